@@ -1,0 +1,50 @@
+# The two set-up commands of the README: `make run` and `make test`.
+# Both install what is missing, configure and build; `run` then starts the main program.
+
+JOBS        ?= $(shell nproc)
+BUILD       ?= build
+SANITIZE    ?= build-sanitize
+FUZZ        ?= build-fuzz
+FUZZ_SECONDS ?= 20
+CMAKE_FLAGS ?=
+
+.PHONY: all run test bench sanitize fuzz-smoke deps configure build format
+
+all: build
+
+deps:
+	scripts/install-deps
+
+configure: deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ -x $(BUILD)/app/vorla-pdf ]; then \
+	    exec $(BUILD)/app/vorla-pdf; \
+	else \
+	    echo "Built the whole tree. There is no main program to start yet."; \
+	fi
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: build
+	scripts/run-benchmarks $(BUILD)
+
+sanitize: deps
+	cmake -S . -B $(SANITIZE) -G Ninja -DVORLA_SANITIZE=ON -DVORLA_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(SANITIZE) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	    ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
+
+fuzz-smoke: deps
+	cmake -S . -B $(FUZZ) -G Ninja -DVORLA_FUZZ=ON -DCMAKE_C_COMPILER=clang \
+	    -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
+	cmake --build $(FUZZ) -j $(JOBS)
+	scripts/fuzz-smoke $(FUZZ) $(FUZZ_SECONDS)
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs -r clang-format -i
