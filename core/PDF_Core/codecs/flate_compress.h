@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "codecs/malloc_buffer.h"
+
+namespace Core {
+
+// Compresses `size` bytes at level 6 into a new block from the C allocator (size +
+// size / 1000 + 13 bytes are reserved). Size 0 or less, or a zlib failure: false, with both
+// outputs 0.
+bool FlateCompress(const uint8_t* data, int32_t size, uint8_t** result, int32_t* resultSize);
+bool FlateCompress(std::span<const uint8_t> data, MallocBuffer& result);
+
+}  // namespace Core

@@ -1,0 +1,157 @@
+#include "codecs/flate_filter.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace Core {
+
+namespace {
+// zlib counts in uInt; feed and drain it in pieces it can count.
+constexpr size_t kMaxZlibChunk = UINT_MAX / 2;
+}  // namespace
+
+CFlate_Filter::CFlate_Filter(const PredictorParams& params) : CPredictor_Filter(params) {
+    Restart();
+}
+
+CFlate_Filter::CFlate_Filter(int32_t predictor, int32_t colors, int32_t bitsPerComponent,
+                             int32_t columns)
+    : CFlate_Filter(PredictorParams{predictor, colors, bitsPerComponent, columns}) {}
+
+CFlate_Filter::~CFlate_Filter() {
+    if (initialised_) {
+        inflateEnd(&stream_);
+    }
+}
+
+void CFlate_Filter::Restart() noexcept {
+    if (initialised_) {
+        inflateEnd(&stream_);
+    }
+    stream_ = z_stream{};
+    initialised_ = inflateInit(&stream_) == Z_OK;
+    lastResult_ = Z_OK;
+    failed_ = !initialised_;
+    memory_ = nullptr;
+    memoryLeft_ = 0;
+    readPosition_ = 0;
+    outputCount_ = 0;
+    ResetPredictor();
+}
+
+void CFlate_Filter::SetInput(std::span<const uint8_t> data) noexcept {
+    Restart();
+    memory_ = data.data();
+    memoryLeft_ = data.data() != nullptr ? data.size() : 0;
+}
+
+bool CFlate_Filter::FillInput() {
+    if (memory_ != nullptr) {
+        if (memoryLeft_ == 0) {
+            return false;
+        }
+        const size_t chunk = std::min(memoryLeft_, kMaxZlibChunk);
+        stream_.next_in = const_cast<Bytef*>(memory_);
+        stream_.avail_in = static_cast<uInt>(chunk);
+        memory_ += chunk;
+        memoryLeft_ -= chunk;
+        return true;
+    }
+    return false;
+}
+
+size_t CFlate_Filter::InflateInto(uint8_t* target, size_t n) {
+    if (failed_ || lastResult_ == Z_STREAM_END) {
+        return 0;
+    }
+    size_t produced = 0;
+    while (produced < n) {
+        if (stream_.avail_in == 0 && !FillInput()) {
+            break;  // the data stops here, with or without its end marker
+        }
+        const auto room = static_cast<uInt>(std::min(n - produced, kMaxZlibChunk));
+        const uInt inputBefore = stream_.avail_in;
+        stream_.next_out = target + produced;
+        stream_.avail_out = room;
+        const int result = inflate(&stream_, Z_SYNC_FLUSH);
+        const size_t made = room - stream_.avail_out;
+        produced += made;
+        lastResult_ = result;
+        if (result == Z_STREAM_END) {
+            break;
+        }
+        if (result == Z_OK) {
+            continue;
+        }
+        if (result == Z_BUF_ERROR) {
+            // No progress possible: more input may help, nothing else will.
+            if (made == 0 && stream_.avail_in == inputBefore && stream_.avail_in != 0) {
+                break;
+            }
+            continue;
+        }
+        // Damaged data (or a preset dictionary we cannot have): keep what came before.
+        failed_ = true;
+        break;
+    }
+    return produced;
+}
+
+int32_t CFlate_Filter::GetByte() {
+    if (readPosition_ >= outputCount_) {
+        readPosition_ = 0;
+        outputCount_ = InflateInto(outputBlock_.data(), outputBlock_.size());
+        if (outputCount_ == 0) {
+            return -1;
+        }
+    }
+    return outputBlock_[readPosition_++];
+}
+
+size_t CFlate_Filter::ReadRaw(uint8_t* target, size_t n) {
+    size_t got = 0;
+    if (readPosition_ < outputCount_) {
+        got = std::min(outputCount_ - readPosition_, n);
+        std::memcpy(target, outputBlock_.data() + readPosition_, got);
+        readPosition_ += got;
+    }
+    if (got < n) {
+        got += InflateInto(target + got, n - got);
+    }
+    return got;
+}
+
+bool CFlate_Filter::DecodeMemory(std::span<const uint8_t> data, MallocBuffer& result) {
+    result.Reset();
+    if (data.empty()) {
+        return true;
+    }
+    SetInput(data);
+    const bool complete = ReadRemaining(result);
+    memory_ = nullptr;
+    memoryLeft_ = 0;
+    if (!complete) {
+        result.Reset();
+        return false;
+    }
+    if (result.Empty()) {
+        // An empty stream is legal; nothing from data that is not one is a failure.
+        return StreamEnded();
+    }
+    result.ShrinkToFit();
+    return true;
+}
+
+bool CFlate_Filter::DecodeMemory(const uint8_t* data, int32_t size, uint8_t** result,
+                                 int32_t* resultSize) {
+    if (size == 0) {
+        Restart();
+        return true;
+    }
+    return CallCodec(
+        data, size, result, resultSize,
+        [this](std::span<const uint8_t> in, MallocBuffer& out) { return DecodeMemory(in, out); });
+}
+
+}  // namespace Core

@@ -1,0 +1,229 @@
+#include "codecs/flate_filter.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "codecs/codec_test_util.h"
+#include "codecs/flate_compress.h"
+
+namespace {
+
+using CodecTest::Bytes;
+using CodecTest::ToBytes;
+
+// zlib data of `first` and `second`, with a full flush between them so that the first part
+// can be inflated without anything that follows it. `split` receives the offset of the
+// second part in the compressed data.
+Bytes DeflateInTwoParts(const Bytes& first, const Bytes& second, size_t* split) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit(&z, 6), Z_OK);
+    Bytes out(compressBound(first.size() + second.size()) + 64);
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    z.next_in = const_cast<Bytef*>(first.data());
+    z.avail_in = static_cast<uInt>(first.size());
+    EXPECT_EQ(deflate(&z, Z_FULL_FLUSH), Z_OK);
+    *split = out.size() - z.avail_out;
+    z.next_in = const_cast<Bytef*>(second.data());
+    z.avail_in = static_cast<uInt>(second.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    return out;
+}
+
+Bytes Compress(const Bytes& data) {
+    Core::MallocBuffer out;
+    EXPECT_TRUE(Core::FlateCompress(data, out));
+    return ToBytes(out);
+}
+
+struct Inflated {
+    bool ok;
+    Bytes bytes;
+    bool hadError;
+};
+
+Inflated Inflate(const Bytes& data, Core::PredictorParams params = {}) {
+    Core::CFlate_Filter filter(params);
+    Core::MallocBuffer out;
+    const bool ok = filter.DecodeMemory(data, out);
+    return {ok, ToBytes(out), filter.HadError()};
+}
+
+TEST(FlateDecode, RoundTripsCompressedData) {
+    for (size_t size : {size_t{1}, size_t{1500}, size_t{4096}, size_t{4097}, size_t{300000}}) {
+        const Bytes input = CodecTest::MixedRandomBytes(size, static_cast<uint32_t>(size));
+        const Inflated d = Inflate(Compress(input));
+        EXPECT_TRUE(d.ok) << size;
+        EXPECT_FALSE(d.hadError) << size;
+        EXPECT_EQ(d.bytes, input) << size;
+    }
+}
+
+TEST(FlateDecode, ByteReadsMatchTheWholeDecode) {
+    const Bytes input = CodecTest::MixedRandomBytes(20000, 5);
+    const Bytes compressed = Compress(input);
+    Core::CFlate_Filter filter;
+    filter.SetInput(compressed);
+    Bytes bytes;
+    for (int32_t c; (c = filter.NextByte()) >= 0;) {
+        bytes.push_back(static_cast<uint8_t>(c));
+    }
+    EXPECT_EQ(bytes, input);
+    EXPECT_TRUE(filter.StreamEnded());
+}
+
+TEST(FlateDecode, EmptyAndInvalidInput) {
+    // A complete zlib stream with no data: legal (an empty content stream), so a success.
+    const Inflated empty = Inflate({0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
+    EXPECT_TRUE(empty.ok);
+    EXPECT_TRUE(empty.bytes.empty());
+
+    const Inflated garbage = Inflate(ToBytes("this is not zlib data"));
+    EXPECT_FALSE(garbage.ok);
+    EXPECT_TRUE(garbage.bytes.empty());
+    EXPECT_TRUE(garbage.hadError);
+
+    // Only a header: nothing inflated and no end of stream.
+    EXPECT_FALSE(Inflate({0x78, 0x9C}).ok);
+
+    // Zero bytes in: true, and the caller's outputs stay as they were.
+    Core::CFlate_Filter filter;
+    uint8_t marker = 0;
+    uint8_t* result = &marker;
+    int32_t resultSize = 77;
+    EXPECT_TRUE(filter.DecodeMemory(nullptr, 0, &result, &resultSize));
+    EXPECT_EQ(result, &marker);
+    EXPECT_EQ(resultSize, 77);
+
+    // Failure through the C-style form: null and 0.
+    const Bytes bad = ToBytes("garbage");
+    EXPECT_FALSE(
+        filter.DecodeMemory(bad.data(), static_cast<int32_t>(bad.size()), &result, &resultSize));
+    EXPECT_EQ(result, nullptr);
+    EXPECT_EQ(resultSize, 0);
+    EXPECT_FALSE(filter.DecodeMemory(bad.data(), -3, &result, &resultSize));
+}
+
+TEST(FlateDecode, DataWithoutEndMarkerGivesEveryByteInflated) {
+    const Bytes first = CodecTest::MixedRandomBytes(10000, 1);
+    const Bytes second = CodecTest::MixedRandomBytes(10000, 2);
+    size_t split = 0;
+    const Bytes whole = DeflateInTwoParts(first, second, &split);
+    const Inflated cut = Inflate(Bytes(whole.begin(), whole.begin() + static_cast<long>(split)));
+    EXPECT_TRUE(cut.ok);
+    EXPECT_FALSE(cut.hadError);
+    EXPECT_EQ(cut.bytes, first);
+}
+
+TEST(FlateDecode, DamagedDataKeepsTheBytesBeforeTheDamage) {
+    const Bytes first = CodecTest::MixedRandomBytes(10000, 3);
+    const Bytes second = CodecTest::MixedRandomBytes(10000, 4);
+    size_t split = 0;
+    Bytes whole = DeflateInTwoParts(first, second, &split);
+    // 0xFF as a block header is a reserved block type: zlib reports damage right there.
+    whole[split] = 0xFF;
+    const Inflated d = Inflate(whole);
+    EXPECT_TRUE(d.ok);
+    EXPECT_TRUE(d.hadError);
+    EXPECT_EQ(d.bytes, first);
+
+    // A wrong checksum is only found after all the data.
+    const Bytes input = CodecTest::MixedRandomBytes(5000, 9);
+    Bytes checksum = Compress(input);
+    checksum.back() ^= 0x55;
+    const Inflated c = Inflate(checksum);
+    EXPECT_TRUE(c.ok);
+    EXPECT_TRUE(c.hadError);
+    EXPECT_EQ(c.bytes, input);
+}
+
+TEST(FlateDecode, BytesAfterTheEndOfStreamAreIgnored) {
+    const Bytes input = ToBytes("BT /F1 12 Tf (Hello) Tj ET");
+    Bytes data = Compress(input);
+    data.insert(data.end(), {'\r', '\n', 'j', 'u', 'n', 'k'});
+    const Inflated d = Inflate(data);
+    EXPECT_TRUE(d.ok);
+    EXPECT_FALSE(d.hadError);
+    EXPECT_EQ(d.bytes, input);
+}
+
+TEST(FlateDecode, WithPngPredictor) {
+    // Three rows of four bytes: Up, Sub, None.
+    const Bytes predicted{2, 1, 2, 3, 4, 1, 1, 1, 1, 1, 0, 9, 8, 7, 6};
+    const Inflated d = Inflate(Compress(predicted), {12, 1, 8, 4});
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(d.bytes, (Bytes{1, 2, 3, 4, 1, 2, 3, 4, 9, 8, 7, 6}));
+
+    // A valid stream holding only a tag byte decodes to nothing, successfully.
+    const Inflated tagOnly = Inflate(Compress({2}), {12, 1, 8, 4});
+    EXPECT_TRUE(tagOnly.ok);
+    EXPECT_TRUE(tagOnly.bytes.empty());
+}
+
+TEST(FlateDecode, FiltersDecodeInParallel) {
+    // Each filter owns its zlib stream: threads need not wait for each other, and a thread may
+    // hold two filters at once.
+    const Bytes input = CodecTest::MixedRandomBytes(200000, 21);
+    const Bytes compressed = Compress(input);
+    std::vector<std::thread> threads;
+    std::vector<int> good(8, 0);
+    for (size_t t = 0; t < good.size(); ++t) {
+        threads.emplace_back([&, t] {
+            Core::CFlate_Filter outer;
+            Core::CFlate_Filter inner;
+            for (int round = 0; round < 5; ++round) {
+                Core::MallocBuffer a;
+                Core::MallocBuffer b;
+                if (outer.DecodeMemory(compressed, a) && inner.DecodeMemory(compressed, b) &&
+                    ToBytes(a) == input && ToBytes(b) == input) {
+                    ++good[t];
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    for (int g : good) {
+        EXPECT_EQ(g, 5);
+    }
+}
+
+TEST(FlateCompress, Failures) {
+    Core::MallocBuffer out;
+    EXPECT_FALSE(Core::FlateCompress(Bytes{}, out));
+    uint8_t* result = reinterpret_cast<uint8_t*>(&out);
+    int32_t size = 5;
+    EXPECT_FALSE(Core::FlateCompress(reinterpret_cast<const uint8_t*>("x"), 0, &result, &size));
+    EXPECT_EQ(result, nullptr);
+    EXPECT_EQ(size, 0);
+    EXPECT_FALSE(Core::FlateCompress(reinterpret_cast<const uint8_t*>("x"), -1, &result, &size));
+}
+
+TEST(FlateCompress, IncompressibleDataFitsTheReserve) {
+    std::mt19937 random(1);
+    for (size_t size : {size_t{1}, size_t{13}, size_t{1500}, size_t{70000}}) {
+        Bytes input(size);
+        for (auto& b : input) {
+            b = static_cast<uint8_t>(random());
+        }
+        uint8_t* result = nullptr;
+        int32_t resultSize = 0;
+        ASSERT_TRUE(
+            Core::FlateCompress(input.data(), static_cast<int32_t>(size), &result, &resultSize));
+        EXPECT_LE(static_cast<size_t>(resultSize), size + size / 1000 + 13);
+        uLongf length = static_cast<uLongf>(size);
+        Bytes back(size);
+        EXPECT_EQ(uncompress(back.data(), &length, result, static_cast<uLong>(resultSize)), Z_OK);
+        EXPECT_EQ(back, input);
+        std::free(result);
+    }
+}
+
+}  // namespace
