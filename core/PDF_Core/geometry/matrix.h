@@ -44,8 +44,9 @@ struct MatrixDecomposition {
 // listener once, afterwards (also when nothing changed, and on self-assignment).
 class Matrix {
 public:
-    // The identity, with an optional listener that must outlive the matrix.
-    explicit Matrix(ITransformer* listener = nullptr) : listener_(listener) {}
+    // The identity, without a listener or with one that must outlive the matrix.
+    Matrix() = default;
+    explicit Matrix(ITransformer* listener) : listener_(listener) {}
     // Copies the coefficients, never the listener.
     Matrix(const Matrix& o) : a_(o.a_), b_(o.b_), c_(o.c_), d_(o.d_), e_(o.e_), f_(o.f_) {}
     // Copies the coefficients (unless o is this matrix) and notifies.
