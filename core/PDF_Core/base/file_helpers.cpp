@@ -9,84 +9,48 @@
 #include <string>
 #include <system_error>
 
+#include "Common/strings/utf8.h"
+
 namespace Core {
 
 namespace {
 
-// Mask elements after the wildcard rewriting of folder searches.
+// Mask elements after the wildcard rewriting of folder searches. Names and masks are compared
+// in UTF-16 code units, as folder searches do.
 enum class MaskKind : uint8_t { Literal, Star, DosStar, DosQuestion, DosDot };
 
 struct MaskItem {
     MaskKind kind;
-    char32_t ch;
+    char16_t ch;
 };
 
-// Decodes UTF-8; a byte that is not part of a valid sequence stands for itself, shifted out of
-// the code point range so that it only ever equals the same byte.
-std::u32string DecodeName(std::string_view text) {
-    std::u32string out;
-    out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        size_t extra = 0;
-        char32_t cp = b;
-        if (b >= 0xC0 && b < 0xE0) {
-            extra = 1;
-            cp = b & 0x1F;
-        } else if (b >= 0xE0 && b < 0xF0) {
-            extra = 2;
-            cp = b & 0x0F;
-        } else if (b >= 0xF0 && b < 0xF8) {
-            extra = 3;
-            cp = b & 0x07;
-        } else if (b >= 0x80) {
-            extra = SIZE_MAX;  // a stray continuation byte or an invalid lead byte
-        }
-        bool valid = extra != SIZE_MAX && i + extra < text.size();
-        for (size_t k = 1; valid && k <= extra; ++k) {
-            const auto c = static_cast<unsigned char>(text[i + k]);
-            valid = (c & 0xC0) == 0x80;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if (valid) {
-            out.push_back(cp);
-            i += extra + 1;
-        } else {
-            out.push_back(0x110000u + b);
-            ++i;
-        }
-    }
-    return out;
-}
-
 // Simple upper-casing for the scripts whose case pairs are a fixed distance apart.
-char32_t FoldCase(char32_t c) {
-    if (c >= U'a' && c <= U'z')
-        return c - 0x20;
+char16_t FoldCase(char16_t c) {
+    if (c >= u'a' && c <= u'z')
+        return static_cast<char16_t>(c - 0x20);
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7)  // Latin-1
-        return c - 0x20;
+        return static_cast<char16_t>(c - 0x20);
     if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2)  // Greek
-        return c - 0x20;
+        return static_cast<char16_t>(c - 0x20);
     if (c >= 0x430 && c <= 0x44F)  // Cyrillic
-        return c - 0x20;
+        return static_cast<char16_t>(c - 0x20);
     if (c >= 0x450 && c <= 0x45F)
-        return c - 0x50;
+        return static_cast<char16_t>(c - 0x50);
     return c;
 }
 
-std::vector<MaskItem> ParseMask(const std::u32string& mask) {
+std::vector<MaskItem> ParseMask(const std::u16string& mask) {
     std::vector<MaskItem> items;
     items.reserve(mask.size());
     for (size_t i = 0; i < mask.size(); ++i) {
-        char32_t c = mask[i];
-        char32_t next = i + 1 < mask.size() ? mask[i + 1] : 0;
+        char16_t c = mask[i];
+        char16_t next = i + 1 < mask.size() ? mask[i + 1] : 0;
         bool atEnd = i + 1 == mask.size();
-        if (c == U'?') {
+        if (c == u'?') {
             items.push_back({MaskKind::DosQuestion, c});
-        } else if (c == U'*') {
-            items.push_back({next == U'.' ? MaskKind::DosStar : MaskKind::Star, c});
-        } else if (c == U'.' && (atEnd || next == U'?' || next == U'*')) {
+        } else if (c == u'*') {
+            items.push_back({next == u'.' ? MaskKind::DosStar : MaskKind::Star, c});
+        } else if (c == u'.' && (atEnd || next == u'?' || next == u'*')) {
             items.push_back({MaskKind::DosDot, c});
         } else {
             items.push_back({MaskKind::Literal, FoldCase(c)});
@@ -97,11 +61,11 @@ std::vector<MaskItem> ParseMask(const std::u32string& mask) {
 
 class MaskMatcher {
 public:
-    MaskMatcher(const std::vector<MaskItem>& mask, const std::u32string& name)
+    MaskMatcher(const std::vector<MaskItem>& mask, const std::u16string& name)
         : mask_(mask), name_(name), memo_((mask.size() + 1) * (name.size() + 1), -1) {
         lastDot_ = name_.size();
         for (size_t j = name_.size(); j-- > 0;) {
-            if (name_[j] == U'.') {
+            if (name_[j] == u'.') {
                 lastDot_ = j;
                 break;
             }
@@ -128,7 +92,7 @@ private:
                 // Never eats the last dot of the name.
                 return Match(i + 1, j) || (j < lastDot_ && Match(i, j + 1));
             case MaskKind::DosQuestion:
-                if (j < n && name_[j] != U'.')
+                if (j < n && name_[j] != u'.')
                     return Match(i + 1, j + 1);
                 {
                     size_t k = i;
@@ -139,7 +103,7 @@ private:
             case MaskKind::DosDot:
                 if (j == n)
                     return Match(i + 1, j);
-                return name_[j] == U'.' && Match(i + 1, j + 1);
+                return name_[j] == u'.' && Match(i + 1, j + 1);
             case MaskKind::Literal:
                 return j < n && FoldCase(name_[j]) == item.ch && Match(i + 1, j + 1);
         }
@@ -147,7 +111,7 @@ private:
     }
 
     const std::vector<MaskItem>& mask_;
-    const std::u32string& name_;
+    const std::u16string& name_;
     std::vector<int8_t> memo_;
     size_t lastDot_;
 };
@@ -175,8 +139,8 @@ bool IsFileReadOnly(const std::filesystem::path& path) {
 }
 
 bool MatchFileMask(std::string_view name, std::string_view mask) {
-    const std::u32string decodedName = DecodeName(name);
-    const std::vector<MaskItem> items = ParseMask(DecodeName(mask));
+    const std::u16string decodedName = Common::Utf8::Decode(name);
+    const std::vector<MaskItem> items = ParseMask(Common::Utf8::Decode(mask));
     MaskMatcher matcher(items, decodedName);
     return matcher.Match(0, 0);
 }
@@ -199,13 +163,13 @@ bool FindFiles(std::vector<std::filesystem::path>& results, const std::filesyste
     }
     std::sort(names.begin(), names.end());
 
-    const std::vector<MaskItem> items = ParseMask(DecodeName(mask));
+    const std::vector<MaskItem> items = ParseMask(Common::Utf8::Decode(mask));
     bool found = false;
     for (const std::string& name : names) {
         if (name == "." || name == "..")
             continue;
         if (!mask.empty()) {
-            const std::u32string decoded = DecodeName(name);
+            const std::u16string decoded = Common::Utf8::Decode(name);
             MaskMatcher matcher(items, decoded);
             if (!matcher.Match(0, 0))
                 continue;
