@@ -1,0 +1,50 @@
+// Inflates arbitrary bytes with and without a predictor, through the whole-buffer and the
+// byte-by-byte paths, which must agree; and compresses them back.
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "codecs/flate_compress.h"
+#include "codecs/flate_filter.h"
+#include "fuzz/fuzz_params.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < FuzzParams::kHeaderBytes) {
+        return 0;
+    }
+    const Core::PredictorParams params = FuzzParams::Predictor(data);
+    const std::span<const uint8_t> body(data + FuzzParams::kHeaderBytes,
+                                        size - FuzzParams::kHeaderBytes);
+
+    Core::CFlate_Filter whole(params);
+    Core::MallocBuffer decoded;
+    whole.DecodeMemory(body, decoded);
+
+    Core::CFlate_Filter bytewise(params);
+    bytewise.SetInput(body);
+    size_t count = 0;
+    for (int32_t c; (c = bytewise.NextByte()) >= 0; ++count) {
+        if (count >= decoded.Size() || decoded.Data()[count] != c) {
+            std::abort();
+        }
+    }
+    if (count != decoded.Size()) {
+        std::abort();
+    }
+
+    uint8_t* compressed = nullptr;
+    int32_t compressedSize = 0;
+    if (Core::FlateCompress(body.data(), static_cast<int32_t>(body.size()), &compressed,
+                            &compressedSize)) {
+        Core::CFlate_Filter back;
+        Core::MallocBuffer restored;
+        if (!back.DecodeMemory({compressed, static_cast<size_t>(compressedSize)}, restored) ||
+            restored.Size() != body.size() ||
+            std::memcmp(restored.Data(), body.data(), body.size()) != 0) {
+            std::abort();
+        }
+        std::free(compressed);
+    }
+    return 0;
+}
