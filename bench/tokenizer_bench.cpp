@@ -1,0 +1,186 @@
+// Tokenizer throughput over the bytes of a real PDF file, read the way the file reader reads
+// it: objects token by token, stream data skipped, cross-reference entries by integers and
+// entry types. The file is made once by Ghostscript (many pages with links and outline
+// entries) and rewritten by qpdf without object streams, so that every object is plain syntax.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/core_exception.h"
+#include "base/input_buffer.h"
+#include "parser/tokens.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Run(std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    for (std::string& a : arguments) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        throw std::runtime_error("cannot start " + arguments[0]);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 3) {
+        // qpdf answers 3 for warnings, which still give a usable file.
+        throw std::runtime_error(arguments[0] + " failed");
+    }
+}
+
+constexpr std::string_view kPostScript = R"(%!PS
+/Helvetica findfont 9 scalefont setfont
+1 1 400 {
+  /page exch def
+  1 1 24 {
+    /row exch def
+    [ /Rect [ 40 row 30 mul 10 add 300 row 30 mul 30 add ] /Border [ 0 0 1 ]
+      /Color [ 0 0.5 1 ] /Action << /Subtype /URI /URI (https://example.org/page/row) >>
+      /Subtype /Link /ANN pdfmark
+    50 row 30 mul 15 add moveto (Link text with some words, numbers 12 -3.5 and more) show
+  } for
+  [ /Title (Page entry) /Page page /View [ /XYZ 0 792 1.5 ] /OUT pdfmark
+  showpage
+} for
+)";
+
+const std::vector<uint8_t>& SampleFile() {
+    static const std::vector<uint8_t> bytes = [] {
+        fs::path folder = fs::path(VORLA_BINARY_DIR) / "bench-data";
+        fs::path pdf = folder / "tokenizer-sample.pdf";
+        if (!fs::exists(pdf)) {
+            fs::create_directories(folder);
+            fs::path ps = folder / "tokenizer-sample.ps";
+            fs::path raw = folder / "tokenizer-sample-gs.pdf";
+            std::ofstream(ps, std::ios::binary) << kPostScript;
+            Run({"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
+                 "-sOutputFile=" + raw.string(), ps.string()});
+            fs::path temporary = folder / "tokenizer-sample.tmp.pdf";
+            Run({"qpdf", "--object-streams=disable", raw.string(), temporary.string()});
+            fs::rename(temporary, pdf);
+        }
+        std::ifstream in(pdf, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }();
+    return bytes;
+}
+
+// The position after the "endstream" that follows from, or the end.
+int64_t AfterStreamData(const std::vector<uint8_t>& bytes, int64_t from) {
+    constexpr std::string_view kEnd = "endstream";
+    std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    size_t at = all.find(kEnd, static_cast<size_t>(from));
+    return at == std::string_view::npos ? static_cast<int64_t>(bytes.size())
+                                        : static_cast<int64_t>(at + kEnd.size());
+}
+
+// Reads the file's tokens; answers the bytes that went through the tokenizer.
+int64_t ReadFile(const std::vector<uint8_t>& bytes, int64_t& tokens) {
+    Core::MemoryInputBuffer buffer(bytes.data(), bytes.size());
+    int64_t skipped = 0;
+    for (;;) {
+        std::unique_ptr<Core::CToken> token;
+        try {
+            token = Core::CToken::Load_Token(buffer);
+        } catch (const Core::CToken_Exception&) {
+            break;  // the data ended
+        }
+        if (!token) {
+            break;
+        }
+        ++tokens;
+        if (token->GetKind() != Core::TK_Keyword) {
+            continue;
+        }
+        int32_t code = static_cast<Core::CToken_Keyword&>(*token).GetCode();
+        if (code == Core::CToken::KW_Stream) {
+            int64_t from = buffer.GetPosition();
+            int64_t to = AfterStreamData(bytes, from);
+            buffer.Skip(to - from);
+            skipped += to - from;
+            ++tokens;  // endstream
+        } else if (code == Core::CToken::KW_Xref) {
+            int64_t first = 0;
+            int64_t count = 0;
+            while (Core::CToken::Peek_Token(buffer, Core::TK_Int) &&
+                   Core::CToken::Load_Token_Int(buffer, first) &&
+                   Core::CToken::Load_Token_Int(buffer, count)) {
+                for (int64_t i = 0; i < count; ++i) {
+                    int64_t offset = 0;
+                    int64_t generation = 0;
+                    Core::CToken::Load_Token_Int(buffer, offset);
+                    Core::CToken::Load_Token_Int(buffer, generation);
+                    uint8_t rest[3];
+                    size_t position = 0;
+                    int32_t used = 0;
+                    size_t got = buffer.ReadBytes(rest, sizeof rest);
+                    Core::CToken::Load_Token_nf(rest, got, position, used);
+                    tokens += 3;
+                }
+            }
+        }
+    }
+    return static_cast<int64_t>(bytes.size()) - skipped;
+}
+
+void BM_TokenizeRealFile(benchmark::State& state) {
+    const std::vector<uint8_t>& bytes = SampleFile();
+    int64_t tokenized = 0;
+    int64_t tokens = 0;
+    for (auto _ : state) {
+        tokenized = ReadFile(bytes, tokens);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * tokenized);
+    state.counters["file_bytes"] = static_cast<double>(bytes.size());
+    state.counters["syntax_bytes"] = static_cast<double>(tokenized);
+    state.counters["tokens_per_s"] =
+        benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TokenizeRealFile)->Unit(benchmark::kMillisecond);
+
+// The reader's hot look-ahead: after an integer, is the next token an integer too?
+void BM_PeekIntegerPairs(benchmark::State& state) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) {
+        text += "/Kid " + std::to_string(i) + " 0 R /W " + std::to_string(i * 7) + " ";
+    }
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    for (auto _ : state) {
+        Core::MemoryInputBuffer buffer(bytes.data(), bytes.size());
+        int64_t references = 0;
+        for (;;) {
+            auto token = Core::CToken::Load_Token(buffer);
+            if (!token) {
+                break;
+            }
+            if (token->GetKind() == Core::TK_Int &&
+                Core::CToken::Peek_Token(buffer, Core::TK_Int)) {
+                Core::CToken::Skip_Token(buffer, Core::TK_Int);
+                Core::CToken::Skip_Token(buffer, Core::TK_R);
+                ++references;
+            }
+        }
+        benchmark::DoNotOptimize(references);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
+}
+BENCHMARK(BM_PeekIntegerPairs)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,754 @@
+#include "parser/tokens.h"
+
+#include <limits>
+
+#include "base/core_exception.h"
+#include "base/input_buffer.h"
+
+namespace Core {
+
+namespace {
+
+constexpr const char* kTryLoadToken = "Core::CToken::Try_Load_Token";
+constexpr const char* kLoadHexString = "Core::CToken::Load_Hex_String";
+constexpr const char* kLoadTokenInt = "Core::CToken::Load_Token_Int";
+constexpr const char* kLoadTokenNf = "Core::CToken::Load_Token_nf";
+constexpr const char* kKeywordConstructor = "Core::CToken_Keyword::CToken_Keyword";
+
+// Kept out of line so that the scanning loops stay small.
+[[noreturn]] [[gnu::cold]] [[gnu::noinline]] void Fail(const char* function, int line, int32_t code,
+                                                       const char* message) {
+    throw CToken_Exception(code, FormatExceptionMessage(__FILE__, function, line, message));
+}
+
+#define TOKEN_FAIL(function, code, message) Fail((function), __LINE__, (code), (message))
+
+// Character classes, one table lookup per byte.
+enum : uint8_t {
+    kWhite = 1,            // NUL, HT, LF, FF, CR, space
+    kNameEnd = 2,          // white space and % ( ) / < > [ ] { }
+    kDigit = 4,            // 0-9
+    kKeywordStart = 8,     // ' " and the ASCII letters
+    kKeywordPart = 16,     // keyword start, * 0 1
+    kHexDigit = 32,        // 0-9 A-F a-f
+    kLetter = 64,          // A-Z a-z
+    kStringSpecial = 128,  // ( ) backslash: the bytes a literal string cannot copy straight
+};
+
+constexpr std::array<uint8_t, 256> kClasses = [] {
+    std::array<uint8_t, 256> t{};
+    for (unsigned char c : {0x00, 0x09, 0x0A, 0x0C, 0x0D, 0x20}) {
+        t[c] |= kWhite | kNameEnd;
+    }
+    for (unsigned char c : std::string_view("%()/<>[]{}")) {
+        t[c] |= kNameEnd;
+    }
+    for (int c = '0'; c <= '9'; ++c) {
+        t[c] |= kDigit | kHexDigit;
+    }
+    for (int c = 'A'; c <= 'Z'; ++c) {
+        t[c] |= kLetter | kKeywordStart | kKeywordPart;
+        t[c + 32] |= kLetter | kKeywordStart | kKeywordPart;
+    }
+    for (int c = 'A'; c <= 'F'; ++c) {
+        t[c] |= kHexDigit;
+        t[c + 32] |= kHexDigit;
+    }
+    for (unsigned char c : {'\'', '"'}) {
+        t[c] |= kKeywordStart | kKeywordPart;
+    }
+    for (unsigned char c : {'*', '0', '1'}) {
+        t[c] |= kKeywordPart;
+    }
+    for (unsigned char c : {'(', ')', '\\'}) {
+        t[c] |= kStringSpecial;
+    }
+    return t;
+}();
+
+inline bool Is(uint8_t c, uint8_t classes) {
+    return (kClasses[c] & classes) != 0;
+}
+
+inline uint8_t HexValue(uint8_t c) {
+    return c <= '9' ? static_cast<uint8_t>(c - '0') : static_cast<uint8_t>((c | 0x20) - 'a' + 10);
+}
+
+// What a scan found, before any token object exists.
+struct Scanned {
+    bool boolean = false;
+    int64_t integer = 0;
+    float real = 0.0f;
+    int32_t keyword = CToken::KW_None;
+    std::string bytes;  // string or name bytes, hex digits, keyword text
+};
+
+// Gathers the bytes of one token in a local block and hands them to the string in pieces.
+class Collector {
+public:
+    explicit Collector(std::string& out) noexcept : out_(out) { out_.clear(); }
+    void Push(char c) {
+        if (count_ == sizeof block_) [[unlikely]] {
+            Flush();
+        }
+        block_[count_++] = c;
+    }
+    void Push(uint8_t c) { Push(static_cast<char>(c)); }
+    void Finish() { Flush(); }
+
+private:
+    void Flush() {
+        out_.append(block_, count_);
+        count_ = 0;
+    }
+    std::string& out_;
+    size_t count_ = 0;
+    char block_[256];
+};
+
+// A base-10 integer built digit by digit while it is read; beyond the 64-bit range it saturates
+// at the largest or smallest value.
+class DecimalInteger {
+public:
+    void AddDigit(uint8_t digit) {
+        if (magnitude_ > (kLimit - digit) / 10) [[unlikely]] {
+            magnitude_ = kLimit;
+            return;
+        }
+        magnitude_ = magnitude_ * 10 + digit;
+    }
+    int64_t Value(bool negative) const {
+        if (negative) {
+            return magnitude_ >= kLimit ? std::numeric_limits<int64_t>::min()
+                                        : -static_cast<int64_t>(magnitude_);
+        }
+        return magnitude_ >= kLimit ? std::numeric_limits<int64_t>::max()
+                                    : static_cast<int64_t>(magnitude_);
+    }
+
+private:
+    static constexpr uint64_t kLimit =
+        static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + 1;
+    uint64_t magnitude_ = 0;
+};
+
+// Digits weighted by powers of ten on both sides of the point, summed in extended precision,
+// so that a given text always gives the same float whatever the C library's locale or rounding.
+float ConvertReal(const char* text, size_t length) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < length && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    size_t point = i;
+    while (point < length && text[point] != '.') {
+        ++point;
+    }
+    long double sum = 0.0L;
+    long double weight = 1.0L;
+    for (size_t k = point; k > i; --k) {
+        sum += static_cast<long double>(text[k - 1] - '0') * weight;
+        weight *= 10.0L;
+    }
+    weight = 0.1L;
+    for (size_t k = point + 1; k < length; ++k) {
+        sum += static_cast<long double>(text[k] - '0') * weight;
+        weight *= 0.1L;
+    }
+    return static_cast<float>(negative ? -sum : sum);
+}
+
+// Byte access for the scanners. PeekByte answers 255 both for a real 0xFF byte and past the
+// end; only in the second case is the buffer empty afterwards.
+class Source {
+public:
+    explicit Source(InputBuffer& buffer) noexcept : buffer_(buffer) {}
+
+    bool Empty() const noexcept { return buffer_.GetSize() == 0; }
+    uint8_t Peek() { return buffer_.PeekByte(); }
+    bool AtEnd(uint8_t peeked) const noexcept { return peeked == 0xFF && Empty(); }
+    void Advance() { buffer_.Skip(1); }
+    uint8_t Take() { return buffer_.ReadByte(); }
+    void Mark() { buffer_.Mark(); }
+    void Restore() { buffer_.Restore(); }
+    void DropMark() { buffer_.DropMark(); }
+
+    // The next byte, taken; fails with "Buffer is empty" when the data has ended.
+    uint8_t TakeOrFail(const char* function) {
+        uint8_t c = Peek();
+        if (AtEnd(c)) {
+            TOKEN_FAIL(function, 26, "Buffer is empty");
+        }
+        Advance();
+        return c;
+    }
+
+private:
+    InputBuffer& buffer_;
+};
+
+inline void Expect(TokenKind expected, TokenKind found, const char* message) {
+    if (expected != TK_Any && expected != found) {
+        TOKEN_FAIL(kTryLoadToken, 30, message);
+    }
+}
+
+// Number after its first byte: collects digits and at most one point.
+TokenKind ScanNumber(Source& in, TokenKind expected, char first, Scanned& out) {
+    // The text is kept for reals; integers are built as the digits come.
+    char text[32];
+    size_t length = 0;
+    bool point = false;
+    DecimalInteger integer;
+    if (first != '+') {
+        text[length++] = first;
+        point = first == '.';
+        if (Is(first, kDigit)) {
+            integer.AddDigit(first - '0');
+        }
+    }
+    for (;;) {
+        uint8_t c = in.Peek();
+        if (Is(c, kDigit)) {
+            integer.AddDigit(c - '0');
+        } else if (c == '.') {
+            if (point) {
+                TOKEN_FAIL(kTryLoadToken, 30, "Invalid token");
+            }
+            point = true;
+        } else {
+            break;
+        }
+        if (length == 31) {
+            TOKEN_FAIL(kTryLoadToken, 28, "Token too long");
+        }
+        text[length++] = static_cast<char>(c);
+        in.Advance();
+    }
+    if (point) {
+        Expect(expected, TK_Real, "Unexpected token Real");
+        out.real = ConvertReal(text, length);
+        return TK_Real;
+    }
+    Expect(expected, TK_Int, "Unexpected token Int");
+    out.integer = integer.Value(first == '-');
+    return TK_Int;
+}
+
+// Literal string after its opening parenthesis.
+void ScanLiteralString(Source& in, std::string& bytes) {
+    Collector out(bytes);
+    int64_t depth = 1;
+    for (;;) {
+        uint8_t c = in.TakeOrFail(kTryLoadToken);
+        if (!Is(c, kStringSpecial)) {
+            out.Push(static_cast<char>(c));
+            continue;
+        }
+        if (c == '(') {
+            ++depth;
+            out.Push('(');
+            continue;
+        }
+        if (c == ')') {
+            if (--depth == 0) {
+                out.Finish();
+                return;
+            }
+            out.Push(')');
+            continue;
+        }
+        c = in.TakeOrFail(kTryLoadToken);
+        switch (c) {
+            case 'n':
+                out.Push('\n');
+                break;
+            case 'r':
+                out.Push('\r');
+                break;
+            case 't':
+                out.Push('\t');
+                break;
+            case 'b':
+                out.Push('\b');
+                break;
+            case 'f':
+                out.Push('\f');
+                break;
+            case '\n':
+                break;  // an escaped line end continues the string on the next line
+            case '\r':
+                if (in.Peek() == '\n') {
+                    in.Advance();
+                }
+                break;
+            case '0':
+            case '1':
+            case '2':
+            case '3':
+            case '4':
+            case '5':
+            case '6':
+            case '7': {
+                unsigned value = c - '0';
+                for (int more = 0; more < 2; ++more) {
+                    uint8_t d = in.Peek();
+                    if (d < '0' || d > '7') {
+                        break;
+                    }
+                    value = value * 8 + (d - '0');
+                    in.Advance();
+                }
+                out.Push(static_cast<char>(value & 0xFF));
+                break;
+            }
+            default:
+                out.Push(static_cast<char>(c));  // \( \) \\ and unknown escapes
+                break;
+        }
+    }
+}
+
+// Hex string after its '<': collects the digits, skipping white space, up to '>'.
+void ScanHexString(Source& in, std::string& bytes) {
+    Collector digits(bytes);
+    for (;;) {
+        uint8_t c = in.TakeOrFail(kTryLoadToken);
+        if (Is(c, kHexDigit)) {
+            digits.Push(static_cast<char>(c));
+        } else if (c == '>') {
+            digits.Finish();
+            return;
+        } else if (!Is(c, kWhite)) {
+            TOKEN_FAIL(kTryLoadToken, 30, "Invalid hex string data");
+        }
+    }
+}
+
+// Name after its slash, up to the first name-end byte (not taken).
+void ScanName(Source& in, std::string& bytes) {
+    Collector out(bytes);
+    for (;;) {
+        uint8_t c = in.Peek();
+        if (in.AtEnd(c)) {
+            TOKEN_FAIL(kTryLoadToken, 26, "Buffer is empty");
+        }
+        if (Is(c, kNameEnd)) {
+            out.Finish();
+            return;
+        }
+        in.Advance();
+        if (c == '#') {
+            // #hh is one byte. A '#' without two hex digits after it stays as it is, and the
+            // bytes after it are read as ordinary name bytes.
+            uint8_t high = in.Peek();
+            if (Is(high, kHexDigit)) {
+                in.Advance();
+                uint8_t low = in.Peek();
+                if (Is(low, kHexDigit)) {
+                    in.Advance();
+                    out.Push(static_cast<char>(HexValue(high) << 4 | HexValue(low)));
+                    continue;
+                }
+                out.Push('#');
+                out.Push(static_cast<char>(high));
+                continue;
+            }
+        }
+        out.Push(static_cast<char>(c));
+    }
+}
+
+TokenKind ScanKeyword(Source& in, TokenKind expected, std::string& bytes) {
+    Collector out(bytes);
+    for (;;) {
+        uint8_t c = in.Peek();
+        if (!Is(c, kKeywordPart)) {
+            break;  // the end of the data ends a keyword too
+        }
+        out.Push(static_cast<char>(c));
+        in.Advance();
+    }
+    out.Finish();
+    if (expected != TK_Any && expected != TK_Keyword) {
+        TOKEN_FAIL(kTryLoadToken, 27, "Unknown keyword");
+    }
+    return TK_Keyword;
+}
+
+// Takes the bytes of word after the current byte when they follow; otherwise returns to the
+// current byte.
+bool TakeWord(Source& in, std::string_view rest) {
+    in.Mark();
+    in.Advance();
+    for (char expected : rest) {
+        if (in.Peek() != static_cast<uint8_t>(expected)) {
+            in.Restore();
+            return false;
+        }
+        in.Advance();
+    }
+    in.DropMark();
+    return true;
+}
+
+// Reads one token's bytes and checks its kind against the expected one. TK_Any: the data
+// ended while white space was skipped. Hex digits and keyword texts are not yet interpreted.
+TokenKind Scan(InputBuffer& buffer, TokenKind expected, Scanned& out) {
+    Source in(buffer);
+    for (;;) {
+        if (in.Empty()) {
+            TOKEN_FAIL(kTryLoadToken, 26, "Buffer is empty");
+        }
+        uint8_t c = in.Peek();
+        while (Is(c, kWhite)) {
+            in.Advance();
+            c = in.Peek();
+        }
+        if (in.AtEnd(c)) {
+            return TK_Any;
+        }
+        switch (c) {
+            case '0':
+            case '1':
+            case '2':
+            case '3':
+            case '4':
+            case '5':
+            case '6':
+            case '7':
+            case '8':
+            case '9':
+            case '+':
+            case '-':
+            case '.':
+                in.Advance();
+                return ScanNumber(in, expected, static_cast<char>(c), out);
+            case '%': {
+                in.Advance();
+                in.Mark();
+                bool eof = true;
+                for (char e : std::string_view("%EOF")) {
+                    if (in.Take() != static_cast<uint8_t>(e)) {
+                        eof = false;
+                        break;
+                    }
+                }
+                if (eof) {
+                    in.DropMark();
+                    Expect(expected, TK_EOF, "Unexpected token EOF");
+                    return TK_EOF;
+                }
+                in.Restore();
+                for (;;) {
+                    uint8_t b = in.Peek();
+                    if (b == '\r' || b == '\n') {
+                        break;
+                    }
+                    if (in.AtEnd(b)) {
+                        TOKEN_FAIL(kTryLoadToken, 26, "Buffer is empty");
+                    }
+                    in.Advance();
+                }
+                if (expected != TK_Any && expected != TK_Comment) {
+                    TOKEN_FAIL(kTryLoadToken, 30, "Unexpected token comment");
+                }
+                continue;  // a comment is no token: read the next one
+            }
+            case '(':
+                in.Advance();
+                ScanLiteralString(in, out.bytes);
+                Expect(expected, TK_Literal_String, "Unexpected token )");
+                return TK_Literal_String;
+            case '/':
+                in.Advance();
+                ScanName(in, out.bytes);
+                Expect(expected, TK_Name, "Unexpected token name");
+                return TK_Name;
+            case '<':
+                in.Advance();
+                if (in.Peek() == '<') {
+                    in.Advance();
+                    Expect(expected, TK_Dictionary_Begin, "Unexpected token <");
+                    return TK_Dictionary_Begin;
+                }
+                ScanHexString(in, out.bytes);
+                Expect(expected, TK_Hex_String, "Unexpected token hex");
+                return TK_Hex_String;
+            case '>':
+                in.Advance();
+                if (in.Peek() != '>') {
+                    TOKEN_FAIL(kTryLoadToken, 30, "Unexpected token >");
+                }
+                in.Advance();
+                Expect(expected, TK_Dictionary_End, "Unexpected token >");
+                return TK_Dictionary_End;
+            case '[':
+                in.Advance();
+                Expect(expected, TK_Array_Begin, "Unexpected token [");
+                return TK_Array_Begin;
+            case ']':
+                in.Advance();
+                Expect(expected, TK_Array_End, "Unexpected token ]");
+                return TK_Array_End;
+            case 'R':
+                in.Mark();
+                in.Advance();
+                if (Is(in.Peek(), kLetter)) {
+                    in.Restore();
+                    return ScanKeyword(in, expected, out.bytes);
+                }
+                in.DropMark();
+                Expect(expected, TK_R, "Unexpected token R");
+                return TK_R;
+            case 't':
+                if (TakeWord(in, "rue")) {
+                    Expect(expected, TK_Bool, "Unexpected token true");
+                    out.boolean = true;
+                    return TK_Bool;
+                }
+                return ScanKeyword(in, expected, out.bytes);
+            case 'f':
+                if (TakeWord(in, "alse")) {
+                    Expect(expected, TK_Bool, "Unexpected token false");
+                    out.boolean = false;
+                    return TK_Bool;
+                }
+                return ScanKeyword(in, expected, out.bytes);
+            case 'n':
+                if (TakeWord(in, "ull")) {
+                    Expect(expected, TK_Null, "Unexpected token null");
+                    return TK_Null;
+                }
+                return ScanKeyword(in, expected, out.bytes);
+            default:
+                if (Is(c, kKeywordStart)) {
+                    return ScanKeyword(in, expected, out.bytes);
+                }
+                TOKEN_FAIL(kTryLoadToken, 27, "Unknown state");
+        }
+    }
+}
+
+// The interpretation that building a token does, without building it: hex digits must pair
+// up and a keyword text must be in the table.
+void Interpret(TokenKind kind, Scanned& scanned) {
+    if (kind == TK_Hex_String) {
+        if (scanned.bytes.size() % 2 != 0) {
+            TOKEN_FAIL(kLoadHexString, 26, "Load_Hex_String");
+        }
+    } else if (kind == TK_Keyword) {
+        scanned.keyword = CToken::FindKeyword(scanned.bytes);
+        if (scanned.keyword == CToken::KW_None) {
+            TOKEN_FAIL(kKeywordConstructor, 29, "Unknown Keyword");
+        }
+    }
+}
+
+std::unique_ptr<CToken> Build(TokenKind kind, Scanned& scanned) {
+    switch (kind) {
+        case TK_Bool:
+            return std::make_unique<CToken_Bool>(scanned.boolean);
+        case TK_Int:
+            return std::make_unique<CToken_Int>(scanned.integer);
+        case TK_Real:
+            return std::make_unique<CToken_Real>(scanned.real);
+        case TK_Literal_String:
+            return std::make_unique<CToken_Literal_String>(std::move(scanned.bytes));
+        case TK_Hex_String:
+            return CToken::Load_Hex_String(scanned.bytes);
+        case TK_Name:
+            return std::make_unique<CToken_Name>(std::move(scanned.bytes));
+        case TK_Null:
+            return std::make_unique<CToken_Null>();
+        case TK_Array_Begin:
+            return std::make_unique<CToken_Array_Begin>();
+        case TK_Array_End:
+            return std::make_unique<CToken_Array_End>();
+        case TK_Dictionary_Begin:
+            return std::make_unique<CToken_Dictionary_Begin>();
+        case TK_Dictionary_End:
+            return std::make_unique<CToken_Dictionary_End>();
+        case TK_R:
+            return std::make_unique<CToken_R>();
+        case TK_Keyword:
+            return std::make_unique<CToken_Keyword>(scanned.bytes);
+        case TK_EOF:
+            return std::make_unique<CToken_EOF>();
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+int32_t CToken::FindKeyword(std::string_view text) noexcept {
+    int lower = 0;
+    int upper = static_cast<int>(KeywordTable.size()) - 1;
+    while (lower <= upper) {
+        int middle = (lower + upper) / 2;
+        int order = text.compare(KeywordTable[middle].text);
+        if (order == 0) {
+            return KeywordTable[middle].code;
+        }
+        if (order < 0) {
+            upper = middle - 1;
+        } else {
+            lower = middle + 1;
+        }
+    }
+    return KW_None;
+}
+
+CToken_Keyword::CToken_Keyword(std::string_view text)
+    : CToken(TK_Keyword), code_(FindKeyword(text)) {
+    if (code_ == KW_None) {
+        TOKEN_FAIL(kKeywordConstructor, 29, "Unknown Keyword");
+    }
+}
+
+std::unique_ptr<CToken> CToken::Try_Load_Token(InputBuffer& buffer, TokenKind expected, bool create,
+                                               TokenKind* found) {
+    Scanned scanned;
+    TokenKind kind = Scan(buffer, expected, scanned);
+    if (kind == TK_Any) {
+        return nullptr;
+    }
+    if (!create) {
+        if (found != nullptr) {
+            *found = kind;
+        }
+        return nullptr;
+    }
+    return Build(kind, scanned);
+}
+
+std::unique_ptr<CToken> CToken::Load_Token(InputBuffer& buffer, TokenKind expected) {
+    return Try_Load_Token(buffer, expected, true, nullptr);
+}
+
+bool CToken::Skip_Token(InputBuffer& buffer, TokenKind expected) {
+    TokenKind found = TK_Any;
+    Try_Load_Token(buffer, expected, false, &found);
+    return found == expected;
+}
+
+bool CToken::Peek_Token(InputBuffer& buffer, TokenKind kind, int32_t keyword) {
+    // An empty buffer holds no token. Saving and restoring its position would make a memory
+    // buffer readable again from wherever its position was left, so leave it alone.
+    if (Source(buffer).Empty()) {
+        return false;
+    }
+    buffer.Mark();
+    bool matches = false;
+    try {
+        Scanned scanned;
+        TokenKind found = Scan(buffer, TK_Any, scanned);
+        if (found != TK_Any) {
+            Interpret(found, scanned);
+            matches = found == kind &&
+                      (kind != TK_Keyword || keyword == KW_None || scanned.keyword == keyword);
+        }
+    } catch (const CCore_Exception&) {
+        matches = false;
+    }
+    buffer.Restore();
+    return matches;
+}
+
+bool CToken::Next_Is_Keyword(InputBuffer& buffer, int32_t keyword) {
+    try {
+        Scanned scanned;
+        TokenKind found = Scan(buffer, TK_Any, scanned);
+        if (found == TK_Any) {
+            return false;
+        }
+        Interpret(found, scanned);
+        return found == TK_Keyword && scanned.keyword == keyword;
+    } catch (const CCore_Exception&) {
+        return false;
+    }
+}
+
+bool CToken::Load_Token_Int(InputBuffer& buffer, int64_t& value) {
+    Source in(buffer);
+    if (in.Empty()) {
+        TOKEN_FAIL(kLoadTokenInt, 26, "Buffer is empty");
+    }
+    uint8_t c = in.Peek();
+    while (Is(c, kWhite)) {
+        in.Advance();
+        c = in.Peek();
+    }
+    if (in.AtEnd(c)) {
+        TOKEN_FAIL(kLoadTokenInt, 26, "Buffer is empty");
+    }
+    in.Advance();
+    size_t length = 0;  // characters collected, the sign included
+    DecimalInteger integer;
+    if (c == '-' || Is(c, kDigit)) {
+        length = 1;
+        if (c != '-') {
+            integer.AddDigit(c - '0');
+        }
+    } else if (c != '+') {
+        return false;
+    }
+    const bool negative = c == '-';
+    for (;;) {
+        c = in.Take();  // the byte that ends the number is taken too
+        if (!Is(c, kDigit)) {
+            break;
+        }
+        if (length == 15) {
+            TOKEN_FAIL(kLoadTokenInt, 28, "Token too long");
+        }
+        ++length;
+        integer.AddDigit(c - '0');
+    }
+    if (c == '.') {
+        return false;
+    }
+    value = integer.Value(negative);
+    return true;
+}
+
+bool CToken::Load_Token_Int32(InputBuffer& buffer, int32_t& value) {
+    int64_t wide = 0;
+    if (!Load_Token_Int(buffer, wide)) {
+        return false;
+    }
+    value = static_cast<int32_t>(static_cast<uint64_t>(wide) & 0xFFFFFFFFu);
+    return true;
+}
+
+bool CToken::Load_Token_nf(const uint8_t* data, size_t length, size_t& position, int32_t& value) {
+    if (data == nullptr || position >= length) {
+        TOKEN_FAIL(kLoadTokenNf, 26, "Load_Token_nf");
+    }
+    while (position + 1 < length && Is(data[position], kWhite)) {
+        ++position;
+    }
+    uint8_t c = data[position++];
+    if ((c != 'n' && c != 'f') || (position < length && Is(data[position], kLetter))) {
+        return false;
+    }
+    value = c == 'n' ? 1 : 0;
+    return true;
+}
+
+std::unique_ptr<CToken_Hex_String> CToken::Load_Hex_String(std::string_view digits) {
+    if (digits.size() % 2 != 0) {
+        TOKEN_FAIL(kLoadHexString, 26, "Load_Hex_String");
+    }
+    std::string bytes(digits.size() / 2, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        uint8_t high = static_cast<uint8_t>(digits[2 * i]);
+        uint8_t low = static_cast<uint8_t>(digits[2 * i + 1]);
+        bytes[i] = static_cast<char>(HexValue(high) << 4 | HexValue(low));
+    }
+    return std::make_unique<CToken_Hex_String>(std::move(bytes));
+}
+
+}  // namespace Core

@@ -1,0 +1,545 @@
+#include "parser/tokens.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/core_exception.h"
+#include "base/input_buffer.h"
+
+namespace Core {
+namespace {
+
+using namespace std::string_literals;
+
+MemoryInputBuffer MakeBuffer(std::string_view bytes) {
+    return MemoryInputBuffer(bytes);
+}
+
+// The "Message: " line of an engine report.
+std::string MessageOf(const CCore_Exception& e) {
+    std::string_view report = e.what();
+    constexpr std::string_view kPrefix = "Message: ";
+    if (!report.starts_with(kPrefix)) {
+        return std::string(report);
+    }
+    report.remove_prefix(kPrefix.size());
+    return std::string(report.substr(0, report.find('\n')));
+}
+
+std::string Escaped(std::string_view bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+std::string Describe(const CToken& token) {
+    switch (token.GetKind()) {
+        case TK_Bool:
+            return static_cast<const CToken_Bool&>(token).GetValue() ? "true" : "false";
+        case TK_Int:
+            return "Int " + std::to_string(static_cast<const CToken_Int&>(token).GetValue());
+        case TK_Real: {
+            char text[64];
+            std::snprintf(text, sizeof text, "Real %.9g",
+                          static_cast<const CToken_Real&>(token).GetValue());
+            return text;
+        }
+        case TK_Literal_String:
+            return "(" + Escaped(static_cast<const CToken_Literal_String&>(token).GetValue()) + ")";
+        case TK_Hex_String:
+            return "<" + Escaped(static_cast<const CToken_Hex_String&>(token).GetData()) + ">";
+        case TK_Name:
+            return "/" + Escaped(static_cast<const CToken_Name&>(token).GetValue());
+        case TK_Null:
+            return "null";
+        case TK_Array_Begin:
+            return "[";
+        case TK_Array_End:
+            return "]";
+        case TK_Dictionary_Begin:
+            return "<<";
+        case TK_Dictionary_End:
+            return ">>";
+        case TK_R:
+            return "R";
+        case TK_Keyword:
+            return "KW " + std::to_string(static_cast<const CToken_Keyword&>(token).GetCode());
+        case TK_EOF:
+            return "EOF";
+        default:
+            return "?";
+    }
+}
+
+// Every token of the input, joined by " | ", until no token is left; a failure ends the
+// list with "!code message".
+std::string Tokenize(std::string_view input, TokenKind expected = TK_Any) {
+    MemoryInputBuffer buffer = MakeBuffer(input);
+    std::string out;
+    try {
+        for (int guard = 0; guard < 100; ++guard) {
+            std::unique_ptr<CToken> token = CToken::Load_Token(buffer, expected);
+            if (!token) {
+                return out;
+            }
+            out += (out.empty() ? "" : " | ") + Describe(*token);
+        }
+        return out + " | (too many)";
+    } catch (const CToken_Exception& e) {
+        return out + (out.empty() ? "" : " | ") + "!" + std::to_string(e.GetCode()) + " " +
+               MessageOf(e);
+    }
+}
+
+struct TokenCase {
+    const char* name;
+    std::string input;
+    std::string expected;
+};
+
+void PrintTo(const TokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TokenSequence : public testing::TestWithParam<TokenCase> {};
+
+TEST_P(TokenSequence, GivesTheTokensThenNothingOrTheFailure) {
+    EXPECT_EQ(Tokenize(GetParam().input), GetParam().expected) << Escaped(GetParam().input);
+}
+
+// A space ends most inputs: a name that runs into the end of the data fails, and after a
+// token whose end was found by looking past the data the buffer is empty.
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, TokenSequence,
+    testing::Values(
+        TokenCase{"Reference", "12 0 R ", "Int 12 | Int 0 | R"},
+        TokenCase{"ReferenceFollowedByLetter", "12 0 Rx", "Int 12 | Int 0 | !29 Unknown Keyword"},
+        TokenCase{"RFollowedByDigitIsR", "R1 ", "R | Int 1"},
+        TokenCase{"PointFirst", "-.5 ", "Real -0.5"}, TokenCase{"PlusDropped", "+7 ", "Int 7"},
+        TokenCase{"SecondPoint", "1.2.3", "!30 Invalid token"},
+        TokenCase{"ThirtyOneCharacters", std::string(31, '1') + " ", "Int 9223372036854775807"},
+        TokenCase{"ThirtyTwoDigits", std::string(32, '1'), "!28 Token too long"},
+        TokenCase{"SignCounts", "-" + std::string(31, '0'), "!28 Token too long"},
+        TokenCase{"PlusDoesNotCount", "+" + std::string(31, '0') + " ", "Int 0"},
+        TokenCase{"SaturatesLow", "-99999999999999999999 ", "Int -9223372036854775808"},
+        TokenCase{"Int64Min", "-9223372036854775808 ", "Int -9223372036854775808"},
+        TokenCase{"Int64Max", "9223372036854775807 ", "Int 9223372036854775807"},
+        TokenCase{"LoneMinus", "- ", "Int 0"}, TokenCase{"LonePlus", "+ ", "Int 0"},
+        TokenCase{"LonePoint", ". ", "Real 0"},
+        TokenCase{"ExactReal", "123456.7890625 ", "Real 123456.789"},
+        TokenCase{"TrailingPoint", "4. ", "Real 4"},
+        TokenCase{"NumberEndsAtDelimiter", "5/N ", "Int 5 | /N"},
+        // The number's end is found by looking past the data, which leaves the buffer empty.
+        TokenCase{"NumberAtEndOfData", "1 2", "Int 1 | Int 2 | !26 Buffer is empty"},
+        TokenCase{"RAtEndOfData", "0 R", "Int 0 | R | !26 Buffer is empty"},
+        TokenCase{"LeadingZeros", "007 ", "Int 7"},
+        TokenCase{"NegativeReal", "-12.25 ", "Real -12.25"}),
+    [](const auto& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Strings, TokenSequence,
+    testing::Values(TokenCase{"Nested", "(a(b)c)", "(a(b)c)"},
+                    TokenCase{"EscapedParenthesis", "(a\\)b)", "(a)b)"},
+                    TokenCase{"OctalOfOneToThreeDigits", "(\\101\\0123)", "(A\\x0A3)"},
+                    TokenCase{"OctalShort", "(\\7x\\12)", "(\\x07x\\x0A)"},
+                    TokenCase{"OctalModulo256", "(\\777)", "(\\xFF)"},
+                    TokenCase{"NamedEscapes", "(\\n\\r\\t\\b\\f\\(\\)\\\\)",
+                              "(\\x0A\\x0D\\x09\\x08\\x0C()\\x5C)"},
+                    TokenCase{"UnknownEscapeDropsBackslash", "(\\q)", "(q)"},
+                    TokenCase{"EscapedCrLf", "(a\\\r\nb)", "(ab)"},
+                    TokenCase{"EscapedLf", "(a\\\nb)", "(ab)"},
+                    TokenCase{"EscapedCrAlone", "(a\\\rb)", "(ab)"},
+                    TokenCase{"PlainCrLfStays", "(a\r\nb)", "(a\\x0D\\x0Ab)"},
+                    TokenCase{"BinaryBytes", "(\xff\x00\x80)"s, "(\\xFF\\x00\\x80)"},
+                    TokenCase{"Empty", "()", "()"},
+                    TokenCase{"Unterminated", "(abc", "!26 Buffer is empty"},
+                    TokenCase{"UnbalancedNesting", "((a)", "!26 Buffer is empty"},
+                    TokenCase{"BackslashAtEnd", "(a\\", "!26 Buffer is empty"},
+                    TokenCase{"Hex", "<41 42>", "<AB>"},
+                    TokenCase{"HexLowerCaseAndLineEnds", "<4a\r\n6B>", "<Jk>"},
+                    TokenCase{"HexOdd", "<414>", "!26 Load_Hex_String"},
+                    TokenCase{"HexBadDigit", "<4G>", "!30 Invalid hex string data"},
+                    TokenCase{"HexEmpty", "<>", "<>"},
+                    TokenCase{"HexUnterminated", "<41", "!26 Buffer is empty"}),
+    [](const auto& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, TokenSequence,
+    testing::Values(TokenCase{"HashEscape", "/A#20B ", "/A B"}, TokenCase{"Empty", "/ ", "/"},
+                    TokenCase{"EmptyBeforeDelimiter", "//N ", "/ | /N"},
+                    TokenCase{"EndsAtDelimiters", "/A/B[/C] ", "/A | /B | [ | /C | ]"},
+                    TokenCase{"HighBytes", "/\x80\xff "s, "/\\x80\\xFF"},
+                    TokenCase{"HashOfNul", "/a#00b ", "/a\\x00b"},
+                    TokenCase{"HashWithoutHex", "/A#G1 ", "/A#G1"},
+                    TokenCase{"HashWithOneHex", "/A#4 ", "/A#4"},
+                    TokenCase{"HashBeforeDelimiter", "/A#>> ", "/A# | >>"},
+                    TokenCase{"HashAtEnd", "/A#", "!26 Buffer is empty"},
+                    TokenCase{"RunsIntoEnd", "/Type", "!26 Buffer is empty"}),
+    [](const auto& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Structure, TokenSequence,
+    testing::Values(TokenCase{"Brackets", "<</A[1]>>", "<< | /A | [ | Int 1 | ] | >>"},
+                    TokenCase{"LoneGreaterThan", "> ", "!30 Unexpected token >"},
+                    TokenCase{"CommentSkipped", "%comment\n5 ", "Int 5"},
+                    TokenCase{"CommentsAndWhiteSpace", " %a\r%b\n\t\f\x00 6 "s, "Int 6"},
+                    TokenCase{"EndOfFile", "%%EOF", "EOF"},
+                    TokenCase{"EndOfFileThenMore", "%%EOF\n1 ", "EOF | Int 1"},
+                    TokenCase{"AlmostEndOfFile", "%%EOX\n5 ", "Int 5"},
+                    TokenCase{"ShortEndOfFile", "%%EO", "!26 Buffer is empty"},
+                    TokenCase{"CommentAtEnd", "% trailing", "!26 Buffer is empty"},
+                    TokenCase{"TrueThenKeyword", "truex", "true | !29 Unknown Keyword"},
+                    TokenCase{"Literals", "true false null ", "true | false | null"},
+                    TokenCase{"LiteralsNeedNoSpace", "null]", "null | ]"},
+                    TokenCase{"NotQuiteNull", "nul ", "!29 Unknown Keyword"},
+                    TokenCase{"Keywords", "obj endobj stream endstream xref trailer startxref ",
+                              "KW 3 | KW 1 | KW 5 | KW 2 | KW 7 | KW 6 | KW 4"},
+                    TokenCase{"KeywordCaseMatters", "Obj ", "!29 Unknown Keyword"},
+                    TokenCase{"UpperCaseLetterInKeyword", "startXref ", "!29 Unknown Keyword"},
+                    TokenCase{"KeywordDigits", "obj1 ", "!29 Unknown Keyword"},
+                    TokenCase{"KeywordAtEnd", "endobj", "KW 1 | !26 Buffer is empty"},
+                    TokenCase{"KeywordThenDelimiter", "endobj<<", "KW 1 | <<"},
+                    TokenCase{"ObjectHeader", "4 0 obj<</Type/Page>>endobj\n",
+                              "Int 4 | Int 0 | KW 3 | << | /Type | /Page | >> | KW 1"},
+                    TokenCase{"ClosingParenthesis", ")", "!27 Unknown state"},
+                    TokenCase{"Brace", "{", "!27 Unknown state"},
+                    TokenCase{"Backslash", "\\", "!27 Unknown state"},
+                    TokenCase{"Star", "*", "!27 Unknown state"},
+                    TokenCase{"VerticalTabIsNoWhiteSpace",
+                              "\x0b"
+                              "5",
+                              "!27 Unknown state"},
+                    TokenCase{"OnlyWhiteSpace", " \r\n\t", ""},
+                    TokenCase{"NothingAtAll", "", "!26 Buffer is empty"}),
+    [](const auto& info) { return info.param.name; });
+
+struct ExpectedKindCase {
+    const char* name;
+    const char* input;
+    TokenKind expected;
+    int32_t code;
+    const char* message;
+};
+
+void PrintTo(const ExpectedKindCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ExpectedKind : public testing::TestWithParam<ExpectedKindCase> {};
+
+TEST_P(ExpectedKind, RefusesAnotherKind) {
+    const ExpectedKindCase& c = GetParam();
+    MemoryInputBuffer buffer = MakeBuffer(c.input);
+    try {
+        CToken::Load_Token(buffer, c.expected);
+        FAIL() << "no failure";
+    } catch (const CToken_Exception& e) {
+        EXPECT_EQ(e.GetCode(), c.code);
+        EXPECT_EQ(MessageOf(e), c.message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExpectedKind,
+    testing::Values(
+        ExpectedKindCase{"DictionaryBegin", "<<", TK_Int, 30, "Unexpected token <"},
+        ExpectedKindCase{"DictionaryEnd", ">>", TK_Int, 30, "Unexpected token >"},
+        ExpectedKindCase{"ArrayBegin", "[", TK_Int, 30, "Unexpected token ["},
+        ExpectedKindCase{"ArrayEnd", "]", TK_Int, 30, "Unexpected token ]"},
+        ExpectedKindCase{"R", "R ", TK_Int, 30, "Unexpected token R"},
+        ExpectedKindCase{"EndOfFile", "%%EOF", TK_Int, 30, "Unexpected token EOF"},
+        ExpectedKindCase{"True", "true", TK_Int, 30, "Unexpected token true"},
+        ExpectedKindCase{"False", "false", TK_Int, 30, "Unexpected token false"},
+        ExpectedKindCase{"Null", "null", TK_Int, 30, "Unexpected token null"},
+        ExpectedKindCase{"Real", "1.5", TK_Int, 30, "Unexpected token Real"},
+        ExpectedKindCase{"Int", "1 ", TK_Real, 30, "Unexpected token Int"},
+        ExpectedKindCase{"LiteralString", "(a)", TK_Int, 30, "Unexpected token )"},
+        ExpectedKindCase{"HexString", "<41>", TK_Int, 30, "Unexpected token hex"},
+        ExpectedKindCase{"OddHexStringIsCheckedFirst", "<414>", TK_Int, 30, "Unexpected token hex"},
+        ExpectedKindCase{"Name", "/N ", TK_Int, 30, "Unexpected token name"},
+        ExpectedKindCase{"Keyword", "obj ", TK_Int, 27, "Unknown keyword"},
+        ExpectedKindCase{"UnknownKeywordIsCheckedFirst", "foo ", TK_Int, 27, "Unknown keyword"},
+        ExpectedKindCase{"Comment", "%c\n5", TK_Int, 30, "Unexpected token comment"},
+        ExpectedKindCase{"CommentThenOtherKind", "%c\n5", TK_Comment, 30, "Unexpected token Int"},
+        ExpectedKindCase{"UnknownKeywordWhenKeywordExpected", "foo ", TK_Keyword, 29,
+                         "Unknown Keyword"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(LoadToken, ExpectedKindAcceptsItsOwnKind) {
+    MemoryInputBuffer buffer = MakeBuffer("7 /N <41> trailer ");
+    auto number = CToken::Load_Token(buffer, TK_Int);
+    ASSERT_TRUE(number);
+    EXPECT_EQ(static_cast<CToken_Int&>(*number).GetValue(), 7);
+    EXPECT_EQ(CToken::Load_Token(buffer, TK_Name)->GetKind(), TK_Name);
+    EXPECT_EQ(CToken::Load_Token(buffer, TK_Hex_String)->GetKind(), TK_Hex_String);
+    auto keyword = CToken::Load_Token(buffer, TK_Keyword);
+    EXPECT_EQ(static_cast<CToken_Keyword&>(*keyword).GetCode(), CToken::KW_Trailer);
+}
+
+TEST(LoadToken, ReportNamesTheThrowingOperationAndFile) {
+    struct Case {
+        const char* input;
+        const char* function;
+    };
+    for (const Case& c : {Case{"1.2.3", "Core::CToken::Try_Load_Token"},
+                          Case{"<414>", "Core::CToken::Load_Hex_String"},
+                          Case{"Obj ", "Core::CToken_Keyword::CToken_Keyword"}}) {
+        MemoryInputBuffer buffer = MakeBuffer(c.input);
+        try {
+            CToken::Load_Token(buffer);
+            ADD_FAILURE() << c.input;
+        } catch (const CFile_Level_Exception& e) {
+            std::string report = e.what();
+            EXPECT_NE(report.find("\nIn function: "s + c.function + "\n"), std::string::npos)
+                << report;
+            EXPECT_NE(report.find("\nIn file: {hl}tokens.cpp{hl=file://"), std::string::npos)
+                << report;
+        }
+    }
+}
+
+TEST(LoadToken, RealsAreConvertedWithoutTheLocale) {
+    struct Case {
+        const char* input;
+        float value;
+    };
+    for (const Case& c : {Case{"0.5", 0.5f}, Case{"-0.05", -0.05f}, Case{"3.14159", 3.14159f},
+                          Case{".000001", 0.000001f}, Case{"1000000.", 1e6f},
+                          Case{"0.333333333333333333", 0.33333334f}}) {
+        MemoryInputBuffer buffer = MakeBuffer(c.input);
+        auto token = CToken::Load_Token(buffer, TK_Real);
+        ASSERT_TRUE(token) << c.input;
+        EXPECT_EQ(static_cast<CToken_Real&>(*token).GetValue(), c.value) << c.input;
+    }
+}
+
+TEST(TryLoadToken, WithoutCreateOnlyReportsTheKind) {
+    MemoryInputBuffer buffer = MakeBuffer("<< <414> Rx 5 ");
+    TokenKind found = TK_Any;
+    EXPECT_EQ(CToken::Try_Load_Token(buffer, TK_Any, false, &found), nullptr);
+    EXPECT_EQ(found, TK_Dictionary_Begin);
+    // The digits are only decoded, and keywords only looked up, when a token is built.
+    EXPECT_EQ(CToken::Try_Load_Token(buffer, TK_Any, false, &found), nullptr);
+    EXPECT_EQ(found, TK_Hex_String);
+    EXPECT_EQ(CToken::Try_Load_Token(buffer, TK_Any, false, &found), nullptr);
+    EXPECT_EQ(found, TK_Keyword);
+    EXPECT_EQ(Describe(*CToken::Load_Token(buffer)), "Int 5");
+}
+
+TEST(TryLoadToken, WithCreateLeavesTheOutArgumentAlone) {
+    MemoryInputBuffer buffer = MakeBuffer("[ ");
+    TokenKind found = TK_Comment;
+    auto token = CToken::Try_Load_Token(buffer, TK_Any, true, &found);
+    ASSERT_TRUE(token);
+    EXPECT_EQ(token->GetKind(), TK_Array_Begin);
+    EXPECT_EQ(found, TK_Comment);
+    // Only white space left: no token and nothing stored.
+    EXPECT_EQ(CToken::Try_Load_Token(buffer, TK_Any, false, &found), nullptr);
+    EXPECT_EQ(found, TK_Comment);
+}
+
+TEST(SkipToken, ConsumesWithoutBuilding) {
+    MemoryInputBuffer buffer = MakeBuffer("<414> /N 3 ");
+    EXPECT_TRUE(CToken::Skip_Token(buffer, TK_Hex_String));
+    EXPECT_FALSE(CToken::Skip_Token(buffer, TK_Any));  // a name is not kind 0
+    EXPECT_THROW(CToken::Skip_Token(buffer, TK_Name), CToken_Exception);
+}
+
+TEST(PeekToken, LooksAheadWithoutConsuming) {
+    MemoryInputBuffer buffer = MakeBuffer("  0 R /Name");
+    EXPECT_TRUE(CToken::Peek_Token(buffer, TK_Int));
+    EXPECT_TRUE(CToken::Peek_Token(buffer, TK_Int));
+    EXPECT_FALSE(CToken::Peek_Token(buffer, TK_R));
+    EXPECT_EQ(Describe(*CToken::Load_Token(buffer)), "Int 0");
+    EXPECT_TRUE(CToken::Peek_Token(buffer, TK_R));
+    EXPECT_EQ(Describe(*CToken::Load_Token(buffer)), "R");
+    // The name runs into the end of the data: the failure counts as no token.
+    EXPECT_FALSE(CToken::Peek_Token(buffer, TK_Name));
+    EXPECT_EQ(buffer.PeekByte(), ' ');
+}
+
+TEST(PeekToken, MatchesKeywordCodes) {
+    MemoryInputBuffer buffer = MakeBuffer("trailer <414> foo ");
+    EXPECT_TRUE(CToken::Peek_Token(buffer, TK_Keyword));
+    EXPECT_TRUE(CToken::Peek_Token(buffer, TK_Keyword, CToken::KW_Trailer));
+    EXPECT_FALSE(CToken::Peek_Token(buffer, TK_Keyword, CToken::KW_Xref));
+    EXPECT_TRUE(CToken::Next_Is_Keyword(buffer, CToken::KW_Trailer));
+    // An odd hex string fails when built, so it is no hex string to a peek.
+    EXPECT_FALSE(CToken::Peek_Token(buffer, TK_Hex_String));
+    EXPECT_FALSE(CToken::Next_Is_Keyword(buffer, CToken::KW_Trailer));
+    // An unknown keyword is no keyword at all.
+    EXPECT_FALSE(CToken::Peek_Token(buffer, TK_Keyword));
+    EXPECT_FALSE(CToken::Next_Is_Keyword(buffer, CToken::KW_None));
+}
+
+TEST(NextIsKeyword, ConsumesTheToken) {
+    MemoryInputBuffer buffer = MakeBuffer("xref 5 obj ");
+    EXPECT_TRUE(CToken::Next_Is_Keyword(buffer, CToken::KW_Xref));
+    EXPECT_FALSE(CToken::Next_Is_Keyword(buffer, CToken::KW_Obj));  // took the 5
+    EXPECT_TRUE(CToken::Next_Is_Keyword(buffer, CToken::KW_Obj));
+}
+
+// Every position a call saves is restored or dropped: a mark pushed by the caller before the
+// calls still returns to where it was pushed.
+TEST(MarkStack, CallsLeaveTheCallersMarkOnTop) {
+    MemoryInputBuffer buffer =
+        MakeBuffer("R true nul %%EOX\n%%EOF trailer Rx <414> (a) 1 1.2.3 (not reached)");
+    buffer.Mark();
+    std::string seen;
+    for (int i = 0; i < 10; ++i) {
+        CToken::Peek_Token(buffer, TK_Int);
+        try {
+            seen += Describe(*CToken::Load_Token(buffer)) + " ";
+        } catch (const CToken_Exception& e) {
+            seen += "!" + std::to_string(e.GetCode()) + " ";
+        }
+    }
+    EXPECT_EQ(seen, "R true !29 EOF KW 6 !29 !26 (a) Int 1 !30 ");
+    buffer.Restore();
+    EXPECT_EQ(buffer.GetPosition(), 0);
+}
+
+struct IntCase {
+    const char* name;
+    std::string input;
+    bool answer;
+    int64_t value;
+    uint8_t next;  // the byte after the call
+};
+
+void PrintTo(const IntCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LoadTokenInt : public testing::TestWithParam<IntCase> {};
+
+TEST_P(LoadTokenInt, ReadsPlainIntegersAndTakesTheEndingByte) {
+    const IntCase& c = GetParam();
+    MemoryInputBuffer buffer = MakeBuffer(c.input);
+    int64_t value = -777;
+    EXPECT_EQ(CToken::Load_Token_Int(buffer, value), c.answer);
+    EXPECT_EQ(value, c.answer ? c.value : -777);
+    EXPECT_EQ(buffer.PeekByte(), c.next);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadTokenInt,
+    testing::Values(IntCase{"XrefOffset", "0000000123 X", true, 123, 'X'},
+                    IntCase{"Real", "12.5", false, 0, '5'},
+                    IntCase{"Negative", "-12 X", true, -12, 'X'},
+                    IntCase{"Plus", "+12 X", true, 12, 'X'},
+                    IntCase{"LeadingWhiteSpace", "\r\n\t 42\nX", true, 42, 'X'},
+                    IntCase{"EndsAtDelimiter", "7/X", true, 7, 'X'},
+                    IntCase{"AtEndOfData", "99", true, 99, 0xFF},
+                    IntCase{"FifteenCharacters", "-12345678901234 X", true, -12345678901234, 'X'},
+                    IntCase{"NotANumber", "xref", false, 0, 'r'},
+                    IntCase{"PointFirst", ".5", false, 0, '5'},
+                    IntCase{"LoneMinus", "- X", true, 0, 'X'}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(LoadTokenIntFailures, TooLongAndEmpty) {
+    struct Case {
+        std::string input;
+        int32_t code;
+        const char* message;
+    };
+    for (const Case& c : {Case{"1234567890123456", 28, "Token too long"},
+                          Case{"-123456789012345", 28, "Token too long"},
+                          Case{"", 26, "Buffer is empty"}, Case{"  \n", 26, "Buffer is empty"}}) {
+        MemoryInputBuffer buffer = MakeBuffer(c.input);
+        int64_t value = 0;
+        try {
+            CToken::Load_Token_Int(buffer, value);
+            ADD_FAILURE() << c.input;
+        } catch (const CToken_Exception& e) {
+            EXPECT_EQ(e.GetCode(), c.code) << c.input;
+            EXPECT_EQ(MessageOf(e), c.message) << c.input;
+            EXPECT_NE(std::string(e.what()).find("In function: Core::CToken::Load_Token_Int\n"),
+                      std::string::npos);
+        }
+    }
+}
+
+TEST(LoadTokenInt32, KeepsTheLowBits) {
+    MemoryInputBuffer buffer = MakeBuffer("4294967297 -1 ");
+    int32_t value = 0;
+    ASSERT_TRUE(CToken::Load_Token_Int32(buffer, value));
+    EXPECT_EQ(value, 1);
+    ASSERT_TRUE(CToken::Load_Token_Int32(buffer, value));
+    EXPECT_EQ(value, -1);
+}
+
+TEST(LoadTokenNf, ReadsTheEntryType) {
+    struct Case {
+        std::string data;
+        size_t start;
+        bool answer;
+        int32_t value;
+        size_t end;
+    };
+    for (const Case& c :
+         {Case{"0000000015 00000 n\r\n", 16, true, 1, 18}, Case{"f \n", 0, true, 0, 1},
+          Case{"  n", 0, true, 1, 3}, Case{" nx", 0, false, -1, 2}, Case{" n1", 0, true, 1, 2},
+          Case{"x", 0, false, -1, 1}, Case{"   ", 0, false, -1, 3}}) {
+        int32_t value = -1;
+        size_t position = c.start;
+        EXPECT_EQ(CToken::Load_Token_nf(reinterpret_cast<const uint8_t*>(c.data.data()),
+                                        c.data.size(), position, value),
+                  c.answer)
+            << Escaped(c.data);
+        EXPECT_EQ(value, c.value) << Escaped(c.data);
+        EXPECT_EQ(position, c.end) << Escaped(c.data);
+    }
+}
+
+TEST(LoadTokenNf, FailsAtTheEnd) {
+    const uint8_t data[] = {'n'};
+    size_t position = 1;
+    int32_t value = 0;
+    try {
+        CToken::Load_Token_nf(data, 1, position, value);
+        FAIL();
+    } catch (const CToken_Exception& e) {
+        EXPECT_EQ(e.GetCode(), 26);
+        EXPECT_EQ(MessageOf(e), "Load_Token_nf");
+    }
+}
+
+TEST(KeywordTable, IsSortedAndFoundExactly) {
+    for (size_t i = 1; i < CToken::KeywordTable.size(); ++i) {
+        EXPECT_LT(CToken::KeywordTable[i - 1].text, CToken::KeywordTable[i].text);
+    }
+    for (const KeywordEntry& entry : CToken::KeywordTable) {
+        EXPECT_EQ(CToken::FindKeyword(entry.text), entry.code);
+        EXPECT_EQ(CToken_Keyword(entry.text).GetCode(), entry.code);
+    }
+    for (std::string_view text : {"", "e", "endob", "endobjx", "STARTXREF", "startxreF", "xre",
+                                  "xrefs", "streams", "\xff"}) {
+        EXPECT_EQ(CToken::FindKeyword(text), CToken::KW_None) << text;
+        EXPECT_THROW(CToken_Keyword{text}, CToken_Exception) << text;
+    }
+}
+
+TEST(LoadHexString, DecodesPairs) {
+    EXPECT_EQ(CToken::Load_Hex_String("")->GetLength(), 0u);
+    EXPECT_EQ(CToken::Load_Hex_String("00fFa5")->GetData(), "\x00\xff\xa5"s);
+    EXPECT_THROW(CToken::Load_Hex_String("abc"), CToken_Exception);
+}
+
+}  // namespace
+}  // namespace Core
