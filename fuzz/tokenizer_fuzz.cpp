@@ -56,6 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 }
             }
         } catch (const Core::CToken_Exception&) {
+            if (buffer.GetSize() == 0) {
+                return 0;  // the data has ended
+            }
             buffer.Skip(1);
         }
     }
