@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "base/core_exception.h"
+#include "base/file.h"
 #include "base/input_buffer.h"
+#include "base/test_scratch_folder.h"
 
 namespace Core {
 namespace {
@@ -412,6 +414,43 @@ TEST(MarkStack, CallsLeaveTheCallersMarkOnTop) {
     EXPECT_EQ(seen, "R true !29 EOF KW 6 !29 !26 (a) Int 1 !30 ");
     buffer.Restore();
     EXPECT_EQ(buffer.GetPosition(), 0);
+}
+
+// Tokens that straddle the blocks of a file buffer, and look-ahead that restores across a block
+// boundary, read the same as from memory.
+TEST(FileBuffer, TokensAcrossBlockBoundariesReadAsFromMemory) {
+    std::string input;
+    for (int i = 0; i < 40; ++i) {
+        input += std::to_string(i) + " 0 obj\n<</Type/Page#20Name/Parent 2 0 R/MediaBox[0 0 " +
+                 std::to_string(i * 3) + ".25 792]/S(lit\\(e\\)ral\\101 " + std::string(i, 'x') +
+                 ")/H<" + std::string(2 * i, 'a') + ">/B true/N null/F false>>%c" +
+                 std::to_string(i) + "\r\nendobj\n";
+    }
+    input += "trailer\n<</Size 40>>\nstartxref\n12345\n%%EOF\n";
+    auto readAll = [](InputBuffer& buffer) {
+        std::string out;
+        for (;;) {
+            if (CToken::Peek_Token(buffer, TK_Int)) {
+                out += "(peek) ";
+            }
+            std::unique_ptr<CToken> token = CToken::Load_Token(buffer);
+            if (!token) {
+                return out;
+            }
+            out += Describe(*token) + " ";
+        }
+    };
+    MemoryInputBuffer memory = MakeBuffer(input);
+    std::string expected = readAll(memory);
+    ASSERT_NE(expected.find("/Page Name"), std::string::npos);
+
+    Testing::ScratchFolder scratch;
+    File file;
+    ASSERT_TRUE(file.Open(scratch.Write("tokens.pdf", input), true));
+    for (int32_t capacity : {1, 2, 3, 7, 64}) {
+        FileInputBuffer buffer(&file, 0, capacity);
+        EXPECT_EQ(readAll(buffer), expected) << "capacity " << capacity;
+    }
 }
 
 struct IntCase {
