@@ -3,6 +3,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
+
+#include "base/core_exception.h"
+#include "base/input_buffer.h"
+#include "base/output_buffer.h"
 
 namespace Core {
 
@@ -37,6 +42,37 @@ bool FlateCompress(const uint8_t* data, int32_t size, uint8_t** result, int32_t*
     return CallCodec(
         data, size, result, resultSize,
         [](std::span<const uint8_t> in, MallocBuffer& out) { return FlateCompress(in, out); });
+}
+
+bool FlateCompressBuffer(InputBuffer& input, OutputBuffer& output) {
+    z_stream z{};
+    if (deflateInit(&z, kCompressionLevel) != Z_OK) {
+        return false;
+    }
+    constexpr size_t kBlock = 4096;
+    std::array<uint8_t, kBlock> in;
+    std::array<uint8_t, kBlock> out;
+    bool written = true;
+    try {
+        for (bool finish = false; !finish;) {
+            const size_t got = input.ReadBytes(in.data(), in.size());
+            // A short read is the end too, so that a source which never reports its end
+            // cannot keep the loop going.
+            finish = got < in.size() || input.IsEnd();
+            z.next_in = in.data();
+            z.avail_in = static_cast<uInt>(got);
+            do {
+                z.next_out = out.data();
+                z.avail_out = static_cast<uInt>(out.size());
+                deflate(&z, finish ? Z_FINISH : Z_NO_FLUSH);
+                output.Write(out.data(), out.size() - z.avail_out);
+            } while (z.avail_out == 0);
+        }
+    } catch (const CCore_Exception&) {
+        written = false;
+    }
+    deflateEnd(&z);
+    return written;
 }
 
 }  // namespace Core

@@ -4,6 +4,10 @@
 #include <climits>
 #include <cstring>
 
+#include "base/core_exception.h"
+#include "base/input_buffer.h"
+#include "base/output_buffer.h"
+
 namespace Core {
 
 namespace {
@@ -33,6 +37,7 @@ void CFlate_Filter::Restart() noexcept {
     initialised_ = inflateInit(&stream_) == Z_OK;
     lastResult_ = Z_OK;
     failed_ = !initialised_;
+    source_ = nullptr;
     memory_ = nullptr;
     memoryLeft_ = 0;
     readPosition_ = 0;
@@ -57,6 +62,12 @@ bool CFlate_Filter::FillInput() {
         memory_ += chunk;
         memoryLeft_ -= chunk;
         return true;
+    }
+    if (source_ != nullptr) {
+        const size_t got = source_->ReadBytes(inputBlock_.data(), inputBlock_.size());
+        stream_.next_in = inputBlock_.data();
+        stream_.avail_in = static_cast<uInt>(got);
+        return got > 0;
     }
     return false;
 }
@@ -120,6 +131,26 @@ size_t CFlate_Filter::ReadRaw(uint8_t* target, size_t n) {
         got += InflateInto(target + got, n - got);
     }
     return got;
+}
+
+bool CFlate_Filter::DecodeToBuffer(InputBuffer* source, OutputBuffer* output) {
+    if (source == nullptr || output == nullptr) {
+        return false;
+    }
+    Restart();
+    source_ = source;
+    std::array<uint8_t, 4 * kBlockSize> chunk;
+    bool written = true;
+    try {
+        for (size_t got; (got = Read(chunk.data(), chunk.size())) > 0;) {
+            output->Write(chunk.data(), got);
+        }
+        output->FlushBlock();
+    } catch (const CCore_Exception&) {
+        written = false;  // a file that could not take the bytes; the trace has the report
+    }
+    source_ = nullptr;
+    return written;
 }
 
 bool CFlate_Filter::DecodeMemory(std::span<const uint8_t> data, MallocBuffer& result) {

@@ -12,6 +12,9 @@
 
 namespace Core {
 
+class InputBuffer;
+class OutputBuffer;
+
 // The FlateDecode filter: inflates zlib data, optionally followed by a PNG or TIFF
 // predictor. A filter decodes one stream at a time; each owns its own zlib stream, so
 // filters on different threads run in parallel without a shared lock.
@@ -26,6 +29,11 @@ public:
 
     // The next inflated byte before the predictor, -1 at the end of the data or on an error.
     int32_t GetByte() override;
+
+    // Inflates everything `source` still holds into `output`, then hands the output's
+    // pending block on (FlushBlock). False, writing nothing, without a source or output; also
+    // false when the output cannot take the bytes (a file write failed).
+    bool DecodeToBuffer(InputBuffer* source, OutputBuffer* output);
 
     // Inflates `size` bytes at `data` into a new block from the C allocator that the caller
     // frees. Size 0: true, the outputs untouched. False when nothing could be inflated from
@@ -62,6 +70,7 @@ private:
     bool initialised_ = false;
     int32_t lastResult_ = Z_OK;
     bool failed_ = false;
+    InputBuffer* source_ = nullptr;
     // Compressed bytes taken straight from memory, when decoding a memory block.
     const uint8_t* memory_ = nullptr;
     size_t memoryLeft_ = 0;

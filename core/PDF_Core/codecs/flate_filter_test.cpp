@@ -4,9 +4,14 @@
 #include <zlib.h>
 
 #include <cstdlib>
+#include <random>
 #include <thread>
 #include <vector>
 
+#include "base/file.h"
+#include "base/input_buffer.h"
+#include "base/output_buffer.h"
+#include "base/test_scratch_folder.h"
 #include "codecs/codec_test_util.h"
 #include "codecs/flate_compress.h"
 
@@ -223,6 +228,77 @@ TEST(FlateCompress, IncompressibleDataFitsTheReserve) {
         EXPECT_EQ(uncompress(back.data(), &length, result, static_cast<uLong>(resultSize)), Z_OK);
         EXPECT_EQ(back, input);
         std::free(result);
+    }
+}
+
+TEST(FlateDecodeToBuffer, InflatesASourceIntoAnOutputBuffer) {
+    const Bytes input = CodecTest::MixedRandomBytes(50000, 31);
+    const Bytes compressed = Compress(input);
+    Core::MemoryInputBuffer source(compressed.data(), compressed.size());
+    Core::CMemory_Output_Buffer output(1024);
+    Core::CFlate_Filter filter;
+    ASSERT_TRUE(filter.DecodeToBuffer(&source, &output));
+    EXPECT_EQ(ToBytes(output.GetString()), input);
+    EXPECT_EQ(output.GetCount(), 0);  // the last block was handed on
+    EXPECT_TRUE(filter.StreamEnded());
+
+    Core::CMemory_Output_Buffer untouched;
+    EXPECT_FALSE(filter.DecodeToBuffer(nullptr, &untouched));
+    EXPECT_FALSE(filter.DecodeToBuffer(&source, nullptr));
+    EXPECT_EQ(untouched.GetPosition(), 0);
+}
+
+TEST(FlateDecodeToBuffer, PredictorAndFileOutput) {
+    // From a file window to a file, as large embedded files are saved, with a predictor.
+    Core::Testing::ScratchFolder scratch;
+    const Bytes predicted{2, 1, 2, 3, 4, 1, 1, 1, 1, 1};
+    const Bytes compressed = Compress(predicted);
+    const std::string prefix = "garbage before the stream";
+    const auto inPath =
+        scratch.Write("in.bin", prefix + std::string(compressed.begin(), compressed.end()));
+    Core::File in;
+    ASSERT_TRUE(in.Open(inPath, true));
+    Core::File out;
+    ASSERT_TRUE(out.Create(scratch / "out.bin"));
+    {
+        Core::FileInputBuffer source(&in, static_cast<int64_t>(prefix.size()));
+        Core::CFile_Output_Buffer target(&out);
+        Core::CFlate_Filter filter(Core::PredictorParams{12, 1, 8, 4});
+        EXPECT_TRUE(filter.DecodeToBuffer(&source, &target));
+    }
+    out.Close();
+    EXPECT_EQ(ToBytes(Core::Testing::ScratchFolder::Read(scratch / "out.bin")),
+              (Bytes{1, 2, 3, 4, 1, 2, 3, 4}));
+}
+
+TEST(FlateDecodeToBuffer, AFileThatCannotBeWrittenIsAFailure) {
+    Core::Testing::ScratchFolder scratch;
+    const Bytes compressed = Compress(CodecTest::MixedRandomBytes(20000, 8));
+    const auto path = scratch.Write("read-only.bin", "x");
+    Core::File readOnly;
+    ASSERT_TRUE(readOnly.Open(path, true));
+    Core::MemoryInputBuffer source(compressed.data(), compressed.size());
+    Core::CFile_Output_Buffer target(&readOnly);
+    Core::CFlate_Filter filter;
+    EXPECT_FALSE(filter.DecodeToBuffer(&source, &target));
+    target.Clear();
+}
+
+TEST(FlateCompressBuffer, CompressesWhatTheInputHolds) {
+    for (size_t size : {size_t{0}, size_t{1}, size_t{4096}, size_t{100000}}) {
+        const Bytes input = CodecTest::MixedRandomBytes(size, static_cast<uint32_t>(size) + 1);
+        Core::MemoryInputBuffer source(input.data(), input.size());
+        Core::CMemory_Output_Buffer output;
+        ASSERT_TRUE(Core::FlateCompressBuffer(source, output));
+        const Bytes compressed = ToBytes(output.GetString());
+        // Even an empty input gives a complete zlib stream.
+        const Inflated d = Inflate(compressed);
+        EXPECT_TRUE(d.ok) << size;
+        EXPECT_EQ(d.bytes, input) << size;
+        uLongf length = static_cast<uLongf>(size);
+        Bytes back(size + 1);
+        EXPECT_EQ(uncompress(back.data(), &length, compressed.data(), compressed.size()), Z_OK);
+        EXPECT_EQ(length, size);
     }
 }
 

@@ -86,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         PredictorCase{
             "PaethPicksUpperLeft", {12, 1, 8, 2}, {0, 100, 50, 4, 50, 5}, {100, 50, 150, 105}},
         // A tie between up and upper-left goes to up.
-        PredictorCase{"PaethTieGoesToUp", {12, 1, 8, 2}, {0, 100, 80, 4, 10, 1}, {100, 80, 110, 81}},
+        PredictorCase{
+            "PaethTieGoesToUp", {12, 1, 8, 2}, {0, 100, 80, 4, 10, 1}, {100, 80, 110, 81}},
         // Two bytes per pixel: Sub adds the byte one pixel to the left.
         PredictorCase{"SubWithTwoBytePixels", {12, 2, 8, 2}, {1, 1, 2, 3, 4}, {1, 2, 4, 6}},
         PredictorCase{
