@@ -1,0 +1,154 @@
+#include "objects/pdf_object_dictionary.h"
+
+#include <stdexcept>
+
+#include "base/core_exception.h"
+#include "base/output_buffer.h"
+#include "objects/pdf_object_name.h"
+#include "objects/pdf_object_null.h"
+#include "objects/pdf_syntax_writer.h"
+
+namespace Core {
+
+namespace {
+
+// Values written straight after their key: their own first byte delimits them.
+bool StartsWithDelimiter(PDFObjectType type) {
+    switch (type) {
+        case EPOT_Literal:
+        case EPOT_HexString:
+        case EPOT_Name:
+        case EPOT_Array:
+        case EPOT_Dictionary:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Whether the entry exists; a name value's bytes in *value.
+bool EntryName(const PDFObjectDictionary& dictionary, PDFObjectResolver& file,
+               std::string_view key, const std::string** value) {
+    const PDFObject* entry = dictionary.GetObject(key);
+    if (entry == nullptr) {
+        return false;
+    }
+    *value = &entry->GetName(file)->GetValue();
+    return true;
+}
+
+}  // namespace
+
+PDFObjectDictionary::PDFObjectDictionary(const PDFObjectDictionary& other) : PDFObject(other) {
+    for (const auto& [key, value] : other.entries_) {
+        entries_.emplace_hint(entries_.end(), key, value->Clone());
+    }
+}
+
+PDFObject* PDFObjectDictionary::GetObject(std::string_view key) {
+    auto found = entries_.find(key);
+    return found == entries_.end() ? nullptr : found->second.get();
+}
+
+const PDFObject* PDFObjectDictionary::GetObject(std::string_view key) const {
+    return const_cast<PDFObjectDictionary*>(this)->GetObject(key);
+}
+
+void PDFObjectDictionary::SetObject(std::string_view key, const PDFObject& object) {
+    SetObject(key, object.Clone());
+}
+
+void PDFObjectDictionary::SetObject(std::string_view key, std::unique_ptr<PDFObject> object) {
+    if (object == nullptr) {
+        object = std::make_unique<PDFObjectNull>();
+    }
+    auto found = entries_.find(key);
+    if (found != entries_.end()) {
+        found->second = std::move(object);
+    } else {
+        entries_.emplace(std::string(key), std::move(object));
+    }
+}
+
+std::unique_ptr<PDFObject> PDFObjectDictionary::RemoveObject(std::string_view key) {
+    auto found = entries_.find(key);
+    if (found == entries_.end()) {
+        return nullptr;
+    }
+    std::unique_ptr<PDFObject> value = std::move(found->second);
+    entries_.erase(found);
+    return value;
+}
+
+bool PDFObjectDictionary::RemoveMetadata() { return RemoveObject("Metadata") != nullptr; }
+
+std::string PDFObjectDictionary::GetSubtype(PDFObjectResolver& file) const {
+    const std::string* subtype = nullptr;
+    if (!EntryName(*this, file, "Subtype", &subtype)) {
+        throw std::runtime_error("Dictionary have not entry: Subtype");
+    }
+    return *subtype;
+}
+
+bool PDFObjectDictionary::CheckType(PDFObjectResolver& file, std::string_view name,
+                                    bool required) const {
+    const std::string* type = nullptr;
+    if (!EntryName(*this, file, "Type", &type)) {
+        return !required;
+    }
+    return *type == name;
+}
+
+bool PDFObjectDictionary::CheckSubtype(PDFObjectResolver& file, std::string_view name,
+                                       bool required) const {
+    const std::string* subtype = nullptr;
+    if (!EntryName(*this, file, "Subtype", &subtype)) {
+        return !required;
+    }
+    return *subtype == name;
+}
+
+void PDFObjectDictionary::SaveEntries(OutputBuffer& out) {
+    for (auto& [key, value] : entries_) {
+        WritePDFName(out, key);
+        if (!StartsWithDelimiter(value->GetType())) {
+            out.PutChar(' ');
+        }
+        value->Save(out);
+    }
+}
+
+void PDFObjectDictionary::Save(OutputBuffer& out) {
+    out.WriteString("<<");
+    SaveEntries(out);
+    out.WriteString(">>");
+}
+
+std::unique_ptr<PDFObject> PDFObjectDictionary::Clone() const {
+    return std::make_unique<PDFObjectDictionary>(*this);
+}
+
+bool PDFObjectDictionary::IsEqual(const PDFObject* other) const {
+    if (other == nullptr) {
+        return false;
+    }
+    if (other == this) {
+        return true;
+    }
+    if (other->GetType() != EPOT_Dictionary) {
+        CORE_THROW(CObjects_Exception, 15, "Object type isn't Dictionary");
+    }
+    const auto& entries = static_cast<const PDFObjectDictionary*>(other)->entries_;
+    if (entries.size() != entries_.size()) {
+        return false;
+    }
+    for (auto mine = entries_.begin(), theirs = entries.begin(); mine != entries_.end();
+         ++mine, ++theirs) {
+        if (mine->first != theirs->first || !mine->second->IsEqual(theirs->second.get())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace Core

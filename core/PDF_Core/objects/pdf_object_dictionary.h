@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "objects/pdf_object.h"
+
+namespace Core {
+
+// Entries of a dictionary (and of a stream's dictionary): keys without the slash, ordered by
+// byte-wise comparison, one owned value per key.
+using PDFDictionaryEntries = std::map<std::string, std::unique_ptr<PDFObject>, std::less<>>;
+
+class PDFObjectDictionary final : public PDFObject {
+public:
+    PDFObjectDictionary() noexcept : PDFObject(EPOT_Dictionary) {}
+    // A deep copy.
+    PDFObjectDictionary(const PDFObjectDictionary& other);
+
+    static bool ClassOf(const PDFObject& object) noexcept {
+        return object.GetType() == EPOT_Dictionary;
+    }
+
+    size_t GetCount() const noexcept { return entries_.size(); }
+    const PDFDictionaryEntries& GetEntries() const noexcept { return entries_; }
+
+    // The value under the key, still owned by the dictionary; null when absent. References are
+    // not resolved.
+    PDFObject* GetObject(std::string_view key);
+    const PDFObject* GetObject(std::string_view key) const;
+    // Stores a clone of the object, replacing the value held before.
+    void SetObject(std::string_view key, const PDFObject& object);
+    // Stores the object itself (no copy is made); a null pointer stores a null object.
+    void SetObject(std::string_view key, std::unique_ptr<PDFObject> object);
+    // Takes the entry out; the caller owns the value. Null when absent.
+    std::unique_ptr<PDFObject> RemoveObject(std::string_view key);
+    // Removes and destroys /Metadata; answers whether there was one.
+    bool RemoveMetadata();
+
+    // /Subtype resolved as a name. std::runtime_error "Dictionary have not entry: Subtype" when
+    // absent, "Bad object type" when it is no name.
+    std::string GetSubtype(PDFObjectResolver& file) const;
+    // Without a /Type (/Subtype) entry: !required. Otherwise whether the value, resolved as a
+    // name ("Bad object type" when it is none), equals the name.
+    bool CheckType(PDFObjectResolver& file, std::string_view name, bool required) const;
+    bool CheckSubtype(PDFObjectResolver& file, std::string_view name, bool required) const;
+
+    void Save(OutputBuffer& out) override;
+    std::unique_ptr<PDFObject> Clone() const override;
+    bool IsEqual(const PDFObject* other) const override;
+
+    // The entries as Save writes them, without the brackets; streams write theirs this way.
+    void SaveEntries(OutputBuffer& out);
+
+private:
+    PDFDictionaryEntries entries_;
+};
+
+}  // namespace Core

@@ -1,0 +1,46 @@
+#include "objects/pdf_object_indirect.h"
+
+#include "base/core_exception.h"
+#include "base/output_buffer.h"
+#include "objects/pdf_syntax_writer.h"
+
+namespace Core {
+
+void PDFObjectIndirect::Save(OutputBuffer& out) {
+    WritePDFUnsigned(out, reference_.GetObjectNumber());
+    out.PutChar(' ');
+    WritePDFUnsigned(out, reference_.GetGeneration());
+    out.WriteString(" obj\r\n");
+    if (object_ != nullptr) {
+        object_->Save(out);
+    } else {
+        out.WriteString("null");
+    }
+    out.WriteString("\r\nendobj\r\n");
+}
+
+std::unique_ptr<PDFObject> PDFObjectIndirect::Clone() const {
+    throw CCore_Exception(1, "Indirect objects can not be cloned");
+}
+
+bool PDFObjectIndirect::IsEqual(const PDFObject* other) const {
+    if (other == nullptr) {
+        return false;
+    }
+    if (other == this) {
+        return true;
+    }
+    if (other->GetType() != EPOT_Indirect) {
+        CORE_THROW(CObjects_Exception, 15, "Object type isn't Indirect");
+    }
+    const auto* indirect = static_cast<const PDFObjectIndirect*>(other);
+    if (!reference_.IsEqual(&indirect->reference_)) {
+        return false;
+    }
+    if (object_ == nullptr || indirect->object_ == nullptr) {
+        return object_ == indirect->object_;
+    }
+    return object_->IsEqual(indirect->object_.get());
+}
+
+}  // namespace Core
