@@ -32,14 +32,16 @@ const PDFObjectReference* PDFObject::AsReference() const {
     return const_cast<PDFObject*>(this)->AsReference();
 }
 
-void PDFObject::ThrowBadObjectType() { throw std::runtime_error("Bad object type"); }
+void PDFObject::ThrowBadObjectType() {
+    throw std::runtime_error("Bad object type");
+}
 
-#define VORLA_OBJECT_CAST(Helper, Template, Class)                          \
-    Class* PDFObject::Helper(PDFObjectResolver& file) {                     \
-        return Template<Class>(file);                                       \
-    }                                                                       \
-    const Class* PDFObject::Helper(PDFObjectResolver& file) const {         \
-        return Template<Class>(file);                                       \
+#define VORLA_OBJECT_CAST(Helper, Template, Class)                  \
+    Class* PDFObject::Helper(PDFObjectResolver& file) {             \
+        return Template<Class>(file);                               \
+    }                                                               \
+    const Class* PDFObject::Helper(PDFObjectResolver& file) const { \
+        return Template<Class>(file);                               \
     }
 
 VORLA_OBJECT_CAST(AsBool, As, PDFObjectBool)

@@ -145,8 +145,9 @@ private:
     // Every class of the family answers ClassOf(object): whether the object is of that class.
     template <class T, class From>
     static T* CastTo(From* object) {
-        return object != nullptr && std::remove_const_t<T>::ClassOf(*object) ? static_cast<T*>(object)
-                                                                              : nullptr;
+        return object != nullptr && std::remove_const_t<T>::ClassOf(*object)
+                   ? static_cast<T*>(object)
+                   : nullptr;
     }
     template <class T>
     static T* Checked(T* object) {

@@ -90,9 +90,7 @@ TEST(Resolve, CastsByClass) {
 TEST(Resolve, ThrowingFormsAndAsReference) {
     TestResolver file;
     PDFObjectName name("N");
-    const auto expectBad = [&](auto&& call) {
-        EXPECT_EQ(RuntimeErrorOf(call), "Bad object type");
-    };
+    const auto expectBad = [&](auto&& call) { EXPECT_EQ(RuntimeErrorOf(call), "Bad object type"); };
     expectBad([&] { name.GetNumber(file); });
     expectBad([&] { name.GetDictionary(file); });
     expectBad([&] { name.GetArray(file); });
@@ -150,15 +148,28 @@ TEST_P(ArrayRectangle, SortsAndFills) {
 }
 
 const RectangleCase kRectangleCases[] = {
-    {"media box", [] { return NumbersArray({0, 0, 612, 792}); }, 0, 0, 612, 792},
-    {"corners swapped", [] { return NumbersArray({612, 792, 0, 0}); }, 0, 0, 612, 792},
-    {"three values", [] { return NumbersArray({0, 792, 612}); }, 0, 0, 612, 792},
+    {"media box",
+     [] {
+         return NumbersArray({0, 0, 612, 792});
+     },
+     0, 0, 612, 792},
+    {"corners swapped",
+     [] {
+         return NumbersArray({612, 792, 0, 0});
+     },
+     0, 0, 612, 792},
+    {"three values",
+     [] {
+         return NumbersArray({0, 792, 612});
+     },
+     0, 0, 612, 792},
     {"empty array", [] { return std::make_unique<PDFObjectArray>(); }, 0, 0, 0, 0},
     {"non-numbers skipped",
      [] {
          auto a = std::make_unique<PDFObjectArray>();
          a->Add(PDFObjectName("A"));
-         for (int v : {1, 2, 3}) a->Add(PDFObjectInt(v));
+         for (int v : {1, 2, 3})
+             a->Add(PDFObjectInt(v));
          return a;
      },
      1, 0, 3, 2},
@@ -169,8 +180,11 @@ const RectangleCase kRectangleCases[] = {
          return a;
      },
      0, 0, 612, 792},
-    {"only the first four elements", [] { return NumbersArray({1, 1, 2, 2, 100, 100}); }, 1, 1,
-     2, 2},
+    {"only the first four elements",
+     [] {
+         return NumbersArray({1, 1, 2, 2, 100, 100});
+     },
+     1, 1, 2, 2},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, ArrayRectangle, ::testing::ValuesIn(kRectangleCases));
 
@@ -186,7 +200,9 @@ TEST(Array, MatrixAndNumbers) {
     EXPECT_EQ(m.f(), 0.5f);
     EXPECT_EQ(array->GetNumbers(file), (std::vector<float>{1, 0, 0, 1, 10, 0.5f}));
 
-    EXPECT_EQ(RuntimeErrorOf([&] { NumbersArray({1, 0, 0, 1, 0})->GetMatrix(file); }),
+    EXPECT_EQ(RuntimeErrorOf([&] {
+                  NumbersArray({1, 0, 0, 1, 0})->GetMatrix(file);
+              }),
               "Array not matrix");
     array->Add(PDFObjectInt(1));
     EXPECT_EQ(RuntimeErrorOf([&] { array->GetMatrix(file); }), "Array not matrix");

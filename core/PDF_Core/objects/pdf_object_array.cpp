@@ -7,6 +7,7 @@
 #include "base/output_buffer.h"
 #include "geometry/matrix.h"
 #include "geometry/rectangle.h"
+#include "objects/pdf_object_equal_guard.h"
 #include "objects/pdf_object_null.h"
 #include "objects/pdf_object_number.h"
 
@@ -39,7 +40,9 @@ const PDFObject* PDFObjectArray::Get(size_t index) const {
     return const_cast<PDFObjectArray*>(this)->Get(index);
 }
 
-void PDFObjectArray::Add(const PDFObject& object) { elements_.push_back(object.Clone()); }
+void PDFObjectArray::Add(const PDFObject& object) {
+    elements_.push_back(object.Clone());
+}
 
 void PDFObjectArray::Add(std::unique_ptr<PDFObject> object) {
     if (object == nullptr) {
@@ -105,15 +108,7 @@ std::unique_ptr<PDFObject> PDFObjectArray::Clone() const {
 }
 
 bool PDFObjectArray::IsEqual(const PDFObject* other) const {
-    if (other == nullptr) {
-        return false;
-    }
-    if (other == this) {
-        return true;
-    }
-    if (other->GetType() != EPOT_Array) {
-        CORE_THROW(CObjects_Exception, 15, "Object type isn't Array");
-    }
+    PDF_OBJECT_EQUAL_GUARD(other, EPOT_Array, "Object type isn't Array");
     const auto& elements = static_cast<const PDFObjectArray*>(other)->elements_;
     if (elements.size() != elements_.size()) {
         return false;
@@ -126,14 +121,12 @@ bool PDFObjectArray::IsEqual(const PDFObject* other) const {
     return true;
 }
 
-PDFObjectArraySignature::PDFObjectArraySignature() : cell_(std::make_shared<int64_t>(0)) {}
-
 bool PDFObjectArraySignature::ClassOf(const PDFObject& object) {
     return dynamic_cast<const PDFObjectArraySignature*>(&object) != nullptr;
 }
 
 void PDFObjectArraySignature::Save(OutputBuffer& out) {
-    *cell_ = out.GetPosition();
+    RecordPosition(out.GetPosition());
     PDFObjectArray::Save(out);
 }
 

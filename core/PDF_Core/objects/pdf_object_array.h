@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "objects/pdf_object.h"
-#include "objects/pdf_object_string.h"
+#include "objects/saved_position.h"
 
 namespace Math {
 class Matrix;
@@ -22,9 +22,7 @@ public:
     explicit PDFObjectArray(const Math::Rectangle& rectangle);
     ~PDFObjectArray() override;
 
-    static bool ClassOf(const PDFObject& object) noexcept {
-        return object.GetType() == EPOT_Array;
-    }
+    static bool ClassOf(const PDFObject& object) noexcept { return object.GetType() == EPOT_Array; }
 
     size_t GetCount() const noexcept { return elements_.size(); }
     // The element, still owned by the array; std::out_of_range unless index < GetCount().
@@ -57,22 +55,17 @@ private:
 };
 
 // The placeholder of a signature's /ByteRange: after a save its cell holds the offset of "[".
-class PDFObjectArraySignature final : public PDFObjectArray {
+class PDFObjectArraySignature final : public PDFObjectArray, public SavedPosition {
 public:
-    PDFObjectArraySignature();
+    PDFObjectArraySignature() = default;
 
     static bool ClassOf(const PDFObject& object);
-
-    int64_t GetSavedPosition() const noexcept { return *cell_; }
-    const SavedPositionCell& GetSavedPositionCell() const noexcept { return cell_; }
 
     void Save(OutputBuffer& out) override;
     std::unique_ptr<PDFObject> Clone() const override;
 
 private:
     PDFObjectArraySignature(const PDFObjectArraySignature&) = default;
-
-    SavedPositionCell cell_;
 };
 
 }  // namespace Core

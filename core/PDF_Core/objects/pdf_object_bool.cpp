@@ -2,25 +2,20 @@
 
 #include "base/core_exception.h"
 #include "base/output_buffer.h"
+#include "objects/pdf_object_equal_guard.h"
 
 namespace Core {
 
-void PDFObjectBool::Save(OutputBuffer& out) { out.WriteString(value_ ? "true" : "false"); }
+void PDFObjectBool::Save(OutputBuffer& out) {
+    out.WriteString(value_ ? "true" : "false");
+}
 
 std::unique_ptr<PDFObject> PDFObjectBool::Clone() const {
     return std::make_unique<PDFObjectBool>(value_);
 }
 
 bool PDFObjectBool::IsEqual(const PDFObject* other) const {
-    if (other == nullptr) {
-        return false;
-    }
-    if (other == this) {
-        return true;
-    }
-    if (other->GetType() != EPOT_Bool) {
-        CORE_THROW(CObjects_Exception, 15, "Object type isn't Bool");
-    }
+    PDF_OBJECT_EQUAL_GUARD(other, EPOT_Bool, "Object type isn't Bool");
     return static_cast<const PDFObjectBool*>(other)->value_ == value_;
 }
 

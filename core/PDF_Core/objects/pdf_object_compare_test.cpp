@@ -19,7 +19,8 @@ std::unique_ptr<PDFObjectArray> ArrayOf(std::initializer_list<int64_t> values) {
     return array;
 }
 
-std::unique_ptr<PDFObjectDictionary> DictionaryOf(std::initializer_list<std::pair<const char*, int64_t>> entries) {
+std::unique_ptr<PDFObjectDictionary> DictionaryOf(
+    std::initializer_list<std::pair<const char*, int64_t>> entries) {
     auto dictionary = std::make_unique<PDFObjectDictionary>();
     for (auto [key, value] : entries) {
         dictionary->SetObject(key, PDFObjectInt(value));
@@ -78,21 +79,61 @@ const EqualCase kEqualCases[] = {
     {"reference and another kind", Make<PDFObjectReference>(uint32_t{4}, uint16_t{0}),
      Make<PDFObjectNull>(), false},
     {"nulls", Make<PDFObjectNull>(), Make<PDFObjectNull>(), true},
-    {"arrays", [] { return ArrayOf({1, 2}); }, [] { return ArrayOf({1, 2}); }, true},
-    {"arrays differ in count", [] { return ArrayOf({1, 2}); }, [] { return ArrayOf({1}); },
+    {"arrays",
+     [] {
+         return ArrayOf({1, 2});
+     },
+     [] {
+         return ArrayOf({1, 2});
+     },
+     true},
+    {"arrays differ in count",
+     [] {
+         return ArrayOf({1, 2});
+     },
+     [] { return ArrayOf({1}); }, false},
+    {"arrays differ in order",
+     [] {
+         return ArrayOf({1, 2});
+     },
+     [] {
+         return ArrayOf({2, 1});
+     },
      false},
-    {"arrays differ in order", [] { return ArrayOf({1, 2}); }, [] { return ArrayOf({2, 1}); },
+    {"array and array signature", [] { return ArrayOf({}); }, Make<PDFObjectArraySignature>(),
+     true},
+    {"dictionaries",
+     [] {
+         return DictionaryOf({{"A", 1}, {"B", 2}});
+     },
+     [] {
+         return DictionaryOf({{"B", 2}, {"A", 1}});
+     },
+     true},
+    {"dictionaries differ in a key",
+     [] {
+         return DictionaryOf({{"A", 1}});
+     },
+     [] {
+         return DictionaryOf({{"C", 1}});
+     },
      false},
-    {"array and array signature", [] { return ArrayOf({}); },
-     Make<PDFObjectArraySignature>(), true},
-    {"dictionaries", [] { return DictionaryOf({{"A", 1}, {"B", 2}}); },
-     [] { return DictionaryOf({{"B", 2}, {"A", 1}}); }, true},
-    {"dictionaries differ in a key", [] { return DictionaryOf({{"A", 1}}); },
-     [] { return DictionaryOf({{"C", 1}}); }, false},
-    {"dictionaries differ in a value", [] { return DictionaryOf({{"A", 1}}); },
-     [] { return DictionaryOf({{"A", 2}}); }, false},
-    {"dictionaries differ in count", [] { return DictionaryOf({{"A", 1}}); },
-     [] { return DictionaryOf({{"A", 1}, {"B", 1}}); }, false},
+    {"dictionaries differ in a value",
+     [] {
+         return DictionaryOf({{"A", 1}});
+     },
+     [] {
+         return DictionaryOf({{"A", 2}});
+     },
+     false},
+    {"dictionaries differ in count",
+     [] {
+         return DictionaryOf({{"A", 1}});
+     },
+     [] {
+         return DictionaryOf({{"A", 1}, {"B", 1}});
+     },
+     false},
     {"streams never read nor saved", Make<PDFObjectStream>(), Make<PDFObjectStream>(), true},
     {"indirect objects",
      [] { return std::make_unique<PDFObjectIndirect>(3, 0, std::make_shared<PDFObjectInt>(9)); },
@@ -144,8 +185,7 @@ TEST_P(Mismatch, Throws) {
         std::string report = e.what();
         EXPECT_NE(report.find(std::string("Message: ") + c.message + "\n"), std::string::npos)
             << report;
-        EXPECT_NE(report.find(std::string("In function: ") + c.function + "\n"),
-                  std::string::npos)
+        EXPECT_NE(report.find(std::string("In function: ") + c.function + "\n"), std::string::npos)
             << report;
     }
 }
@@ -159,13 +199,13 @@ const MismatchCase kMismatchCases[] = {
      "Object type isn't Real", "Core::PDFObjectReal::IsEqual"},
     {"name and literal", Make<PDFObjectName>("a"), Make<PDFObjectLiteral>("a"), 15,
      "Object type isn't Name", "Core::PDFObjectName::IsEqual"},
-    {"keyword", Make<PDFObjectKeyword>(1), Make<PDFObjectNull>(), 15,
-     "Object type isn't Keyword", "Core::PDFObjectKeyword::IsEqual"},
+    {"keyword", Make<PDFObjectKeyword>(1), Make<PDFObjectNull>(), 15, "Object type isn't Keyword",
+     "Core::PDFObjectKeyword::IsEqual"},
     {"literal and hex with equal bytes", Make<PDFObjectLiteral>("a"),
      Make<PDFObjectHexString>(std::string("a")), 15, "Object type isn't Literal",
      "Core::PDFObjectString::IsEqual"},
-    {"hex and literal", Make<PDFObjectHexString>(std::string("a")), Make<PDFObjectLiteral>("a"),
-     15, "Object type isn't Literal", "Core::PDFObjectString::IsEqual"},
+    {"hex and literal", Make<PDFObjectHexString>(std::string("a")), Make<PDFObjectLiteral>("a"), 15,
+     "Object type isn't Literal", "Core::PDFObjectString::IsEqual"},
     {"array and dictionary", Make<PDFObjectArray>(), Make<PDFObjectDictionary>(), 15,
      "Object type isn't Array", "Core::PDFObjectArray::IsEqual"},
     {"elements of different kinds", [] { return ArrayOf({1}); },
@@ -212,10 +252,13 @@ TEST(Clone, IsDeepAndOfTheSameClass) {
     EXPECT_EQ(static_cast<PDFObjectName*>(page.GetObject("Name"))->GetValue(), "P");
 
     const std::unique_ptr<PDFObject> samples[] = {
-        std::make_unique<PDFObjectLiteral>("l"), std::make_unique<PDFObjectHexString>(std::string("h")),
+        std::make_unique<PDFObjectLiteral>("l"),
+        std::make_unique<PDFObjectHexString>(std::string("h")),
         std::make_unique<PDFObjectHexSignature>(std::string("s")),
-        std::make_unique<PDFObjectArraySignature>(), std::make_unique<PDFObjectKeyword>(7),
-        std::make_unique<PDFObjectReal>(2.5f), std::make_unique<PDFObjectReference>(1, 2)};
+        std::make_unique<PDFObjectArraySignature>(),
+        std::make_unique<PDFObjectKeyword>(7),
+        std::make_unique<PDFObjectReal>(2.5f),
+        std::make_unique<PDFObjectReference>(1, 2)};
     for (const auto& sample : samples) {
         auto copyOfSample = sample->Clone();
         EXPECT_EQ(typeid(*copyOfSample), typeid(*sample));

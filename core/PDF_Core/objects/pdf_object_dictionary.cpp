@@ -4,6 +4,7 @@
 
 #include "base/core_exception.h"
 #include "base/output_buffer.h"
+#include "objects/pdf_object_equal_guard.h"
 #include "objects/pdf_object_name.h"
 #include "objects/pdf_object_null.h"
 #include "objects/pdf_syntax_writer.h"
@@ -27,8 +28,8 @@ bool StartsWithDelimiter(PDFObjectType type) {
 }
 
 // Whether the entry exists; a name value's bytes in *value.
-bool EntryName(const PDFObjectDictionary& dictionary, PDFObjectResolver& file,
-               std::string_view key, const std::string** value) {
+bool EntryName(const PDFObjectDictionary& dictionary, PDFObjectResolver& file, std::string_view key,
+               const std::string** value) {
     const PDFObject* entry = dictionary.GetObject(key);
     if (entry == nullptr) {
         return false;
@@ -80,7 +81,9 @@ std::unique_ptr<PDFObject> PDFObjectDictionary::RemoveObject(std::string_view ke
     return value;
 }
 
-bool PDFObjectDictionary::RemoveMetadata() { return RemoveObject("Metadata") != nullptr; }
+bool PDFObjectDictionary::RemoveMetadata() {
+    return RemoveObject("Metadata") != nullptr;
+}
 
 std::string PDFObjectDictionary::GetSubtype(PDFObjectResolver& file) const {
     const std::string* subtype = nullptr;
@@ -90,22 +93,23 @@ std::string PDFObjectDictionary::GetSubtype(PDFObjectResolver& file) const {
     return *subtype;
 }
 
-bool PDFObjectDictionary::CheckType(PDFObjectResolver& file, std::string_view name,
-                                    bool required) const {
-    const std::string* type = nullptr;
-    if (!EntryName(*this, file, "Type", &type)) {
+bool PDFObjectDictionary::CheckName(PDFObjectResolver& file, std::string_view key,
+                                    std::string_view name, bool required) const {
+    const std::string* value = nullptr;
+    if (!EntryName(*this, file, key, &value)) {
         return !required;
     }
-    return *type == name;
+    return *value == name;
+}
+
+bool PDFObjectDictionary::CheckType(PDFObjectResolver& file, std::string_view name,
+                                    bool required) const {
+    return CheckName(file, "Type", name, required);
 }
 
 bool PDFObjectDictionary::CheckSubtype(PDFObjectResolver& file, std::string_view name,
                                        bool required) const {
-    const std::string* subtype = nullptr;
-    if (!EntryName(*this, file, "Subtype", &subtype)) {
-        return !required;
-    }
-    return *subtype == name;
+    return CheckName(file, "Subtype", name, required);
 }
 
 void PDFObjectDictionary::SaveEntries(OutputBuffer& out) {
@@ -129,15 +133,7 @@ std::unique_ptr<PDFObject> PDFObjectDictionary::Clone() const {
 }
 
 bool PDFObjectDictionary::IsEqual(const PDFObject* other) const {
-    if (other == nullptr) {
-        return false;
-    }
-    if (other == this) {
-        return true;
-    }
-    if (other->GetType() != EPOT_Dictionary) {
-        CORE_THROW(CObjects_Exception, 15, "Object type isn't Dictionary");
-    }
+    PDF_OBJECT_EQUAL_GUARD(other, EPOT_Dictionary, "Object type isn't Dictionary");
     const auto& entries = static_cast<const PDFObjectDictionary*>(other)->entries_;
     if (entries.size() != entries_.size()) {
         return false;

@@ -57,6 +57,9 @@ public:
     void SaveEntries(OutputBuffer& out);
 
 private:
+    bool CheckName(PDFObjectResolver& file, std::string_view key, std::string_view name,
+                   bool required) const;
+
     PDFDictionaryEntries entries_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "base/core_exception.h"
 #include "base/output_buffer.h"
+#include "objects/pdf_object_equal_guard.h"
 #include "objects/pdf_syntax_writer.h"
 
 namespace Core {
@@ -24,15 +25,7 @@ std::unique_ptr<PDFObject> PDFObjectIndirect::Clone() const {
 }
 
 bool PDFObjectIndirect::IsEqual(const PDFObject* other) const {
-    if (other == nullptr) {
-        return false;
-    }
-    if (other == this) {
-        return true;
-    }
-    if (other->GetType() != EPOT_Indirect) {
-        CORE_THROW(CObjects_Exception, 15, "Object type isn't Indirect");
-    }
+    PDF_OBJECT_EQUAL_GUARD(other, EPOT_Indirect, "Object type isn't Indirect");
     const auto* indirect = static_cast<const PDFObjectIndirect*>(other);
     if (!reference_.IsEqual(&indirect->reference_)) {
         return false;

@@ -1,6 +1,7 @@
 #include "objects/pdf_object_keyword.h"
 
 #include "base/core_exception.h"
+#include "objects/pdf_object_equal_guard.h"
 
 namespace Core {
 
@@ -13,15 +14,7 @@ std::unique_ptr<PDFObject> PDFObjectKeyword::Clone() const {
 }
 
 bool PDFObjectKeyword::IsEqual(const PDFObject* other) const {
-    if (other == nullptr) {
-        return false;
-    }
-    if (other == this) {
-        return true;
-    }
-    if (other->GetType() != EPOT_Keyword) {
-        CORE_THROW(CObjects_Exception, 15, "Object type isn't Keyword");
-    }
+    PDF_OBJECT_EQUAL_GUARD(other, EPOT_Keyword, "Object type isn't Keyword");
     return static_cast<const PDFObjectKeyword*>(other)->code_ == code_;
 }
 

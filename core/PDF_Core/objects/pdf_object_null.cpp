@@ -4,9 +4,13 @@
 
 namespace Core {
 
-void PDFObjectNull::Save(OutputBuffer& out) { out.WriteString("null"); }
+void PDFObjectNull::Save(OutputBuffer& out) {
+    out.WriteString("null");
+}
 
-std::unique_ptr<PDFObject> PDFObjectNull::Clone() const { return std::make_unique<PDFObjectNull>(); }
+std::unique_ptr<PDFObject> PDFObjectNull::Clone() const {
+    return std::make_unique<PDFObjectNull>();
+}
 
 bool PDFObjectNull::IsEqual(const PDFObject* other) const {
     return other != nullptr && other->GetType() == EPOT_Null;

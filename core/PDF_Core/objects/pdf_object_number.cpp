@@ -5,26 +5,21 @@
 
 #include "base/core_exception.h"
 #include "base/output_buffer.h"
+#include "objects/pdf_object_equal_guard.h"
 #include "objects/pdf_syntax_writer.h"
 
 namespace Core {
 
-void PDFObjectInt::Save(OutputBuffer& out) { WritePDFInteger(out, value_); }
+void PDFObjectInt::Save(OutputBuffer& out) {
+    WritePDFInteger(out, value_);
+}
 
 std::unique_ptr<PDFObject> PDFObjectInt::Clone() const {
     return std::make_unique<PDFObjectInt>(value_);
 }
 
 bool PDFObjectInt::IsEqual(const PDFObject* other) const {
-    if (other == nullptr) {
-        return false;
-    }
-    if (other == this) {
-        return true;
-    }
-    if (other->GetType() != EPOT_Int) {
-        CORE_THROW(CObjects_Exception, 15, "Object type isn't Int");
-    }
+    PDF_OBJECT_EQUAL_GUARD(other, EPOT_Int, "Object type isn't Int");
     return static_cast<const PDFObjectInt*>(other)->value_ == value_;
 }
 
@@ -43,22 +38,16 @@ int64_t PDFObjectReal::GetInteger() const noexcept {
     return static_cast<int64_t>(value_);
 }
 
-void PDFObjectReal::Save(OutputBuffer& out) { out.WriteReal(value_); }
+void PDFObjectReal::Save(OutputBuffer& out) {
+    out.WriteReal(value_);
+}
 
 std::unique_ptr<PDFObject> PDFObjectReal::Clone() const {
     return std::make_unique<PDFObjectReal>(value_);
 }
 
 bool PDFObjectReal::IsEqual(const PDFObject* other) const {
-    if (other == nullptr) {
-        return false;
-    }
-    if (other == this) {
-        return true;
-    }
-    if (other->GetType() != EPOT_Real) {
-        CORE_THROW(CObjects_Exception, 15, "Object type isn't Real");
-    }
+    PDF_OBJECT_EQUAL_GUARD(other, EPOT_Real, "Object type isn't Real");
     return static_cast<const PDFObjectReal*>(other)->value_ == value_;
 }
 

@@ -21,7 +21,9 @@ std::string Saved(PDFObject& object) {
     return out.GetString();
 }
 
-std::string Saved(std::unique_ptr<PDFObject> object) { return Saved(*object); }
+std::string Saved(std::unique_ptr<PDFObject> object) {
+    return Saved(*object);
+}
 
 std::unique_ptr<PDFObjectDictionary> PageDictionary() {
     auto page = std::make_unique<PDFObjectDictionary>();
@@ -52,7 +54,9 @@ std::function<std::unique_ptr<PDFObject>()> Make(Args... args) {
     return [=] { return std::make_unique<T>(args...); };
 }
 
-std::unique_ptr<PDFObject> Real(float value) { return std::make_unique<PDFObjectReal>(value); }
+std::unique_ptr<PDFObject> Real(float value) {
+    return std::make_unique<PDFObjectReal>(value);
+}
 
 const SaveCase kScalarCases[] = {
     {"null", Make<PDFObjectNull>(), "null"},
@@ -61,10 +65,8 @@ const SaveCase kScalarCases[] = {
     {"zero", Make<PDFObjectInt>(int64_t{0}), "0"},
     {"negative", Make<PDFObjectInt>(int64_t{-17}), "-17"},
     {"beyond 32 bits", Make<PDFObjectInt>(int64_t{1} << 40), "1099511627776"},
-    {"int64 max", Make<PDFObjectInt>(std::numeric_limits<int64_t>::max()),
-     "9223372036854775807"},
-    {"int64 min", Make<PDFObjectInt>(std::numeric_limits<int64_t>::min()),
-     "-9223372036854775808"},
+    {"int64 max", Make<PDFObjectInt>(std::numeric_limits<int64_t>::max()), "9223372036854775807"},
+    {"int64 min", Make<PDFObjectInt>(std::numeric_limits<int64_t>::min()), "-9223372036854775808"},
     {"reference", Make<PDFObjectReference>(uint32_t{12}, uint16_t{3}), "12 3 R"},
     {"largest object number", Make<PDFObjectReference>(uint32_t{8388607}, uint16_t{65535}),
      "8388607 65535 R"},
@@ -185,7 +187,8 @@ const SaveCase kContainerCases[] = {
      "[1.0 2.0 3.0 4.0]"},
     {"indirect object",
      [] {
-         return std::make_unique<PDFObjectIndirect>(5, 0, std::shared_ptr<PDFObject>(PageDictionary()));
+         return std::make_unique<PDFObjectIndirect>(5, 0,
+                                                    std::shared_ptr<PDFObject>(PageDictionary()));
      },
      "5 0 obj\r\n<</Count 3/Kids[4 0 R]/Resources<<>>/Type/Page>>\r\nendobj\r\n"},
 };

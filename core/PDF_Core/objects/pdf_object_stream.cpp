@@ -8,6 +8,7 @@
 #include "base/output_buffer.h"
 #include "codecs/flate_compress.h"
 #include "objects/pdf_object_array.h"
+#include "objects/pdf_object_equal_guard.h"
 #include "objects/pdf_object_name.h"
 #include "objects/pdf_object_number.h"
 #include "objects/pdf_object_reference.h"
@@ -18,10 +19,9 @@ namespace Core {
 
 namespace {
 
-constexpr const char* kFilterNames[] = {nullptr,           "ASCIIHexDecode", "ASCII85Decode",
-                                        "LZWDecode",       "FlateDecode",    "RunLengthDecode",
-                                        "CCITTFaxDecode",  "JBIG2Decode",    "DCTDecode",
-                                        "JPXDecode"};
+constexpr const char* kFilterNames[] = {
+    nullptr,           "ASCIIHexDecode", "ASCII85Decode", "LZWDecode", "FlateDecode",
+    "RunLengthDecode", "CCITTFaxDecode", "JBIG2Decode",   "DCTDecode", "JPXDecode"};
 
 template <class T>
 std::unique_ptr<T> CloneOf(const T* object) {
@@ -152,8 +152,7 @@ PDFObjectStream::PDFObjectStream(const PDFObjectStream& other)
 
 PDFObjectStream::~PDFObjectStream() = default;
 
-const char* PDFObjectStream::TakeEntry(std::string_view key, const PDFObject& value,
-                                       bool replace) {
+const char* PDFObjectStream::TakeEntry(std::string_view key, const PDFObject& value, bool replace) {
     const PDFObjectType type = value.GetType();
     if (key == "Length") {
         if (type == EPOT_Int) {
@@ -299,8 +298,12 @@ void PDFObjectStream::SetObjectNumber(uint32_t number, uint16_t generation) noex
     generation_ = generation;
 }
 
-void PDFObjectStream::SetFilterName(const PDFObjectName* name) { filterName_ = CloneOf(name); }
-void PDFObjectStream::SetFilterArray(const PDFObjectArray* array) { filterArray_ = CloneOf(array); }
+void PDFObjectStream::SetFilterName(const PDFObjectName* name) {
+    filterName_ = CloneOf(name);
+}
+void PDFObjectStream::SetFilterArray(const PDFObjectArray* array) {
+    filterArray_ = CloneOf(array);
+}
 void PDFObjectStream::SetFilterReference(const PDFObjectReference* reference) {
     filterReference_ = CloneOf(reference);
 }
@@ -313,7 +316,9 @@ void PDFObjectStream::SetDecodeParmsArray(const PDFObjectArray* parameters) {
 void PDFObjectStream::SetFileSpecification(const PDFObjectReference* reference) {
     fileSpecification_ = CloneOf(reference);
 }
-void PDFObjectStream::SetFFilterName(const PDFObjectName* name) { fFilterName_ = CloneOf(name); }
+void PDFObjectStream::SetFFilterName(const PDFObjectName* name) {
+    fFilterName_ = CloneOf(name);
+}
 void PDFObjectStream::SetFFilterArray(const PDFObjectArray* array) {
     fFilterArray_ = CloneOf(array);
 }
@@ -429,15 +434,7 @@ std::unique_ptr<PDFObject> PDFObjectStream::Clone() const {
 }
 
 bool PDFObjectStream::IsEqual(const PDFObject* other) const {
-    if (other == nullptr) {
-        return false;
-    }
-    if (other == this) {
-        return true;
-    }
-    if (other->GetType() != EPOT_Stream) {
-        CORE_THROW(CObjects_Exception, 15, "Object type isn't Stream");
-    }
+    PDF_OBJECT_EQUAL_GUARD(other, EPOT_Stream, "Object type isn't Stream");
     if (static_cast<const PDFObjectStream*>(other)->dataOffset_ == dataOffset_) {
         return true;
     }

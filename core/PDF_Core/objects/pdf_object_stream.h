@@ -108,14 +108,20 @@ public:
     void SetFilterName(const PDFObjectName* name);
     void SetFilterArray(const PDFObjectArray* array);
     void SetFilterReference(const PDFObjectReference* reference);
-    PDFObjectDictionary* GetDecodeParmsDictionary() noexcept { return decodeParmsDictionary_.get(); }
-    const PDFObjectDictionary* GetDecodeParmsDictionary() const noexcept { return decodeParmsDictionary_.get(); }
+    PDFObjectDictionary* GetDecodeParmsDictionary() noexcept {
+        return decodeParmsDictionary_.get();
+    }
+    const PDFObjectDictionary* GetDecodeParmsDictionary() const noexcept {
+        return decodeParmsDictionary_.get();
+    }
     PDFObjectArray* GetDecodeParmsArray() noexcept { return decodeParmsArray_.get(); }
     const PDFObjectArray* GetDecodeParmsArray() const noexcept { return decodeParmsArray_.get(); }
     void SetDecodeParmsDictionary(const PDFObjectDictionary* parameters);
     void SetDecodeParmsArray(const PDFObjectArray* parameters);
     PDFObjectReference* GetFileSpecification() noexcept { return fileSpecification_.get(); }
-    const PDFObjectReference* GetFileSpecification() const noexcept { return fileSpecification_.get(); }
+    const PDFObjectReference* GetFileSpecification() const noexcept {
+        return fileSpecification_.get();
+    }
     void SetFileSpecification(const PDFObjectReference* reference);
     PDFObjectName* GetFFilterName() noexcept { return fFilterName_.get(); }
     const PDFObjectName* GetFFilterName() const noexcept { return fFilterName_.get(); }
@@ -123,8 +129,12 @@ public:
     const PDFObjectArray* GetFFilterArray() const noexcept { return fFilterArray_.get(); }
     void SetFFilterName(const PDFObjectName* name);
     void SetFFilterArray(const PDFObjectArray* array);
-    PDFObjectDictionary* GetFDecodeParmsDictionary() noexcept { return fDecodeParmsDictionary_.get(); }
-    const PDFObjectDictionary* GetFDecodeParmsDictionary() const noexcept { return fDecodeParmsDictionary_.get(); }
+    PDFObjectDictionary* GetFDecodeParmsDictionary() noexcept {
+        return fDecodeParmsDictionary_.get();
+    }
+    const PDFObjectDictionary* GetFDecodeParmsDictionary() const noexcept {
+        return fDecodeParmsDictionary_.get();
+    }
     PDFObjectArray* GetFDecodeParmsArray() noexcept { return fDecodeParmsArray_.get(); }
     const PDFObjectArray* GetFDecodeParmsArray() const noexcept { return fDecodeParmsArray_.get(); }
     void SetFDecodeParmsDictionary(const PDFObjectDictionary* parameters);
@@ -142,7 +152,9 @@ public:
     // DL) go to their entries as the reader's constructor takes them, so that no key is ever
     // written twice; the others are stored as a dictionary stores them.
     void SetObject(std::string_view key, const PDFObject& object);
-    std::unique_ptr<PDFObject> RemoveObject(std::string_view key) { return others_.RemoveObject(key); }
+    std::unique_ptr<PDFObject> RemoveObject(std::string_view key) {
+        return others_.RemoveObject(key);
+    }
     bool RemoveMetadata() { return others_.RemoveMetadata(); }
 
     // Writes the dictionary and the data; data state 3 is Flate-compressed first. Afterwards the

@@ -2,6 +2,7 @@
 
 #include "base/core_exception.h"
 #include "base/output_buffer.h"
+#include "objects/pdf_object_equal_guard.h"
 #include "objects/pdf_syntax_writer.h"
 #include "objects/pdf_text_string.h"
 
@@ -18,22 +19,20 @@ std::string BytesOf(const void* data, size_t length) {
 
 }  // namespace
 
-void PDFObjectString::SetValue(const void* data, size_t length) { bytes_ = BytesOf(data, length); }
+void PDFObjectString::SetValue(const void* data, size_t length) {
+    bytes_ = BytesOf(data, length);
+}
 
-std::u16string PDFObjectString::GetText() const { return DecodeTextString(bytes_); }
+std::u16string PDFObjectString::GetText() const {
+    return DecodeTextString(bytes_);
+}
 
-void PDFObjectString::SetText(std::u16string_view text) { bytes_ = EncodeTextString(text); }
+void PDFObjectString::SetText(std::u16string_view text) {
+    bytes_ = EncodeTextString(text);
+}
 
 bool PDFObjectString::IsEqual(const PDFObject* other) const {
-    if (other == nullptr) {
-        return false;
-    }
-    if (other == this) {
-        return true;
-    }
-    if (other->GetType() != GetType()) {
-        CORE_THROW(CObjects_Exception, 15, "Object type isn't Literal");
-    }
+    PDF_OBJECT_EQUAL_GUARD(other, GetType(), "Object type isn't Literal");
     return static_cast<const PDFObjectString*>(other)->bytes_ == bytes_;
 }
 
@@ -49,7 +48,9 @@ PDFObjectLiteral::PDFObjectLiteral(const PDFObjectString* other)
 PDFObjectLiteral::PDFObjectLiteral(std::u16string_view text)
     : PDFObjectString(EPOT_Literal, EncodeTextString(text)) {}
 
-void PDFObjectLiteral::Save(OutputBuffer& out) { WritePDFLiteral(out, bytes_); }
+void PDFObjectLiteral::Save(OutputBuffer& out) {
+    WritePDFLiteral(out, bytes_);
+}
 
 std::unique_ptr<PDFObject> PDFObjectLiteral::Clone() const {
     return std::make_unique<PDFObjectLiteral>(bytes_);
@@ -61,21 +62,23 @@ PDFObjectHexString::PDFObjectHexString(const void* data, size_t length)
 PDFObjectHexString::PDFObjectHexString(const std::vector<uint8_t>& bytes)
     : PDFObjectString(EPOT_HexString, std::string(bytes.begin(), bytes.end())) {}
 
-void PDFObjectHexString::Save(OutputBuffer& out) { WritePDFHexString(out, bytes_); }
+void PDFObjectHexString::Save(OutputBuffer& out) {
+    WritePDFHexString(out, bytes_);
+}
 
 std::unique_ptr<PDFObject> PDFObjectHexString::Clone() const {
     return std::make_unique<PDFObjectHexString>(bytes_);
 }
 
 PDFObjectHexSignature::PDFObjectHexSignature(std::string bytes)
-    : PDFObjectHexString(std::move(bytes)), cell_(std::make_shared<int64_t>(0)) {}
+    : PDFObjectHexString(std::move(bytes)) {}
 
 bool PDFObjectHexSignature::ClassOf(const PDFObject& object) {
     return dynamic_cast<const PDFObjectHexSignature*>(&object) != nullptr;
 }
 
 void PDFObjectHexSignature::Save(OutputBuffer& out) {
-    *cell_ = out.GetPosition();
+    RecordPosition(out.GetPosition());
     PDFObjectHexString::Save(out);
 }
 

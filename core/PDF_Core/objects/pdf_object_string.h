@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "objects/pdf_object.h"
+#include "objects/saved_position.h"
 
 namespace Core {
 
@@ -41,7 +42,8 @@ protected:
 class PDFObjectLiteral final : public PDFObjectString {
 public:
     explicit PDFObjectLiteral(const char* text);
-    explicit PDFObjectLiteral(std::string bytes) : PDFObjectString(EPOT_Literal, std::move(bytes)) {}
+    explicit PDFObjectLiteral(std::string bytes)
+        : PDFObjectString(EPOT_Literal, std::move(bytes)) {}
     explicit PDFObjectLiteral(const std::vector<uint8_t>& bytes);
     // The bytes of another string object; empty when it is null.
     explicit PDFObjectLiteral(const PDFObjectString* other);
@@ -75,27 +77,18 @@ protected:
     PDFObjectHexString(const PDFObjectHexString&) = default;
 };
 
-// The output offset at which a signature placeholder was last saved; shared by an object and
-// its clones, so whichever of them is saved last records the offset.
-using SavedPositionCell = std::shared_ptr<int64_t>;
-
 // The placeholder of a signature's /Contents: after a save its cell holds the offset of "<".
-class PDFObjectHexSignature final : public PDFObjectHexString {
+class PDFObjectHexSignature final : public PDFObjectHexString, public SavedPosition {
 public:
     explicit PDFObjectHexSignature(std::string bytes);
 
     static bool ClassOf(const PDFObject& object);
-
-    int64_t GetSavedPosition() const noexcept { return *cell_; }
-    const SavedPositionCell& GetSavedPositionCell() const noexcept { return cell_; }
 
     void Save(OutputBuffer& out) override;
     std::unique_ptr<PDFObject> Clone() const override;
 
 private:
     PDFObjectHexSignature(const PDFObjectHexSignature&) = default;
-
-    SavedPositionCell cell_;
 };
 
 }  // namespace Core

@@ -14,7 +14,8 @@ constexpr std::array<char16_t, 256> MakePDFDocEncoding() {
         table[c] = static_cast<char16_t>(c);
     }
     table[0x16] = 0x0017;
-    constexpr char16_t accents[8] = {0x02D8, 0x02C7, 0x02C6, 0x02D9, 0x02DD, 0x02DB, 0x02DA, 0x02DC};
+    constexpr char16_t accents[8] = {0x02D8, 0x02C7, 0x02C6, 0x02D9,
+                                     0x02DD, 0x02DB, 0x02DA, 0x02DC};
     for (int i = 0; i < 8; ++i) {
         table[0x18 + i] = accents[i];
     }
@@ -34,7 +35,9 @@ constexpr std::array<char16_t, 256> kPDFDocEncoding = MakePDFDocEncoding();
 
 }  // namespace
 
-char16_t PDFDocEncodingToUnicode(uint8_t code) noexcept { return kPDFDocEncoding[code]; }
+char16_t PDFDocEncodingToUnicode(uint8_t code) noexcept {
+    return kPDFDocEncoding[code];
+}
 
 std::u16string DecodeTextString(std::string_view bytes) {
     std::u16string text;
