@@ -1,0 +1,245 @@
+#include "graphics/cairo_bitmap.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "graphics/pixel_formats.h"
+
+namespace Graphics {
+
+namespace {
+
+uint32_t BitsPerPixel(CairoBitmap::Layout layout) {
+    switch (layout) {
+        case CairoBitmap::Layout::Argb32:
+            return 32;
+        case CairoBitmap::Layout::Rgb24:
+            return 24;
+        case CairoBitmap::Layout::Indexed8:
+            return 8;
+        case CairoBitmap::Layout::Indexed1:
+            return 1;
+    }
+    return 32;
+}
+
+}  // namespace
+
+std::shared_ptr<CairoBitmap> CairoBitmap::Create(uint32_t width, uint32_t height, Layout layout) {
+    std::shared_ptr<CairoBitmap> bitmap(new CairoBitmap());
+    bitmap->layout_ = layout;
+    if (width == 0 || height == 0) {
+        bitmap->status_ = CAIRO_STATUS_INVALID_SIZE;
+        return bitmap;
+    }
+    int64_t stride = Pixels::StrideFor(width, BitsPerPixel(layout));
+    if (stride > std::numeric_limits<int32_t>::max() ||
+        static_cast<uint64_t>(stride) * height > std::numeric_limits<int32_t>::max()) {
+        bitmap->status_ = CAIRO_STATUS_INVALID_SIZE;
+        return bitmap;
+    }
+    // calloc leaves untouched pages unmapped, so a large empty bitmap costs nothing yet.
+    void* memory = std::calloc(static_cast<size_t>(stride) * height, 1);
+    if (memory == nullptr) {
+        bitmap->status_ = CAIRO_STATUS_NO_MEMORY;
+        return bitmap;
+    }
+    bitmap->pixels_ =
+        std::unique_ptr<uint8_t, void (*)(void*)>(static_cast<uint8_t*>(memory), std::free);
+    bitmap->width_ = width;
+    bitmap->height_ = height;
+    bitmap->stride_ = static_cast<int32_t>(stride);
+    return bitmap;
+}
+
+CairoBitmap::~CairoBitmap() {
+    if (surface_ != nullptr) {
+        cairo_surface_destroy(surface_);
+    }
+}
+
+void CairoBitmap::SetResolution(float dpiX, float dpiY) {
+    if (!IsValid()) {
+        return;
+    }
+    dpiX_ = dpiX;
+    dpiY_ = dpiY;
+}
+
+void CairoBitmap::SetPalette(const uint32_t* entries, uint32_t count) {
+    if (!IsValid()) {
+        return;
+    }
+    palette_.assign(entries, entries + count);
+    if (layout_ == Layout::Indexed8 || layout_ == Layout::Indexed1) {
+        surfaceCurrent_ = false;
+    }
+    ++generation_;
+}
+
+LockedBits CairoBitmap::Lock(bool write) {
+    if (!IsValid()) {
+        return {0, nullptr};
+    }
+    if (locked_) {
+        status_ = CAIRO_STATUS_INVALID_STATUS;
+        return {0, nullptr};
+    }
+    if (!pixelsCurrent_) {
+        SurfaceToPixels();
+    }
+    locked_ = true;
+    lockForWrite_ = write;
+    return {stride_, pixels_.get()};
+}
+
+void CairoBitmap::Unlock() {
+    if (!locked_) {
+        return;
+    }
+    locked_ = false;
+    if (lockForWrite_) {
+        surfaceCurrent_ = false;
+        ++generation_;
+    }
+}
+
+void CairoBitmap::BuildPaintTable(uint32_t* table) const {
+    for (uint32_t i = 0; i < 256; ++i) {
+        table[i] = Pixels::Premultiply(i < palette_.size() ? palette_[i] : 0xFF000000u);
+    }
+}
+
+void CairoBitmap::ReadStraightRow(uint32_t y, uint32_t* out) {
+    if (!IsValid() || y >= height_) {
+        return;
+    }
+    if (!pixelsCurrent_) {
+        SurfaceToPixels();
+    }
+    const uint8_t* row = pixels_.get() + static_cast<size_t>(stride_) * y;
+    switch (layout_) {
+        case Layout::Argb32:
+            std::memcpy(out, row, static_cast<size_t>(width_) * 4);
+            break;
+        case Layout::Rgb24:
+            Pixels::Bgr24ToXrgbRow(row, out, width_);
+            break;
+        case Layout::Indexed8:
+        case Layout::Indexed1: {
+            uint32_t table[256];
+            for (uint32_t i = 0; i < 256; ++i) {
+                table[i] = i < palette_.size() ? palette_[i] : 0xFF000000u;
+            }
+            if (layout_ == Layout::Indexed8) {
+                Pixels::Indexed8Row(row, out, width_, table);
+            } else {
+                Pixels::Indexed1Row(row, out, width_, table);
+            }
+            break;
+        }
+    }
+}
+
+bool CairoBitmap::EnsureSurface() {
+    if (surface_ != nullptr) {
+        return true;
+    }
+    if (!IsValid()) {
+        return false;
+    }
+    cairo_format_t format = layout_ == Layout::Rgb24 ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
+    cairo_surface_t* surface = cairo_image_surface_create(format, static_cast<int>(SurfaceWidth()),
+                                                          static_cast<int>(SurfaceHeight()));
+    cairo_status_t status = cairo_surface_status(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        status_ = status;
+        return false;
+    }
+    surface_ = surface;
+    surfaceCurrent_ = false;
+    return true;
+}
+
+void CairoBitmap::PixelsToSurface() {
+    cairo_surface_flush(surface_);
+    uint8_t* target = cairo_image_surface_get_data(surface_);
+    int targetStride = cairo_image_surface_get_stride(surface_);
+    uint32_t width = SurfaceWidth();
+    uint32_t height = SurfaceHeight();
+    uint32_t table[256];
+    if (layout_ == Layout::Indexed8 || layout_ == Layout::Indexed1) {
+        BuildPaintTable(table);
+    }
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t* source = pixels_.get() + static_cast<size_t>(stride_) * y;
+        auto* row = reinterpret_cast<uint32_t*>(target + static_cast<size_t>(targetStride) * y);
+        switch (layout_) {
+            case Layout::Argb32:
+                Pixels::PremultiplyRow(reinterpret_cast<const uint32_t*>(source), row, width);
+                break;
+            case Layout::Rgb24:
+                Pixels::Bgr24ToXrgbRow(source, row, width);
+                break;
+            case Layout::Indexed8:
+                Pixels::Indexed8Row(source, row, width, table);
+                break;
+            case Layout::Indexed1:
+                Pixels::Indexed1Row(source, row, width, table);
+                break;
+        }
+    }
+    cairo_surface_mark_dirty(surface_);
+    surfaceCurrent_ = true;
+}
+
+void CairoBitmap::SurfaceToPixels() {
+    pixelsCurrent_ = true;
+    if (surface_ == nullptr || (layout_ != Layout::Argb32 && layout_ != Layout::Rgb24)) {
+        return;
+    }
+    cairo_surface_flush(surface_);
+    const uint8_t* source = cairo_image_surface_get_data(surface_);
+    int sourceStride = cairo_image_surface_get_stride(surface_);
+    uint32_t width = SurfaceWidth();
+    uint32_t height = SurfaceHeight();
+    for (uint32_t y = 0; y < height; ++y) {
+        auto* row =
+            reinterpret_cast<const uint32_t*>(source + static_cast<size_t>(sourceStride) * y);
+        uint8_t* target = pixels_.get() + static_cast<size_t>(stride_) * y;
+        if (layout_ == Layout::Argb32) {
+            Pixels::UnpremultiplyRow(row, reinterpret_cast<uint32_t*>(target), width);
+        } else {
+            Pixels::XrgbToBgr24Row(row, target, width);
+        }
+    }
+}
+
+cairo_surface_t* CairoBitmap::PaintSurface() {
+    if (!EnsureSurface()) {
+        return nullptr;
+    }
+    if (!surfaceCurrent_) {
+        PixelsToSurface();
+    }
+    return surface_;
+}
+
+cairo_surface_t* CairoBitmap::DrawingTarget() {
+    if (layout_ != Layout::Argb32 && layout_ != Layout::Rgb24) {
+        return nullptr;
+    }
+    if (!EnsureSurface()) {
+        return nullptr;
+    }
+    if (!surfaceCurrent_) {
+        PixelsToSurface();
+    }
+    pixelsCurrent_ = false;
+    ++generation_;
+    return surface_;
+}
+
+}  // namespace Graphics

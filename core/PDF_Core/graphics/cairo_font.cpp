@@ -1,0 +1,48 @@
+#include "graphics/cairo_font.h"
+
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+
+#include "Common/strings/utf8.h"
+
+namespace Graphics {
+
+CairoFont::CairoFont(const std::u16string& family, float size) : family_(family), size_(size) {
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern == nullptr) {
+        status_ = CAIRO_STATUS_NO_MEMORY;
+        return;
+    }
+    std::string name;
+    Common::Utf8::Encode(family, name);
+    if (!name.empty()) {
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    }
+    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (match == nullptr) {
+        status_ = CAIRO_STATUS_FONT_TYPE_MISMATCH;
+        return;
+    }
+    cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
+    FcPatternDestroy(match);
+    status_ = cairo_font_face_status(face);
+    if (status_ != CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(face);
+        return;
+    }
+    face_ = face;
+}
+
+CairoFont::~CairoFont() {
+    if (face_ != nullptr) {
+        cairo_font_face_destroy(face_);
+    }
+}
+
+}  // namespace Graphics
