@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "base/core_exception.h"
+#include "base/hex.h"
 #include "base/input_buffer.h"
 
 namespace Core {
@@ -68,10 +69,6 @@ constexpr std::array<uint8_t, 256> kClasses = [] {
 
 inline bool Is(uint8_t c, uint8_t classes) {
     return (kClasses[c] & classes) != 0;
-}
-
-inline uint8_t HexValue(uint8_t c) {
-    return c <= '9' ? static_cast<uint8_t>(c - '0') : static_cast<uint8_t>((c | 0x20) - 'a' + 10);
 }
 
 // What a scan found, before any token object exists.
@@ -348,7 +345,8 @@ void ScanName(Source& in, std::string& bytes) {
                 uint8_t low = in.Peek();
                 if (Is(low, kHexDigit)) {
                     in.Advance();
-                    out.Push(static_cast<char>(HexValue(high) << 4 | HexValue(low)));
+                    out.Push(static_cast<char>(HexDigitValue(static_cast<char>(high)) << 4 |
+                                               HexDigitValue(static_cast<char>(low))));
                     continue;
                 }
                 out.Push('#');
@@ -742,11 +740,9 @@ std::unique_ptr<CToken_Hex_String> CToken::Load_Hex_String(std::string_view digi
     if (digits.size() % 2 != 0) {
         TOKEN_FAIL(kLoadHexString, 26, "Load_Hex_String");
     }
-    std::string bytes(digits.size() / 2, '\0');
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        uint8_t high = static_cast<uint8_t>(digits[2 * i]);
-        uint8_t low = static_cast<uint8_t>(digits[2 * i + 1]);
-        bytes[i] = static_cast<char>(HexValue(high) << 4 | HexValue(low));
+    std::string bytes;
+    if (!digits.empty()) {
+        HexDecode(digits, bytes);
     }
     return std::make_unique<CToken_Hex_String>(std::move(bytes));
 }
