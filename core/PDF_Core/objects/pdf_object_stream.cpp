@@ -83,9 +83,9 @@ PDFObjectStream::PDFObjectStream(std::u16string sourcePath)
 PDFObjectStream::PDFObjectStream(uint8_t* data, uint32_t size, StreamFilterKind kind)
     : PDFObject(EPOT_Stream),
       data_(data),
-      dataSize_(size),
+      dataSize_(data != nullptr ? size : 0),
       dataState_(StreamDataState::Stored),
-      length_(static_cast<int32_t>(size)) {
+      length_(static_cast<int32_t>(dataSize_)) {
     if (const char* name = StreamFilterName(kind)) {
         filterName_ = std::make_unique<PDFObjectName>(name);
     }
@@ -248,8 +248,12 @@ void PDFObjectStream::SetObject(std::string_view key, const PDFObject& object) {
 }
 
 void PDFObjectStream::SetData(uint8_t* data, uint32_t size) noexcept {
-    data_.reset(data);
-    dataSize_ = size;
+    // Handing back the block already held must not free it.
+    if (data != data_.get()) {
+        data_.reset(data);
+    }
+    // No block holds no bytes, whatever size came with it.
+    dataSize_ = data != nullptr ? size : 0;
 }
 
 void PDFObjectStream::FreeData() noexcept {

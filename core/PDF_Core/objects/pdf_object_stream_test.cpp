@@ -84,6 +84,17 @@ TEST(Stream, ConstructorsSetLengthStateAndFilter) {
         }
     }
 
+    // A missing block holds no bytes, whatever size came with it.
+    PDFObjectStream missing(nullptr, 50, SFK_FlateDecode);
+    EXPECT_EQ(missing.GetDataSize(), 0u);
+    missing.SetData(nullptr, 9);
+    EXPECT_EQ(missing.GetDataSize(), 0u);
+    uint8_t* block = MallocCopy("abc");
+    missing.SetData(block, 3);
+    missing.SetData(block, 2);
+    EXPECT_EQ(missing.GetData(), block) << "handing back the held block keeps it";
+    EXPECT_EQ(missing.GetDataSize(), 2u);
+
     PDFObjectStream external(std::u16string(u"/data/attachment.bin"));
     EXPECT_EQ(external.GetSourcePath(), u"/data/attachment.bin");
     EXPECT_EQ(external.GetFilterKind(), SFK_FlateDecode);
