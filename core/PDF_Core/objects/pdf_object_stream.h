@@ -67,7 +67,8 @@ public:
     uint8_t* GetData() noexcept { return data_.get(); }
     const uint8_t* GetData() const noexcept { return data_.get(); }
     uint32_t GetDataSize() const noexcept { return dataSize_; }
-    // Frees the held data and takes ownership of the block (from malloc).
+    // Frees the held data and takes ownership of the block (from malloc); a null block holds
+    // no bytes.
     void SetData(uint8_t* data, uint32_t size) noexcept;
     StreamDataState GetDataState() const noexcept { return dataState_; }
     void SetDataState(StreamDataState state) noexcept { dataState_ = state; }
