@@ -1,0 +1,250 @@
+#pragma once
+
+// Code tables of the fax decoder: the run-length codes for white and black (terminating codes
+// 0 to 63, make-up codes 64 to 1728, the extended make-up codes 1792 to 2560 shared by both
+// colours) and the two-dimensional mode codes. Each is built at compile time into a two-level
+// lookup table: the first level is indexed by the next 8 bits (white) or 7 bits (black, modes);
+// an entry holds either a value and its code length, or, for longer codes, the offset of a
+// second-level table and the total number of bits that index it.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace Core::CcittTables {
+
+// Values that are not run lengths or modes.
+inline constexpr int16_t kNoCode = -1;
+inline constexpr int16_t kEndOfLinePrefix = -2;  // the eleven zero bits that begin an end of line
+inline constexpr int16_t kExtension = -3;        // extension (uncompressed mode) codes
+
+// Mode values of the two-dimensional table. Vertical modes are kVertical0 plus the offset of the
+// new position from b1 (-3 to +3).
+inline constexpr int16_t kPass = 0;
+inline constexpr int16_t kHorizontal = 1;
+inline constexpr int16_t kVertical0 = 5;
+
+struct TableEntry {
+    int16_t value;   // run length, mode, or for a link the offset of the second-level table
+    uint8_t length;  // code length, or for a link the total bits that index the second level
+    uint8_t link;    // 1 when the entry points to a second-level table
+};
+
+struct CodeSpec {
+    std::string_view bits;  // the code, most significant bit first
+    int16_t value;
+};
+
+namespace detail {
+
+constexpr uint32_t BitsValue(std::string_view bits) {
+    uint32_t v = 0;
+    for (char c : bits) {
+        if (c != '0' && c != '1') {
+            throw "code contains a character other than 0 and 1";
+        }
+        v = (v << 1) | static_cast<uint32_t>(c - '0');
+    }
+    return v;
+}
+
+template <size_t N>
+constexpr int SecondLevelBits(const std::array<CodeSpec, N>& codes, int firstBits,
+                              uint32_t prefix) {
+    int widest = 0;
+    for (const CodeSpec& code : codes) {
+        const int len = static_cast<int>(code.bits.size());
+        if (len > firstBits && (BitsValue(code.bits) >> (len - firstBits)) == prefix) {
+            widest = len - firstBits > widest ? len - firstBits : widest;
+        }
+    }
+    return widest;
+}
+
+template <size_t N>
+constexpr size_t TableSize(const std::array<CodeSpec, N>& codes, int firstBits) {
+    size_t size = size_t{1} << firstBits;
+    for (uint32_t prefix = 0; prefix < (1u << firstBits); ++prefix) {
+        const int width = SecondLevelBits(codes, firstBits, prefix);
+        if (width > 0) {
+            size += size_t{1} << width;
+        }
+    }
+    return size;
+}
+
+// Fills `count` entries starting at `first`; two codes claiming one entry mean a code is the
+// prefix of another, which fails the constant evaluation.
+template <size_t Size>
+constexpr void Claim(std::array<TableEntry, Size>& table, std::array<bool, Size>& used,
+                     size_t first, size_t count, TableEntry entry) {
+    for (size_t i = first; i < first + count; ++i) {
+        if (used[i]) {
+            throw "two codes overlap";
+        }
+        used[i] = true;
+        table[i] = entry;
+    }
+}
+
+}  // namespace detail
+
+template <const auto& Codes, int FirstBits>
+constexpr auto BuildTable() {
+    constexpr size_t kSize = detail::TableSize(Codes, FirstBits);
+    std::array<TableEntry, kSize> table{};
+    std::array<bool, kSize> used{};
+    for (TableEntry& e : table) {
+        e = TableEntry{kNoCode, 0, 0};
+    }
+    // Second-level tables follow the first level in prefix order.
+    std::array<int, (1u << FirstBits)> width{};
+    std::array<size_t, (1u << FirstBits)> offset{};
+    size_t next = size_t{1} << FirstBits;
+    for (uint32_t prefix = 0; prefix < (1u << FirstBits); ++prefix) {
+        width[prefix] = detail::SecondLevelBits(Codes, FirstBits, prefix);
+        if (width[prefix] > 0) {
+            offset[prefix] = next;
+            next += size_t{1} << width[prefix];
+            table[prefix] = TableEntry{static_cast<int16_t>(offset[prefix]),
+                                       static_cast<uint8_t>(FirstBits + width[prefix]), 1};
+            used[prefix] = true;
+        }
+    }
+    for (const CodeSpec& code : Codes) {
+        const int len = static_cast<int>(code.bits.size());
+        const uint32_t bits = detail::BitsValue(code.bits);
+        const TableEntry entry{code.value, static_cast<uint8_t>(len), 0};
+        if (len <= FirstBits) {
+            const int spare = FirstBits - len;
+            detail::Claim(table, used, size_t{bits} << spare, size_t{1} << spare, entry);
+        } else {
+            const uint32_t prefix = bits >> (len - FirstBits);
+            const int spare = FirstBits + width[prefix] - len;
+            const uint32_t suffix = bits & ((1u << (len - FirstBits)) - 1);
+            detail::Claim(table, used, offset[prefix] + (size_t{suffix} << spare),
+                          size_t{1} << spare, entry);
+        }
+    }
+    return table;
+}
+
+// Codes that begin with zeros and are shared by both run tables: the extended make-up codes,
+// the start of an end of line and the one-dimensional extension.
+#define CCITT_COMMON_RUN_CODES                                                                   \
+    CodeSpec{"00000001000", 1792}, CodeSpec{"00000001100", 1856}, CodeSpec{"00000001101", 1920}, \
+        CodeSpec{"000000010010", 1984}, CodeSpec{"000000010011", 2048},                          \
+        CodeSpec{"000000010100", 2112}, CodeSpec{"000000010101", 2176},                          \
+        CodeSpec{"000000010110", 2240}, CodeSpec{"000000010111", 2304},                          \
+        CodeSpec{"000000011100", 2368}, CodeSpec{"000000011101", 2432},                          \
+        CodeSpec{"000000011110", 2496}, CodeSpec{"000000011111", 2560},                          \
+        CodeSpec{"00000000000", kEndOfLinePrefix}, CodeSpec {                                    \
+        "000000001", kExtension                                                                  \
+    }
+
+inline constexpr std::array kWhiteCodes{
+    // Terminating codes.
+    CodeSpec{"00110101", 0}, CodeSpec{"000111", 1}, CodeSpec{"0111", 2}, CodeSpec{"1000", 3},
+    CodeSpec{"1011", 4}, CodeSpec{"1100", 5}, CodeSpec{"1110", 6}, CodeSpec{"1111", 7},
+    CodeSpec{"10011", 8}, CodeSpec{"10100", 9}, CodeSpec{"00111", 10}, CodeSpec{"01000", 11},
+    CodeSpec{"001000", 12}, CodeSpec{"000011", 13}, CodeSpec{"110100", 14}, CodeSpec{"110101", 15},
+    CodeSpec{"101010", 16}, CodeSpec{"101011", 17}, CodeSpec{"0100111", 18},
+    CodeSpec{"0001100", 19}, CodeSpec{"0001000", 20}, CodeSpec{"0010111", 21},
+    CodeSpec{"0000011", 22}, CodeSpec{"0000100", 23}, CodeSpec{"0101000", 24},
+    CodeSpec{"0101011", 25}, CodeSpec{"0010011", 26}, CodeSpec{"0100100", 27},
+    CodeSpec{"0011000", 28}, CodeSpec{"00000010", 29}, CodeSpec{"00000011", 30},
+    CodeSpec{"00011010", 31}, CodeSpec{"00011011", 32}, CodeSpec{"00010010", 33},
+    CodeSpec{"00010011", 34}, CodeSpec{"00010100", 35}, CodeSpec{"00010101", 36},
+    CodeSpec{"00010110", 37}, CodeSpec{"00010111", 38}, CodeSpec{"00101000", 39},
+    CodeSpec{"00101001", 40}, CodeSpec{"00101010", 41}, CodeSpec{"00101011", 42},
+    CodeSpec{"00101100", 43}, CodeSpec{"00101101", 44}, CodeSpec{"00000100", 45},
+    CodeSpec{"00000101", 46}, CodeSpec{"00001010", 47}, CodeSpec{"00001011", 48},
+    CodeSpec{"01010010", 49}, CodeSpec{"01010011", 50}, CodeSpec{"01010100", 51},
+    CodeSpec{"01010101", 52}, CodeSpec{"00100100", 53}, CodeSpec{"00100101", 54},
+    CodeSpec{"01011000", 55}, CodeSpec{"01011001", 56}, CodeSpec{"01011010", 57},
+    CodeSpec{"01011011", 58}, CodeSpec{"01001010", 59}, CodeSpec{"01001011", 60},
+    CodeSpec{"00110010", 61}, CodeSpec{"00110011", 62}, CodeSpec{"00110100", 63},
+    // Make-up codes.
+    CodeSpec{"11011", 64}, CodeSpec{"10010", 128}, CodeSpec{"010111", 192},
+    CodeSpec{"0110111", 256}, CodeSpec{"00110110", 320}, CodeSpec{"00110111", 384},
+    CodeSpec{"01100100", 448}, CodeSpec{"01100101", 512}, CodeSpec{"01101000", 576},
+    CodeSpec{"01100111", 640}, CodeSpec{"011001100", 704}, CodeSpec{"011001101", 768},
+    CodeSpec{"011010010", 832}, CodeSpec{"011010011", 896}, CodeSpec{"011010100", 960},
+    CodeSpec{"011010101", 1024}, CodeSpec{"011010110", 1088}, CodeSpec{"011010111", 1152},
+    CodeSpec{"011011000", 1216}, CodeSpec{"011011001", 1280}, CodeSpec{"011011010", 1344},
+    CodeSpec{"011011011", 1408}, CodeSpec{"010011000", 1472}, CodeSpec{"010011001", 1536},
+    CodeSpec{"010011010", 1600}, CodeSpec{"011000", 1664}, CodeSpec{"010011011", 1728},
+    CCITT_COMMON_RUN_CODES};
+
+inline constexpr std::array kBlackCodes{
+    // Terminating codes.
+    CodeSpec{"0000110111", 0}, CodeSpec{"010", 1}, CodeSpec{"11", 2}, CodeSpec{"10", 3},
+    CodeSpec{"011", 4}, CodeSpec{"0011", 5}, CodeSpec{"0010", 6}, CodeSpec{"00011", 7},
+    CodeSpec{"000101", 8}, CodeSpec{"000100", 9}, CodeSpec{"0000100", 10}, CodeSpec{"0000101", 11},
+    CodeSpec{"0000111", 12}, CodeSpec{"00000100", 13}, CodeSpec{"00000111", 14},
+    CodeSpec{"000011000", 15}, CodeSpec{"0000010111", 16}, CodeSpec{"0000011000", 17},
+    CodeSpec{"0000001000", 18}, CodeSpec{"00001100111", 19}, CodeSpec{"00001101000", 20},
+    CodeSpec{"00001101100", 21}, CodeSpec{"00000110111", 22}, CodeSpec{"00000101000", 23},
+    CodeSpec{"00000010111", 24}, CodeSpec{"00000011000", 25}, CodeSpec{"000011001010", 26},
+    CodeSpec{"000011001011", 27}, CodeSpec{"000011001100", 28}, CodeSpec{"000011001101", 29},
+    CodeSpec{"000001101000", 30}, CodeSpec{"000001101001", 31}, CodeSpec{"000001101010", 32},
+    CodeSpec{"000001101011", 33}, CodeSpec{"000011010010", 34}, CodeSpec{"000011010011", 35},
+    CodeSpec{"000011010100", 36}, CodeSpec{"000011010101", 37}, CodeSpec{"000011010110", 38},
+    CodeSpec{"000011010111", 39}, CodeSpec{"000001101100", 40}, CodeSpec{"000001101101", 41},
+    CodeSpec{"000011011010", 42}, CodeSpec{"000011011011", 43}, CodeSpec{"000001010100", 44},
+    CodeSpec{"000001010101", 45}, CodeSpec{"000001010110", 46}, CodeSpec{"000001010111", 47},
+    CodeSpec{"000001100100", 48}, CodeSpec{"000001100101", 49}, CodeSpec{"000001010010", 50},
+    CodeSpec{"000001010011", 51}, CodeSpec{"000000100100", 52}, CodeSpec{"000000110111", 53},
+    CodeSpec{"000000111000", 54}, CodeSpec{"000000100111", 55}, CodeSpec{"000000101000", 56},
+    CodeSpec{"000001011000", 57}, CodeSpec{"000001011001", 58}, CodeSpec{"000000101011", 59},
+    CodeSpec{"000000101100", 60}, CodeSpec{"000001011010", 61}, CodeSpec{"000001100110", 62},
+    CodeSpec{"000001100111", 63},
+    // Make-up codes.
+    CodeSpec{"0000001111", 64}, CodeSpec{"000011001000", 128}, CodeSpec{"000011001001", 192},
+    CodeSpec{"000001011011", 256}, CodeSpec{"000000110011", 320}, CodeSpec{"000000110100", 384},
+    CodeSpec{"000000110101", 448}, CodeSpec{"0000001101100", 512}, CodeSpec{"0000001101101", 576},
+    CodeSpec{"0000001001010", 640}, CodeSpec{"0000001001011", 704}, CodeSpec{"0000001001100", 768},
+    CodeSpec{"0000001001101", 832}, CodeSpec{"0000001110010", 896}, CodeSpec{"0000001110011", 960},
+    CodeSpec{"0000001110100", 1024}, CodeSpec{"0000001110101", 1088},
+    CodeSpec{"0000001110110", 1152}, CodeSpec{"0000001110111", 1216},
+    CodeSpec{"0000001010010", 1280}, CodeSpec{"0000001010011", 1344},
+    CodeSpec{"0000001010100", 1408}, CodeSpec{"0000001010101", 1472},
+    CodeSpec{"0000001011010", 1536}, CodeSpec{"0000001011011", 1600},
+    CodeSpec{"0000001100100", 1664}, CodeSpec{"0000001100101", 1728}, CCITT_COMMON_RUN_CODES};
+
+#undef CCITT_COMMON_RUN_CODES
+
+inline constexpr std::array kModeCodes{
+    CodeSpec{"0001", kPass},
+    CodeSpec{"001", kHorizontal},
+    CodeSpec{"1", kVertical0},
+    CodeSpec{"011", kVertical0 + 1},
+    CodeSpec{"000011", kVertical0 + 2},
+    CodeSpec{"0000011", kVertical0 + 3},
+    CodeSpec{"010", kVertical0 - 1},
+    CodeSpec{"000010", kVertical0 - 2},
+    CodeSpec{"0000010", kVertical0 - 3},
+    CodeSpec{"0000001", kExtension},
+    CodeSpec{"00000000000", kEndOfLinePrefix},
+};
+
+inline constexpr int kWhiteFirstBits = 8;
+inline constexpr int kBlackFirstBits = 7;
+inline constexpr int kModeFirstBits = 7;
+
+inline constexpr auto kWhiteTable = BuildTable<kWhiteCodes, kWhiteFirstBits>();
+inline constexpr auto kBlackTable = BuildTable<kBlackCodes, kBlackFirstBits>();
+inline constexpr auto kModeTable = BuildTable<kModeCodes, kModeFirstBits>();
+
+// The entry for the code at the top of `bits` (most significant bit first): at most two reads.
+inline TableEntry Lookup(const TableEntry* table, int firstBits, uint32_t bits) {
+    TableEntry entry = table[bits >> (32 - firstBits)];
+    if (entry.link) {
+        const int secondBits = entry.length - firstBits;
+        entry = table[entry.value + ((bits << firstBits) >> (32 - secondBits))];
+    }
+    return entry;
+}
+
+}  // namespace Core::CcittTables
