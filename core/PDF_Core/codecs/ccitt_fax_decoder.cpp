@@ -43,287 +43,291 @@ inline void FillBlack(uint8_t* row, int32_t from, int32_t to) {
     row[last] |= trail;
 }
 
-inline bool PixelAt(const uint8_t* row, int32_t x) {
-    return (row[x >> 3] >> (7 - (x & 7))) & 1;
-}
-
-// The first pixel at or after `from` that has the given colour; `columns` when there is none.
-// Bits past the last column are always 0, hence the clamp when looking for white.
-inline int32_t FindPixel(const uint8_t* row, int32_t rowBytes, int32_t columns, int32_t from,
-                         bool black) {
-    if (from >= columns) {
-        return columns;
+// Big-endian 64-bit load of up to 8 bytes (the missing ones read as 0): bit 63 is the leftmost
+// pixel.
+inline uint64_t LoadPixels(const uint8_t* row, int32_t at, int32_t rowBytes) {
+    uint64_t word = 0;
+    if (at + 8 <= rowBytes) {
+        std::memcpy(&word, row + at, sizeof word);
+        return __builtin_bswap64(word);
     }
-    const uint8_t flip = black ? 0x00 : 0xFF;
-    int32_t i = from >> 3;
-    uint32_t bits = static_cast<uint8_t>(row[i] ^ flip) & (0xFFu >> (from & 7));
-    if (bits == 0) {
-        ++i;
-        const uint64_t flip64 = black ? 0 : ~uint64_t{0};
-        while (i + 8 <= rowBytes) {
-            uint64_t word;
-            std::memcpy(&word, row + i, sizeof word);
-            if ((word ^ flip64) != 0) {
-                break;
-            }
-            i += 8;
-        }
-        for (;; ++i) {
-            if (i >= rowBytes) {
-                return columns;
-            }
-            bits = static_cast<uint8_t>(row[i] ^ flip);
-            if (bits != 0) {
-                break;
-            }
-        }
+    for (int32_t i = 0; at + i < rowBytes; ++i) {
+        word |= static_cast<uint64_t>(row[at + i]) << (56 - 8 * i);
     }
-    const int32_t x = (i << 3) + std::countl_zero(static_cast<uint8_t>(bits));
-    return std::min(x, columns);
+    return word;
 }
 
 }  // namespace
 
-// The decoding loop over one call's data. The state's fields live in locals while it runs so
-// that row writes (byte stores may alias anything) do not force them back to memory.
+// The decoding loop over one call's data. The state's fields are copied into locals while it
+// runs and stored back when it ends: the loop keeps them in registers, which it could not if
+// they lived in memory that the row writes (byte stores may alias anything) might change. The
+// work done once per row sits in members that never see those locals.
 class CcittDecoding {
 public:
-    CcittDecoding(CCITTFaxDecoder& s, const uint8_t* data, size_t size)
-        : s_(s),
-          in_(data),
-          end_(data + size),
-          columns_(s.columns_),
-          rowBytes_(s.rowBytes_),
-          k_(s.k_),
-          bitBuffer_(s.bitBuffer_),
-          emptyBits_(s.emptyBits_),
-          colour_(s.colour_),
-          state_(s.state_),
-          position_(s.position_),
-          mode_(s.mode_),
-          endOfLineCount_(s.endOfLineCount_),
-          rowsDecoded_(s.rowsDecoded_),
-          reference_(s.referenceRow_.data()),
-          current_(s.currentRow_.data()) {}
+    CcittDecoding(CCITTFaxDecoder& s, std::vector<uint8_t>& output)
+        : s_(s), output_(output), changes_(static_cast<size_t>(s.columns_) + 4) {}
 
-    ~CcittDecoding() {
-        s_.bitBuffer_ = bitBuffer_;
-        s_.emptyBits_ = emptyBits_;
-        s_.colour_ = colour_;
-        s_.state_ = state_;
-        s_.position_ = position_;
-        s_.mode_ = mode_;
-        s_.endOfLineCount_ = endOfLineCount_;
-        s_.rowsDecoded_ = rowsDecoded_;
-        // Rows swap roles after each row; keep the fields naming them right.
-        if (reference_ != s_.referenceRow_.data()) {
-            s_.referenceRow_.swap(s_.currentRow_);
-        }
-    }
-
-    // Appends every decoded row to `output`; false on a coding error or an oversized result.
-    bool Run(std::vector<uint8_t>& output);
+    // Appends every decoded row to the output; false on a coding error or an oversized result.
+    bool Run(const uint8_t* data, size_t size);
 
 private:
-    // Places whole input bytes into the free positions of the bit buffer; true when the input
-    // is exhausted.
-    bool Refill() {
-        while (emptyBits_ >= 8 && in_ != end_) {
-            bitBuffer_ |= static_cast<uint32_t>(*in_++) << (emptyBits_ - 8);
-            emptyBits_ -= 8;
-        }
-        return in_ == end_;
-    }
-
-    // Past the end of the data the buffer reads as zeros and stays empty.
-    void Consume(int32_t n) {
-        bitBuffer_ <<= n;
-        emptyBits_ = std::min(emptyBits_ + n, 32);
-    }
-
-    void AlignAfterRow();
-    bool DecodeRun();
-    bool DecodeTwoDimensional();
-    bool EmitRow(std::vector<uint8_t>& output);
+    bool EmitRow(const uint8_t* row);
+    size_t FindChanges(const uint8_t* row);
 
     CCITTFaxDecoder& s_;
-    const uint8_t* in_;
-    const uint8_t* const end_;
-    const int32_t columns_;
-    const int32_t rowBytes_;
-    const int32_t k_;
-    uint32_t bitBuffer_;
-    int32_t emptyBits_;
-    bool colour_;
-    int32_t state_;
-    int32_t position_;
-    int32_t mode_;
-    int32_t endOfLineCount_;
-    int32_t rowsDecoded_;
-    uint8_t* reference_;
-    uint8_t* current_;
+    std::vector<uint8_t>& output_;
+    // The changing elements of the reference row (pixels whose colour differs from the one
+    // before them, pixel -1 being white) in order, then three entries of the column count.
+    // They alternate from white-to-black (even indexes) to black-to-white (odd indexes).
+    std::vector<int32_t> changes_;
 };
 
-bool CcittDecoding::Run(std::vector<uint8_t>& output) {
-    const int32_t endCount = k_ >= 0 ? 6 : 2;
-    for (;;) {
-        if (state_ == kRowComplete) {
-            if (!EmitRow(output)) {
-                return false;
-            }
-            if (!s_.endOfBlock_ && s_.rows_ != 0 && rowsDecoded_ >= s_.rows_) {
-                return true;
-            }
-            if (k_ > 0 && endOfLineCount_ == 0) {
-                mode_ = rowsDecoded_ % k_ == 0 ? kOneDimensional : kTwoDimensional;
-            }
-            if (s_.encodedByteAlign_) {
-                AlignAfterRow();
-            }
+bool CcittDecoding::EmitRow(const uint8_t* row) {
+    const auto bytes = static_cast<size_t>(s_.rowBytes_);
+    if (output_.size() + bytes > CCITTFaxDecoder::kMaxOutputBytes) {
+        return false;
+    }
+    const size_t at = output_.size();
+    output_.insert(output_.end(), row, row + bytes);
+    if (!s_.blackIs1_) {
+        for (size_t i = at; i < at + bytes; ++i) {
+            output_[i] = static_cast<uint8_t>(~output_[i]);
         }
+    }
+    return true;
+}
 
-        if (Refill() && emptyBits_ >= 32) {
-            if (position_ > 0) {
-                state_ = kRowComplete;
-                continue;
+// Fills the change list from a row; answers the number of changes.
+size_t CcittDecoding::FindChanges(const uint8_t* row) {
+    const int32_t columns = s_.columns_;
+    const int32_t rowBytes = s_.rowBytes_;
+    int32_t* const changes = changes_.data();
+    size_t count = 0;
+    uint64_t carry = 0;  // the pixel before the word
+    for (int32_t at = 0; at < rowBytes; at += 8) {
+        const uint64_t pixels = LoadPixels(row, at, rowBytes);
+        uint64_t edges = pixels ^ ((pixels >> 1) | (carry << 63));
+        carry = pixels & 1;
+        while (edges != 0) {
+            const int lead = std::countl_zero(edges);
+            const int32_t x = (at << 3) + lead;
+            if (x >= columns) {
+                break;
             }
-            return true;
+            changes[count++] = x;
+            edges ^= uint64_t{1} << (63 - lead);
         }
+    }
+    changes[count] = changes[count + 1] = changes[count + 2] = columns;
+    return count;
+}
 
-        const uint32_t top12 = bitBuffer_ >> 20;
-        if (top12 == 0) {
-            Consume(1);  // fill bit
-            continue;
+bool CcittDecoding::Run(const uint8_t* data, size_t size) {
+    CCITTFaxDecoder& s = s_;
+    const uint8_t* in = data;
+    const uint8_t* const end = data + size;
+    const int32_t columns = s.columns_;
+    const int32_t k = s.k_;
+    const int32_t endCount = k >= 0 ? 6 : 2;
+    uint32_t bitBuffer = s.bitBuffer_;
+    int32_t emptyBits = s.emptyBits_;
+    bool colour = s.colour_;
+    int32_t state = s.state_;
+    int32_t position = s.position_;
+    int32_t mode = s.mode_;
+    int32_t endOfLineCount = s.endOfLineCount_;
+    int32_t rowsDecoded = s.rowsDecoded_;
+    uint8_t* reference = s.referenceRow_.data();
+    uint8_t* current = s.currentRow_.data();
+    const int32_t* const changes = changes_.data();
+    size_t changeCount = FindChanges(reference);
+    size_t changeIndex = 0;  // where the search for b1 resumes
+
+    // Places whole input bytes into the free positions of the bit buffer; true when the input
+    // is exhausted.
+    auto refill = [&] {
+        while (emptyBits >= 8 && in != end) {
+            bitBuffer |= static_cast<uint32_t>(*in++) << (emptyBits - 8);
+            emptyBits -= 8;
         }
-        if (top12 == 1) {
-            Consume(12);
-            ++endOfLineCount_;
-            if (k_ > 0) {
-                mode_ = (bitBuffer_ >> 31) ? kOneDimensional : kTwoDimensional;
-                Consume(1);
+        return in == end;
+    };
+    // Past the end of the data the buffer reads as zeros and stays empty.
+    auto consume = [&](int32_t n) {
+        bitBuffer <<= n;
+        emptyBits = std::min(emptyBits + n, 32);
+    };
+
+    // Skips to the next byte boundary, or with end-of-line codes to 4 bits after one, so that
+    // a following 12-bit end of line ends on a byte boundary.
+    auto alignAfterRow = [&] {
+        refill();
+        const int32_t held = 32 - emptyBits;  // bits consumed = 8 * bytes read - held
+        const int32_t skip = s.endOfLine_ ? (held + 4) & 7 : held & 7;
+        if (skip != 0) {
+            consume(skip);
+        }
+    };
+
+    // One run of a one-dimensional row or of a horizontal-mode pair.
+    auto decodeRun = [&] {
+        const T::TableEntry entry =
+            colour ? T::Lookup(T::kBlackTable.data(), T::kBlackFirstBits, bitBuffer)
+                   : T::Lookup(T::kWhiteTable.data(), T::kWhiteFirstBits, bitBuffer);
+        if (entry.value < 0) {
+            return false;
+        }
+        const int32_t run = entry.value;
+        const int32_t from = std::max(position, 0);
+        if (run > columns - from) {
+            return false;
+        }
+        consume(entry.length);
+        if (colour) {
+            FillBlack(current, from, from + run);
+        }
+        position = from + run;
+        if (run >= 64) {
+            if (state == kReading) {
+                state = kInRun;
             }
         } else {
-            const bool ok = (mode_ == kTwoDimensional && state_ == kReading)
-                                ? DecodeTwoDimensional()
-                                : DecodeRun();
-            if (!ok) {
-                return false;
-            }
-            endOfLineCount_ = 0;
+            colour = !colour;
+            state = state == kFirstOfPair ? kSecondOfPair : kReading;
         }
+        return true;
+    };
 
-        if (state_ != kInRun && state_ != kFirstOfPair && state_ != kSecondOfPair &&
-            (endOfLineCount_ != 0 || position_ >= columns_)) {
-            if (position_ > 0) {
-                state_ = kRowComplete;
-            } else if (endOfLineCount_ == endCount) {
+    auto decodeTwoDimensional = [&] {
+        const T::TableEntry entry = T::Lookup(T::kModeTable.data(), T::kModeFirstBits, bitBuffer);
+        if (entry.value < 0) {
+            return false;
+        }
+        consume(entry.length);
+        if (entry.value == T::kHorizontal) {
+            state = kFirstOfPair;
+            return true;
+        }
+        // b1: the first changing element right of a0 whose colour is the opposite of the
+        // current one; b2: the next changing element after it. From a0 = -1 the search starts
+        // at pixel 0 with an imaginary white pixel before it.
+        const int32_t start = position + 1;
+        size_t j = changeIndex;
+        while (j > 0 && changes[j - 1] >= start) {
+            --j;  // a0 moved left
+        }
+        while (j < changeCount && changes[j] < start) {
+            ++j;
+        }
+        changeIndex = j;
+        // White-to-black changes sit at even indexes; b1 has the colour the run does not.
+        if ((j & 1) != (colour ? 1u : 0u)) {
+            ++j;
+        }
+        const int32_t b1 = changes[j];
+        const int32_t from = std::max(position, 0);
+        if (entry.value == T::kPass) {
+            const int32_t b2 = changes[j + 1];
+            if (colour) {
+                FillBlack(current, from, b2);
+            }
+            position = b2;
+            return true;
+        }
+        // A vertical mode; a new position outside the row is clamped to it.
+        const int32_t target = std::clamp(b1 + (entry.value - T::kVertical0), 0, columns);
+        if (colour) {
+            FillBlack(current, from, target);
+        }
+        position = target;
+        colour = !colour;
+        return true;
+    };
+
+    auto loop = [&] {
+        for (;;) {
+            if (state == kRowComplete) {
+                if (!EmitRow(current)) {
+                    return false;
+                }
+                // The current row becomes the reference; the old reference, cleared, the next
+                // row.
+                std::swap(reference, current);
+                std::memset(current, 0, static_cast<size_t>(s.rowBytes_));
+                changeCount = FindChanges(reference);
+                changeIndex = 0;
+                ++rowsDecoded;
+                state = kReading;
+                colour = false;
+                position = -1;
+                if (!s.endOfBlock_ && s.rows_ != 0 && rowsDecoded >= s.rows_) {
+                    return true;
+                }
+                if (k > 0 && endOfLineCount == 0) {
+                    mode = rowsDecoded % k == 0 ? kOneDimensional : kTwoDimensional;
+                }
+                if (s.encodedByteAlign_) {
+                    alignAfterRow();
+                }
+            }
+
+            if (refill() && emptyBits >= 32) {
+                if (position > 0) {
+                    state = kRowComplete;
+                    continue;
+                }
                 return true;
             }
+
+            const uint32_t top12 = bitBuffer >> 20;
+            if (top12 == 0) {
+                consume(1);  // fill bit
+                continue;
+            }
+            if (top12 == 1) {
+                consume(12);
+                ++endOfLineCount;
+                if (k > 0) {
+                    mode = (bitBuffer >> 31) ? kOneDimensional : kTwoDimensional;
+                    consume(1);
+                }
+            } else {
+                const bool ok = (mode == kTwoDimensional && state == kReading)
+                                    ? decodeTwoDimensional()
+                                    : decodeRun();
+                if (!ok) {
+                    return false;
+                }
+                endOfLineCount = 0;
+            }
+
+            if (state != kInRun && state != kFirstOfPair && state != kSecondOfPair &&
+                (endOfLineCount != 0 || position >= columns)) {
+                if (position > 0) {
+                    state = kRowComplete;
+                } else if (endOfLineCount == endCount) {
+                    return true;
+                }
+            }
         }
-    }
-}
+    };
 
-bool CcittDecoding::EmitRow(std::vector<uint8_t>& output) {
-    const auto rowBytes = static_cast<size_t>(rowBytes_);
-    if (output.size() + rowBytes > CCITTFaxDecoder::kMaxOutputBytes) {
-        return false;
-    }
-    const size_t at = output.size();
-    output.insert(output.end(), current_, current_ + rowBytes);
-    if (!s_.blackIs1_) {
-        for (size_t i = at; i < at + rowBytes; ++i) {
-            output[i] = static_cast<uint8_t>(~output[i]);
-        }
-    }
-    // The current row becomes the reference; the old reference, cleared, the next current row.
-    std::swap(reference_, current_);
-    std::memset(current_, 0, rowBytes);
-    ++rowsDecoded_;
-    state_ = kReading;
-    colour_ = false;
-    position_ = -1;
-    return true;
-}
+    const bool ok = loop();
 
-// Skips to the next byte boundary, or with end-of-line codes to 4 bits after one, so that a
-// following 12-bit end of line ends on a byte boundary.
-void CcittDecoding::AlignAfterRow() {
-    Refill();
-    const int32_t held = 32 - emptyBits_;  // bits consumed so far = 8 * bytes read - held
-    const int32_t skip = s_.endOfLine_ ? (held + 4) & 7 : held & 7;
-    if (skip != 0) {
-        Consume(skip);
+    s.bitBuffer_ = bitBuffer;
+    s.emptyBits_ = emptyBits;
+    s.colour_ = colour;
+    s.state_ = state;
+    s.position_ = position;
+    s.mode_ = mode;
+    s.endOfLineCount_ = endOfLineCount;
+    s.rowsDecoded_ = rowsDecoded;
+    // The rows swap roles after each row; keep the fields naming them right.
+    if (reference != s.referenceRow_.data()) {
+        s.referenceRow_.swap(s.currentRow_);
     }
-}
-
-// One run of a one-dimensional row or of a horizontal-mode pair.
-bool CcittDecoding::DecodeRun() {
-    const T::TableEntry entry =
-        colour_ ? T::Lookup(T::kBlackTable.data(), T::kBlackFirstBits, bitBuffer_)
-                : T::Lookup(T::kWhiteTable.data(), T::kWhiteFirstBits, bitBuffer_);
-    if (entry.value < 0) {
-        return false;
-    }
-    const int32_t run = entry.value;
-    const int32_t from = std::max(position_, 0);
-    if (run > columns_ - from) {
-        return false;
-    }
-    Consume(entry.length);
-    if (colour_) {
-        FillBlack(current_, from, from + run);
-    }
-    position_ = from + run;
-    if (run >= 64) {
-        if (state_ == kReading) {
-            state_ = kInRun;
-        }
-    } else {
-        colour_ = !colour_;
-        state_ = state_ == kFirstOfPair ? kSecondOfPair : kReading;
-    }
-    return true;
-}
-
-bool CcittDecoding::DecodeTwoDimensional() {
-    const T::TableEntry entry = T::Lookup(T::kModeTable.data(), T::kModeFirstBits, bitBuffer_);
-    if (entry.value < 0) {
-        return false;
-    }
-    Consume(entry.length);
-    if (entry.value == T::kHorizontal) {
-        state_ = kFirstOfPair;
-        return true;
-    }
-
-    // b1: the first changing element right of a0 whose colour is the opposite of the current
-    // one; b2: the next changing element after it. From a0 = -1 the search starts at pixel 0
-    // with an imaginary white pixel before it.
-    const int32_t start = position_ + 1;
-    const bool before = start > 0 && PixelAt(reference_, start - 1);
-    int32_t b1 = start;
-    if (before != colour_) {
-        b1 = FindPixel(reference_, rowBytes_, columns_, start, colour_);
-    }
-    b1 = FindPixel(reference_, rowBytes_, columns_, b1, !colour_);
-
-    const int32_t from = std::max(position_, 0);
-    if (entry.value == T::kPass) {
-        const int32_t b2 = FindPixel(reference_, rowBytes_, columns_, b1, colour_);
-        if (colour_) {
-            FillBlack(current_, from, b2);
-        }
-        position_ = b2;
-        return true;
-    }
-    // A vertical mode; a new position outside the row is clamped to it.
-    const int32_t target = std::clamp(b1 + (entry.value - T::kVertical0), 0, columns_);
-    if (colour_) {
-        FillBlack(current_, from, target);
-    }
-    position_ = target;
-    colour_ = !colour_;
-    return true;
+    return ok;
 }
 
 bool CCITTFaxDecoder::Setup(int32_t columns, bool endOfLine, CCITTFaxDecoder* state, int32_t k,
@@ -389,10 +393,7 @@ bool CCITTFaxDecoder::DecodeAll(CCITTFaxDecoder* state, const uint8_t* data, siz
     try {
         std::vector<uint8_t> output;
         bool ok;
-        {
-            CcittDecoding decoding(*state, data, size);
-            ok = decoding.Run(output);
-        }
+        ok = CcittDecoding(*state, output).Run(data, size);
         if (ok && !output.empty()) {
             auto* result = static_cast<uint8_t*>(std::malloc(output.size()));
             if (result == nullptr) {
