@@ -68,15 +68,12 @@ void BM_CcittG4Page(benchmark::State& state) {
         Core::CCITTFaxDecoder decoder;
         Core::CCITTFaxDecoder::Setup(static_cast<int32_t>(page.width), false, &decoder, -1, false,
                                      static_cast<int32_t>(page.height), true, true);
-        uint8_t* out = nullptr;
-        size_t size = 0;
-        if (!Core::CCITTFaxDecoder::DecodeAll(&decoder, page.coded.data(), page.coded.size(), &out,
-                                              &size)) {
+        Core::MallocBuffer rows;
+        if (!Core::CCITTFaxDecoder::DecodeAll(&decoder, page.coded, rows)) {
             state.SkipWithError("decoding failed");
             break;
         }
-        benchmark::DoNotOptimize(out);
-        std::free(out);
+        benchmark::DoNotOptimize(rows.Data());
     }
     SetPageCounters(state, page);
 }

@@ -201,12 +201,12 @@ std::optional<Bitmap> DecodeFaxTiff(const FaxTiff& t, bool endOfBlock) {
                                           t.photometric == 0)) {
             return std::nullopt;
         }
-        Core::CodecBuffer rowsOut;
-        if (!Core::CCITTFaxDecoder::DecodeAll(&state, strip.data(), strip.size(), rowsOut)) {
+        Core::MallocBuffer rowsOut;
+        if (!Core::CCITTFaxDecoder::DecodeAll(&state, strip, rowsOut)) {
             ADD_FAILURE() << "decoding failed after " << state.GetRowsDecoded() << " rows";
             return std::nullopt;
         }
-        out.bits.insert(out.bits.end(), rowsOut.Bytes().begin(), rowsOut.Bytes().end());
+        out.bits.insert(out.bits.end(), rowsOut.Span().begin(), rowsOut.Span().end());
     }
     if (t.photometric != 0) {
         for (uint8_t& b : out.bits) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "codecs/ccitt_fax_tables.h"
@@ -39,7 +41,14 @@ inline void FillBlack(uint8_t* row, int32_t from, int32_t to) {
         return;
     }
     row[first] |= lead;
-    std::memset(row + first + 1, 0xFF, static_cast<size_t>(last - first - 1));
+    const int32_t middle = last - first - 1;
+    if (middle < 16) {
+        for (int32_t i = first + 1; i < last; ++i) {
+            row[i] = 0xFF;
+        }
+    } else {
+        std::memset(row + first + 1, 0xFF, static_cast<size_t>(middle));
+    }
     row[last] |= trail;
 }
 
@@ -65,7 +74,7 @@ inline uint64_t LoadPixels(const uint8_t* row, int32_t at, int32_t rowBytes) {
 // work done once per row sits in members that never see those locals.
 class CcittDecoding {
 public:
-    CcittDecoding(CCITTFaxDecoder& s, std::vector<uint8_t>& output)
+    CcittDecoding(CCITTFaxDecoder& s, MallocBuffer& output)
         : s_(s), output_(output), changes_(static_cast<size_t>(s.columns_) + 4) {}
 
     // Appends every decoded row to the output; false on a coding error or an oversized result.
@@ -76,7 +85,7 @@ private:
     size_t FindChanges(const uint8_t* row);
 
     CCITTFaxDecoder& s_;
-    std::vector<uint8_t>& output_;
+    MallocBuffer& output_;
     // The changing elements of the reference row (pixels whose colour differs from the one
     // before them, pixel -1 being white) in order, then three entries of the column count.
     // They alternate from white-to-black (even indexes) to black-to-white (odd indexes).
@@ -85,16 +94,19 @@ private:
 
 bool CcittDecoding::EmitRow(const uint8_t* row) {
     const auto bytes = static_cast<size_t>(s_.rowBytes_);
-    if (output_.size() + bytes > CCITTFaxDecoder::kMaxOutputBytes) {
+    uint8_t* target = output_.Grow(bytes, CCITTFaxDecoder::kMaxOutputBytes);
+    if (target == nullptr) {
         return false;
     }
-    const size_t at = output_.size();
-    output_.insert(output_.end(), row, row + bytes);
-    if (!s_.blackIs1_) {
-        for (size_t i = at; i < at + bytes; ++i) {
-            output_[i] = static_cast<uint8_t>(~output_[i]);
+    if (s_.blackIs1_) {
+        std::memcpy(target, row, bytes);
+    } else {
+        // By default 0 is black in the output.
+        for (size_t i = 0; i < bytes; ++i) {
+            target[i] = static_cast<uint8_t>(~row[i]);
         }
     }
+    output_.Commit(bytes);
     return true;
 }
 
@@ -130,8 +142,10 @@ bool CcittDecoding::Run(const uint8_t* data, size_t size) {
     const int32_t columns = s.columns_;
     const int32_t k = s.k_;
     const int32_t endCount = k >= 0 ? 6 : 2;
-    uint32_t bitBuffer = s.bitBuffer_;
-    int32_t emptyBits = s.emptyBits_;
+    // The loop reads through a 64-bit window over the 32-bit bit buffer, refilled a whole
+    // byte at a time, so that it refills once every few codes. The top 32 bits are the buffer.
+    uint64_t bitBuffer = uint64_t{s.bitBuffer_} << 32;
+    int32_t emptyBits = s.emptyBits_ + 32;
     bool colour = s.colour_;
     int32_t state = s.state_;
     int32_t position = s.position_;
@@ -144,26 +158,37 @@ bool CcittDecoding::Run(const uint8_t* data, size_t size) {
     size_t changeCount = FindChanges(reference);
     size_t changeIndex = 0;  // where the search for b1 resumes
 
-    // Places whole input bytes into the free positions of the bit buffer; true when the input
-    // is exhausted.
+    // Places whole input bytes into the free positions of the bit window.
     auto refill = [&] {
+        const int32_t whole = emptyBits >> 3;
+        if (whole != 0 && end - in >= 8) {
+            uint64_t next;
+            std::memcpy(&next, in, sizeof next);
+            next = __builtin_bswap64(next);
+            bitBuffer |= (next >> (64 - 8 * whole)) << (emptyBits - 8 * whole);
+            in += whole;
+            emptyBits -= 8 * whole;
+            return;
+        }
         while (emptyBits >= 8 && in != end) {
-            bitBuffer |= static_cast<uint32_t>(*in++) << (emptyBits - 8);
+            bitBuffer |= static_cast<uint64_t>(*in++) << (emptyBits - 8);
             emptyBits -= 8;
         }
-        return in == end;
     };
+    // The longest step reads 13 bits (an end of line and its tag bit).
+    constexpr int32_t kRefillBelow = 64 - 25;
+    auto top32 = [&] { return static_cast<uint32_t>(bitBuffer >> 32); };
     // Past the end of the data the buffer reads as zeros and stays empty.
     auto consume = [&](int32_t n) {
         bitBuffer <<= n;
-        emptyBits = std::min(emptyBits + n, 32);
+        emptyBits = std::min(emptyBits + n, 64);
     };
 
     // Skips to the next byte boundary, or with end-of-line codes to 4 bits after one, so that
     // a following 12-bit end of line ends on a byte boundary.
     auto alignAfterRow = [&] {
         refill();
-        const int32_t held = 32 - emptyBits;  // bits consumed = 8 * bytes read - held
+        const int32_t held = 64 - emptyBits;  // bits consumed = 8 * bytes read - held
         const int32_t skip = s.endOfLine_ ? (held + 4) & 7 : held & 7;
         if (skip != 0) {
             consume(skip);
@@ -173,8 +198,8 @@ bool CcittDecoding::Run(const uint8_t* data, size_t size) {
     // One run of a one-dimensional row or of a horizontal-mode pair.
     auto decodeRun = [&] {
         const T::TableEntry entry =
-            colour ? T::Lookup(T::kBlackTable.data(), T::kBlackFirstBits, bitBuffer)
-                   : T::Lookup(T::kWhiteTable.data(), T::kWhiteFirstBits, bitBuffer);
+            colour ? T::Lookup(T::kBlackTable.data(), T::kBlackFirstBits, top32())
+                   : T::Lookup(T::kWhiteTable.data(), T::kWhiteFirstBits, top32());
         if (entry.value < 0) {
             return false;
         }
@@ -200,7 +225,7 @@ bool CcittDecoding::Run(const uint8_t* data, size_t size) {
     };
 
     auto decodeTwoDimensional = [&] {
-        const T::TableEntry entry = T::Lookup(T::kModeTable.data(), T::kModeFirstBits, bitBuffer);
+        const T::TableEntry entry = T::Lookup(T::kModeTable.data(), T::kModeFirstBits, top32());
         if (entry.value < 0) {
             return false;
         }
@@ -272,7 +297,10 @@ bool CcittDecoding::Run(const uint8_t* data, size_t size) {
                 }
             }
 
-            if (refill() && emptyBits >= 32) {
+            if (emptyBits > kRefillBelow) {
+                refill();
+            }
+            if (emptyBits >= 64 && in == end) {
                 if (position > 0) {
                     state = kRowComplete;
                     continue;
@@ -280,16 +308,16 @@ bool CcittDecoding::Run(const uint8_t* data, size_t size) {
                 return true;
             }
 
-            const uint32_t top12 = bitBuffer >> 20;
-            if (top12 == 0) {
+            const auto top12 = static_cast<uint32_t>(bitBuffer >> 52);
+            if (top12 == 0) [[unlikely]] {
                 consume(1);  // fill bit
                 continue;
             }
-            if (top12 == 1) {
+            if (top12 == 1) [[unlikely]] {
                 consume(12);
                 ++endOfLineCount;
                 if (k > 0) {
-                    mode = (bitBuffer >> 31) ? kOneDimensional : kTwoDimensional;
+                    mode = (bitBuffer >> 63) ? kOneDimensional : kTwoDimensional;
                     consume(1);
                 }
             } else {
@@ -315,8 +343,8 @@ bool CcittDecoding::Run(const uint8_t* data, size_t size) {
 
     const bool ok = loop();
 
-    s.bitBuffer_ = bitBuffer;
-    s.emptyBits_ = emptyBits;
+    s.bitBuffer_ = static_cast<uint32_t>(bitBuffer >> 32);
+    s.emptyBits_ = std::max(emptyBits - 32, 0);
     s.colour_ = colour;
     s.state_ = state;
     s.position_ = position;
@@ -376,46 +404,33 @@ void CCITTFaxDecoder::Release(CCITTFaxDecoder* state) noexcept {
     state->rowBytes_ = 0;
 }
 
-bool CCITTFaxDecoder::DecodeAll(CCITTFaxDecoder* state, const uint8_t* data, size_t size,
-                                uint8_t** out, size_t* outSize) noexcept {
-    if (out != nullptr) {
-        *out = nullptr;
-    }
-    if (outSize != nullptr) {
-        *outSize = 0;
-    }
-    if (state == nullptr || out == nullptr || outSize == nullptr ||
-        (data == nullptr && size != 0) ||
+bool CCITTFaxDecoder::DecodeAll(CCITTFaxDecoder* state, std::span<const uint8_t> data,
+                                MallocBuffer& out) noexcept {
+    out.Reset();
+    if (state == nullptr || (data.data() == nullptr && !data.empty()) ||
         state->currentRow_.size() != static_cast<size_t>(state->rowBytes_) ||
         state->referenceRow_.size() != static_cast<size_t>(state->rowBytes_)) {
         return false;
     }
     try {
-        std::vector<uint8_t> output;
-        bool ok;
-        ok = CcittDecoding(*state, output).Run(data, size);
-        if (ok && !output.empty()) {
-            auto* result = static_cast<uint8_t*>(std::malloc(output.size()));
-            if (result == nullptr) {
-                return false;
-            }
-            std::memcpy(result, output.data(), output.size());
-            *out = result;
-            *outSize = output.size();
+        MallocBuffer result;
+        if (!CcittDecoding(*state, result).Run(data.data(), data.size())) {
+            return false;
         }
-        return ok;
+        result.ShrinkToFit();
+        out = std::move(result);
+        return true;
     } catch (const std::bad_alloc&) {
         return false;
     }
 }
 
-bool CCITTFaxDecoder::DecodeAll(CCITTFaxDecoder* state, const uint8_t* data, size_t size,
-                                CodecBuffer& out) noexcept {
-    uint8_t* bytes = nullptr;
-    size_t count = 0;
-    const bool ok = DecodeAll(state, data, size, &bytes, &count);
-    out.Reset(bytes, count);
-    return ok;
+bool CCITTFaxDecoder::DecodeAll(CCITTFaxDecoder* state, const uint8_t* data, int32_t size,
+                                uint8_t** out, int32_t* outSize) noexcept {
+    return CallCodec(data, size, out, outSize,
+                     [state](std::span<const uint8_t> in, MallocBuffer& result) {
+                         return DecodeAll(state, in, result);
+                     });
 }
 
 }  // namespace Core

@@ -2,9 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
-#include "codecs/codec_buffer.h"
+#include "codecs/malloc_buffer.h"
 
 namespace Core {
 
@@ -14,10 +15,11 @@ namespace Core {
 // whole coded data once, and Release (or the destructor) frees its rows.
 class CCITTFaxDecoder {
 public:
-    // Bounds on what a file may ask for: the row width, and the decoded size of one stream
-    // (a row can be coded in one bit, so the data alone does not bound it).
+    // Bounds on what a file may ask for: the row width, and the decoded size of one stream.
+    // A row can be coded in a single bit, so the coded size alone does not bound the result.
     static constexpr int32_t kMaxColumns = 1 << 20;
     static constexpr size_t kMaxOutputBytes = size_t{1} << 30;
+    static_assert(kMaxOutputBytes <= kMaxCodecOutputSize);
 
     CCITTFaxDecoder() = default;
     CCITTFaxDecoder(const CCITTFaxDecoder&) = delete;
@@ -33,15 +35,15 @@ public:
     static void Release(CCITTFaxDecoder* state) noexcept;
 
     // Decodes the whole coded data. True on success with the rows packed one after another
-    // (row bytes each) in a buffer from the C allocator that the caller frees; the pointer is
-    // null and the size 0 when no row was decoded. False on an invalid or unsupported code, a
-    // run past the row's end or a result above kMaxOutputBytes, with *out null and *outSize 0.
-    // The end of the data is not an error.
-    static bool DecodeAll(CCITTFaxDecoder* state, const uint8_t* data, size_t size, uint8_t** out,
-                          size_t* outSize) noexcept;
-    // The same, with the result owned by `out`.
-    static bool DecodeAll(CCITTFaxDecoder* state, const uint8_t* data, size_t size,
-                          CodecBuffer& out) noexcept;
+    // (row bytes each) in a new block from the C allocator that the caller frees; the pointer
+    // is null and the size 0 when no row was decoded. False on an invalid or unsupported code,
+    // a run past the row's end or a result above kMaxOutputBytes, with *out null and *outSize
+    // 0. The end of the data is not an error.
+    static bool DecodeAll(CCITTFaxDecoder* state, const uint8_t* data, int32_t size, uint8_t** out,
+                          int32_t* outSize) noexcept;
+    // The same, with the result owned by `out` (emptied on failure).
+    static bool DecodeAll(CCITTFaxDecoder* state, std::span<const uint8_t> data,
+                          MallocBuffer& out) noexcept;
 
     int32_t GetColumns() const noexcept { return columns_; }
     int32_t GetRowBytes() const noexcept { return rowBytes_; }

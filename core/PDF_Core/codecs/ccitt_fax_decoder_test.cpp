@@ -52,14 +52,15 @@ std::optional<Bytes> Decode(const Params& p, const Bytes& data) {
     EXPECT_TRUE(CCITTFaxDecoder::Setup(p.columns, p.endOfLine, &state, p.k, p.byteAlign, p.rows,
                                        p.endOfBlock, p.blackIs1));
     uint8_t* out = reinterpret_cast<uint8_t*>(1);
-    size_t size = 99;
-    const bool ok = CCITTFaxDecoder::DecodeAll(&state, data.data(), data.size(), &out, &size);
+    int32_t size = 99;
+    const bool ok = CCITTFaxDecoder::DecodeAll(&state, data.data(),
+                                               static_cast<int32_t>(data.size()), &out, &size);
     Bytes result(out, out + size);
     std::free(out);
     CCITTFaxDecoder::Release(&state);
     if (!ok) {
         EXPECT_EQ(out, nullptr);
-        EXPECT_EQ(size, 0u);
+        EXPECT_EQ(size, 0);
         return std::nullopt;
     }
     if (size == 0) {
@@ -246,32 +247,50 @@ TEST(CcittDecodeAll, RefusesReleasedOrMissingArguments) {
     CCITTFaxDecoder state;
     ASSERT_TRUE(CCITTFaxDecoder::Setup(8, false, &state, 0, false, 0, true, false));
     const Bytes data = Bits(kRow);
+    const auto n = static_cast<int32_t>(data.size());
     uint8_t* out = nullptr;
-    size_t size = 0;
+    int32_t size = 0;
     EXPECT_FALSE(CCITTFaxDecoder::DecodeAll(&state, nullptr, 3, &out, &size));
-    EXPECT_FALSE(CCITTFaxDecoder::DecodeAll(nullptr, data.data(), data.size(), &out, &size));
-    EXPECT_FALSE(CCITTFaxDecoder::DecodeAll(&state, data.data(), data.size(), nullptr, &size));
+    EXPECT_FALSE(CCITTFaxDecoder::DecodeAll(&state, data.data(), -1, &out, &size));
+    EXPECT_FALSE(CCITTFaxDecoder::DecodeAll(nullptr, data.data(), n, &out, &size));
+    EXPECT_FALSE(CCITTFaxDecoder::DecodeAll(&state, data.data(), n, nullptr, &size));
     CCITTFaxDecoder::Release(&state);
-    EXPECT_FALSE(CCITTFaxDecoder::DecodeAll(&state, data.data(), data.size(), &out, &size));
+    EXPECT_FALSE(CCITTFaxDecoder::DecodeAll(&state, data.data(), n, &out, &size));
     EXPECT_EQ(out, nullptr);
-    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(size, 0);
 }
 
 TEST(CcittDecodeAll, OwnedResult) {
     CCITTFaxDecoder state;
     ASSERT_TRUE(CCITTFaxDecoder::Setup(8, false, &state, 0, false, 0, true, false));
     const Bytes data = Bits(kRow + kRow);
-    Core::CodecBuffer out;
-    ASSERT_TRUE(CCITTFaxDecoder::DecodeAll(&state, data.data(), data.size(), out));
-    EXPECT_EQ(Bytes(out.Bytes().begin(), out.Bytes().end()), (Bytes{0xCF, 0xCF}));
+    Core::MallocBuffer out;
+    ASSERT_TRUE(CCITTFaxDecoder::DecodeAll(&state, data, out));
+    EXPECT_EQ(Bytes(out.Span().begin(), out.Span().end()), (Bytes{0xCF, 0xCF}));
     EXPECT_EQ(state.GetRowsDecoded(), 2);
 
     // A failed decode leaves the holder empty.
     ASSERT_TRUE(CCITTFaxDecoder::Setup(8, false, &state, 0, false, 0, true, false));
-    const Bytes bad = Bits("000000001111");
-    EXPECT_FALSE(CCITTFaxDecoder::DecodeAll(&state, bad.data(), bad.size(), out));
+    EXPECT_FALSE(CCITTFaxDecoder::DecodeAll(&state, Bits("000000001111"), out));
     EXPECT_TRUE(out.Empty());
     EXPECT_EQ(out.Data(), nullptr);
+}
+
+// More rows than one output block holds come out whole and in order.
+TEST(CcittDecodeAll, ManyRowsAcrossOutputBlocks) {
+    // 1000 columns: white 1000 then 999 rows alternating white and black.
+    std::string bits = "011010100 00101001";  // white 960 + 40
+    for (int r = 1; r < 1000; ++r) {
+        bits += r % 2 ? "00110101 0000001110011 000001101100" : "011010100 00101001";
+    }
+    Params p = P(0, 1000);
+    const std::optional<Bytes> got = Decode(p, Bits(bits));
+    ASSERT_TRUE(got);
+    ASSERT_EQ(got->size(), 1000u * 125u);
+    for (int r = 0; r < 1000; ++r) {
+        const Bytes expected(125, r % 2 ? 0xFF : 0x00);
+        ASSERT_EQ(Bytes(got->begin() + r * 125, got->begin() + (r + 1) * 125), expected) << r;
+    }
 }
 
 // Rows of a wide two-dimensional image keep their reference across the byte-sized searches.
