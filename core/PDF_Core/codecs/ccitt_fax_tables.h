@@ -49,26 +49,28 @@ constexpr uint32_t BitsValue(std::string_view bits) {
     return v;
 }
 
-template <size_t N>
-constexpr int SecondLevelBits(const std::array<CodeSpec, N>& codes, int firstBits,
-                              uint32_t prefix) {
-    int widest = 0;
+// For each first-level prefix, the number of further bits its longest code needs (0 when no
+// code is longer than the first level).
+template <int FirstBits, size_t N>
+constexpr std::array<int, (1u << FirstBits)> SecondLevelWidths(
+    const std::array<CodeSpec, N>& codes) {
+    std::array<int, (1u << FirstBits)> width{};
     for (const CodeSpec& code : codes) {
         const int len = static_cast<int>(code.bits.size());
-        if (len > firstBits && (BitsValue(code.bits) >> (len - firstBits)) == prefix) {
-            widest = len - firstBits > widest ? len - firstBits : widest;
+        if (len > FirstBits) {
+            const uint32_t prefix = BitsValue(code.bits) >> (len - FirstBits);
+            width[prefix] = len - FirstBits > width[prefix] ? len - FirstBits : width[prefix];
         }
     }
-    return widest;
+    return width;
 }
 
-template <size_t N>
-constexpr size_t TableSize(const std::array<CodeSpec, N>& codes, int firstBits) {
-    size_t size = size_t{1} << firstBits;
-    for (uint32_t prefix = 0; prefix < (1u << firstBits); ++prefix) {
-        const int width = SecondLevelBits(codes, firstBits, prefix);
-        if (width > 0) {
-            size += size_t{1} << width;
+template <int FirstBits, size_t N>
+constexpr size_t TableSize(const std::array<CodeSpec, N>& codes) {
+    size_t size = size_t{1} << FirstBits;
+    for (int w : SecondLevelWidths<FirstBits>(codes)) {
+        if (w > 0) {
+            size += size_t{1} << w;
         }
     }
     return size;
@@ -92,18 +94,17 @@ constexpr void Claim(std::array<TableEntry, Size>& table, std::array<bool, Size>
 
 template <const auto& Codes, int FirstBits>
 constexpr auto BuildTable() {
-    constexpr size_t kSize = detail::TableSize(Codes, FirstBits);
+    constexpr size_t kSize = detail::TableSize<FirstBits>(Codes);
     std::array<TableEntry, kSize> table{};
     std::array<bool, kSize> used{};
     for (TableEntry& e : table) {
         e = TableEntry{kNoCode, 0, 0};
     }
     // Second-level tables follow the first level in prefix order.
-    std::array<int, (1u << FirstBits)> width{};
+    const std::array<int, (1u << FirstBits)> width = detail::SecondLevelWidths<FirstBits>(Codes);
     std::array<size_t, (1u << FirstBits)> offset{};
     size_t next = size_t{1} << FirstBits;
     for (uint32_t prefix = 0; prefix < (1u << FirstBits); ++prefix) {
-        width[prefix] = detail::SecondLevelBits(Codes, FirstBits, prefix);
         if (width[prefix] > 0) {
             offset[prefix] = next;
             next += size_t{1} << width[prefix];
