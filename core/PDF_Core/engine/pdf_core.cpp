@@ -1,0 +1,294 @@
+#include "engine/pdf_core.h"
+
+#include <curl/curl.h>
+#include <sys/random.h>
+
+#include <cerrno>
+#include <mutex>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "base/core_exception.h"
+#include "base/execution_log.h"
+#include "base/file.h"
+#include "engine/private_temp_folder.h"
+#include "platform/shell_folders/shell_folders.h"
+
+namespace Core {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The D50 white point and gamma of the default grey profile.
+constexpr CieXyz kD50White{0.9642f, 1.0f, 0.8249f};
+constexpr float kDefaultGrayGamma = 2.2f;
+
+struct EngineState {
+    std::mutex lock;
+    NotificationCallback callback = nullptr;
+    std::string version;
+    std::u16string applicationName;
+    std::shared_ptr<IccProfile> grayProfile;
+    std::shared_ptr<IccProfile> rgbProfile;
+    std::shared_ptr<IccProfile> cmykProfile;
+    fs::path colorDirectoryOverride;
+    bool httpInitialized = false;
+};
+
+EngineState& State() {
+    static EngineState state;
+    return state;
+}
+
+// A copy of one value, taken under the lock.
+template <class T>
+T Read(T EngineState::*member) {
+    EngineState& state = State();
+    std::lock_guard guard(state.lock);
+    return state.*member;
+}
+
+// `base`/`sub`, created with its missing parents; empty on any file-system error.
+fs::path EnsureFolder(const fs::path& base, const fs::path& sub) {
+    if (base.empty())
+        return {};
+    fs::path folder = base / sub;
+    std::error_code ec;
+    if (!fs::exists(folder, ec) && !ec)
+        fs::create_directories(folder, ec);
+    return ec ? fs::path() : folder;
+}
+
+size_t DiscardResponse(char* /*data*/, size_t size, size_t count, void* /*user*/) {
+    return size * count;
+}
+
+std::vector<char> ReadWholeFile(const fs::path& path) {
+    File file;
+    std::vector<char> bytes;
+    if (!file.Open(path, true))
+        return bytes;
+    int64_t size = file.GetSize();
+    if (size <= 0)
+        return bytes;
+    bytes.resize(static_cast<size_t>(size));
+    int64_t read = 0;
+    if (!file.Read(bytes.data(), size, read))
+        read = 0;
+    bytes.resize(static_cast<size_t>(read));
+    return bytes;
+}
+
+}  // namespace
+
+bool PDFCore::Initialize(NotificationCallback callback, std::string version,
+                         std::u16string applicationName) {
+    ClearTempDirectory();
+
+    if (fs::path appData = GetAppDataDirectory(); !appData.empty())
+        OpenExecutionLog(appData);
+
+    SetProductVersion(version);
+    EngineState& state = State();
+    {
+        std::lock_guard guard(state.lock);
+        state.callback = callback;
+        state.version = std::move(version);
+        state.applicationName = std::move(applicationName);
+        if (!state.httpInitialized)
+            state.httpInitialized = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
+    }
+
+    auto gray = IccProfile::CreateGray(kD50White, CieXyz{}, kDefaultGrayGamma);
+    // A missing colour folder or profile file leaves a profile without a handle.
+    fs::path colorFolder = GetColorDirectory();
+    auto rgb = colorFolder.empty() ? std::make_shared<IccProfile>()
+                                   : IccProfile::FromFile(colorFolder / kDefaultRgbProfileName);
+    auto cmyk = colorFolder.empty() ? std::make_shared<IccProfile>()
+                                    : IccProfile::FromFile(colorFolder / kDefaultCmykProfileName);
+    {
+        std::lock_guard guard(state.lock);
+        state.grayProfile = std::move(gray);
+        state.rgbProfile = std::move(rgb);
+        state.cmykProfile = std::move(cmyk);
+    }
+    // JPEG 2000 decoding needs no process-wide set-up here.
+    return true;
+}
+
+void PDFCore::Shutdown() {
+    EngineState& state = State();
+    {
+        std::lock_guard guard(state.lock);
+        if (state.httpInitialized)
+            curl_global_cleanup();
+        state.httpInitialized = false;
+    }
+    // The trace is closed also when the temporary folder is gone and the exception passes on.
+    struct CloseTrace {
+        ~CloseTrace() { CloseExecutionLog(); }
+    } closeTrace;
+    ClearTempDirectory();
+    // This process's own folder is empty now and nobody else uses it.
+    std::error_code ec;
+    fs::remove(GetTempDirectory(), ec);
+}
+
+fs::path PDFCore::GetTempDirectory() {
+    // The user's cache folder stands in for the system temporary path: it is private to the
+    // user and on disk (the runtime folder is often a small memory file system, too small for
+    // the copies that saving makes).
+    fs::path folder = PrivateTempFolder::EnsureProcessFolder(
+        PrivateTempFolder::EnsureRoot(Platform::CacheHomeFolder(), kTempFolderName));
+    if (folder.empty())
+        CORE_THROW(CFile_Exception, 6, "No temporary directory found");
+    return folder;
+}
+
+fs::path PDFCore::MakeTempFilePath(std::u16string_view extension) {
+    fs::path folder = GetTempDirectory();
+    std::string name = NewGuidName();
+    if (name.empty())
+        CORE_THROW(CFile_Exception, 6, "No unique temporary file name");
+    fs::path file = folder / name;
+    file += ".";
+    file += std::u16string(extension);
+    return file;
+}
+
+std::string PDFCore::NewGuidName() {
+    uint8_t bytes[16];
+    size_t filled = 0;
+    while (filled < sizeof bytes) {
+        ssize_t got = ::getrandom(bytes + filled, sizeof bytes - filled, 0);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return {};
+        }
+        filled += static_cast<size_t>(got);
+    }
+    // A random GUID: version 4, variant 10.
+    bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string name;
+    name.reserve(32);
+    for (uint8_t byte : bytes) {
+        name += kDigits[byte >> 4];
+        name += kDigits[byte & 0x0F];
+    }
+    return name;
+}
+
+void PDFCore::ClearTempDirectory() {
+    fs::path own = GetTempDirectory();
+    PrivateTempFolder::Empty(own);
+    PrivateTempFolder::RemoveEndedProcessFolders(own.parent_path());
+}
+
+fs::path PDFCore::GetAppDataDirectory() {
+    return EnsureFolder(Platform::DataHomeFolder(), kAppDataFolderName);
+}
+
+fs::path PDFCore::GetCustomStampsDirectory() {
+    return EnsureFolder(GetAppDataDirectory(), fs::path("Stamps") / "Custom");
+}
+
+fs::path PDFCore::GetDynamicStampsDirectory() {
+    return EnsureFolder(GetAppDataDirectory(), fs::path("Stamps") / "Dynamic");
+}
+
+fs::path PDFCore::GetThumbnailsDirectory() {
+    return EnsureFolder(GetAppDataDirectory(), "Thumbnails");
+}
+
+fs::path PDFCore::GetDocumentsDirectory() {
+    return EnsureFolder(Platform::DocumentsFolder(), fs::path(GetApplicationName() + u" Files"));
+}
+
+// The profiles are program data in a "Color" folder beside the program file, found through
+// /proc/self/exe. The build generates them once and copies them beside every executable that
+// opens them (the engine's tests, the programs), since those live in different build folders.
+fs::path PDFCore::GetColorDirectory() {
+    {
+        EngineState& state = State();
+        std::lock_guard guard(state.lock);
+        if (!state.colorDirectoryOverride.empty())
+            return state.colorDirectoryOverride;
+    }
+    fs::path program = Platform::ProgramFile();
+    return program.empty() ? fs::path() : program.parent_path() / kColorFolderName;
+}
+
+void PDFCore::SetColorDirectory(fs::path folder) {
+    EngineState& state = State();
+    std::lock_guard guard(state.lock);
+    state.colorDirectoryOverride = std::move(folder);
+}
+
+std::string PDFCore::GetVersion() {
+    return Read(&EngineState::version);
+}
+
+std::u16string PDFCore::GetApplicationName() {
+    return Read(&EngineState::applicationName);
+}
+
+std::shared_ptr<IccProfile> PDFCore::GetDefaultGrayProfile() {
+    return Read(&EngineState::grayProfile);
+}
+
+std::shared_ptr<IccProfile> PDFCore::GetDefaultRgbProfile() {
+    return Read(&EngineState::rgbProfile);
+}
+
+std::shared_ptr<IccProfile> PDFCore::GetDefaultCmykProfile() {
+    return Read(&EngineState::cmykProfile);
+}
+
+void PDFCore::Notify(int32_t code) {
+    NotificationCallback callback = Read(&EngineState::callback);
+    if (callback != nullptr)
+        callback(code);
+}
+
+bool PDFCore::PostFormData(const std::string& url, const fs::path& file) {
+    CURL* transfer = curl_easy_init();
+    if (transfer == nullptr)
+        return false;
+    std::vector<char> body = ReadWholeFile(file);
+    curl_slist* headers = nullptr;
+    for (const char* header :
+         {"Content-Type: application/vnd.fdf",
+          "User-Agent: Mozilla/5.0 (Windows; U; Windows NT 5.1; en-US)AppleWebKit/523.15 (KHTML, "
+          "like Gecko) Version/3.0 Safari/523.15",
+          "Connection: Keep-Alive", "Cache-Control: no-cache"}) {
+        curl_slist* extended = curl_slist_append(headers, header);
+        if (extended == nullptr) {
+            curl_slist_free_all(headers);
+            curl_easy_cleanup(transfer);
+            return false;
+        }
+        headers = extended;
+    }
+    // The URL comes from a document: only HTTP and HTTPS may be reached, also by redirects.
+    bool ok = curl_easy_setopt(transfer, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+              curl_easy_setopt(transfer, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+              curl_easy_setopt(transfer, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+              curl_easy_setopt(transfer, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+              curl_easy_setopt(transfer, CURLOPT_POST, 1L) == CURLE_OK &&
+              curl_easy_setopt(transfer, CURLOPT_POSTFIELDSIZE_LARGE,
+                               static_cast<curl_off_t>(body.size())) == CURLE_OK &&
+              curl_easy_setopt(transfer, CURLOPT_COPYPOSTFIELDS, body.empty() ? "" : body.data()) ==
+                  CURLE_OK &&
+              curl_easy_setopt(transfer, CURLOPT_HTTPHEADER, headers) == CURLE_OK &&
+              curl_easy_setopt(transfer, CURLOPT_WRITEFUNCTION, &DiscardResponse) == CURLE_OK &&
+              curl_easy_perform(transfer) == CURLE_OK;
+    curl_easy_cleanup(transfer);
+    curl_slist_free_all(headers);
+    return ok;
+}
+
+}  // namespace Core

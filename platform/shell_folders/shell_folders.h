@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+
+// The folders the suite asks the shell for, found the XDG way. Each answers an empty path when
+// the system cannot name the folder; none of them creates anything.
+namespace Platform {
+
+// $HOME, or the home folder of the user's account when HOME is unset or empty.
+std::filesystem::path HomeFolder();
+
+// The per-user application data folder: $XDG_DATA_HOME, else ~/.local/share.
+std::filesystem::path DataHomeFolder();
+
+// The per-user settings folder: $XDG_CONFIG_HOME, else ~/.config.
+std::filesystem::path ConfigHomeFolder();
+
+// The per-user cache folder: $XDG_CACHE_HOME, else ~/.cache.
+std::filesystem::path CacheHomeFolder();
+
+// The user's documents folder: XDG_DOCUMENTS_DIR of "user-dirs.dirs" in the settings folder,
+// else ~/Documents.
+std::filesystem::path DocumentsFolder();
+
+// The full path of the running program file (/proc/self/exe resolved).
+std::filesystem::path ProgramFile();
+
+}  // namespace Platform
