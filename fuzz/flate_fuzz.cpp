@@ -4,7 +4,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include <zlib.h>
+
+#include "base/input_buffer.h"
+#include "base/output_buffer.h"
 #include "codecs/flate_compress.h"
 #include "codecs/flate_filter.h"
 #include "fuzz/fuzz_params.h"
@@ -30,6 +35,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     if (count != decoded.Size()) {
+        std::abort();
+    }
+
+    // Without a predictor the result is what zlib gives from all the data in one call.
+    if (!whole.HasPredictor()) {
+        z_stream z{};
+        if (inflateInit(&z) == Z_OK) {
+            std::vector<uint8_t> reference(decoded.Size() + 1);
+            z.next_in = const_cast<Bytef*>(body.data());
+            z.avail_in = static_cast<uInt>(body.size());
+            z.next_out = reference.data();
+            z.avail_out = static_cast<uInt>(reference.size());
+            inflate(&z, Z_SYNC_FLUSH);
+            const size_t made = reference.size() - z.avail_out;
+            inflateEnd(&z);
+            if (made != decoded.Size() ||
+                std::memcmp(reference.data(), decoded.Data(), made) != 0) {
+                std::abort();
+            }
+        }
+    }
+
+    // The same through input and output buffers.
+    Core::MemoryInputBuffer source(body.data(), body.size());
+    Core::CMemory_Output_Buffer sink(1024);
+    Core::CFlate_Filter buffered(params);
+    if (!buffered.DecodeToBuffer(&source, &sink) || sink.GetString() != decoded.View()) {
         std::abort();
     }
 

@@ -78,9 +78,9 @@ size_t CFlate_Filter::InflateInto(uint8_t* target, size_t n) {
     }
     size_t produced = 0;
     while (produced < n) {
-        if (stream_.avail_in == 0 && !FillInput()) {
-            break;  // the data stops here, with or without its end marker
-        }
+        // Even without new input zlib may still owe output (a long match cut by a full output
+        // area), so it is asked again until it makes no progress.
+        const bool newInput = stream_.avail_in > 0 || FillInput();
         const auto room = static_cast<uInt>(std::min(n - produced, kMaxZlibChunk));
         const uInt inputBefore = stream_.avail_in;
         stream_.next_out = target + produced;
@@ -88,21 +88,20 @@ size_t CFlate_Filter::InflateInto(uint8_t* target, size_t n) {
         const int result = inflate(&stream_, Z_SYNC_FLUSH);
         const size_t made = room - stream_.avail_out;
         produced += made;
-        lastResult_ = result;
         if (result == Z_STREAM_END) {
+            lastResult_ = result;
             break;
         }
-        if (result == Z_OK) {
-            continue;
-        }
-        if (result == Z_BUF_ERROR) {
-            // No progress possible: more input may help, nothing else will.
-            if (made == 0 && stream_.avail_in == inputBefore && stream_.avail_in != 0) {
-                break;
+        if (result == Z_OK || result == Z_BUF_ERROR) {
+            // Z_BUF_ERROR only says that this call could not progress; it is not kept as
+            // the last result so that the end of the data is not mistaken for damage.
+            if (made == 0 && (!newInput || stream_.avail_in == inputBefore)) {
+                break;  // the data stops here, with or without its end marker
             }
             continue;
         }
         // Damaged data (or a preset dictionary we cannot have): keep what came before.
+        lastResult_ = result;
         failed_ = true;
         break;
     }

@@ -83,6 +83,69 @@ TEST(FlateDecode, ByteReadsMatchTheWholeDecode) {
     EXPECT_TRUE(filter.StreamEnded());
 }
 
+TEST(FlateDecode, OutputPendingAfterTheLastInputByteIsDelivered) {
+    // Long runs compress so well that zlib has taken all the input while output is still due;
+    // both the byte path (4096-byte refills) and block reads of odd sizes must get all of it.
+    for (size_t size : {size_t{5000}, size_t{100000}, size_t{1} << 20}) {
+        Bytes input(size, 'A');
+        input[size / 2] = 'B';
+        const Bytes compressed = Compress(input);
+        Core::CFlate_Filter bytewise;
+        bytewise.SetInput(compressed);
+        size_t count = 0;
+        while (bytewise.NextByte() >= 0) {
+            ++count;
+        }
+        EXPECT_EQ(count, size);
+        EXPECT_TRUE(bytewise.StreamEnded()) << size;
+
+        Core::CFlate_Filter blocks;
+        blocks.SetInput(compressed);
+        Bytes out;
+        uint8_t chunk[1000];
+        for (size_t got; (got = blocks.Read(chunk, sizeof chunk)) > 0;) {
+            out.insert(out.end(), chunk, chunk + got);
+        }
+        EXPECT_EQ(out, input) << size;
+        EXPECT_TRUE(blocks.StreamEnded()) << size;
+    }
+}
+
+// Everything zlib can inflate from `data`, in one call with room for all of it.
+Bytes InflateAtOnce(const Bytes& data, size_t room) {
+    z_stream z{};
+    inflateInit(&z);
+    Bytes out(room);
+    z.next_in = const_cast<Bytef*>(data.data());
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    inflate(&z, Z_SYNC_FLUSH);
+    out.resize(out.size() - z.avail_out);
+    inflateEnd(&z);
+    return out;
+}
+
+TEST(FlateDecode, EveryCutOfTheDataGivesWhatZlibCanInflate) {
+    Bytes input(30000, 'A');
+    for (size_t i = 0; i < input.size(); i += 997) {
+        input[i] = static_cast<uint8_t>('a' + i % 26);
+    }
+    const Bytes compressed = Compress(input);
+    for (size_t cut = 1; cut <= compressed.size(); ++cut) {
+        const Bytes part(compressed.begin(), compressed.begin() + static_cast<long>(cut));
+        const Bytes expected = InflateAtOnce(part, input.size() + 1);
+        Core::CFlate_Filter bytewise;
+        bytewise.SetInput(part);
+        Bytes got;
+        for (int32_t c; (c = bytewise.NextByte()) >= 0;) {
+            got.push_back(static_cast<uint8_t>(c));
+        }
+        ASSERT_EQ(got.size(), expected.size()) << "cut " << cut;
+        EXPECT_EQ(got, expected) << "cut " << cut;
+    }
+}
+
 TEST(FlateDecode, EmptyAndInvalidInput) {
     // A complete zlib stream with no data: legal (an empty content stream), so a success.
     const Inflated empty = Inflate({0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
