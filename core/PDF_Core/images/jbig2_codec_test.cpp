@@ -1,0 +1,102 @@
+#include "images/jbig2_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "images/jbig2_test_data.h"
+
+namespace Core {
+namespace {
+
+using Testing::Jbig2MmrRegion;
+using Testing::Jbig2PageInformation;
+using Testing::TinyMmrRows;
+
+std::span<const uint8_t> Bytes(const std::string& s) {
+    return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
+
+TEST(Jbig2Codec, DecodesAnMmrRegionToInvertedPageRows) {
+    const std::string data = Jbig2PageInformation(0, 8, 2) + Jbig2MmrRegion(1, 8, 2, TinyMmrRows());
+    MallocBuffer out;
+    ImageCodecInfo info;
+    ASSERT_TRUE(DecodeJBIG2(Bytes(data), out, &info));
+    // 00111000 with 1 for black becomes 11000111 with 0 for black.
+    EXPECT_EQ(out.ToString(), std::string("\xC7\xC7", 2));
+    EXPECT_EQ(info.width, 8);
+    EXPECT_EQ(info.height, 2);
+    EXPECT_EQ(info.componentCount, 1);
+    EXPECT_EQ(info.bitsPerComponent, 1);
+}
+
+TEST(Jbig2Codec, RowsArePaddedToWholeBytes) {
+    // A 12-pixel page: two bytes a row, the region of 8 pixels at its left edge.
+    const std::string data =
+        Jbig2PageInformation(0, 12, 2) + Jbig2MmrRegion(1, 8, 2, TinyMmrRows());
+    MallocBuffer out;
+    ASSERT_TRUE(DecodeJBIG2(Bytes(data), out));
+    ASSERT_EQ(out.Size(), 4u);
+    EXPECT_EQ(static_cast<uint8_t>(out.Data()[0]), 0xC7);
+    EXPECT_EQ(static_cast<uint8_t>(out.Data()[1]) & 0xF0, 0xF0);  // white beyond the region
+}
+
+TEST(Jbig2Codec, DataSpanningSeveralPiecesDecodes) {
+    // A page of 300 x 200 white pixels: the MMR code is one bit per row, and a long comment
+    // segment (type 62, extension) in front pushes the data across the 4096-byte pieces.
+    std::string mmr((200 + 7) / 8, '\xFF');
+    std::string padding = Testing::Jbig2Segment(2, 62, std::string(9000, '\0'));
+    const std::string data =
+        padding + Jbig2PageInformation(0, 300, 200) + Jbig2MmrRegion(1, 300, 200, mmr);
+    MallocBuffer out;
+    ImageCodecInfo info;
+    ASSERT_TRUE(DecodeJBIG2(Bytes(data), out, &info));
+    EXPECT_EQ(info.width, 300);
+    EXPECT_EQ(out.Size(), size_t{38} * 200);
+    for (size_t i = 0; i < out.Size(); ++i) {
+        ASSERT_EQ(out.Data()[i], 0xFF) << i;
+    }
+}
+
+TEST(Jbig2Codec, Failures) {
+    struct Case {
+        const char* name;
+        std::string data;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"no page", Jbig2MmrRegion(1, 8, 2, TinyMmrRows())},
+        {"garbage", std::string(64, '\x5A')},
+        {"truncated header", Jbig2PageInformation(0, 8, 2).substr(0, 7)},
+    };
+    for (const Case& c : cases) {
+        MallocBuffer out;
+        EXPECT_FALSE(DecodeJBIG2(Bytes(c.data), out)) << c.name;
+        EXPECT_TRUE(out.Empty()) << c.name;
+    }
+}
+
+TEST(Jbig2Codec, RefusesPagesBeyondTheLimitBeforeAllocating) {
+    // 100000 x 100000 pixels would need 1.25 GB.
+    const std::string data =
+        Jbig2PageInformation(0, 100000, 100000) + Jbig2MmrRegion(1, 8, 2, TinyMmrRows());
+    MallocBuffer out;
+    EXPECT_FALSE(DecodeJBIG2(Bytes(data), out, nullptr, ImageDecodeLimits{1 << 20}));
+    EXPECT_TRUE(out.Empty());
+}
+
+TEST(Jbig2Codec, CStyleInterfaceHandsOutAMallocBlock) {
+    const std::string data = Jbig2PageInformation(0, 8, 2) + Jbig2MmrRegion(1, 8, 2, TinyMmrRows());
+    uint8_t* out = nullptr;
+    int32_t size = 0;
+    ASSERT_TRUE(DecodeJBIG2(&out, reinterpret_cast<const uint8_t*>(data.data()),
+                            static_cast<int32_t>(data.size()), &size));
+    EXPECT_EQ(size, 2);
+    std::free(out);
+    EXPECT_FALSE(DecodeJBIG2(&out, reinterpret_cast<const uint8_t*>(data.data()), 0, &size));
+    EXPECT_EQ(out, nullptr);
+}
+
+}  // namespace
+}  // namespace Core
