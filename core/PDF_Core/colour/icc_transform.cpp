@@ -1,0 +1,52 @@
+#include "colour/icc_transform.h"
+
+#include <lcms2.h>
+
+#include <cstring>
+
+#include "engine/icc_profile.h"
+
+namespace Core {
+
+uint32_t IccPixelFormat::ToEngineFormat() const {
+    uint32_t format = EXTRA_SH(static_cast<uint32_t>(extraChannels)) |
+                      CHANNELS_SH(static_cast<uint32_t>(channels)) | BYTES_SH(1);
+    if (swap)
+        format |= DOSWAP_SH(1) | SWAPFIRST_SH(1);
+    return format;
+}
+
+// The format word has four bits for the channels and three for the extra channels.
+bool IccPixelFormat::IsUsable() const {
+    return channels >= 1 && channels <= 15 && extraChannels >= 0 && extraChannels <= 7;
+}
+
+IccTransform::IccTransform(const IccProfile* input, IccPixelFormat inputFormat,
+                           const IccProfile* output, IccPixelFormat outputFormat, int32_t intent)
+    : inputFormat_(inputFormat), outputFormat_(outputFormat) {
+    if (input == nullptr || output == nullptr || !input->HasHandle() || !output->HasHandle() ||
+        !inputFormat.IsUsable() || !outputFormat.IsUsable())
+        return;
+    if (intent < kPerceptual || intent > kAbsoluteColorimetric)
+        intent = kRelativeColorimetric;
+    handle_ =
+        cmsCreateTransform(input->GetHandle(), inputFormat.ToEngineFormat(), output->GetHandle(),
+                           outputFormat.ToEngineFormat(), static_cast<cmsUInt32Number>(intent), 0);
+}
+
+IccTransform::~IccTransform() {
+    if (handle_ != nullptr)
+        cmsDeleteTransform(handle_);
+}
+
+void IccTransform::Transform(const uint8_t* input, uint8_t* output, int32_t count) const {
+    if (output == nullptr || count <= 0)
+        return;
+    const int32_t bytesPerPixel = outputFormat_.BytesPerPixel();
+    if (bytesPerPixel > 0)
+        std::memset(output, 0xFF, static_cast<size_t>(count) * static_cast<size_t>(bytesPerPixel));
+    if (input != nullptr && handle_ != nullptr)
+        cmsDoTransform(handle_, input, output, static_cast<cmsUInt32Number>(count));
+}
+
+}  // namespace Core

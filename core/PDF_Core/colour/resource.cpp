@@ -1,0 +1,36 @@
+#include "colour/resource.h"
+
+#include "objects/pdf_object.h"
+#include "objects/pdf_object_reference.h"
+
+namespace Core {
+
+Resource::Resource(int32_t kind) : kind_(kind) {}
+
+Resource::~Resource() = default;
+
+std::unique_ptr<PDFObject> Resource::Save(Repository* repository) {
+    std::unique_ptr<PDFObject> result = DoSave(repository);
+    if (result != nullptr && PDFObjectReference::ClassOf(*result))
+        SetReference(result.get());
+    return result;
+}
+
+void Resource::Unload() {
+    if (!loaded_ || reference_ == nullptr)
+        return;
+    DoUnload();
+    loaded_ = false;
+}
+
+void Resource::SetReference(const PDFObject* object) {
+    if (object == nullptr || !PDFObjectReference::ClassOf(*object)) {
+        reference_.reset();
+        return;
+    }
+    const auto* reference = static_cast<const PDFObjectReference*>(object);
+    reference_ = std::make_unique<PDFObjectReference>(reference->GetObjectNumber(),
+                                                      reference->GetGeneration());
+}
+
+}  // namespace Core

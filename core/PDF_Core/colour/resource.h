@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace Core {
+
+class PDFObject;
+class PDFObjectReference;
+class Repository;
+
+// Base of everything a Resources dictionary names: it knows its kind and the indirect
+// reference it came from or was last saved under, and saves and unloads itself through the
+// kind's DoSave and DoUnload. The repository (not owned) gives the document's file.
+class Resource {
+public:
+    // The kinds, which are also the order of the Resources dictionary's sub-dictionaries.
+    enum Kind : int32_t {
+        kGraphicsState = 0,
+        kColorSpace = 1,
+        kPattern = 2,
+        kShading = 3,
+        kXObject = 4,
+        kFont = 5,
+        kPropertyList = 6,
+    };
+
+    explicit Resource(int32_t kind);
+    virtual ~Resource();
+    Resource(const Resource&) = delete;
+    Resource& operator=(const Resource&) = delete;
+
+    // DoSave; a reference it answers is kept (replacing the earlier one). The caller owns the
+    // answer, which may be none.
+    virtual std::unique_ptr<PDFObject> Save(Repository* repository);
+    // When loaded and a reference is kept: DoUnload and not loaded. A resource without a
+    // reference stays loaded, since nothing could load it again.
+    virtual void Unload();
+
+    // Reads the kind's content from a resolved object.
+    virtual void DoLoad(PDFObject* object, Repository* repository) = 0;
+    // Writes the resource, as a rule as a new indirect object, and answers what stands for it
+    // in a Resources dictionary.
+    virtual std::unique_ptr<PDFObject> DoSave(Repository* repository) = 0;
+    // Frees what DoLoad built, keeping what is needed to load again.
+    virtual void DoUnload() = 0;
+
+    int32_t GetKind() const noexcept { return kind_; }
+    bool IsLoaded() const noexcept { return loaded_; }
+    bool HasReference() const noexcept { return reference_ != nullptr; }
+    // The kept reference, or null.
+    const PDFObjectReference* GetReference() const noexcept { return reference_.get(); }
+    // Keeps a copy of `object` when it is a reference; anything else drops the kept one.
+    void SetReference(const PDFObject* object);
+
+protected:
+    void SetLoaded(bool loaded) noexcept { loaded_ = loaded; }
+
+private:
+    bool loaded_ = false;
+    std::unique_ptr<PDFObjectReference> reference_;
+    int32_t kind_;
+};
+
+}  // namespace Core

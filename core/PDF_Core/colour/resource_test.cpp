@@ -1,0 +1,80 @@
+#include "colour/resource.h"
+
+#include <gtest/gtest.h>
+
+#include "objects/pdf_object_name.h"
+#include "objects/pdf_object_reference.h"
+
+namespace Core {
+namespace {
+
+// A resource whose save answers a given object and that counts its unloads.
+class CountingResource final : public Resource {
+public:
+    CountingResource() : Resource(kXObject) {}
+    void DoLoad(PDFObject*, Repository*) override {}
+    std::unique_ptr<PDFObject> DoSave(Repository*) override {
+        return answer ? answer->Clone() : nullptr;
+    }
+    void DoUnload() override { ++unloads; }
+    using Resource::SetLoaded;
+
+    std::unique_ptr<PDFObject> answer;
+    int unloads = 0;
+};
+
+TEST(Resource, SavingKeepsTheReferenceItAnswers) {
+    CountingResource resource;
+    EXPECT_EQ(resource.GetKind(), Resource::kXObject);
+    EXPECT_FALSE(resource.IsLoaded());
+    EXPECT_FALSE(resource.HasReference());
+
+    EXPECT_EQ(resource.Save(nullptr), nullptr);
+    EXPECT_FALSE(resource.HasReference());
+
+    resource.answer = std::make_unique<PDFObjectReference>(7, 0);
+    auto saved = resource.Save(nullptr);
+    ASSERT_NE(saved, nullptr);
+    ASSERT_TRUE(resource.HasReference());
+    EXPECT_EQ(resource.GetReference()->GetObjectNumber(), 7u);
+    EXPECT_NE(resource.GetReference(), saved.get());  // A copy of its own.
+
+    // A later save as another reference replaces it; a direct object leaves it.
+    resource.answer = std::make_unique<PDFObjectReference>(9, 2);
+    resource.Save(nullptr);
+    EXPECT_EQ(resource.GetReference()->GetObjectNumber(), 9u);
+    EXPECT_EQ(resource.GetReference()->GetGeneration(), 2u);
+    resource.answer = std::make_unique<PDFObjectName>("Direct");
+    resource.Save(nullptr);
+    EXPECT_EQ(resource.GetReference()->GetObjectNumber(), 9u);
+}
+
+TEST(Resource, OnlyLoadedResourcesWithAReferenceUnload) {
+    struct Case {
+        bool loaded;
+        bool withReference;
+        int unloads;
+        bool loadedAfter;
+    };
+    const Case cases[] = {
+        {false, false, 0, false},
+        {false, true, 0, false},
+        {true, false, 0, true},
+        {true, true, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.loaded) + std::to_string(c.withReference));
+        CountingResource resource;
+        resource.SetLoaded(c.loaded);
+        if (c.withReference) {
+            const PDFObjectReference reference(3, 0);
+            resource.SetReference(&reference);
+        }
+        resource.Unload();
+        EXPECT_EQ(resource.unloads, c.unloads);
+        EXPECT_EQ(resource.IsLoaded(), c.loadedAfter);
+    }
+}
+
+}  // namespace
+}  // namespace Core
