@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/core_exception.h"
+#include "base/engine_identity.h"
 #include "base/execution_log.h"
 #include "base/file.h"
 #include "engine/private_temp_folder.h"
@@ -27,8 +28,6 @@ constexpr float kDefaultGrayGamma = 2.2f;
 struct EngineState {
     std::mutex lock;
     NotificationCallback callback = nullptr;
-    std::string version;
-    std::u16string applicationName;
     std::shared_ptr<IccProfile> grayProfile;
     std::shared_ptr<IccProfile> rgbProfile;
     std::shared_ptr<IccProfile> cmykProfile;
@@ -89,13 +88,13 @@ bool PDFCore::Initialize(NotificationCallback callback, std::string version,
     if (fs::path appData = GetAppDataDirectory(); !appData.empty())
         OpenExecutionLog(appData);
 
-    SetProductVersion(version);
+    // The version and the name live beside the report formatter that prints them.
+    SetProductVersion(std::move(version));
+    SetApplicationName(std::move(applicationName));
     EngineState& state = State();
     {
         std::lock_guard guard(state.lock);
         state.callback = callback;
-        state.version = std::move(version);
-        state.applicationName = std::move(applicationName);
         if (!state.httpInitialized)
             state.httpInitialized = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
     }
@@ -229,11 +228,11 @@ void PDFCore::SetColorDirectory(fs::path folder) {
 }
 
 std::string PDFCore::GetVersion() {
-    return Read(&EngineState::version);
+    return ProductVersion();
 }
 
 std::u16string PDFCore::GetApplicationName() {
-    return Read(&EngineState::applicationName);
+    return ApplicationName();
 }
 
 std::shared_ptr<IccProfile> PDFCore::GetDefaultGrayProfile() {
