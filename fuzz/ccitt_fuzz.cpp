@@ -1,5 +1,5 @@
 // Decodes arbitrary fax data with parameters taken from the first bytes, and checks what must
-// hold for any input: whole rows, pad bits of the background colour, Rows respected without
+// hold for any input: whole rows, pad bits of the background colour, Rows honoured without
 // EndOfBlock, both entry points agreeing, and BlackIs1 giving the exact complement.
 
 #include <cstdint>

@@ -31,7 +31,7 @@ struct TableEntry {
     uint8_t link;    // 1 when the entry points to a second-level table
 };
 
-struct CodeSpec {
+struct CodeWord {
     std::string_view bits;  // the code, most significant bit first
     int16_t value;
 };
@@ -53,9 +53,9 @@ constexpr uint32_t BitsValue(std::string_view bits) {
 // code is longer than the first level).
 template <int FirstBits, size_t N>
 constexpr std::array<int, (1u << FirstBits)> SecondLevelWidths(
-    const std::array<CodeSpec, N>& codes) {
+    const std::array<CodeWord, N>& codes) {
     std::array<int, (1u << FirstBits)> width{};
-    for (const CodeSpec& code : codes) {
+    for (const CodeWord& code : codes) {
         const int len = static_cast<int>(code.bits.size());
         if (len > FirstBits) {
             const uint32_t prefix = BitsValue(code.bits) >> (len - FirstBits);
@@ -66,7 +66,7 @@ constexpr std::array<int, (1u << FirstBits)> SecondLevelWidths(
 }
 
 template <int FirstBits, size_t N>
-constexpr size_t TableSize(const std::array<CodeSpec, N>& codes) {
+constexpr size_t TableSize(const std::array<CodeWord, N>& codes) {
     size_t size = size_t{1} << FirstBits;
     for (int w : SecondLevelWidths<FirstBits>(codes)) {
         if (w > 0) {
@@ -113,7 +113,7 @@ constexpr auto BuildTable() {
             used[prefix] = true;
         }
     }
-    for (const CodeSpec& code : Codes) {
+    for (const CodeWord& code : Codes) {
         const int len = static_cast<int>(code.bits.size());
         const uint32_t bits = detail::BitsValue(code.bits);
         const TableEntry entry{code.value, static_cast<uint8_t>(len), 0};
@@ -134,100 +134,100 @@ constexpr auto BuildTable() {
 // Codes that begin with zeros and are shared by both run tables: the extended make-up codes,
 // the start of an end of line and the one-dimensional extension.
 #define CCITT_COMMON_RUN_CODES                                                                   \
-    CodeSpec{"00000001000", 1792}, CodeSpec{"00000001100", 1856}, CodeSpec{"00000001101", 1920}, \
-        CodeSpec{"000000010010", 1984}, CodeSpec{"000000010011", 2048},                          \
-        CodeSpec{"000000010100", 2112}, CodeSpec{"000000010101", 2176},                          \
-        CodeSpec{"000000010110", 2240}, CodeSpec{"000000010111", 2304},                          \
-        CodeSpec{"000000011100", 2368}, CodeSpec{"000000011101", 2432},                          \
-        CodeSpec{"000000011110", 2496}, CodeSpec{"000000011111", 2560},                          \
-        CodeSpec{"00000000000", kEndOfLinePrefix}, CodeSpec {                                    \
+    CodeWord{"00000001000", 1792}, CodeWord{"00000001100", 1856}, CodeWord{"00000001101", 1920}, \
+        CodeWord{"000000010010", 1984}, CodeWord{"000000010011", 2048},                          \
+        CodeWord{"000000010100", 2112}, CodeWord{"000000010101", 2176},                          \
+        CodeWord{"000000010110", 2240}, CodeWord{"000000010111", 2304},                          \
+        CodeWord{"000000011100", 2368}, CodeWord{"000000011101", 2432},                          \
+        CodeWord{"000000011110", 2496}, CodeWord{"000000011111", 2560},                          \
+        CodeWord{"00000000000", kEndOfLinePrefix}, CodeWord {                                    \
         "000000001", kExtension                                                                  \
     }
 
 inline constexpr std::array kWhiteCodes{
     // Terminating codes.
-    CodeSpec{"00110101", 0}, CodeSpec{"000111", 1}, CodeSpec{"0111", 2}, CodeSpec{"1000", 3},
-    CodeSpec{"1011", 4}, CodeSpec{"1100", 5}, CodeSpec{"1110", 6}, CodeSpec{"1111", 7},
-    CodeSpec{"10011", 8}, CodeSpec{"10100", 9}, CodeSpec{"00111", 10}, CodeSpec{"01000", 11},
-    CodeSpec{"001000", 12}, CodeSpec{"000011", 13}, CodeSpec{"110100", 14}, CodeSpec{"110101", 15},
-    CodeSpec{"101010", 16}, CodeSpec{"101011", 17}, CodeSpec{"0100111", 18},
-    CodeSpec{"0001100", 19}, CodeSpec{"0001000", 20}, CodeSpec{"0010111", 21},
-    CodeSpec{"0000011", 22}, CodeSpec{"0000100", 23}, CodeSpec{"0101000", 24},
-    CodeSpec{"0101011", 25}, CodeSpec{"0010011", 26}, CodeSpec{"0100100", 27},
-    CodeSpec{"0011000", 28}, CodeSpec{"00000010", 29}, CodeSpec{"00000011", 30},
-    CodeSpec{"00011010", 31}, CodeSpec{"00011011", 32}, CodeSpec{"00010010", 33},
-    CodeSpec{"00010011", 34}, CodeSpec{"00010100", 35}, CodeSpec{"00010101", 36},
-    CodeSpec{"00010110", 37}, CodeSpec{"00010111", 38}, CodeSpec{"00101000", 39},
-    CodeSpec{"00101001", 40}, CodeSpec{"00101010", 41}, CodeSpec{"00101011", 42},
-    CodeSpec{"00101100", 43}, CodeSpec{"00101101", 44}, CodeSpec{"00000100", 45},
-    CodeSpec{"00000101", 46}, CodeSpec{"00001010", 47}, CodeSpec{"00001011", 48},
-    CodeSpec{"01010010", 49}, CodeSpec{"01010011", 50}, CodeSpec{"01010100", 51},
-    CodeSpec{"01010101", 52}, CodeSpec{"00100100", 53}, CodeSpec{"00100101", 54},
-    CodeSpec{"01011000", 55}, CodeSpec{"01011001", 56}, CodeSpec{"01011010", 57},
-    CodeSpec{"01011011", 58}, CodeSpec{"01001010", 59}, CodeSpec{"01001011", 60},
-    CodeSpec{"00110010", 61}, CodeSpec{"00110011", 62}, CodeSpec{"00110100", 63},
+    CodeWord{"00110101", 0}, CodeWord{"000111", 1}, CodeWord{"0111", 2}, CodeWord{"1000", 3},
+    CodeWord{"1011", 4}, CodeWord{"1100", 5}, CodeWord{"1110", 6}, CodeWord{"1111", 7},
+    CodeWord{"10011", 8}, CodeWord{"10100", 9}, CodeWord{"00111", 10}, CodeWord{"01000", 11},
+    CodeWord{"001000", 12}, CodeWord{"000011", 13}, CodeWord{"110100", 14}, CodeWord{"110101", 15},
+    CodeWord{"101010", 16}, CodeWord{"101011", 17}, CodeWord{"0100111", 18},
+    CodeWord{"0001100", 19}, CodeWord{"0001000", 20}, CodeWord{"0010111", 21},
+    CodeWord{"0000011", 22}, CodeWord{"0000100", 23}, CodeWord{"0101000", 24},
+    CodeWord{"0101011", 25}, CodeWord{"0010011", 26}, CodeWord{"0100100", 27},
+    CodeWord{"0011000", 28}, CodeWord{"00000010", 29}, CodeWord{"00000011", 30},
+    CodeWord{"00011010", 31}, CodeWord{"00011011", 32}, CodeWord{"00010010", 33},
+    CodeWord{"00010011", 34}, CodeWord{"00010100", 35}, CodeWord{"00010101", 36},
+    CodeWord{"00010110", 37}, CodeWord{"00010111", 38}, CodeWord{"00101000", 39},
+    CodeWord{"00101001", 40}, CodeWord{"00101010", 41}, CodeWord{"00101011", 42},
+    CodeWord{"00101100", 43}, CodeWord{"00101101", 44}, CodeWord{"00000100", 45},
+    CodeWord{"00000101", 46}, CodeWord{"00001010", 47}, CodeWord{"00001011", 48},
+    CodeWord{"01010010", 49}, CodeWord{"01010011", 50}, CodeWord{"01010100", 51},
+    CodeWord{"01010101", 52}, CodeWord{"00100100", 53}, CodeWord{"00100101", 54},
+    CodeWord{"01011000", 55}, CodeWord{"01011001", 56}, CodeWord{"01011010", 57},
+    CodeWord{"01011011", 58}, CodeWord{"01001010", 59}, CodeWord{"01001011", 60},
+    CodeWord{"00110010", 61}, CodeWord{"00110011", 62}, CodeWord{"00110100", 63},
     // Make-up codes.
-    CodeSpec{"11011", 64}, CodeSpec{"10010", 128}, CodeSpec{"010111", 192},
-    CodeSpec{"0110111", 256}, CodeSpec{"00110110", 320}, CodeSpec{"00110111", 384},
-    CodeSpec{"01100100", 448}, CodeSpec{"01100101", 512}, CodeSpec{"01101000", 576},
-    CodeSpec{"01100111", 640}, CodeSpec{"011001100", 704}, CodeSpec{"011001101", 768},
-    CodeSpec{"011010010", 832}, CodeSpec{"011010011", 896}, CodeSpec{"011010100", 960},
-    CodeSpec{"011010101", 1024}, CodeSpec{"011010110", 1088}, CodeSpec{"011010111", 1152},
-    CodeSpec{"011011000", 1216}, CodeSpec{"011011001", 1280}, CodeSpec{"011011010", 1344},
-    CodeSpec{"011011011", 1408}, CodeSpec{"010011000", 1472}, CodeSpec{"010011001", 1536},
-    CodeSpec{"010011010", 1600}, CodeSpec{"011000", 1664}, CodeSpec{"010011011", 1728},
+    CodeWord{"11011", 64}, CodeWord{"10010", 128}, CodeWord{"010111", 192},
+    CodeWord{"0110111", 256}, CodeWord{"00110110", 320}, CodeWord{"00110111", 384},
+    CodeWord{"01100100", 448}, CodeWord{"01100101", 512}, CodeWord{"01101000", 576},
+    CodeWord{"01100111", 640}, CodeWord{"011001100", 704}, CodeWord{"011001101", 768},
+    CodeWord{"011010010", 832}, CodeWord{"011010011", 896}, CodeWord{"011010100", 960},
+    CodeWord{"011010101", 1024}, CodeWord{"011010110", 1088}, CodeWord{"011010111", 1152},
+    CodeWord{"011011000", 1216}, CodeWord{"011011001", 1280}, CodeWord{"011011010", 1344},
+    CodeWord{"011011011", 1408}, CodeWord{"010011000", 1472}, CodeWord{"010011001", 1536},
+    CodeWord{"010011010", 1600}, CodeWord{"011000", 1664}, CodeWord{"010011011", 1728},
     CCITT_COMMON_RUN_CODES};
 
 inline constexpr std::array kBlackCodes{
     // Terminating codes.
-    CodeSpec{"0000110111", 0}, CodeSpec{"010", 1}, CodeSpec{"11", 2}, CodeSpec{"10", 3},
-    CodeSpec{"011", 4}, CodeSpec{"0011", 5}, CodeSpec{"0010", 6}, CodeSpec{"00011", 7},
-    CodeSpec{"000101", 8}, CodeSpec{"000100", 9}, CodeSpec{"0000100", 10}, CodeSpec{"0000101", 11},
-    CodeSpec{"0000111", 12}, CodeSpec{"00000100", 13}, CodeSpec{"00000111", 14},
-    CodeSpec{"000011000", 15}, CodeSpec{"0000010111", 16}, CodeSpec{"0000011000", 17},
-    CodeSpec{"0000001000", 18}, CodeSpec{"00001100111", 19}, CodeSpec{"00001101000", 20},
-    CodeSpec{"00001101100", 21}, CodeSpec{"00000110111", 22}, CodeSpec{"00000101000", 23},
-    CodeSpec{"00000010111", 24}, CodeSpec{"00000011000", 25}, CodeSpec{"000011001010", 26},
-    CodeSpec{"000011001011", 27}, CodeSpec{"000011001100", 28}, CodeSpec{"000011001101", 29},
-    CodeSpec{"000001101000", 30}, CodeSpec{"000001101001", 31}, CodeSpec{"000001101010", 32},
-    CodeSpec{"000001101011", 33}, CodeSpec{"000011010010", 34}, CodeSpec{"000011010011", 35},
-    CodeSpec{"000011010100", 36}, CodeSpec{"000011010101", 37}, CodeSpec{"000011010110", 38},
-    CodeSpec{"000011010111", 39}, CodeSpec{"000001101100", 40}, CodeSpec{"000001101101", 41},
-    CodeSpec{"000011011010", 42}, CodeSpec{"000011011011", 43}, CodeSpec{"000001010100", 44},
-    CodeSpec{"000001010101", 45}, CodeSpec{"000001010110", 46}, CodeSpec{"000001010111", 47},
-    CodeSpec{"000001100100", 48}, CodeSpec{"000001100101", 49}, CodeSpec{"000001010010", 50},
-    CodeSpec{"000001010011", 51}, CodeSpec{"000000100100", 52}, CodeSpec{"000000110111", 53},
-    CodeSpec{"000000111000", 54}, CodeSpec{"000000100111", 55}, CodeSpec{"000000101000", 56},
-    CodeSpec{"000001011000", 57}, CodeSpec{"000001011001", 58}, CodeSpec{"000000101011", 59},
-    CodeSpec{"000000101100", 60}, CodeSpec{"000001011010", 61}, CodeSpec{"000001100110", 62},
-    CodeSpec{"000001100111", 63},
+    CodeWord{"0000110111", 0}, CodeWord{"010", 1}, CodeWord{"11", 2}, CodeWord{"10", 3},
+    CodeWord{"011", 4}, CodeWord{"0011", 5}, CodeWord{"0010", 6}, CodeWord{"00011", 7},
+    CodeWord{"000101", 8}, CodeWord{"000100", 9}, CodeWord{"0000100", 10}, CodeWord{"0000101", 11},
+    CodeWord{"0000111", 12}, CodeWord{"00000100", 13}, CodeWord{"00000111", 14},
+    CodeWord{"000011000", 15}, CodeWord{"0000010111", 16}, CodeWord{"0000011000", 17},
+    CodeWord{"0000001000", 18}, CodeWord{"00001100111", 19}, CodeWord{"00001101000", 20},
+    CodeWord{"00001101100", 21}, CodeWord{"00000110111", 22}, CodeWord{"00000101000", 23},
+    CodeWord{"00000010111", 24}, CodeWord{"00000011000", 25}, CodeWord{"000011001010", 26},
+    CodeWord{"000011001011", 27}, CodeWord{"000011001100", 28}, CodeWord{"000011001101", 29},
+    CodeWord{"000001101000", 30}, CodeWord{"000001101001", 31}, CodeWord{"000001101010", 32},
+    CodeWord{"000001101011", 33}, CodeWord{"000011010010", 34}, CodeWord{"000011010011", 35},
+    CodeWord{"000011010100", 36}, CodeWord{"000011010101", 37}, CodeWord{"000011010110", 38},
+    CodeWord{"000011010111", 39}, CodeWord{"000001101100", 40}, CodeWord{"000001101101", 41},
+    CodeWord{"000011011010", 42}, CodeWord{"000011011011", 43}, CodeWord{"000001010100", 44},
+    CodeWord{"000001010101", 45}, CodeWord{"000001010110", 46}, CodeWord{"000001010111", 47},
+    CodeWord{"000001100100", 48}, CodeWord{"000001100101", 49}, CodeWord{"000001010010", 50},
+    CodeWord{"000001010011", 51}, CodeWord{"000000100100", 52}, CodeWord{"000000110111", 53},
+    CodeWord{"000000111000", 54}, CodeWord{"000000100111", 55}, CodeWord{"000000101000", 56},
+    CodeWord{"000001011000", 57}, CodeWord{"000001011001", 58}, CodeWord{"000000101011", 59},
+    CodeWord{"000000101100", 60}, CodeWord{"000001011010", 61}, CodeWord{"000001100110", 62},
+    CodeWord{"000001100111", 63},
     // Make-up codes.
-    CodeSpec{"0000001111", 64}, CodeSpec{"000011001000", 128}, CodeSpec{"000011001001", 192},
-    CodeSpec{"000001011011", 256}, CodeSpec{"000000110011", 320}, CodeSpec{"000000110100", 384},
-    CodeSpec{"000000110101", 448}, CodeSpec{"0000001101100", 512}, CodeSpec{"0000001101101", 576},
-    CodeSpec{"0000001001010", 640}, CodeSpec{"0000001001011", 704}, CodeSpec{"0000001001100", 768},
-    CodeSpec{"0000001001101", 832}, CodeSpec{"0000001110010", 896}, CodeSpec{"0000001110011", 960},
-    CodeSpec{"0000001110100", 1024}, CodeSpec{"0000001110101", 1088},
-    CodeSpec{"0000001110110", 1152}, CodeSpec{"0000001110111", 1216},
-    CodeSpec{"0000001010010", 1280}, CodeSpec{"0000001010011", 1344},
-    CodeSpec{"0000001010100", 1408}, CodeSpec{"0000001010101", 1472},
-    CodeSpec{"0000001011010", 1536}, CodeSpec{"0000001011011", 1600},
-    CodeSpec{"0000001100100", 1664}, CodeSpec{"0000001100101", 1728}, CCITT_COMMON_RUN_CODES};
+    CodeWord{"0000001111", 64}, CodeWord{"000011001000", 128}, CodeWord{"000011001001", 192},
+    CodeWord{"000001011011", 256}, CodeWord{"000000110011", 320}, CodeWord{"000000110100", 384},
+    CodeWord{"000000110101", 448}, CodeWord{"0000001101100", 512}, CodeWord{"0000001101101", 576},
+    CodeWord{"0000001001010", 640}, CodeWord{"0000001001011", 704}, CodeWord{"0000001001100", 768},
+    CodeWord{"0000001001101", 832}, CodeWord{"0000001110010", 896}, CodeWord{"0000001110011", 960},
+    CodeWord{"0000001110100", 1024}, CodeWord{"0000001110101", 1088},
+    CodeWord{"0000001110110", 1152}, CodeWord{"0000001110111", 1216},
+    CodeWord{"0000001010010", 1280}, CodeWord{"0000001010011", 1344},
+    CodeWord{"0000001010100", 1408}, CodeWord{"0000001010101", 1472},
+    CodeWord{"0000001011010", 1536}, CodeWord{"0000001011011", 1600},
+    CodeWord{"0000001100100", 1664}, CodeWord{"0000001100101", 1728}, CCITT_COMMON_RUN_CODES};
 
 #undef CCITT_COMMON_RUN_CODES
 
 inline constexpr std::array kModeCodes{
-    CodeSpec{"0001", kPass},
-    CodeSpec{"001", kHorizontal},
-    CodeSpec{"1", kVertical0},
-    CodeSpec{"011", kVertical0 + 1},
-    CodeSpec{"000011", kVertical0 + 2},
-    CodeSpec{"0000011", kVertical0 + 3},
-    CodeSpec{"010", kVertical0 - 1},
-    CodeSpec{"000010", kVertical0 - 2},
-    CodeSpec{"0000010", kVertical0 - 3},
-    CodeSpec{"0000001", kExtension},
-    CodeSpec{"00000000000", kEndOfLinePrefix},
+    CodeWord{"0001", kPass},
+    CodeWord{"001", kHorizontal},
+    CodeWord{"1", kVertical0},
+    CodeWord{"011", kVertical0 + 1},
+    CodeWord{"000011", kVertical0 + 2},
+    CodeWord{"0000011", kVertical0 + 3},
+    CodeWord{"010", kVertical0 - 1},
+    CodeWord{"000010", kVertical0 - 2},
+    CodeWord{"0000010", kVertical0 - 3},
+    CodeWord{"0000001", kExtension},
+    CodeWord{"00000000000", kEndOfLinePrefix},
 };
 
 inline constexpr int kWhiteFirstBits = 8;
