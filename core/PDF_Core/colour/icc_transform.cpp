@@ -21,6 +21,18 @@ bool IccPixelFormat::IsUsable() const {
     return channels >= 1 && channels <= 15 && extraChannels >= 0 && extraChannels <= 7;
 }
 
+namespace {
+
+// The format word with the colour space of the profile it is applied to: knowing it, the colour
+// engine can replace its pipeline by precomputed tables, which converts rows about ten times
+// faster than the generic evaluation it falls back to for formats of any colour space.
+cmsUInt32Number FormatFor(const IccPixelFormat& format, const IccProfile& profile) {
+    const cmsInt32Number space = _cmsLCMScolorSpace(cmsGetColorSpace(profile.GetHandle()));
+    return format.ToEngineFormat() | COLORSPACE_SH(static_cast<cmsUInt32Number>(space));
+}
+
+}  // namespace
+
 IccTransform::IccTransform(const IccProfile* input, IccPixelFormat inputFormat,
                            const IccProfile* output, IccPixelFormat outputFormat, int32_t intent)
     : inputFormat_(inputFormat), outputFormat_(outputFormat) {
@@ -29,9 +41,9 @@ IccTransform::IccTransform(const IccProfile* input, IccPixelFormat inputFormat,
         return;
     if (intent < kPerceptual || intent > kAbsoluteColorimetric)
         intent = kRelativeColorimetric;
-    handle_ =
-        cmsCreateTransform(input->GetHandle(), inputFormat.ToEngineFormat(), output->GetHandle(),
-                           outputFormat.ToEngineFormat(), static_cast<cmsUInt32Number>(intent), 0);
+    handle_ = cmsCreateTransform(input->GetHandle(), FormatFor(inputFormat, *input),
+                                 output->GetHandle(), FormatFor(outputFormat, *output),
+                                 static_cast<cmsUInt32Number>(intent), 0);
 }
 
 IccTransform::~IccTransform() {
