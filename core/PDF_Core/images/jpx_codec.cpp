@@ -292,17 +292,32 @@ bool DecodeJPX(std::span<const uint8_t> data, MallocBuffer& output, ImageCodecIn
     }
     const uint32_t width = image->x1 - image->x0;
     const uint32_t height = image->y1 - image->y0;
-    const uint32_t components = image->numcomps;
-    const int64_t bytes = DecodedImageBytes(width, height, components, 8, limits.maxBytes);
+
+    int64_t bytes = DecodedImageBytes(width, height, image->numcomps, 8, limits.maxBytes);
     if (bytes < 0 || bytes > static_cast<int64_t>(kMaxCodecOutputSize)) {
-        return false;
-    }
-    // The library keeps every sample as a 32-bit integer while it decodes.
-    if (bytes > limits.maxBytes / 4) {
         return false;
     }
     if (!opj_decode(codec.get(), stream.get(), image.get()) ||
         !opj_end_decompress(codec.get(), stream.get())) {
+        return false;
+    }
+    // Opacity channels are no colour: a picture with one is still RGB or grey, not four
+    // colour components.
+    std::vector<uint32_t> colour;
+    for (uint32_t c = 0; c < image->numcomps; ++c) {
+        if (image->comps[c].alpha == 0) {
+            colour.push_back(c);
+        }
+    }
+    if (colour.empty()) {
+        for (uint32_t c = 0; c < image->numcomps; ++c) {
+            colour.push_back(c);
+        }
+    }
+    const auto components = static_cast<uint32_t>(colour.size());
+    // A palette may have made more components than the header announced.
+    bytes = DecodedImageBytes(width, height, components, 8, limits.maxBytes);
+    if (bytes < 0 || bytes > static_cast<int64_t>(kMaxCodecOutputSize)) {
         return false;
     }
     MallocBuffer pixels = MallocBuffer::Allocate(static_cast<size_t>(bytes));
@@ -310,7 +325,7 @@ bool DecodeJPX(std::span<const uint8_t> data, MallocBuffer& output, ImageCodecIn
         return false;
     }
     for (uint32_t c = 0; c < components; ++c) {
-        if (!StoreComponent(image->comps[c], width, height, components, c, pixels.Data())) {
+        if (!StoreComponent(image->comps[colour[c]], width, height, components, c, pixels.Data())) {
             return false;
         }
     }

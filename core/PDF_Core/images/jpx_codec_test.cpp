@@ -16,6 +16,7 @@ namespace {
 struct Component {
     uint32_t prec = 8;
     bool sgnd = false;
+    bool alpha = false;
     uint32_t dx = 1;
     uint32_t dy = 1;
     std::vector<int32_t> samples;  // (width / dx) x (height / dy), rounded up
@@ -40,6 +41,7 @@ std::string EncodeLossless(uint32_t width, uint32_t height, const std::vector<Co
     image->y1 = height;
     for (size_t i = 0; i < comps.size(); ++i) {
         std::copy(comps[i].samples.begin(), comps[i].samples.end(), image->comps[i].data);
+        image->comps[i].alpha = comps[i].alpha ? 1 : 0;
     }
     opj_cparameters_t parameters;
     opj_set_default_encoder_parameters(&parameters);
@@ -185,6 +187,20 @@ TEST(JpxCodec, ColourFamilies) {
         ASSERT_TRUE(DecodeJPX(Bytes(k.data), out, &info)) << k.name;
         EXPECT_EQ(info.family, k.family) << k.name;
     }
+}
+
+TEST(JpxCodec, OpacityChannelsAreLeftOut) {
+    const Component c = Filled(4, 8, false, [](uint32_t i) { return int32_t(i * 50); });
+    Component a = Filled(4, 8, false, [](uint32_t) { return int32_t(7); });
+    a.alpha = true;
+    const std::string rgba = EncodeLossless(2, 2, {c, c, c, a}, OPJ_CODEC_JP2, OPJ_CLRSPC_SRGB);
+    MallocBuffer out;
+    ImageCodecInfo info;
+    ASSERT_TRUE(DecodeJPX(Bytes(rgba), out, &info));
+    EXPECT_EQ(info.componentCount, 3);
+    EXPECT_EQ(info.family, ImageColorFamily::Rgb);
+    ASSERT_EQ(out.Size(), 12u);
+    EXPECT_EQ(out.Data()[3], 50);  // the second pixel's red, not the first pixel's opacity
 }
 
 TEST(JpxCodec, EncodeOptionsFromIndexes) {
