@@ -38,6 +38,7 @@ sanitize: deps
 	cmake -S . -B $(SANITIZE) -G Ninja -DVORLA_SANITIZE=ON -DVORLA_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	    LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
 	    ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
 
 fuzz-smoke: deps

@@ -246,7 +246,8 @@ TEST(CairoSurfaceClipTest, GetClipIsInDeviceSpace) {
     EXPECT_EQ(data[2 * stride + 2], 0);
     cairo_surface_destroy(mask);
     c.surface.ResetClip();
-    auto* reset = dynamic_cast<CairoRegion*>(c.surface.GetClip().get());
+    std::shared_ptr<Region> resetClip = c.surface.GetClip();
+    auto* reset = dynamic_cast<CairoRegion*>(resetClip.get());
     EXPECT_EQ(reset->GetShape()->GetKind(), RegionShape::Kind::Infinite);
 }
 
