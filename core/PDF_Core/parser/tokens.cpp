@@ -71,14 +71,9 @@ inline bool Is(uint8_t c, uint8_t classes) {
     return (kClasses[c] & classes) != 0;
 }
 
-// What a scan found, before any token object exists.
-struct Scanned {
-    bool boolean = false;
-    int64_t integer = 0;
-    float real = 0.0f;
-    int32_t keyword = CToken::KW_None;
-    std::string bytes;  // string or name bytes, hex digits, keyword text
-};
+// What a scan found, before any token object exists: string or name bytes, hex digits or a
+// keyword text in `bytes` until Interpret has run.
+using Scanned = CTokenData;
 
 // Gathers the bytes of one token in a local block and hands them to the string in pieces.
 class Collector {
@@ -624,6 +619,21 @@ std::unique_ptr<CToken> CToken::Try_Load_Token(InputBuffer& buffer, TokenKind ex
 
 std::unique_ptr<CToken> CToken::Load_Token(InputBuffer& buffer, TokenKind expected) {
     return Try_Load_Token(buffer, expected, true, nullptr);
+}
+
+bool CToken::Scan_Token(InputBuffer& buffer, CTokenData& token) {
+    token.keyword = KW_None;
+    token.kind = Scan(buffer, TK_Any, token);
+    if (token.kind == TK_Any) {
+        return false;
+    }
+    Interpret(token.kind, token);
+    if (token.kind == TK_Hex_String && !token.bytes.empty()) {
+        std::string decoded;
+        HexDecode(token.bytes, decoded);
+        token.bytes.swap(decoded);
+    }
+    return true;
 }
 
 bool CToken::Skip_Token(InputBuffer& buffer, TokenKind expected) {

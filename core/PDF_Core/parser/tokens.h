@@ -38,6 +38,18 @@ struct KeywordEntry {
     int32_t code;
 };
 
+// One token as the scanner reads it, without a token object: the file reader's parser works
+// through it so that reading an object costs no allocation per token. Strings and names hold
+// their decoded bytes; a keyword holds its code.
+struct CTokenData {
+    TokenKind kind = TK_Any;
+    bool boolean = false;
+    int64_t integer = 0;
+    float real = 0.0f;
+    int32_t keyword = 0;
+    std::string bytes;
+};
+
 // One lexical token of PDF file syntax. The static operations read tokens from an input
 // buffer; they keep no state of their own, and every position they save on the buffer's mark
 // stack is restored or dropped before they return or throw. Failures throw CToken_Exception.
@@ -99,6 +111,9 @@ public:
     static bool Load_Token_Int32(InputBuffer& buffer, int32_t& value);
     // The n or f of a cross-reference entry at data[position...]: 1 for n, 0 for f.
     static bool Load_Token_nf(const uint8_t* data, size_t length, size_t& position, int32_t& value);
+    // Reads one token into `token` (its byte storage is reused). False, with kind TK_Any, when
+    // the data ended while white space was skipped. Fails as Load_Token does.
+    static bool Scan_Token(InputBuffer& buffer, CTokenData& token);
     // Decodes collected hex digits (pairs, first digit the high half) into a hex string token.
     static std::unique_ptr<CToken_Hex_String> Load_Hex_String(std::string_view digits);
 

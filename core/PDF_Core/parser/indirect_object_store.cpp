@@ -1,0 +1,112 @@
+#include "parser/indirect_object_store.h"
+
+#include <mutex>
+
+#include "objects/pdf_object_indirect.h"
+#include "objects/pdf_object_reference.h"
+
+namespace Core {
+
+IndirectObjectStore::IndirectObjectStore(int32_t nextNumber) : nextNumber_(nextNumber) {}
+
+IndirectObjectStore::~IndirectObjectStore() = default;
+
+PDFObjectIndirect* IndirectObjectStore::Find(const PDFObjectReference* reference) const {
+    return reference != nullptr ? Find(reference->GetObjectNumber()) : nullptr;
+}
+
+PDFObjectIndirect* IndirectObjectStore::Find(uint32_t number) const {
+    std::shared_lock lock(lock_);
+    if (!changed_.empty()) {
+        if (auto it = changed_.find(number); it != changed_.end()) {
+            return it->second.get();
+        }
+    }
+    const auto* loaded = loaded_.Find(number);
+    return loaded != nullptr ? loaded->get() : nullptr;
+}
+
+PDFObjectIndirect* IndirectObjectStore::FindLoaded(uint32_t number) const {
+    std::shared_lock lock(lock_);
+    const auto* loaded = loaded_.Find(number);
+    return loaded != nullptr ? loaded->get() : nullptr;
+}
+
+std::shared_ptr<PDFObjectIndirect> IndirectObjectStore::FindShared(uint32_t number) const {
+    std::shared_lock lock(lock_);
+    if (auto it = changed_.find(number); it != changed_.end()) {
+        return it->second;
+    }
+    const auto* loaded = loaded_.Find(number);
+    return loaded != nullptr ? *loaded : nullptr;
+}
+
+PDFObjectIndirect* IndirectObjectStore::AddLoaded(uint32_t number, uint16_t generation,
+                                                  std::shared_ptr<PDFObject> object) {
+    auto indirect = std::make_shared<PDFObjectIndirect>(number, generation, std::move(object));
+    std::unique_lock lock(lock_);
+    return loaded_.Set(number, std::move(indirect)).get();
+}
+
+std::shared_ptr<PDFObjectIndirect> IndirectObjectStore::AddNew(std::shared_ptr<PDFObject> object) {
+    std::unique_lock lock(lock_);
+    const auto number = static_cast<uint32_t>(nextNumber_++);
+    auto indirect = std::make_shared<PDFObjectIndirect>(number, 0, std::move(object));
+    changed_[number] = indirect;
+    return indirect;
+}
+
+void IndirectObjectStore::Set(uint32_t number, std::shared_ptr<PDFObject> object) {
+    std::unique_lock lock(lock_);
+    uint16_t generation = 0;
+    if (auto* loaded = loaded_.Find(number)) {
+        generation = (*loaded)->GetGeneration();
+        loaded_.Erase(number);
+    } else if (auto it = changed_.find(number); it != changed_.end()) {
+        generation = it->second->GetGeneration();
+    }
+    changed_[number] = std::make_shared<PDFObjectIndirect>(number, generation, std::move(object));
+}
+
+void IndirectObjectStore::MarkChanged(uint32_t number) {
+    std::unique_lock lock(lock_);
+    auto* loaded = loaded_.Find(number);
+    if (loaded == nullptr) {
+        return;
+    }
+    changed_[number] = std::move(*loaded);
+    loaded_.Erase(number);
+}
+
+void IndirectObjectStore::Clear() {
+    std::unique_lock lock(lock_);
+    loaded_.Clear();
+    changed_.clear();
+}
+
+int32_t IndirectObjectStore::GetNextNumber() const {
+    std::shared_lock lock(lock_);
+    return nextNumber_;
+}
+
+bool IndirectObjectStore::IsChanged(uint32_t number) const {
+    std::shared_lock lock(lock_);
+    return changed_.contains(number);
+}
+
+size_t IndirectObjectStore::CountLoaded() const {
+    std::shared_lock lock(lock_);
+    return loaded_.Size();
+}
+
+std::vector<std::shared_ptr<PDFObjectIndirect>> IndirectObjectStore::GetChanged() const {
+    std::shared_lock lock(lock_);
+    std::vector<std::shared_ptr<PDFObjectIndirect>> result;
+    result.reserve(changed_.size());
+    for (const auto& [number, indirect] : changed_) {
+        result.push_back(indirect);
+    }
+    return result;
+}
+
+}  // namespace Core

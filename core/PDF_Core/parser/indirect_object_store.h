@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <shared_mutex>
+#include <vector>
+
+#include "parser/object_number_map.h"
+
+namespace Core {
+
+class PDFObject;
+class PDFObjectIndirect;
+class PDFObjectReference;
+
+// The indirect objects of one file that are in memory: those read from the file and not
+// changed ("loaded"), and those changed or created since the load or the last clearing
+// ("changed"). Both are keyed by object number alone; generations take no part in lookups.
+//
+// Readers on several threads look objects up while one of them adds what it has just read,
+// so every operation takes the store's own reader-writer lock. A found pointer stays valid
+// until the store drops the entry (Set, MarkChanged of a loaded entry keeps the object alive
+// in the changed map; Clear drops everything).
+class IndirectObjectStore {
+public:
+    explicit IndirectObjectStore(int32_t nextNumber);
+    ~IndirectObjectStore();
+    IndirectObjectStore(const IndirectObjectStore&) = delete;
+    IndirectObjectStore& operator=(const IndirectObjectStore&) = delete;
+
+    // The changed entry of the number, else the loaded one, else null (also for a null
+    // reference).
+    PDFObjectIndirect* Find(const PDFObjectReference* reference) const;
+    PDFObjectIndirect* Find(uint32_t number) const;
+    // The loaded entry only.
+    PDFObjectIndirect* FindLoaded(uint32_t number) const;
+    // The entry as a shared pointer, for holders that must outlive a later Set or Clear.
+    std::shared_ptr<PDFObjectIndirect> FindShared(uint32_t number) const;
+
+    // A new indirect object for the pair becomes the loaded entry of the number (replacing any).
+    PDFObjectIndirect* AddLoaded(uint32_t number, uint16_t generation,
+                                 std::shared_ptr<PDFObject> object);
+    // Number = next number, then next number + 1; a new indirect object (generation 0) becomes
+    // the changed entry.
+    std::shared_ptr<PDFObjectIndirect> AddNew(std::shared_ptr<PDFObject> object);
+    // A loaded entry gets the object and moves to the changed map; otherwise an existing changed
+    // entry gets it; otherwise a new changed entry with generation 0 is made.
+    void Set(uint32_t number, std::shared_ptr<PDFObject> object);
+    // A loaded entry moves to the changed map unchanged; nothing otherwise.
+    void MarkChanged(uint32_t number);
+    // Both maps emptied; the next number is kept.
+    void Clear();
+
+    int32_t GetNextNumber() const;
+    bool IsChanged(uint32_t number) const;
+    size_t CountLoaded() const;
+    // The changed entries in ascending order of number.
+    std::vector<std::shared_ptr<PDFObjectIndirect>> GetChanged() const;
+
+private:
+    mutable std::shared_mutex lock_;
+    ObjectNumberMap<std::shared_ptr<PDFObjectIndirect>> loaded_;
+    std::map<uint32_t, std::shared_ptr<PDFObjectIndirect>> changed_;
+    int32_t nextNumber_;
+};
+
+}  // namespace Core

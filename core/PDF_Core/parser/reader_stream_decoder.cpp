@@ -1,0 +1,103 @@
+#include "parser/reader_stream_decoder.h"
+
+#include <string_view>
+#include <vector>
+
+#include "codecs/flate_filter.h"
+#include "codecs/malloc_buffer.h"
+#include "objects/pdf_objects.h"
+
+namespace Core {
+
+namespace {
+
+// An integer parameter of a decode-parameter dictionary; a missing or non-numeric entry keeps
+// the default.
+int32_t IntegerParameter(const PDFObjectDictionary* parameters, std::string_view key,
+                         int32_t fallback, PDFObjectResolver& file) {
+    if (parameters == nullptr) {
+        return fallback;
+    }
+    const PDFObject* value = parameters->GetObject(key);
+    if (value == nullptr) {
+        return fallback;
+    }
+    const PDFObjectNumber* number = value->AsNumber(file);
+    return number != nullptr ? static_cast<int32_t>(number->GetInteger()) : fallback;
+}
+
+// Replaces the stream's data with the decoded block.
+void InstallData(PDFObjectStream& stream, MallocBuffer& decoded) {
+    const StreamDataState state = stream.GetDataState();
+    const auto size = static_cast<uint32_t>(decoded.Size());
+    stream.SetData(decoded.Release(), size);
+    stream.SetDataState(state);
+}
+
+bool ApplyFilter(PDFObjectStream& stream, std::string_view name,
+                 const PDFObjectDictionary* parameters, PDFObjectResolver& file) {
+    if (name == "Crypt") {
+        return true;  // decryption happened before the data reached this state
+    }
+    if (name != "FlateDecode" && name != "Fl") {
+        return false;
+    }
+    PredictorParams predictor;
+    predictor.predictor = IntegerParameter(parameters, "Predictor", 1, file);
+    predictor.colors = IntegerParameter(parameters, "Colors", 1, file);
+    predictor.bitsPerComponent = IntegerParameter(parameters, "BitsPerComponent", 8, file);
+    predictor.columns = IntegerParameter(parameters, "Columns", 1, file);
+    CFlate_Filter flate(predictor);
+    MallocBuffer decoded;
+    const bool ok =
+        flate.DecodeMemory(std::span<const uint8_t>(stream.GetData(), stream.GetDataSize()), decoded);
+    // The inflater's output replaces the data in every case.
+    InstallData(stream, decoded);
+    return ok;
+}
+
+const PDFObjectDictionary* DictionaryElement(const PDFObjectArray* array, size_t index,
+                                             PDFObjectResolver& file) {
+    if (array == nullptr || index >= array->GetCount()) {
+        return nullptr;
+    }
+    return array->Get(index)->AsDictionary(file);
+}
+
+}  // namespace
+
+bool DecodeReaderStreamData(PDFObjectStream& stream, PDFObjectResolver& file) {
+    const PDFObjectName* name = stream.GetFilterName();
+    const PDFObjectArray* list = stream.GetFilterArray();
+    if (const PDFObjectReference* reference = stream.GetFilterReference()) {
+        const PDFObject* resolved = reference->Resolve(file);
+        if (resolved != nullptr && resolved->GetType() == EPOT_Name) {
+            name = static_cast<const PDFObjectName*>(resolved);
+        } else if (resolved != nullptr && resolved->GetType() == EPOT_Array) {
+            list = static_cast<const PDFObjectArray*>(resolved);
+        }
+    }
+    bool ok = true;
+    if (name != nullptr) {
+        const PDFObjectDictionary* parameters = stream.GetDecodeParmsDictionary();
+        if (parameters == nullptr) {
+            parameters = DictionaryElement(stream.GetDecodeParmsArray(), 0, file);
+        }
+        ok = ApplyFilter(stream, name->GetValue(), parameters, file);
+    } else if (list != nullptr) {
+        for (size_t i = 0; ok && i < list->GetCount(); ++i) {
+            const PDFObjectName* element = list->Get(i)->AsName(file);
+            if (element == nullptr) {
+                return false;
+            }
+            ok = ApplyFilter(stream, element->GetValue(),
+                             DictionaryElement(stream.GetDecodeParmsArray(), i, file), file);
+        }
+    }
+    if (ok) {
+        stream.SetDataState(StreamDataState::Decoded);
+    }
+    return ok;
+}
+
+}  // namespace Core
