@@ -89,6 +89,11 @@ int32_t IndirectObjectStore::GetNextNumber() const {
     return nextNumber_;
 }
 
+void IndirectObjectStore::SetNextNumber(int32_t number) {
+    std::unique_lock lock(lock_);
+    nextNumber_ = number;
+}
+
 bool IndirectObjectStore::IsChanged(uint32_t number) const {
     std::shared_lock lock(lock_);
     return changed_.contains(number);

@@ -53,6 +53,8 @@ public:
     void Clear();
 
     int32_t GetNextNumber() const;
+    // The reader sets it once the trailer's Size is known.
+    void SetNextNumber(int32_t number);
     bool IsChanged(uint32_t number) const;
     size_t CountLoaded() const;
     // The changed entries in ascending order of number.

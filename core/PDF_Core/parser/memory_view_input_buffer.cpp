@@ -18,7 +18,8 @@ int32_t ViewCapacity(size_t length) {
 }  // namespace
 
 MemoryViewInputBuffer::MemoryViewInputBuffer(const uint8_t* data, size_t length)
-    : InputBuffer(ViewCapacity(length)), length_(data != nullptr ? static_cast<int64_t>(length) : 0) {
+    : InputBuffer(ViewCapacity(length)),
+      length_(data != nullptr ? static_cast<int64_t>(length) : 0) {
     block_ = data;
     size_ = length_;
 }

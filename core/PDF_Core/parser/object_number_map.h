@@ -31,9 +31,7 @@ public:
         auto it = sparse_.find(number);
         return it == sparse_.end() ? nullptr : &it->second;
     }
-    T* Find(uint32_t number) {
-        return const_cast<T*>(std::as_const(*this).Find(number));
-    }
+    T* Find(uint32_t number) { return const_cast<T*>(std::as_const(*this).Find(number)); }
     bool Contains(uint32_t number) const { return Find(number) != nullptr; }
 
     // Stores the value under the number, replacing any value held there.
@@ -112,12 +110,13 @@ public:
 private:
     // Dense while the vector would stay within a small multiple of the entries it holds.
     bool WantsDense(uint32_t number) const {
-        return number < kAlwaysDense || static_cast<uint64_t>(number) < 4 * (count_ + 1) + kAlwaysDense;
+        return number < kAlwaysDense ||
+               static_cast<uint64_t>(number) < 4 * (count_ + 1) + kAlwaysDense;
     }
 
     void GrowTo(uint32_t number) {
-        const size_t wanted = std::max<size_t>(static_cast<size_t>(number) + 1,
-                                               dense_.size() + dense_.size() / 2);
+        const size_t wanted =
+            std::max<size_t>(static_cast<size_t>(number) + 1, dense_.size() + dense_.size() / 2);
         dense_.resize(wanted);
         // Keep the invariant: numbers now inside the vector leave the tree.
         while (!sparse_.empty() && sparse_.begin()->first < dense_.size()) {

@@ -1,7 +1,12 @@
 #include "parser/reader_stream_decoder.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
+
+#include "base/file.h"
+#include "base/input_buffer.h"
+#include "base/output_buffer.h"
 
 #include "codecs/flate_filter.h"
 #include "codecs/malloc_buffer.h"
@@ -49,8 +54,8 @@ bool ApplyFilter(PDFObjectStream& stream, std::string_view name,
     predictor.columns = IntegerParameter(parameters, "Columns", 1, file);
     CFlate_Filter flate(predictor);
     MallocBuffer decoded;
-    const bool ok =
-        flate.DecodeMemory(std::span<const uint8_t>(stream.GetData(), stream.GetDataSize()), decoded);
+    const bool ok = flate.DecodeMemory(
+        std::span<const uint8_t>(stream.GetData(), stream.GetDataSize()), decoded);
     // The inflater's output replaces the data in every case.
     InstallData(stream, decoded);
     return ok;
@@ -64,7 +69,75 @@ const PDFObjectDictionary* DictionaryElement(const PDFObjectArray* array, size_t
     return array->Get(index)->AsDictionary(file);
 }
 
+// The stored bytes of one stream: a window of the file, read block by block.
+class FileRangeInputBuffer : public InputBuffer {
+public:
+    FileRangeInputBuffer(File& file, int64_t start, int64_t length)
+        : InputBuffer(kDefaultCapacity),
+          file_(file),
+          start_(start),
+          end_(start + length),
+          storage_(std::make_unique_for_overwrite<uint8_t[]>(kDefaultCapacity)) {
+        block_ = storage_.get();
+        blockStart_ = start;
+        FileRangeInputBuffer::LoadNext();
+    }
+
+    int64_t GetPosition() const override { return blockStart_ + position_; }
+    void Restore() override {
+        blockStart_ = depth_ == 0 ? start_ : marks_[depth_--];
+        position_ = 0;
+        size_ = 0;
+        LoadNext();
+    }
+    bool LoadNext() override {
+        blockStart_ = std::clamp(GetPosition(), start_, end_);
+        position_ = 0;
+        size_ = 0;
+        const int64_t want = std::min<int64_t>(capacity_, end_ - blockStart_);
+        int64_t got = 0;
+        if (want > 0 && file_.ReadAt(storage_.get(), want, blockStart_, got)) {
+            size_ = got;
+        }
+        return size_ > 0;
+    }
+    bool LoadPrevious() override { return false; }
+
+private:
+    File& file_;
+    int64_t start_;
+    int64_t end_;
+    int64_t blockStart_ = 0;
+    std::unique_ptr<uint8_t[]> storage_;
+};
+
 }  // namespace
+
+bool InflateReaderStreamToFile(const PDFObjectStream& stream, File& pdf, int64_t length,
+                               const std::filesystem::path& path) {
+    const PDFObjectName* name = stream.GetFilterName();
+    const PDFObjectArray* list = stream.GetFilterArray();
+    const bool onlyFlate =
+        (name != nullptr && name->GetValue() == "FlateDecode") ||
+        (list != nullptr && list->GetCount() == 1 && list->Get(0)->GetType() == EPOT_Name &&
+         static_cast<const PDFObjectName*>(list->Get(0))->GetValue() == "FlateDecode");
+    if (!onlyFlate || length < 0) {
+        return false;
+    }
+    File target;
+    if (!target.Create(path)) {
+        return false;
+    }
+    bool ok = false;
+    {
+        FileRangeInputBuffer input(pdf, static_cast<int64_t>(stream.GetDataOffset()), length);
+        CFile_Output_Buffer output(&target, 1024);
+        CFlate_Filter flate;
+        ok = flate.DecodeToBuffer(&input, &output);
+    }
+    target.Close();
+    return ok;
+}
 
 bool DecodeReaderStreamData(PDFObjectStream& stream, PDFObjectResolver& file) {
     const PDFObjectName* name = stream.GetFilterName();

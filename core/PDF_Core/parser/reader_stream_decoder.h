@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
+
 namespace Core {
 
+class File;
 class PDFObjectResolver;
 class PDFObjectStream;
 
@@ -13,5 +17,16 @@ class PDFObjectStream;
 // predictors), which is what cross-reference and object streams use, and Crypt. Any other
 // filter fails and leaves the stream as it was.
 bool DecodeReaderStreamData(PDFObjectStream& stream, PDFObjectResolver& file);
+
+}  // namespace Core
+
+namespace Core {
+
+// Inflates the `length` stored bytes of a stream whose only filter is FlateDecode straight from
+// the PDF file into a new file at `path`, without holding the data in memory (the stream's
+// /DecodeParms are not applied). False, creating nothing, for any other filter; false when the
+// target cannot be created or written.
+bool InflateReaderStreamToFile(const PDFObjectStream& stream, File& pdf, int64_t length,
+                               const std::filesystem::path& path);
 
 }  // namespace Core

@@ -36,7 +36,8 @@ public:
 class CryptSystem {
 public:
     // The encryption dictionary and the ID array are copied when given.
-    CryptSystem(const PDFObjectDictionary* encrypt, const PDFObjectArray* id, PDFObjectResolver& file);
+    CryptSystem(const PDFObjectDictionary* encrypt, const PDFObjectArray* id,
+                PDFObjectResolver& file);
     ~CryptSystem();
     CryptSystem(const CryptSystem&) = delete;
     CryptSystem& operator=(const CryptSystem&) = delete;

@@ -1,0 +1,499 @@
+#include "parser/pdf_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <string>
+
+#include "base/access_gate.h"
+#include "base/core_exception.h"
+#include "base/hex.h"
+#include "base/input_buffer.h"
+#include "engine/pdf_core.h"
+#include "objects/pdf_objects.h"
+#include "parser/indirect_object_store.h"
+#include "parser/memory_view_input_buffer.h"
+#include "parser/object_stream_cache.h"
+#include "parser/token_reader.h"
+#include "parser/xref_table.h"
+#include "security/crypt_system.h"
+
+namespace Core {
+
+namespace {
+
+constexpr int64_t kHeaderWindow = 256;
+constexpr std::string_view kHeaderId = "%PDF-";
+constexpr int64_t kStartxrefBlock = 65535;
+constexpr std::string_view kStartxref = "startxref";
+constexpr int32_t kObjectBufferCapacity = 4096;
+// Nested loads on one thread: an indirect /Length, an object stream, and what they need in turn.
+constexpr size_t kMaxLoadDepth = 32;
+
+// Marks a number as being loaded for the scope of its load.
+class LoadingScope {
+public:
+    LoadingScope(std::vector<uint32_t>& loading, uint32_t number) : loading_(loading) {
+        loading_.push_back(number);
+    }
+    ~LoadingScope() { loading_.pop_back(); }
+    LoadingScope(const LoadingScope&) = delete;
+    LoadingScope& operator=(const LoadingScope&) = delete;
+
+private:
+    std::vector<uint32_t>& loading_;
+};
+
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) {
+        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    }
+    return sum;
+}
+
+}  // namespace
+
+PDFFile::PDFFile(AccessGate* ownerLock)
+    : ownerLock_(ownerLock), objectStreams_(std::make_unique<ObjectStreamCache>()) {}
+
+PDFFile::~PDFFile() {
+    // Objects in the store may refer to nothing of the file; drop them before the file closes.
+    store_.reset();
+    file_.Close();
+}
+
+PDFObject* PDFFile::NullObject() {
+    // Built on first use; function-local statics are initialised once even under concurrency.
+    static PDFObjectNull null;
+    return &null;
+}
+
+// ---- Load ------------------------------------------------------------------------------------
+
+void PDFFile::Load(const std::filesystem::path& path) {
+    if (!file_.Open(path, true)) {
+        CORE_THROW(CFile_Exception, 7, "File is blocked for reading");
+    }
+    fileSize_ = file_.GetSize();
+    Load_PDF_File_Header();
+    LoadXrefChain();
+    CreateCryptSystem();
+}
+
+void PDFFile::Load_PDF_File_Header() {
+    // A few bytes more than the window: the version digits of a header found at its very end
+    // lie beyond it and read as 0.
+    uint8_t bytes[kHeaderWindow + 8] = {};
+    file_.Seek(0);
+    if (!file_.Read(bytes, kHeaderWindow)) {
+        CORE_THROW(CFile_Exception, 8, "Error while ReadFile WinAPI function");
+    }
+    for (int64_t position = 0; position + static_cast<int64_t>(kHeaderId.size()) <= kHeaderWindow;
+         ++position) {
+        if (std::memcmp(bytes + position, kHeaderId.data(), kHeaderId.size()) == 0) {
+            headerOffset_ = static_cast<int32_t>(position);
+            versionMajor_ = static_cast<int8_t>(bytes[position + 5] - '0');
+            versionMinor_ = static_cast<int8_t>(bytes[position + 7] - '0');
+            return;
+        }
+    }
+    CORE_THROW(CFile_Exception, 8, "PDF header id missing");
+}
+
+void PDFFile::LoadXrefChain() {
+    // The last "startxref" of the file, searched backwards block by block over the whole file;
+    // consecutive blocks overlap so that a keyword across a block boundary is found too.
+    const int64_t size = fileSize_;
+    const int64_t window = std::min(size, kStartxrefBlock);
+    std::vector<uint8_t> block(static_cast<size_t>(window + kStartxref.size()));
+    int64_t found = -1;
+    int64_t blockEnd = size;
+    while (blockEnd > 0 && found < 0) {
+        const int64_t blockStart = std::max<int64_t>(0, blockEnd - window);
+        const int64_t readEnd =
+            std::min(size, blockEnd + static_cast<int64_t>(kStartxref.size()) - 1);
+        int64_t got = 0;
+        if (!file_.ReadAt(block.data(), readEnd - blockStart, blockStart, got) || got <= 0) {
+            break;
+        }
+        for (int64_t i = got - static_cast<int64_t>(kStartxref.size()); i >= 0; --i) {
+            if (block[static_cast<size_t>(i)] == 's' &&
+                std::memcmp(block.data() + i, kStartxref.data(), kStartxref.size()) == 0) {
+                found = blockStart + i;
+                break;
+            }
+        }
+        blockEnd = blockStart;
+    }
+
+    // Without "startxref" the buffer stands at the end of the file and reading the number fails
+    // with the tokenizer's exception.
+    const int64_t numberAt = found >= 0 ? found + static_cast<int64_t>(kStartxref.size()) : size;
+    FileInputBuffer buffer(&file_, numberAt, kObjectBufferCapacity);
+    int64_t value = 0;
+    if (!CToken::Load_Token_Int(buffer, value)) {
+        value = 0;
+    }
+    startxrefOffset_ = SaturatingAdd(value, headerOffset_);
+
+    xrefTable_ = std::make_unique<CPDF_Xref_Table>();
+    // Objects read while the chain is followed (an indirect /Length of a cross-reference stream)
+    // need a store already; its next number is set once the trailer's Size is known.
+    store_ = std::make_unique<IndirectObjectStore>(0);
+    int64_t offset = startxrefOffset_;
+    while (Load_One_Xref(offset)) {
+    }
+
+    // New objects are numbered from the trailer's Size; a Size smaller than the numbers in use
+    // would give new objects the numbers of existing ones.
+    int64_t next = std::max<int64_t>(xrefTable_->GetSize(), 1);
+    if (xrefTable_->CountEntries() > 0) {
+        next = std::max<int64_t>(next, static_cast<int64_t>(xrefTable_->GetMaxNumber()) + 1);
+    }
+    store_->SetNextNumber(
+        static_cast<int32_t>(std::min<int64_t>(next, std::numeric_limits<int32_t>::max())));
+    MakeFileIdentifier();
+}
+
+bool PDFFile::Load_One_Xref(int64_t& offset) {
+    sectionOffsets_.push_back(offset);
+    sectionsRead_.insert(offset);
+    FileInputBuffer buffer(&file_, std::max<int64_t>(0, offset), kObjectBufferCapacity);
+    TokenReader reader(buffer);
+    if (offset >= 0 && reader.PeekIs(TK_Keyword, CToken::KW_Xref)) {
+        reader.Skip();
+        // Subsections until the trailer. A token that is neither a subsection header nor the
+        // trailer ends the loop, and the missing trailer ends the load.
+        for (;;) {
+            if (reader.PeekIs(TK_Keyword, CToken::KW_Trailer) || !reader.PeekIs(TK_Int)) {
+                break;
+            }
+            CTokenData first;
+            reader.Next(first);
+            if (reader.PeekIs(TK_Int)) {
+                CTokenData count;
+                reader.Next(count);
+                xrefTable_->ReadSubsection(reader.Buffer(), first.integer, count.integer);
+            }
+        }
+        Load_Trailer(reader);
+        if (const int64_t xrefStm = xrefTable_->GetXRefStm(); xrefStm != 0) {
+            // The hybrid file's stream only fills numbers the classic part left open; the chain
+            // goes on with this section's Prev, whatever the stream says.
+            const int64_t prev = xrefTable_->GetPrev();
+            xrefTable_->SetXRefStm(0);
+            int64_t streamOffset = SaturatingAdd(xrefStm, headerOffset_);
+            if (!sectionsRead_.contains(streamOffset)) {
+                Load_One_Xref(streamOffset);
+            }
+            xrefTable_->SetPrev(prev);
+            xrefTable_->SetXRefStm(0);
+        }
+    } else {
+        CTokenData number;
+        CTokenData generation;
+        CTokenData keyword;
+        bool header = false;
+        try {
+            header = offset >= 0 && reader.Next(number) && number.kind == TK_Int &&
+                     reader.Next(generation) && generation.kind == TK_Int && reader.Next(keyword) &&
+                     keyword.kind == TK_Keyword && keyword.keyword == CToken::KW_Obj;
+        } catch (const CCore_Exception&) {
+            header = false;
+        }
+        if (!header) {
+            CORE_THROW(CToken_Exception, 30, "Failed to load xref");
+        }
+        CTokenData token;
+        reader.Next(token);
+        std::unique_ptr<PDFObject> object =
+            Get_Obj_From_Token(reader, token, static_cast<uint32_t>(number.integer),
+                               static_cast<uint16_t>(generation.integer), {});
+        xrefTable_->ReadXrefStream(object.get(), *this);
+    }
+
+    // The chain ends at a Prev of 0, at a Prev naming this section, and at any section read
+    // before (a loop through several sections).
+    const int64_t prev = xrefTable_->GetPrev();
+    if (prev == 0) {
+        return false;
+    }
+    const int64_t next = SaturatingAdd(prev, headerOffset_);
+    if (next == offset || sectionsRead_.contains(next)) {
+        return false;
+    }
+    offset = next;
+    return true;
+}
+
+void PDFFile::Load_Trailer(TokenReader& reader) {
+    CTokenData token;
+    bool found = false;
+    try {
+        found =
+            reader.Next(token) && token.kind == TK_Keyword && token.keyword == CToken::KW_Trailer;
+    } catch (const CCore_Exception&) {
+        found = false;
+    }
+    if (!found) {
+        CORE_THROW(CTrailer_Exception, 12, "There is no trailer in file");
+    }
+    try {
+        found = reader.Next(token) && token.kind == TK_Dictionary_Begin;
+    } catch (const CCore_Exception&) {
+        found = false;
+    }
+    if (!found) {
+        CORE_THROW(CTrailer_Exception, 13, "Dictionary");
+    }
+    std::unique_ptr<PDFObjectDictionary> trailer = Load_Dictionary(reader, 0, 0);
+    xrefTable_->ReadTrailer(*trailer);
+}
+
+PDFObject* PDFFile::ResolveTrailerValue(PDFObject* value) {
+    if (value != nullptr && value->GetType() == EPOT_Reference) {
+        return LoadObjByRef(*static_cast<PDFObjectReference*>(value));
+    }
+    return value;
+}
+
+void PDFFile::MakeFileIdentifier() {
+    const PDFObject* id = ResolveTrailerValue(xrefTable_->GetID());
+    if (id != nullptr && id->GetType() == EPOT_Array) {
+        return;
+    }
+    // Two new identifiers of 16 bytes each; the writer saves them with the file.
+    auto array = std::make_unique<PDFObjectArray>();
+    for (int i = 0; i < 2; ++i) {
+        std::string bytes;
+        const std::string digits = PDFCore::NewGuidName();
+        if (!digits.empty()) {
+            HexDecode(digits, bytes);
+        }
+        array->Add(std::make_unique<PDFObjectHexString>(std::move(bytes)));
+    }
+    xrefTable_->SetID(std::move(array));
+}
+
+void PDFFile::CreateCryptSystem() {
+    const PDFObject* encrypt = ResolveTrailerValue(xrefTable_->GetEncrypt());
+    const PDFObject* id = ResolveTrailerValue(xrefTable_->GetID());
+    cryptSystem_ = std::make_shared<CryptSystem>(
+        encrypt != nullptr && encrypt->GetType() == EPOT_Dictionary
+            ? static_cast<const PDFObjectDictionary*>(encrypt)
+            : nullptr,
+        id != nullptr && id->GetType() == EPOT_Array ? static_cast<const PDFObjectArray*>(id)
+                                                     : nullptr,
+        *this);
+}
+
+// ---- Access ----------------------------------------------------------------------------------
+
+void PDFFile::AcquireAccess() {
+    // Each user joins the gate's shared users; the gate is thus held shared from the first
+    // user's arrival to the last one's departure, and no user waits for the gate while it
+    // holds the own section (the owner, inside the gate, may be loading under it).
+    if (ownerLock_ != nullptr) {
+        ownerLock_->AcquireShared();
+    }
+    accessCount_.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void PDFFile::ReleaseAccess() {
+    int32_t count = accessCount_.load(std::memory_order_acquire);
+    do {
+        if (count <= 0) {
+            return;  // unpaired release
+        }
+    } while (!accessCount_.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel));
+    if (ownerLock_ != nullptr) {
+        ownerLock_->ReleaseShared();
+    }
+}
+
+// ---- Objects ---------------------------------------------------------------------------------
+
+PDFObject* PDFFile::LoadObjByRef(const PDFObjectReference& reference) {
+    AccessGuard access(*this);
+    if (store_ == nullptr || xrefTable_ == nullptr) {
+        return NullObject();
+    }
+    const uint32_t number = reference.GetObjectNumber();
+    if (PDFObjectIndirect* found = store_->Find(number)) {
+        return found->GetObject() != nullptr ? found->GetObject().get() : NullObject();
+    }
+    const XrefEntry* entry = xrefTable_->FindEntry(number);
+    if (entry == nullptr) {
+        return NullObject();
+    }
+    const XrefEntry copy = *entry;
+
+    Locker hold(ownSection_);
+    // Another thread may have read it while this one waited.
+    if (PDFObjectIndirect* found = store_->Find(number)) {
+        return found->GetObject() != nullptr ? found->GetObject().get() : NullObject();
+    }
+    // A number met again while it is being loaded is a loop in the file (an object stream
+    // inside itself, a /Length inside the stream it measures): it reads as null.
+    if (loading_.size() >= kMaxLoadDepth ||
+        std::find(loading_.begin(), loading_.end(), number) != loading_.end()) {
+        return NullObject();
+    }
+    LoadingScope scope(loading_, number);
+    try {
+        if (copy.type == 1) {
+            return LoadFromFile(number, copy);
+        }
+        if (copy.type == 2) {
+            return LoadFromObjectStream(number, copy);
+        }
+    } catch (const std::exception&) {
+        // A broken object reads as null; the error stays in the engine trace.
+    }
+    return NullObject();
+}
+
+PDFObject* PDFFile::LoadFromFile(uint32_t number, const XrefEntry& entry) {
+    const int64_t offset = SaturatingAdd(entry.offset, headerOffset_);
+    if (entry.offset < 0 || offset >= fileSize_) {
+        CORE_THROW(CObjects_Exception, 17, "Reference and object number mismatch");
+    }
+    FileInputBuffer buffer(&file_, offset, kObjectBufferCapacity);
+    TokenReader reader(buffer);
+    CTokenData token;
+    bool matches = false;
+    try {
+        matches = reader.Next(token) && token.kind == TK_Int && token.integer == number;
+    } catch (const CCore_Exception&) {
+        matches = false;
+    }
+    if (!matches) {
+        CORE_THROW(CObjects_Exception, 17, "Reference and object number mismatch");
+    }
+    PDFObjectIndirect* indirect = Load_Indirect_Object(reader, number);
+    return indirect->GetObject() != nullptr ? indirect->GetObject().get() : NullObject();
+}
+
+PDFObject* PDFFile::LoadFromObjectStream(uint32_t number, const XrefEntry& entry) {
+    if (entry.offset < 0 || entry.offset > std::numeric_limits<uint32_t>::max()) {
+        return NullObject();
+    }
+    const auto streamNumber = static_cast<uint32_t>(entry.offset);
+    const DecodedObjectStream* decoded = objectStreams_->Find(streamNumber);
+    if (decoded == nullptr) {
+        PDFObject* container = LoadObjByRef(PDFObjectReference(streamNumber, 0));
+        if (container->GetType() != EPOT_Stream) {
+            return NullObject();
+        }
+        auto& stream = static_cast<PDFObjectStream&>(*container);
+        auto fresh = std::make_unique<DecodedObjectStream>();
+        fresh->number = streamNumber;
+        const bool loaded = LoadStreamData(stream);
+        if (loaded) {
+            fresh->data = MallocBuffer::CopyOf(
+                std::span<const uint8_t>(stream.GetData(), stream.GetDataSize()));
+        }
+        // The stream itself stays registered without its data; the decoded copy is kept here.
+        stream.FreeData();
+        if (!loaded) {
+            return NullObject();
+        }
+        const PDFObjectNumber* count =
+            stream.GetObject("N") != nullptr ? stream.GetObject("N")->AsNumber(*this) : nullptr;
+        const PDFObjectNumber* first = stream.GetObject("First") != nullptr
+                                           ? stream.GetObject("First")->AsNumber(*this)
+                                           : nullptr;
+        const int64_t pairs = count != nullptr ? count->GetInteger() : 0;
+        fresh->first = first != nullptr && first->GetInteger() > 0
+                           ? static_cast<uint64_t>(first->GetInteger())
+                           : 0;
+        MemoryViewInputBuffer header(fresh->data.Data(), fresh->data.Size());
+        TokenReader reader(header);
+        // Each pair takes at least four bytes ("1 0 "); a larger count cannot be true.
+        fresh->pairs.reserve(static_cast<size_t>(
+            std::clamp<int64_t>(pairs, 0, static_cast<int64_t>(fresh->data.Size() / 4 + 1))));
+        try {
+            CTokenData objectNumber;
+            CTokenData objectOffset;
+            for (int64_t i = 0; i < pairs; ++i) {
+                if (!reader.Next(objectNumber) || objectNumber.kind != TK_Int ||
+                    !reader.Next(objectOffset) || objectOffset.kind != TK_Int ||
+                    objectNumber.integer < 0 || objectOffset.integer < 0) {
+                    break;
+                }
+                fresh->pairs.push_back({static_cast<uint32_t>(objectNumber.integer),
+                                        static_cast<uint64_t>(objectOffset.integer)});
+            }
+        } catch (const CCore_Exception&) {
+            // The pairs read before the damage stay usable.
+        }
+        decoded = objectStreams_->Add(std::move(fresh));
+    }
+
+    // A stream that does not hold the number answers null rather than another object.
+    uint64_t offset = 0;
+    if (!decoded->Locate(number, entry.generation, offset)) {
+        return NullObject();
+    }
+    MemoryViewInputBuffer buffer(decoded->data.Data() + offset, decoded->data.Size() - offset);
+    TokenReader reader(buffer);
+    reader.allowStreams = false;
+    CTokenData token;
+    reader.Next(token);
+    // Strings inside object streams were decrypted with their stream: number 0.
+    std::shared_ptr<PDFObject> object = Get_Obj_From_Token(reader, token, 0, 0, {});
+    PDFObjectIndirect* indirect = store_->AddLoaded(number, 0, std::move(object));
+    return indirect->GetObject().get();
+}
+
+bool PDFFile::HasObject(const PDFObjectReference& reference) {
+    AccessGuard access(*this);
+    if (store_ != nullptr && store_->Find(reference.GetObjectNumber()) != nullptr) {
+        return true;
+    }
+    return xrefTable_ != nullptr && xrefTable_->Contains(reference.GetObjectNumber());
+}
+
+std::shared_ptr<PDFObjectReference> PDFFile::AddIndirectObject(std::shared_ptr<PDFObject> object) {
+    if (store_ == nullptr) {
+        store_ = std::make_unique<IndirectObjectStore>(1);
+    }
+    std::shared_ptr<PDFObjectIndirect> indirect = store_->AddNew(std::move(object));
+    return std::make_shared<PDFObjectReference>(indirect->GetObjectNumber(), 0);
+}
+
+void PDFFile::SetObject(std::shared_ptr<PDFObject> object, uint32_t number,
+                        uint16_t /*generation*/) {
+    if (store_ == nullptr) {
+        store_ = std::make_unique<IndirectObjectStore>(1);
+    }
+    objectStreams_->Drop(number);
+    store_->Set(number, std::move(object));
+}
+
+void PDFFile::MarkObjectChanged(uint32_t number) {
+    if (store_ != nullptr) {
+        store_->MarkChanged(number);
+    }
+}
+
+void PDFFile::ClearObjectCache() {
+    if (store_ != nullptr) {
+        store_->Clear();
+    }
+    objectStreams_->Clear();
+    // The file on disk may have been replaced by a saved copy.
+    fileSize_ = file_.GetSize();
+}
+
+void PDFFile::ReplaceXrefTable(std::unique_ptr<CPDF_Xref_Table> table, int64_t startxrefOffset) {
+    xrefTable_ = std::move(table);
+    startxrefOffset_ = startxrefOffset;
+    headerOffset_ = 0;
+    sectionOffsets_ = {startxrefOffset};
+    sectionsRead_ = {startxrefOffset};
+}
+
+}  // namespace Core

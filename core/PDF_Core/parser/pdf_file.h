@@ -1,0 +1,204 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "base/critical_section.h"
+#include "base/file.h"
+#include "objects/pdf_object_resolver.h"
+
+class SaveContext;
+
+namespace Core {
+
+class AccessGate;
+class CPDF_Xref_Table;
+class CryptSystem;
+class IndirectObjectStore;
+class InputBuffer;
+class ObjectStreamCache;
+class OutputBuffer;
+class PDFObject;
+class PDFObjectArray;
+class PDFObjectDictionary;
+class PDFObjectIndirect;
+class PDFObjectReference;
+class PDFObjectStream;
+class TokenReader;
+struct CTokenData;
+struct XrefEntry;
+
+// The engine's access to one PDF file. Load reads the header, finds the last cross-reference
+// section through "startxref", reads the chain of sections and trailers into the xref table
+// and builds the security handler; from then on indirect objects are read on demand, cached in
+// the object store, and stream data is read and decoded when asked for. Changed and new
+// objects are kept for the next save.
+//
+// Offsets named by the file are relative to its "%PDF-" header, which may stand anywhere in the
+// first 256 bytes.
+//
+// Threads: readers hold the counted access (AcquireAccess/ReleaseAccess or AccessGuard), which
+// keeps the owner's gate shared while any reader is inside; the owner enters the gate itself to
+// keep every reader out, for instance while it replaces the file after a save. Objects are
+// parsed one at a time per file under the file's own section.
+class PDFFile : public PDFObjectResolver {
+public:
+    // Holds the counted access of a file for a scope.
+    class AccessGuard {
+    public:
+        explicit AccessGuard(PDFFile& file) : file_(file) { file_.AcquireAccess(); }
+        ~AccessGuard() { file_.ReleaseAccess(); }
+        AccessGuard(const AccessGuard&) = delete;
+        AccessGuard& operator=(const AccessGuard&) = delete;
+
+    private:
+        PDFFile& file_;
+    };
+
+    // A closed file; the owner lock (the owning document's gate) may be null.
+    explicit PDFFile(AccessGate* ownerLock = nullptr);
+    ~PDFFile();
+    PDFFile(const PDFFile&) = delete;
+    PDFFile& operator=(const PDFFile&) = delete;
+
+    // Opens and reads the file's structure. Throws the engine exception of the failure: the
+    // file cannot be opened (code 7), is shorter than 256 bytes or has no header (code 8), has a
+    // broken cross-reference section (code 30) or trailer (codes 12, 13), or the tokenizer's.
+    void Load(const std::filesystem::path& path);
+
+    // The counted access: the first user enters the owner's gate on behalf of all, the last one
+    // leaves it; any thread may be the last.
+    void AcquireAccess();
+    void ReleaseAccess();
+    int32_t GetAccessCount() const { return accessCount_.load(std::memory_order_relaxed); }
+
+    // The object the reference names, owned by the object store; never null: anything missing
+    // or broken gives the shared null object, and no error reaches the caller.
+    PDFObject* LoadObjByRef(const PDFObjectReference& reference) override;
+    // True when the store has the number or the xref table has an entry for it.
+    bool HasObject(const PDFObjectReference& reference);
+    // The one null object shared by all files and threads.
+    static PDFObject* NullObject();
+
+    std::shared_ptr<CryptSystem> GetCryptSystem() const { return cryptSystem_; }
+    // The offset of every cross-reference section read, in reading order.
+    std::vector<int64_t> GetXrefOffsets() const { return sectionOffsets_; }
+    std::filesystem::path GetPath() const { return file_.GetPath(); }
+    File& GetFile() { return file_; }
+
+    int8_t GetMajorVersion() const { return versionMajor_; }
+    int8_t GetMinorVersion() const { return versionMinor_; }
+    void SetVersion(int8_t major, int8_t minor) {
+        versionMajor_ = major;
+        versionMinor_ = minor;
+    }
+    // Position of "%PDF-" in the file.
+    int32_t GetHeaderOffset() const { return headerOffset_; }
+    // Offset of the last section (header offset included).
+    int64_t GetStartxrefOffset() const { return startxrefOffset_; }
+    // The entries and trailer values; the owner reads and replaces Root through it.
+    CPDF_Xref_Table* GetXrefTable() const { return xrefTable_.get(); }
+    // After a save: the writer's table of the new file, which begins with its header, and the
+    // offset of its section. The owner then puts the new file in place and clears the cache.
+    void ReplaceXrefTable(std::unique_ptr<CPDF_Xref_Table> table, int64_t startxrefOffset);
+    IndirectObjectStore* GetObjectStore() const { return store_.get(); }
+
+    // Registers a new object under the store's next number (generation 0); answers a new
+    // reference to it.
+    std::shared_ptr<PDFObjectReference> AddIndirectObject(std::shared_ptr<PDFObject> object);
+    // The object becomes the content of the number; the generation passed plays no part.
+    void SetObject(std::shared_ptr<PDFObject> object, uint32_t number, uint16_t generation);
+    // A loaded object moves to the changed objects, so that the writer treats it as changed.
+    void MarkObjectChanged(uint32_t number);
+    // Forgets every object in memory; afterwards objects are read from the file again.
+    void ClearObjectCache();
+
+    // Stream data: data state 3 (decoded), state 2 (raw, decrypted), the raw bytes read from the
+    // file (state 1; false without a data offset or when the read fails).
+    bool LoadStreamData(PDFObjectStream& stream) override;
+    bool LoadRawStreamData(PDFObjectStream& stream);
+    bool ReadStreamData(PDFObjectStream& stream);
+    // For a stream that names an external file: its content, Flate-compressed, becomes the data.
+    bool LoadExternalStreamData(PDFObjectStream& stream);
+    // LoadObjByRef and then the decoded (Load_Source_Stream) or raw, decrypted data
+    // (Load_Decrypt_Stream); the stream is answered whether or not its data could be loaded.
+    // Anything but a stream throws CObjects_Exception code 19 "Reference".
+    PDFObjectStream* Load_Source_Stream(const PDFObjectReference& reference);
+    PDFObjectStream* Load_Decrypt_Stream(const PDFObjectReference& reference);
+    // Writes the stream's content into a newly created file; true on success.
+    bool SaveStreamToFile(PDFObjectStream& stream, const std::filesystem::path& path);
+
+    // Saving (the file writer): the whole document into a new file.
+    bool Save(File& target, SaveContext& context);
+    void SaveIndirects(const PDFObject& root, OutputBuffer& out, CPDF_Xref_Table& table,
+                       SaveContext& context);
+    void SaveIndirectObject(const PDFObject& object, const PDFObjectReference& reference,
+                            OutputBuffer& out,
+                            std::vector<std::shared_ptr<PDFObjectReference>>& workList);
+    void CollectReferences(PDFObject& object,
+                           std::vector<std::shared_ptr<PDFObjectReference>>& workList,
+                           const PDFObjectReference& reference);
+    void PrepareStreamForSave(PDFObjectStream& stream,
+                              std::vector<std::shared_ptr<PDFObjectReference>>& workList,
+                              const PDFObjectReference& reference);
+    void CompressStream(PDFObjectStream& stream);
+
+private:
+    // Parsing.
+    void Load_PDF_File_Header();
+    void LoadXrefChain();
+    // Reads the section at offset; answers whether the chain goes on, with the next offset.
+    bool Load_One_Xref(int64_t& offset);
+    void Load_Trailer(TokenReader& reader);
+    std::unique_ptr<PDFObjectDictionary> Load_Dictionary(TokenReader& reader, uint32_t number,
+                                                         uint16_t generation);
+    std::unique_ptr<PDFObjectArray> Load_Array(TokenReader& reader, uint32_t number,
+                                               uint16_t generation);
+    std::unique_ptr<PDFObjectStream> Load_Stream_Description(
+        TokenReader& reader, std::unique_ptr<PDFObjectDictionary> dictionary);
+    std::unique_ptr<PDFObject> Get_Obj_From_Token(TokenReader& reader, CTokenData& token,
+                                                  uint32_t number, uint16_t generation,
+                                                  std::string_view key);
+    // After the object number at an entry's offset: generation, obj and the object.
+    PDFObjectIndirect* Load_Indirect_Object(TokenReader& reader, uint32_t number);
+    void CreateCryptSystem();
+    void MakeFileIdentifier();
+
+    // The two kinds of entry, inside the own section.
+    PDFObject* LoadFromFile(uint32_t number, const XrefEntry& entry);
+    PDFObject* LoadFromObjectStream(uint32_t number, const XrefEntry& entry);
+    // A stream's /Length given as a reference: an integer, else 0.
+    int64_t ResolveLength(const PDFObjectReference& reference);
+    // The data length of a stream whose /Length is wrong: the bytes up to the white space
+    // before the first "endstream".
+    int64_t FindStreamEnd(InputBuffer& buffer, int64_t dataOffset);
+    // The trailer value resolved when it is a reference.
+    PDFObject* ResolveTrailerValue(PDFObject* value);
+
+    File file_;
+    int8_t versionMajor_ = 0;
+    int8_t versionMinor_ = 0;
+    std::unique_ptr<CPDF_Xref_Table> xrefTable_;
+    int64_t startxrefOffset_ = 0;
+    std::unique_ptr<IndirectObjectStore> store_;
+    int32_t headerOffset_ = 0;
+    std::vector<int64_t> sectionOffsets_;
+    std::unordered_set<int64_t> sectionsRead_;
+    std::shared_ptr<CryptSystem> cryptSystem_;
+    AccessGate* ownerLock_;
+    CriticalSection ownSection_;
+    std::atomic<int32_t> accessCount_{0};
+    int64_t fileSize_ = 0;
+
+    // Under the own section: the numbers whose loading is under way on the loading thread (a
+    // number met again there is a loop in the file), and the decoded object streams.
+    std::vector<uint32_t> loading_;
+    std::unique_ptr<ObjectStreamCache> objectStreams_;
+};
+
+}  // namespace Core

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace PdfcoreTool {
+
+// One subcommand: its arguments after the subcommand's name, and the streams to report to.
+// Answers the process exit status.
+using Command = int (*)(const std::vector<std::string>& arguments, std::ostream& out,
+                        std::ostream& err);
+
+// Version, header offset, cross-reference sections and trailer values of a file.
+int RunInfo(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Loads every indirect object with its stream data; reports how many loaded and failed.
+int RunObjects(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+}  // namespace PdfcoreTool

@@ -1,0 +1,45 @@
+// pdfcore: a developer's driver of the engine, for benchmarks and interoperation tests.
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/pdfcore/commands.h"
+
+namespace {
+
+struct Entry {
+    std::string_view name;
+    std::string_view usage;
+    PdfcoreTool::Command run;
+};
+
+constexpr Entry kCommands[] = {
+    {"info", "info FILE", PdfcoreTool::RunInfo},
+    {"objects", "objects [-v] FILE", PdfcoreTool::RunObjects},
+};
+
+int Usage(std::ostream& err) {
+    err << "usage: pdfcore COMMAND ARGUMENTS\ncommands:\n";
+    for (const Entry& entry : kCommands) {
+        err << "  pdfcore " << entry.usage << "\n";
+    }
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        return Usage(std::cerr);
+    }
+    const std::string_view name = argv[1];
+    std::vector<std::string> arguments(argv + 2, argv + argc);
+    for (const Entry& entry : kCommands) {
+        if (entry.name == name) {
+            return entry.run(arguments, std::cout, std::cerr);
+        }
+    }
+    std::cerr << "pdfcore: unknown command '" << name << "'\n";
+    return Usage(std::cerr);
+}
