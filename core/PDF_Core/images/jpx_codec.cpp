@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace Core {
@@ -14,6 +15,7 @@ namespace {
 constexpr uint8_t kJp2Signature[] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50,
                                      0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A};
 constexpr uint8_t kCodestreamStart[] = {0xFF, 0x4F, 0xFF, 0x51};
+constexpr size_t kThreadedDecodeBytes = 64 * 1024;
 
 bool StartsWith(std::span<const uint8_t> data, std::span<const uint8_t> prefix) {
     return data.size() >= prefix.size() &&
@@ -269,6 +271,12 @@ bool DecodeJPX(std::span<const uint8_t> data, MallocBuffer& output, ImageCodecIn
     opj_set_default_decoder_parameters(&parameters);
     if (!opj_setup_decoder(codec.get(), &parameters)) {
         return false;
+    }
+    // Large pictures decode their code-blocks on several threads. The library takes the
+    // thread count before the header, so the size of the data decides.
+    if (data.size() >= kThreadedDecodeBytes) {
+        const unsigned cores = std::thread::hardware_concurrency();
+        opj_codec_set_threads(codec.get(), static_cast<int>(std::clamp(cores, 1u, 8u)));
     }
     MemoryReader reader{data.data(), data.size(), 0};
     StreamPtr stream(opj_stream_create(64 * 1024, OPJ_TRUE));
