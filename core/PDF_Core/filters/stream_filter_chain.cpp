@@ -16,7 +16,9 @@
 #include "codecs/lzw_filter.h"
 #include "codecs/malloc_buffer.h"
 #include "codecs/run_length.h"
+#include "colour/color_space.h"
 #include "filters/pdf_stream_file.h"
+#include "images/image_color_space.h"
 #include "images/image_decode.h"
 #include "images/jbig2_codec.h"
 #include "objects/pdf_objects.h"
@@ -173,13 +175,19 @@ bool DecodeJbig2Stream(PDFObjectStream& stream, const PDFObjectDictionary* param
     return ok;
 }
 
-bool DecodeImageStream(PDFObjectStream& stream, ImageCodecInfo* codecInfo) {
+bool DecodeImageStream(PDFObjectStream& stream, std::shared_ptr<ColorSpace>* colorSpace,
+                       ImageCodecInfo* codecInfo) {
     MallocBuffer result;
     ImageCodecInfo info;
     if (!DecodeImage(StreamBytes(stream), result, &info)) {
         return false;  // the encoded data stays
     }
     Install(stream, result);
+    if (colorSpace != nullptr) {
+        if (std::shared_ptr<ColorSpace> space = MakeImageColorSpace(info.family)) {
+            *colorSpace = std::move(space);
+        }
+    }
     if (codecInfo != nullptr) {
         *codecInfo = info;
     }
@@ -190,7 +198,7 @@ bool DecodeImageStream(PDFObjectStream& stream, ImageCodecInfo* codecInfo) {
 
 bool ApplyDecodeFilter(PDFStreamFile& file, PDFObjectStream& stream,
                        const PDFObjectDictionary* parameters, std::string_view filterName,
-                       ImageCodecInfo* codecInfo) {
+                       std::shared_ptr<ColorSpace>* colorSpace, ImageCodecInfo* codecInfo) {
     const std::string_view name = filterName;
     if (stream.GetDataSize() > static_cast<uint32_t>(INT32_MAX)) {
         return false;
@@ -234,13 +242,17 @@ bool ApplyDecodeFilter(PDFStreamFile& file, PDFObjectStream& stream,
     if (name == "JBIG2Decode") {
         return DecodeJbig2Stream(stream, parameters, file, codecInfo);
     }
-    if (name == "DCTDecode" || name == "DCT" || name == "JPXDecode") {
-        return DecodeImageStream(stream, codecInfo);
+    if (name == "DCTDecode" || name == "DCT") {
+        return DecodeImageStream(stream, nullptr, codecInfo);
+    }
+    if (name == "JPXDecode") {
+        return DecodeImageStream(stream, colorSpace, codecInfo);
     }
     return name == "Crypt";
 }
 
-bool DecodeSingleFilter(PDFObjectStream& stream, PDFStreamFile& file, ImageCodecInfo* codecInfo) {
+bool DecodeSingleFilter(PDFObjectStream& stream, PDFStreamFile& file,
+                        std::shared_ptr<ColorSpace>* colorSpace, ImageCodecInfo* codecInfo) {
     const PDFObjectName* filter = stream.GetFilterName();
     if (filter == nullptr) {
         return false;
@@ -251,10 +263,11 @@ bool DecodeSingleFilter(PDFObjectStream& stream, PDFStreamFile& file, ImageCodec
     }
     // The name is copied: a filter may not, but the stream owns it.
     const std::string name = filter->GetValue();
-    return ApplyDecodeFilter(file, stream, parameters, name, codecInfo);
+    return ApplyDecodeFilter(file, stream, parameters, name, colorSpace, codecInfo);
 }
 
-bool DecodeFilterList(PDFObjectStream& stream, PDFStreamFile& file, ImageCodecInfo* codecInfo) {
+bool DecodeFilterList(PDFObjectStream& stream, PDFStreamFile& file,
+                      std::shared_ptr<ColorSpace>* colorSpace, ImageCodecInfo* codecInfo) {
     const PDFObjectArray* filters = stream.GetFilterArray();
     if (filters == nullptr) {
         return false;
@@ -268,14 +281,15 @@ bool DecodeFilterList(PDFObjectStream& stream, PDFStreamFile& file, ImageCodecIn
         }
         const std::string filterName = name->GetValue();
         if (!ApplyDecodeFilter(file, stream, ParametersAt(parameterList, i, file), filterName,
-                               codecInfo)) {
+                               colorSpace, codecInfo)) {
             return false;
         }
     }
     return true;
 }
 
-bool DecodeStreamData(PDFObjectStream& stream, PDFStreamFile& file, ImageCodecInfo* codecInfo) {
+bool DecodeStreamData(PDFObjectStream& stream, PDFStreamFile& file,
+                      std::shared_ptr<ColorSpace>* colorSpace, ImageCodecInfo* codecInfo) {
     if (codecInfo != nullptr) {
         *codecInfo = {};
     }
@@ -289,9 +303,9 @@ bool DecodeStreamData(PDFObjectStream& stream, PDFStreamFile& file, ImageCodecIn
     }
     bool ok = true;
     if (stream.GetFilterName() != nullptr) {
-        ok = DecodeSingleFilter(stream, file, codecInfo);
+        ok = DecodeSingleFilter(stream, file, colorSpace, codecInfo);
     } else if (stream.GetFilterArray() != nullptr) {
-        ok = DecodeFilterList(stream, file, codecInfo);
+        ok = DecodeFilterList(stream, file, colorSpace, codecInfo);
     }
     if (ok) {
         stream.SetDataState(StreamDataState::Decoded);

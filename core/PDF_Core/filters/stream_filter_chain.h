@@ -8,6 +8,7 @@
 
 namespace Core {
 
+class ColorSpace;
 class PDFObjectDictionary;
 class PDFObjectStream;
 class PDFStreamFile;
@@ -18,14 +19,19 @@ class PDFStreamFile;
 // depends on the failing filter (see ApplyDecodeFilter). Nothing is thrown, except the
 // file's exception for a /JBIG2Globals reference that names no stream.
 //
-// `codecInfo` (optional) receives what the image codec of a DCTDecode, JPXDecode or JBIG2Decode
+// `colorSpace` (optional) receives the colour space of a JPEG 2000 image; it is left alone
+// for every other filter and for colour models the engine has no space for. `codecInfo`
+// (optional) receives what the image codec of a DCTDecode, JPXDecode or JBIG2Decode
 // filter found out (its component count 0 when no such filter ran).
 bool DecodeStreamData(PDFObjectStream& stream, PDFStreamFile& file,
+                      std::shared_ptr<ColorSpace>* colorSpace = nullptr,
                       ImageCodecInfo* codecInfo = nullptr);
 // The two paths of DecodeStreamData: a single /Filter name, and a /Filter array.
 bool DecodeSingleFilter(PDFObjectStream& stream, PDFStreamFile& file,
+                        std::shared_ptr<ColorSpace>* colorSpace = nullptr,
                         ImageCodecInfo* codecInfo = nullptr);
 bool DecodeFilterList(PDFObjectStream& stream, PDFStreamFile& file,
+                      std::shared_ptr<ColorSpace>* colorSpace = nullptr,
                       ImageCodecInfo* codecInfo = nullptr);
 
 // Runs one filter, named exactly (case-sensitively) by its full name or its abbreviation,
@@ -38,6 +44,7 @@ bool DecodeFilterList(PDFObjectStream& stream, PDFStreamFile& file,
 // Any other name fails. `parameters` may be null: every parameter then has its default.
 bool ApplyDecodeFilter(PDFStreamFile& file, PDFObjectStream& stream,
                        const PDFObjectDictionary* parameters, std::string_view filterName,
+                       std::shared_ptr<ColorSpace>* colorSpace = nullptr,
                        ImageCodecInfo* codecInfo = nullptr);
 
 // Whether the stream's filter is exactly `filterName`: its /Filter name, or a /Filter array of

@@ -10,9 +10,12 @@
 #include "codecs/ascii85.h"
 #include "codecs/flate_compress.h"
 #include "codecs/malloc_buffer.h"
+#include "colour/color_space_cie.h"
+#include "colour/color_space_device.h"
 #include "filters/test_stream_file.h"
 #include "images/dct_codec.h"
 #include "images/jbig2_test_data.h"
+#include "images/jpx_codec.h"
 #include "objects/pdf_objects.h"
 
 namespace Core {
@@ -268,7 +271,7 @@ TEST(StreamFilterChain, ImageCodecsReportWhatTheyDecoded) {
     const PDFObjectName dct("DCT");
     auto s = Stream(jpeg.View(), {{"Filter", &dct}});
     ImageCodecInfo info;
-    ASSERT_TRUE(DecodeStreamData(*s, file, &info));
+    ASSERT_TRUE(DecodeStreamData(*s, file, nullptr, &info));
     EXPECT_EQ(s->GetDataSize(), pixels.size());
     EXPECT_EQ(info.componentCount, 3);
     EXPECT_EQ(info.width, 8);
@@ -276,8 +279,45 @@ TEST(StreamFilterChain, ImageCodecsReportWhatTheyDecoded) {
     // Other filters leave the report empty.
     const PDFObjectName hex("AHx");
     auto t = Stream("41>", {{"Filter", &hex}});
-    ASSERT_TRUE(DecodeStreamData(*t, file, &info));
+    ASSERT_TRUE(DecodeStreamData(*t, file, nullptr, &info));
     EXPECT_EQ(info.componentCount, 0);
+}
+
+TEST(StreamFilterChain, OnlyJpeg2000ReportsItsColourSpace) {
+    const std::string grey(6 * 4, '\x40');
+    MallocBuffer jp2;
+    ASSERT_TRUE(EncodeJPEG2000Pixels(Bytes(grey), 6, 4, 1, Jpeg2000OptionsFor(-1, 0),
+                                     grey.size() + 448, jp2));
+    MallocBuffer jpeg;
+    ASSERT_TRUE(EncodeJPEGPixels(Bytes(grey), 6, 4, 1, 4, jpeg));
+    TestStreamFile file;
+    const auto marker = std::make_shared<ColorSpaceCieLab>();
+
+    const PDFObjectName jpx("JPXDecode");
+    auto s = Stream(jp2.View(), {{"Filter", &jpx}});
+    std::shared_ptr<ColorSpace> space = marker;
+    ASSERT_TRUE(DecodeStreamData(*s, file, &space));
+    EXPECT_EQ(space, ColorSpaceDeviceGray::GetShared());
+
+    // The same data under DCTDecode is decoded too, but reports no colour space.
+    const PDFObjectName dct("DCTDecode");
+    auto t = Stream(jp2.View(), {{"Filter", &dct}});
+    space = marker;
+    ASSERT_TRUE(DecodeStreamData(*t, file, &space));
+    EXPECT_EQ(t->GetDataSize(), grey.size());
+    EXPECT_EQ(space, marker);
+
+    // JPEG data under JPXDecode decodes; a JPEG reports grey.
+    auto u = Stream(jpeg.View(), {{"Filter", &jpx}});
+    space = marker;
+    ASSERT_TRUE(DecodeStreamData(*u, file, &space));
+    EXPECT_EQ(space, ColorSpaceDeviceGray::GetShared());
+
+    // A failure leaves the pointer alone.
+    auto v = Stream("\xFF\x4F\xFF\x51", {{"Filter", &jpx}});
+    space = marker;
+    EXPECT_FALSE(DecodeStreamData(*v, file, &space));
+    EXPECT_EQ(space, marker);
 }
 
 TEST(StreamFilterChain, CcittTakesRowsFromTheImageHeight) {
@@ -321,7 +361,7 @@ TEST(StreamFilterChain, Jbig2GlobalsComeFirst) {
     const std::string region = Testing::Jbig2MmrRegion(1, 8, 2, Testing::TinyMmrRows());
     auto s = Stream(region, {{"Filter", &jbig2}, {"DecodeParms", &parms}});
     ImageCodecInfo info;
-    ASSERT_TRUE(DecodeStreamData(*s, file, &info));
+    ASSERT_TRUE(DecodeStreamData(*s, file, nullptr, &info));
     EXPECT_EQ(Data(*s), std::string("\xC7\xC7", 2));
     EXPECT_EQ(info.componentCount, 1);
     EXPECT_EQ(info.bitsPerComponent, 1);
