@@ -582,3 +582,39 @@ TEST(LoadHexString, DecodesPairs) {
 
 }  // namespace
 }  // namespace Core
+
+namespace Core {
+namespace {
+
+TEST(ScanTokenTest, ScansWithoutTokenObjects) {
+    MemoryInputBuffer buffer("12 -3.5 /Na#20me (lit\\)) <4142> true null [ ] << >> R obj %c\n");
+    CTokenData token;
+    std::vector<TokenKind> kinds;
+    while (CToken::Scan_Token(buffer, token)) {
+        kinds.push_back(token.kind);
+        if (token.kind == TK_Name) {
+            EXPECT_EQ(token.bytes, "Na me");
+        } else if (token.kind == TK_Literal_String) {
+            EXPECT_EQ(token.bytes, "lit)");
+        } else if (token.kind == TK_Hex_String) {
+            EXPECT_EQ(token.bytes, "AB");
+        } else if (token.kind == TK_Int) {
+            EXPECT_EQ(token.integer, 12);
+        } else if (token.kind == TK_Keyword) {
+            EXPECT_EQ(token.keyword, CToken::KW_Obj);
+        }
+    }
+    EXPECT_EQ(kinds,
+              (std::vector<TokenKind>{TK_Int, TK_Real, TK_Name, TK_Literal_String, TK_Hex_String,
+                                      TK_Bool, TK_Null, TK_Array_Begin, TK_Array_End,
+                                      TK_Dictionary_Begin, TK_Dictionary_End, TK_R, TK_Keyword}));
+    EXPECT_EQ(token.kind, TK_Any);
+    // Failures are the tokenizer's own.
+    MemoryInputBuffer odd("<414>");
+    EXPECT_THROW(CToken::Scan_Token(odd, token), CToken_Exception);
+    MemoryInputBuffer unknown("notakeyword ");
+    EXPECT_THROW(CToken::Scan_Token(unknown, token), CToken_Exception);
+}
+
+}  // namespace
+}  // namespace Core

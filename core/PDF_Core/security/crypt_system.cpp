@@ -106,15 +106,19 @@ void CryptSystem::WriteEncryptDictionary(OutputBuffer& /*out*/, PDFFile& /*file*
 
 bool CryptSystem::Authenticate(const std::u16string& password) {
     Locker hold(lock_);
-    if (algorithm_ == nullptr) {
+    if (encrypt_ == nullptr) {
         return true;
+    }
+    // An encrypted file whose cipher this handler cannot provide does not open.
+    if (algorithm_ == nullptr) {
+        return false;
     }
     return algorithm_->AuthenticateDefault() || algorithm_->Authenticate(password);
 }
 
 bool CryptSystem::HasSecurityHandler() const {
     Locker hold(lock_);
-    return algorithm_ != nullptr;
+    return encrypt_ != nullptr;
 }
 
 void CryptSystem::TakeOverPendingSecurity() {

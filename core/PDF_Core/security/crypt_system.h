@@ -53,9 +53,10 @@ public:
     // encrypted; removes the file table's Encrypt when security is being removed; otherwise
     // does nothing.
     void WriteEncryptDictionary(OutputBuffer& out, PDFFile& file, CPDF_Xref_Table& table);
-    // Whether the password opens the file; true without a security handler.
+    // Whether the password opens the file; true without a security handler, false for an
+    // encrypted file whose cipher the handler lacks.
     bool Authenticate(const std::u16string& password);
-    // Whether the file is encrypted.
+    // Whether the file is encrypted (has an encryption dictionary).
     bool HasSecurityHandler() const;
     // Makes prepared security settings the active handler when they check out; the prepared
     // settings are released in any case.
