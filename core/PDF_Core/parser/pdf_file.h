@@ -10,7 +10,7 @@
 
 #include "base/critical_section.h"
 #include "base/file.h"
-#include "objects/pdf_object_resolver.h"
+#include "filters/pdf_stream_file.h"
 
 class SaveContext;
 
@@ -46,7 +46,7 @@ struct XrefEntry;
 // keeps the owner's gate shared while any reader is inside; the owner enters the gate itself to
 // keep every reader out, for instance while it replaces the file after a save. Objects are
 // parsed one at a time per file under the file's own section.
-class PDFFile : public PDFObjectResolver {
+class PDFFile : public PDFStreamFile {
 public:
     // Holds the counted access of a file for a scope.
     class AccessGuard {
@@ -129,7 +129,11 @@ public:
     // (Load_Decrypt_Stream); the stream is answered whether or not its data could be loaded.
     // Anything but a stream throws CObjects_Exception code 19 "Reference".
     PDFObjectStream* Load_Source_Stream(const PDFObjectReference& reference);
-    PDFObjectStream* Load_Decrypt_Stream(const PDFObjectReference& reference);
+    PDFObjectStream* Load_Decrypt_Stream(const PDFObjectReference& reference) override;
+    // A reader over the stream's stored bytes (its data offset and length, an indirect length
+    // resolved); null when the data does not lie in the file.
+    std::unique_ptr<InputBuffer> OpenStoredData(const PDFObjectStream& stream,
+                                                int32_t capacity) override;
     // Writes the stream's content into a newly created file; true on success.
     bool SaveStreamToFile(PDFObjectStream& stream, const std::filesystem::path& path);
 

@@ -8,9 +8,10 @@
 #include "base/output_buffer.h"
 #include "codecs/flate_compress.h"
 #include "engine/pdf_core.h"
+#include "filters/file_window_input_buffer.h"
+#include "filters/stream_filter_chain.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
-#include "parser/reader_stream_decoder.h"
 #include "parser/xref_table.h"
 #include "security/crypt_system.h"
 
@@ -82,7 +83,7 @@ bool PDFFile::LoadStreamData(PDFObjectStream& stream) {
             Decrypt(cryptSystem_.get(), stream);
             [[fallthrough]];
         case StreamDataState::Decrypted:
-            return DecodeReaderStreamData(stream, *this);
+            return DecodeStreamData(stream, *this);
         case StreamDataState::Decoded:
             return true;
     }
@@ -141,6 +142,22 @@ bool PDFFile::LoadExternalStreamData(PDFObjectStream& stream) {
     return true;
 }
 
+std::unique_ptr<InputBuffer> PDFFile::OpenStoredData(const PDFObjectStream& stream,
+                                                     int32_t capacity) {
+    if (stream.GetDataOffset() == 0) {
+        return nullptr;
+    }
+    int64_t length = stream.GetLength();
+    if (const PDFObjectReference* reference = stream.GetLengthReference()) {
+        length = ResolveLength(*reference);
+    }
+    if (length < 0) {
+        return nullptr;
+    }
+    return std::make_unique<FileWindowInputBuffer>(
+        &file_, static_cast<int64_t>(stream.GetDataOffset()), length, capacity);
+}
+
 PDFObjectStream* PDFFile::Load_Source_Stream(const PDFObjectReference& reference) {
     PDFObject* object = LoadObjByRef(reference);
     if (object->GetType() != EPOT_Stream) {
@@ -190,7 +207,7 @@ bool PDFFile::SaveStreamToFile(PDFObjectStream& stream, const std::filesystem::p
     }
     if (stream.GetFilterName() != nullptr || stream.GetFilterArray() != nullptr ||
         stream.GetFilterReference() != nullptr) {
-        return InflateReaderStreamToFile(stream, file_, length, path);
+        return InflateStreamToFile(stream, *this, path);
     }
     File target;
     if (!target.Create(path)) {
