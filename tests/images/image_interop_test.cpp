@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "base/test_scratch_folder.h"
+#include "colour/color_space_device.h"
 #include "filters/stream_filter_chain.h"
+#include "filters/stream_makers.h"
 #include "filters/test_stream_file.h"
+#include "images/image1.h"
 #include "images/jbig2_test_data.h"
 #include "objects/pdf_objects.h"
 #include "tests/codecs/tool_runner.h"
@@ -318,6 +321,50 @@ TEST_F(ImageInterop, FaxImagesDecodeToThePixelsOfPdfimages) {
         // Not a blank page: both colours occur.
         EXPECT_NE(std::count(ours.begin(), ours.end(), 0), 0);
         EXPECT_NE(std::count(ours.begin(), ours.end(), 255), 0);
+    }
+}
+
+TEST_F(ImageInterop, StreamsWeWriteAreReadByQpdfAndPdfimages) {
+    const Pixels source = ReadPng(source_, 3);
+    ASSERT_EQ(source.width, 97u);
+    auto image = std::make_shared<Core::Image1>(97, 61, 8, Core::ColorSpaceDeviceRgb::GetShared());
+    image->FillSamples(source.bytes);
+    const std::string samples(reinterpret_cast<const char*>(source.bytes.data()),
+                              source.bytes.size());
+    struct Made {
+        const char* name;
+        std::unique_ptr<Core::PDFObjectStream> stream;
+    };
+    std::vector<Made> made;
+    made.push_back({"FlateDecode", Core::MakeImageStream(image, 4)});
+    made.push_back({"DCTDecode", Core::MakeImageStreamWithQuality(image, 8, 4, 0)});
+    made.push_back({"JPXDecode", Core::MakeImageStreamWithQuality(image, 9, 4, 0)});
+    made.push_back({"JPXDecode", Core::MakeImageStreamWithQuality(image, 9, -1, 128)});
+    made.push_back({"ASCII85Decode", Core::MakeImageStream(image, 2)});
+    made.push_back({"RunLengthDecode", Core::MakeImageStream(image, 5)});
+    std::vector<ImageEntry> entries;
+    for (const Made& m : made) {
+        ASSERT_NE(m.stream, nullptr) << m.name;
+        entries.push_back(
+            {"/Width 97 /Height 61 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+             "/Filter /" +
+                 std::string(m.name),
+             std::string(reinterpret_cast<const char*>(m.stream->GetData()),
+                         m.stream->GetDataSize())});
+    }
+    WritePdf(BuildPdf(entries));
+    for (size_t i = 0; i < made.size(); ++i) {
+        Core::Testing::TestStreamFile file;
+        const Core::PDFObjectName filter(made[i].name);
+        const std::string ours = DecodeThroughChain(entries[i].data, {{"Filter", &filter}}, file);
+        const Pixels theirs = ReadPng(Extracted(static_cast<int>(i)), 3);
+        EXPECT_EQ(MaxDifference(theirs.bytes, ours), 0) << i << " " << made[i].name;
+        const bool lossless = i == 0 || i >= 4;
+        if (lossless) {
+            EXPECT_EQ(ours, samples) << made[i].name;
+        } else {
+            EXPECT_LT(MaxDifference(source.bytes, ours), 100) << made[i].name;
+        }
     }
 }
 

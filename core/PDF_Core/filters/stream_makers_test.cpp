@@ -7,6 +7,10 @@
 #include "base/output_buffer.h"
 #include "base/test_scratch_folder.h"
 #include "codecs/flate_filter.h"
+#include "colour/color_space_device.h"
+#include "filters/stream_filter_chain.h"
+#include "filters/test_stream_file.h"
+#include "images/image1.h"
 #include "objects/pdf_objects.h"
 
 namespace Core {
@@ -55,6 +59,75 @@ TEST(StreamMakers, FlateStreamFromBufferTakesEveryBlockAndKeepsItsData) {
     EXPECT_EQ(none->GetData(), nullptr);
     EXPECT_EQ(none->GetDataSize(), 0u);
     EXPECT_EQ(none->GetFilterKind(), SFK_FlateDecode);
+}
+
+std::shared_ptr<Image1> Picture(std::shared_ptr<ColorSpace> space, int32_t bits) {
+    auto image = std::make_shared<Image1>(33, 17, bits, std::move(space));
+    uint8_t* data = image->GetData(Image1::kWrite);
+    for (int64_t i = 0; i < image->GetDataSize(); ++i) {
+        data[i] = static_cast<uint8_t>(i * 7 / 5);
+    }
+    return image;
+}
+
+std::string RawSamples(Image1& image) {
+    return std::string(reinterpret_cast<const char*>(image.GetData(Image1::kRead)),
+                       static_cast<size_t>(image.GetDataSize()));
+}
+
+// Decodes a made stream through the filter chain.
+std::string Decoded(PDFObjectStream& stream) {
+    Testing::TestStreamFile file;
+    EXPECT_TRUE(DecodeStreamData(stream, file));
+    return std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetDataSize());
+}
+
+TEST(StreamMakers, ImageStreamsOfEveryKind) {
+    auto image = Picture(ColorSpaceDeviceRgb::GetShared(), 4);
+    const std::string raw = RawSamples(*image);
+    ASSERT_EQ(raw.size(), size_t{17} * 50);  // rows of (3 x 4 x 33 + 7) / 8 bytes
+    struct Case {
+        int32_t kind;
+        StreamFilterKind made;
+    };
+    const Case cases[] = {
+        {1, SFK_ASCIIHexDecode}, {2, SFK_ASCII85Decode},   {3, SFK_FlateDecode},
+        {4, SFK_FlateDecode},    {5, SFK_RunLengthDecode}, {6, SFK_FlateDecode},
+        {7, SFK_FlateDecode},    {8, SFK_FlateDecode},     {9, SFK_FlateDecode},
+    };
+    for (const Case& c : cases) {
+        auto stream = MakeImageStream(image, c.kind);
+        ASSERT_NE(stream, nullptr) << c.kind;
+        EXPECT_EQ(stream->GetFilterKind(), c.made) << c.kind;
+        EXPECT_EQ(stream->GetDataState(), StreamDataState::Decrypted);
+        EXPECT_EQ(Decoded(*stream), raw) << c.kind;
+    }
+    EXPECT_EQ(MakeImageStream(image, 0), nullptr);
+    EXPECT_EQ(MakeImageStream(image, 10), nullptr);
+    EXPECT_EQ(MakeImageStream(nullptr, 4), nullptr);
+}
+
+TEST(StreamMakers, ImageStreamsWithQuality) {
+    auto rgb = Picture(ColorSpaceDeviceRgb::GetShared(), 8);
+    for (const auto& [kind, made] : {std::pair{8, SFK_DCTDecode}, std::pair{9, SFK_JPXDecode}}) {
+        auto stream = MakeImageStreamWithQuality(rgb, kind, 4, 512);
+        ASSERT_NE(stream, nullptr) << kind;
+        EXPECT_EQ(stream->GetFilterKind(), made);
+        EXPECT_EQ(Decoded(*stream).size(), RawSamples(*rgb).size());
+    }
+    // Four components cannot be JPEG or JPEG 2000 here: Flate instead.
+    auto cmyk = Picture(ColorSpaceDeviceCmyk::GetShared(), 8);
+    for (int32_t kind : {8, 9}) {
+        auto stream = MakeImageStreamWithQuality(cmyk, kind, 4, 0);
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(stream->GetFilterKind(), SFK_FlateDecode);
+        EXPECT_EQ(Decoded(*stream), RawSamples(*cmyk));
+    }
+    auto hex = MakeImageStreamWithQuality(rgb, 1, 0, 0);
+    ASSERT_NE(hex, nullptr);
+    EXPECT_EQ(hex->GetFilterKind(), SFK_ASCIIHexDecode);
+    EXPECT_EQ(MakeImageStreamWithQuality(rgb, 11, 0, 0), nullptr);
+    EXPECT_EQ(MakeImageStreamWithQuality(rgb, 0, 0, 0), nullptr);
 }
 
 }  // namespace
