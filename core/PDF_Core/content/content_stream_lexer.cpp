@@ -75,14 +75,6 @@ const char* ContentStreamLexer::GetGrammarFileName() const noexcept {
     return "core/PDF_Core/content/content_stream_lexer.cpp";
 }
 
-void ContentStreamLexer::SetToken(ContentToken& token, int32_t type, size_t start, size_t length) {
-    token.type = type;
-    token.flags = 0;
-    token.start = start;
-    token.length = length;
-    position_ = start + length;
-}
-
 size_t ContentStreamLexer::Mismatch(size_t position, const char* rest) const noexcept {
     for (; *rest != '\0'; ++rest, ++position) {
         if (position >= size_ || data_[position] != static_cast<uint8_t>(*rest)) {
@@ -118,24 +110,15 @@ void ContentStreamLexer::NextToken(ContentToken& token) {
 
     for (;;) {
         size_t p = position_;
+        while (p < n && ContentSyntax::IsWhiteSpace(d[p])) {
+            ++p;
+        }
         if (p >= n) {
             SetToken(token, CT_EOF, n, 0);
             return;
         }
         const uint8_t c = d[p];
         switch (c) {
-            case 0:
-            case '\t':
-            case '\n':
-            case '\f':
-            case '\r':
-            case ' ':
-                ++p;
-                while (p < n && ContentSyntax::IsWhiteSpace(d[p])) {
-                    ++p;
-                }
-                position_ = p;
-                continue;
             case '%':
                 ++p;
                 while (p < n && d[p] != '\r' && d[p] != '\n') {
@@ -482,63 +465,58 @@ void ContentStreamLexer::NextToken(ContentToken& token) {
 }
 
 bool ContentStreamLexer::LexNumber(ContentToken& token, size_t position) {
-    const uint8_t* const d = data_;
-    const size_t n = size_;
-    size_t p = position;
-    bool negative = false;
-    if (d[p] == '+' || d[p] == '-') {
-        negative = d[p] == '-';
+    const uint8_t* const begin = data_ + position;
+    const uint8_t* const end = data_ + size_;
+    const uint8_t* p = begin;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') {
         ++p;
     }
+    // Up to 19 digits fit the mantissa; longer numbers are converted from their text.
     uint64_t mantissa = 0;
-    bool inexact = false;  // more digits than the mantissa holds
-    const auto take = [&](uint8_t digit) {
-        if (mantissa < (UINT64_MAX - 9) / 10) {
-            mantissa = mantissa * 10 + (digit - '0');
-        } else {
-            inexact = true;
-        }
-    };
-    const size_t integerStart = p;
-    while (p < n && d[p] >= '0' && d[p] <= '9') {
-        take(d[p++]);
+    const uint8_t* const integerStart = p;
+    while (p < end && static_cast<uint8_t>(*p - '0') < 10) {
+        mantissa = mantissa * 10 + static_cast<uint8_t>(*p - '0');
+        ++p;
     }
-    const size_t integerDigits = p - integerStart;
-    if (p >= n || d[p] != '.') {
+    const size_t integerDigits = static_cast<size_t>(p - integerStart);
+    if (p >= end || *p != '.') {
         int64_t value = 0;
-        if (inexact || mantissa > static_cast<uint64_t>(INT64_MAX)) {
-            const double approximate = ParseDecimal(d + position, d + p);
+        if (integerDigits > 18) {
+            const double approximate = ParseDecimal(begin, p);
             value = ClampToInt64(approximate);
             token.real = ClampToFloat(approximate);
         } else {
             value = negative ? -static_cast<int64_t>(mantissa) : static_cast<int64_t>(mantissa);
             token.real = static_cast<float>(value);
         }
-        SetToken(token, CT_INTEGER, position, p - position);
+        SetToken(token, CT_INTEGER, position, static_cast<size_t>(p - begin));
         token.integer = value;
         return true;
     }
     ++p;  // the point
-    const size_t fractionStart = p;
-    while (p < n && d[p] >= '0' && d[p] <= '9') {
-        take(d[p++]);
+    const uint8_t* const fractionStart = p;
+    while (p < end && static_cast<uint8_t>(*p - '0') < 10) {
+        mantissa = mantissa * 10 + static_cast<uint8_t>(*p - '0');
+        ++p;
     }
-    const size_t fractionDigits = p - fractionStart;
+    const size_t fractionDigits = static_cast<size_t>(p - fractionStart);
     if (integerDigits == 0 && fractionDigits == 0) {
-        LexicalError(p);
+        LexicalError(static_cast<size_t>(p - data_));
         return false;
     }
     double value = 0;
-    if (!inexact && mantissa <= kExactMantissaLimit && fractionDigits < std::size(kPowersOfTen)) {
+    if (integerDigits + fractionDigits <= 19 && mantissa <= kExactMantissaLimit &&
+        fractionDigits < std::size(kPowersOfTen)) {
         value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
         if (negative) {
             value = -value;
         }
     } else {
-        value = ParseDecimal(d + position, d + p);
+        value = ParseDecimal(begin, p);
     }
     const float real = ClampToFloat(value);
-    SetToken(token, CT_REAL, position, p - position);
+    SetToken(token, CT_REAL, position, static_cast<size_t>(p - begin));
     token.real = real;
     token.integer = ClampToInt64(real >= 0 ? std::trunc(real + 0.5) : std::trunc(real - 0.5));
     return true;

@@ -31,7 +31,13 @@ public:
     const char* GetGrammarFileName() const noexcept;
 
 private:
-    void SetToken(ContentToken& token, int32_t type, size_t start, size_t length);
+    void SetToken(ContentToken& token, int32_t type, size_t start, size_t length) {
+        token.type = type;
+        token.flags = 0;
+        token.start = start;
+        token.length = length;
+        position_ = start + length;
+    }
     // Both answer false, having reported and moved past the failure, when the token is bad.
     bool LexNumber(ContentToken& token, size_t position);
     bool LexLiteral(ContentToken& token, size_t position);

@@ -185,8 +185,8 @@ void ContentStreamParser::OperandOperation(ContentStreamAdaptor& adaptor) {
     const size_t start = tokens_.Index();
     size_t first = 0;
     bool scanned = false;
-    if (runValid_ && !items_.empty() && start >= items_.front().first &&
-        start <= items_.back().last) {
+    if (runValid_ && itemCount_ > 0 && start >= items_[0].first &&
+        start <= items_[itemCount_ - 1].last) {
         while (items_[cursor_].last < start) {
             ++cursor_;
         }
@@ -219,7 +219,7 @@ void ContentStreamParser::OperandOperation(ContentStreamAdaptor& adaptor) {
 }
 
 void ContentStreamParser::ScanRun(size_t start) {
-    items_.clear();
+    itemCount_ = 0;
     cursor_ = 0;
     runValid_ = true;
     runEndsBad_ = false;
@@ -243,7 +243,7 @@ void ContentStreamParser::ScanRun(size_t start) {
             case CT_DictionaryBegin: {
                 size_t last = 0;
                 const bool valid = ScanCompound(i, last);
-                items_.push_back({type == CT_ArrayBegin ? kArray : kDictionary, valid, i, last});
+                PushItem({type == CT_ArrayBegin ? kArray : kDictionary, valid, i, last});
                 if (!valid) {
                     runEndsBad_ = true;
                     terminator_ = last;
@@ -256,18 +256,18 @@ void ContentStreamParser::ScanRun(size_t start) {
             default:
                 terminator_ = i;
                 terminatorType_ = type;
-                numericTail_ = items_.size();
+                numericTail_ = itemCount_;
                 while (numericTail_ > 0 && items_[numericTail_ - 1].kind == kNumber) {
                     --numericTail_;
                 }
-                numericTailBeforeLast_ = items_.empty() ? 0 : items_.size() - 1;
+                numericTailBeforeLast_ = itemCount_ == 0 ? 0 : itemCount_ - 1;
                 while (numericTailBeforeLast_ > 0 &&
                        items_[numericTailBeforeLast_ - 1].kind == kNumber) {
                     --numericTailBeforeLast_;
                 }
                 return;
         }
-        items_.push_back({kind, true, i, i});
+        PushItem({kind, true, i, i});
         ++i;
     }
 }
@@ -324,7 +324,7 @@ bool ContentStreamParser::ScanCompound(size_t start, size_t& last) {
 
 // Whether items [first, end) and the operator make one of the operator's forms.
 bool ContentStreamParser::Matches(int32_t op, size_t first) const {
-    const size_t count = items_.size() - first;
+    const size_t count = itemCount_ - first;
     const auto numbers = [&](size_t arity) { return count == arity && first >= numericTail_; };
     const auto kinds = [&](std::initializer_list<ItemKind> pattern) {
         if (count != pattern.size()) {
@@ -339,7 +339,8 @@ bool ContentStreamParser::Matches(int32_t op, size_t first) const {
         return true;
     };
     const auto numbersThenName = [&] {
-        return count >= 1 && items_.back().kind == kName && first >= numericTailBeforeLast_;
+        return count >= 1 && items_[itemCount_ - 1].kind == kName &&
+               first >= numericTailBeforeLast_;
     };
     switch (op) {
         case CT_w:
@@ -433,21 +434,36 @@ std::string_view ContentStreamParser::ItemName(size_t item, int slot) {
     return NameText(tokens_.Get(items_[item].first), slot);
 }
 
-std::unique_ptr<PDFObjectString> ContentStreamParser::MakeString(const ContentToken& token) {
+void ContentStreamParser::DecodeString(const ContentToken& token, std::string& bytes) {
     const std::string_view text(reinterpret_cast<const char*>(data_) + token.start, token.length);
-    std::string bytes;
     if (token.type == CT_HEXSTRING) {
-        bytes.reserve(text.size() / 2);
         ContentSyntax::DecodeHexString(text, bytes);
-        return std::make_unique<PDFObjectHexString>(std::move(bytes));
-    }
-    if ((token.flags & ContentToken::kHasEscapes) == 0) {
-        bytes.assign(text.substr(1, text.size() - 2));
+    } else if ((token.flags & ContentToken::kHasEscapes) == 0) {
+        bytes.append(text.substr(1, text.size() - 2));
     } else {
-        bytes.reserve(text.size());
         ContentSyntax::DecodeLiteral(text, bytes);
     }
+}
+
+std::unique_ptr<PDFObjectString> ContentStreamParser::MakeString(const ContentToken& token) {
+    std::string bytes;
+    DecodeString(token, bytes);
+    if (token.type == CT_HEXSTRING) {
+        return std::make_unique<PDFObjectHexString>(std::move(bytes));
+    }
     return std::make_unique<PDFObjectLiteral>(std::move(bytes));
+}
+
+PDFObjectString& ContentStreamParser::OperandString(const ContentToken& token) {
+    std::unique_ptr<PDFObjectString>& reused = token.type == CT_HEXSTRING ? hexString_ : literal_;
+    if (reused == nullptr) {
+        reused = MakeString(token);
+        return *reused;
+    }
+    bytes_.clear();
+    DecodeString(token, bytes_);
+    reused->SetValue(bytes_.data(), bytes_.size());
+    return *reused;
 }
 
 template <class T>
@@ -470,7 +486,7 @@ const std::vector<float>& ContentStreamParser::Components(size_t first, size_t e
 
 void ContentStreamParser::Execute(int32_t op, size_t first, ContentStreamAdaptor& adaptor) {
     const size_t k = first;
-    const size_t end = items_.size();
+    const size_t end = itemCount_;
     const auto f = [this, k](size_t i) { return Real(k + i); };
     // Compounds are built by reading them again; afterwards the stream goes on after the
     // operator.
@@ -574,7 +590,7 @@ void ContentStreamParser::Execute(int32_t op, size_t first, ContentStreamAdaptor
         case CT_scn: {
             tokens_.Seek(next);
             const bool stroke = op == CT_SCN;
-            if (items_.back().kind == kName) {
+            if (items_[end - 1].kind == kName) {
                 const std::vector<float>& components = Components(k, end - 1);
                 const std::string_view name = ItemName(end - 1, 0);
                 return stroke ? adaptor.SetStrokeColorPattern(components, name)
@@ -611,15 +627,14 @@ void ContentStreamParser::Execute(int32_t op, size_t first, ContentStreamAdaptor
         case CT_Quote:
         case CT_DoubleQuote: {
             tokens_.Seek(next);
-            const std::unique_ptr<PDFObjectString> text =
-                MakeString(tokens_.Get(items_[end - 1].first));
+            PDFObjectString& text = OperandString(tokens_.Get(items_[end - 1].first));
             if (op == CT_Tj) {
-                return adaptor.ShowText(*text);
+                return adaptor.ShowText(text);
             }
             if (op == CT_Quote) {
-                return adaptor.NextLineShowText(*text);
+                return adaptor.NextLineShowText(text);
             }
-            return adaptor.SetSpacingNextLineShowText(f(0), f(1), *text);
+            return adaptor.SetSpacingNextLineShowText(f(0), f(1), text);
         }
         case CT_d: {
             const std::unique_ptr<PDFObjectArray> array = BuildCompound<PDFObjectArray>(k);

@@ -74,6 +74,9 @@ private:
     std::string_view NameText(const ContentToken& token, int slot);
     std::string_view ItemName(size_t item, int slot);
     std::unique_ptr<PDFObjectString> MakeString(const ContentToken& token);
+    // The bytes of a string token, in the reused operand object of its kind.
+    PDFObjectString& OperandString(const ContentToken& token);
+    void DecodeString(const ContentToken& token, std::string& bytes);
     template <class T>
     std::unique_ptr<T> BuildCompound(size_t item);
     const std::vector<float>& Components(size_t first, size_t end);
@@ -104,7 +107,14 @@ private:
     std::vector<ContentTokenSet> follow_;
 
     // The last operand run scanned, kept while the parser resynchronises inside it.
-    std::vector<Item> items_;
+    void PushItem(const Item& item) {
+        if (itemCount_ == items_.size()) {
+            items_.resize(items_.size() * 2 + 16);
+        }
+        items_[itemCount_++] = item;
+    }
+    std::vector<Item> items_;  // the first itemCount_ are in use
+    size_t itemCount_ = 0;
     bool runValid_ = false;
     bool runEndsBad_ = false;
     size_t terminator_ = 0;  // index of the token after the run
@@ -115,6 +125,10 @@ private:
 
     std::vector<float> components_;
     std::string names_[2];
+    std::string bytes_;
+    // String operands of Tj, ' and " need no object of their own for each call.
+    std::unique_ptr<PDFObjectString> literal_;
+    std::unique_ptr<PDFObjectString> hexString_;
 };
 
 // The parser over a token stream with a state of its own; null when the stream is null or

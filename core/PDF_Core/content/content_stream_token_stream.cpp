@@ -1,44 +1,54 @@
 #include "content/content_stream_token_stream.h"
 
+#include <algorithm>
+
 #include "content/content_stream_lexer.h"
 
 namespace Core {
 
 namespace {
 
-// Released tokens are only dropped from the front of the buffer in batches of at least this
-// many, so that a page with short operations does not move its buffer after each one.
-constexpr size_t kReleaseBatch = 1024;
+// Tokens are lexed this many at a time when the parser needs one more.
+constexpr size_t kFillBatch = 128;
 
 }  // namespace
 
 ContentStreamTokenStream::ContentStreamTokenStream(uint32_t sizeHint, ContentStreamLexer& source)
-    : source_(source) {
-    tokens_.reserve(sizeHint);
-}
+    : source_(source),
+      buffer_(std::make_unique<ContentToken[]>(std::max<size_t>(sizeHint, kFillBatch))),
+      capacity_(std::max<size_t>(sizeHint, kFillBatch)) {}
 
 const ContentToken& ContentStreamTokenStream::Fill(size_t offset) {
-    while (!ended_ && tokens_.size() <= offset) {
-        ContentToken& token = tokens_.emplace_back();
-        source_.NextToken(token);
-        ended_ = token.type == CT_EOF;
+    while (!ended_ && size_ <= offset) {
+        if (released_ > 0) {
+            // Drop what the parser has finished with; usually only a few tokens stay.
+            std::copy(buffer_.get() + released_, buffer_.get() + size_, buffer_.get());
+            size_ -= released_;
+            base_ += released_;
+            offset -= released_;
+            released_ = 0;
+        }
+        const size_t target = std::max(offset + 1, size_ + kFillBatch);
+        if (target > capacity_) {
+            const size_t capacity = std::max(target, capacity_ * 2);
+            auto grown = std::make_unique<ContentToken[]>(capacity);
+            std::copy(buffer_.get(), buffer_.get() + size_, grown.get());
+            buffer_ = std::move(grown);
+            capacity_ = capacity;
+        }
+        while (size_ < target) {
+            ContentToken& token = buffer_[size_++];
+            source_.NextToken(token);
+            if (token.type == CT_EOF) {
+                ended_ = true;
+                break;
+            }
+        }
     }
-    if (offset < tokens_.size()) {
-        return tokens_[offset];
+    if (offset < size_) {
+        return buffer_[offset];
     }
-    return tokens_.back();
-}
-
-void ContentStreamTokenStream::Release(size_t index) {
-    if (index <= base_) {
-        return;
-    }
-    const size_t count = index - base_;
-    // The last token stays: past the end Get answers it (the EOF token).
-    if (count >= kReleaseBatch && count < tokens_.size() && count * 2 >= tokens_.size()) {
-        tokens_.erase(tokens_.begin(), tokens_.begin() + static_cast<ptrdiff_t>(count));
-        base_ = index;
-    }
+    return buffer_[size_ - 1];
 }
 
 }  // namespace Core

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "content/content_stream_tokens.h"
 
@@ -13,9 +13,9 @@ class ContentStreamLexer;
 // The size hint callers give the token stream: the number of tokens it is made for at first.
 inline constexpr uint32_t kContentStreamSizeHint = 1025;
 
-// The buffered token stream between lexer and parser. Tokens are lexed once, when the parser
-// first looks at them, and kept while it may look back; the parser releases those it has
-// finished with, so a page's tokens are not all held at once.
+// The buffered token stream between lexer and parser. Tokens are lexed once, a batch at a time
+// when the parser looks past those buffered, and kept while it may look back; the parser
+// releases those it has finished with, so a page's tokens are not all held at once.
 class ContentStreamTokenStream {
 public:
     // The size hint is the number of tokens the buffer is made for at first.
@@ -27,8 +27,8 @@ public:
     // the EOF token. The reference holds until the stream next lexes.
     const ContentToken& Get(size_t index) {
         const size_t offset = index - base_;
-        if (offset < tokens_.size()) [[likely]] {
-            return tokens_[offset];
+        if (offset < size_) [[likely]] {
+            return buffer_[offset];
         }
         return Fill(offset);
     }
@@ -45,7 +45,11 @@ public:
     }
     void Seek(size_t index) noexcept { index_ = index; }
     // The tokens before `index` will not be asked for again.
-    void Release(size_t index);
+    void Release(size_t index) noexcept {
+        if (index > base_ && index - base_ < size_) {
+            released_ = index - base_;
+        }
+    }
 
     ContentStreamLexer& GetTokenSource() noexcept { return source_; }
 
@@ -53,8 +57,11 @@ private:
     const ContentToken& Fill(size_t offset);
 
     ContentStreamLexer& source_;
-    std::vector<ContentToken> tokens_;
-    size_t base_ = 0;  // absolute index of tokens_[0]
+    std::unique_ptr<ContentToken[]> buffer_;
+    size_t capacity_ = 0;
+    size_t size_ = 0;      // tokens buffered
+    size_t released_ = 0;  // buffered tokens that may be dropped
+    size_t base_ = 0;      // absolute index of buffer_[0]
     size_t index_ = 0;
     bool ended_ = false;  // the last buffered token is the EOF token
 };
