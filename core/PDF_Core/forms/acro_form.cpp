@@ -1,0 +1,392 @@
+#include "forms/acro_form.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <optional>
+#include <unordered_set>
+
+#include "Common/strings/string_helpers.h"
+#include "document/fdf_document.h"
+#include "objects/pdf_objects.h"
+
+namespace Core {
+
+namespace {
+
+constexpr int kMaxFieldDepth = 32;
+
+const PDFObjectDictionary* AsDictionary(const PDFObject* object) {
+    return object != nullptr && object->GetType() == EPOT_Dictionary
+               ? static_cast<const PDFObjectDictionary*>(object)
+               : nullptr;
+}
+
+std::string EscapeUrl(const std::string& value) {
+    char* escaped = curl_easy_escape(nullptr, value.data(), static_cast<int>(value.size()));
+    if (escaped == nullptr) {
+        return {};
+    }
+    std::string result(escaped);
+    curl_free(escaped);
+    return result;
+}
+
+}  // namespace
+
+// One field of the tree as one call sees it; the inheritable entries are resolved from the
+// ancestors.
+struct AcroForm::Field {
+    PDFObjectDictionary* dictionary = nullptr;
+    uint32_t objectNumber = 0;
+    std::string partialName;
+    std::string fullName;
+    std::string type;
+    int64_t flags = 0;
+    const PDFObject* value = nullptr;
+    const PDFObject* defaultValue = nullptr;
+    std::vector<Field> kids;
+    // Widget annotations: kids without a name, or the field's own dictionary when merged.
+    std::vector<PDFObjectDictionary*> widgets;
+};
+
+AcroForm::AcroForm(PDFObjectResolver& file, const PDFObject* formDictionary) : file_(file) {
+    if (formDictionary != nullptr && (formDictionary->GetType() == EPOT_Dictionary ||
+                                      formDictionary->GetType() == EPOT_Reference)) {
+        formDictionary_ = formDictionary->Clone();
+    }
+}
+
+AcroForm::~AcroForm() = default;
+
+std::vector<AcroForm::Field> AcroForm::LoadRoots() const {
+    std::vector<Field> roots;
+    if (formDictionary_ == nullptr) {
+        return roots;
+    }
+    const PDFObjectDictionary* form = AsDictionary(formDictionary_->Resolve(file_));
+    const PDFObject* fields = form == nullptr ? nullptr : form->GetObject("Fields");
+    const PDFObjectArray* array = fields == nullptr ? nullptr : fields->As<PDFObjectArray>(file_);
+    if (array == nullptr) {
+        return roots;
+    }
+    // Every dictionary is taken once, so that /Kids loops end.
+    std::unordered_set<const PDFObject*> visited;
+    auto load = [&](auto& self, const PDFObject* entry, const Field* parent,
+                    int depth) -> std::optional<Field> {
+        PDFObjectDictionary* dictionary =
+            const_cast<PDFObject*>(entry)->As<PDFObjectDictionary>(file_);
+        if (dictionary == nullptr || depth > kMaxFieldDepth || !visited.insert(dictionary).second) {
+            return std::nullopt;
+        }
+        Field field;
+        field.dictionary = dictionary;
+        if (entry->GetType() == EPOT_Reference) {
+            field.objectNumber = static_cast<const PDFObjectReference*>(entry)->GetObjectNumber();
+        }
+        if (const auto* name = dictionary->GetObject("T")) {
+            if (const auto* string = name->As<PDFObjectString>(file_)) {
+                field.partialName = string->GetValue();
+            }
+        }
+        field.fullName =
+            parent == nullptr || parent->fullName.empty()
+                ? field.partialName
+                : (field.partialName.empty() ? parent->fullName
+                                             : parent->fullName + "." + field.partialName);
+        if (parent != nullptr) {
+            field.type = parent->type;
+            field.flags = parent->flags;
+            field.value = parent->value;
+            field.defaultValue = parent->defaultValue;
+        }
+        if (const auto* type = dictionary->GetObject("FT")) {
+            if (const auto* name = type->As<PDFObjectName>(file_)) {
+                field.type = name->GetValue();
+            }
+        }
+        if (const auto* flags = dictionary->GetObject("Ff")) {
+            if (const auto* number = flags->As<PDFObjectNumber>(file_)) {
+                field.flags = number->GetInteger();
+            }
+        }
+        if (const auto* value = dictionary->GetObject("V")) {
+            field.value = value->Resolve(file_);
+        }
+        if (const auto* value = dictionary->GetObject("DV")) {
+            field.defaultValue = value->Resolve(file_);
+        }
+        const PDFObject* kidsEntry = dictionary->GetObject("Kids");
+        const PDFObjectArray* kids =
+            kidsEntry == nullptr ? nullptr : kidsEntry->As<PDFObjectArray>(file_);
+        if (kids != nullptr) {
+            for (size_t i = 0; i < kids->GetCount(); ++i) {
+                const PDFObject* kidEntry = kids->Get(i);
+                const PDFObjectDictionary* kid = AsDictionary(kidEntry->Resolve(file_));
+                if (kid == nullptr) {
+                    continue;
+                }
+                if (kid->GetObject("T") == nullptr && kid->GetObject("Kids") == nullptr) {
+                    if (visited.insert(kid).second) {
+                        field.widgets.push_back(const_cast<PDFObjectDictionary*>(kid));
+                    }
+                    continue;
+                }
+                if (std::optional<Field> child = self(self, kidEntry, &field, depth + 1)) {
+                    field.kids.push_back(std::move(*child));
+                }
+            }
+        }
+        if (field.kids.empty() && field.widgets.empty()) {
+            field.widgets.push_back(dictionary);
+        }
+        return field;
+    };
+    for (size_t i = 0; i < array->GetCount(); ++i) {
+        if (std::optional<Field> root = load(load, array->Get(i), nullptr, 0)) {
+            roots.push_back(std::move(*root));
+        }
+    }
+    return roots;
+}
+
+bool AcroForm::IsSelected(const Field& root, const std::vector<FormFieldEntry>& fields,
+                          bool include) {
+    bool listed = false;
+    for (const FormFieldEntry& entry : fields) {
+        if (entry.byName ? entry.name == root.fullName
+                         : entry.reference != nullptr && root.objectNumber != 0 &&
+                               entry.reference->GetObjectNumber() == root.objectNumber) {
+            listed = true;
+            break;
+        }
+    }
+    return listed == include;
+}
+
+std::u16string AcroForm::ValueOf(const Field& field) const {
+    const PDFObject* value = field.value;
+    if (value != nullptr && value->GetType() == EPOT_Array) {
+        const auto* array = static_cast<const PDFObjectArray*>(value);
+        value = array->GetCount() > 0 ? array->Get(0)->Resolve(file_) : nullptr;
+    }
+    if (value == nullptr) {
+        return {};
+    }
+    if (PDFObjectString::ClassOf(*value)) {
+        return static_cast<const PDFObjectString*>(value)->GetText();
+    }
+    if (value->GetType() == EPOT_Name) {
+        return StringHelpers::ToWide(static_cast<const PDFObjectName*>(value)->GetValue());
+    }
+    return {};
+}
+
+bool AcroForm::Export(const Field& field,
+                      const std::function<void(const Field&, const std::u16string&)>& sink) const {
+    if ((field.flags & kNoExport) != 0) {
+        return true;
+    }
+    if (!field.kids.empty()) {
+        for (const Field& kid : field.kids) {
+            if (!Export(kid, sink)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (field.type == "Sig") {
+        return true;
+    }
+    const std::u16string value = ValueOf(field);
+    if (value.empty() && (field.flags & kRequired) != 0) {
+        if (messageHandler_) {
+            std::u16string text = u"You must fill in the field '";
+            text += StringHelpers::ToWide(field.fullName);
+            text += u"', please, enter the value.";
+            messageHandler_(u"Export Form", text);
+        }
+        return false;
+    }
+    sink(field, value);
+    return true;
+}
+
+std::string AcroForm::ExportUrlEncoded(const std::vector<FormFieldEntry>& fields, bool include) {
+    std::string data;
+    auto append = [&](const Field& field, const std::u16string& value) {
+        data += field.fullName;
+        data += '=';
+        data += EscapeUrl(StringHelpers::ToNarrow(value));
+        data += '&';
+    };
+    for (const Field& root : LoadRoots()) {
+        if (IsSelected(root, fields, include) && !Export(root, append)) {
+            return {};
+        }
+    }
+    return data;
+}
+
+std::unique_ptr<FdfDocument> AcroForm::ExportFDF(const std::vector<FormFieldEntry>& fields,
+                                                 bool include) {
+    auto document = std::make_unique<FdfDocument>();
+    auto append = [&](const Field& field, const std::u16string& value) {
+        document->SetValue(field.fullName, value);
+    };
+    for (const Field& root : LoadRoots()) {
+        if (IsSelected(root, fields, include) && !Export(root, append)) {
+            return nullptr;
+        }
+    }
+    return document;
+}
+
+void AcroForm::ResetFields(const std::vector<FormFieldEntry>& fields, bool include) {
+    bool changed = false;
+    for (const Field& root : LoadRoots()) {
+        if (IsSelected(root, fields, include)) {
+            Reset(root);
+            changed = true;
+        }
+    }
+    if (changed) {
+        MarkNeedAppearances();
+    }
+}
+
+void AcroForm::Reset(const Field& field) const {
+    for (const Field& kid : field.kids) {
+        Reset(kid);
+    }
+    if (!field.kids.empty()) {
+        return;
+    }
+    if (field.defaultValue != nullptr) {
+        field.dictionary->SetObject("V", *field.defaultValue);
+    } else {
+        field.dictionary->RemoveObject("V");
+    }
+    if (field.type == "Btn") {
+        const PDFObject* value = field.defaultValue;
+        SetButtonStates(field, value != nullptr && value->GetType() == EPOT_Name
+                                   ? static_cast<const PDFObjectName*>(value)->GetValue()
+                                   : std::string("Off"));
+    }
+}
+
+void AcroForm::SetButtonStates(const Field& field, const std::string& state) const {
+    for (PDFObjectDictionary* widget : field.widgets) {
+        const PDFObject* appearances = widget->GetObject("AP");
+        const PDFObjectDictionary* ap =
+            appearances == nullptr ? nullptr : appearances->As<PDFObjectDictionary>(file_);
+        const PDFObject* normal = ap == nullptr ? nullptr : ap->GetObject("N");
+        const PDFObjectDictionary* states =
+            normal == nullptr ? nullptr : normal->As<PDFObjectDictionary>(file_);
+        if (states == nullptr && widget->GetObject("AS") == nullptr) {
+            continue;
+        }
+        // A widget shows the state only when it has an appearance of that name.
+        const bool known = states != nullptr && states->GetObject(state) != nullptr;
+        widget->SetObject("AS", std::make_unique<PDFObjectName>(known ? state : "Off"));
+    }
+}
+
+void AcroForm::SetValue(const Field& field, const std::u16string& value) const {
+    if (field.type == "Btn") {
+        const std::string state = StringHelpers::ToNarrow(value);
+        field.dictionary->SetObject("V", std::make_unique<PDFObjectName>(state));
+        SetButtonStates(field, state);
+    } else {
+        field.dictionary->SetObject("V",
+                                    std::make_unique<PDFObjectLiteral>(std::u16string_view(value)));
+    }
+}
+
+void AcroForm::ImportFDF(const FdfDocument& document) {
+    const std::vector<Field> roots = LoadRoots();
+    bool changed = false;
+    for (auto name = document.NextFieldName(std::nullopt); name;
+         name = document.NextFieldName(*name)) {
+        const Field* field = Find(roots, *name);
+        std::optional<std::u16string> value = document.GetValue(*name);
+        if (field != nullptr && value.has_value()) {
+            SetValue(*field, *value);
+            changed = true;
+        }
+    }
+    if (changed) {
+        MarkNeedAppearances();
+    }
+}
+
+void AcroForm::MarkNeedAppearances() const {
+    if (formDictionary_ == nullptr) {
+        return;
+    }
+    if (auto* form = formDictionary_->As<PDFObjectDictionary>(file_)) {
+        form->SetObject("NeedAppearances", std::make_unique<PDFObjectBool>(true));
+    }
+}
+
+const AcroForm::Field* AcroForm::Find(const std::vector<Field>& roots,
+                                      std::string_view fullName) const {
+    const std::vector<Field>* level = &roots;
+    const Field* found = nullptr;
+    bool first = true;
+    size_t start = 0;
+    for (;;) {
+        const size_t dot = fullName.find('.', start);
+        const std::string_view part = fullName.substr(
+            start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        const Field* match = nullptr;
+        for (const Field& field : *level) {
+            if (field.partialName == part) {
+                match = &field;
+                if (!first) {
+                    break;  // of two kids the first
+                }
+            }
+        }
+        if (match == nullptr) {
+            return nullptr;
+        }
+        found = match;
+        if (dot == std::string_view::npos) {
+            return found;
+        }
+        level = &found->kids;
+        first = false;
+        start = dot + 1;
+    }
+}
+
+PDFObjectDictionary* AcroForm::FindField(std::string_view fullName) const {
+    const std::vector<Field> roots = LoadRoots();
+    const Field* field = Find(roots, fullName);
+    return field == nullptr ? nullptr : field->dictionary;
+}
+
+std::u16string AcroForm::GetValue(std::string_view fullName) const {
+    const std::vector<Field> roots = LoadRoots();
+    const Field* field = Find(roots, fullName);
+    return field == nullptr ? std::u16string() : ValueOf(*field);
+}
+
+std::vector<std::string> AcroForm::GetFieldNames() const {
+    std::vector<std::string> names;
+    auto collect = [&](auto& self, const Field& field) -> void {
+        if (field.kids.empty()) {
+            names.push_back(field.fullName);
+        }
+        for (const Field& kid : field.kids) {
+            self(self, kid);
+        }
+    };
+    for (const Field& root : LoadRoots()) {
+        collect(collect, root);
+    }
+    return names;
+}
+
+}  // namespace Core

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/form_action_target.h"
+
+namespace Core {
+
+class PDFObject;
+class PDFObjectDictionary;
+class PDFObjectResolver;
+
+// The document's interactive form as far as the form actions use it: the field tree of
+// /AcroForm /Fields, resetting fields, and the export and import of their values. Fields are
+// read from their dictionaries on every call, and changes are made in those dictionaries, so
+// that the next save writes them.
+//
+// Changed values have no new appearance streams yet: /NeedAppearances is set so that viewers
+// build them.
+class AcroForm final : public FormActionTarget {
+public:
+    // Shows a message to the user: title and text.
+    using MessageHandler = std::function<void(std::u16string_view title, std::u16string_view text)>;
+
+    // Field flags read here.
+    static constexpr int64_t kRequired = 2;
+    // The program's own no-export flag (not the standard's value 4).
+    static constexpr int64_t kNoExport = 8;
+
+    // The form dictionary, or a reference to it; null (or anything else) gives an empty form.
+    AcroForm(PDFObjectResolver& file, const PDFObject* formDictionary);
+    ~AcroForm();
+    AcroForm(const AcroForm&) = delete;
+    AcroForm& operator=(const AcroForm&) = delete;
+
+    void SetMessageHandler(MessageHandler handler) { messageHandler_ = std::move(handler); }
+
+    void ResetFields(const std::vector<FormFieldEntry>& fields, bool include) override;
+    std::string ExportUrlEncoded(const std::vector<FormFieldEntry>& fields, bool include) override;
+    std::unique_ptr<FdfDocument> ExportFDF(const std::vector<FormFieldEntry>& fields,
+                                           bool include) override;
+    void ImportFDF(const FdfDocument& document) override;
+
+    // The fully qualified names of the terminal fields, in tree order.
+    std::vector<std::string> GetFieldNames() const;
+    // The dictionary of the field of that name (segments joined by dots): of two roots of one
+    // name the later, of two kids the first. Null when none.
+    PDFObjectDictionary* FindField(std::string_view fullName) const;
+    // The field's value as a text; empty when it has none.
+    std::u16string GetValue(std::string_view fullName) const;
+
+private:
+    struct Field;
+
+    std::vector<Field> LoadRoots() const;
+    const Field* Find(const std::vector<Field>& roots, std::string_view fullName) const;
+    static bool IsSelected(const Field& root, const std::vector<FormFieldEntry>& fields,
+                           bool include);
+    // The export walks; false after a refusal.
+    bool Export(const Field& field,
+                const std::function<void(const Field&, const std::u16string&)>& sink) const;
+    void Reset(const Field& field) const;
+    void SetValue(const Field& field, const std::u16string& value) const;
+    void SetButtonStates(const Field& field, const std::string& state) const;
+    std::u16string ValueOf(const Field& field) const;
+    void MarkNeedAppearances() const;
+
+    PDFObjectResolver& file_;
+    std::unique_ptr<PDFObject> formDictionary_;
+    MessageHandler messageHandler_;
+};
+
+}  // namespace Core

@@ -1,0 +1,168 @@
+#include "forms/acro_form.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/test_scratch_folder.h"
+#include "document/fdf_document.h"
+#include "objects/pdf_objects.h"
+#include "parser/pdf_file.h"
+#include "parser/test_pdf_builder.h"
+
+namespace Core {
+namespace {
+
+// A form of: text "name" (with a default), check box "ok", "a" with kids "x" and "y", a field
+// not to be exported, a required signature, a required text "req" and a button whose
+// widgets are its kids.
+class AcroFormTest : public ::testing::Test {
+protected:
+    void SetUp() override { Load("(filled)"); }
+
+    void Load(const std::string& requiredValue) {
+        Testing::PdfBuilder pdf;
+        pdf.Object(1, "<</Type /Catalog /AcroForm 2 0 R>>");
+        pdf.Object(2, "<</Fields [3 0 R 4 0 R 5 0 R 8 0 R 9 0 R 10 0 R 11 0 R]>>");
+        pdf.Object(3, "<</FT /Tx /T (name) /V (John Smith) /DV (Nobody)>>");
+        pdf.Object(4,
+                   "<</FT /Btn /T (ok) /V /Yes /AS /Yes /Subtype /Widget "
+                   "/AP <</N <</Yes 20 0 R /Off 20 0 R>>>>>>");
+        pdf.Object(5, "<</T (a) /FT /Tx /Kids [6 0 R 7 0 R]>>");
+        pdf.Object(6, "<</T (x) /Parent 5 0 R /V (1)>>");
+        pdf.Object(7, "<</T (y) /Parent 5 0 R /V (x&y=z)>>");
+        pdf.Object(8, "<</FT /Tx /T (hidden) /Ff 8 /V (secret)>>");
+        pdf.Object(9, "<</FT /Sig /T (sig) /Ff 2>>");
+        pdf.Object(10, "<</FT /Tx /T (req) /Ff 2 /V " + requiredValue + ">>");
+        pdf.Object(11, "<</FT /Btn /T (radio) /V /B /Kids [12 0 R 13 0 R]>>");
+        pdf.Object(12, "<</Subtype /Widget /AS /Off /AP <</N <</A 20 0 R /Off 20 0 R>>>>>>");
+        pdf.Object(13, "<</Subtype /Widget /AS /B /AP <</N <</B 20 0 R /Off 20 0 R>>>>>>");
+        pdf.Object(20, "<<>>");
+        const int64_t xref = pdf.Xref(pdf.Objects(), "/Size 21 /Root 1 0 R");
+        file_ = std::make_unique<PDFFile>();
+        file_->Load(scratch_.Write("form-" + std::to_string(++loads_) + ".pdf", pdf.Finish(xref)));
+        PDFObjectReference formReference(2, 0);
+        form_ = std::make_unique<AcroForm>(*file_, &formReference);
+        form_->SetMessageHandler([this](std::u16string_view title, std::u16string_view text) {
+            messages_.push_back(std::u16string(title) + u"|" + std::u16string(text));
+        });
+    }
+
+    PDFObjectDictionary& Dictionary(uint32_t number) {
+        return *file_->LoadObjByRef(PDFObjectReference(number, 0))->GetDictionary(*file_);
+    }
+    std::string Name(uint32_t number, const char* key) {
+        const PDFObject* value = Dictionary(number).GetObject(key);
+        return value != nullptr && value->GetType() == EPOT_Name
+                   ? static_cast<const PDFObjectName*>(value)->GetValue()
+                   : "(none)";
+    }
+    static FormFieldEntry ByName(std::string name) { return {nullptr, std::move(name), true}; }
+    static FormFieldEntry ByReference(uint32_t number) {
+        return {std::make_shared<PDFObjectReference>(number, 0), {}, false};
+    }
+
+    Testing::ScratchFolder scratch_;
+    int loads_ = 0;
+    std::unique_ptr<PDFFile> file_;
+    std::unique_ptr<AcroForm> form_;
+    std::vector<std::u16string> messages_;
+};
+
+TEST_F(AcroFormTest, UrlEncodedDataEscapesValuesAndLeavesOutWhatIsNotExported) {
+    EXPECT_EQ(form_->ExportUrlEncoded({}, false),
+              "name=John%20Smith&ok=Yes&a.x=1&a.y=x%26y%3Dz&req=filled&radio=B&");
+    // Selection by root: listed roots only with include set, the others without it.
+    EXPECT_EQ(form_->ExportUrlEncoded({ByName("a"), ByReference(4)}, true),
+              "ok=Yes&a.x=1&a.y=x%26y%3Dz&");
+    EXPECT_EQ(form_->ExportUrlEncoded({ByName("a"), ByName("name"), ByName("req"), ByName("radio")},
+                                      false),
+              "ok=Yes&");
+    // A kid's name does not select it: selection is by root.
+    EXPECT_EQ(form_->ExportUrlEncoded({ByName("a.x")}, true), "");
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(AcroFormTest, EmptyRequiredFieldRefusesBothExports) {
+    Load("()");
+    EXPECT_EQ(form_->ExportUrlEncoded({}, false), "");
+    EXPECT_EQ(form_->ExportFDF({}, false), nullptr);
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_[0],
+              u"Export Form|You must fill in the field 'req', please, enter the value.");
+    // Without the required field the export goes through.
+    EXPECT_NE(form_->ExportFDF({ByName("req")}, false), nullptr);
+}
+
+TEST_F(AcroFormTest, FdfExportHoldsTheSelectedValues) {
+    std::unique_ptr<FdfDocument> fdf = form_->ExportFDF({}, false);
+    ASSERT_NE(fdf, nullptr);
+    EXPECT_EQ(fdf->GetValue("name"), u"John Smith");
+    EXPECT_EQ(fdf->GetValue("a.y"), u"x&y=z");
+    EXPECT_EQ(fdf->GetValue("hidden"), std::nullopt);
+    EXPECT_EQ(fdf->GetValue("sig"), std::nullopt);
+    EXPECT_EQ(fdf->GetFieldCount(), 6u);
+}
+
+TEST_F(AcroFormTest, ResetSetsDefaultsOfTheSelectedRoots) {
+    form_->ResetFields({ByName("name")}, true);
+    EXPECT_EQ(form_->GetValue("name"), u"Nobody");
+    EXPECT_EQ(form_->GetValue("ok"), u"Yes");
+
+    form_->ResetFields({ByName("name")}, false);
+    EXPECT_EQ(form_->GetValue("name"), u"Nobody");
+    EXPECT_EQ(form_->GetValue("ok"), u"");
+    EXPECT_EQ(Name(4, "AS"), "Off");
+    EXPECT_EQ(form_->GetValue("a.x"), u"");
+    EXPECT_EQ(Name(12, "AS"), "Off");
+    EXPECT_EQ(Name(13, "AS"), "Off");
+    const PDFObject* need = Dictionary(2).GetObject("NeedAppearances");
+    ASSERT_NE(need, nullptr);
+    EXPECT_EQ(need->GetType(), EPOT_Bool);
+
+    // Empty list with include set: nothing.
+    Load("(filled)");
+    form_->ResetFields({}, true);
+    EXPECT_EQ(form_->GetValue("name"), u"John Smith");
+    EXPECT_EQ(Dictionary(2).GetObject("NeedAppearances"), nullptr);
+}
+
+TEST_F(AcroFormTest, ImportSetsNamedFieldsAndButtonStates) {
+    FdfDocument fdf;
+    fdf.SetValue("a.x", u"\u20ac 5");
+    fdf.SetValue("ok", u"Off");
+    fdf.SetValue("radio", u"A");
+    fdf.SetValue("nothing.here", u"ignored");
+    form_->ImportFDF(fdf);
+    EXPECT_EQ(form_->GetValue("a.x"), u"\u20ac 5");
+    EXPECT_EQ(Name(4, "V"), "Off");
+    EXPECT_EQ(Name(4, "AS"), "Off");
+    EXPECT_EQ(Name(11, "V"), "A");
+    EXPECT_EQ(Name(12, "AS"), "A");
+    EXPECT_EQ(Name(13, "AS"), "Off");
+    EXPECT_EQ(form_->GetFieldNames(), (std::vector<std::string>{"name", "ok", "a.x", "a.y",
+                                                                "hidden", "sig", "req", "radio"}));
+}
+
+TEST_F(AcroFormTest, FormsWithoutFieldsAndFieldLoopsAreHarmless) {
+    AcroForm none(*file_, nullptr);
+    EXPECT_EQ(none.ExportUrlEncoded({}, false), "");
+    none.ResetFields({}, false);
+
+    Testing::PdfBuilder pdf;
+    pdf.Object(1, "<</Type /Catalog>>");
+    pdf.Object(2, "<</Fields [3 0 R 3 0 R]>>");
+    pdf.Object(3, "<</T (loop) /Kids [3 0 R 4 0 R]>>");
+    pdf.Object(4, "<</T (kid) /V (v) /Kids [3 0 R]>>");
+    const int64_t xref = pdf.Xref(pdf.Objects(), "/Size 5 /Root 1 0 R");
+    PDFFile file;
+    file.Load(scratch_.Write("loop.pdf", pdf.Finish(xref)));
+    PDFObjectReference reference(2, 0);
+    AcroForm looped(file, &reference);
+    EXPECT_EQ(looped.ExportUrlEncoded({}, false), "loop.kid=v&");
+}
+
+}  // namespace
+}  // namespace Core
