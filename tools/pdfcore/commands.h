@@ -15,5 +15,7 @@ using Command = int (*)(const std::vector<std::string>& arguments, std::ostream&
 int RunInfo(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Loads every indirect object with its stream data; reports how many loaded and failed.
 int RunObjects(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Loads a file and writes it anew through the file writer.
+int RunCopy(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace PdfcoreTool

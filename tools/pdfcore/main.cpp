@@ -17,6 +17,7 @@ struct Entry {
 constexpr Entry kCommands[] = {
     {"info", "info FILE", PdfcoreTool::RunInfo},
     {"objects", "objects [-v] FILE", PdfcoreTool::RunObjects},
+    {"copy", "copy IN OUT", PdfcoreTool::RunCopy},
 };
 
 int Usage(std::ostream& err) {

@@ -1,0 +1,67 @@
+// pdfcore copy IN OUT: loads a file and writes it anew through the file writer.
+#include <filesystem>
+#include <ostream>
+#include <system_error>
+
+#include "base/core_exception.h"
+#include "base/file.h"
+#include "engine/pdf_core.h"
+#include "parser/pdf_file.h"
+#include "parser/save_context.h"
+#include "tools/pdfcore/commands.h"
+#include "tools/pdfcore/tool_support.h"
+
+namespace PdfcoreTool {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes `file` into a new file beside `target` and puts it in place only when the save is
+// complete, so that a failed save leaves no partial target behind and IN may equal OUT.
+bool SaveTo(Core::PDFFile& file, const fs::path& target, std::ostream& err) {
+    const fs::path partial = target.parent_path() / ("." + target.filename().string() + "." +
+                                                     Core::PDFCore::NewGuidName() + ".part");
+    Core::File output;
+    if (!output.Create(partial)) {
+        err << "pdfcore: cannot create " << partial.string() << "\n";
+        return false;
+    }
+    bool saved = false;
+    try {
+        SaveContext context;
+        saved = file.Save(output, context);
+    } catch (const Core::CCore_Exception& e) {
+        err << "pdfcore: cannot write " << target.string() << ": error code " << e.GetCode() << "\n"
+            << e.what();
+    }
+    output.Close();
+    std::error_code error;
+    if (saved) {
+        fs::rename(partial, target, error);
+        if (error) {
+            err << "pdfcore: cannot replace " << target.string() << ": " << error.message() << "\n";
+            saved = false;
+        }
+    }
+    if (!saved) {
+        fs::remove(partial, error);
+    }
+    return saved;
+}
+
+}  // namespace
+
+int RunCopy(const std::vector<std::string>& arguments, std::ostream& /*out*/, std::ostream& err) {
+    if (arguments.size() != 2) {
+        err << "usage: pdfcore copy IN OUT\n";
+        return 2;
+    }
+    Core::PDFFile file;
+    if (!LoadFile(file, arguments[0], err)) {
+        return 1;
+    }
+    return SaveTo(file, arguments[1], err) ? 0 : 1;
+}
+
+}  // namespace PdfcoreTool
