@@ -74,10 +74,10 @@ bool PDFFile::Save(File& target, SaveContext& context) {
     context.BeginXrefStage();
     const int64_t tableOffset = out.GetPosition();
     table->SetPrev(0);
-    // Size must exceed every number written, whatever the store was told at load.
-    const int64_t size =
-        std::max<int64_t>(store_->GetNextNumber(), static_cast<int64_t>(table->GetMaxNumber()) + 1);
-    table->SetSize(static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX)));
+    // Size is one more than the largest number written: numbers of objects not written (object
+    // streams, unreachable objects at the end) are not part of the new file.
+    table->SetSize(static_cast<int32_t>(
+        std::min<int64_t>(static_cast<int64_t>(table->GetMaxNumber()) + 1, INT32_MAX)));
     if (const PDFObject* root = xrefTable_->GetRoot()) {
         table->SetRoot(*root);
     }
