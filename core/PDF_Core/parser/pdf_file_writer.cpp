@@ -26,6 +26,9 @@ constexpr int32_t kOutputBlock = 65536;
 // The comment line after the version: four bytes above 127 that mark the file as binary.
 constexpr std::string_view kBinaryMarker = "%\xE2\xE3\xCF\xD3\n";
 
+// Where the table starts at the earliest.
+constexpr int64_t kMinimumTableOffset = 256;
+
 using WorkList = std::vector<std::shared_ptr<PDFObjectReference>>;
 
 void WriteDecimal(OutputBuffer& out, int64_t value) {
@@ -43,7 +46,7 @@ void Push(WorkList& work, const PDFObjectReference& reference) {
 
 bool PDFFile::Save(File& target, SaveContext& context) {
     // A whole new file: whatever the target held before goes.
-    if (target.Seek(0) == 0xFFFFFFFFu || !target.SetEndOfFile()) {
+    if (target.GetSize() > 0 && (target.Seek(0) == 0xFFFFFFFFu || !target.SetEndOfFile())) {
         CORE_THROW(CBuffer_Exception, 5, "Flush buffer. Cannot write to the file");
     }
     CFile_Output_Buffer out(&target, kOutputBlock);
@@ -72,6 +75,13 @@ bool PDFFile::Save(File& target, SaveContext& context) {
     context.Finish();
 
     context.BeginXrefStage();
+    // The reader refuses files shorter than its 256-byte header window; a tiny document gets a
+    // comment line of padding so that it can always be opened again.
+    if (const int64_t position = out.GetPosition(); position < kMinimumTableOffset) {
+        out.PutChar('%');
+        out.WriteString(std::string(static_cast<size_t>(kMinimumTableOffset - position - 2), ' '));
+        out.PutChar('\n');
+    }
     const int64_t tableOffset = out.GetPosition();
     table->SetPrev(0);
     // Size is one more than the largest number written: numbers of objects not written (object
