@@ -182,36 +182,31 @@ std::shared_ptr<EmbeddedFile> PDFFileSpecification::GetPreferredEmbeddedFile() c
     return nullptr;
 }
 
+PDFFileSpecification::DiskInfo PDFFileSpecification::ReadDiskInfo(PDFFile& file) const {
+    DiskInfo info;
+    EmbeddedFile::ReadFileInfo(GetPath(file), info.size, info.created, info.modified);
+    return info;
+}
+
 int64_t PDFFileSpecification::GetFileSize(PDFFile& file) const {
     if (auto embedded = GetPreferredEmbeddedFile()) {
         return embedded->GetSize();
     }
-    int64_t size = 0;
-    PDFDate created(std::string_view{});
-    PDFDate modified(std::string_view{});
-    return EmbeddedFile::ReadFileInfo(GetPath(file), size, created, modified) ? size : 0;
+    return ReadDiskInfo(file).size;
 }
 
 PDFDate PDFFileSpecification::GetCreationDate(PDFFile& file) const {
     if (auto embedded = GetPreferredEmbeddedFile()) {
         return embedded->GetCreationDate();
     }
-    int64_t size = 0;
-    PDFDate created(std::string_view{});
-    PDFDate modified(std::string_view{});
-    EmbeddedFile::ReadFileInfo(GetPath(file), size, created, modified);
-    return created;
+    return ReadDiskInfo(file).created;
 }
 
 PDFDate PDFFileSpecification::GetModDate(PDFFile& file) const {
     if (auto embedded = GetPreferredEmbeddedFile()) {
         return embedded->GetModDate();
     }
-    int64_t size = 0;
-    PDFDate created(std::string_view{});
-    PDFDate modified(std::string_view{});
-    EmbeddedFile::ReadFileInfo(GetPath(file), size, created, modified);
-    return modified;
+    return ReadDiskInfo(file).modified;
 }
 
 void PDFFileSpecification::Load(const PDFObject* specification, PDFFile& file) {

@@ -86,6 +86,14 @@ public:
     static bool IsUnc(std::u16string_view path);
 
 private:
+    // Size and dates of the file at GetPath; 0 and empty dates when it cannot be opened.
+    struct DiskInfo {
+        int64_t size = 0;
+        PDFDate created{std::string_view()};
+        PDFDate modified{std::string_view()};
+    };
+    DiskInfo ReadDiskInfo(PDFFile& file) const;
+
     int32_t fileSystem_ = kFileSystemDefault;
     std::string f_;
     std::u16string uf_;
