@@ -1,6 +1,7 @@
 // The page content of files made by Ghostscript, groff through ps2pdf, LibreOffice and cairo:
-// every page parses without a syntax error and gives the same operators, in order, as an
-// independent tokeniser (content_operators.py) over the same decoded bytes from qpdf.
+// `pdfcore content` lists every page without a syntax error and with the same operators, in
+// order, as an independent tokeniser (content_operators.py) finds in the decoded bytes that
+// qpdf gives for the page.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <vector>
 
 #include "base/test_scratch_folder.h"
-#include "content/recording_content_adaptor.h"
 #include "tests/codecs/tool_runner.h"
 #include "tests/content/qpdf_page_contents.h"
 
@@ -20,87 +20,6 @@ namespace {
 
 using CodecInterop::RunTool;
 using Testing::ScratchFolder;
-
-// The operator of each adaptor operation.
-const std::map<std::string, std::string, std::less<>>& Operators() {
-    static const std::map<std::string, std::string, std::less<>> operators = {
-        {"SaveGraphicsState", "q"},
-        {"RestoreGraphicsState", "Q"},
-        {"ConcatMatrix", "cm"},
-        {"SetLineWidth", "w"},
-        {"SetLineCap", "J"},
-        {"SetLineJoin", "j"},
-        {"SetMiterLimit", "M"},
-        {"SetDash", "d"},
-        {"SetRenderingIntent", "ri"},
-        {"SetFlatness", "i"},
-        {"SetGraphicsState", "gs"},
-        {"MoveTo", "m"},
-        {"LineTo", "l"},
-        {"CurveTo", "c"},
-        {"CurveToV", "v"},
-        {"CurveToY", "y"},
-        {"Rectangle", "re"},
-        {"ClosePath", "h"},
-        {"Stroke", "S"},
-        {"CloseStroke", "s"},
-        {"Fill", "f"},
-        {"EvenOddFill", "f*"},
-        {"FillStroke", "B"},
-        {"EvenOddFillStroke", "B*"},
-        {"CloseFillStroke", "b"},
-        {"CloseEvenOddFillStroke", "b*"},
-        {"EndPath", "n"},
-        {"Clip", "W"},
-        {"EvenOddClip", "W*"},
-        {"BeginText", "BT"},
-        {"EndText", "ET"},
-        {"SetCharSpacing", "Tc"},
-        {"SetWordSpacing", "Tw"},
-        {"SetHorizontalScaling", "Tz"},
-        {"SetTextLeading", "TL"},
-        {"SetFont", "Tf"},
-        {"SetTextRenderMode", "Tr"},
-        {"SetTextRise", "Ts"},
-        {"MoveText", "Td"},
-        {"MoveTextSetLeading", "TD"},
-        {"SetTextMatrix", "Tm"},
-        {"NextLine", "T*"},
-        {"ShowText", "Tj"},
-        {"NextLineShowText", "'"},
-        {"SetSpacingNextLineShowText", "\""},
-        {"ShowTextArray", "TJ"},
-        {"SetCharWidth", "d0"},
-        {"SetCacheDevice", "d1"},
-        {"SetStrokeColorSpace", "CS"},
-        {"SetFillColorSpace", "cs"},
-        {"SetStrokeColor", "SC"},
-        {"SetStrokeColorPattern", "SCN"},
-        {"SetStrokeColorN", "SCN"},
-        {"SetFillColor", "sc"},
-        {"SetFillColorPattern", "scn"},
-        {"SetFillColorN", "scn"},
-        {"SetStrokeGray", "G"},
-        {"SetFillGray", "g"},
-        {"SetStrokeRgb", "RG"},
-        {"SetFillRgb", "rg"},
-        {"SetStrokeCmyk", "K"},
-        {"SetFillCmyk", "k"},
-        {"PaintShading", "sh"},
-        {"DrawInlineImage", "BI"},
-        {"DrawXObject", "Do"},
-        {"MarkPoint", "MP"},
-        {"MarkPointWithPropertyName", "DP"},
-        {"MarkPointWithProperties", "DP"},
-        {"BeginMarkedContent", "BMC"},
-        {"BeginMarkedContentWithPropertyName", "BDC"},
-        {"BeginMarkedContentWithProperties", "BDC"},
-        {"EndMarkedContent", "EMC"},
-        {"BeginCompatibility", "BX"},
-        {"EndCompatibility", "EX"},
-    };
-    return operators;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -111,13 +30,17 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-std::vector<std::string> OurOperators(const std::string& content, uint32_t& errors) {
-    Testing::RecordingContentAdaptor recorder;
-    errors = Testing::ParseContent(content, recorder);
+// The operators of one page as `pdfcore content` lists them: the last word of each line, BI
+// for an inline image. Syntax errors would show on its error stream.
+std::vector<std::string> PdfcoreOperators(const ScratchFolder& scratch, const std::string& pdf,
+                                          size_t page) {
+    const auto listing = RunTool(scratch, {std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore",
+                                           "content", pdf, std::to_string(page)});
+    EXPECT_EQ(listing.exitCode, 0) << listing.err;
+    EXPECT_EQ(listing.err, "");
     std::vector<std::string> operators;
-    for (const std::string& call : recorder.Calls()) {
-        const auto found = Operators().find(std::string_view(call).substr(0, call.find(' ')));
-        operators.push_back(found == Operators().end() ? "?" + call : found->second);
+    for (const std::string& line : Lines(listing.out)) {
+        operators.push_back(line.rfind("BI ", 0) == 0 ? "BI" : line.substr(line.rfind(' ') + 1));
     }
     return operators;
 }
@@ -154,9 +77,7 @@ std::map<std::string, size_t> CheckFile(const ScratchFolder& scratch, const std:
     std::map<std::string, size_t> seen;
     for (size_t i = 0; i < pages.size() && i < expected.size(); ++i) {
         SCOPED_TRACE("page " + std::to_string(i + 1));
-        uint32_t errors = 0;
-        const std::vector<std::string> ours = OurOperators(pages[i], errors);
-        EXPECT_EQ(errors, 0u);
+        const std::vector<std::string> ours = PdfcoreOperators(scratch, pdf, i + 1);
         EXPECT_EQ(ours, expected[i]);
         for (const std::string& op : ours) {
             ++seen[op];
@@ -206,6 +127,24 @@ TEST(ContentInterop, GhostscriptPathsTextAndInlineImages) {
     for (const char* op : {"BI", "Tf", "'", "c", "f*", "W", "d", "scn", "cm"}) {
         EXPECT_GT(seen.count(op), 0u) << op;
     }
+}
+
+TEST(ContentInterop, PdfcoreContentArguments) {
+    ScratchFolder scratch;
+    const std::string pdf = GhostscriptFile(scratch);
+    const std::string pdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+    for (const char* page : {"0", "x", "1x", "-1"}) {
+        EXPECT_EQ(RunTool(scratch, {pdfcore, "content", pdf, page}).exitCode, 2) << page;
+    }
+    EXPECT_EQ(RunTool(scratch, {pdfcore, "content", pdf}).exitCode, 2);
+    const auto missing = RunTool(scratch, {pdfcore, "content", pdf, "3"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("the file has 2 pages"), std::string::npos) << missing.err;
+    const auto first = RunTool(scratch, {pdfcore, "content", pdf, "1"});
+    EXPECT_EQ(first.exitCode, 0);
+    EXPECT_NE(first.out.find("(Content stream check: paths, text, images) Tj\n"),
+              std::string::npos);
+    EXPECT_NE(first.out.find("BI /BPC 8 /CS /G "), std::string::npos) << first.out;
 }
 
 TEST(ContentInterop, CairoRewriteOfTheSameFile) {

@@ -17,5 +17,7 @@ int RunInfo(const std::vector<std::string>& arguments, std::ostream& out, std::o
 int RunObjects(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Loads a file and writes it anew through the file writer.
 int RunCopy(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// The operations of one page's content, a line each: operands as PDF syntax, then the operator.
+int RunContent(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace PdfcoreTool

@@ -18,6 +18,7 @@ constexpr Entry kCommands[] = {
     {"info", "info FILE", PdfcoreTool::RunInfo},
     {"objects", "objects [-v] FILE", PdfcoreTool::RunObjects},
     {"copy", "copy IN OUT", PdfcoreTool::RunCopy},
+    {"content", "content FILE PAGE", PdfcoreTool::RunContent},
 };
 
 int Usage(std::ostream& err) {
