@@ -323,8 +323,11 @@ std::map<uint16_t, int32_t> FreeTypeFace::UnicodeToGlyph() {
             continue;
         const std::shared_ptr<CodeConverter> converter = CreateCodeConverter(charmap);
         FT_Set_Charmap(face_, charmap);
+        // A code beyond 16 bits has no key of its own: cut to 16 bits it would take the place
+        // of another character.
         WalkCurrentCharmap([&](FT_ULong code, FT_UInt glyph) {
-            map[converter->Convert(static_cast<uint32_t>(code))] = static_cast<int32_t>(glyph);
+            if (code <= 0xFFFF)
+                map[converter->Convert(static_cast<uint32_t>(code))] = static_cast<int32_t>(glyph);
         });
     }
     if (HasGlyphNames()) {
