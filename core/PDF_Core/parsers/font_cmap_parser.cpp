@@ -249,10 +249,18 @@ std::unique_ptr<PDFObject> FontCMapParser::ParseObject(Token first) {
     };
     std::vector<Frame> frames;
     int32_t stackEntries = kBaseEntries;
-    auto open = [&](Frame frame) {
-        stackEntries += frame.entries;
+    // Opens an array (closer "]") or a dictionary closed by `closer`.
+    auto open = [&](bool isArray, int32_t closer, int32_t entries) {
+        stackEntries += entries;
         if (stackEntries > kMaxStackEntries)
             yyerror("parser stack overflow");
+        Frame frame;
+        if (isArray)
+            frame.array = std::make_unique<PDFObjectArray>();
+        else
+            frame.dictionary = std::make_unique<PDFObjectDictionary>();
+        frame.closer = closer;
+        frame.entries = entries;
         frames.push_back(std::move(frame));
     };
 
@@ -283,11 +291,7 @@ std::unique_ptr<PDFObject> FontCMapParser::ParseObject(Token first) {
                     if (next.code == kCMapDict) {
                         Expect(kCMapDup);
                         Expect(kCMapBegin);
-                        Frame frame;
-                        frame.dictionary = std::make_unique<PDFObjectDictionary>();
-                        frame.closer = kCMapEndKeyword;
-                        frame.entries = kDictDictionaryEntries;
-                        open(std::move(frame));
+                        open(false, kCMapEndKeyword, kDictDictionaryEntries);
                         token = Next();
                         continue;
                     }
@@ -304,24 +308,14 @@ std::unique_ptr<PDFObject> FontCMapParser::ParseObject(Token first) {
                 case kCMapHexString:
                     done = std::make_unique<PDFObjectHexString>(HexDigitsToBytes(token.value.text));
                     break;
-                case kCMapDictionaryBegin: {
-                    Frame frame;
-                    frame.dictionary = std::make_unique<PDFObjectDictionary>();
-                    frame.closer = kCMapDictionaryEnd;
-                    frame.entries = kBracketDictionaryEntries;
-                    open(std::move(frame));
+                case kCMapDictionaryBegin:
+                case kCMapArrayBegin:
+                    if (token.code == kCMapArrayBegin)
+                        open(true, kCMapArrayEnd, kArrayEntries);
+                    else
+                        open(false, kCMapDictionaryEnd, kBracketDictionaryEntries);
                     token = Next();
                     continue;
-                }
-                case kCMapArrayBegin: {
-                    Frame frame;
-                    frame.array = std::make_unique<PDFObjectArray>();
-                    frame.closer = kCMapArrayEnd;
-                    frame.entries = kArrayEntries;
-                    open(std::move(frame));
-                    token = Next();
-                    continue;
-                }
                 default:
                     yyerror("parse error");
             }
