@@ -1,7 +1,7 @@
 # The two set-up commands of the README: `make run` and `make test`.
 # Both install what is missing, configure and build; `run` then starts the main program.
 
-JOBS        ?= $(shell nproc)
+JOBS        ?= $(shell scripts/jobs)
 BUILD       ?= build
 SANITIZE    ?= build-sanitize
 FUZZ        ?= build-fuzz
