@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "colour/color_space_cie.h"
 #include "colour/color_space_device.h"
+#include "images/dct_codec.h"
+#include "images/image_decode.h"
 
 namespace Core {
 namespace {
@@ -43,6 +47,22 @@ TEST(ImageColorSpace, LabEncodesByItsRanges) {
     EXPECT_NEAR(back[2], 100.0f, 0.01f);
     EXPECT_EQ(lab.GetDefaultColor(), (std::vector<float>{0.0f, 0.0f, 0.0f}));
     EXPECT_THROW(lab.EncodeComponents({1.0f}, bytes), std::out_of_range);
+}
+
+TEST(ImageColorSpace, CStyleDecodeReportsTheSpace) {
+    const std::vector<uint8_t> pixels(4 * 4 * 3, 90);
+    MallocBuffer jpeg;
+    ASSERT_TRUE(EncodeJPEGPixels(pixels, 4, 4, 3, 2, jpeg));
+    uint8_t* out = nullptr;
+    int32_t size = 0;
+    std::shared_ptr<ColorSpace> space;
+    ASSERT_TRUE(DecodeImage(jpeg.Data(), static_cast<int32_t>(jpeg.Size()), &out, &size, &space));
+    EXPECT_EQ(size, 48);
+    EXPECT_EQ(space, ColorSpaceDeviceRgb::GetShared());
+    std::free(out);
+    EXPECT_FALSE(DecodeImage(jpeg.Data(), 3, &out, &size, &space));
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(size, 0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "images/image_decode.h"
 
+#include "colour/color_space.h"
 #include "images/dct_codec.h"
+#include "images/image_color_space.h"
 #include "images/jpx_codec.h"
 
 namespace Core {
@@ -15,6 +17,21 @@ bool DecodeImage(std::span<const uint8_t> data, MallocBuffer& output, ImageCodec
     }
     output.Reset();
     return false;
+}
+
+bool DecodeImage(const uint8_t* data, int32_t size, uint8_t** output, int32_t* outputSize,
+                 std::shared_ptr<ColorSpace>* colorSpace) {
+    ImageCodecInfo info;
+    const bool ok = CallCodec(data, size, output, outputSize,
+                              [&](std::span<const uint8_t> in, MallocBuffer& out) {
+                                  return DecodeImage(in, out, &info);
+                              });
+    if (ok && colorSpace != nullptr) {
+        if (std::shared_ptr<ColorSpace> space = MakeImageColorSpace(info.family)) {
+            *colorSpace = std::move(space);
+        }
+    }
+    return ok;
 }
 
 }  // namespace Core
