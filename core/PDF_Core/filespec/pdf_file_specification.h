@@ -76,6 +76,12 @@ public:
     void SetEmbeddedFile(std::shared_ptr<EmbeddedFile> embedded) {
         embedded_[kSlotF] = std::move(embedded);
     }
+    // The record becomes the only one (in F): no older content stays behind under UF or
+    // another key, where readers that prefer that key would find it.
+    void ReplaceEmbeddedFiles(std::shared_ptr<EmbeddedFile> embedded) {
+        embedded_.fill(nullptr);
+        embedded_[kSlotF] = std::move(embedded);
+    }
 
     // Windows path to PDF form: C:\Docs\a.pdf becomes /C/Docs/a.pdf, Docs\a.pdf Docs/a.pdf;
     // UNC paths stay unchanged.
