@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "colour/resource_context.h"
 #include "engine/icc_profile.h"
 #include "engine/pdf_core.h"
 #include "objects/pdf_object_name.h"
@@ -21,13 +22,14 @@ ColorSpace::ColorSpace() : Resource(kColorSpace) {}
 
 ColorSpace::~ColorSpace() = default;
 
-void ColorSpace::DoLoad(PDFObject* /*object*/, Repository* /*repository*/) {}
+void ColorSpace::DoLoad(PDFObject* /*object*/, ResourceContext* /*context*/) {}
 
-std::unique_ptr<PDFObject> ColorSpace::DoSave(Repository* /*repository*/) {
+std::unique_ptr<PDFObject> ColorSpace::DoSave(ResourceContext* /*context*/) {
     return nullptr;
 }
 
 void ColorSpace::DoUnload() {
+    std::lock_guard guard(transformLock_);
     toRgbTransform_.reset();
     fromRgbTransform_.reset();
 }
@@ -90,27 +92,52 @@ void ColorSpace::BuildFromRGBTransform(int32_t intent) {
         intent);
 }
 
-void ColorSpace::SetToRGBTransform(std::shared_ptr<IccTransform> transform, int32_t intent) {
+void ColorSpace::SetToRGBTransform(std::shared_ptr<const IccTransform> transform, int32_t intent) {
+    std::lock_guard guard(transformLock_);
     toRgbTransform_ = std::move(transform);
     toRgbIntent_ = intent;
 }
 
-void ColorSpace::SetFromRGBTransform(std::shared_ptr<IccTransform> transform, int32_t intent) {
+void ColorSpace::SetFromRGBTransform(std::shared_ptr<const IccTransform> transform,
+                                     int32_t intent) {
+    std::lock_guard guard(transformLock_);
     fromRgbTransform_ = std::move(transform);
     fromRgbIntent_ = intent;
 }
 
-const IccTransform& ColorSpace::ToRGBTransformFor(int32_t intent) {
+std::shared_ptr<const IccTransform> ColorSpace::GetToRGBTransform() const {
+    std::lock_guard guard(transformLock_);
+    return toRgbTransform_;
+}
+
+int32_t ColorSpace::GetToRGBIntent() const {
+    std::lock_guard guard(transformLock_);
+    return toRgbIntent_;
+}
+
+std::shared_ptr<const IccTransform> ColorSpace::GetFromRGBTransform() const {
+    std::lock_guard guard(transformLock_);
+    return fromRgbTransform_;
+}
+
+int32_t ColorSpace::GetFromRGBIntent() const {
+    std::lock_guard guard(transformLock_);
+    return fromRgbIntent_;
+}
+
+std::shared_ptr<const IccTransform> ColorSpace::ToRGBTransformFor(int32_t intent) {
+    std::lock_guard guard(transformLock_);
     if (toRgbTransform_ == nullptr || toRgbIntent_ != intent)
         BuildToRGBTransform(intent);
     if (toRgbTransform_ == nullptr)  // A kind that builds nothing converts to white.
         SetToRGBTransform(
             std::make_shared<IccTransform>(nullptr, IccPixelFormat{}, nullptr, kRgbFormat, intent),
             intent);
-    return *toRgbTransform_;
+    return toRgbTransform_;
 }
 
-const IccTransform& ColorSpace::FromRGBTransformFor(int32_t intent) {
+std::shared_ptr<const IccTransform> ColorSpace::FromRGBTransformFor(int32_t intent) {
+    std::lock_guard guard(transformLock_);
     if (fromRgbTransform_ == nullptr || fromRgbIntent_ != intent)
         BuildFromRGBTransform(intent);
     if (fromRgbTransform_ == nullptr)
@@ -118,7 +145,7 @@ const IccTransform& ColorSpace::FromRGBTransformFor(int32_t intent) {
             std::make_shared<IccTransform>(nullptr, kRgbFormat, nullptr,
                                            IccPixelFormat{GetComponentCount(), 0, false}, intent),
             intent);
-    return *fromRgbTransform_;
+    return fromRgbTransform_;
 }
 
 // One pixel's buffer, large enough for the space's components and for the transform's format
@@ -129,7 +156,8 @@ std::vector<uint8_t> ColorSpace::PixelBuffer(const IccPixelFormat& format) const
 }
 
 uint32_t ColorSpace::ToRGB(const std::vector<float>& components, int32_t intent) {
-    const IccTransform& transform = ToRGBTransformFor(intent);
+    const std::shared_ptr<const IccTransform> held = ToRGBTransformFor(intent);
+    const IccTransform& transform = *held;
     std::vector<uint8_t> encoded = PixelBuffer(transform.GetInputFormat());
     EncodeComponents(components, encoded.data());
     std::vector<uint8_t> rgb = PixelBuffer(transform.GetOutputFormat());
@@ -138,7 +166,8 @@ uint32_t ColorSpace::ToRGB(const std::vector<float>& components, int32_t intent)
 }
 
 std::vector<float> ColorSpace::FromRGB(uint32_t packed, int32_t intent) {
-    const IccTransform& transform = FromRGBTransformFor(intent);
+    const std::shared_ptr<const IccTransform> held = FromRGBTransformFor(intent);
+    const IccTransform& transform = *held;
     std::vector<uint8_t> rgb = PixelBuffer(transform.GetInputFormat());
     rgb[0] = static_cast<uint8_t>(packed >> 16);
     rgb[1] = static_cast<uint8_t>(packed >> 8);
@@ -149,18 +178,33 @@ std::vector<float> ColorSpace::FromRGB(uint32_t packed, int32_t intent) {
 }
 
 void ColorSpace::ToRGBPixels(const uint8_t* input, int32_t count, int32_t intent, uint8_t* output) {
-    ToRGBTransformFor(intent).Transform(input, output, count);
+    ToRGBTransformFor(intent)->Transform(input, output, count);
 }
 
 void ColorSpace::FromRGBPixels(const uint8_t* input, int32_t count, int32_t intent,
                                uint8_t* output) {
-    FromRGBTransformFor(intent).Transform(input, output, count);
+    FromRGBTransformFor(intent)->Transform(input, output, count);
 }
 
 std::unique_ptr<PDFObject> ColorSpace::SaveAsName(const char* name) const {
+    if (std::unique_ptr<PDFObject> reference = KeptReference())
+        return reference;
+    return std::make_unique<PDFObjectName>(name);
+}
+
+std::unique_ptr<PDFObject> ColorSpace::KeptReference() const {
     if (const PDFObjectReference* reference = GetReference())
         return reference->Clone();
-    return std::make_unique<PDFObjectName>(name);
+    return nullptr;
+}
+
+std::unique_ptr<PDFObject> ColorSpace::SaveAsNewObject(std::unique_ptr<PDFObject> object,
+                                                       ResourceContext* context) {
+    if (context == nullptr)
+        return object;
+    std::shared_ptr<PDFObjectReference> reference =
+        context->AddIndirectObject(std::shared_ptr<PDFObject>(std::move(object)));
+    return reference == nullptr ? nullptr : reference->Clone();
 }
 
 }  // namespace Core

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "colour/icc_transform.h"
@@ -17,8 +18,13 @@ class IccProfile;
 // transforms that are built on first use for a rendering intent and kept until another intent
 // is asked for or the space is unloaded.
 //
-// Components go to the colour engine as one byte each (EncodeComponents). A space holds no
-// lock: conversions of one space must not run on two threads at once.
+// Components go to the colour engine as one byte each (EncodeComponents).
+//
+// Spaces are shared by the page workers of every open document, so the cached transforms are
+// guarded by the space's own lock: a conversion takes the transform for its intent under the
+// lock (building it when needed) and converts with its own reference to it, outside the lock.
+// Transforms are made without the colour engine's one-pixel cache, so one transform converts
+// on several threads at once. Nothing else of a loaded space changes while it converts.
 class ColorSpace : public Resource {
 public:
     // The kind codes of GetSpaceKind.
@@ -40,9 +46,9 @@ public:
     ~ColorSpace() override;
 
     // Nothing to read in the base.
-    void DoLoad(PDFObject* object, Repository* repository) override;
+    void DoLoad(PDFObject* object, ResourceContext* context) override;
     // The base has nothing to write and answers none.
-    std::unique_ptr<PDFObject> DoSave(Repository* repository) override;
+    std::unique_ptr<PDFObject> DoSave(ResourceContext* context) override;
     // Drops both cached transforms; the next conversion builds them again.
     void DoUnload() override;
 
@@ -73,22 +79,21 @@ public:
     virtual void BuildToRGBTransform(int32_t intent);
     virtual void BuildFromRGBTransform(int32_t intent);
 
-    const std::shared_ptr<IccTransform>& GetToRGBTransform() const noexcept {
-        return toRgbTransform_;
-    }
-    int32_t GetToRGBIntent() const noexcept { return toRgbIntent_; }
-    const std::shared_ptr<IccTransform>& GetFromRGBTransform() const noexcept {
-        return fromRgbTransform_;
-    }
-    int32_t GetFromRGBIntent() const noexcept { return fromRgbIntent_; }
+    // The cached transforms and the intents they were built for.
+    std::shared_ptr<const IccTransform> GetToRGBTransform() const;
+    int32_t GetToRGBIntent() const;
+    std::shared_ptr<const IccTransform> GetFromRGBTransform() const;
+    int32_t GetFromRGBIntent() const;
+
+    // The cached transform for the intent, built when missing or made for another intent;
+    // never null (a kind that builds nothing gets one that turns every pixel white).
+    std::shared_ptr<const IccTransform> ToRGBTransformFor(int32_t intent);
+    std::shared_ptr<const IccTransform> FromRGBTransformFor(int32_t intent);
 
 protected:
     // Replace a cached transform and its intent together.
-    void SetToRGBTransform(std::shared_ptr<IccTransform> transform, int32_t intent);
-    void SetFromRGBTransform(std::shared_ptr<IccTransform> transform, int32_t intent);
-    // The cached transform for the intent, built when missing or made for another intent.
-    const IccTransform& ToRGBTransformFor(int32_t intent);
-    const IccTransform& FromRGBTransformFor(int32_t intent);
+    void SetToRGBTransform(std::shared_ptr<const IccTransform> transform, int32_t intent);
+    void SetFromRGBTransform(std::shared_ptr<const IccTransform> transform, int32_t intent);
 
     // Component i of a vector; std::out_of_range "invalid vector<T> subscript" past its end.
     static float ComponentAt(const std::vector<float>& components, int32_t index);
@@ -98,12 +103,20 @@ protected:
     // What a device space writes into a Resources dictionary: the kept reference when there is
     // one, otherwise its name.
     std::unique_ptr<PDFObject> SaveAsName(const char* name) const;
+    // A copy of the kept reference, or none.
+    std::unique_ptr<PDFObject> KeptReference() const;
+    // The object made a new indirect object of the context's file, answered as a reference to
+    // it; without a context the object itself.
+    static std::unique_ptr<PDFObject> SaveAsNewObject(std::unique_ptr<PDFObject> object,
+                                                      ResourceContext* context);
 
 private:
+    // Recursive: a build runs under the lock and stores its result through the setters.
+    mutable std::recursive_mutex transformLock_;
     int32_t toRgbIntent_ = 0;
-    std::shared_ptr<IccTransform> toRgbTransform_;
+    std::shared_ptr<const IccTransform> toRgbTransform_;
     int32_t fromRgbIntent_ = 0;
-    std::shared_ptr<IccTransform> fromRgbTransform_;
+    std::shared_ptr<const IccTransform> fromRgbTransform_;
 };
 
 }  // namespace Core

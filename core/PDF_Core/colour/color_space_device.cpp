@@ -6,13 +6,22 @@
 #include "objects/pdf_object.h"
 
 namespace Core {
+namespace {
+
+// The shared device spaces are made before the program's main code runs and live until it
+// exits; pages of every document share them.
+[[maybe_unused]] const bool kSharedDeviceSpacesMade =
+    ColorSpaceDeviceGray::GetShared() != nullptr && ColorSpaceDeviceRgb::GetShared() != nullptr &&
+    ColorSpaceDeviceCmyk::GetShared() != nullptr;
+
+}  // namespace
 
 const std::shared_ptr<ColorSpaceDeviceGray>& ColorSpaceDeviceGray::GetShared() {
     static const auto shared = std::make_shared<ColorSpaceDeviceGray>();
     return shared;
 }
 
-std::unique_ptr<PDFObject> ColorSpaceDeviceGray::DoSave(Repository* /*repository*/) {
+std::unique_ptr<PDFObject> ColorSpaceDeviceGray::DoSave(ResourceContext* /*context*/) {
     return SaveAsName("DeviceGray");
 }
 
@@ -25,7 +34,7 @@ const std::shared_ptr<ColorSpaceDeviceRgb>& ColorSpaceDeviceRgb::GetShared() {
     return shared;
 }
 
-std::unique_ptr<PDFObject> ColorSpaceDeviceRgb::DoSave(Repository* /*repository*/) {
+std::unique_ptr<PDFObject> ColorSpaceDeviceRgb::DoSave(ResourceContext* /*context*/) {
     return SaveAsName("DeviceRGB");
 }
 
@@ -61,7 +70,7 @@ const std::shared_ptr<ColorSpaceDeviceCmyk>& ColorSpaceDeviceCmyk::GetShared() {
     return shared;
 }
 
-std::unique_ptr<PDFObject> ColorSpaceDeviceCmyk::DoSave(Repository* /*repository*/) {
+std::unique_ptr<PDFObject> ColorSpaceDeviceCmyk::DoSave(ResourceContext* /*context*/) {
     return SaveAsName("DeviceCMYK");
 }
 

@@ -14,7 +14,7 @@ class ColorSpaceDeviceGray final : public ColorSpace {
 public:
     static const std::shared_ptr<ColorSpaceDeviceGray>& GetShared();
 
-    std::unique_ptr<PDFObject> DoSave(Repository* repository) override;
+    std::unique_ptr<PDFObject> DoSave(ResourceContext* context) override;
     int32_t GetSpaceKind() const override { return kDeviceGray; }
     std::shared_ptr<IccProfile> GetProfile() const override;
     int32_t GetComponentCount() const override { return 1; }
@@ -26,7 +26,7 @@ class ColorSpaceDeviceRgb final : public ColorSpace {
 public:
     static const std::shared_ptr<ColorSpaceDeviceRgb>& GetShared();
 
-    std::unique_ptr<PDFObject> DoSave(Repository* repository) override;
+    std::unique_ptr<PDFObject> DoSave(ResourceContext* context) override;
     int32_t GetSpaceKind() const override { return kDeviceRgb; }
     std::shared_ptr<IccProfile> GetProfile() const override;
     int32_t GetComponentCount() const override { return 3; }
@@ -43,7 +43,7 @@ class ColorSpaceDeviceCmyk final : public ColorSpace {
 public:
     static const std::shared_ptr<ColorSpaceDeviceCmyk>& GetShared();
 
-    std::unique_ptr<PDFObject> DoSave(Repository* repository) override;
+    std::unique_ptr<PDFObject> DoSave(ResourceContext* context) override;
     int32_t GetSpaceKind() const override { return kDeviceCmyk; }
     std::shared_ptr<IccProfile> GetProfile() const override;
     int32_t GetComponentCount() const override { return 4; }

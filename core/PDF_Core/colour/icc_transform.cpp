@@ -41,9 +41,11 @@ IccTransform::IccTransform(const IccProfile* input, IccPixelFormat inputFormat,
         return;
     if (intent < kPerceptual || intent > kAbsoluteColorimetric)
         intent = kRelativeColorimetric;
+    // The engine's cache of the last pixel lives in the transform and is written by every
+    // conversion; without it a transform can be shared by threads.
     handle_ = cmsCreateTransform(input->GetHandle(), FormatFor(inputFormat, *input),
                                  output->GetHandle(), FormatFor(outputFormat, *output),
-                                 static_cast<cmsUInt32Number>(intent), 0);
+                                 static_cast<cmsUInt32Number>(intent), cmsFLAGS_NOCACHE);
 }
 
 IccTransform::~IccTransform() {

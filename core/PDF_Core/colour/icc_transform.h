@@ -22,7 +22,8 @@ struct IccPixelFormat {
 
 // Converts packed 8-bit pixels from one profile to another. Built once for a pair of profiles
 // and an intent; a transform the colour engine could not make has no handle and then turns
-// every pixel white.
+// every pixel white. Made without the colour engine's cache of the last pixel, so that several
+// threads may convert with one transform at the same time.
 class IccTransform {
 public:
     // Rendering intents; any other value is taken as relative colorimetric.

@@ -1,5 +1,8 @@
 #include "colour/resource.h"
 
+#include <stdexcept>
+
+#include "colour/resource_context.h"
 #include "objects/pdf_object.h"
 #include "objects/pdf_object_reference.h"
 
@@ -9,8 +12,21 @@ Resource::Resource(int32_t kind) : kind_(kind) {}
 
 Resource::~Resource() = default;
 
-std::unique_ptr<PDFObject> Resource::Save(Repository* repository) {
-    std::unique_ptr<PDFObject> result = DoSave(repository);
+void Resource::Load(PDFObject* object, ResourceContext* context) {
+    if (loaded_)
+        return;
+    if (object != nullptr && PDFObjectReference::ClassOf(*object)) {
+        if (context == nullptr)
+            throw std::runtime_error("Resource reference without a file");
+        SetReference(object);
+        object = object->Resolve(context->GetFile());
+    }
+    DoLoad(object, context);
+    loaded_ = true;
+}
+
+std::unique_ptr<PDFObject> Resource::Save(ResourceContext* context) {
+    std::unique_ptr<PDFObject> result = DoSave(context);
     if (result != nullptr && PDFObjectReference::ClassOf(*result))
         SetReference(result.get());
     return result;

@@ -7,11 +7,12 @@ namespace Core {
 
 class PDFObject;
 class PDFObjectReference;
-class Repository;
+class ResourceContext;
 
 // Base of everything a Resources dictionary names: it knows its kind and the indirect
-// reference it came from or was last saved under, and saves and unloads itself through the
-// kind's DoSave and DoUnload. The repository (not owned) gives the document's file.
+// reference it came from or was last saved under, and loads, saves and unloads itself through
+// the kind's DoLoad, DoSave and DoUnload. The context (not owned) is the document's resource
+// repository, which gives the file and the resources a resource depends on.
 class Resource {
 public:
     // The kinds, which are also the order of the Resources dictionary's sub-dictionaries.
@@ -30,18 +31,22 @@ public:
     Resource(const Resource&) = delete;
     Resource& operator=(const Resource&) = delete;
 
+    // Unless loaded: a reference is kept and resolved through the context's file, DoLoad reads
+    // the object, and the resource is loaded. An exception of DoLoad passes on and leaves the
+    // resource unloaded. Without a context a reference cannot be resolved: std::runtime_error.
+    virtual void Load(PDFObject* object, ResourceContext* context);
     // DoSave; a reference it answers is kept (replacing the earlier one). The caller owns the
     // answer, which may be none.
-    virtual std::unique_ptr<PDFObject> Save(Repository* repository);
+    virtual std::unique_ptr<PDFObject> Save(ResourceContext* context);
     // When loaded and a reference is kept: DoUnload and not loaded. A resource without a
     // reference stays loaded, since nothing could load it again.
     virtual void Unload();
 
     // Reads the kind's content from a resolved object.
-    virtual void DoLoad(PDFObject* object, Repository* repository) = 0;
+    virtual void DoLoad(PDFObject* object, ResourceContext* context) = 0;
     // Writes the resource, as a rule as a new indirect object, and answers what stands for it
     // in a Resources dictionary.
-    virtual std::unique_ptr<PDFObject> DoSave(Repository* repository) = 0;
+    virtual std::unique_ptr<PDFObject> DoSave(ResourceContext* context) = 0;
     // Frees what DoLoad built, keeping what is needed to load again.
     virtual void DoUnload() = 0;
 

@@ -12,8 +12,8 @@ namespace {
 class CountingResource final : public Resource {
 public:
     CountingResource() : Resource(kXObject) {}
-    void DoLoad(PDFObject*, Repository*) override {}
-    std::unique_ptr<PDFObject> DoSave(Repository*) override {
+    void DoLoad(PDFObject*, ResourceContext*) override {}
+    std::unique_ptr<PDFObject> DoSave(ResourceContext*) override {
         return answer ? answer->Clone() : nullptr;
     }
     void DoUnload() override { ++unloads; }
