@@ -331,14 +331,20 @@ std::unique_ptr<PostScriptItem> PostScriptItem::Parse(std::string_view text, siz
         item = Operand(PostScriptValue::Real(ParseReal(text.substr(at, end - at))));
         at = end;
     } else {
-        const CalculatorOperatorMatch match = MatchCalculatorOperator(text.substr(at));
-        if (match.code < 0)
+        // The first name in table order that the text begins with; no delimiter is needed
+        // after it.
+        const std::string_view rest = text.substr(at);
+        const auto* name = std::find_if(
+            PostScriptOperatorNames.begin(), PostScriptOperatorNames.end(),
+            [rest](std::string_view candidate) { return rest.starts_with(candidate); });
+        if (name == PostScriptOperatorNames.end())
             return nullptr;
-        if (match.code == CalculatorTrueCode || match.code == CalculatorFalseCode)
-            item = Operand(PostScriptValue::Boolean(match.code == CalculatorTrueCode));
+        const auto code = static_cast<int32_t>(name - PostScriptOperatorNames.begin());
+        if (code == CalculatorTrueCode || code == CalculatorFalseCode)
+            item = Operand(PostScriptValue::Boolean(code == CalculatorTrueCode));
         else
-            item = Operator(match.code);
-        at += match.length;
+            item = Operator(code);
+        at += name->size();
     }
     position = at;
     return item;

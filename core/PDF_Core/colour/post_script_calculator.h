@@ -10,7 +10,8 @@
 
 namespace Core {
 
-// The 42 operator names of calculator programs; a name's position is its operator code.
+// The 42 operator names of calculator programs; a name's position is its operator code. The
+// table is a constant of its header alone: nothing of the reader is linked for it.
 inline constexpr const auto& PostScriptOperatorNames = CalculatorOperatorNames;
 
 // A value of a calculator program: a 32-bit integer, a real or a boolean.
