@@ -20,4 +20,9 @@ int RunCopy(const std::vector<std::string>& arguments, std::ostream& out, std::o
 // The operations of one page's content, a line each: operands as PDF syntax, then the operator.
 int RunContent(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
+// One line per page: its number, the five boxes, the rotation and the user unit.
+int RunPages(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// One line per page: its number and its label.
+int RunLabels(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
 }  // namespace PdfcoreTool

@@ -6,6 +6,7 @@
 #include "parser/xref_table.h"
 #include "security/crypt_system.h"
 #include "tools/pdfcore/commands.h"
+#include "tools/pdfcore/document_support.h"
 #include "tools/pdfcore/tool_support.h"
 
 namespace PdfcoreTool {
@@ -46,6 +47,7 @@ int RunInfo(const std::vector<std::string>& arguments, std::ostream& out, std::o
     out << "  Encrypt: " << ObjectText(table.GetEncrypt()) << "\n";
     out << "  ID: " << ObjectText(table.GetID()) << "\n";
     out << "encrypted: " << (file.GetCryptSystem()->HasSecurityHandler() ? "yes" : "no") << "\n";
+    PrintInfoEntries(file, out);
     return 0;
 }
 

@@ -19,6 +19,8 @@ constexpr Entry kCommands[] = {
     {"objects", "objects [-v] FILE", PdfcoreTool::RunObjects},
     {"copy", "copy IN OUT", PdfcoreTool::RunCopy},
     {"content", "content FILE PAGE", PdfcoreTool::RunContent},
+    {"pages", "pages FILE", PdfcoreTool::RunPages},
+    {"labels", "labels FILE", PdfcoreTool::RunLabels},
 };
 
 int Usage(std::ostream& err) {

@@ -2,6 +2,7 @@
 
 #include "document/object_cast.h"
 #include "objects/pdf_objects.h"
+#include "parser/pdf_file.h"
 
 namespace Core {
 namespace {
@@ -68,6 +69,20 @@ void NameTreeMap::Set(std::string key, std::shared_ptr<PDFObject> object) {
         return;
     }
     entries_.insert_or_assign(std::move(key), std::move(object));
+}
+
+std::shared_ptr<PDFObjectReference> NameTreeMap::Save(PDFFile& file) const {
+    if (entries_.empty()) {
+        return nullptr;
+    }
+    auto names = std::make_unique<PDFObjectArray>();
+    for (const auto& [key, value] : entries_) {
+        names->Add(std::make_unique<PDFObjectLiteral>(key));
+        names->Add(value->Clone());
+    }
+    auto leaf = std::make_shared<PDFObjectDictionary>();
+    leaf->SetObject("Names", std::move(names));
+    return file.AddIndirectObject(std::move(leaf));
 }
 
 }  // namespace Core

@@ -7,6 +7,8 @@
 #include "base/core_exception.h"
 #include "document/object_cast.h"
 #include "objects/pdf_objects.h"
+#include "parser/pdf_file.h"
+#include "wrappers/pdf_object_wrapper.h"
 
 namespace Core {
 
@@ -103,6 +105,9 @@ CPDF_Destination::CPDF_Destination(PDFObjectResolver& /*file*/, const PDFObjectA
             CORE_THROW(COutline_Hierarchy_Exception, 38, "Wrong Destination Array Count");
     }
 }
+
+CPDF_Destination::CPDF_Destination(PDFFile& file, CPDF_Array& array)
+    : CPDF_Destination(static_cast<PDFObjectResolver&>(file), array.Get_Array(file)) {}
 
 CPDF_Destination::CPDF_Destination(const CPDF_Destination& other)
     : page_(other.page_ ? std::make_unique<PDFObjectReference>(other.page_->GetObjectNumber(),

@@ -5,6 +5,8 @@
 
 namespace Core {
 
+class CPDF_Array;
+class PDFFile;
 class PDFObjectArray;
 class PDFObjectReference;
 class PDFObjectResolver;
@@ -36,6 +38,8 @@ public:
     // COutline_Hierarchy_Exception code 38: "Destination array is broken", "Destination type
     // not Name", "Unknown Destination format", "Wrong Destination Array Count".
     CPDF_Destination(PDFObjectResolver& file, const PDFObjectArray* array);
+    // The same for the array a wrapper holds or names; the wrapper's own errors pass on.
+    CPDF_Destination(PDFFile& file, CPDF_Array& array);
     CPDF_Destination(const CPDF_Destination& other);
     CPDF_Destination& operator=(const CPDF_Destination& other);
     CPDF_Destination(CPDF_Destination&&) noexcept;

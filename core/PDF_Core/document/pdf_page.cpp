@@ -1,0 +1,193 @@
+#include "document/pdf_page.h"
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+#include "base/core_exception.h"
+#include "document/object_cast.h"
+#include "document/pdf_page_node.h"
+#include "objects/pdf_objects.h"
+#include "parser/pdf_file.h"
+#include "wrappers/pdf_object_wrapper.h"
+
+namespace Core {
+
+PdfPage::PdfPage(PDFFile& file, const PDFObjectReference& ownReference,
+                 const PDFObjectDictionary& dictionary, PDFPageNode* parent)
+    : PdfPageTreeElement(kPage, ownReference, parent), file_(file) {
+    for (const auto& [key, value] : dictionary.GetEntries()) {
+        if (key == "Type") {
+            continue;
+        }
+        if (key == "Parent") {
+            LoadParent(*value);
+        } else if (key == "Resources") {
+            resources_ = std::make_unique<CPDF_Dictionary>(value.get(), 49,
+                                                           "Page object format error: Resources");
+        } else if (key == "MediaBox") {
+            LoadMediaBox(*value);
+        } else if (key == "CropBox") {
+            LoadCropBox(*value);
+        } else if (key == "BleedBox") {
+            LoadBleedBox(*value);
+        } else if (key == "TrimBox") {
+            LoadTrimBox(*value);
+        } else if (key == "ArtBox") {
+            LoadArtBox(*value);
+        } else if (key == "Rotate") {
+            LoadRotate(*value);
+        } else if (key == "Annots") {
+            annotations_ =
+                std::make_unique<CPDF_Array>(value.get(), 49, "Page object format error: Annots");
+        } else if (key == "UserUnit") {
+            LoadUserUnit(*value);
+        } else if (key == "Contents") {
+            contents_ = value->Clone();
+        } else {
+            otherEntries_.emplace(key, std::shared_ptr<PDFObject>(value->Clone()));
+        }
+    }
+    PDFPageNode::Inherit(parent, resources_, mediaBox_, cropBox_, rotate_);
+    if (cropBox_.IsEmpty()) {
+        cropBox_ = mediaBox_;
+    }
+    for (Math::Rectangle* box : {&bleedBox_, &trimBox_, &artBox_}) {
+        if (box->IsEmpty()) {
+            *box = cropBox_;
+        }
+    }
+    if (rotate_ == -1) {
+        rotate_ = 0;
+    } else if (rotate_ < 0) {
+        rotate_ += 360;
+    }
+}
+
+PdfPage::~PdfPage() = default;
+
+void PdfPage::LoadParent(const PDFObject& value) {
+    const auto* parent = DirectAs<PDFObjectReference>(&value);
+    if (parent == nullptr) {
+        CORE_THROW(CPages_Tree_Leaf_Exception, 49, "Page object format error: Parent");
+    }
+    SetLoadedParent(*parent);
+}
+
+// Indirect box arrays are legal and common in generated files, so a reference is followed.
+bool PdfPage::ReadBox(const PDFObject& value, Math::Rectangle& box) {
+    const auto* array = DirectAs<PDFObjectArray>(value.Resolve(file_));
+    if (array == nullptr) {
+        return false;
+    }
+    box = array->GetRectangle(file_);
+    return true;
+}
+
+void PdfPage::LoadMediaBox(const PDFObject& value) {
+    if (!ReadBox(value, mediaBox_)) {
+        CORE_THROW(CPages_Tree_Leaf_Exception, 49, "Page object format error: MediaBox");
+    }
+}
+
+void PdfPage::LoadCropBox(const PDFObject& value) {
+    if (!ReadBox(value, cropBox_)) {
+        CORE_THROW(CPages_Tree_Leaf_Exception, 49, "Page object format error: CropBox");
+    }
+}
+
+void PdfPage::LoadBleedBox(const PDFObject& value) {
+    if (!ReadBox(value, bleedBox_)) {
+        CORE_THROW(CPages_Tree_Leaf_Exception, 49, "Page object format error: BleedBox");
+    }
+}
+
+void PdfPage::LoadTrimBox(const PDFObject& value) {
+    if (!ReadBox(value, trimBox_)) {
+        CORE_THROW(CPages_Tree_Leaf_Exception, 49, "Page object format error: TrimBox");
+    }
+}
+
+void PdfPage::LoadArtBox(const PDFObject& value) {
+    if (!ReadBox(value, artBox_)) {
+        CORE_THROW(CPages_Tree_Leaf_Exception, 49, "Page object format error: ArtBox");
+    }
+}
+
+void PdfPage::LoadRotate(const PDFObject& value) {
+    const auto* number = DirectAs<PDFObjectNumber>(value.Resolve(file_));
+    if (number == nullptr) {
+        CORE_THROW(CPages_Tree_Leaf_Exception, 49, "Page object format error: Rotate");
+    }
+    rotate_ = static_cast<int32_t>(std::clamp<int64_t>(number->GetInteger(), INT32_MIN, INT32_MAX));
+}
+
+void PdfPage::LoadUserUnit(const PDFObject& value) {
+    const auto* number = DirectAs<PDFObjectNumber>(value.Resolve(file_));
+    if (number == nullptr) {
+        CORE_THROW(CPages_Tree_Leaf_Exception, 49, "Page object format error: UserUnit");
+    }
+    userUnit_ = static_cast<float>(number->GetReal());
+}
+
+void PdfPage::SetResources(std::unique_ptr<CPDF_Dictionary> resources) {
+    resources_ = std::move(resources);
+}
+
+void PdfPage::SetAnnotations(std::unique_ptr<CPDF_Array> annotations) {
+    annotations_ = std::move(annotations);
+}
+
+void PdfPage::SetContents(std::unique_ptr<PDFObject> contents) {
+    contents_ = std::move(contents);
+}
+
+std::shared_ptr<PDFObjectDictionary> PdfPage::Save() {
+    auto page = std::make_shared<PDFObjectDictionary>();
+    page->SetObject("Type", std::make_unique<PDFObjectName>("Page"));
+    if (GetLoadedParent() != nullptr) {
+        // A moved page points to its new parent.
+        const PDFObjectReference& parent =
+            GetParentNode() != nullptr ? GetParentNode()->GetOwnReference() : *GetLoadedParent();
+        page->SetObject("Parent", parent);
+    }
+    if (resources_) {
+        if (const PDFObjectDictionary* resources = resources_->Get_Dictionary(file_)) {
+            page->SetObject("Resources", *resources);
+        }
+    }
+    page->SetObject("MediaBox", std::make_unique<PDFObjectArray>(mediaBox_));
+    page->SetObject("CropBox", std::make_unique<PDFObjectArray>(cropBox_));
+    const std::pair<const char*, const Math::Rectangle*> optionalBoxes[] = {
+        {"BleedBox", &bleedBox_}, {"TrimBox", &trimBox_}, {"ArtBox", &artBox_}};
+    for (const auto& [key, box] : optionalBoxes) {
+        if (!box->IsEmpty()) {
+            page->SetObject(key, std::make_unique<PDFObjectArray>(*box));
+        }
+    }
+    page->SetObject("Rotate", std::make_unique<PDFObjectInt>(rotate_));
+    if (annotations_) {
+        if (annotations_->GetReference() != nullptr) {
+            page->SetObject("Annots", *annotations_->GetReference());
+        } else {
+            page->SetObject("Annots", *annotations_->MakeIndirect(file_));
+        }
+    }
+    if (userUnit_ != 1.0f) {
+        page->SetObject("UserUnit", std::make_unique<PDFObjectReal>(userUnit_));
+    }
+    if (contents_) {
+        page->SetObject("Contents", *contents_);
+    }
+    for (const auto& [key, value] : otherEntries_) {
+        page->SetObject(key, *value);
+    }
+    return page;
+}
+
+void PdfPage::WriteBack() {
+    const PDFObjectReference& own = GetOwnReference();
+    file_.SetObject(Save(), own.GetObjectNumber(), own.GetGeneration());
+}
+
+}  // namespace Core

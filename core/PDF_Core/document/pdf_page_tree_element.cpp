@@ -1,0 +1,51 @@
+#include "document/pdf_page_tree_element.h"
+
+#include "document/object_cast.h"
+#include "document/pdf_page.h"
+#include "document/pdf_page_node.h"
+#include "objects/pdf_objects.h"
+#include "parser/pdf_file.h"
+
+namespace Core {
+
+PdfPageTreeElement::PdfPageTreeElement(Kind kind, const PDFObjectReference& ownReference,
+                                       PDFPageNode* parent)
+    : kind_(kind),
+      ownReference_(ownReference.GetObjectNumber(), ownReference.GetGeneration()),
+      parentNode_(parent) {}
+
+PdfPageTreeElement::~PdfPageTreeElement() = default;
+
+std::unique_ptr<PdfPageTreeElement> PdfPageTreeElement::Create(PDFFile& file,
+                                                               const PDFObject* object,
+                                                               PDFPageNode* parent,
+                                                               PageTreeLoadState* state) {
+    const auto* reference = DirectAs<PDFObjectReference>(object);
+    if (reference == nullptr) {
+        return nullptr;
+    }
+    const auto* dictionary = DirectAs<PDFObjectDictionary>(reference->Resolve(file));
+    if (dictionary == nullptr) {
+        return nullptr;
+    }
+    const auto* type = DirectAs<PDFObjectName>(ResolvedOrNull(dictionary->GetObject("Type"), file));
+    const std::string typeName = type == nullptr ? std::string() : type->GetValue();
+    if (typeName == "Pages" || dictionary->GetObject("Kids") != nullptr) {
+        return std::make_unique<PDFPageNode>(file, *reference, *dictionary, parent, state);
+    }
+    if (typeName == "Page") {
+        return std::make_unique<PdfPage>(file, *reference, *dictionary, parent);
+    }
+    return nullptr;
+}
+
+void PdfPageTreeElement::SetLoadedParent(const PDFObjectReference& parent) {
+    loadedParent_ =
+        std::make_unique<PDFObjectReference>(parent.GetObjectNumber(), parent.GetGeneration());
+}
+
+std::unique_ptr<PdfPageTreeElement> PdfPageTreeElement::RemoveFromParent() {
+    return parentNode_ == nullptr ? nullptr : parentNode_->RemovePage(this);
+}
+
+}  // namespace Core

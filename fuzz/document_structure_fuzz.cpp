@@ -1,0 +1,125 @@
+// Builds the document structure of arbitrary files the way the engine document does: catalog,
+// name trees, named destinations, page tree with its inheritance, page labels and document
+// information; then edits and writes back the tree and the catalog. Engine exceptions are the
+// expected answer to damage; anything else (a crash, a hang, a leak) is a fault.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "base/core_exception.h"
+#include "document/catalog_name_trees.h"
+#include "document/file_info.h"
+#include "document/pdf_destination.h"
+#include "document/pdf_named_destinations.h"
+#include "document/pdf_page.h"
+#include "document/pdf_page_labels.h"
+#include "document/pdf_page_node.h"
+#include "document/pdf_page_tree.h"
+#include "document/pdf_root.h"
+#include "objects/pdf_objects.h"
+#include "parser/pdf_file.h"
+#include "parser/xref_table.h"
+
+namespace {
+
+// One private folder per process for the input file, removed at exit.
+const std::filesystem::path& InputPath() {
+    static const std::filesystem::path path = [] {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(base != nullptr && *base != '\0' ? base : ".") + "/document-fuzz-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::abort();
+        }
+        static const std::filesystem::path folder = pattern;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
+        return folder / "input.pdf";
+    }();
+    return path;
+}
+
+void Exercise(Core::PDFFile& file) {
+    Core::CPDF_Xref_Table& table = *file.GetXrefTable();
+    Core::PDFObject* rootValue = table.GetRoot();
+    if (rootValue == nullptr || rootValue->GetType() != Core::EPOT_Reference) {
+        return;
+    }
+    Core::PDFObjectDictionary* catalog = rootValue->AsDictionary(file);
+    if (catalog == nullptr) {
+        return;
+    }
+    Core::CPDF_Root root(file, *catalog, static_cast<Core::PDFObjectReference&>(*rootValue));
+    if (Core::CPDF_Named_Destinations* dests = root.GetNamedDestinations()) {
+        for (const char* name : {"a", "Intro", "1"}) {
+            try {
+                (void)dests->Find(name);
+            } catch (const Core::CCore_Exception&) {
+            }
+        }
+    }
+    for (const auto& [key, value] :
+         root.GetNameTrees().Get(Core::CatalogNameTrees::kDests).GetEntries()) {
+        if (const auto* array = value->As<Core::PDFObjectArray>(file)) {
+            try {
+                (void)Core::CPDF_Destination(file, array).ToArray();
+            } catch (const Core::CCore_Exception&) {
+            }
+        }
+    }
+    if (root.GetPagesReference() == nullptr) {
+        return;
+    }
+    Core::PDFPageTree tree(file, *root.GetPagesReference());
+    const int32_t count = tree.GetRoot()->GetPageCount();
+    try {
+        Core::PDFPageLabels labels(file, root.ResolvePageLabels(), count);
+        (void)labels.GetLabel(1);
+        (void)labels.FindPage(u"iv");
+    } catch (const Core::CCore_Exception&) {
+    }
+    Core::PDFObject* infoValue = table.GetInfo();
+    Core::FileInfo info(file, infoValue == nullptr ? nullptr : infoValue->AsDictionary(file), {});
+    for (Core::PdfPage* page : tree.CollectPages()) {
+        (void)page->Save();
+    }
+    std::vector<Core::PdfPage*> pages = tree.CollectPages();
+    if (!pages.empty()) {
+        std::unique_ptr<Core::PdfPageTreeElement> removed = pages.front()->RemoveFromParent();
+        tree.GetRoot()->InsertAt(-1, std::move(removed));
+    }
+    tree.Save();
+    (void)root.SaveAsIndirectObject(tree.GetRoot()->GetOwnReference());
+    info.Save({});
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::filesystem::path& path = InputPath();
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) {
+        return 0;
+    }
+    std::fwrite(data, 1, size, out);
+    std::fclose(out);
+    Core::PDFFile file;
+    try {
+        file.Load(path);
+        Exercise(file);
+    } catch (const Core::CCore_Exception&) {
+    } catch (const std::runtime_error&) {
+        // "Bad object type." of a node's /Parent, as the object model raises it.
+    } catch (const std::out_of_range&) {
+    }
+    return 0;
+}

@@ -1,0 +1,69 @@
+#include "tools/pdfcore/document_support.h"
+
+#include <ostream>
+
+#include "Common/strings/utf8.h"
+#include "base/core_exception.h"
+#include "document/pdf_page_labels.h"
+#include "document/pdf_page_node.h"
+#include "document/pdf_page_tree.h"
+#include "document/pdf_root.h"
+#include "objects/pdf_objects.h"
+#include "parser/pdf_file.h"
+#include "parser/xref_table.h"
+
+namespace PdfcoreTool {
+
+DocumentStructure::DocumentStructure() = default;
+DocumentStructure::~DocumentStructure() = default;
+
+bool LoadStructure(Core::PDFFile& file, DocumentStructure& structure, std::ostream& err) {
+    Core::PDFObject* rootValue = file.GetXrefTable()->GetRoot();
+    if (rootValue == nullptr || rootValue->GetType() != Core::EPOT_Reference) {
+        err << "pdfcore: the trailer has no /Root reference\n";
+        return false;
+    }
+    const auto& rootReference = static_cast<const Core::PDFObjectReference&>(*rootValue);
+    auto* catalog = rootValue->AsDictionary(file);
+    if (catalog == nullptr) {
+        err << "pdfcore: /Root does not name a dictionary\n";
+        return false;
+    }
+    try {
+        structure.root = std::make_unique<Core::CPDF_Root>(file, *catalog, rootReference);
+        const Core::PDFObjectReference* pages = structure.root->GetPagesReference();
+        if (pages == nullptr) {
+            err << "pdfcore: the catalog has no /Pages\n";
+            return false;
+        }
+        structure.pages = std::make_unique<Core::PDFPageTree>(file, *pages);
+        return true;
+    } catch (const Core::CCore_Exception& e) {
+        err << "pdfcore: cannot load the document structure: error code " << e.GetCode() << "\n"
+            << e.what() << "\n";
+    } catch (const std::exception& e) {
+        err << "pdfcore: cannot load the document structure: " << e.what() << "\n";
+    }
+    return false;
+}
+
+std::unique_ptr<Core::PDFPageLabels> LoadLabels(Core::PDFFile& file,
+                                                const DocumentStructure& structure) {
+    const Core::PDFObjectDictionary* labels = structure.root->ResolvePageLabels();
+    if (labels != nullptr) {
+        try {
+            return std::make_unique<Core::PDFPageLabels>(
+                file, labels, structure.pages->GetRoot()->GetPageCount());
+        } catch (const Core::CCore_Exception&) {
+        }
+    }
+    return std::make_unique<Core::PDFPageLabels>(file);
+}
+
+std::string Utf8(const std::u16string& text) {
+    std::string bytes;
+    Common::Utf8::Encode(text, bytes);
+    return bytes;
+}
+
+}  // namespace PdfcoreTool

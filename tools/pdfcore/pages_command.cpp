@@ -1,0 +1,52 @@
+// pdfcore pages FILE: every page with its effective boxes, rotation and user unit.
+#include <charconv>
+#include <ostream>
+
+#include "document/pdf_page.h"
+#include "document/pdf_page_tree.h"
+#include "parser/pdf_file.h"
+#include "tools/pdfcore/commands.h"
+#include "tools/pdfcore/document_support.h"
+#include "tools/pdfcore/tool_support.h"
+
+namespace PdfcoreTool {
+namespace {
+
+// The shortest text that reads back as the same float, whatever the locale.
+std::string Number(float value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+void PrintBox(std::ostream& out, const char* name, const Math::Rectangle& box) {
+    out << " " << name << " " << Number(box.left) << " " << Number(box.bottom) << " "
+        << Number(box.right) << " " << Number(box.top);
+}
+
+}  // namespace
+
+int RunPages(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    if (arguments.size() != 1) {
+        err << "usage: pdfcore pages FILE\n";
+        return 2;
+    }
+    Core::PDFFile file;
+    DocumentStructure structure;
+    if (!LoadFile(file, arguments[0], err) || !LoadStructure(file, structure, err)) {
+        return 1;
+    }
+    int number = 0;
+    for (const Core::PdfPage* page : structure.pages->CollectPages()) {
+        out << ++number;
+        PrintBox(out, "media", page->GetMediaBox());
+        PrintBox(out, "crop", page->GetCropBox());
+        PrintBox(out, "bleed", page->GetBleedBox());
+        PrintBox(out, "trim", page->GetTrimBox());
+        PrintBox(out, "art", page->GetArtBox());
+        out << " rotate " << page->GetRotate() << " unit " << Number(page->GetUserUnit()) << "\n";
+    }
+    return 0;
+}
+
+}  // namespace PdfcoreTool
