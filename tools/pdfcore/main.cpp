@@ -21,6 +21,8 @@ constexpr Entry kCommands[] = {
     {"content", "content FILE PAGE", PdfcoreTool::RunContent},
     {"pages", "pages FILE", PdfcoreTool::RunPages},
     {"labels", "labels FILE", PdfcoreTool::RunLabels},
+    {"attachments", "attachments FILE", PdfcoreTool::RunAttachments},
+    {"extract", "extract FILE NAME DIR", PdfcoreTool::RunExtract},
 };
 
 int Usage(std::ostream& err) {

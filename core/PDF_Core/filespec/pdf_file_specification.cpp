@@ -274,6 +274,8 @@ std::unique_ptr<PDFObjectReference> PDFFileSpecification::Save(PDFFile& file) {
     }
     if (ef->GetCount() != 0) {
         dictionary->SetObject("EF", std::move(ef));
+        // Required with /EF; readers such as qpdf warn about a specification without it.
+        dictionary->SetObject("Type", PDFObjectName("Filespec"));
     }
     if (!description_.empty()) {
         dictionary->SetObject("Desc", PDFObjectLiteral(std::u16string_view(description_)));

@@ -254,7 +254,7 @@ TEST_F(FileSpecificationTest, SavedThroughTheWriterAndLoadedBack) {
     }
     const std::string saved = ScratchFolder::Read(savedPath);
     EXPECT_THAT(saved, HasSubstr("/EF<</F " + std::to_string(streamReference->GetObjectNumber()) +
-                                 " 0 R>>/F(attachment.txt)/UF(\xFE\xFF"));
+                                 " 0 R>>/F(attachment.txt)/Type/Filespec/UF(\xFE\xFF"));
     // The creation time is the file system's own; the last write was set above.
     EXPECT_THAT(saved, HasSubstr("/ModDate(D:20090305140709+00'00')/Size 31>>"));
 
