@@ -23,16 +23,18 @@ struct ToolResult {
     std::string err;
 };
 
-// Runs argv[0] (looked up in PATH) with stdout and stderr in files of `scratch`.
+// Runs argv[0] (looked up in PATH) with stdout and stderr in files of `scratch`, reading the
+// file `input` as its standard input.
 inline ToolResult RunTool(const Core::Testing::ScratchFolder& scratch,
-                          const std::vector<std::string>& args) {
+                          const std::vector<std::string>& args,
+                          const std::filesystem::path& input = "/dev/null") {
     static int counter = 0;
     const std::string stem = "tool-" + std::to_string(++counter);
     const std::filesystem::path outPath = scratch / (stem + ".out");
     const std::filesystem::path errPath = scratch / (stem + ".err");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
