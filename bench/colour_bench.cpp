@@ -5,6 +5,7 @@
 
 #include "colour/color_space_device.h"
 #include "colour/function.h"
+#include "colour/test_resource_context.h"
 #include "engine/pdf_core.h"
 #include "engine/test_home.h"
 
@@ -13,16 +14,9 @@ namespace {
 using Core::ColorSpace;
 
 // The engine started in a scratch home, with the profiles the build made.
-class Engine {
+class Engine : public Core::Testing::StartedEngine {
 public:
-    Engine() {
-        Core::PDFCore::SetColorDirectory(std::filesystem::path(VORLA_BINARY_DIR) / "Color");
-        Core::PDFCore::Initialize(nullptr, "bench", u"Vorla PDF");
-    }
-    ~Engine() { Core::PDFCore::Shutdown(); }
-
-private:
-    Core::Testing::ScratchHome home_;
+    Engine() : StartedEngine(std::filesystem::path(VORLA_BINARY_DIR) / "Color") {}
 };
 
 void ConvertRows(benchmark::State& state, ColorSpace& space) {

@@ -21,16 +21,10 @@ using Core::ColorSpace;
 
 constexpr int32_t kPixels = 2048 * 2048;
 
-class Engine {
+// The engine started in a scratch home, with the profiles the build made.
+class Engine : public Core::Testing::StartedEngine {
 public:
-    Engine() {
-        Core::PDFCore::SetColorDirectory(std::filesystem::path(VORLA_BINARY_DIR) / "Color");
-        Core::PDFCore::Initialize(nullptr, "bench", u"Vorla PDF");
-    }
-    ~Engine() { Core::PDFCore::Shutdown(); }
-
-private:
-    Core::Testing::ScratchHome home_;
+    Engine() : StartedEngine(std::filesystem::path(VORLA_BINARY_DIR) / "Color") {}
 };
 
 std::vector<uint8_t> Image(int32_t components) {

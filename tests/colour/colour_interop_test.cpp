@@ -23,8 +23,7 @@ using Testing::ScratchFolder;
 
 class IccInterop : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(PDFCore::Initialize(nullptr, "1", u"Vorla PDF")); }
-    void TearDown() override { PDFCore::Shutdown(); }
+    void SetUp() override { ASSERT_TRUE(engine_.IsStarted()); }
 
     // The profiles of the ICCBased spaces in a PDF that Ghostscript's pdfwrite made from device
     // colours, by component count.
@@ -123,7 +122,7 @@ protected:
     }
 
     ScratchFolder scratch_;
-    Testing::ScratchHome home_;
+    Testing::StartedEngine engine_;
 };
 
 TEST_F(IccInterop, GhostscriptEmbeddedProfilesConvertAsTransiccConverts) {

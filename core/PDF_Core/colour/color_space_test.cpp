@@ -29,7 +29,6 @@ namespace Core {
 namespace {
 
 using Testing::ObjectText;
-using Testing::ScratchHome;
 using Testing::TestResourceContext;
 
 int Red(uint32_t c) {
@@ -51,9 +50,8 @@ const std::filesystem::path kFreeProfiles = "/usr/share/color/icc";
 
 class ColorSpaces : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(PDFCore::Initialize(nullptr, "1", u"Vorla PDF")); }
+    void SetUp() override { ASSERT_TRUE(engine_.IsStarted()); }
     void TearDown() override {
-        PDFCore::Shutdown();
         for (ColorSpace* space :
              {static_cast<ColorSpace*>(ColorSpaceDeviceGray::GetShared().get()),
               static_cast<ColorSpace*>(ColorSpaceDeviceRgb::GetShared().get()),
@@ -80,7 +78,7 @@ protected:
         context_.file.Put(number, std::move(stream));
     }
 
-    ScratchHome home_;
+    Testing::StartedEngine engine_;
     TestResourceContext context_;
     std::vector<std::unique_ptr<PDFObject>> objects_;
 };

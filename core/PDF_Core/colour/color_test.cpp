@@ -59,8 +59,7 @@ private:
 
 class Colors : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(PDFCore::Initialize(nullptr, "1", u"Vorla PDF")); }
-    void TearDown() override { PDFCore::Shutdown(); }
+    void SetUp() override { ASSERT_TRUE(engine_.IsStarted()); }
 
     std::shared_ptr<ColorSpace> Space(std::string_view text) {
         objects_.push_back(ObjectText::Parse(text));
@@ -72,7 +71,7 @@ protected:
         return out.GetString();
     }
 
-    Testing::ScratchHome home_;
+    Testing::StartedEngine engine_;
     TestResourceContext context_;
     Names names_;
     std::vector<std::unique_ptr<PDFObject>> objects_;

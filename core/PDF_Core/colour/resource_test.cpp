@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "colour/test_resource_context.h"
 #include "objects/pdf_object_name.h"
 #include "objects/pdf_object_reference.h"
 
@@ -12,7 +15,12 @@ namespace {
 class CountingResource final : public Resource {
 public:
     CountingResource() : Resource(kXObject) {}
-    void DoLoad(PDFObject*, ResourceContext*) override {}
+    void DoLoad(PDFObject* object, ResourceContext*) override {
+        ++loads;
+        loaded = object;
+        if (fail)
+            throw std::runtime_error("cannot load");
+    }
     std::unique_ptr<PDFObject> DoSave(ResourceContext*) override {
         return answer ? answer->Clone() : nullptr;
     }
@@ -21,7 +29,43 @@ public:
 
     std::unique_ptr<PDFObject> answer;
     int unloads = 0;
+    int loads = 0;
+    PDFObject* loaded = nullptr;
+    bool fail = false;
 };
+
+TEST(Resource, LoadingResolvesAReferenceAndKeepsIt) {
+    Testing::TestResourceContext context;
+    context.file.Put(4, "<< /Subtype /Form >>");
+    CountingResource resource;
+    PDFObjectReference reference(4, 2);
+    resource.Load(&reference, &context);
+    EXPECT_TRUE(resource.IsLoaded());
+    EXPECT_EQ(resource.loaded, context.file.Get(4));
+    ASSERT_TRUE(resource.HasReference());
+    EXPECT_EQ(resource.GetReference()->GetGeneration(), 2u);
+    resource.Load(&reference, &context);  // Loaded already: nothing happens.
+    EXPECT_EQ(resource.loads, 1);
+    // Unloaded, it loads again from the same reference.
+    resource.Unload();
+    resource.Load(&reference, &context);
+    EXPECT_EQ(resource.loads, 2);
+
+    // A direct object is read as it is; a failed load leaves the resource unloaded.
+    CountingResource direct;
+    PDFObjectName name("X");
+    direct.fail = true;
+    EXPECT_THROW(direct.Load(&name, nullptr), std::runtime_error);
+    EXPECT_FALSE(direct.IsLoaded());
+    direct.fail = false;
+    direct.Load(&name, nullptr);
+    EXPECT_TRUE(direct.IsLoaded());
+    EXPECT_FALSE(direct.HasReference());
+    // Without a file a reference cannot be resolved.
+    CountingResource lost;
+    EXPECT_THROW(lost.Load(&reference, nullptr), std::runtime_error);
+    EXPECT_EQ(lost.loads, 0);
+}
 
 TEST(Resource, SavingKeepsTheReferenceItAnswers) {
     CountingResource resource;
