@@ -36,7 +36,7 @@ public:
     // From a string, a dictionary or a reference to a dictionary; entries of other kinds are
     // ignored.
     void Load(const PDFObject* specification, PDFFile& file);
-    // Writes the specification dictionary as a new indirect object of the file (saving the
+    // Writes the dictionary of this file specification as a new indirect object (saving the
     // embedded files first) and answers a reference to it.
     std::unique_ptr<PDFObjectReference> Save(PDFFile& file);
 
