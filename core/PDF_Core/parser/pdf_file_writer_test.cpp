@@ -123,6 +123,32 @@ TEST_F(PdfWriterTest, WritesWhatRootAndInfoReachOnce) {
     EXPECT_EQ(copy->GetXrefTable()->GetSize(), 10);
 }
 
+TEST_F(PdfWriterTest, TheFileReadsOnFromItsSavedCopyOnceTheCacheIsCleared) {
+    // What the document does after a save: the saved copy replaces the file's content, the
+    // cache is dropped, and every object is read again through the new table.
+    PdfBuilder pdf(std::string(100, 'x'));
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /Content 3 0 R >>");
+    pdf.Object(2, "<< /Type /Pages /Kids [] /Count 0 >>");
+    pdf.Object(3, PdfBuilder::Stream("/Filter /FlateDecode", PdfBuilder::Deflate("0 0 m S")));
+    const auto original =
+        scratch_.Write("document.pdf", pdf.Finish(pdf.Xref(pdf.Objects(), "/Size 4 /Root 1 0 R")));
+    PDFFile file;
+    file.Load(original);
+    file.SetObject(std::make_shared<PDFObjectLiteral>(std::string("added")), 4, 0);
+    auto* catalog = static_cast<PDFObjectDictionary*>(Get(file, 1));
+    catalog->SetObject("Added", PDFObjectReference(4, 0));
+    file.MarkObjectChanged(1);
+    const std::string saved = Save(file);
+
+    scratch_.Write("document.pdf", saved);
+    file.ClearObjectCache();
+    EXPECT_EQ(file.GetHeaderOffset(), 0);
+    EXPECT_EQ(static_cast<PDFObjectString*>(Get(file, 4))->GetValue(), "added");
+    EXPECT_EQ(static_cast<PDFObjectDictionary*>(Get(file, 2))->GetCount(), 3u);
+    auto* content = static_cast<PDFObjectStream*>(Get(file, 3));
+    EXPECT_EQ(content->GetDecodedData(file), "0 0 m S");
+}
+
 TEST_F(PdfWriterTest, HeaderTableTrailerAndEnd) {
     PdfBuilder pdf(std::string(100, 'x'), "1.6");
     pdf.Object(1, "<< /Type /Catalog >>");
