@@ -121,8 +121,7 @@ bool EmbeddedFile::SaveToFile(const std::filesystem::path& target, PDFFile& file
     if (!PDFObjectStream::ClassOf(*object)) {
         return false;
     }
-    auto& stream = static_cast<PDFObjectStream&>(*object);
-    return file.LoadStreamData(stream) && file.SaveStreamToFile(stream, target);
+    return file.SaveStreamToFile(static_cast<PDFObjectStream&>(*object), target);
 }
 
 }  // namespace Core
