@@ -3,8 +3,6 @@
 // entry types. The file is made once by Ghostscript (many pages with links and outline
 // entries) and rewritten by qpdf without object streams, so that every object is plain syntax.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -18,30 +16,14 @@
 
 #include "base/core_exception.h"
 #include "base/input_buffer.h"
+#include "bench/bench_programs.h"
 #include "parser/tokens.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void Run(std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    for (std::string& a : arguments) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        throw std::runtime_error("cannot start " + arguments[0]);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 3) {
-        // qpdf answers 3 for warnings, which still give a usable file.
-        throw std::runtime_error(arguments[0] + " failed");
-    }
-}
+using BenchPrograms::RunChecked;
 
 constexpr std::string_view kPostScript = R"(%!PS
 /Helvetica findfont 9 scalefont setfont
@@ -68,10 +50,10 @@ const std::vector<uint8_t>& SampleFile() {
             fs::path ps = folder / "tokenizer-sample.ps";
             fs::path raw = folder / "tokenizer-sample-gs.pdf";
             std::ofstream(ps, std::ios::binary) << kPostScript;
-            Run({"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
-                 "-sOutputFile=" + raw.string(), ps.string()});
+            RunChecked({"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
+                        "-sOutputFile=" + raw.string(), ps.string()});
             fs::path temporary = folder / "tokenizer-sample.tmp.pdf";
-            Run({"qpdf", "--object-streams=disable", raw.string(), temporary.string()});
+            RunChecked({"qpdf", "--object-streams=disable", raw.string(), temporary.string()});
             fs::rename(temporary, pdf);
         }
         std::ifstream in(pdf, std::ios::binary);

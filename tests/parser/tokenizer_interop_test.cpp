@@ -1,10 +1,7 @@
 // Files written by qpdf and Ghostscript, read by the tokenizer: every object found at the
 // offset qpdf reports must give the same tokens as qpdf's own printing of that object, and the
 // cross-reference table must give the offsets qpdf reports.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
@@ -20,37 +17,24 @@
 #include "base/input_buffer.h"
 #include "base/test_scratch_folder.h"
 #include "parser/tokens.h"
-
-extern char** environ;
+#include "tests/codecs/tool_runner.h"
+#include "tests/parser/pdf_syntax_canonical.h"
 
 namespace Core {
 namespace {
 
+using Testing::Canonical;
+using Testing::ObjectTokens;
 using Testing::ScratchFolder;
 
 // Runs a program with its standard output going to a file; answers its exit status.
 int RunProgram(std::vector<std::string> arguments, const std::filesystem::path& output) {
-    std::vector<char*> argv;
-    for (std::string& a : arguments) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) {
-        return -1;
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
+    const ScratchFolder scratch;
+    const CodecInterop::ToolResult result = CodecInterop::RunTool(scratch, arguments);
+    scratch.Write("out", result.out);
+    std::filesystem::copy_file(scratch / "out", output,
+                               std::filesystem::copy_options::overwrite_existing);
+    return result.exitCode;
 }
 
 // qpdf answers 3 when it succeeded with warnings.
@@ -58,99 +42,8 @@ bool Succeeded(int status) {
     return status == 0 || status == 3;
 }
 
-std::string Describe(const CToken& token) {
-    switch (token.GetKind()) {
-        case TK_Bool:
-            return static_cast<const CToken_Bool&>(token).GetValue() ? "true" : "false";
-        case TK_Int:
-            return std::to_string(static_cast<const CToken_Int&>(token).GetValue());
-        case TK_Real:
-            return "real:" + std::to_string(static_cast<const CToken_Real&>(token).GetValue());
-        // qpdf may print a literal string as a hex string and the other way round.
-        case TK_Literal_String:
-            return "string:" + static_cast<const CToken_Literal_String&>(token).GetValue();
-        case TK_Hex_String:
-            return "string:" + static_cast<const CToken_Hex_String&>(token).GetData();
-        case TK_Name:
-            return "/" + static_cast<const CToken_Name&>(token).GetValue();
-        case TK_Keyword:
-            return "keyword:" + std::to_string(static_cast<const CToken_Keyword&>(token).GetCode());
-        default:
-            return "kind:" + std::to_string(token.GetKind());
-    }
-}
-
 MemoryInputBuffer BufferOf(std::string_view bytes) {
     return MemoryInputBuffer(bytes);
-}
-
-// Tokens up to (not including) endobj or stream, or to the end of the data.
-std::vector<std::string> ObjectTokens(InputBuffer& buffer) {
-    std::vector<std::string> tokens;
-    for (;;) {
-        std::unique_ptr<CToken> token = CToken::Load_Token(buffer);
-        if (!token) {
-            return tokens;
-        }
-        if (token->GetKind() == TK_Keyword) {
-            int32_t code = static_cast<CToken_Keyword&>(*token).GetCode();
-            if (code == CToken::KW_Endobj || code == CToken::KW_Stream) {
-                return tokens;
-            }
-        }
-        tokens.push_back(Describe(*token));
-    }
-}
-
-bool IsInteger(const std::string& token) {
-    return !token.empty() &&
-           (std::isdigit(static_cast<unsigned char>(token[0])) || token[0] == '-');
-}
-
-// One value of a token list as text in which dictionary entries are sorted by key: qpdf prints
-// keys sorted but keeps the order of stream dictionaries in the file.
-std::string Canonical(const std::vector<std::string>& tokens, size_t& i) {
-    if (i >= tokens.size()) {
-        return "(missing)";
-    }
-    const std::string& token = tokens[i++];
-    if (token == "kind:10") {  // <<
-        std::vector<std::string> entries;
-        while (i < tokens.size() && tokens[i] != "kind:11") {
-            std::string key = tokens[i++];
-            entries.push_back(key + " " + Canonical(tokens, i));
-        }
-        ++i;
-        std::sort(entries.begin(), entries.end());
-        std::string out = "<<";
-        for (const std::string& e : entries) {
-            out += " " + e;
-        }
-        return out + " >>";
-    }
-    if (token == "kind:8") {  // [
-        std::string out = "[";
-        while (i < tokens.size() && tokens[i] != "kind:9") {
-            out += " " + Canonical(tokens, i);
-        }
-        ++i;
-        return out + " ]";
-    }
-    if (IsInteger(token) && i + 1 < tokens.size() && IsInteger(tokens[i]) &&
-        tokens[i + 1] == "kind:12") {
-        std::string reference = token + " " + tokens[i] + " R";
-        i += 2;
-        return reference;
-    }
-    return token;
-}
-
-std::string Canonical(const std::vector<std::string>& tokens) {
-    std::string out;
-    for (size_t i = 0; i < tokens.size();) {
-        out += Canonical(tokens, i) + "\n";
-    }
-    return out;
 }
 
 struct XrefEntry {

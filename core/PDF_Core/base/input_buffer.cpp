@@ -86,6 +86,20 @@ FileInputBuffer::FileInputBuffer(File* file, int64_t start, int32_t capacity)
     FileInputBuffer::LoadNext();
 }
 
+FileInputBuffer::FileInputBuffer(File* file, int64_t start, int32_t capacity, uint8_t* block)
+    : InputBuffer(capacity), file_(file), blockStart_(start), borrowed_(block) {
+    marks_[0] = start;
+    FileInputBuffer::LoadNext();
+}
+
+uint8_t* FileInputBuffer::Storage() {
+    if (borrowed_ != nullptr)
+        return borrowed_;
+    if (!storage_)
+        storage_ = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(capacity_));
+    return storage_.get();
+}
+
 int64_t FileInputBuffer::GetPosition() const {
     return SaturatingAdd(blockStart_, position_);
 }
@@ -104,12 +118,9 @@ bool FileInputBuffer::LoadNext() {
     size_ = 0;
     if (file_ == nullptr || !file_->IsOpen())
         return false;
-    if (!storage_) {
-        storage_ = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(capacity_));
-        block_ = storage_.get();
-    }
+    block_ = Storage();
     int64_t got = 0;
-    if (!file_->ReadAt(storage_.get(), capacity_, blockStart_, got))
+    if (!file_->ReadAt(Storage(), capacity_, blockStart_, got))
         got = 0;
     size_ = got;
     return size_ > 0;
@@ -122,12 +133,9 @@ bool FileInputBuffer::LoadPrevious() {
     if (last < 0 || file_ == nullptr || !file_->IsOpen())
         return false;
     const int64_t start = std::max<int64_t>(0, last - capacity_ + 1);
-    if (!storage_) {
-        storage_ = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(capacity_));
-        block_ = storage_.get();
-    }
+    block_ = Storage();
     int64_t got = 0;
-    if (!file_->ReadAt(storage_.get(), last - start + 1, start, got))
+    if (!file_->ReadAt(Storage(), last - start + 1, start, got))
         got = 0;
     blockStart_ = start;
     size_ = got;

@@ -94,6 +94,9 @@ private:
 class FileInputBuffer : public InputBuffer {
 public:
     FileInputBuffer(File* file, int64_t start = 0, int32_t capacity = 0);
+    // Reads into `block` (at least `capacity` bytes, owned by the caller and outliving the
+    // buffer), so that a reader making many short-lived buffers allocates none.
+    FileInputBuffer(File* file, int64_t start, int32_t capacity, uint8_t* block);
 
     // With no mark pushed, returns to the start offset.
     void Restore() override;
@@ -103,9 +106,13 @@ public:
     bool LoadPrevious() override;
 
 private:
+    // The block to read into: storage_ or the caller's.
+    uint8_t* Storage();
+
     File* file_;
     int64_t blockStart_;
     std::unique_ptr<uint8_t[]> storage_;
+    uint8_t* borrowed_ = nullptr;
 };
 
 // Reads a private copy of bytes given at construction. Marks are indexes into the data.

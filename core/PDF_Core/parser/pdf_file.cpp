@@ -360,7 +360,15 @@ PDFObject* PDFFile::LoadFromFile(uint32_t number, const XrefEntry& entry) {
     if (entry.offset < 0 || offset >= fileSize_) {
         CORE_THROW(CObjects_Exception, 17, "Reference and object number mismatch");
     }
-    FileInputBuffer buffer(&file_, offset, kObjectBufferCapacity);
+    // Loads nest (an indirect /Length, an object stream) one level per number being loaded.
+    const size_t level = loading_.size() - 1;
+    if (readBlocks_.size() <= level) {
+        readBlocks_.resize(level + 1);
+    }
+    if (!readBlocks_[level]) {
+        readBlocks_[level] = std::make_unique_for_overwrite<uint8_t[]>(kObjectBufferCapacity);
+    }
+    FileInputBuffer buffer(&file_, offset, kObjectBufferCapacity, readBlocks_[level].get());
     TokenReader reader(buffer);
     CTokenData token;
     bool matches = false;

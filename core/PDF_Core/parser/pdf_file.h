@@ -203,6 +203,8 @@ private:
     // number met again there is a loop in the file), and the decoded object streams.
     std::vector<uint32_t> loading_;
     std::unique_ptr<ObjectStreamCache> objectStreams_;
+    // One read block per nesting level of loads, reused from object to object.
+    std::vector<std::unique_ptr<uint8_t[]>> readBlocks_;
 };
 
 }  // namespace Core

@@ -70,7 +70,8 @@ private:
     mutable CriticalSection lock_;
     std::unique_ptr<PDFObjectDictionary> encrypt_;
     std::unique_ptr<PDFObjectArray> id_;
-    PDFObjectResolver* file_;
+    // The file whose objects the handler works on; the ciphers of encrypted files need it.
+    [[maybe_unused]] PDFObjectResolver* file_;
     std::unique_ptr<CryptAlgorithm> algorithm_;
     // Settings prepared for the next save: whether there are any, and their algorithm (null
     // when they turn encryption off).

@@ -1,0 +1,58 @@
+#pragma once
+
+// Benchmark support: starts installed programs with an argument vector, for making sample files
+// and for timing other tools side by side with ours.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace BenchPrograms {
+
+// Runs argv[0] (looked up in PATH) and answers its exit status. Standard output goes to
+// `output` (created), or to /dev/null when it is empty; standard error goes to /dev/null.
+inline int Run(std::vector<std::string> arguments, const std::filesystem::path& output = {}) {
+    std::vector<char*> argv;
+    for (std::string& a : arguments) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO,
+                                     output.empty() ? "/dev/null" : output.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) {
+        throw std::runtime_error("cannot start " + arguments[0]);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        throw std::runtime_error(arguments[0] + " did not finish");
+    }
+    return WEXITSTATUS(status);
+}
+
+// As Run, but a status above 3 is a failure (qpdf answers 3 for warnings, which still give a
+// usable file).
+inline void RunChecked(std::vector<std::string> arguments,
+                       const std::filesystem::path& output = {}) {
+    const std::string name = arguments.at(0);
+    if (Run(std::move(arguments), output) > 3) {
+        throw std::runtime_error(name + " failed");
+    }
+}
+
+}  // namespace BenchPrograms

@@ -1,0 +1,71 @@
+// Loads arbitrary bytes as a PDF file and reads every object the cross-reference data names,
+// with its stream data, decoded and raw. Broken files must fail with an engine exception at
+// load, and broken objects must read as the null object: nothing else may escape, crash or hang.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/core_exception.h"
+#include "objects/pdf_objects.h"
+#include "parser/pdf_file.h"
+#include "parser/xref_table.h"
+
+namespace {
+
+// The reader opens files by path; each input goes to one anonymous in-memory file, opened
+// through its /proc path, so that no input touches the disk.
+class MemoryFile {
+public:
+    MemoryFile() : fd_(::memfd_create("pdf-file-fuzz", 0)) {
+        if (fd_ < 0) {
+            __builtin_trap();
+        }
+        path_ = "/proc/self/fd/" + std::to_string(fd_);
+    }
+    const std::string& Fill(const uint8_t* data, size_t size) {
+        if (::ftruncate(fd_, 0) != 0 ||
+            (size > 0 && ::pwrite(fd_, data, size, 0) != static_cast<ssize_t>(size))) {
+            __builtin_trap();
+        }
+        return path_;
+    }
+
+private:
+    int fd_;
+    std::string path_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static MemoryFile input;
+    const std::string& path = input.Fill(data, size);
+    Core::PDFFile file;
+    try {
+        file.Load(path);
+    } catch (const Core::CCore_Exception&) {
+        return 0;
+    }
+    std::vector<std::pair<uint32_t, uint16_t>> numbers;
+    file.GetXrefTable()->ForEachEntry([&numbers](uint32_t number, const Core::XrefEntry& entry) {
+        numbers.emplace_back(number, entry.generation);
+    });
+    for (const auto& [number, generation] : numbers) {
+        Core::PDFObject* object = file.LoadObjByRef(Core::PDFObjectReference(number, generation));
+        if (object == nullptr) {
+            __builtin_trap();  // never null: broken objects are the shared null object
+        }
+        if (object->GetType() == Core::EPOT_Stream) {
+            auto& stream = static_cast<Core::PDFObjectStream&>(*object);
+            (void)file.LoadStreamData(stream);
+            (void)file.LoadRawStreamData(stream);
+            stream.FreeData();
+        }
+    }
+    (void)file.HasObject(Core::PDFObjectReference(1, 0));
+    return 0;
+}
