@@ -26,7 +26,7 @@ public:
     // Installed by the parser for diagnostics: ContentStreamTokenNames.
     const char* const* tokenNames = nullptr;
     // Set by a reported parser error, cleared by the next token matched: errors that follow
-    // one another while the parser resynchronises are counted but not reported again.
+    // one another while the parser resynchronises are neither counted nor reported again.
     bool errorRecovery = false;
     // Token index at which the parser last resynchronised; recovering at the same index
     // again first drops a token, so that recovery always makes progress.
