@@ -113,6 +113,17 @@ inline float Interpolate(float x, float x0, float x1, float y0, float y1) {
     return y0 + (x - x0) * (y1 - y0) / (x1 - x0);
 }
 
+// A double as a float; beyond the float range the infinity of its sign (the conversion itself
+// would be undefined there).
+inline float NarrowToFloat(double value) {
+    constexpr double kLargest = 3.4028234663852886e38;
+    if (value > kLargest)
+        return __builtin_huge_valf();
+    if (value < -kLargest)
+        return -__builtin_huge_valf();
+    return static_cast<float>(value);
+}
+
 // The value held inside [minimum, maximum]: the maximum when the value is not below it (a NaN
 // too), otherwise the larger of the value and the minimum.
 inline float ClipValue(float value, float minimum, float maximum) {

@@ -30,7 +30,7 @@ void FunctionExponent::Load(PDFObjectDictionary& dictionary, PDFObjectResolver& 
 
 std::vector<float> FunctionExponent::DoEvaluate(const std::vector<float>& input) {
     const float x = ClipToDomain(input, 0);
-    const auto power = static_cast<float>(std::pow(static_cast<double>(x), n_));
+    const float power = NarrowToFloat(std::pow(static_cast<double>(x), n_));
     std::vector<float> output(c0_.size());
     for (size_t i = 0; i < output.size(); ++i)
         output[i] = ClipToRange(c0_[i] + (c1_[i] - c0_[i]) * power, i);

@@ -148,7 +148,7 @@ std::vector<float> FunctionSampled::DoEvaluate(const std::vector<float>& input) 
             else if (v >= largest)
                 corner[c] = d1;
             else
-                corner[c] = static_cast<float>(d0 + v * (static_cast<double>(d1) - d0) / largest);
+                corner[c] = NarrowToFloat(d0 + v * (static_cast<double>(d1) - d0) / largest);
         }
         for (size_t i = 0, live = corners; i < m; ++i, live /= 2) {
             for (size_t p = 0; p < live / 2; ++p)

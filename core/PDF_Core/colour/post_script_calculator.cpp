@@ -7,6 +7,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "colour/function.h"
+
 namespace Core {
 namespace {
 
@@ -101,7 +103,7 @@ PostScriptValue ParseInteger(std::string_view text) {
 }
 
 PostScriptValue Real(double value) {
-    return PostScriptValue::Real(static_cast<float>(value));
+    return PostScriptValue::Real(NarrowToFloat(value));
 }
 
 // ToInt a, ToInt b of the two top values; b is the top.
