@@ -22,6 +22,7 @@
 #include "colour/color_space_separation.h"
 #include "colour/function.h"
 #include "colour/test_resource_context.h"
+#include "colour/test_started_engine.h"
 #include "engine/pdf_core.h"
 #include "engine/test_home.h"
 

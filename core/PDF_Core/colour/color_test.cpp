@@ -14,6 +14,7 @@
 #include "colour/pattern.h"
 #include "colour/resource_name_table.h"
 #include "colour/test_resource_context.h"
+#include "colour/test_started_engine.h"
 #include "engine/pdf_core.h"
 #include "engine/test_home.h"
 

@@ -3,7 +3,6 @@
 // Test support: a document stand-in for colour spaces and functions. Numbered objects live in
 // memory, stream data is taken as already decoded, and nested colour spaces are made from
 // names and arrays as the document's colour-space repository makes them (without sharing).
-// And the engine started in a scratch home, for its default colour profiles.
 
 #include <cctype>
 #include <charconv>
@@ -23,34 +22,9 @@
 #include "colour/color_space_pattern.h"
 #include "colour/color_space_separation.h"
 #include "colour/resource_context.h"
-#include "engine/pdf_core.h"
-#include "engine/test_home.h"
 #include "objects/pdf_objects.h"
 
 namespace Core::Testing {
-
-// The engine started in a scratch home for the life of the object; the colour profiles come
-// from the given folder, or from the one beside the program.
-class StartedEngine {
-public:
-    explicit StartedEngine(const std::filesystem::path& colorDirectory = {}) {
-        if (!colorDirectory.empty())
-            PDFCore::SetColorDirectory(colorDirectory);
-        started_ = PDFCore::Initialize(nullptr, "1", u"Vorla PDF");
-    }
-    ~StartedEngine() {
-        PDFCore::Shutdown();
-        PDFCore::SetColorDirectory({});
-    }
-    StartedEngine(const StartedEngine&) = delete;
-    StartedEngine& operator=(const StartedEngine&) = delete;
-
-    bool IsStarted() const { return started_; }
-
-private:
-    ScratchHome home_;
-    bool started_ = false;
-};
 
 // Objects written in PDF syntax, for tests: numbers, names, strings, arrays, dictionaries,
 // true, false, null and references "N G R". A dictionary followed by "stream(...)" is a
