@@ -555,15 +555,19 @@ TEST(CairoSurfaceKindsTest, CompatibleSurfacesAndCopies) {
 }
 
 TEST(CairoSurfaceKindsTest, SurfaceIsUsableFromSeveralThreads) {
+    // Each operation is atomic under the surface's lock; sequences of operations are not, so
+    // the threads place their stripes through the operation's own matrix argument and only
+    // push and pop states around it.
     Canvas c(64, 64);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&c, t] {
+            Matrix place;
+            place.Translate(static_cast<float>(t * 16), 0, false);
             for (int i = 0; i < 200; ++i) {
                 c.surface.SaveState();
-                c.surface.Transform().Translate(static_cast<float>(t * 16), 0, false);
                 c.surface.FillRectangle(Rectangle(0, 0, 16, 64),
-                                        c.surface.CreateBrush(0xFF000000u | (t * 60)), Matrix());
+                                        c.surface.CreateBrush(0xFF000000u | (t * 60)), place);
                 c.surface.RestoreState();
             }
         });
@@ -571,7 +575,9 @@ TEST(CairoSurfaceKindsTest, SurfaceIsUsableFromSeveralThreads) {
     for (std::thread& t : threads) {
         t.join();
     }
-    EXPECT_EQ(c.At(1, 1) >> 24, 0xFFu);
+    for (uint32_t t = 0; t < 4; ++t) {
+        EXPECT_EQ(c.At(t * 16 + 8, 32), 0xFF000000u | (t * 60)) << "stripe " << t;
+    }
 }
 
 // ---- Golden images
