@@ -1,8 +1,8 @@
 // The file reader on a large file side by side with other tools: loading every indirect object
-// (with and without its stream data) in this process, `pdfcore objects` as a program, and
-// qpdf and mutool doing comparable whole-file work. The file is made once from long manual pages
-// (man -Tps, then Ghostscript), merged several times over by qpdf and rewritten with object
-// streams, so that most objects sit in object streams as in the files of modern producers.
+// (with and without its stream data) in this process, `pdfcore objects` and `pdfcore copy` as
+// programs, and qpdf and mutool doing comparable whole-file work. The file is made once from long
+// manual pages (man -Tps, then Ghostscript), merged several times over by qpdf and rewritten with
+// object streams, so that most objects sit in object streams as in the files of modern producers.
 //
 // At the end the ratios of the other tools' times to ours are printed.
 #include <benchmark/benchmark.h>
@@ -159,6 +159,9 @@ BENCHMARK(BM_ReaderObjectsWithStreamData)->Unit(benchmark::kMillisecond)->UseRea
 BENCHMARK_CAPTURE(Program, pdfcore_objects, {kPdfcore, "objects", "{in}"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK_CAPTURE(Program, pdfcore_copy, {kPdfcore, "copy", "{in}", "{out}"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(Program, qpdf_check, {"qpdf", "--check", "{in}"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -223,6 +226,11 @@ int main(int argc, char** argv) {
                "reads every object, writes the file, no decoding");
     PrintRatio(reporter, ours, "Program/mutool_show_all/real_time",
                "prints every object, no stream data");
+    const std::string copy = "Program/pdfcore_copy/real_time";
+    std::printf(
+        "\nTime of the other tool / time of `pdfcore copy` (above 1: pdfcore is faster):\n");
+    PrintRatio(reporter, copy, "Program/qpdf_rewrite/real_time", "qpdf in out");
+    PrintRatio(reporter, copy, "Program/mutool_clean/real_time", "mutool clean in out");
     benchmark::Shutdown();
     return 0;
 }

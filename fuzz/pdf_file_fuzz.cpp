@@ -1,6 +1,7 @@
 // Loads arbitrary bytes as a PDF file and reads every object the cross-reference data names,
 // with its stream data, decoded and raw. Broken files must fail with an engine exception at
 // load, and broken objects must read as the null object: nothing else may escape, crash or hang.
+// Then the file writer writes what the file's Root and Info reach, and the copy must load again.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -10,8 +11,10 @@
 #include <vector>
 
 #include "base/core_exception.h"
+#include "base/file.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
+#include "parser/save_context.h"
 #include "parser/xref_table.h"
 
 namespace {
@@ -26,6 +29,7 @@ public:
         }
         path_ = "/proc/self/fd/" + std::to_string(fd_);
     }
+    const std::string& Path() const { return path_; }
     const std::string& Fill(const uint8_t* data, size_t size) {
         if (::ftruncate(fd_, 0) != 0 ||
             (size > 0 && ::pwrite(fd_, data, size, 0) != static_cast<ssize_t>(size))) {
@@ -67,5 +71,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     (void)file.HasObject(Core::PDFObjectReference(1, 0));
+
+    static MemoryFile output;
+    output.Fill(nullptr, 0);
+    Core::File target;
+    if (!target.Open(output.Path(), false)) {
+        __builtin_trap();
+    }
+    SaveContext context;
+    try {
+        file.Save(target, context);
+    } catch (const Core::CCore_Exception&) {
+        return 0;  // a stream that cannot be compressed ends the save
+    }
+    Core::PDFFile copy;
+    try {
+        copy.Load(output.Path());
+    } catch (const Core::CCore_Exception&) {
+        __builtin_trap();  // what the writer wrote must load
+    }
     return 0;
 }

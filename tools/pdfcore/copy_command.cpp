@@ -22,20 +22,23 @@ namespace fs = std::filesystem;
 bool SaveTo(Core::PDFFile& file, const fs::path& target, std::ostream& err) {
     const fs::path partial = target.parent_path() / ("." + target.filename().string() + "." +
                                                      Core::PDFCore::NewGuidName() + ".part");
-    Core::File output;
-    if (!output.Create(partial)) {
-        err << "pdfcore: cannot create " << partial.string() << "\n";
-        return false;
-    }
     bool saved = false;
-    try {
-        SaveContext context;
-        saved = file.Save(output, context);
-    } catch (const Core::CCore_Exception& e) {
-        err << "pdfcore: cannot write " << target.string() << ": error code " << e.GetCode() << "\n"
-            << e.what();
+    {
+        // Closed without a flush to disk, as other tools leave their output to the system.
+        Core::File output;
+        if (!output.Create(partial)) {
+            err << "pdfcore: cannot create " << partial.string() << "\n";
+            return false;
+        }
+        try {
+            SaveContext context;
+            saved = file.Save(output, context);
+        } catch (const Core::CCore_Exception& e) {
+            err << "pdfcore: cannot write " << target.string() << ": error code " << e.GetCode()
+                << "\n"
+                << e.what();
+        }
     }
-    output.Close();
     std::error_code error;
     if (saved) {
         fs::rename(partial, target, error);

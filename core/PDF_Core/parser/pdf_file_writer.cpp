@@ -141,23 +141,30 @@ void PDFFile::SaveIndirects(const PDFObject& root, OutputBuffer& out, CPDF_Xref_
 
 void PDFFile::SaveIndirectObject(const PDFObject& object, const PDFObjectReference& reference,
                                  OutputBuffer& out, WorkList& workList) {
-    // A copy, so that the objects in memory stay decrypted and unchanged.
-    std::shared_ptr<PDFObject> copy = object.Clone();
-    switch (copy->GetType()) {
+    std::shared_ptr<PDFObject> written;
+    if (object.GetType() == EPOT_Stream || cryptSystem_->EncryptsForSave()) {
+        // A copy, so that the objects in memory stay decrypted and unchanged.
+        written = object.Clone();
+    } else {
+        // Nothing will change it: the object itself is written, held but not owned here.
+        written = std::shared_ptr<PDFObject>(std::shared_ptr<PDFObject>(),
+                                             const_cast<PDFObject*>(&object));
+    }
+    switch (written->GetType()) {
         case EPOT_Literal:
         case EPOT_HexString:
         case EPOT_Array:
         case EPOT_Dictionary:
-            CollectReferences(*copy, workList, reference);
+            CollectReferences(*written, workList, reference);
             break;
         case EPOT_Stream:
-            PrepareStreamForSave(static_cast<PDFObjectStream&>(*copy), workList, reference);
+            PrepareStreamForSave(static_cast<PDFObjectStream&>(*written), workList, reference);
             break;
         default:
             break;
     }
     PDFObjectIndirect indirect(reference.GetObjectNumber(), reference.GetGeneration(),
-                               std::move(copy));
+                               std::move(written));
     indirect.Save(out);
 }
 

@@ -121,6 +121,11 @@ bool CryptSystem::HasSecurityHandler() const {
     return encrypt_ != nullptr;
 }
 
+bool CryptSystem::EncryptsForSave() const {
+    Locker hold(lock_);
+    return (hasPending_ ? pending_.get() : algorithm_.get()) != nullptr;
+}
+
 void CryptSystem::TakeOverPendingSecurity() {
     Locker hold(lock_);
     if (hasPending_ && pending_ != nullptr && pending_->AuthenticateDefault()) {

@@ -58,6 +58,9 @@ public:
     bool Authenticate(const std::u16string& password);
     // Whether the file is encrypted (has an encryption dictionary).
     bool HasSecurityHandler() const;
+    // Whether Encrypt changes anything now: pending settings that encrypt, or, without pending
+    // settings, the current algorithm.
+    bool EncryptsForSave() const;
     // Makes prepared security settings the active handler when they check out; the prepared
     // settings are released in any case.
     void TakeOverPendingSecurity();

@@ -14,6 +14,7 @@ TEST(CryptSystemTest, WithoutEncryptionNothingIsEncryptedOrDecrypted) {
     id.Add(std::make_unique<PDFObjectHexString>(std::string(16, 'a')));
     CryptSystem crypt(nullptr, &id, file);
     EXPECT_FALSE(crypt.HasSecurityHandler());
+    EXPECT_FALSE(crypt.EncryptsForSave());
     EXPECT_TRUE(crypt.Authenticate(u""));
     EXPECT_TRUE(crypt.Authenticate(u"any password"));
     EXPECT_EQ(crypt.GetEncryptDictionary(), nullptr);
@@ -54,6 +55,8 @@ TEST(CryptSystemTest, AnEncryptedFileWithoutItsCipherDoesNotOpen) {
     EXPECT_NE(crypt.GetEncryptDictionary()->GetObject("Filter"), nullptr);
     EXPECT_EQ(crypt.GetID(), nullptr);
     EXPECT_TRUE(crypt.HasSecurityHandler());
+    // Without its cipher nothing is encrypted: strings and streams stay as they were read.
+    EXPECT_FALSE(crypt.EncryptsForSave());
     EXPECT_FALSE(crypt.Authenticate(u""));
 }
 
