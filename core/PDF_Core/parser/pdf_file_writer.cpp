@@ -3,8 +3,8 @@
 // number and generation; unchanged streams are copied as stored.
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
-#include <cstring>
+#include <string>
+#include <vector>
 
 #include "base/core_exception.h"
 #include "base/file.h"
