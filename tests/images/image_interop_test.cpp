@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/test_scratch_folder.h"
+#include "codecs/flate_compress.h"
 #include "colour/color_space_device.h"
 #include "filters/stream_filter_chain.h"
 #include "filters/stream_makers.h"
@@ -19,6 +20,7 @@
 #include "images/image1.h"
 #include "images/jbig2_test_data.h"
 #include "objects/pdf_objects.h"
+#include "parser/pdf_file.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace {
@@ -32,8 +34,9 @@ struct ImageEntry {
 };
 
 // A one-page PDF that shows every image, so that pdfimages lists them in order.
+// Further streams (not shown, given with their entries besides /Length) follow the content.
 std::string BuildPdf(const std::vector<ImageEntry>& images,
-                     const std::vector<std::string>& extraStreams = {}) {
+                     const std::vector<ImageEntry>& extraStreams = {}) {
     std::string pdf = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
     std::vector<size_t> offsets;
     auto object = [&](const std::string& body) {
@@ -58,9 +61,9 @@ std::string BuildPdf(const std::vector<ImageEntry>& images,
     }
     object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
            "\nendstream");
-    for (const std::string& extra : extraStreams) {
-        object("<< /Length " + std::to_string(extra.size()) + " >>\nstream\n" + extra +
-               "\nendstream");
+    for (const ImageEntry& extra : extraStreams) {
+        object("<< " + extra.dictionary + " /Length " + std::to_string(extra.data.size()) +
+               " >>\nstream\n" + extra.data + "\nendstream");
     }
     const size_t xref = pdf.size();
     pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
@@ -124,6 +127,16 @@ std::string DecodeThroughChain(
     stream.SetDataState(Core::StreamDataState::Decrypted);
     EXPECT_TRUE(Core::DecodeStreamData(stream, file));
     return std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetDataSize());
+}
+
+// Object `number` of the PDF read by the engine's own file reader, its data decoded through the
+// filter chain.
+std::string DecodeThroughReader(Core::PDFFile& file, uint32_t number) {
+    Core::PDFObjectStream* stream = file.Load_Source_Stream(Core::PDFObjectReference(number, 0));
+    EXPECT_EQ(stream->GetDataState(), Core::StreamDataState::Decoded) << number;
+    std::string data(reinterpret_cast<const char*>(stream->GetData()), stream->GetDataSize());
+    stream->FreeData();
+    return data;
 }
 
 // One bit per pixel rows (0 black) as grey bytes 0 and 255.
@@ -263,6 +276,8 @@ TEST_F(ImageInterop, JpegAndJpeg2000DecodeToThePixelsOfPdfimages) {
                            c.data});
     }
     const auto pdf = WritePdf(BuildPdf(entries));
+    Core::PDFFile reader;
+    reader.Load(pdf);
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         const std::string raw = RawStreamData(scratch_, pdf, static_cast<int>(i + 4));
@@ -274,6 +289,7 @@ TEST_F(ImageInterop, JpegAndJpeg2000DecodeToThePixelsOfPdfimages) {
         EXPECT_EQ(reference.width, 97u) << c.name;
         EXPECT_LE(MaxDifference(reference.bytes, decoded), c.tolerance)
             << c.name << " " << reference.bytes.size() << " " << decoded.size();
+        EXPECT_EQ(DecodeThroughReader(reader, static_cast<uint32_t>(i + 4)), decoded) << c.name;
     }
 }
 
@@ -293,7 +309,9 @@ TEST_F(ImageInterop, FaxImagesDecodeToThePixelsOfPdfimages) {
         // Object 7 (after the content stream) holds the globals.
         {common + "/Filter /JBIG2Decode /DecodeParms << /JBIG2Globals 8 0 R >>", region},
     };
-    const auto pdf = WritePdf(BuildPdf(entries, {pageInfo}));
+    const auto pdf = WritePdf(BuildPdf(entries, {{"", pageInfo}}));
+    Core::PDFFile reader;
+    reader.Load(pdf);
 
     Core::Testing::TestStreamFile file;
     file.Put(8, std::make_unique<Core::PDFObjectStream>(RawStreamData(scratch_, pdf, 8)));
@@ -318,6 +336,8 @@ TEST_F(ImageInterop, FaxImagesDecodeToThePixelsOfPdfimages) {
         const Pixels reference = ReadPng(Extracted(static_cast<int>(i)), 1);
         const std::vector<uint8_t> ours = ExpandBits(decoded, 97, 61);
         EXPECT_EQ(reference.bytes, ours) << i;
+        // The file reader resolves the globals itself.
+        EXPECT_EQ(DecodeThroughReader(reader, static_cast<uint32_t>(i + 4)), decoded) << i;
         // Not a blank page: both colours occur.
         EXPECT_NE(std::count(ours.begin(), ours.end(), 0), 0);
         EXPECT_NE(std::count(ours.begin(), ours.end(), 255), 0);
@@ -366,6 +386,33 @@ TEST_F(ImageInterop, StreamsWeWriteAreReadByQpdfAndPdfimages) {
             EXPECT_LT(MaxDifference(source.bytes, ours), 100) << made[i].name;
         }
     }
+}
+
+TEST_F(ImageInterop, InflateStreamToFileThroughTheFileReader) {
+    // A large compressed stream, inflated straight from the file into another file; qpdf
+    // must agree on its content.
+    std::string text;
+    for (int i = 0; i < 20000; ++i) {
+        text += "line " + std::to_string(i * 7919 % 100003) + " of an attached file\n";
+    }
+    Core::MallocBuffer deflated;
+    ASSERT_TRUE(Core::FlateCompress({reinterpret_cast<const uint8_t*>(text.data()), text.size()},
+                                    deflated));
+    // The stream is object 5, after the catalog, the pages, the page and its content.
+    const auto compressed = scratch_.Write(
+        "compressed.pdf", BuildPdf({}, {{"/Filter /FlateDecode", deflated.ToString()}}));
+    const auto qpdf = RunTool(
+        scratch_, {"qpdf", "--show-object=5", "--filtered-stream-data", compressed.string()});
+    ASSERT_EQ(qpdf.out, text) << qpdf.err;
+    Core::PDFFile reader;
+    reader.Load(compressed);
+    Core::PDFObject* object = reader.LoadObjByRef(Core::PDFObjectReference(5, 0));
+    ASSERT_EQ(object->GetType(), Core::EPOT_Stream);
+    const auto& stream = static_cast<const Core::PDFObjectStream&>(*object);
+    ASSERT_TRUE(Core::HasOnlyFilter(stream, "FlateDecode", reader));
+    const auto target = scratch_ / "attachment.txt";
+    ASSERT_TRUE(Core::InflateStreamToFile(stream, reader, target));
+    EXPECT_EQ(ScratchFolder::Read(target), text);
 }
 
 }  // namespace

@@ -29,13 +29,15 @@ struct BudgetAllocator {
     Jbig2Allocator functions;
     size_t used = 0;
     size_t budget = 0;
+    size_t largest = 0;
 };
 
 constexpr size_t kBlockHeader = alignof(std::max_align_t);
 
 void* BudgetAlloc(Jbig2Allocator* allocator, size_t size) {
     auto* self = reinterpret_cast<BudgetAllocator*>(allocator);
-    if (size > self->budget - self->used || size > SIZE_MAX - kBlockHeader) {
+    if (size > self->largest || size > self->budget - self->used ||
+        size > SIZE_MAX - kBlockHeader) {
         return nullptr;
     }
     auto* block = static_cast<uint8_t*>(std::malloc(size + kBlockHeader));
@@ -79,6 +81,129 @@ void* BudgetRealloc(Jbig2Allocator* allocator, void* p, size_t size) {
     return grown + kBlockHeader;
 }
 
+uint32_t ReadU32(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+// Whether the work a region segment asks for stands in some proportion to its data. The
+// library loops over every text instance, halftone cell and region pixel that a header
+// announces, even when the data behind it has long run out, so that a few damaged bytes could
+// keep it busy for hours. The bounds are far above what real encoders produce: white areas of
+// about a million pixels a byte, a text instance or a new symbol in an eighth of a bit.
+bool PlausibleRegion(uint8_t type, std::span<const uint8_t> data) {
+    const uint64_t bytes = data.size();
+    const uint64_t pixelBound = (uint64_t{64} << 20) + (bytes << 20);
+    if (type == 0) {  // symbol dictionary: the count of new symbols after the templates
+        if (data.size() < 2) {
+            return true;
+        }
+        const uint32_t flags = (uint32_t{data[0]} << 8) | data[1];
+        size_t at = 2;
+        if (!(flags & 1)) {
+            at += ((flags >> 10) & 3) == 0 ? 8 : 2;  // generic adaptive template
+        }
+        if ((flags & 2) && !(flags & 0x1000)) {
+            at += 4;  // refinement adaptive template
+        }
+        if (data.size() < at + 8) {
+            return true;
+        }
+        return ReadU32(data.data() + at + 4) <= 4096 + 64 * bytes;
+    }
+    if (type == 16) {  // pattern dictionary: one collective bitmap of all patterns
+        if (data.size() < 7) {
+            return true;
+        }
+        const uint64_t patterns = uint64_t{ReadU32(data.data() + 3)} + 1;
+        return patterns * data[1] * data[2] <= pixelBound;
+    }
+    constexpr size_t kRegionInfo = 17;
+    if (data.size() < kRegionInfo) {
+        return true;  // the library refuses it itself
+    }
+    const uint64_t pixels = uint64_t{ReadU32(data.data())} * ReadU32(data.data() + 4);
+    switch (type) {
+        case 4:
+        case 6:
+        case 7: {  // text regions
+            size_t at = kRegionInfo;
+            if (data.size() < at + 2) {
+                return true;
+            }
+            const uint32_t flags = (uint32_t{data[at]} << 8) | data[at + 1];
+            at += 2;
+            if (flags & 1) {
+                at += 2;  // Huffman table selection
+            }
+            if ((flags & 2) && !(flags & 0x8000)) {
+                at += 4;  // refinement adaptive template
+            }
+            if (data.size() < at + 4) {
+                return true;
+            }
+            return ReadU32(data.data() + at) <= 4096 + 64 * bytes;
+        }
+        case 20:
+        case 22:
+        case 23: {  // halftone regions: the grid after one flags byte
+            if (data.size() < kRegionInfo + 9) {
+                return true;
+            }
+            const uint64_t cells = uint64_t{ReadU32(data.data() + kRegionInfo + 1)} *
+                                   ReadU32(data.data() + kRegionInfo + 5);
+            return cells <= 65536 + 1024 * bytes && pixels <= pixelBound;
+        }
+        case 36:
+        case 38:
+        case 39:
+        case 40:
+        case 42:
+        case 43:  // generic and refinement regions
+            return pixels <= pixelBound;
+        default:
+            return true;
+    }
+}
+
+// Walks the segment headers of PDF-embedded JBIG2 data and checks every region segment whose
+// data is there. False for a region that asks for implausible work.
+bool PlausibleSegments(std::span<const uint8_t> data) {
+    size_t at = 0;
+    while (data.size() - at >= 6) {
+        const uint32_t number = ReadU32(data.data() + at);
+        const uint8_t flags = data[at + 4];
+        const uint8_t type = flags & 0x3F;
+        at += 5;
+        uint64_t referred = data[at] >> 5;
+        size_t header = 1;
+        if (referred == 7) {
+            if (data.size() - at < 4) {
+                return true;
+            }
+            referred = ReadU32(data.data() + at) & 0x1FFFFFFF;
+            header = 4 + static_cast<size_t>((referred + 8) / 8);
+        }  // counts 5 and 6 are not valid, but the library reads them in the short form
+        const uint64_t numberSize = number <= 256 ? 1 : number <= 65536 ? 2 : 4;
+        const uint64_t pageSize = (flags & 0x40) ? 4 : 1;
+        const uint64_t rest = header + referred * numberSize + pageSize + 4;
+        if (data.size() - at < rest) {
+            return true;
+        }
+        at += static_cast<size_t>(rest);
+        const uint32_t length = ReadU32(data.data() + at - 4);
+        const size_t available = data.size() - at;
+        const size_t size = length == 0xFFFFFFFF ? available : std::min<size_t>(length, available);
+        if (!PlausibleRegion(type, data.subspan(at, size))) {
+            return false;
+        }
+        if (length == 0xFFFFFFFF) {
+            return true;  // unknown length: the rest is this segment's data
+        }
+        at += size;
+    }
+    return true;
+}
+
 // The library's messages are not shown; failures reach the caller as the result.
 void IgnoreMessage(void*, const char*, Jbig2Severity, uint32_t) {}
 
@@ -90,11 +215,16 @@ bool DecodeJBIG2(std::span<const uint8_t> data, MallocBuffer& output, ImageCodec
     if (data.empty() || limits.maxBytes <= 0) {
         return false;
     }
+    if (!PlausibleSegments(data)) {
+        return false;
+    }
     BudgetAllocator allocator;
     allocator.functions = {BudgetAlloc, BudgetFree, BudgetRealloc};
-    // Region and symbol bitmaps besides the page, plus the decoder's own tables.
-    const int64_t budget = std::min<int64_t>(limits.maxBytes, INT64_MAX / 4) * 3 + (16 << 20);
+    // The page, and room for the decoder's region and symbol bitmaps and tables beside it;
+    // no single block may be larger than a page may be.
+    const int64_t budget = std::min<int64_t>(limits.maxBytes, INT64_MAX / 2) + (64 << 20);
     allocator.budget = static_cast<size_t>(budget);
+    allocator.largest = static_cast<size_t>(limits.maxBytes);
 
     Jbig2Ctx* ctx = jbig2_ctx_new(&allocator.functions, static_cast<Jbig2Options>(0), nullptr,
                                   IgnoreMessage, nullptr);

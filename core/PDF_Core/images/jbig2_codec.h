@@ -13,7 +13,7 @@ namespace Core {
 // result is the page bitmap, one bit per pixel, bit 7 leftmost, rows padded to whole bytes,
 // 0 for black and 1 for white. True only when a page of non-zero size was produced; a
 // library error on any piece of the data ends decoding. The page must fit `limits`; the
-// decoder's own working memory is bounded by a multiple of it.
+// decoder's working memory may pass it by 64 MiB, and none of its blocks may be larger.
 bool DecodeJBIG2(std::span<const uint8_t> data, MallocBuffer& output,
                  ImageCodecInfo* info = nullptr, const ImageDecodeLimits& limits = {});
 // The same behind the engine's C-style codec interface (a new block from the C allocator).

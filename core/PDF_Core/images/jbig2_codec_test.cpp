@@ -86,6 +86,44 @@ TEST(Jbig2Codec, RefusesPagesBeyondTheLimitBeforeAllocating) {
     EXPECT_TRUE(out.Empty());
 }
 
+// Headers that announce far more work than their data could carry are refused at once instead
+// of keeping the decoder busy for minutes.
+TEST(Jbig2Codec, RefusesImplausibleWork) {
+    using Testing::AppendU32;
+    std::string regionInfo;
+    AppendU32(regionInfo, 64);
+    AppendU32(regionInfo, 64);
+    AppendU32(regionInfo, 0);
+    AppendU32(regionInfo, 0);
+    regionInfo += '\0';
+    // A text region of four thousand million instances (arithmetic, no refinement).
+    std::string text = regionInfo + std::string("\x00\x00", 2);
+    AppendU32(text, 0xFFFFFFF0u);
+    text += std::string(16, '\0');
+    // A symbol dictionary of as many new symbols (template 0: eight adaptive bytes).
+    std::string symbols("\x00\x00", 2);
+    symbols += std::string("\x03\xFF\xFD\xFF\x02\xFE\xFE\xFE", 8);
+    AppendU32(symbols, 1);
+    AppendU32(symbols, 0xFFFFFFF0u);
+    // A generic region of 2^40 pixels from a few bytes.
+    std::string huge;
+    AppendU32(huge, 1u << 20);
+    AppendU32(huge, 1u << 20);
+    AppendU32(huge, 0);
+    AppendU32(huge, 0);
+    huge += std::string("\x00\x00", 2) + std::string(8, '\0');
+    const std::string page = Jbig2PageInformation(0, 64, 64);
+    const std::string cases[] = {
+        page + Testing::Jbig2Segment(1, 6, text),
+        Testing::Jbig2Segment(1, 0, symbols) + page,
+        page + Testing::Jbig2Segment(1, 38, huge),
+    };
+    for (const std::string& data : cases) {
+        MallocBuffer out;
+        EXPECT_FALSE(DecodeJBIG2(Bytes(data), out));
+    }
+}
+
 TEST(Jbig2Codec, CStyleInterfaceHandsOutAMallocBlock) {
     const std::string data = Jbig2PageInformation(0, 8, 2) + Jbig2MmrRegion(1, 8, 2, TinyMmrRows());
     uint8_t* out = nullptr;
