@@ -24,6 +24,8 @@ int RunContent(const std::vector<std::string>& arguments, std::ostream& out, std
 int RunPages(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // One line per page: its number and its label.
 int RunLabels(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// The outline tree, an item a line, indented by its depth.
+int RunOutlines(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // The attachments of a file with their sizes, a line each.
 int RunAttachments(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Writes one attachment into a folder.

@@ -21,6 +21,7 @@ constexpr Entry kCommands[] = {
     {"content", "content FILE PAGE", PdfcoreTool::RunContent},
     {"pages", "pages FILE", PdfcoreTool::RunPages},
     {"labels", "labels FILE", PdfcoreTool::RunLabels},
+    {"outlines", "outlines FILE", PdfcoreTool::RunOutlines},
     {"attachments", "attachments FILE", PdfcoreTool::RunAttachments},
     {"extract", "extract FILE NAME DIR", PdfcoreTool::RunExtract},
 };
