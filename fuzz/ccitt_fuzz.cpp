@@ -26,10 +26,18 @@ struct Params {
 Params ReadParams(const uint8_t* h) {
     Params p;
     switch (h[0] % 4) {
-        case 0: p.k = -1; break;
-        case 1: p.k = 0; break;
-        case 2: p.k = 1 + (h[0] / 4) % 8; break;
-        default: p.k = static_cast<int8_t>(h[0]); break;
+        case 0:
+            p.k = -1;
+            break;
+        case 1:
+            p.k = 0;
+            break;
+        case 2:
+            p.k = 1 + (h[0] / 4) % 8;
+            break;
+        default:
+            p.k = static_cast<int8_t>(h[0]);
+            break;
     }
     p.endOfLine = h[1] & 1;
     p.encodedByteAlign = h[1] & 2;

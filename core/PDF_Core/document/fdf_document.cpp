@@ -18,8 +18,9 @@ namespace Core {
 
 namespace {
 
-constexpr int kMaxNesting = 64;
 constexpr int kMaxFieldDepth = 64;
+// Each level of fields is a dictionary in an array: whatever the writer nests, the reader reads.
+constexpr int kMaxNesting = 2 * kMaxFieldDepth + 16;
 // The header may follow a little junk, as with PDF files.
 constexpr size_t kHeaderWindow = 1024;
 
@@ -310,8 +311,10 @@ std::string FdfDocument::Serialize() const {
     for (const Field& field : fields_) {
         FieldNode* node = &root;
         size_t start = 0;
-        for (;;) {
-            const size_t dot = field.fullName.find('.', start);
+        for (int depth = 1;; ++depth) {
+            // Beyond the depth the reader takes, the rest of the name stays one partial name.
+            const size_t dot =
+                depth < kMaxFieldDepth ? field.fullName.find('.', start) : std::string::npos;
             const std::string part = field.fullName.substr(
                 start, dot == std::string::npos ? std::string::npos : dot - start);
             auto it = std::find_if(node->kids.begin(), node->kids.end(),

@@ -36,6 +36,18 @@ TEST(FdfDocumentTest, WritesNestedFieldsThatReadBackByFullName) {
     EXPECT_EQ(read->NextFieldName("unknown"), std::nullopt);
 }
 
+TEST(FdfDocumentTest, NamesOfManySegmentsReadBack) {
+    std::string name = "root";
+    for (int i = 0; i < 200; ++i) {
+        name += ".k" + std::to_string(i);
+    }
+    FdfDocument document;
+    document.SetValue(name, u"deep");
+    auto read = FdfDocument::Parse(document.Serialize());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetValue(name), u"deep");
+}
+
 TEST(FdfDocumentTest, ReadsFilesOfOtherWriters) {
     // Indirect fields, a name value as check boxes write it, a PDFDocEncoded string, a
     // stream to skip and a trailer at the end.

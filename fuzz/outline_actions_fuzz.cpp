@@ -1,0 +1,158 @@
+// Loads the outline, the action chains and the attachments of arbitrary files the way the
+// engine document does, then edits the outline and undoes the edits. Engine exceptions are the
+// expected answer to damage; anything else (a crash, a hang, a leak) is a fault.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "base/core_exception.h"
+#include "document/catalog_name_trees.h"
+#include "document/embedded_file_manager.h"
+#include "document/pdf_action_tree.h"
+#include "document/pdf_outline_hierarchy.h"
+#include "document/pdf_root.h"
+#include "editing/multiple_action.h"
+#include "editing/test_document.h"
+#include "filespec/pdf_file_specification.h"
+#include "objects/pdf_objects.h"
+#include "parser/pdf_file.h"
+#include "parser/xref_table.h"
+#include "wrappers/pdf_object_wrapper.h"
+
+namespace {
+
+using Node = Core::PDFOutlineHierarchy::Node;
+
+// One private folder per process for the input file, removed at exit.
+const std::filesystem::path& InputPath() {
+    static const std::filesystem::path path = [] {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(base != nullptr && *base != '\0' ? base : ".") + "/outline-fuzz-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::abort();
+        }
+        static const std::filesystem::path folder = pattern;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
+        return folder / "input.pdf";
+    }();
+    return path;
+}
+
+void Actions(Core::CPDF_Root& root, const Core::PDFObject* value) {
+    if (value == nullptr) {
+        return;
+    }
+    try {
+        Core::PDFActionTree tree(&root);
+        tree.Load(Core::CPDF_Dictionary(value, 39, "Wrong Action"));
+        (void)tree.Save();
+    } catch (const Core::CCore_Exception&) {
+    }
+}
+
+void Items(Core::PDFOutlineHierarchy& outline, Core::CPDF_Root& root, Node* parent) {
+    for (Node* item = outline.GetFirstChild(parent); item != nullptr; item = item->GetNext()) {
+        (void)outline.GetTitle(item);
+        (void)outline.GetColor(item);
+        (void)outline.GetFlags(item);
+        (void)outline.GetCount(item);
+        (void)outline.GetDestination(item);
+        if (const Core::PDFObjectDictionary* dictionary = outline.GetDictionary(item)) {
+            Actions(root, dictionary->GetObject("A"));
+        }
+        Items(outline, root, item);
+    }
+}
+
+void Edit(Core::PDFOutlineHierarchy& outline) {
+    Core::Document& document = Core::Testing::UnusedDocument();
+    Node* first = outline.GetFirstChild(nullptr);
+    Node* last = outline.GetLastChild(nullptr);
+    std::unique_ptr<Core::MultipleAction> edits[] = {
+        outline.CreateItem(nullptr, last),
+        first != nullptr ? outline.MoveItem(first, nullptr, last) : nullptr,
+        first != nullptr ? outline.RemoveItem(first) : nullptr,
+    };
+    for (auto& edit : edits) {
+        if (edit == nullptr) {
+            continue;
+        }
+        edit->Apply(document);
+        edit->Revert(document);
+        edit->Apply(document);
+    }
+    if (Node* node = outline.GetFirstChild(nullptr)) {
+        outline.Collapse(node);
+        outline.Expand(node);
+    }
+}
+
+void Exercise(Core::PDFFile& file) {
+    Core::PDFObject* rootValue = file.GetXrefTable()->GetRoot();
+    if (rootValue == nullptr || rootValue->GetType() != Core::EPOT_Reference) {
+        return;
+    }
+    Core::PDFObjectDictionary* catalog = rootValue->AsDictionary(file);
+    if (catalog == nullptr) {
+        return;
+    }
+    Core::CPDF_Root root(file, *catalog, static_cast<Core::PDFObjectReference&>(*rootValue));
+    Actions(root, root.GetOpenActionDictionary());
+    Actions(root, root.GetOpenActionReference());
+
+    Core::EmbeddedFileManager attachments(file, nullptr);
+    attachments.SetWatching(false);
+    try {
+        attachments.Load(root.GetNameTrees().Get(Core::CatalogNameTrees::kEmbeddedFiles));
+    } catch (const Core::CCore_Exception&) {
+    }
+    for (const std::u16string& name : attachments.GetNames()) {
+        const std::u16string safe =
+            Core::EmbeddedFileManager::SafeFileName(attachments.GetFileName(name));
+        if (safe.empty() || safe == u"." || safe == u".." ||
+            safe.find(u'/') != std::u16string::npos) {
+            std::abort();
+        }
+    }
+
+    if (root.GetOutlines() == nullptr || root.GetOutlines()->GetReference() == nullptr) {
+        return;
+    }
+    try {
+        Core::PDFOutlineHierarchy outline(file, &root, *root.GetOutlines()->GetReference());
+        Items(outline, root, nullptr);
+        Edit(outline);
+    } catch (const Core::CCore_Exception&) {
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::filesystem::path& path = InputPath();
+    if (std::FILE* out = std::fopen(path.c_str(), "wb")) {
+        if (size != 0) {
+            std::fwrite(data, 1, size, out);
+        }
+        std::fclose(out);
+    } else {
+        std::abort();
+    }
+    try {
+        Core::PDFFile file;
+        file.Load(path);
+        Exercise(file);
+    } catch (const Core::CCore_Exception&) {
+    }
+    return 0;
+}
