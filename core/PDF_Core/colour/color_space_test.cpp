@@ -431,7 +431,7 @@ TEST_F(ColorSpaces, IndexedLooksItsColoursUpInTheTable) {
 
     // A short table is filled up with zeros; a stream gives its data; an empty string fails.
     auto shortTable = Space("[/I /G 3 (\x80\x40)]");
-    uint8_t gray[4] = {};
+    uint8_t gray[12] = {};
     const uint8_t indexes[] = {0, 1, 2, 3};
     shortTable->ToRGBPixels(indexes, 4, 0, gray);
     EXPECT_EQ(std::static_pointer_cast<ColorSpaceIndexed>(shortTable)->GetLookupTable(),
