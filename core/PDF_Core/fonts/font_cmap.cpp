@@ -297,8 +297,10 @@ void FontCMap::AddCidRange(const std::string& low, const std::string& high, int3
         return;
     std::string code = low;
     auto next = static_cast<uint32_t>(cid);
+    // The walk gives codes in increasing order: each goes right after the one before.
+    auto hint = cidMap_.lower_bound(code);
     do {
-        cidMap_.insert_or_assign(code, static_cast<int32_t>(next++));
+        hint = std::next(cidMap_.insert_or_assign(hint, code, static_cast<int32_t>(next++)));
     } while (NextCode(code, low, high));
 }
 
@@ -310,8 +312,9 @@ void FontCMap::AddBfRange(const std::string& low, const std::string& high, std::
     if (AdmitRange(low, high) == 0)
         return;
     std::string code = low;
+    auto hint = unicodeMap_.lower_bound(code);
     for (;;) {
-        unicodeMap_.insert_or_assign(code, text);
+        hint = std::next(unicodeMap_.insert_or_assign(hint, code, text));
         bool wrapped = true;
         for (size_t i = text.size(); i-- > 0;) {
             if (++text[i] != 0) {
@@ -338,10 +341,11 @@ void FontCMap::AddBfRangeArray(const std::string& low, const std::string& high,
     if (AdmitRange(low, high) == 0)
         return;
     std::string code = low;
+    auto hint = unicodeMap_.lower_bound(code);
     size_t k = 0;
     do {
         const auto& text = static_cast<const PDFObjectString&>(*array.Get(k));
-        unicodeMap_.insert_or_assign(code, BytesToUnits(text.GetValue()));
+        hint = std::next(unicodeMap_.insert_or_assign(hint, code, BytesToUnits(text.GetValue())));
     } while (++k < count && NextCode(code, low, high));
 }
 

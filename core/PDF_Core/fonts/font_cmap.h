@@ -35,7 +35,7 @@ public:
     // A range that would expand to more codes is refused, and so is every range once a CMap
     // holds this many codes from ranges: damaged files must not exhaust memory.
     static constexpr uint64_t kMaxRangeCodes = 65536;
-    static constexpr uint64_t kMaxRangeCodesTotal = 1u << 20;
+    static constexpr uint64_t kMaxRangeCodesTotal = 1u << 18;
     // Nested /UseCMap and "usecmap" loads below one top-level load, and their total.
     static constexpr int kMaxUseCMapDepth = 16;
     static constexpr int kMaxUseCMapLoads = 64;
