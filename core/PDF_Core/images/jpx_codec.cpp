@@ -58,7 +58,7 @@ std::span<const uint8_t> FindBox(std::span<const uint8_t> data, uint32_t type) {
     return {};
 }
 
-// The colour family that a JP2 header's colour specification names, from its enumerated
+// The colour family that a JP2 header's colour box ('colr') names, from its enumerated
 // colour space or the colour space of its ICC profile.
 ImageColorFamily JP2ColorFamily(std::span<const uint8_t> file) {
     const std::span<const uint8_t> header = FindBox(file, FourCC("jp2h"));

@@ -16,7 +16,7 @@ bool IsJPEG2000Data(std::span<const uint8_t> data);
 // precisions than 8 bits, and signed ones, are scaled to 0-255; a subsampled component is
 // stretched over the whole image. Opacity (alpha) channels are left out: the samples hold the
 // colour components only. `info` receives the colour family: 4 components are CMYK
-// whatever the file says, otherwise the JP2 colour specification decides (a raw codestream:
+// whatever the file says, otherwise the JP2 colour box decides (a raw codestream:
 // grey for 1 component, RGB for 3); YCbCr and other models give none.
 bool DecodeJPX(std::span<const uint8_t> data, MallocBuffer& output, ImageCodecInfo* info = nullptr,
                const ImageDecodeLimits& limits = {});

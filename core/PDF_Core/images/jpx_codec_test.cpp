@@ -148,7 +148,7 @@ TEST(JpxCodec, SubsampledComponentsAreStretchedWithoutOverRead) {
     }
 }
 
-// Rewrites the enumerated colour space of a JP2 file's colour specification box.
+// Rewrites the enumerated colour space of a JP2 file's colour box.
 std::string WithEnumeratedSpace(std::string jp2, uint32_t space) {
     const size_t colr = jp2.find("colr");
     EXPECT_NE(colr, std::string::npos);
