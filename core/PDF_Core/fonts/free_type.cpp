@@ -4,6 +4,7 @@
 #include FT_FONT_FORMATS_H
 
 #include <cstring>
+#include <limits>
 
 #include "base/core_exception.h"
 #include "fonts/free_type_face.h"
