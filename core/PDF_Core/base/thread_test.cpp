@@ -86,11 +86,14 @@ class Looper : public Thread {
 public:
     ~Looper() override { Wait(); }
     std::atomic<bool> sawStopAtBegin{false};
+    std::atomic<bool> began{false};
 
 protected:
     uint32_t Run() override {
         sawStopAtBegin = IsStopRequested();
         uint32_t steps = 0;
+        ++steps;
+        began = true;
         while (!IsStopRequested()) {
             ++steps;
             std::this_thread::yield();
@@ -103,8 +106,11 @@ TEST(Thread, WaitAsksTheWorkToStopAndClearsTheRequest) {
     Looper looper;
     for (int round = 0; round < 3; ++round) {
         looper.RequestStop();  // a request left from before must not reach the next run
+        looper.began = false;
         ASSERT_TRUE(looper.Start());
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Wait for the run to have looked at the request; a loaded machine may start it late.
+        while (!looper.began)
+            std::this_thread::yield();
         looper.Wait();
         EXPECT_FALSE(looper.sawStopAtBegin);
         EXPECT_FALSE(looper.IsStopRequested());
