@@ -398,13 +398,17 @@ PDFObject* PDFFile::LoadFromObjectStream(uint32_t number, const XrefEntry& entry
         auto& stream = static_cast<PDFObjectStream&>(*container);
         auto fresh = std::make_unique<DecodedObjectStream>();
         fresh->number = streamNumber;
+        // Data someone else brought into memory stays theirs; data loaded here is released
+        // again once copied, and the stream stays registered without it.
+        const bool hadData = stream.GetDataState() != StreamDataState::NotLoaded;
         const bool loaded = LoadStreamData(stream);
         if (loaded) {
             fresh->data = MallocBuffer::CopyOf(
                 std::span<const uint8_t>(stream.GetData(), stream.GetDataSize()));
         }
-        // The stream itself stays registered without its data; the decoded copy is kept here.
-        stream.FreeData();
+        if (!hadData) {
+            stream.FreeData();
+        }
         if (!loaded) {
             return NullObject();
         }

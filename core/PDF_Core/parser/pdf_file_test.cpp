@@ -586,6 +586,14 @@ TEST_F(PdfFileTest, ReadsCrossReferenceAndObjectStreams) {
         EXPECT_EQ(container.GetDataState(), StreamDataState::NotLoaded);
         EXPECT_EQ(Get(*file, 11)->GetType(), EPOT_Stream);
     }
+    // Data a caller brought into memory is left to the caller.
+    auto file = Load(ObjectStreamFile(true));
+    auto& container = static_cast<PDFObjectStream&>(*Get(*file, 10));
+    ASSERT_TRUE(file->LoadStreamData(container));
+    const uint8_t* data = container.GetData();
+    EXPECT_EQ(static_cast<PDFObjectString*>(Get(*file, 5))->GetValue(), "five");
+    EXPECT_EQ(container.GetDataState(), StreamDataState::Decoded);
+    EXPECT_EQ(container.GetData(), data);
 }
 
 TEST_F(PdfFileTest, ObjectStreamsThatDoNotHoldTheNumberOrHoldThemselves) {
