@@ -118,6 +118,8 @@ void EmbeddedFileManager::Load(const NameTreeMap& embeddedFiles) {
 }
 
 void EmbeddedFileManager::Save(NameTreeMap& embeddedFiles, SaveContext& context) {
+    // The watcher's thread may replace an embedded file meanwhile.
+    std::lock_guard<std::recursive_mutex> guard(lock_);
     context.BeginEmbeddedFilesStage(static_cast<uint32_t>(entries_.size()));
     embeddedFiles.Clear();
     for (const auto& [name, specification] : entries_) {
@@ -192,6 +194,7 @@ std::filesystem::path EmbeddedFileManager::GetExtractionPath(
 }
 
 bool EmbeddedFileManager::SaveAs(const std::u16string& name, const std::filesystem::path& folder) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
     std::shared_ptr<PDFFileSpecification> specification = entries_.at(name);
     const std::filesystem::path target =
         folder / Utf8Path(SafeFileName(specification->GetFileName()));
@@ -204,6 +207,7 @@ bool EmbeddedFileManager::SaveAs(const std::u16string& name, const std::filesyst
 }
 
 std::filesystem::path EmbeddedFileManager::ExtractToTempFile(const std::u16string& name) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
     std::shared_ptr<PDFFileSpecification> specification = Find(name);
     if (specification == nullptr) {
         return {};
@@ -220,6 +224,7 @@ std::filesystem::path EmbeddedFileManager::ExtractToTempFile(const std::u16strin
 }
 
 std::filesystem::path EmbeddedFileManager::Open(const std::u16string& name) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
     std::shared_ptr<PDFFileSpecification> specification = entries_.at(name);
     const std::filesystem::path path = GetExtractionPath(specification);
     if (std::shared_ptr<EmbeddedFile> embedded = specification->GetPreferredEmbeddedFile()) {

@@ -27,6 +27,11 @@ class PDFFileSpecification;
 //
 // Names and file names come from the document: a file name is never used as a path as it
 // stands (see SafeFileName), and two attachments never share a file in the temporary folder.
+//
+// Threads: the watcher's callbacks run on its own thread and replace embedded files under the
+// manager's lock, which the operations that write or read embedded files (Save, SaveAs, Open,
+// ExtractToTempFile) and the edits of the entries take as well. The watcher calls back without
+// its own lock held, so the manager may end watches while it holds its lock.
 class EmbeddedFileManager {
 public:
     // Tells the document that an opened attachment changed (called on the watcher's thread).

@@ -198,7 +198,9 @@ std::shared_ptr<CPDF_Destination> PDFOutlineHierarchy::GetDestination(Node* node
 std::shared_ptr<PDFActionTree> PDFOutlineHierarchy::GetAction(Node* node) const {
     auto tree = std::make_shared<PDFActionTree>(catalog_);
     const PDFObjectDictionary* dictionary = GetDictionary(node);
-    if (const PDFObject* action = dictionary == nullptr ? nullptr : dictionary->GetObject("A")) {
+    const PDFObject* action = dictionary == nullptr ? nullptr : dictionary->GetObject("A");
+    // Actions reach the file through the catalog; without one there is nothing to read them by.
+    if (action != nullptr && catalog_ != nullptr) {
         tree->Load(CPDF_Dictionary(action, 36, "Wrong Action"));
     }
     return tree;
