@@ -1,0 +1,106 @@
+#include "platform/fonts/installed_fonts.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace Platform {
+
+namespace {
+
+struct PatternRelease {
+    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+struct FontSetRelease {
+    void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
+};
+struct ObjectSetRelease {
+    void operator()(FcObjectSet* set) const { FcObjectSetDestroy(set); }
+};
+struct StrListRelease {
+    void operator()(FcStrList* list) const { FcStrListDone(list); }
+};
+
+std::string StringOf(FcPattern* pattern, const char* object) {
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || value == nullptr)
+        return {};
+    return reinterpret_cast<const char*>(value);
+}
+
+InstalledFont Describe(FcPattern* pattern) {
+    return InstalledFont{StringOf(pattern, FC_FILE), StringOf(pattern, FC_FAMILY),
+                         StringOf(pattern, FC_STYLE), StringOf(pattern, FC_FONTFORMAT)};
+}
+
+}  // namespace
+
+std::vector<InstalledFont> InstalledFonts() {
+    std::unique_ptr<FcPattern, PatternRelease> pattern(FcPatternCreate());
+    std::unique_ptr<FcObjectSet, ObjectSetRelease> objects(
+        FcObjectSetBuild(FC_FILE, FC_FAMILY, FC_STYLE, FC_FONTFORMAT, FC_INDEX, nullptr));
+    if (!pattern || !objects)
+        return {};
+    std::unique_ptr<FcFontSet, FontSetRelease> set(
+        FcFontList(nullptr, pattern.get(), objects.get()));
+    if (!set)
+        return {};
+
+    struct Face {
+        InstalledFont font;
+        int index;
+    };
+    std::vector<Face> faces;
+    faces.reserve(static_cast<size_t>(std::max(set->nfont, 0)));
+    for (int i = 0; i < set->nfont; ++i) {
+        FcPattern* font = set->fonts[i];
+        int index = 0;
+        FcPatternGetInteger(font, FC_INDEX, 0, &index);
+        Face face{Describe(font), index};
+        if (!face.font.path.empty())
+            faces.push_back(std::move(face));
+    }
+    // The first face of each file describes it.
+    std::sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) {
+        return a.font.path != b.font.path ? a.font.path < b.font.path : a.index < b.index;
+    });
+    std::vector<InstalledFont> fonts;
+    fonts.reserve(faces.size());
+    for (Face& face : faces) {
+        if (fonts.empty() || fonts.back().path != face.font.path)
+            fonts.push_back(std::move(face.font));
+    }
+    return fonts;
+}
+
+std::optional<InstalledFont> MatchFont(const std::string& family, bool bold, bool italic) {
+    std::unique_ptr<FcPattern, PatternRelease> pattern(FcPatternCreate());
+    if (!pattern)
+        return std::nullopt;
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    std::unique_ptr<FcPattern, PatternRelease> match(FcFontMatch(nullptr, pattern.get(), &result));
+    if (!match || result != FcResultMatch)
+        return std::nullopt;
+    InstalledFont font = Describe(match.get());
+    if (font.path.empty())
+        return std::nullopt;
+    return font;
+}
+
+std::filesystem::path FontsFolder() {
+    std::unique_ptr<FcStrList, StrListRelease> folders(FcConfigGetFontDirs(nullptr));
+    if (!folders)
+        return {};
+    const FcChar8* first = FcStrListNext(folders.get());
+    if (first == nullptr)
+        return {};
+    return reinterpret_cast<const char*>(first);
+}
+
+}  // namespace Platform
