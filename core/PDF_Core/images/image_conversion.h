@@ -2,6 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+
+namespace Graphics {
+class Palette;
+}
 
 namespace Core {
 
@@ -20,6 +25,16 @@ void ConvertToGray8(Image1& image, uint8_t* destination, size_t stride);
 // with `reversed` only blue, green, red, with `fourBytes` only 255, red, green, blue.
 void ConvertToRGB(Image1& image, uint8_t* destination, size_t stride, bool fourBytes,
                   bool reversed);
+
+// 1-bit rows copied byte for byte, every bit flipped when the image's first decode range
+// starts at 1 (a decode array [1 0]).
+void CopyBitRows(Image1& image, uint8_t* destination, size_t stride);
+
+// One palette index byte per pixel of an Indexed image (its index sample, at most the highest
+// index), and the palette: the lookup table converted through the base space to opaque ARGB
+// entries. Empty, and nothing written, for an image of another colour space.
+std::shared_ptr<Graphics::Palette> ConvertIndexed(Image1& image, uint8_t* destination,
+                                                  size_t stride);
 
 // Packs `count` RGB triplets into `destination` by the two flags as ConvertToRGB does.
 void PackRGBPixels(uint8_t* destination, bool reversed, const uint8_t* rgb, size_t count,

@@ -1,0 +1,42 @@
+// Decodes arbitrary bytes as an image file (PNG, JPEG, TIFF, GIF or BMP) and takes what
+// decodes through the sampled-image import and export: the sizes must agree all the way.
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "graphics/image.h"
+#include "images/image1.h"
+#include "images/image_export.h"
+#include "images/image_import.h"
+#include "images/picture.h"
+#include "images/pixel_buffer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Small bounds keep every run within the fuzzer's memory and time.
+    Core::PictureLimits limits;
+    limits.maxPixels = int64_t{1} << 20;
+    const std::optional<Core::Picture> picture = Core::DecodePicture({data, size}, limits);
+    if (!picture) {
+        return 0;
+    }
+    if (picture->width <= 0 || picture->height <= 0 ||
+        static_cast<int64_t>(picture->width) * picture->height > limits.maxPixels ||
+        picture->pixels.size() != static_cast<size_t>(picture->width) * picture->height) {
+        std::abort();
+    }
+    const std::shared_ptr<Core::Image1> color = Core::ImageFromPicture(*picture);
+    const std::shared_ptr<Core::Image1> alpha = Core::AlphaImageFromPicture(*picture);
+    if (!color || color->GetWidth() != picture->width || color->GetHeight() != picture->height ||
+        static_cast<bool>(alpha) != picture->hasAlpha) {
+        std::abort();
+    }
+    const std::shared_ptr<Graphics::Image> exported = Core::ImageToGraphicsImage(color);
+    if (!exported || exported->GetWidth() != static_cast<uint32_t>(picture->width)) {
+        std::abort();
+    }
+    const std::shared_ptr<Core::PixelBuffer> buffer = Core::ImageToPixelBuffer(color);
+    if (!buffer || !buffer->IsValid()) {
+        std::abort();
+    }
+    return 0;
+}
