@@ -1,8 +1,9 @@
 // The file reader on a large file side by side with other tools: loading every indirect object
-// (with and without its stream data) in this process, `pdfcore objects` and `pdfcore copy` as
-// programs, and qpdf and mutool doing comparable whole-file work. The file is made once from long
-// manual pages (man -Tps, then Ghostscript), merged several times over by qpdf and rewritten with
-// object streams, so that most objects sit in object streams as in the files of modern producers.
+// (with and without its stream data) in this process, `pdfcore objects`, `pdfcore copy` and
+// `pdfcore save` (the engine document loaded and saved) as programs, and qpdf and mutool doing
+// comparable whole-file work. The file is made once from long manual pages (man -Tps, then
+// Ghostscript), merged several times over by qpdf and rewritten with object streams, so that most
+// objects sit in object streams as in the files of modern producers.
 //
 // At the end the ratios of the other tools' times to ours are printed.
 #include <benchmark/benchmark.h>
@@ -162,6 +163,9 @@ BENCHMARK_CAPTURE(Program, pdfcore_objects, {kPdfcore, "objects", "{in}"})
 BENCHMARK_CAPTURE(Program, pdfcore_copy, {kPdfcore, "copy", "{in}", "{out}"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK_CAPTURE(Program, pdfcore_save, {kPdfcore, "save", "{in}", "{out}"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(Program, qpdf_check, {"qpdf", "--check", "{in}"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -231,6 +235,12 @@ int main(int argc, char** argv) {
         "\nTime of the other tool / time of `pdfcore copy` (above 1: pdfcore is faster):\n");
     PrintRatio(reporter, copy, "Program/qpdf_rewrite/real_time", "qpdf in out");
     PrintRatio(reporter, copy, "Program/mutool_clean/real_time", "mutool clean in out");
+    const std::string save = "Program/pdfcore_save/real_time";
+    std::printf(
+        "\nTime of the other tool / time of `pdfcore save` (above 1: pdfcore is faster; the save "
+        "also loads the document structure and waits for its file to reach the disk):\n");
+    PrintRatio(reporter, save, "Program/qpdf_rewrite/real_time", "qpdf in out");
+    PrintRatio(reporter, save, "Program/mutool_clean/real_time", "mutool clean in out");
     benchmark::Shutdown();
     return 0;
 }

@@ -28,6 +28,8 @@ int RunLabels(const std::vector<std::string>& arguments, std::ostream& out, std:
 int RunOutlines(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // The attachments of a file with their sizes, a line each.
 int RunAttachments(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Loads a file as an engine document and saves it to another path.
+int RunSave(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Writes one attachment into a folder.
 int RunExtract(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 

@@ -18,6 +18,7 @@ constexpr Entry kCommands[] = {
     {"info", "info FILE", PdfcoreTool::RunInfo},
     {"objects", "objects [-v] FILE", PdfcoreTool::RunObjects},
     {"copy", "copy IN OUT", PdfcoreTool::RunCopy},
+    {"save", "save IN OUT", PdfcoreTool::RunSave},
     {"content", "content FILE PAGE", PdfcoreTool::RunContent},
     {"pages", "pages FILE", PdfcoreTool::RunPages},
     {"labels", "labels FILE", PdfcoreTool::RunLabels},

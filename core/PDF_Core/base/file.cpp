@@ -85,6 +85,17 @@ void File::Close() {
     }
 }
 
+bool File::Flush() {
+    std::lock_guard guard(lock_);
+    if (fd_ < 0)
+        return false;
+    int rc;
+    do {
+        rc = ::fsync(fd_);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
 int64_t File::GetSize() const {
     if (fd_ < 0)
         return 0;

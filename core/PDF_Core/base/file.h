@@ -32,6 +32,9 @@ public:
     bool Create(const std::filesystem::path& path);
     // Flushes the file to disk and closes it. The open flag keeps the result of the last open.
     void Close();
+    // Writes the file's data through to the disk; false when the system reports that data
+    // written earlier did not reach it.
+    bool Flush();
 
     // The result of the last Open, Reopen or Create.
     bool IsOpen() const { return open_; }

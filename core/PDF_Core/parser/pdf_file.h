@@ -137,8 +137,18 @@ public:
     // Writes the stream's content into a newly created file; true on success.
     bool SaveStreamToFile(PDFObjectStream& stream, const std::filesystem::path& path);
 
-    // Saving (the file writer): the whole document into a new file.
+    // The table and the section offset of a file just written.
+    struct WrittenLayout {
+        std::unique_ptr<CPDF_Xref_Table> table;
+        int64_t startxrefOffset = 0;
+    };
+
+    // Saving (the file writer): the whole document into a new file. Afterwards the table
+    // describes the written file.
     bool Save(File& target, SaveContext& context);
+    // As Save, but the file goes on reading its own layout: the written file's table comes back
+    // in `written`, for ReplaceXrefTable once the written file has taken this one's place.
+    bool SaveKeepingLayout(File& target, SaveContext& context, WrittenLayout& written);
     void SaveIndirects(const PDFObject& root, OutputBuffer& out, CPDF_Xref_Table& table,
                        SaveContext& context);
     void SaveIndirectObject(const PDFObject& object, const PDFObjectReference& reference,

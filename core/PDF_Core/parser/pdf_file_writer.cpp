@@ -45,6 +45,15 @@ void Push(WorkList& work, const PDFObjectReference& reference) {
 }  // namespace
 
 bool PDFFile::Save(File& target, SaveContext& context) {
+    WrittenLayout written;
+    if (!SaveKeepingLayout(target, context, written)) {
+        return false;
+    }
+    ReplaceXrefTable(std::move(written.table), written.startxrefOffset);
+    return true;
+}
+
+bool PDFFile::SaveKeepingLayout(File& target, SaveContext& context, WrittenLayout& written) {
     // A whole new file: whatever the target held before goes.
     if (target.GetSize() > 0 && (target.Seek(0) == 0xFFFFFFFFu || !target.SetEndOfFile())) {
         CORE_THROW(CBuffer_Exception, 5, "Flush buffer. Cannot write to the file");
@@ -102,7 +111,8 @@ bool PDFFile::Save(File& target, SaveContext& context) {
     // here, while the old table is still in place.
     out.FlushBlock();
 
-    ReplaceXrefTable(std::move(table), tableOffset);
+    written.table = std::move(table);
+    written.startxrefOffset = tableOffset;
     context.Finish();
     return true;
 }

@@ -1,0 +1,15 @@
+#include "pdf_document/core_colontitle_mng.h"
+
+namespace Core {
+
+CoreColontitleMng::~CoreColontitleMng() = default;
+
+// The manager holds no headers or footers of its own yet: pages bring none with them and none
+// are written.
+void CoreColontitleMng::OnPageLoaded(Page& /*page*/) {}
+
+void CoreColontitleMng::BuildForms() {}
+
+void CoreColontitleMng::Clear() {}
+
+}  // namespace Core

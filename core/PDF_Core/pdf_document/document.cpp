@@ -1,0 +1,279 @@
+#include "pdf_document/document.h"
+
+#include <utility>
+
+#include "Common/strings/utf8.h"
+#include "base/core_exception.h"
+#include "base/file.h"
+#include "document/catalog_name_trees.h"
+#include "document/embedded_file_manager.h"
+#include "document/name_tree_map.h"
+#include "document/pdf_action_tree.h"
+#include "document/pdf_outline_hierarchy.h"
+#include "document/pdf_page.h"
+#include "document/pdf_page_labels.h"
+#include "document/pdf_page_tree.h"
+#include "document/pdf_root.h"
+#include "forms/acro_form.h"
+#include "objects/pdf_objects.h"
+#include "parser/xref_table.h"
+#include "pdf_document/colontitle_page.h"
+#include "pdf_document/core_colontitle_mng.h"
+#include "pdf_document/page.h"
+#include "pdf_document/replacement_file.h"
+#include "security/crypt_system.h"
+#include "wrappers/pdf_object_wrapper.h"
+
+namespace Core {
+
+namespace fs = std::filesystem;
+
+Document::Document() : caret_(*this), file_(std::make_unique<PDFFile>(&fileLock_)) {}
+
+Document::~Document() {
+    // The outline first, then the header and footer manager, then everything else in the
+    // reverse order of its making. Scripts and outlines point to the catalog.
+    outlines_.reset();
+    retiredOutlines_.clear();
+    colontitles_.reset();
+    javaScript_.clear();
+}
+
+void Document::SetModified() {}
+
+bool Document::Load(const fs::path& path, const FileInfoDefaults& defaults) {
+    loaded_ = false;
+    file_->Load(path);
+    if (!RequestPassword()) {
+        return false;
+    }
+    LoadRoot();
+    LoadPagesTree();
+    LoadInfo(defaults);
+    pages_.Clear();
+    for (PdfPage* leaf : pageTree_->CollectPages()) {
+        pages_.Append(std::make_unique<Page>(leaf, this));
+    }
+    if (pages_.IsEmpty()) {
+        CORE_THROW(CCore_Exception, 34, "Document without pages.");
+    }
+    LoadPageLabels(GetPageCount());
+    LoadEmbeddedFiles();
+    LoadOutlines();
+    LoadJavaScript();
+    caret_.Detach();
+    LoadForm();
+    caret_.Detach();
+    loaded_ = true;
+    return true;
+}
+
+void Document::LoadRoot() {
+    const PDFObject* value = file_->GetXrefTable()->GetRoot();
+    const PDFObject* catalog = value == nullptr ? nullptr : value->Resolve(*file_);
+    if (catalog == nullptr || catalog->GetType() == EPOT_Null) {
+        CORE_THROW(CRoot_Exception, 33, "Document Catalog root entry not found");
+    }
+    if (catalog->GetType() != EPOT_Dictionary) {
+        CORE_THROW(CRoot_Exception, 34, "m_Root object type isn't dictionary");
+    }
+    // A catalog written into the trailer itself has no number of its own; the first save
+    // gives it one.
+    const PDFObjectReference reference = value->GetType() == EPOT_Reference
+                                             ? *static_cast<const PDFObjectReference*>(value)
+                                             : PDFObjectReference(0, 0);
+    root_ = std::make_shared<CPDF_Root>(*file_, static_cast<const PDFObjectDictionary&>(*catalog),
+                                        reference);
+}
+
+void Document::LoadPagesTree() {
+    const PDFObjectReference* pages = root_->GetPagesReference();
+    if (pages == nullptr) {
+        CORE_THROW(CPages_Tree_Root_Exception, 42, "Missing pages tree root");
+    }
+    const PDFObject* node = file_->LoadObjByRef(*pages);
+    if (node == nullptr || node->GetType() == EPOT_Null) {
+        CORE_THROW(CPages_Tree_Root_Exception, 43, "Pages tree root not found");
+    }
+    if (node->GetType() != EPOT_Dictionary) {
+        CORE_THROW(CPages_Tree_Root_Exception, 44, "Can't load pages tree root");
+    }
+    pageTree_ = std::make_unique<PDFPageTree>(*file_, *pages);
+}
+
+void Document::LoadInfo(const FileInfoDefaults& defaults) {
+    const PDFObject* value = file_->GetXrefTable()->GetInfo();
+    const PDFObjectDictionary* info =
+        value == nullptr ? nullptr : value->As<PDFObjectDictionary>(*file_);
+    fileInfo_ = info != nullptr ? std::make_shared<FileInfo>(*file_, info, defaults)
+                                : std::make_shared<FileInfo>(*file_, defaults);
+}
+
+void Document::LoadPageLabels(int32_t pageCount) {
+    // Labels never stop a load: malformed ones give a document without labels.
+    try {
+        if (const PDFObjectReference* reference = root_->GetPageLabelsReference()) {
+            const auto* labels = file_->LoadObjByRef(*reference)->As<PDFObjectDictionary>(*file_);
+            if (labels == nullptr) {
+                CORE_THROW(CPage_Labels_Exception, 40, "Cannot load page labels");
+            }
+            pageLabels_ = std::make_shared<PDFPageLabels>(*file_, labels, pageCount);
+        } else if (CPDF_Dictionary* direct = root_->GetPageLabelsDictionary()) {
+            pageLabels_ =
+                std::make_shared<PDFPageLabels>(*file_, direct->Get_Dictionary(*file_), pageCount);
+        } else {
+            pageLabels_ = std::make_shared<PDFPageLabels>(*file_);
+        }
+    } catch (const CObjects_Exception&) {
+        pageLabels_ = std::make_shared<PDFPageLabels>(*file_);
+    } catch (const CPage_Labels_Exception&) {
+        pageLabels_ = std::make_shared<PDFPageLabels>(*file_);
+    }
+}
+
+void Document::LoadEmbeddedFiles() {
+    embeddedFiles_ = std::make_shared<EmbeddedFileManager>(*file_, [this] { SetModified(); });
+    embeddedFiles_->Load(root_->GetNameTrees().Get(CatalogNameTrees::kEmbeddedFiles));
+}
+
+void Document::LoadOutlines() {
+    if (root_ == nullptr) {
+        return;
+    }
+    // Two rounds at most: a broken outline is dropped and replaced by a new empty one.
+    for (int round = 0; round < 2; ++round) {
+        try {
+            if (root_->GetOutlines() == nullptr) {
+                auto outlines = std::make_shared<PDFObjectDictionary>();
+                outlines->SetObject("Type", std::make_unique<PDFObjectName>("Outlines"));
+                root_->SetOutlines(
+                    std::make_unique<CPDF_Dictionary>(*file_->AddIndirectObject(outlines)));
+            }
+            CPDF_Dictionary& wrapper = *root_->GetOutlines();
+            std::shared_ptr<PDFObjectReference> reference;
+            if (const PDFObjectReference* held = wrapper.GetReference()) {
+                reference = std::make_shared<PDFObjectReference>(held->GetObjectNumber(),
+                                                                 held->GetGeneration());
+            } else if (wrapper.Get_Dictionary(*file_) != nullptr) {
+                reference = wrapper.MakeIndirect(*file_);
+            } else {
+                return;  // the wrapper holds nothing: the outline stays as it is
+            }
+            SetOutlineHierarchy(
+                std::make_unique<PDFOutlineHierarchy>(*file_, root_.get(), *reference));
+            return;
+        } catch (const CCore_Exception&) {
+            root_->SetOutlines(nullptr);
+        }
+    }
+}
+
+void Document::SetOutlineHierarchy(std::unique_ptr<PDFOutlineHierarchy> outlines) {
+    if (outlines_ != nullptr) {
+        retiredOutlines_.push_back(std::move(outlines_));
+    }
+    outlines_ = std::move(outlines);
+}
+
+void Document::LoadJavaScript() {
+    javaScript_.clear();
+    const NameTreeMap& scripts = root_->GetNameTrees().Get(CatalogNameTrees::kJavaScript);
+    for (const auto& [name, value] : scripts.GetEntries()) {
+        const PDFObject* action = value == nullptr ? nullptr : value->Resolve(*file_);
+        // An entry that names no action dictionary holds no script; a damaged tree must not
+        // keep the document from opening.
+        if (action == nullptr || action->GetType() != EPOT_Dictionary) {
+            continue;
+        }
+        const CPDF_Dictionary dictionary(action, 39, "Wrong JavaScript action");
+        auto tree = std::make_shared<PDFActionTree>(root_.get());
+        tree->Load(dictionary);
+        javaScript_[name] = std::move(tree);
+    }
+}
+
+void Document::LoadForm() {
+    std::shared_ptr<PDFObjectReference> reference;
+    if (CPDF_Dictionary* wrapper = root_->GetAcroForm()) {
+        // A form written into the catalog becomes an object of its own, so that what the form
+        // changes in it is what the catalog writes.
+        if (wrapper->GetReference() != nullptr || wrapper->Get_Dictionary(*file_) != nullptr) {
+            reference = wrapper->MakeIndirect(*file_);
+        }
+    }
+    form_ = std::make_shared<AcroForm>(*file_, reference.get());
+}
+
+Page* Document::GetPage(int32_t index) {
+    return pages_.GetPage(index);
+}
+
+const Page* Document::GetPage(int32_t index) const {
+    return pages_.GetPage(index);
+}
+
+int32_t Document::GetPageIndex(const Page* page) const {
+    return static_cast<int32_t>(pages_.IndexOf(page));
+}
+
+Math::Size Document::GetPageSize(int32_t index) {
+    Page* page = pages_.Find(index);
+    return page == nullptr ? Math::Size(0.0f, 0.0f) : page->GetSize();
+}
+
+int32_t Document::FindPageOfObject(const PDFObject& object) const {
+    for (size_t i = 0; i < pages_.GetCount(); ++i) {
+        const PdfPage* leaf = pages_.Find(static_cast<int64_t>(i))->GetPdfPage();
+        if (leaf != nullptr && leaf->GetOwnReference().IsEqual(&object)) {
+            return static_cast<int32_t>(i) + 1;
+        }
+    }
+    return -1;
+}
+
+fs::path Document::GetFilePath() const {
+    return file_->GetPath();
+}
+
+std::u16string Document::GetNativeFilePath() const {
+    return Common::Utf8::Decode(GetFilePath().string());
+}
+
+std::shared_ptr<AcroForm> Document::GetAcroForm() const {
+    return loaded_ ? form_ : nullptr;
+}
+
+std::shared_ptr<EmbeddedFileManager> Document::GetEmbeddedFileManager() {
+    return loaded_ ? embeddedFiles_ : nullptr;
+}
+
+std::shared_ptr<const EmbeddedFileManager> Document::GetEmbeddedFileManager() const {
+    return loaded_ ? embeddedFiles_ : nullptr;
+}
+
+void Document::SetColontitleManager(std::unique_ptr<CoreColontitleMng> manager) {
+    colontitles_ = std::move(manager);
+}
+
+std::unique_ptr<ColontitlePage> Document::CreateColontitlePage(const void* item) {
+    return std::make_unique<ColontitlePage>(item, this);
+}
+
+bool Document::IsEncrypted() const {
+    const std::shared_ptr<CryptSystem> crypt = file_->GetCryptSystem();
+    return crypt != nullptr && crypt->HasSecurityHandler();
+}
+
+void Document::CloseFile() {
+    file_->GetFile().Close();
+}
+
+boost::signals2::connection Document::ConnectPagesChanged(const std::function<void()>& slot) {
+    return pagesChanged_.connect(slot);
+}
+
+void Document::NotifyPagesChanged() {
+    pagesChanged_();
+}
+
+}  // namespace Core

@@ -1,0 +1,207 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/signals2/connection.hpp>
+#include <boost/signals2/signal.hpp>
+
+#include "base/access_gate.h"
+#include "document/file_info.h"
+#include "editing/undo_history.h"
+#include "geometry/size.h"
+#include "parser/pdf_file.h"
+#include "pdf_document/caret.h"
+#include "pdf_document/page_repository.h"
+#include "pdf_document/save_result.h"
+
+class SaveContext;
+
+namespace Core {
+
+class AcroForm;
+class ColontitlePage;
+class CoreColontitleMng;
+class CPDF_Root;
+class EmbeddedFileManager;
+class PDFActionTree;
+class PDFObject;
+class PDFOutlineHierarchy;
+class PDFPageLabels;
+class PDFPageNode;
+class PDFPageTree;
+class ReplacementFile;
+
+// One open PDF document of the engine: its file with everything built from it (catalog, page
+// tree and one Page per leaf, document information, page labels, outline, attachments,
+// document-level scripts, the interactive form), the caret and the undo history.
+//
+// The host derives from it and supplies RequestPassword, which decides whether an encrypted
+// file may be opened, and SetModified, which editing code calls after every change.
+//
+// The document's one lock is the owner gate of its file: readers of the file hold it shared
+// through the file's counted access, and a save enters it alone while it puts the saved file in
+// place (see AccessGate).
+class Document {
+public:
+    Document();
+    virtual ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // Called after a change of the document; the engine's own does nothing.
+    virtual void SetModified();
+    // Called once per load, after the file's structure and security handler were read:
+    // whether the document may be opened (for an encrypted file, whether a password
+    // authenticated through the file's crypt system).
+    virtual bool RequestPassword() = 0;
+
+    // Opens the file. False when RequestPassword refused; the engine's exceptions of a file
+    // that cannot be read, has no usable catalog or page tree, or has no pages pass to the
+    // caller, and the document is then left partly loaded.
+    bool Load(const std::filesystem::path& path, const FileInfoDefaults& defaults);
+    bool IsLoaded() const noexcept { return loaded_; }
+
+    PDFFile& GetFile() { return *file_; }
+    const PDFFile& GetFile() const { return *file_; }
+    PageRepository& GetPageRepository() { return pages_; }
+    const PageRepository& GetPageRepository() const { return pages_; }
+    int32_t GetPageCount() const { return static_cast<int32_t>(pages_.GetCount()); }
+    // The page at the index, asked to load; null out of range.
+    Page* GetPage(int32_t index);
+    const Page* GetPage(int32_t index) const;
+    // The page's position by identity, -1 when it is not one of the document's.
+    int32_t GetPageIndex(const Page* page) const;
+    // The page's display size, (0, 0) out of range.
+    Math::Size GetPageSize(int32_t index);
+    // The number (from 1) of the first page whose page object the object refers to; -1 when
+    // none.
+    int32_t FindPageOfObject(const PDFObject& object) const;
+
+    std::filesystem::path GetFilePath() const;
+    // The path as the system writes it, as UTF-16.
+    std::u16string GetNativeFilePath() const;
+
+    std::shared_ptr<FileInfo> GetFileInfo() const { return fileInfo_; }
+    std::shared_ptr<PDFPageLabels> GetPageLabels() const { return pageLabels_; }
+    // Empty until the document is loaded.
+    std::shared_ptr<AcroForm> GetAcroForm() const;
+    std::shared_ptr<EmbeddedFileManager> GetEmbeddedFileManager();
+    std::shared_ptr<const EmbeddedFileManager> GetEmbeddedFileManager() const;
+    // Null when the document has none.
+    PDFOutlineHierarchy* GetOutlineHierarchy() { return outlines_.get(); }
+    const PDFOutlineHierarchy* GetOutlineHierarchy() const { return outlines_.get(); }
+    CPDF_Root* GetRoot() const { return root_.get(); }
+    PDFPageTree* GetPageTree() const { return pageTree_.get(); }
+    CCaret& GetCaret() { return caret_; }
+    UndoHistory& GetUndoHistory() { return undoHistory_; }
+    AccessGate& GetFileLock() { return fileLock_; }
+
+    // The header and footer manager; null when the host set none. The document owns it.
+    CoreColontitleMng* GetColontitleManager() const { return colontitles_.get(); }
+    void SetColontitleManager(std::unique_ptr<CoreColontitleMng> manager);
+    std::unique_ptr<ColontitlePage> CreateColontitlePage(const void* item);
+
+    // Whether the file is encrypted.
+    bool IsEncrypted() const;
+    // Flushes and closes the document's file.
+    void CloseFile();
+    // Copies the document's file as it is on disk to the target, which is replaced only once
+    // the copy is complete; a read-only target is made writable. True at once when the target
+    // is the document's own file.
+    bool CopyFileTo(const std::filesystem::path& target);
+
+    boost::signals2::connection ConnectPagesChanged(const std::function<void()>& slot);
+
+    using JavaScriptMap = std::map<std::string, std::shared_ptr<PDFActionTree>>;
+    // Calls f(name, action tree) for every document-level script, in name order.
+    template <class F>
+    void ForEachJavaScript(F&& f) {
+        for (auto& [name, tree] : javaScript_) {
+            f(name, tree);
+        }
+    }
+    template <class F>
+    void ForEachJavaScript(F&& f) const {
+        for (const auto& [name, tree] : javaScript_) {
+            f(name, std::shared_ptr<const PDFActionTree>(tree));
+        }
+    }
+    JavaScriptMap& GetJavaScript() { return javaScript_; }
+
+    // Saving. Every save writes a whole new file next to the target and puts it in the
+    // target's place only once it is complete; see SaveResult for the answers.
+    //
+    // SaveAs: afterwards the document reads the target, with objects loaded from it anew; the
+    // undo history is cleared in any case. SaveCopy: the document keeps reading its own file.
+    // With `copyOnly` both copy the file as it is on disk instead, and the document goes on
+    // with the copy. `rewriteAll` writes every page, not only the changed ones.
+    SaveResult SaveAs(const std::filesystem::path& target, bool copyOnly, bool rewriteAll,
+                      SaveContext& context, const FileInfoDefaults& defaults);
+    SaveResult SaveCopy(const std::filesystem::path& target, bool copyOnly, bool rewriteAll,
+                        SaveContext& context, const FileInfoDefaults& defaults);
+    // Writes the in-memory state (pages, attachments, scripts, outline, page tree, document
+    // information, catalog) into the file's objects: 0, or 3 when the context asked to stop.
+    int32_t CommitObjectChanges(bool rewriteAll, const FileInfoDefaults& defaults,
+                                SaveContext& context);
+    // Builds the outline from the catalog's /Outlines; a document without one, or with a
+    // broken one, gets a new empty outline.
+    void LoadOutlines();
+
+protected:
+    // Raises the pages-changed signal; for the operations that change the page list.
+    void NotifyPagesChanged();
+
+private:
+    void LoadRoot();
+    void LoadPagesTree();
+    void LoadInfo(const FileInfoDefaults& defaults);
+    void BuildPages(PDFPageNode& node, int depth);
+    void LoadPageLabels(int32_t pageCount);
+    void LoadEmbeddedFiles();
+    void LoadJavaScript();
+    void LoadForm();
+    void CommitJavaScript();
+    // Replaces the outline; the one replaced stays alive with the document, as views may still
+    // point into it.
+    void SetOutlineHierarchy(std::unique_ptr<PDFOutlineHierarchy> outlines);
+    // SaveAs, or SaveCopy with `asCopy`.
+    SaveResult Save(const std::filesystem::path& target, bool copyOnly, bool rewriteAll,
+                    SaveContext& context, const FileInfoDefaults& defaults, bool asCopy);
+    // The copy of the file on disk that the plain-copy saves make.
+    SaveResult CopyOnlyTo(const std::filesystem::path& target);
+    // The shared part of SaveAs and SaveCopy: the commit and the new file written beside the
+    // target and flushed to the disk.
+    SaveResult WriteReplacement(ReplacementFile& replacement, const std::filesystem::path& target,
+                                bool rewriteAll, SaveContext& context,
+                                const FileInfoDefaults& defaults, bool clearHistory,
+                                PDFFile::WrittenLayout& written);
+    // The document reads the saved file at `path`, which the written layout describes; false
+    // when the file cannot be opened again.
+    bool SwitchToSavedFile(const std::filesystem::path& path, PDFFile::WrittenLayout& written);
+
+    AccessGate fileLock_;
+    CCaret caret_;
+    std::unique_ptr<PDFFile> file_;
+    bool loaded_ = false;
+    std::unique_ptr<CoreColontitleMng> colontitles_;
+    JavaScriptMap javaScript_;
+    std::shared_ptr<FileInfo> fileInfo_;
+    std::shared_ptr<PDFPageLabels> pageLabels_;
+    std::shared_ptr<AcroForm> form_;
+    std::shared_ptr<CPDF_Root> root_;
+    std::unique_ptr<PDFPageTree> pageTree_;
+    std::unique_ptr<PDFOutlineHierarchy> outlines_;
+    std::vector<std::unique_ptr<PDFOutlineHierarchy>> retiredOutlines_;
+    PageRepository pages_;
+    UndoHistory undoHistory_;
+    std::shared_ptr<EmbeddedFileManager> embeddedFiles_;
+    boost::signals2::signal<void()> pagesChanged_;
+};
+
+}  // namespace Core

@@ -1,0 +1,279 @@
+// Saving the engine document: the commit of its state into objects, and the three ways of
+// writing a file (save as, save a copy, copy the file on disk). Whatever a save writes goes to
+// a new file beside the target that replaces the target only once it is complete and on the
+// disk, so a failed or stopped save leaves the target as it was.
+#include <utility>
+
+#include "base/core_exception.h"
+#include "base/critical_section.h"
+#include "base/file.h"
+#include "document/catalog_name_trees.h"
+#include "document/embedded_file_manager.h"
+#include "document/name_tree_map.h"
+#include "document/pdf_action_tree.h"
+#include "document/pdf_outline_hierarchy.h"
+#include "document/pdf_page_node.h"
+#include "document/pdf_page_tree.h"
+#include "document/pdf_root.h"
+#include "objects/pdf_objects.h"
+#include "parser/save_context.h"
+#include "parser/xref_table.h"
+#include "pdf_document/core_colontitle_mng.h"
+#include "pdf_document/document.h"
+#include "pdf_document/page.h"
+#include "pdf_document/replacement_file.h"
+#include "security/crypt_system.h"
+#include "wrappers/pdf_object_wrapper.h"
+
+namespace Core {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Builds the outline again when a save ends, however it ends: the commit drops an empty one.
+class OutlineReload {
+public:
+    explicit OutlineReload(Document& document) : document_(document) {}
+    ~OutlineReload() { document_.LoadOutlines(); }
+    OutlineReload(const OutlineReload&) = delete;
+    OutlineReload& operator=(const OutlineReload&) = delete;
+
+private:
+    Document& document_;
+};
+
+// The header and footer manager in its saving state while the pages are written, and back in
+// its normal state afterwards, also when the save stops half-way.
+class ColontitleSaving {
+public:
+    explicit ColontitleSaving(CoreColontitleMng* manager) : manager_(manager) {
+        if (manager_ != nullptr) {
+            manager_->SetImportOnLoad(false);
+            manager_->SetStripOnLoad(true);
+            manager_->BuildForms();
+        }
+    }
+    ~ColontitleSaving() {
+        if (manager_ != nullptr) {
+            manager_->SetImportOnLoad(true);
+            manager_->SetStripOnLoad(false);
+            manager_->Clear();
+        }
+    }
+    ColontitleSaving(const ColontitleSaving&) = delete;
+    ColontitleSaving& operator=(const ColontitleSaving&) = delete;
+
+private:
+    CoreColontitleMng* manager_;
+};
+
+void CompleteFileStage(SaveContext& context) {
+    context.BeginStage(SaveContext::kFileStructure);
+    context.Finish();
+}
+
+}  // namespace
+
+int32_t Document::CommitObjectChanges(bool rewriteAll, const FileInfoDefaults& defaults,
+                                      SaveContext& context) {
+    if (context.IsStopRequested()) {
+        return kSaveCancelled;
+    }
+    context.BeginPagesStage(static_cast<uint32_t>(pages_.GetCount()));
+    {
+        const ColontitleSaving saving(colontitles_.get());
+        for (size_t i = 0; i < pages_.GetCount(); ++i) {
+            Page* page = pages_.Find(static_cast<int64_t>(i));
+            page->SaveAnnotations();
+            if (page->IsModified() || rewriteAll) {
+                pages_.GetLoadedPage(static_cast<int64_t>(i));
+                if (rewriteAll) {
+                    page->SetModified(true);
+                }
+                page->SaveContent();
+                page->Unload(true);
+            }
+            context.Step();
+            if (context.IsStopRequested()) {
+                return kSaveCancelled;
+            }
+        }
+    }
+    context.Finish();
+    if (context.IsStopRequested()) {
+        return kSaveCancelled;
+    }
+    if (root_ != nullptr) {
+        // Written whether or not the catalog had /Names before, so that attachments and scripts
+        // added to such a document are kept.
+        if (embeddedFiles_ != nullptr) {
+            embeddedFiles_->Save(root_->GetNameTrees().Get(CatalogNameTrees::kEmbeddedFiles),
+                                 context);
+        }
+        CommitJavaScript();
+        if (context.IsStopRequested()) {
+            return kSaveCancelled;
+        }
+        // An outline without items is not written.
+        if (outlines_ != nullptr && outlines_->GetFirstChild(nullptr) == nullptr) {
+            retiredOutlines_.push_back(std::move(outlines_));
+            root_->SetOutlines(nullptr);
+        }
+    }
+    context.BeginStage(SaveContext::kCommit);
+    if (root_ == nullptr || pageTree_ == nullptr || pageTree_->GetRoot() == nullptr) {
+        CORE_THROW(CRoot_Exception, 35, "CPDF_Document::Save");
+    }
+    pageTree_->Save();
+    fileInfo_->Save(defaults);
+    const std::shared_ptr<PDFObjectReference> catalog =
+        root_->SaveAsIndirectObject(pageTree_->GetRoot()->GetOwnReference());
+    file_->GetXrefTable()->SetRoot(*catalog);
+    context.Step();
+    context.Finish();
+    if (context.IsStopRequested()) {
+        return kSaveCancelled;
+    }
+    root_->SetRootReference(*catalog);
+    return kSaved;
+}
+
+void Document::CommitJavaScript() {
+    NameTreeMap& scripts = root_->GetNameTrees().Get(CatalogNameTrees::kJavaScript);
+    scripts.Clear();
+    for (auto& [name, tree] : javaScript_) {
+        if (std::shared_ptr<PDFObjectReference> saved = tree->Save()) {
+            scripts.Set(name, std::move(saved));
+        }
+    }
+}
+
+SaveResult Document::WriteReplacement(ReplacementFile& replacement, const fs::path& target,
+                                      bool rewriteAll, SaveContext& context,
+                                      const FileInfoDefaults& defaults, bool clearHistory,
+                                      PDFFile::WrittenLayout& written) {
+    if (const SaveResult begun = replacement.Begin(target); begun != kSaved) {
+        return begun;
+    }
+    if (clearHistory) {
+        // Before the commit: a save that fails later leaves the history empty too.
+        undoHistory_.Clear();
+    }
+    try {
+        if (const int32_t committed = CommitObjectChanges(rewriteAll, defaults, context);
+            committed != kSaved) {
+            return static_cast<SaveResult>(committed);
+        }
+        context.BeginStage(SaveContext::kFileStructure);
+        if (!file_->SaveKeepingLayout(replacement.GetFile(), context, written)) {
+            return kWriteFailed;
+        }
+    } catch (const CBuffer_Exception&) {
+        // The output could not be written (a full disk, a file-size limit).
+        return kWriteFailed;
+    } catch (const CCore_Exception&) {
+        return kSaveCancelled;
+    }
+    if (!replacement.Flush()) {
+        return kWriteFailed;
+    }
+    CompleteFileStage(context);
+    return kSaved;
+}
+
+bool Document::SwitchToSavedFile(const fs::path& path, PDFFile::WrittenLayout& written) {
+    // The saved file is opened before the old one is let go: when it cannot be opened, the
+    // document reads on from the file and layout it had.
+    File saved;
+    if (!saved.Open(path, true)) {
+        return false;
+    }
+    file_->GetFile().Swap(saved);
+    file_->ReplaceXrefTable(std::move(written.table), written.startxrefOffset);
+    file_->ClearObjectCache();
+    return true;
+}
+
+SaveResult Document::SaveAs(const fs::path& target, bool copyOnly, bool rewriteAll,
+                            SaveContext& context, const FileInfoDefaults& defaults) {
+    return Save(target, copyOnly, rewriteAll, context, defaults, false);
+}
+
+SaveResult Document::SaveCopy(const fs::path& target, bool copyOnly, bool rewriteAll,
+                              SaveContext& context, const FileInfoDefaults& defaults) {
+    return Save(target, copyOnly, rewriteAll, context, defaults, true);
+}
+
+SaveResult Document::Save(const fs::path& target, bool copyOnly, bool rewriteAll,
+                          SaveContext& context, const FileInfoDefaults& defaults, bool asCopy) {
+    const OutlineReload reload(*this);
+    if (copyOnly) {
+        return CopyOnlyTo(target);
+    }
+    ReplacementFile replacement;
+    PDFFile::WrittenLayout written;
+    if (const SaveResult result =
+            WriteReplacement(replacement, target, rewriteAll, context, defaults, !asCopy, written);
+        result != kSaved) {
+        return result;
+    }
+    const bool ownFile = replacement.ReplacesFile(GetFilePath());
+    // No reader is inside the file while it changes under the document.
+    const Locker lock(fileLock_);
+    if (!replacement.Commit()) {
+        return kReplaceFailed;
+    }
+    if (asCopy) {
+        // The document reads on from its own file with its own table. When the copy took that
+        // file's place, it holds what the document holds, and the document reads it from then
+        // on.
+        if (ownFile) {
+            SwitchToSavedFile(GetFilePath(), written);
+        }
+        return kSaved;
+    }
+    const bool reopened = SwitchToSavedFile(target, written);
+    if (const std::shared_ptr<CryptSystem> crypt = file_->GetCryptSystem()) {
+        crypt->TakeOverPendingSecurity();
+    }
+    if (!reopened) {
+        return kSavedNotReopened;
+    }
+    CompleteFileStage(context);
+    return kSaved;
+}
+
+SaveResult Document::CopyOnlyTo(const fs::path& target) {
+    if (!ReplacementFile::IsSameFile(target, GetFilePath())) {
+        ReplacementFile replacement;
+        File source;
+        if (replacement.Begin(target, true) != kSaved || !source.Open(GetFilePath(), true) ||
+            !replacement.CopyFrom(source) || !replacement.Flush()) {
+            return kTargetNotWritable;
+        }
+        const Locker lock(fileLock_);
+        if (!replacement.Commit()) {
+            return kTargetNotWritable;
+        }
+    }
+    // The copy has the bytes of the document's file, so the document goes on with it.
+    const Locker lock(fileLock_);
+    File copy;
+    if (copy.Open(target, false)) {
+        file_->GetFile().Swap(copy);
+    }
+    return kTargetNotWritable;
+}
+
+bool Document::CopyFileTo(const fs::path& target) {
+    if (ReplacementFile::IsSameFile(target, GetFilePath())) {
+        return true;
+    }
+    ReplacementFile replacement;
+    File source;
+    return replacement.Begin(target, true) == kSaved && source.Open(GetFilePath(), true) &&
+           replacement.CopyFrom(source) && replacement.Flush() && replacement.Commit();
+}
+
+}  // namespace Core

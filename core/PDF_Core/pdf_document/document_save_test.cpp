@@ -1,0 +1,354 @@
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "base/file.h"
+#include "document/embedded_file_manager.h"
+#include "document/pdf_action_tree.h"
+#include "document/pdf_outline_hierarchy.h"
+#include "document/pdf_page.h"
+#include "document/pdf_root.h"
+#include "editing/rollable_action.h"
+#include "objects/pdf_objects.h"
+#include "parser/pdf_file.h"
+#include "parser/save_context.h"
+#include "parser/xref_table.h"
+#include "pdf_document/page.h"
+#include "pdf_document/test_document.h"
+#include "wrappers/pdf_object_wrapper.h"
+
+namespace Core {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using Testing::ScratchFolder;
+using Testing::TestDocument;
+using Testing::TwoPageObjects;
+
+constexpr const char* kContent = "BT /F1 12 Tf (one) Tj ET";
+constexpr const char* kOldTarget = "the target's earlier bytes";
+
+// Object 12 is in the file but nothing refers to it: no save loads it.
+std::string UnreferencedText(Document& document) {
+    PDFObject* object = document.GetFile().LoadObjByRef(PDFObjectReference(12, 0));
+    return object->GetType() == EPOT_Literal ? static_cast<PDFObjectString*>(object)->GetValue()
+                                             : "(not a string)";
+}
+
+std::string StreamText(PDFFile& file, uint32_t number) {
+    PDFObjectStream* stream = file.Load_Source_Stream(PDFObjectReference(number, 0));
+    if (stream == nullptr || stream->GetData() == nullptr) {
+        return "(no data)";
+    }
+    return std::string(reinterpret_cast<const char*>(stream->GetData()), stream->GetDataSize());
+}
+
+// A file written by a save, read back on its own.
+struct SavedFile {
+    explicit SavedFile(const fs::path& path) { document.Load(path, {}); }
+    TestDocument document;
+};
+
+class DocumentSaveTest : public Testing::DocumentTest {
+protected:
+    std::unique_ptr<TestDocument> OpenTwoPages(const std::string& name = "source.pdf") {
+        source_ = WriteFile(name, TwoPageObjects());
+        auto document = std::make_unique<TestDocument>();
+        EXPECT_TRUE(document->Load(source_, {}));
+        return document;
+    }
+
+    static SaveResult SaveAs(Document& document, const fs::path& target) {
+        SaveContext context;
+        return document.SaveAs(target, false, false, context, {});
+    }
+    static SaveResult SaveCopy(Document& document, const fs::path& target) {
+        SaveContext context;
+        return document.SaveCopy(target, false, false, context, {});
+    }
+
+    fs::path source_;
+};
+
+TEST_F(DocumentSaveTest, SaveAsMovesTheDocumentToTheSavedFile) {
+    auto document = OpenTwoPages();
+    document->GetUndoHistory().Add(std::make_unique<DummyAction>(true, 0));
+    const fs::path target = scratch_ / "saved.pdf";
+    ASSERT_EQ(SaveAs(*document, target), kSaved);
+    EXPECT_EQ(document->GetFilePath(), target);
+    EXPECT_EQ(document->GetUndoHistory().GetCount(), 0u);
+    // Objects come from the saved file now: the content stream, never loaded before, is read
+    // from there, and the object nothing refers to was not written.
+    EXPECT_EQ(StreamText(document->GetFile(), 5), kContent);
+    EXPECT_EQ(UnreferencedText(*document), "(not a string)");
+    // The source is untouched; no other file was left behind.
+    EXPECT_EQ(ScratchFolder::Read(source_).substr(0, 8), "%PDF-1.4");
+    EXPECT_THAT(Listing(), ElementsAre("saved.pdf", "source.pdf"));
+
+    SavedFile saved(target);
+    ASSERT_EQ(saved.document.GetPageCount(), 2);
+    EXPECT_EQ(saved.document.GetPage(1)->GetRotate(), 90);
+    // An outline without items is not written; the document has an empty one again.
+    EXPECT_EQ(saved.document.GetRoot()->GetOutlines()->GetReference()->GetObjectNumber(),
+              saved.document.GetFile().GetXrefTable()->GetMaxNumber() + 1)
+        << "the saved catalog had an /Outlines entry";
+    ASSERT_NE(document->GetOutlineHierarchy(), nullptr);
+    EXPECT_EQ(document->GetOutlineHierarchy()->GetFirstChild(nullptr), nullptr);
+
+    // And saves again from there.
+    ASSERT_EQ(SaveAs(*document, scratch_ / "again.pdf"), kSaved);
+    EXPECT_EQ(SavedFile(scratch_ / "again.pdf").document.GetPageCount(), 2);
+}
+
+TEST_F(DocumentSaveTest, SaveAsOverItsOwnFileReadsTheNewFile) {
+    auto document = OpenTwoPages();
+    document->GetPage(0)->SetRotate(180);
+    document->GetPage(0)->SetModified(true);
+    ASSERT_EQ(SaveAs(*document, source_), kSaved);
+    EXPECT_EQ(document->GetFilePath(), source_);
+    EXPECT_FALSE(document->GetPage(0)->IsModified());
+    EXPECT_EQ(StreamText(document->GetFile(), 5), kContent);
+    EXPECT_THAT(Listing(), ElementsAre("source.pdf"));
+    SavedFile saved(source_);
+    EXPECT_EQ(saved.document.GetPage(0)->GetRotate(), 180);
+    EXPECT_EQ(saved.document.GetPage(1)->GetRotate(), 90);
+}
+
+TEST_F(DocumentSaveTest, AWriteThatFailsHalfWayLeavesTheTargetAndTheDocumentAsTheyWere) {
+    // A content stream far larger than the file-size limit below.
+    auto objects = TwoPageObjects();
+    objects[5] = Testing::PdfBuilder::Stream("", Testing::PatternBytes(400000));
+    source_ = WriteFile("large.pdf", objects);
+    TestDocument document;
+    ASSERT_TRUE(document.Load(source_, {}));
+    const fs::path target = scratch_.Write("target.pdf", kOldTarget);
+    const std::vector<std::string> before = Listing();
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The write fails with EFBIG instead of a signal once the file reaches the limit.
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{65536, 65536};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        SaveContext context;
+        const SaveResult result = document.SaveAs(target, false, false, context, {});
+        int status = 0;
+        if (result != kWriteFailed) {
+            status = 1;
+        } else if (ScratchFolder::Read(target) != kOldTarget) {
+            status = 2;
+        } else if (Listing() != before) {
+            status = 3;  // the new file was left behind
+        } else if (document.GetFilePath() != source_) {
+            status = 4;
+        } else if (UnreferencedText(document) != "unreferenced") {
+            status = 5;  // the document no longer reads its own file
+        }
+        ::_exit(status);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1 wrong answer, 2 target changed, 3 file left, 4 switched, 5 own file lost";
+}
+
+TEST_F(DocumentSaveTest, AStopInTheObjectStageLeavesTheTargetUntouched) {
+    auto document = OpenTwoPages();
+    document->GetUndoHistory().Add(std::make_unique<DummyAction>(true, 0));
+    const fs::path target = scratch_.Write("target.pdf", kOldTarget);
+    const std::vector<std::string> before = Listing();
+    SaveContext context;
+    int objectsStages = 0;
+    context.SetChangeHandler([&context, &objectsStages] {
+        if (context.GetStage() == SaveContext::kObjects) {
+            ++objectsStages;
+            context.RequestStop();
+        }
+    });
+    EXPECT_EQ(document->SaveAs(target, false, false, context, {}), kSaveCancelled);
+    EXPECT_GT(objectsStages, 0);
+    EXPECT_EQ(ScratchFolder::Read(target), kOldTarget);
+    EXPECT_EQ(Listing(), before);
+    EXPECT_EQ(document->GetFilePath(), source_);
+    // The history is cleared before the commit, so also by a save that is stopped.
+    EXPECT_EQ(document->GetUndoHistory().GetCount(), 0u);
+    EXPECT_EQ(UnreferencedText(*document), "unreferenced");
+    // The outline comes back after every save.
+    EXPECT_NE(document->GetOutlineHierarchy(), nullptr);
+}
+
+TEST_F(DocumentSaveTest, AStopBeforeTheSaveWritesNothing) {
+    auto document = OpenTwoPages();
+    SaveContext context;
+    context.RequestStop();
+    const fs::path target = scratch_ / "never.pdf";
+    EXPECT_EQ(document->SaveAs(target, false, false, context, {}), kSaveCancelled);
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(document->SaveCopy(target, false, false, context, {}), kSaveCancelled);
+    EXPECT_THAT(Listing(), ElementsAre("source.pdf"));
+}
+
+TEST_F(DocumentSaveTest, AReadOnlyFolderOrTargetIsNotWritten) {
+    auto document = OpenTwoPages();
+    const fs::path locked = scratch_ / "locked";
+    fs::create_directory(locked);
+    const fs::path inside = scratch_.Write("locked/existing.pdf", kOldTarget);
+    fs::permissions(locked, fs::perms::owner_write, fs::perm_options::remove);
+    const fs::path readOnly = scratch_.Write("read-only.pdf", kOldTarget);
+    fs::permissions(readOnly,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const std::vector<std::string> before = Listing();
+    for (const fs::path& target : {inside, locked / "new.pdf", readOnly, locked}) {
+        SCOPED_TRACE(target.string());
+        EXPECT_EQ(SaveAs(*document, target), kTargetNotWritable);
+        EXPECT_EQ(SaveCopy(*document, target), kTargetNotWritable);
+        EXPECT_EQ(document->GetFilePath(), source_);
+    }
+    EXPECT_EQ(ScratchFolder::Read(inside), kOldTarget);
+    EXPECT_EQ(ScratchFolder::Read(readOnly), kOldTarget);
+    EXPECT_EQ(Listing(), before);
+    EXPECT_EQ(UnreferencedText(*document), "unreferenced");
+
+    // The plain copy makes a read-only target writable, as it does on the original system.
+    EXPECT_TRUE(document->CopyFileTo(readOnly));
+    EXPECT_EQ(ScratchFolder::Read(readOnly), ScratchFolder::Read(source_));
+    EXPECT_FALSE(document->CopyFileTo(inside));
+    EXPECT_EQ(ScratchFolder::Read(inside), kOldTarget);
+}
+
+TEST_F(DocumentSaveTest, NamesThatDifferInCaseAreTwoFiles) {
+    auto document = OpenTwoPages("Report.pdf");
+    const std::string original = ScratchFolder::Read(source_);
+    const fs::path lower = scratch_ / "report.pdf";
+    ASSERT_EQ(SaveCopy(*document, lower), kSaved);
+    EXPECT_EQ(ScratchFolder::Read(source_), original);
+    EXPECT_EQ(document->GetFilePath(), source_);
+    ASSERT_EQ(SaveAs(*document, scratch_ / "REPORT.pdf"), kSaved);
+    EXPECT_EQ(ScratchFolder::Read(source_), original);
+    EXPECT_EQ(document->GetFilePath(), scratch_ / "REPORT.pdf");
+    EXPECT_THAT(Listing(), ElementsAre("REPORT.pdf", "Report.pdf", "report.pdf"));
+    EXPECT_EQ(SavedFile(lower).document.GetPageCount(), 2);
+    EXPECT_EQ(SavedFile(scratch_ / "REPORT.pdf").document.GetPageCount(), 2);
+}
+
+TEST_F(DocumentSaveTest, AfterSaveCopyTheDocumentReadsItsOwnFileWithItsOwnTable) {
+    auto document = OpenTwoPages();
+    const std::string original = ScratchFolder::Read(source_);
+    const fs::path copy = scratch_ / "copy.pdf";
+    ASSERT_EQ(SaveCopy(*document, copy), kSaved);
+    EXPECT_EQ(document->GetFilePath(), source_);
+    EXPECT_EQ(ScratchFolder::Read(source_), original);
+    // An object that was never loaded is found where the document's own table says.
+    EXPECT_EQ(UnreferencedText(*document), "unreferenced");
+    // So is everything once the objects in memory are forgotten.
+    document->GetFile().ClearObjectCache();
+    EXPECT_EQ(StreamText(document->GetFile(), 5), kContent);
+    // The copy is complete, and the document saves again afterwards.
+    SavedFile saved(copy);
+    EXPECT_EQ(saved.document.GetPageCount(), 2);
+    EXPECT_EQ(StreamText(saved.document.GetFile(), 5), kContent);
+    ASSERT_EQ(SaveAs(*document, scratch_ / "later.pdf"), kSaved);
+    EXPECT_EQ(StreamText(SavedFile(scratch_ / "later.pdf").document.GetFile(), 5), kContent);
+}
+
+TEST_F(DocumentSaveTest, SaveCopyOverItsOwnFileReadsOnFromTheCopy) {
+    auto document = OpenTwoPages();
+    ASSERT_EQ(SaveCopy(*document, source_), kSaved);
+    document->GetFile().ClearObjectCache();
+    EXPECT_EQ(StreamText(document->GetFile(), 5), kContent);
+    EXPECT_EQ(SavedFile(source_).document.GetPageCount(), 2);
+}
+
+TEST_F(DocumentSaveTest, ALinkedTargetKeepsItsLinkAndTheFileItNamesKeepsItsMode) {
+    auto document = OpenTwoPages();
+    const fs::path real = scratch_.Write("real.pdf", kOldTarget);
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const fs::path link = scratch_ / "link.pdf";
+    fs::create_symlink("real.pdf", link);
+    ASSERT_EQ(SaveAs(*document, link), kSaved);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(SavedFile(real).document.GetPageCount(), 2);
+    EXPECT_EQ(document->GetFilePath(), link);
+}
+
+TEST_F(DocumentSaveTest, ACopyOnlySaveCopiesTheFileAndGoesOnWithTheCopy) {
+    auto document = OpenTwoPages();
+    const fs::path target = scratch_.Write("copied.pdf", kOldTarget);
+    SaveContext context;
+    // The answer of a plain copy.
+    EXPECT_EQ(document->SaveAs(target, true, false, context, {}), kTargetNotWritable);
+    EXPECT_EQ(ScratchFolder::Read(target), ScratchFolder::Read(source_));
+    EXPECT_EQ(document->GetFilePath(), target);
+    EXPECT_EQ(UnreferencedText(*document), "unreferenced");
+    // Onto a folder nothing is copied and the document stays.
+    EXPECT_EQ(document->SaveAs(scratch_.Path(), true, false, context, {}), kTargetNotWritable);
+    EXPECT_EQ(document->GetFilePath(), target);
+    EXPECT_TRUE(document->CopyFileTo(target));
+}
+
+TEST_F(DocumentSaveTest, RewritingEveryPageLeavesThemUnloadedAndUnmarked) {
+    auto document = OpenTwoPages();
+    for (int32_t i = 0; i < document->GetPageCount(); ++i) {
+        document->GetPageRepository().GetLoadedPage(i);
+    }
+    SaveContext context;
+    ASSERT_EQ(document->SaveAs(scratch_ / "all.pdf", false, true, context, {}), kSaved);
+    for (int32_t i = 0; i < document->GetPageCount(); ++i) {
+        const Page* page = document->GetPageRepository().Find(i);
+        EXPECT_FALSE(page->IsLoaded());
+        EXPECT_FALSE(page->IsModified());
+    }
+    EXPECT_EQ(SavedFile(scratch_ / "all.pdf").document.GetPageCount(), 2);
+}
+
+TEST_F(DocumentSaveTest, OutlinesScriptsAttachmentsAndInformationSurvive) {
+    auto objects = Testing::RichObjects(
+        "/Outlines 8 0 R /Names << /JavaScript << /Names [(init) 10 0 R] >> /EmbeddedFiles << "
+        "/Names [(notes.txt) 20 0 R] >> >>");
+    objects[30] = "<< /Title (Kept) >>";
+    source_ = WriteFile("rich.pdf", objects, "/Root 1 0 R /Info 30 0 R");
+    TestDocument document;
+    ASSERT_TRUE(document.Load(source_, {}));
+    const fs::path target = scratch_ / "rich-saved.pdf";
+    ASSERT_EQ(SaveAs(document, target), kSaved);
+
+    SavedFile saved(target);
+    PDFOutlineHierarchy* outline = saved.document.GetOutlineHierarchy();
+    ASSERT_NE(outline, nullptr);
+    ASSERT_NE(outline->GetFirstChild(nullptr), nullptr);
+    EXPECT_EQ(outline->GetTitle(outline->GetFirstChild(nullptr)), u"Chapter");
+    EXPECT_EQ(saved.document.GetEmbeddedFileManager()->GetNames(),
+              std::vector<std::u16string>{u"notes.txt"});
+    std::vector<std::string> scripts;
+    saved.document.ForEachJavaScript(
+        [&scripts](const std::string& name, const std::shared_ptr<PDFActionTree>&) {
+            scripts.push_back(name);
+        });
+    EXPECT_THAT(scripts, ElementsAre("init"));
+    EXPECT_EQ(saved.document.GetFileInfo()->GetTitle(), u"Kept");
+}
+
+TEST_F(DocumentSaveTest, AMissingPageTreeIsAFailedSave) {
+    TestDocument document;
+    SaveContext context;
+    // Nothing loaded: the commit finds no page tree.
+    EXPECT_EQ(document.SaveAs(scratch_ / "nothing.pdf", false, false, context, {}), kSaveCancelled);
+    EXPECT_THAT(Listing(), ElementsAre());
+}
+
+}  // namespace
+}  // namespace Core

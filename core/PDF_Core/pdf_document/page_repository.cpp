@@ -1,0 +1,53 @@
+#include "pdf_document/page_repository.h"
+
+#include "pdf_document/page.h"
+
+namespace Core {
+
+PageRepository::PageRepository() = default;
+
+PageRepository::~PageRepository() {
+    Clear();
+}
+
+Page* PageRepository::Find(int64_t index) const {
+    if (index < 0 || static_cast<uint64_t>(index) >= pages_.size()) {
+        return nullptr;
+    }
+    return pages_[static_cast<size_t>(index)].get();
+}
+
+Page* PageRepository::GetPage(int64_t index) const {
+    Page* page = Find(index);
+    if (page != nullptr && !page->IsLoaded()) {
+        page->RequestLoad();
+    }
+    return page;
+}
+
+Page* PageRepository::GetLoadedPage(int64_t index) const {
+    Page* page = Find(index);
+    if (page != nullptr && !page->IsLoaded()) {
+        page->Load();
+    }
+    return page;
+}
+
+int64_t PageRepository::IndexOf(const Page* page) const {
+    for (size_t i = 0; i < pages_.size(); ++i) {
+        if (pages_[i].get() == page) {
+            return static_cast<int64_t>(i);
+        }
+    }
+    return -1;
+}
+
+void PageRepository::Append(std::unique_ptr<Page> page) {
+    pages_.push_back(std::move(page));
+}
+
+void PageRepository::Clear() {
+    pages_.clear();
+}
+
+}  // namespace Core
