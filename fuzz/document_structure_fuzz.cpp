@@ -23,30 +23,12 @@
 #include "document/pdf_page_node.h"
 #include "document/pdf_page_tree.h"
 #include "document/pdf_root.h"
+#include "fuzz/fuzz_input_file.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "parser/xref_table.h"
 
 namespace {
-
-// One private folder per process for the input file, removed at exit.
-const std::filesystem::path& InputPath() {
-    static const std::filesystem::path path = [] {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(base != nullptr && *base != '\0' ? base : ".") + "/document-fuzz-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        static const std::filesystem::path folder = pattern;
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        });
-        return folder / "input.pdf";
-    }();
-    return path;
-}
 
 void Exercise(Core::PDFFile& file) {
     Core::CPDF_Xref_Table& table = *file.GetXrefTable();
@@ -105,13 +87,7 @@ void Exercise(Core::PDFFile& file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::filesystem::path& path = InputPath();
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) {
-        return 0;
-    }
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
+    const std::filesystem::path& path = FuzzInput::Write("document-fuzz", data, size);
     Core::PDFFile file;
     try {
         file.Load(path);

@@ -20,6 +20,7 @@
 #include "editing/multiple_action.h"
 #include "editing/test_document.h"
 #include "filespec/pdf_file_specification.h"
+#include "fuzz/fuzz_input_file.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "parser/xref_table.h"
@@ -28,25 +29,6 @@
 namespace {
 
 using Node = Core::PDFOutlineHierarchy::Node;
-
-// One private folder per process for the input file, removed at exit.
-const std::filesystem::path& InputPath() {
-    static const std::filesystem::path path = [] {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(base != nullptr && *base != '\0' ? base : ".") + "/outline-fuzz-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        static const std::filesystem::path folder = pattern;
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        });
-        return folder / "input.pdf";
-    }();
-    return path;
-}
 
 void Actions(Core::CPDF_Root& root, const Core::PDFObject* value) {
     if (value == nullptr) {
@@ -139,15 +121,7 @@ void Exercise(Core::PDFFile& file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::filesystem::path& path = InputPath();
-    if (std::FILE* out = std::fopen(path.c_str(), "wb")) {
-        if (size != 0) {
-            std::fwrite(data, 1, size, out);
-        }
-        std::fclose(out);
-    } else {
-        std::abort();
-    }
+    const std::filesystem::path& path = FuzzInput::Write("outline-fuzz", data, size);
     try {
         Core::PDFFile file;
         file.Load(path);

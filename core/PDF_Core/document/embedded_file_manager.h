@@ -50,7 +50,7 @@ public:
 
     std::vector<std::u16string> GetNames() const;
     std::shared_ptr<PDFFileSpecification> Find(const std::u16string& name) const;
-    // The specification's file name (the part after the last separator); empty for an unknown
+    // The file name its file specification gives (the part after the last separator); empty for an unknown
     // name.
     std::u16string GetFileName(const std::u16string& name) const;
 

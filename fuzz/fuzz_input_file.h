@@ -1,0 +1,52 @@
+#pragma once
+
+// Shared by the fuzz targets that load their input as a file: one private folder per process,
+// removed at exit, with the input written into it before each run.
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace FuzzInput {
+
+// The file under $TMPDIR (else the working folder) in a folder named after `prefix`.
+inline const std::filesystem::path& Path(const char* prefix) {
+    static const std::filesystem::path path = [prefix] {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(base != nullptr && *base != '\0' ? base : ".") + "/" + prefix + "-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::abort();
+        }
+        static const std::filesystem::path folder = pattern;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
+        return folder / "input.pdf";
+    }();
+    return path;
+}
+
+// Writes the input into the file and answers its path; aborts when it cannot.
+inline const std::filesystem::path& Write(const char* prefix, const uint8_t* data, size_t size) {
+    const std::filesystem::path& path = Path(prefix);
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) {
+        std::abort();
+    }
+    if (size != 0) {
+        std::fwrite(data, 1, size, out);
+    }
+    std::fclose(out);
+    return path;
+}
+
+}  // namespace FuzzInput
