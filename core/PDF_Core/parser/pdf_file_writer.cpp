@@ -88,7 +88,9 @@ bool PDFFile::SaveKeepingLayout(File& target, SaveContext& context, WrittenLayou
     // comment line of padding so that it can always be opened again.
     if (const int64_t position = out.GetPosition(); position < kMinimumTableOffset) {
         out.PutChar('%');
-        out.WriteString(std::string(static_cast<size_t>(kMinimumTableOffset - position - 2), ' '));
+        // One byte short of the window leaves room for no spaces between "%" and the line end.
+        out.WriteString(std::string(
+            static_cast<size_t>(std::max<int64_t>(kMinimumTableOffset - position - 2, 0)), ' '));
         out.PutChar('\n');
     }
     const int64_t tableOffset = out.GetPosition();
