@@ -39,6 +39,15 @@ struct Variant {
     const std::filesystem::path& ForQpdf() const { return reference.empty() ? path : reference; }
 };
 
+constexpr std::string_view kPages = R"(%!PS
+/Times-Roman findfont 11 scalefont setfont
+1 1 6 {
+  /page exch def
+  1 1 60 { 12 mul 40 add 60 exch moveto (Lines of text on a page, with numbers 12 and -3.5.) show } for
+  showpage
+} for
+)";
+
 // The source file and its rewrites, made once for all tests.
 class PdfFileInterop : public ::testing::Test {
 protected:
@@ -46,11 +55,11 @@ protected:
         scratch_ = new ScratchFolder();
         const ScratchFolder& s = *scratch_;
         const auto postscript = s / "manual.ps";
-        {
-            const CodecInterop::ToolResult manual = RunTool(s, {"man", "-Tps", "ls"});
-            ASSERT_EQ(manual.exitCode, 0) << manual.err;
-            s.Write("manual.ps", manual.out);
-        }
+        // A manual page as PostScript; where manual pages are not installed, pages of text
+        // written here.
+        const CodecInterop::ToolResult manual = RunTool(s, {"man", "-Tps", "ls"});
+        s.Write("manual.ps",
+                manual.exitCode == 0 && !manual.out.empty() ? manual.out : std::string(kPages));
         const auto source = s / "gs.pdf";
         ASSERT_EQ(RunTool(s, {"ps2pdf", postscript.string(), source.string()}).exitCode, 0);
         variants_ = new std::vector<Variant>{{"ps2pdf", source}};
