@@ -91,13 +91,15 @@ TEST_F(FileChangeNotifierTest, ReportsAFileChangedByAnotherWriterOncePerChange) 
 
 TEST_F(FileChangeNotifierTest, AddingAListedPathKeepsItsEntry) {
     fs::path file = scratch_.Write("a.txt", "x");
-    auto notifier = Start();
-    notifier->AddWatch(file, u"first");
+    // The list alone, without a watching thread that would take the new time itself.
+    FileChangeNotifier::WaitChange list(
+        -1, -1, [] {}, [](const fs::path&, const std::u16string&) {});
+    list.AddWatch(file, u"first");
     const int64_t time = FileChangeNotifier::LastWriteSeconds(file);
     fs::last_write_time(file, fs::last_write_time(file) + 3s);
-    notifier->AddWatch(file, u"second");
+    list.AddWatch(file, u"second");
     FileChangeNotifier::WaitChange::WatchEntry entry;
-    ASSERT_TRUE(notifier->GetWaitChange()->GetEntry(file, entry));
+    ASSERT_TRUE(list.GetEntry(file, entry));
     EXPECT_EQ(entry.name, u"first");
     EXPECT_EQ(entry.lastWriteTime, time);
 }
