@@ -1,0 +1,87 @@
+#include "fonts/simple_font_resource.h"
+
+#include <cmath>
+#include <unordered_map>
+
+#include "fonts/character_encodings.h"
+#include "geometry/size.h"
+
+namespace Core::SimpleFontCodes {
+
+namespace {
+
+// Unicode value to the first glyph name (in name order) that the glyph list gives it. Built
+// once: the glyph list never changes after it is loaded.
+const std::unordered_map<char16_t, std::string>& FirstNameOfUnicode() {
+    static const std::unordered_map<char16_t, std::string> names = [] {
+        std::unordered_map<char16_t, std::string> result;
+        for (const auto& [name, value] : CharacterEncodings::Instance()->GlyphList())
+            result.emplace(static_cast<char16_t>(value), name);
+        return result;
+    }();
+    return names;
+}
+
+float ScaledX(const Math::Matrix& matrix, float width) {
+    Math::Size vector(width, 0.0f);
+    matrix.TransformVector(vector);
+    return vector.width;
+}
+
+}  // namespace
+
+char16_t UnicodeOfCode(const EncodingMap& encoding, uint8_t code) {
+    const auto named = encoding.find(code);
+    if (named == encoding.end())
+        return 0;
+    const GlyphNameMap& glyphList = CharacterEncodings::Instance()->GlyphList();
+    const auto found = glyphList.find(named->second);
+    return found == glyphList.end() ? 0 : static_cast<char16_t>(found->second);
+}
+
+std::string CodeOfUnicode(const EncodingMap& encoding, char16_t unicode) {
+    const auto& names = FirstNameOfUnicode();
+    const auto name = names.find(unicode);
+    if (name == names.end())
+        return {};
+    for (const auto& [code, glyph] : encoding) {
+        if (glyph == name->second)
+            return std::string(1, static_cast<char>(code));
+    }
+    return {};
+}
+
+float WidthOfCode(const SimpleGlyphsWidths& widths, uint8_t code,
+                  const FontDescription* description, const Math::Matrix& fontMatrix) {
+    if (const float* width = widths.Find(code))
+        return *width;
+    if (description != nullptr)
+        return ScaledX(fontMatrix, description->missingWidth);
+    return 0.0f;
+}
+
+void ScaleWidths(const Math::Matrix& matrix, SimpleGlyphsWidths& widths) {
+    for (float& width : widths.widths)
+        width = ScaledX(matrix, width);
+}
+
+std::vector<GlyphRecord> Split(FontResource& font, std::string_view codes,
+                               const GlyphSpacing& spacing, Math::Matrix& textMatrix) {
+    std::vector<GlyphRecord> records;
+    records.reserve(codes.size());
+    for (const char code : codes) {
+        records.push_back(GlyphRecord::Make(font, spacing, std::string(1, code)));
+        textMatrix.Translate(records.back().advance, 0.0f, true);
+    }
+    return records;
+}
+
+std::string Join(const std::vector<GlyphRecord>& records) {
+    std::string codes;
+    codes.reserve(records.size());
+    for (const GlyphRecord& record : records)
+        codes.push_back(record.codes.empty() ? '\0' : record.codes.front());
+    return codes;
+}
+
+}  // namespace Core::SimpleFontCodes
