@@ -99,7 +99,7 @@ protected:
     // Name caches of GetName and GetStyle.
     std::string name_;
     int32_t nameKind_ = kFamilyKindType1;
-    int32_t style_ = kStyleMixed;
+    int32_t style_ = -1;  // until computed
 
 private:
     // The code of the value through the map, or else the encoding; empty when none.
