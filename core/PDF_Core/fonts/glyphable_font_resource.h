@@ -41,9 +41,10 @@ public:
         description_.reset();
     }
 
+    // A face may read the description's program in place: it goes first.
     void DoUnload() override {
-        description_.reset();
         glyphSource_ = GlyphSource{};
+        description_.reset();
         encoding_.reset();
         widths_.ClearEntries();
     }
@@ -74,6 +75,7 @@ public:
         } else {
             description = DescriptionFromBaseFont(baseFont);
         }
+        glyphSource_ = GlyphSource{};  // it may read the program of the description it replaces
         description_ = description;
         glyphSource_ = LoadGlyphProgram(dictionary, context, description);
 
