@@ -39,6 +39,17 @@ void Resource::Unload() {
     loaded_ = false;
 }
 
+void Resource::Reload(ResourceContext* context) {
+    if (loaded_ || reference_ == nullptr)
+        return;
+    PDFObjectReference reference(reference_->GetObjectNumber(), reference_->GetGeneration());
+    try {
+        Load(&reference, context);
+    } catch (const std::runtime_error&) {
+        reference_.reset();
+    }
+}
+
 void Resource::SetReference(const PDFObject* object) {
     if (object == nullptr || !PDFObjectReference::ClassOf(*object)) {
         reference_.reset();

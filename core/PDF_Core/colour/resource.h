@@ -41,6 +41,9 @@ public:
     // When loaded and a reference is kept: DoUnload and not loaded. A resource without a
     // reference stays loaded, since nothing could load it again.
     virtual void Unload();
+    // When unloaded with a reference kept: Load from that reference. A std::runtime_error of
+    // the load is swallowed and drops the reference, so that later uses do not try again.
+    void Reload(ResourceContext* context);
 
     // Reads the kind's content from a resolved object.
     virtual void DoLoad(PDFObject* object, ResourceContext* context) = 0;

@@ -672,6 +672,13 @@ PenPtr CairoSurface::CreatePen(uint32_t argb, float width) {
     return std::make_shared<CairoPen>(argb, width);
 }
 
+PenPtr CairoSurface::CreatePen(const BrushPtr& brush, float width) {
+    if (const auto* cairoBrush = dynamic_cast<const CairoBrush*>(brush.get())) {
+        return std::make_shared<CairoPen>(*cairoBrush, width);
+    }
+    return std::make_shared<CairoPen>(0u, width);
+}
+
 BrushPtr CairoSurface::CreateBrush(uint32_t argb) {
     return std::make_shared<CairoBrush>(argb);
 }

@@ -43,6 +43,7 @@ public:
     void SaveState() override;
     void RestoreState() override;
     PenPtr CreatePen(uint32_t argb, float width) override;
+    PenPtr CreatePen(const BrushPtr& brush, float width) override;
     BrushPtr CreateBrush(uint32_t argb) override;
     void SetFont(const std::u16string& family, float size) override;
 

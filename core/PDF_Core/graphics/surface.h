@@ -69,6 +69,9 @@ public:
     virtual void RestoreState() = 0;
 
     virtual PenPtr CreatePen(uint32_t argb, float width) = 0;
+    // A pen that strokes with the brush (a texture or gradient); a brush of another surface
+    // family gives a pen of ARGB 0.
+    virtual PenPtr CreatePen(const BrushPtr& brush, float width) = 0;
     virtual BrushPtr CreateBrush(uint32_t argb) = 0;
     // Under the colour lock the current pen keeps its colour and takes the rest from the
     // given one; without a current pen the given one becomes current.

@@ -1,0 +1,84 @@
+#include "elements/clipping.h"
+
+#include <algorithm>
+
+#include "base/output_buffer.h"
+
+namespace Core {
+
+CClipping::CClipping(const CClipping& other) : objects_(other.objects_) {
+    for (const std::shared_ptr<CClip_Object>& object : objects_)
+        ++object->useCount_;
+}
+
+CClipping::~CClipping() {
+    for (const std::shared_ptr<CClip_Object>& object : objects_)
+        --object->useCount_;
+}
+
+std::shared_ptr<CClipping> CClipping::Clone() const {
+    return std::make_shared<CClipping>(*this);
+}
+
+void CClipping::AddClipObject(std::shared_ptr<CClip_Object> object) {
+    if (object == nullptr)
+        return;
+    ++object->useCount_;
+    objects_.push_back(std::move(object));
+}
+
+void CClipping::Apply(DrawContext* context, const CancelFlag& cancel) const {
+    for (const std::shared_ptr<CClip_Object>& object : objects_) {
+        if (cancel.load(std::memory_order_relaxed))
+            return;
+        object->Apply(context, cancel);
+    }
+}
+
+Math::Rectangle CClipping::GetBoundingBox() const {
+    if (objects_.empty())
+        return {};
+    Math::Rectangle bounds = objects_.front()->GetBoundingBox();
+    for (size_t i = 1; i < objects_.size(); ++i)
+        bounds.Intersect(objects_[i]->GetBoundingBox());
+    return bounds;
+}
+
+void CClipping::WriteAll(OutputBuffer& out, PageResources& resources, PDFFile& file) const {
+    for (const std::shared_ptr<CClip_Object>& object : objects_)
+        object->Write(out, resources, file);
+}
+
+void CClipping::WriteChange(const CClipping* previous, OutputBuffer& out, PageResources& resources,
+                            PDFFile& file) const {
+    if (previous == this)
+        return;
+    if (previous == nullptr) {
+        out.WriteString("q\n");
+        WriteAll(out, resources, file);
+        return;
+    }
+    // Only objects added after the previous ones can go on top of its clip.
+    const size_t kept = previous->objects_.size();
+    if (kept < objects_.size() &&
+        std::equal(previous->objects_.begin(), previous->objects_.end(), objects_.begin())) {
+        out.WriteString("q\n");
+        for (size_t i = kept; i < objects_.size(); ++i)
+            objects_[i]->Write(out, resources, file);
+        return;
+    }
+    out.WriteString("Q\nq\n");
+    WriteAll(out, resources, file);
+}
+
+bool CClipping::IsSameAs(const CClipping* other) const {
+    return other != nullptr && other->objects_ == objects_;
+}
+
+void CClipping::DrawAreas(DrawContext* context) const {
+    const CancelFlag notCancelled{false};
+    for (const std::shared_ptr<CClip_Object>& object : objects_)
+        object->DrawArea(context, notCancelled);
+}
+
+}  // namespace Core

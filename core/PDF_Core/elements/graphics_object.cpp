@@ -1,0 +1,80 @@
+#include "elements/graphics_object.h"
+
+#include "elements/clip_object.h"
+#include "elements/clipping.h"
+#include "elements/surface_state_scope.h"
+#include "graphics/surface.h"
+#include "resources/soft_mask.h"
+
+namespace Core {
+
+GraphicsObject::~GraphicsObject() = default;
+
+void GraphicsObject::WriteContent(OutputBuffer& out, PageResources& resources,
+                                  ContentWriteContext& context, PDFFile& file) {
+    params.WriteContent(out, resources, context, file);
+}
+
+bool GraphicsObject::IsVisibleIn(const Math::Rectangle& rectangle) const {
+    Math::Rectangle area(rectangle);
+    area.Normalize();
+    Math::Rectangle bounds = GetBoundingBox();
+    bounds.Normalize();
+    return area.IsEmpty() || bounds.IsEmpty() || area.Intersects(bounds);
+}
+
+void GraphicsObject::Draw(DrawContext* context, const CancelFlag& cancel) {
+    if (cancel.load(std::memory_order_relaxed) || !IsVisibleIn(context->area))
+        return;
+    Graphics::Surface& surface = *context->surface;
+    SurfaceStateScope state(surface);
+    if (cropClip_ != nullptr)
+        cropClip_->Apply(context, cancel);
+    Math::Rectangle area(context->area);
+    if (params.clipping != nullptr) {
+        params.clipping->Apply(context, cancel);
+        const Math::Rectangle clipBounds = params.clipping->GetBoundingBox();
+        if (!clipBounds.IsEmpty()) {
+            // Everything to paint is narrowed to the clip; an area the clip misses has
+            // nothing left to paint.
+            if (area.IsEmpty())
+                area = clipBounds;
+            else if (!area.Intersect(clipBounds))
+                return;
+        }
+    }
+    surface.strokeAlpha *= params.strokeAlpha;
+    surface.fillAlpha *= params.fillAlpha;
+    surface.blendMode = params.blendMode;
+    if (params.softMask != nullptr) {
+        params.softMask->Draw(context, *this, params, cancel);
+        return;
+    }
+    DrawContext inner(context->surface, Math::Rectangle(), context->useFormCache);
+    inner.nesting = context->nesting;
+    surface.Transform() = params.ctm * surface.GetTransform();
+    if (!area.IsEmpty()) {
+        Math::Tetragon corners(area);
+        params.ctm.GetInverted().TransformTetragon(corners);
+        inner.area = corners.GetBoundingRectangle();
+    }
+    DrawInternal(&inner, cancel);
+}
+
+Math::Tetragon GraphicsObject::GetCornerTetragon() const {
+    Math::Tetragon unit = Math::Tetragon::TetragonFromWidthHeight(1.0f, 1.0f);
+    params.ctm.TransformTetragon(unit);
+    return unit;
+}
+
+void GraphicsObject::SetCrop(std::shared_ptr<CClip_Object> clip, const Math::Matrix& matrix) {
+    cropClip_ = std::move(clip);
+    cropMatrix_ = matrix;
+}
+
+void GraphicsObject::ResetCrop() {
+    cropClip_.reset();
+    cropMatrix_.Reset();
+}
+
+}  // namespace Core

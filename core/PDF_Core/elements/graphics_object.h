@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+
+#include "elements/graphics_parameters.h"
+#include "elements/page_element.h"
+#include "geometry/matrix.h"
+#include "geometry/tetragon.h"
+
+namespace Core {
+
+class CClip_Object;
+
+// Base of the elements that carry their own graphics state (paths, text runs, images, inline
+// images, shadings). Drawing puts the frame around the element's own painting: the surface
+// state saved, the crop clip and the clipping applied, the alphas multiplied into the
+// surface's, the blend mode set, the soft mask, and the element's matrix; writing puts the
+// graphics-state operators before the element's own.
+class GraphicsObject : public PageElement {
+public:
+    explicit GraphicsObject(const GraphicsParameters& parameters) : params(parameters) {}
+    ~GraphicsObject() override;
+
+    // The graphics state that differs from what is written already. Subclasses call this
+    // first, then write their own operators.
+    void WriteContent(OutputBuffer& out, PageResources& resources, ContentWriteContext& context,
+                      PDFFile& file) override;
+    // The frame around DrawInternal; nothing when the flag is set or the element lies outside
+    // the context's area, before anything touches the surface.
+    void Draw(DrawContext* context, const CancelFlag& cancel) override;
+
+    // The unit square placed by the element's matrix.
+    virtual Math::Tetragon GetCornerTetragon() const;
+    // Paints the element in its own user space (the surface transform includes its matrix);
+    // the context's area is in that space too.
+    virtual void DrawInternal(DrawContext* context, const CancelFlag& cancel) = 0;
+
+    // True when the rectangle or the element's box is empty (under 0.0001 wide or high), or
+    // when they overlap.
+    bool IsVisibleIn(const Math::Rectangle& rectangle) const;
+    // The crop of an edit: drawing is clipped to the clip object, which the matrix made. It is
+    // never written.
+    void SetCrop(std::shared_ptr<CClip_Object> clip, const Math::Matrix& matrix);
+    void ResetCrop();
+    const std::shared_ptr<CClip_Object>& GetCropClip() const noexcept { return cropClip_; }
+    const Math::Matrix& GetCropMatrix() const noexcept { return cropMatrix_; }
+
+    GraphicsParameters params;
+
+private:
+    std::shared_ptr<CClip_Object> cropClip_;
+    Math::Matrix cropMatrix_;
+};
+
+}  // namespace Core

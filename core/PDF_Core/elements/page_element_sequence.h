@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "elements/page_element.h"
+
+namespace Core {
+
+// The elements of one content stream (a page, a form, a marked-content group), in drawing
+// order. The sequence owns its children. Writing a sequence writes its children; the
+// sequence itself adds no operator.
+class PageElementSequence : public PageElement {
+public:
+    PageElementSequence() = default;
+    ~PageElementSequence() override;
+
+    // Inserts before the child at the index; an index at or past the end appends.
+    void Insert(std::unique_ptr<PageElement> element, size_t index);
+    void Append(std::unique_ptr<PageElement> element) { Insert(std::move(element), size()); }
+    // Takes the child at the index out without destroying it; null past the end.
+    std::unique_ptr<PageElement> Release(size_t index);
+    // Whether the element is a child or, depth first, a child of a marked-content group below.
+    // Text objects are not searched.
+    bool Contains(const PageElement* element) const;
+    // The sequence (this one or a marked-content group below) whose direct child the element
+    // is, or null.
+    PageElementSequence* FindParent(const PageElement* element);
+    // Each image placed by Do, here and in marked-content groups below, looks its XObject up
+    // again in the resources, or gives up its use of it.
+    void ReloadXObjects(PageResources& resources);
+    void ReleaseXObjects(PageResources& resources);
+
+    size_t size() const noexcept { return children_.size(); }
+    bool empty() const noexcept { return children_.empty(); }
+    PageElement* GetChild(size_t index) const { return children_.at(index).get(); }
+    const std::vector<std::unique_ptr<PageElement>>& GetChildren() const noexcept {
+        return children_;
+    }
+
+    // Set for the glyph description of a Type 3 font (content with d0 or d1): it draws with
+    // the surface's colours locked, so that it paints in the colour of the text.
+    bool IsGlyphDescription() const noexcept { return isGlyphDescription_; }
+    void SetGlyphDescription(bool glyphDescription) noexcept {
+        isGlyphDescription_ = glyphDescription;
+    }
+
+    // The children from the last to the first (the top-most first); true when one is hit.
+    bool HitTest(const Math::Point& point, PageElement*& hit) override;
+    void WriteContent(OutputBuffer& out, PageResources& resources, ContentWriteContext& context,
+                      PDFFile& file) override;
+    // The children in order, stopping when the flag is set.
+    void Draw(DrawContext* context, const CancelFlag& cancel) override;
+    void DrawSelection(DrawContext* context) override;
+    // The union of the children's boxes; the null rectangle when there are none.
+    Math::Rectangle GetBoundingBox() const override;
+    int32_t GetType() const override { return kSequence; }
+    void Accept(EditablePageElementVisitor& visitor) override;
+    void Accept(PageElementVisitor& visitor) override;
+
+private:
+    std::vector<std::unique_ptr<PageElement>> children_;
+    bool isGlyphDescription_ = false;
+};
+
+}  // namespace Core

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "colour/resource_context.h"
+#include "resources/resource_repositories.h"
+
+namespace Core {
+
+class PDFFile;
+class Resource;
+class ResourceFactory;
+
+// The document-wide cache of the resource objects that content refers to: one repository per
+// kind, each keeping the resources of indirect objects by object number, so that every page
+// shares one instance and counts its uses. Resources load and save through it (it gives them
+// the file and the colour spaces they nest).
+//
+// Loads nest (a colour space's base, a form's resources); they are limited to kMaxLoadDepth
+// levels.
+class Repository final : public ResourceContext {
+public:
+    static constexpr int32_t kMaxLoadDepth = 64;
+
+    // The factory makes the objects of the kinds whose classes stand above the repositories;
+    // without one, the base factory.
+    explicit Repository(PDFFile& file, std::shared_ptr<ResourceFactory> factory = nullptr);
+    ~Repository();
+    Repository(const Repository&) = delete;
+    Repository& operator=(const Repository&) = delete;
+
+    // The repository that a resource's load or save was given as its context, or null.
+    static Repository* FromContext(ResourceContext* context) {
+        return dynamic_cast<Repository*>(context);
+    }
+
+    PDFFile& GetPDFFile() noexcept { return file_; }
+    ResourceFactory& GetFactory() noexcept { return *factory_; }
+
+    // The resource of the object through the kind's repository; none for a null pointer.
+    std::shared_ptr<ColorSpace> GetColorSpace(PDFObject* object) override;
+    std::shared_ptr<CGraphics_State> GetGraphicsState(PDFObject* object);
+    std::shared_ptr<FontResource> GetFont(PDFObject* object);
+    std::shared_ptr<XObject> GetXObject(PDFObject* object);
+    std::shared_ptr<Shading> GetShading(PDFObject* object);
+    std::shared_ptr<Pattern> GetPattern(PDFObject* object);
+
+    // A use more or less in the repository of the resource's kind; an empty pointer and the
+    // kinds without a repository (property lists) change nothing.
+    void AddUse(const std::shared_ptr<Resource>& resource);
+    void ReleaseUse(const std::shared_ptr<Resource>& resource);
+    // The resource becomes the entry of the object number in the repository of its kind, for
+    // a resource just written as that new object; false for an empty pointer or another kind.
+    bool Register(const std::shared_ptr<Resource>& resource, uint32_t objectNumber);
+    // The use count in the repository of its kind; -1 when it is in no entry.
+    int32_t GetUseCount(const Resource* resource) const;
+
+    FontRepository& GetFonts() noexcept { return fonts_; }
+    ColorSpaceRepository& GetColorSpaces() noexcept { return colorSpaces_; }
+    GraphicsStateRepository& GetGraphicsStates() noexcept { return graphicsStates_; }
+    XObjectRepository& GetXObjects() noexcept { return xObjects_; }
+    ShadingRepository& GetShadings() noexcept { return shadings_; }
+    PatternRepository& GetPatterns() noexcept { return patterns_; }
+
+    // The resource context of the file.
+    PDFObjectResolver& GetFile() override;
+    std::shared_ptr<PDFObjectReference> AddIndirectObject(
+        std::shared_ptr<PDFObject> object) override;
+    void MarkObjectChanged(uint32_t objectNumber) override;
+    // Set by an optimised save that drops the metadata of embedded colour profiles, for the
+    // time of that save.
+    bool ShouldRemoveProfileMetadata() override { return removeProfileMetadata_; }
+    void SetRemoveProfileMetadata(bool remove) noexcept { removeProfileMetadata_ = remove; }
+
+private:
+    friend class ResourceRepositoryBase;
+
+    // One level of nested loading more, or less; too many levels fail.
+    void EnterLoad();
+    void LeaveLoad() noexcept { --loadDepth_; }
+    const ResourceRepositoryBase* RepositoryOf(int32_t kind) const;
+    ResourceRepositoryBase* RepositoryOf(int32_t kind);
+
+    PDFFile& file_;
+    std::shared_ptr<ResourceFactory> factory_;
+    mutable std::recursive_mutex lock_;
+    int32_t loadDepth_ = 0;
+    bool removeProfileMetadata_ = false;
+    // Destroyed in reverse order: patterns first, fonts last.
+    FontRepository fonts_;
+    ColorSpaceRepository colorSpaces_;
+    GraphicsStateRepository graphicsStates_;
+    XObjectRepository xObjects_;
+    ShadingRepository shadings_;
+    PatternRepository patterns_;
+};
+
+}  // namespace Core

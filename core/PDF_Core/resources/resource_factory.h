@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace Core {
+
+class FontResource;
+class Pattern;
+class PDFObject;
+class Repository;
+class Shading;
+class XObject;
+
+// Makes the resource objects whose classes stand above the repositories (they hold page
+// content or draw through the page elements): XObjects, shadings, patterns and fonts. The
+// repositories decide from the PDF object which class it needs and load what the factory
+// makes. The base knows no class of the first three kinds, so they stay absent, and makes
+// fonts that keep their dictionary.
+class ResourceFactory {
+public:
+    ResourceFactory() = default;
+    virtual ~ResourceFactory();
+    ResourceFactory(const ResourceFactory&) = delete;
+    ResourceFactory& operator=(const ResourceFactory&) = delete;
+
+    // A new, unloaded XObject of the subtype (XObject::kImage, kForm or kPostScript).
+    virtual std::shared_ptr<XObject> MakeXObject(int32_t subtype);
+    // A new, unloaded shading of the "ShadingType" 1 to 7.
+    virtual std::shared_ptr<Shading> MakeShading(int32_t shadingType);
+    // A new, unloaded pattern of the "PatternType" 1 (tiling) or 2 (shading).
+    virtual std::shared_ptr<Pattern> MakePattern(int32_t patternType);
+    // A new, unloaded font for the resolved font dictionary; none for any other object.
+    virtual std::shared_ptr<FontResource> MakeFont(Repository& repository, PDFObject* object);
+};
+
+}  // namespace Core

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+
+#include "colour/color_space.h"
+#include "colour/pattern.h"
+#include "resources/font_resource.h"
+#include "resources/graphics_state.h"
+#include "resources/resource_repository.h"
+#include "resources/shading.h"
+#include "resources/x_object.h"
+
+namespace Core {
+
+// The loaders of the six resource kinds: each decides from the object which class it needs,
+// builds it and loads it with the owner.
+
+// A dictionary becomes a graphics state.
+class GraphicsStateRepository final : public ResourceRepository<CGraphics_State> {
+public:
+    using ResourceRepository::ResourceRepository;
+    std::shared_ptr<CGraphics_State> CreateResource(PDFObject* object) override;
+};
+
+// Names and arrays by their family name; the device spaces and the pattern space without a
+// base are the process-wide instances, every other space is a new instance loaded from the
+// whole array.
+class ColorSpaceRepository final : public ResourceRepository<ColorSpace> {
+public:
+    using ResourceRepository::ResourceRepository;
+    std::shared_ptr<ColorSpace> CreateResource(PDFObject* object) override;
+};
+
+// A dictionary whose "PatternType" has the integer value 2 (shading pattern), or a stream
+// whose "PatternType" is the integer 1 (tiling pattern).
+class PatternRepository final : public ResourceRepository<Pattern> {
+public:
+    using ResourceRepository::ResourceRepository;
+    std::shared_ptr<Pattern> CreateResource(PDFObject* object) override;
+};
+
+// A dictionary of "ShadingType" 1 to 3 or a stream of type 4 to 7, the type read as a direct
+// number.
+class ShadingRepository final : public ResourceRepository<Shading> {
+public:
+    using ResourceRepository::ResourceRepository;
+    std::shared_ptr<Shading> CreateResource(PDFObject* object) override;
+};
+
+// A stream, by its "Subtype": images, PostScript objects and forms (any other subtype or none).
+// An XObject that fails to load is absent: its error goes no further.
+class XObjectRepository final : public ResourceRepository<XObject> {
+public:
+    using ResourceRepository::ResourceRepository;
+    std::shared_ptr<XObject> CreateResource(PDFObject* object) override;
+};
+
+// The fonts the owner's factory makes for font dictionaries.
+class FontRepository final : public ResourceRepository<FontResource> {
+public:
+    using ResourceRepository::ResourceRepository;
+    std::shared_ptr<FontResource> CreateResource(PDFObject* object) override;
+};
+
+}  // namespace Core
