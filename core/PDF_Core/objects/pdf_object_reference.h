@@ -21,6 +21,11 @@ public:
 
     uint32_t GetObjectNumber() const noexcept { return number_; }
     uint16_t GetGeneration() const noexcept { return generation_; }
+    // Makes the reference name another object (copying objects between files renumbers them).
+    void SetTarget(uint32_t number, uint16_t generation) noexcept {
+        number_ = number;
+        generation_ = generation;
+    }
     // Object numbers 1 to kMaxObjectNumber.
     bool IsValid() const noexcept { return number_ >= 1 && number_ <= kMaxObjectNumber; }
 
