@@ -12,6 +12,7 @@
 #include <boost/signals2/signal.hpp>
 
 #include "base/access_gate.h"
+#include "document/clone_map.h"
 #include "document/file_info.h"
 #include "editing/undo_history.h"
 #include "geometry/size.h"
@@ -29,12 +30,15 @@ class ColontitlePage;
 class CoreColontitleMng;
 class CPDF_Root;
 class EmbeddedFileManager;
+class InsertPageContext;
 class PDFActionTree;
 class PDFObject;
 class PDFOutlineHierarchy;
 class PDFPageLabels;
 class PDFPageNode;
 class PDFPageTree;
+class PdfPage;
+class PdfPageTreeElement;
 class ReplacementFile;
 
 // One open PDF document of the engine: its file with everything built from it (catalog, page
@@ -118,6 +122,34 @@ public:
 
     boost::signals2::connection ConnectPagesChanged(const std::function<void()>& slot);
 
+    // Page operations. Positions are page indexes; where a page is inserted after a position,
+    // -1 means at the front. The page tree follows the page list, and each operation ends by
+    // raising the pages-changed signal. Indexes out of range throw std::out_of_range.
+    //
+    // A page dictionary already in this file becomes a new page after the page at `position`
+    // (the source document is not used). A reference that is not to a dictionary throws
+    // CPages_Tree_Element_Exception code 48 "Must be a dictionary" before anything changes.
+    void InsertNewPage(Document* source, const PDFObjectReference& page, int32_t position);
+    // Puts a page taken out by RemovePage back after the page at `position`.
+    void InsertPage(std::unique_ptr<Page> page, int32_t position);
+    // Takes the page out of the page list and the page tree; the caller owns it (the undo
+    // history keeps it for InsertPage). An intermediate node left empty leaves the tree.
+    std::unique_ptr<Page> RemovePage(int32_t index);
+    // Moves the page at `from` to just after the page at `to` (-1: to the front). Nothing
+    // happens without pages, for a `from` out of range or equal to `to`.
+    void MovePage(int32_t from, int32_t to);
+    // Copies the listed pages of the source (indexes in list order, repeats allowed) after the
+    // page at `position`, in list order, with everything they reference. References to source
+    // pages that are not copied become references to one new Null object, and the copies'
+    // /Parent names this document's node. A page listed twice is copied twice, independently.
+    bool InsertPages(Document& source, int32_t position, const std::vector<uint32_t>& pages,
+                     InsertPageContext& progress);
+    // The reference in this document of the copy of a source object, through the clone map
+    // (see ExternalObjectCloner).
+    std::shared_ptr<PDFObjectReference> CloneExternalObject(Document& source,
+                                                            const PDFObjectReference& reference,
+                                                            CloneMap& map);
+
     using JavaScriptMap = std::map<std::string, std::shared_ptr<PDFActionTree>>;
     // Calls f(name, action tree) for every document-level script, in name order.
     template <class F>
@@ -184,6 +216,10 @@ private:
     // The document reads the saved file at `path`, which the written layout describes; false
     // when the file cannot be opened again.
     bool SwitchToSavedFile(const std::filesystem::path& path, PDFFile::WrittenLayout& written);
+    // A page copied from the source gets the entries it inherited there (resources, boxes,
+    // rotation) written into its own dictionary, since its new parent node has others.
+    void CompleteInheritedEntries(Document& source, const PdfPage& leaf,
+                                  const PDFObjectReference& copy, CloneMap& map);
 
     AccessGate fileLock_;
     CCaret caret_;
@@ -202,6 +238,9 @@ private:
     UndoHistory undoHistory_;
     std::shared_ptr<EmbeddedFileManager> embeddedFiles_;
     boost::signals2::signal<void()> pagesChanged_;
+    // Page-tree leaves of pages taken out by RemovePage, kept for InsertPage: the pages only
+    // point to them.
+    std::vector<std::unique_ptr<PdfPageTreeElement>> detachedPages_;
 };
 
 }  // namespace Core

@@ -1,5 +1,7 @@
 #include "pdf_document/page_repository.h"
 
+#include <stdexcept>
+
 #include "pdf_document/page.h"
 
 namespace Core {
@@ -44,6 +46,20 @@ int64_t PageRepository::IndexOf(const Page* page) const {
 
 void PageRepository::Append(std::unique_ptr<Page> page) {
     pages_.push_back(std::move(page));
+}
+
+void PageRepository::Insert(size_t index, std::unique_ptr<Page> page) {
+    if (index >= pages_.size()) {
+        pages_.push_back(std::move(page));
+    } else {
+        pages_.insert(pages_.begin() + static_cast<std::ptrdiff_t>(index), std::move(page));
+    }
+}
+
+std::unique_ptr<Page> PageRepository::Remove(size_t index) {
+    std::unique_ptr<Page> page = std::move(pages_.at(index));
+    pages_.erase(pages_.begin() + static_cast<std::ptrdiff_t>(index));
+    return page;
 }
 
 void PageRepository::Clear() {

@@ -29,6 +29,10 @@ public:
     size_t GetCount() const noexcept { return pages_.size(); }
     bool IsEmpty() const noexcept { return pages_.empty(); }
     void Append(std::unique_ptr<Page> page);
+    // Inserts the page before the one at the index; an index at or beyond the count appends.
+    void Insert(size_t index, std::unique_ptr<Page> page);
+    // Takes the page at the index out; std::out_of_range outside the list.
+    std::unique_ptr<Page> Remove(size_t index);
     // Deletes every page.
     void Clear();
 
