@@ -30,6 +30,12 @@ int RunOutlines(const std::vector<std::string>& arguments, std::ostream& out, st
 int RunAttachments(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Loads a file as an engine document and saves it to another path.
 int RunSave(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Copies pages of one file after the last page of another and saves the result.
+int RunInsert(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Moves one page and saves the result.
+int RunMove(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Removes pages and saves the result.
+int RunRemove(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Writes one attachment into a folder.
 int RunExtract(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 

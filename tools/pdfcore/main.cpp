@@ -25,6 +25,9 @@ constexpr Entry kCommands[] = {
     {"outlines", "outlines FILE", PdfcoreTool::RunOutlines},
     {"attachments", "attachments FILE", PdfcoreTool::RunAttachments},
     {"extract", "extract FILE NAME DIR", PdfcoreTool::RunExtract},
+    {"insert", "insert DST SRC RANGE OUT", PdfcoreTool::RunInsert},
+    {"move", "move FILE FROM TO OUT", PdfcoreTool::RunMove},
+    {"remove", "remove FILE RANGE OUT", PdfcoreTool::RunRemove},
 };
 
 int Usage(std::ostream& err) {

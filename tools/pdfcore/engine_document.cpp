@@ -1,0 +1,88 @@
+#include "tools/pdfcore/engine_document.h"
+
+#include <ostream>
+
+#include "Common/pagerange/page_range_parser.h"
+#include "base/core_exception.h"
+#include "document/file_info.h"
+#include "parser/save_context.h"
+#include "security/crypt_system.h"
+
+namespace PdfcoreTool {
+
+namespace {
+
+const char* Explain(Core::SaveResult result) {
+    switch (result) {
+        case Core::kTargetNotWritable:
+            return "the target cannot be created or replaced";
+        case Core::kTemporaryFileFailed:
+            return "the new file cannot be created beside the target";
+        case Core::kSaveCancelled:
+            return "the document could not be written";
+        case Core::kWriteFailed:
+            return "writing the new file failed";
+        case Core::kReplaceFailed:
+            return "the new file could not take the target's place";
+        case Core::kSavedNotReopened:
+            return "saved, but the saved file cannot be opened again";
+        default:
+            return "the save failed";
+    }
+}
+
+}  // namespace
+
+bool ToolDocument::RequestPassword() {
+    const std::shared_ptr<Core::CryptSystem> crypt = GetFile().GetCryptSystem();
+    return crypt == nullptr || crypt->Authenticate(u"");
+}
+
+bool LoadDocument(ToolDocument& document, const std::string& path, std::ostream& err) {
+    try {
+        if (!document.Load(path, Core::FileInfoDefaults{})) {
+            err << "pdfcore: " << path << " needs a password\n";
+            return false;
+        }
+    } catch (const Core::CCore_Exception& e) {
+        err << "pdfcore: cannot load " << path << ": error code " << e.GetCode() << "\n"
+            << e.what();
+        return false;
+    } catch (const std::exception& e) {
+        err << "pdfcore: cannot load " << path << ": " << e.what() << "\n";
+        return false;
+    }
+    return true;
+}
+
+bool SaveDocument(ToolDocument& document, const std::string& path, std::ostream& err) {
+    SaveContext context;
+    const Core::SaveResult result =
+        document.SaveAs(path, false, false, context, Core::FileInfoDefaults{});
+    if (result != Core::kSaved) {
+        err << "pdfcore: cannot save " << path << ": " << Explain(result) << " (status "
+            << static_cast<uint32_t>(result) << ")\n";
+        return false;
+    }
+    return true;
+}
+
+std::vector<uint32_t> PageIndexes(const std::string& range, int32_t count) {
+    if (count <= 0) {
+        return {};
+    }
+    const std::u16string text(range.begin(), range.end());
+    PageRangeParser parser;
+    // Numbers run from 1 to count, so the limit is one beyond the last.
+    parser.Parse(text, static_cast<uint32_t>(count) + 1);
+    std::vector<uint32_t> indexes;
+    for (uint32_t page : parser.GetPages()) {
+        if (page == 0) {
+            return {};
+        }
+        indexes.push_back(page - 1);
+    }
+    return indexes;
+}
+
+}  // namespace PdfcoreTool

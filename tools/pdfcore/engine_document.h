@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "pdf_document/document.h"
+
+namespace PdfcoreTool {
+
+// An engine document opened without asking anyone: only files that the empty password opens.
+class ToolDocument final : public Core::Document {
+public:
+    bool RequestPassword() override;
+};
+
+// Loads the file; on failure reports why and answers false.
+bool LoadDocument(ToolDocument& document, const std::string& path, std::ostream& err);
+
+// Saves the document to the path with SaveAs; on failure reports why and answers false.
+bool SaveDocument(ToolDocument& document, const std::string& path, std::ostream& err);
+
+// The pages of a range as a user types it ("1-3, 7, 9-"), numbered from 1, as 0-based indexes
+// in the order given; empty when the text is malformed or names a page past `count`.
+std::vector<uint32_t> PageIndexes(const std::string& range, int32_t count);
+
+}  // namespace PdfcoreTool
