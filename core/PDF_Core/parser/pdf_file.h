@@ -173,6 +173,7 @@ private:
                                                          uint16_t generation);
     std::unique_ptr<PDFObjectArray> Load_Array(TokenReader& reader, uint32_t number,
                                                uint16_t generation);
+    void ResolveDecodeParameters(PDFObjectDictionary& dictionary);
     std::unique_ptr<PDFObjectStream> Load_Stream_Description(
         TokenReader& reader, std::unique_ptr<PDFObjectDictionary> dictionary);
     std::unique_ptr<PDFObject> Get_Obj_From_Token(TokenReader& reader, CTokenData& token,

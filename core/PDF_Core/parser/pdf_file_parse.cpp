@@ -176,12 +176,33 @@ int64_t PDFFile::ResolveLength(const PDFObjectReference& reference) {
     return 0;
 }
 
+void PDFFile::ResolveDecodeParameters(PDFObjectDictionary& dictionary) {
+    // Decode parameters given by reference or as null are legal and common in generated files;
+    // the stream keeps them only as a dictionary or an array.
+    for (const char* key : {"DecodeParms", "DP", "FDecodeParms"}) {
+        const PDFObject* value = dictionary.GetObject(key);
+        if (value == nullptr)
+            continue;
+        if (value->GetType() == EPOT_Reference) {
+            const PDFObject* target = LoadObjByRef(*static_cast<const PDFObjectReference*>(value));
+            if (target->GetType() == EPOT_Dictionary || target->GetType() == EPOT_Array) {
+                dictionary.SetObject(key, target->Clone());
+            } else {
+                dictionary.RemoveObject(key);
+            }
+        } else if (value->GetType() == EPOT_Null) {
+            dictionary.RemoveObject(key);
+        }
+    }
+}
+
 std::unique_ptr<PDFObjectStream> PDFFile::Load_Stream_Description(
     TokenReader& reader, std::unique_ptr<PDFObjectDictionary> dictionary) {
     CTokenData keyword;
     if (!reader.Next(keyword) || !IsKeyword(keyword, CToken::KW_Stream)) {
         CORE_THROW(CToken_Exception, 24, "Wrong token instead of obj");
     }
+    ResolveDecodeParameters(*dictionary);
     auto stream = std::make_unique<PDFObjectStream>(*dictionary);
     dictionary.reset();
     int64_t length = stream->GetLength();

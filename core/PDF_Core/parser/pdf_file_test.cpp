@@ -485,6 +485,38 @@ TEST_F(PdfFileTest, StreamDataStatesAndFilters) {
     EXPECT_FALSE(file->ReadStreamData(made));
 }
 
+TEST_F(PdfFileTest, DecodeParametersByReferenceOrNull) {
+    const std::string rows("\x02\x01\x02\x03\x04\x05\x02\x01\x01\x01\x01\x01", 12);
+    const std::string decoded("\x01\x02\x03\x04\x05\x02\x03\x04\x05\x06", 10);
+    const std::string text = "BT /F1 12 Tf (Hello) Tj ET";
+    PdfBuilder pdf;
+    pdf.Object(1, kCatalog);
+    pdf.Object(3, PdfBuilder::Stream("/Filter /FlateDecode /DecodeParms 9 0 R",
+                                     PdfBuilder::Deflate(rows)));
+    pdf.Object(4, PdfBuilder::Stream("/Filter [/FlateDecode] /DecodeParms 10 0 R",
+                                     PdfBuilder::Deflate(rows)));
+    pdf.Object(
+        5, PdfBuilder::Stream("/Filter /FlateDecode /DecodeParms null", PdfBuilder::Deflate(text)));
+    pdf.Object(6, PdfBuilder::Stream("/Filter /FlateDecode /DecodeParms 99 0 R",
+                                     PdfBuilder::Deflate(text)));
+    pdf.Object(9, "<< /Predictor 12 /Columns 5 >>");
+    pdf.Object(10, "[ << /Predictor 12 /Columns 5 >> ]");
+    auto file = Load(SimpleFile(pdf));
+
+    struct Case {
+        uint32_t number;
+        const std::string& expected;
+    };
+    for (const Case& c : {Case{3, decoded}, Case{4, decoded}, Case{5, text}, Case{6, text}}) {
+        SCOPED_TRACE(c.number);
+        PDFObject* object = Get(*file, c.number);
+        ASSERT_EQ(object->GetType(), EPOT_Stream);
+        auto& stream = static_cast<PDFObjectStream&>(*object);
+        ASSERT_TRUE(file->LoadStreamData(stream));
+        EXPECT_EQ(DataOf(stream), c.expected);
+    }
+}
+
 TEST_F(PdfFileTest, SavesStreamContentToFiles) {
     const std::string text(5000, 'q');
     PdfBuilder pdf;
