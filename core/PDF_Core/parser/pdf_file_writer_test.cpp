@@ -149,6 +149,22 @@ TEST_F(PdfWriterTest, TheFileReadsOnFromItsSavedCopyOnceTheCacheIsCleared) {
     EXPECT_EQ(content->GetDecodedData(file), "0 0 m S");
 }
 
+TEST_F(PdfWriterTest, EveryFileEndingNearTheHeaderWindowGetsItsTableAfterIt) {
+    // Objects of every length that ends the last object a few bytes before, at or after the
+    // 256 bytes the reader needs.
+    for (size_t length = 180; length < 260; ++length) {
+        SCOPED_TRACE(length);
+        PdfBuilder pdf;
+        pdf.Object(1, "<< /Type /Catalog /X (" + std::string(length, 'a') + ") >>");
+        auto file = Load(pdf.Finish(pdf.Xref(pdf.Objects(), "/Size 2 /Root 1 0 R")));
+        const std::string saved = Save(*file);
+        EXPECT_GE(saved.rfind("xref\r\n"), 256u);
+        PDFFile again;
+        ASSERT_NO_THROW(again.Load(scratch_.Write("again.pdf", saved)));
+        EXPECT_EQ(static_cast<PDFObjectDictionary*>(Get(again, 1))->GetCount(), 2u);
+    }
+}
+
 TEST_F(PdfWriterTest, HeaderTableTrailerAndEnd) {
     PdfBuilder pdf(std::string(100, 'x'), "1.6");
     pdf.Object(1, "<< /Type /Catalog >>");
