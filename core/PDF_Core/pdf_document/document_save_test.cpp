@@ -228,6 +228,18 @@ TEST_F(DocumentSaveTest, AReadOnlyFolderOrTargetIsNotWritten) {
     EXPECT_EQ(ScratchFolder::Read(inside), kOldTarget);
 }
 
+TEST_F(DocumentSaveTest, AReadOnlyDocumentIsNotSavedOverItself) {
+    auto document = OpenTwoPages();
+    const std::string original = ScratchFolder::Read(source_);
+    fs::permissions(source_, fs::perms::owner_write, fs::perm_options::remove);
+    EXPECT_EQ(SaveAs(*document, source_), kTargetNotWritable);
+    EXPECT_EQ(SaveCopy(*document, source_), kTargetNotWritable);
+    EXPECT_EQ(ScratchFolder::Read(source_), original);
+    EXPECT_EQ(UnreferencedText(*document), "unreferenced");
+    // Elsewhere it saves.
+    EXPECT_EQ(SaveAs(*document, scratch_ / "elsewhere.pdf"), kSaved);
+}
+
 TEST_F(DocumentSaveTest, NamesThatDifferInCaseAreTwoFiles) {
     auto document = OpenTwoPages("Report.pdf");
     const std::string original = ScratchFolder::Read(source_);
