@@ -1,5 +1,6 @@
 #include "pdf_document/document.h"
 
+#include <unordered_set>
 #include <utility>
 
 #include "Common/strings/utf8.h"
@@ -12,6 +13,7 @@
 #include "document/pdf_outline_hierarchy.h"
 #include "document/pdf_page.h"
 #include "document/pdf_page_labels.h"
+#include "document/pdf_page_node.h"
 #include "document/pdf_page_tree.h"
 #include "document/pdf_root.h"
 #include "forms/acro_form.h"
@@ -101,10 +103,38 @@ void Document::LoadPagesTree() {
     pageTree_ = std::make_unique<PDFPageTree>(*file_, *pages);
 }
 
+namespace {
+
+// The object numbers of the catalog and of every node and page of the page tree.
+void CollectStructureNumbers(const PdfPageTreeElement& element,
+                             std::unordered_set<uint32_t>& numbers) {
+    numbers.insert(element.GetOwnReference().GetObjectNumber());
+    if (element.GetKind() == PdfPageTreeElement::kNode) {
+        const auto& node = static_cast<const PDFPageNode&>(element);
+        for (size_t i = 0; i < node.GetChildCount(); ++i) {
+            CollectStructureNumbers(*node.GetChild(i), numbers);
+        }
+    }
+}
+
+}  // namespace
+
 void Document::LoadInfo(const FileInfoDefaults& defaults) {
-    const PDFObject* value = file_->GetXrefTable()->GetInfo();
+    CPDF_Xref_Table& table = *file_->GetXrefTable();
+    const PDFObject* value = table.GetInfo();
     const PDFObjectDictionary* info =
         value == nullptr ? nullptr : value->As<PDFObjectDictionary>(*file_);
+    // The information is written back over the object the trailer names. In a damaged file
+    // that may be no dictionary, or the catalog or part of the page tree: that object is kept,
+    // and the save makes a new information dictionary instead.
+    if (const PDFObjectReference* reference = value == nullptr ? nullptr : value->AsReference()) {
+        std::unordered_set<uint32_t> structure{root_->GetRootReference().GetObjectNumber()};
+        CollectStructureNumbers(*pageTree_->GetRoot(), structure);
+        if (info == nullptr || structure.contains(reference->GetObjectNumber())) {
+            table.SetInfo(nullptr);
+            info = nullptr;
+        }
+    }
     fileInfo_ = info != nullptr ? std::make_shared<FileInfo>(*file_, info, defaults)
                                 : std::make_shared<FileInfo>(*file_, defaults);
 }

@@ -354,6 +354,23 @@ TEST_F(DocumentSaveTest, OutlinesScriptsAttachmentsAndInformationSurvive) {
     EXPECT_EQ(saved.document.GetFileInfo()->GetTitle(), u"Kept");
 }
 
+TEST_F(DocumentSaveTest, InformationNamingAnotherObjectDoesNotOverwriteIt) {
+    // Damaged trailers whose /Info names the page tree, the catalog, a page or a stream.
+    for (const char* info : {"2 0 R", "1 0 R", "3 0 R", "5 0 R", "2 7 R"}) {
+        SCOPED_TRACE(info);
+        source_ =
+            WriteFile("damaged.pdf", TwoPageObjects(), std::string("/Root 1 0 R /Info ") + info);
+        TestDocument document;
+        ASSERT_TRUE(document.Load(source_, {}));
+        const fs::path target = scratch_ / "repaired.pdf";
+        ASSERT_EQ(SaveAs(document, target), kSaved);
+        SavedFile saved(target);
+        EXPECT_EQ(saved.document.GetPageCount(), 2);
+        EXPECT_EQ(StreamText(saved.document.GetFile(), 5), kContent);
+        EXPECT_NE(saved.document.GetFileInfo()->GetModificationDateText(), u"");
+    }
+}
+
 TEST_F(DocumentSaveTest, AMissingPageTreeIsAFailedSave) {
     TestDocument document;
     SaveContext context;
