@@ -2,11 +2,8 @@
 // that opened and opens what was saved: a file the engine wrote must always open again, with
 // the same number of pages. Engine exceptions are the expected answer to damage while loading;
 // anything else (a crash, a hang, a leak, a saved file that does not open) is a fault.
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -14,6 +11,7 @@
 
 #include "base/core_exception.h"
 #include "document/pdf_page.h"
+#include "fuzz/fuzz_input_file.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "parser/save_context.h"
@@ -22,25 +20,6 @@
 #include "security/crypt_system.h"
 
 namespace {
-
-// One private folder per process for the files, removed at exit.
-const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : ".") +
-                              "/engine-document-fuzz-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        static const std::filesystem::path made = pattern;
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(made, ignored);
-        });
-        return made;
-    }();
-    return folder;
-}
 
 class FuzzDocument final : public Core::Document {
 public:
@@ -64,14 +43,7 @@ bool Open(FuzzDocument& document, const std::filesystem::path& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::filesystem::path input = Folder() / "input.pdf";
-    FILE* out = std::fopen(input.c_str(), "wb");
-    if (out == nullptr) {
-        return 0;
-    }
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
-
+    const std::filesystem::path& input = FuzzInput::Write("engine-document-fuzz", data, size);
     FuzzDocument document;
     if (!Open(document, input)) {
         return 0;
@@ -82,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)page->GetSizeMm();
         (void)document.FindPageOfObject(page->GetPdfPage()->GetOwnReference());
     }
-    const std::filesystem::path copy = Folder() / "copy.pdf";
-    const std::filesystem::path saved = Folder() / "saved.pdf";
+    const std::filesystem::path copy = input.parent_path() / "copy.pdf";
+    const std::filesystem::path saved = input.parent_path() / "saved.pdf";
     SaveContext copyContext;
     const Core::SaveResult copied = document.SaveCopy(copy, false, false, copyContext, {});
     SaveContext context;
