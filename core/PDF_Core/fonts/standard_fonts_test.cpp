@@ -17,6 +17,7 @@
 #include "fonts/free_type.h"
 #include "fonts/free_type_face.h"
 #include "fonts/standard_font_builders.h"
+#include "tests/fonts/pfb_segments.h"
 
 namespace Core {
 namespace {
@@ -272,36 +273,8 @@ TEST(StandardFontRecordTest, ACopiedDescriptionIsIndependentOfTheRecord) {
 
 // --- Programs ---------------------------------------------------------------------------------
 
-struct PfbSegment {
-    uint8_t type;
-    std::string_view body;
-};
-
-// The segments of a PFB program, the end marker last; empty when the chain is damaged.
-std::vector<PfbSegment> ReadPfb(std::string_view bytes) {
-    std::vector<PfbSegment> segments;
-    size_t pos = 0;
-    while (pos + 2 <= bytes.size() && static_cast<uint8_t>(bytes[pos]) == 0x80) {
-        const auto type = static_cast<uint8_t>(bytes[pos + 1]);
-        if (type == 3) {
-            segments.push_back({type, {}});
-            return pos + 2 == bytes.size() ? segments : std::vector<PfbSegment>{};
-        }
-        if (pos + 6 > bytes.size()) {
-            break;
-        }
-        uint32_t length = 0;
-        for (int i = 3; i >= 0; --i) {
-            length = length << 8 | static_cast<uint8_t>(bytes[pos + 2 + i]);
-        }
-        if (length > bytes.size() - pos - 6) {
-            break;
-        }
-        segments.push_back({type, bytes.substr(pos + 6, length)});
-        pos += 6 + length;
-    }
-    return {};
-}
+using FontTesting::PfbSegment;
+using FontTesting::ReadPfb;
 
 TEST(StandardFontProgramTest, EveryProgramIsAFourSegmentPfb) {
     for (int32_t index = 0; index < kStandardFaceCount; ++index) {
