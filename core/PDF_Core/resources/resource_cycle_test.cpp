@@ -20,11 +20,27 @@ using Testing::ObjectFile;
 using Testing::TestFactory;
 using Testing::TestXObject;
 
-// Runs the work on a thread with a stack of 256 KiB, far less than unbounded recursion needs.
+#if defined(__SANITIZE_ADDRESS__)
+#define VORLA_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORLA_TEST_ASAN 1
+#endif
+#endif
+
+// AddressSanitizer pads every frame with red zones, so the same depth needs several times the
+// stack there.
+#ifdef VORLA_TEST_ASAN
+constexpr size_t kSmallStack = 2048 * 1024;
+#else
+constexpr size_t kSmallStack = 256 * 1024;
+#endif
+
+// Runs the work on a thread with a small stack, far less than unbounded recursion needs.
 void OnSmallStack(const std::function<void()>& work) {
     pthread_attr_t attributes;
     ASSERT_EQ(pthread_attr_init(&attributes), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, kSmallStack), 0);
     pthread_t thread;
     auto* task = new std::function<void()>(work);
     ASSERT_EQ(pthread_create(
