@@ -23,6 +23,7 @@
 #include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/page.h"
 #include "pdf_document/replacement_file.h"
+#include "resources/repository.h"
 #include "security/crypt_system.h"
 #include "wrappers/pdf_object_wrapper.h"
 
@@ -52,6 +53,7 @@ bool Document::Load(const fs::path& path, const FileInfoDefaults& defaults) {
     LoadRoot();
     LoadPagesTree();
     LoadInfo(defaults);
+    repository_ = std::make_shared<Repository>(*file_);
     pages_.Clear();
     for (PdfPage* leaf : pageTree_->CollectPages()) {
         pages_.Append(std::make_unique<Page>(leaf, this));

@@ -40,6 +40,7 @@ class PDFPageTree;
 class PdfPage;
 class PdfPageTreeElement;
 class ReplacementFile;
+class Repository;
 
 // One open PDF document of the engine: its file with everything built from it (catalog, page
 // tree and one Page per leaf, document information, page labels, outline, attachments,
@@ -100,6 +101,8 @@ public:
     // Null when the document has none.
     PDFOutlineHierarchy* GetOutlineHierarchy() { return outlines_.get(); }
     const PDFOutlineHierarchy* GetOutlineHierarchy() const { return outlines_.get(); }
+    // The document's resource repositories; null until the load has made them.
+    Repository* GetRepository() const { return repository_.get(); }
     CPDF_Root* GetRoot() const { return root_.get(); }
     PDFPageTree* GetPageTree() const { return pageTree_.get(); }
     CCaret& GetCaret() { return caret_; }
@@ -227,6 +230,7 @@ private:
     bool loaded_ = false;
     std::unique_ptr<CoreColontitleMng> colontitles_;
     JavaScriptMap javaScript_;
+    std::shared_ptr<Repository> repository_;
     std::shared_ptr<FileInfo> fileInfo_;
     std::shared_ptr<PDFPageLabels> pageLabels_;
     std::shared_ptr<AcroForm> form_;

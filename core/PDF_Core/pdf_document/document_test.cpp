@@ -19,6 +19,7 @@
 #include "objects/pdf_objects.h"
 #include "pdf_document/page.h"
 #include "pdf_document/test_document.h"
+#include "resources/repository.h"
 #include "wrappers/pdf_object_wrapper.h"
 
 namespace Core {
@@ -67,6 +68,8 @@ TEST_F(DocumentLoadTest, LoadsPagesInTreeOrderWithTheirSizes) {
     EXPECT_NE(document->GetFileInfo(), nullptr);
     EXPECT_NE(document->GetAcroForm(), nullptr);
     EXPECT_NE(document->GetEmbeddedFileManager(), nullptr);
+    ASSERT_NE(document->GetRepository(), nullptr);
+    EXPECT_EQ(&document->GetRepository()->GetPDFFile(), &document->GetFile());
     EXPECT_EQ(document->GetNativeFilePath(),
               Common::Utf8::Decode(document->GetFilePath().string()));
 }
@@ -170,6 +173,7 @@ TEST_F(DocumentLoadTest, ARefusedPasswordEndsTheLoadBeforeTheCatalog) {
     EXPECT_EQ(document.GetPageCount(), 0);
     EXPECT_EQ(document.GetAcroForm(), nullptr);
     EXPECT_EQ(document.GetEmbeddedFileManager(), nullptr);
+    EXPECT_EQ(document.GetRepository(), nullptr);
 }
 
 TEST_F(DocumentLoadTest, PageLabelsNeverStopALoad) {
