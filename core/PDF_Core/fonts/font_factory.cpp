@@ -10,10 +10,8 @@
 
 namespace Core {
 
-namespace {
-
-const char* ClassName(FontClass chosen) {
-    switch (chosen) {
+const char* FontClassName(FontClass fontClass) {
+    switch (fontClass) {
         case FontClass::kType1:
             return "Type1";
         case FontClass::kTrueType:
@@ -27,8 +25,6 @@ const char* ClassName(FontClass chosen) {
     }
     return "unknown";
 }
-
-}  // namespace
 
 FontClass ChooseFontClass(PDFObject& fontObject, PDFObjectResolver& file) {
     PDFObjectDictionary* font = fontObject.Require<PDFObjectDictionary>(file);
@@ -53,21 +49,15 @@ FontClass ChooseFontClass(PDFObject& fontObject, PDFObjectResolver& file) {
     return FontClass::kType1;
 }
 
-std::shared_ptr<FontResource> CreateFontResource(ResourceContext* context, CFree_Type& /*freeType*/,
-                                                 PDFObject* fontObject) {
+std::shared_ptr<FontResource> CreateFontResource(ResourceContext* context, CFree_Type& freeType,
+                                                 PDFObject* fontObject, const FontMakers& makers) {
     if (fontObject == nullptr)
         throw std::runtime_error("Bad object type");
     const FontClass chosen = ChooseFontClass(*fontObject, PdfValues::FileOf(context));
-    // Each font kind constructs its class here with the library: new T(freeType).
-    switch (chosen) {
-        case FontClass::kType1:
-        case FontClass::kTrueType:
-        case FontClass::kType3:
-        case FontClass::kType0OverCIDFontType0:
-        case FontClass::kType0OverCIDFontType2:
-            break;
-    }
-    throw std::runtime_error(std::string("Font kind not available: ") + ClassName(chosen));
+    const FontMakers::Maker maker = makers.Get(chosen);
+    if (maker == nullptr)
+        throw std::runtime_error(std::string("Font kind not available: ") + FontClassName(chosen));
+    return maker(freeType);
 }
 
 }  // namespace Core

@@ -209,6 +209,61 @@ TEST(FontFactory, ClassFromSubtype) {
     }
 }
 
+// The class whose maker ran last in MakersOfEveryClass.
+FontClass madeClass = FontClass::kType1;
+
+template <FontClass C>
+std::shared_ptr<FontResource> MakeTagged(CFree_Type& freeType) {
+    madeClass = C;
+    return std::make_shared<TestSimpleFont>(freeType);
+}
+
+FontMakers MakersOfEveryClass() {
+    FontMakers makers;
+    makers.Set(FontClass::kType1, MakeTagged<FontClass::kType1>)
+        .Set(FontClass::kTrueType, MakeTagged<FontClass::kTrueType>)
+        .Set(FontClass::kType3, MakeTagged<FontClass::kType3>)
+        .Set(FontClass::kType0OverCIDFontType0, MakeTagged<FontClass::kType0OverCIDFontType0>)
+        .Set(FontClass::kType0OverCIDFontType2, MakeTagged<FontClass::kType0OverCIDFontType2>);
+    return makers;
+}
+
+TEST(FontFactory, MakesAnUnloadedFontOfTheChosenClassWithTheCallersLibrary) {
+    const std::pair<const char*, FontClass> cases[] = {
+        {"<< /Subtype /TrueType >>", FontClass::kTrueType},
+        {"<< /Subtype /Type3 >>", FontClass::kType3},
+        {"<< /Subtype /Type1C >>", FontClass::kType1},
+        {"<< /Subtype /Type0 /DescendantFonts [<< /Subtype /CIDFontType0 >>] >>",
+         FontClass::kType0OverCIDFontType0},
+        {"<< /Subtype /Type0 /DescendantFonts [<< /Subtype /CIDFontType2 >>] >>",
+         FontClass::kType0OverCIDFontType2},
+    };
+    CFree_Type freeType;
+    TestResourceContext context;
+    const FontMakers makers = MakersOfEveryClass();
+    for (const auto& [text, expected] : cases) {
+        auto object = ObjectText::Parse(text);
+        madeClass = expected == FontClass::kType1 ? FontClass::kTrueType : FontClass::kType1;
+        auto font = std::dynamic_pointer_cast<TestSimpleFont>(
+            CreateFontResource(&context, freeType, object.get(), makers));
+        ASSERT_NE(font, nullptr) << text;
+        EXPECT_EQ(madeClass, expected) << text;
+        EXPECT_FALSE(font->IsLoaded()) << text;
+        EXPECT_EQ(&font->GetFreeType(), &freeType) << text;
+    }
+    // A class without a maker is reported by its name.
+    FontMakers withoutTrueType = makers;
+    withoutTrueType.Set(FontClass::kTrueType, nullptr);
+    auto trueType = ObjectText::Parse("<< /Subtype /TrueType >>");
+    try {
+        CreateFontResource(&context, freeType, trueType.get(), withoutTrueType);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Font kind not available: TrueType");
+    }
+    EXPECT_THROW(CreateFontResource(&context, freeType, nullptr, makers), std::runtime_error);
+}
+
 TEST(FontFactory, Failures) {
     struct Case {
         const char* font;

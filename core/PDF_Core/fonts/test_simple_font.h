@@ -51,6 +51,7 @@ public:
 
     using SimpleFontResource::GetDescription;
     using SimpleFontResource::GetEncoding;
+    using SimpleFontResource::GetFreeType;
     using SimpleFontResource::GetGlyphSource;
     using SimpleFontResource::GetWidths;
 

@@ -144,9 +144,11 @@ TEST_F(PageResourcesTest, NamesResolveThroughTheSourceTheRepositoryAndTheParent)
 }
 
 TEST_F(PageResourcesTest, AResourcesDictionaryGivenByReferenceIsResolved) {
-    ObjectFile objects(
-        {{8, "<< /F1 9 0 R >>"}, {9, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"}});
-    Repository repository(objects.File());
+    ObjectFile objects({{8, "<< /F1 9 0 R >>"},
+                        {9,
+                         "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /FirstChar 32 "
+                         "/LastChar 32 /Widths [600] >>"}});
+    Repository repository(objects.File(), Testing::TestFontFactory());
     PageResources resources(&repository);
     resources.Load(Dictionary("<< /Font 8 0 R >>").get());
     std::shared_ptr<Resource> font = resources.Get("F1", Resource::kFont);
@@ -155,8 +157,10 @@ TEST_F(PageResourcesTest, AResourcesDictionaryGivenByReferenceIsResolved) {
 }
 
 TEST_F(PageResourcesTest, BuildDictionaryWritesEveryKindThatHasEntries) {
-    ObjectFile objects({{9, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"}});
-    Repository repository(objects.File());
+    ObjectFile objects({{9,
+                         "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /FirstChar 32 "
+                         "/LastChar 32 /Widths [600] >>"}});
+    Repository repository(objects.File(), Testing::TestFontFactory());
     PageResources resources(&repository);
     EXPECT_EQ(resources.BuildDictionary(), nullptr);
 
@@ -185,8 +189,10 @@ TEST_F(PageResourcesTest, BuildDictionaryWritesEveryKindThatHasEntries) {
 
 TEST_F(PageResourcesTest, ReleaseAllKeepsFontsInUse) {
     ObjectFile objects({{5, "[/CalRGB << /WhitePoint [0.95 1 1.09] >>]"},
-                        {9, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"}});
-    Repository repository(objects.File());
+                        {9,
+                         "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /FirstChar 32 "
+                         "/LastChar 32 /Widths [600] >>"}});
+    Repository repository(objects.File(), Testing::TestFontFactory());
     PageResources resources(&repository);
     resources.Load(Dictionary("<< /ColorSpace << /C 5 0 R >> /Font << /F 9 0 R >> >>").get());
     std::shared_ptr<Resource> space = resources.Get("C", Resource::kColorSpace);

@@ -61,7 +61,9 @@ TEST_F(RepositoryTest, DirectObjectsGiveANewInstanceEachTimeAndNoEntry) {
 
 TEST_F(RepositoryTest, TheLastReleaseUnloadsAndTheNextRequestReloadsTheSameInstance) {
     ObjectFile objects({{4, "<< /Length 3 /Subtype /Image >>\nstream\nabc\nendstream"},
-                        {6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}});
+                        {6,
+                         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 65 "
+                         "/LastChar 65 /Widths [667] >>"}});
     auto factory = std::make_shared<TestFactory>();
     Repository repository(objects.File(), factory);
     PDFObjectReference imageReference(4, 0);
@@ -88,17 +90,19 @@ TEST_F(RepositoryTest, TheLastReleaseUnloadsAndTheNextRequestReloadsTheSameInsta
     EXPECT_EQ(image->loads, 2);
     EXPECT_EQ(repository.GetUseCount(image.get()), 1);
 
-    // The font of the base factory keeps its dictionary, which goes and comes back the same
-    // way.
+    // A font drops what it built from its dictionary and builds it again the same way.
     PDFObjectReference fontReference(6, 0);
-    std::shared_ptr<FontResource> font = repository.GetFont(&fontReference);
+    auto font =
+        std::dynamic_pointer_cast<Testing::TestSimpleFont>(repository.GetFont(&fontReference));
     ASSERT_NE(font, nullptr);
-    ASSERT_NE(font->GetFontDictionary(), nullptr);
+    EXPECT_FLOAT_EQ(font->GetWidth("A"), 0.667f);
     repository.ReleaseUse(font);
-    EXPECT_EQ(font->GetFontDictionary(), nullptr);
+    EXPECT_FALSE(font->IsLoaded());
+    EXPECT_EQ(font->GetEncoding(), nullptr);
     EXPECT_EQ(repository.GetFont(&fontReference), font);
-    ASSERT_NE(font->GetFontDictionary(), nullptr);
-    EXPECT_TRUE(font->GetFontDictionary()->CheckSubtype(objects.File(), "Type1", true));
+    EXPECT_TRUE(font->IsLoaded());
+    EXPECT_FLOAT_EQ(font->GetWidth("A"), 0.667f);
+    EXPECT_EQ(font->descriptionsFromBaseFont, 2);
 }
 
 TEST_F(RepositoryTest, AReloadThatFailsDropsTheReferenceAndIsNotTriedAgain) {
@@ -326,10 +330,83 @@ TEST_F(RepositoryTest, WithoutAFactoryOnlyColourSpacesStatesAndFontsAreKnown) {
         EXPECT_EQ(repository.GetShading(object.get()), nullptr);
         EXPECT_EQ(repository.GetPattern(object.get()), nullptr);
     }
-    auto font = ObjectText::Parse("<< /Subtype /TrueType >>");
-    EXPECT_NE(repository.GetFont(font.get()), nullptr);
+    // Fonts are the font library's classes.
+    EXPECT_EQ(repository.GetFactory().GetFontMakers().makers, EngineFontMakers().makers);
     auto notFont = ObjectText::Parse("[/TrueType]");
     EXPECT_EQ(repository.GetFont(notFont.get()), nullptr);
+}
+
+TEST_F(RepositoryTest, FontsAreMadeForTheirSubtypeWithTheRepositorysLibraryAndLoaded) {
+    ObjectFile objects({{3,
+                         "<< /Type /Font /Subtype /TrueType /BaseFont /Arial /Encoding "
+                         "/WinAnsiEncoding /FirstChar 32 /LastChar 33 /Widths [278 333] "
+                         "/ToUnicode /NoSuchCMap >>"},
+                        {4, "[/Type1]"}});
+    Repository repository(objects.File(), Testing::TestFontFactory());
+    PDFObjectReference reference(3, 0);
+    auto font = std::dynamic_pointer_cast<Testing::TestSimpleFont>(repository.GetFont(&reference));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(&font->GetFreeType(), &repository.GetFonts().GetFreeType());
+    // A /ToUnicode that does not load leaves the font usable through its encoding.
+    EXPECT_TRUE(font->IsLoaded());
+    EXPECT_EQ(font->GetToUnicode(), nullptr);
+    EXPECT_EQ(font->UnicodeOf("!"), u'!');
+    EXPECT_FLOAT_EQ(font->GetWidth("!"), 0.333f);
+    EXPECT_EQ(repository.GetFont(&reference), font);
+    EXPECT_EQ(repository.GetUseCount(font.get()), 2);
+    std::unique_ptr<PDFObject> saved = font->Save(&repository);
+    ASSERT_NE(saved, nullptr);
+    ASSERT_EQ(saved->GetType(), EPOT_Reference);
+    EXPECT_EQ(saved->AsReference()->GetObjectNumber(), 3u);
+
+    // A direct font is a new instance each time, written back as a copy of itself.
+    auto direct = ObjectText::Parse(
+        "<< /Subtype /Type1 /BaseFont /F /FirstChar 65 /LastChar 65 "
+        "/Widths [500] >>");
+    std::shared_ptr<FontResource> first = repository.GetFont(direct.get());
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(repository.GetFont(direct.get()), first);
+    std::unique_ptr<PDFObject> copy = first->Save(&repository);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->IsEqual(direct.get()));
+
+    PDFObjectReference array(4, 0);
+    EXPECT_EQ(repository.GetFont(&array), nullptr);
+    EXPECT_EQ(repository.GetFonts().GetEntryCount(), 1u);
+}
+
+TEST_F(RepositoryTest, ErrorsOfTheFontFactoryAndOfTheLoadReachTheCallerAndMakeNoEntry) {
+    struct Case {
+        const char* font;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"<< /Type /Font /BaseFont /F >>", "Dictionary have not entry: Subtype"},
+        {"<< /Subtype /Type0 /DescendantFonts [<< /Subtype /CIDFontType1 >>] >>",
+         "Unknown Descendant Font"},
+        {"<< /Subtype /Type3 >>", "Font kind not available: Type3"},
+        {"<< /Subtype /Type1 /BaseFont /F /FirstChar 65 /LastChar 65 /Widths [/a] >>",
+         "Bad object type"},
+    };
+    for (const Case& c : cases) {
+        ObjectFile objects({{7, c.font}});
+        Repository repository(objects.File(), Testing::TestFontFactory());
+        PDFObjectReference reference(7, 0);
+        try {
+            repository.GetFont(&reference);
+            ADD_FAILURE() << c.font << " gave a font";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), c.message) << c.font;
+        }
+        EXPECT_EQ(repository.GetFonts().GetEntryCount(), 0u) << c.font;
+    }
+    // The same errors of the class choice with the font library's own classes.
+    ObjectFile objects({{7, cases[0].font}, {8, cases[1].font}});
+    Repository repository(objects.File());
+    for (uint32_t number : {7u, 8u}) {
+        PDFObjectReference reference(number, 0);
+        EXPECT_THROW(repository.GetFont(&reference), std::runtime_error) << number;
+    }
 }
 
 TEST_F(RepositoryTest, GraphicsStatesWrittenAnewAreRegisteredAndKeepTheirReference) {

@@ -1,12 +1,14 @@
 #include "resources/resource_factory.h"
 
 #include "colour/pattern.h"
-#include "objects/pdf_object_dictionary.h"
-#include "resources/font_resource.h"
+#include "fonts/font_resource.h"
+#include "resources/repository.h"
 #include "resources/shading.h"
 #include "resources/x_object.h"
 
 namespace Core {
+
+ResourceFactory::ResourceFactory(const FontMakers& fontMakers) : fontMakers_(fontMakers) {}
 
 ResourceFactory::~ResourceFactory() = default;
 
@@ -22,10 +24,9 @@ std::shared_ptr<Pattern> ResourceFactory::MakePattern(int32_t) {
     return nullptr;
 }
 
-std::shared_ptr<FontResource> ResourceFactory::MakeFont(Repository&, PDFObject* object) {
-    if (object == nullptr || !PDFObjectDictionary::ClassOf(*object))
-        return nullptr;
-    return std::make_shared<FontResource>();
+std::shared_ptr<FontResource> ResourceFactory::MakeFont(Repository& repository, PDFObject* object) {
+    return CreateFontResource(&repository, repository.GetFonts().GetFreeType(), object,
+                              fontMakers_);
 }
 
 }  // namespace Core

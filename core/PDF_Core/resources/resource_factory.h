@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "fonts/font_factory.h"
+
 namespace Core {
 
 class FontResource;
@@ -16,10 +18,10 @@ class XObject;
 // content or draw through the page elements): XObjects, shadings, patterns and fonts. The
 // repositories decide from the PDF object which class it needs and load what the factory
 // makes. The base knows no class of the first three kinds, so they stay absent, and makes
-// fonts that keep their dictionary.
+// fonts of the classes in its font table (the font library's own unless it is given another).
 class ResourceFactory {
 public:
-    ResourceFactory() = default;
+    explicit ResourceFactory(const FontMakers& fontMakers = EngineFontMakers());
     virtual ~ResourceFactory();
     ResourceFactory(const ResourceFactory&) = delete;
     ResourceFactory& operator=(const ResourceFactory&) = delete;
@@ -30,8 +32,14 @@ public:
     virtual std::shared_ptr<Shading> MakeShading(int32_t shadingType);
     // A new, unloaded pattern of the "PatternType" 1 (tiling) or 2 (shading).
     virtual std::shared_ptr<Pattern> MakePattern(int32_t patternType);
-    // A new, unloaded font for the resolved font dictionary; none for any other object.
+    // A new, unloaded font of the class that the resolved font dictionary's /Subtype names,
+    // made with the repository's FreeType library. Throws what CreateFontResource throws.
     virtual std::shared_ptr<FontResource> MakeFont(Repository& repository, PDFObject* object);
+
+    const FontMakers& GetFontMakers() const noexcept { return fontMakers_; }
+
+private:
+    FontMakers fontMakers_;
 };
 
 }  // namespace Core

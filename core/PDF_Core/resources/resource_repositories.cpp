@@ -146,7 +146,7 @@ std::shared_ptr<XObject> XObjectRepository::CreateResource(PDFObject* object) {
 }
 
 std::shared_ptr<FontResource> FontRepository::CreateResource(PDFObject* object) {
-    if (object == nullptr)
+    if (object == nullptr || !PDFObjectDictionary::ClassOf(*object))
         return nullptr;
     return Loaded(Owner().GetFactory().MakeFont(Owner(), object), object, Owner());
 }

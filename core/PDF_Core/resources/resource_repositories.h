@@ -4,7 +4,8 @@
 
 #include "colour/color_space.h"
 #include "colour/pattern.h"
-#include "resources/font_resource.h"
+#include "fonts/font_resource.h"
+#include "fonts/free_type.h"
 #include "resources/graphics_state.h"
 #include "resources/resource_repository.h"
 #include "resources/shading.h"
@@ -55,11 +56,26 @@ public:
     std::shared_ptr<XObject> CreateResource(PDFObject* object) override;
 };
 
-// The fonts the owner's factory makes for font dictionaries.
-class FontRepository final : public ResourceRepository<FontResource> {
+// Holds the FreeType library of a font repository in a base that is built before the
+// repository's entries and destroyed after them, so that every font and face the entries hold
+// is released while the library still exists.
+class FontLibraryHolder {
+protected:
+    CFree_Type freeType_;
+};
+
+// The fonts the owner's factory makes for font dictionaries, with the one FreeType library
+// they open their faces through for the life of the repository. Constructing it fails with
+// the font exception when FreeType cannot start.
+class FontRepository final : private FontLibraryHolder, public ResourceRepository<FontResource> {
 public:
     using ResourceRepository::ResourceRepository;
+
+    // A resolved dictionary becomes the font of its /Subtype through the factory and is loaded;
+    // any other object gives none. Errors of the factory and of the load pass on.
     std::shared_ptr<FontResource> CreateResource(PDFObject* object) override;
+
+    CFree_Type& GetFreeType() noexcept { return freeType_; }
 };
 
 }  // namespace Core

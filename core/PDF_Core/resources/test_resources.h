@@ -3,7 +3,8 @@
 // Test support: resource classes of the kinds whose real classes stand above the repositories,
 // made by a factory that counts what it makes. Forms and tiling patterns ask the repository
 // for the XObjects and patterns their /Resources name while they load, as the content of a
-// form or pattern that paints them does.
+// form or pattern that paints them does. Type 1 and TrueType fonts are the fonts' test simple
+// font (widths from /Widths, encodings from /Encoding).
 
 #include <memory>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 
 #include "base/core_exception.h"
 #include "colour/pattern.h"
+#include "fonts/test_simple_font.h"
 #include "objects/pdf_objects.h"
 #include "resources/page_resources.h"
 #include "resources/repository.h"
@@ -120,8 +122,25 @@ public:
     int32_t type;
 };
 
+// The font classes of the tests: the test simple font for Type 1 and TrueType fonts.
+inline FontMakers TestFontMakers() {
+    const FontMakers::Maker simple = [](CFree_Type& freeType) -> std::shared_ptr<FontResource> {
+        return std::make_shared<TestSimpleFont>(freeType);
+    };
+    FontMakers makers;
+    makers.Set(FontClass::kType1, simple).Set(FontClass::kTrueType, simple);
+    return makers;
+}
+
+// The base factory over the test font classes.
+inline std::shared_ptr<ResourceFactory> TestFontFactory() {
+    return std::make_shared<ResourceFactory>(TestFontMakers());
+}
+
 class TestFactory final : public ResourceFactory {
 public:
+    TestFactory() : ResourceFactory(TestFontMakers()) {}
+
     std::shared_ptr<XObject> MakeXObject(int32_t subtype) override {
         made.push_back("X" + std::to_string(subtype));
         return std::make_shared<TestXObject>(subtype);
