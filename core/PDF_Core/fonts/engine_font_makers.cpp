@@ -1,11 +1,24 @@
 #include "fonts/font_factory.h"
+#include "fonts/true_type_font_resource.h"
+#include "fonts/type1_font_resource.h"
 
 namespace Core {
+
+namespace {
+
+template <class Font>
+std::shared_ptr<FontResource> Make(CFree_Type& freeType) {
+    return std::make_shared<Font>(freeType);
+}
+
+}  // namespace
 
 // Each font class of this library enters its constructor here, beside the others.
 const FontMakers& EngineFontMakers() {
     static const FontMakers makers = [] {
         FontMakers table;
+        table.Set(FontClass::kType1, &Make<Type1FontResource>);
+        table.Set(FontClass::kTrueType, &Make<TrueTypeFontResource>);
         return table;
     }();
     return makers;

@@ -43,8 +43,8 @@ struct GlyphRecord {
 };
 
 // A text run to draw: its matrix (the text matrix at its start times the CTM), the text state
-// values that shape the glyphs, its glyphs with their horizontal displacements in text space,
-// and the paints of its graphics parameters.
+// values that shape the glyphs and the text state's own matrix, its glyphs with their
+// horizontal displacements in text space, and the paints of its graphics parameters.
 struct GlyphRun {
     struct Glyph {
         int32_t index = 0;
@@ -56,6 +56,7 @@ struct GlyphRun {
     float horizontalScaling = 100.0f;
     float rise = 0.0f;
     int32_t renderMode = 0;
+    Math::Matrix textStateMatrix;
     std::vector<Glyph> glyphs;
     std::shared_ptr<Graphics::Brush> brush;
     std::shared_ptr<Graphics::Pen> pen;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <system_error>
 
+#include "fonts/face_font_support.h"
 #include "fonts/font_family_handle.h"
 #include "fonts/free_type.h"
 #include "fonts/free_type_face.h"
@@ -19,16 +20,6 @@ namespace {
 bool Exists(const std::string& path) {
     std::error_code error;
     return !path.empty() && std::filesystem::exists(path, error);
-}
-
-int32_t StyleOfFlags(long flags) {
-    const bool italic = (flags & FT_STYLE_FLAG_ITALIC) != 0;
-    const bool bold = (flags & FT_STYLE_FLAG_BOLD) != 0;
-    if (italic && bold)
-        return kStyleBoldItalic;
-    if (italic)
-        return kStyleItalic;
-    return bold ? kStyleBold : kStyleRegular;
 }
 
 // A default family, the names its faces carry in each style, and the families of other makers
@@ -81,10 +72,18 @@ std::vector<SystemFontEntry> SystemFontList::DescribeFiles(const std::vector<std
         SystemFontEntry entry;
         entry.kind = face->FaceKind() == kFaceKindTrueType ? kFamilyKindTrueType : kFamilyKindType1;
         entry.postScriptName = face->PostScriptName();
+        if (entry.kind == kFamilyKindType1) {
+            // Documents name Type 1 and CFF faces by their PostScript names ("NimbusSans-Regular"),
+            // which the full name ("Nimbus Sans") only resembles: nearest-name matching of one
+            // with the other can land on another family. The full name stays the base font name.
+            Locker lock(FreeTypeFace::FaceLock());
+            if (const char* name = FT_Get_Postscript_Name(face->GetFace()); name != nullptr)
+                entry.postScriptName = name;
+        }
         entry.baseFontName = face->StyledName();
         entry.familyName = face->FamilyName();
         entry.path = std::move(path);
-        entry.style = StyleOfFlags(face->StyleFlags());
+        entry.style = FaceFonts::StyleOfFlags(face->StyleFlags());
         entries.push_back(std::move(entry));
     }
     return entries;

@@ -11,7 +11,7 @@ namespace Core {
 struct SystemFontEntry {
     // kFamilyKindTrueType for a TrueType face, kFamilyKindType1 for Type 1 and CFF.
     int32_t kind = 0;
-    // The face's PostScript name (TrueType) or full name (Type 1, CFF).
+    // The face's PostScript name.
     std::string postScriptName;
     // The face's styled name as a PDF names it, "TimesNewRoman,Bold" (TrueType), or its full
     // name (Type 1, CFF).

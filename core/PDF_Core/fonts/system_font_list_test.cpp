@@ -130,9 +130,9 @@ TEST(SystemFontList, DescribesFilesAsTheirFacesReport) {
     EXPECT_EQ(list[0], (SystemFontEntry{kFamilyKindTrueType, "LiberationSans-BoldItalic",
                                         "LiberationSans,BoldItalic", "Liberation Sans",
                                         kLiberation + "/LiberationSans-BoldItalic.ttf", 3}));
-    // A CFF face is of kind 0 and keeps the spaces of its full name.
+    // A CFF face is of kind 0, by its PostScript name and its full name with spaces.
     EXPECT_EQ(list[1],
-              (SystemFontEntry{kFamilyKindType1, "Nimbus Roman Italic", "Nimbus Roman Italic",
+              (SystemFontEntry{kFamilyKindType1, "NimbusRoman-Italic", "Nimbus Roman Italic",
                                "Nimbus Roman", kUrwOtf + "/NimbusRoman-Italic.otf", 2}));
     // Two values naming one file give two equal entries.
     EXPECT_EQ(list[2].path, kLiberation + "/LiberationSerif-Regular.ttf");
@@ -163,12 +163,21 @@ TEST(SystemFontList, InstalledFonts) {
     EXPECT_TRUE(std::is_sorted(fonts.begin(), aliases,
                                [](const auto& a, const auto& b) { return a.path < b.path; }));
 
-    // A name like an installed URW face's finds it, of kind 0 (the Type 1 or the CFF file).
-    const auto urw = fonts.Find(0, "NimbusRoman-Bold");
-    ASSERT_NE(urw, fonts.end());
-    EXPECT_EQ(urw->kind, kFamilyKindType1);
-    EXPECT_EQ(urw->postScriptName, "Nimbus Roman Bold");
-    EXPECT_EQ(urw->style, 1);
+    // The PostScript name of an installed URW face finds that face, of kind 0 (the Type 1 or
+    // the CFF file), even where another family's full name is nearer to it.
+    const std::pair<const char*, const char*> urwFaces[] = {
+        {"NimbusRoman-Bold", "Nimbus Roman Bold"},
+        {"NimbusSans-Regular", "Nimbus Sans"},
+        {"NimbusMonoPS-Italic", "Nimbus Mono PS Italic"},
+    };
+    for (const auto& [postScript, full] : urwFaces) {
+        const auto urw = fonts.Find(0, postScript);
+        ASSERT_NE(urw, fonts.end()) << postScript;
+        EXPECT_EQ(urw->kind, kFamilyKindType1);
+        EXPECT_EQ(urw->postScriptName, postScript);
+        EXPECT_EQ(urw->baseFontName, full);
+    }
+    EXPECT_EQ(fonts.Find(0, "NimbusRoman-Bold")->style, 1);
 }
 
 // Without Times New Roman and Arial installed, their names stand for the metric-compatible

@@ -1,0 +1,123 @@
+#include "fonts/face_font_support.h"
+
+#include "fonts/font_description.h"
+#include "fonts/font_resource.h"
+#include "fonts/font_style_names.h"
+#include "fonts/free_type.h"
+#include "fonts/free_type_face.h"
+#include "fonts/glyph_record.h"
+#include "fonts/standard_fonts.h"
+#include "geometry/matrix.h"
+#include "graphics/cairo_path.h"
+#include "graphics/surface.h"
+
+namespace Core::FaceFonts {
+
+int32_t StyleOfFlags(long styleFlags) {
+    const bool italic = (styleFlags & FT_STYLE_FLAG_ITALIC) != 0;
+    const bool bold = (styleFlags & FT_STYLE_FLAG_BOLD) != 0;
+    if (italic && bold)
+        return kStyleBoldItalic;
+    if (italic)
+        return kStyleItalic;
+    return bold ? kStyleBold : kStyleRegular;
+}
+
+int32_t StyleOf(const FreeTypeFace* face, const FontDescription* description,
+                int32_t programSource) {
+    int32_t style = face != nullptr ? StyleOfFlags(face->StyleFlags()) : kStyleRegular;
+    if (style == kStyleRegular && description != nullptr)
+        style = GetStyleFromName(description->fontName);
+    if (style == kStyleRegular && programSource != kProgramSourceOwn && face != nullptr)
+        style = GetStyleFromName(face->StyledName());
+    return style;
+}
+
+bool HasSubsetTag(std::string_view name) {
+    if (name.size() < 8 || name[6] != '+')
+        return false;
+    for (size_t i = 0; i < 6; ++i) {
+        if (name[i] < 'A' || name[i] > 'Z')
+            return false;
+    }
+    // The tagged name is matched as a whole by a pattern whose "." stops at line breaks.
+    return name.find_first_of("\r\n", 7) == std::string_view::npos;
+}
+
+FontFamilyHandle NameOf(std::string& cachedName, const FontDescription* description, int32_t kind) {
+    if (cachedName.empty() && description != nullptr)
+        cachedName = description->family.empty() ? description->fontName : description->family;
+    if (HasSubsetTag(cachedName))
+        cachedName.erase(0, 7);
+    return FontFamilyHandle{cachedName, kind};
+}
+
+std::shared_ptr<FreeTypeFace> OpenStandardSubstitute(CFree_Type& freeType, bool serif,
+                                                     int32_t style) {
+    const std::string& program =
+        serif ? GetStandardSerifProgram(style) : GetStandardSansProgram(style);
+    return freeType.OpenMemoryFace(program);
+}
+
+SimpleGlyphsWidths StandardWidths(const StandardFontMetrics& standard, const EncodingMap& encoding,
+                                  const FontDescription* description) {
+    const float missing = description != nullptr ? description->missingWidth : 0.0f;
+    SimpleGlyphsWidths widths;
+    widths.firstChar = 0;
+    widths.widths.assign(256, missing);
+    for (const auto& [code, name] : encoding) {
+        if (const std::optional<float> width = standard.FindWidth(name))
+            widths.widths[code] = *width;
+    }
+    return widths;
+}
+
+float FaceBoxExtent(const FreeTypeFace* face, const Math::Matrix& fontMatrix, bool top) {
+    if (face == nullptr)
+        return 0.0f;
+    const Math::Rectangle box = face->FontBBox();
+    Math::Point point(0.0f, top ? box.top : box.bottom);
+    fontMatrix.TransformPoint(point);
+    return point.y;
+}
+
+void DrawRun(Graphics::Surface& surface, const GlyphRun& run, const FreeTypeFace* face) {
+    if (face == nullptr)
+        return;
+    auto path = std::make_shared<Graphics::CairoPath>(true);
+    Math::Matrix glyphMatrix = Math::Matrix::MatrixFromCoefficients(
+        run.fontSize * run.horizontalScaling / 100.0f, 0.0f, 0.0f, run.fontSize, 0.0f, run.rise);
+    const Math::Matrix unitsPerEm =
+        Math::Matrix::MatrixFromCoefficients(0.001f, 0.0f, 0.0f, 0.001f, 0.0f, 0.0f);
+    for (const GlyphRun::Glyph& glyph : run.glyphs) {
+        if (glyph.index >= 0) {
+            if (const auto outline = face->GlyphOutline(static_cast<uint32_t>(glyph.index))) {
+                const std::shared_ptr<Graphics::Path> placed = outline->Clone();
+                placed->TransformPoints(unitsPerEm * glyphMatrix);
+                path->AddPath(placed);
+            }
+        }
+        // The displacement is in text space: it moves the glyph matrix after its own scale.
+        glyphMatrix.Translate(glyph.displacement, 0.0f, false);
+    }
+
+    surface.SaveState();
+    surface.SetAntialiasing(true);
+    surface.Transform() = run.matrix * surface.GetTransform();
+    const int32_t mode = ((run.renderMode % 4) + 4) % 4;
+    const bool fill = mode == 0 || mode == 2;
+    const bool stroke = mode == 1 || mode == 2;
+    if (fill && run.brush) {
+        surface.SetBrush(run.brush);
+        surface.FillPath(*path);
+    }
+    if (stroke && run.pen) {
+        // Line widths are in user space: undo the text state's own scaling of the path.
+        run.pen->Transform() = run.textStateMatrix.GetInverted();
+        surface.SetPen(run.pen);
+        surface.DrawPath(*path);
+    }
+    surface.RestoreState();
+}
+
+}  // namespace Core::FaceFonts

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "fonts/font_family_handle.h"
+#include "fonts/simple_glyphs_widths.h"
+#include "fonts/standard_encodings.h"
+
+namespace Graphics {
+class Surface;
+}
+
+namespace Math {
+class Matrix;
+}
+
+namespace Core {
+
+class CFree_Type;
+class FreeTypeFace;
+struct FontDescription;
+struct GlyphRun;
+struct StandardFontMetrics;
+
+// What the simple fonts drawn from a FreeType face (Type 1 and TrueType) do the same way: their
+// name and style, the standard substitute face, the widths of a standard face and the drawing
+// of a text run.
+namespace FaceFonts {
+
+// A style code from FreeType's bold and italic style flags.
+int32_t StyleOfFlags(long styleFlags);
+
+// The style of a font: its face's flags, else the style word its font name ends in, else, when
+// the face stands in for a missing program, the style word of the face's styled name.
+int32_t StyleOf(const FreeTypeFace* face, const FontDescription* description,
+                int32_t programSource);
+
+// Whether the whole name is a subset tag of six capitals, "+" and at least one more character.
+bool HasSubsetTag(std::string_view name);
+
+// Fills an empty cached name with the description's family name (its font name when that is
+// empty) and drops a subset tag from it; returns the cached name with the kind.
+FontFamilyHandle NameOf(std::string& cachedName, const FontDescription* description, int32_t kind);
+
+// The Times (serif) or Helvetica program of the style, opened in place; the bytes belong to the
+// standard table and outlive every face.
+std::shared_ptr<FreeTypeFace> OpenStandardSubstitute(CFree_Type& freeType, bool serif,
+                                                     int32_t style);
+
+// 256 widths from code 0 in glyph space: the standard face's width of each code's glyph name,
+// else the description's missing width.
+SimpleGlyphsWidths StandardWidths(const StandardFontMetrics& standard, const EncodingMap& encoding,
+                                  const FontDescription* description);
+
+// y of (0, top or bottom of the face's box) through the font matrix; 0 without a face.
+float FaceBoxExtent(const FreeTypeFace* face, const Math::Matrix& fontMatrix, bool top);
+
+// One winding-filled path of the run's glyph outlines, filled, stroked or both as the render
+// mode (modulo 4) says, under the run's matrix. Draws nothing without a face.
+void DrawRun(Graphics::Surface& surface, const GlyphRun& run, const FreeTypeFace* face);
+
+}  // namespace FaceFonts
+}  // namespace Core

@@ -1,0 +1,158 @@
+#include "fonts/true_type_font_resource.h"
+
+#include <stdexcept>
+
+#include "colour/pdf_values.h"
+#include "fonts/face_font_support.h"
+#include "fonts/free_type.h"
+#include "fonts/standard_fonts.h"
+#include "fonts/system_font_list.h"
+
+namespace Core {
+
+namespace {
+
+int32_t StandardFontOf(const std::optional<std::string>& baseFont) {
+    if (!baseFont)
+        throw std::runtime_error("font without BaseFont entry");
+    const int32_t index = FindTrueTypeStandardFont(*baseFont);
+    if (index == kNoStandardFont)
+        throw std::runtime_error("Not standard font.");
+    return index;
+}
+
+}  // namespace
+
+int32_t TrueTypeFontResource::GetGlyphIndex(std::string_view codes) {
+    const EncodingPtr& encoding = GetEncoding();
+    // An empty glyph map (MacExpertEncoding in a font that is not symbolic, a font without a
+    // face) draws the empty glyph for every code.
+    if (encoding == nullptr || encoding->glyphMap.empty())
+        return 0;
+    const uint8_t code = codes.empty() ? 0 : static_cast<uint8_t>(codes.front());
+    const auto found = encoding->glyphMap.find(code);
+    const uint32_t glyph =
+        found != encoding->glyphMap.end() ? found->second : encoding->glyphMap.begin()->second;
+    return static_cast<int32_t>(glyph);
+}
+
+float TrueTypeFontResource::GetAscent() const {
+    return FaceFonts::FaceBoxExtent(GetGlyphSource().get(), GetFontMatrix(GetGlyphSource()), true);
+}
+
+float TrueTypeFontResource::GetDescent() const {
+    return FaceFonts::FaceBoxExtent(GetGlyphSource().get(), GetFontMatrix(GetGlyphSource()), false);
+}
+
+void TrueTypeFontResource::DrawPhrase(Graphics::Surface& surface, const GlyphRun& run) {
+    FaceFonts::DrawRun(surface, run, GetGlyphSource().get());
+}
+
+FontFamilyHandle TrueTypeFontResource::GetName() {
+    nameKind_ = kFamilyKindTrueType;
+    return FaceFonts::NameOf(name_, GetDescription().get(), nameKind_);
+}
+
+int32_t TrueTypeFontResource::GetStyle() {
+    if (style_ == -1)
+        style_ =
+            FaceFonts::StyleOf(GetGlyphSource().get(), GetDescription().get(), GetProgramSource());
+    return style_;
+}
+
+bool TrueTypeFontResource::AcceptsSubtype(std::string_view subtype) const {
+    return subtype == "TrueType";
+}
+
+TrueTypeFontResource::DescriptionPtr TrueTypeFontResource::DescriptionFromBaseFont(
+    const std::optional<std::string>& baseFont) {
+    auto description =
+        std::make_shared<FontDescription>(StandardFonts()[StandardFontOf(baseFont)].description);
+    // The bytes stay the standard face's Type 1 program; the kind sends it to the memory open.
+    description->program.kind = kFontProgramTrueType;
+    return description;
+}
+
+std::shared_ptr<FreeTypeFace> TrueTypeFontResource::LoadGlyphProgram(
+    PDFObjectDictionary& /*dictionary*/, ResourceContext* /*context*/,
+    const DescriptionPtr& description) {
+    if (description == nullptr)
+        return nullptr;
+    switch (description->program.kind) {
+        case kFontProgramNone: {
+            // The name goes in as it stands: installed faces carry PDF-style names.
+            const SystemFontList& installed = SystemFonts();
+            const auto entry = installed.Find(kFamilyKindTrueType, description->fontName);
+            if (entry != installed.end()) {
+                SetProgramSource(kProgramSourceInstalled);
+                if (auto face = GetFreeType().OpenFace(entry->path))
+                    return face;
+            }
+            break;
+        }
+        case kFontProgramTrueType:
+        case kFontProgramOpenType:
+            // The face reads the description's bytes in place; the font keeps the description.
+            if (auto face = GetFreeType().OpenMemoryFace(description->program.bytes))
+                return face;
+            break;
+        default:
+            // Type 1 and CFF programs do not belong in a TrueType font.
+            break;
+    }
+    SetProgramSource(kProgramSourceStandard);
+    return OpenSubstitute(*description);
+}
+
+std::shared_ptr<FreeTypeFace> TrueTypeFontResource::OpenSubstitute(
+    const FontDescription& description) {
+    // No face yet: the style comes from the names and stays cached.
+    return FaceFonts::OpenStandardSubstitute(GetFreeType(), description.serif, GetStyle());
+}
+
+TrueTypeFontResource::EncodingPtr TrueTypeFontResource::LoadEncoding(
+    const DescriptionPtr& description, const std::shared_ptr<FreeTypeFace>& face, PDFObject& entry,
+    ResourceContext* context) {
+    PDFObjectResolver& file = PdfValues::FileOf(context);
+    if (description != nullptr && description->symbolic) {
+        auto encoding = std::make_shared<TrueTypeEncoding>();
+        // Without a face nothing is drawn, but the names still give the text.
+        if (face != nullptr)
+            encoding->glyphMap = GetBuiltInGlyphMap(*face);
+        encoding->encodingMap = LoadEncodingEntry(entry, file, description, face);
+        return encoding;
+    }
+    return BuildTrueTypeEncoding(LoadEncodingEntry(entry, file, description, face), face.get());
+}
+
+TrueTypeFontResource::EncodingPtr TrueTypeFontResource::DefaultEncoding(
+    const DescriptionPtr& description, const std::shared_ptr<FreeTypeFace>& face) {
+    if (description != nullptr && description->symbolic && face != nullptr) {
+        try {
+            auto encoding = std::make_shared<TrueTypeEncoding>();
+            encoding->glyphMap = GetBuiltInGlyphMap(*face);
+            encoding->encodingMap = Standard();
+            return encoding;
+        } catch (const std::runtime_error&) {
+            // A symbol font without a symbol or Macintosh charmap finds its glyphs by name.
+        }
+    }
+    return BuildTrueTypeEncoding(Standard(), face.get());
+}
+
+SimpleGlyphsWidths TrueTypeFontResource::DefaultWidths(const DescriptionPtr& description,
+                                                       const std::optional<std::string>& baseFont,
+                                                       const EncodingPtr& encoding) {
+    const StandardFontMetrics& standard = StandardFonts()[StandardFontOf(baseFont)];
+    static const EncodingMap none;
+    return FaceFonts::StandardWidths(standard, encoding != nullptr ? encoding->encodingMap : none,
+                                     description.get());
+}
+
+void TrueTypeFontResource::CompleteBaseEncoding(EncodingMap& base) {
+    // Names the base has stay; emplace adds only what it lacks.
+    for (const auto& [code, name] : Standard())
+        base.emplace(code, name);
+}
+
+}  // namespace Core

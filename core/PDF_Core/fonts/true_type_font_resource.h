@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fonts/free_type_face.h"
+#include "fonts/simple_font_resource.h"
+#include "fonts/true_type_encoding.h"
+
+namespace Core {
+
+// A font of /Subtype /TrueType: one byte per code, glyphs found through the program's
+// charmaps, from the embedded program, an installed font of the same name or a standard
+// substitute. A font without /FontDescriptor must carry a standard name or a Windows name of a
+// standard face ("Arial,Bold", "CourierNew") and takes that face's description and widths.
+class TrueTypeFontResource
+    : public SimpleFontResource<std::shared_ptr<FreeTypeFace>, TrueTypeEncoding> {
+public:
+    explicit TrueTypeFontResource(CFree_Type& freeType) : SimpleFontResource(freeType) {}
+
+    // The glyph of the first byte, else the glyph of the lowest code that has one; glyph 0 when
+    // no code has a glyph.
+    int32_t GetGlyphIndex(std::string_view codes) override;
+    // From the face's box alone; 0 without a face.
+    float GetAscent() const override;
+    float GetDescent() const override;
+    void DrawPhrase(Graphics::Surface& surface, const GlyphRun& run) override;
+    FontFamilyHandle GetName() override;
+    int32_t GetStyle() override;
+    bool AcceptsSubtype(std::string_view subtype) const override;
+
+    using SimpleFontResource::GetDescription;
+    using SimpleFontResource::GetEncoding;
+    using SimpleFontResource::GetGlyphSource;
+    using SimpleFontResource::GetWidths;
+
+protected:
+    // A copy of the standard face's description, its program marked TrueType so that it opens
+    // from memory; "Not standard font." for a name the standard table does not know.
+    DescriptionPtr DescriptionFromBaseFont(const std::optional<std::string>& baseFont) override;
+    std::shared_ptr<FreeTypeFace> LoadGlyphProgram(PDFObjectDictionary& dictionary,
+                                                   ResourceContext* context,
+                                                   const DescriptionPtr& description) override;
+    EncodingPtr LoadEncoding(const DescriptionPtr& description,
+                             const std::shared_ptr<FreeTypeFace>& face, PDFObject& entry,
+                             ResourceContext* context) override;
+    EncodingPtr DefaultEncoding(const DescriptionPtr& description,
+                                const std::shared_ptr<FreeTypeFace>& face) override;
+    SimpleGlyphsWidths DefaultWidths(const DescriptionPtr& description,
+                                     const std::optional<std::string>& baseFont,
+                                     const EncodingPtr& encoding) override;
+    // Codes the named base leaves undefined take StandardEncoding's names.
+    void CompleteBaseEncoding(EncodingMap& base) override;
+
+private:
+    std::shared_ptr<FreeTypeFace> OpenSubstitute(const FontDescription& description);
+};
+
+}  // namespace Core

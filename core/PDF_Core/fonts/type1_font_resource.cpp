@@ -1,0 +1,145 @@
+#include "fonts/type1_font_resource.h"
+
+#include <stdexcept>
+
+#include "colour/pdf_values.h"
+#include "fonts/face_font_support.h"
+#include "fonts/free_type.h"
+#include "fonts/standard_fonts.h"
+#include "fonts/system_font_list.h"
+
+namespace Core {
+
+namespace {
+
+int32_t StandardFontOf(const std::optional<std::string>& baseFont) {
+    if (!baseFont)
+        throw std::runtime_error("font without BaseFont entry");
+    const int32_t index = FindStandardFont(*baseFont);
+    if (index == kNoStandardFont)
+        throw std::runtime_error("Not standard font.");
+    return index;
+}
+
+}  // namespace
+
+int32_t Type1FontResource::GetGlyphIndex(std::string_view codes) {
+    const EncodingPtr& encoding = GetEncoding();
+    if (encoding == nullptr)
+        return 0;
+    const uint8_t code = codes.empty() ? 0 : static_cast<uint8_t>(codes.front());
+    const auto found = encoding->encodingMap.find(code);
+    return encoding->GlyphOfName(
+        found != encoding->encodingMap.end() ? std::string_view(found->second) : NotDef);
+}
+
+float Type1FontResource::GetAscent() const {
+    const float ascent = SimpleFontResource::GetAscent();
+    if (ascent != 0.0f)
+        return ascent;
+    return FaceFonts::FaceBoxExtent(GetGlyphSource().get(), GetFontMatrix(GetGlyphSource()), true);
+}
+
+float Type1FontResource::GetDescent() const {
+    const float descent = SimpleFontResource::GetDescent();
+    if (descent != 0.0f)
+        return descent;
+    return FaceFonts::FaceBoxExtent(GetGlyphSource().get(), GetFontMatrix(GetGlyphSource()), false);
+}
+
+void Type1FontResource::DrawPhrase(Graphics::Surface& surface, const GlyphRun& run) {
+    FaceFonts::DrawRun(surface, run, GetGlyphSource().get());
+}
+
+FontFamilyHandle Type1FontResource::GetName() {
+    nameKind_ = kFamilyKindType1;
+    return FaceFonts::NameOf(name_, GetDescription().get(), nameKind_);
+}
+
+int32_t Type1FontResource::GetStyle() {
+    if (style_ == -1)
+        style_ =
+            FaceFonts::StyleOf(GetGlyphSource().get(), GetDescription().get(), GetProgramSource());
+    return style_;
+}
+
+bool Type1FontResource::AcceptsSubtype(std::string_view subtype) const {
+    return subtype == "Type1" || subtype == "MMType1";
+}
+
+Type1FontResource::DescriptionPtr Type1FontResource::DescriptionFromBaseFont(
+    const std::optional<std::string>& baseFont) {
+    return std::make_shared<FontDescription>(StandardFonts()[StandardFontOf(baseFont)].description);
+}
+
+std::shared_ptr<FreeTypeFace> Type1FontResource::LoadGlyphProgram(
+    PDFObjectDictionary& /*dictionary*/, ResourceContext* /*context*/,
+    const DescriptionPtr& description) {
+    if (description == nullptr)
+        return nullptr;
+    switch (description->program.kind) {
+        case kFontProgramType1:
+        case kFontProgramType1C:
+        case kFontProgramOpenType:
+            // The face reads the description's bytes in place; the font keeps the description.
+            if (auto face = GetFreeType().OpenMemoryFace(description->program.bytes))
+                return face;
+            return OpenSubstitute(*description);
+        case kFontProgramNone: {
+            const SystemFontList& installed = SystemFonts();
+            const auto entry = installed.Find(kFamilyKindType1, description->fontName);
+            if (entry != installed.end()) {
+                SetProgramSource(kProgramSourceInstalled);
+                return GetFreeType().OpenFace(entry->path);
+            }
+            SetProgramSource(kProgramSourceStandard);
+            return OpenSubstitute(*description);
+        }
+        default:
+            throw std::runtime_error("Bad font file.");
+    }
+}
+
+std::shared_ptr<FreeTypeFace> Type1FontResource::OpenSubstitute(
+    const FontDescription& description) {
+    // No face yet: the style comes from the names and stays cached.
+    return FaceFonts::OpenStandardSubstitute(GetFreeType(), description.serif, GetStyle());
+}
+
+Type1FontResource::EncodingPtr Type1FontResource::LoadEncoding(
+    const DescriptionPtr& description, const std::shared_ptr<FreeTypeFace>& face, PDFObject& entry,
+    ResourceContext* context) {
+    auto encoding = std::make_shared<Type1Encoding>();
+    encoding->encodingMap = LoadEncodingEntry(entry, PdfValues::FileOf(context), description, face);
+    if (face != nullptr)
+        encoding->SetGlyphNames(face->GlyphNames());
+    return encoding;
+}
+
+Type1FontResource::EncodingPtr Type1FontResource::DefaultEncoding(
+    const DescriptionPtr& /*description*/, const std::shared_ptr<FreeTypeFace>& face) {
+    auto encoding = std::make_shared<Type1Encoding>();
+    if (face != nullptr) {
+        encoding->encodingMap = face->BuiltInEncoding();
+        encoding->SetGlyphNames(face->GlyphNames());
+    }
+    return encoding;
+}
+
+SimpleGlyphsWidths Type1FontResource::DefaultWidths(const DescriptionPtr& description,
+                                                    const std::optional<std::string>& baseFont,
+                                                    const EncodingPtr& encoding) {
+    const StandardFontMetrics& standard = StandardFonts()[StandardFontOf(baseFont)];
+    static const EncodingMap none;
+    return FaceFonts::StandardWidths(standard, encoding != nullptr ? encoding->encodingMap : none,
+                                     description.get());
+}
+
+EncodingMap Type1FontResource::StandardBaseEncoding(const DescriptionPtr& description,
+                                                    const std::shared_ptr<FreeTypeFace>& face) {
+    if (description != nullptr && description->symbolic)
+        return face != nullptr ? face->BuiltInEncoding() : EncodingMap{};
+    return Standard();
+}
+
+}  // namespace Core

@@ -1,0 +1,255 @@
+#include "fonts/type1_font_resource.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "colour/test_resource_context.h"
+#include "fonts/font_factory.h"
+#include "fonts/free_type.h"
+#include "fonts/standard_fonts.h"
+#include "fonts/system_font_list.h"
+#include "fonts/test_true_type_builder.h"
+
+namespace Core {
+namespace {
+
+using Testing::ObjectText;
+using Testing::TestResourceContext;
+using Testing::TrueTypeBuilder;
+using Testing::TrueTypeSpec;
+
+const std::string& ProgramOf(int32_t standardFace) {
+    return StandardFonts()[static_cast<size_t>(standardFace)].description.program.bytes;
+}
+
+class Type1FontTest : public ::testing::Test {
+protected:
+    std::shared_ptr<Type1FontResource> Load(const std::string& text) {
+        auto object = ObjectText::Parse(text);
+        auto font = std::dynamic_pointer_cast<Type1FontResource>(
+            CreateFontResource(&context_, freeType_, object.get()));
+        EXPECT_NE(font, nullptr) << text;
+        if (font == nullptr)
+            throw std::logic_error("not a Type 1 font");
+        font->Load(object.get(), &context_);
+        return font;
+    }
+    std::string LoadError(const std::string& text) {
+        try {
+            Load(text);
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+        return "loaded";
+    }
+    // A font over object 9 with the descriptor entries given.
+    static std::string WithDescriptor(const std::string& entries, const std::string& font = "") {
+        return "<< /Subtype /Type1 /BaseFont /Test /FirstChar 0 /LastChar 0 /Widths [500] " + font +
+               " /FontDescriptor << /FontName /Test " + entries + " >> >>";
+    }
+    std::string PostScriptNameOf(const std::string& program) {
+        return freeType_.OpenMemoryFace(program)->PostScriptName();
+    }
+
+    CFree_Type freeType_;
+    TestResourceContext context_;
+};
+
+TEST_F(Type1FontTest, StandardFaceWithoutDescriptor) {
+    for (const char* subtype : {"Type1", "MMType1"}) {
+        SCOPED_TRACE(subtype);
+        auto font = Load(std::string("<< /Subtype /") + subtype +
+                         " /BaseFont /Helvetica /FirstChar 65 /LastChar 65 /Widths [1000] >>");
+        EXPECT_EQ(font->GetDescription()->fontName, "Helvetica");
+        EXPECT_EQ(font->GetDescription()->program.kind, kFontProgramType1);
+        ASSERT_NE(font->GetGlyphSource(), nullptr);
+        EXPECT_EQ(font->GetGlyphSource()->PostScriptName(),
+                  PostScriptNameOf(ProgramOf(kHelvetica)));
+        EXPECT_EQ(font->GetProgramSource(), kProgramSourceOwn);
+        // The standard widths through the program's own encoding, not the dictionary's /Widths.
+        EXPECT_FLOAT_EQ(font->GetWidth("A"), 0.667f);
+        EXPECT_FLOAT_EQ(font->GetWidth(" "), 0.278f);
+        EXPECT_FLOAT_EQ(font->GetWidth("\x01"), 0.0f) << "Helvetica's missing width";
+        EXPECT_EQ(font->GetEncoding()->encodingMap.at(0x41), "A");
+        EXPECT_NE(font->GetGlyphIndex("A"), font->GetGlyphIndex("B"));
+        EXPECT_EQ(font->GetName(), (FontFamilyHandle{"Helvetica", kFamilyKindType1}));
+        EXPECT_TRUE(font->AcceptsSubtype(subtype));
+    }
+    auto bold = Load("<< /Subtype /Type1 /BaseFont /Arial,Bold >>");
+    EXPECT_EQ(bold->GetDescription()->fontName, "Helvetica-Bold");
+    EXPECT_FLOAT_EQ(bold->GetWidth("A"), 0.722f);
+    EXPECT_EQ(bold->GetStyle(), kStyleBold);
+
+    auto courier = Load("<< /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>");
+    EXPECT_FLOAT_EQ(courier->GetWidth("\xE9"), 0.6f);
+    EXPECT_FLOAT_EQ(courier->GetWidth("\x01"), 0.6f) << "Courier's missing width";
+}
+
+TEST_F(Type1FontTest, LoadFailures) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"<< /Subtype /Type1 /BaseFont /Arial >>", "Not standard font."},
+        {"<< /Subtype /Type1 /BaseFont /ZapfDingbats,Bold >>", "Not standard font."},
+        {"<< /Subtype /Type1 /BaseFont /" + std::string(100000, 'H') + " >>", "Not standard font."},
+        {WithDescriptor("/Flags 32 /FontFile2 << >> stream(two)"), "Bad font file."},
+        {WithDescriptor("/Flags 32 /FontFile3 << /Subtype /CIDFontType0C >> stream(cid)"),
+         "Bad font file."},
+        // A descriptor without /Widths takes them from the standard face of /BaseFont.
+        {"<< /Subtype /Type1 /BaseFont /Foo /FontDescriptor << /FontName /Foo /Flags 32 >> >>",
+         "Not standard font."},
+    };
+    for (const auto& [font, message] : cases)
+        EXPECT_EQ(LoadError(font), message) << font.substr(0, 80);
+    EXPECT_NE(LoadError("<< /Subtype /Type1 >>"), "loaded");
+}
+
+TEST_F(Type1FontTest, DescriptorWithoutWidthsTakesTheStandardOnes) {
+    auto font = Load(
+        "<< /Subtype /Type1 /BaseFont /Courier /FontDescriptor << /FontName /Courier /Flags 33 "
+        "/MissingWidth 250 >> >>");
+    EXPECT_FLOAT_EQ(font->GetWidth("A"), 0.6f);
+    EXPECT_FLOAT_EQ(font->GetWidth("\x01"), 0.6f) << "the missing width of Courier's description";
+}
+
+TEST_F(Type1FontTest, InstalledProgramOfTheFontName) {
+    const SystemFontList& installed = SystemFonts();
+    const auto entry = installed.Find(kFamilyKindType1, "NimbusSans-Regular");
+    if (entry == installed.end())
+        GTEST_SKIP() << "no URW Nimbus Sans installed";
+    auto installedFont = Load(
+        "<< /Subtype /Type1 /BaseFont /NimbusSans-Regular /FirstChar 65 /LastChar 65 "
+        "/Widths [667] /FontDescriptor << /FontName /NimbusSans-Regular /Flags 32 >> >>");
+    EXPECT_EQ(installedFont->GetProgramSource(), kProgramSourceInstalled);
+    ASSERT_NE(installedFont->GetGlyphSource(), nullptr);
+    EXPECT_EQ(installedFont->GetGlyphSource()->FamilyName(), "Nimbus Sans");
+    EXPECT_NE(installedFont->GetGlyphIndex("A"), installedFont->GetGlyphIndex("B"));
+    EXPECT_EQ(installedFont->GetStyle(), kStyleRegular);
+}
+
+TEST_F(Type1FontTest, SubstitutesForMissingAndRejectedPrograms) {
+    // Not installed under any near name: Times in the name's style for a serif font.
+    auto serif = Load(
+        "<< /Subtype /Type1 /BaseFont /Test /FirstChar 0 /LastChar 0 /Widths [1] "
+        "/FontDescriptor << /Flags 34 /FontName /Qzxwvutsr-BoldItalic >> >>");
+    EXPECT_EQ(serif->GetProgramSource(), kProgramSourceStandard);
+    EXPECT_EQ(serif->GetStyle(), kStyleBoldItalic);
+    EXPECT_EQ(serif->GetGlyphSource()->PostScriptName(),
+              PostScriptNameOf(GetStandardSerifProgram(kStyleBoldItalic)));
+
+    // An absurd font name stays a bounded search and falls back the same way.
+    const std::string huge(1 << 20, 'Q');
+    auto absurd = Load(
+        "<< /Subtype /Type1 /BaseFont /Test /FirstChar 0 /LastChar 0 /Widths [1] "
+        "/FontDescriptor << /Flags 32 /FontName /" +
+        huge + " >> >>");
+    EXPECT_EQ(absurd->GetProgramSource(), kProgramSourceStandard);
+
+    // A program FreeType refuses gives the substitute, but stays the font's own.
+    context_.file.Put(9, std::make_unique<PDFObjectStream>(std::string(300, 'x')));
+    auto rejected = Load(WithDescriptor("/Flags 32 /FontFile 9 0 R"));
+    EXPECT_EQ(rejected->GetProgramSource(), kProgramSourceOwn);
+    EXPECT_EQ(rejected->GetGlyphSource()->PostScriptName(),
+              PostScriptNameOf(GetStandardSansProgram(kStyleRegular)));
+    context_.file.Put(9, std::make_unique<PDFObjectStream>(std::string(300, 'x')));
+    auto rejectedSerif = Load(WithDescriptor("/Flags 34 /FontFile 9 0 R"));
+    EXPECT_EQ(rejectedSerif->GetGlyphSource()->PostScriptName(),
+              PostScriptNameOf(GetStandardSerifProgram(kStyleRegular)));
+}
+
+TEST_F(Type1FontTest, EmbeddedCompactProgram) {
+    // A CFF program in an OpenType wrapper opens like a bare one.
+    context_.file.Put(9, std::make_unique<PDFObjectStream>(ProgramOf(kTimesRoman)));
+    auto font = Load(WithDescriptor("/Flags 34 /FontFile 9 0 R"));
+    EXPECT_EQ(font->GetProgramSource(), kProgramSourceOwn);
+    EXPECT_EQ(font->GetGlyphSource()->PostScriptName(), PostScriptNameOf(ProgramOf(kTimesRoman)));
+    EXPECT_EQ(font->GetEncoding()->encodingMap.at(0x41), "A") << "the program's own encoding";
+}
+
+TEST_F(Type1FontTest, GlyphsByName) {
+    context_.file.Put(9, std::make_unique<PDFObjectStream>(ProgramOf(kTimesRoman)));
+    auto font = Load(WithDescriptor("/Flags 34 /FontFile 9 0 R",
+                                    "/Encoding << /Differences [65 /B /nosuchglyph] >>"));
+    const Type1Encoding& encoding = *font->GetEncoding();
+    const auto index = [&](const std::string& name) {
+        for (size_t i = 0; i < encoding.glyphNames.size(); ++i) {
+            if (encoding.glyphNames[i] == name)
+                return static_cast<int32_t>(i);
+        }
+        return -1;
+    };
+    EXPECT_EQ(font->GetGlyphIndex("A"), index("B"));
+    EXPECT_EQ(font->GetGlyphIndex("B"), static_cast<int32_t>(encoding.glyphNames.size()))
+        << "one past the last glyph";
+    EXPECT_EQ(font->GetGlyphIndex(std::string(1, '\x01')), index(".notdef"));
+    EXPECT_EQ(font->GetGlyphIndex("C"), index("C")) << "StandardEncoding under the differences";
+}
+
+TEST_F(Type1FontTest, SymbolicDifferencesOverTheFacesEncoding) {
+    context_.file.Put(9, std::make_unique<PDFObjectStream>(ProgramOf(kSymbol)));
+    auto font =
+        Load(WithDescriptor("/Flags 4 /FontFile 9 0 R", "/Encoding << /Differences [65 /beta] >>"));
+    const EncodingMap& map = font->GetEncoding()->encodingMap;
+    EXPECT_EQ(map.at(0x41), "beta");
+    EXPECT_EQ(map.at(0x61), "alpha") << "the face's own encoding, not StandardEncoding";
+    EXPECT_EQ(map.at(0x42), "Beta");
+
+    context_.file.Put(9, std::make_unique<PDFObjectStream>(ProgramOf(kSymbol)));
+    auto plain = Load(
+        WithDescriptor("/Flags 32 /FontFile 9 0 R", "/Encoding << /Differences [65 /beta] >>"));
+    EXPECT_EQ(plain->GetEncoding()->encodingMap.at(0x61), "a");
+}
+
+// A face whose box is (-100, -250, 1100, 900) under a descriptor without ascent, descent or box.
+TEST_F(Type1FontTest, AscentAndDescentFallBackToTheFaceBox) {
+    TrueTypeSpec spec;
+    spec.glyphCount = 2;
+    spec.glyphNames = {".notdef", "A"};
+    // Loading takes the program's bytes out of its stream: each font gets its own.
+    const auto put = [&] {
+        auto program = std::make_unique<PDFObjectStream>(TrueTypeBuilder::Build(spec));
+        program->SetObject("Subtype", PDFObjectName("OpenType"));
+        context_.file.Put(10, std::move(program));
+    };
+    put();
+    auto font = Load(WithDescriptor("/Flags 32 /FontFile3 10 0 R"));
+    ASSERT_NE(font->GetGlyphSource(), nullptr);
+    EXPECT_EQ(font->GetDescription()->program.kind, kFontProgramOpenType);
+    EXPECT_FLOAT_EQ(font->GetAscent(), 0.9f);
+    EXPECT_FLOAT_EQ(font->GetDescent(), -0.25f);
+    auto described = Load(WithDescriptor("/Flags 32 /FontFile3 10 0 R /Ascent 700 /Descent -200"));
+    EXPECT_FLOAT_EQ(described->GetAscent(), 0.7f);
+    EXPECT_FLOAT_EQ(described->GetDescent(), -0.2f);
+    // The program's glyph names find its glyphs.
+    put();
+    auto named = Load(WithDescriptor("/Flags 32 /FontFile3 10 0 R", "/Encoding /WinAnsiEncoding"));
+    EXPECT_EQ(named->GetGlyphIndex("A"), 1);
+    EXPECT_EQ(named->GetGlyphIndex("B"), 2) << "no glyph B: one past the last";
+}
+
+TEST_F(Type1FontTest, NameAndStyle) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/FontName /ABCDEF+Foo", "Foo"},
+        {"/FontName /ABCDEf+Foo", "ABCDEf+Foo"},
+        {"/FontName /ABCDEF+", "ABCDEF+"},
+        {"/FontName /ABCDEF+Foo-Bold /FontFamily (Foo)", "Foo"},
+    };
+    for (const auto& [entries, name] : cases) {
+        auto font = Load(
+            "<< /Subtype /Type1 /BaseFont /X /FirstChar 0 /LastChar 0 /Widths [1] "
+            "/FontDescriptor << /Flags 32 " +
+            std::string(entries) + " >> >>");
+        EXPECT_EQ(font->GetName(), (FontFamilyHandle{name, kFamilyKindType1})) << entries;
+    }
+    // A style of the name, "It" taken alone.
+    auto italic = Load(
+        "<< /Subtype /Type1 /BaseFont /X /FirstChar 0 /LastChar 0 /Widths [1] /FontDescriptor "
+        "<< /Flags 32 /FontName /Qzxw-BoldIt >> >>");
+    EXPECT_EQ(italic->GetStyle(), kStyleItalic);
+    EXPECT_FALSE(italic->AcceptsSubtype("TrueType"));
+    EXPECT_FALSE(italic->AcceptsSubtype("type1"));
+}
+
+}  // namespace
+}  // namespace Core
