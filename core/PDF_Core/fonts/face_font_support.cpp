@@ -81,7 +81,26 @@ float FaceBoxExtent(const FreeTypeFace* face, const Math::Matrix& fontMatrix, bo
     return point.y;
 }
 
-void DrawRun(Graphics::Surface& surface, const GlyphRun& run, const FreeTypeFace* face) {
+std::shared_ptr<const Graphics::Path> GlyphOutlineCache::Outline(
+    const std::shared_ptr<FreeTypeFace>& face, uint32_t glyph) {
+    if (face == nullptr)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(mutex_);
+    // An expired face answers null and so never passes for a new one at the same address.
+    if (face_.lock() != face) {
+        outlines_.clear();
+        face_ = face;
+    }
+    const auto found = outlines_.find(glyph);
+    if (found != outlines_.end())
+        return found->second;
+    std::shared_ptr<const Graphics::Path> outline = face->GlyphOutline(glyph);
+    outlines_.emplace(glyph, outline);
+    return outline;
+}
+
+void DrawRun(Graphics::Surface& surface, const GlyphRun& run,
+             const std::shared_ptr<FreeTypeFace>& face, GlyphOutlineCache& outlines) {
     if (face == nullptr)
         return;
     auto path = std::make_shared<Graphics::CairoPath>(true);
@@ -91,7 +110,7 @@ void DrawRun(Graphics::Surface& surface, const GlyphRun& run, const FreeTypeFace
         Math::Matrix::MatrixFromCoefficients(0.001f, 0.0f, 0.0f, 0.001f, 0.0f, 0.0f);
     for (const GlyphRun::Glyph& glyph : run.glyphs) {
         if (glyph.index >= 0) {
-            if (const auto outline = face->GlyphOutline(static_cast<uint32_t>(glyph.index))) {
+            if (const auto outline = outlines.Outline(face, static_cast<uint32_t>(glyph.index))) {
                 const std::shared_ptr<Graphics::Path> placed = outline->Clone();
                 placed->TransformPoints(unitsPerEm * glyphMatrix);
                 path->AddPath(placed);

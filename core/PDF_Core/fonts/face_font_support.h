@@ -2,16 +2,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "fonts/font_family_handle.h"
 #include "fonts/simple_glyphs_widths.h"
 #include "fonts/standard_encodings.h"
 
 namespace Graphics {
+class Path;
 class Surface;
-}
+}  // namespace Graphics
 
 namespace Math {
 class Matrix;
@@ -58,9 +61,25 @@ SimpleGlyphsWidths StandardWidths(const StandardFontMetrics& standard, const Enc
 // y of (0, top or bottom of the face's box) through the font matrix; 0 without a face.
 float FaceBoxExtent(const FreeTypeFace* face, const Math::Matrix& fontMatrix, bool top);
 
+// The outlines a font has drawn, by glyph, as the face gives them (1000 units per em). Loading
+// an outline from a program costs microseconds, and a page draws the same few glyphs again and
+// again. Safe for the threads that draw one font at once; a new face empties it.
+class GlyphOutlineCache {
+public:
+    // Null for a glyph without contours, or without a face.
+    std::shared_ptr<const Graphics::Path> Outline(const std::shared_ptr<FreeTypeFace>& face,
+                                                  uint32_t glyph);
+
+private:
+    std::mutex mutex_;
+    std::weak_ptr<FreeTypeFace> face_;
+    std::unordered_map<uint32_t, std::shared_ptr<const Graphics::Path>> outlines_;
+};
+
 // One winding-filled path of the run's glyph outlines, filled, stroked or both as the render
 // mode (modulo 4) says, under the run's matrix. Draws nothing without a face.
-void DrawRun(Graphics::Surface& surface, const GlyphRun& run, const FreeTypeFace* face);
+void DrawRun(Graphics::Surface& surface, const GlyphRun& run,
+             const std::shared_ptr<FreeTypeFace>& face, GlyphOutlineCache& outlines);
 
 }  // namespace FaceFonts
 }  // namespace Core

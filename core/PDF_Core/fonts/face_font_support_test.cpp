@@ -96,7 +96,8 @@ protected:
         run.glyphs = {{3, 20.0f}, {3, 0.0f}};  // the second glyph 20 units to the right
         run.brush = surface.CreateBrush(kFill);
         run.pen = surface.CreatePen(kStroke, 4.0f);
-        FaceFonts::DrawRun(surface, run, face.get());
+        FaceFonts::GlyphOutlineCache outlines;
+        FaceFonts::DrawRun(surface, run, face, outlines);
         Graphics::LockedBits bits = image.LockBits(false);
         const uint32_t pixel = reinterpret_cast<const uint32_t*>(bits.second + bits.first * y)[x];
         image.UnlockBits();
@@ -133,7 +134,29 @@ TEST(FaceFonts, NothingToDrawWithoutAFace) {
     run.fontSize = 10;
     run.glyphs = {{1, 1.0f}};
     run.brush = surface.CreateBrush(0xFF000000u);
-    EXPECT_NO_FATAL_FAILURE(FaceFonts::DrawRun(surface, run, nullptr));
+    FaceFonts::GlyphOutlineCache outlines;
+    EXPECT_NO_FATAL_FAILURE(FaceFonts::DrawRun(surface, run, nullptr, outlines));
+}
+
+TEST(FaceFonts, OutlinesKeptPerFace) {
+    TrueTypeSpec spec;
+    spec.charmaps = {{3, 1, {{0x41, 1}}}};
+    const std::string program = TrueTypeBuilder::Build(spec);
+    CFree_Type library;
+    FaceFonts::GlyphOutlineCache outlines;
+    auto face = library.OpenMemoryFace(program);
+    const auto first = outlines.Outline(face, 2);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(outlines.Outline(face, 2), first) << "loaded once";
+    EXPECT_EQ(outlines.Outline(face, 0), nullptr) << "glyph 0 has no contours";
+    EXPECT_EQ(outlines.Outline(nullptr, 2), nullptr);
+    // Another face, even one at the address of a released one, starts afresh.
+    face.reset();
+    face = library.OpenMemoryFace(program);
+    const auto again = outlines.Outline(face, 2);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, first);
+    EXPECT_EQ(again->GetPoints(), first->GetPoints());
 }
 
 }  // namespace

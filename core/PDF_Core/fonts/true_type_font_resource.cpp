@@ -45,7 +45,11 @@ float TrueTypeFontResource::GetDescent() const {
 }
 
 void TrueTypeFontResource::DrawPhrase(Graphics::Surface& surface, const GlyphRun& run) {
-    FaceFonts::DrawRun(surface, run, GetGlyphSource().get());
+    FaceFonts::DrawRun(surface, run, GetGlyphSource(), outlines_);
+}
+
+std::shared_ptr<const Graphics::Path> TrueTypeFontResource::GlyphOutline(uint32_t glyph) {
+    return outlines_.Outline(GetGlyphSource(), glyph);
 }
 
 FontFamilyHandle TrueTypeFontResource::GetName() {

@@ -48,7 +48,11 @@ float Type1FontResource::GetDescent() const {
 }
 
 void Type1FontResource::DrawPhrase(Graphics::Surface& surface, const GlyphRun& run) {
-    FaceFonts::DrawRun(surface, run, GetGlyphSource().get());
+    FaceFonts::DrawRun(surface, run, GetGlyphSource(), outlines_);
+}
+
+std::shared_ptr<const Graphics::Path> Type1FontResource::GlyphOutline(uint32_t glyph) {
+    return outlines_.Outline(GetGlyphSource(), glyph);
 }
 
 FontFamilyHandle Type1FontResource::GetName() {

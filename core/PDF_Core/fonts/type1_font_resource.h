@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "fonts/face_font_support.h"
 #include "fonts/free_type_face.h"
 #include "fonts/simple_font_resource.h"
 #include "fonts/type1_encoding.h"
@@ -26,6 +27,9 @@ public:
     float GetAscent() const override;
     float GetDescent() const override;
     void DrawPhrase(Graphics::Surface& surface, const GlyphRun& run) override;
+    // The outline of a glyph in 1000 units per em, kept once loaded; null for a glyph without
+    // contours or a font without a face.
+    std::shared_ptr<const Graphics::Path> GlyphOutline(uint32_t glyph);
     FontFamilyHandle GetName() override;
     int32_t GetStyle() override;
     bool AcceptsSubtype(std::string_view subtype) const override;
@@ -55,6 +59,7 @@ protected:
                                      const std::shared_ptr<FreeTypeFace>& face) override;
 
 private:
+    FaceFonts::GlyphOutlineCache outlines_;
     std::shared_ptr<FreeTypeFace> OpenSubstitute(const FontDescription& description);
 };
 

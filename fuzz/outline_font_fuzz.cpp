@@ -1,0 +1,97 @@
+// Loads a Type 1 or TrueType font through the font factory from bytes: the font dictionary
+// (object 1), a NUL, the dictionary entries of a program stream (object 2, which the font may
+// name as a /FontFile), a NUL and the stream's data. Broken fonts must fail with a runtime
+// error; a loaded font must answer every code, name and style, and draw its glyphs.
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "base/core_exception.h"
+#include "fonts/font_factory.h"
+#include "fonts/font_resource.h"
+#include "fonts/free_type.h"
+#include "fonts/glyph_record.h"
+#include "fonts/test_simple_font.h"
+#include "fuzz_input_file.h"
+#include "graphics/cairo_image.h"
+#include "graphics/cairo_surface.h"
+#include "objects/pdf_objects.h"
+#include "parser/pdf_file.h"
+#include "parser/test_pdf_builder.h"
+
+namespace {
+
+std::string_view Part(std::string_view& rest) {
+    const size_t end = rest.find('\0');
+    const std::string_view part = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    return part;
+}
+
+void Exercise(Core::FontResource& font) {
+    Graphics::CairoImage image(32, 32, Graphics::kImageFormatArgb32);
+    Graphics::CairoSurface surface(image);
+    Core::GlyphRun run;
+    run.fontSize = 8;
+    run.renderMode = 2;
+    run.brush = surface.CreateBrush(0xFF000000u);
+    run.pen = surface.CreatePen(0xFF0000FFu, 1.0f);
+    for (int code = 0; code < 256; ++code) {
+        const std::string codes(1, static_cast<char>(code));
+        run.glyphs.push_back({font.GetGlyphIndex(codes), font.GetWidth(codes) * 8});
+        (void)font.UnicodeOf(codes);
+    }
+    font.DrawPhrase(surface, run);
+    (void)font.GetName();
+    const int32_t style = font.GetStyle();
+    if (style < 0 || style > 3)
+        __builtin_trap();
+    const int32_t source = font.GetProgramSource();
+    if (source < Core::kProgramSourceOwn || source > Core::kProgramSourceStandard)
+        __builtin_trap();
+    (void)font.GetAscent();
+    (void)font.GetDescent();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string_view rest(reinterpret_cast<const char*>(data), size);
+    const std::string_view dictionary = Part(rest);
+    const std::string_view entries = Part(rest);
+
+    Core::Testing::PdfBuilder builder;
+    builder.Object(1, dictionary);
+    builder.Object(2, Core::Testing::PdfBuilder::Stream(entries, rest));
+    const int64_t xref = builder.Xref(builder.Objects(), "/Size 3");
+    const std::string file_bytes = builder.Finish(xref);
+    const auto& path =
+        FuzzInput::Write("outline-font-fuzz", reinterpret_cast<const uint8_t*>(file_bytes.data()),
+                         file_bytes.size());
+
+    Core::PDFFile file;
+    try {
+        file.Load(path);
+    } catch (const Core::CCore_Exception&) {
+        return 0;
+    }
+    Core::Testing::FileResourceContext context(file);
+    static Core::CFree_Type freeType;
+    Core::PDFObjectReference reference(1, 0);
+    std::shared_ptr<Core::FontResource> font;
+    try {
+        font = Core::CreateFontResource(&context, freeType, &reference);
+        font->Load(&reference, &context);
+    } catch (const std::out_of_range&) {
+        return 0;  // e.g. an empty array where an element is required
+    } catch (const std::runtime_error&) {
+        return 0;
+    }
+    if (!font->IsLoaded())
+        return 0;
+    Exercise(*font);
+    font->Unload();
+    return 0;
+}
