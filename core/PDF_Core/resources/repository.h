@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "colour/resource_context.h"
+#include "resources/font_families.h"
 #include "resources/resource_repositories.h"
 
 namespace Core {
@@ -12,6 +13,7 @@ namespace Core {
 class PDFFile;
 class Resource;
 class ResourceFactory;
+class SystemFontList;
 
 // The document-wide cache of the resource objects that content refers to: one repository per
 // kind, each keeping the resources of indirect objects by object number, so that every page
@@ -57,6 +59,23 @@ public:
     // The use count in the repository of its kind; -1 when it is in no entry.
     int32_t GetUseCount(const Resource* resource) const;
 
+    // Font families: the document's fonts merged with the installed ones, built anew on every
+    // call.
+    FontFamilyTable GetFontFamilies();
+    // True, with the family's four styles, when the family exists.
+    bool FindFontFamily(const FontFamilyHandle& family, FontStyles& styles);
+    // The document's font of the family and style, else the installed file embedded; the
+    // default font when neither gives one.
+    std::shared_ptr<FontResource> GetFontByFamily(const FontFamilyHandle& family, int32_t style);
+    // Times New Roman (regular, TrueType) when the document or the system has it, else the
+    // standard Type 1 Times-Roman; made once and kept while its object is in the file.
+    std::shared_ptr<FontResource> GetDefaultFont();
+    // The standard Type 1 fonts of these names, made once the same way.
+    std::shared_ptr<FontResource> GetHelveticaFont();
+    std::shared_ptr<FontResource> GetZapfDingbatsFont();
+    // The installed fonts the families come from: the system's unless set (not owned).
+    void SetInstalledFonts(const SystemFontList* installed) { installedFonts_ = installed; }
+
     FontRepository& GetFonts() noexcept { return fonts_; }
     ColorSpaceRepository& GetColorSpaces() noexcept { return colorSpaces_; }
     GraphicsStateRepository& GetGraphicsStates() noexcept { return graphicsStates_; }
@@ -77,6 +96,20 @@ public:
 private:
     friend class ResourceRepositoryBase;
 
+    // A standard font: the font, and the reference of the object it was made from, kept even
+    // when the font did not load, so that the object is made only once.
+    struct StandardFontCache {
+        std::shared_ptr<FontResource> font;
+        std::shared_ptr<PDFObjectReference> reference;
+    };
+
+    // The font of the family and style without falling back to the default font.
+    std::shared_ptr<FontResource> FindFontByFamily(const FontFamilyHandle& family, int32_t style);
+    // The cached font while its object is still in the file; the kept object otherwise, loaded
+    // again; a new Type 1 font dictionary of the base font name when there is none.
+    std::shared_ptr<FontResource> StandardFont(StandardFontCache& cache, const char* baseFont);
+    bool IsInFile(const std::shared_ptr<PDFObjectReference>& reference);
+
     // One level of nested loading more, or less; too many levels fail.
     void EnterLoad();
     void LeaveLoad() noexcept { --loadDepth_; }
@@ -88,6 +121,10 @@ private:
     mutable std::recursive_mutex lock_;
     int32_t loadDepth_ = 0;
     bool removeProfileMetadata_ = false;
+    const SystemFontList* installedFonts_ = nullptr;
+    StandardFontCache defaultFont_;
+    StandardFontCache helvetica_;
+    StandardFontCache zapfDingbats_;
     // Destroyed in reverse order: patterns first, fonts last.
     FontRepository fonts_;
     ColorSpaceRepository colorSpaces_;

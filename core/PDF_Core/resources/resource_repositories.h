@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
+#include <string>
 
 #include "colour/color_space.h"
 #include "colour/pattern.h"
@@ -12,6 +14,9 @@
 #include "resources/x_object.h"
 
 namespace Core {
+
+class FreeTypeFace;
+class PDFObjectReference;
 
 // The loaders of the six resource kinds: each decides from the object which class it needs,
 // builds it and loads it with the owner.
@@ -56,6 +61,8 @@ public:
     std::shared_ptr<XObject> CreateResource(PDFObject* object) override;
 };
 
+struct FontHandle;
+
 // Holds the FreeType library of a font repository in a base that is built before the
 // repository's entries and destroyed after them, so that every font and face the entries hold
 // is released while the library still exists.
@@ -76,6 +83,21 @@ public:
     std::shared_ptr<FontResource> CreateResource(PDFObject* object) override;
 
     CFree_Type& GetFreeType() noexcept { return freeType_; }
+
+    // The installed file of the handle embedded as a new font of the document, loaded and
+    // entered here; none when the file cannot be read or opened as a TrueType, Type 1 or CFF
+    // program, or when the written font does not load.
+    std::shared_ptr<FontResource> LoadFontFile(const FontHandle& handle);
+    // A TrueType program as a composite font (Type0 over CIDFontType2) whose codes are Unicode
+    // values; `bytes` are the whole file the face was opened from.
+    std::shared_ptr<FontResource> EmbedTrueTypeFace(FreeTypeFace& face, const std::string& bytes);
+    // A CFF or OpenType program as a composite font over CIDFontType0, a Type 1 program as a
+    // simple Type1 font with its built-in encoding.
+    std::shared_ptr<FontResource> EmbedPostScriptFace(FreeTypeFace& face, const std::string& bytes);
+
+private:
+    // The written font loaded and entered under its object number; none when it fails to load.
+    std::shared_ptr<FontResource> LoadEmbedded(const std::shared_ptr<PDFObjectReference>& font);
 };
 
 }  // namespace Core

@@ -1,0 +1,145 @@
+// The font side of the repository: font families, fonts by family and the standard fonts,
+// and the embedding of installed font files in the font repository.
+
+#include <stdexcept>
+
+#include "fonts/free_type.h"
+#include "fonts/free_type_face.h"
+#include "fonts/system_font_list.h"
+#include "objects/pdf_objects.h"
+#include "parser/pdf_file.h"
+#include "resources/font_embedding.h"
+#include "resources/repository.h"
+
+namespace Core {
+
+namespace {
+
+const FontFamilyHandle kDefaultFamily{"Times New Roman", kFamilyKindTrueType};
+
+bool IsStyle(int32_t style) {
+    return style >= kStyleRegular && style <= kStyleBoldItalic;
+}
+
+}  // namespace
+
+std::shared_ptr<FontResource> FontRepository::LoadFontFile(const FontHandle& handle) {
+    if (handle.path.empty())
+        return nullptr;
+    const std::optional<std::string> bytes = ReadFontFile(handle.path);
+    if (!bytes || bytes->empty())
+        return nullptr;
+    // The face reads the bytes in place; they outlive it here.
+    const std::shared_ptr<FreeTypeFace> face = freeType_.OpenMemoryFace(*bytes);
+    if (face == nullptr)
+        return nullptr;
+    const std::optional<EmbeddedProgram> program = EmbeddedProgramOf(*face, *bytes);
+    if (!program)
+        return nullptr;
+    return *program == EmbeddedProgram::kTrueType ? EmbedTrueTypeFace(*face, *bytes)
+                                                  : EmbedPostScriptFace(*face, *bytes);
+}
+
+std::shared_ptr<FontResource> FontRepository::EmbedTrueTypeFace(FreeTypeFace& face,
+                                                                const std::string& bytes) {
+    return LoadEmbedded(WriteEmbeddedFont(Owner(), face, bytes, EmbeddedProgram::kTrueType));
+}
+
+std::shared_ptr<FontResource> FontRepository::EmbedPostScriptFace(FreeTypeFace& face,
+                                                                  const std::string& bytes) {
+    const std::optional<EmbeddedProgram> program = EmbeddedProgramOf(face, bytes);
+    if (!program || *program == EmbeddedProgram::kTrueType)
+        return nullptr;
+    return LoadEmbedded(WriteEmbeddedFont(Owner(), face, bytes, *program));
+}
+
+std::shared_ptr<FontResource> FontRepository::LoadEmbedded(
+    const std::shared_ptr<PDFObjectReference>& font) {
+    if (font == nullptr)
+        return nullptr;
+    try {
+        return GetResource(font.get());
+    } catch (const std::runtime_error&) {
+        // A font that cannot be read back cannot show text: the caller takes the default.
+        return nullptr;
+    }
+}
+
+FontFamilyTable Repository::GetFontFamilies() {
+    const SystemFontList& installed = installedFonts_ != nullptr ? *installedFonts_ : SystemFonts();
+    return BuildFontFamilyTable(fonts_.GetAll(), installed);
+}
+
+bool Repository::FindFontFamily(const FontFamilyHandle& family, FontStyles& styles) {
+    const FontFamilyTable table = GetFontFamilies();
+    const auto found = table.find(family);
+    if (found == table.end())
+        return false;
+    styles = found->second;
+    return true;
+}
+
+std::shared_ptr<FontResource> Repository::FindFontByFamily(const FontFamilyHandle& family,
+                                                           int32_t style) {
+    FontStyles styles;
+    if (!IsStyle(style) || !FindFontFamily(family, styles))
+        return nullptr;
+    const std::shared_ptr<FontHandle>& handle = styles[static_cast<size_t>(style)];
+    if (handle == nullptr)
+        return nullptr;
+    if (handle->font != nullptr)
+        return handle->font;
+    return fonts_.LoadFontFile(*handle);
+}
+
+std::shared_ptr<FontResource> Repository::GetFontByFamily(const FontFamilyHandle& family,
+                                                          int32_t style) {
+    std::shared_ptr<FontResource> font = FindFontByFamily(family, style);
+    return font != nullptr ? font : GetDefaultFont();
+}
+
+bool Repository::IsInFile(const std::shared_ptr<PDFObjectReference>& reference) {
+    return reference != nullptr && file_.HasObject(*reference);
+}
+
+std::shared_ptr<FontResource> Repository::StandardFont(StandardFontCache& cache,
+                                                       const char* baseFont) {
+    if (!IsInFile(cache.reference)) {
+        auto dictionary = std::make_shared<PDFObjectDictionary>();
+        dictionary->SetObject("Type", PDFObjectName("Font"));
+        dictionary->SetObject("Subtype", PDFObjectName("Type1"));
+        dictionary->SetObject("BaseFont", PDFObjectName(baseFont));
+        cache.reference = AddIndirectObject(dictionary);
+        cache.font.reset();
+    }
+    if (cache.font == nullptr)
+        cache.font = GetFont(cache.reference.get());
+    return cache.font;
+}
+
+std::shared_ptr<FontResource> Repository::GetDefaultFont() {
+    std::lock_guard lock(lock_);
+    if (defaultFont_.font != nullptr && defaultFont_.font->HasReference() &&
+        file_.HasObject(*defaultFont_.font->GetReference()))
+        return defaultFont_.font;
+    if (!IsInFile(defaultFont_.reference)) {
+        if (std::shared_ptr<FontResource> font = FindFontByFamily(kDefaultFamily, kStyleRegular)) {
+            defaultFont_.font = font;
+            defaultFont_.reference.reset();
+            return font;
+        }
+    }
+    return StandardFont(defaultFont_, "Times-Roman");
+}
+
+std::shared_ptr<FontResource> Repository::GetHelveticaFont() {
+    std::lock_guard lock(lock_);
+    return StandardFont(helvetica_, "Helvetica");
+}
+
+std::shared_ptr<FontResource> Repository::GetZapfDingbatsFont() {
+    std::lock_guard lock(lock_);
+    return StandardFont(zapfDingbats_, "ZapfDingbats");
+}
+
+}  // namespace Core
