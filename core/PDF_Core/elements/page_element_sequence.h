@@ -31,6 +31,16 @@ public:
     void ReloadXObjects(PageResources& resources);
     void ReleaseXObjects(PageResources& resources);
 
+    // Moves the element one step later in drawing order, past exactly one element that is not
+    // a marked-content group, entering and leaving groups on the way; true when it passed one.
+    // A group itself is never moved.
+    bool BringForward(const PageElement* element);
+    // The same, one step earlier.
+    bool SendBackward(const PageElement* element);
+    // Takes the element (a group with its children) out of whichever sequence of the tree
+    // holds it; the caller owns it. Null when the tree does not hold it.
+    std::unique_ptr<PageElement> Remove(const PageElement* element);
+
     size_t size() const noexcept { return children_.size(); }
     bool empty() const noexcept { return children_.empty(); }
     PageElement* GetChild(size_t index) const { return children_.at(index).get(); }

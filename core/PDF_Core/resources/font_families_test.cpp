@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "base/output_buffer.h"
+#include "colour/pdf_values.h"
+#include "fonts/font_resource.h"
 #include "fonts/system_font_list.h"
 #include "objects/pdf_objects.h"
 #include "resources/font_embedding.h"
 #include "resources/repository.h"
-#include "resources/test_object_file.h"
-#include "colour/pdf_values.h"
-#include "fonts/font_resource.h"
 #include "resources/resource_factory.h"
+#include "resources/test_object_file.h"
 
 namespace Core {
 namespace {
