@@ -95,6 +95,9 @@ std::shared_ptr<PDFObjectReference> ExternalObjectCloner::EnterStream(
         copy->SetData(bytes, source.GetDataSize());
     }
     copy->SetDataState(decoded ? StreamDataState::Decoded : StreamDataState::Decrypted);
+    // No file holds the copy's bytes until the next save: reading its content (a page being
+    // drawn) must not free them.
+    copy->SetReleasable(false);
     // The source keeps no raw copy it did not have before.
     if (loaded) {
         source.FreeData();

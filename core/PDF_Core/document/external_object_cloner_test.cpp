@@ -141,6 +141,21 @@ TEST_F(ExternalObjectClonerTest, DecodedDataInMemoryIsCopiedDecoded) {
               "Hello");
 }
 
+TEST_F(ExternalObjectClonerTest, CopiedDataSurvivesReadingUntilTheSave) {
+    // No file holds a copy's bytes: reading its content, as drawing a page does, must leave
+    // them for the next reader and for the save.
+    auto source = LoadObjects({
+        {1, "<< /Type /Catalog >>"},
+        {2, PdfBuilder::Stream("/Filter /ASCIIHexDecode", "48656C6C6F>")},
+    });
+    CloneMap map;
+    ExternalObjectCloner cloner(*source, *target_, map);
+    auto* stream = static_cast<PDFObjectStream*>(Target(*cloner.Clone(Ref(2))));
+    EXPECT_EQ(stream->GetDecodedData(*target_), "Hello");
+    EXPECT_EQ(stream->GetDecodedData(*target_), "Hello");
+    EXPECT_EQ(stream->GetDataState(), StreamDataState::Decoded);
+}
+
 TEST_F(ExternalObjectClonerTest, UnreadableStreamsBecomeNullObjects) {
     auto source = LoadObjects({
         {1, "<< /Type /Catalog >>"},
