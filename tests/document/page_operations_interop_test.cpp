@@ -1,15 +1,27 @@
 // `pdfcore insert`, `move` and `remove` on files written by Ghostscript and qpdf: the results
-// pass `qpdf --check`, and pdfinfo and pdftotext find the pages in the expected order.
+// pass `qpdf --check`, and pdfinfo and pdftotext find the pages in the expected order. Pages
+// made from forms and pictures by the engine document are checked the same way, and drawn by
+// pdftoppm.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <regex>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/test_scratch_folder.h"
+#include "colour/color_space_device.h"
+#include "images/image1.h"
+#include "objects/pdf_objects.h"
+#include "parser/save_context.h"
+#include "parser/test_pdf_builder.h"
+#include "pdf_document/document.h"
+#include "pdf_document/form_xobject_holder.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace {
@@ -107,10 +119,100 @@ protected:
         return contents;
     }
 
+    // The size pdfinfo gives the first page, as "W x H".
+    std::string PageSize(const fs::path& pdf) {
+        const ToolResult info = RunTool(scratch_, {"pdfinfo", pdf.string()});
+        EXPECT_EQ(info.exitCode, 0) << info.err;
+        std::smatch match;
+        const std::regex size("Page size:\\s+([0-9.]+ x [0-9.]+) pts");
+        return std::regex_search(info.out, match, size) ? std::string(match[1]) : info.out;
+    }
+
     ScratchFolder scratch_;
     fs::path source_;
     fs::path target_;
 };
+
+// An engine document opened without a password.
+class OpenDocument final : public Core::Document {
+public:
+    explicit OpenDocument(const fs::path& path) {
+        if (!Load(path, {})) {
+            throw std::runtime_error("cannot open " + path.string());
+        }
+    }
+    bool RequestPassword() override { return true; }
+
+    void SaveTo(const fs::path& path) {
+        SaveContext context;
+        ASSERT_EQ(SaveCopy(path, false, false, context, {}), Core::kSaved);
+    }
+};
+
+class NamedForm final : public Core::FormXObjectHolder {
+public:
+    explicit NamedForm(std::shared_ptr<Core::PDFObjectReference> form) : form_(std::move(form)) {}
+    std::shared_ptr<const Core::PDFObject> GetFormReference(Core::PDFFile&) const override {
+        return form_;
+    }
+
+private:
+    std::shared_ptr<Core::PDFObjectReference> form_;
+};
+
+// The pixels of a binary PPM as drawn by pdftoppm, with its size.
+struct Raster {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+
+    std::vector<int> At(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+Raster ReadPpm(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maximum = 0;
+    Raster raster;
+    in >> magic >> raster.width >> raster.height >> maximum;
+    in.get();
+    raster.rgb.assign(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(magic, "P6");
+    EXPECT_EQ(raster.rgb.size(), static_cast<size_t>(raster.width * raster.height * 3));
+    return raster;
+}
+
+// A one-page document without content, turned by `rotate`.
+std::string TemplateFile(int rotate) {
+    Core::Testing::PdfBuilder pdf;
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Rotate " +
+                      std::to_string(rotate) + " >>");
+    return pdf.Finish(pdf.Xref(pdf.Objects(), "/Size 4 /Root 1 0 R"));
+}
+
+// 40 x 30 pixels at 96 dpi: the top half red on the left and green on the right, the bottom
+// half blue.
+std::shared_ptr<Core::Image1> Picture() {
+    auto image = std::make_shared<Core::Image1>(40, 30, 8, Core::ColorSpaceDeviceRgb::GetShared());
+    std::vector<uint8_t> samples;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const bool top = y < 15;
+            const bool left = x < 20;
+            samples.push_back(top && left ? 255 : 0);
+            samples.push_back(top && !left ? 255 : 0);
+            samples.push_back(top ? 0 : 255);
+        }
+    }
+    image->FillSamples(samples);
+    image->SetResolution(96, 96);
+    return image;
+}
 
 using Words = std::vector<std::string>;
 
@@ -182,6 +284,71 @@ TEST_F(PageOperationsInterop, MovedAndRemovedPagesReadBackInOrder) {
     ASSERT_EQ(Pdfcore({"remove", source_.string(), "2, 4-5", removed.string()}).exitCode, 0);
     ExpectSound(removed);
     EXPECT_EQ(PageWords(removed), (Words{"alpha", "charlie"}));
+}
+
+TEST_F(PageOperationsInterop, APageThroughAFormBecomesAnotherDocumentsFirstPage) {
+    // Page 3 of the Ghostscript file as a form of a second document, then as the first page of
+    // a third.
+    OpenDocument source(source_);
+    OpenDocument holder(target_);
+    const auto form = holder.CreateFormXObjectFromPage(source, 2);
+    ASSERT_NE(form, nullptr);
+    const fs::path blank = scratch_.Write("blank.pdf", TemplateFile(0));
+    OpenDocument made(blank);
+    NamedForm named(form);
+    ASSERT_TRUE(made.SetFirstPageFromForm(&named, &holder));
+    const fs::path out = scratch_ / "from-form.pdf";
+    made.SaveTo(out);
+    ExpectSound(out);
+    EXPECT_EQ(PageWords(out), (Words{"charlie"}));
+    EXPECT_EQ(PageSize(out), PageSize(source_));
+}
+
+TEST_F(PageOperationsInterop, APictureBecomesTheFirstPageUpright) {
+    struct Case {
+        int rotate;
+        std::string size;
+    };
+    for (const Case& c : {Case{0, "40 x 30"}, Case{90, "30 x 40"}, Case{270, "30 x 40"}}) {
+        const fs::path blank =
+            scratch_.Write("blank-" + std::to_string(c.rotate) + ".pdf", TemplateFile(c.rotate));
+        OpenDocument made(blank);
+        made.SetFirstPageImage(Picture(), nullptr);
+        const fs::path out = scratch_ / ("picture-" + std::to_string(c.rotate) + ".pdf");
+        made.SaveTo(out);
+        ExpectSound(out);
+        // One unit per pixel; pdfinfo gives the boxes before the rotation.
+        EXPECT_EQ(PageSize(out), c.size) << c.rotate;
+        // Drawn at 72 dpi, one pixel per unit, turned as the page is shown: the picture as it
+        // was made.
+        const ToolResult drawn = RunTool(scratch_, {"pdftoppm", "-r", "72", "-singlefile",
+                                                    out.string(), (scratch_ / "drawn").string()});
+        ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+        const Raster raster = ReadPpm(scratch_ / "drawn.ppm");
+        ASSERT_EQ(raster.width, 40) << c.rotate;
+        ASSERT_EQ(raster.height, 30) << c.rotate;
+        EXPECT_EQ(raster.At(5, 5), (std::vector<int>{255, 0, 0})) << c.rotate;
+        EXPECT_EQ(raster.At(35, 5), (std::vector<int>{0, 255, 0})) << c.rotate;
+        EXPECT_EQ(raster.At(20, 25), (std::vector<int>{0, 0, 255})) << c.rotate;
+    }
+}
+
+TEST_F(PageOperationsInterop, APictureFormIsDrawnOverItsBox) {
+    const fs::path blank = scratch_.Write("blank.pdf", TemplateFile(0));
+    OpenDocument made(blank);
+    NamedForm named(made.CreateFormXObjectFromImage(Picture()));
+    ASSERT_TRUE(made.SetFirstPageFromForm(&named, &made));
+    const fs::path out = scratch_ / "picture-form.pdf";
+    made.SaveTo(out);
+    ExpectSound(out);
+    EXPECT_EQ(PageSize(out), "40 x 30");
+    const ToolResult drawn = RunTool(scratch_, {"pdftoppm", "-r", "72", "-singlefile", out.string(),
+                                                (scratch_ / "form").string()});
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    const Raster raster = ReadPpm(scratch_ / "form.ppm");
+    ASSERT_EQ(raster.width, 40);
+    EXPECT_EQ(raster.At(5, 5), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(raster.At(20, 25), (std::vector<int>{0, 0, 255}));
 }
 
 TEST_F(PageOperationsInterop, BadArgumentsAreRefused) {

@@ -30,6 +30,8 @@ class ColontitlePage;
 class CoreColontitleMng;
 class CPDF_Root;
 class EmbeddedFileManager;
+class FormXObjectHolder;
+class Image1;
 class InsertPageContext;
 class PDFActionTree;
 class PDFObject;
@@ -152,6 +154,27 @@ public:
     std::shared_ptr<PDFObjectReference> CloneExternalObject(Document& source,
                                                             const PDFObjectReference& reference,
                                                             CloneMap& map);
+
+    // XObjects made by the document (their streams are new objects of this file, written at
+    // the next save).
+    //
+    // The source page as one form XObject of this document: its content streams decoded back
+    // to back, a copy of its resources, its media box as /BBox and a /Matrix that shows it
+    // upright; null for an index out of range.
+    std::shared_ptr<PDFObjectReference> CreateFormXObjectFromPage(Document& source, int32_t index);
+    // A form XObject of (0, 0, width, height) that paints the image over its whole box; null
+    // for no image.
+    std::shared_ptr<PDFObjectReference> CreateFormXObjectFromImage(
+        const std::shared_ptr<Image1>& image);
+    // Paints the image (with its soft mask, when given) on the first page at one page unit per
+    // pixel of a 96 dpi image, upright as the page is shown, and makes all five page boxes the
+    // image's bounds from the origin. Nothing without a first page or an image.
+    void SetFirstPageImage(const std::shared_ptr<Image1>& image,
+                           const std::shared_ptr<Image1>& mask);
+    // Makes the first page the holder's form XObject of the source, copied into this document:
+    // its content, its resources and its /BBox as all five boxes. False without holder, source
+    // or first page, and when the holder names no readable stream of the source.
+    bool SetFirstPageFromForm(const FormXObjectHolder* holder, Document* source);
 
     using JavaScriptMap = std::map<std::string, std::shared_ptr<PDFActionTree>>;
     // Calls f(name, action tree) for every document-level script, in name order.

@@ -76,6 +76,9 @@ public:
     void SaveResources();
     void SaveAnnotations();
 
+    // Held while the page's content is changed or read by another thread.
+    std::recursive_mutex& GetContentLock() noexcept { return contentMutex_; }
+
 protected:
     // A page born loaded (a page of headers and footers).
     void MarkLoaded() noexcept;
