@@ -173,7 +173,7 @@ public:
                            const std::shared_ptr<Image1>& mask);
     // Makes the first page the holder's form XObject of the source, copied into this document:
     // its content, its resources and its /BBox as all five boxes. False without holder, source
-    // or first page, and when the holder names no readable stream of the source.
+    // or first page, and when the holder names no readable form stream of the source.
     bool SetFirstPageFromForm(const FormXObjectHolder* holder, Document* source);
 
     using JavaScriptMap = std::map<std::string, std::shared_ptr<PDFActionTree>>;

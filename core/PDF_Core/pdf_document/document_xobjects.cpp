@@ -53,6 +53,9 @@ std::shared_ptr<PDFObjectStream> DecodedStream(std::string_view bytes) {
 // Appends the decoded data of the stream the reference names; a stream that cannot be decoded
 // adds nothing. Answers whether it added a stream.
 bool AppendDecoded(PDFFile& file, const PDFObjectReference& reference, std::string& out) {
+    // Decoded data the source held already may be an edit of its own: it stays.
+    const auto* before = DirectAs<PDFObjectStream>(file.LoadObjByRef(reference));
+    const bool held = before != nullptr && before->GetDataState() == StreamDataState::Decoded;
     PDFObjectStream* stream = file.Load_Source_Stream(reference);
     if (stream->GetDataState() != StreamDataState::Decoded) {
         return false;
@@ -60,8 +63,9 @@ bool AppendDecoded(PDFFile& file, const PDFObjectReference& reference, std::stri
     if (stream->GetDataSize() > 0) {
         out.append(reinterpret_cast<const char*>(stream->GetData()), stream->GetDataSize());
     }
-    // The source keeps no decoded copy on our account.
-    stream->FreeData();
+    if (!held) {
+        stream->FreeData();
+    }
     return true;
 }
 
@@ -295,6 +299,18 @@ bool Document::SetFirstPageFromForm(const FormXObjectHolder* holder, Document* s
     Page* page = GetPage(0);
     if (page == nullptr || page->GetPdfPage() == nullptr) {
         return false;
+    }
+    // Only a form's content can become a page's.
+    {
+        PDFFile::AccessGuard access(source->GetFile());
+        const auto* named = DirectAs<PDFObjectStream>(source->GetFile().LoadObjByRef(*reference));
+        if (named == nullptr) {
+            return false;
+        }
+        const auto* subtype = DirectAs<PDFObjectName>(named->GetObject("Subtype"));
+        if (subtype != nullptr && subtype->GetValue() != "Form") {
+            return false;
+        }
     }
     CloneMap map;
     const std::shared_ptr<PDFObjectReference> copy = CloneExternalObject(*source, *reference, map);

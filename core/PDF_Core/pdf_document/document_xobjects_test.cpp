@@ -298,7 +298,18 @@ TEST_F(DocumentXObjectsTest, AFormOfAnotherDocumentBecomesTheFirstPage) {
     EXPECT_FALSE(target->SetFirstPageFromForm(&holder, nullptr));
     FixedHolder notAReference(std::make_shared<PDFObjectInt>(3));
     EXPECT_FALSE(target->SetFirstPageFromForm(&notAReference, middle.get()));
-    EXPECT_FALSE(target->GetPage(0)->IsModified());
+    // A page dictionary, and an image, are no forms.
+    FixedHolder pageObject(std::make_shared<PDFObjectReference>(3, 0));
+    EXPECT_FALSE(target->SetFirstPageFromForm(&pageObject, middle.get()));
+    FixedHolder image(middle->CreateFormXObjectFromImage(GreyImage(2, 2)));
+    ASSERT_TRUE(target->SetFirstPageFromForm(&image, middle.get()));
+    auto* xobjects = Sub(*middle,
+                         StreamOf(*middle, static_cast<const PDFObjectReference&>(
+                                               *image.GetFormReference(middle->GetFile())))
+                             .GetObject("Resources"),
+                         "XObject");
+    FixedHolder picture(xobjects->GetObject("X0")->Clone());
+    EXPECT_FALSE(target->SetFirstPageFromForm(&picture, middle.get()));
 
     ASSERT_TRUE(target->SetFirstPageFromForm(&holder, middle.get()));
     Page* page = target->GetPage(0);

@@ -15,7 +15,8 @@ class PDFObjectReference;
 // image's decode ranges; any other colour space is converted to 8-bit DeviceRGB (the decode
 // ranges applied), since its definition may live in another document. A 1-bit image mask
 // becomes a stencil mask. A soft mask, when given, is written as an 8-bit DeviceGray image and
-// named by /SMask.
+// named by /SMask. An image without samples (empty, or too large) throws
+// std::invalid_argument.
 std::shared_ptr<PDFObjectReference> WriteImageXObject(PDFFile& file, Image1& image,
                                                       Image1* softMask = nullptr);
 
