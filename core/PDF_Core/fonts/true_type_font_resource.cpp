@@ -10,19 +10,6 @@
 
 namespace Core {
 
-namespace {
-
-int32_t StandardFontOf(const std::optional<std::string>& baseFont) {
-    if (!baseFont)
-        throw std::runtime_error("font without BaseFont entry");
-    const int32_t index = FindTrueTypeStandardFont(*baseFont);
-    if (index == kNoStandardFont)
-        throw std::runtime_error("Not standard font.");
-    return index;
-}
-
-}  // namespace
-
 int32_t TrueTypeFontResource::GetGlyphIndex(std::string_view codes) {
     const EncodingPtr& encoding = GetEncoding();
     // An empty glyph map (MacExpertEncoding in a font that is not symbolic, a font without a
@@ -44,24 +31,8 @@ float TrueTypeFontResource::GetDescent() const {
     return FaceFonts::FaceBoxExtent(GetGlyphSource().get(), GetFontMatrix(GetGlyphSource()), false);
 }
 
-void TrueTypeFontResource::DrawPhrase(Graphics::Surface& surface, const GlyphRun& run) {
-    FaceFonts::DrawRun(surface, run, GetGlyphSource(), outlines_);
-}
-
-std::shared_ptr<const Graphics::Path> TrueTypeFontResource::GlyphOutline(uint32_t glyph) {
-    return outlines_.Outline(GetGlyphSource(), glyph);
-}
-
-FontFamilyHandle TrueTypeFontResource::GetName() {
-    nameKind_ = kFamilyKindTrueType;
-    return FaceFonts::NameOf(name_, GetDescription().get(), nameKind_);
-}
-
-int32_t TrueTypeFontResource::GetStyle() {
-    if (style_ == -1)
-        style_ =
-            FaceFonts::StyleOf(GetGlyphSource().get(), GetDescription().get(), GetProgramSource());
-    return style_;
+int32_t TrueTypeFontResource::FindStandardFace(std::string_view name) const {
+    return FindTrueTypeStandardFont(name);
 }
 
 bool TrueTypeFontResource::AcceptsSubtype(std::string_view subtype) const {
@@ -70,8 +41,7 @@ bool TrueTypeFontResource::AcceptsSubtype(std::string_view subtype) const {
 
 TrueTypeFontResource::DescriptionPtr TrueTypeFontResource::DescriptionFromBaseFont(
     const std::optional<std::string>& baseFont) {
-    auto description =
-        std::make_shared<FontDescription>(StandardFonts()[StandardFontOf(baseFont)].description);
+    auto description = std::make_shared<FontDescription>(RequireStandardFace(baseFont).description);
     // The bytes stay the standard face's Type 1 program; the kind sends it to the memory open.
     description->program.kind = kFontProgramTrueType;
     return description;
@@ -108,12 +78,6 @@ std::shared_ptr<FreeTypeFace> TrueTypeFontResource::LoadGlyphProgram(
     return OpenSubstitute(*description);
 }
 
-std::shared_ptr<FreeTypeFace> TrueTypeFontResource::OpenSubstitute(
-    const FontDescription& description) {
-    // No face yet: the style comes from the names and stays cached.
-    return FaceFonts::OpenStandardSubstitute(GetFreeType(), description.serif, GetStyle());
-}
-
 TrueTypeFontResource::EncodingPtr TrueTypeFontResource::LoadEncoding(
     const DescriptionPtr& description, const std::shared_ptr<FreeTypeFace>& face, PDFObject& entry,
     ResourceContext* context) {
@@ -142,15 +106,6 @@ TrueTypeFontResource::EncodingPtr TrueTypeFontResource::DefaultEncoding(
         }
     }
     return BuildTrueTypeEncoding(Standard(), face.get());
-}
-
-SimpleGlyphsWidths TrueTypeFontResource::DefaultWidths(const DescriptionPtr& description,
-                                                       const std::optional<std::string>& baseFont,
-                                                       const EncodingPtr& encoding) {
-    const StandardFontMetrics& standard = StandardFonts()[StandardFontOf(baseFont)];
-    static const EncodingMap none;
-    return FaceFonts::StandardWidths(standard, encoding != nullptr ? encoding->encodingMap : none,
-                                     description.get());
 }
 
 void TrueTypeFontResource::CompleteBaseEncoding(EncodingMap& base) {

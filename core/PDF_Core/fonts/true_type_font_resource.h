@@ -5,9 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "fonts/face_font_support.h"
-#include "fonts/free_type_face.h"
-#include "fonts/simple_font_resource.h"
+#include "fonts/face_font_resource.h"
 #include "fonts/true_type_encoding.h"
 
 namespace Core {
@@ -16,10 +14,9 @@ namespace Core {
 // charmaps, from the embedded program, an installed font of the same name or a standard
 // substitute. A font without /FontDescriptor must carry a standard name or a Windows name of a
 // standard face ("Arial,Bold", "CourierNew") and takes that face's description and widths.
-class TrueTypeFontResource
-    : public SimpleFontResource<std::shared_ptr<FreeTypeFace>, TrueTypeEncoding> {
+class TrueTypeFontResource : public FaceFontResource<TrueTypeEncoding, kFamilyKindTrueType> {
 public:
-    explicit TrueTypeFontResource(CFree_Type& freeType) : SimpleFontResource(freeType) {}
+    explicit TrueTypeFontResource(CFree_Type& freeType) : FaceFontResource(freeType) {}
 
     // The glyph of the first byte, else the glyph of the lowest code that has one; glyph 0 when
     // no code has a glyph.
@@ -27,20 +24,10 @@ public:
     // From the face's box alone; 0 without a face.
     float GetAscent() const override;
     float GetDescent() const override;
-    void DrawPhrase(Graphics::Surface& surface, const GlyphRun& run) override;
-    // The outline of a glyph in 1000 units per em, kept once loaded; null for a glyph without
-    // contours or a font without a face.
-    std::shared_ptr<const Graphics::Path> GlyphOutline(uint32_t glyph);
-    FontFamilyHandle GetName() override;
-    int32_t GetStyle() override;
     bool AcceptsSubtype(std::string_view subtype) const override;
 
-    using SimpleFontResource::GetDescription;
-    using SimpleFontResource::GetEncoding;
-    using SimpleFontResource::GetGlyphSource;
-    using SimpleFontResource::GetWidths;
-
 protected:
+    int32_t FindStandardFace(std::string_view name) const override;
     // A copy of the standard face's description, its program marked TrueType so that it opens
     // from memory; "Not standard font." for a name the standard table does not know.
     DescriptionPtr DescriptionFromBaseFont(const std::optional<std::string>& baseFont) override;
@@ -52,15 +39,8 @@ protected:
                              ResourceContext* context) override;
     EncodingPtr DefaultEncoding(const DescriptionPtr& description,
                                 const std::shared_ptr<FreeTypeFace>& face) override;
-    SimpleGlyphsWidths DefaultWidths(const DescriptionPtr& description,
-                                     const std::optional<std::string>& baseFont,
-                                     const EncodingPtr& encoding) override;
     // Codes the named base leaves undefined take StandardEncoding's names.
     void CompleteBaseEncoding(EncodingMap& base) override;
-
-private:
-    FaceFonts::GlyphOutlineCache outlines_;
-    std::shared_ptr<FreeTypeFace> OpenSubstitute(const FontDescription& description);
 };
 
 }  // namespace Core

@@ -10,19 +10,6 @@
 
 namespace Core {
 
-namespace {
-
-int32_t StandardFontOf(const std::optional<std::string>& baseFont) {
-    if (!baseFont)
-        throw std::runtime_error("font without BaseFont entry");
-    const int32_t index = FindStandardFont(*baseFont);
-    if (index == kNoStandardFont)
-        throw std::runtime_error("Not standard font.");
-    return index;
-}
-
-}  // namespace
-
 int32_t Type1FontResource::GetGlyphIndex(std::string_view codes) {
     const EncodingPtr& encoding = GetEncoding();
     if (encoding == nullptr)
@@ -47,24 +34,8 @@ float Type1FontResource::GetDescent() const {
     return FaceFonts::FaceBoxExtent(GetGlyphSource().get(), GetFontMatrix(GetGlyphSource()), false);
 }
 
-void Type1FontResource::DrawPhrase(Graphics::Surface& surface, const GlyphRun& run) {
-    FaceFonts::DrawRun(surface, run, GetGlyphSource(), outlines_);
-}
-
-std::shared_ptr<const Graphics::Path> Type1FontResource::GlyphOutline(uint32_t glyph) {
-    return outlines_.Outline(GetGlyphSource(), glyph);
-}
-
-FontFamilyHandle Type1FontResource::GetName() {
-    nameKind_ = kFamilyKindType1;
-    return FaceFonts::NameOf(name_, GetDescription().get(), nameKind_);
-}
-
-int32_t Type1FontResource::GetStyle() {
-    if (style_ == -1)
-        style_ =
-            FaceFonts::StyleOf(GetGlyphSource().get(), GetDescription().get(), GetProgramSource());
-    return style_;
+int32_t Type1FontResource::FindStandardFace(std::string_view name) const {
+    return FindStandardFont(name);
 }
 
 bool Type1FontResource::AcceptsSubtype(std::string_view subtype) const {
@@ -73,7 +44,7 @@ bool Type1FontResource::AcceptsSubtype(std::string_view subtype) const {
 
 Type1FontResource::DescriptionPtr Type1FontResource::DescriptionFromBaseFont(
     const std::optional<std::string>& baseFont) {
-    return std::make_shared<FontDescription>(StandardFonts()[StandardFontOf(baseFont)].description);
+    return std::make_shared<FontDescription>(RequireStandardFace(baseFont).description);
 }
 
 std::shared_ptr<FreeTypeFace> Type1FontResource::LoadGlyphProgram(
@@ -104,12 +75,6 @@ std::shared_ptr<FreeTypeFace> Type1FontResource::LoadGlyphProgram(
     }
 }
 
-std::shared_ptr<FreeTypeFace> Type1FontResource::OpenSubstitute(
-    const FontDescription& description) {
-    // No face yet: the style comes from the names and stays cached.
-    return FaceFonts::OpenStandardSubstitute(GetFreeType(), description.serif, GetStyle());
-}
-
 Type1FontResource::EncodingPtr Type1FontResource::LoadEncoding(
     const DescriptionPtr& description, const std::shared_ptr<FreeTypeFace>& face, PDFObject& entry,
     ResourceContext* context) {
@@ -128,15 +93,6 @@ Type1FontResource::EncodingPtr Type1FontResource::DefaultEncoding(
         encoding->SetGlyphNames(face->GlyphNames());
     }
     return encoding;
-}
-
-SimpleGlyphsWidths Type1FontResource::DefaultWidths(const DescriptionPtr& description,
-                                                    const std::optional<std::string>& baseFont,
-                                                    const EncodingPtr& encoding) {
-    const StandardFontMetrics& standard = StandardFonts()[StandardFontOf(baseFont)];
-    static const EncodingMap none;
-    return FaceFonts::StandardWidths(standard, encoding != nullptr ? encoding->encodingMap : none,
-                                     description.get());
 }
 
 EncodingMap Type1FontResource::StandardBaseEncoding(const DescriptionPtr& description,

@@ -5,9 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "fonts/face_font_support.h"
-#include "fonts/free_type_face.h"
-#include "fonts/simple_font_resource.h"
+#include "fonts/face_font_resource.h"
 #include "fonts/type1_encoding.h"
 
 namespace Core {
@@ -16,9 +14,9 @@ namespace Core {
 // opened from the embedded program, an installed font of the same name or a standard Times or
 // Helvetica substitute. A font without /FontDescriptor must name one of the standard faces and
 // takes its description, program and widths.
-class Type1FontResource : public SimpleFontResource<std::shared_ptr<FreeTypeFace>, Type1Encoding> {
+class Type1FontResource : public FaceFontResource<Type1Encoding, kFamilyKindType1> {
 public:
-    explicit Type1FontResource(CFree_Type& freeType) : SimpleFontResource(freeType) {}
+    explicit Type1FontResource(CFree_Type& freeType) : FaceFontResource(freeType) {}
 
     // The glyph whose name the first byte's encoding entry (".notdef" without one) gives; one
     // past the last glyph when the face has no glyph of that name.
@@ -26,20 +24,10 @@ public:
     // The description's ascent (or box top), else the face's box top.
     float GetAscent() const override;
     float GetDescent() const override;
-    void DrawPhrase(Graphics::Surface& surface, const GlyphRun& run) override;
-    // The outline of a glyph in 1000 units per em, kept once loaded; null for a glyph without
-    // contours or a font without a face.
-    std::shared_ptr<const Graphics::Path> GlyphOutline(uint32_t glyph);
-    FontFamilyHandle GetName() override;
-    int32_t GetStyle() override;
     bool AcceptsSubtype(std::string_view subtype) const override;
 
-    using SimpleFontResource::GetDescription;
-    using SimpleFontResource::GetEncoding;
-    using SimpleFontResource::GetGlyphSource;
-    using SimpleFontResource::GetWidths;
-
 protected:
+    int32_t FindStandardFace(std::string_view name) const override;
     // A copy of the standard face's description, program included; "Not standard font." for
     // any other name.
     DescriptionPtr DescriptionFromBaseFont(const std::optional<std::string>& baseFont) override;
@@ -51,16 +39,9 @@ protected:
                              ResourceContext* context) override;
     EncodingPtr DefaultEncoding(const DescriptionPtr& description,
                                 const std::shared_ptr<FreeTypeFace>& face) override;
-    SimpleGlyphsWidths DefaultWidths(const DescriptionPtr& description,
-                                     const std::optional<std::string>& baseFont,
-                                     const EncodingPtr& encoding) override;
     // A symbolic font's face encoding; StandardEncoding otherwise.
     EncodingMap StandardBaseEncoding(const DescriptionPtr& description,
                                      const std::shared_ptr<FreeTypeFace>& face) override;
-
-private:
-    FaceFonts::GlyphOutlineCache outlines_;
-    std::shared_ptr<FreeTypeFace> OpenSubstitute(const FontDescription& description);
 };
 
 }  // namespace Core

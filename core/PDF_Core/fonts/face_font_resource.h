@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "fonts/face_font_support.h"
+#include "fonts/free_type_face.h"
+#include "fonts/simple_font_resource.h"
+#include "fonts/standard_fonts.h"
+
+namespace Core {
+
+// What the simple fonts drawn from a FreeType face (Type 1 and TrueType) do alike: name, style,
+// drawing with the outlines kept per face, and the standard substitute of a missing program.
+// `NameKind` is the kind of outlines the font reports with its name.
+template <SimpleFontEncoding Encoding, int32_t NameKind>
+class FaceFontResource : public SimpleFontResource<std::shared_ptr<FreeTypeFace>, Encoding> {
+    using Base = SimpleFontResource<std::shared_ptr<FreeTypeFace>, Encoding>;
+
+public:
+    explicit FaceFontResource(CFree_Type& freeType) : Base(freeType) {}
+
+    void DrawPhrase(Graphics::Surface& surface, const GlyphRun& run) override {
+        FaceFonts::DrawRun(surface, run, this->GetGlyphSource(), outlines_);
+    }
+    // The outline of a glyph in 1000 units per em, kept once loaded; null for a glyph without
+    // contours or a font without a face.
+    std::shared_ptr<const Graphics::Path> GlyphOutline(uint32_t glyph) {
+        return outlines_.Outline(this->GetGlyphSource(), glyph);
+    }
+    // The description's family name, else its font name, without a subset tag.
+    FontFamilyHandle GetName() override {
+        this->nameKind_ = NameKind;
+        return FaceFonts::NameOf(this->name_, this->GetDescription().get(), NameKind);
+    }
+    // Computed once: a style found while the program loads, before there is a face, stays.
+    int32_t GetStyle() override {
+        if (this->style_ == -1)
+            this->style_ =
+                FaceFonts::StyleOf(this->GetGlyphSource().get(), this->GetDescription().get(),
+                                   this->GetProgramSource());
+        return this->style_;
+    }
+
+    using Base::GetDescription;
+    using Base::GetEncoding;
+    using Base::GetGlyphSource;
+    using Base::GetWidths;
+
+protected:
+    using typename Base::DescriptionPtr;
+    using typename Base::EncodingPtr;
+
+    // The standard face a font of this name stands for, or kNoStandardFont.
+    virtual int32_t FindStandardFace(std::string_view name) const = 0;
+
+    // The standard face of /BaseFont; "Not standard font." for a name of no standard face.
+    const StandardFontMetrics& RequireStandardFace(const std::optional<std::string>& baseFont) {
+        if (!baseFont)
+            throw std::runtime_error("font without BaseFont entry");
+        const int32_t index = FindStandardFace(*baseFont);
+        if (index == kNoStandardFont)
+            throw std::runtime_error("Not standard font.");
+        return StandardFonts()[static_cast<size_t>(index)];
+    }
+
+    // 256 widths of the standard face of /BaseFont through the encoding's names.
+    SimpleGlyphsWidths DefaultWidths(const DescriptionPtr& description,
+                                     const std::optional<std::string>& baseFont,
+                                     const EncodingPtr& encoding) override {
+        const StandardFontMetrics& standard = RequireStandardFace(baseFont);
+        static const EncodingMap none;
+        return FaceFonts::StandardWidths(
+            standard, encoding != nullptr ? encoding->GetEncodingMap() : none, description.get());
+    }
+
+    // Times for a serif font, else Helvetica, in the style of the font's names.
+    std::shared_ptr<FreeTypeFace> OpenSubstitute(const FontDescription& description) {
+        return FaceFonts::OpenStandardSubstitute(this->GetFreeType(), description.serif,
+                                                 GetStyle());
+    }
+
+private:
+    FaceFonts::GlyphOutlineCache outlines_;
+};
+
+}  // namespace Core
