@@ -20,8 +20,10 @@
 #include "parser/xref_table.h"
 #include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/document.h"
+#include "pdf_document/optimize_settings.h"
 #include "pdf_document/page.h"
 #include "pdf_document/replacement_file.h"
+#include "resources/repository.h"
 #include "security/crypt_system.h"
 #include "wrappers/pdf_object_wrapper.h"
 
@@ -68,6 +70,28 @@ private:
     CoreColontitleMng* manager_;
 };
 
+// The repositories leave the metadata of embedded colour profiles out while an optimised save
+// asks for it, and only for the time of that save.
+class ProfileMetadataRemoval {
+public:
+    explicit ProfileMetadataRemoval(Repository* repository) : repository_(repository) {
+        if (repository_ != nullptr) {
+            repository_->SetRemoveProfileMetadata(
+                OptimizeSettings::GetMetadataSettings().ShouldRemoveIccMetadata());
+        }
+    }
+    ~ProfileMetadataRemoval() {
+        if (repository_ != nullptr) {
+            repository_->SetRemoveProfileMetadata(false);
+        }
+    }
+    ProfileMetadataRemoval(const ProfileMetadataRemoval&) = delete;
+    ProfileMetadataRemoval& operator=(const ProfileMetadataRemoval&) = delete;
+
+private:
+    Repository* repository_;
+};
+
 void CompleteFileStage(SaveContext& context) {
     context.BeginStage(SaveContext::kFileStructure);
     context.Finish();
@@ -93,6 +117,15 @@ int32_t Document::CommitObjectChanges(bool rewriteAll, const FileInfoDefaults& d
                 }
                 page->SaveContent();
                 page->Unload(true);
+            } else if (OptimizeSettings::IsEnabled()) {
+                // An optimised save writes the resources of every page anew.
+                if (page->IsLoaded()) {
+                    page->SaveResources();
+                } else {
+                    page->Load();
+                    page->SaveResources();
+                    page->Unload(false);
+                }
             }
             context.Step();
             if (context.IsStopRequested()) {
@@ -127,8 +160,9 @@ int32_t Document::CommitObjectChanges(bool rewriteAll, const FileInfoDefaults& d
     }
     pageTree_->Save();
     fileInfo_->Save(defaults);
-    const std::shared_ptr<PDFObjectReference> catalog =
-        root_->SaveAsIndirectObject(pageTree_->GetRoot()->GetOwnReference());
+    const std::shared_ptr<PDFObjectReference> catalog = root_->SaveAsIndirectObject(
+        pageTree_->GetRoot()->GetOwnReference(),
+        OptimizeSettings::GetMetadataSettings().ShouldRemoveDocumentMetadata());
     file_->GetXrefTable()->SetRoot(*catalog);
     context.Step();
     context.Finish();
@@ -211,6 +245,7 @@ SaveResult Document::Save(const fs::path& target, bool copyOnly, bool rewriteAll
     if (copyOnly) {
         return CopyOnlyTo(target);
     }
+    const ProfileMetadataRemoval profiles(repository_.get());
     ReplacementFile replacement;
     PDFFile::WrittenLayout written;
     if (const SaveResult result =

@@ -21,8 +21,10 @@
 #include "parser/pdf_file.h"
 #include "parser/save_context.h"
 #include "parser/xref_table.h"
+#include "pdf_document/optimize_settings.h"
 #include "pdf_document/page.h"
 #include "pdf_document/test_document.h"
+#include "resources/repository.h"
 #include "wrappers/pdf_object_wrapper.h"
 
 namespace Core {
@@ -259,7 +261,10 @@ TEST_F(DocumentSaveTest, AfterSaveCopyTheDocumentReadsItsOwnFileWithItsOwnTable)
     auto document = OpenTwoPages();
     const std::string original = ScratchFolder::Read(source_);
     const fs::path copy = scratch_ / "copy.pdf";
+    document->GetUndoHistory().Add(std::make_unique<DummyAction>(true, 0));
     ASSERT_EQ(SaveCopy(*document, copy), kSaved);
+    // The document itself was not saved: its edits can still be undone.
+    EXPECT_EQ(document->GetUndoHistory().GetCount(), 1u);
     EXPECT_EQ(document->GetFilePath(), source_);
     EXPECT_EQ(ScratchFolder::Read(source_), original);
     // An object that was never loaded is found where the document's own table says.
@@ -368,6 +373,90 @@ TEST_F(DocumentSaveTest, InformationNamingAnotherObjectDoesNotOverwriteIt) {
         EXPECT_EQ(saved.document.GetPageCount(), 2);
         EXPECT_EQ(StreamText(saved.document.GetFile(), 5), kContent);
         EXPECT_NE(saved.document.GetFileInfo()->GetModificationDateText(), u"");
+    }
+}
+
+// Optimised saving as the save-as command switches it on for one save; the settings are
+// process-wide, so every case leaves them off again.
+class OptimisedSaving {
+public:
+    // `removeMetadata` asks for the metadata of the catalog and of colour profiles to go.
+    OptimisedSaving(bool enabled, bool metadataSection, bool removeMetadata) {
+        OptimizeSettings::SetEnabled(enabled);
+        MetadataOptimizeSettings& metadata = OptimizeSettings::GetMetadataSettings();
+        metadata.SetSectionEnabled(metadataSection);
+        metadata.SetRemoveDocument(removeMetadata);
+        metadata.SetRemoveIccColorSpaces(removeMetadata);
+    }
+    ~OptimisedSaving() {
+        OptimizeSettings::SetEnabled(false);
+        MetadataOptimizeSettings& metadata = OptimizeSettings::GetMetadataSettings();
+        metadata.SetSectionEnabled(false);
+        metadata.SetRemoveDocument(false);
+        metadata.SetRemoveIccColorSpaces(false);
+    }
+};
+
+TEST_F(DocumentSaveTest, AnOptimisedSaveWritesEveryPageAndMayLeaveTheCatalogMetadataOut) {
+    struct Case {
+        bool enabled;
+        bool metadataSection;
+        bool removeDocument;
+        bool metadataKept;
+    };
+    const Case cases[] = {
+        {false, false, false, true},
+        {false, true, true, true},  // the flags mean nothing while
+                                    // optimised saving is off
+        {true, false, true, true},
+        {true, true, false, true},
+        {true, true, true, false},
+    };
+    auto objects = TwoPageObjects();
+    objects[1] = "<< /Type /Catalog /Pages 2 0 R /Metadata 13 0 R >>";
+    objects[13] = Testing::PdfBuilder::Stream("/Type /Metadata /Subtype /XML", "<x:xmpmeta/>");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.enabled << c.metadataSection << c.removeDocument);
+        source_ = WriteFile("metadata.pdf", objects);
+        TestDocument document;
+        ASSERT_TRUE(document.Load(source_, {}));
+        document.GetPageRepository().GetLoadedPage(0);
+        const fs::path target = scratch_ / "optimised.pdf";
+        // Colour profiles written during the save lose their metadata too, and only then.
+        SaveContext context;
+        bool profileMetadataRemoved = false;
+        context.SetChangeHandler([&document, &context, &profileMetadataRemoved] {
+            if (context.GetStage() == SaveContext::kPages) {
+                profileMetadataRemoved = document.GetRepository()->ShouldRemoveProfileMetadata();
+            }
+        });
+        {
+            const OptimisedSaving optimised(c.enabled, c.metadataSection, c.removeDocument);
+            ASSERT_EQ(document.SaveAs(target, false, false, context, {}), kSaved);
+        }
+        EXPECT_EQ(profileMetadataRemoved, !c.metadataKept);
+        EXPECT_FALSE(document.GetRepository()->ShouldRemoveProfileMetadata());
+        // Unchanged pages are written only by an optimised save, which loads the page that was
+        // not loaded for it and unloads it again; the loaded one stays loaded.
+        EXPECT_TRUE(document.GetPageRepository().Find(0)->IsLoaded());
+        EXPECT_FALSE(document.GetPageRepository().Find(1)->IsLoaded());
+        EXPECT_EQ(document.GetPageRepository().Find(1)->WasLoadedOnce(), c.enabled);
+        EXPECT_FALSE(document.GetPageRepository().Find(0)->IsModified());
+
+        SavedFile saved(target);
+        PDFFile& file = saved.document.GetFile();
+        const PDFObject* firstPage = file.LoadObjByRef(PDFObjectReference(3, 0));
+        ASSERT_EQ(firstPage->GetType(), EPOT_Dictionary);
+        // The page written anew carries the box it inherited.
+        EXPECT_EQ(
+            static_cast<const PDFObjectDictionary*>(firstPage)->GetObject("MediaBox") != nullptr,
+            c.enabled);
+        EXPECT_EQ(StreamText(file, 5), kContent);
+        const PDFObject* catalog = file.GetXrefTable()->GetRoot()->Resolve(file);
+        ASSERT_EQ(catalog->GetType(), EPOT_Dictionary);
+        EXPECT_EQ(
+            static_cast<const PDFObjectDictionary*>(catalog)->GetObject("Metadata") != nullptr,
+            c.metadataKept);
     }
 }
 

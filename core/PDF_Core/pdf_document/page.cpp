@@ -7,6 +7,7 @@
 #include "document/pdf_page.h"
 #include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/document.h"
+#include "pdf_document/optimize_settings.h"
 
 namespace Core {
 
@@ -162,7 +163,8 @@ void Page::MarkLoaded() noexcept {
 }
 
 void Page::SaveContent() {
-    if (!IsModified()) {
+    // An optimised save writes unchanged pages too.
+    if (!IsModified() && !OptimizeSettings::IsEnabled()) {
         return;
     }
     {
