@@ -190,6 +190,28 @@ TEST_F(DocumentSaveTest, AStopInTheObjectStageLeavesTheTargetUntouched) {
     EXPECT_NE(document->GetOutlineHierarchy(), nullptr);
 }
 
+TEST_F(DocumentSaveTest, ANewFileThatCannotTakeTheTargetsPlaceIsAFailedSave) {
+    auto document = OpenTwoPages();
+    const fs::path target = scratch_.Write("target.pdf", kOldTarget);
+    SaveContext context;
+    // While the objects are written, another program puts a folder where the target was.
+    context.SetChangeHandler([this, &context, &target] {
+        if (context.GetStage() == SaveContext::kObjects && fs::is_regular_file(target)) {
+            fs::remove(target);
+            fs::create_directory(target);
+            scratch_.Write("target.pdf/inside.txt", "keeps the folder");
+        }
+    });
+    EXPECT_EQ(document->SaveAs(target, false, false, context, {}), kReplaceFailed);
+    EXPECT_TRUE(fs::is_directory(target));
+    // Nothing was left beside it, and the document goes on with its own file.
+    EXPECT_THAT(Listing(), ElementsAre("source.pdf", "target.pdf", "target.pdf/inside.txt"));
+    EXPECT_EQ(document->GetFilePath(), source_);
+    EXPECT_EQ(UnreferencedText(*document), "unreferenced");
+    document->GetFile().ClearObjectCache();
+    EXPECT_EQ(StreamText(document->GetFile(), 5), kContent);
+}
+
 TEST_F(DocumentSaveTest, AStopBeforeTheSaveWritesNothing) {
     auto document = OpenTwoPages();
     SaveContext context;
