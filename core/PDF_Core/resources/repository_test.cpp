@@ -9,6 +9,8 @@
 #include "colour/color_space_pattern.h"
 #include "colour/test_resource_context.h"
 #include "colour/test_started_engine.h"
+#include "fonts/true_type_font_resource.h"
+#include "fonts/type1_font_resource.h"
 #include "objects/pdf_objects.h"
 #include "resources/test_object_file.h"
 #include "resources/test_resources.h"
@@ -373,6 +375,40 @@ TEST_F(RepositoryTest, FontsAreMadeForTheirSubtypeWithTheRepositorysLibraryAndLo
     PDFObjectReference array(4, 0);
     EXPECT_EQ(repository.GetFont(&array), nullptr);
     EXPECT_EQ(repository.GetFonts().GetEntryCount(), 1u);
+}
+
+TEST_F(RepositoryTest, TheFontLibrarysClassesServeTheFontsOfTheirSubtype) {
+    ObjectFile objects({{3, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+                        {4,
+                         "<< /Type /Font /Subtype /TrueType /BaseFont /Arial /FirstChar 65 "
+                         "/LastChar 65 /Widths [611] /FontDescriptor 5 0 R >>"},
+                        {5, "<< /Type /FontDescriptor /FontName /Arial /Flags 32 >>"},
+                        {6, "<< /Type /Font /Subtype /OpenType /BaseFont /Courier >>"}});
+    Repository repository(objects.File());
+    PDFObjectReference helvetica(3, 0);
+    auto type1 = std::dynamic_pointer_cast<Type1FontResource>(repository.GetFont(&helvetica));
+    ASSERT_NE(type1, nullptr);
+    EXPECT_TRUE(type1->IsLoaded());
+    EXPECT_FLOAT_EQ(type1->GetWidth("A"), 0.667f);  // the standard face's width
+    EXPECT_EQ(type1->UnicodeOf("A"), u'A');
+    // Released by its last user and used again, it loads anew from its object.
+    repository.ReleaseUse(type1);
+    EXPECT_FALSE(type1->IsLoaded());
+    EXPECT_EQ(repository.GetFont(&helvetica), type1);
+    EXPECT_TRUE(type1->IsLoaded());
+    EXPECT_FLOAT_EQ(type1->GetWidth("A"), 0.667f);
+
+    PDFObjectReference arial(4, 0);
+    auto trueType = std::dynamic_pointer_cast<TrueTypeFontResource>(repository.GetFont(&arial));
+    ASSERT_NE(trueType, nullptr);
+    EXPECT_FLOAT_EQ(trueType->GetWidth("A"), 0.611f);
+    EXPECT_EQ(trueType->UnicodeOf("A"), u'A');
+
+    PDFObjectReference other(6, 0);
+    auto courier = std::dynamic_pointer_cast<Type1FontResource>(repository.GetFont(&other));
+    ASSERT_NE(courier, nullptr);
+    EXPECT_FLOAT_EQ(courier->GetWidth("A"), 0.6f);
+    EXPECT_EQ(repository.GetFonts().GetEntryCount(), 3u);
 }
 
 TEST_F(RepositoryTest, ErrorsOfTheFontFactoryAndOfTheLoadReachTheCallerAndMakeNoEntry) {
