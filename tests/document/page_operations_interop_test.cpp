@@ -152,7 +152,7 @@ public:
 class NamedForm final : public Core::FormXObjectHolder {
 public:
     explicit NamedForm(std::shared_ptr<Core::PDFObjectReference> form) : form_(std::move(form)) {}
-    std::shared_ptr<const Core::PDFObject> GetFormReference(Core::PDFFile&) const override {
+    std::shared_ptr<const Core::PDFObject> GetFormReference(Core::Repository&) const override {
         return form_;
     }
 

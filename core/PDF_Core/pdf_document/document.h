@@ -172,8 +172,9 @@ public:
     void SetFirstPageImage(const std::shared_ptr<Image1>& image,
                            const std::shared_ptr<Image1>& mask);
     // Makes the first page the holder's form XObject of the source, copied into this document:
-    // its content, its resources and its /BBox as all five boxes. False without holder, source
-    // or first page, and when the holder names no readable form stream of the source.
+    // its content, its resources and its /BBox as all five boxes. The holder is asked for the
+    // form in the source's repository. False without holder, source (or its repository) or
+    // first page, and when the holder names no readable form stream of the source.
     bool SetFirstPageFromForm(const FormXObjectHolder* holder, Document* source);
 
     using JavaScriptMap = std::map<std::string, std::shared_ptr<PDFActionTree>>;

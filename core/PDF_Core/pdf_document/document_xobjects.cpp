@@ -291,7 +291,11 @@ bool Document::SetFirstPageFromForm(const FormXObjectHolder* holder, Document* s
     if (holder == nullptr || source == nullptr) {
         return false;
     }
-    const std::shared_ptr<const PDFObject> named = holder->GetFormReference(source->GetFile());
+    Repository* repository = source->GetRepository();
+    if (repository == nullptr) {
+        return false;
+    }
+    const std::shared_ptr<const PDFObject> named = holder->GetFormReference(*repository);
     const auto* reference = DirectAs<PDFObjectReference>(named.get());
     if (reference == nullptr) {
         return false;

@@ -32,7 +32,7 @@ using Testing::TestDocument;
 class FixedHolder final : public FormXObjectHolder {
 public:
     explicit FixedHolder(std::shared_ptr<const PDFObject> named) : named_(std::move(named)) {}
-    std::shared_ptr<const PDFObject> GetFormReference(PDFFile&) const override { return named_; }
+    std::shared_ptr<const PDFObject> GetFormReference(Repository&) const override { return named_; }
 
 private:
     std::shared_ptr<const PDFObject> named_;
@@ -305,7 +305,7 @@ TEST_F(DocumentXObjectsTest, AFormOfAnotherDocumentBecomesTheFirstPage) {
     ASSERT_TRUE(target->SetFirstPageFromForm(&image, middle.get()));
     auto* xobjects = Sub(*middle,
                          StreamOf(*middle, static_cast<const PDFObjectReference&>(
-                                               *image.GetFormReference(middle->GetFile())))
+                                               *image.GetFormReference(*middle->GetRepository())))
                              .GetObject("Resources"),
                          "XObject");
     FixedHolder picture(xobjects->GetObject("X0")->Clone());
