@@ -253,6 +253,14 @@ TEST_F(TrueTypeFontTest, ProgramsAndTheirSubstitutes) {
     EXPECT_EQ(serif->GetStyle(), kStyleBoldItalic);
     EXPECT_EQ(serif->GetGlyphSource()->PostScriptName(), timesBoldItalic->PostScriptName());
 
+    // An absurd font name stays a bounded search and falls back the same way.
+    auto absurd = Load(
+        "<< /Subtype /TrueType /BaseFont /T /FirstChar 0 /LastChar 0 /Widths [1] "
+        "/FontDescriptor << /Flags 32 /FontName /" +
+        std::string(1 << 20, 'Q') + " >> >>");
+    EXPECT_EQ(absurd->GetProgramSource(), kProgramSourceStandard);
+    EXPECT_EQ(absurd->GetGlyphSource()->PostScriptName(), helvetica->PostScriptName());
+
     // A CFF program is never opened in a TrueType font.
     context_.file.Put(8, std::make_unique<PDFObjectStream>(
                              StandardFonts()[kHelvetica].description.program.bytes));
