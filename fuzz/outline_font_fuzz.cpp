@@ -57,6 +57,12 @@ void Exercise(Core::FontResource& font) {
 
 }  // namespace
 
+// Fonts without programs look among the installed ones; fontconfig keeps its configuration for
+// the whole process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view rest(reinterpret_cast<const char*>(data), size);
     const std::string_view dictionary = Part(rest);
