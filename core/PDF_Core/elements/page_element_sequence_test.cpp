@@ -59,7 +59,7 @@ class TestText final : public TextObject {
 public:
     explicit TestText(const Strings& runs) : TextObject(nullptr) {
         for (const std::string& name : runs)
-            runs_.push_back(std::make_unique<TestRun>(this, name));
+            Append(std::make_unique<TestRun>(this, name));
     }
     void WriteContent(OutputBuffer&, PageResources&, ContentWriteContext&, PDFFile&) override {}
     void Draw(DrawContext*, const CancelFlag&) override {}

@@ -1,8 +1,455 @@
 #include "elements/phrase.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "base/core_exception.h"
+#include "base/output_buffer.h"
+#include "colour/color.h"
 #include "elements/page_element_visitor.h"
+#include "elements/text_object.h"
+#include "fonts/font_resource.h"
+#include "fonts/glyph_record.h"
+#include "graphics/surface.h"
+#include "objects/pdf_object_array.h"
+#include "objects/pdf_object_number.h"
+#include "objects/pdf_object_string.h"
+#include "objects/pdf_syntax_writer.h"
 
 namespace Core {
+
+namespace {
+
+GlyphSpacing SpacingOf(const TextState& state) {
+    GlyphSpacing spacing;
+    spacing.characterSpacing = state.characterSpacing;
+    spacing.wordSpacing = state.wordSpacing;
+    spacing.horizontalScaling = state.horizontalScaling;
+    spacing.fontSize = state.font.size;
+    return spacing;
+}
+
+bool IsNumber(const PDFObject& object) {
+    return object.GetType() == EPOT_Int || object.GetType() == EPOT_Real;
+}
+
+// The length of the vector with the sign of `sign`.
+float SignedLength(float x, float y, float sign) {
+    const float length = std::sqrt(x * x + y * y);
+    return sign < 0.0f ? -length : length;
+}
+
+Math::Point Through(const Math::Matrix& matrix, Math::Point point) {
+    matrix.TransformPoint(point);
+    return point;
+}
+
+Math::Point VectorThrough(const Math::Matrix& matrix, float x, float y) {
+    return Math::Point(matrix.a() * x + matrix.c() * y, matrix.b() * x + matrix.d() * y);
+}
+
+}  // namespace
+
+CPhrase::CPhrase(TextObject* textObject, const GraphicsParameters& parameters)
+    : GraphicsObject(parameters), textObject_(textObject) {}
+
+CPhrase::CPhrase(TextObject* textObject, const TextState& state,
+                 const GraphicsParameters& parameters)
+    : GraphicsObject(parameters), textState_(state), textObject_(textObject) {}
+
+CPhrase::CPhrase(TextObject* textObject, const Math::Matrix& textMatrix, const TextState& state,
+                 const GraphicsParameters& parameters)
+    : CPhrase(textObject, state, parameters) {
+    params.ctm = textMatrix * parameters.ctm;
+}
+
+CPhrase::CPhrase(TextObject* textObject, PDFObject* string, Math::Matrix& textMatrix,
+                 const TextState& state, const GraphicsParameters& parameters)
+    : CPhrase(textObject, textMatrix, state, parameters) {
+    try {
+        Load_String(string, state, textMatrix);
+    } catch (const COperand_Exception&) {
+        chars_.clear();
+    }
+}
+
+CPhrase::CPhrase(const CPhrase& other)
+    : GraphicsObject(other.params), textState_(other.textState_), textObject_(other.textObject_) {
+    chars_.reserve(other.chars_.size());
+    for (const std::unique_ptr<PhraseGlyph>& glyph : other.chars_)
+        chars_.push_back(std::make_unique<PhraseGlyph>(*glyph));
+}
+
+CPhrase::~CPhrase() = default;
+
+std::unique_ptr<CPhrase> CPhrase::CloneEmpty() const {
+    return std::make_unique<CPhrase>(textObject_, textState_, params);
+}
+
+void CPhrase::GetPhrases(std::list<std::unique_ptr<CPhrase>>& phrases, TextObject* textObject,
+                         PDFObject* array, Math::Matrix& textMatrix, const TextState& state,
+                         const GraphicsParameters& parameters) {
+    auto* elements = array != nullptr && array->GetType() == EPOT_Array
+                         ? static_cast<PDFObjectArray*>(array)
+                         : nullptr;
+    if (elements == nullptr)
+        return;
+    const auto move = [&](float pending) {
+        const float tx = -(pending / 1000.0f) * state.font.size * state.horizontalScaling / 100.0f;
+        textMatrix.Translate(tx, 0.0f, true);
+    };
+    float pending = 0.0f;
+    for (size_t i = 0; i < elements->GetCount(); ++i) {
+        PDFObject* element = elements->Get(i);
+        if (IsNumber(*element)) {
+            pending += static_cast<float>(static_cast<PDFObjectNumber*>(element)->GetReal());
+        } else if (PDFObjectString::ClassOf(*element)) {
+            if (static_cast<PDFObjectString*>(element)->GetValue().empty())
+                continue;
+            move(pending);
+            pending = 0.0f;
+            auto phrase = std::make_unique<CPhrase>(textObject, textMatrix, state, parameters);
+            phrase->Load_String(element, state, textMatrix);
+            phrases.push_back(std::move(phrase));
+        } else {
+            CORE_THROW(COperand_Exception, 53, "Load_TJ");
+        }
+    }
+    if (pending != 0.0f)
+        move(pending);
+}
+
+void CPhrase::Load_String(PDFObject* string, const TextState& state, Math::Matrix& textMatrix) {
+    if (string == nullptr || !PDFObjectString::ClassOf(*string))
+        CORE_THROW(CObjects_Exception, 15, "Text string");
+    chars_.clear();
+    const std::string& bytes = static_cast<PDFObjectString*>(string)->GetValue();
+    FontResource* font = state.font.font.get();
+    if (font == nullptr) {
+        // Without a font nothing can split the bytes: each is a character without width.
+        for (char byte : bytes) {
+            auto glyph = std::make_unique<PhraseGlyph>(state, std::string(1, byte));
+            textMatrix.Translate(glyph->advance, 0.0f, true);
+            chars_.push_back(std::move(glyph));
+        }
+        return;
+    }
+    for (const GlyphRecord& record : font->SplitIntoGlyphs(bytes, SpacingOf(state), textMatrix))
+        chars_.push_back(std::make_unique<PhraseGlyph>(record));
+}
+
+float CPhrase::GetWidth() const {
+    float width = 0.0f;
+    for (const std::unique_ptr<PhraseGlyph>& glyph : chars_)
+        width += glyph->advance;
+    return width;
+}
+
+Math::Matrix CPhrase::GetUnrotatedMatrix() const {
+    const Math::MatrixDecomposition parts = params.ctm.GetScale();
+    Math::Matrix matrix(params.ctm);
+    if (parts.mirrored)
+        matrix.Flip(false, true, false);
+    matrix.Rotate(-parts.rotation, false);
+    matrix.Shear(-parts.shear, 0.0f, true);
+    return matrix;
+}
+
+Math::Matrix CPhrase::DirectionMatrix() const {
+    const Math::MatrixDecomposition parts = params.ctm.GetScale();
+    Math::Matrix matrix;
+    matrix.Shear(parts.shear, 0.0f, false);
+    matrix.Rotate(parts.rotation, false);
+    if (parts.mirrored)
+        matrix.Flip(false, true, false);
+    return matrix;
+}
+
+Math::Point CPhrase::GetOrigin() const {
+    return Through(GetUnrotatedMatrix(), Math::Point(0.0f, 0.0f));
+}
+
+Math::Point CPhrase::GetTopLeft() const {
+    return Through(GetUnrotatedMatrix(), Math::Point(0.0f, FontAscent()));
+}
+
+float CPhrase::GetAscent() const {
+    const float ascent = FontAscent();
+    const Math::Point vector = VectorThrough(GetUnrotatedMatrix(), 0.0f, ascent);
+    return SignedLength(vector.x, vector.y, ascent);
+}
+
+float CPhrase::GetDescent() const {
+    const float descent = FontDescent();
+    const Math::Point vector = VectorThrough(GetUnrotatedMatrix(), 0.0f, descent);
+    return SignedLength(vector.x, vector.y, descent);
+}
+
+Math::Size CPhrase::GetSize() const {
+    float width = GetWidth();
+    float height = FontAscent() - FontDescent();
+    GetUnrotatedMatrix().TransformSize(width, height);
+    return Math::Size(width, height);
+}
+
+Math::Rectangle CPhrase::GetBounds() const {
+    const Math::Point origin = GetOrigin();
+    const Math::Size size = GetSize();
+    const float top = origin.y + GetAscent();
+    return Math::Rectangle(origin.x, top, origin.x + size.width, top - size.height);
+}
+
+Math::Tetragon CPhrase::GetCorners(const Math::Rectangle& rectangle) const {
+    Math::Tetragon corners(rectangle);
+    DirectionMatrix().TransformTetragon(corners);
+    return corners;
+}
+
+Math::Rectangle CPhrase::GetBoundingBox() const {
+    return GetCorners(GetBounds()).GetBoundingRectangle();
+}
+
+float CPhrase::GetFontSize() const {
+    return std::sqrt(params.ctm.c() * params.ctm.c() + params.ctm.d() * params.ctm.d()) *
+           std::fabs(textState_.font.size);
+}
+
+void CPhrase::SetFontSize(float size) {
+    const float current = GetFontSize();
+    if (current == 0.0f || !std::isfinite(size))
+        return;
+    params.ctm.ScalePercent(size / current * 100.0f, true);
+}
+
+float CPhrase::ToTextSpaceLength(float length) const {
+    const float scale =
+        std::sqrt(params.ctm.c() * params.ctm.c() + params.ctm.d() * params.ctm.d());
+    return std::fabs(scale) <= 0.00001f ? length : length / scale;
+}
+
+Math::Size CPhrase::GetSpaceSize() const {
+    const float height = FontAscent() - FontDescent();
+    const FontResource* font = textState_.font.font.get();
+    const float space = font != nullptr ? font->GetSpaceWidth() : 0.0f;
+    if (space == 0.0f)
+        return Math::Size(0.0f, height);
+    float width =
+        (space * textState_.font.size + textState_.characterSpacing + textState_.wordSpacing) *
+        textState_.horizontalScaling / 100.0f;
+    float h = height;
+    GetUnrotatedMatrix().TransformSize(width, h);
+    return Math::Size(width, h);
+}
+
+float CPhrase::GetMaxCharWidth() const {
+    float widest = 0.0f;
+    for (const std::unique_ptr<PhraseGlyph>& glyph : chars_)
+        widest = std::max(widest, glyph->advance);
+    float height = 0.0f;
+    GetUnrotatedMatrix().TransformSize(widest, height);
+    return widest;
+}
+
+Math::Rectangle CPhrase::GetCharBox(size_t index) const {
+    if (index >= chars_.size())
+        return Math::Rectangle();
+    float start = 0.0f;
+    for (size_t i = 0; i < index; ++i)
+        start += chars_[i]->advance;
+    Math::Rectangle box(start, FontAscent(), start + chars_[index]->advance, FontDescent());
+    GetUnrotatedMatrix().TransformRectangle(box);
+    return box;
+}
+
+std::vector<Math::Tetragon> CPhrase::GetSelectionTetragons() const {
+    std::vector<Math::Tetragon> boxes;
+    float start = 0.0f;
+    for (const std::unique_ptr<PhraseGlyph>& glyph : chars_) {
+        if (glyph->selected) {
+            Math::Tetragon box(
+                Math::Rectangle(start, FontAscent(), start + glyph->advance, FontDescent()));
+            params.ctm.TransformTetragon(box);
+            boxes.push_back(box);
+        }
+        start += glyph->advance;
+    }
+    return boxes;
+}
+
+float CPhrase::GetAngle() const {
+    return params.ctm.GetScale().rotation;
+}
+
+void CPhrase::SetAngle(float degrees) {
+    params.ctm.Rotate(degrees - GetAngle(), true);
+}
+
+float CPhrase::GetSkew() const {
+    return params.ctm.GetScale().shear;
+}
+
+bool CPhrase::IsFlipped() const {
+    return params.ctm.GetScale().mirrored;
+}
+
+void CPhrase::SetFlipped(bool flipped) {
+    if (flipped != IsFlipped())
+        params.ctm.Flip(false, true, false);
+}
+
+void CPhrase::SetPosition(const Math::Point& point) {
+    const Math::MatrixDecomposition parts = params.ctm.GetScale();
+    Math::Matrix matrix(params.ctm);
+    if (parts.mirrored)
+        matrix.Flip(false, true, false);
+    matrix.Rotate(-parts.rotation, false);
+    matrix.Set(matrix.a(), matrix.b(), matrix.c(), matrix.d(), point.x, point.y);
+    matrix.Rotate(parts.rotation, false);
+    if (parts.mirrored)
+        matrix.Flip(false, true, false);
+    params.ctm = matrix;
+}
+
+Math::Point CPhrase::TransformDirection(const Math::Point& point) const {
+    return Through(DirectionMatrix(), point);
+}
+
+bool CPhrase::PrecedesInReadingOrder(const CPhrase& other) const {
+    const Math::Point mine = GetTopLeft();
+    const Math::Point theirs = other.GetTopLeft();
+    if (mine.y != theirs.y)
+        return mine.y > theirs.y;
+    return mine.x < theirs.x;
+}
+
+std::u16string CPhrase::GetText() const {
+    std::u16string text;
+    text.reserve(chars_.size());
+    for (const std::unique_ptr<PhraseGlyph>& glyph : chars_)
+        text.push_back(glyph->unicode != 0 ? glyph->unicode : u' ');
+    return text;
+}
+
+PhraseFontInfo CPhrase::GetFontInfo() const {
+    PhraseFontInfo info;
+    if (FontResource* font = textState_.font.font.get()) {
+        info.name = font->GetName();
+        info.style = font->GetStyle();
+    }
+    info.size = GetFontSize();
+    if (params.fillColor != nullptr)
+        info.fillColor = params.fillColor->ToRGB(params.renderingIntent);
+    return info;
+}
+
+void CPhrase::SetFillColor(std::shared_ptr<Color> color) {
+    params.fillColor = std::move(color);
+}
+
+void CPhrase::InsertChar(size_t index, char16_t character) {
+    FontResource* font = textState_.font.font.get();
+    std::string code = font != nullptr ? font->CodeOf(character) : std::string(1, char(character));
+    auto glyph = std::make_unique<PhraseGlyph>(textState_, std::move(code));
+    if (index >= chars_.size())
+        chars_.push_back(std::move(glyph));
+    else
+        chars_.insert(chars_.begin() + static_cast<std::ptrdiff_t>(index), std::move(glyph));
+}
+
+void CPhrase::RemoveChar(size_t index) {
+    if (index < chars_.size())
+        chars_.erase(chars_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+CPhrase* CPhrase::SplitAt(size_t index) {
+    // The new run belongs to the text object; a run outside one cannot hand it over.
+    if (textObject_ == nullptr)
+        return nullptr;
+    std::unique_ptr<CPhrase> tail = CloneEmpty();
+    CPhrase* added = tail.get();
+    index = std::min(index, chars_.size());
+    for (size_t i = index; i < chars_.size(); ++i)
+        tail->chars_.push_back(std::move(chars_[i]));
+    chars_.resize(index);
+    RecalculateWidths();
+    tail->RecalculateWidths();
+    Math::Point end = GetOrigin();
+    end.x += GetSize().width;
+    tail->SetPosition(end);
+    textObject_->InsertAfter(this, std::move(tail));
+    return added;
+}
+
+void CPhrase::RecalculateWidths() {
+    for (const std::unique_ptr<PhraseGlyph>& glyph : chars_)
+        glyph->Recalculate(textState_, textState_.font.font.get());
+}
+
+bool CPhrase::HitTest(const Math::Point& point, PageElement*& hit) {
+    Math::Point local = point;
+    params.ctm.GetInverted().TransformPoint(local);
+    const float low = std::min(FontDescent(), FontAscent());
+    const float high = std::max(FontDescent(), FontAscent());
+    if (local.x < 0.0f || local.x > GetWidth() || local.y < low || local.y > high)
+        return false;
+    hit = this;
+    return true;
+}
+
+void CPhrase::WriteContent(OutputBuffer& out, PageResources& resources,
+                           ContentWriteContext& context, PDFFile& file) {
+    GraphicsObject::WriteContent(out, resources, context, file);
+    textState_.WriteContent(out, resources, context, file);
+    out.WriteString(params.ctm.ToString());
+    out.WriteString(" Tm\n");
+    std::string codes;
+    if (FontResource* font = textState_.font.font.get()) {
+        std::vector<GlyphRecord> records;
+        records.reserve(chars_.size());
+        for (const std::unique_ptr<PhraseGlyph>& glyph : chars_) {
+            GlyphRecord record;
+            record.codes = glyph->code;
+            record.glyphIndex = glyph->glyph;
+            record.unicode = glyph->unicode;
+            record.fontSize = glyph->fontSize;
+            record.advance = glyph->advance;
+            records.push_back(std::move(record));
+        }
+        codes = font->JoinCodes(records);
+    } else {
+        for (const std::unique_ptr<PhraseGlyph>& glyph : chars_)
+            codes += glyph->code;
+    }
+    WritePDFLiteral(out, codes);
+    out.WriteString("Tj\n");
+}
+
+void CPhrase::DrawInternal(DrawContext* context, const CancelFlag&) {
+    if (textState_.IsInvisible())
+        return;
+    FontResource* font = textState_.font.font.get();
+    if (font == nullptr || chars_.empty())
+        return;
+    const int32_t mode = textState_.renderingMode % 4;
+    GlyphRun run;
+    run.fontSize = textState_.font.size;
+    run.horizontalScaling = textState_.horizontalScaling;
+    run.rise = textState_.rise;
+    run.renderMode = textState_.renderingMode;
+    run.glyphs.reserve(chars_.size());
+    for (const std::unique_ptr<PhraseGlyph>& glyph : chars_)
+        run.glyphs.push_back({glyph->glyph, glyph->advance});
+    if (mode == 0 || mode == 2)
+        run.brush = params.MakeBrush(context);
+    if (mode == 1 || mode == 2)
+        run.pen = params.MakePen(context);
+    font->DrawPhrase(*context->surface, run);
+}
+
+void CPhrase::DrawDirect(DrawContext* context) {
+    const CancelFlag notCancelled{false};
+    Draw(context, notCancelled);
+}
 
 void CPhrase::Accept(EditablePageElementVisitor& visitor) {
     visitor.VisitPhrase(*this);
@@ -10,6 +457,13 @@ void CPhrase::Accept(EditablePageElementVisitor& visitor) {
 
 void CPhrase::Accept(PageElementVisitor& visitor) {
     visitor.VisitPhrase(*this);
+}
+
+void CPhrase::ClearClipping() {
+    if (textObject_ != nullptr)
+        textObject_->ClearClipping();
+    else
+        params.clipping.reset();
 }
 
 }  // namespace Core

@@ -1,27 +1,145 @@
 #pragma once
 
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "elements/graphics_object.h"
+#include "elements/phrase_glyph.h"
+#include "elements/text_state.h"
+#include "fonts/font_family_handle.h"
+#include "geometry/size.h"
 
 namespace Core {
 
+class Color;
+class PDFObject;
 class TextObject;
 
-// A text run (kind 1): one shown string inside a text object, with its own graphics state.
-// Its characters, metrics, drawing and writing come with the fonts; the element tree knows
-// it as a graphics object of its text object.
+// What the font panel shows of a run.
+struct PhraseFontInfo {
+    FontFamilyHandle name;
+    int32_t style = 0;
+    float size = 0.0f;
+    uint32_t fillColor = 0;
+};
+
+// A text run (kind 1): one shown string inside a text object, its characters with their
+// advances, the text state in force and its own graphics state, whose CTM is the run matrix
+// (the text matrix at the run's start times the CTM).
+//
+// Geometry answers in page units unless said otherwise. The unrotated frame is the run matrix
+// with its flip, rotation and skew taken out: there the baseline is horizontal.
 class CPhrase : public GraphicsObject {
 public:
-    CPhrase(TextObject* textObject, const GraphicsParameters& parameters)
-        : GraphicsObject(parameters), textObject_(textObject) {}
+    // The default text state and no characters.
+    CPhrase(TextObject* textObject, const GraphicsParameters& parameters);
+    CPhrase(TextObject* textObject, const TextState& state, const GraphicsParameters& parameters);
+    // The run matrix is the text matrix times the parameters' CTM.
+    CPhrase(TextObject* textObject, const Math::Matrix& textMatrix, const TextState& state,
+            const GraphicsParameters& parameters);
+    // As above, then the string shown (Tj, ' and "); the text matrix moves past it. A string
+    // that is not one leaves the run empty.
+    CPhrase(TextObject* textObject, PDFObject* string, Math::Matrix& textMatrix,
+            const TextState& state, const GraphicsParameters& parameters);
+    CPhrase(const CPhrase& other);
+    ~CPhrase() override;
 
-    // The text object that holds the run (not owned).
+    // A run of the same text object, text state and graphics state without characters.
+    std::unique_ptr<CPhrase> CloneEmpty() const;
+
+    // TJ: one run for each non-empty string of the array, the numbers between them moving the
+    // start of the next; the text matrix ends past the last string and any trailing number.
+    // An element that is neither number nor string throws COperand_Exception 53 "Load_TJ".
+    static void GetPhrases(std::list<std::unique_ptr<CPhrase>>& phrases, TextObject* textObject,
+                           PDFObject* array, Math::Matrix& textMatrix, const TextState& state,
+                           const GraphicsParameters& parameters);
+    // Replaces the characters with those of the string; the text matrix moves past them. A
+    // literal or hexadecimal string only, else CObjects_Exception 15 "Text string".
+    void Load_String(PDFObject* string, const TextState& state, Math::Matrix& textMatrix);
+
+    const std::vector<std::unique_ptr<PhraseGlyph>>& GetChars() const noexcept { return chars_; }
+    const TextState& GetTextState() const noexcept { return textState_; }
+    TextState& GetTextState() noexcept { return textState_; }
     TextObject* GetTextObject() const noexcept { return textObject_; }
+    void SetTextObject(TextObject* textObject) noexcept { textObject_ = textObject; }
 
+    // The sum of the advances, in text space.
+    float GetWidth() const;
+    // (width, ascent − descent) in the unrotated frame.
+    Math::Size GetSize() const;
+    // The run's box in the unrotated frame.
+    Math::Rectangle GetBounds() const;
+    // The page-aligned box around the run's turned corners.
+    Math::Rectangle GetBoundingBox() const override;
+    // The corners of a rectangle of the unrotated frame, on the page.
+    Math::Tetragon GetCorners(const Math::Rectangle& rectangle) const;
+    Math::Point GetOrigin() const;
+    Math::Point GetTopLeft() const;
+    // Signed like the font's values.
+    float GetAscent() const;
+    float GetDescent() const;
+    float GetHeight() const { return GetAscent() - GetDescent(); }
+    float GetFontSize() const;
+    Math::Size GetSpaceSize() const;
+    float GetMaxCharWidth() const;
+    // The character's box of the unrotated frame; the null rectangle outside the run.
+    Math::Rectangle GetCharBox(size_t index) const;
+    // The page corners of the selected characters' boxes.
+    std::vector<Math::Tetragon> GetSelectionTetragons() const;
+    Math::Matrix GetUnrotatedMatrix() const;
+    float GetAngle() const;
+    void SetAngle(float degrees);
+    float GetSkew() const;
+    bool IsFlipped() const;
+    void SetFlipped(bool flipped);
+    // Moves the run's origin to the point of the unrotated frame.
+    void SetPosition(const Math::Point& point);
+    void SetFontSize(float size);
+    float ToTextSpaceLength(float length) const;
+    // The point through the run's rotation, skew and flip only.
+    Math::Point TransformDirection(const Math::Point& point) const;
+    // Higher top-left first, then further left.
+    bool PrecedesInReadingOrder(const CPhrase& other) const;
+
+    // One character per character, 32 for one without a Unicode value.
+    std::u16string GetText() const;
+    PhraseFontInfo GetFontInfo() const;
+    void SetFillColor(std::shared_ptr<Color> color);
+
+    // Before the character at the index, or appended at the end.
+    void InsertChar(size_t index, char16_t character);
+    void RemoveChar(size_t index);
+    // A new run after this one in the text object with the characters from the index on,
+    // placed where this run now ends; null for a run outside a text object.
+    CPhrase* SplitAt(size_t index);
+    void RecalculateWidths();
+
+    bool HitTest(const Math::Point& point, PageElement*& hit) override;
+    // Graphics state, text state, "… Tm" and the codes as a literal string shown with Tj.
+    void WriteContent(OutputBuffer& out, PageResources& resources, ContentWriteContext& context,
+                      PDFFile& file) override;
+    // Draws through the font in the surface's current space, which already holds the run
+    // matrix; nothing in the invisible modes 3 and 7.
+    void DrawInternal(DrawContext* context, const CancelFlag& cancel) override;
+    void DrawDirect(DrawContext* context);
     int32_t GetType() const override { return kPhrase; }
     void Accept(EditablePageElementVisitor& visitor) override;
     void Accept(PageElementVisitor& visitor) override;
 
-protected:
+    // Drops the clipping of the text object and of its runs.
+    void ClearClipping();
+
+private:
+    float FontAscent() const { return textState_.font.GetAscent(); }
+    float FontDescent() const { return textState_.font.GetDescent(); }
+    // The rotation, skew and flip of the run, without scale and translation.
+    Math::Matrix DirectionMatrix() const;
+
+    std::vector<std::unique_ptr<PhraseGlyph>> chars_;
+    TextState textState_;
     TextObject* textObject_;
 };
 

@@ -1,14 +1,131 @@
 #include "elements/text_object.h"
 
+#include "base/output_buffer.h"
 #include "elements/clipping.h"
 #include "elements/page_element_visitor.h"
 #include "elements/phrase.h"
+#include "elements/surface_state_scope.h"
+#include "graphics/surface.h"
 
 namespace Core {
 
 TextObject::TextObject(std::shared_ptr<CClipping> clipping) : clipping_(std::move(clipping)) {}
 
 TextObject::~TextObject() = default;
+
+int TextObject::IndexOf(const CPhrase* run) const {
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        if (runs_[i].get() == run)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void TextObject::Insert(int index, std::unique_ptr<CPhrase> run) {
+    if (run == nullptr)
+        return;
+    run->SetTextObject(this);
+    if (index < 0 || static_cast<size_t>(index) >= runs_.size())
+        runs_.push_back(std::move(run));
+    else
+        runs_.insert(runs_.begin() + index, std::move(run));
+}
+
+void TextObject::InsertBefore(const CPhrase* run, std::unique_ptr<CPhrase> newRun) {
+    Insert(IndexOf(run), std::move(newRun));
+}
+
+void TextObject::InsertAfter(const CPhrase* run, std::unique_ptr<CPhrase> newRun) {
+    const int index = IndexOf(run);
+    Insert(index < 0 ? -1 : index + 1, std::move(newRun));
+}
+
+int TextObject::Remove(const CPhrase* run, std::unique_ptr<CPhrase>& removed) {
+    const int index = IndexOf(run);
+    if (index < 0)
+        return -1;
+    removed = std::move(runs_[static_cast<size_t>(index)]);
+    runs_.erase(runs_.begin() + index);
+    return index;
+}
+
+void TextObject::RemoveAt(int index) {
+    if (index >= 0 && static_cast<size_t>(index) < runs_.size())
+        runs_.erase(runs_.begin() + index);
+}
+
+void TextObject::ClearClipping() {
+    for (const std::unique_ptr<CPhrase>& run : runs_)
+        run->params.clipping.reset();
+    clipping_.reset();
+}
+
+bool TextObject::HitTest(const Math::Point& point, PageElement*& hit) {
+    for (auto run = runs_.rbegin(); run != runs_.rend(); ++run) {
+        if ((*run)->HitTest(point, hit))
+            return true;
+    }
+    return false;
+}
+
+void TextObject::WriteContent(OutputBuffer& out, PageResources& resources,
+                              ContentWriteContext& context, PDFFile& file) {
+    if (runs_.empty())
+        return;
+    // The runs carry the object's clipping while they write, so that the state written before
+    // BT sets it and nothing inside BT ... ET changes it.
+    std::vector<std::shared_ptr<CClipping>> own;
+    if (clipping_ != nullptr) {
+        own.reserve(runs_.size());
+        for (const std::unique_ptr<CPhrase>& run : runs_) {
+            own.push_back(run->params.clipping);
+            run->params.clipping = clipping_;
+        }
+    }
+    runs_.front()->params.WriteContent(out, resources, context, file);
+    out.WriteString("BT\n");
+    for (const std::unique_ptr<CPhrase>& run : runs_)
+        run->WriteContent(out, resources, context, file);
+    out.WriteString("ET\n");
+    if (clipping_ != nullptr) {
+        for (const std::unique_ptr<CPhrase>& run : runs_)
+            run->params.clipping.reset();
+    }
+}
+
+void TextObject::Draw(DrawContext* context, const CancelFlag& cancel) {
+    if (cancel.load(std::memory_order_relaxed))
+        return;
+    SurfaceStateScope state(*context->surface);
+    if (clipping_ != nullptr)
+        clipping_->Apply(context, cancel);
+    for (const std::unique_ptr<CPhrase>& run : runs_) {
+        if (cancel.load(std::memory_order_relaxed))
+            return;
+        run->Draw(context, cancel);
+    }
+}
+
+void TextObject::DrawSelection(DrawContext* context) {
+    for (const std::unique_ptr<CPhrase>& run : runs_) {
+        for (const Math::Tetragon& box : run->GetSelectionTetragons())
+            context->surface->InvertTetragon(box, Math::Matrix());
+    }
+}
+
+Math::Rectangle TextObject::GetBoundingBox() const {
+    Math::Rectangle bounds;
+    bool first = true;
+    for (const std::unique_ptr<CPhrase>& run : runs_) {
+        const Math::Rectangle box = run->GetBoundingBox();
+        if (first)
+            bounds = box;
+        else
+            bounds.Unite(box);
+        first = false;
+    }
+    return bounds;
+}
 
 void TextObject::Accept(EditablePageElementVisitor& visitor) {
     visitor.VisitTextObject(*this);

@@ -39,6 +39,10 @@ float FontResource::GetSpaceWidth() const {
     return GetWidth(CodeOf(u' '));
 }
 
+std::shared_ptr<Graphics::Path> FontResource::GetPhraseOutline(const GlyphRun& /*run*/) {
+    return nullptr;
+}
+
 bool FontResource::IsType3() const {
     return false;
 }

@@ -11,8 +11,9 @@
 #include "fonts/glyph_record.h"
 
 namespace Graphics {
+class Path;
 class Surface;
-}
+}  // namespace Graphics
 
 namespace Core {
 
@@ -61,6 +62,10 @@ public:
     virtual float GetSpaceWidth() const;
     // Callers skip runs of render mode 3 (invisible).
     virtual void DrawPhrase(Graphics::Surface& surface, const GlyphRun& run) = 0;
+    // The outlines of the run's glyphs where DrawPhrase would paint them (in the same space),
+    // as one winding-filled path; text shown in a clipping mode clips to it. Null when the
+    // font has no outlines to give, which this base answers.
+    virtual std::shared_ptr<Graphics::Path> GetPhraseOutline(const GlyphRun& run);
     // The name without subset tag and the kind of outlines; filled on first use.
     virtual FontFamilyHandle GetName() = 0;
     // 0 regular, 1 bold, 2 italic, 3 bold italic; filled on first use.

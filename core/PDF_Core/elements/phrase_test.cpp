@@ -1,0 +1,284 @@
+#include "elements/phrase.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <list>
+#include <string>
+
+#include "base/core_exception.h"
+#include "base/output_buffer.h"
+#include "colour/color.h"
+#include "colour/test_resource_context.h"
+#include "elements/content_write_context.h"
+#include "elements/test_canvas.h"
+#include "elements/test_text_font.h"
+#include "elements/text_object.h"
+#include "parser/pdf_file.h"
+#include "resources/page_resources.h"
+
+namespace Core {
+namespace {
+
+using Testing::Canvas;
+using Testing::ObjectText;
+using Testing::TestTextFont;
+
+class PhraseTest : public ::testing::Test {
+protected:
+    PhraseTest() {
+        state.font = CCore_Font(font, "F1");
+        state.font.size = 10.0f;
+    }
+
+    std::list<std::unique_ptr<CPhrase>> Shown(const char* array, Math::Matrix& textMatrix) {
+        std::list<std::unique_ptr<CPhrase>> runs;
+        CPhrase::GetPhrases(runs, &text, ObjectText::Parse(array).get(), textMatrix, state,
+                            GraphicsParameters());
+        return runs;
+    }
+    std::unique_ptr<CPhrase> Run(const char* string,
+                                 const GraphicsParameters& params = GraphicsParameters()) {
+        Math::Matrix textMatrix;
+        return std::make_unique<CPhrase>(&text, ObjectText::Parse(string).get(), textMatrix, state,
+                                         params);
+    }
+
+    std::shared_ptr<TestTextFont> font = std::make_shared<TestTextFont>();
+    TextState state;
+    TextObject text{nullptr};
+};
+
+TEST_F(PhraseTest, TjArraysMakeOneRunPerNonEmptyStringAndNumbersOnlyMoveTheNext) {
+    // Each character is 0.5 × 10 = 5 units wide at Tz 100.
+    const struct {
+        const char* array;
+        float scaling;
+        std::vector<float> starts;
+        float end;
+    } cases[] = {
+        {"[(AB) -250 (C)]", 100.0f, {0.0f, 12.5f}, 17.5f},
+        {"[(A) 100 200 (B)]", 100.0f, {0.0f, 2.0f}, 7.0f},
+        {"[() -100 (A)]", 100.0f, {1.0f}, 6.0f},
+        {"[(A) -500]", 100.0f, {0.0f}, 10.0f},
+        {"[(A) () -500 () (B)]", 100.0f, {0.0f, 10.0f}, 15.0f},
+        {"[(AB) -1000 (C)]", 50.0f, {0.0f, 10.0f}, 12.5f},
+        {"[]", 100.0f, {}, 0.0f},
+    };
+    for (const auto& c : cases) {
+        state.horizontalScaling = c.scaling;
+        Math::Matrix textMatrix;
+        const auto runs = Shown(c.array, textMatrix);
+        ASSERT_EQ(runs.size(), c.starts.size()) << c.array;
+        size_t i = 0;
+        for (const auto& run : runs) {
+            EXPECT_FLOAT_EQ(run->params.ctm.e(), c.starts[i]) << c.array << " run " << i;
+            EXPECT_EQ(run->GetTextObject(), &text);
+            ++i;
+        }
+        EXPECT_FLOAT_EQ(textMatrix.e(), c.end) << c.array;
+    }
+}
+
+TEST_F(PhraseTest, ATjElementThatIsNeitherNumberNorStringThrowsCode53) {
+    for (const char* array : {"[(A) /Name (B)]", "[[1] (A)]", "[(A) null]"}) {
+        Math::Matrix textMatrix;
+        try {
+            Shown(array, textMatrix);
+            ADD_FAILURE() << array;
+        } catch (const COperand_Exception& error) {
+            EXPECT_EQ(error.GetCode(), 53);
+            EXPECT_NE(std::string(error.what()).find("Load_TJ"), std::string::npos);
+            EXPECT_NE(std::string(error.what()).find("Core::CPhrase::GetPhrases"),
+                      std::string::npos);
+        }
+    }
+}
+
+TEST_F(PhraseTest, LoadStringOfANonStringThrowsCode15) {
+    CPhrase run(&text, state, GraphicsParameters());
+    Math::Matrix textMatrix;
+    try {
+        run.Load_String(ObjectText::Parse("/A").get(), state, textMatrix);
+        ADD_FAILURE();
+    } catch (const CObjects_Exception& error) {
+        EXPECT_EQ(error.GetCode(), 15);
+        EXPECT_NE(std::string(error.what()).find("Text string"), std::string::npos);
+    }
+    run.Load_String(ObjectText::Parse("<4142>").get(), state, textMatrix);
+    EXPECT_EQ(run.GetText(), u"AB") << "hexadecimal strings show too";
+}
+
+TEST_F(PhraseTest, AdvancesTakeSpacingWordSpacingOnlyOnCode32AndScaling) {
+    const struct {
+        float tc;
+        float tw;
+        float tz;
+        std::vector<float> advances;  // of "A A"
+    } cases[] = {
+        {0, 0, 100, {5.0f, 2.5f, 5.0f}}, {0, 5, 100, {5.0f, 7.5f, 5.0f}},
+        {1, 5, 100, {6.0f, 8.5f, 6.0f}}, {0, 0, 50, {2.5f, 1.25f, 2.5f}},
+        {1, 5, 50, {3.0f, 4.25f, 3.0f}},
+    };
+    for (const auto& c : cases) {
+        state.characterSpacing = c.tc;
+        state.wordSpacing = c.tw;
+        state.horizontalScaling = c.tz;
+        const auto run = Run("(A A)");
+        ASSERT_EQ(run->GetChars().size(), 3u);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(run->GetChars()[i]->advance, c.advances[i]) << c.tw << " " << i;
+        // Recalculating gives the same advances.
+        run->RecalculateWidths();
+        EXPECT_FLOAT_EQ(run->GetChars()[1]->advance, c.advances[1]);
+        EXPECT_FLOAT_EQ(run->GetChars()[0]->GetPlainAdvance(state), 5.0f * c.tz / 100.0f);
+    }
+    TextState plain;
+    EXPECT_TRUE(PhraseGlyph(plain, std::string("\x20\x00", 2)).IsSpace());
+    EXPECT_FALSE(PhraseGlyph(plain, std::string("\x20\x01", 2)).IsSpace());
+    EXPECT_FALSE(PhraseGlyph(plain, std::string("A")).IsSpace());
+}
+
+TEST_F(PhraseTest, TextIsTheUnicodeValuesWithSpacesForCodesWithout) {
+    const auto run = Run("(A\x90z)");
+    EXPECT_EQ(run->GetText(), u"A z");
+    PhraseGlyph typed(state, *font, u'Q');
+    EXPECT_EQ(typed.code, "Q");
+    EXPECT_EQ(typed.unicode, u'Q');
+    EXPECT_FLOAT_EQ(typed.advance, 5.0f);
+}
+
+TEST_F(PhraseTest, InvisibleModesDrawNothingButKeepBoundsAndText) {
+    GraphicsParameters red;
+    red.fillColor = Color::MakeRgb(1, 0, 0);
+    red.ctm = Math::Matrix::MatrixFromCoefficients(1, 0, 0, 1, 5, 10);
+    for (int32_t mode : {0, 3, 4, 7}) {
+        state.renderingMode = mode;
+        const auto run = Run("(AB)", red);
+        Canvas canvas;
+        DrawContext context = canvas.Context();
+        const CancelFlag cancel{false};
+        run->Draw(&context, cancel);
+        const bool invisible = mode == 3 || mode == 7;
+        EXPECT_EQ(canvas.Rgb(7.5f, 12.0f), invisible ? 0xFFFFFFu : 0xFF0000u) << mode;
+        EXPECT_EQ(run->GetBoundingBox(), Math::Rectangle(5, 18, 15, 8)) << mode;
+        EXPECT_EQ(run->GetText(), u"AB");
+    }
+}
+
+TEST_F(PhraseTest, AQuarterTurnedRunMeasuresInItsOwnFrameAndBoxesOnThePage) {
+    GraphicsParameters params;
+    params.ctm = Math::Matrix::MatrixFromCoefficients(0, 1, -1, 0, 100, 50);
+    const auto run = Run("(AB)", params);
+    EXPECT_FLOAT_EQ(run->GetAngle(), 90.0f);
+    EXPECT_FALSE(run->IsFlipped());
+    const Math::Rectangle bounds = run->GetBounds();
+    EXPECT_NEAR(bounds.Width(), 10.0f, 1e-4);
+    EXPECT_NEAR(bounds.Height(), 10.0f, 1e-4);
+    EXPECT_NEAR(run->GetAscent(), 8.0f, 1e-4);
+    EXPECT_NEAR(run->GetDescent(), -2.0f, 1e-4);
+    const Math::Rectangle box = run->GetBoundingBox();
+    EXPECT_NEAR(box.left, 92.0f, 1e-3);
+    EXPECT_NEAR(box.right, 102.0f, 1e-3);
+    EXPECT_NEAR(box.bottom, 50.0f, 1e-3);
+    EXPECT_NEAR(box.top, 60.0f, 1e-3);
+    // The origin of the unrotated frame turns back to the run's start.
+    const Math::Point origin = run->TransformDirection(run->GetOrigin());
+    EXPECT_NEAR(origin.x, 100.0f, 1e-3);
+    EXPECT_NEAR(origin.y, 50.0f, 1e-3);
+
+    PageElement* hit = nullptr;
+    EXPECT_TRUE(run->HitTest(Math::Point(97.0f, 55.0f), hit));
+    EXPECT_EQ(hit, run.get());
+    EXPECT_FALSE(run->HitTest(Math::Point(105.0f, 55.0f), hit));
+}
+
+TEST_F(PhraseTest, SizeAngleFlipAndPosition) {
+    GraphicsParameters params;
+    params.ctm = Math::Matrix::MatrixFromCoefficients(2, 0, 0, 2, 10, 20);
+    const auto run = Run("(AB)", params);
+    EXPECT_FLOAT_EQ(run->GetFontSize(), 20.0f);
+    EXPECT_FLOAT_EQ(run->ToTextSpaceLength(8.0f), 4.0f);
+    run->SetFontSize(10.0f);
+    EXPECT_FLOAT_EQ(run->GetFontSize(), 10.0f);
+    EXPECT_FLOAT_EQ(run->params.ctm.e(), 10.0f) << "the origin stays";
+    run->SetAngle(30.0f);
+    EXPECT_NEAR(run->GetAngle(), 30.0f, 1e-3);
+    EXPECT_FLOAT_EQ(run->params.ctm.e(), 10.0f);
+    run->SetAngle(0.0f);
+    run->SetPosition(Math::Point(40.0f, 30.0f));
+    EXPECT_NEAR(run->params.ctm.e(), 40.0f, 1e-4);
+    EXPECT_NEAR(run->params.ctm.f(), 30.0f, 1e-4);
+    run->SetFlipped(true);
+    EXPECT_TRUE(run->IsFlipped());
+    run->SetFlipped(true);
+    EXPECT_TRUE(run->IsFlipped());
+    const Math::Size space = run->GetSpaceSize();
+    EXPECT_NEAR(space.width, 2.5f, 1e-4);
+    EXPECT_NEAR(run->GetMaxCharWidth(), 5.0f, 1e-4);
+}
+
+TEST_F(PhraseTest, ReadingOrderIsTopDownThenLeftToRight) {
+    GraphicsParameters high;
+    high.ctm = Math::Matrix::MatrixFromCoefficients(1, 0, 0, 1, 50, 100);
+    GraphicsParameters low;
+    low.ctm = Math::Matrix::MatrixFromCoefficients(1, 0, 0, 1, 0, 80);
+    GraphicsParameters highLeft;
+    highLeft.ctm = Math::Matrix::MatrixFromCoefficients(1, 0, 0, 1, 10, 100);
+    const auto a = Run("(A)", high);
+    const auto b = Run("(A)", low);
+    const auto c = Run("(A)", highLeft);
+    EXPECT_TRUE(a->PrecedesInReadingOrder(*b));
+    EXPECT_FALSE(b->PrecedesInReadingOrder(*a));
+    EXPECT_TRUE(c->PrecedesInReadingOrder(*a));
+    EXPECT_FALSE(a->PrecedesInReadingOrder(*a));
+}
+
+TEST_F(PhraseTest, EditingCharactersAndSplitting) {
+    text.Append(Run("(ABCD)"));
+    CPhrase& run = *text.GetRuns().front();
+    run.InsertChar(1, u'W');
+    run.InsertChar(99, u'z');
+    EXPECT_EQ(run.GetText(), u"AWBCDz");
+    EXPECT_FLOAT_EQ(run.GetWidth(), 35.0f);
+    run.RemoveChar(1);
+    run.RemoveChar(99);
+    EXPECT_EQ(run.GetText(), u"ABCDz");
+
+    CPhrase* tail = run.SplitAt(2);
+    ASSERT_NE(tail, nullptr);
+    ASSERT_EQ(text.GetRuns().size(), 2u);
+    EXPECT_EQ(text.GetRuns()[1].get(), tail);
+    EXPECT_EQ(run.GetText(), u"AB");
+    EXPECT_EQ(tail->GetText(), u"CDz");
+    EXPECT_NEAR(tail->GetOrigin().x, 10.0f, 1e-4) << "the tail starts where the head ends";
+
+    CPhrase* all = run.SplitAt(0);
+    EXPECT_EQ(run.GetText(), u"");
+    EXPECT_EQ(all->GetText(), u"AB");
+    EXPECT_EQ(text.IndexOf(all), 1);
+    CPhrase* none = tail->SplitAt(tail->GetChars().size());
+    EXPECT_EQ(none->GetText(), u"");
+    EXPECT_EQ(tail->GetText(), u"CDz");
+    EXPECT_EQ(text.GetRuns().size(), 4u);
+
+    CPhrase loose(nullptr, state, GraphicsParameters());
+    EXPECT_EQ(loose.SplitAt(0), nullptr);
+}
+
+TEST_F(PhraseTest, CharacterBoxesAndFontInfo) {
+    GraphicsParameters params;
+    params.fillColor = Color::MakeRgb(1, 0, 0);
+    params.ctm = Math::Matrix::MatrixFromCoefficients(1, 0, 0, 1, 10, 20);
+    const auto run = Run("(AWB)", params);
+    EXPECT_EQ(run->GetCharBox(1), Math::Rectangle(15, 28, 25, 18));
+    EXPECT_EQ(run->GetCharBox(3), Math::Rectangle());
+    const PhraseFontInfo info = run->GetFontInfo();
+    EXPECT_EQ(info.name.name, "TestSans");
+    EXPECT_EQ(info.style, 1);
+    EXPECT_FLOAT_EQ(info.size, 10.0f);
+    EXPECT_EQ(info.fillColor & 0xFFFFFFu, 0xFF0000u);
+}
+
+}  // namespace
+}  // namespace Core

@@ -1,0 +1,27 @@
+#include "resources/core_font.h"
+
+#include "base/output_buffer.h"
+#include "fonts/font_resource.h"
+#include "objects/pdf_syntax_writer.h"
+#include "resources/page_resources.h"
+
+namespace Core {
+
+float CCore_Font::GetAscent() const {
+    return font != nullptr ? font->GetAscent() * size : 0.0f;
+}
+
+float CCore_Font::GetDescent() const {
+    return font != nullptr ? font->GetDescent() * size : 0.0f;
+}
+
+void CCore_Font::Write(OutputBuffer& out, PageResources& resources) {
+    if (font != nullptr)
+        name = resources.AddResource(font);
+    WritePDFName(out, name);
+    out.PutChar(' ');
+    out.WriteReal(size);
+    out.WriteString(" Tf\n");
+}
+
+}  // namespace Core
