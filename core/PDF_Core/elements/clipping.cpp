@@ -3,6 +3,11 @@
 #include <algorithm>
 
 #include "base/output_buffer.h"
+#include "elements/phrase.h"
+#include "elements/phrase_clip_object.h"
+#include "elements/text_object.h"
+#include "elements/vector_clip_object.h"
+#include "elements/vector_image.h"
 
 namespace Core {
 
@@ -79,6 +84,19 @@ void CClipping::DrawAreas(DrawContext* context) const {
     const CancelFlag notCancelled{false};
     for (const std::shared_ptr<CClip_Object>& object : objects_)
         object->DrawArea(context, notCancelled);
+}
+
+const GraphicsParameters* CClipping::GetFirstGraphicsParameters() const {
+    if (objects_.empty())
+        return nullptr;
+    if (const auto* path = dynamic_cast<const CVector_Clip_Object*>(objects_.front().get()))
+        return path->GetPath() != nullptr ? &path->GetPath()->params : nullptr;
+    if (const auto* text = dynamic_cast<const CPhrase_Clip_Object*>(objects_.front().get())) {
+        const TextObject* object = text->GetTextObject();
+        if (object != nullptr && !object->GetRuns().empty())
+            return &object->GetRuns().front()->params;
+    }
+    return nullptr;
 }
 
 }  // namespace Core

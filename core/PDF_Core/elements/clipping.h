@@ -7,6 +7,8 @@
 
 namespace Core {
 
+class GraphicsParameters;
+
 // The clip objects in force for an element, in the order they were made; the clip region is
 // their intersection and an empty clipping clips nothing. A clipping never changes once an
 // element refers to it: a new clip goes into a copy, which shares the objects.
@@ -38,6 +40,9 @@ public:
     bool IsSameAs(const CClipping* other) const;
     // Each object's clip area, for the clipping tool.
     void DrawAreas(DrawContext* context) const;
+    // The graphics state of the first object's element (of a text clip's first run); null
+    // when there is none.
+    const GraphicsParameters* GetFirstGraphicsParameters() const;
 
     const std::vector<std::shared_ptr<CClip_Object>>& GetObjects() const noexcept {
         return objects_;

@@ -10,6 +10,7 @@
 #include "elements/text_object.h"
 #include "fonts/font_resource.h"
 #include "fonts/glyph_record.h"
+#include "graphics/cairo_path.h"
 #include "graphics/surface.h"
 #include "objects/pdf_object_array.h"
 #include "objects/pdf_object_number.h"
@@ -424,13 +425,7 @@ void CPhrase::WriteContent(OutputBuffer& out, PageResources& resources,
     out.WriteString("Tj\n");
 }
 
-void CPhrase::DrawInternal(DrawContext* context, const CancelFlag&) {
-    if (textState_.IsInvisible())
-        return;
-    FontResource* font = textState_.font.font.get();
-    if (font == nullptr || chars_.empty())
-        return;
-    const int32_t mode = textState_.renderingMode % 4;
+GlyphRun CPhrase::MakeGlyphRun() const {
     GlyphRun run;
     run.fontSize = textState_.font.size;
     run.horizontalScaling = textState_.horizontalScaling;
@@ -439,6 +434,34 @@ void CPhrase::DrawInternal(DrawContext* context, const CancelFlag&) {
     run.glyphs.reserve(chars_.size());
     for (const std::unique_ptr<PhraseGlyph>& glyph : chars_)
         run.glyphs.push_back({glyph->glyph, glyph->advance});
+    return run;
+}
+
+std::shared_ptr<Graphics::Path> CPhrase::GetOutline() const {
+    if (FontResource* font = textState_.font.font.get()) {
+        if (std::shared_ptr<Graphics::Path> outline = font->GetPhraseOutline(MakeGlyphRun()))
+            return outline;
+    }
+    auto boxes = std::make_shared<Graphics::CairoPath>(true);
+    const float low = FontDescent() + textState_.rise;
+    const float high = FontAscent() + textState_.rise;
+    float x = 0.0f;
+    for (const std::unique_ptr<PhraseGlyph>& glyph : chars_) {
+        if (glyph->advance != 0.0f && high != low)
+            boxes->AddRectangle(x, low, x + glyph->advance, high);
+        x += glyph->advance;
+    }
+    return boxes;
+}
+
+void CPhrase::DrawInternal(DrawContext* context, const CancelFlag&) {
+    if (textState_.IsInvisible())
+        return;
+    FontResource* font = textState_.font.font.get();
+    if (font == nullptr || chars_.empty())
+        return;
+    const int32_t mode = textState_.renderingMode % 4;
+    GlyphRun run = MakeGlyphRun();
     if (mode == 0 || mode == 2)
         run.brush = params.MakeBrush(context);
     if (mode == 1 || mode == 2)

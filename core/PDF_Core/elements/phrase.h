@@ -10,7 +10,12 @@
 #include "elements/phrase_glyph.h"
 #include "elements/text_state.h"
 #include "fonts/font_family_handle.h"
+#include "fonts/glyph_record.h"
 #include "geometry/size.h"
+
+namespace Graphics {
+class Path;
+}
 
 namespace Core {
 
@@ -131,6 +136,13 @@ public:
 
     // Drops the clipping of the text object and of its runs.
     void ClearClipping();
+
+    // The run as its font draws it, in the run's own space (the run matrix is left to the
+    // surface transform), without brush and pen.
+    GlyphRun MakeGlyphRun() const;
+    // The outlines of the run's glyphs in the run's own space, winding filled: the font's, or
+    // the characters' boxes (descent to ascent, raised by the rise) when the font gives none.
+    std::shared_ptr<Graphics::Path> GetOutline() const;
 
 private:
     float FontAscent() const { return textState_.font.GetAscent(); }

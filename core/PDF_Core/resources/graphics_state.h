@@ -9,8 +9,12 @@
 
 namespace Core {
 
+class CCore_Font;
 class Function;
+class GraphicsParameters;
+class PDFObjectDictionary;
 class SoftMask;
+class TextState;
 
 // A graphics-state parameter dictionary (an ExtGState resource, kind 0): parameters that are
 // each present or absent. The writer of graphics parameters fills the ones that have no content
@@ -47,14 +51,23 @@ public:
     CGraphics_State();
     ~CGraphics_State() override;
 
-    // Reading the dictionary's entries is not built yet: a state loaded from a file keeps its
-    // reference, which saving writes back unchanged.
+    // Clears every parameter, then reads the dictionary's entries in a fixed order; values of
+    // an unexpected kind leave their parameter absent. Errors of function and soft-mask loading
+    // pass, with the entries read before them kept.
     void DoLoad(PDFObject* object, ResourceContext* context) override;
+    // The step of DoLoad for one key ("BG", "UCR" and "TR" read their "2" form first).
+    void ReadEntry(std::string_view key, PDFObjectDictionary& dictionary, ResourceContext* context);
     // The kept reference; otherwise a new dictionary of the present parameters made a new
     // indirect object of the context's file (the dictionary itself without a context).
     std::unique_ptr<PDFObject> DoSave(ResourceContext* context) override;
-    // Releases the functions; the plain values, the dash and the soft mask stay.
+    // Releases the font and the functions; the plain values, the dash and the soft mask stay.
     void DoUnload() override;
+
+    // The present parameters copied into the graphics parameters; a soft mask first takes the
+    // target's CTM as its matrix, and /None clears the target's mask.
+    void ApplyToGraphicsParameters(GraphicsParameters& target) const;
+    // The present font and text knockout copied into the text state.
+    void ApplyToTextState(TextState& target) const;
 
     uint32_t GetPresence() const noexcept { return presence_; }
     bool IsPresent(Parameter parameter) const noexcept { return (presence_ & parameter) != 0; }
@@ -79,6 +92,9 @@ public:
     void SetFillOverprint(bool value);
     int32_t GetOverprintMode() const noexcept { return overprintMode_; }
     void SetOverprintMode(int32_t value);
+    // Of an empty resource name; never written.
+    const std::shared_ptr<CCore_Font>& GetFont() const noexcept { return font_; }
+    void SetFont(std::shared_ptr<CCore_Font> font);
     const std::shared_ptr<Function>& GetBlackGeneration() const noexcept {
         return blackGeneration_;
     }
@@ -125,6 +141,7 @@ private:
     bool strokeOverprint_ = false;
     bool fillOverprint_ = false;
     int32_t overprintMode_ = 0;
+    std::shared_ptr<CCore_Font> font_;
     std::shared_ptr<Function> blackGeneration_;
     std::shared_ptr<Function> undercolorRemoval_;
     std::shared_ptr<Function> transfer_;

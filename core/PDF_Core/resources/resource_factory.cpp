@@ -4,6 +4,7 @@
 #include "fonts/font_resource.h"
 #include "resources/repository.h"
 #include "resources/shading.h"
+#include "resources/soft_mask.h"
 #include "resources/x_object.h"
 
 namespace Core {
@@ -27,6 +28,10 @@ std::shared_ptr<Pattern> ResourceFactory::MakePattern(int32_t) {
 std::shared_ptr<FontResource> ResourceFactory::MakeFont(Repository& repository, PDFObject* object) {
     return CreateFontResource(&repository, repository.GetFonts().GetFreeType(), object,
                               fontMakers_);
+}
+
+std::shared_ptr<SoftMask> ResourceFactory::MakeSoftMask() {
+    return std::make_shared<SoftMask>();
 }
 
 }  // namespace Core

@@ -12,6 +12,7 @@ class Pattern;
 class PDFObject;
 class Repository;
 class Shading;
+class SoftMask;
 class XObject;
 
 // Makes the resource objects whose classes stand above the repositories (they hold page
@@ -35,6 +36,9 @@ public:
     // A new, unloaded font of the class that the resolved font dictionary's /Subtype names,
     // made with the repository's FreeType library. Throws what CreateFontResource throws.
     virtual std::shared_ptr<FontResource> MakeFont(Repository& repository, PDFObject* object);
+    // A new soft mask for a graphics state's SMask dictionary; the base makes one that loads
+    // and saves its dictionary but draws nothing through it.
+    virtual std::shared_ptr<SoftMask> MakeSoftMask();
 
     const FontMakers& GetFontMakers() const noexcept { return fontMakers_; }
 

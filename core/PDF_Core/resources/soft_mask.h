@@ -5,33 +5,54 @@
 
 #include "geometry/matrix.h"
 
+namespace Graphics {
+class Image;
+}
+
 namespace Core {
 
+class Color;
 class DrawContext;
+class Function;
 class GraphicsObject;
 class GraphicsParameters;
 class PDFObject;
 class ResourceContext;
+class XObject;
 
-// The soft mask of a graphics-state parameter dictionary as the graphics state and the drawing
-// frame of an element use it: it writes itself back as its mask dictionary and draws an element
-// through the mask. The masks that render a group form derive from it.
+// The soft mask of a graphics-state parameter dictionary: its subtype, group form, backdrop
+// colour and transfer function as loaded from the mask dictionary, written back as a mask
+// dictionary. This base draws nothing through the mask: drawing needs the group rendered,
+// which the mask of the page element tree does (the resource factory makes that one).
 class SoftMask {
 public:
-    virtual ~SoftMask() = default;
+    SoftMask() = default;
+    virtual ~SoftMask();
 
-    // The mask dictionary made a new indirect object of the context's file, answered as a
-    // reference to it; none when there is nothing to write.
-    virtual std::unique_ptr<PDFObject> ToPDF(ResourceContext* context) = 0;
-    // Draws the element (its user-space drawing, without the frame) through the mask.
+    // S, G (the form through the context's repository), BC and TR of a mask dictionary; any
+    // other object leaves the mask as it was.
+    void Load(PDFObject* object, ResourceContext* context);
+    // A new dictionary of Type, G, S and BC made a new indirect object of the context's file,
+    // answered as a reference (the dictionary itself without a context); none without a group.
+    virtual std::unique_ptr<PDFObject> ToPDF(ResourceContext* context);
+    // Renders the group into the 8-bit mask image; the base renders nothing.
+    virtual void RenderMask(DrawContext* context, const GraphicsParameters& params);
+    // Draws the element (its user-space drawing, without the frame) through the mask; the
+    // base draws nothing, as for a mask whose group renders nothing.
     virtual void Draw(DrawContext* context, GraphicsObject& element,
-                      const GraphicsParameters& params, const std::atomic<bool>& cancel) = 0;
+                      const GraphicsParameters& params, const std::atomic<bool>& cancel);
 
+    // "Luminosity" (else "Alpha").
+    bool luminosity = false;
+    std::shared_ptr<XObject> group;
+    std::shared_ptr<Color> backdrop;
+    std::shared_ptr<Function> transfer;
     // The transformation in force when a graphics state carrying the mask was applied.
     Math::Matrix matrix;
+    // Rebuilt by RenderMask: one byte per pixel.
+    std::shared_ptr<Graphics::Image> maskImage;
 
 protected:
-    SoftMask() = default;
     SoftMask(const SoftMask&) = default;
     SoftMask& operator=(const SoftMask&) = default;
 };

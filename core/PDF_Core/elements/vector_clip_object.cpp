@@ -1,0 +1,85 @@
+#include "elements/vector_clip_object.h"
+
+#include "base/output_buffer.h"
+#include "elements/vector_image.h"
+#include "graphics/surface.h"
+
+namespace Core {
+
+namespace {
+
+// Alpha 51, red 160, green 10, blue 10.
+constexpr uint32_t kAreaColor = 0x33A00A0Au;
+
+// Sets the surface transform to the path's CTM on top of it for a scope.
+class PathTransformScope {
+public:
+    PathTransformScope(Graphics::Surface& surface, const Math::Matrix& ctm)
+        : surface_(surface), saved_(surface.GetTransform()) {
+        surface_.Transform() = ctm * saved_;
+    }
+    ~PathTransformScope() { surface_.Transform() = saved_; }
+    PathTransformScope(const PathTransformScope&) = delete;
+    PathTransformScope& operator=(const PathTransformScope&) = delete;
+
+private:
+    Graphics::Surface& surface_;
+    Math::Matrix saved_;
+};
+
+}  // namespace
+
+CVector_Clip_Object::CVector_Clip_Object(std::shared_ptr<VectorImage> path)
+    : CClip_Object(kPath), path_(std::move(path)) {}
+
+CVector_Clip_Object::~CVector_Clip_Object() = default;
+
+Math::Rectangle CVector_Clip_Object::GetBoundingBox() const {
+    return path_ != nullptr ? path_->GetBoundingBox() : Math::Rectangle();
+}
+
+void CVector_Clip_Object::Apply(DrawContext* context, const CancelFlag& cancel) {
+    if (cancel.load(std::memory_order_relaxed) || path_ == nullptr)
+        return;
+    Graphics::Surface& surface = *context->surface;
+    const PathTransformScope placed(surface, path_->params.ctm);
+    const std::shared_ptr<Graphics::Path> clip = path_->CreatePath(surface.GetTransform());
+    clip->SetFillMode(!path_->IsEvenOddClip());
+    surface.SetClip(*clip, Graphics::CombineMode::Intersect);
+}
+
+void CVector_Clip_Object::DrawArea(DrawContext* context, const CancelFlag& cancel) {
+    if (cancel.load(std::memory_order_relaxed) || path_ == nullptr)
+        return;
+    Graphics::Surface& surface = *context->surface;
+    const Graphics::BrushPtr brush = surface.CreateBrush(kAreaColor);
+    const PathTransformScope placed(surface, path_->params.ctm);
+    const std::shared_ptr<Graphics::Path> area = path_->CreatePath(surface.GetTransform());
+    area->SetFillMode(!path_->IsEvenOddClip());
+    surface.SetBrush(brush);
+    surface.FillPath(*area);
+}
+
+void CVector_Clip_Object::Write(OutputBuffer& out, PageResources&, PDFFile&) {
+    if (path_ == nullptr)
+        return;
+    const Math::Matrix& ctm = path_->params.ctm;
+    if (!ctm.IsIdentity()) {
+        out.WriteString(ctm.ToString());
+        out.WriteString(" cm\n");
+    }
+    if (const CPE_Subpath* segments = path_->GetPath())
+        segments->Write(out);
+    out.WriteString(path_->IsEvenOddClip() ? "W* " : "W ");
+    out.WriteString("n\n");
+    Math::Matrix inverse = ctm.GetInverted();
+    // Adding zero turns the negative zeros of the inversion into plain ones.
+    inverse.Set(inverse.a() + 0.0f, inverse.b() + 0.0f, inverse.c() + 0.0f, inverse.d() + 0.0f,
+                inverse.e() + 0.0f, inverse.f() + 0.0f);
+    if (!inverse.IsIdentity()) {
+        out.WriteString(inverse.ToString());
+        out.WriteString(" cm\n");
+    }
+}
+
+}  // namespace Core
