@@ -31,6 +31,7 @@
 #include "resources/graphics_state.h"
 #include "resources/page_resources.h"
 #include "resources/repository.h"
+#include "resources/test_resources.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace Core {
@@ -92,7 +93,13 @@ protected:
                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << >> "
                    "/Contents 4 0 R >>");
         pdf.Object(4, Testing::PdfBuilder::Stream("", ""));
-        pdf.Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>");
+        std::string widths;
+        for (int code = 32; code <= 126; ++code)
+            widths += " 600";
+        pdf.Object(5,
+                   "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /FirstChar 32 "
+                   "/LastChar 126 /Widths [" +
+                       widths + "] >>");
         const int64_t xref = pdf.Xref(pdf.Objects(), "/Size 6 /Root 1 0 R");
         return scratch_.Write("empty.pdf", pdf.Finish(xref));
     }
@@ -228,7 +235,7 @@ TEST_F(ElementsInterop, WrittenContentIsValidAndPaintsWhatTheElementsSay) {
 TEST_F(ElementsInterop, PathsClipsAndTextRunsAreReadAndPaintedByOtherTools) {
     PDFFile file;
     file.Load(EmptyPage());
-    Repository repository(file);
+    Repository repository(file, Testing::TestFontFactory());
 
     PageElementSequence page;
     // A red square, stroked blue, placed by a CTM.

@@ -8,6 +8,7 @@
 #include "resources/repository.h"
 #include "resources/soft_mask.h"
 #include "resources/test_object_file.h"
+#include "resources/test_resources.h"
 
 namespace Core {
 namespace {
@@ -23,8 +24,10 @@ protected:
         return state;
     }
 
-    ObjectFile objects{{{6, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"}}};
-    Repository repository{objects.File()};
+    ObjectFile objects{{{6,
+                         "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /FirstChar 65 "
+                         "/LastChar 65 /Widths [600] >>"}}};
+    Repository repository{objects.File(), Testing::TestFontFactory()};
 };
 
 TEST_F(GraphicsStateApplicationTest, OnlyPresentParametersChangeTheTarget) {

@@ -1,6 +1,7 @@
 #include "resources/graphics_state.h"
 
 #include <array>
+#include <stdexcept>
 #include <utility>
 
 #include "colour/function.h"
@@ -195,8 +196,15 @@ void CGraphics_State::ReadEntry(std::string_view key, PDFObjectDictionary& dicti
         if (entry == nullptr || entry->GetCount() < 2)
             return;
         std::shared_ptr<FontResource> font;
-        if (auto* repository = Repository::FromContext(context))
-            font = repository->GetFont(entry->Get(0));
+        if (auto* repository = Repository::FromContext(context)) {
+            // A font that cannot be made leaves the entry without a font rather than the whole
+            // state unread.
+            try {
+                font = repository->GetFont(entry->Get(0));
+            } catch (const std::runtime_error&) {
+                font.reset();
+            }
+        }
         auto selected = std::make_shared<CCore_Font>(std::move(font), std::string());
         if (const PDFObjectNumber* size = NumberOf(entry->Get(1), context))
             selected->size = static_cast<float>(size->GetReal());

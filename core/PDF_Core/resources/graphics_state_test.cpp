@@ -32,7 +32,10 @@ class GraphicsStateTest : public ::testing::Test {
 protected:
     GraphicsStateTest()
         : objects({{2, "7"},
-                   {6, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"},
+                   {6,
+                    "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /FirstChar 65 /LastChar 66 "
+                    "/Widths [600 600] >>"},
+                   {8, "<< /Type /Font /Subtype /Type0 >>"},
                    {7, "<< /Subtype /Form /BBox [0 0 1 1] >>\nstream\n0 g\nendstream"}}),
           repository(objects.File(), factory) {}
 
@@ -135,6 +138,12 @@ TEST_F(GraphicsStateTest, EntriesOfEachKindAndTheirPresence) {
              EXPECT_NE(s.GetFont()->font, nullptr);
          }},
         {"<< /Font [6 0 R] >>", 0, [](const State& s) { EXPECT_EQ(s.GetFont(), nullptr); }},
+        {"<< /Font [8 0 R 5] /LW 2 >>", State::kFont | State::kLineWidth,
+         [](const State& s) {
+             ASSERT_NE(s.GetFont(), nullptr);
+             EXPECT_EQ(s.GetFont()->font, nullptr) << "a font that cannot be made";
+             EXPECT_EQ(s.GetFont()->size, 5.0f);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dictionary);
