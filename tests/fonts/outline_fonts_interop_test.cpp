@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "fonts/standard_fonts.h"
 #include "fonts/system_font_list.h"
 #include "fonts/test_simple_font.h"
+#include "fonts/test_true_type_builder.h"
 #include "fonts/true_type_font_resource.h"
 #include "fonts/type1_font_resource.h"
 #include "graphics/cairo_image.h"
@@ -310,6 +312,72 @@ TEST(OutlineFontInterop, TrueTypeSubsets) {
             EXPECT_EQ(font->GetName().name.find('+'), std::string::npos);
             ExpectShownGlyphsMatchTheirWidths(page);
         }
+    }
+}
+
+// Columns of a page picture (a binary PGM) that are dark in the given row.
+int DarkColumns(const std::string& pgm, int row) {
+    std::istringstream header(pgm);
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    header >> magic >> width >> height >> maximum;
+    // One white-space byte ends the header.
+    const auto pixels = static_cast<size_t>(header.tellg()) + 1;
+    EXPECT_EQ(magic, "P5");
+    EXPECT_LT(row, height);
+    int dark = 0;
+    for (int x = 0; x < width; ++x)
+        dark += static_cast<uint8_t>(pgm[pixels + static_cast<size_t>(row * width + x)]) < 128;
+    return dark;
+}
+
+// A symbol font whose program maps its glyphs at 0xF041 and 0xF042 of a (3,0) charmap, shown
+// with the codes 0x41 and 0x42: poppler draws the glyphs we choose, whose widths differ.
+TEST(OutlineFontInterop, SymbolCharmapAsPopplerDrawsIt) {
+    Testing::TrueTypeSpec spec;
+    spec.charmaps = {{3, 0, {{0xF041, 2}, {0xF042, 3}}}};
+    const std::string program = Testing::TrueTypeBuilder::Build(spec);
+    ScratchFolder scratch;
+    std::map<char, fs::path> pages;
+    for (char code : {'A', 'B'}) {
+        Testing::PdfBuilder builder;
+        builder.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+        builder.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+        builder.Object(3,
+                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources << /Font "
+                       "<< /F1 5 0 R >> >> /Contents 4 0 R >>");
+        builder.Object(4, Testing::PdfBuilder::Stream(
+                              "", std::string("BT /F1 100 Tf 10 10 Td (") + code + ") Tj ET"));
+        builder.Object(5,
+                       "<< /Type /Font /Subtype /TrueType /BaseFont /Sym /FirstChar 65 /LastChar "
+                       "66 /Widths [250 350] /FontDescriptor 6 0 R >>");
+        builder.Object(6,
+                       "<< /Type /FontDescriptor /FontName /Sym /Flags 4 /FontBBox [-100 -250 1100 "
+                       "900] /ItalicAngle 0 /Ascent 900 /Descent -250 /CapHeight 700 /StemV 80 "
+                       "/FontFile2 7 0 R >>");
+        builder.Object(
+            7, Testing::PdfBuilder::Stream("/Length1 " + std::to_string(program.size()), program));
+        const int64_t xref = builder.Xref(builder.Objects(), "/Size 8 /Root 1 0 R");
+        pages[code] = scratch.Write(std::string(1, code) + ".pdf", builder.Finish(xref));
+        const auto checked = RunTool(scratch, {"qpdf", "--check", pages[code].string()});
+        EXPECT_EQ(checked.exitCode, 0) << checked.out << checked.err;
+    }
+
+    for (const auto& [code, pdf] : pages) {
+        SCOPED_TRACE(std::string(1, code));
+        OpenedFile file(pdf);
+        const std::vector<PageFont> fonts = file.FirstPageFonts();
+        ASSERT_EQ(fonts.size(), 1u);
+        const int32_t glyph = fonts[0].font->GetGlyphIndex(std::string(1, code));
+        EXPECT_EQ(glyph, code == 'A' ? 2 : 3);
+        ExpectShownGlyphsMatchTheirWidths(fonts[0]);
+
+        // At 72 dpi the glyph's rectangle of 100 × glyph units is glyph × 10 pixels wide.
+        const auto drawn = RunTool(scratch, {"pdftoppm", "-r", "72", "-gray", "-singlefile",
+                                             pdf.string(), (scratch / "page").string()});
+        ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+        const std::string pgm = ScratchFolder::Read(scratch / "page.pgm");
+        EXPECT_NEAR(DarkColumns(pgm, 100 - 10 - 35), glyph * 10, 1);
     }
 }
 
