@@ -11,6 +11,7 @@
 #include "fonts/font_resource.h"
 #include "fonts/glyph_record.h"
 #include "graphics/cairo_path.h"
+#include "graphics/cairo_region.h"
 #include "graphics/surface.h"
 #include "objects/pdf_object_array.h"
 #include "objects/pdf_object_number.h"
@@ -275,6 +276,13 @@ std::vector<Math::Tetragon> CPhrase::GetSelectionTetragons() const {
         start += glyph->advance;
     }
     return boxes;
+}
+
+std::shared_ptr<Graphics::Region> CPhrase::GetSelectionRegion() const {
+    auto region = std::make_shared<Graphics::CairoRegion>();
+    for (const Math::Tetragon& box : GetSelectionTetragons())
+        region->Unite(Graphics::CairoRegion(box));
+    return region;
 }
 
 float CPhrase::GetAngle() const {

@@ -15,7 +15,8 @@
 
 namespace Graphics {
 class Path;
-}
+class Region;
+}  // namespace Graphics
 
 namespace Core {
 
@@ -94,6 +95,8 @@ public:
     Math::Rectangle GetCharBox(size_t index) const;
     // The page corners of the selected characters' boxes.
     std::vector<Math::Tetragon> GetSelectionTetragons() const;
+    // Their union as a region; empty without a selected character.
+    std::shared_ptr<Graphics::Region> GetSelectionRegion() const;
     Math::Matrix GetUnrotatedMatrix() const;
     float GetAngle() const;
     void SetAngle(float degrees);

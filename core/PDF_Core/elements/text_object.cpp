@@ -5,6 +5,7 @@
 #include "elements/page_element_visitor.h"
 #include "elements/phrase.h"
 #include "elements/surface_state_scope.h"
+#include "graphics/cairo_region.h"
 #include "graphics/surface.h"
 
 namespace Core {
@@ -107,10 +108,11 @@ void TextObject::Draw(DrawContext* context, const CancelFlag& cancel) {
 }
 
 void TextObject::DrawSelection(DrawContext* context) {
-    for (const std::unique_ptr<CPhrase>& run : runs_) {
-        for (const Math::Tetragon& box : run->GetSelectionTetragons())
-            context->surface->InvertTetragon(box, Math::Matrix());
-    }
+    // One region, so that boxes that overlap are inverted once.
+    Graphics::CairoRegion selection;
+    for (const std::unique_ptr<CPhrase>& run : runs_)
+        selection.Unite(*run->GetSelectionRegion());
+    context->surface->InvertRegion(selection, Math::Matrix());
 }
 
 Math::Rectangle TextObject::GetBoundingBox() const {

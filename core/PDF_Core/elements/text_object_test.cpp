@@ -173,6 +173,12 @@ TEST_F(TextObjectTest, DrawingAndTheSelection) {
     text.DrawSelection(&context);
     EXPECT_EQ(canvas.Rgb(17, 12), 0xFFFF00u);
     EXPECT_EQ(canvas.Rgb(12, 12), 0x0000FFu);
+
+    // A second run over the same place, also selected: the overlap is inverted once.
+    CPhrase& over = Add(text, "(AB)", 10, 10);
+    over.GetChars()[1]->selected = true;
+    text.DrawSelection(&context);
+    EXPECT_EQ(canvas.Rgb(17, 12), 0x0000FFu) << "yellow inverted once, not twice";
 }
 
 }  // namespace

@@ -16,11 +16,14 @@
 #include "elements/vector_image.h"
 #include "parser/pdf_file.h"
 #include "resources/page_resources.h"
+#include "resources/repository.h"
+#include "resources/test_object_file.h"
 
 namespace Core {
 namespace {
 
 using Testing::Canvas;
+using Testing::ObjectFile;
 using Testing::ObjectText;
 using Testing::TestTextFont;
 
@@ -205,6 +208,31 @@ TEST_F(TextClipTest, TheTextClipTakesPartInTheClippingButWritesNothing) {
     Canvas canvas;
     PaintRedUnder(nothing, canvas);
     EXPECT_EQ(canvas.Rgb(30, 30), kRed);
+}
+
+// A standard font gives its glyph outlines: the counter of an "O" shown in clipping mode is
+// outside the clip, its ring inside.
+TEST(TextClipOutlineTest, StandardFontsClipToTheirGlyphOutlines) {
+    ObjectFile objects({{6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}});
+    Repository repository(objects.File());
+    PDFObjectReference reference(6, 0);
+    TextState state;
+    state.font = CCore_Font(repository.GetFont(&reference), "F1");
+    ASSERT_NE(state.font.font, nullptr);
+    state.font.size = 40.0f;
+    state.renderingMode = 7;
+    TextObject text(nullptr);
+    Math::Matrix textMatrix = Math::Matrix::MatrixFromCoefficients(1, 0, 0, 1, 5, 5);
+    text.Append(std::make_unique<CPhrase>(&text, ObjectText::Parse("(O)").get(), textMatrix, state,
+                                          GraphicsParameters()));
+    auto clipping = std::make_shared<CClipping>();
+    clipping->AddClipObject(std::make_shared<CPhrase_Clip_Object>(&text));
+    Canvas canvas(60, 60);
+    PaintRedUnder(clipping, canvas);
+    // Helvetica's O is 778 units wide: its centre lies near (5 + 15.5, 5 + 14).
+    EXPECT_EQ(canvas.Rgb(20.5f, 19.0f), kWhite) << "the counter";
+    EXPECT_EQ(canvas.Rgb(8.0f, 19.0f), kRed) << "the left of the ring";
+    EXPECT_EQ(canvas.Rgb(37.0f, 19.0f), kWhite) << "beyond the glyph";
 }
 
 }  // namespace

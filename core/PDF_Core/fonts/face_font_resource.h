@@ -11,6 +11,7 @@
 #include "fonts/free_type_face.h"
 #include "fonts/simple_font_resource.h"
 #include "fonts/standard_fonts.h"
+#include "graphics/path.h"
 
 namespace Core {
 
@@ -26,6 +27,14 @@ public:
 
     void DrawPhrase(Graphics::Surface& surface, const GlyphRun& run) override {
         FaceFonts::DrawRun(surface, run, this->GetGlyphSource(), outlines_);
+    }
+    // The run's glyph outlines under the run's matrix, where DrawPhrase paints them.
+    std::shared_ptr<Graphics::Path> GetPhraseOutline(const GlyphRun& run) override {
+        std::shared_ptr<Graphics::Path> outline =
+            FaceFonts::RunOutline(run, this->GetGlyphSource(), outlines_);
+        if (outline != nullptr)
+            outline->TransformPoints(run.matrix);
+        return outline;
     }
     // The outline of a glyph in 1000 units per em, kept once loaded; null for a glyph without
     // contours or a font without a face.

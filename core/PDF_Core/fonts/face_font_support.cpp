@@ -99,10 +99,11 @@ std::shared_ptr<const Graphics::Path> GlyphOutlineCache::Outline(
     return outline;
 }
 
-void DrawRun(Graphics::Surface& surface, const GlyphRun& run,
-             const std::shared_ptr<FreeTypeFace>& face, GlyphOutlineCache& outlines) {
+std::shared_ptr<Graphics::Path> RunOutline(const GlyphRun& run,
+                                           const std::shared_ptr<FreeTypeFace>& face,
+                                           GlyphOutlineCache& outlines) {
     if (face == nullptr)
-        return;
+        return nullptr;
     auto path = std::make_shared<Graphics::CairoPath>(true);
     Math::Matrix glyphMatrix = Math::Matrix::MatrixFromCoefficients(
         run.fontSize * run.horizontalScaling / 100.0f, 0.0f, 0.0f, run.fontSize, 0.0f, run.rise);
@@ -119,7 +120,14 @@ void DrawRun(Graphics::Surface& surface, const GlyphRun& run,
         // The displacement is in text space: it moves the glyph matrix after its own scale.
         glyphMatrix.Translate(glyph.displacement, 0.0f, false);
     }
+    return path;
+}
 
+void DrawRun(Graphics::Surface& surface, const GlyphRun& run,
+             const std::shared_ptr<FreeTypeFace>& face, GlyphOutlineCache& outlines) {
+    const std::shared_ptr<Graphics::Path> path = RunOutline(run, face, outlines);
+    if (path == nullptr)
+        return;
     surface.SaveState();
     surface.SetAntialiasing(true);
     surface.Transform() = run.matrix * surface.GetTransform();

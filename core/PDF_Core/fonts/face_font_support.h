@@ -76,6 +76,12 @@ private:
     std::unordered_map<uint32_t, std::shared_ptr<const Graphics::Path>> outlines_;
 };
 
+// One winding-filled path of the run's glyph outlines in text space (before the run's
+// matrix); null without a face.
+std::shared_ptr<Graphics::Path> RunOutline(const GlyphRun& run,
+                                           const std::shared_ptr<FreeTypeFace>& face,
+                                           GlyphOutlineCache& outlines);
+
 // One winding-filled path of the run's glyph outlines, filled, stroked or both as the render
 // mode (modulo 4) says, under the run's matrix. Draws nothing without a face.
 void DrawRun(Graphics::Surface& surface, const GlyphRun& run,
