@@ -323,7 +323,8 @@ TEST_F(DocumentXObjectsTest, AFormOfAnotherDocumentBecomesTheFirstPage) {
     EXPECT_EQ(DataOf(*target, stream), "BT /F1 12 Tf (a) Tj ET");
     EXPECT_EQ(stream.GetObject("BBox"), nullptr);
     EXPECT_EQ(stream.GetObject("Subtype"), nullptr);
-    const PDFObjectDictionary* fonts = Sub(*target, leaf->GetResources()->Save().get(), "Font");
+    const std::shared_ptr<PDFObject> resources = leaf->GetResources()->Save();
+    const PDFObjectDictionary* fonts = Sub(*target, resources.get(), "Font");
     ASSERT_NE(fonts, nullptr);
     EXPECT_NE(fonts->GetObject("F1"), nullptr);
 
