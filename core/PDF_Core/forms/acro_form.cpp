@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <unordered_set>
@@ -387,6 +388,20 @@ std::vector<std::string> AcroForm::GetFieldNames() const {
         collect(collect, root);
     }
     return names;
+}
+
+void AcroForm::MarkPendingSignature(std::string fullName) {
+    if (std::find(pendingSignatures_.begin(), pendingSignatures_.end(), fullName) ==
+        pendingSignatures_.end()) {
+        pendingSignatures_.push_back(std::move(fullName));
+    }
+}
+
+bool AcroForm::SignPending(const std::filesystem::path& savedFile) {
+    if (pendingSignatures_.empty()) {
+        return true;
+    }
+    return signer_ && signer_(savedFile, pendingSignatures_);
 }
 
 }  // namespace Core

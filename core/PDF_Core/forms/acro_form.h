@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,6 +55,18 @@ public:
     // The field's value as a text; empty when it has none.
     std::u16string GetValue(std::string_view fullName) const;
 
+    // Signs the named signature fields in a saved file; true when all of them were signed.
+    using Signer = std::function<bool(const std::filesystem::path& savedFile,
+                                      const std::vector<std::string>& fields)>;
+    // Signature fields wait to be signed until the next save has written the file: the signing
+    // code marks them and supplies the signer, the save signs them afterwards.
+    void SetSigner(Signer signer) { signer_ = std::move(signer); }
+    void MarkPendingSignature(std::string fullName);
+    bool HasPendingSignatures() const noexcept { return !pendingSignatures_.empty(); }
+    // Signs every waiting field in the saved file; false without a signer or when it fails.
+    bool SignPending(const std::filesystem::path& savedFile);
+    void ClearPending() noexcept { pendingSignatures_.clear(); }
+
 private:
     struct Field;
 
@@ -73,6 +86,8 @@ private:
     PDFObjectResolver& file_;
     std::unique_ptr<PDFObject> formDictionary_;
     MessageHandler messageHandler_;
+    Signer signer_;
+    std::vector<std::string> pendingSignatures_;
 };
 
 }  // namespace Core

@@ -15,6 +15,7 @@
 #include "document/pdf_page_node.h"
 #include "document/pdf_page_tree.h"
 #include "document/pdf_root.h"
+#include "forms/acro_form.h"
 #include "objects/pdf_objects.h"
 #include "parser/save_context.h"
 #include "parser/xref_table.h"
@@ -95,6 +96,20 @@ private:
 void CompleteFileStage(SaveContext& context) {
     context.BeginStage(SaveContext::kFileStructure);
     context.Finish();
+}
+
+// Signature fields waiting for this save are signed in the file just written; whatever the
+// outcome, none waits any more, so the next save does not sign them again.
+void SignPendingSignatures(AcroForm* form, const fs::path& saved, SaveContext& context) {
+    if (form == nullptr) {
+        return;
+    }
+    if (form->HasPendingSignatures()) {
+        context.BeginStage(SaveContext::kCompletion);
+        form->SignPending(saved);
+        context.Finish();
+    }
+    form->ClearPending();
 }
 
 }  // namespace
@@ -269,6 +284,7 @@ SaveResult Document::Save(const fs::path& target, bool copyOnly, bool rewriteAll
         return kSaved;
     }
     const bool reopened = SwitchToSavedFile(target, written);
+    SignPendingSignatures(form_.get(), target, context);
     if (const std::shared_ptr<CryptSystem> crypt = file_->GetCryptSystem()) {
         crypt->TakeOverPendingSecurity();
     }

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/file.h"
 #include "document/embedded_file_manager.h"
@@ -17,6 +18,7 @@
 #include "document/pdf_page.h"
 #include "document/pdf_root.h"
 #include "editing/rollable_action.h"
+#include "forms/acro_form.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "parser/save_context.h"
@@ -479,6 +481,54 @@ TEST_F(DocumentSaveTest, AnOptimisedSaveWritesEveryPageAndMayLeaveTheCatalogMeta
         EXPECT_EQ(
             static_cast<const PDFObjectDictionary*>(catalog)->GetObject("Metadata") != nullptr,
             c.metadataKept);
+    }
+}
+
+// Signature fields marked before a save are signed in the written file once it is in place,
+// in stage 8, and wait no longer afterwards, whether signing worked or not; a copy signs
+// nothing and leaves them waiting.
+TEST_F(DocumentSaveTest, PendingSignaturesAreSignedInTheSavedFileAndThenCleared) {
+    struct Case {
+        const char* name;
+        bool copy;
+        bool signerSucceeds;
+        bool expectSigned;
+        bool expectStillPending;
+    };
+    const Case cases[] = {
+        {"save as", false, true, true, false},
+        {"save as, failing signer", false, false, true, false},
+        {"save copy", true, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto document = OpenTwoPages(std::string(c.name) + ".pdf");
+        const std::shared_ptr<AcroForm> form = document->GetAcroForm();
+        ASSERT_NE(form, nullptr);
+        std::vector<std::string> signedFields;
+        std::string savedStart;
+        int32_t stageWhileSigning = 0;
+        SaveContext context;
+        form->SetSigner([&](const fs::path& saved, const std::vector<std::string>& fields) {
+            signedFields = fields;
+            savedStart = ScratchFolder::Read(saved).substr(0, 5);
+            stageWhileSigning = context.GetStage();
+            return c.signerSucceeds;
+        });
+        form->MarkPendingSignature("Signature1");
+        form->MarkPendingSignature("Signature1");
+        const fs::path target = scratch_ / (std::string(c.name) + " signed.pdf");
+        const SaveResult result = c.copy ? document->SaveCopy(target, false, false, context, {})
+                                         : document->SaveAs(target, false, false, context, {});
+        ASSERT_EQ(result, kSaved);
+        if (c.expectSigned) {
+            EXPECT_THAT(signedFields, ElementsAre("Signature1"));
+            EXPECT_EQ(savedStart, "%PDF-");
+            EXPECT_EQ(stageWhileSigning, SaveContext::kCompletion);
+        } else {
+            EXPECT_TRUE(signedFields.empty());
+        }
+        EXPECT_EQ(form->HasPendingSignatures(), c.expectStillPending);
     }
 }
 
