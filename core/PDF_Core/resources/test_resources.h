@@ -112,8 +112,9 @@ private:
 
 class TestShading final : public Shading {
 public:
-    explicit TestShading(int32_t type) : type(type) {}
+    explicit TestShading(int32_t type) : Shading(type), type(type) {}
     void DoLoad(PDFObject*, ResourceContext*) override {}
+    void Draw(DrawContext*, float, const std::atomic<bool>&) override {}
     std::unique_ptr<PDFObject> DoSave(ResourceContext*) override {
         return HasReference() ? GetReference()->Clone() : nullptr;
     }
