@@ -213,20 +213,13 @@ void Draw(Graphics::Surface& surface, const std::vector<PatchData>& patches, con
           bool parametric, const Math::Rectangle& area, const std::atomic<bool>& stop) {
     const Math::Matrix toDevice = surface.GetTransform();
     auto brush = std::make_shared<GradientBrush>();
-    float left = 0.0f;
-    float right = 0.0f;
-    float bottom = 0.0f;
-    float top = 0.0f;
-    bool painted = false;
-    // Sub-patches of parametric meshes over the whole drawing, so that no file makes it
-    // endless.
+    Math::Rectangle painted;
+    bool paintedAny = false;
+    // Pieces over the whole drawing, so that no file makes it endless.
     size_t budget = size_t{1} << 20;
-    for (const PatchData& patch : patches) {
-        if (stop.load(std::memory_order_relaxed))
-            return;
-        const GradientBrush::Grid grid = GridOf(patch);
-        if (!IsFinite(grid))
-            continue;
+
+    // The control points' box in the shading's space and its larger side in device pixels.
+    auto boundsOf = [&toDevice](const GradientBrush::Grid& grid, Math::Rectangle& box) {
         float l = grid[0][0].x;
         float r = l;
         float b = grid[0][0].y;
@@ -239,54 +232,82 @@ void Draw(Graphics::Surface& surface, const std::vector<PatchData>& patches, con
                 t = std::max(t, p.y);
             }
         }
+        box = Math::Rectangle(l, t, r, b);
+        return std::max(ShadingDraw::DeviceLength(toDevice, r - l, 0.0f),
+                        ShadingDraw::DeviceLength(toDevice, 0.0f, t - b));
+    };
+    // A piece of the patch over [u0, u1] x [v0, v1]: cut in four while it is far larger than
+    // what can be seen (the pieces that miss the area go), then into a grid of smaller pieces
+    // when its colours come from a function.
+    auto emit = [&](auto& self, const PatchData& patch, const GradientBrush::Grid& grid, double u0,
+                    double u1, double v0, double v1, int depth) -> void {
+        if (budget == 0 || stop.load(std::memory_order_relaxed))
+            return;
+        Math::Rectangle box;
+        const double pixels = boundsOf(grid, box);
         // The patch lies inside the hull of its control points.
-        if (r < area.left || l > area.right || t < area.bottom || b > area.top)
-            continue;
+        if (box.right < area.left || box.left > area.right || box.top < area.bottom ||
+            box.bottom > area.top || !std::isfinite(pixels))
+            return;
+        if (pixels > 4096.0 && depth < 24) {
+            const double um = (u0 + u1) / 2;
+            const double vm = (v0 + v1) / 2;
+            self(self, patch, SubGrid(grid, 0.0, 0.5, 0.0, 0.5), u0, um, v0, vm, depth + 1);
+            self(self, patch, SubGrid(grid, 0.0, 0.5, 0.5, 1.0), u0, um, vm, v1, depth + 1);
+            self(self, patch, SubGrid(grid, 0.5, 1.0, 0.0, 0.5), um, u1, v0, vm, depth + 1);
+            self(self, patch, SubGrid(grid, 0.5, 1.0, 0.5, 1.0), um, u1, vm, v1, depth + 1);
+            return;
+        }
         int cuts = 1;
         const bool oneValue = patch.colors[0] == patch.colors[1] &&
                               patch.colors[0] == patch.colors[2] &&
                               patch.colors[0] == patch.colors[3];
-        if (parametric && !oneValue) {
-            const double pixels = std::max(ShadingDraw::DeviceLength(toDevice, r - l, 0.0f),
-                                           ShadingDraw::DeviceLength(toDevice, 0.0f, t - b));
-            if (std::isfinite(pixels))
-                cuts = static_cast<int>(std::clamp(std::ceil(pixels / 8.0), 1.0, 16.0));
-        }
-        const size_t pieces = static_cast<size_t>(cuts) * static_cast<size_t>(cuts);
-        if (pieces > budget)
+        if (parametric && !oneValue)
+            cuts = static_cast<int>(std::clamp(std::ceil(pixels / 8.0), 1.0, 16.0));
+        if (static_cast<size_t>(cuts * cuts) > budget)
             cuts = 1;
-        budget -= std::min(budget, static_cast<size_t>(cuts) * static_cast<size_t>(cuts));
+        budget -= static_cast<size_t>(cuts * cuts);
         for (int iu = 0; iu < cuts; ++iu) {
             for (int iv = 0; iv < cuts; ++iv) {
-                const double u0 = static_cast<double>(iu) / cuts;
-                const double u1 = static_cast<double>(iu + 1) / cuts;
-                const double v0 = static_cast<double>(iv) / cuts;
-                const double v1 = static_cast<double>(iv + 1) / cuts;
-                const GradientBrush::Grid piece = cuts == 1 ? grid : SubGrid(grid, u0, u1, v0, v1);
+                const double a0 = static_cast<double>(iu) / cuts;
+                const double a1 = static_cast<double>(iu + 1) / cuts;
+                const double b0 = static_cast<double>(iv) / cuts;
+                const double b1 = static_cast<double>(iv + 1) / cuts;
+                const GradientBrush::Grid piece = cuts == 1 ? grid : SubGrid(grid, a0, a1, b0, b1);
+                // The piece's corners in the whole patch's parameters.
+                const double pu0 = u0 + (u1 - u0) * a0;
+                const double pu1 = u0 + (u1 - u0) * a1;
+                const double pv0 = v0 + (v1 - v0) * b0;
+                const double pv1 = v0 + (v1 - v0) * b1;
                 brush->AddPatch(
-                    piece, {colorOf(ValuesAt(patch, u0, v0)), colorOf(ValuesAt(patch, u0, v1)),
-                            colorOf(ValuesAt(patch, u1, v1)), colorOf(ValuesAt(patch, u1, v0))});
+                    piece,
+                    {colorOf(ValuesAt(patch, pu0, pv0)), colorOf(ValuesAt(patch, pu0, pv1)),
+                     colorOf(ValuesAt(patch, pu1, pv1)), colorOf(ValuesAt(patch, pu1, pv0))});
             }
         }
-        if (!painted) {
-            painted = true;
-            left = l;
-            right = r;
-            bottom = b;
-            top = t;
+        if (!paintedAny) {
+            painted = box;
+            paintedAny = true;
         } else {
-            left = std::min(left, l);
-            right = std::max(right, r);
-            bottom = std::min(bottom, b);
-            top = std::max(top, t);
+            painted.left = std::min(painted.left, box.left);
+            painted.right = std::max(painted.right, box.right);
+            painted.bottom = std::min(painted.bottom, box.bottom);
+            painted.top = std::max(painted.top, box.top);
         }
+    };
+    for (const PatchData& patch : patches) {
+        if (stop.load(std::memory_order_relaxed))
+            return;
+        const GradientBrush::Grid grid = GridOf(patch);
+        if (IsFinite(grid))
+            emit(emit, patch, grid, 0.0, 1.0, 0.0, 1.0, 0);
     }
-    if (brush->GetPatchCount() == 0)
+    if (brush->GetPatchCount() == 0 || !paintedAny)
         return;
-    left = std::max(left, area.left);
-    right = std::min(right, area.right);
-    bottom = std::max(bottom, area.bottom);
-    top = std::min(top, area.top);
+    const float left = std::max(painted.left, area.left);
+    const float right = std::min(painted.right, area.right);
+    const float bottom = std::max(painted.bottom, area.bottom);
+    const float top = std::min(painted.top, area.top);
     if (!(left < right) || !(bottom < top))
         return;
     surface.FillRectangle(ShadingDraw::FillBox(left, bottom, right, top), brush, Math::Matrix());

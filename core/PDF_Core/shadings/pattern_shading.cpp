@@ -14,6 +14,7 @@
 #include "resources/graphics_state.h"
 #include "resources/repository.h"
 #include "resources/shading.h"
+#include "shadings/pattern_brush.h"
 #include "shadings/shading_helper.h"
 
 namespace Core {
@@ -42,68 +43,86 @@ void PatternShading::Paint(DrawContext* context, const std::atomic<bool>& stop) 
     if (stop.load(std::memory_order_relaxed) || shading_ == nullptr || context == nullptr ||
         context->surface == nullptr)
         return;
-    Graphics::Surface& surface = *context->surface;
-    if (const std::shared_ptr<Color>& background = shading_->GetBackground())
-        surface.Clear(0xFF000000u | background->ToRGB(0));
-    SurfaceStateScope state(surface);
-    shading_->Draw(context, GetSmoothness(), stop);
+    PaintShading(*shading_, GetSmoothness(), *context, stop);
 }
 
 std::shared_ptr<Graphics::Brush> PatternShading::CreateBrush(DrawContext* context,
                                                              uint32_t /*argb*/) {
-    if (shading_ == nullptr || (context != nullptr && !context->CanNest()))
+    if (shading_ == nullptr || context == nullptr || context->surface == nullptr ||
+        !context->CanNest())
         return nullptr;
-    Math::Rectangle rect = shading_->GetBoundingBox();
-    if (rect.IsEmpty() && context != nullptr) {
-        rect = context->area;
-        if (rect.IsEmpty() && context->surface != nullptr) {
-            // Everything is to be painted: what the surface shows.
-            const Math::Size pixels = context->surface->GetPixelSize();
-            Math::Tetragon device(ShadingDraw::FillBox(0.0f, 0.0f, pixels.width, pixels.height));
-            context->surface->GetTransform().GetInverted().TransformTetragon(device);
-            rect = device.GetBoundingRectangle();
+    const Math::Rectangle box = shading_->GetBoundingBox();
+    const Math::Size pixels = context->surface->GetPixelSize();
+    auto planner = [box,
+                    pixels](const Math::Matrix& toDevice) -> std::optional<PatternBrush::Plan> {
+        // What the surface shows, in pattern space, cut to the shading's box.
+        Math::Tetragon device(ShadingDraw::FillBox(0.0f, 0.0f, pixels.width, pixels.height));
+        toDevice.GetInverted().TransformTetragon(device);
+        Math::Rectangle rect = device.GetBoundingRectangle();
+        rect.Normalize();
+        if (!box.IsEmpty()) {
+            Math::Rectangle boxed(box);
+            boxed.Normalize();
+            // The box is rendered whole while it is small enough, so that the image does not
+            // depend on what is visible.
+            if (boxed.Width() * boxed.Height() <= rect.Width() * rect.Height() * 4.0f ||
+                !rect.Intersect(boxed))
+                rect = boxed;
         }
-        // The area is in the space the pattern matrix maps onto.
-        Math::Tetragon corners(rect);
-        GetMatrix().GetInverted().TransformTetragon(corners);
-        rect = corners.GetBoundingRectangle();
-    }
-    rect.Normalize();
-    if (rect.IsEmpty() || !std::isfinite(rect.left) || !std::isfinite(rect.right) ||
-        !std::isfinite(rect.top) || !std::isfinite(rect.bottom))
+        if (rect.IsEmpty() || !std::isfinite(rect.left) || !std::isfinite(rect.right) ||
+            !std::isfinite(rect.top) || !std::isfinite(rect.bottom))
+            return std::nullopt;
+        double scale = ShadingDraw::DeviceLength(toDevice, 1.0f, 0.0f);
+        scale =
+            std::max(scale, static_cast<double>(ShadingDraw::DeviceLength(toDevice, 0.0f, 1.0f)));
+        if (!(scale > 0.0) || !std::isfinite(scale))
+            scale = 1.0;
+        const double largest = std::max(rect.Width(), rect.Height()) * scale + 0.5;
+        if (largest > kMaxImagePixels)
+            scale *= kMaxImagePixels / largest;
+        // A width of 10 at one pixel per unit gives 11 pixels.
+        PatternBrush::Plan plan;
+        plan.width = static_cast<uint32_t>(std::max(1.0, std::round(rect.Width() * scale + 0.5)));
+        plan.height = static_cast<uint32_t>(std::max(1.0, std::round(rect.Height() * scale + 0.5)));
+        rect.right = static_cast<float>(rect.left + plan.width / scale);
+        rect.top = static_cast<float>(rect.bottom + plan.height / scale);
+        plan.rect = rect;
+        return plan;
+    };
+    auto painter = [shading = shading_, smoothness = GetSmoothness(),
+                    nesting = context->nesting + 1](const PatternBrush::Plan& plan) {
+        auto image = std::make_shared<Graphics::CairoImage>(plan.width, plan.height,
+                                                            Graphics::kImageFormatArgb32);
+        Graphics::CairoSurface surface(*image);
+        surface.Clear(0);
+        surface.SetAntialiasing(true);
+        surface.SetHighQualityInterpolation(false);
+        const double scaleX = plan.width / static_cast<double>(plan.rect.Width());
+        const double scaleY = plan.height / static_cast<double>(plan.rect.Height());
+        surface.Transform() = Math::Matrix::MatrixFromCoefficients(
+            static_cast<float>(scaleX), 0.0f, 0.0f, static_cast<float>(scaleY),
+            static_cast<float>(-plan.rect.left * scaleX),
+            static_cast<float>(-plan.rect.bottom * scaleY));
+        DrawContext inner(&surface, plan.rect, true);
+        inner.nesting = nesting;
+        const std::atomic<bool> stop(false);
+        PaintShading(*shading, smoothness, inner, stop);
+        return image;
+    };
+    auto brush = std::make_shared<PatternBrush>(planner, painter, context->surface->GetTransform(),
+                                                GetMatrix());
+    if (!brush->HasImage())
         return nullptr;
-
-    double scale = 1.0;
-    if (context != nullptr && context->surface != nullptr)
-        scale = ShadingDraw::DeviceScale(GetMatrix() * context->surface->GetTransform());
-    const double largest = std::max(rect.Width(), rect.Height()) * scale + 0.5;
-    if (largest > kMaxImagePixels)
-        scale *= kMaxImagePixels / largest;
-    const uint32_t width =
-        static_cast<uint32_t>(std::max(1.0, std::round(rect.Width() * scale + 0.5)));
-    const uint32_t height =
-        static_cast<uint32_t>(std::max(1.0, std::round(rect.Height() * scale + 0.5)));
-    auto image =
-        std::make_shared<Graphics::CairoImage>(width, height, Graphics::kImageFormatArgb32);
-    Graphics::CairoSurface surface(*image);
-    surface.Clear(0);
-    surface.SetAntialiasing(true);
-    surface.SetHighQualityInterpolation(false);
-    // Pattern space from the rectangle's lower-left corner onto the pixels.
-    surface.Transform() = Math::Matrix::MatrixFromCoefficients(
-        static_cast<float>(scale), 0.0f, 0.0f, static_cast<float>(scale),
-        static_cast<float>(-rect.left * scale), static_cast<float>(-rect.bottom * scale));
-    DrawContext inner(&surface, rect, true);
-    inner.nesting = context != nullptr ? context->nesting + 1 : 1;
-    const std::atomic<bool> stop(false);
-    Paint(&inner, stop);
-
-    auto brush = std::make_shared<Graphics::CairoBrush>(*image);
-    const Math::Matrix imageToPattern = Math::Matrix::MatrixFromCoefficients(
-        static_cast<float>(1.0 / scale), 0.0f, 0.0f, static_cast<float>(1.0 / scale), rect.left,
-        rect.bottom);
-    brush->Transform() = imageToPattern * GetMatrix();
     return brush;
+}
+
+void PatternShading::PaintShading(Shading& shading, float smoothness, DrawContext& context,
+                                  const std::atomic<bool>& stop) {
+    Graphics::Surface& surface = *context.surface;
+    if (const std::shared_ptr<Color>& background = shading.GetBackground())
+        surface.Clear(0xFF000000u | background->ToRGB(0));
+    SurfaceStateScope state(surface);
+    shading.Draw(&context, smoothness, stop);
 }
 
 }  // namespace Core

@@ -28,9 +28,10 @@ public:
     int32_t GetPatternType() const override { return kShading; }
     // The background (when the shading has one) over the surface's clip, then the shading.
     void Paint(DrawContext* context, const std::atomic<bool>& stop) override;
-    // A texture of the shading over its bounding box, or without one over the area being
-    // drawn, at about the device resolution of the context's surface (one pixel per unit at
-    // the identity). None without a shading.
+    // A texture of the shading over its bounding box, or without one over what the surface
+    // shows, one pixel per unit where pattern space meets the device at that scale, otherwise
+    // at the device resolution the brush's final matrix gives (within kMaxImagePixels). None
+    // without a shading.
     std::shared_ptr<Graphics::Brush> CreateBrush(DrawContext* context, uint32_t argb) override;
 
     const std::shared_ptr<Shading>& GetShading() const noexcept { return shading_; }
@@ -38,6 +39,10 @@ public:
     float GetSmoothness() const;
 
 private:
+    // The background (when the shading has one) over the surface's clip, then the shading.
+    static void PaintShading(Shading& shading, float smoothness, DrawContext& context,
+                             const std::atomic<bool>& stop);
+
     std::shared_ptr<Shading> shading_;
     std::shared_ptr<CGraphics_State> state_;
 };

@@ -13,6 +13,7 @@
 #include "objects/pdf_objects.h"
 #include "resources/page_resources.h"
 #include "resources/repository.h"
+#include "shadings/pattern_brush.h"
 #include "shadings/pattern_content_loader.h"
 #include "shadings/shading_helper.h"
 
@@ -43,7 +44,7 @@ void PatternTiling::DoLoad(PDFObject* object, ResourceContext* context) {
     resources_ = std::make_unique<PageResources>(Repository::FromContext(context));
     PDFObject* entry = stream->GetObject("Resources");
     resources_->Load(entry != nullptr ? entry->AsDictionary(file) : nullptr);
-    content_ = std::make_unique<PageElementSequence>();
+    content_ = std::make_shared<PageElementSequence>();
     if (contentLoader_ != nullptr)
         contentLoader_->LoadContent(*stream, *resources_, *content_);
 }
@@ -60,58 +61,68 @@ void PatternTiling::Paint(DrawContext* context, const std::atomic<bool>& stop) {
 }
 
 std::shared_ptr<Graphics::Brush> PatternTiling::CreateBrush(DrawContext* context, uint32_t argb) {
-    if (context != nullptr && !context->CanNest())
+    if (context == nullptr || context->surface == nullptr || !context->CanNest())
         return nullptr;
     Math::Rectangle box(boundingBox_);
     box.Normalize();
     const double stepX = std::fabs(static_cast<double>(xStep_));
     const double stepY = std::fabs(static_cast<double>(yStep_));
-    if (!(stepX > 0.0) || !(stepY > 0.0) || !std::isfinite(stepX) || !std::isfinite(stepY))
+    if (!(stepX > 0.0) || !(stepY > 0.0) || !std::isfinite(stepX) || !std::isfinite(stepY) ||
+        !std::isfinite(box.left) || !std::isfinite(box.bottom))
         return nullptr;
+    const Math::Rectangle cell(box.left, static_cast<float>(box.bottom + stepY),
+                               static_cast<float>(box.left + stepX), box.bottom);
 
-    // One unit of pattern space is one pixel at the identity; otherwise the cell follows the
-    // device resolution, within limits. The cell's pixels always span exactly one step, so the
-    // tiles meet without drift.
-    double scale = 1.0;
-    if (context != nullptr && context->surface != nullptr)
-        scale = ShadingDraw::DeviceScale(GetMatrix() * context->surface->GetTransform());
-    auto pixelsOf = [scale](double step) {
-        const double pixels = std::floor(step * scale + 0.0001);
-        return static_cast<uint32_t>(std::clamp(pixels, 1.0, static_cast<double>(kMaxCellPixels)));
+    auto planner = [cell, stepX, stepY](const Math::Matrix& toDevice) {
+        auto pixelsOf = [](double step, double perUnit) {
+            if (!(perUnit > 0.0) || !std::isfinite(perUnit))
+                perUnit = 1.0;
+            // Whole pixels, truncated, with room for the rounding of matrices such as 0.99996.
+            const double pixels = std::floor(step * perUnit + 0.01);
+            return static_cast<uint32_t>(
+                std::clamp(pixels, 1.0, static_cast<double>(kMaxCellPixels)));
+        };
+        PatternBrush::Plan plan;
+        plan.rect = cell;
+        plan.width = pixelsOf(stepX, ShadingDraw::DeviceLength(toDevice, 1.0f, 0.0f));
+        plan.height = pixelsOf(stepY, ShadingDraw::DeviceLength(toDevice, 0.0f, 1.0f));
+        return std::optional<PatternBrush::Plan>(plan);
     };
-    const uint32_t width = pixelsOf(stepX);
-    const uint32_t height = pixelsOf(stepY);
-    const double scaleX = width / stepX;
-    const double scaleY = height / stepY;
-
-    auto image =
-        std::make_shared<Graphics::CairoImage>(width, height, Graphics::kImageFormatArgb32);
-    Graphics::CairoSurface surface(*image);
-    surface.Clear(0);
-    surface.Transform() = Math::Matrix::MatrixFromCoefficients(
-        static_cast<float>(scaleX), 0.0f, 0.0f, static_cast<float>(scaleY),
-        static_cast<float>(-box.left * scaleX), static_cast<float>(-box.bottom * scaleY));
-    if (!box.IsEmpty()) {
-        Graphics::CairoPath clip(true);
-        clip.AddRectangle(box);
-        surface.SetClip(clip, Graphics::CombineMode::Intersect);
-    }
-    if (paintType_ == kUncolored) {
-        // The content's own colours are ignored: it paints in the given colour.
-        surface.SetPen(surface.CreatePen(argb, 0.0f));
-        surface.SetBrush(surface.CreateBrush(argb));
-        surface.colorLock = true;
-    }
-    DrawContext cell(&surface, box, true);
-    cell.nesting = context != nullptr ? context->nesting + 1 : 1;
-    const std::atomic<bool> stop(false);
-    Paint(&cell, stop);
-
-    auto brush = std::make_shared<Graphics::CairoBrush>(*image);
-    const Math::Matrix cellToPattern = Math::Matrix::MatrixFromCoefficients(
-        static_cast<float>(1.0 / scaleX), 0.0f, 0.0f, static_cast<float>(1.0 / scaleY), box.left,
-        box.bottom);
-    brush->Transform() = cellToPattern * GetMatrix();
+    auto painter = [content = content_, box, uncolored = paintType_ == kUncolored, argb,
+                    nesting = context->nesting + 1](const PatternBrush::Plan& plan) {
+        auto image = std::make_shared<Graphics::CairoImage>(plan.width, plan.height,
+                                                            Graphics::kImageFormatArgb32);
+        Graphics::CairoSurface surface(*image);
+        surface.Clear(0);
+        const double scaleX = plan.width / static_cast<double>(plan.rect.Width());
+        const double scaleY = plan.height / static_cast<double>(plan.rect.Height());
+        surface.Transform() = Math::Matrix::MatrixFromCoefficients(
+            static_cast<float>(scaleX), 0.0f, 0.0f, static_cast<float>(scaleY),
+            static_cast<float>(-plan.rect.left * scaleX),
+            static_cast<float>(-plan.rect.bottom * scaleY));
+        if (!box.IsEmpty()) {
+            Graphics::CairoPath clip(true);
+            clip.AddRectangle(box);
+            surface.SetClip(clip, Graphics::CombineMode::Intersect);
+        }
+        if (uncolored) {
+            // The content's own colours are ignored: it paints in the given colour.
+            surface.SetPen(surface.CreatePen(argb, 0.0f));
+            surface.SetBrush(surface.CreateBrush(argb));
+            surface.colorLock = true;
+        }
+        if (content != nullptr) {
+            DrawContext cell(&surface, box, true);
+            cell.nesting = nesting;
+            const std::atomic<bool> stop(false);
+            content->Draw(&cell, stop);
+        }
+        return image;
+    };
+    auto brush = std::make_shared<PatternBrush>(planner, painter, context->surface->GetTransform(),
+                                                GetMatrix());
+    if (!brush->HasImage())
+        return nullptr;
     return brush;
 }
 

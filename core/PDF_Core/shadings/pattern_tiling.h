@@ -32,9 +32,11 @@ public:
     // The cell's content into the context.
     void Paint(DrawContext* context, const std::atomic<bool>& stop) override;
     // A texture of one cell, XStep by YStep from the BBox's lower-left corner and clipped to
-    // the BBox, drawn at about the device resolution of the context's surface (one pixel per
-    // unit at the identity) and repeated by the brush. None when the patterns drawn inside
-    // one another nest too deeply.
+    // the BBox, repeated by the brush. The cell has one pixel per unit where pattern space
+    // meets the device at that scale, and otherwise follows the device resolution the brush's
+    // final matrix gives, within kMaxCellPixels; its pixels always span exactly one step, so
+    // that the tiles meet without drift. None for a step of zero or when patterns drawn
+    // inside one another nest too deeply.
     std::shared_ptr<Graphics::Brush> CreateBrush(DrawContext* context, uint32_t argb) override;
 
     const Math::Rectangle& GetBoundingBox() const noexcept { return boundingBox_; }
@@ -52,7 +54,8 @@ private:
     float xStep_ = 0.0f;
     float yStep_ = 0.0f;
     std::unique_ptr<PageResources> resources_;
-    std::unique_ptr<PageElementSequence> content_;
+    // Shared with the brushes made of it, which may render the cell again after an unload.
+    std::shared_ptr<PageElementSequence> content_;
 };
 
 }  // namespace Core

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "base/core_exception.h"
 #include "colour/color.h"
@@ -110,16 +111,34 @@ void ShadingColorFunctions::Clear() {
     list_.clear();
 }
 
+namespace {
+
+// The input in the length the function takes: a function of more inputs than the shading
+// gives sees zeros for the others, so that no file makes evaluation read past the input.
+std::vector<float> Evaluate(Function& function, const std::vector<float>& input) {
+    const size_t count = static_cast<size_t>(std::max(0, function.GetInputCount()));
+    if (input.size() == count)
+        return function.Evaluate(input);
+    std::vector<float> fitted(input);
+    fitted.resize(count, 0.0f);
+    return function.Evaluate(fitted);
+}
+
+}  // namespace
+
 std::shared_ptr<Color> ShadingColorFunctions::GetColorAt(const std::shared_ptr<ColorSpace>& space,
                                                          const std::vector<float>& input) const {
     if (single_ != nullptr)
-        return std::make_shared<Color>(space, single_->Evaluate(input));
+        return std::make_shared<Color>(space, Evaluate(*single_, input));
     if (list_.empty())
         return std::make_shared<Color>(space, inputIsColor_ ? input : std::vector<float>());
     std::vector<float> components;
     components.reserve(list_.size());
-    for (const std::shared_ptr<Function>& function : list_)
-        components.push_back(function->Evaluate(input).at(0));
+    // A function that answers nothing leaves its component at the minimum.
+    for (const std::shared_ptr<Function>& function : list_) {
+        const std::vector<float> output = Evaluate(*function, input);
+        components.push_back(output.empty() ? std::numeric_limits<float>::lowest() : output[0]);
+    }
     return std::make_shared<Color>(space, components);
 }
 
@@ -174,14 +193,6 @@ float DeviceLength(const Math::Matrix& matrix, float dx, float dy) {
     Math::Point vector(dx, dy);
     matrix.TransformVector(vector);
     return std::hypot(vector.x, vector.y);
-}
-
-float DeviceScale(const Math::Matrix& matrix) {
-    const float scale =
-        std::max(DeviceLength(matrix, 1.0f, 0.0f), DeviceLength(matrix, 0.0f, 1.0f));
-    if (!std::isfinite(scale) || !(scale > 0.0f))
-        return 1.0f;
-    return std::clamp(scale, 1.0f / 16.0f, 16.0f);
 }
 
 Math::Rectangle FillBox(float x0, float y0, float x1, float y1) {

@@ -55,8 +55,8 @@ public:
     bool HasFunctions() const noexcept { return single_ != nullptr || !list_.empty(); }
     // A new colour of the space: the outputs of the functions at the input. Without functions
     // the input itself with `inputIsColor` (the meshes, whose values are then the components),
-    // else no components. Missing components take their minimum. A function of the
-    // list that answers nothing raises std::out_of_range.
+    // else no components. Missing components take their minimum, as does the component of a
+    // function of the list that answers nothing.
     std::shared_ptr<Color> GetColorAt(const std::shared_ptr<ColorSpace>& space,
                                       const std::vector<float>& input) const;
 
@@ -81,9 +81,6 @@ void PrepareSurface(const Shading& shading, DrawContext& context, const std::ato
 Math::Rectangle DrawableArea(const Shading& shading, DrawContext& context);
 // The length in device pixels of the user-space vector under the matrix.
 float DeviceLength(const Math::Matrix& matrix, float dx, float dy);
-// The device pixels per unit of the matrix's larger axis, kept between 1/16 and 16 (1 when
-// it is no number), for the images that patterns render.
-float DeviceScale(const Math::Matrix& matrix);
 // The rectangle between two corners in any order, as FillRectangle takes it (top the smaller y).
 Math::Rectangle FillBox(float x0, float y0, float x1, float y1);
 // A solid brush of the colour's RGB value (intent 0).

@@ -124,6 +124,14 @@ private:
     CountingSurface surface_;
 };
 
+// The y-up rectangle of a PDF "re": corner and size, any sign.
+inline Math::Rectangle Rect(double x, double y, double width, double height) {
+    Math::Rectangle r(static_cast<float>(x), static_cast<float>(y + height),
+                      static_cast<float>(x + width), static_cast<float>(y));
+    r.Normalize();
+    return r;
+}
+
 inline int Red(uint32_t argb) {
     return static_cast<int>((argb >> 16) & 0xFF);
 }
