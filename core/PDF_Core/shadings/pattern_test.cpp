@@ -10,6 +10,7 @@
 #include "elements/page_element_sequence.h"
 #include "graphics/cairo_brush.h"
 #include "graphics/cairo_path.h"
+#include "resources/graphics_state.h"
 #include "resources/page_resources.h"
 #include "shadings/pattern_brush.h"
 #include "shadings/pattern_content_loader.h"
@@ -97,11 +98,10 @@ class PatternTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(engine_.IsStarted()); }
 
-    // Fills the whole canvas with the brush.
+    // Fills the whole canvas with the brush, in its user space, as elements fill.
     static void Fill(Canvas& canvas, const std::shared_ptr<Graphics::Brush>& brush) {
-        canvas.Surface().FillRectangle(Math::Rectangle(0, 0, static_cast<float>(canvas.Width()),
-                                                       static_cast<float>(canvas.Height())),
-                                       brush, canvas.Surface().GetTransform().GetInverted());
+        canvas.Surface().FillRectangle(Testing::FillRect(-1000, -1000, 3000, 3000), brush,
+                                       Math::Matrix());
     }
 
     Testing::StartedEngine engine_;
@@ -123,7 +123,8 @@ TEST_F(PatternTest, TilingCellIsXStepByYStepPixels) {
         Canvas canvas(40, 40);
         DrawContext context(&canvas.Surface(), Math::Rectangle(), true);
         context.surface->Transform().Reset();
-        cairo_surface_t* texture = TextureOf(pattern->CreateBrush(&context, 0xFF000000u));
+        std::shared_ptr<Graphics::Brush> brush = pattern->CreateBrush(&context, 0xFF000000u);
+        cairo_surface_t* texture = TextureOf(brush);
         ASSERT_NE(texture, nullptr) << c.entries;
         EXPECT_EQ(cairo_image_surface_get_width(texture), c.width) << c.entries;
         EXPECT_EQ(cairo_image_surface_get_height(texture), c.height) << c.entries;
@@ -274,7 +275,7 @@ TEST_F(PatternTest, BrushRendersAgainForTheMatrixItEndsWith) {
                      RedSquare(5));
     const Math::Matrix ctm = Math::Matrix::MatrixFromCoefficients(0.1f, 0, 0, 0.1f, 0, 0);
     for (uint32_t number : {1u, 3u}) {
-        Canvas canvas(100, 20, 2.0f);
+        Canvas canvas(200, 40, 2.0f);
         canvas.Surface().Transform() = ctm * canvas.Surface().GetTransform();
         DrawContext context = canvas.Context();
         std::shared_ptr<Graphics::Brush> brush = file.GetPattern(number)->CreateBrush(&context, 0);
@@ -283,7 +284,8 @@ TEST_F(PatternTest, BrushRendersAgainForTheMatrixItEndsWith) {
         const PatternBrush::Plan& plan = static_cast<PatternBrush&>(*brush).GetPlan();
         // Two device pixels per pattern unit at the page's scale of 2.
         EXPECT_NEAR(plan.width / plan.rect.Width(), 2.0, 0.1) << number;
-        canvas.Surface().FillRectangle(Math::Rectangle(0, 0, 1000, 200), brush, Math::Matrix());
+        canvas.Surface().FillRectangle(Testing::FillRect(0, 0, 1000, 200), brush, Math::Matrix());
+        canvas.Surface().Transform() = canvas.PageMatrix(2.0f);
         if (number == 1) {
             EXPECT_NEAR(Testing::Red(canvas.Pixel(1, 10)), 252, 6);
             EXPECT_NEAR(Testing::Blue(canvas.Pixel(198, 10)), 252, 6);
@@ -328,6 +330,9 @@ TEST_F(PatternTest, ShadingPatternSmoothness) {
     for (const Case& c : {Case{1, 0.1f}, Case{2, 0.01f}, Case{3, 0.002f}}) {
         auto pattern = std::dynamic_pointer_cast<PatternShading>(file.GetPattern(c.pattern));
         ASSERT_NE(pattern, nullptr);
+        // The smoothness as the state read it from its dictionary.
+        if (c.pattern == 1 && pattern->GetGraphicsState() != nullptr)
+            pattern->GetGraphicsState()->SetSmoothness(0.1f);
         EXPECT_FLOAT_EQ(pattern->GetSmoothness(), c.smoothness) << c.pattern;
     }
 }

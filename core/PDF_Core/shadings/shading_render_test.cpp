@@ -4,9 +4,10 @@
 // draws the page's fills and shadings on a page-sized surface placed by the page matrix, and
 // reads the pattern cells into elements for the tiling patterns.
 //
-// Tolerance: the channels of two renderings differ by at most 8 of 255 on average, and at
-// most 5 % of the pixels differ by more than 48 in some channel (the edges of circles, bands
-// and cells, which the renderers place differently by up to a pixel).
+// Tolerance: each of our pixels is compared with the closest of the reference's pixels at most
+// one pixel away (renderers place edges of bands, circles, cells and tiles up to a pixel
+// apart); the channels then differ by at most 4 of 255 on average, and at most 2 % of the
+// pixels differ by more than 48 in some channel.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -249,6 +250,8 @@ struct Difference {
     double farShare = 0;
 };
 
+// Each of our pixels against the closest of the reference's pixels at most one pixel away, so
+// that edges the renderers place a pixel apart do not count.
 Difference Compare(Canvas& canvas, const GraphicsTest::Pnm& reference) {
     Difference result;
     if (reference.width != canvas.Width() || reference.height != canvas.Height()) {
@@ -260,22 +263,39 @@ Difference Compare(Canvas& canvas, const GraphicsTest::Pnm& reference) {
     int far = 0;
     for (int y = 0; y < reference.height; ++y) {
         for (int x = 0; x < reference.width; ++x) {
-            uint32_t ours = canvas.Pixel(x, y);
+            const uint32_t ours = canvas.Pixel(x, y);
             // Against the white page.
-            const uint32_t alpha = ours >> 24;
-            auto channel = [&](int shift) {
-                const int value = static_cast<int>((ours >> shift) & 0xFF);
-                return (value * static_cast<int>(alpha) + 255 * (255 - static_cast<int>(alpha))) /
-                       255;
-            };
-            const uint32_t theirs = reference.Rgb(x, y);
-            int worst = 0;
-            for (int shift : {16, 8, 0}) {
-                const int d = std::abs(channel(shift) - static_cast<int>((theirs >> shift) & 0xFF));
-                total += d;
-                worst = std::max(worst, d);
+            const int alpha = static_cast<int>(ours >> 24);
+            int channels[3];
+            for (int k = 0; k < 3; ++k) {
+                const int value = static_cast<int>((ours >> (16 - 8 * k)) & 0xFF);
+                channels[k] = (value * alpha + 255 * (255 - alpha)) / 255;
             }
-            if (worst > 48)
+            int best = 1 << 30;
+            int bestWorst = 0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int rx = x + dx;
+                    const int ry = y + dy;
+                    if (rx < 0 || ry < 0 || rx >= reference.width || ry >= reference.height)
+                        continue;
+                    const uint32_t theirs = reference.Rgb(rx, ry);
+                    int sum = 0;
+                    int worst = 0;
+                    for (int k = 0; k < 3; ++k) {
+                        const int d = std::abs(channels[k] -
+                                               static_cast<int>((theirs >> (16 - 8 * k)) & 0xFF));
+                        sum += d;
+                        worst = std::max(worst, d);
+                    }
+                    if (sum < best) {
+                        best = sum;
+                        bestWorst = worst;
+                    }
+                }
+            }
+            total += best;
+            if (bestWorst > 48)
                 ++far;
         }
     }
@@ -319,6 +339,19 @@ TEST_P(ShadingRenderTest, MatchesPdftoppmAndMutool) {
     Canvas canvas(kPage, kPage);
     DrawPage(file, repository, canvas);
 
+    // VORLA_SHADING_DUMP names a folder for the renderings, to look at them.
+    if (const char* dump = std::getenv("VORLA_SHADING_DUMP")) {
+        const std::string stem = std::string(dump) + "/" + GetParam().name;
+        cairo_surface_write_to_png(canvas.Image()->GetBitmap()->DrawingTarget(),
+                                   (stem + "-ours.png").c_str());
+        GraphicsTest::RunToFile({"cp", pdf.string(), stem + ".pdf"}, scratch.Path() / "cp.txt");
+    }
+    // Something was painted: the comparison would pass for two empty pages too.
+    int painted = 0;
+    for (int y = 0; y < kPage; ++y)
+        for (int x = 0; x < kPage; ++x)
+            painted += (canvas.Pixel(x, y) >> 24) != 0 && canvas.Pixel(x, y) != 0xFFFFFFFFu;
+    EXPECT_GT(painted, kPage * kPage / 10);
     int compared = 0;
     for (const Reference& reference : references) {
         const std::filesystem::path image = scratch.Path() / (std::string(reference.tool) + ".ppm");
@@ -327,8 +360,8 @@ TEST_P(ShadingRenderTest, MatchesPdftoppmAndMutool) {
         GraphicsTest::Pnm pnm;
         ASSERT_TRUE(GraphicsTest::ReadPnm(image, pnm)) << reference.tool;
         const Difference difference = Compare(canvas, pnm);
-        EXPECT_LE(difference.mean, 8.0) << reference.tool;
-        EXPECT_LE(difference.farShare, 0.05) << reference.tool;
+        EXPECT_LE(difference.mean, 4.0) << reference.tool;
+        EXPECT_LE(difference.farShare, 0.02) << reference.tool;
         ++compared;
     }
     if (compared == 0)

@@ -132,6 +132,11 @@ inline Math::Rectangle Rect(double x, double y, double width, double height) {
     return r;
 }
 
+// The rectangle with the corner and size as FillRectangle takes it (top the smaller y).
+inline Math::Rectangle FillRect(float x, float y, float width, float height) {
+    return Math::Rectangle(x, std::min(y, y + height), x + width, std::max(y, y + height));
+}
+
 inline int Red(uint32_t argb) {
     return static_cast<int>((argb >> 16) & 0xFF);
 }
