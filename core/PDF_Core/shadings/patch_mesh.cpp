@@ -215,8 +215,12 @@ void Draw(Graphics::Surface& surface, const std::vector<PatchData>& patches, con
     auto brush = std::make_shared<GradientBrush>();
     Math::Rectangle painted;
     bool paintedAny = false;
-    // Pieces over the whole drawing, so that no file makes it endless.
+    // Pieces over the whole drawing, and the device pixels they may cover (16 times the
+    // surface), so that no file makes it endless.
     size_t budget = size_t{1} << 20;
+    const Math::Size surfacePixels = surface.GetPixelSize();
+    double coverage =
+        16.0 * std::max(1.0f, surfacePixels.width) * std::max(1.0f, surfacePixels.height);
 
     // The control points' box in the shading's space and its larger side in device pixels.
     auto boundsOf = [&toDevice](const GradientBrush::Grid& grid, Math::Rectangle& box) {
@@ -241,7 +245,7 @@ void Draw(Graphics::Surface& surface, const std::vector<PatchData>& patches, con
     // when its colours come from a function.
     auto emit = [&](auto& self, const PatchData& patch, const GradientBrush::Grid& grid, double u0,
                     double u1, double v0, double v1, int depth) -> void {
-        if (budget == 0 || stop.load(std::memory_order_relaxed))
+        if (budget == 0 || coverage <= 0.0 || stop.load(std::memory_order_relaxed))
             return;
         Math::Rectangle box;
         const double pixels = boundsOf(grid, box);
@@ -258,6 +262,9 @@ void Draw(Graphics::Surface& surface, const std::vector<PatchData>& patches, con
             self(self, patch, SubGrid(grid, 0.5, 1.0, 0.5, 1.0), um, u1, vm, v1, depth + 1);
             return;
         }
+        // What the piece can cover of the surface.
+        coverage -= std::min(pixels, static_cast<double>(surfacePixels.width) + 1.0) *
+                    std::min(pixels, static_cast<double>(surfacePixels.height) + 1.0);
         int cuts = 1;
         const bool oneValue = patch.colors[0] == patch.colors[1] &&
                               patch.colors[0] == patch.colors[2] &&

@@ -17,6 +17,8 @@ namespace {
 
 // Meshes hold at most this many triangles, whatever the data size.
 constexpr size_t kMaxTriangles = size_t{1} << 20;
+// How many times over a mesh may colour each pixel of the surface.
+constexpr int64_t kCoveragePerPixel = 16;
 
 [[noreturn]] void ThrowMeshError() {
     CORE_THROW(CObjects_Exception, 21, "Error while loading shading");
@@ -119,17 +121,20 @@ void ShadingGouraud::Draw(DrawContext* context, float /*smoothness*/,
     const Math::Rectangle area = ShadingDraw::DrawableArea(*this, *context);
     if (area.IsEmpty())
         return;
+    const Math::Size pixels = context->surface->GetPixelSize();
+    int64_t budget = kCoveragePerPixel * static_cast<int64_t>(std::max(1.0f, pixels.width)) *
+                     static_cast<int64_t>(std::max(1.0f, pixels.height));
     for (const Triangle& triangle : triangles_) {
-        if (stop.load(std::memory_order_relaxed))
+        if (stop.load(std::memory_order_relaxed) || budget <= 0)
             return;
         if (triangle.vertices.size() == 3)
-            DrawTriangle(*context->surface, triangle, area, stop);
+            DrawTriangle(*context->surface, triangle, area, stop, budget);
     }
 }
 
 void ShadingGouraud::DrawTriangle(Graphics::Surface& surface, const Triangle& triangle,
-                                  const Math::Rectangle& area,
-                                  const std::atomic<bool>& stop) const {
+                                  const Math::Rectangle& area, const std::atomic<bool>& stop,
+                                  int64_t& budget) const {
     const Math::Matrix toDevice = surface.GetTransform();
     // One device pixel along each axis of the shading's space.
     const double pixelsX = ShadingDraw::DeviceLength(toDevice, 1.0f, 0.0f);
@@ -244,7 +249,7 @@ void ShadingGouraud::DrawTriangle(Graphics::Surface& surface, const Triangle& tr
         };
         for (int64_t column = firstColumn;; ++column) {
             const double x = lowest + static_cast<double>(column) * dx;
-            if (x >= spanRight)
+            if (x >= spanRight || --budget < 0)
                 break;
             const double share = (x - xa) / (xb - xa);
             for (size_t k = 0; k < n; ++k)

@@ -40,7 +40,9 @@ public:
     void DoLoad(PDFObject* object, ResourceContext* context) override;
     // The mesh and its functions stay for the next drawing.
     void DoUnload() override {}
-    // Each triangle in a scan-line fill of device-pixel steps, only where it can be seen.
+    // Each triangle in a scan-line fill of device-pixel steps, only where it can be seen; the
+    // pixels coloured in all stay below a limit that follows the surface's size (meshes whose
+    // triangles lie over one another many times are cut short).
     void Draw(DrawContext* context, float smoothness, const std::atomic<bool>& stop) override;
 
     std::shared_ptr<Color> GetColorAt(const std::vector<float>& values) const;
@@ -70,8 +72,10 @@ protected:
 
 private:
     void ReadData(PDFObjectStream& stream, PDFObjectResolver& file);
+    // `budget` counts down the pixels the mesh may still colour; at 0 drawing ends.
     void DrawTriangle(Graphics::Surface& surface, const Triangle& triangle,
-                      const Math::Rectangle& area, const std::atomic<bool>& stop) const;
+                      const Math::Rectangle& area, const std::atomic<bool>& stop,
+                      int64_t& budget) const;
 
     size_t valueCount_ = 0;
     ShadingColorFunctions functions_;

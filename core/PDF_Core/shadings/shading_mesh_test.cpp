@@ -546,5 +546,47 @@ TEST_F(MeshTest, TensorMeshWithOneFunctionTakesEveryComponentFromIt) {
     EXPECT_NEAR(Testing::Blue(canvas.At(45, 45)), 128, 12);
 }
 
+// Work follows the pixels that can be seen, however large the mesh or its coordinates.
+TEST_F(MeshTest, HugeAndPiledUpMeshesDrawInBoundedWork) {
+    BitWriter huge;
+    Vertex16(huge, 0, 0, 0, 255, 0, 0);
+    Vertex16(huge, 0, 65535, 0, 0, 255, 0);
+    Vertex16(huge, 0, 65535, 65535, 0, 0, 255);
+    BitWriter piled;
+    for (int i = 0; i < 1000; ++i) {
+        Vertex16(piled, 0, 0, 0, i % 256, 0, 0);
+        Vertex16(piled, 0, 200, 0, 0, 255, 0);
+        Vertex16(piled, 0, 0, 200, 0, 0, 255);
+    }
+    BitWriter patch;
+    CoonsSquare(patch, 0, 255);
+    Colors(patch, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}});
+    const std::string wide = "/Decode [-1000000000 1000000000 -1000000000 1000000000 0 1 0 1 0 1]";
+    struct Case {
+        std::string body;
+        long maxCalls;
+    };
+    const Case cases[] = {{StreamBody("/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 16 "
+                                      "/BitsPerComponent 8 /BitsPerFlag 8 " +
+                                          wide,
+                                      huge.Bytes()),
+                           100 * 100},
+                          {FreeForm(piled.Bytes()), 64 * 100 * 100},
+                          {StreamBody("/ShadingType 6 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 "
+                                      "/BitsPerComponent 8 /BitsPerFlag 8 " +
+                                          wide,
+                                      patch.Bytes()),
+                           1}};
+    for (const Case& c : cases) {
+        ShadingFile file({{1, c.body}});
+        Canvas canvas(50, 50);
+        DrawContext context = canvas.Context();
+        const std::atomic<bool> stop(false);
+        file.GetShading(1)->Draw(&context, 0.01f, stop);
+        EXPECT_GT(canvas.Surface().calls, 0);
+        EXPECT_LE(canvas.Surface().calls, c.maxCalls);
+    }
+}
+
 }  // namespace
 }  // namespace Core
