@@ -89,7 +89,17 @@ bool PageContent(PDFFile& file, const PDFObject* contents, std::string& out) {
     bool any = false;
     for (size_t i = 0; i < streams->GetCount(); ++i) {
         if (const auto* element = DirectAs<PDFObjectReference>(streams->Get(i))) {
-            any = AppendDecoded(file, *element, out) || any;
+            // The division between the streams of an array separates tokens: "12" followed by
+            // "3 w" must not become "123 w".
+            const size_t before = out.size();
+            if (any) {
+                out.push_back('\n');
+            }
+            if (AppendDecoded(file, *element, out)) {
+                any = true;
+            } else {
+                out.resize(before);
+            }
         }
     }
     return any;

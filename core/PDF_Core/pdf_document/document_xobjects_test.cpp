@@ -69,7 +69,7 @@ protected:
              " /Contents 13 0 R >>"},
             {10, PdfBuilder::Stream("", "BT /F1 12 Tf")},
             {11, PdfBuilder::Stream("/Filter /ASCIIHexDecode", "2028612920546a>")},
-            {12, PdfBuilder::Stream("", " ET")},
+            {12, PdfBuilder::Stream("", "ET")},
             {13, PdfBuilder::Stream("", "0 0 m 10 10 l S")},
             {20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
             {21, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"},
@@ -117,12 +117,13 @@ TEST_F(DocumentXObjectsTest, APageBecomesOneFormXObject) {
     EXPECT_EQ(target->CreateFormXObjectFromPage(*source, -1), nullptr);
     EXPECT_EQ(target->CreateFormXObjectFromPage(*source, 3), nullptr);
 
-    // Three streams back to back, the encoded one decoded, without separators.
+    // Three streams, the encoded one decoded, a line feed between each two: "Tj" and "ET" stay
+    // two operators.
     const auto form = target->CreateFormXObjectFromPage(*source, 0);
     ASSERT_NE(form, nullptr);
     PDFObjectStream& stream = StreamOf(*target, *form);
     EXPECT_EQ(stream.GetDataState(), StreamDataState::Decoded);
-    EXPECT_EQ(DataOf(*target, stream), "BT /F1 12 Tf (a) Tj ET");
+    EXPECT_EQ(DataOf(*target, stream), "BT /F1 12 Tf\n (a) Tj\nET");
     EXPECT_EQ(Numbers(*target, stream.GetObject("BBox")), (std::vector<float>{0, 0, 400, 500}));
     EXPECT_EQ(stream.GetObject("Matrix"), nullptr);
     const PDFObjectDictionary* fonts = Sub(*target, stream.GetObject("Resources"), "Font");
@@ -320,7 +321,7 @@ TEST_F(DocumentXObjectsTest, AFormOfAnotherDocumentBecomesTheFirstPage) {
     const auto* content = DirectAs<PDFObjectReference>(leaf->GetContents());
     ASSERT_NE(content, nullptr);
     PDFObjectStream& stream = StreamOf(*target, *content);
-    EXPECT_EQ(DataOf(*target, stream), "BT /F1 12 Tf (a) Tj ET");
+    EXPECT_EQ(DataOf(*target, stream), "BT /F1 12 Tf\n (a) Tj\nET");
     EXPECT_EQ(stream.GetObject("BBox"), nullptr);
     EXPECT_EQ(stream.GetObject("Subtype"), nullptr);
     const std::shared_ptr<PDFObject> resources = leaf->GetResources()->Save();
@@ -337,7 +338,24 @@ TEST_F(DocumentXObjectsTest, AFormOfAnotherDocumentBecomesTheFirstPage) {
     const auto* saved =
         DirectAs<PDFObjectReference>(reopened.GetPage(0)->GetPdfPage()->GetContents());
     ASSERT_NE(saved, nullptr);
-    EXPECT_EQ(DataOf(reopened, StreamOf(reopened, *saved)), "BT /F1 12 Tf (a) Tj ET");
+    EXPECT_EQ(DataOf(reopened, StreamOf(reopened, *saved)), "BT /F1 12 Tf\n (a) Tj\nET");
+
+    // The new content is in memory only: a second copy and a save still write it.
+    for (const char* name : {"form-page-again.pdf", "form-page-saved.pdf"}) {
+        SCOPED_TRACE(name);
+        const auto next = scratch_ / name;
+        SaveContext again;
+        ASSERT_EQ(std::string(name) == "form-page-again.pdf"
+                      ? target->SaveCopy(next, false, false, again, {})
+                      : target->SaveAs(next, false, false, again, {}),
+                  kSaved);
+        TestDocument copy;
+        ASSERT_TRUE(copy.Load(next, {}));
+        const auto* written =
+            DirectAs<PDFObjectReference>(copy.GetPage(0)->GetPdfPage()->GetContents());
+        ASSERT_NE(written, nullptr);
+        EXPECT_EQ(DataOf(copy, StreamOf(copy, *written)), "BT /F1 12 Tf\n (a) Tj\nET");
+    }
 }
 
 // What the image writer stores for each kind of sampled image.
