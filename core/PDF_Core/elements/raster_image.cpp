@@ -1,8 +1,80 @@
 #include "elements/raster_image.h"
 
+#include "base/output_buffer.h"
+#include "elements/image_samples.h"
+#include "elements/inline_image.h"
 #include "elements/page_element_visitor.h"
+#include "objects/pdf_object_name.h"
+#include "resources/page_resources.h"
+#include "resources/x_object.h"
 
 namespace Core {
+
+RasterImage::RasterImage(std::string resourceName, std::shared_ptr<XObject> object,
+                         const GraphicsParameters& parameters)
+    : GraphicsObject(parameters),
+      resourceName_(std::move(resourceName)),
+      xObject_(std::move(object)) {}
+
+RasterImage::RasterImage(const GraphicsParameters& parameters) : GraphicsObject(parameters) {}
+
+RasterImage::~RasterImage() = default;
+
+void RasterImage::ReloadXObject(PageResources& resources) {
+    xObject_ = std::dynamic_pointer_cast<XObject>(resources.Get(resourceName_, Resource::kXObject));
+}
+
+void RasterImage::ReleaseXObject(PageResources& resources) {
+    resources.ReleaseResource(resourceName_, Resource::kXObject);
+    xObject_.reset();
+}
+
+bool RasterImage::HitTest(const Math::Point& point, PageElement*& hit) {
+    if (!ImageSamples::InUnitSquare(params.ctm, point))
+        return false;
+    hit = this;
+    return true;
+}
+
+void RasterImage::WriteContent(OutputBuffer& out, PageResources& resources,
+                               ContentWriteContext& context, PDFFile& file) {
+    if (xObject_ == nullptr)
+        return;
+    GraphicsObject::WriteContent(out, resources, context, file);
+    const bool placed = !params.ctm.IsIdentity();
+    if (placed) {
+        out.WriteString("q\n");
+        out.WriteString(params.ctm.ToString());
+        out.WriteString(" cm\n");
+    }
+    resourceName_ = resources.AddResource(xObject_);
+    PDFObjectName(resourceName_).Save(out);
+    out.WriteString(" Do\n");
+    if (placed)
+        out.WriteString("Q\n");
+}
+
+void RasterImage::DrawInternal(DrawContext* context, const CancelFlag& cancel) {
+    if (xObject_ != nullptr)
+        xObject_->Draw(context, params, cancel);
+}
+
+void RasterImage::DrawSelection(DrawContext* context) {
+    if (selected_)
+        ImageSamples::InvertUnitSquare(context, params.ctm);
+}
+
+Math::Rectangle RasterImage::GetBoundingBox() const {
+    Math::Tetragon corners(xObject_ != nullptr ? xObject_->GetBoundingBox() : Math::Rectangle());
+    params.ctm.TransformTetragon(corners);
+    return corners.GetBoundingRectangle();
+}
+
+Math::Tetragon RasterImage::GetCornerTetragon() const {
+    Math::Tetragon corners = xObject_ != nullptr ? xObject_->GetCornerTetragon() : Math::Tetragon();
+    params.ctm.TransformTetragon(corners);
+    return corners;
+}
 
 void RasterImage::Accept(EditablePageElementVisitor& visitor) {
     visitor.VisitRasterImage(*this);
@@ -10,6 +82,13 @@ void RasterImage::Accept(EditablePageElementVisitor& visitor) {
 
 void RasterImage::Accept(PageElementVisitor& visitor) {
     visitor.VisitRasterImage(*this);
+}
+
+void SetImageSelected(PageElement& element, bool selected) {
+    if (element.GetType() == PageElement::kRasterImage)
+        static_cast<RasterImage&>(element).SetSelected(selected);
+    else if (element.GetType() == PageElement::kInlineImage)
+        static_cast<InlineImage&>(element).SetSelected(selected);
 }
 
 }  // namespace Core

@@ -34,4 +34,6 @@ std::shared_ptr<SoftMask> ResourceFactory::MakeSoftMask() {
     return std::make_shared<SoftMask>();
 }
 
+void ResourceFactory::LoadContent(PDFObjectStream&, PageResources&, PageElementSequence&) {}
+
 }  // namespace Core

@@ -8,8 +8,11 @@
 namespace Core {
 
 class FontResource;
+class PageElementSequence;
+class PageResources;
 class Pattern;
 class PDFObject;
+class PDFObjectStream;
 class Repository;
 class Shading;
 class SoftMask;
@@ -39,6 +42,10 @@ public:
     // A new soft mask for a graphics state's SMask dictionary; the base makes one that loads
     // and saves its dictionary but draws nothing through it.
     virtual std::shared_ptr<SoftMask> MakeSoftMask();
+    // Builds the elements of a content owner's stream (a form's) into `content`, names resolved
+    // through `resources`. The base builds nothing, which leaves the content empty.
+    virtual void LoadContent(PDFObjectStream& stream, PageResources& resources,
+                             PageElementSequence& content);
 
     const FontMakers& GetFontMakers() const noexcept { return fontMakers_; }
 
