@@ -26,7 +26,7 @@ namespace {
 // The full and abbreviated filter names.
 StreamFilterKind KindOfFilterName(std::string_view name) {
     static constexpr std::pair<std::string_view, StreamFilterKind> kAbbreviations[] = {
-        {"AHx", SFK_ASCIIHexDecode}, {"A85", SFK_ASCII85Decode},   {"LZW", SFK_LZWDecode},
+        {"AHx", SFK_ASCIIHexDecode}, {"A85", SFK_ASCII85Decode},  {"LZW", SFK_LZWDecode},
         {"Fl", SFK_FlateDecode},     {"RL", SFK_RunLengthDecode}, {"CCF", SFK_CCITTFaxDecode},
         {"DCT", SFK_DCTDecode}};
     for (const auto& [abbreviation, kind] : kAbbreviations)
@@ -134,9 +134,8 @@ std::shared_ptr<Image1> Decode(PDFObjectStream& stream, PDFObjectResolver& file,
     const int32_t components =
         attributes.colorSpace != nullptr ? attributes.colorSpace->GetComponentCount() : 1;
     // Checked before anything is read: sizes come from the file.
-    const int64_t expected =
-        Image1::ComputeDataSize(attributes.width, attributes.height, components,
-                                std::max(attributes.bitsPerComponent, 1));
+    const int64_t expected = Image1::ComputeDataSize(
+        attributes.width, attributes.height, components, std::max(attributes.bitsPerComponent, 1));
     bool haveData = false;
     if (expected > 0) {
         if (stream.GetDataState() == StreamDataState::Decoded)
@@ -148,10 +147,10 @@ std::shared_ptr<Image1> Decode(PDFObjectStream& stream, PDFObjectResolver& file,
         stream.FreeData();
         CORE_THROW(CObjects_Exception, 18, "BitsPerComponent");
     }
-    auto image = std::make_shared<Image1>(
-        attributes.width, attributes.height, attributes.bitsPerComponent, attributes.colorSpace,
-        std::move(attributes.decode), attributes.intent, attributes.interpolate,
-        attributes.imageMask);
+    auto image =
+        std::make_shared<Image1>(attributes.width, attributes.height, attributes.bitsPerComponent,
+                                 attributes.colorSpace, std::move(attributes.decode),
+                                 attributes.intent, attributes.interpolate, attributes.imageMask);
     if (haveData && image->GetDataSize() > 0 && stream.GetData() != nullptr) {
         image->FillSamples({stream.GetData(), stream.GetDataSize()});
         if (image->GetBitsPerComponent() == 16 && std::endian::native == std::endian::little)
@@ -219,10 +218,9 @@ std::shared_ptr<Image1> StoredOrder(const std::shared_ptr<Image1>& image) {
     if (image == nullptr || image->GetBitsPerComponent() != 16 ||
         std::endian::native != std::endian::little || image->GetDataSize() <= 0)
         return image;
-    auto copy = std::make_shared<Image1>(image->GetWidth(), image->GetHeight(), 16,
-                                         image->GetColorSpace(), image->GetDecodeRanges(),
-                                         image->GetRenderingIntent(), image->GetInterpolate(),
-                                         image->IsImageMask());
+    auto copy = std::make_shared<Image1>(
+        image->GetWidth(), image->GetHeight(), 16, image->GetColorSpace(), image->GetDecodeRanges(),
+        image->GetRenderingIntent(), image->GetInterpolate(), image->IsImageMask());
     copy->SetResolution(image->GetXResolution(), image->GetYResolution());
     const auto size = static_cast<size_t>(image->GetDataSize());
     uint8_t* target = copy->GetData(Image1::kWrite);

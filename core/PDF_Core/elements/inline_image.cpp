@@ -194,8 +194,7 @@ void InlineImage::DrawInternal(DrawContext* context, const CancelFlag& cancel) {
     const auto width = static_cast<float>(image_->GetWidth());
     const auto height = static_cast<float>(image_->GetHeight());
     surface.Transform() =
-        Math::Matrix::MatrixFromCoefficients(1.0f / width, 0.0f, 0.0f, -1.0f / height, 0.0f,
-                                             1.0f) *
+        Math::Matrix::MatrixFromCoefficients(1.0f / width, 0.0f, 0.0f, -1.0f / height, 0.0f, 1.0f) *
         surface.GetTransform();
     const Math::Matrix pixelMatrix = surface.GetTransform();
     Math::Point shown(width, height);

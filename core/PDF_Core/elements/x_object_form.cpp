@@ -85,8 +85,8 @@ void XObjectForm::DoLoad(PDFObject* object, ResourceContext* context) {
 
     if (PDFObject* entry = stream->GetObject("FormType"))
         if (const PDFObjectNumber* number = entry->AsNumber(file))
-            formType = static_cast<int32_t>(std::clamp<int64_t>(number->GetInteger(), INT32_MIN,
-                                                                INT32_MAX));
+            formType = static_cast<int32_t>(
+                std::clamp<int64_t>(number->GetInteger(), INT32_MIN, INT32_MAX));
     if (PDFObject* entry = stream->GetObject("BBox"))
         if (const PDFObjectArray* array = entry->AsArray(file))
             bbox = array->GetRectangle(file);
@@ -109,9 +109,11 @@ void XObjectForm::DoLoad(PDFObject* object, ResourceContext* context) {
     }
     metadata.reset();
     if (PDFObject* entry = stream->GetObject("Metadata"))
-        if (const PDFObjectReference* reference = entry->AsReference())
+        if (PDFObjectReference::ClassOf(*entry)) {
+            const auto* reference = static_cast<const PDFObjectReference*>(entry);
             metadata = std::make_unique<PDFObjectReference>(reference->GetObjectNumber(),
                                                             reference->GetGeneration());
+        }
 
     resources = std::make_shared<PageResources>(repository);
     if (PDFObject* entry = stream->GetObject("Resources"))
@@ -159,8 +161,10 @@ std::unique_ptr<PDFObject> XObjectForm::DoSave(ResourceContext* context) {
         groupDictionary.SetObject("S", PDFObjectName("Transparency"));
         if (group->colorSpace != nullptr)
             if (std::unique_ptr<PDFObject> space = group->colorSpace->Save(context)) {
-                if (const PDFObjectReference* reference = space->AsReference())
-                    repository->Register(group->colorSpace, reference->GetObjectNumber());
+                if (PDFObjectReference::ClassOf(*space))
+                    repository->Register(
+                        group->colorSpace,
+                        static_cast<const PDFObjectReference&>(*space).GetObjectNumber());
                 groupDictionary.SetObject("CS", std::move(space));
             }
         if (group->isolated)

@@ -43,7 +43,9 @@ public:
     int32_t GetSubtype() const override { return kForm; }
 
     const std::shared_ptr<PageElementSequence>& GetContent() const noexcept { return content; }
-    void SetContent(std::shared_ptr<PageElementSequence> sequence) { content = std::move(sequence); }
+    void SetContent(std::shared_ptr<PageElementSequence> sequence) {
+        content = std::move(sequence);
+    }
     const std::shared_ptr<PageResources>& GetResources() const noexcept { return resources; }
     void SetResources(std::shared_ptr<PageResources> table) { resources = std::move(table); }
     const Math::Rectangle& GetBBox() const noexcept { return bbox; }

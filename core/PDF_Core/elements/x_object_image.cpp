@@ -37,9 +37,8 @@ int32_t IntegerEntry(PDFObjectStream& stream, std::string_view key, PDFObjectRes
     if (number == nullptr)
         return absent;
     const int64_t value = number->GetInteger();
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                            std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
 }
 
 bool BoolEntry(PDFObjectStream& stream, std::string_view key, PDFObjectResolver& file) {
@@ -234,8 +233,8 @@ void XObjectImage::DoLoad(PDFObject* object, ResourceContext* context) {
         }
     }
 
-    ImageSamples::Attributes attributes{width,  height,      bits,     std::move(space),
-                                        std::move(decode), intent, interpolate, imageMask};
+    ImageSamples::Attributes attributes{
+        width, height, bits, std::move(space), std::move(decode), intent, interpolate, imageMask};
     std::shared_ptr<Image1> image = ImageSamples::Decode(*stream, file, std::move(attributes));
 
     std::lock_guard<std::mutex> hold(lock_);
@@ -253,8 +252,7 @@ void XObjectImage::DoLoad(PDFObject* object, ResourceContext* context) {
     modified_ = false;
 }
 
-void XObjectImage::ReadColorKey(const PDFObjectArray& mask, PDFObjectResolver& file,
-                                int32_t bits) {
+void XObjectImage::ReadColorKey(const PDFObjectArray& mask, PDFObjectResolver& file, int32_t bits) {
     const std::shared_ptr<ColorSpace>& space = image_->GetColorSpace();
     const size_t pairs = mask.GetCount() / 2;
     if (space == nullptr || pairs == 0)
@@ -387,11 +385,10 @@ std::unique_ptr<PDFObject> XObjectImage::DoSave(ResourceContext* context) {
         const float resolution = std::max(image_->GetXResolution(), image_->GetYResolution());
         if (downsample != 0 && target < above && target > 0 &&
             resolution > static_cast<float>(above)) {
-            const int32_t method = downsample == ImageOptimizeSettings::kDownsampleSubsample
-                                       ? Image1::kNearest
-                                   : downsample == ImageOptimizeSettings::kDownsampleBicubic
-                                       ? Image1::kBicubic
-                                       : Image1::kAreaAverage;
+            const int32_t method =
+                downsample == ImageOptimizeSettings::kDownsampleSubsample ? Image1::kNearest
+                : downsample == ImageOptimizeSettings::kDownsampleBicubic ? Image1::kBicubic
+                                                                          : Image1::kAreaAverage;
             if (auto resampled = Image1::Resample(image_, static_cast<float>(target),
                                                   static_cast<float>(target), method)) {
                 image_ = std::move(resampled);
@@ -491,8 +488,7 @@ void XObjectImage::DoUnload() {
 
 void XObjectImage::Draw(DrawContext* context, const GraphicsParameters& params,
                         const std::atomic<bool>& cancel) {
-    if (context == nullptr || context->surface == nullptr ||
-        cancel.load(std::memory_order_relaxed))
+    if (context == nullptr || context->surface == nullptr || cancel.load(std::memory_order_relaxed))
         return;
     std::shared_ptr<XObjectImage> maskSource;
     {
@@ -502,8 +498,8 @@ void XObjectImage::Draw(DrawContext* context, const GraphicsParameters& params,
     if (maskSource.get() == this)
         maskSource.reset();
     // The mask's samples are read under its own lock, before this image's is taken.
-    std::shared_ptr<Image1> maskImage = maskSource != nullptr ? maskSource->GetDecodedImage()
-                                                              : nullptr;
+    std::shared_ptr<Image1> maskImage =
+        maskSource != nullptr ? maskSource->GetDecodedImage() : nullptr;
     const Math::Matrix pixelMatrix = [&] {
         std::lock_guard<std::mutex> hold(lock_);
         if (!ImageSamples::HasSamples(image_))
