@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 
 #include "base/core_exception.h"
@@ -139,21 +140,22 @@ InlineImage::InlineImage(const PDFObjectDictionary& dictionary, std::string_view
         return;
     attributes.width = ClampedInteger(width);
     attributes.height = ClampedInteger(height);
-    if (!attributes.imageMask) {
-        attributes.colorSpace = ReadColorSpace(dictionary, resources, file);
-        if (attributes.colorSpace == nullptr)
-            attributes.colorSpace = ColorSpaceDeviceGray::GetShared();
-    }
-
-    PDFObjectStream stream(data);
-    stream.SetFilterName(filterName_.get());
-    stream.SetFilterArray(filterArray_.get());
-    stream.SetDecodeParmsDictionary(decodeParms_.get());
-    stream.SetDecodeParmsArray(decodeParmsArray_.get());
-    stream.SetDataState(StreamDataState::Decrypted);
+    // A colour space or data that cannot be read leaves the element without an image; the
+    // page's other content loads on.
     try {
+        if (!attributes.imageMask) {
+            attributes.colorSpace = ReadColorSpace(dictionary, resources, file);
+            if (attributes.colorSpace == nullptr)
+                attributes.colorSpace = ColorSpaceDeviceGray::GetShared();
+        }
+        PDFObjectStream stream(data);
+        stream.SetFilterName(filterName_.get());
+        stream.SetFilterArray(filterArray_.get());
+        stream.SetDecodeParmsDictionary(decodeParms_.get());
+        stream.SetDecodeParmsArray(decodeParmsArray_.get());
+        stream.SetDataState(StreamDataState::Decrypted);
         image_ = ImageSamples::Decode(stream, file, std::move(attributes));
-    } catch (const CCore_Exception&) {
+    } catch (const std::runtime_error&) {
         image_.reset();
     }
 }

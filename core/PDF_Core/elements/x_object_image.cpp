@@ -203,10 +203,15 @@ void XObjectImage::DoLoad(PDFObject* object, ResourceContext* context) {
         bits = 1;
 
     std::shared_ptr<ColorSpace> space;
-    if (PDFObject* entry = stream->GetObject("ColorSpace"); entry != nullptr && !imageMask)
+    std::unique_ptr<PDFObject> spaceEntry;
+    if (PDFObject* entry = stream->GetObject("ColorSpace"); entry != nullptr && !imageMask) {
         space = context->GetColorSpace(entry);
+        if (space != nullptr)
+            spaceEntry = entry->Clone();
+    }
     if (space == nullptr)
         space = ColorSpaceDeviceGray::GetShared();
+    std::shared_ptr<ColorSpace> loadedSpace = space;
 
     int32_t intent = 1;
     if (PDFObject* entry = stream->GetObject("Intent"))
@@ -247,6 +252,8 @@ void XObjectImage::DoLoad(PDFObject* object, ResourceContext* context) {
     colorKeyLow_.reset();
     colorKeyHigh_.reset();
     colorKeyArray_.reset();
+    colorSpaceEntry_ = std::move(spaceEntry);
+    loadedSpace_ = std::move(loadedSpace);
     if (keyArray != nullptr && !imageMask)
         ReadColorKey(*keyArray, file, image_->GetBitsPerComponent());
     modified_ = false;
@@ -432,6 +439,10 @@ std::unique_ptr<PDFObject> XObjectImage::DoSave(ResourceContext* context) {
     const std::vector<Math::Point> decode = image_->GetDecodeRanges();
     const int32_t intent = image_->GetRenderingIntent();
     const bool interpolate = image_->GetInterpolate();
+    std::unique_ptr<PDFObject> colorKey =
+        colorKeyArray_ != nullptr ? colorKeyArray_->Clone() : nullptr;
+    std::unique_ptr<PDFObject> spaceEntry =
+        colorSpaceEntry_ != nullptr && space == loadedSpace_ ? colorSpaceEntry_->Clone() : nullptr;
     // The masks save themselves under their own locks.
     hold.unlock();
     if (!imageMask) {
@@ -440,6 +451,8 @@ std::unique_ptr<PDFObject> XObjectImage::DoSave(ResourceContext* context) {
             if (saved != nullptr) {
                 RegisterSaved(context, space, saved.get());
                 stream->SetObject("ColorSpace", *saved);
+            } else if (spaceEntry != nullptr) {
+                stream->SetObject("ColorSpace", *spaceEntry);
             }
         }
         stream->SetObject("BitsPerComponent", PDFObjectInt(lossy ? 8 : bits));
@@ -449,8 +462,8 @@ std::unique_ptr<PDFObject> XObjectImage::DoSave(ResourceContext* context) {
                 RegisterSaved(context, mask, saved.get());
                 stream->SetObject("Mask", *saved);
             }
-        } else if (colorKeyArray_ != nullptr) {
-            stream->SetObject("Mask", *colorKeyArray_);
+        } else if (colorKey != nullptr) {
+            stream->SetObject("Mask", *colorKey);
         }
     }
     stream->SetObject("Intent", PDFObjectName(ImageSamples::NameOfIntent(intent)));

@@ -93,6 +93,10 @@ private:
     std::shared_ptr<Color> colorKeyHigh_;
     // The Mask array as it was read, written back as it stands.
     std::unique_ptr<PDFObjectArray> colorKeyArray_;
+    // The ColorSpace entry as it was read, with the space it made: written back for a space
+    // that cannot write itself (one given directly in the dictionary).
+    std::unique_ptr<PDFObject> colorSpaceEntry_;
+    std::shared_ptr<ColorSpace> loadedSpace_;
     bool modified_ = false;
     int32_t filterKind_ = 0;
 };
