@@ -175,12 +175,12 @@ void BM_DrawImage(benchmark::State& state) {
     Core::Repository repository(file, std::make_shared<Core::XObjectFactory>());
     Core::PDFObjectReference reference(4, 0);
     Core::GraphicsParameters params;
-    params.ctm = Core::Math::Matrix::MatrixFromCoefficients(800, 0, 0, 600, 0, 0);
+    params.ctm = Math::Matrix::MatrixFromCoefficients(800, 0, 0, 600, 0, 0);
     Core::RasterImage element("Im0", repository.GetXObject(&reference), params);
-    auto raster = std::make_shared<Core::Graphics::CairoImage>(800, 600, 1);
-    Core::Graphics::CairoSurface surface(*raster);
-    surface.Transform() = Core::Math::Matrix::MatrixFromCoefficients(1, 0, 0, -1, 0, 600);
-    Core::DrawContext context(&surface, Core::Math::Rectangle(), false);
+    auto raster = std::make_shared<Graphics::CairoImage>(800, 600, 1);
+    Graphics::CairoSurface surface(*raster);
+    surface.Transform() = Math::Matrix::MatrixFromCoefficients(1, 0, 0, -1, 0, 600);
+    Core::DrawContext context(&surface, Math::Rectangle(), false);
     Core::CancelFlag cancel(false);
     for (auto _ : state)
         element.Draw(&context, cancel);
@@ -226,18 +226,18 @@ void DrawForm(benchmark::State& state, bool cached) {
     dictionary.SetObject("BPC", Core::PDFObjectInt(8));
     const std::string samples(256, '\x40');
     Core::XObjectForm form;
-    form.bbox = Core::Math::Rectangle(0, 400, 400, 0);
+    form.bbox = Math::Rectangle(0, 400, 400, 0);
     form.content = std::make_shared<Core::PageElementSequence>();
     for (int i = 0; i < 200; ++i) {
         Core::GraphicsParameters params;
-        params.ctm = Core::Math::Matrix::MatrixFromCoefficients(
+        params.ctm = Math::Matrix::MatrixFromCoefficients(
             20, 0, 0, 20, static_cast<float>(i % 20 * 20), static_cast<float>(i / 20 * 20));
         form.content->Append(
             std::make_unique<Core::InlineImage>(dictionary, samples, resources, params, file));
     }
-    auto raster = std::make_shared<Core::Graphics::CairoImage>(400, 400, 1);
-    Core::Graphics::CairoSurface surface(*raster);
-    Core::DrawContext context(&surface, Core::Math::Rectangle(), cached);
+    auto raster = std::make_shared<Graphics::CairoImage>(400, 400, 1);
+    Graphics::CairoSurface surface(*raster);
+    Core::DrawContext context(&surface, Math::Rectangle(), cached);
     Core::CancelFlag cancel(false);
     for (auto _ : state) {
         surface.SaveState();

@@ -56,7 +56,7 @@ public:
         if (width > kMaxPixels || height > kMaxPixels || width * height > kMaxPixels)
             return;
         Core::GraphicsParameters params;
-        params.ctm = Core::Math::Matrix::MatrixFromCoefficients(16, 0, 0, 16, 0, 0);
+        params.ctm = Math::Matrix::MatrixFromCoefficients(16, 0, 0, 16, 0, 0);
         images.push_back(std::make_unique<Core::InlineImage>(
             dictionary, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
             resources_, params, file_));
@@ -85,10 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ImageCollector first(resources, file);
     Core::Testing::ParseContent(std::string_view(reinterpret_cast<const char*>(data), size), first);
 
-    auto raster = std::make_shared<Core::Graphics::CairoImage>(16, 16, 1);
-    Core::Graphics::CairoSurface surface(*raster);
+    auto raster = std::make_shared<Graphics::CairoImage>(16, 16, 1);
+    Graphics::CairoSurface surface(*raster);
     for (const std::unique_ptr<Core::InlineImage>& image : first.images) {
-        Core::DrawContext context(&surface, Core::Math::Rectangle(), false);
+        Core::DrawContext context(&surface, Math::Rectangle(), false);
         Core::CancelFlag cancel(false);
         image->Draw(&context, cancel);
 
