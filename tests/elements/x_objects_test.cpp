@@ -256,22 +256,29 @@ TEST_F(XObjects, ShortDataIsZeroFilledAndLongDataCut) {
 
 TEST_F(XObjects, DamagedAndHugeImagesLoadWithoutSamplesOrFailInOrder) {
     const std::string flate = Flate(std::string(64, '\x7F'));
-    Open({// 100000 x 100000 RGB would be 30 GB: no samples, nothing decoded or allocated.
-          {4, ImageStream("/Width 100000 /Height 100000 /BitsPerComponent 8 /ColorSpace "
-                          "/DeviceRGB /Filter /FlateDecode",
-                          flate)},
-          {5, ImageStream("/Width -5 /Height 2 /BitsPerComponent 8", "ab")},
-          // Three bits per component is no PDF depth: the XObject is absent.
-          {6, ImageStream("/Width 2 /Height 2 /BitsPerComponent 3", "ab")},
-          // Flate data cut in the middle: what was inflated is kept, the rest stays zero.
-          {7, ImageStream("/Width 8 /Height 8 /BitsPerComponent 8 /Filter /FlateDecode",
-                          flate.substr(0, flate.size() / 2))},
-          // A JPEG that is no JPEG leaves no garbage in the samples.
-          {8, ImageStream("/Width 2 /Height 2 /BitsPerComponent 8 /Filter /DCTDecode",
-                          "not a jpeg at all")}});
+    Open(
+        {// 100000 x 100000 RGB would be 30 GB: no samples, nothing decoded or allocated.
+         {4, ImageStream("/Width 100000 /Height 100000 /BitsPerComponent 8 /ColorSpace "
+                         "/DeviceRGB /Filter /FlateDecode",
+                         flate)},
+         {5, ImageStream("/Width -5 /Height 2 /BitsPerComponent 8", "ab")},
+         // Three bits per component is no PDF depth: the XObject is absent.
+         {6, ImageStream("/Width 2 /Height 2 /BitsPerComponent 3", "ab")},
+         // Flate data cut in the middle: what was inflated is kept, the rest stays zero.
+         {7, ImageStream("/Width 8 /Height 8 /BitsPerComponent 8 /Filter /FlateDecode",
+                         flate.substr(0, flate.size() / 2))},
+         // An Indexed space too short for its family counts as no space.
+         {9, ImageStream("/Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace [/Indexed /DeviceRGB]",
+                         "ab")},
+         // A JPEG that is no JPEG leaves no garbage in the samples.
+         {8, ImageStream("/Width 2 /Height 2 /BitsPerComponent 8 /Filter /DCTDecode",
+                         "not a jpeg at all")}});
     auto huge = Get<XObjectImage>(4);
     ASSERT_NE(huge, nullptr);
     EXPECT_EQ(huge->GetDecodedImage()->GetDataSize(), -1);
+    ASSERT_NE(Get<XObjectImage>(9), nullptr);
+    EXPECT_EQ(Get<XObjectImage>(9)->GetDecodedImage()->GetColorSpace()->GetSpaceKind(),
+              ColorSpace::kDeviceGray);
     auto negative = Get<XObjectImage>(5);
     ASSERT_NE(negative, nullptr);
     EXPECT_EQ(Get<XObjectImage>(6), nullptr);
@@ -985,7 +992,8 @@ TEST_F(InlineImages, ShortDataFillsWhatItCoversAndLongDataIsCut) {
 TEST_F(InlineImages, BrokenDictionariesFailInOrder) {
     for (const char* dictionary :
          {"<< /H 2 /BPC 8 >>", "<< /W 2 /BPC 8 >>", "<< /W 2 /H 2 /BPC 5 >>", "<< /W /Oops /H 2 >>",
-          "<< /W 99999999 /H 99999999 /BPC 16 >>", "<< /W 2 /H 2 /F /NoSuchFilter >>"}) {
+          "<< /W 99999999 /H 99999999 /BPC 16 >>", "<< /W 2 /H 2 /F /NoSuchFilter >>",
+          "<< /W 2 /H 1 /BPC 2 /CS [/I /RGB] >>"}) {
         GraphicsParameters params;
         params.ctm = Math::Matrix::MatrixFromCoefficients(10, 0, 0, 10, 0, 0);
         std::unique_ptr<InlineImage> image;

@@ -157,6 +157,9 @@ InlineImage::InlineImage(const PDFObjectDictionary& dictionary, std::string_view
         image_ = ImageSamples::Decode(stream, file, std::move(attributes));
     } catch (const std::runtime_error&) {
         image_.reset();
+    } catch (const std::logic_error&) {
+        // A colour-space array too short for its family.
+        image_.reset();
     }
 }
 

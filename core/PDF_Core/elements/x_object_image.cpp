@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <span>
+#include <stdexcept>
 #include <utility>
 
 #include "base/core_exception.h"
@@ -205,7 +206,12 @@ void XObjectImage::DoLoad(PDFObject* object, ResourceContext* context) {
     std::shared_ptr<ColorSpace> space;
     std::unique_ptr<PDFObject> spaceEntry;
     if (PDFObject* entry = stream->GetObject("ColorSpace"); entry != nullptr && !imageMask) {
-        space = context->GetColorSpace(entry);
+        // A malformed space (an array too short for its family) counts as none.
+        try {
+            space = context->GetColorSpace(entry);
+        } catch (const std::logic_error&) {
+            space.reset();
+        }
         if (space != nullptr)
             spaceEntry = entry->Clone();
     }
