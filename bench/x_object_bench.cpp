@@ -27,6 +27,7 @@
 #include "engine/pdf_core.h"
 #include "graphics/cairo_image.h"
 #include "graphics/cairo_surface.h"
+#include "images/image1.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "resources/page_resources.h"
