@@ -25,13 +25,13 @@
 #include "elements/x_object_form.h"
 #include "elements/x_object_image.h"
 #include "elements/x_object_post_script.h"
-#include "engine/optimize_settings.h"
 #include "graphics/cairo_image.h"
 #include "graphics/cairo_surface.h"
 #include "images/image1.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "parser/test_pdf_builder.h"
+#include "pdf_document/optimize_settings.h"
 #include "resources/page_resources.h"
 #include "resources/repository.h"
 
@@ -127,9 +127,16 @@ class XObjects : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(engine_.IsStarted()); }
     void TearDown() override {
-        OptimizeSettings::Instance().SetEnabled(false);
-        OptimizeSettings::Instance().GetImageSettings() = ImageOptimizeSettings();
-        OptimizeSettings::Instance().GetMetadataSettings() = MetadataOptimizeSettings();
+        OptimizeSettings::SetEnabled(false);
+        ImageOptimizeSettings& images = OptimizeSettings::GetImageSettings();
+        images.SetSectionEnabled(false);
+        images.colour = ImageOptimizeSettings::Group();
+        images.greyscale = ImageOptimizeSettings::Group();
+        images.monochrome = ImageOptimizeSettings::MonochromeGroup();
+        MetadataOptimizeSettings& metadata = OptimizeSettings::GetMetadataSettings();
+        metadata.SetSectionEnabled(false);
+        metadata.SetRemoveForms(false);
+        metadata.SetRemoveImages(false);
     }
 
     // A file of a catalog (1), an empty page tree (2) and the given objects.
@@ -454,8 +461,8 @@ TEST_F(XObjects, AnUnchangedLosslessImageWithDataInMemoryStaysLossless) {
     // Lossy compression asked for in optimised saving gives JPEG.
     OptimizeSettings& settings = OptimizeSettings::Instance();
     settings.SetEnabled(true);
-    settings.GetImageSettings().sectionEnabled = true;
-    settings.GetImageSettings().grayscale.compression = 2;
+    settings.GetImageSettings().SetSectionEnabled(true);
+    settings.GetImageSettings().greyscale.compression = 2;
     PDFObjectStream& optimised = Saved(image->Save(repository_.get()));
     EXPECT_EQ(optimised.GetFilterName()->GetValue(), "DCTDecode");
 }
@@ -466,8 +473,8 @@ TEST_F(XObjects, OptimisedSavingDownsamplesOnlyImagesAboveTheThreshold) {
     auto image = Get<XObjectImage>(4);
     OptimizeSettings& settings = OptimizeSettings::Instance();
     settings.SetEnabled(true);
-    settings.GetImageSettings().sectionEnabled = true;
-    settings.GetImageSettings().grayscale.downsample = 1;
+    settings.GetImageSettings().SetSectionEnabled(true);
+    settings.GetImageSettings().greyscale.downsample = 1;
     // At its own 96 dpi the image is below 225 dpi: written again, not scaled up.
     Saved(image->Save(repository_.get()));
     EXPECT_EQ(image->GetDecodedImage()->GetWidth(), 64);

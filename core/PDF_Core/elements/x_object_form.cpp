@@ -10,13 +10,13 @@
 #include "elements/draw_context.h"
 #include "elements/page_element_sequence.h"
 #include "elements/surface_state_scope.h"
-#include "engine/optimize_settings.h"
 #include "filters/stream_makers.h"
 #include "graphics/cairo_image.h"
 #include "graphics/cairo_region.h"
 #include "graphics/cairo_surface.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
+#include "pdf_document/optimize_settings.h"
 #include "resources/page_resources.h"
 #include "resources/repository.h"
 #include "resources/resource_factory.h"
@@ -124,8 +124,7 @@ void XObjectForm::DoLoad(PDFObject* object, ResourceContext* context) {
 }
 
 std::unique_ptr<PDFObject> XObjectForm::DoSave(ResourceContext* context) {
-    const MetadataOptimizeSettings& metadataSettings =
-        OptimizeSettings::Instance().GetMetadataSettings();
+    const MetadataOptimizeSettings& metadataSettings = OptimizeSettings::GetMetadataSettings();
     const bool removeMetadata = metadataSettings.IsEnabled() && metadataSettings.GetRemoveForms();
     if (!removeMetadata && HasReference())
         return GetReference()->Clone();

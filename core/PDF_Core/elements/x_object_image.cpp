@@ -14,7 +14,6 @@
 #include "elements/draw_context.h"
 #include "elements/graphics_parameters.h"
 #include "elements/image_samples.h"
-#include "engine/optimize_settings.h"
 #include "filters/stream_makers.h"
 #include "graphics/cairo_image_attributes.h"
 #include "graphics/surface.h"
@@ -22,6 +21,7 @@
 #include "images/image_export.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
+#include "pdf_document/optimize_settings.h"
 #include "resources/repository.h"
 
 namespace Core {
@@ -29,6 +29,10 @@ namespace Core {
 namespace {
 
 constexpr float kDownscaleTolerance = 1.1920929e-7f;
+
+// Downsampling methods of the optimised-save image settings.
+constexpr int32_t kDownsampleSubsample = 2;
+constexpr int32_t kDownsampleBicubic = 3;
 
 // The integer value of a number entry, or the default when it is absent or no number.
 int32_t IntegerEntry(PDFObjectStream& stream, std::string_view key, PDFObjectResolver& file,
@@ -319,7 +323,7 @@ int32_t XObjectImage::ChooseFilter(bool keepLossless) const {
 }
 
 std::unique_ptr<PDFObjectStream> XObjectImage::Encode(bool& lossy) {
-    const ImageOptimizeSettings& settings = OptimizeSettings::Instance().GetImageSettings();
+    const ImageOptimizeSettings& settings = OptimizeSettings::GetImageSettings();
     lossy = false;
     if (image_->GetBitsPerComponent() == 1) {
         int32_t kind = filterKind_;
@@ -344,7 +348,7 @@ std::unique_ptr<PDFObjectStream> XObjectImage::Encode(bool& lossy) {
         return ImageSamples::MakeStream(image_, kind);
     }
     const bool grey = image_->GetComponentCount() == 1;
-    const ImageOptimizeSettings::Group& group = grey ? settings.grayscale : settings.color;
+    const ImageOptimizeSettings::Group& group = grey ? settings.greyscale : settings.colour;
     int32_t kind = filterKind_;
     int32_t quality = 4;
     int32_t tileSize = 256;
@@ -372,36 +376,34 @@ std::unique_ptr<PDFObject> XObjectImage::DoSave(ResourceContext* context) {
     if (image_ == nullptr)
         return HasReference() ? GetReference()->Clone() : nullptr;
 
-    OptimizeSettings& optimize = OptimizeSettings::Instance();
-    const ImageOptimizeSettings& settings = optimize.GetImageSettings();
+    const ImageOptimizeSettings& settings = OptimizeSettings::GetImageSettings();
     const int32_t bits = image_->GetBitsPerComponent();
     const bool monochrome = bits == 1;
     const bool grey = image_->GetComponentCount() == 1;
     const int32_t downsample = monochrome ? settings.monochrome.downsample
-                               : grey     ? settings.grayscale.downsample
-                                          : settings.color.downsample;
+                               : grey     ? settings.greyscale.downsample
+                                          : settings.colour.downsample;
     const int32_t compression = monochrome ? settings.monochrome.compression
-                                : grey     ? settings.grayscale.compression
-                                           : settings.color.compression;
-    const bool optimised =
-        optimize.IsEnabled() && settings.sectionEnabled && (downsample != 0 || compression != 0);
+                                : grey     ? settings.greyscale.compression
+                                           : settings.colour.compression;
+    const bool optimised = OptimizeSettings::IsEnabled() && settings.IsSectionEnabled() &&
+                           (downsample != 0 || compression != 0);
 
     if (optimised) {
         const int32_t target = monochrome ? settings.monochrome.targetResolution
-                               : grey     ? settings.grayscale.targetResolution
-                                          : settings.color.targetResolution;
+                               : grey     ? settings.greyscale.targetResolution
+                                          : settings.colour.targetResolution;
         const int32_t above = monochrome ? settings.monochrome.aboveResolution
-                              : grey     ? settings.grayscale.aboveResolution
-                                         : settings.color.aboveResolution;
+                              : grey     ? settings.greyscale.aboveResolution
+                                         : settings.colour.aboveResolution;
         // Only images finer than the threshold are brought down to the target; a coarser one
         // is never scaled up.
         const float resolution = std::max(image_->GetXResolution(), image_->GetYResolution());
         if (downsample != 0 && target < above && target > 0 &&
             resolution > static_cast<float>(above)) {
-            const int32_t method =
-                downsample == ImageOptimizeSettings::kDownsampleSubsample ? Image1::kNearest
-                : downsample == ImageOptimizeSettings::kDownsampleBicubic ? Image1::kBicubic
-                                                                          : Image1::kAreaAverage;
+            const int32_t method = downsample == kDownsampleSubsample ? Image1::kNearest
+                                   : downsample == kDownsampleBicubic ? Image1::kBicubic
+                                                                      : Image1::kAreaAverage;
             if (auto resampled = Image1::Resample(image_, static_cast<float>(target),
                                                   static_cast<float>(target), method)) {
                 image_ = std::move(resampled);
@@ -415,8 +417,8 @@ std::unique_ptr<PDFObject> XObjectImage::DoSave(ResourceContext* context) {
             context != nullptr ? reference.AsStream(context->GetFile()) : nullptr;
         if (stream == nullptr)
             return GetReference()->Clone();
-        if (optimize.GetMetadataSettings().IsEnabled() &&
-            optimize.GetMetadataSettings().GetRemoveImages() && stream->RemoveMetadata())
+        const MetadataOptimizeSettings& metadata = OptimizeSettings::GetMetadataSettings();
+        if (metadata.IsEnabled() && metadata.GetRemoveImages() && stream->RemoveMetadata())
             context->MarkObjectChanged(GetReference()->GetObjectNumber());
         if (stream->GetDataState() != StreamDataState::Decoded || stream->GetData() == nullptr)
             return GetReference()->Clone();
