@@ -4,6 +4,7 @@
 #include "elements/inline_image.h"
 #include "elements/page_element_sequence.h"
 #include "elements/raster_image.h"
+#include "elements/phrase.h"
 #include "elements/text_object.h"
 #include "elements/x_object_form.h"
 
