@@ -22,7 +22,7 @@ constexpr uint32_t kRed = 0xFF0000;
 
 std::unique_ptr<VectorImage> Filled(float x, float y, float w, float h, float gray) {
     GraphicsParameters params;
-    params.fillColor = Color::MakeGray(gray);
+    params.fillColor = Color::MakeRgb(gray, gray, gray);
     auto path = std::make_unique<VectorImage>(params);
     path->AddRect(x, y, w, h);
     path->SetPaintOperation(VectorImage::Fill);
