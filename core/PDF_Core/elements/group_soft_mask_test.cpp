@@ -8,6 +8,7 @@
 #include "elements/page_element_sequence.h"
 #include "elements/test_canvas.h"
 #include "elements/vector_image.h"
+#include "elements/x_object_factory.h"
 #include "elements/x_object_form.h"
 #include "parser/pdf_file.h"
 
@@ -112,6 +113,11 @@ TEST(GroupSoftMaskTest, WithoutAGroupNothingOfTheElementIsDrawn) {
     DrawMaskedRed(mask, canvas);
     EXPECT_EQ(canvas.Rgb(20, 20), kWhite);
     EXPECT_EQ(mask->maskImage, nullptr);
+}
+
+TEST(GroupSoftMaskTest, TheElementsFactoryMakesMasksThatDraw) {
+    XObjectFactory factory;
+    EXPECT_NE(std::dynamic_pointer_cast<GroupSoftMask>(factory.MakeSoftMask()), nullptr);
 }
 
 }  // namespace

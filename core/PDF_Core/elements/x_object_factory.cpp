@@ -1,5 +1,6 @@
 #include "elements/x_object_factory.h"
 
+#include "elements/group_soft_mask.h"
 #include "elements/x_object_form.h"
 #include "elements/x_object_image.h"
 #include "elements/x_object_post_script.h"
@@ -15,6 +16,10 @@ std::shared_ptr<XObject> XObjectFactory::MakeXObject(int32_t subtype) {
         default:
             return std::make_shared<XObjectForm>();
     }
+}
+
+std::shared_ptr<SoftMask> XObjectFactory::MakeSoftMask() {
+    return std::make_shared<GroupSoftMask>();
 }
 
 }  // namespace Core
