@@ -1,5 +1,6 @@
 #include "fonts/font_factory.h"
 #include "fonts/true_type_font_resource.h"
+#include "fonts/type0_font_resource.h"
 #include "fonts/type1_font_resource.h"
 
 namespace Core {
@@ -19,6 +20,10 @@ const FontMakers& EngineFontMakers() {
         FontMakers table;
         table.Set(FontClass::kType1, &Make<Type1FontResource>);
         table.Set(FontClass::kTrueType, &Make<TrueTypeFontResource>);
+        table.Set(FontClass::kType0OverCIDFontType0,
+                  &Make<Type0FontResource<Type0CIDFontResource>>);
+        table.Set(FontClass::kType0OverCIDFontType2,
+                  &Make<Type0FontResource<Type2CIDFontResource>>);
         return table;
     }();
     return makers;

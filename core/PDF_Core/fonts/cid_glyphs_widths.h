@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+
+namespace Math {
+class Matrix;
+}
+
+namespace Core {
+
+class PDFObjectDictionary;
+class PDFObjectResolver;
+
+// The advances of a CID-keyed font: /DW for every CID that /W leaves out, and the /W entries
+// by CID. Read in glyph space; Scale brings them into text space.
+struct CidGlyphsWidths {
+    // A /W range longer than this, or one that would take the table past kMaxEntries, is
+    // refused and skipped: CIDs stop at 65535 in practice, and a damaged [0 4294967295 1] must
+    // neither exhaust memory nor run for minutes.
+    static constexpr uint64_t kMaxRange = 65536;
+    static constexpr size_t kMaxEntries = 1u << 18;
+
+    float defaultWidth = 1000.0f;
+    std::map<uint32_t, float> widths;
+
+    // The entry of the CID, else the default width.
+    float WidthOf(uint32_t cid) const {
+        const auto found = widths.find(cid);
+        return found == widths.end() ? defaultWidth : found->second;
+    }
+    void ClearEntries() { widths.clear(); }
+    // Every width w and the default become |a × w| of the matrix [a b c d e f].
+    void Scale(const Math::Matrix& matrix);
+
+    // /DW and /W of a CIDFont dictionary. A first CID that is no integer, a width that is no
+    // number or /W that is no array throw "Bad object type"; a group whose second element is
+    // neither an integer nor an array, or whose last CID lies below its first, throws "Bad
+    // widths definition."; a group cut short by the array's end throws std::out_of_range.
+    static CidGlyphsWidths Read(PDFObjectDictionary& dictionary, PDFObjectResolver& file);
+};
+
+}  // namespace Core
