@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+
+namespace Graphics {
+class Surface;
+}
+
+namespace Core {
+
+class PageResources;
+class PDFObject;
+class PDFObjectDictionary;
+class ResourceContext;
+
+// One parsed glyph procedure of a Type 3 font, drawn in glyph space on the surface's current
+// transform. The page content layer, which parses content streams into page elements, makes
+// these; the font library only keeps and replays them.
+class Type3GlyphContent {
+public:
+    virtual ~Type3GlyphContent() = default;
+    virtual void Draw(Graphics::Surface& surface) = 0;
+};
+
+// What a Type 3 font asks of the page content layer, which sits above the font library.
+class Type3ContentLoader {
+public:
+    virtual ~Type3ContentLoader() = default;
+    // Resources of the font's own /Resources dictionary, in the font's file.
+    virtual std::shared_ptr<PageResources> MakeResources(const PDFObjectDictionary& resources,
+                                                         ResourceContext* context) = 0;
+    // The procedure (a reference to a content stream or to an array of them) parsed with the
+    // resources given; errors of the content pass on.
+    virtual std::shared_ptr<Type3GlyphContent> LoadGlyph(PDFObject& procedure,
+                                                         PageResources& resources) = 0;
+};
+
+}  // namespace Core

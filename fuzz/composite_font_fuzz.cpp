@@ -1,0 +1,144 @@
+// Loads a Type 0 font from bytes: the font dictionary (object 1, which holds or names its
+// descendant), a NUL, the dictionary entries of a stream (object 2, which the font may name as
+// its program, /CIDToGIDMap, /Encoding or /ToUnicode), a NUL and the stream's data. Broken fonts
+// must fail with a runtime or out-of-range error; a loaded font must decode, measure, encode and
+// draw any string without failing, and give back the codes it split.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "base/core_exception.h"
+#include "fonts/font_factory.h"
+#include "fonts/free_type.h"
+#include "fonts/glyph_record.h"
+#include "fonts/test_simple_font.h"
+#include "fonts/type0_font_resource.h"
+#include "graphics/cairo_image.h"
+#include "graphics/cairo_surface.h"
+#include "objects/pdf_objects.h"
+#include "parser/pdf_file.h"
+#include "parser/test_pdf_builder.h"
+
+namespace {
+
+// Each input goes to one anonymous in-memory file, opened through its /proc path.
+class MemoryFile {
+public:
+    MemoryFile() : fd_(::memfd_create("composite-font-fuzz", 0)) {
+        if (fd_ < 0)
+            __builtin_trap();
+        path_ = "/proc/self/fd/" + std::to_string(fd_);
+    }
+    const std::string& Fill(const std::string& bytes) {
+        if (::ftruncate(fd_, 0) != 0 ||
+            ::pwrite(fd_, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+            __builtin_trap();
+        return path_;
+    }
+
+private:
+    int fd_;
+    std::string path_;
+};
+
+std::string_view Part(std::string_view& rest) {
+    const size_t end = rest.find('\0');
+    const std::string_view part = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    return part;
+}
+
+template <class Descendant>
+void ExerciseWidths(const Core::Type0FontResource<Descendant>& font) {
+    const Core::CidGlyphsWidths& widths = font.GetDescendant().GetWidths();
+    if (widths.widths.size() > Core::CidGlyphsWidths::kMaxEntries)
+        __builtin_trap();
+    for (const auto& entry : widths.widths) {
+        if (std::isnan(entry.second) || entry.second < 0)
+            __builtin_trap();  // widths are magnitudes
+    }
+}
+
+void Exercise(Core::FontResource& font) {
+    if (auto* cff = dynamic_cast<Core::Type0FontResource<Core::Type0CIDFontResource>*>(&font))
+        ExerciseWidths(*cff);
+    if (auto* trueType = dynamic_cast<Core::Type0FontResource<Core::Type2CIDFontResource>*>(&font))
+        ExerciseWidths(*trueType);
+
+    const std::string samples[] = {std::string("\x00\x41\x00\x42", 4), std::string("\x41"),
+                                   std::string("\xFF\xFF\x81\x40\x00", 5), std::string()};
+    Core::GlyphSpacing spacing;
+    spacing.fontSize = 10;
+    Graphics::CairoImage image(16, 16, Graphics::kImageFormatArgb32);
+    Graphics::CairoSurface surface(image);
+    for (const std::string& shown : samples) {
+        Math::Matrix matrix;
+        const auto records = font.SplitIntoGlyphs(shown, spacing, matrix);
+        const std::string joined = font.JoinCodes(records);
+        if (joined.size() > shown.size() || shown.compare(0, joined.size(), joined) != 0)
+            __builtin_trap();  // only a trailing piece of a code may be dropped
+        Core::GlyphRun run;
+        run.fontSize = 10;
+        run.brush = surface.CreateBrush(0xFF000000u);
+        for (const Core::GlyphRecord& record : records) {
+            if (std::isnan(record.advance))
+                __builtin_trap();
+            run.glyphs.push_back({record.glyphIndex, record.advance});
+        }
+        font.DrawPhrase(surface, run);
+    }
+    for (char16_t unicode : {u' ', u'A', u'\u4E2D', u'\u0416'}) {
+        if (font.CodeOf(unicode).empty())
+            __builtin_trap();
+        (void)font.CanEncode(unicode);
+    }
+    (void)font.GetAscent();
+    (void)font.GetDescent();
+    (void)font.GetName();
+    (void)font.GetStyle();
+    (void)font.IsSerif();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string_view rest(reinterpret_cast<const char*>(data), size);
+    const std::string_view dictionary = Part(rest);
+    const std::string_view entries = Part(rest);
+
+    Core::Testing::PdfBuilder builder;
+    builder.Object(1, dictionary);
+    builder.Object(2, Core::Testing::PdfBuilder::Stream(entries, rest));
+    const int64_t xref = builder.Xref(builder.Objects(), "/Size 3");
+    static MemoryFile input;
+    const std::string& path = input.Fill(builder.Finish(xref));
+
+    Core::PDFFile file;
+    try {
+        file.Load(path);
+    } catch (const Core::CCore_Exception&) {
+        return 0;
+    }
+    Core::Testing::FileResourceContext context(file);
+    static Core::CFree_Type freeType;
+    Core::PDFObjectReference reference(1, 0);
+    std::shared_ptr<Core::FontResource> font;
+    try {
+        font = Core::CreateFontResource(&context, freeType, &reference);
+        font->Load(&reference, &context);
+    } catch (const std::out_of_range&) {
+        return 0;  // e.g. an empty array where an element is required
+    } catch (const std::runtime_error&) {
+        return 0;
+    }
+    Exercise(*font);
+    font->Unload();
+    return 0;
+}
