@@ -16,6 +16,7 @@
 
 #include "base/test_scratch_folder.h"
 #include "content/recording_content_adaptor.h"
+#include "fonts/font_cmap.h"
 #include "fonts/font_factory.h"
 #include "fonts/free_type.h"
 #include "fonts/free_type_face.h"
@@ -271,6 +272,8 @@ TEST(CompositeFontInterop, LibreOfficeText) {
 // mutool's CJK font names the collection and leaves the program out: no ToUnicode, the text
 // comes from the collection's UCS2 CMap, and a standard substitute draws.
 TEST(CompositeFontInterop, MutoolCjkFontThroughTheUcs2CMap) {
+    // The predefined CMaps the build gathers into the build folder.
+    FontCMap::SetCMapDirectory(fs::path(VORLA_BINARY_DIR) / "CMap");
     ScratchFolder scratch;
     const fs::path content = scratch.Write(
         "page.txt", "%%CJKFont Song zh-Hans H serif\nBT /Song 24 Tf 72 700 Td <4E2D6587> Tj ET\n");
@@ -291,6 +294,7 @@ TEST(CompositeFontInterop, MutoolCjkFontThroughTheUcs2CMap) {
     EXPECT_EQ(WithoutSpaces(page.Text()), WithoutSpaces(PdfToText(scratch, pdf)));
     // CIDs of the collection, not the Unicode values, address the glyphs.
     EXPECT_NE(font->GetGlyphIndex(std::string("\x4E\x2D", 2)), 0x4E2D);
+    FontCMap::SetCMapDirectory({});
 }
 
 // Ghostscript's Type 3 font: the procedures parse once, in name order, and a shown string

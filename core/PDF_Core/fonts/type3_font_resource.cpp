@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "colour/pdf_values.h"
+#include "fonts/face_font_support.h"
 #include "fonts/font_entries.h"
 #include "graphics/brush.h"
 #include "graphics/pen.h"
