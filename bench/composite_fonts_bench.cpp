@@ -9,6 +9,7 @@
 #include "colour/test_resource_context.h"
 #include "fonts/font_cmap.h"
 #include "fonts/font_factory.h"
+#include "fonts/font_resource.h"
 #include "fonts/free_type.h"
 #include "fonts/glyph_record.h"
 #include "objects/pdf_objects.h"

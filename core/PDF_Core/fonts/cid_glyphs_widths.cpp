@@ -40,6 +40,7 @@ CidGlyphsWidths CidGlyphsWidths::Read(PDFObjectDictionary& dictionary, PDFObject
         else if (result.widths.size() < kMaxEntries)
             result.widths.emplace(cid, width);
     };
+    uint64_t expanded = 0;
     size_t i = 0;
     while (i < array->GetCount()) {
         uint32_t cid = CidOf(array->Get(i), file);
@@ -50,7 +51,8 @@ CidGlyphsWidths CidGlyphsWidths::Read(PDFObjectDictionary& dictionary, PDFObject
             if (cid > last)
                 throw std::runtime_error("Bad widths definition.");
             const uint64_t count = uint64_t{last} - cid + 1;
-            if (count <= kMaxRange && result.widths.size() + count <= kMaxEntries + kMaxRange) {
+            if (count <= kMaxRange && expanded + count <= kMaxExpanded) {
+                expanded += count;
                 for (uint64_t k = cid; k <= last; ++k)
                     store(static_cast<uint32_t>(k), width);
             }

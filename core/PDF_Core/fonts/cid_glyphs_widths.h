@@ -16,10 +16,12 @@ class PDFObjectResolver;
 // The advances of a CID-keyed font: /DW for every CID that /W leaves out, and the /W entries
 // by CID. Read in glyph space; Scale brings them into text space.
 struct CidGlyphsWidths {
-    // A /W range longer than this, or one that would take the table past kMaxEntries, is
-    // refused and skipped: CIDs stop at 65535 in practice, and a damaged [0 4294967295 1] must
-    // neither exhaust memory nor run for minutes.
+    // A /W range longer than kMaxRange is refused and skipped, and so is every range once the
+    // ranges have set kMaxExpanded widths; the table never holds more than kMaxEntries CIDs.
+    // CIDs stop at 65535 in practice, and a damaged [0 4294967295 1], or thousands of ranges
+    // over the same CIDs, must neither exhaust memory nor run for minutes.
     static constexpr uint64_t kMaxRange = 65536;
+    static constexpr uint64_t kMaxExpanded = 1u << 20;
     static constexpr size_t kMaxEntries = 1u << 18;
 
     float defaultWidth = 1000.0f;
