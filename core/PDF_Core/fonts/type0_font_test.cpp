@@ -103,7 +103,7 @@ TEST_F(Type0FontTest, WidthsByCidScaledToTextSpace) {
 }
 
 TEST_F(Type0FontTest, BadWidthsAndMapsFailTheLoad) {
-    PutMap(std::string("\x00\x00\x00", 5));
+    PutMap(std::string(5, '\0'));
     const std::pair<std::string, std::string> cases[] = {
         {"/W [5 3 100]", "Bad widths definition."},
         {"/W [1 2.5 300]", "Bad widths definition."},
