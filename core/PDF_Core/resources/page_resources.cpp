@@ -162,6 +162,17 @@ std::shared_ptr<Resource> PageResources::LoadFromSource(std::string_view name, i
     return resource;
 }
 
+bool PageResources::Names(std::string_view name, int32_t kind) const {
+    if (IsKind(kind) && source_ != nullptr && repository_ != nullptr) {
+        PDFObject* entry = source_->GetObject(KeyOf(kind));
+        PDFObjectDictionary* names =
+            entry != nullptr ? entry->AsDictionary(repository_->GetFile()) : nullptr;
+        if (names != nullptr && names->GetObject(name) != nullptr)
+            return true;
+    }
+    return parent_ != nullptr && parent_->Names(name, kind);
+}
+
 std::string PageResources::GetName(const Resource* resource) const {
     if (resource == nullptr || !IsKind(resource->GetKind()))
         return {};

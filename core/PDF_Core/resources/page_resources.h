@@ -47,6 +47,9 @@ public:
     // this table (one more use in the repository), then the source (entered here), then the
     // parent. None when found nowhere. Errors of the repository's loaders pass on.
     std::shared_ptr<Resource> Get(std::string_view name, int32_t kind);
+    // Whether the source (or the parent's) has an entry of the kind under the name, whether or
+    // not it loads.
+    bool Names(std::string_view name, int32_t kind) const;
     // The name of the resource, entered under the first free name of its kind's prefix and a
     // number counting from the table's size when it is not in the table yet. The built-in
     // colour spaces answer their names and property lists the empty name, entering nothing.
