@@ -7,6 +7,8 @@
 
 namespace Core {
 
+class PDFObject;
+
 // The elements of one content stream (a page, a form, a marked-content group), in drawing
 // order. The sequence owns its children. Writing a sequence writes its children; the
 // sequence itself adds no operator.
@@ -20,6 +22,8 @@ public:
     void Append(std::unique_ptr<PageElement> element) { Insert(std::move(element), size()); }
     // Takes the child at the index out without destroying it; null past the end.
     std::unique_ptr<PageElement> Release(size_t index);
+    // Destroys every child.
+    void Clear() noexcept { children_.clear(); }
     // Whether the element is a child or, depth first, a child of a marked-content group below.
     // Text objects are not searched.
     bool Contains(const PageElement* element) const;
@@ -30,6 +34,17 @@ public:
     // again in the resources, or gives up its use of it.
     void ReloadXObjects(PageResources& resources);
     void ReleaseXObjects(PageResources& resources);
+
+    // Parses content (a stream, an array of references to streams, or a reference to either,
+    // resolved through the resources' file) and appends its elements after the children held
+    // already, with names looked up in `resources`. The streams of an array are parsed as one,
+    // a line feed between each two. Syntax errors never leave here; errors of the elements
+    // built and of reading the streams do, with what was built before them kept. Answers how
+    // many operations were left out: syntax errors the parse recovered from, and operations
+    // whose resources did not load.
+    uint32_t LoadContentStream(PDFObject* contents, PageResources& resources);
+    // Whether the content holds no data, read from the streams' lengths without parsing.
+    static bool IsContentEmpty(PDFObject* contents, PDFFile& file);
 
     // Moves the element one step later in drawing order, past exactly one element that is not
     // a marked-content group, entering and leaving groups on the way; true when it passed one.

@@ -1,0 +1,99 @@
+// Content loading: the decoded streams of a content owner joined and parsed into elements.
+
+#include <string>
+
+#include "content/content_stream_input.h"
+#include "content/content_stream_lexer.h"
+#include "content/content_stream_parser.h"
+#include "content/content_stream_recognizer_state.h"
+#include "content/content_stream_token_stream.h"
+#include "elements/page_element_sequence.h"
+#include "elements/page_element_sequence_builder.h"
+#include "objects/pdf_objects.h"
+#include "parser/pdf_file.h"
+#include "resources/page_resources.h"
+
+namespace Core {
+
+namespace {
+
+// Appends the stream's data, decoded, and releases what the stream held in memory (data it
+// only borrows stays).
+void AppendData(PDFObjectStream& stream, std::string& buffer) {
+    if (stream.GetData() != nullptr && stream.GetDataSize() > 0)
+        buffer.append(reinterpret_cast<const char*>(stream.GetData()), stream.GetDataSize());
+    stream.FreeData();
+}
+
+}  // namespace
+
+uint32_t PageElementSequence::LoadContentStream(PDFObject* contents, PageResources& resources) {
+    if (contents == nullptr)
+        return 0;
+    PDFFile& file = resources.GetFile();
+    PDFObject* resolved = contents->Resolve(file);
+    if (resolved == nullptr)
+        return 0;
+
+    std::string buffer;
+    if (PDFObjectArray::ClassOf(*resolved)) {
+        auto& array = static_cast<PDFObjectArray&>(*resolved);
+        bool first = true;
+        for (size_t i = 0; i < array.GetCount(); ++i) {
+            PDFObject* element = array.Get(i);
+            if (element == nullptr || !PDFObjectReference::ClassOf(*element))
+                continue;
+            PDFObjectStream* stream =
+                file.Load_Source_Stream(static_cast<PDFObjectReference&>(*element));
+            if (stream == nullptr)
+                continue;
+            // The division between streams is not significant, but it separates tokens:
+            // "12" and "3 w" are two numbers, not 123.
+            if (!first)
+                buffer.push_back('\n');
+            first = false;
+            AppendData(*stream, buffer);
+        }
+    } else if (PDFObjectStream::ClassOf(*resolved)) {
+        auto& stream = static_cast<PDFObjectStream&>(*resolved);
+        if (file.LoadStreamData(stream))
+            AppendData(stream, buffer);
+    } else {
+        return 0;
+    }
+
+    PageElementSequenceBuilder builder(*this, resources);
+    ContentStreamRecognizerState state;
+    ContentStreamInput input(buffer, ContentStreamInput::Storage::InPlace);
+    std::unique_ptr<ContentStreamLexer> lexer = ContentStreamLexerNewSSD(&input, &state);
+    ContentStreamTokenStream tokens(kContentStreamSizeHint, *lexer);
+    std::unique_ptr<ContentStreamParser> parser = ContentStreamParserNewSSD(&tokens, &state);
+    parser->Content(builder);
+    return state.GetErrorCount() + builder.GetFailureCount();
+}
+
+bool PageElementSequence::IsContentEmpty(PDFObject* contents, PDFFile& file) {
+    if (contents == nullptr)
+        return true;
+    PDFObject* resolved = contents->Resolve(file);
+    if (resolved == nullptr)
+        return true;
+    if (PDFObjectArray::ClassOf(*resolved)) {
+        auto& array = static_cast<PDFObjectArray&>(*resolved);
+        for (size_t i = 0; i < array.GetCount(); ++i) {
+            PDFObject* element = array.Get(i);
+            if (element == nullptr || !PDFObjectReference::ClassOf(*element))
+                continue;
+            PDFObjectStream* stream =
+                file.Load_Source_Stream(static_cast<PDFObjectReference&>(*element));
+            if (stream != nullptr && !stream->IsEmpty(file))
+                return false;
+        }
+        return true;
+    }
+    if (PDFObjectStream::ClassOf(*resolved))
+        return static_cast<PDFObjectStream&>(*resolved).IsEmpty(file);
+    return true;
+}
+
+}  // namespace Core
