@@ -8,6 +8,15 @@ CoreColontitleMng::~CoreColontitleMng() = default;
 // are written.
 void CoreColontitleMng::OnPageLoaded(Page& /*page*/) {}
 
+void CoreColontitleMng::WriteContent(OutputBuffer& /*out*/, PageResources& /*resources*/,
+                                     ContentWriteContext& /*context*/, PDFFile& /*file*/,
+                                     Page& /*page*/) {}
+
+bool CoreColontitleMng::HitTest(const Math::Point& /*point*/, PageElement*& /*hit*/,
+                                Page& /*page*/) {
+    return false;
+}
+
 void CoreColontitleMng::BuildForms() {}
 
 void CoreColontitleMng::Clear() {}

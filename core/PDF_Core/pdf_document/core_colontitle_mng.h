@@ -1,9 +1,16 @@
 #pragma once
 
+#include "geometry/point.h"
+
 namespace Core {
 
+class ContentWriteContext;
 class Document;
+class OutputBuffer;
 class Page;
+class PageElement;
+class PageResources;
+class PDFFile;
 
 // The document's headers, footers and backgrounds, as far as loading and saving the document
 // drive them. The GUI makes one for a document and hands it over; the document owns it from
@@ -26,6 +33,12 @@ public:
 
     // Called at the end of every page load.
     virtual void OnPageLoaded(Page& page);
+    // Appends the content operators of the page's items to a page content being written.
+    virtual void WriteContent(OutputBuffer& out, PageResources& resources,
+                              ContentWriteContext& context, PDFFile& file, Page& page);
+    // Whether an item of the page lies at the point (page space); the item's element goes to
+    // `hit`.
+    virtual bool HitTest(const Math::Point& point, PageElement*& hit, Page& page);
     // Before the pages are written: the form of every header and footer is built.
     virtual void BuildForms();
     // After the pages are written: the written headers and footers are released; they come

@@ -21,6 +21,7 @@
 #include "parser/xref_table.h"
 #include "pdf_document/colontitle_page.h"
 #include "pdf_document/core_colontitle_mng.h"
+#include "pdf_document/engine_resource_factory.h"
 #include "pdf_document/page.h"
 #include "pdf_document/replacement_file.h"
 #include "resources/repository.h"
@@ -53,7 +54,7 @@ bool Document::Load(const fs::path& path, const FileInfoDefaults& defaults) {
     LoadRoot();
     LoadPagesTree();
     LoadInfo(defaults);
-    repository_ = std::make_shared<Repository>(*file_);
+    repository_ = std::make_shared<Repository>(*file_, MakeEngineResourceFactory());
     pages_.Clear();
     for (PdfPage* leaf : pageTree_->CollectPages()) {
         pages_.Append(std::make_unique<Page>(leaf, this));

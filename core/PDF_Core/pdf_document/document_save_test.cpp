@@ -115,16 +115,17 @@ TEST_F(DocumentSaveTest, SaveAsMovesTheDocumentToTheSavedFile) {
 
 TEST_F(DocumentSaveTest, SaveAsOverItsOwnFileReadsTheNewFile) {
     auto document = OpenTwoPages();
-    document->GetPage(0)->SetRotate(180);
-    document->GetPage(0)->SetModified(true);
+    // The second page has no content of its own, so the first page's stream stays as it was.
+    document->GetPage(1)->SetRotate(180);
+    document->GetPage(1)->SetModified(true);
     ASSERT_EQ(SaveAs(*document, source_), kSaved);
     EXPECT_EQ(document->GetFilePath(), source_);
-    EXPECT_FALSE(document->GetPage(0)->IsModified());
+    EXPECT_FALSE(document->GetPage(1)->IsModified());
     EXPECT_EQ(StreamText(document->GetFile(), 5), kContent);
     EXPECT_THAT(Listing(), ElementsAre("source.pdf"));
     SavedFile saved(source_);
-    EXPECT_EQ(saved.document.GetPage(0)->GetRotate(), 180);
-    EXPECT_EQ(saved.document.GetPage(1)->GetRotate(), 90);
+    EXPECT_EQ(saved.document.GetPage(0)->GetRotate(), 0);
+    EXPECT_EQ(saved.document.GetPage(1)->GetRotate(), 180);
 }
 
 TEST_F(DocumentSaveTest, AWriteThatFailsHalfWayLeavesTheTargetAndTheDocumentAsTheyWere) {

@@ -4,10 +4,23 @@
 #include <numbers>
 #include <utility>
 
+#include "base/core_exception.h"
+#include "base/output_buffer.h"
+#include "colour/color.h"
+#include "colour/color_space.h"
 #include "document/pdf_page.h"
+#include "editing/multiple_action.h"
+#include "elements/content_write_context.h"
+#include "elements/marked_content.h"
+#include "elements/vector_image.h"
+#include "objects/pdf_objects.h"
+#include "parser/pdf_file.h"
 #include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/document.h"
 #include "pdf_document/optimize_settings.h"
+#include "pdf_document/page_element_action.h"
+#include "resources/repository.h"
+#include "wrappers/pdf_object_wrapper.h"
 
 namespace Core {
 
@@ -23,9 +36,30 @@ float PixelsPerUnit(float userUnit) {
     return static_cast<float>(userUnit * kInchesPerPoint) * kPixelsPerInch;
 }
 
+Repository* RepositoryOf(Document* document) {
+    return document != nullptr ? document->GetRepository() : nullptr;
+}
+
+bool IsNamed(const PDFObject* object, PDFObjectResolver& file, std::string_view name) {
+    const PDFObjectName* value = object != nullptr ? object->AsName(file) : nullptr;
+    return value != nullptr && value->GetValue() == name;
+}
+
+// A BDC "Artifact" element whose properties say /Type /Pagination /Subtype /Background.
+bool IsBackgroundArtifact(const PageElement& element, PDFObjectResolver& file) {
+    if (element.GetType() != PageElement::kMarkedSequenceWithProperties)
+        return false;
+    const auto& marked = static_cast<const BDCElement&>(element);
+    const PDFObjectDictionary* properties = marked.GetProperties();
+    return marked.GetTag() == "Artifact" && properties != nullptr &&
+           IsNamed(properties->GetObject("Type"), file, "Pagination") &&
+           IsNamed(properties->GetObject("Subtype"), file, "Background");
+}
+
 }  // namespace
 
-Page::Page(PdfPage* pdfPage, Document* document) : pdfPage_(pdfPage), document_(document) {
+Page::Page(PdfPage* pdfPage, Document* document)
+    : pdfPage_(pdfPage), document_(document), resources_(RepositoryOf(document)) {
     if (pdfPage_ != nullptr) {
         pixelsPerUnitX_ = pixelsPerUnitY_ = PixelsPerUnit(pdfPage_->GetUserUnit());
     }
@@ -130,7 +164,7 @@ void Page::RequestLoad() {
     if (state == Loaded || state == LoadQueued) {
         return;
     }
-    // Loading has nothing to parse yet, so the request is served at once.
+    // There is no loader thread: the request is served at once.
     Load();
 }
 
@@ -138,6 +172,7 @@ void Page::DoLoad() {
     if (GetLoadState() == Loaded) {
         return;
     }
+    LoadResourcesAndContent();
     if (document_ != nullptr) {
         if (CoreColontitleMng* colontitles = document_->GetColontitleManager()) {
             colontitles->OnPageLoaded(*this);
@@ -147,10 +182,42 @@ void Page::DoLoad() {
     loadedOnce_.store(true);
 }
 
+void Page::LoadResourcesAndContent() {
+    if (pdfPage_ == nullptr || document_ == nullptr) {
+        return;
+    }
+    PDFFile& file = pdfPage_->GetFile();
+    // Errors resolving the Resources entry reach the caller; the page stays unloaded.
+    if (CPDF_Dictionary* resources = pdfPage_->GetResources()) {
+        resources_.Load(resources->Get_Dictionary(file));
+    }
+    const PDFObject* contents = pdfPage_->GetContents();
+    if (contents == nullptr) {
+        return;
+    }
+    std::lock_guard content(contentMutex_);
+    contentIncomplete_.store(false);
+    contentEdited_.store(false);
+    // The content belongs to the page object; the parse only reads it.
+    std::unique_ptr<PDFObject> copy = contents->Clone();
+    try {
+        if (content_.LoadContentStream(copy.get(), resources_) != 0) {
+            contentIncomplete_.store(true);
+        }
+    } catch (const std::runtime_error&) {
+        // The page shows what was built before the error.
+        contentIncomplete_.store(true);
+    }
+}
+
 void Page::Unload(bool /*dropAnnotations*/) {
     std::lock_guard load(loadMutex_);
     if (GetLoadState() == Loaded) {
-        std::lock_guard content(contentMutex_);
+        {
+            std::lock_guard content(contentMutex_);
+            content_.Clear();
+        }
+        resources_.ReleaseAll();
         loadState_.store(NotLoaded);
     } else if (GetLoadState() == LoadQueued) {
         loadState_.store(NotLoaded);
@@ -162,20 +229,195 @@ void Page::MarkLoaded() noexcept {
     loadedOnce_.store(true);
 }
 
+void Page::MarkContentEdited() noexcept {
+    contentEdited_.store(true);
+    SetModified(true);
+}
+
+bool Page::HitTest(const Math::Point& point, PageElement*& hit) {
+    if (document_ != nullptr) {
+        if (CoreColontitleMng* colontitles = document_->GetColontitleManager()) {
+            if (colontitles->HitTest(point, hit, *this)) {
+                return true;
+            }
+        }
+    }
+    std::lock_guard content(contentMutex_);
+    return content_.HitTest(point, hit);
+}
+
+bool Page::IsEmpty() {
+    if (IsLoaded()) {
+        std::lock_guard content(contentMutex_);
+        return content_.empty();
+    }
+    if (pdfPage_ == nullptr || pdfPage_->GetContents() == nullptr) {
+        return true;
+    }
+    std::lock_guard content(contentMutex_);
+    std::unique_ptr<PDFObject> copy = pdfPage_->GetContents()->Clone();
+    return PageElementSequence::IsContentEmpty(copy.get(), pdfPage_->GetFile());
+}
+
+PageElement* Page::FindBackgroundArtifact(size_t& index) {
+    if (pdfPage_ == nullptr) {
+        return nullptr;
+    }
+    std::lock_guard content(contentMutex_);
+    for (; index < content_.size(); ++index) {
+        PageElement* element = content_.GetChild(index);
+        if (IsBackgroundArtifact(*element, pdfPage_->GetFile())) {
+            return element;
+        }
+    }
+    return nullptr;
+}
+
+int32_t Page::GetLastBackgroundIndex() {
+    int32_t last = -1;
+    for (size_t index = 0; FindBackgroundArtifact(index) != nullptr; ++index) {
+        last = static_cast<int32_t>(index);
+    }
+    return last;
+}
+
+bool Page::HasBackground() {
+    size_t index = 0;
+    return FindBackgroundArtifact(index) != nullptr;
+}
+
+std::unique_ptr<MultipleAction> Page::BuildBackgroundAction(uint32_t color) {
+    auto action = std::make_unique<MultipleAction>();
+    const int32_t pageIndex = document_ != nullptr ? document_->GetPageIndex(this) : NoPage;
+    // Each removal runs after the ones before it, so its index is counted without them.
+    int32_t removed = 0;
+    for (size_t index = 0; FindBackgroundArtifact(index) != nullptr; ++index) {
+        action->Add(PageElementAction::Removal(pageIndex, static_cast<int32_t>(index) - removed++));
+    }
+
+    auto properties = std::make_unique<PDFObjectDictionary>();
+    properties->SetObject("Type", PDFObjectName("Pagination"));
+    properties->SetObject("Subtype", PDFObjectName("Background"));
+    auto artifact = std::make_unique<BDCElement>("Artifact", *properties);
+    GraphicsParameters parameters;
+    std::shared_ptr<Resource> rgb = resources_.Get("DeviceRGB", Resource::kColorSpace);
+    if (rgb != nullptr) {
+        resources_.AddResource(rgb);
+        parameters.fillColor =
+            std::make_shared<Color>(std::static_pointer_cast<ColorSpace>(rgb), color);
+    }
+    auto fill = std::make_unique<VectorImage>(parameters);
+    fill->SetPaintOperation(3);
+    if (pdfPage_ != nullptr) {
+        fill->AddRect(pdfPage_->GetMediaBox());
+    }
+    artifact->Append(std::move(fill));
+    action->Add(PageElementAction::Insertion(pageIndex, 0, std::move(artifact)));
+    return action;
+}
+
+void Page::BringToFront(PageElement* element) {
+    std::lock_guard content(contentMutex_);
+    if (!content_.Contains(element)) {
+        return;
+    }
+    while (content_.BringForward(element)) {
+    }
+    MarkContentEdited();
+}
+
+void Page::SendToBack(PageElement* element) {
+    const int32_t backgrounds = GetLastBackgroundIndex();
+    std::lock_guard content(contentMutex_);
+    if (!content_.Contains(element)) {
+        return;
+    }
+    const size_t target = static_cast<size_t>(backgrounds + 1);
+    if (target >= content_.size()) {
+        throw std::out_of_range("SendToBack: no place above the backgrounds");
+    }
+    while (content_.GetChild(target) != element && content_.SendBackward(element)) {
+    }
+    MarkContentEdited();
+}
+
+void CollectImageElements(PageElementSequence& sequence, std::vector<PageElement*>& images) {
+    for (const std::unique_ptr<PageElement>& child : sequence.GetChildren()) {
+        switch (child->GetType()) {
+            case PageElement::kSequence:
+            case PageElement::kMarkedSequence:
+            case PageElement::kMarkedSequenceWithProperties:
+                CollectImageElements(static_cast<PageElementSequence&>(*child), images);
+                break;
+            case PageElement::kInlineImage:
+            case PageElement::kRasterImage:
+                images.push_back(child.get());
+                break;
+            default:
+                break;
+        }
+    }
+}
+
 void Page::SaveContent() {
     // An optimised save writes unchanged pages too.
     if (!IsModified() && !OptimizeSettings::IsEnabled()) {
         return;
     }
-    {
+    // Content that did not parse completely is written back from the elements only when they
+    // were edited: otherwise what was not parsed would be lost.
+    if (pdfPage_ != nullptr && document_ != nullptr &&
+        (IsContentComplete() || contentEdited_.load())) {
         std::lock_guard content(contentMutex_);
+        PDFFile& file = pdfPage_->GetFile();
+        resources_.Clear();
+        ContentWriteContext context;
+        CMemory_Output_Buffer out(1024);
+        content_.WriteContent(out, resources_, context, file);
+        if (CoreColontitleMng* colontitles = document_->GetColontitleManager()) {
+            colontitles->WriteContent(out, resources_, context, file, *this);
+        }
+        const std::string data = out.GetString();
+        auto stream = std::make_shared<PDFObjectStream>(std::string_view(data));
+        stream->SetDataState(StreamDataState::Decoded);
+        stream->SetReleasable(false);
+        pdfPage_->SetContents(file.AddIndirectObject(stream)->Clone());
+        SaveResources();
+    } else {
         CommitPageObject();
     }
     SetModified(false);
 }
 
 void Page::SaveResources() {
+    if (pdfPage_ != nullptr) {
+        std::unique_ptr<PDFObjectDictionary> dictionary = resources_.BuildDictionary();
+        // Marked content names its property lists as it found them, and the tables never hold
+        // them: the page's own /Properties stays with the names that refer to it.
+        if (std::unique_ptr<PDFObject> properties = OriginalProperties()) {
+            if (dictionary == nullptr)
+                dictionary = std::make_unique<PDFObjectDictionary>();
+            if (dictionary->GetObject("Properties") == nullptr)
+                dictionary->SetObject("Properties", std::move(properties));
+        }
+        if (dictionary == nullptr) {
+            pdfPage_->SetResources(nullptr);
+        } else {
+            pdfPage_->SetResources(std::make_unique<CPDF_Dictionary>(
+                dictionary.get(), 62, "Page resources are neither a dictionary nor a reference"));
+        }
+    }
     CommitPageObject();
+}
+
+std::unique_ptr<PDFObject> Page::OriginalProperties() {
+    if (pdfPage_ == nullptr || pdfPage_->GetResources() == nullptr)
+        return nullptr;
+    PDFFile& file = pdfPage_->GetFile();
+    const PDFObjectDictionary* resources = pdfPage_->GetResources()->Get_Dictionary(file);
+    const PDFObject* properties =
+        resources != nullptr ? resources->GetObject("Properties") : nullptr;
+    return properties != nullptr ? properties->Clone() : nullptr;
 }
 
 void Page::SaveAnnotations() {

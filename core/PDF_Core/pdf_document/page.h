@@ -2,22 +2,32 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <vector>
 
+#include "elements/page_element_sequence.h"
+#include "geometry/point.h"
 #include "geometry/rectangle.h"
 #include "geometry/size.h"
+#include "resources/page_resources.h"
 
 namespace Core {
 
+class Color;
 class Document;
+class MultipleAction;
+class PageElement;
+class PDFObject;
 class PdfPage;
 
 // One page of an open document, over its leaf of the page tree (`PdfPage`), which holds the
 // page dictionary's entries: the boxes, Rotate, UserUnit, Resources, Contents and Annots.
 //
-// The page's content is not parsed into elements here: loading a page makes it ready, and
-// writing it back stores its page object with the content, resources and annotations it was
-// loaded with.
+// Loading parses the page's content streams into a tree of elements over the page's resource
+// names; saving a changed page writes the tree back as one new content stream with a Resources
+// dictionary built afresh. A page whose content could not all be parsed keeps its original
+// content and resources at a save unless its elements were edited.
 //
 // Sizes are (width, height); display sizes are in pixels at 100 %, that is at 96 pixels per
 // inch of the page's user space unit.
@@ -59,7 +69,8 @@ public:
     void Load();
     // Asks for the page to be loaded; a loaded or queued page is left alone.
     void RequestLoad();
-    // Drops what loading built; the annotations too when asked.
+    // Drops what loading built (the elements and every resource but the fonts); the annotations
+    // too when asked.
     void Unload(bool dropAnnotations);
     LoadState GetLoadState() const noexcept { return loadState_.load(); }
     bool IsLoaded() const noexcept { return GetLoadState() == Loaded; }
@@ -69,6 +80,36 @@ public:
     // The page was changed and is written back at the next save.
     bool IsModified() const noexcept { return modified_.load(); }
     void SetModified(bool modified) noexcept { modified_.store(modified); }
+
+    // The parsed content and its resource names; read and changed under the content lock.
+    PageElementSequence& GetContent() noexcept { return content_; }
+    PageResources& GetResources() noexcept { return resources_; }
+    // Whether the last load parsed all of the content (no error ended or skipped part of it).
+    bool IsContentComplete() const noexcept { return !contentIncomplete_.load(); }
+    // The elements were changed by an edit; an incompletely parsed page is then written back
+    // from its elements too.
+    void MarkContentEdited() noexcept;
+
+    // Content queries and edits.
+    // The element under the point (page space), the top-most first.
+    bool HitTest(const Math::Point& point, PageElement*& hit);
+    // For a loaded page whether it has no element; otherwise whether its content holds no data.
+    bool IsEmpty();
+    // The first background artifact at or after the top-level index, which is moved to it;
+    // null when none is left.
+    PageElement* FindBackgroundArtifact(size_t& index);
+    // The top-level index of the last background artifact, -1 without one.
+    int32_t GetLastBackgroundIndex();
+    bool HasBackground();
+    // The undoable edit that replaces the page's background artifacts by one of the colour over
+    // the media box; built, not applied.
+    // `color` is a packed RGB value (0xRRGGBB).
+    std::unique_ptr<MultipleAction> BuildBackgroundAction(uint32_t color);
+    // Moves the element to the end (the top) of the drawing order.
+    void BringToFront(PageElement* element);
+    // Moves the element down to just above the backgrounds; std::out_of_range when that place
+    // is beyond the top-level elements.
+    void SendToBack(PageElement* element);
 
     // Writing back at a save. SaveContent writes a modified page (and clears the mark);
     // SaveResources writes the resources, SaveAnnotations the annotation list.
@@ -85,6 +126,9 @@ protected:
 
 private:
     void DoLoad();
+    void LoadResourcesAndContent();
+    // A copy of the /Properties of the page's Resources, or null.
+    std::unique_ptr<PDFObject> OriginalProperties();
     // The page object written back into the file.
     void CommitPageObject();
     bool IsQuarterTurned() const;
@@ -98,6 +142,14 @@ private:
     std::recursive_mutex loadMutex_;
     std::recursive_mutex contentMutex_;
     Document* document_;
+    PageResources resources_;
+    PageElementSequence content_;
+    std::atomic<bool> contentIncomplete_{false};
+    std::atomic<bool> contentEdited_{false};
 };
+
+// The inline images and images placed by Do of the sequence, depth first through nested
+// sequences and marked-content groups.
+void CollectImageElements(PageElementSequence& sequence, std::vector<PageElement*>& images);
 
 }  // namespace Core

@@ -119,9 +119,9 @@ TEST_F(PageTest, OnlyAModifiedPageIsWrittenBack) {
     const auto* written = file.LoadObjByRef(PDFObjectReference(3, 0))->AsDictionary(file);
     ASSERT_NE(written, nullptr);
     EXPECT_EQ(written->GetObject("Rotate")->AsInt(file)->GetInteger(), 270);
-    // The content is the one the page was loaded with.
+    // The content is written anew from the page's elements.
     ASSERT_NE(written->GetObject("Contents"), nullptr);
-    EXPECT_EQ(written->GetObject("Contents")->AsReference()->GetObjectNumber(), 5u);
+    EXPECT_NE(written->GetObject("Contents")->AsReference()->GetObjectNumber(), 5u);
 }
 
 TEST_F(PageTest, AHeaderAndFooterPageHasNoPageObjectAndIsBornLoaded) {

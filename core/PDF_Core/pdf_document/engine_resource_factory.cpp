@@ -1,0 +1,52 @@
+#include "pdf_document/engine_resource_factory.h"
+
+#include "elements/page_element_sequence.h"
+#include "elements/x_object_factory.h"
+#include "objects/pdf_object_stream.h"
+#include "shadings/pattern_content_loader.h"
+#include "shadings/shading_factory.h"
+
+namespace Core {
+
+namespace {
+
+// Tiling pattern cells are page content like any other.
+class BuilderContentLoader final : public PatternContentLoader {
+public:
+    void LoadContent(PDFObjectStream& stream, PageResources& resources,
+                     PageElementSequence& content) override {
+        content.LoadContentStream(&stream, resources);
+    }
+};
+
+}  // namespace
+
+EngineResourceFactory::EngineResourceFactory()
+    : xObjects_(std::make_unique<XObjectFactory>()),
+      shadings_(
+          std::make_unique<ShadingResourceFactory>(std::make_shared<BuilderContentLoader>())) {}
+
+EngineResourceFactory::~EngineResourceFactory() = default;
+
+std::shared_ptr<XObject> EngineResourceFactory::MakeXObject(int32_t subtype) {
+    return xObjects_->MakeXObject(subtype);
+}
+
+std::shared_ptr<Shading> EngineResourceFactory::MakeShading(int32_t shadingType) {
+    return shadings_->MakeShading(shadingType);
+}
+
+std::shared_ptr<Pattern> EngineResourceFactory::MakePattern(int32_t patternType) {
+    return shadings_->MakePattern(patternType);
+}
+
+void EngineResourceFactory::LoadContent(PDFObjectStream& stream, PageResources& resources,
+                                        PageElementSequence& content) {
+    content.LoadContentStream(&stream, resources);
+}
+
+std::shared_ptr<ResourceFactory> MakeEngineResourceFactory() {
+    return std::make_shared<EngineResourceFactory>();
+}
+
+}  // namespace Core

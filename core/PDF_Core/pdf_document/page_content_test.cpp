@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/output_buffer.h"
+#include "colour/color.h"
+#include "document/pdf_page.h"
+#include "editing/multiple_action.h"
+#include "elements/marked_content.h"
+#include "elements/vector_image.h"
+#include "objects/pdf_objects.h"
+#include "parser/save_context.h"
+#include "pdf_document/page.h"
+#include "pdf_document/test_document.h"
+#include "wrappers/pdf_object_wrapper.h"
+
+namespace Core {
+namespace {
+
+const char* kBackground = "/Artifact << /Type /Pagination /Subtype /Background >> BDC ";
+
+class PageContentTest : public Testing::DocumentTest {
+protected:
+    // A one-page document whose page shows `content` over a Resources dictionary with an
+    // XObject name whose object is no XObject.
+    std::unique_ptr<Testing::TestDocument> OnePage(const std::string& content) {
+        return Open({
+            {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+            {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+            {3,
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R "
+             "/Resources << /XObject << /Broken 5 0 R >> /Properties << /MC0 << /MCID 1 >> >> "
+             ">> >>"},
+            {4, Testing::PdfBuilder::Stream("", content)},
+            {5, "42"},
+        });
+    }
+
+    static std::string Kinds(const PageElementSequence& sequence) {
+        std::string kinds;
+        for (const auto& child : sequence.GetChildren()) {
+            if (!kinds.empty())
+                kinds += ' ';
+            kinds += std::to_string(child->GetType());
+            if (child->GetType() == PageElement::kMarkedSequenceWithProperties)
+                kinds += "(" + Kinds(static_cast<const PageElementSequence&>(*child)) + ")";
+        }
+        return kinds;
+    }
+
+    static std::string ContentsOf(Page& page) {
+        CMemory_Output_Buffer out;
+        std::unique_ptr<PDFObject> contents = page.GetPdfPage()->GetContents()->Clone();
+        contents->Save(out);
+        return out.GetString();
+    }
+};
+
+TEST_F(PageContentTest, LoadingParsesTheContentAndUnloadingDropsIt) {
+    auto document = OnePage("0 0 10 10 re f /P << /MCID 0 >> BDC 1 1 2 2 re S EMC");
+    Page& page = *document->GetPageRepository().Find(0);
+    page.Load();
+    EXPECT_TRUE(page.IsContentComplete());
+    EXPECT_EQ(Kinds(page.GetContent()), "7 6(7)");
+    EXPECT_FALSE(page.IsEmpty());
+    page.Unload(false);
+    EXPECT_EQ(page.GetLoadState(), Page::NotLoaded);
+    EXPECT_TRUE(page.GetContent().empty());
+    // Unloaded, emptiness comes from the stream's length.
+    EXPECT_FALSE(page.IsEmpty());
+    page.Load();
+    EXPECT_EQ(Kinds(page.GetContent()), "7 6(7)");
+
+    auto empty = OnePage("");
+    EXPECT_TRUE(empty->GetPageRepository().Find(0)->IsEmpty());
+}
+
+TEST_F(PageContentTest, AModifiedPageIsWrittenBackFromItsElementsWithFreshNames) {
+    auto document = OnePage("q 1 0 0 RG 0 0 m 50 50 l S Q /OC /MC0 BDC 0 0 5 5 re f EMC");
+    Page& page = *document->GetPageRepository().Find(0);
+    page.Load();
+    const std::string before = ContentsOf(page);
+    page.SetModified(true);
+    page.SaveContent();
+    EXPECT_FALSE(page.IsModified());
+    EXPECT_NE(ContentsOf(page), before);
+
+    const std::filesystem::path saved = scratch_ / "saved.pdf";
+    SaveContext context;
+    ASSERT_EQ(document->SaveAs(saved, false, false, context, {}), kSaved);
+    Testing::TestDocument reopened;
+    ASSERT_TRUE(reopened.Load(saved, {}));
+    Page& again = *reopened.GetPageRepository().Find(0);
+    again.Load();
+    EXPECT_TRUE(again.IsContentComplete());
+    EXPECT_EQ(Kinds(again.GetContent()), "7 6(7)");
+    // The property list named by the marked content is still in the resources.
+    const PDFObjectDictionary* resources =
+        again.GetPdfPage()->GetResources()->Get_Dictionary(again.GetPdfPage()->GetFile());
+    ASSERT_NE(resources, nullptr);
+    EXPECT_NE(resources->GetObject("Properties"), nullptr);
+}
+
+TEST_F(PageContentTest, APageWhoseContentDidNotAllParseKeepsItsContentUnlessEdited) {
+    auto document = OnePage("0 0 10 10 re f /Broken Do 1 1 2 2 re f");
+    Page& page = *document->GetPageRepository().Find(0);
+    page.Load();
+    EXPECT_FALSE(page.IsContentComplete());
+    EXPECT_EQ(Kinds(page.GetContent()), "7 7");  // what could be built is shown
+    const std::string original = ContentsOf(page);
+    page.SetModified(true);
+    page.SaveContent();
+    EXPECT_EQ(ContentsOf(page), original);
+    EXPECT_FALSE(page.IsModified());
+
+    // An edit of its elements is written back, the element left out included.
+    page.MarkContentEdited();
+    page.SaveContent();
+    EXPECT_NE(ContentsOf(page), original);
+}
+
+TEST_F(PageContentTest, BackgroundsAreFoundReplacedAndStayBelowWhatIsSentToTheBack) {
+    auto document = OnePage(std::string(kBackground) + "0 0 5 5 re f EMC 1 1 1 1 re f " +
+                            kBackground + "EMC 2 2 2 2 re f");
+    Page& page = *document->GetPageRepository().Find(0);
+    page.Load();
+    size_t index = 1;
+    EXPECT_NE(page.FindBackgroundArtifact(index), nullptr);
+    EXPECT_EQ(index, 2u);
+    EXPECT_EQ(page.GetLastBackgroundIndex(), 2);
+    EXPECT_TRUE(page.HasBackground());
+
+    std::unique_ptr<MultipleAction> action = page.BuildBackgroundAction(0x336699);
+    ASSERT_EQ(action->GetCount(), 3u);  // two removals, one insertion
+    EXPECT_EQ(Kinds(page.GetContent()), "6(7) 7 6() 7") << "built, not applied";
+    action->Apply(*document);
+    EXPECT_EQ(Kinds(page.GetContent()), "6(7) 7 7");
+    auto& fill = static_cast<VectorImage&>(
+        *static_cast<PageElementSequence*>(page.GetContent().GetChild(0))->GetChild(0));
+    EXPECT_EQ(fill.GetPaintOperation(), 3);
+    EXPECT_NEAR(fill.GetBoundingBox().Width(), 200.0f, 1.0f);  // with the stroke's pixel
+    ASSERT_NE(fill.params.fillColor, nullptr);
+    EXPECT_NEAR(fill.params.fillColor->GetComponent(0), 0x33 / 255.0f, 1e-3);
+    EXPECT_EQ(page.GetLastBackgroundIndex(), 0);
+    action->Revert(*document);
+    EXPECT_EQ(Kinds(page.GetContent()), "6(7) 7 6() 7");
+
+    // To the front passes everything; to the back stops just above the last background.
+    PageElement* first = page.GetContent().GetChild(1);
+    page.BringToFront(first);
+    EXPECT_EQ(Kinds(page.GetContent()), "6(7) 6() 7 7");
+    EXPECT_EQ(page.GetContent().GetChild(3), first);
+    page.SendToBack(first);
+    EXPECT_EQ(page.GetContent().GetChild(2), first);
+
+    // No place above the backgrounds for an element inside the only one.
+    auto onlyBackground = OnePage(std::string(kBackground) + "0 0 5 5 re f EMC");
+    Page& other = *onlyBackground->GetPageRepository().Find(0);
+    other.Load();
+    PageElement* inside =
+        static_cast<PageElementSequence*>(other.GetContent().GetChild(0))->GetChild(0);
+    EXPECT_THROW(other.SendToBack(inside), std::out_of_range);
+    EXPECT_TRUE(page.IsModified());
+}
+
+TEST_F(PageContentTest, ImagesAreCollectedThroughMarkedContent) {
+    auto document = OnePage(
+        "q 10 0 0 10 0 0 cm BI /W 1 /H 1 /BPC 8 /CS /G ID a\nEI Q /P BMC BI /W 1 /H 1 /BPC 8 "
+        "/CS /G ID b\nEI EMC 0 0 1 1 re f");
+    Page& page = *document->GetPageRepository().Find(0);
+    page.Load();
+    std::vector<PageElement*> images;
+    CollectImageElements(page.GetContent(), images);
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[0]->GetType(), PageElement::kInlineImage);
+    EXPECT_EQ(images[1]->GetType(), PageElement::kInlineImage);
+}
+
+}  // namespace
+}  // namespace Core
