@@ -36,6 +36,10 @@ int RunInsert(const std::vector<std::string>& arguments, std::ostream& out, std:
 int RunMove(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Removes pages and saves the result.
 int RunRemove(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// The element tree of one page, an element a line, indented by depth.
+int RunElements(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Loads every page, writes every page's content back from its elements and saves the result.
+int RunRewrite(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Writes one attachment into a folder.
 int RunExtract(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 

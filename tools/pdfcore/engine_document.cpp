@@ -55,10 +55,11 @@ bool LoadDocument(ToolDocument& document, const std::string& path, std::ostream&
     return true;
 }
 
-bool SaveDocument(ToolDocument& document, const std::string& path, std::ostream& err) {
+bool SaveDocument(ToolDocument& document, const std::string& path, std::ostream& err,
+                  bool rewriteAll) {
     SaveContext context;
     const Core::SaveResult result =
-        document.SaveAs(path, false, false, context, Core::FileInfoDefaults{});
+        document.SaveAs(path, false, rewriteAll, context, Core::FileInfoDefaults{});
     if (result != Core::kSaved) {
         err << "pdfcore: cannot save " << path << ": " << Explain(result) << " (status "
             << static_cast<uint32_t>(result) << ")\n";

@@ -18,8 +18,10 @@ public:
 // Loads the file; on failure reports why and answers false.
 bool LoadDocument(ToolDocument& document, const std::string& path, std::ostream& err);
 
-// Saves the document to the path with SaveAs; on failure reports why and answers false.
-bool SaveDocument(ToolDocument& document, const std::string& path, std::ostream& err);
+// Saves the document to the path with SaveAs, every page's content written anew from its
+// elements with `rewriteAll`; on failure reports why and answers false.
+bool SaveDocument(ToolDocument& document, const std::string& path, std::ostream& err,
+                  bool rewriteAll = false);
 
 // The pages of a range as a user types it ("1-3, 7, 9-"), numbered from 1, as 0-based indexes
 // in the order given; empty when the text is malformed or names a page past `count`.

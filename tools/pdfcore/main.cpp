@@ -19,6 +19,8 @@ constexpr Entry kCommands[] = {
     {"objects", "objects [-v] FILE", PdfcoreTool::RunObjects},
     {"copy", "copy IN OUT", PdfcoreTool::RunCopy},
     {"save", "save IN OUT", PdfcoreTool::RunSave},
+    {"rewrite", "rewrite IN OUT", PdfcoreTool::RunRewrite},
+    {"elements", "elements FILE PAGE", PdfcoreTool::RunElements},
     {"content", "content FILE PAGE", PdfcoreTool::RunContent},
     {"pages", "pages FILE", PdfcoreTool::RunPages},
     {"labels", "labels FILE", PdfcoreTool::RunLabels},
