@@ -5,9 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "base/output_buffer.h"
 #include "colour/color.h"
 #include "colour/color_space.h"
 #include "elements/clipping.h"
+#include "elements/content_write_context.h"
 #include "elements/marked_content.h"
 #include "elements/page_element_sequence.h"
 #include "elements/phrase.h"
@@ -255,6 +257,37 @@ TEST_F(BuilderTest, GlyphDescriptionOperatorsMarkTheSequence) {
         sequence_.SetGlyphDescription(false);
         Load(content);
         EXPECT_TRUE(sequence_.IsGlyphDescription());
+    }
+}
+
+TEST_F(BuilderTest, WrittenContentBuildsTheSameElementsAgain) {
+    for (const char* content : {
+             "q 1 0 0 RG 2 w 0 0 m 100 100 l S Q 10 10 50 50 re W n /GS1 gs /CS1 cs 0.5 0.5 0 sc "
+             "0 0 20 20 re f [4 2] 0 d 1 0 0 1 30 30 cm 0 0 5 5 re B",
+             "BT /F1 12 Tf 72 700 Td (Hello) Tj [(W) 120 (orld)] TJ 14 TL T* (next) ' 7 Tr (clip) "
+             "Tj "
+             "ET 0 0 5 5 re f",
+             "/P << /MCID 0 >> BDC 0 0 1 1 re f /Span BMC BT /F1 9 Tf (in) Tj ET EMC EMC /X MP",
+         }) {
+        SCOPED_TRACE(content);
+        sequence_.Clear();
+        ASSERT_EQ(Load(content), 0u);
+        resources_.Clear();
+        ContentWriteContext context;
+        CMemory_Output_Buffer out(1024);
+        sequence_.WriteContent(out, resources_, context, objects_.File());
+        const std::string written = out.GetString();
+        EXPECT_EQ(written.find("TJ"), std::string::npos) << written;
+        EXPECT_EQ(written.find(" Td"), std::string::npos) << written;
+
+        PageElementSequence again;
+        PDFObjectStream stream{std::string_view(written)};
+        stream.SetDataState(StreamDataState::Decoded);
+        stream.SetReleasable(false);
+        EXPECT_EQ(again.LoadContentStream(&stream, resources_), 0u) << written;
+        ASSERT_EQ(again.size(), sequence_.size()) << written;
+        for (size_t i = 0; i < again.size(); ++i)
+            EXPECT_EQ(again.GetChild(i)->GetType(), sequence_.GetChild(i)->GetType()) << i;
     }
 }
 
