@@ -142,46 +142,9 @@ void PageElementSequenceBuilder::SetGraphicsState(std::string_view name) {
 }
 
 void PageElementSequenceBuilder::ApplyGraphicsState(const Resource& resource) {
-    const auto& gs = static_cast<const CGraphics_State&>(resource);
-    using P = CGraphics_State;
-    if (gs.IsPresent(P::kLineWidth))
-        state_.lineWidth = gs.GetLineWidth();
-    if (gs.IsPresent(P::kMiterLimit))
-        state_.miterLimit = gs.GetMiterLimit();
-    if (gs.IsPresent(P::kLineCap))
-        state_.lineCap = gs.GetLineCap();
-    if (gs.IsPresent(P::kLineJoin))
-        state_.lineJoin = gs.GetLineJoin();
-    if (gs.IsPresent(P::kDash)) {
-        state_.dashArray = gs.GetDashArray();
-        state_.dashPhase = gs.GetDashPhase();
-    }
-    if (gs.IsPresent(P::kRenderingIntent))
-        state_.renderingIntent = gs.GetRenderingIntent();
-    if (gs.IsPresent(P::kStrokeOverprint))
-        state_.strokeOverprint = gs.GetStrokeOverprint();
-    if (gs.IsPresent(P::kFillOverprint))
-        state_.fillOverprint = gs.GetFillOverprint();
-    if (gs.IsPresent(P::kOverprintMode))
-        state_.overprintMode = gs.GetOverprintMode();
-    if (gs.IsPresent(P::kFlatness))
-        state_.flatness = gs.GetFlatness();
-    if (gs.IsPresent(P::kSmoothness))
-        state_.smoothness = gs.GetSmoothness();
-    if (gs.IsPresent(P::kStrokeAdjustment))
-        state_.strokeAdjustment = gs.GetStrokeAdjustment();
-    if (gs.IsPresent(P::kBlendMode))
-        state_.blendMode = gs.GetBlendMode();
-    if (gs.IsPresent(P::kSoftMask))
-        state_.softMask = gs.GetSoftMask();
-    if (gs.IsPresent(P::kStrokeAlpha))
-        state_.strokeAlpha = gs.GetStrokeAlpha();
-    if (gs.IsPresent(P::kFillAlpha))
-        state_.fillAlpha = gs.GetFillAlpha();
-    if (gs.IsPresent(P::kAlphaIsShape))
-        state_.alphaIsShape = gs.GetAlphaIsShape();
-    if (gs.IsPresent(P::kTextKnockout))
-        textState_.textKnockout = gs.GetTextKnockout();
+    const auto& state = static_cast<const CGraphics_State&>(resource);
+    state.ApplyToGraphicsParameters(state_);
+    state.ApplyToTextState(textState_);
 }
 
 // Paths.
