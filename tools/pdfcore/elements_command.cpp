@@ -106,7 +106,7 @@ int RunElements(const std::vector<std::string>& arguments, std::ostream& out, st
         return 2;
     }
     Core::Page* page = document.GetPageRepository().GetLoadedPage(number - 1);
-    std::lock_guard content(page->GetContentMutex());
+    std::lock_guard content(page->GetContentLock());
     for (const auto& child : page->GetContent().GetChildren())
         Print(out, *child, 0);
     if (!page->IsContentComplete())
