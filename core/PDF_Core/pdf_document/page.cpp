@@ -40,6 +40,16 @@ Repository* RepositoryOf(Document* document) {
     return document != nullptr ? document->GetRepository() : nullptr;
 }
 
+// The PDF syntax of an entry of the page object, empty without one: what the elements were
+// built from.
+std::string EntryText(const PDFObject* object) {
+    if (object == nullptr)
+        return {};
+    CMemory_Output_Buffer out(64);
+    object->Clone()->Save(out);
+    return out.GetString();
+}
+
 bool IsNamed(const PDFObject* object, PDFObjectResolver& file, std::string_view name) {
     const PDFObjectName* value = object != nullptr ? object->AsName(file) : nullptr;
     return value != nullptr && value->GetValue() == name;
@@ -191,6 +201,7 @@ void Page::LoadResourcesAndContent() {
     if (CPDF_Dictionary* resources = pdfPage_->GetResources()) {
         resources_.Load(resources->Get_Dictionary(file));
     }
+    loadedFrom_ = LoadedEntries();
     const PDFObject* contents = pdfPage_->GetContents();
     if (contents == nullptr) {
         return;
@@ -364,6 +375,13 @@ void Page::SaveContent() {
     if (!IsModified() && !OptimizeSettings::IsEnabled()) {
         return;
     }
+    // Contents or Resources given to the page object since the load are what the page shows
+    // now: the elements are built from them before they are written.
+    if (IsLoaded() && pdfPage_ != nullptr && LoadedEntries() != loadedFrom_) {
+        Unload(false);
+        Load();
+        SetModified(true);
+    }
     // Content that did not parse completely is written back from the elements only when they
     // were edited: otherwise what was not parsed would be lost.
     if (pdfPage_ != nullptr && document_ != nullptr &&
@@ -410,6 +428,14 @@ void Page::SaveResources() {
     CommitPageObject();
 }
 
+std::string Page::LoadedEntries() const {
+    if (pdfPage_ == nullptr)
+        return {};
+    const CPDF_Dictionary* resources = pdfPage_->GetResources();
+    return EntryText(pdfPage_->GetContents()) + "\n" +
+           (resources != nullptr ? EntryText(resources->Save().get()) : std::string());
+}
+
 std::unique_ptr<PDFObject> Page::OriginalProperties() {
     if (pdfPage_ == nullptr || pdfPage_->GetResources() == nullptr)
         return nullptr;
@@ -428,6 +454,10 @@ void Page::SaveAnnotations() {
 void Page::CommitPageObject() {
     if (pdfPage_ != nullptr) {
         pdfPage_->WriteBack();
+        // What was written is what the elements stand for now.
+        if (IsLoaded()) {
+            loadedFrom_ = LoadedEntries();
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "elements/page_element_sequence.h"
@@ -127,6 +128,8 @@ protected:
 private:
     void DoLoad();
     void LoadResourcesAndContent();
+    // The page object's Contents and Resources as PDF syntax.
+    std::string LoadedEntries() const;
     // A copy of the /Properties of the page's Resources, or null.
     std::unique_ptr<PDFObject> OriginalProperties();
     // The page object written back into the file.
@@ -146,6 +149,8 @@ private:
     PageElementSequence content_;
     std::atomic<bool> contentIncomplete_{false};
     std::atomic<bool> contentEdited_{false};
+    // LoadedEntries when the content was last loaded.
+    std::string loadedFrom_;
 };
 
 // The inline images and images placed by Do of the sequence, depth first through nested
