@@ -288,6 +288,10 @@ TEST_F(DocumentXObjectsTest, TheFirstPageImageKeepsWhatThePageHad) {
               (std::vector<float>{0, 0, 4, 2}));
 }
 
+// The form page's content "BT /F1 12 Tf (a) Tj ET" as the page writes it back.
+constexpr const char* kWrittenFormPage =
+    "BT\n/F0 12.0 Tf\n1.0000 0.0000 0.0000 1.0000 0.0000 0.0000 Tm\n(a)Tj\nET\n";
+
 TEST_F(DocumentXObjectsTest, AFormOfAnotherDocumentBecomesTheFirstPage) {
     auto source = Open(SourceObjects());
     auto middle = Open(Testing::TwoPageObjects());
@@ -338,7 +342,8 @@ TEST_F(DocumentXObjectsTest, AFormOfAnotherDocumentBecomesTheFirstPage) {
     const auto* saved =
         DirectAs<PDFObjectReference>(reopened.GetPage(0)->GetPdfPage()->GetContents());
     ASSERT_NE(saved, nullptr);
-    EXPECT_EQ(DataOf(reopened, StreamOf(reopened, *saved)), "BT /F1 12 Tf\n (a) Tj\nET");
+    // The changed page is written from its elements: the same text under a fresh font name.
+    EXPECT_EQ(DataOf(reopened, StreamOf(reopened, *saved)), kWrittenFormPage);
 
     // The new content is in memory only: a second copy and a save still write it.
     for (const char* name : {"form-page-again.pdf", "form-page-saved.pdf"}) {
@@ -354,7 +359,7 @@ TEST_F(DocumentXObjectsTest, AFormOfAnotherDocumentBecomesTheFirstPage) {
         const auto* written =
             DirectAs<PDFObjectReference>(copy.GetPage(0)->GetPdfPage()->GetContents());
         ASSERT_NE(written, nullptr);
-        EXPECT_EQ(DataOf(copy, StreamOf(copy, *written)), "BT /F1 12 Tf\n (a) Tj\nET");
+        EXPECT_EQ(DataOf(copy, StreamOf(copy, *written)), kWrittenFormPage);
     }
 }
 
