@@ -32,6 +32,10 @@ std::shared_ptr<XObject> EngineResourceFactory::MakeXObject(int32_t subtype) {
     return xObjects_->MakeXObject(subtype);
 }
 
+std::shared_ptr<SoftMask> EngineResourceFactory::MakeSoftMask() {
+    return xObjects_->MakeSoftMask();
+}
+
 std::shared_ptr<Shading> EngineResourceFactory::MakeShading(int32_t shadingType) {
     return shadings_->MakeShading(shadingType);
 }

@@ -9,7 +9,8 @@ namespace Core {
 class ShadingResourceFactory;
 class XObjectFactory;
 
-// The resource classes of an open document's pages: the XObjects of the element tree, the
+// The resource classes of an open document's pages: the XObjects and soft masks of the element
+// tree, the
 // shading and pattern types, the engine's fonts, and content (of forms and tiling patterns)
 // built into elements by the page element builder.
 class EngineResourceFactory final : public ResourceFactory {
@@ -20,6 +21,7 @@ public:
     std::shared_ptr<XObject> MakeXObject(int32_t subtype) override;
     std::shared_ptr<Shading> MakeShading(int32_t shadingType) override;
     std::shared_ptr<Pattern> MakePattern(int32_t patternType) override;
+    std::shared_ptr<SoftMask> MakeSoftMask() override;
     void LoadContent(PDFObjectStream& stream, PageResources& resources,
                      PageElementSequence& content) override;
 
