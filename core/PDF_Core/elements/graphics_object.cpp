@@ -1,5 +1,8 @@
 #include "elements/graphics_object.h"
 
+#include "elements/vector_clip_object.h"
+#include "elements/vector_image.h"
+
 #include "elements/clip_object.h"
 #include "elements/clipping.h"
 #include "elements/surface_state_scope.h"
@@ -70,6 +73,19 @@ Math::Tetragon GraphicsObject::GetCornerTetragon() const {
 void GraphicsObject::SetCrop(std::shared_ptr<CClip_Object> clip, const Math::Matrix& matrix) {
     cropClip_ = std::move(clip);
     cropMatrix_ = matrix;
+}
+
+void GraphicsObject::SetCropMatrix(const Math::Matrix& matrix) {
+    Math::Tetragon unit(Math::Point(0.0f, 0.0f), Math::Point(0.0f, 1.0f), Math::Point(1.0f, 1.0f),
+                        Math::Point(1.0f, 0.0f));
+    matrix.TransformTetragon(unit);
+    auto path = std::make_shared<VectorImage>(GraphicsParameters());
+    path->MoveTo(unit.Corner(1).x, unit.Corner(1).y);
+    path->LineTo(unit.Corner(2).x, unit.Corner(2).y);
+    path->LineTo(unit.Corner(3).x, unit.Corner(3).y);
+    path->LineTo(unit.Corner(0).x, unit.Corner(0).y);
+    path->ClosePath();
+    SetCrop(std::make_shared<CVector_Clip_Object>(std::move(path)), matrix);
 }
 
 void GraphicsObject::ResetCrop() {

@@ -42,6 +42,8 @@ public:
     // never written.
     void SetCrop(std::shared_ptr<CClip_Object> clip, const Math::Matrix& matrix);
     void ResetCrop();
+    // The crop to the unit square placed by the matrix, as a clipping path.
+    void SetCropMatrix(const Math::Matrix& matrix);
     const std::shared_ptr<CClip_Object>& GetCropClip() const noexcept { return cropClip_; }
     const Math::Matrix& GetCropMatrix() const noexcept { return cropMatrix_; }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "elements/clipping.h"
 #include "elements/page_element_sequence.h"
 #include "elements/test_elements.h"
+#include "elements/vector_clip_object.h"
+#include "elements/vector_image.h"
 
 namespace Core {
 namespace {
@@ -205,6 +208,35 @@ TEST(GraphicsObjectTest, VisibilityAndCorners) {
     element.ResetCrop();
     EXPECT_EQ(element.GetCropClip(), nullptr);
     EXPECT_TRUE(element.GetCropMatrix().IsIdentity());
+}
+
+// The crop of a matrix is the unit square it places, turned or not, as a clipping path.
+TEST(GraphicsObjectCrop, CropMatrixClipsToThePlacedUnitSquare) {
+    struct Case {
+        const char* name;
+        Math::Matrix matrix;
+        Math::Rectangle box;
+    };
+    const Case cases[] = {
+        {"scaled and moved", Math::Matrix::MatrixFromCoefficients(20, 0, 0, 10, 5, 7),
+         Math::Rectangle(5.0f, 17.0f, 25.0f, 7.0f)},
+        {"a quarter turn", Math::Matrix::MatrixFromCoefficients(0, 4, -4, 0, 10, 0),
+         Math::Rectangle(6.0f, 4.0f, 10.0f, 0.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Testing::TestElement element("e", Math::Rectangle(0.0f, 1.0f, 1.0f, 0.0f));
+        element.SetCropMatrix(c.matrix);
+        const auto* clip = dynamic_cast<const CVector_Clip_Object*>(element.GetCropClip().get());
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(element.GetCropMatrix(), c.matrix);
+        // A path's box reaches half its (default, 1.0) line width beyond its segments.
+        const Math::Rectangle box = clip->GetPath()->GetBoundingBox();
+        EXPECT_NEAR(box.left, c.box.left - 0.5f, 1e-4);
+        EXPECT_NEAR(box.right, c.box.right + 0.5f, 1e-4);
+        EXPECT_NEAR(std::min(box.top, box.bottom), std::min(c.box.top, c.box.bottom) - 0.5f, 1e-4);
+        EXPECT_NEAR(std::max(box.top, box.bottom), std::max(c.box.top, c.box.bottom) + 0.5f, 1e-4);
+    }
 }
 
 }  // namespace

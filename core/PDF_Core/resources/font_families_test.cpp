@@ -13,6 +13,7 @@
 #include "fonts/system_font_list.h"
 #include "objects/pdf_objects.h"
 #include "resources/font_embedding.h"
+#include "resources/page_resources.h"
 #include "resources/repository.h"
 #include "resources/resource_factory.h"
 #include "resources/test_object_file.h"
@@ -209,6 +210,27 @@ TEST_F(RepositoryFontsTest, ADocumentFontIsFoundByItsFamilyAndAMissingStyleGives
         SCOPED_TRACE(family.name + " " + std::to_string(style));
         EXPECT_EQ(BaseFontOf(repository_.GetFontByFamily(family, style)), "Times-Roman");
     }
+}
+
+// The text editor's font change: the family's font entered into a page's resources once, by
+// its fresh name, at size 0.
+TEST_F(RepositoryFontsTest, AddFontEntersTheFamilysFontIntoThePageResources) {
+    // The document's Arial, known to the families once loaded.
+    PDFObjectReference arialReference(5, 0);
+    ASSERT_NE(repository_.GetFont(&arialReference), nullptr);
+    PageResources resources(&repository_);
+    const CCore_Font arial = resources.AddFont(kArialTrueType, kStyleRegular);
+    ASSERT_TRUE(arial.IsValid());
+    EXPECT_EQ(arial.name, "F0");
+    EXPECT_EQ(arial.GetSize(), 0.0f);
+    EXPECT_EQ(BaseFontOf(arial.font), "Arial");
+    EXPECT_EQ(resources.AddFont(kArialTrueType, kStyleRegular).name, "F0");
+    const CCore_Font fallback = resources.AddFont({"Nowhere", kFamilyKindTrueType}, kStyleBold);
+    EXPECT_EQ(BaseFontOf(fallback.font), "Times-Roman");
+    EXPECT_EQ(fallback.name, "F1");
+
+    PageResources detached(nullptr);
+    EXPECT_FALSE(detached.AddFont(kArialTrueType, kStyleRegular).IsValid());
 }
 
 TEST_F(RepositoryFontsTest, AnInstalledFileIsEmbeddedOnceAndThenFoundAsADocumentFont) {

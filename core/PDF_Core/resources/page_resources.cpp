@@ -186,6 +186,18 @@ std::string PageResources::GetName(const Resource* resource) const {
     return name != nullptr ? *name : std::string();
 }
 
+CCore_Font PageResources::AddFont(const FontFamilyHandle& family, int32_t style) {
+    if (repository_ == nullptr) {
+        return {};
+    }
+    std::shared_ptr<FontResource> font = repository_->GetFontByFamily(family, style);
+    if (font == nullptr) {
+        return {};
+    }
+    std::string name = AddResource(font);
+    return CCore_Font(std::move(font), std::move(name));
+}
+
 std::string PageResources::AddResource(const std::shared_ptr<Resource>& resource) {
     if (resource == nullptr || !IsKind(resource->GetKind()))
         return {};

@@ -10,6 +10,8 @@
 #include <unordered_map>
 
 #include "colour/resource_name_table.h"
+#include "fonts/font_family_handle.h"
+#include "resources/core_font.h"
 
 namespace Core {
 
@@ -54,6 +56,10 @@ public:
     // number counting from the table's size when it is not in the table yet. The built-in
     // colour spaces answer their names and property lists the empty name, entering nothing.
     std::string AddResource(const std::shared_ptr<Resource>& resource) override;
+    // The repository's font of the family and style (its default font when it has none of
+    // them), entered here: the font with its name, size 0. Without a repository or a font, an
+    // invalid one.
+    CCore_Font AddFont(const FontFamilyHandle& family, int32_t style);
     // The built-in colour space's name, or the (first) name of the resource in its kind's
     // table; empty when it has none.
     std::string GetName(const Resource* resource) const;
