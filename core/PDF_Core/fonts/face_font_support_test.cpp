@@ -118,8 +118,9 @@ TEST_P(RenderModes, FillStrokeOrNothing) {
     EXPECT_EQ(edge != 0, fills || strokes) << mode;
     // Only a stroke reaches out of the glyph; the pen is drawn over the fill.
     EXPECT_EQ(outside != 0, strokes) << mode;
-    if (strokes)
+    if (strokes) {
         EXPECT_EQ(edge & 0x00FFFFFF, kStroke & 0x00FFFFFF) << mode;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FaceFonts, RenderModes,
