@@ -15,22 +15,13 @@
 #include "document/clone_map.h"
 #include "document/file_info.h"
 #include "editing/undo_history.h"
-#include "geometry/matrix.h"
-#include "geometry/point.h"
-#include "geometry/rectangle.h"
 #include "geometry/size.h"
 #include "parser/pdf_file.h"
 #include "pdf_document/caret.h"
 #include "pdf_document/page_repository.h"
-#include "pdf_document/page_workers.h"
 #include "pdf_document/save_result.h"
 
 class SaveContext;
-typedef struct _cairo cairo_t;
-
-namespace Graphics {
-class Surface;
-}
 
 namespace Core {
 
@@ -119,27 +110,6 @@ public:
     CCaret& GetCaret() { return caret_; }
     UndoHistory& GetUndoHistory() { return undoHistory_; }
     AccessGate& GetFileLock() { return fileLock_; }
-
-    // The background workers of the document's pages.
-    PageLoader& GetPageLoader() { return *loader_; }
-    PageRenderer& GetPageRenderer() { return *renderer_; }
-    ThumbRenderer& GetThumbRenderer() { return *thumbRenderer_; }
-    // Stops the three workers; the pages in progress finish first.
-    void StopPageWorkers();
-
-    // Drawing one page (document_drawing.cpp). An index out of range throws
-    // CRendering_Exception code 76.
-    //
-    // The whole page onto the surface, loaded now if need be, under the file's access; the
-    // matrix applies after the page's own display matrix. False when there is no such page.
-    bool Draw(int32_t index, Graphics::Surface& surface, float zoom, float angle,
-              const Math::Matrix& matrix);
-    // The whole page into a window's drawing context, its top-left corner at the origin.
-    // Always false.
-    bool Draw(int32_t index, cairo_t* window, float zoom, float angle, const Math::Point& origin);
-    // Copies the part of the page's cached raster; never loads the page nor reads the file.
-    int32_t PagePixelCopy(int32_t index, Graphics::Surface& surface, float zoom, float angle,
-                          const Math::Rectangle& region, const Math::Point& origin);
 
     // The header and footer manager; null when the host set none. The document owns it.
     CoreColontitleMng* GetColontitleManager() const { return colontitles_.get(); }
@@ -281,9 +251,6 @@ private:
     AccessGate fileLock_;
     CCaret caret_;
     std::unique_ptr<PDFFile> file_;
-    std::unique_ptr<PageLoader> loader_;
-    std::unique_ptr<PageRenderer> renderer_;
-    std::unique_ptr<ThumbRenderer> thumbRenderer_;
     bool loaded_ = false;
     std::unique_ptr<CoreColontitleMng> colontitles_;
     JavaScriptMap javaScript_;

@@ -19,7 +19,6 @@
 #include "pdf_document/document.h"
 #include "pdf_document/optimize_settings.h"
 #include "pdf_document/page_element_action.h"
-#include "pdf_document/page_workers.h"
 #include "resources/repository.h"
 #include "wrappers/pdf_object_wrapper.h"
 
@@ -31,9 +30,6 @@ namespace {
 constexpr double kInchesPerPoint = 0.013889;
 constexpr float kPixelsPerInch = 96.0f;
 constexpr float kMillimetresPerPoint = 0.35278f;
-
-// The screen a page is shown on, for the choice between whole-page and visible-part rasters.
-constexpr int32_t kScreenPixels = 1920 * 1080;
 
 float PixelsPerUnit(float userUnit) {
     // Rounded to float after the first product, as every other size of the page is.
@@ -76,27 +72,14 @@ Page::Page(PdfPage* pdfPage, Document* document)
     : pdfPage_(pdfPage), document_(document), resources_(RepositoryOf(document)) {
     if (pdfPage_ != nullptr) {
         pixelsPerUnitX_ = pixelsPerUnitY_ = PixelsPerUnit(pdfPage_->GetUserUnit());
-        screenPixels_ = kScreenPixels;
     }
 }
 
 Page::~Page() {
-    if (document_ != nullptr) {
-        document_->GetPageLoader().Remove(this);
-        document_->GetPageRenderer().Remove(this);
-        document_->GetThumbRenderer().Remove(this);
-    }
     Unload(true);
 }
 
-void Page::ResetRendering() {
-    if (document_ != nullptr) {
-        document_->GetPageRenderer().Remove(this);
-    }
-    std::lock_guard raster(rasterMutex_);
-    workRaster_.surface.reset();
-    thumbnailRaster_.surface.reset();
-}
+void Page::ResetRendering() {}
 
 Math::Rectangle Page::GetCropBox() {
     if (pdfPage_ == nullptr) {
@@ -179,28 +162,10 @@ float Page::GetMillimetresPerUnit() const {
 }
 
 void Page::Load() {
-    // Off the loader's queue first; a load in progress on the loader holds the load lock, and
-    // this one waits for it.
-    if (document_ != nullptr && GetLoadState() == LoadQueued) {
-        document_->GetPageLoader().Remove(this);
-    }
-    {
-        std::lock_guard load(loadMutex_);
-        if (GetLoadState() == Loaded) {
-            return;
-        }
-        try {
-            DoLoad();
-        } catch (...) {
-            if (GetLoadState() != Loaded) {
-                loadState_.store(NotLoaded);
-            }
-            throw;
-        }
-    }
-    if (document_ != nullptr) {
-        document_->GetPageRenderer().PageLoaded();
-        document_->GetThumbRenderer().PageLoaded();
+    // Without a background loader there is no queue to leave: a queued page loads here.
+    std::lock_guard load(loadMutex_);
+    if (GetLoadState() != Loaded) {
+        DoLoad();
     }
 }
 
@@ -209,11 +174,8 @@ void Page::RequestLoad() {
     if (state == Loaded || state == LoadQueued) {
         return;
     }
-    if (document_ == nullptr) {
-        Load();
-        return;
-    }
-    document_->GetPageLoader().Enqueue(this);
+    // There is no loader thread: the request is served at once.
+    Load();
 }
 
 void Page::DoLoad() {
@@ -260,9 +222,6 @@ void Page::LoadResourcesAndContent() {
 }
 
 void Page::Unload(bool /*dropAnnotations*/) {
-    if (document_ != nullptr) {
-        document_->GetPageLoader().Remove(this);
-    }
     std::lock_guard load(loadMutex_);
     if (GetLoadState() == Loaded) {
         {
