@@ -6,6 +6,7 @@ BUILD       ?= build
 SANITIZE    ?= build-sanitize
 FUZZ        ?= build-fuzz
 FUZZ_SECONDS ?= 20
+FUZZ_SEED   ?= 1
 CMAKE_FLAGS ?=
 
 .PHONY: all run test bench sanitize fuzz-smoke deps configure build format
@@ -45,7 +46,7 @@ fuzz-smoke: deps
 	cmake -S . -B $(FUZZ) -G Ninja -DVORLA_FUZZ=ON -DCMAKE_C_COMPILER=clang \
 	    -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
 	cmake --build $(FUZZ) -j $(JOBS)
-	scripts/fuzz-smoke $(FUZZ) $(FUZZ_SECONDS)
+	scripts/fuzz-smoke $(FUZZ) $(FUZZ_SECONDS) $(FUZZ_SEED)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs -r clang-format -i
