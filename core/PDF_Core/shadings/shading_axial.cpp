@@ -20,26 +20,7 @@ void ShadingAxial::DoLoad(PDFObject* object, ResourceContext* context) {
     if (dictionary == nullptr)
         return;
     Shading::DoLoad(dictionary, context);
-    t0_ = 0.0f;
-    t1_ = 1.0f;
-    if (PDFObject* entry = dictionary->GetObject("Domain")) {
-        const std::vector<float> domain = PDFObjectLoad::GetNumbers(entry, file, 2);
-        t0_ = domain[0];
-        t1_ = domain[1];
-    }
-    PDFObject* coords = dictionary->GetObject("Coords");
-    if (coords == nullptr)
-        CORE_THROW(CObjects_Exception, 21, "Error while loading shading");
-    const std::vector<float> values = PDFObjectLoad::GetNumbers(coords, file, 4);
-    std::copy(values.begin(), values.end(), coords_);
-    PDFObject* function = dictionary->GetObject("Function");
-    if (function == nullptr)
-        CORE_THROW(CObjects_Exception, 21, "Error while loading shading");
-    functions_.Load(function, file, false, false);
-    extendStart_ = false;
-    extendEnd_ = false;
-    if (PDFObject* entry = dictionary->GetObject("Extend"))
-        PDFObjectLoad::GetExtend(entry, file, extendStart_, extendEnd_);
+    axis_.Load(*dictionary, file, coords_);
 
     // Rotation by the axis direction and scaling by its length, then the move to its start.
     const float dx = coords_[2] - coords_[0];
@@ -48,7 +29,7 @@ void ShadingAxial::DoLoad(PDFObject* object, ResourceContext* context) {
 }
 
 std::shared_ptr<Color> ShadingAxial::GetColorAt(float t) const {
-    return functions_.GetColorAt(GetColorSpace(), {t});
+    return axis_.functions.GetColorAt(GetColorSpace(), {t});
 }
 
 void ShadingAxial::Draw(DrawContext* context, float smoothness, const std::atomic<bool>& stop) {
@@ -84,8 +65,8 @@ void ShadingAxial::Draw(DrawContext* context, float smoothness, const std::atomi
             surface.CreateBrush(rgb), identity);
     };
 
-    if (extendStart_ && area.left < 0.0f)
-        fill(area.left, 0.0, GetColorAt(t0_)->ToRGB(0));
+    if (axis_.extendStart && area.left < 0.0f)
+        fill(area.left, 0.0, GetColorAt(axis_.t0)->ToRGB(0));
     if (from < to) {
         // Neighbouring bands of one colour are filled together.
         double runStart = 0.0;
@@ -98,7 +79,8 @@ void ShadingAxial::Draw(DrawContext* context, float smoothness, const std::atomi
             if (t >= to || t >= 1.0 - 0.0001)
                 break;
             const double end = std::min(t + dt, 1.0);
-            const uint32_t rgb = GetColorAt(static_cast<float>(t0_ + t * (t1_ - t0_)))->ToRGB(0);
+            const uint32_t rgb =
+                GetColorAt(static_cast<float>(axis_.t0 + t * (axis_.t1 - axis_.t0)))->ToRGB(0);
             if (inRun && rgb == runColor) {
                 runEnd = end;
                 continue;
@@ -113,8 +95,8 @@ void ShadingAxial::Draw(DrawContext* context, float smoothness, const std::atomi
         if (inRun)
             fill(runStart, std::max(runEnd, std::min(to, 1.0)), runColor);
     }
-    if (extendEnd_ && area.right > 1.0f)
-        fill(1.0, area.right, GetColorAt(t1_)->ToRGB(0));
+    if (axis_.extendEnd && area.right > 1.0f)
+        fill(1.0, area.right, GetColorAt(axis_.t1)->ToRGB(0));
 }
 
 }  // namespace Core

@@ -15,7 +15,7 @@ public:
     // Nothing for an object that is no dictionary; "Coords" and "Function" are required
     // (code 21 without them).
     void DoLoad(PDFObject* object, ResourceContext* context) override;
-    void DoUnload() override { functions_.Clear(); }
+    void DoUnload() override { axis_.functions.Clear(); }
     // Bands across the axis about one device pixel wide, saving and restoring the surface
     // state itself; only the bands that can be seen are drawn.
     void Draw(DrawContext* context, float smoothness, const std::atomic<bool>& stop) override;
@@ -24,17 +24,13 @@ public:
 
     // Maps the axis space, where the axis runs from (0, 0) to (1, 0), onto the shading space.
     const Math::Matrix& GetAxisMatrix() const noexcept { return axisMatrix_; }
-    bool ExtendsStart() const noexcept { return extendStart_; }
-    bool ExtendsEnd() const noexcept { return extendEnd_; }
+    bool ExtendsStart() const noexcept { return axis_.extendStart; }
+    bool ExtendsEnd() const noexcept { return axis_.extendEnd; }
 
 private:
     Math::Matrix axisMatrix_;
     float coords_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    float t0_ = 0.0f;
-    float t1_ = 1.0f;
-    bool extendStart_ = false;
-    bool extendEnd_ = false;
-    ShadingColorFunctions functions_;
+    ShadingAxisEntries axis_;
 };
 
 }  // namespace Core

@@ -111,6 +111,30 @@ void ShadingColorFunctions::Clear() {
     list_.clear();
 }
 
+void ShadingAxisEntries::Load(PDFObjectDictionary& dictionary, PDFObjectResolver& file,
+                              std::span<float> coords) {
+    t0 = 0.0f;
+    t1 = 1.0f;
+    if (PDFObject* entry = dictionary.GetObject("Domain")) {
+        const std::vector<float> domain = PDFObjectLoad::GetNumbers(entry, file, 2);
+        t0 = domain[0];
+        t1 = domain[1];
+    }
+    PDFObject* coordsEntry = dictionary.GetObject("Coords");
+    if (coordsEntry == nullptr)
+        ThrowLoadError();
+    const std::vector<float> values = PDFObjectLoad::GetNumbers(coordsEntry, file, coords.size());
+    std::copy(values.begin(), values.end(), coords.begin());
+    PDFObject* function = dictionary.GetObject("Function");
+    if (function == nullptr)
+        ThrowLoadError();
+    functions.Load(function, file, false, false);
+    extendStart = false;
+    extendEnd = false;
+    if (PDFObject* entry = dictionary.GetObject("Extend"))
+        PDFObjectLoad::GetExtend(entry, file, extendStart, extendEnd);
+}
+
 namespace {
 
 // The input in the length the function takes: a function of more inputs than the shading

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "geometry/matrix.h"
@@ -20,6 +21,7 @@ class ColorSpace;
 class DrawContext;
 class Function;
 class PDFObject;
+class PDFObjectDictionary;
 class PDFObjectResolver;
 class Shading;
 
@@ -64,6 +66,20 @@ private:
     std::shared_ptr<Function> single_;
     std::vector<std::shared_ptr<Function>> list_;
     bool inputIsColor_ = false;
+};
+
+// What axial and radial shadings share besides their coordinates: the parameter's domain, the
+// colour functions and whether the end colours extend.
+struct ShadingAxisEntries {
+    float t0 = 0.0f;
+    float t1 = 1.0f;
+    bool extendStart = false;
+    bool extendEnd = false;
+    ShadingColorFunctions functions;
+
+    // "Domain" and "Extend" when present, and the required "Coords", exactly as many numbers as
+    // `coords` holds, and "Function"; code 21 without either.
+    void Load(PDFObjectDictionary& dictionary, PDFObjectResolver& file, std::span<float> coords);
 };
 
 // What the drawing code of the shading types shares.

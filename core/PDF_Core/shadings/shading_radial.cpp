@@ -38,30 +38,11 @@ void ShadingRadial::DoLoad(PDFObject* object, ResourceContext* context) {
     if (dictionary == nullptr)
         return;
     Shading::DoLoad(dictionary, context);
-    t0_ = 0.0f;
-    t1_ = 1.0f;
-    if (PDFObject* entry = dictionary->GetObject("Domain")) {
-        const std::vector<float> domain = PDFObjectLoad::GetNumbers(entry, file, 2);
-        t0_ = domain[0];
-        t1_ = domain[1];
-    }
-    PDFObject* coords = dictionary->GetObject("Coords");
-    if (coords == nullptr)
-        CORE_THROW(CObjects_Exception, 21, "Error while loading shading");
-    const std::vector<float> values = PDFObjectLoad::GetNumbers(coords, file, 6);
-    std::copy(values.begin(), values.end(), coords_);
-    PDFObject* function = dictionary->GetObject("Function");
-    if (function == nullptr)
-        CORE_THROW(CObjects_Exception, 21, "Error while loading shading");
-    functions_.Load(function, file, false, false);
-    extendStart_ = false;
-    extendEnd_ = false;
-    if (PDFObject* entry = dictionary->GetObject("Extend"))
-        PDFObjectLoad::GetExtend(entry, file, extendStart_, extendEnd_);
+    axis_.Load(*dictionary, file, coords_);
 }
 
 std::shared_ptr<Color> ShadingRadial::GetColorAt(float t) const {
-    return functions_.GetColorAt(GetColorSpace(), {t});
+    return axis_.functions.GetColorAt(GetColorSpace(), {t});
 }
 
 void ShadingRadial::Draw(DrawContext* context, float smoothness, const std::atomic<bool>& stop) {
@@ -79,7 +60,7 @@ void ShadingRadial::Draw(DrawContext* context, float smoothness, const std::atom
     const double dx = coords_[3] - x0;
     const double dy = coords_[4] - y0;
     const double dr = static_cast<double>(coords_[5]) - r0;
-    const double dt = static_cast<double>(t1_) - t0_;
+    const double dt = static_cast<double>(axis_.t1) - axis_.t0;
     if (dt == 0.0 || dr == 0.0 || !std::isfinite(dr) || !std::isfinite(dt))
         return;
 
@@ -134,15 +115,16 @@ void ShadingRadial::Draw(DrawContext* context, float smoothness, const std::atom
     // The start extension fills the cone from its tip, where the radius is 0, to the start
     // circle; it exists only when the tip lies before the start.
     const double tip = -r0 / dr;
-    if (extendStart_ && tip < 0.0) {
-        const uint32_t rgb = GetColorAt(t0_)->ToRGB(0);
+    if (axis_.extendStart && tip < 0.0) {
+        const uint32_t rgb = GetColorAt(axis_.t0)->ToRGB(0);
         if (!stretch(tip, 0.0, false, [rgb](double) { return rgb; }))
             return;
     }
-    if (!stretch(0.0, 1.0, true,
-                 [&](double s) { return GetColorAt(static_cast<float>(t0_ + s * dt))->ToRGB(0); }))
+    if (!stretch(0.0, 1.0, true, [&](double s) {
+            return GetColorAt(static_cast<float>(axis_.t0 + s * dt))->ToRGB(0);
+        }))
         return;
-    if (!extendEnd_)
+    if (!axis_.extendEnd)
         return;
     // The end extension grows the circles until one covers the area: up to s = 6, or further
     // when the circles grow faster than they move and need longer to cover it.
@@ -157,7 +139,7 @@ void ShadingRadial::Draw(DrawContext* context, float smoothness, const std::atom
     }
     if (!std::isfinite(limit))
         return;
-    const uint32_t rgb = GetColorAt(t1_)->ToRGB(0);
+    const uint32_t rgb = GetColorAt(axis_.t1)->ToRGB(0);
     const double step = std::max(ds, (limit - 1.0) / kMaxCircles);
     for (double s = 1.0 + step; s < limit; s += step) {
         if (stop.load(std::memory_order_relaxed))

@@ -14,7 +14,7 @@ public:
     // Nothing for an object that is no dictionary; "Coords" and "Function" are required
     // (code 21 without them).
     void DoLoad(PDFObject* object, ResourceContext* context) override;
-    void DoUnload() override { functions_.Clear(); }
+    void DoUnload() override { axis_.functions.Clear(); }
     // Stroked circles from the start circle to the end circle, later ones over earlier ones.
     // Circles follow the smoothness but move by about a device pixel at the finest; their
     // number is bounded whatever the file says, and circles that miss the area are skipped.
@@ -24,11 +24,7 @@ public:
 
 private:
     float coords_[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-    float t0_ = 0.0f;
-    float t1_ = 1.0f;
-    bool extendStart_ = false;
-    bool extendEnd_ = false;
-    ShadingColorFunctions functions_;
+    ShadingAxisEntries axis_;
 };
 
 }  // namespace Core
