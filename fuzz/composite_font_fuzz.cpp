@@ -3,8 +3,6 @@
 // its program, /CIDToGIDMap, /Encoding or /ToUnicode), a NUL and the stream's data. Broken fonts
 // must fail with a runtime or out-of-range error; a loaded font must decode, measure, encode and
 // draw any string without failing, and give back the codes it split.
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstddef>
@@ -15,6 +13,7 @@
 #include <string_view>
 
 #include "base/core_exception.h"
+#include "font_fuzz_input.h"
 #include "fonts/font_factory.h"
 #include "fonts/free_type.h"
 #include "fonts/glyph_record.h"
@@ -27,33 +26,6 @@
 #include "parser/test_pdf_builder.h"
 
 namespace {
-
-// Each input goes to one anonymous in-memory file, opened through its /proc path.
-class MemoryFile {
-public:
-    MemoryFile() : fd_(::memfd_create("composite-font-fuzz", 0)) {
-        if (fd_ < 0)
-            __builtin_trap();
-        path_ = "/proc/self/fd/" + std::to_string(fd_);
-    }
-    const std::string& Fill(const std::string& bytes) {
-        if (::ftruncate(fd_, 0) != 0 ||
-            ::pwrite(fd_, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
-            __builtin_trap();
-        return path_;
-    }
-
-private:
-    int fd_;
-    std::string path_;
-};
-
-std::string_view Part(std::string_view& rest) {
-    const size_t end = rest.find('\0');
-    const std::string_view part = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    return part;
-}
 
 template <class Descendant>
 void ExerciseWidths(const Core::Type0FontResource<Descendant>& font) {
@@ -109,35 +81,15 @@ void Exercise(Core::FontResource& font) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string_view rest(reinterpret_cast<const char*>(data), size);
-    const std::string_view dictionary = Part(rest);
-    const std::string_view entries = Part(rest);
-
-    Core::Testing::PdfBuilder builder;
-    builder.Object(1, dictionary);
-    builder.Object(2, Core::Testing::PdfBuilder::Stream(entries, rest));
-    const int64_t xref = builder.Xref(builder.Objects(), "/Size 3");
-    static MemoryFile input;
-    const std::string& path = input.Fill(builder.Finish(xref));
-
     Core::PDFFile file;
-    try {
-        file.Load(path);
-    } catch (const Core::CCore_Exception&) {
+    if (!FuzzFontInput::LoadFile(data, size, file))
         return 0;
-    }
     Core::Testing::FileResourceContext context(file);
     static Core::CFree_Type freeType;
-    Core::PDFObjectReference reference(1, 0);
-    std::shared_ptr<Core::FontResource> font;
-    try {
-        font = Core::CreateFontResource(&context, freeType, &reference);
-        font->Load(&reference, &context);
-    } catch (const std::out_of_range&) {
-        return 0;  // e.g. an empty array where an element is required
-    } catch (const std::runtime_error&) {
+    const std::shared_ptr<Core::FontResource> font =
+        FuzzFontInput::LoadFactoryFont(context, freeType);
+    if (font == nullptr)
         return 0;
-    }
     Exercise(*font);
     font->Unload();
     return 0;

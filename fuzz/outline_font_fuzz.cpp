@@ -9,12 +9,12 @@
 #include <string_view>
 
 #include "base/core_exception.h"
+#include "font_fuzz_input.h"
 #include "fonts/font_factory.h"
 #include "fonts/font_resource.h"
 #include "fonts/free_type.h"
 #include "fonts/glyph_record.h"
 #include "fonts/test_simple_font.h"
-#include "fuzz_input_file.h"
 #include "graphics/cairo_image.h"
 #include "graphics/cairo_surface.h"
 #include "objects/pdf_objects.h"
@@ -22,13 +22,6 @@
 #include "parser/test_pdf_builder.h"
 
 namespace {
-
-std::string_view Part(std::string_view& rest) {
-    const size_t end = rest.find('\0');
-    const std::string_view part = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    return part;
-}
 
 void Exercise(Core::FontResource& font) {
     Graphics::CairoImage image(32, 32, Graphics::kImageFormatArgb32);
@@ -64,38 +57,14 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string_view rest(reinterpret_cast<const char*>(data), size);
-    const std::string_view dictionary = Part(rest);
-    const std::string_view entries = Part(rest);
-
-    Core::Testing::PdfBuilder builder;
-    builder.Object(1, dictionary);
-    builder.Object(2, Core::Testing::PdfBuilder::Stream(entries, rest));
-    const int64_t xref = builder.Xref(builder.Objects(), "/Size 3");
-    const std::string file_bytes = builder.Finish(xref);
-    const auto& path =
-        FuzzInput::Write("outline-font-fuzz", reinterpret_cast<const uint8_t*>(file_bytes.data()),
-                         file_bytes.size());
-
     Core::PDFFile file;
-    try {
-        file.Load(path);
-    } catch (const Core::CCore_Exception&) {
+    if (!FuzzFontInput::LoadFile(data, size, file))
         return 0;
-    }
     Core::Testing::FileResourceContext context(file);
     static Core::CFree_Type freeType;
-    Core::PDFObjectReference reference(1, 0);
-    std::shared_ptr<Core::FontResource> font;
-    try {
-        font = Core::CreateFontResource(&context, freeType, &reference);
-        font->Load(&reference, &context);
-    } catch (const std::out_of_range&) {
-        return 0;  // e.g. an empty array where an element is required
-    } catch (const std::runtime_error&) {
-        return 0;
-    }
-    if (!font->IsLoaded())
+    const std::shared_ptr<Core::FontResource> font =
+        FuzzFontInput::LoadFactoryFont(context, freeType);
+    if (font == nullptr || !font->IsLoaded())
         return 0;
     Exercise(*font);
     font->Unload();
