@@ -4,9 +4,6 @@
 // dictionary entries of a program stream (object 2, which the font may name as a /FontFile), a
 // NUL and the stream's data.
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,35 +16,12 @@
 #include "fonts/font_resource.h"
 #include "fonts/free_type.h"
 #include "fonts/test_simple_font.h"
+#include "fuzz_input_file.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "parser/test_pdf_builder.h"
 
 namespace FuzzFontInput {
-
-// Each input goes to one anonymous in-memory file, opened through its /proc path.
-class MemoryFile {
-public:
-    MemoryFile() : fd_(::memfd_create("font-fuzz", 0)) {
-        if (fd_ < 0)
-            __builtin_trap();
-        path_ = "/proc/self/fd/" + std::to_string(fd_);
-    }
-    MemoryFile(const MemoryFile&) = delete;
-    MemoryFile& operator=(const MemoryFile&) = delete;
-    ~MemoryFile() { ::close(fd_); }
-
-    const std::string& Fill(const std::string& bytes) {
-        if (::ftruncate(fd_, 0) != 0 ||
-            ::pwrite(fd_, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
-            __builtin_trap();
-        return path_;
-    }
-
-private:
-    int fd_;
-    std::string path_;
-};
 
 // The bytes up to the next NUL, taken off the front of `rest`.
 inline std::string_view Part(std::string_view& rest) {
@@ -67,7 +41,7 @@ inline bool LoadFile(const uint8_t* data, size_t size, Core::PDFFile& file) {
     builder.Object(1, dictionary);
     builder.Object(2, Core::Testing::PdfBuilder::Stream(entries, rest));
     const int64_t xref = builder.Xref(builder.Objects(), "/Size 3");
-    static MemoryFile input;
+    static FuzzInput::MemoryFile input;
     const std::string& path = input.Fill(builder.Finish(xref));
     try {
         file.Load(path);

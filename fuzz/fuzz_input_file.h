@@ -4,6 +4,7 @@
 // removed at exit, with the input written into it before each run.
 
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -48,5 +49,35 @@ inline const std::filesystem::path& Write(const char* prefix, const uint8_t* dat
     std::fclose(out);
     return path;
 }
+
+// One anonymous in-memory file, opened through its /proc path, for readers that open files by
+// path: no input touches the disk.
+class MemoryFile {
+public:
+    MemoryFile() : fd_(::memfd_create("fuzz-input", 0)) {
+        if (fd_ < 0)
+            __builtin_trap();
+        path_ = "/proc/self/fd/" + std::to_string(fd_);
+    }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+    ~MemoryFile() { ::close(fd_); }
+
+    const std::string& Path() const { return path_; }
+    // Replaces the file's bytes and answers its path.
+    const std::string& Fill(const uint8_t* data, size_t size) {
+        if (::ftruncate(fd_, 0) != 0 ||
+            (size > 0 && ::pwrite(fd_, data, size, 0) != static_cast<ssize_t>(size)))
+            __builtin_trap();
+        return path_;
+    }
+    const std::string& Fill(const std::string& bytes) {
+        return Fill(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    }
+
+private:
+    int fd_;
+    std::string path_;
+};
 
 }  // namespace FuzzInput

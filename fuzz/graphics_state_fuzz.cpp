@@ -2,9 +2,6 @@
 // 1 of a small file that also holds a form, a font and a function for the entries to name. The
 // state loads (or fails with an engine exception), applies itself to graphics parameters and a
 // text state, unloads, loads again and saves; nothing else may escape, crash or hang.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,36 +9,12 @@
 #include "base/core_exception.h"
 #include "elements/graphics_parameters.h"
 #include "elements/text_state.h"
+#include "fuzz_input_file.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "parser/test_pdf_builder.h"
 #include "resources/graphics_state.h"
 #include "resources/repository.h"
-
-namespace {
-
-// The reader opens files by path: one anonymous in-memory file, through its /proc path.
-class MemoryFile {
-public:
-    MemoryFile() : fd_(::memfd_create("graphics-state-fuzz", 0)) {
-        if (fd_ < 0)
-            __builtin_trap();
-        path_ = "/proc/self/fd/" + std::to_string(fd_);
-    }
-    const std::string& Fill(const std::string& bytes) {
-        if (::ftruncate(fd_, 0) != 0 ||
-            (!bytes.empty() &&
-             ::pwrite(fd_, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())))
-            __builtin_trap();
-        return path_;
-    }
-
-private:
-    int fd_;
-    std::string path_;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Core::Testing::PdfBuilder pdf;
@@ -51,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pdf.Object(4, "<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >>");
     pdf.Object(5, "<< /Type /Catalog >>");
     const int64_t xref = pdf.Xref(pdf.Objects(), "/Size 6 /Root 5 0 R");
-    static MemoryFile input;
+    static FuzzInput::MemoryFile input;
     const std::string& path = input.Fill(pdf.Finish(xref));
 
     Core::PDFFile file;

@@ -2,9 +2,6 @@
 // with its stream data, decoded and raw. Broken files must fail with an engine exception at
 // load, and broken objects must read as the null object: nothing else may escape, crash or hang.
 // Then the file writer writes what the file's Root and Info reach, and the copy must load again.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,41 +9,14 @@
 
 #include "base/core_exception.h"
 #include "base/file.h"
+#include "fuzz_input_file.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "parser/save_context.h"
 #include "parser/xref_table.h"
 
-namespace {
-
-// The reader opens files by path; each input goes to one anonymous in-memory file, opened
-// through its /proc path, so that no input touches the disk.
-class MemoryFile {
-public:
-    MemoryFile() : fd_(::memfd_create("pdf-file-fuzz", 0)) {
-        if (fd_ < 0) {
-            __builtin_trap();
-        }
-        path_ = "/proc/self/fd/" + std::to_string(fd_);
-    }
-    const std::string& Path() const { return path_; }
-    const std::string& Fill(const uint8_t* data, size_t size) {
-        if (::ftruncate(fd_, 0) != 0 ||
-            (size > 0 && ::pwrite(fd_, data, size, 0) != static_cast<ssize_t>(size))) {
-            __builtin_trap();
-        }
-        return path_;
-    }
-
-private:
-    int fd_;
-    std::string path_;
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static MemoryFile input;
+    static FuzzInput::MemoryFile input;
     const std::string& path = input.Fill(data, size);
     Core::PDFFile file;
     try {
@@ -72,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     (void)file.HasObject(Core::PDFObjectReference(1, 0));
 
-    static MemoryFile output;
+    static FuzzInput::MemoryFile output;
     output.Fill(nullptr, 0);
     Core::File target;
     if (!target.Open(output.Path(), false)) {
