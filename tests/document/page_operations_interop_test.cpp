@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -16,12 +17,16 @@
 
 #include "base/test_scratch_folder.h"
 #include "colour/color_space_device.h"
+#include "elements/graphics_parameters.h"
+#include "elements/raster_image.h"
+#include "elements/x_object_form.h"
 #include "images/image1.h"
 #include "objects/pdf_objects.h"
 #include "parser/save_context.h"
 #include "parser/test_pdf_builder.h"
 #include "pdf_document/document.h"
 #include "pdf_document/form_xobject_holder.h"
+#include "pdf_document/page.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace {
@@ -149,15 +154,22 @@ public:
     }
 };
 
+// Names the stream of a form of the repository's document, saving a form made in memory first.
 class NamedForm final : public Core::FormXObjectHolder {
 public:
-    explicit NamedForm(std::shared_ptr<Core::PDFObjectReference> form) : form_(std::move(form)) {}
-    std::shared_ptr<const Core::PDFObject> GetFormReference(Core::Repository&) const override {
-        return form_;
+    explicit NamedForm(std::shared_ptr<Core::XObjectForm> form) : form_(std::move(form)) {}
+    std::shared_ptr<const Core::PDFObject> GetFormReference(
+        Core::Repository& repository) const override {
+        if (!form_->HasReference()) {
+            form_->Save(&repository);
+        }
+        const Core::PDFObjectReference* reference = form_->GetReference();
+        return reference != nullptr ? std::shared_ptr<const Core::PDFObject>(reference->Clone())
+                                    : nullptr;
     }
 
 private:
-    std::shared_ptr<Core::PDFObjectReference> form_;
+    std::shared_ptr<Core::XObjectForm> form_;
 };
 
 // The pixels of a binary PPM as drawn by pdftoppm, with its size.
@@ -185,14 +197,17 @@ Raster ReadPpm(const fs::path& path) {
     return raster;
 }
 
-// A one-page document without content, turned by `rotate`.
-std::string TemplateFile(int rotate) {
+// A one-page document turned by `rotate`, with the content given (none when empty).
+std::string TemplateFile(int rotate, const std::string& content = {}) {
     Core::Testing::PdfBuilder pdf;
     pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
     pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
     pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Rotate " +
-                      std::to_string(rotate) + " >>");
-    return pdf.Finish(pdf.Xref(pdf.Objects(), "/Size 4 /Root 1 0 R"));
+                      std::to_string(rotate) + (content.empty() ? "" : " /Contents 4 0 R") + " >>");
+    if (!content.empty()) {
+        pdf.Object(4, Core::Testing::PdfBuilder::Stream("", content));
+    }
+    return pdf.Finish(pdf.Xref(pdf.Objects(), "/Size 5 /Root 1 0 R"));
 }
 
 // 40 x 30 pixels at 96 dpi: the top half red on the left and green on the right, the bottom
@@ -212,6 +227,14 @@ std::shared_ptr<Core::Image1> Picture() {
     image->FillSamples(samples);
     image->SetResolution(96, 96);
     return image;
+}
+
+// The RGB of the picture's pixel.
+std::vector<int> PictureAt(int x, int y) {
+    if (y >= 15) {
+        return {0, 0, 255};
+    }
+    return x < 20 ? std::vector<int>{255, 0, 0} : std::vector<int>{0, 255, 0};
 }
 
 using Words = std::vector<std::string>;
@@ -304,17 +327,53 @@ TEST_F(PageOperationsInterop, APageThroughAFormBecomesAnotherDocumentsFirstPage)
     EXPECT_EQ(PageSize(out), PageSize(source_));
 }
 
+TEST_F(PageOperationsInterop, APageFormPlacedOnAPageIsWrittenWithIt) {
+    // Page 3 of the Ghostscript file as a form, placed at half size below the text of the
+    // first page of another document.
+    OpenDocument source(source_);
+    OpenDocument holder(target_);
+    const auto form = holder.CreateFormXObjectFromPage(source, 2);
+    ASSERT_NE(form, nullptr);
+    Core::Page* page = holder.GetPage(0);
+    page->Load();
+    {
+        std::lock_guard content(page->GetContentLock());
+        Core::GraphicsParameters placed;
+        placed.ctm.ScalePercent(50.0f, false);
+        const std::string name = page->GetResources().AddResource(form);
+        page->GetContent().Append(std::make_unique<Core::RasterImage>(name, form, placed));
+        page->MarkContentEdited();
+    }
+    const fs::path out = scratch_ / "with-form.pdf";
+    holder.SaveTo(out);
+    ExpectSound(out);
+    // The page's own word at the top, then the form's further down.
+    EXPECT_EQ(PageWords(out), (Words{"onecharlie", "two"}));
+}
+
 TEST_F(PageOperationsInterop, APictureBecomesTheFirstPageUpright) {
     struct Case {
         int rotate;
         std::string size;
+        std::string content;
     };
-    for (const Case& c : {Case{0, "40 x 30"}, Case{90, "30 x 40"}, Case{270, "30 x 40"}}) {
+    const Case cases[] = {
+        {0, "40 x 30", ""},
+        {90, "30 x 40", ""},
+        {270, "30 x 40", ""},
+        // Content that leaves a matrix, a clip and a colour set: none of them reaches the
+        // picture, which still fills the page.
+        {0, "40 x 30", "2 0 0 2 0 0 cm 0 0 5 5 re W n 1 1 0 rg 0 0 612 792 re f"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rotate) + " " + c.content);
+        const std::string stem = std::to_string(c.rotate) + "-" + std::to_string(++n);
         const fs::path blank =
-            scratch_.Write("blank-" + std::to_string(c.rotate) + ".pdf", TemplateFile(c.rotate));
+            scratch_.Write("blank-" + stem + ".pdf", TemplateFile(c.rotate, c.content));
         OpenDocument made(blank);
         made.SetFirstPageImage(Picture(), nullptr);
-        const fs::path out = scratch_ / ("picture-" + std::to_string(c.rotate) + ".pdf");
+        const fs::path out = scratch_ / ("picture-" + stem + ".pdf");
         made.SaveTo(out);
         ExpectSound(out);
         // One unit per pixel; pdfinfo gives the boxes before the rotation.
@@ -327,9 +386,11 @@ TEST_F(PageOperationsInterop, APictureBecomesTheFirstPageUpright) {
         const Raster raster = ReadPpm(scratch_ / "drawn.ppm");
         ASSERT_EQ(raster.width, 40) << c.rotate;
         ASSERT_EQ(raster.height, 30) << c.rotate;
-        EXPECT_EQ(raster.At(5, 5), (std::vector<int>{255, 0, 0})) << c.rotate;
-        EXPECT_EQ(raster.At(35, 5), (std::vector<int>{0, 255, 0})) << c.rotate;
-        EXPECT_EQ(raster.At(20, 25), (std::vector<int>{0, 0, 255})) << c.rotate;
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                ASSERT_EQ(raster.At(x, y), PictureAt(x, y)) << x << ", " << y;
+            }
+        }
     }
 }
 

@@ -31,7 +31,7 @@
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "parser/test_pdf_builder.h"
-#include "pdf_document/optimize_settings.h"
+#include "document/optimize_settings.h"
 #include "resources/page_resources.h"
 #include "resources/repository.h"
 

@@ -16,7 +16,7 @@
 #include "graphics/cairo_surface.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
-#include "pdf_document/optimize_settings.h"
+#include "document/optimize_settings.h"
 #include "resources/page_resources.h"
 #include "resources/repository.h"
 #include "resources/resource_factory.h"

@@ -21,7 +21,7 @@
 #include "images/image_export.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
-#include "pdf_document/optimize_settings.h"
+#include "document/optimize_settings.h"
 #include "resources/repository.h"
 
 namespace Core {

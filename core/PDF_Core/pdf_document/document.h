@@ -43,6 +43,7 @@ class PdfPage;
 class PdfPageTreeElement;
 class ReplacementFile;
 class Repository;
+class XObjectForm;
 
 // One open PDF document of the engine: its file with everything built from it (catalog, page
 // tree and one Page per leaf, document information, page labels, outline, attachments,
@@ -155,26 +156,28 @@ public:
                                                             const PDFObjectReference& reference,
                                                             CloneMap& map);
 
-    // XObjects made by the document (their streams are new objects of this file, written at
-    // the next save).
+    // XObjects made by the document for this document, loaded, their content built into
+    // elements over resources of this document's repository.
     //
-    // The source page as one form XObject of this document: its content streams decoded back
-    // to back, a copy of its resources, its media box as /BBox and a /Matrix that shows it
-    // upright; null for an index out of range.
-    std::shared_ptr<PDFObjectReference> CreateFormXObjectFromPage(Document& source, int32_t index);
-    // A form XObject of (0, 0, width, height) that paints the image over its whole box; null
-    // for no image.
-    std::shared_ptr<PDFObjectReference> CreateFormXObjectFromImage(
-        const std::shared_ptr<Image1>& image);
-    // Paints the image (with its soft mask, when given) on the first page at one page unit per
-    // pixel of a 96 dpi image, upright as the page is shown, and makes all five page boxes the
-    // image's bounds from the origin. Nothing without a first page or an image.
+    // The source page as one form XObject: its content streams decoded back to back (a line
+    // feed between each two), a copy of its resources, its media box as /BBox and a /Matrix
+    // that shows it upright, kept as a new stream of this file that the form saves as its
+    // reference. Null for an index out of range. Errors of the source's objects pass.
+    std::shared_ptr<XObjectForm> CreateFormXObjectFromPage(Document& source, int32_t index);
+    // A form of (0, 0, width, height) made in memory, whose one element paints the image over
+    // its whole box; null for no image.
+    std::shared_ptr<XObjectForm> CreateFormXObjectFromImage(const std::shared_ptr<Image1>& image);
+    // Places the image (with its mask, when given: a stencil as /Mask, else as /SMask) as one
+    // more element of the first page, at one page unit per pixel of a 96 dpi image and upright
+    // as the page is shown, and makes all five page boxes the image's bounds from the origin.
+    // Nothing without a first page or an image.
     void SetFirstPageImage(const std::shared_ptr<Image1>& image,
                            const std::shared_ptr<Image1>& mask);
     // Makes the first page the holder's form XObject of the source, copied into this document:
-    // its content, its resources and its /BBox as all five boxes. The holder is asked for the
-    // form in the source's repository. False without holder, source (or its repository) or
-    // first page, and when the holder names no readable form stream of the source.
+    // the form's elements replace the page's, its resource names become the page's, and its
+    // /BBox all five boxes. The holder is asked for the form in the source's repository. False
+    // without holder, source (or its repository) or first page, and when the holder names no
+    // readable form stream of the source (a page or an image is none).
     bool SetFirstPageFromForm(const FormXObjectHolder* holder, Document* source);
 
     using JavaScriptMap = std::map<std::string, std::shared_ptr<PDFActionTree>>;

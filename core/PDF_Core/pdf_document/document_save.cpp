@@ -21,7 +21,7 @@
 #include "parser/xref_table.h"
 #include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/document.h"
-#include "pdf_document/optimize_settings.h"
+#include "document/optimize_settings.h"
 #include "pdf_document/page.h"
 #include "pdf_document/replacement_file.h"
 #include "resources/repository.h"

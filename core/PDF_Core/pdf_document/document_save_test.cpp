@@ -23,7 +23,7 @@
 #include "parser/pdf_file.h"
 #include "parser/save_context.h"
 #include "parser/xref_table.h"
-#include "pdf_document/optimize_settings.h"
+#include "document/optimize_settings.h"
 #include "pdf_document/page.h"
 #include "pdf_document/test_document.h"
 #include "resources/repository.h"

@@ -1,6 +1,7 @@
 // The XObjects the engine document makes for the GUI: a page of another document as one form
 // XObject, a picture as a form XObject, a picture as the whole first page, and a form XObject
-// of another document as the first page.
+// of another document as the first page. The forms answered are loaded, their content built
+// into elements; the first page gets elements of its own, which its next save writes.
 
 #include <algorithm>
 #include <cmath>
@@ -14,14 +15,19 @@
 #include "document/external_object_cloner.h"
 #include "document/object_cast.h"
 #include "document/pdf_page.h"
+#include "elements/graphics_parameters.h"
+#include "elements/page_element_sequence.h"
+#include "elements/raster_image.h"
+#include "elements/x_object_form.h"
+#include "elements/x_object_image.h"
 #include "geometry/matrix.h"
-#include "geometry/tetragon.h"
 #include "images/image1.h"
 #include "objects/pdf_objects.h"
 #include "pdf_document/document.h"
 #include "pdf_document/form_xobject_holder.h"
-#include "pdf_document/image_xobject_writer.h"
 #include "pdf_document/page.h"
+#include "resources/page_resources.h"
+#include "resources/repository.h"
 #include "wrappers/pdf_object_wrapper.h"
 
 namespace Core {
@@ -123,32 +129,47 @@ std::unique_ptr<PDFObjectArray> BoxArray(const Math::Rectangle& box) {
     return array;
 }
 
-// The first name of the prefix and a number, counting from the dictionary's size, that the
-// dictionary does not hold yet.
-std::string FreeName(const PDFObjectDictionary& dictionary, std::string_view prefix) {
-    for (size_t n = dictionary.GetCount();; ++n) {
-        std::string name = std::string(prefix) + std::to_string(n);
-        if (dictionary.GetObject(name) == nullptr) {
-            return name;
-        }
-    }
-}
-
 // The dots per inch of an image, 96 when it names none that can be used.
 float Resolution(float dpi) {
     return std::isfinite(dpi) && dpi > 0.0f ? dpi : kUnitsPerInch;
 }
 
-// "q a b c d e f cm /Name Do Q".
-std::string PlacementContent(const Math::Matrix& matrix, const std::string& name) {
-    return "q\n" + matrix.ToString() + " cm\n/" + name + " Do\nQ\n";
+void SetAllBoxes(PdfPage& leaf, const Math::Rectangle& box) {
+    leaf.SetMediaBox(box);
+    leaf.SetCropBox(box);
+    leaf.SetBleedBox(box);
+    leaf.SetTrimBox(box);
+    leaf.SetArtBox(box);
+}
+
+// A form XObject over a stream of this document's file, its content built into elements.
+std::shared_ptr<XObjectForm> LoadFormXObject(const PDFObjectReference& stream,
+                                             Repository& repository) {
+    auto form = std::make_shared<XObjectForm>();
+    PDFObjectReference reference(stream.GetObjectNumber(), stream.GetGeneration());
+    form->Load(&reference, &repository);
+    return form;
+}
+
+// The page's resource names become the form's: the names its content was built with, and its
+// Resources dictionary for the names looked up later (an image given up and reloaded). The
+// uses the page's old names held in the repository are given back.
+void HandOverResources(PageResources& form, const PDFObjectDictionary* source,
+                       PageResources& page) {
+    page.ReleaseAll();
+    page.Clear();
+    page.Load(source);
+    for (int32_t kind = 0; kind < PageResources::kKindCount; ++kind) {
+        for (const auto& [name, resource] : form.GetTable(kind)) {
+            page.Replace(name, resource);
+        }
+    }
 }
 
 }  // namespace
 
-std::shared_ptr<PDFObjectReference> Document::CreateFormXObjectFromPage(Document& source,
-                                                                        int32_t index) {
-    if (index < 0 || index >= source.GetPageCount()) {
+std::shared_ptr<XObjectForm> Document::CreateFormXObjectFromPage(Document& source, int32_t index) {
+    if (index < 0 || index >= source.GetPageCount() || repository_ == nullptr) {
         return nullptr;
     }
     Page* page = source.GetPageRepository().Find(index);
@@ -162,53 +183,51 @@ std::shared_ptr<PDFObjectReference> Document::CreateFormXObjectFromPage(Document
 
     std::string content;
     const bool hasContent = PageContent(sourceFile, leaf->GetContents(), content);
-    std::shared_ptr<PDFObjectStream> form =
+    std::shared_ptr<PDFObjectStream> stream =
         hasContent ? DecodedStream(content) : std::make_shared<PDFObjectStream>();
-    form->SetObject("Type", PDFObjectName("XObject"));
-    form->SetObject("Subtype", PDFObjectName("Form"));
+    stream->SetObject("Type", PDFObjectName("XObject"));
+    stream->SetObject("Subtype", PDFObjectName("Form"));
 
     // The page's resources and media box as the page has them, its own or inherited from the
     // nodes above it: a form has no tree to inherit from.
     if (const CPDF_Dictionary* resources = leaf->GetResources()) {
         std::shared_ptr<PDFObject> copy = resources->Save();
         ExternalObjectCloner(sourceFile, *file_, map).Rewrite(*copy);
-        form->SetObject("Resources", *copy);
+        stream->SetObject("Resources", *copy);
     }
     const Math::Rectangle box = leaf->GetMediaBox().IsEmpty() ? kDefaultBox : leaf->GetMediaBox();
-    form->SetObject("BBox", *BoxArray(box));
+    stream->SetObject("BBox", *BoxArray(box));
     // Shown upright, as the page is.
     Math::Matrix matrix;
     matrix.RotateBox(static_cast<float>(page->GetRotate()), box, false);
     if (!matrix.IsIdentity()) {
-        form->SetObject("Matrix", *MatrixArray(matrix));
+        stream->SetObject("Matrix", *MatrixArray(matrix));
     }
-    return file_->AddIndirectObject(std::move(form));
+    // The form keeps the stream as its reference: saved unchanged, it writes the page's content
+    // as it was copied, whatever its elements make of it.
+    return LoadFormXObject(*file_->AddIndirectObject(std::move(stream)), *repository_);
 }
 
-std::shared_ptr<PDFObjectReference> Document::CreateFormXObjectFromImage(
+std::shared_ptr<XObjectForm> Document::CreateFormXObjectFromImage(
     const std::shared_ptr<Image1>& image) {
-    if (image == nullptr) {
+    if (image == nullptr || repository_ == nullptr) {
         return nullptr;
     }
-    const std::shared_ptr<PDFObjectReference> picture = WriteImageXObject(*file_, *image);
+    auto picture = std::make_shared<XObjectImage>(image);
     const auto width = static_cast<float>(image->GetWidth());
     const auto height = static_cast<float>(image->GetHeight());
 
-    PDFObjectDictionary xobjects;
-    const std::string name = FreeName(xobjects, "X");
-    xobjects.SetObject(name, *picture);
-    PDFObjectDictionary resources;
-    resources.SetObject("XObject", xobjects);
-
+    auto form = std::make_shared<XObjectForm>();
+    form->bbox = Math::Rectangle(0.0f, height, width, 0.0f);
+    form->SetResources(std::make_shared<PageResources>(repository_.get()));
+    const std::string name = form->GetResources()->AddResource(picture);
     // The unit image stretched to width x height.
-    Math::Matrix matrix;
-    matrix.ScalePercentXY(width * 100.0f, height * 100.0f, false);
-    std::shared_ptr<PDFObjectStream> form = DecodedStream(PlacementContent(matrix, name));
-    form->SetObject("Type", PDFObjectName("XObject"));
-    form->SetObject("Subtype", PDFObjectName("Form"));
-    form->SetObject("BBox", *BoxArray(Math::Rectangle(0.0f, height, width, 0.0f)));
-    form->SetObject("Resources", resources);
-    return file_->AddIndirectObject(std::move(form));
+    GraphicsParameters parameters;
+    parameters.ctm.ScalePercentXY(width * 100.0f, height * 100.0f, false);
+    auto content = std::make_shared<PageElementSequence>();
+    content->Append(std::make_unique<RasterImage>(name, picture, parameters));
+    form->SetContent(std::move(content));
+    return form;
 }
 
 void Document::SetFirstPageImage(const std::shared_ptr<Image1>& image,
@@ -217,9 +236,19 @@ void Document::SetFirstPageImage(const std::shared_ptr<Image1>& image,
     if (page == nullptr || page->GetPdfPage() == nullptr || image == nullptr) {
         return;
     }
-    PdfPage& leaf = *page->GetPdfPage();
-    const std::shared_ptr<PDFObjectReference> picture =
-        WriteImageXObject(*file_, *image, mask.get());
+    // The picture goes after what the page shows: its elements must be there first, not
+    // parsed behind it by a load still to come.
+    page->Load();
+    auto picture = std::make_shared<XObjectImage>(image);
+    if (mask != nullptr) {
+        auto masking = std::make_shared<XObjectImage>(mask);
+        // A stencil is an explicit mask; anything else gives the picture its alpha.
+        if (mask->IsImageMask()) {
+            picture->SetMask(std::move(masking));
+        } else {
+            picture->SetSoftMask(std::move(masking));
+        }
+    }
 
     // One page unit per pixel of a 96 dpi image: an image of another resolution keeps its size
     // in inches.
@@ -228,77 +257,28 @@ void Document::SetFirstPageImage(const std::shared_ptr<Image1>& image,
     const float height = static_cast<float>(image->GetHeight()) * kUnitsPerInch /
                          Resolution(image->GetYResolution());
     // Turned against the page's rotation, so that the picture is upright as the page is shown.
-    Math::Matrix matrix;
-    matrix.ScalePercentXY(width * 100.0f, height * 100.0f, false);
-    matrix.Rotate(static_cast<float>(page->GetRotate()), false);
-    Math::Tetragon corners(Math::Rectangle(0.0f, 1.0f, 1.0f, 0.0f));
-    matrix.TransformTetragon(corners);
-    // The picture starts at the origin; its bounds are the page's boxes.
-    const Math::Rectangle placed = corners.GetBoundingRectangle();
-    matrix.Translate(-placed.left, -placed.bottom, false);
-    const Math::Rectangle box(0.0f, placed.top - placed.bottom, placed.right - placed.left, 0.0f);
+    GraphicsParameters parameters;
+    parameters.ctm.ScalePercentXY(width * 100.0f, height * 100.0f, false);
+    parameters.ctm.Rotate(static_cast<float>(page->GetRotate()), false);
 
     std::lock_guard content(page->GetContentLock());
-    // The image enters the page's resources under a fresh name.
-    std::unique_ptr<PDFObject> resources;
-    if (CPDF_Dictionary* current = leaf.GetResources()) {
-        if (const PDFObjectDictionary* dictionary = current->Get_Dictionary(*file_)) {
-            resources = dictionary->Clone();
-        }
-    }
-    auto* dictionary = DirectAs<PDFObjectDictionary>(resources.get());
-    if (dictionary == nullptr) {
-        resources = std::make_unique<PDFObjectDictionary>();
-        dictionary = static_cast<PDFObjectDictionary*>(resources.get());
-    }
-    std::unique_ptr<PDFObject> xobjects;
-    if (const PDFObject* held = ResolvedOrNull(dictionary->GetObject("XObject"), *file_)) {
-        if (PDFObjectDictionary::ClassOf(*held)) {
-            xobjects = held->Clone();
-        }
-    }
-    if (xobjects == nullptr) {
-        xobjects = std::make_unique<PDFObjectDictionary>();
-    }
-    auto& names = static_cast<PDFObjectDictionary&>(*xobjects);
-    const std::string name = FreeName(names, "X");
-    names.SetObject(name, *picture);
-    dictionary->SetObject("XObject", std::move(xobjects));
-    leaf.SetResources(std::make_unique<CPDF_Dictionary>(resources.get(), 49, "Resources"));
-
-    // The picture is drawn after what the page shows already, which is kept in its own
-    // graphics state so that it cannot move the picture.
-    auto contents = std::make_unique<PDFObjectArray>();
-    std::string placement = PlacementContent(matrix, name);
-    if (const PDFObject* current = leaf.GetContents()) {
-        const PDFObject* resolved = current->Resolve(*file_);
-        const auto* list = DirectAs<PDFObjectArray>(resolved);
-        if (PDFObjectStream::ClassOf(*resolved) || (list != nullptr && list->GetCount() > 0)) {
-            contents->Add(*file_->AddIndirectObject(DecodedStream("q\n")));
-            if (list != nullptr) {
-                for (size_t i = 0; i < list->GetCount(); ++i) {
-                    contents->Add(*list->Get(i));
-                }
-            } else {
-                contents->Add(*current);
-            }
-            placement = "Q\n" + placement;
-        }
-    }
-    contents->Add(*file_->AddIndirectObject(DecodedStream(placement)));
-    leaf.SetContents(std::move(contents));
-
-    leaf.SetMediaBox(box);
-    leaf.SetCropBox(box);
-    leaf.SetBleedBox(box);
-    leaf.SetTrimBox(box);
-    leaf.SetArtBox(box);
-    page->SetModified(true);
+    const std::string name = page->GetResources().AddResource(picture);
+    auto element = std::make_unique<RasterImage>(name, picture, parameters);
+    // The picture starts at the origin; its bounds are the page's boxes. Every element
+    // carries its whole graphics state, so nothing the page's content set before (a matrix,
+    // a clip) moves or cuts the picture when the page is written.
+    const Math::Rectangle placed = element->GetBoundingBox();
+    element->params.ctm.Translate(-placed.left, -placed.bottom, false);
+    const Math::Rectangle box = element->GetBoundingBox();
+    page->GetContent().Append(std::move(element));
+    SetAllBoxes(*page->GetPdfPage(), box);
+    // Edited elements are what the save writes, even over content that did not all parse.
+    page->MarkContentEdited();
     page->ResetRendering();
 }
 
 bool Document::SetFirstPageFromForm(const FormXObjectHolder* holder, Document* source) {
-    if (holder == nullptr || source == nullptr) {
+    if (holder == nullptr || source == nullptr || repository_ == nullptr) {
         return false;
     }
     Repository* repository = source->GetRepository();
@@ -314,57 +294,49 @@ bool Document::SetFirstPageFromForm(const FormXObjectHolder* holder, Document* s
     if (page == nullptr || page->GetPdfPage() == nullptr) {
         return false;
     }
-    // Only a form's content can become a page's.
+    // Only a form's content can become a page's: not a page dictionary, not an image.
     {
         PDFFile::AccessGuard access(source->GetFile());
-        const auto* named = DirectAs<PDFObjectStream>(source->GetFile().LoadObjByRef(*reference));
-        if (named == nullptr) {
+        const auto* stream = DirectAs<PDFObjectStream>(source->GetFile().LoadObjByRef(*reference));
+        if (stream == nullptr) {
             return false;
         }
-        const auto* subtype = DirectAs<PDFObjectName>(named->GetObject("Subtype"));
+        const auto* subtype = DirectAs<PDFObjectName>(stream->GetObject("Subtype"));
         if (subtype != nullptr && subtype->GetValue() != "Form") {
             return false;
         }
     }
     CloneMap map;
     const std::shared_ptr<PDFObjectReference> copy = CloneExternalObject(*source, *reference, map);
-    auto* form = DirectAs<PDFObjectStream>(file_->LoadObjByRef(*copy));
-    if (form == nullptr) {
-        // Not a stream, or one whose data could not be read.
+    const auto* stream = DirectAs<PDFObjectStream>(file_->LoadObjByRef(*copy));
+    if (stream == nullptr) {
+        // A stream whose data could not be read.
         return false;
     }
-    Math::Rectangle box = kDefaultBox;
-    bool hasBox = false;
-    if (const auto* bbox =
-            DirectAs<PDFObjectArray>(ResolvedOrNull(form->GetObject("BBox"), *file_));
-        bbox != nullptr && bbox->GetCount() == 4) {
-        box = bbox->GetRectangle(*file_);
-        hasBox = !box.IsEmpty();
+    const PDFObjectDictionary* resources = nullptr;
+    if (const PDFObject* entry = stream->GetObject("Resources")) {
+        resources = entry->As<PDFObjectDictionary>(*file_);
     }
-    std::unique_ptr<PDFObject> resources = form->RemoveObject("Resources");
+    // Errors building the form's elements pass before the page is touched.
+    const std::shared_ptr<XObjectForm> form = LoadFormXObject(*copy, *repository_);
 
-    // The form's stream becomes the page's content stream: the same data and filters, without
-    // the entries that only a form has.
-    for (const char* key : {"Type", "Subtype", "FormType", "BBox", "Matrix"}) {
-        form->RemoveObject(key);
-    }
-    PdfPage& leaf = *page->GetPdfPage();
+    // Loaded first, so that a load still to come cannot parse the old content over the form's.
+    page->Load();
     std::lock_guard content(page->GetContentLock());
-    if (resources != nullptr &&
-        (PDFObjectDictionary::ClassOf(*resources) || PDFObjectReference::ClassOf(*resources))) {
-        leaf.SetResources(std::make_unique<CPDF_Dictionary>(resources.get(), 49, "Resources"));
-    } else {
-        leaf.SetResources(std::make_unique<CPDF_Dictionary>());
+    if (form->GetResources() != nullptr) {
+        HandOverResources(*form->GetResources(), resources, page->GetResources());
     }
-    leaf.SetContents(copy->Clone());
-    if (hasBox) {
-        leaf.SetMediaBox(box);
-        leaf.SetCropBox(box);
-        leaf.SetBleedBox(box);
-        leaf.SetTrimBox(box);
-        leaf.SetArtBox(box);
+    PageElementSequence& elements = page->GetContent();
+    elements.Clear();
+    if (const std::shared_ptr<PageElementSequence>& moved = form->GetContent()) {
+        while (!moved->empty()) {
+            elements.Append(moved->Release(0));
+        }
     }
-    page->SetModified(true);
+    if (!form->GetBBox().IsEmpty()) {
+        SetAllBoxes(*page->GetPdfPage(), form->GetBBox());
+    }
+    page->MarkContentEdited();
     page->ResetRendering();
     return true;
 }

@@ -17,7 +17,7 @@
 #include "parser/pdf_file.h"
 #include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/document.h"
-#include "pdf_document/optimize_settings.h"
+#include "document/optimize_settings.h"
 #include "pdf_document/page_element_action.h"
 #include "resources/repository.h"
 #include "wrappers/pdf_object_wrapper.h"

@@ -1,4 +1,4 @@
-#include "pdf_document/optimize_settings.h"
+#include "document/optimize_settings.h"
 
 namespace Core {
 
