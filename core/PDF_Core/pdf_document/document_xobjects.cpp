@@ -10,8 +10,10 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 
-#include "base/core_exception.h"
+#include "colour/color_space.h"
+#include "colour/color_space_device.h"
 #include "document/external_object_cloner.h"
 #include "document/object_cast.h"
 #include "document/pdf_page.h"
@@ -22,6 +24,7 @@
 #include "elements/x_object_image.h"
 #include "geometry/matrix.h"
 #include "images/image1.h"
+#include "images/image_conversion.h"
 #include "objects/pdf_objects.h"
 #include "pdf_document/document.h"
 #include "pdf_document/form_xobject_holder.h"
@@ -134,6 +137,23 @@ float Resolution(float dpi) {
     return std::isfinite(dpi) && dpi > 0.0f ? dpi : kUnitsPerInch;
 }
 
+// A mask as a soft mask must be: 8-bit DeviceGray samples, one per pixel.
+std::shared_ptr<Image1> GreyMask(const std::shared_ptr<Image1>& mask) {
+    const std::shared_ptr<ColorSpace>& space = mask->GetColorSpace();
+    if (mask->GetBitsPerComponent() == 8 && mask->GetDecodeRanges().empty() && space != nullptr &&
+        space->GetSpaceKind() == ColorSpace::kDeviceGray) {
+        return mask;
+    }
+    const auto width = static_cast<size_t>(mask->GetWidth());
+    std::vector<uint8_t> samples(width * static_cast<size_t>(mask->GetHeight()));
+    ConvertToGray8(*mask, samples.data(), width);
+    auto grey = std::make_shared<Image1>(mask->GetWidth(), mask->GetHeight(), 8,
+                                         ColorSpaceDeviceGray::GetShared());
+    grey->FillSamples(samples);
+    grey->SetResolution(mask->GetXResolution(), mask->GetYResolution());
+    return grey;
+}
+
 void SetAllBoxes(PdfPage& leaf, const Math::Rectangle& box) {
     leaf.SetMediaBox(box);
     leaf.SetCropBox(box);
@@ -179,6 +199,9 @@ std::shared_ptr<XObjectForm> Document::CreateFormXObjectFromPage(Document& sourc
     }
     PDFFile& sourceFile = source.GetFile();
     PDFFile::AccessGuard access(sourceFile);
+    // Reading the streams decodes them in the source's objects, and frees them again: not while
+    // the source's loader parses the same page.
+    std::lock_guard sourceContent(page->GetContentLock());
     CloneMap map;
 
     std::string content;
@@ -241,12 +264,11 @@ void Document::SetFirstPageImage(const std::shared_ptr<Image1>& image,
     page->Load();
     auto picture = std::make_shared<XObjectImage>(image);
     if (mask != nullptr) {
-        auto masking = std::make_shared<XObjectImage>(mask);
         // A stencil is an explicit mask; anything else gives the picture its alpha.
         if (mask->IsImageMask()) {
-            picture->SetMask(std::move(masking));
+            picture->SetMask(std::make_shared<XObjectImage>(mask));
         } else {
-            picture->SetSoftMask(std::move(masking));
+            picture->SetSoftMask(std::make_shared<XObjectImage>(GreyMask(mask)));
         }
     }
 

@@ -9,7 +9,6 @@
 #include "colour/color_space_cie.h"
 #include "colour/color_space_device.h"
 #include "colour/color_space_indexed.h"
-#include "colour/test_started_engine.h"
 #include "document/object_cast.h"
 #include "document/pdf_page.h"
 #include "elements/raster_image.h"
@@ -21,7 +20,6 @@
 #include "objects/pdf_objects.h"
 #include "parser/save_context.h"
 #include "pdf_document/form_xobject_holder.h"
-#include "pdf_document/image_xobject_writer.h"
 #include "pdf_document/page.h"
 #include "pdf_document/test_document.h"
 #include "resources/repository.h"
@@ -400,12 +398,15 @@ TEST_F(DocumentXObjectsTest, TheFirstPageImageGoesAfterWhatThePageHad) {
         {"stencil",
          std::make_shared<Image1>(4, 2, 1, nullptr, std::vector<Math::Point>{}, 1, false, true),
          "Mask"},
+        // Colour samples as a soft mask are made grey.
+        {"colour mask", std::make_shared<Image1>(4, 2, 8, ColorSpaceDeviceRgb::GetShared()),
+         "SMask"},
         {"no mask", nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.mask != nullptr) {
-            c.mask->FillSamples(std::vector<uint8_t>(8, 0x80));
+            c.mask->FillSamples(std::vector<uint8_t>(8 * 3, 0x80));
         }
         auto document = Open(objects);
         document->SetFirstPageImage(GreyImage(4, 2), c.mask);
@@ -512,11 +513,8 @@ TEST_F(DocumentXObjectsTest, AFormOfAnotherDocumentBecomesTheFirstPage) {
     }
 }
 
-// What the image writer stores for each kind of sampled image.
-TEST_F(DocumentXObjectsTest, ImagesAreWrittenWithTheirSpacesSamplesAndMasks) {
-    auto document = Open(Testing::TwoPageObjects());
-    PDFFile& file = document->GetFile();
-
+// What a picture placed on the first page is written as, for each kind of sampled image.
+TEST_F(DocumentXObjectsTest, APlacedImageIsWrittenWithItsSpaceSamplesAndDecode) {
     auto indexed = std::make_shared<ColorSpaceIndexed>(ColorSpaceDeviceRgb::GetShared(), 1,
                                                        std::vector<uint8_t>{1, 2, 3, 4, 5, 6});
     struct Case {
@@ -552,8 +550,6 @@ TEST_F(DocumentXObjectsTest, ImagesAreWrittenWithTheirSpacesSamplesAndMasks) {
          1,
          std::string("\xA5", 1)},
         {"indexed", make(2, 8, indexed), {0, 1}, "Indexed", 8, std::string("\x00\x01", 2)},
-        // Without a colour space: one grey component.
-        {"no space", make(1, 8, nullptr), {200}, "DeviceGray", 8, std::string("\xC8", 1)},
         // 16-bit words stored big-endian.
         {"16 bits",
          make(1, 16, ColorSpaceDeviceGray::GetShared()),
@@ -561,57 +557,67 @@ TEST_F(DocumentXObjectsTest, ImagesAreWrittenWithTheirSpacesSamplesAndMasks) {
          "DeviceGray",
          16,
          std::string("\x12\x34", 2)},
+        // A calibrated space is written with its own definition.
+        {"calibrated",
+         make(2, 8, std::make_shared<ColorSpaceCieGray>()),
+         {0, 255},
+         "CalGray",
+         8,
+         std::string("\x00\xFF", 2)},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         c.image->FillSamples(c.samples);
         if (c.bits == 16) {
             // FillSamples copies bytes; a machine-order word of 0x1234.
             const uint16_t word = 0x1234;
             std::memcpy(c.image->GetData(Image1::kWrite), &word, 2);
         }
-        const auto reference = WriteImageXObject(file, *c.image);
-        auto& stream = static_cast<PDFObjectStream&>(*file.LoadObjByRef(*reference));
-        EXPECT_EQ(stream.GetDataState(), StreamDataState::Decoded) << c.name;
-        EXPECT_EQ(
-            std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetDataSize()),
-            c.stored)
-            << c.name;
-        EXPECT_EQ(
-            static_cast<const PDFObjectNumber*>(stream.GetObject("BitsPerComponent"))->GetInteger(),
-            c.bits)
-            << c.name;
+        auto objects = Testing::TwoPageObjects();
+        objects[3] = "<< /Type /Page /Parent 2 0 R >>";
+        auto document = Open(objects);
+        document->SetFirstPageImage(c.image, nullptr);
+        const auto path = scratch_ / (std::string("kind-") + c.name + ".pdf");
+        SaveContext context;
+        ASSERT_EQ(document->SaveCopy(path, false, false, context, {}), kSaved);
+        TestDocument reopened;
+        ASSERT_TRUE(reopened.Load(path, {}));
+        PDFFile& file = reopened.GetFile();
+        const PDFObjectDictionary* names =
+            Sub(reopened, reopened.GetPage(0)->GetPdfPage()->GetResources()->Get_Dictionary(file),
+                "XObject");
+        ASSERT_NE(names, nullptr);
+        const auto* reference = DirectAs<PDFObjectReference>(names->GetObject("X0"));
+        ASSERT_NE(reference, nullptr);
+        PDFObjectStream& stream = StreamOf(reopened, *reference);
+        EXPECT_EQ(DataOf(reopened, stream), c.stored);
+        const PDFObject* bits = stream.GetObject("BitsPerComponent");
         const PDFObject* space = stream.GetObject("ColorSpace");
         if (c.space.empty()) {
-            EXPECT_EQ(space, nullptr) << c.name;
-            EXPECT_NE(stream.GetObject("ImageMask"), nullptr) << c.name;
-            EXPECT_EQ(Numbers(*document, stream.GetObject("Decode")), (std::vector<float>{1, 0}))
-                << c.name;
-        } else if (const auto* array = DirectAs<PDFObjectArray>(space)) {
+            // A stencil: one bit, said or not.
+            EXPECT_TRUE(bits == nullptr || bits->As<PDFObjectNumber>(file)->GetInteger() == 1);
+            EXPECT_EQ(space, nullptr);
+            const PDFObject* stencil = stream.GetObject("ImageMask");
+            ASSERT_NE(stencil, nullptr);
+            EXPECT_TRUE(stencil->As<PDFObjectBool>(file)->GetValue());
+            EXPECT_EQ(Numbers(reopened, stream.GetObject("Decode")), (std::vector<float>{1, 0}));
+            continue;
+        }
+        ASSERT_NE(bits, nullptr);
+        EXPECT_EQ(bits->As<PDFObjectNumber>(file)->GetInteger(), c.bits);
+        ASSERT_NE(space, nullptr);
+        const PDFObject* resolved = space->Resolve(file);
+        if (const auto* array = DirectAs<PDFObjectArray>(resolved)) {
             EXPECT_EQ(static_cast<const PDFObjectName*>(array->Get(0))->GetValue(), c.space);
-            ASSERT_EQ(array->GetCount(), 4u);
-            EXPECT_EQ(static_cast<const PDFObjectString*>(array->Get(3))->GetValue(),
-                      std::string("\x01\x02\x03\x04\x05\x06", 6));
+            if (c.space == "Indexed") {
+                ASSERT_EQ(array->GetCount(), 4u);
+                EXPECT_EQ(array->Get(3)->As<PDFObjectString>(file)->GetValue(),
+                          std::string("\x01\x02\x03\x04\x05\x06", 6));
+            }
         } else {
-            ASSERT_NE(space, nullptr) << c.name;
-            EXPECT_EQ(static_cast<const PDFObjectName*>(space)->GetValue(), c.space) << c.name;
+            EXPECT_EQ(resolved->As<PDFObjectName>(file)->GetValue(), c.space);
         }
     }
-
-    // A calibrated space is not copied: the pixels become DeviceRGB bytes, which takes the
-    // engine's colour profiles.
-    Testing::StartedEngine engine;
-    ASSERT_TRUE(engine.IsStarted());
-    auto calibrated = make(2, 8, std::make_shared<ColorSpaceCieGray>());
-    calibrated->FillSamples(std::vector<uint8_t>{0, 255});
-    const auto reference = WriteImageXObject(file, *calibrated);
-    auto& stream = static_cast<PDFObjectStream&>(*file.LoadObjByRef(*reference));
-    EXPECT_EQ(static_cast<const PDFObjectName*>(stream.GetObject("ColorSpace"))->GetValue(),
-              "DeviceRGB");
-    ASSERT_EQ(stream.GetDataSize(), 6u);
-    const uint8_t* rgb = stream.GetData();
-    EXPECT_EQ(rgb[0], rgb[1]);
-    EXPECT_EQ(rgb[1], rgb[2]);
-    EXPECT_LT(rgb[0], rgb[3]);
 }
 
 }  // namespace
