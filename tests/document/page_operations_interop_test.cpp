@@ -29,6 +29,7 @@
 #include "pdf_document/page.h"
 #include "resources/repository.h"
 #include "tests/codecs/tool_runner.h"
+#include "tests/document/ppm_raster.h"
 
 namespace {
 
@@ -36,6 +37,8 @@ namespace fs = std::filesystem;
 using CodecInterop::RunTool;
 using CodecInterop::ToolResult;
 using Core::Testing::ScratchFolder;
+using DocumentInterop::Raster;
+using DocumentInterop::ReadPpm;
 
 const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
 
@@ -172,31 +175,6 @@ public:
 private:
     std::shared_ptr<Core::XObjectForm> form_;
 };
-
-// The pixels of a binary PPM as drawn by pdftoppm, with its size.
-struct Raster {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-
-    std::vector<int> At(int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-
-Raster ReadPpm(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maximum = 0;
-    Raster raster;
-    in >> magic >> raster.width >> raster.height >> maximum;
-    in.get();
-    raster.rgb.assign(std::istreambuf_iterator<char>(in), {});
-    EXPECT_EQ(magic, "P6");
-    EXPECT_EQ(raster.rgb.size(), static_cast<size_t>(raster.width * raster.height * 3));
-    return raster;
-}
 
 // A one-page document turned by `rotate`, with the content given (none when empty).
 std::string TemplateFile(int rotate, const std::string& content = {}) {

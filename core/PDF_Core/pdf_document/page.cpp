@@ -2,17 +2,23 @@
 
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 #include <utility>
 
 #include "base/core_exception.h"
 #include "base/output_buffer.h"
 #include "colour/color.h"
 #include "colour/color_space.h"
+#include "colour/color_space_device.h"
 #include "document/pdf_page.h"
 #include "editing/multiple_action.h"
 #include "elements/content_write_context.h"
 #include "elements/marked_content.h"
+#include "elements/raster_image.h"
 #include "elements/vector_image.h"
+#include "elements/x_object_image.h"
+#include "images/image1.h"
+#include "images/image_conversion.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "pdf_document/core_colontitle_mng.h"
@@ -350,6 +356,51 @@ void Page::SendToBack(PageElement* element) {
     while (content_.GetChild(target) != element && content_.SendBackward(element)) {
     }
     MarkContentEdited();
+}
+
+namespace {
+
+// A soft mask is an 8-bit DeviceGray image: a mask in another form (an image mask, another
+// space, decode ranges) is converted, so that the SMask written is one readers accept.
+std::shared_ptr<Image1> SoftMaskSamples(const std::shared_ptr<Image1>& mask) {
+    const ColorSpace* space = mask->GetColorSpace().get();
+    if (!mask->IsImageMask() && space != nullptr &&
+        space->GetSpaceKind() == ColorSpace::kDeviceGray && mask->GetDecodeRanges().empty()) {
+        return mask;
+    }
+    auto grey = std::make_shared<Image1>(mask->GetWidth(), mask->GetHeight(), 8,
+                                         ColorSpaceDeviceGray::GetShared());
+    grey->SetResolution(mask->GetXResolution(), mask->GetYResolution());
+    ConvertToGray8(*mask, grey->GetData(Image1::kWrite), grey->GetRowBytes());
+    return grey;
+}
+
+}  // namespace
+
+std::unique_ptr<RasterImage> Page::CreateRasterImage(const std::shared_ptr<Image1>& image,
+                                                     const std::shared_ptr<Image1>& mask) {
+    if (image == nullptr || image->GetDataSize() < 0) {
+        throw std::invalid_argument("CreateRasterImage: an image without samples");
+    }
+    if (mask != nullptr && mask->GetDataSize() < 0) {
+        throw std::invalid_argument("CreateRasterImage: a mask without samples");
+    }
+    // The element goes into the content of a loaded page: one inserted before the load would
+    // be lost when the content is parsed.
+    Load();
+    auto xObject = std::make_shared<XObjectImage>(image);
+    if (mask != nullptr) {
+        xObject->SetSoftMask(std::make_shared<XObjectImage>(SoftMaskSamples(mask)));
+    }
+    std::string name;
+    {
+        std::lock_guard content(contentMutex_);
+        name = resources_.AddResource(xObject);
+    }
+    // Edited, so that a page whose content did not all parse is written from its elements too,
+    // the new one among them.
+    MarkContentEdited();
+    return std::make_unique<RasterImage>(std::move(name), std::move(xObject), GraphicsParameters());
 }
 
 void CollectImageElements(PageElementSequence& sequence, std::vector<PageElement*>& images) {

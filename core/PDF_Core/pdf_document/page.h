@@ -17,10 +17,12 @@ namespace Core {
 
 class Color;
 class Document;
+class Image1;
 class MultipleAction;
 class PageElement;
 class PDFObject;
 class PdfPage;
+class RasterImage;
 
 // One page of an open document, over its leaf of the page tree (`PdfPage`), which holds the
 // page dictionary's entries: the boxes, Rotate, UserUnit, Resources, Contents and Annots.
@@ -111,6 +113,13 @@ public:
     // Moves the element down to just above the backgrounds; std::out_of_range when that place
     // is beyond the top-level elements.
     void SendToBack(PageElement* element);
+    // A new element painting the image, in the unit square of its (identity) matrix, through
+    // a new image XObject entered into the page's resources; the mask, when given, becomes
+    // the XObject's soft mask (as 8-bit grey). The page is loaded first and marked as edited;
+    // the caller places the element and inserts it into the content. std::invalid_argument
+    // for no image, or an image or mask without samples (empty or too large).
+    std::unique_ptr<RasterImage> CreateRasterImage(const std::shared_ptr<Image1>& image,
+                                                   const std::shared_ptr<Image1>& mask);
 
     // Writing back at a save. SaveContent writes a modified page (and clears the mark);
     // SaveResources writes the resources, SaveAnnotations the annotation list.
