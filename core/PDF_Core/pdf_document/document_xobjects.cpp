@@ -10,10 +10,7 @@
 #include <mutex>
 #include <new>
 #include <string>
-#include <vector>
 
-#include "colour/color_space.h"
-#include "colour/color_space_device.h"
 #include "document/external_object_cloner.h"
 #include "document/object_cast.h"
 #include "document/pdf_page.h"
@@ -24,7 +21,6 @@
 #include "elements/x_object_image.h"
 #include "geometry/matrix.h"
 #include "images/image1.h"
-#include "images/image_conversion.h"
 #include "objects/pdf_objects.h"
 #include "pdf_document/document.h"
 #include "pdf_document/form_xobject_holder.h"
@@ -137,23 +133,6 @@ float Resolution(float dpi) {
     return std::isfinite(dpi) && dpi > 0.0f ? dpi : kUnitsPerInch;
 }
 
-// A mask as a soft mask must be: 8-bit DeviceGray samples, one per pixel.
-std::shared_ptr<Image1> GreyMask(const std::shared_ptr<Image1>& mask) {
-    const std::shared_ptr<ColorSpace>& space = mask->GetColorSpace();
-    if (mask->GetBitsPerComponent() == 8 && mask->GetDecodeRanges().empty() && space != nullptr &&
-        space->GetSpaceKind() == ColorSpace::kDeviceGray) {
-        return mask;
-    }
-    const auto width = static_cast<size_t>(mask->GetWidth());
-    std::vector<uint8_t> samples(width * static_cast<size_t>(mask->GetHeight()));
-    ConvertToGray8(*mask, samples.data(), width);
-    auto grey = std::make_shared<Image1>(mask->GetWidth(), mask->GetHeight(), 8,
-                                         ColorSpaceDeviceGray::GetShared());
-    grey->FillSamples(samples);
-    grey->SetResolution(mask->GetXResolution(), mask->GetYResolution());
-    return grey;
-}
-
 void SetAllBoxes(PdfPage& leaf, const Math::Rectangle& box) {
     leaf.SetMediaBox(box);
     leaf.SetCropBox(box);
@@ -259,18 +238,9 @@ void Document::SetFirstPageImage(const std::shared_ptr<Image1>& image,
     if (page == nullptr || page->GetPdfPage() == nullptr || image == nullptr) {
         return;
     }
-    // The picture goes after what the page shows: its elements must be there first, not
-    // parsed behind it by a load still to come.
-    page->Load();
-    auto picture = std::make_shared<XObjectImage>(image);
-    if (mask != nullptr) {
-        // A stencil is an explicit mask; anything else gives the picture its alpha.
-        if (mask->IsImageMask()) {
-            picture->SetMask(std::make_shared<XObjectImage>(mask));
-        } else {
-            picture->SetSoftMask(std::make_shared<XObjectImage>(GreyMask(mask)));
-        }
-    }
+    // The page makes the picture's element after loading what it shows, so that the picture
+    // goes after the page's elements.
+    std::unique_ptr<RasterImage> element = page->CreateRasterImage(image, mask);
 
     // One page unit per pixel of a 96 dpi image: an image of another resolution keeps its size
     // in inches.
@@ -279,13 +249,10 @@ void Document::SetFirstPageImage(const std::shared_ptr<Image1>& image,
     const float height = static_cast<float>(image->GetHeight()) * kUnitsPerInch /
                          Resolution(image->GetYResolution());
     // Turned against the page's rotation, so that the picture is upright as the page is shown.
-    GraphicsParameters parameters;
-    parameters.ctm.ScalePercentXY(width * 100.0f, height * 100.0f, false);
-    parameters.ctm.Rotate(static_cast<float>(page->GetRotate()), false);
+    element->params.ctm.ScalePercentXY(width * 100.0f, height * 100.0f, false);
+    element->params.ctm.Rotate(static_cast<float>(page->GetRotate()), false);
 
     std::lock_guard content(page->GetContentLock());
-    const std::string name = page->GetResources().AddResource(picture);
-    auto element = std::make_unique<RasterImage>(name, picture, parameters);
     // The picture starts at the origin; its bounds are the page's boxes. Every element
     // carries its whole graphics state, so nothing the page's content set before (a matrix,
     // a clip) moves or cuts the picture when the page is written.
@@ -294,8 +261,6 @@ void Document::SetFirstPageImage(const std::shared_ptr<Image1>& image,
     const Math::Rectangle box = element->GetBoundingBox();
     page->GetContent().Append(std::move(element));
     SetAllBoxes(*page->GetPdfPage(), box);
-    // Edited elements are what the save writes, even over content that did not all parse.
-    page->MarkContentEdited();
     page->ResetRendering();
 }
 

@@ -10,6 +10,7 @@
 #include "colour/color.h"
 #include "colour/color_space.h"
 #include "colour/color_space_device.h"
+#include "document/optimize_settings.h"
 #include "document/pdf_page.h"
 #include "editing/multiple_action.h"
 #include "elements/content_write_context.h"
@@ -23,7 +24,6 @@
 #include "parser/pdf_file.h"
 #include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/document.h"
-#include "document/optimize_settings.h"
 #include "pdf_document/page_element_action.h"
 #include "resources/repository.h"
 #include "wrappers/pdf_object_wrapper.h"
@@ -360,12 +360,12 @@ void Page::SendToBack(PageElement* element) {
 
 namespace {
 
-// A soft mask is an 8-bit DeviceGray image: a mask in another form (an image mask, another
-// space, decode ranges) is converted, so that the SMask written is one readers accept.
-std::shared_ptr<Image1> SoftMaskSamples(const std::shared_ptr<Image1>& mask) {
+// A mask as a soft mask must be: 8-bit DeviceGray samples without decode ranges. A mask in
+// another form (another space or depth, decode ranges) is converted.
+std::shared_ptr<Image1> GreySoftMask(const std::shared_ptr<Image1>& mask) {
     const ColorSpace* space = mask->GetColorSpace().get();
-    if (!mask->IsImageMask() && space != nullptr &&
-        space->GetSpaceKind() == ColorSpace::kDeviceGray && mask->GetDecodeRanges().empty()) {
+    if (mask->GetBitsPerComponent() == 8 && mask->GetDecodeRanges().empty() && space != nullptr &&
+        space->GetSpaceKind() == ColorSpace::kDeviceGray) {
         return mask;
     }
     auto grey = std::make_shared<Image1>(mask->GetWidth(), mask->GetHeight(), 8,
@@ -390,7 +390,13 @@ std::unique_ptr<RasterImage> Page::CreateRasterImage(const std::shared_ptr<Image
     Load();
     auto xObject = std::make_shared<XObjectImage>(image);
     if (mask != nullptr) {
-        xObject->SetSoftMask(std::make_shared<XObjectImage>(SoftMaskSamples(mask)));
+        // A stencil keeps its meaning (set bits leave the page unpainted) as an explicit mask;
+        // any other mask is the picture's alpha.
+        if (mask->IsImageMask()) {
+            xObject->SetMask(std::make_shared<XObjectImage>(mask));
+        } else {
+            xObject->SetSoftMask(std::make_shared<XObjectImage>(GreySoftMask(mask)));
+        }
     }
     std::string name;
     {

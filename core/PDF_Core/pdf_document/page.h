@@ -114,10 +114,11 @@ public:
     // is beyond the top-level elements.
     void SendToBack(PageElement* element);
     // A new element painting the image, in the unit square of its (identity) matrix, through
-    // a new image XObject entered into the page's resources; the mask, when given, becomes
-    // the XObject's soft mask (as 8-bit grey). The page is loaded first and marked as edited;
-    // the caller places the element and inserts it into the content. std::invalid_argument
-    // for no image, or an image or mask without samples (empty or too large).
+    // a new image XObject entered into the page's resources. The mask, when given, becomes the
+    // XObject's explicit mask when it is a stencil and its soft mask (as 8-bit grey) otherwise.
+    // The page is loaded first and marked as edited; the caller places the element and inserts
+    // it into the content. std::invalid_argument for no image, or an image or mask without
+    // samples (empty or too large).
     std::unique_ptr<RasterImage> CreateRasterImage(const std::shared_ptr<Image1>& image,
                                                    const std::shared_ptr<Image1>& mask);
 

@@ -160,7 +160,17 @@ TEST_F(PageRasterImageTest, TheImageEntersThePageResourcesAndIsWrittenWhereTheCa
     ASSERT_NE(XObjectOf(page, "X1"), nullptr);
     EXPECT_EQ(XObjectOf(page, "X1")->GetObject("Width")->AsInt(file)->GetInteger(), 1);
 
-    // Saved and opened again, the page paints the picture through its soft mask.
+    // Loaded again from what was written, in this document and after the file is saved and
+    // opened again, the page paints the picture through its soft mask.
+    page.Unload(false);
+    page.Load();
+    ASSERT_EQ(Kinds(page.GetContent()), "7 9 9");
+    auto reloaded = std::dynamic_pointer_cast<XObjectImage>(
+        static_cast<RasterImage&>(*page.GetContent().GetChild(1)).GetXObject());
+    ASSERT_NE(reloaded, nullptr);
+    ASSERT_NE(reloaded->GetDecodedImage(), nullptr);
+    EXPECT_EQ(reloaded->GetDecodedImage()->GetPixel(2, 1), picture->GetPixel(2, 1));
+    ASSERT_NE(reloaded->GetSoftMask(), nullptr);
     const std::filesystem::path saved = scratch_ / "saved.pdf";
     SaveContext context;
     ASSERT_EQ(document->SaveAs(saved, false, false, context, {}), kSaved);
@@ -196,24 +206,23 @@ TEST_F(PageRasterImageTest, WithoutAMaskTheImageHasNoSoftMask) {
     EXPECT_EQ(XObjectOf(page, "X0")->GetObject("SMask"), nullptr);
 }
 
-TEST_F(PageRasterImageTest, AMaskThatIsNotGreyBecomesAnEightBitGreySoftMask) {
+TEST_F(PageRasterImageTest, AMaskThatIsNotEightBitGreyBecomesOneAndAStencilAnExplicitMask) {
     auto rgb = std::make_shared<Image1>(2, 1, 8, ColorSpaceDeviceRgb::GetShared());
     rgb->FillSamples(std::vector<uint8_t>{10, 20, 30, 200, 0, 0});
-    auto stencil =
-        std::make_shared<Image1>(8, 1, 1, nullptr, std::vector<Math::Point>{}, 1, false, true);
-    stencil->FillSamples(std::vector<uint8_t>{0xF0});
+    auto fourBits = std::make_shared<Image1>(2, 1, 4, ColorSpaceDeviceGray::GetShared());
+    fourBits->FillSamples(std::vector<uint8_t>{0x0F});
     auto inverted = std::make_shared<Image1>(1, 2, 8, ColorSpaceDeviceGray::GetShared(),
                                              std::vector<Math::Point>{Math::Point(1.0f, 0.0f)});
     inverted->FillSamples(std::vector<uint8_t>{0, 255});
     struct Case {
         const char* name;
         std::shared_ptr<Image1> mask;
-        std::vector<float> first;  // the soft mask's first and last pixel
-        std::vector<float> last;
+        float first;  // the soft mask's first and last pixel
+        float last;
     } cases[] = {
-        {"rgb", rgb, {10 / 255.0f}, {200 / 255.0f}},
-        {"image mask", stencil, {1.0f}, {0.0f}},
-        {"decode", inverted, {1.0f}, {0.0f}},
+        {"rgb", rgb, 10 / 255.0f, 200 / 255.0f},
+        {"four bits", fourBits, 0.0f, 1.0f},
+        {"decode", inverted, 1.0f, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,6 +230,8 @@ TEST_F(PageRasterImageTest, AMaskThatIsNotGreyBecomesAnEightBitGreySoftMask) {
         std::unique_ptr<RasterImage> element =
             document->GetPage(0)->CreateRasterImage(Picture(), c.mask);
         auto xObject = std::dynamic_pointer_cast<XObjectImage>(element->GetXObject());
+        ASSERT_NE(xObject->GetSoftMask(), nullptr);
+        EXPECT_EQ(xObject->GetMask(), nullptr);
         std::shared_ptr<Image1> softMask = xObject->GetSoftMask()->GetDecodedImage();
         ASSERT_NE(softMask, nullptr);
         EXPECT_EQ(softMask->GetBitsPerComponent(), 8);
@@ -231,10 +242,36 @@ TEST_F(PageRasterImageTest, AMaskThatIsNotGreyBecomesAnEightBitGreySoftMask) {
         EXPECT_EQ(softMask->GetWidth(), c.mask->GetWidth());
         EXPECT_EQ(softMask->GetHeight(), c.mask->GetHeight());
         ASSERT_EQ(softMask->GetPixel(0, 0).size(), 1u);
-        EXPECT_NEAR(softMask->GetPixel(0, 0)[0], c.first[0], 1e-3);
+        EXPECT_NEAR(softMask->GetPixel(0, 0)[0], c.first, 1e-3);
         EXPECT_NEAR(softMask->GetPixel(softMask->GetWidth() - 1, softMask->GetHeight() - 1)[0],
-                    c.last[0], 1e-3);
+                    c.last, 1e-3);
     }
+
+    // A stencil keeps its bits as the explicit mask, written as /Mask.
+    auto stencil =
+        std::make_shared<Image1>(4, 2, 1, nullptr, std::vector<Math::Point>{}, 1, false, true);
+    stencil->FillSamples(std::vector<uint8_t>{0xA0, 0x50});
+    auto document = OnePage("");
+    Page& page = *document->GetPage(0);
+    std::unique_ptr<RasterImage> element = page.CreateRasterImage(Picture(), stencil);
+    auto xObject = std::dynamic_pointer_cast<XObjectImage>(element->GetXObject());
+    EXPECT_EQ(xObject->GetSoftMask(), nullptr);
+    ASSERT_NE(xObject->GetMask(), nullptr);
+    EXPECT_EQ(xObject->GetMask()->GetDecodedImage(), stencil);
+    {
+        std::lock_guard content(page.GetContentLock());
+        page.GetContent().Append(std::move(element));
+    }
+    page.SaveContent();
+    PDFFile& file = page.GetPdfPage()->GetFile();
+    PDFObjectStream* image = XObjectOf(page, "X0");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetObject("SMask"), nullptr);
+    ASSERT_NE(image->GetObject("Mask"), nullptr);
+    const PDFObjectStream* mask = image->GetObject("Mask")->AsStream(file);
+    ASSERT_NE(mask, nullptr);
+    ASSERT_NE(mask->GetObject("ImageMask"), nullptr);
+    EXPECT_EQ(mask->GetObject("ImageMask")->AsBool(file)->GetValue(), true);
 }
 
 TEST_F(PageRasterImageTest, AnImageOrMaskWithoutSamplesIsRefusedAndChangesNothing) {
