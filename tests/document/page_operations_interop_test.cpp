@@ -313,7 +313,7 @@ TEST_F(PageOperationsInterop, APageFormPlacedOnAPageIsWrittenWithIt) {
     OpenDocument holder(target_);
     const auto form = holder.CreateFormXObjectFromPage(source, 2);
     ASSERT_NE(form, nullptr);
-    Core::Page* page = holder.GetPage(0);
+    Core::Page* page = holder.GetPageRepository().Find(0);
     page->Load();
     {
         std::lock_guard content(page->GetContentLock());

@@ -252,7 +252,7 @@ void Document::SetFirstPageImage(const std::shared_ptr<Image1>& image,
     element->params.ctm.ScalePercentXY(width * 100.0f, height * 100.0f, false);
     element->params.ctm.Rotate(static_cast<float>(page->GetRotate()), false);
 
-    std::lock_guard content(page->GetContentLock());
+    std::unique_lock content(page->GetContentLock());
     // The picture starts at the origin; its bounds are the page's boxes. Every element
     // carries its whole graphics state, so nothing the page's content set before (a matrix,
     // a clip) moves or cuts the picture when the page is written.
@@ -261,6 +261,8 @@ void Document::SetFirstPageImage(const std::shared_ptr<Image1>& image,
     const Math::Rectangle box = element->GetBoundingBox();
     page->GetContent().Append(std::move(element));
     SetAllBoxes(*page->GetPdfPage(), box);
+    // The raster lock comes before the content lock: the drawing is reset without it.
+    content.unlock();
     page->ResetRendering();
 }
 
@@ -309,7 +311,7 @@ bool Document::SetFirstPageFromForm(const FormXObjectHolder* holder, Document* s
 
     // Loaded first, so that a load still to come cannot parse the old content over the form's.
     page->Load();
-    std::lock_guard content(page->GetContentLock());
+    std::unique_lock content(page->GetContentLock());
     if (form->GetResources() != nullptr) {
         HandOverResources(*form->GetResources(), resources, page->GetResources());
     }
@@ -324,6 +326,7 @@ bool Document::SetFirstPageFromForm(const FormXObjectHolder* holder, Document* s
         SetAllBoxes(*page->GetPdfPage(), form->GetBBox());
     }
     page->MarkContentEdited();
+    content.unlock();
     page->ResetRendering();
     return true;
 }

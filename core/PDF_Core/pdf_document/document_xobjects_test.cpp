@@ -103,6 +103,8 @@ protected:
         };
     }
 
+    // Pages whose objects a test reads are taken with Find: a page handed out by GetPage may
+    // load on a loader thread, and its content streams are not read beside that load.
     static PDFObjectStream& StreamOf(Document& document, const PDFObjectReference& reference) {
         PDFObject* object = document.GetFile().LoadObjByRef(reference);
         EXPECT_EQ(object->GetType(), EPOT_Stream);
@@ -149,8 +151,8 @@ protected:
         EXPECT_EQ(document.SaveCopy(path, false, false, context, {}), kSaved);
         TestDocument reopened;
         EXPECT_TRUE(reopened.Load(path, {}));
-        const auto* saved =
-            DirectAs<PDFObjectReference>(reopened.GetPage(0)->GetPdfPage()->GetContents());
+        const auto* saved = DirectAs<PDFObjectReference>(
+            reopened.GetPageRepository().Find(0)->GetPdfPage()->GetContents());
         EXPECT_NE(saved, nullptr);
         return saved == nullptr ? std::string() : DataOf(reopened, StreamOf(reopened, *saved));
     }
@@ -255,7 +257,7 @@ TEST_F(DocumentXObjectsTest, AFormDrawsAsItsPage) {
         CancelFlag cancel(false);
         form->Draw(&context, GraphicsParameters(), cancel);
 
-        Page* page = source->GetPage(c.page);
+        Page* page = source->GetPageRepository().Find(c.page);
         page->Load();
         Testing::Canvas direct(c.width, c.height);
         // The page's rotation, as its display shows it.
@@ -355,7 +357,7 @@ TEST_F(DocumentXObjectsTest, AnImageBecomesTheFirstPage) {
         auto document = Open(objects);
         const auto image = GreyImage(40, 30, c.dpi);
         document->SetFirstPageImage(image, nullptr);
-        Page* page = document->GetPage(0);
+        Page* page = document->GetPageRepository().Find(0);
         PdfPage* leaf = page->GetPdfPage();
         EXPECT_TRUE(page->IsModified());
         for (const Math::Rectangle& box :
@@ -410,7 +412,7 @@ TEST_F(DocumentXObjectsTest, TheFirstPageImageGoesAfterWhatThePageHad) {
         }
         auto document = Open(objects);
         document->SetFirstPageImage(GreyImage(4, 2), c.mask);
-        Page* page = document->GetPage(0);
+        Page* page = document->GetPageRepository().Find(0);
         ASSERT_EQ(page->GetContent().size(), 2u);
         EXPECT_EQ(page->GetContent().GetChild(0)->GetType(), PageElement::kTextObject);
         EXPECT_EQ(page->GetContent().GetChild(1)->GetType(), PageElement::kRasterImage);
@@ -421,7 +423,7 @@ TEST_F(DocumentXObjectsTest, TheFirstPageImageGoesAfterWhatThePageHad) {
                   "q\n4.0000 0.0000 0.0000 2.0000 0.0000 0.0000 cm\n/X0 Do\nQ\n");
         TestDocument reopened;
         ASSERT_TRUE(reopened.Load(scratch_ / (std::string("kept-") + c.name + ".pdf"), {}));
-        PdfPage* leaf = reopened.GetPage(0)->GetPdfPage();
+        PdfPage* leaf = reopened.GetPageRepository().Find(0)->GetPdfPage();
         EXPECT_EQ(Box(leaf->GetMediaBox()), (std::vector<float>{0, 0, 4, 2}));
         EXPECT_EQ(Box(leaf->GetArtBox()), (std::vector<float>{0, 0, 4, 2}));
         PDFObjectDictionary* resources = leaf->GetResources()->Get_Dictionary(reopened.GetFile());
@@ -470,7 +472,8 @@ TEST_F(DocumentXObjectsTest, AFormOfAnotherDocumentBecomesTheFirstPage) {
     const auto pictureForm = middle->CreateFormXObjectFromImage(GreyImage(2, 2));
     FormHolder image(pictureForm);
     ASSERT_TRUE(target->SetFirstPageFromForm(&image, middle.get()));
-    EXPECT_EQ(target->GetPage(0)->GetContent().GetChild(0)->GetType(), PageElement::kRasterImage);
+    EXPECT_EQ(target->GetPageRepository().Find(0)->GetContent().GetChild(0)->GetType(),
+              PageElement::kRasterImage);
     const PDFObjectDictionary* xobjects =
         Sub(*middle, StreamOf(*middle, *pictureForm).GetObject("Resources"), "XObject");
     ASSERT_NE(xobjects, nullptr);
@@ -478,7 +481,7 @@ TEST_F(DocumentXObjectsTest, AFormOfAnotherDocumentBecomesTheFirstPage) {
     EXPECT_FALSE(target->SetFirstPageFromForm(&picture, middle.get()));
 
     ASSERT_TRUE(target->SetFirstPageFromForm(&holder, middle.get()));
-    Page* page = target->GetPage(0);
+    Page* page = target->GetPageRepository().Find(0);
     EXPECT_TRUE(page->IsModified());
     PdfPage* leaf = page->GetPdfPage();
     EXPECT_EQ(Box(leaf->GetMediaBox()), (std::vector<float>{0, 0, 400, 500}));
@@ -506,8 +509,8 @@ TEST_F(DocumentXObjectsTest, AFormOfAnotherDocumentBecomesTheFirstPage) {
                   kSaved);
         TestDocument copy;
         ASSERT_TRUE(copy.Load(next, {}));
-        const auto* written =
-            DirectAs<PDFObjectReference>(copy.GetPage(0)->GetPdfPage()->GetContents());
+        const auto* written = DirectAs<PDFObjectReference>(
+            copy.GetPageRepository().Find(0)->GetPdfPage()->GetContents());
         ASSERT_NE(written, nullptr);
         EXPECT_EQ(DataOf(copy, StreamOf(copy, *written)), kWrittenFormPage);
     }
@@ -584,7 +587,9 @@ TEST_F(DocumentXObjectsTest, APlacedImageIsWrittenWithItsSpaceSamplesAndDecode) 
         ASSERT_TRUE(reopened.Load(path, {}));
         PDFFile& file = reopened.GetFile();
         const PDFObjectDictionary* names =
-            Sub(reopened, reopened.GetPage(0)->GetPdfPage()->GetResources()->Get_Dictionary(file),
+            Sub(reopened,
+                reopened.GetPageRepository().Find(0)->GetPdfPage()->GetResources()->Get_Dictionary(
+                    file),
                 "XObject");
         ASSERT_NE(names, nullptr);
         const auto* reference = DirectAs<PDFObjectReference>(names->GetObject("X0"));
