@@ -200,17 +200,60 @@ TEST_F(Type3FontTest, DrawsEachGlyphUnderFontGlyphAndPositionMatrices) {
     }
 }
 
-TEST_F(Type3FontTest, GlyphDrawingTextInItsOwnFontEnds) {
+// A glyph that shows text in its own font ends at the nesting limit, and one that shows a string
+// of itself within the budget of nested glyphs (ten glyphs per level and eight levels would be
+// a hundred million procedures). The budget is per outermost run: the next run draws as much.
+TEST_F(Type3FontTest, GlyphsDrawingTextInTheirOwnFontEnd) {
     auto font = Load(kFont);
     font->UpdateGlyphDescription(pageResources_);
     Graphics::CairoImage image(16, 16, Graphics::kImageFormatArgb32);
     Graphics::CairoSurface surface(image);
+    const std::pair<size_t, size_t> cases[] = {
+        {1, Type3FontResource::kMaxGlyphNesting},
+        {10, 10 + Type3FontResource::kMaxNestedGlyphDraws},
+        {10, 10 + Type3FontResource::kMaxNestedGlyphDraws},
+    };
+    for (const auto& [glyphs, draws] : cases) {
+        SCOPED_TRACE(glyphs);
+        GlyphRun run;
+        run.fontSize = 1.0f;
+        run.glyphs.assign(glyphs, {0, 1.0f});
+        recorder_->onDraw = [&](Graphics::Surface& inner) { font->DrawPhrase(inner, run); };
+        recorder_->draws.clear();
+        font->DrawPhrase(surface, run);
+        EXPECT_EQ(recorder_->draws.size(), draws);
+    }
+}
+
+TEST_F(Type3FontTest, AFailingProcedurePutsTheSurfaceStateBack) {
+    auto font = Load(kFont);
+    font->UpdateGlyphDescription(pageResources_);
+    Graphics::CairoImage image(16, 16, Graphics::kImageFormatArgb32);
+    Graphics::CairoSurface surface(image);
+    const Math::Matrix before = Math::Matrix::MatrixFromCoefficients(2, 0, 0, 2, 1, 1);
+    surface.Transform() = before;
     GlyphRun run;
-    run.fontSize = 1.0f;
+    run.fontSize = 10.0f;
     run.glyphs = {{0, 1.0f}};
-    recorder_->onDraw = [&](Graphics::Surface& inner) { font->DrawPhrase(inner, run); };
+    recorder_->onDraw = [](Graphics::Surface&) { throw std::runtime_error("bad glyph"); };
+    EXPECT_THROW(font->DrawPhrase(surface, run), std::runtime_error);
+    EXPECT_EQ(surface.GetTransform().e(), before.e());
+    EXPECT_EQ(surface.GetTransform().a(), before.a());
+    // Nothing of the failed draw is left counted as nesting.
+    recorder_->onDraw = nullptr;
+    recorder_->draws.clear();
     font->DrawPhrase(surface, run);
-    EXPECT_EQ(recorder_->draws.size(), static_cast<size_t>(Type3FontResource::kMaxGlyphNesting));
+    EXPECT_EQ(recorder_->draws.size(), 1u);
+}
+
+TEST_F(Type3FontTest, ReleasingTheGlyphsEmptiesTheCache) {
+    auto font = Load(kFont);
+    font->UpdateGlyphDescription(pageResources_);
+    ASSERT_EQ(font->GetGlyphCache().size(), 2u);
+    font->ReleaseGlyphs();
+    EXPECT_TRUE(font->GetGlyphCache().empty());
+    EXPECT_EQ(font->GetGlyphSource().resources, nullptr);
+    EXPECT_FLOAT_EQ(font->GetWidth("A"), 0.5f);
 }
 
 TEST_F(Type3FontTest, WithoutALoaderMeasuresButDrawsNothing) {

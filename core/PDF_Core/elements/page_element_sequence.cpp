@@ -116,7 +116,7 @@ void PageElementSequence::Draw(DrawContext* context, const CancelFlag& cancel) {
             child->Draw(context, cancel);
         }
     };
-    if (isGlyphDescription_) {
+    if (isGlyphDescription_ && !ownColours_) {
         ColorLockScope lock(*context->surface);
         drawChildren();
     } else {

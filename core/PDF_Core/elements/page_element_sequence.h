@@ -64,11 +64,15 @@ public:
     }
 
     // Set for the glyph description of a Type 3 font (content with d0 or d1): it draws with
-    // the surface's colours locked, so that it paints in the colour of the text.
+    // the surface's colours locked, so that it paints in the colour of the text, unless it has
+    // colours of its own.
     bool IsGlyphDescription() const noexcept { return isGlyphDescription_; }
     void SetGlyphDescription(bool glyphDescription) noexcept {
         isGlyphDescription_ = glyphDescription;
     }
+    // Set for a d0 glyph description that sets colours: it paints in them.
+    bool HasOwnColours() const noexcept { return ownColours_; }
+    void SetOwnColours(bool ownColours) noexcept { ownColours_ = ownColours; }
 
     // The children from the last to the first (the top-most first); true when one is hit.
     bool HitTest(const Math::Point& point, PageElement*& hit) override;
@@ -86,6 +90,7 @@ public:
 private:
     std::vector<std::unique_ptr<PageElement>> children_;
     bool isGlyphDescription_ = false;
+    bool ownColours_ = false;
 };
 
 }  // namespace Core

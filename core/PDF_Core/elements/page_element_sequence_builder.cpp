@@ -433,11 +433,24 @@ void PageElementSequenceBuilder::ShowTextArray(PDFObjectArray& array) {
 }
 
 void PageElementSequenceBuilder::SetCharWidth(float, float) {
+    // A d0 glyph is coloured by its own operators; without any it keeps the colour of the text
+    // that shows it, which is the graphics state it inherits.
+    if (!target_->IsGlyphDescription())
+        colouredGlyph_ = target_;
     target_->SetGlyphDescription(true);
+    if (coloursSet_ && colouredGlyph_ != nullptr)
+        colouredGlyph_->SetOwnColours(true);
 }
 
 void PageElementSequenceBuilder::SetCacheDevice(float, float, float, float, float, float) {
+    // A d1 glyph is a shape only: it paints in the colour of the text whatever it sets.
     target_->SetGlyphDescription(true);
+}
+
+void PageElementSequenceBuilder::NoteColour() {
+    coloursSet_ = true;
+    if (colouredGlyph_ != nullptr)
+        colouredGlyph_->SetOwnColours(true);
 }
 
 // Colours.
@@ -468,21 +481,25 @@ std::shared_ptr<Color> PageElementSequenceBuilder::PatternColor(
 }
 
 void PageElementSequenceBuilder::SetStrokeColorSpace(std::string_view name) {
+    NoteColour();
     if (std::shared_ptr<Color> color = InitialColor(name))
         state_.strokeColor = std::move(color);
 }
 
 void PageElementSequenceBuilder::SetFillColorSpace(std::string_view name) {
+    NoteColour();
     if (std::shared_ptr<Color> color = InitialColor(name))
         state_.fillColor = std::move(color);
 }
 
 void PageElementSequenceBuilder::SetStrokeColor(const std::vector<float>& components) {
+    NoteColour();
     state_.strokeColor = ColorIn(state_.strokeColor, components);
 }
 
 void PageElementSequenceBuilder::SetStrokeColorPattern(const std::vector<float>& components,
                                                        std::string_view name) {
+    NoteColour();
     state_.strokeColor = PatternColor(state_.strokeColor, components, name);
 }
 
@@ -491,11 +508,13 @@ void PageElementSequenceBuilder::SetStrokeColorN(const std::vector<float>& compo
 }
 
 void PageElementSequenceBuilder::SetFillColor(const std::vector<float>& components) {
+    NoteColour();
     state_.fillColor = ColorIn(state_.fillColor, components);
 }
 
 void PageElementSequenceBuilder::SetFillColorPattern(const std::vector<float>& components,
                                                      std::string_view name) {
+    NoteColour();
     state_.fillColor = PatternColor(state_.fillColor, components, name);
 }
 
@@ -504,26 +523,32 @@ void PageElementSequenceBuilder::SetFillColorN(const std::vector<float>& compone
 }
 
 void PageElementSequenceBuilder::SetStrokeGray(float gray) {
+    NoteColour();
     state_.strokeColor = Color::MakeGray(gray);
 }
 
 void PageElementSequenceBuilder::SetFillGray(float gray) {
+    NoteColour();
     state_.fillColor = Color::MakeGray(gray);
 }
 
 void PageElementSequenceBuilder::SetStrokeRgb(float r, float g, float b) {
+    NoteColour();
     state_.strokeColor = Color::MakeRgb(r, g, b);
 }
 
 void PageElementSequenceBuilder::SetFillRgb(float r, float g, float b) {
+    NoteColour();
     state_.fillColor = Color::MakeRgb(r, g, b);
 }
 
 void PageElementSequenceBuilder::SetStrokeCmyk(float c, float m, float y, float k) {
+    NoteColour();
     state_.strokeColor = Color::MakeCmyk(c, m, y, k);
 }
 
 void PageElementSequenceBuilder::SetFillCmyk(float c, float m, float y, float k) {
+    NoteColour();
     state_.fillColor = Color::MakeCmyk(c, m, y, k);
 }
 

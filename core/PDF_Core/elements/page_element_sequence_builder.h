@@ -149,6 +149,8 @@ private:
                                         std::string_view name);
     std::shared_ptr<Color> InitialColor(std::string_view spaceName);
     void OpenMarkedContent(std::unique_ptr<PageElementSequence> group);
+    // A colour operator ran: a d0 glyph description that sets colours paints in its own.
+    void NoteColour();
 
     PageElementSequence* target_;
     PageResources& resources_;
@@ -162,6 +164,9 @@ private:
     // Each open group with the target to return to when it ends.
     std::vector<std::pair<std::unique_ptr<PageElementSequence>, PageElementSequence*>> openGroups_;
     uint32_t failures_ = 0;
+    // The sequence a d0 marked as a glyph description, and whether a colour operator ran.
+    PageElementSequence* colouredGlyph_ = nullptr;
+    bool coloursSet_ = false;
 };
 
 }  // namespace Core

@@ -260,6 +260,25 @@ TEST_F(BuilderTest, GlyphDescriptionOperatorsMarkTheSequence) {
     }
 }
 
+TEST_F(BuilderTest, OnlyAD0GlyphThatSetsColoursHasColoursOfItsOwn) {
+    const std::pair<const char*, bool> cases[] = {
+        {"500 0 d0 1 0 0 rg 0 0 10 10 re f", true},
+        {"500 0 d0 q /DeviceRGB cs 0 1 0 sc Q 0 0 10 10 re f", true},
+        {"500 0 d0 0.5 G 0 0 10 10 re S", true},
+        {"500 0 d0 0 0 10 10 re f", false},
+        {"500 0 0 0 400 400 d1 1 0 0 rg 0 0 10 10 re f", false},
+        {"1 0 0 rg 0 0 10 10 re f", false},
+    };
+    for (const auto& [content, own] : cases) {
+        SCOPED_TRACE(content);
+        sequence_.Clear();
+        sequence_.SetGlyphDescription(false);
+        sequence_.SetOwnColours(false);
+        Load(content);
+        EXPECT_EQ(sequence_.HasOwnColours(), own);
+    }
+}
+
 TEST_F(BuilderTest, WrittenContentBuildsTheSameElementsAgain) {
     for (const char* content : {
              "q 1 0 0 RG 2 w 0 0 m 100 100 l S Q 10 10 50 50 re W n /GS1 gs /CS1 cs 0.5 0.5 0 sc "

@@ -188,6 +188,14 @@ TEST(PageElementSequenceTest, AGlyphDescriptionLocksTheColoursAndPutsTheLockBack
     surface.colorLock = false;
     EXPECT_THROW(glyph.Draw(&context, cancel), std::runtime_error);
     EXPECT_FALSE(surface.colorLock);
+
+    // A glyph with colours of its own paints in them.
+    element->onDraw = [&](DrawContext* drawn, const CancelFlag&) {
+        lockedWhileDrawing = drawn->surface->colorLock;
+    };
+    glyph.SetOwnColours(true);
+    glyph.Draw(&context, cancel);
+    EXPECT_FALSE(lockedWhileDrawing);
 }
 
 TEST(PageElementSequenceTest, VisitorsWalkIntoGroupsAndTextButNotPastImages) {

@@ -470,9 +470,11 @@ void CPhrase::DrawInternal(DrawContext* context, const CancelFlag&) {
         return;
     const int32_t mode = textState_.renderingMode % 4;
     GlyphRun run = MakeGlyphRun();
-    if (mode == 0 || mode == 2)
+    // Type 3 glyphs paint their procedures whatever the mode, in the text's colours.
+    const bool procedures = font->IsType3();
+    if (mode == 0 || mode == 2 || procedures)
         run.brush = params.MakeBrush(context);
-    if (mode == 1 || mode == 2)
+    if (mode == 1 || mode == 2 || procedures)
         run.pen = params.MakePen(context);
     font->DrawPhrase(*context->surface, run);
 }

@@ -132,6 +132,7 @@ protected:
     CFree_Type& GetFreeType() const noexcept { return *freeType_; }
     const DescriptionPtr& GetDescription() const noexcept { return description_; }
     const GlyphSource& GetGlyphSource() const noexcept { return glyphSource_; }
+    GlyphSource& MutableGlyphSource() noexcept { return glyphSource_; }
     const Widths& GetWidths() const noexcept { return widths_; }
     const EncodingPtr& GetEncoding() const noexcept { return encoding_; }
 

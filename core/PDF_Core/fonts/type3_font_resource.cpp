@@ -20,6 +20,9 @@ std::atomic<int32_t> type3Instances{0};
 // Glyph procedures being parsed or drawn on this thread, across every Type 3 font, so that
 // fonts showing each other's glyphs end too.
 thread_local int glyphNesting = 0;
+// Glyphs drawn inside other glyphs since the outermost text run began: a procedure that shows a
+// string of its own glyphs would otherwise multiply the work by the string's length per level.
+thread_local int nestedGlyphDraws = 0;
 
 class NestingGuard {
 public:
@@ -146,23 +149,42 @@ void Type3FontResource::UpdateGlyphDescription(PageResources& resources) {
         glyphs_.emplace(name, loader_->LoadGlyph(*procedure, used));
 }
 
+void Type3FontResource::ReleaseGlyphs() noexcept {
+    glyphs_.clear();
+    MutableGlyphSource().resources.reset();
+}
+
 void Type3FontResource::DrawPhrase(Graphics::Surface& surface, const GlyphRun& run) {
     if (((run.renderMode % 4) + 4) % 4 == 3 || NestingGuard::Exhausted())
         return;
+    if (glyphNesting == 0)
+        nestedGlyphDraws = 0;
     NestingGuard nesting;
-    surface.SaveState();
+    const bool nested = glyphNesting > 1;
+    // A procedure's elements may throw; the surface state is put back on every way out.
+    struct StateScope {
+        Graphics::Surface& surface;
+        explicit StateScope(Graphics::Surface& drawn) : surface(drawn) { surface.SaveState(); }
+        ~StateScope() { surface.RestoreState(); }
+        StateScope(const StateScope&) = delete;
+        StateScope& operator=(const StateScope&) = delete;
+    } state(surface);
     surface.SetAntialiasing(true);
     const Math::Matrix base = run.matrix * surface.GetTransform();
     surface.SetHighQualityInterpolation(true);
     const Math::Matrix inverse = run.textStateMatrix.GetInverted();
-    if (run.pen) {
+    if (run.pen)
         run.pen->Transform() = inverse;
-        surface.SetPen(run.pen);
-    }
-    if (run.brush) {
+    if (run.brush)
         run.brush->Transform() = inverse;
-        surface.SetBrush(run.brush);
-    }
+    // Before each procedure: one that paints in its own colours leaves them on the surface, and
+    // the next, if it paints in the text's, must find those again.
+    const auto setTextColours = [&] {
+        if (run.pen)
+            surface.SetPen(run.pen);
+        if (run.brush)
+            surface.SetBrush(run.brush);
+    };
     const Math::Matrix glyphMatrix = Math::Matrix::MatrixFromCoefficients(
         run.fontSize * run.horizontalScaling / 100.0f, 0.0f, 0.0f, run.fontSize, 0.0f, run.rise);
     const Math::Matrix fontMatrix = GetGlyphSource().fontMatrix * glyphMatrix;
@@ -171,14 +193,15 @@ void Type3FontResource::DrawPhrase(Graphics::Surface& surface, const GlyphRun& r
         if (glyph.index >= 0 && static_cast<size_t>(glyph.index) < glyphs_.size()) {
             auto entry = glyphs_.begin();
             std::advance(entry, glyph.index);
-            if (entry->second != nullptr) {
+            if (entry->second != nullptr &&
+                (!nested || nestedGlyphDraws++ < kMaxNestedGlyphDraws)) {
+                setTextColours();
                 surface.Transform() = fontMatrix * position;
                 entry->second->Draw(surface);
             }
         }
         position.Translate(glyph.displacement, 0.0f, true);
     }
-    surface.RestoreState();
 }
 
 }  // namespace Core

@@ -24,6 +24,9 @@ class Type3FontResource : public SimpleFontResource<Type3GlyphsDescription, Type
 public:
     // Deeper nesting of Type 3 glyphs inside Type 3 glyphs draws nothing.
     static constexpr int kMaxGlyphNesting = 8;
+    // Glyphs drawn inside the glyphs of one outermost text run, at every depth together; those
+    // beyond draw nothing.
+    static constexpr int kMaxNestedGlyphDraws = 4096;
 
     // Without a loader nothing parses the procedures: the font measures and decodes but draws
     // nothing.
@@ -46,6 +49,11 @@ public:
     // per font: the first call that finds the cache empty fills it.
     void UpdateGlyphDescription(PageResources& resources) override;
     bool AcceptsSubtype(std::string_view subtype) const override { return subtype == "Type3"; }
+
+    // Drops the parsed procedures and the font's own resources. Both may hold this font (a
+    // procedure that shows text in its own font) or fonts that hold it; the repository that
+    // owns the fonts calls this as it goes, so that such fonts are freed.
+    void ReleaseGlyphs() noexcept;
 
     // "Type3_" and the instance number: 0 for the first Type 3 font of the process.
     std::string GetGeneratedName() const;

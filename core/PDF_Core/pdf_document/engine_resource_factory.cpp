@@ -1,7 +1,9 @@
 #include "pdf_document/engine_resource_factory.h"
 
 #include "elements/page_element_sequence.h"
+#include "elements/type3_glyph_loader.h"
 #include "elements/x_object_factory.h"
+#include "fonts/type3_font_resource.h"
 #include "objects/pdf_object_stream.h"
 #include "shadings/pattern_content_loader.h"
 #include "shadings/shading_factory.h"
@@ -19,10 +21,23 @@ public:
     }
 };
 
+// Type 3 fonts whose glyph procedures the page element builder parses and draws.
+std::shared_ptr<FontResource> MakeType3(CFree_Type& freeType) {
+    return std::make_shared<Type3FontResource>(freeType, Type3GlyphLoader::Shared());
+}
+
+// The font library's classes, with Type 3 fonts that draw.
+const FontMakers& DocumentFontMakers() {
+    static const FontMakers makers =
+        FontMakers(EngineFontMakers()).Set(FontClass::kType3, &MakeType3);
+    return makers;
+}
+
 }  // namespace
 
 EngineResourceFactory::EngineResourceFactory()
-    : xObjects_(std::make_unique<XObjectFactory>()),
+    : ResourceFactory(DocumentFontMakers()),
+      xObjects_(std::make_unique<XObjectFactory>()),
       shadings_(
           std::make_unique<ShadingResourceFactory>(std::make_shared<BuilderContentLoader>())) {}
 

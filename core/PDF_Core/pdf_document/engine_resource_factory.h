@@ -10,9 +10,9 @@ class ShadingResourceFactory;
 class XObjectFactory;
 
 // The resource classes of an open document's pages: the XObjects and soft masks of the element
-// tree, the
-// shading and pattern types, the engine's fonts, and content (of forms and tiling patterns)
-// built into elements by the page element builder.
+// tree, the shading and pattern types, the engine's fonts with Type 3 glyph procedures drawn
+// as page elements, and content (of forms and tiling patterns) built into elements by the page
+// element builder.
 class EngineResourceFactory final : public ResourceFactory {
 public:
     EngineResourceFactory();

@@ -10,6 +10,7 @@
 #include "colour/color_space_indexed.h"
 #include "colour/color_space_pattern.h"
 #include "colour/color_space_separation.h"
+#include "fonts/type3_font_resource.h"
 #include "objects/pdf_objects.h"
 #include "resources/repository.h"
 #include "resources/resource_factory.h"
@@ -142,6 +143,13 @@ std::shared_ptr<XObject> XObjectRepository::CreateResource(PDFObject* object) {
         return Loaded(Owner().GetFactory().MakeXObject(subtype), object, Owner());
     } catch (const std::runtime_error&) {
         return nullptr;
+    }
+}
+
+FontRepository::~FontRepository() {
+    for (const std::shared_ptr<FontResource>& font : GetAll()) {
+        if (auto* type3 = dynamic_cast<Type3FontResource*>(font.get()))
+            type3->ReleaseGlyphs();
     }
 }
 

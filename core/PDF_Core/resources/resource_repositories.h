@@ -77,6 +77,8 @@ protected:
 class FontRepository final : private FontLibraryHolder, public ResourceRepository<FontResource> {
 public:
     using ResourceRepository::ResourceRepository;
+    // Type 3 fonts let go of their parsed glyphs first: a glyph may show text in its own font.
+    ~FontRepository();
 
     // A resolved dictionary becomes the font of its /Subtype through the factory and is loaded;
     // any other object gives none. Errors of the factory and of the load pass on.
