@@ -10,6 +10,7 @@
 
 #include "colour/test_resource_context.h"
 #include "fonts/free_type.h"
+#include "fonts/test_font_loading.h"
 #include "graphics/cairo_image.h"
 #include "graphics/cairo_surface.h"
 #include "objects/pdf_objects.h"
@@ -19,7 +20,6 @@ namespace Core {
 namespace {
 
 using Testing::ObjectText;
-using Testing::TestResourceContext;
 
 // Records what the fonts ask of the content layer; each glyph notes the surface transform it
 // is drawn under, and may call back into a font as a procedure selecting it would.
@@ -61,27 +61,14 @@ constexpr const char* kFont =
     "/CharProcs << /a 5 0 R /b 6 0 R >> /Encoding << /Differences [65 /a /b /c] >> "
     "/FirstChar 65 /LastChar 67 /Widths [500 600 700] >>";
 
-class Type3FontTest : public ::testing::Test {
+class Type3FontTest : public Testing::FontLoadingTest<Type3FontResource> {
 protected:
-    std::shared_ptr<Type3FontResource> Load(const std::string& text) {
-        auto font = std::make_shared<Type3FontResource>(freeType_, recorder_);
-        objects_.push_back(ObjectText::Parse(text));
-        font->Load(objects_.back().get(), &context_);
-        return font;
+    std::shared_ptr<Type3FontResource> Make(PDFObject& /*object*/) override {
+        return std::make_shared<Type3FontResource>(freeType_, recorder_);
     }
-    std::string LoadError(const std::string& text) {
-        try {
-            Load(text);
-        } catch (const std::exception& error) {
-            return error.what();
-        }
-        return "loaded";
-    }
-    CFree_Type freeType_;
-    TestResourceContext context_;
+
     PageResources pageResources_{nullptr};
     std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
-    std::vector<std::unique_ptr<PDFObject>> objects_;
 };
 
 TEST_F(Type3FontTest, LoadErrors) {

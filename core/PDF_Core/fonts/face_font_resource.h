@@ -25,6 +25,14 @@ class FaceFontResource : public SimpleFontResource<std::shared_ptr<FreeTypeFace>
 public:
     explicit FaceFontResource(CFree_Type& freeType) : Base(freeType) {}
 
+    // The glyph the encoding gives the first byte (code 0 for no bytes); 0 without an encoding.
+    int32_t GetGlyphIndex(std::string_view codes) override {
+        const EncodingPtr& encoding = this->GetEncoding();
+        if (encoding == nullptr)
+            return 0;
+        return encoding->GlyphOfCode(codes.empty() ? 0 : static_cast<uint8_t>(codes.front()));
+    }
+
     void DrawPhrase(Graphics::Surface& surface, const GlyphRun& run) override {
         FaceFonts::DrawRun(surface, run, this->GetGlyphSource(), outlines_);
     }
@@ -85,6 +93,12 @@ protected:
         static const EncodingMap none;
         return FaceFonts::StandardWidths(
             standard, encoding != nullptr ? encoding->GetEncodingMap() : none, description.get());
+    }
+
+    // y of (0, top or bottom of the face's box) through the font matrix; 0 without a face.
+    float FaceBoxExtent(bool top) const {
+        return FaceFonts::FaceBoxExtent(this->GetGlyphSource().get(),
+                                        this->GetFontMatrix(this->GetGlyphSource()), top);
     }
 
     // Times for a serif font, else Helvetica, in the style of the font's names.

@@ -39,6 +39,15 @@ const EncodingMap& TrueTypeEncoding::GetNamedEncoding(std::string_view name) {
     return empty;
 }
 
+int32_t TrueTypeEncoding::GlyphOfCode(uint8_t code) const {
+    // An empty glyph map (MacExpertEncoding in a font that is not symbolic, a font without a
+    // face) draws the empty glyph for every code.
+    if (glyphMap.empty())
+        return 0;
+    const auto found = glyphMap.find(code);
+    return static_cast<int32_t>(found != glyphMap.end() ? found->second : glyphMap.begin()->second);
+}
+
 int32_t FindTrueTypeStandardFont(std::string_view name) {
     static const std::map<std::string, int32_t, std::less<>> names{
         {"Times", kTimesRoman},

@@ -25,6 +25,9 @@ struct TrueTypeEncoding {
     // MacRomanEncoding and WinAnsiEncoding; one shared empty table for any other name,
     // MacExpertEncoding and StandardEncoding included.
     static const EncodingMap& GetNamedEncoding(std::string_view name);
+    // The code's glyph, else the glyph of the lowest code that has one; glyph 0 when no code
+    // has a glyph.
+    int32_t GlyphOfCode(uint8_t code) const;
 };
 
 // The standard face (an index of StandardFonts()) that a TrueType font of that exact name is

@@ -10,25 +10,12 @@
 
 namespace Core {
 
-int32_t TrueTypeFontResource::GetGlyphIndex(std::string_view codes) {
-    const EncodingPtr& encoding = GetEncoding();
-    // An empty glyph map (MacExpertEncoding in a font that is not symbolic, a font without a
-    // face) draws the empty glyph for every code.
-    if (encoding == nullptr || encoding->glyphMap.empty())
-        return 0;
-    const uint8_t code = codes.empty() ? 0 : static_cast<uint8_t>(codes.front());
-    const auto found = encoding->glyphMap.find(code);
-    const uint32_t glyph =
-        found != encoding->glyphMap.end() ? found->second : encoding->glyphMap.begin()->second;
-    return static_cast<int32_t>(glyph);
-}
-
 float TrueTypeFontResource::GetAscent() const {
-    return FaceFonts::FaceBoxExtent(GetGlyphSource().get(), GetFontMatrix(GetGlyphSource()), true);
+    return FaceBoxExtent(true);
 }
 
 float TrueTypeFontResource::GetDescent() const {
-    return FaceFonts::FaceBoxExtent(GetGlyphSource().get(), GetFontMatrix(GetGlyphSource()), false);
+    return FaceBoxExtent(false);
 }
 
 int32_t TrueTypeFontResource::FindStandardFace(std::string_view name) const {

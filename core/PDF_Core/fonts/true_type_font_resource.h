@@ -18,9 +18,6 @@ class TrueTypeFontResource : public FaceFontResource<TrueTypeEncoding, kFamilyKi
 public:
     explicit TrueTypeFontResource(CFree_Type& freeType) : FaceFontResource(freeType) {}
 
-    // The glyph of the first byte, else the glyph of the lowest code that has one; glyph 0 when
-    // no code has a glyph.
-    int32_t GetGlyphIndex(std::string_view codes) override;
     // From the face's box alone; 0 without a face.
     float GetAscent() const override;
     float GetDescent() const override;

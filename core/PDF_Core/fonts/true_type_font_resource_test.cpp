@@ -6,40 +6,21 @@
 #include <stdexcept>
 #include <string>
 
-#include "colour/test_resource_context.h"
-#include "fonts/font_factory.h"
 #include "fonts/free_type.h"
 #include "fonts/standard_fonts.h"
 #include "fonts/system_font_list.h"
+#include "fonts/test_font_loading.h"
 #include "fonts/test_true_type_builder.h"
 
 namespace Core {
 namespace {
 
-using Testing::ObjectText;
-using Testing::TestResourceContext;
 using Testing::TrueTypeBuilder;
 using Testing::TrueTypeCharmap;
 using Testing::TrueTypeSpec;
 
-class TrueTypeFontTest : public ::testing::Test {
+class TrueTypeFontTest : public Testing::FontLoadingTest<TrueTypeFontResource> {
 protected:
-    std::shared_ptr<TrueTypeFontResource> Load(const std::string& text) {
-        auto object = ObjectText::Parse(text);
-        auto font = std::dynamic_pointer_cast<TrueTypeFontResource>(
-            CreateFontResource(&context_, freeType_, object.get()));
-        EXPECT_NE(font, nullptr);
-        font->Load(object.get(), &context_);
-        return font;
-    }
-    std::string LoadError(const std::string& text) {
-        try {
-            Load(text);
-        } catch (const std::exception& error) {
-            return error.what();
-        }
-        return "loaded";
-    }
     // An embedded program as object 9 and a font over it.
     std::string Embedded(const TrueTypeSpec& spec, int flags, const std::string& extra = "") {
         context_.file.Put(9, std::make_unique<PDFObjectStream>(TrueTypeBuilder::Build(spec)));
@@ -52,9 +33,6 @@ protected:
         return font.GetGlyphSource()->GlyphAdvance(
             static_cast<uint32_t>(font.GetGlyphIndex(std::string(1, code))));
     }
-
-    CFree_Type freeType_;
-    TestResourceContext context_;
 };
 
 TEST(TrueTypeStandardNames, ExactNamesOnly) {

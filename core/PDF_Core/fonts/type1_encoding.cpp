@@ -23,4 +23,10 @@ int32_t Type1Encoding::GlyphOfName(std::string_view name) const {
     return found != glyphOfName_.end() ? found->second : static_cast<int32_t>(glyphNames.size());
 }
 
+int32_t Type1Encoding::GlyphOfCode(uint8_t code) const {
+    const auto found = encodingMap.find(code);
+    return GlyphOfName(found != encodingMap.end() ? std::string_view(found->second)
+                                                  : StandardEncodings::NotDef);
+}
+
 }  // namespace Core

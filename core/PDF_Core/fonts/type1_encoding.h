@@ -27,6 +27,8 @@ struct Type1Encoding {
     // The first glyph of that name, or the number of glyph names (a glyph with no outline) when
     // no glyph has it.
     int32_t GlyphOfName(std::string_view name) const;
+    // The glyph of the code's name (".notdef" for a code without one).
+    int32_t GlyphOfCode(uint8_t code) const;
 
 private:
     // The first glyph of each name.

@@ -10,28 +10,18 @@
 
 namespace Core {
 
-int32_t Type1FontResource::GetGlyphIndex(std::string_view codes) {
-    const EncodingPtr& encoding = GetEncoding();
-    if (encoding == nullptr)
-        return 0;
-    const uint8_t code = codes.empty() ? 0 : static_cast<uint8_t>(codes.front());
-    const auto found = encoding->encodingMap.find(code);
-    return encoding->GlyphOfName(
-        found != encoding->encodingMap.end() ? std::string_view(found->second) : NotDef);
-}
-
 float Type1FontResource::GetAscent() const {
     const float ascent = SimpleFontResource::GetAscent();
     if (ascent != 0.0f)
         return ascent;
-    return FaceFonts::FaceBoxExtent(GetGlyphSource().get(), GetFontMatrix(GetGlyphSource()), true);
+    return FaceBoxExtent(true);
 }
 
 float Type1FontResource::GetDescent() const {
     const float descent = SimpleFontResource::GetDescent();
     if (descent != 0.0f)
         return descent;
-    return FaceFonts::FaceBoxExtent(GetGlyphSource().get(), GetFontMatrix(GetGlyphSource()), false);
+    return FaceBoxExtent(false);
 }
 
 int32_t Type1FontResource::FindStandardFace(std::string_view name) const {

@@ -18,9 +18,6 @@ class Type1FontResource : public FaceFontResource<Type1Encoding, kFamilyKindType
 public:
     explicit Type1FontResource(CFree_Type& freeType) : FaceFontResource(freeType) {}
 
-    // The glyph whose name the first byte's encoding entry (".notdef" without one) gives; one
-    // past the last glyph when the face has no glyph of that name.
-    int32_t GetGlyphIndex(std::string_view codes) override;
     // The description's ascent (or box top), else the face's box top.
     float GetAscent() const override;
     float GetDescent() const override;

@@ -6,18 +6,15 @@
 #include <stdexcept>
 #include <string>
 
-#include "colour/test_resource_context.h"
-#include "fonts/font_factory.h"
 #include "fonts/free_type.h"
 #include "fonts/standard_fonts.h"
 #include "fonts/system_font_list.h"
+#include "fonts/test_font_loading.h"
 #include "fonts/test_true_type_builder.h"
 
 namespace Core {
 namespace {
 
-using Testing::ObjectText;
-using Testing::TestResourceContext;
 using Testing::TrueTypeBuilder;
 using Testing::TrueTypeSpec;
 
@@ -25,26 +22,8 @@ const std::string& ProgramOf(int32_t standardFace) {
     return StandardFonts()[static_cast<size_t>(standardFace)].description.program.bytes;
 }
 
-class Type1FontTest : public ::testing::Test {
+class Type1FontTest : public Testing::FontLoadingTest<Type1FontResource> {
 protected:
-    std::shared_ptr<Type1FontResource> Load(const std::string& text) {
-        auto object = ObjectText::Parse(text);
-        auto font = std::dynamic_pointer_cast<Type1FontResource>(
-            CreateFontResource(&context_, freeType_, object.get()));
-        EXPECT_NE(font, nullptr) << text;
-        if (font == nullptr)
-            throw std::logic_error("not a Type 1 font");
-        font->Load(object.get(), &context_);
-        return font;
-    }
-    std::string LoadError(const std::string& text) {
-        try {
-            Load(text);
-        } catch (const std::exception& error) {
-            return error.what();
-        }
-        return "loaded";
-    }
     // A font over object 9 with the descriptor entries given.
     static std::string WithDescriptor(const std::string& entries, const std::string& font = "") {
         return "<< /Subtype /Type1 /BaseFont /Test /FirstChar 0 /LastChar 0 /Widths [500] " + font +
@@ -53,9 +32,6 @@ protected:
     std::string PostScriptNameOf(const std::string& program) {
         return freeType_.OpenMemoryFace(program)->PostScriptName();
     }
-
-    CFree_Type freeType_;
-    TestResourceContext context_;
 };
 
 TEST_F(Type1FontTest, StandardFaceWithoutDescriptor) {
