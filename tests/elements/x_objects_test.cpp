@@ -16,6 +16,7 @@
 #include "colour/color_space.h"
 #include "colour/test_resource_context.h"
 #include "colour/test_started_engine.h"
+#include "document/optimize_settings.h"
 #include "elements/content_write_context.h"
 #include "elements/form_bound_calculator.h"
 #include "elements/inline_image.h"
@@ -31,7 +32,6 @@
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "parser/test_pdf_builder.h"
-#include "document/optimize_settings.h"
 #include "resources/page_resources.h"
 #include "resources/repository.h"
 
@@ -505,6 +505,15 @@ TEST_F(XObjects, MasksAndSpacesAreSavedAndRegistered) {
     EXPECT_EQ(EntryText(writtenMask, "ImageMask"), "true");
     EXPECT_EQ(EntryText(writtenMask, "ColorSpace"), "(none)");
     EXPECT_EQ(EntryText(writtenMask, "BitsPerComponent"), "(none)");
+}
+
+TEST_F(XObjects, AnImageWithoutAColourSpaceIsWrittenAsGrey) {
+    // Without a colour space the image could not be read back: its one component is grey.
+    Open({});
+    auto image = std::make_shared<XObjectImage>(std::make_shared<Image1>(2, 1, 8, nullptr));
+    PDFObjectStream& written = Saved(image->Save(repository_.get()));
+    EXPECT_EQ(EntryText(written, "ColorSpace"), "/DeviceGray");
+    EXPECT_EQ(EntryText(written, "BitsPerComponent"), "8");
 }
 
 TEST_F(XObjects, UnloadDropsSamplesOfUnchangedImagesOnly) {
@@ -1006,8 +1015,9 @@ TEST_F(InlineImages, BrokenDictionariesFailInOrder) {
         std::unique_ptr<InlineImage> image;
         ASSERT_NO_THROW(image = Make(dictionary, "abcd", params)) << dictionary;
         // Nothing is written for an image that could not be made, and drawing paints nothing.
-        if (image->GetImage() == nullptr || image->GetImage()->GetDataSize() <= 0)
+        if (image->GetImage() == nullptr || image->GetImage()->GetDataSize() <= 0) {
             EXPECT_EQ(Written(*image), "") << dictionary;
+        }
         Canvas canvas(10, 10);
         DrawContext context = canvas.Context();
         CancelFlag cancel(false);

@@ -11,6 +11,7 @@
 #include "colour/color.h"
 #include "colour/color_space.h"
 #include "colour/color_space_device.h"
+#include "document/optimize_settings.h"
 #include "elements/draw_context.h"
 #include "elements/graphics_parameters.h"
 #include "elements/image_samples.h"
@@ -21,7 +22,6 @@
 #include "images/image_export.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
-#include "document/optimize_settings.h"
 #include "resources/repository.h"
 
 namespace Core {
@@ -463,6 +463,10 @@ std::unique_ptr<PDFObject> XObjectImage::DoSave(ResourceContext* context) {
                 stream->SetObject("ColorSpace", *spaceEntry);
             }
         }
+        // An image that is no mask needs a colour space to be read at all; without one its
+        // single component is grey, as it loads.
+        if (stream->GetObject("ColorSpace") == nullptr)
+            stream->SetObject("ColorSpace", PDFObjectName("DeviceGray"));
         stream->SetObject("BitsPerComponent", PDFObjectInt(lossy ? 8 : bits));
         if (mask != nullptr && mask.get() != this) {
             std::unique_ptr<PDFObject> saved = mask->Save(context);
