@@ -3,10 +3,14 @@
 #include "elements/vector_clip_object.h"
 #include "elements/vector_image.h"
 
+#include "base/output_buffer.h"
 #include "elements/clip_object.h"
 #include "elements/clipping.h"
+#include "elements/image_samples.h"
 #include "elements/surface_state_scope.h"
 #include "graphics/surface.h"
+#include "objects/pdf_syntax_writer.h"
+#include "resources/page_resources.h"
 #include "resources/soft_mask.h"
 
 namespace Core {
@@ -16,6 +20,48 @@ GraphicsObject::~GraphicsObject() = default;
 void GraphicsObject::WriteContent(OutputBuffer& out, PageResources& resources,
                                   ContentWriteContext& context, PDFFile& file) {
     params.WriteContent(out, resources, context, file);
+}
+
+bool GraphicsObject::HitUnitSquare(const Math::Point& point, PageElement*& hit) {
+    if (!ImageSamples::InUnitSquare(params.ctm, point))
+        return false;
+    hit = this;
+    return true;
+}
+
+Math::Rectangle GraphicsObject::PlacedBounds(const Math::Rectangle& box) const {
+    Math::Tetragon corners(box);
+    params.ctm.TransformTetragon(corners);
+    return corners.GetBoundingRectangle();
+}
+
+bool GraphicsObject::BeginPlacement(OutputBuffer& out) const {
+    if (params.ctm.IsIdentity())
+        return false;
+    out.WriteString("q\n");
+    out.WriteString(params.ctm.ToString());
+    out.WriteString(" cm\n");
+    return true;
+}
+
+void GraphicsObject::EndPlacement(OutputBuffer& out, bool placed) {
+    if (placed)
+        out.WriteString("Q\n");
+}
+
+std::string GraphicsObject::WriteResourceOperator(OutputBuffer& out, PageResources& resources,
+                                                  ContentWriteContext& context, PDFFile& file,
+                                                  const std::shared_ptr<Resource>& resource,
+                                                  std::string_view op) {
+    GraphicsObject::WriteContent(out, resources, context, file);
+    const bool placed = BeginPlacement(out);
+    std::string name = resources.AddResource(resource);
+    WritePDFName(out, name);
+    out.PutChar(' ');
+    out.WriteString(op);
+    out.PutChar('\n');
+    EndPlacement(out, placed);
+    return name;
 }
 
 bool GraphicsObject::IsVisibleIn(const Math::Rectangle& rectangle) const {

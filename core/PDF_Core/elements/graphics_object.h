@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "elements/graphics_parameters.h"
 #include "elements/page_element.h"
@@ -10,6 +12,7 @@
 namespace Core {
 
 class CClip_Object;
+class Resource;
 
 // Base of the elements that carry their own graphics state (paths, text runs, images, inline
 // images, shadings). Drawing puts the frame around the element's own painting: the surface
@@ -48,6 +51,24 @@ public:
     const Math::Matrix& GetCropMatrix() const noexcept { return cropMatrix_; }
 
     GraphicsParameters params;
+
+protected:
+    // The point lies in the unit square that the CTM places, bounds included; the element is
+    // then the hit.
+    bool HitUnitSquare(const Math::Point& point, PageElement*& hit);
+    // The bounding rectangle of the box (in the element's own space) placed by the CTM.
+    Math::Rectangle PlacedBounds(const Math::Rectangle& box) const;
+    // "q", the CTM and " cm" when the CTM is not the identity; answers whether it wrote them,
+    // for EndPlacement, which then writes "Q".
+    bool BeginPlacement(OutputBuffer& out) const;
+    static void EndPlacement(OutputBuffer& out, bool placed);
+    // The element that paints a named resource with one operator ("Do", "sh"): the graphics
+    // state, then the resource under the name the resources give it and the operator, placed
+    // by the CTM. Answers the name.
+    std::string WriteResourceOperator(OutputBuffer& out, PageResources& resources,
+                                      ContentWriteContext& context, PDFFile& file,
+                                      const std::shared_ptr<Resource>& resource,
+                                      std::string_view op);
 
 private:
     std::shared_ptr<CClip_Object> cropClip_;

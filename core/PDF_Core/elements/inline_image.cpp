@@ -166,10 +166,7 @@ InlineImage::InlineImage(const PDFObjectDictionary& dictionary, std::string_view
 InlineImage::~InlineImage() = default;
 
 bool InlineImage::HitTest(const Math::Point& point, PageElement*& hit) {
-    if (!ImageSamples::InUnitSquare(params.ctm, point))
-        return false;
-    hit = this;
-    return true;
+    return HitUnitSquare(point, hit);
 }
 
 void InlineImage::DrawSelection(DrawContext* context) {
@@ -178,9 +175,7 @@ void InlineImage::DrawSelection(DrawContext* context) {
 }
 
 Math::Rectangle InlineImage::GetBoundingBox() const {
-    Math::Tetragon corners = Math::Tetragon::TetragonFromWidthHeight(1.0f, 1.0f);
-    params.ctm.TransformTetragon(corners);
-    return corners.GetBoundingRectangle();
+    return PlacedBounds(Math::Rectangle(0.0f, 1.0f, 1.0f, 0.0f));
 }
 
 void InlineImage::Accept(EditablePageElementVisitor& visitor) {
@@ -245,12 +240,7 @@ void InlineImage::WriteContent(OutputBuffer& out, PageResources& resources,
     }
 
     GraphicsObject::WriteContent(out, resources, context, file);
-    const bool placed = !params.ctm.IsIdentity();
-    if (placed) {
-        out.WriteString("q\n");
-        out.WriteString(params.ctm.ToString());
-        out.WriteString(" cm\n");
-    }
+    const bool placed = BeginPlacement(out);
     out.WriteString("BI\n/W ");
     out.WriteString(std::to_string(image_->GetWidth()));
     out.WriteString("/H ");
@@ -290,8 +280,7 @@ void InlineImage::WriteContent(OutputBuffer& out, PageResources& resources,
     out.WriteString("\nID\n");
     out.WriteString(data);
     out.WriteString("\nEI\n");
-    if (placed)
-        out.WriteString("Q\n");
+    EndPlacement(out, placed);
 }
 
 }  // namespace Core

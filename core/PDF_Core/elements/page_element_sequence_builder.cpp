@@ -247,18 +247,19 @@ void PageElementSequenceBuilder::EndPath() {
     Paint(kPaintNone);
 }
 
-void PageElementSequenceBuilder::Clip() {
+void PageElementSequenceBuilder::MarkClip(bool evenOdd) {
     if (path_ != nullptr) {
         path_->SetClip(true);
-        path_->SetEvenOddClip(false);
+        path_->SetEvenOddClip(evenOdd);
     }
 }
 
+void PageElementSequenceBuilder::Clip() {
+    MarkClip(false);
+}
+
 void PageElementSequenceBuilder::EvenOddClip() {
-    if (path_ != nullptr) {
-        path_->SetClip(true);
-        path_->SetEvenOddClip(true);
-    }
+    MarkClip(true);
 }
 
 // Text objects.
@@ -386,9 +387,10 @@ void PageElementSequenceBuilder::EnsureFont() {
     }
 }
 
-void PageElementSequenceBuilder::ShowText(PDFObjectString& text) {
+template <class AddRuns>
+void PageElementSequenceBuilder::ShowRuns(AddRuns&& addRuns) {
     EnsureFont();
-    // Without any font the string cannot be laid out.
+    // Without any font the text cannot be laid out.
     if (textState_.font.font == nullptr) {
         ++failures_;
         return;
@@ -397,10 +399,16 @@ void PageElementSequenceBuilder::ShowText(PDFObjectString& text) {
     const bool implicit = textObject_ == nullptr;
     TextObject& object = TextTarget();
     textState_.textMatrix = textMatrix_;
-    object.Insert(static_cast<int>(object.GetRuns().size()),
-                  std::make_unique<CPhrase>(&object, &text, textMatrix_, textState_, state_));
+    addRuns(object);
     if (implicit)
         CloseTextObject(true);
+}
+
+void PageElementSequenceBuilder::ShowText(PDFObjectString& text) {
+    ShowRuns([&](TextObject& object) {
+        object.Insert(static_cast<int>(object.GetRuns().size()),
+                      std::make_unique<CPhrase>(&object, &text, textMatrix_, textState_, state_));
+    });
 }
 
 void PageElementSequenceBuilder::NextLineShowText(PDFObjectString& text) {
@@ -416,20 +424,12 @@ void PageElementSequenceBuilder::SetSpacingNextLineShowText(float wordSpacing, f
 }
 
 void PageElementSequenceBuilder::ShowTextArray(PDFObjectArray& array) {
-    EnsureFont();
-    if (textState_.font.font == nullptr) {
-        ++failures_;
-        return;
-    }
-    const bool implicit = textObject_ == nullptr;
-    TextObject& object = TextTarget();
-    textState_.textMatrix = textMatrix_;
-    std::list<std::unique_ptr<CPhrase>> runs;
-    CPhrase::GetPhrases(runs, &object, &array, textMatrix_, textState_, state_);
-    for (std::unique_ptr<CPhrase>& run : runs)
-        object.Insert(static_cast<int>(object.GetRuns().size()), std::move(run));
-    if (implicit)
-        CloseTextObject(true);
+    ShowRuns([&](TextObject& object) {
+        std::list<std::unique_ptr<CPhrase>> runs;
+        CPhrase::GetPhrases(runs, &object, &array, textMatrix_, textState_, state_);
+        for (std::unique_ptr<CPhrase>& run : runs)
+            object.Insert(static_cast<int>(object.GetRuns().size()), std::move(run));
+    });
 }
 
 void PageElementSequenceBuilder::SetCharWidth(float, float) {
@@ -554,12 +554,17 @@ void PageElementSequenceBuilder::SetFillCmyk(float c, float m, float y, float k)
 
 // Images and shadings.
 
-void PageElementSequenceBuilder::PaintShading(std::string_view name) {
-    std::shared_ptr<Resource> shading = Lookup(name, Resource::kShading);
-    if (shading == nullptr)
+template <class Element, class Named>
+void PageElementSequenceBuilder::AppendNamed(std::string_view name, int32_t kind) {
+    std::shared_ptr<Resource> resource = Lookup(name, kind);
+    if (resource == nullptr)
         return;
-    target_->Append(std::make_unique<ShadingImage>(
-        std::string(name), std::static_pointer_cast<Shading>(shading), state_));
+    target_->Append(std::make_unique<Element>(
+        std::string(name), std::static_pointer_cast<Named>(std::move(resource)), state_));
+}
+
+void PageElementSequenceBuilder::PaintShading(std::string_view name) {
+    AppendNamed<ShadingImage, Shading>(name, Resource::kShading);
 }
 
 void PageElementSequenceBuilder::DrawInlineImage(PDFObjectDictionary& dictionary,
@@ -570,11 +575,7 @@ void PageElementSequenceBuilder::DrawInlineImage(PDFObjectDictionary& dictionary
 }
 
 void PageElementSequenceBuilder::DrawXObject(std::string_view name) {
-    std::shared_ptr<Resource> xObject = Lookup(name, Resource::kXObject);
-    if (xObject == nullptr)
-        return;
-    target_->Append(std::make_unique<RasterImage>(
-        std::string(name), std::static_pointer_cast<XObject>(xObject), state_));
+    AppendNamed<RasterImage, XObject>(name, Resource::kXObject);
 }
 
 // Marked content.

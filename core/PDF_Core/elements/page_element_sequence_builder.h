@@ -129,8 +129,14 @@ private:
     // The resource of the kind under the name, or none; a name the resources hold that gives
     // none counts as a failure.
     std::shared_ptr<Resource> Lookup(std::string_view name, int32_t kind);
+    // Appends the element of a named resource (Do, sh), painted in the current state; an
+    // unknown name appends nothing.
+    template <class Element, class Named>
+    void AppendNamed(std::string_view name, int32_t kind);
     VectorImage& CurrentPath();
     void Paint(int32_t operation);
+    // The path being built clips by the rule once painted.
+    void MarkClip(bool evenOdd);
     // GP's clipping replaced by a copy of itself (or a new one) holding the clip object.
     template <class ClipObject, class... Args>
     void AddClip(Args&&... args);
@@ -141,6 +147,10 @@ private:
     // The open text object; one is opened for text shown outside BT and ET.
     TextObject& TextTarget();
     void EnsureFont();
+    // Shows text in the current font at the text matrix: `addRuns` (text object) inserts the
+    // runs. Without any font nothing is shown and the operator counts as a failure.
+    template <class AddRuns>
+    void ShowRuns(AddRuns&& addRuns);
     void ApplyGraphicsState(const Resource& state);
     std::shared_ptr<Color> ColorIn(const std::shared_ptr<Color>& current,
                                    const std::vector<float>& components) const;

@@ -1,10 +1,8 @@
 #include "elements/raster_image.h"
 
-#include "base/output_buffer.h"
 #include "elements/image_samples.h"
 #include "elements/inline_image.h"
 #include "elements/page_element_visitor.h"
-#include "objects/pdf_object_name.h"
 #include "resources/page_resources.h"
 #include "resources/x_object.h"
 
@@ -30,28 +28,13 @@ void RasterImage::ReleaseXObject(PageResources& resources) {
 }
 
 bool RasterImage::HitTest(const Math::Point& point, PageElement*& hit) {
-    if (!ImageSamples::InUnitSquare(params.ctm, point))
-        return false;
-    hit = this;
-    return true;
+    return HitUnitSquare(point, hit);
 }
 
 void RasterImage::WriteContent(OutputBuffer& out, PageResources& resources,
                                ContentWriteContext& context, PDFFile& file) {
-    if (xObject_ == nullptr)
-        return;
-    GraphicsObject::WriteContent(out, resources, context, file);
-    const bool placed = !params.ctm.IsIdentity();
-    if (placed) {
-        out.WriteString("q\n");
-        out.WriteString(params.ctm.ToString());
-        out.WriteString(" cm\n");
-    }
-    resourceName_ = resources.AddResource(xObject_);
-    PDFObjectName(resourceName_).Save(out);
-    out.WriteString(" Do\n");
-    if (placed)
-        out.WriteString("Q\n");
+    if (xObject_ != nullptr)
+        resourceName_ = WriteResourceOperator(out, resources, context, file, xObject_, "Do");
 }
 
 void RasterImage::DrawInternal(DrawContext* context, const CancelFlag& cancel) {
@@ -65,9 +48,7 @@ void RasterImage::DrawSelection(DrawContext* context) {
 }
 
 Math::Rectangle RasterImage::GetBoundingBox() const {
-    Math::Tetragon corners(xObject_ != nullptr ? xObject_->GetBoundingBox() : Math::Rectangle());
-    params.ctm.TransformTetragon(corners);
-    return corners.GetBoundingRectangle();
+    return PlacedBounds(xObject_ != nullptr ? xObject_->GetBoundingBox() : Math::Rectangle());
 }
 
 Math::Tetragon RasterImage::GetCornerTetragon() const {

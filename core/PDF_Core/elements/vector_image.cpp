@@ -135,17 +135,11 @@ bool VectorImage::HitTest(const Math::Point&, PageElement*&) {
 void VectorImage::WriteContent(OutputBuffer& out, PageResources& resources,
                                ContentWriteContext& context, PDFFile& file) {
     GraphicsObject::WriteContent(out, resources, context, file);
-    const bool placed = !params.ctm.IsIdentity();
-    if (placed) {
-        out.WriteString("q\n");
-        out.WriteString(params.ctm.ToString());
-        out.WriteString(" cm\n");
-    }
+    const bool placed = BeginPlacement(out);
     if (path_ != nullptr)
         path_->Write(out);
     out.WriteString(PaintOperator(paintOperation_));
-    if (placed)
-        out.WriteString("Q\n");
+    EndPlacement(out, placed);
 }
 
 void VectorImage::DrawInternal(DrawContext* context, const CancelFlag&) {
@@ -194,9 +188,7 @@ Math::Rectangle VectorImage::GetBoundingBox() const {
         top = std::max(top, point.y);
     }
     const float grow = params.lineWidth / 2.0f;
-    Math::Tetragon corners(Math::Rectangle(left - grow, top + grow, right + grow, bottom - grow));
-    params.ctm.TransformTetragon(corners);
-    return corners.GetBoundingRectangle();
+    return PlacedBounds(Math::Rectangle(left - grow, top + grow, right + grow, bottom - grow));
 }
 
 void VectorImage::Accept(EditablePageElementVisitor& visitor) {
