@@ -119,7 +119,7 @@ protected:
     fs::path PutOnPage(const std::string& name, const std::shared_ptr<Core::Image1>& image,
                        const std::shared_ptr<Core::Image1>& mask, const Math::Matrix& matrix) {
         OpenDocument document(scratch_.Write(name + "-blank.pdf", BluePage()));
-        Core::Page& page = *document.GetPage(0);
+        Core::Page& page = *document.GetPageRepository().Find(0);
         std::unique_ptr<Core::RasterImage> element = page.CreateRasterImage(image, mask);
         element->params.ctm = matrix;
         {

@@ -102,7 +102,7 @@ protected:
 
 TEST_F(PageRasterImageTest, TheImageEntersThePageResourcesAndIsWrittenWhereTheCallerPutsIt) {
     auto document = OnePage("0 0 10 10 re f /Im0 Do");
-    Page& page = *document->GetPage(0);
+    Page& page = *document->GetPageRepository().Find(0);
     page.Unload(false);
     ASSERT_FALSE(page.IsLoaded());
     const std::shared_ptr<Image1> picture = Picture();
@@ -176,7 +176,7 @@ TEST_F(PageRasterImageTest, TheImageEntersThePageResourcesAndIsWrittenWhereTheCa
     ASSERT_EQ(document->SaveAs(saved, false, false, context, {}), kSaved);
     Testing::TestDocument reopened;
     ASSERT_TRUE(reopened.Load(saved, {}));
-    Page& again = *reopened.GetPage(0);
+    Page& again = *reopened.GetPageRepository().Find(0);
     again.Load();
     ASSERT_EQ(Kinds(again.GetContent()), "7 9 9");
     auto& read = static_cast<RasterImage&>(*again.GetContent().GetChild(1));
@@ -191,7 +191,7 @@ TEST_F(PageRasterImageTest, TheImageEntersThePageResourcesAndIsWrittenWhereTheCa
 
 TEST_F(PageRasterImageTest, WithoutAMaskTheImageHasNoSoftMask) {
     auto document = OnePage("");
-    Page& page = *document->GetPage(0);
+    Page& page = *document->GetPageRepository().Find(0);
     std::unique_ptr<RasterImage> element = page.CreateRasterImage(Picture(), nullptr);
     auto xObject = std::dynamic_pointer_cast<XObjectImage>(element->GetXObject());
     ASSERT_NE(xObject, nullptr);
@@ -228,7 +228,7 @@ TEST_F(PageRasterImageTest, AMaskThatIsNotEightBitGreyBecomesOneAndAStencilAnExp
         SCOPED_TRACE(c.name);
         auto document = OnePage("");
         std::unique_ptr<RasterImage> element =
-            document->GetPage(0)->CreateRasterImage(Picture(), c.mask);
+            document->GetPageRepository().Find(0)->CreateRasterImage(Picture(), c.mask);
         auto xObject = std::dynamic_pointer_cast<XObjectImage>(element->GetXObject());
         ASSERT_NE(xObject->GetSoftMask(), nullptr);
         EXPECT_EQ(xObject->GetMask(), nullptr);
@@ -252,7 +252,7 @@ TEST_F(PageRasterImageTest, AMaskThatIsNotEightBitGreyBecomesOneAndAStencilAnExp
         std::make_shared<Image1>(4, 2, 1, nullptr, std::vector<Math::Point>{}, 1, false, true);
     stencil->FillSamples(std::vector<uint8_t>{0xA0, 0x50});
     auto document = OnePage("");
-    Page& page = *document->GetPage(0);
+    Page& page = *document->GetPageRepository().Find(0);
     std::unique_ptr<RasterImage> element = page.CreateRasterImage(Picture(), stencil);
     auto xObject = std::dynamic_pointer_cast<XObjectImage>(element->GetXObject());
     EXPECT_EQ(xObject->GetSoftMask(), nullptr);
@@ -290,7 +290,7 @@ TEST_F(PageRasterImageTest, AnImageOrMaskWithoutSamplesIsRefusedAndChangesNothin
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto document = OnePage("0 0 10 10 re f");
-        Page& page = *document->GetPage(0);
+        Page& page = *document->GetPageRepository().Find(0);
         page.Load();
         EXPECT_THROW(page.CreateRasterImage(c.image, c.mask), std::invalid_argument);
         EXPECT_FALSE(page.IsModified());
@@ -300,7 +300,7 @@ TEST_F(PageRasterImageTest, AnImageOrMaskWithoutSamplesIsRefusedAndChangesNothin
 
 TEST_F(PageRasterImageTest, APageWhoseContentDidNotAllParseIsWrittenWithTheNewImage) {
     auto document = OnePage("0 0 10 10 re f /Broken Do 1 1 2 2 re f");
-    Page& page = *document->GetPage(0);
+    Page& page = *document->GetPageRepository().Find(0);
     std::unique_ptr<RasterImage> element = page.CreateRasterImage(Picture(), nullptr);
     EXPECT_FALSE(page.IsContentComplete());
     {
