@@ -32,9 +32,28 @@ namespace Core {
 
 namespace fs = std::filesystem;
 
-Document::Document() : caret_(*this), file_(std::make_unique<PDFFile>(&fileLock_)) {}
+Document::Document()
+    : caret_(*this),
+      file_(std::make_unique<PDFFile>(&fileLock_)),
+      loader_(std::make_unique<PageLoader>(file_.get())),
+      renderer_(std::make_unique<PageRenderer>(file_.get())),
+      thumbRenderer_(std::make_unique<ThumbRenderer>(file_.get())) {
+    // Renderers waiting for their pages to load look again after each load.
+    loader_->SetLoadedListener([this] {
+        renderer_->PageLoaded();
+        thumbRenderer_->PageLoaded();
+    });
+}
+
+void Document::StopPageWorkers() {
+    loader_->Stop();
+    renderer_->Stop();
+    thumbRenderer_->Stop();
+}
 
 Document::~Document() {
+    // No worker may touch a page once the pages go.
+    StopPageWorkers();
     // The outline first, then the header and footer manager, then everything else in the
     // reverse order of its making. Scripts and outlines point to the catalog.
     outlines_.reset();

@@ -19,6 +19,7 @@
 #include "parser/pdf_file.h"
 #include "pdf_document/caret.h"
 #include "pdf_document/page_repository.h"
+#include "pdf_document/page_workers.h"
 #include "pdf_document/save_result.h"
 
 class SaveContext;
@@ -111,6 +112,13 @@ public:
     CCaret& GetCaret() { return caret_; }
     UndoHistory& GetUndoHistory() { return undoHistory_; }
     AccessGate& GetFileLock() { return fileLock_; }
+
+    // The background workers of the document's pages.
+    PageLoader& GetPageLoader() { return *loader_; }
+    PageRenderer& GetPageRenderer() { return *renderer_; }
+    ThumbRenderer& GetThumbRenderer() { return *thumbRenderer_; }
+    // Stops the three workers; the pages in progress finish first.
+    void StopPageWorkers();
 
     // The header and footer manager; null when the host set none. The document owns it.
     CoreColontitleMng* GetColontitleManager() const { return colontitles_.get(); }
@@ -254,6 +262,9 @@ private:
     AccessGate fileLock_;
     CCaret caret_;
     std::unique_ptr<PDFFile> file_;
+    std::unique_ptr<PageLoader> loader_;
+    std::unique_ptr<PageRenderer> renderer_;
+    std::unique_ptr<ThumbRenderer> thumbRenderer_;
     bool loaded_ = false;
     std::unique_ptr<CoreColontitleMng> colontitles_;
     JavaScriptMap javaScript_;

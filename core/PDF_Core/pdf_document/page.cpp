@@ -25,6 +25,7 @@
 #include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/document.h"
 #include "pdf_document/page_element_action.h"
+#include "pdf_document/page_workers.h"
 #include "resources/repository.h"
 #include "wrappers/pdf_object_wrapper.h"
 
@@ -36,6 +37,9 @@ namespace {
 constexpr double kInchesPerPoint = 0.013889;
 constexpr float kPixelsPerInch = 96.0f;
 constexpr float kMillimetresPerPoint = 0.35278f;
+
+// The screen a page is shown on, for the choice between whole-page and visible-part rasters.
+constexpr int32_t kScreenPixels = 1920 * 1080;
 
 float PixelsPerUnit(float userUnit) {
     // Rounded to float after the first product, as every other size of the page is.
@@ -78,14 +82,27 @@ Page::Page(PdfPage* pdfPage, Document* document)
     : pdfPage_(pdfPage), document_(document), resources_(RepositoryOf(document)) {
     if (pdfPage_ != nullptr) {
         pixelsPerUnitX_ = pixelsPerUnitY_ = PixelsPerUnit(pdfPage_->GetUserUnit());
+        screenPixels_ = kScreenPixels;
     }
 }
 
 Page::~Page() {
+    if (document_ != nullptr) {
+        document_->GetPageLoader().Remove(this);
+        document_->GetPageRenderer().Remove(this);
+        document_->GetThumbRenderer().Remove(this);
+    }
     Unload(true);
 }
 
-void Page::ResetRendering() {}
+void Page::ResetRendering() {
+    if (document_ != nullptr) {
+        document_->GetPageRenderer().Remove(this);
+    }
+    std::lock_guard raster(rasterMutex_);
+    workRaster_.surface.reset();
+    thumbnailRaster_.surface.reset();
+}
 
 Math::Rectangle Page::GetCropBox() {
     if (pdfPage_ == nullptr) {
@@ -168,10 +185,28 @@ float Page::GetMillimetresPerUnit() const {
 }
 
 void Page::Load() {
-    // Without a background loader there is no queue to leave: a queued page loads here.
-    std::lock_guard load(loadMutex_);
-    if (GetLoadState() != Loaded) {
-        DoLoad();
+    // Off the loader's queue first; a load in progress on the loader holds the load lock, and
+    // this one waits for it.
+    if (document_ != nullptr && GetLoadState() == LoadQueued) {
+        document_->GetPageLoader().Remove(this);
+    }
+    {
+        std::lock_guard load(loadMutex_);
+        if (GetLoadState() == Loaded) {
+            return;
+        }
+        try {
+            DoLoad();
+        } catch (...) {
+            if (GetLoadState() != Loaded) {
+                loadState_.store(NotLoaded);
+            }
+            throw;
+        }
+    }
+    if (document_ != nullptr) {
+        document_->GetPageRenderer().PageLoaded();
+        document_->GetThumbRenderer().PageLoaded();
     }
 }
 
@@ -180,8 +215,11 @@ void Page::RequestLoad() {
     if (state == Loaded || state == LoadQueued) {
         return;
     }
-    // There is no loader thread: the request is served at once.
-    Load();
+    if (document_ == nullptr) {
+        Load();
+        return;
+    }
+    document_->GetPageLoader().Enqueue(this);
 }
 
 void Page::DoLoad() {
@@ -228,6 +266,9 @@ void Page::LoadResourcesAndContent() {
 }
 
 void Page::Unload(bool /*dropAnnotations*/) {
+    if (document_ != nullptr) {
+        document_->GetPageLoader().Remove(this);
+    }
     std::lock_guard load(loadMutex_);
     if (GetLoadState() == Loaded) {
         {

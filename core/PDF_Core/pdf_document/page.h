@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "elements/draw_context.h"
 #include "elements/page_element_sequence.h"
+#include "geometry/matrix.h"
 #include "geometry/point.h"
 #include "geometry/rectangle.h"
 #include "geometry/size.h"
+#include "pdf_document/page_raster.h"
 #include "resources/page_resources.h"
 
 namespace Core {
@@ -21,6 +24,7 @@ class Image1;
 class MultipleAction;
 class PageElement;
 class PDFObject;
+class PageLoader;
 class PdfPage;
 class RasterImage;
 
@@ -37,6 +41,8 @@ class RasterImage;
 class Page {
 public:
     enum LoadState : int32_t { NotLoaded = 0, Loaded = 1, LoadQueued = 2 };
+    // The state of the work raster.
+    enum RenderState : int32_t { RenderPending = 0, RenderDone = 1, RenderQueued = 2 };
 
     // The page object may be null (a page of headers and footers); it is not owned.
     Page(PdfPage* pdfPage, Document* document);
@@ -77,6 +83,8 @@ public:
     void Unload(bool dropAnnotations);
     LoadState GetLoadState() const noexcept { return loadState_.load(); }
     bool IsLoaded() const noexcept { return GetLoadState() == Loaded; }
+    // Set by the page workers as they queue and take the page.
+    void SetLoadState(LoadState state) noexcept { loadState_.store(state); }
     // Whether the page was loaded at least once.
     bool WasLoadedOnce() const noexcept { return loadedOnce_.load(); }
 
@@ -128,20 +136,72 @@ public:
     void SaveResources();
     void SaveAnnotations();
 
+    // Rasters and drawing (page_drawing.cpp). Zoom is in percent, angles in degrees.
+    //
+    // Screen pixel count and pixels per unit from the surface.
+    void UpdateDeviceMetrics(Graphics::Surface& surface);
+    // Page space to the device space of a raster: the page's top-left corner at the origin,
+    // y growing downwards.
+    Math::Matrix GetDisplayMatrix(float zoom, float angle, bool withPageRotation);
+    // Makes a new white work raster unless the current one matches; true when it did.
+    bool PrepareRaster(Graphics::Surface& surface, float zoom, float angle,
+                       const Math::Rectangle& visibleRegion);
+    // Draws the content into the prepared work raster and publishes it as the front raster.
+    void RenderRaster(const CancelFlag* cancel);
+    // PrepareRaster, then queued on the document's page renderer.
+    void RequestRender(Graphics::Surface& surface, float zoom, float angle,
+                       const Math::Rectangle& visibleRegion);
+    // PrepareRaster, then drawn on the calling thread.
+    void RenderNow(Graphics::Surface& surface, float zoom, float angle,
+                   const Math::Rectangle& visibleRegion);
+    bool PrepareThumbnail(Graphics::Surface& surface, float zoom, float angle,
+                          const Math::Rectangle& visibleRegion);
+    void RenderThumbnail(const CancelFlag* cancel);
+    void RequestThumbnail(Graphics::Surface& surface, float zoom, float angle,
+                          const Math::Rectangle& visibleRegion);
+    // Paints the best raster there is onto the part `region` of the target, the page's
+    // top-left corner at `origin`; never waits for rendering. Always true.
+    bool Draw(Graphics::Surface& target, float zoom, float angle, const Math::Rectangle& region,
+              const Math::Point& origin);
+    // Paints the thumbnail raster when it was made for this zoom and angle and covers the
+    // region; false (nothing painted) otherwise.
+    bool DrawThumbnail(Graphics::Surface& target, float zoom, float angle,
+                       const Math::Rectangle& region, const Math::Point& origin);
+    int64_t GetRasterPixelCount();
+    // Draws the whole page now. With `matrixFirst` the matrix applies to page points before the
+    // display matrix, otherwise after it.
+    void DrawToSurface(Graphics::Surface& surface, float zoom, float angle,
+                       const Math::Matrix& matrix, bool matrixFirst);
+    RenderState GetRenderState() const noexcept { return renderState_.load(); }
+    void SetRenderState(RenderState state) noexcept { renderState_.store(state); }
+    PageRaster GetWorkRaster();
+    PageRaster GetFrontRaster();
+    PageRaster GetThumbnailRaster();
+    Math::Matrix GetCurrentDisplayMatrix();
+
     // Held while the page's content is changed or read by another thread.
     std::recursive_mutex& GetContentLock() noexcept { return contentMutex_; }
 
 protected:
+    // Draws the page's content with the context; the drawing of every raster and of
+    // DrawToSurface goes through here.
+    virtual void DrawContent(DrawContext& context, const CancelFlag& cancel);
+
     // A page born loaded (a page of headers and footers).
     void MarkLoaded() noexcept;
 
 private:
+    friend class PageLoader;
+
     void DoLoad();
     void LoadResourcesAndContent();
     // The page object's Contents and Resources as PDF syntax.
     std::string LoadedEntries() const;
     // A copy of the /Properties of the page's Resources, or null.
     std::unique_ptr<PDFObject> OriginalProperties();
+    // Draws content and header and footer items onto the raster's surface.
+    void DrawRasterContent(PageRaster& raster, const Math::Matrix& matrix,
+                           const CancelFlag& cancel);
     // The page object written back into the file.
     void CommitPageObject();
     bool IsQuarterTurned() const;
@@ -161,6 +221,14 @@ private:
     std::atomic<bool> contentEdited_{false};
     // LoadedEntries when the content was last loaded.
     std::string loadedFrom_;
+    PageRaster workRaster_;
+    PageRaster frontRaster_;
+    PageRaster thumbnailRaster_;
+    std::atomic<RenderState> renderState_{RenderPending};
+    std::mutex rasterMutex_;
+    std::mutex frontMutex_;
+    Math::Matrix displayMatrix_;
+    int32_t screenPixels_ = 0;
 };
 
 // The inline images and images placed by Do of the sequence, depth first through nested

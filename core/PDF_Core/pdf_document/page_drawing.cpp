@@ -1,0 +1,379 @@
+// The rasters of a page and its drawing onto surfaces.
+
+#include <cmath>
+#include <cstdint>
+#include <mutex>
+
+#include "document/pdf_page.h"
+#include "graphics/surface.h"
+#include "pdf_document/document.h"
+#include "pdf_document/page.h"
+#include "pdf_document/page_workers.h"
+
+namespace Core {
+
+namespace {
+
+constexpr double kInchesPerPoint = 0.013889;
+constexpr float kPixelsPerInch = 96.0f;
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+
+// Rotation by the angle about the rectangle, moved back so its top-left corner stays put, then
+// the zoom: the view part of the display matrix.
+Math::Matrix ViewMatrix(const Math::Size& size, float zoom, float angle) {
+    Math::Matrix m;
+    m.RotateBox(angle, Math::Rectangle::RectangleFromSize(size), false);
+    m.ScalePercent(zoom, false);
+    return m;
+}
+
+// Whether the whole quarter turns in the angle are odd (the sign kept, as -90 is odd too).
+bool OddQuarterTurns(float angle) {
+    return (static_cast<int32_t>(angle) / 90) % 2 != 0;
+}
+
+Math::Rectangle Moved(Math::Rectangle r, float dx, float dy) {
+    r.Offset(dx, dy);
+    return r;
+}
+
+Math::Matrix Translation(float dx, float dy) {
+    return Math::Matrix::MatrixFromCoefficients(1.0f, 0.0f, 0.0f, 1.0f, dx, dy);
+}
+
+// Copies a block of the raster one to one: the part of the page at `pageRegion` (device pixels
+// of the raster's space) to the target at (left, top).
+void CopyBlock(const PageRaster& raster, Graphics::Surface& target,
+               const Math::Rectangle& pageRegion, float left, float top) {
+    const Math::Size size(pageRegion.Width(), pageRegion.Height());
+    raster.surface->CopyTo(
+        target, size, Translation(left, top),
+        Translation(pageRegion.left - raster.region.left,
+                    std::min(pageRegion.top, pageRegion.bottom) - raster.region.top));
+}
+
+bool Covers(const PageRaster& raster, float zoom, float angle, const Math::Rectangle& region) {
+    return raster.surface && raster.zoom == zoom && raster.angle == angle &&
+           raster.region.ContainsRectangle(region);
+}
+
+// The page-space box of the raster's region.
+Math::Rectangle PageArea(const Math::Rectangle& region, const Math::Matrix& display) {
+    const Math::Matrix inverse = display.GetInverted();
+    Math::Point corners[4] = {{region.left, region.top},
+                              {region.right, region.top},
+                              {region.left, region.bottom},
+                              {region.right, region.bottom}};
+    float left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
+    for (Math::Point& p : corners) {
+        inverse.TransformPoint(p);
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y);
+        top = std::max(top, p.y);
+    }
+    Math::Rectangle area;
+    area.left = left;
+    area.right = right;
+    area.bottom = bottom;
+    area.top = top;
+    area.nullFlagA = area.nullFlagB = false;
+    return area;
+}
+
+// The whole page in device pixels at the matrix, with its top-left corner at the origin.
+Math::Rectangle DeviceBounds(Page& page, const Math::Matrix& display) {
+    const Math::Size box = page.GetCropBoxSize();
+    Math::Point corners[4] = {
+        {0.0f, 0.0f}, {box.width, 0.0f}, {0.0f, box.height}, {box.width, box.height}};
+    float left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    for (Math::Point& p : corners) {
+        display.TransformPoint(p);
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    return {0.0f, 0.0f, right - left, bottom - top};
+}
+
+}  // namespace
+
+void Page::UpdateDeviceMetrics(Graphics::Surface& surface) {
+    const Math::Size pixels = surface.GetPixelSize();
+    screenPixels_ = static_cast<int32_t>(
+        std::lround(static_cast<double>(pixels.width) * static_cast<double>(pixels.height)));
+    const float userUnit = pdfPage_ == nullptr ? 1.0f : pdfPage_->GetUserUnit();
+    pixelsPerUnitX_ = pixelsPerUnitY_ =
+        static_cast<float>(userUnit * kInchesPerPoint) * kPixelsPerInch;
+}
+
+Math::Matrix Page::GetDisplayMatrix(float zoom, float angle, bool withPageRotation) {
+    const Math::Rectangle box = GetCropBox();
+    const Math::Size size = GetSize();
+    Math::Matrix m;
+    if (withPageRotation) {
+        m.RotateBox(static_cast<float>(GetRotate()), box, false);
+    }
+    m.Translate(-box.left, -std::min(box.bottom, box.top), false);
+    m.Flip(false, true, false);
+    m.Multiply(Math::Matrix::MatrixFromCoefficients(pixelsPerUnitX_, 0.0f, 0.0f, pixelsPerUnitY_,
+                                                    0.0f, 0.0f));
+    // The display height after the view rotation: the width of the rotated size rectangle for
+    // odd quarter turns.
+    Math::Rectangle rotated = Math::Rectangle::RectangleFromSize(size);
+    Math::Matrix turn;
+    turn.RotateBox(angle, rotated, false);
+    turn.TransformRectangle(rotated);
+    m.Translate(0.0f, OddQuarterTurns(angle) ? rotated.Width() : rotated.Height(), false);
+    m.Multiply(ViewMatrix(size, zoom, angle));
+    return m;
+}
+
+bool Page::PrepareRaster(Graphics::Surface& surface, float zoom, float angle,
+                         const Math::Rectangle& visibleRegion) {
+    {
+        std::lock_guard raster(rasterMutex_);
+        if (Covers(workRaster_, zoom, angle, visibleRegion)) {
+            return false;
+        }
+    }
+    // Off the renderer's queue before the raster lock, in the workers' lock order.
+    if (GetRenderState() == RenderQueued && document_ != nullptr) {
+        document_->GetPageRenderer().Remove(this);
+    }
+    std::lock_guard raster(rasterMutex_);
+    UpdateDeviceMetrics(surface);
+    workRaster_.zoom = zoom;
+    workRaster_.angle = angle;
+    displayMatrix_ = GetDisplayMatrix(zoom, angle, true);
+    Math::Rectangle whole = DeviceBounds(*this, displayMatrix_);
+    if (static_cast<int64_t>(whole.Area()) > screenPixels_) {
+        workRaster_.region = visibleRegion;
+    } else {
+        whole.left = std::floor(whole.left);
+        whole.top = std::floor(whole.top);
+        whole.right = std::ceil(whole.right);
+        whole.bottom = std::ceil(whole.bottom);
+        workRaster_.region = whole;
+    }
+    std::shared_ptr<Graphics::Surface> pixels = surface.CreateCompatibleSurface(
+        Math::Size(workRaster_.region.Width(), workRaster_.region.Height()));
+    if (pixels) {
+        pixels->Clear(kOpaqueWhite);
+    }
+    workRaster_.surface = std::move(pixels);
+    renderState_.store(RenderPending);
+    return true;
+}
+
+void Page::DrawRasterContent(PageRaster& raster, const Math::Matrix& matrix,
+                             const CancelFlag& cancel) {
+    Graphics::Surface& surface = *raster.surface;
+    surface.SetAntialiasing(false);
+    surface.SetHighQualityInterpolation(false);
+    surface.Transform() = matrix * Translation(-raster.region.left, -raster.region.top);
+    surface.ApplyTransform();
+    std::lock_guard content(contentMutex_);
+    DrawContext context(&surface, PageArea(raster.region, matrix), true);
+    DrawContent(context, cancel);
+}
+
+void Page::RenderRaster(const CancelFlag* cancel) {
+    if (GetRenderState() == RenderDone) {
+        return;
+    }
+    std::lock_guard raster(rasterMutex_);
+    if (!workRaster_.surface) {
+        return;
+    }
+    CancelFlag notCancelled{false};
+    DrawRasterContent(workRaster_, displayMatrix_, cancel != nullptr ? *cancel : notCancelled);
+    {
+        std::lock_guard front(frontMutex_);
+        frontRaster_ = workRaster_;
+    }
+    renderState_.store(RenderDone);
+}
+
+void Page::RequestRender(Graphics::Surface& surface, float zoom, float angle,
+                         const Math::Rectangle& visibleRegion) {
+    if (PrepareRaster(surface, zoom, angle, visibleRegion) && document_ != nullptr) {
+        document_->GetPageRenderer().Enqueue(this);
+    }
+}
+
+void Page::RenderNow(Graphics::Surface& surface, float zoom, float angle,
+                     const Math::Rectangle& visibleRegion) {
+    if (PrepareRaster(surface, zoom, angle, visibleRegion)) {
+        const CancelFlag cancel{false};
+        RenderRaster(&cancel);
+    }
+}
+
+bool Page::PrepareThumbnail(Graphics::Surface& surface, float zoom, float angle,
+                            const Math::Rectangle& visibleRegion) {
+    {
+        std::lock_guard raster(rasterMutex_);
+        if (Covers(thumbnailRaster_, zoom, angle, visibleRegion)) {
+            return false;
+        }
+    }
+    if (document_ != nullptr) {
+        document_->GetThumbRenderer().Remove(this);
+    }
+    std::lock_guard raster(rasterMutex_);
+    UpdateDeviceMetrics(surface);
+    thumbnailRaster_.zoom = zoom;
+    thumbnailRaster_.angle = angle;
+    Math::Rectangle whole = DeviceBounds(*this, GetDisplayMatrix(zoom, angle, true));
+    if (static_cast<int64_t>(whole.Area()) >= screenPixels_) {
+        thumbnailRaster_.region = visibleRegion;
+    } else {
+        whole.right = std::ceil(whole.right);
+        whole.bottom = std::ceil(whole.bottom);
+        thumbnailRaster_.region = whole;
+    }
+    std::shared_ptr<Graphics::Surface> pixels = surface.CreateCompatibleSurface(
+        Math::Size(thumbnailRaster_.region.Width(), thumbnailRaster_.region.Height()));
+    if (pixels) {
+        pixels->Clear(kOpaqueWhite);
+    }
+    thumbnailRaster_.surface = std::move(pixels);
+    return true;
+}
+
+void Page::RenderThumbnail(const CancelFlag* /*cancel*/) {
+    std::lock_guard raster(rasterMutex_);
+    if (!thumbnailRaster_.surface) {
+        return;
+    }
+    // Thumbnails are small and cheap: they are never cancelled.
+    const CancelFlag notCancelled{false};
+    DrawRasterContent(thumbnailRaster_,
+                      GetDisplayMatrix(thumbnailRaster_.zoom, thumbnailRaster_.angle, true),
+                      notCancelled);
+}
+
+void Page::RequestThumbnail(Graphics::Surface& surface, float zoom, float angle,
+                            const Math::Rectangle& visibleRegion) {
+    if (PrepareThumbnail(surface, zoom, angle, visibleRegion) && document_ != nullptr) {
+        document_->GetThumbRenderer().Enqueue(this);
+    }
+}
+
+bool Page::Draw(Graphics::Surface& target, float zoom, float angle, const Math::Rectangle& region,
+                const Math::Point& origin) {
+    const Math::Rectangle wanted = Moved(region, -origin.x, -origin.y);
+    if (GetRenderState() == RenderDone) {
+        std::unique_lock raster(rasterMutex_, std::try_to_lock);
+        // A raster being replaced is not waited for: the front raster serves meanwhile.
+        if (raster.owns_lock() && GetRenderState() == RenderDone &&
+            Covers(workRaster_, zoom, angle, wanted)) {
+            CopyBlock(workRaster_, target, wanted, region.left,
+                      std::min(region.top, region.bottom));
+            return true;
+        }
+    }
+    std::lock_guard front(frontMutex_);
+    if (frontRaster_.surface) {
+        if (region.Width() <= 0.0f || region.Height() <= 0.0f) {
+            return true;
+        }
+        const Math::Size size = GetSize();
+        // Front raster pixels to the requested zoom and angle.
+        const Math::Matrix m =
+            ViewMatrix(size, frontRaster_.zoom, frontRaster_.angle).GetInverted() *
+            ViewMatrix(size, zoom, angle);
+        Math::Rectangle shown = frontRaster_.region;
+        m.TransformRectangle(shown);
+        shown.Normalize();
+        Math::Rectangle visible = wanted;
+        visible.Normalize();
+        if (!shown.Intersect(visible)) {
+            return true;
+        }
+        Math::Rectangle block = shown;
+        m.GetInverted().TransformRectangle(block);
+        block.Normalize();
+        const float blockTop = std::min(block.top, block.bottom);
+        const Math::Matrix placement =
+            Translation(block.left, blockTop) * m * Translation(origin.x, origin.y);
+        frontRaster_.surface->CopyTo(
+            target, Math::Size(block.Width(), block.Height()), placement,
+            Translation(block.left - frontRaster_.region.left, blockTop - frontRaster_.region.top));
+    } else if (workRaster_.surface) {
+        // Still drawing: what there is so far, one to one.
+        CopyBlock(workRaster_, target, wanted, region.left, std::min(region.top, region.bottom));
+    }
+    return true;
+}
+
+bool Page::DrawThumbnail(Graphics::Surface& target, float zoom, float angle,
+                         const Math::Rectangle& region, const Math::Point& origin) {
+    Math::Rectangle wanted = Moved(region, -origin.x, -origin.y);
+    wanted.Normalize();
+    wanted.left = std::floor(wanted.left);
+    wanted.right = std::ceil(wanted.right);
+    const float top = std::floor(std::min(wanted.top, wanted.bottom));
+    const float bottom = std::ceil(std::max(wanted.top, wanted.bottom));
+    wanted.top = top;
+    wanted.bottom = bottom;
+    std::unique_lock raster(rasterMutex_, std::try_to_lock);
+    if (!raster.owns_lock() || !Covers(thumbnailRaster_, zoom, angle, wanted)) {
+        return false;
+    }
+    CopyBlock(thumbnailRaster_, target, wanted, wanted.left + origin.x, wanted.top + origin.y);
+    return true;
+}
+
+int64_t Page::GetRasterPixelCount() {
+    std::lock_guard raster(rasterMutex_);
+    return static_cast<int64_t>(static_cast<int32_t>(workRaster_.region.Width())) *
+           static_cast<int32_t>(workRaster_.region.Height());
+}
+
+void Page::DrawToSurface(Graphics::Surface& surface, float zoom, float angle,
+                         const Math::Matrix& matrix, bool matrixFirst) {
+    struct StateScope {
+        Graphics::Surface& surface;
+        explicit StateScope(Graphics::Surface& s) : surface(s) { surface.SaveState(); }
+        ~StateScope() { surface.RestoreState(); }
+    } state(surface);
+    UpdateDeviceMetrics(surface);
+    const Math::Matrix display = GetDisplayMatrix(zoom, angle, true);
+    surface.Transform() = matrixFirst ? matrix * display : display * matrix;
+    surface.ApplyTransform();
+    surface.SetAntialiasing(false);
+    surface.SetHighQualityInterpolation(false);
+    std::lock_guard content(contentMutex_);
+    DrawContext context(&surface, GetCropBox(), false);
+    const CancelFlag notCancelled{false};
+    DrawContent(context, notCancelled);
+}
+
+void Page::DrawContent(DrawContext& context, const CancelFlag& cancel) {
+    content_.Draw(&context, cancel);
+}
+
+PageRaster Page::GetWorkRaster() {
+    std::lock_guard raster(rasterMutex_);
+    return workRaster_;
+}
+
+PageRaster Page::GetFrontRaster() {
+    std::lock_guard front(frontMutex_);
+    return frontRaster_;
+}
+
+PageRaster Page::GetThumbnailRaster() {
+    std::lock_guard raster(rasterMutex_);
+    return thumbnailRaster_;
+}
+
+Math::Matrix Page::GetCurrentDisplayMatrix() {
+    std::lock_guard raster(rasterMutex_);
+    return displayMatrix_;
+}
+
+}  // namespace Core

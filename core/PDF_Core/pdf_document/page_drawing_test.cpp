@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "graphics/cairo_image.h"
+#include "graphics/cairo_surface.h"
+#include "pdf_document/page.h"
+#include "pdf_document/test_document.h"
+
+namespace Core {
+namespace {
+
+using Testing::TwoPageObjects;
+
+constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+const float kPerUnit = static_cast<float>(0.013889) * 96.0f;
+
+// A page over another page's object that paints a red square of 10 units at the top left of
+// its crop box, or nothing.
+class SquarePage : public Page {
+public:
+    using Page::Page;
+    bool paint = true;
+
+protected:
+    void DrawContent(DrawContext& context, const CancelFlag&) override {
+        if (!paint) {
+            return;
+        }
+        const Math::Rectangle box = GetCropBox();
+        const float top = std::max(box.top, box.bottom);
+        context.surface->FillRectangle(Math::Rectangle(box.left, top - 10, box.left + 10, top),
+                                       context.surface->CreateBrush(kRed), Math::Matrix());
+    }
+};
+
+// An image with a surface drawing into it, cleared to a colour.
+struct Canvas {
+    Canvas(uint32_t width, uint32_t height, uint32_t argb = 0xFF0000FFu)
+        : image(width, height, Graphics::kImageFormatArgb32), surface(image) {
+        surface.Clear(argb);
+    }
+    uint32_t At(int x, int y) {
+        const Graphics::LockedBits bits = image.LockBits(false);
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, bits.second + static_cast<size_t>(bits.first) * y + 4 * x, 4);
+        image.UnlockBits();
+        return pixel;
+    }
+    Graphics::CairoImage image;
+    Graphics::CairoSurface surface;
+};
+
+class PageDrawingTest : public Testing::DocumentTest {
+protected:
+    std::unique_ptr<Testing::TestDocument> OnePage(const std::string& entries) {
+        auto objects = TwoPageObjects();
+        objects[2] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+        objects[3] = "<< /Type /Page /Parent 2 0 R " + entries + " >>";
+        return Open(objects);
+    }
+    std::unique_ptr<SquarePage> Square(Testing::TestDocument& document) {
+        auto page = std::make_unique<SquarePage>(document.GetPageRepository().Find(0)->GetPdfPage(),
+                                                 &document);
+        page->Load();
+        return page;
+    }
+};
+
+TEST_F(PageDrawingTest, DisplayMatrixPlacesThePageTopLeftForEveryRotationAndUserUnit) {
+    // Crop box left 10, bottom 20, width 200, height 100.
+    struct Case {
+        const char* entries;
+        float unit;
+        float x, y;              // a page point
+        float deviceX, deviceY;  // in units of p
+    } cases[] = {
+        {"/Rotate 0", 1, 30, 50, 20, 70},
+        {"/Rotate 90", 1, 30, 50, 30, 20},
+        {"/Rotate 180", 1, 30, 50, 180, 30},
+        {"/Rotate 270", 1, 30, 50, 70, 180},
+        {"/Rotate 0 /UserUnit 2", 2, 30, 50, 20, 70},
+        {"/Rotate 90 /UserUnit 2", 2, 30, 50, 30, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entries);
+        auto document =
+            OnePage(std::string("/MediaBox [0 0 300 300] /CropBox [10 20 210 120] ") + c.entries);
+        Page& page = *document->GetPageRepository().Find(0);
+        const float p = kPerUnit * c.unit;
+        Math::Point point{c.x, c.y};
+        page.GetDisplayMatrix(100, 0, true).TransformPoint(point);
+        EXPECT_NEAR(point.x, p * c.deviceX, 1e-3);
+        EXPECT_NEAR(point.y, p * c.deviceY, 1e-3);
+        // The zoom scales both coordinates.
+        Math::Point zoomed{c.x, c.y};
+        page.GetDisplayMatrix(250, 0, true).TransformPoint(zoomed);
+        EXPECT_NEAR(zoomed.x, 2.5f * p * c.deviceX, 1e-2);
+        EXPECT_NEAR(zoomed.y, 2.5f * p * c.deviceY, 1e-2);
+        // Without the page rotation a page that is not turned a quarter is shown upright (the
+        // others keep the turned page's height).
+        const std::string entries = c.entries;
+        if (entries.find("Rotate 90") != std::string::npos ||
+            entries.find("Rotate 270") != std::string::npos) {
+            continue;
+        }
+        Math::Point upright{c.x, c.y};
+        page.GetDisplayMatrix(100, 0, false).TransformPoint(upright);
+        EXPECT_NEAR(upright.x, p * 20, 1e-3);
+        EXPECT_NEAR(upright.y, p * 70, 1e-3);
+    }
+}
+
+TEST_F(PageDrawingTest, AViewAngleTurnsThePictureAboutItsTopLeftAnchoredRectangle) {
+    auto document = OnePage("/MediaBox [0 0 200 100]");
+    Page& page = *document->GetPageRepository().Find(0);
+    const float w = 200 * kPerUnit;
+    const float h = 100 * kPerUnit;
+    struct Case {
+        float angle;
+        Math::Point topLeft;  // where the page's top-left corner lands
+        Math::Size bounds;
+    } cases[] = {
+        {0, {0, 0}, {w, h}},
+        // Clockwise in page space, so counter-clockwise on the screen.
+        {90, {0, w}, {h, w}},
+        {180, {w, h}, {w, h}},
+        {270, {h, 0}, {h, w}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        const Math::Matrix m = page.GetDisplayMatrix(100, c.angle, true);
+        Math::Point corner{0, 100};
+        m.TransformPoint(corner);
+        EXPECT_NEAR(corner.x, c.topLeft.x, 1e-2);
+        EXPECT_NEAR(corner.y, c.topLeft.y, 1e-2);
+        Math::Point opposite{200, 0};
+        m.TransformPoint(opposite);
+        EXPECT_NEAR(opposite.x, c.bounds.width - c.topLeft.x, 1e-2);
+        EXPECT_NEAR(opposite.y, c.bounds.height - c.topLeft.y, 1e-2);
+    }
+}
+
+TEST_F(PageDrawingTest, PrepareRasterTwiceMakesOneRaster) {
+    auto document = OnePage("/MediaBox [0 0 200 100]");
+    auto page = Square(*document);
+    Canvas screen(1920, 1080);
+    const Math::Rectangle visible(0, 0, 100, 50);
+    EXPECT_TRUE(page->PrepareRaster(screen.surface, 100, 0, visible));
+    EXPECT_FALSE(page->PrepareRaster(screen.surface, 100, 0, visible));
+    const PageRaster raster = page->GetWorkRaster();
+    ASSERT_TRUE(raster.surface);
+    // The whole page fits the screen: the raster covers it, rounded out to pixels.
+    EXPECT_FLOAT_EQ(raster.region.Width(), std::ceil(200 * kPerUnit));
+    EXPECT_FLOAT_EQ(raster.region.Height(), std::ceil(100 * kPerUnit));
+    EXPECT_EQ(page->GetRasterPixelCount(),
+              static_cast<int64_t>(std::ceil(200 * kPerUnit)) * std::ceil(100 * kPerUnit));
+    EXPECT_EQ(page->GetRenderState(), Page::RenderPending);
+    // Another zoom or angle prepares again.
+    EXPECT_TRUE(page->PrepareRaster(screen.surface, 150, 0, visible));
+    EXPECT_TRUE(page->PrepareRaster(screen.surface, 150, 90, visible));
+}
+
+TEST_F(PageDrawingTest, APageLargerThanTheScreenGetsARasterOfTheVisibleRegionOnly) {
+    auto document = OnePage("/MediaBox [0 0 200 100]");
+    auto page = Square(*document);
+    Canvas screen(40, 30);
+    const Math::Rectangle visible(0, 0, 40, 30);
+    EXPECT_TRUE(page->PrepareRaster(screen.surface, 100, 0, visible));
+    EXPECT_FLOAT_EQ(page->GetWorkRaster().region.Width(), 40);
+    EXPECT_FALSE(page->PrepareRaster(screen.surface, 100, 0, Math::Rectangle(5, 5, 30, 20)));
+    EXPECT_TRUE(page->PrepareRaster(screen.surface, 100, 0, Math::Rectangle(100, 0, 140, 30)));
+    EXPECT_FLOAT_EQ(page->GetWorkRaster().region.left, 100);
+}
+
+TEST_F(PageDrawingTest, DrawPaintsNothingBeforeARasterAndTheWorkRasterOnceDrawn) {
+    auto document = OnePage("/MediaBox [0 0 200 100]");
+    auto page = Square(*document);
+    Canvas target(300, 200);
+    const Math::Rectangle region(0, 0, 300, 200);
+    EXPECT_TRUE(page->Draw(target.surface, 100, 0, region, {20, 10}));
+    EXPECT_EQ(target.At(25, 15), 0xFF0000FFu);
+
+    page->RenderNow(target.surface, 100, 0, region);
+    EXPECT_EQ(page->GetRenderState(), Page::RenderDone);
+    EXPECT_TRUE(page->Draw(target.surface, 100, 0, Math::Rectangle(20, 10, 220, 110), {20, 10}));
+    // The square covers the first 10 units (13.3 pixels) from the top-left corner.
+    EXPECT_EQ(target.At(21, 11), kRed);
+    EXPECT_EQ(target.At(32, 22), kRed);
+    EXPECT_EQ(target.At(40, 30), kWhite);
+    EXPECT_EQ(target.At(19, 9), 0xFF0000FFu);
+}
+
+TEST_F(PageDrawingTest, AfterAZoomChangeTheFrontRasterIsPaintedScaled) {
+    auto document = OnePage("/MediaBox [0 0 200 100]");
+    auto page = Square(*document);
+    Canvas target(600, 400);
+    const Math::Rectangle region(0, 0, 600, 400);
+    page->RenderNow(target.surface, 100, 0, region);
+    // A new raster at 200 % is prepared but not drawn: the old one is shown twice as large.
+    ASSERT_TRUE(page->PrepareRaster(target.surface, 200, 0, region));
+    EXPECT_TRUE(page->Draw(target.surface, 200, 0, region, {0, 0}));
+    EXPECT_EQ(target.At(2, 2), kRed);
+    EXPECT_EQ(target.At(24, 24), kRed);
+    EXPECT_EQ(target.At(30, 30), kWhite);
+    EXPECT_EQ(target.At(400, 150), kWhite);
+    EXPECT_EQ(target.At(560, 300), 0xFF0000FFu);
+}
+
+TEST_F(PageDrawingTest, AThumbnailIsPaintedOnlyAtItsOwnZoomAndAngle) {
+    auto document = OnePage("/MediaBox [0 0 200 100]");
+    auto page = Square(*document);
+    Canvas target(100, 60);
+    const Math::Rectangle region(0, 0, 100, 60);
+    ASSERT_TRUE(page->PrepareThumbnail(target.surface, 25, 0, region));
+    EXPECT_FALSE(page->PrepareThumbnail(target.surface, 25, 0, Math::Rectangle(0, 0, 10, 10)));
+    page->RenderThumbnail(nullptr);
+    EXPECT_FALSE(page->DrawThumbnail(target.surface, 50, 0, Math::Rectangle(0, 0, 10, 10), {0, 0}));
+    EXPECT_FALSE(
+        page->DrawThumbnail(target.surface, 25, 90, Math::Rectangle(0, 0, 10, 10), {0, 0}));
+    EXPECT_EQ(target.At(1, 1), 0xFF0000FFu);
+    EXPECT_TRUE(page->DrawThumbnail(target.surface, 25, 0, Math::Rectangle(0, 0, 30, 20), {0, 0}));
+    EXPECT_EQ(target.At(1, 1), kRed);
+    EXPECT_EQ(target.At(10, 10), kWhite);
+    // The thumbnail is no work raster: the page is still to be rendered.
+    EXPECT_NE(page->GetRenderState(), Page::RenderDone);
+}
+
+TEST_F(PageDrawingTest, ResetRenderingDropsTheRastersButKeepsTheFront) {
+    auto document = OnePage("/MediaBox [0 0 200 100]");
+    auto page = Square(*document);
+    Canvas target(300, 200);
+    page->RenderNow(target.surface, 100, 0, Math::Rectangle(0, 0, 300, 200));
+    page->ResetRendering();
+    EXPECT_FALSE(page->GetWorkRaster().surface);
+    EXPECT_TRUE(page->GetFrontRaster().surface);
+    EXPECT_TRUE(page->Draw(target.surface, 100, 0, Math::Rectangle(0, 0, 300, 200), {0, 0}));
+    EXPECT_EQ(target.At(2, 2), kRed);
+    EXPECT_EQ(target.At(100, 50), kWhite);
+}
+
+TEST_F(PageDrawingTest, DrawToSurfaceDrawsTheWholePageWithTheMatrixBeforeOrAfter) {
+    auto document = OnePage("/MediaBox [0 0 200 100] /Rotate 90");
+    auto page = Square(*document);
+    // Turned a quarter, the square sits at the top right of the shown page.
+    const float right = 100 * kPerUnit;
+    {
+        Canvas target(200, 300, kWhite);
+        page->DrawToSurface(target.surface, 100, 0, Math::Matrix(), true);
+        EXPECT_EQ(target.At(static_cast<int>(right) - 2, 2), kRed);
+        EXPECT_EQ(target.At(2, 2), kWhite);
+        // The surface state is restored.
+        EXPECT_TRUE(target.surface.GetTransform().IsIdentity());
+    }
+    {
+        // A device shift applied after the display matrix.
+        Canvas target(200, 300, kWhite);
+        page->DrawToSurface(target.surface, 100, 0,
+                            Math::Matrix::MatrixFromCoefficients(1, 0, 0, 1, -50, 20), false);
+        EXPECT_EQ(target.At(static_cast<int>(right) - 52, 22), kRed);
+        EXPECT_EQ(target.At(static_cast<int>(right) - 2, 2), kWhite);
+    }
+    {
+        // In page units before it: ten units down on the page is ten to the left when turned.
+        Canvas target(200, 300, kWhite);
+        page->DrawToSurface(target.surface, 100, 0,
+                            Math::Matrix::MatrixFromCoefficients(1, 0, 0, 1, 0, -10), true);
+        EXPECT_EQ(target.At(static_cast<int>(right) - 2, 2), kWhite);
+    }
+}
+
+}  // namespace
+}  // namespace Core

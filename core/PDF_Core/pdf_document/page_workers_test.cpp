@@ -1,0 +1,270 @@
+#include "pdf_document/page_workers.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "graphics/cairo_image.h"
+#include "graphics/cairo_surface.h"
+#include "pdf_document/core_colontitle_mng.h"
+#include "pdf_document/page.h"
+#include "pdf_document/test_document.h"
+
+namespace Core {
+namespace {
+
+using Testing::TwoPageObjects;
+
+// Waits (without limit in a passing run) for the condition, giving up after ten seconds so a
+// fault shows as a failure rather than a hang.
+template <class F>
+bool Eventually(F&& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Records the pages in the order they load; throws for the page at `failing`.
+class RecordingManager : public CoreColontitleMng {
+public:
+    RecordingManager(Document& document, int32_t failing)
+        : CoreColontitleMng(document), document_(document), failing_(failing) {}
+    void OnPageLoaded(Page& page) override {
+        const int32_t index = document_.GetPageIndex(&page);
+        std::lock_guard lock(mutex);
+        order.push_back(index);
+        if (index == failing_) {
+            throw std::runtime_error("broken content");
+        }
+    }
+    std::vector<int32_t> Order() {
+        std::lock_guard lock(mutex);
+        return order;
+    }
+
+    std::mutex mutex;
+    std::vector<int32_t> order;
+
+private:
+    Document& document_;
+    int32_t failing_;
+};
+
+// A page over another page's object whose content is a red square at the top left of the
+// page; it can be told to fail while drawing.
+class PaintedPage : public Page {
+public:
+    PaintedPage(PdfPage* pdfPage, Document* document) : Page(pdfPage, document) {}
+    ~PaintedPage() override = default;
+
+    std::atomic<bool> failing{false};
+    std::atomic<int> draws{0};
+
+protected:
+    void DrawContent(DrawContext& context, const CancelFlag&) override {
+        ++draws;
+        if (failing.load()) {
+            throw std::runtime_error("cannot draw");
+        }
+        const Math::Rectangle box = GetCropBox();
+        const float top = std::max(box.top, box.bottom);
+        context.surface->FillRectangle(Math::Rectangle(box.left, top - 10, box.left + 10, top),
+                                       context.surface->CreateBrush(0xFFFF0000u), Math::Matrix());
+    }
+};
+
+class PageWorkersTest : public Testing::DocumentTest {
+protected:
+    // A document of `count` pages of 100 x 100.
+    std::unique_ptr<Testing::TestDocument> Pages(int count) {
+        auto objects = TwoPageObjects();
+        std::string kids;
+        for (int i = 0; i < count; ++i) {
+            const uint32_t number = 30 + static_cast<uint32_t>(i);
+            objects[number] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>";
+            kids += std::to_string(number) + " 0 R ";
+        }
+        objects.erase(3);
+        objects.erase(4);
+        objects[2] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>";
+        return Open(objects);
+    }
+
+    Graphics::CairoImage image_{64, 64, Graphics::kImageFormatArgb32};
+    Graphics::CairoSurface screen_{image_};
+};
+
+TEST_F(PageWorkersTest, GetPageQueuesAnUnloadedPageOnceAndTheLoaderLoadsIt) {
+    auto document = Pages(1);
+    Page* page = document->GetPageRepository().Find(0);
+    page->Unload(true);
+    // While the file is held the loader cannot get on with the page.
+    document->GetFileLock().Enter();
+    EXPECT_EQ(document->GetPage(0), page);
+    EXPECT_EQ(page->GetLoadState(), Page::LoadQueued);
+    EXPECT_TRUE(document->GetPageLoader().IsServing());
+    document->GetPage(0);
+    EXPECT_LE(document->GetPageLoader().GetQueueSize(), 1u);
+    document->GetFileLock().Leave();
+    EXPECT_TRUE(Eventually([&] { return page->IsLoaded(); }));
+    EXPECT_TRUE(Eventually([&] { return !document->GetPageLoader().IsServing(); }));
+    EXPECT_EQ(document->GetFile().GetAccessCount(), 0);
+}
+
+TEST_F(PageWorkersTest, PagesQueuedWhileTheLoaderIsBusyLoadNewestFirst) {
+    auto document = Pages(4);
+    auto manager = std::make_unique<RecordingManager>(*document, -1);
+    RecordingManager& recorder = *manager;
+    document->SetColontitleManager(std::move(manager));
+    for (int i = 0; i < 4; ++i) {
+        document->GetPageRepository().Find(i)->Unload(true);
+    }
+    document->GetFileLock().Enter();
+    document->GetPage(0);
+    // The loader has taken page 0 and waits for the file; 1, 2 and 3 queue behind it.
+    ASSERT_TRUE(Eventually([&] { return document->GetPageLoader().GetQueueSize() == 0; }));
+    document->GetPage(1);
+    document->GetPage(2);
+    document->GetPage(3);
+    EXPECT_EQ(document->GetPageLoader().GetQueueSize(), 3u);
+    document->GetFileLock().Leave();
+    ASSERT_TRUE(Eventually([&] { return recorder.Order().size() == 4; }));
+    EXPECT_EQ(recorder.Order(), (std::vector<int32_t>{0, 3, 2, 1}));
+}
+
+TEST_F(PageWorkersTest, ALoadOnTheCallingThreadTakesThePageOffTheQueue) {
+    auto document = Pages(2);
+    Page* first = document->GetPageRepository().Find(0);
+    Page* second = document->GetPageRepository().Find(1);
+    first->Unload(true);
+    second->Unload(true);
+    document->GetFileLock().Enter();
+    document->GetPage(0);
+    ASSERT_TRUE(Eventually([&] { return document->GetPageLoader().GetQueueSize() == 0; }));
+    document->GetPage(1);
+    EXPECT_TRUE(document->GetPageLoader().IsQueued(second));
+    document->GetFileLock().Leave();
+    EXPECT_EQ(document->GetPageRepository().GetLoadedPage(1), second);
+    EXPECT_TRUE(second->IsLoaded());
+    EXPECT_FALSE(document->GetPageLoader().IsQueued(second));
+    EXPECT_TRUE(Eventually([&] { return first->IsLoaded(); }));
+}
+
+TEST_F(PageWorkersTest, AFailedLoadOnTheLoaderLeavesThePageUnloadedAndTheLoaderServing) {
+    auto document = Pages(3);
+    auto manager = std::make_unique<RecordingManager>(*document, 1);
+    RecordingManager& recorder = *manager;
+    document->SetColontitleManager(std::move(manager));
+    for (int i = 0; i < 3; ++i) {
+        document->GetPageRepository().Find(i)->Unload(true);
+    }
+    document->GetFileLock().Enter();
+    document->GetPage(0);
+    document->GetPage(1);
+    document->GetPage(2);
+    document->GetFileLock().Leave();
+    ASSERT_TRUE(Eventually([&] { return recorder.Order().size() == 3; }));
+    ASSERT_TRUE(Eventually([&] { return !document->GetPageLoader().IsServing(); }));
+    Page* failed = document->GetPageRepository().Find(1);
+    EXPECT_EQ(failed->GetLoadState(), Page::NotLoaded);
+    EXPECT_TRUE(document->GetPageRepository().Find(0)->IsLoaded());
+    EXPECT_TRUE(document->GetPageRepository().Find(2)->IsLoaded());
+    // Neither the file access nor the page's load lock was left held: the page loads again.
+    EXPECT_EQ(document->GetFile().GetAccessCount(), 0);
+    EXPECT_THROW(failed->Load(), std::runtime_error);
+    EXPECT_EQ(failed->GetLoadState(), Page::NotLoaded);
+}
+
+TEST_F(PageWorkersTest, TheRendererDrawsLoadedPagesAndWaitsForTheOthers) {
+    auto document = Pages(2);
+    PdfPage* object = document->GetPageRepository().Find(0)->GetPdfPage();
+    PaintedPage waiting(object, document.get());
+    PaintedPage ready(object, document.get());
+    ready.Load();
+    const Math::Rectangle visible(0, 0, 64, 64);
+    int rendered = 0;
+    std::mutex renderedMutex;
+    auto connection = document->GetPageRenderer().ConnectRendered([&] {
+        std::lock_guard lock(renderedMutex);
+        ++rendered;
+    });
+    waiting.RequestRender(screen_, 100, 0, visible);
+    ready.RequestRender(screen_, 100, 0, visible);
+    EXPECT_TRUE(Eventually([&] { return ready.GetRenderState() == Page::RenderDone; }));
+    // The unloaded page stays queued, undrawn, while the renderer waits for its load.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(waiting.GetRenderState(), Page::RenderQueued);
+    EXPECT_EQ(waiting.draws.load(), 0);
+    EXPECT_TRUE(document->GetPageRenderer().IsQueued(&waiting));
+    waiting.Load();
+    EXPECT_TRUE(Eventually([&] { return waiting.GetRenderState() == Page::RenderDone; }));
+    EXPECT_TRUE(Eventually([&] { return !document->GetPageRenderer().IsServing(); }));
+    std::lock_guard lock(renderedMutex);
+    EXPECT_EQ(rendered, 2);
+    EXPECT_EQ(document->GetFile().GetAccessCount(), 0);
+}
+
+TEST_F(PageWorkersTest, AFailedDrawingOnTheRendererLeavesThePagePendingAndTheRendererServing) {
+    auto document = Pages(1);
+    PdfPage* object = document->GetPageRepository().Find(0)->GetPdfPage();
+    PaintedPage broken(object, document.get());
+    PaintedPage good(object, document.get());
+    broken.Load();
+    good.Load();
+    broken.failing = true;
+    const Math::Rectangle visible(0, 0, 64, 64);
+    good.RequestRender(screen_, 100, 0, visible);
+    broken.RequestRender(screen_, 100, 0, visible);
+    ASSERT_TRUE(Eventually([&] { return good.GetRenderState() == Page::RenderDone; }));
+    ASSERT_TRUE(Eventually([&] { return !document->GetPageRenderer().IsServing(); }));
+    EXPECT_EQ(broken.GetRenderState(), Page::RenderPending);
+    EXPECT_EQ(document->GetFile().GetAccessCount(), 0);
+    // The raster lock was released: the page draws once it can.
+    broken.failing = false;
+    broken.RenderRaster(nullptr);
+    EXPECT_EQ(broken.GetRenderState(), Page::RenderDone);
+}
+
+TEST_F(PageWorkersTest, RemoveAndStopLeaveTheQueueEmpty) {
+    auto document = Pages(2);
+    Page* first = document->GetPageRepository().Find(0);
+    Page* second = document->GetPageRepository().Find(1);
+    first->Unload(true);
+    second->Unload(true);
+    document->GetFileLock().Enter();
+    document->GetPage(0);
+    ASSERT_TRUE(Eventually([&] { return document->GetPageLoader().GetQueueSize() == 0; }));
+    document->GetPage(1);
+    document->GetPageLoader().Remove(second);
+    EXPECT_EQ(second->GetLoadState(), Page::NotLoaded);
+    // Removing a page that is not queued changes nothing.
+    document->GetPageLoader().Remove(second);
+    document->GetPage(1);
+    // Stopped while the loader still waits with page 0, so that page 1 is surely still queued.
+    std::thread stopper([&] { document->StopPageWorkers(); });
+    ASSERT_TRUE(Eventually([&] { return document->GetPageLoader().GetQueueSize() == 0; }));
+    document->GetFileLock().Leave();
+    stopper.join();
+    EXPECT_EQ(document->GetPageLoader().GetQueueSize(), 0u);
+    EXPECT_FALSE(document->GetPageLoader().IsServing());
+    // The page in progress finished; the one still queued keeps its state.
+    EXPECT_TRUE(first->IsLoaded());
+    EXPECT_EQ(second->GetLoadState(), Page::LoadQueued);
+    // A new request starts a new thread.
+    second->Unload(true);
+    document->GetPage(1);
+    EXPECT_TRUE(Eventually([&] { return second->IsLoaded(); }));
+}
+
+}  // namespace
+}  // namespace Core
