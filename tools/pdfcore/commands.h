@@ -40,6 +40,8 @@ int RunRemove(const std::vector<std::string>& arguments, std::ostream& out, std:
 int RunElements(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Loads every page, writes every page's content back from its elements and saves the result.
 int RunRewrite(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Draws one page, or every page, at a resolution into PNG files.
+int RunRender(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Writes one attachment into a folder.
 int RunExtract(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 

@@ -30,6 +30,7 @@ constexpr Entry kCommands[] = {
     {"insert", "insert DST SRC RANGE OUT", PdfcoreTool::RunInsert},
     {"move", "move FILE FROM TO OUT", PdfcoreTool::RunMove},
     {"remove", "remove FILE RANGE OUT", PdfcoreTool::RunRemove},
+    {"render", "render FILE PAGE|all DPI OUT.png|DIR", PdfcoreTool::RunRender},
 };
 
 int Usage(std::ostream& err) {

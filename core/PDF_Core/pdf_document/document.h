@@ -15,6 +15,9 @@
 #include "document/clone_map.h"
 #include "document/file_info.h"
 #include "editing/undo_history.h"
+#include "geometry/matrix.h"
+#include "geometry/point.h"
+#include "geometry/rectangle.h"
 #include "geometry/size.h"
 #include "parser/pdf_file.h"
 #include "pdf_document/caret.h"
@@ -23,6 +26,11 @@
 #include "pdf_document/save_result.h"
 
 class SaveContext;
+typedef struct _cairo cairo_t;
+
+namespace Graphics {
+class Surface;
+}
 
 namespace Core {
 
@@ -119,6 +127,20 @@ public:
     ThumbRenderer& GetThumbRenderer() { return *thumbRenderer_; }
     // Stops the three workers; the pages in progress finish first.
     void StopPageWorkers();
+
+    // Drawing one page (document_drawing.cpp). An index out of range throws
+    // CRendering_Exception code 76.
+    //
+    // The whole page onto the surface, loaded now if need be, under the file's access; the
+    // matrix applies after the page's own display matrix. False when there is no such page.
+    bool Draw(int32_t index, Graphics::Surface& surface, float zoom, float angle,
+              const Math::Matrix& matrix);
+    // The whole page into a window's drawing context, its top-left corner at the origin.
+    // Always false.
+    bool Draw(int32_t index, cairo_t* window, float zoom, float angle, const Math::Point& origin);
+    // Copies the part of the page's cached raster; never loads the page nor reads the file.
+    int32_t PagePixelCopy(int32_t index, Graphics::Surface& surface, float zoom, float angle,
+                          const Math::Rectangle& region, const Math::Point& origin);
 
     // The header and footer manager; null when the host set none. The document owns it.
     CoreColontitleMng* GetColontitleManager() const { return colontitles_.get(); }

@@ -1,0 +1,105 @@
+// pdfcore render FILE PAGE DPI OUT.png: one page (PAGE from 1) drawn at DPI onto a white image
+// and written as PNG. pdfcore render FILE all DPI DIR: every page, as DIR/page-N.png.
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "base/core_exception.h"
+#include "graphics/cairo_image.h"
+#include "graphics/cairo_surface.h"
+#include "pdf_document/page.h"
+#include "tools/pdfcore/commands.h"
+#include "tools/pdfcore/engine_document.h"
+
+namespace PdfcoreTool {
+
+namespace {
+
+// Larger images are refused rather than allocated.
+constexpr double kMaxSide = 30000.0;
+constexpr double kMaxDpi = 4800.0;
+
+bool ParseNumber(const std::string& text, double& value) {
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+// Draws the page through the document onto a white image and saves it; false after reporting.
+bool RenderPage(ToolDocument& document, int32_t index, double dpi, const std::filesystem::path& out,
+                std::ostream& err) {
+    Core::Page* page = document.GetPageRepository().Find(index);
+    if (page == nullptr) {
+        err << "pdfcore: there is no page " << index + 1 << "\n";
+        return false;
+    }
+    // The page's display size is at 96 pixels per inch of its units.
+    const float zoom = static_cast<float>(dpi / 96.0 * 100.0);
+    const Math::Size size = page->GetSize();
+    const double width = std::round(size.width * zoom / 100.0);
+    const double height = std::round(size.height * zoom / 100.0);
+    if (!(width >= 1.0 && height >= 1.0 && width <= kMaxSide && height <= kMaxSide)) {
+        err << "pdfcore: page " << index + 1 << " would be " << width << " x " << height
+            << " pixels; that cannot be drawn\n";
+        return false;
+    }
+    Graphics::CairoImage image(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                               Graphics::kImageFormatArgb32);
+    {
+        Graphics::CairoSurface surface(image);
+        surface.Clear(0xFFFFFFFFu);
+        document.Draw(index, surface, zoom, 0.0f, Math::Matrix());
+    }
+    image.Save(out);
+    return true;
+}
+
+}  // namespace
+
+int RunRender(const std::vector<std::string>& arguments, std::ostream& /*out*/, std::ostream& err) {
+    double page = 0.0;
+    double dpi = 0.0;
+    const bool all = arguments.size() == 4 && arguments[1] == "all";
+    if (arguments.size() != 4 ||
+        (!all && (!ParseNumber(arguments[1], page) || page < 1.0 || page != std::floor(page))) ||
+        !ParseNumber(arguments[2], dpi) || !(dpi > 0.0 && dpi <= kMaxDpi)) {
+        err << "usage: pdfcore render FILE PAGE DPI OUT.png | pdfcore render FILE all DPI DIR "
+               "(PAGE from 1, DPI up to 4800)\n";
+        return 2;
+    }
+    ToolDocument document;
+    if (!LoadDocument(document, arguments[0], err)) {
+        return 1;
+    }
+    try {
+        if (!all) {
+            const int32_t count = document.GetPageCount();
+            if (page > count) {
+                err << "pdfcore: there is no page " << static_cast<int64_t>(page)
+                    << "; the file has " << count << " pages\n";
+                return 1;
+            }
+            return RenderPage(document, static_cast<int32_t>(page) - 1, dpi, arguments[3], err) ? 0
+                                                                                                : 1;
+        }
+        const std::filesystem::path folder = arguments[3];
+        std::filesystem::create_directories(folder);
+        int status = 0;
+        for (int32_t i = 0; i < document.GetPageCount(); ++i) {
+            if (!RenderPage(document, i, dpi, folder / ("page-" + std::to_string(i + 1) + ".png"),
+                            err)) {
+                status = 1;
+            }
+        }
+        return status;
+    } catch (const Core::CCore_Exception& e) {
+        err << "pdfcore: cannot draw the page: error code " << e.GetCode() << "\n"
+            << e.what() << "\n";
+    } catch (const std::exception& e) {
+        err << "pdfcore: cannot draw the page: " << e.what() << "\n";
+    }
+    return 1;
+}
+
+}  // namespace PdfcoreTool
