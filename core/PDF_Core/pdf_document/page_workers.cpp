@@ -29,27 +29,37 @@ void PageWorker::Enqueue(Page* page) {
     if (page == nullptr) {
         return;
     }
-    std::lock_guard lock(queueMutex_);
-    if (std::find(queue_.begin(), queue_.end(), page) != queue_.end() || !Accept(*page)) {
-        return;
+    {
+        std::lock_guard lock(queueMutex_);
+        if (std::find(queue_.begin(), queue_.end(), page) != queue_.end() || !Accept(*page)) {
+            return;
+        }
+        queue_.push_back(page);
+        wakeUp_.notify_all();
+        if (serving_.load()) {
+            return;
+        }
     }
-    queue_.push_back(page);
-    wakeUp_.notify_all();
-    if (!serving_.load()) {
-        StartServing();
-    }
+    StartServing();
 }
 
 void PageWorker::StartServing() {
-    serving_.store(true);
-    if (Thread::Start()) {
-        return;
-    }
-    // The previous thread has marked itself done under this lock and is only returning: wait
-    // for it and start afresh.
-    Thread::Wait();
-    if (!Thread::Start()) {
+    // The thread is never joined under the queue lock: a thread that is finishing may still
+    // need that lock on its way out.
+    std::lock_guard starter(threadMutex_);
+    std::unique_lock lock(queueMutex_);
+    for (int attempt = 0; attempt < 2 && !serving_.load() && !queue_.empty(); ++attempt) {
+        serving_.store(true);
+        if (Thread::Start()) {
+            return;
+        }
         serving_.store(false);
+        // The previous thread has found its queue empty or was stopped and is only returning.
+        lock.unlock();
+        Thread::Wait();
+        lock.lock();
+    }
+    if (!serving_.load() && !queue_.empty()) {
         (void)WriteExecutionLog("Page worker thread could not be started");
     }
 }
@@ -72,6 +82,7 @@ void PageWorker::Stop() {
         serving_.store(false);
         wakeUp_.notify_all();
     }
+    std::lock_guard starter(threadMutex_);
     Thread::Wait();
 }
 

@@ -50,12 +50,14 @@ protected:
     // Under the queue lock, after the page left the queue through Remove.
     virtual void Removed(Page& page) = 0;
 
-    // Starts a thread on Run; under the queue lock.
+    // Starts a thread on Run unless one serves the queue; without the queue lock.
     void StartServing();
     // Runs the work under the file's access; an escaping exception is recorded, not passed on.
     // False when the work failed.
     bool WithFileAccess(const char* what, const std::function<void()>& work);
 
+    // Serialises starting and joining the thread; taken before the queue lock.
+    std::mutex threadMutex_;
     mutable std::mutex queueMutex_;
     std::condition_variable wakeUp_;
     std::deque<Page*> queue_;
