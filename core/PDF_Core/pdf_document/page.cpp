@@ -223,6 +223,11 @@ void Page::RequestLoad() {
 }
 
 void Page::DoLoad() {
+    // The whole load runs under the content lock: what it reads of the page object (Resources,
+    // Contents) and what it builds (resources, elements) are what foreground edits change under
+    // that same lock, so an edit never meets a load of the same page half-way, on whichever
+    // thread the load runs.
+    std::lock_guard content(contentMutex_);
     if (GetLoadState() == Loaded) {
         return;
     }
@@ -250,7 +255,6 @@ void Page::LoadResourcesAndContent() {
     if (contents == nullptr) {
         return;
     }
-    std::lock_guard content(contentMutex_);
     contentIncomplete_.store(false);
     contentEdited_.store(false);
     // The content belongs to the page object; the parse only reads it.
@@ -270,11 +274,11 @@ void Page::Unload(bool /*dropAnnotations*/) {
         document_->GetPageLoader().Remove(this);
     }
     std::lock_guard load(loadMutex_);
+    // A raster being drawn finishes before its elements go.
+    std::lock_guard raster(rasterMutex_);
+    std::lock_guard content(contentMutex_);
     if (GetLoadState() == Loaded) {
-        {
-            std::lock_guard content(contentMutex_);
-            content_.Clear();
-        }
+        content_.Clear();
         resources_.ReleaseAll();
         loadState_.store(NotLoaded);
     } else if (GetLoadState() == LoadQueued) {

@@ -179,7 +179,10 @@ public:
     PageRaster GetThumbnailRaster();
     Math::Matrix GetCurrentDisplayMatrix();
 
-    // Held while the page's content is changed or read by another thread.
+    // Held whenever the page's elements and resources, or the Resources and Contents of its
+    // page object, are read or changed. A load holds it from start to end, on the loader thread
+    // too, so an edit under it never runs into a load of the same page. The load lock and the
+    // raster lock come before it: code holding it takes neither (no Load, no ResetRendering).
     std::recursive_mutex& GetContentLock() noexcept { return contentMutex_; }
 
 protected:

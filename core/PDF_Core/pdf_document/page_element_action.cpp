@@ -42,9 +42,12 @@ void PageElementAction::Put(Document& document) {
     Page* page = LoadedPage(document, pageIndex_);
     if (page == nullptr || held_ == nullptr || index_ < 0)
         return;
-    std::lock_guard content(page->GetContentLock());
-    page->GetContent().Insert(std::move(held_), static_cast<size_t>(index_));
-    page->MarkContentEdited();
+    {
+        std::lock_guard content(page->GetContentLock());
+        page->GetContent().Insert(std::move(held_), static_cast<size_t>(index_));
+        page->MarkContentEdited();
+    }
+    // Outside the content lock: a renderer takes the raster lock before it.
     page->ResetRendering();
 }
 
@@ -52,12 +55,14 @@ void PageElementAction::Take(Document& document) {
     Page* page = LoadedPage(document, pageIndex_);
     if (page == nullptr || held_ != nullptr || index_ < 0)
         return;
-    std::lock_guard content(page->GetContentLock());
-    held_ = page->GetContent().Release(static_cast<size_t>(index_));
-    if (held_ != nullptr) {
+    {
+        std::lock_guard content(page->GetContentLock());
+        held_ = page->GetContent().Release(static_cast<size_t>(index_));
+        if (held_ == nullptr)
+            return;
         page->MarkContentEdited();
-        page->ResetRendering();
     }
+    page->ResetRendering();
 }
 
 void PageElementAction::Apply(Document& document) {
