@@ -3,10 +3,12 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 
 #include "base/core_exception.h"
+#include "engine/pdf_core.h"
 #include "graphics/cairo_image.h"
 #include "graphics/cairo_surface.h"
 #include "pdf_document/page.h"
@@ -20,6 +22,22 @@ namespace {
 // Larger images are refused rather than allocated.
 constexpr double kMaxSide = 30000.0;
 constexpr double kMaxDpi = 4800.0;
+
+// The engine's start-up and shutdown around the drawing: the default profiles of DeviceGray
+// and DeviceCMYK, through which every such colour is drawn, come from the start-up.
+class EngineSession {
+public:
+    EngineSession() { Core::PDFCore::Initialize(nullptr, "1", u"Vorla PDF"); }
+    ~EngineSession() {
+        try {
+            Core::PDFCore::Shutdown();
+        } catch (const std::exception&) {
+            // The temporary folder is gone already: nothing is left to clean up.
+        }
+    }
+    EngineSession(const EngineSession&) = delete;
+    EngineSession& operator=(const EngineSession&) = delete;
+};
 
 bool ParseNumber(const std::string& text, double& value) {
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -51,6 +69,8 @@ bool RenderPage(ToolDocument& document, int32_t index, double dpi, const std::fi
         surface.Clear(0xFFFFFFFFu);
         document.Draw(index, surface, zoom, 0.0f, Math::Matrix());
     }
+    // The elements are not needed again: a long file is drawn in the memory of one page.
+    page->Unload(false);
     image.Save(out);
     return true;
 }
@@ -67,6 +87,13 @@ int RunRender(const std::vector<std::string>& arguments, std::ostream& /*out*/, 
         err << "usage: pdfcore render FILE PAGE DPI OUT.png | pdfcore render FILE all DPI DIR "
                "(PAGE from 1, DPI up to 4800)\n";
         return 2;
+    }
+    std::unique_ptr<EngineSession> engine;
+    try {
+        engine = std::make_unique<EngineSession>();
+    } catch (const std::exception& e) {
+        err << "pdfcore: the engine cannot start: " << e.what() << "\n";
+        return 1;
     }
     ToolDocument document;
     if (!LoadDocument(document, arguments[0], err)) {
