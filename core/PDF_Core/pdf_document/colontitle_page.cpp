@@ -1,5 +1,8 @@
 #include "pdf_document/colontitle_page.h"
 
+#include "pdf_document/core_colontitle_mng.h"
+#include "pdf_document/document.h"
+
 namespace Core {
 
 ColontitlePage::ColontitlePage(const void* item, Document* document)
@@ -9,6 +12,15 @@ ColontitlePage::ColontitlePage(const void* item, Document* document)
 
 ColontitlePage::~ColontitlePage() = default;
 
-void ColontitlePage::ResetRendering() {}
+// The item is drawn on the pages it stands on; those are what must be drawn again.
+void ColontitlePage::ResetRendering() {
+    Document* document = GetDocument();
+    if (document == nullptr) {
+        return;
+    }
+    if (CoreColontitleMng* colontitles = document->GetColontitleManager()) {
+        colontitles->RefreshItem(item_, false);
+    }
+}
 
 }  // namespace Core

@@ -17,6 +17,13 @@ bool CoreColontitleMng::HitTest(const Math::Point& /*point*/, PageElement*& /*hi
     return false;
 }
 
+void CoreColontitleMng::DrawPage(DrawContext& /*context*/, const CancelFlag& /*cancel*/,
+                                 Page& /*page*/) {}
+
+void CoreColontitleMng::DrawSelection(DrawContext& /*context*/, Page& /*page*/) {}
+
+void CoreColontitleMng::RefreshItem(const void* /*item*/, bool /*allPages*/) {}
+
 void CoreColontitleMng::BuildForms() {}
 
 void CoreColontitleMng::Clear() {}

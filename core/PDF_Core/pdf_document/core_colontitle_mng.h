@@ -1,5 +1,6 @@
 #pragma once
 
+#include "elements/draw_context.h"
 #include "geometry/point.h"
 
 namespace Core {
@@ -39,6 +40,14 @@ public:
     // Whether an item of the page lies at the point (page space); the item's element goes to
     // `hit`.
     virtual bool HitTest(const Math::Point& point, PageElement*& hit, Page& page);
+    // Draws the page's headers, footers and backgrounds onto the context's surface, in page
+    // space.
+    virtual void DrawPage(DrawContext& context, const CancelFlag& cancel, Page& page);
+    // Draws the selection of the item being edited when it stands on this page.
+    virtual void DrawSelection(DrawContext& context, Page& page);
+    // The pages the item stands on (all of them, or every second one by its kind) are drawn
+    // again and written at the next save.
+    virtual void RefreshItem(const void* item, bool allPages);
     // Before the pages are written: the form of every header and footer is built.
     virtual void BuildForms();
     // After the pages are written: the written headers and footers are released; they come

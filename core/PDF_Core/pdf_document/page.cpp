@@ -269,7 +269,7 @@ void Page::LoadResourcesAndContent() {
     }
 }
 
-void Page::Unload(bool /*dropAnnotations*/) {
+void Page::Unload(bool dropAnnotations) {
     if (document_ != nullptr) {
         document_->GetPageLoader().Remove(this);
     }
@@ -284,6 +284,15 @@ void Page::Unload(bool /*dropAnnotations*/) {
     } else if (GetLoadState() == LoadQueued) {
         loadState_.store(NotLoaded);
     }
+    if (dropAnnotations) {
+        std::lock_guard annotations(annotationsMutex_);
+        annotations_.Drop();
+    }
+}
+
+AnnotationsManager& Page::GetAnnotationsManager() {
+    std::lock_guard annotations(annotationsMutex_);
+    return annotations_;
 }
 
 void Page::MarkLoaded() noexcept {

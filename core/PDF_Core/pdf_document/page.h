@@ -9,6 +9,7 @@
 
 #include "elements/draw_context.h"
 #include "elements/page_element_sequence.h"
+#include "forms/annotations_manager.h"
 #include "geometry/matrix.h"
 #include "geometry/point.h"
 #include "geometry/rectangle.h"
@@ -16,9 +17,14 @@
 #include "pdf_document/page_raster.h"
 #include "resources/page_resources.h"
 
+namespace Graphics {
+class Image;
+}
+
 namespace Core {
 
 class Color;
+class Image1;
 class Document;
 class Image1;
 class MultipleAction;
@@ -172,12 +178,31 @@ public:
     // display matrix, otherwise after it.
     void DrawToSurface(Graphics::Surface& surface, float zoom, float angle,
                        const Math::Matrix& matrix, bool matrixFirst);
+    // Draws the page's annotations that are not form fields' widgets, placed as DrawToSurface
+    // places the page.
+    void DrawAnnotations(Graphics::Surface& surface, float zoom, float angle,
+                         const Math::Matrix& matrix, bool matrixFirst);
+    // Draws the highlight of the selected content through the work raster's display matrix,
+    // moved to the top-left corner of the placement; nothing while another thread holds the
+    // content, so painting never waits.
+    void DrawSelection(Graphics::Surface& surface, const Math::Rectangle& placement);
+    // The same through the surface's own transform.
+    void DrawSelection(Graphics::Surface& surface);
+    // The decoded raster of an image placed by Do or of an inline image; null for every other
+    // element, and for one that places a form.
+    std::shared_ptr<Image1> GetElementBitmap(PageElement& element);
+    // Such an image drawn as the work raster shows it, on opaque white, just large enough for
+    // it; null for other elements.
+    std::shared_ptr<Graphics::Image> RenderElementImage(PageElement& element);
     RenderState GetRenderState() const noexcept { return renderState_.load(); }
     void SetRenderState(RenderState state) noexcept { renderState_.store(state); }
     PageRaster GetWorkRaster();
     PageRaster GetFrontRaster();
     PageRaster GetThumbnailRaster();
     Math::Matrix GetCurrentDisplayMatrix();
+
+    // The page's annotations; waits for an annotation load in progress.
+    AnnotationsManager& GetAnnotationsManager();
 
     // Held whenever the page's elements and resources, or the Resources and Contents of its
     // page object, are read or changed. A load holds it from start to end, on the loader thread
@@ -205,6 +230,11 @@ private:
     // Draws content and header and footer items onto the raster's surface.
     void DrawRasterContent(PageRaster& raster, const Math::Matrix& matrix,
                            const CancelFlag& cancel);
+    // Steps shared by DrawToSurface and DrawAnnotations: the surface's device metrics and its
+    // transform for the page, without antialiasing.
+    void PlaceOnSurface(Graphics::Surface& surface, float zoom, float angle,
+                        const Math::Matrix& matrix, bool matrixFirst);
+    void DrawSelectionOn(Graphics::Surface& surface);
     // The page object written back into the file.
     void CommitPageObject();
     bool IsQuarterTurned() const;
@@ -217,6 +247,8 @@ private:
     std::atomic<bool> loadedOnce_{false};
     std::recursive_mutex loadMutex_;
     std::recursive_mutex contentMutex_;
+    std::mutex annotationsMutex_;
+    AnnotationsManager annotations_;
     Document* document_;
     PageResources resources_;
     PageElementSequence content_;
@@ -230,6 +262,8 @@ private:
     std::atomic<RenderState> renderState_{RenderPending};
     std::mutex rasterMutex_;
     std::mutex frontMutex_;
+    // Set under both the raster and the front lock; read under either, so that painting
+    // (which takes only the front lock) need not wait for a raster being drawn.
     Math::Matrix displayMatrix_;
     int32_t screenPixels_ = 0;
 };

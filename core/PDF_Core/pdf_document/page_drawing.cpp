@@ -5,7 +5,16 @@
 #include <mutex>
 
 #include "document/pdf_page.h"
+#include "elements/graphics_object.h"
+#include "elements/inline_image.h"
+#include "elements/raster_image.h"
+#include "elements/x_object_image.h"
+#include "geometry/tetragon.h"
+#include "graphics/cairo_image.h"
+#include "graphics/cairo_surface.h"
 #include "graphics/surface.h"
+#include "images/image1.h"
+#include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/document.h"
 #include "pdf_document/page.h"
 #include "pdf_document/page_workers.h"
@@ -81,6 +90,20 @@ Math::Rectangle PageArea(const Math::Rectangle& region, const Math::Matrix& disp
     return area;
 }
 
+// Saves the surface's state for a scope.
+class SurfaceStateScope {
+public:
+    explicit SurfaceStateScope(Graphics::Surface& surface) : surface_(surface) {
+        surface_.SaveState();
+    }
+    ~SurfaceStateScope() { surface_.RestoreState(); }
+    SurfaceStateScope(const SurfaceStateScope&) = delete;
+    SurfaceStateScope& operator=(const SurfaceStateScope&) = delete;
+
+private:
+    Graphics::Surface& surface_;
+};
+
 // The whole page in device pixels at the matrix, with its top-left corner at the origin.
 Math::Rectangle DeviceBounds(Page& page, const Math::Matrix& display) {
     const Math::Size box = page.GetCropBoxSize();
@@ -146,7 +169,10 @@ bool Page::PrepareRaster(Graphics::Surface& surface, float zoom, float angle,
     UpdateDeviceMetrics(surface);
     workRaster_.zoom = zoom;
     workRaster_.angle = angle;
-    displayMatrix_ = GetDisplayMatrix(zoom, angle, true);
+    {
+        std::lock_guard front(frontMutex_);
+        displayMatrix_ = GetDisplayMatrix(zoom, angle, true);
+    }
     Math::Rectangle whole = DeviceBounds(*this, displayMatrix_);
     if (static_cast<int64_t>(whole.Area()) > screenPixels_) {
         workRaster_.region = visibleRegion;
@@ -177,6 +203,11 @@ void Page::DrawRasterContent(PageRaster& raster, const Math::Matrix& matrix,
     std::lock_guard content(contentMutex_);
     DrawContext context(&surface, PageArea(raster.region, matrix), true);
     DrawContent(context, cancel);
+    if (document_ != nullptr && !cancel.load()) {
+        if (CoreColontitleMng* colontitles = document_->GetColontitleManager()) {
+            colontitles->DrawPage(context, cancel, *this);
+        }
+    }
 }
 
 void Page::RenderRaster(const CancelFlag* cancel) {
@@ -333,23 +364,121 @@ int64_t Page::GetRasterPixelCount() {
            static_cast<int32_t>(workRaster_.region.Height());
 }
 
-void Page::DrawToSurface(Graphics::Surface& surface, float zoom, float angle,
-                         const Math::Matrix& matrix, bool matrixFirst) {
-    struct StateScope {
-        Graphics::Surface& surface;
-        explicit StateScope(Graphics::Surface& s) : surface(s) { surface.SaveState(); }
-        ~StateScope() { surface.RestoreState(); }
-    } state(surface);
+void Page::PlaceOnSurface(Graphics::Surface& surface, float zoom, float angle,
+                          const Math::Matrix& matrix, bool matrixFirst) {
     UpdateDeviceMetrics(surface);
     const Math::Matrix display = GetDisplayMatrix(zoom, angle, true);
     surface.Transform() = matrixFirst ? matrix * display : display * matrix;
     surface.ApplyTransform();
     surface.SetAntialiasing(false);
     surface.SetHighQualityInterpolation(false);
-    std::lock_guard content(contentMutex_);
+}
+
+void Page::DrawToSurface(Graphics::Surface& surface, float zoom, float angle,
+                         const Math::Matrix& matrix, bool matrixFirst) {
+    const SurfaceStateScope state(surface);
+    PlaceOnSurface(surface, zoom, angle, matrix, matrixFirst);
     DrawContext context(&surface, GetCropBox(), false);
     const CancelFlag notCancelled{false};
-    DrawContent(context, notCancelled);
+    {
+        std::lock_guard content(contentMutex_);
+        DrawContent(context, notCancelled);
+        if (document_ != nullptr) {
+            if (CoreColontitleMng* colontitles = document_->GetColontitleManager()) {
+                colontitles->DrawPage(context, notCancelled, *this);
+            }
+        }
+    }
+    // The widgets of form fields belong to the page's picture; hidden ones stay hidden.
+    for (const std::shared_ptr<Annotation>& widget : GetAnnotationsManager().GetWidgets()) {
+        widget->Draw(context, false);
+    }
+}
+
+void Page::DrawAnnotations(Graphics::Surface& surface, float zoom, float angle,
+                           const Math::Matrix& matrix, bool matrixFirst) {
+    const SurfaceStateScope state(surface);
+    PlaceOnSurface(surface, zoom, angle, matrix, matrixFirst);
+    DrawContext context(&surface, Math::Rectangle(), false);
+    for (const std::shared_ptr<Annotation>& annotation : GetAnnotationsManager().GetOthers()) {
+        annotation->Draw(context, false);
+    }
+}
+
+void Page::DrawSelection(Graphics::Surface& surface, const Math::Rectangle& placement) {
+    const SurfaceStateScope state(surface);
+    surface.Transform() = GetCurrentDisplayMatrix() *
+                          Translation(placement.left, std::min(placement.top, placement.bottom));
+    surface.ApplyTransform();
+    DrawSelectionOn(surface);
+}
+
+void Page::DrawSelection(Graphics::Surface& surface) {
+    const SurfaceStateScope state(surface);
+    DrawSelectionOn(surface);
+}
+
+void Page::DrawSelectionOn(Graphics::Surface& surface) {
+    DrawContext context(&surface, Math::Rectangle(), true);
+    {
+        std::unique_lock content(contentMutex_, std::try_to_lock);
+        if (!content.owns_lock()) {
+            return;
+        }
+        content_.DrawSelection(&context);
+    }
+    if (document_ != nullptr) {
+        if (CoreColontitleMng* colontitles = document_->GetColontitleManager()) {
+            colontitles->DrawSelection(context, *this);
+        }
+    }
+}
+
+std::shared_ptr<Image1> Page::GetElementBitmap(PageElement& element) {
+    switch (element.GetType()) {
+        case PageElement::kRasterImage: {
+            const auto* image = dynamic_cast<const XObjectImage*>(
+                static_cast<RasterImage&>(element).GetXObject().get());
+            return image != nullptr ? image->GetDecodedImage() : nullptr;
+        }
+        case PageElement::kInlineImage:
+            return static_cast<InlineImage&>(element).GetImage();
+        default:
+            return nullptr;
+    }
+}
+
+std::shared_ptr<Graphics::Image> Page::RenderElementImage(PageElement& element) {
+    const std::shared_ptr<Image1> bitmap = GetElementBitmap(element);
+    if (bitmap == nullptr || bitmap->GetWidth() <= 0 || bitmap->GetHeight() <= 0) {
+        return nullptr;
+    }
+    auto& object = static_cast<GraphicsObject&>(element);
+    const Math::Matrix display = GetCurrentDisplayMatrix();
+    // The bitmap's pixel grid is the unit square of the element's matrix.
+    Math::Tetragon corners(Math::Rectangle(0.0f, 1.0f, 1.0f, 0.0f));
+    (object.params.ctm * display).TransformTetragon(corners);
+    Math::Rectangle placed = corners.GetBoundingRectangle();
+    placed.Normalize();
+    const auto width = static_cast<uint32_t>(std::max(0.0f, placed.Width()));
+    const auto height = static_cast<uint32_t>(std::max(0.0f, placed.Height()));
+    if (width == 0 || height == 0) {
+        return nullptr;
+    }
+    auto picture =
+        std::make_shared<Graphics::CairoImage>(width, height, Graphics::kImageFormatArgb32);
+    Graphics::CairoSurface surface(*picture);
+    surface.Clear(kOpaqueWhite);
+    // As the rasters draw it.
+    surface.SetAntialiasing(false);
+    surface.SetHighQualityInterpolation(false);
+    surface.Transform() = display * Translation(-placed.left, -std::min(placed.top, placed.bottom));
+    surface.ApplyTransform();
+    DrawContext context(&surface, Math::Rectangle(), false);
+    const CancelFlag notCancelled{false};
+    std::lock_guard content(contentMutex_);
+    element.Draw(&context, notCancelled);
+    return picture;
 }
 
 void Page::DrawContent(DrawContext& context, const CancelFlag& cancel) {
@@ -372,7 +501,7 @@ PageRaster Page::GetThumbnailRaster() {
 }
 
 Math::Matrix Page::GetCurrentDisplayMatrix() {
-    std::lock_guard raster(rasterMutex_);
+    std::lock_guard front(frontMutex_);
     return displayMatrix_;
 }
 

@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "elements/raster_image.h"
+#include "forms/annotation.h"
 #include "graphics/cairo_image.h"
 #include "graphics/cairo_surface.h"
+#include "images/image1.h"
+#include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/page.h"
 #include "pdf_document/test_document.h"
 
@@ -15,6 +23,9 @@ namespace {
 using Testing::TwoPageObjects;
 
 constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr uint32_t kYellow = 0xFFFFFF00u;
+constexpr uint32_t kBlack = 0xFF000000u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 const float kPerUnit = static_cast<float>(0.013889) * 96.0f;
 
@@ -270,6 +281,205 @@ TEST_F(PageDrawingTest, DrawToSurfaceDrawsTheWholePageWithTheMatrixBeforeOrAfter
                             Math::Matrix::MatrixFromCoefficients(1, 0, 0, 1, 0, -10), true);
         EXPECT_EQ(target.At(static_cast<int>(right) - 2, 2), kWhite);
     }
+}
+
+// An annotation whose appearance is a box of one colour in page space.
+class BoxAnnotation : public Annotation {
+public:
+    BoxAnnotation(bool widget, uint32_t flags, const Math::Rectangle& box, uint32_t argb)
+        : Annotation(flags), widget_(widget), box_(box), argb_(argb) {}
+    bool IsWidget() const override { return widget_; }
+
+protected:
+    void DrawAppearance(DrawContext& context) override {
+        context.surface->FillRectangle(box_, context.surface->CreateBrush(argb_), Math::Matrix());
+    }
+
+private:
+    bool widget_;
+    Math::Rectangle box_;
+    uint32_t argb_;
+};
+
+TEST_F(PageDrawingTest, WidgetsAreDrawnWithThePageAndTheOtherAnnotationsApart) {
+    auto document = OnePage("/MediaBox [0 0 200 100]");
+    auto page = Square(*document);
+    page->paint = false;
+    AnnotationsManager& annotations = page->GetAnnotationsManager();
+    // Boxes of 20 units along the page's bottom edge (y grows upwards in page space).
+    const auto box = [](float left) { return Math::Rectangle(left, 0, left + 20, 20); };
+    annotations.Add(std::make_shared<BoxAnnotation>(true, 0, box(0), kGreen));
+    annotations.Add(std::make_shared<BoxAnnotation>(true, Annotation::kHidden, box(40), kRed));
+    annotations.Add(std::make_shared<BoxAnnotation>(true, Annotation::kNoView, box(80), kRed));
+    annotations.Add(std::make_shared<BoxAnnotation>(false, 0, box(120), kYellow));
+    ASSERT_EQ(annotations.GetWidgets().size(), 3u);
+    ASSERT_EQ(annotations.GetOthers().size(), 1u);
+    const int bottom = static_cast<int>(100 * kPerUnit) - 5;
+    const auto at = [&](Canvas& canvas, float left) {
+        return canvas.At(static_cast<int>((left + 10) * kPerUnit), bottom);
+    };
+
+    Canvas page1(300, 200, kWhite);
+    page->DrawToSurface(page1.surface, 100, 0, Math::Matrix(), false);
+    EXPECT_EQ(at(page1, 0), kGreen);
+    EXPECT_EQ(at(page1, 40), kWhite) << "a hidden widget";
+    EXPECT_EQ(at(page1, 80), kWhite) << "a widget not to be viewed";
+    EXPECT_EQ(at(page1, 120), kWhite) << "not a widget";
+
+    Canvas others(300, 200, kWhite);
+    page->DrawAnnotations(others.surface, 100, 0, Math::Matrix(), false);
+    EXPECT_EQ(at(others, 0), kWhite);
+    EXPECT_EQ(at(others, 120), kYellow);
+    EXPECT_TRUE(others.surface.GetTransform().IsIdentity());
+
+    // Unloading with the annotations drops them.
+    page->Unload(false);
+    EXPECT_EQ(page->GetAnnotationsManager().GetOthers().size(), 1u);
+    page->Unload(true);
+    EXPECT_TRUE(page->GetAnnotationsManager().GetWidgets().empty());
+    EXPECT_TRUE(page->GetAnnotationsManager().GetOthers().empty());
+    EXPECT_FALSE(page->GetAnnotationsManager().IsLoaded());
+}
+
+// A header and footer manager that paints a green box of 10 units at the page's bottom left
+// and counts its drawings.
+class BoxManager : public CoreColontitleMng {
+public:
+    using CoreColontitleMng::CoreColontitleMng;
+    void DrawPage(DrawContext& context, const CancelFlag&, Page&) override {
+        ++drawn;
+        context.surface->FillRectangle(Math::Rectangle(0, 0, 10, 10),
+                                       context.surface->CreateBrush(kGreen), Math::Matrix());
+    }
+    void DrawSelection(DrawContext&, Page&) override { ++selections; }
+    int drawn = 0;
+    int selections = 0;
+};
+
+TEST_F(PageDrawingTest, TheHeaderAndFooterManagerDrawsOnRastersAndSurfacesUnlessCancelled) {
+    auto document = OnePage("/MediaBox [0 0 200 100]");
+    auto owned = std::make_unique<BoxManager>(*document);
+    BoxManager& manager = *owned;
+    document->SetColontitleManager(std::move(owned));
+    auto page = Square(*document);
+    const int bottom = static_cast<int>(100 * kPerUnit) - 3;
+
+    Canvas target(300, 200, kWhite);
+    page->RenderNow(target.surface, 100, 0, Math::Rectangle(0, 0, 300, 200));
+    EXPECT_EQ(manager.drawn, 1);
+    const PageRaster raster = page->GetWorkRaster();
+    page->Draw(target.surface, 100, 0, Math::Rectangle(0, 0, 300, 200), {0, 0});
+    EXPECT_EQ(target.At(3, bottom), kGreen);
+    EXPECT_EQ(target.At(3, 3), kRed);
+
+    Canvas surface(300, 200, kWhite);
+    page->DrawToSurface(surface.surface, 100, 0, Math::Matrix(), false);
+    EXPECT_EQ(manager.drawn, 2);
+    EXPECT_EQ(surface.At(3, bottom), kGreen);
+
+    // A cancelled drawing leaves the items out.
+    ASSERT_TRUE(page->PrepareRaster(target.surface, 150, 0, Math::Rectangle(0, 0, 300, 200)));
+    const CancelFlag cancelled{true};
+    page->RenderRaster(&cancelled);
+    EXPECT_EQ(manager.drawn, 2);
+
+    page->DrawSelection(surface.surface, Math::Rectangle(0, 0, 300, 200));
+    EXPECT_EQ(manager.selections, 1);
+}
+
+class PageImageTest : public PageDrawingTest {
+protected:
+    // A page of 200 x 100 units with a 2 x 2 inline image of one bit per pixel (black at the
+    // top left and the bottom right) placed on 50 x 50 units at (20, 30), and a filled
+    // rectangle.
+    std::unique_ptr<Testing::TestDocument> ImagePage() {
+        auto objects = TwoPageObjects();
+        objects[2] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+        objects[3] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 5 0 R >>";
+        objects[5] = Testing::PdfBuilder::Stream(
+            "",
+            "q 50 0 0 50 20 30 cm BI /W 2 /H 2 /BPC 1 /CS /G ID @\x80\nEI Q\n"
+            "0 0 1 rg 150 10 20 20 re f");
+        return Open(objects);
+    }
+};
+
+TEST_F(PageImageTest, ImageElementsGiveTheirBitmapAndAPictureAsShown) {
+    auto document = ImagePage();
+    Page& page = *document->GetPageRepository().GetLoadedPage(0);
+    std::vector<PageElement*> images;
+    CollectImageElements(page.GetContent(), images);
+    ASSERT_EQ(images.size(), 1u);
+    const std::shared_ptr<Image1> bitmap = page.GetElementBitmap(*images[0]);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->GetWidth(), 2);
+    EXPECT_EQ(bitmap->GetHeight(), 2);
+    PageElement* path = page.GetContent().GetChild(page.GetContent().size() - 1);
+    ASSERT_NE(path, images[0]);
+    EXPECT_EQ(page.GetElementBitmap(*path), nullptr);
+    EXPECT_EQ(page.RenderElementImage(*path), nullptr);
+
+    // At 200 % the 50 units of the image are 133 pixels wide.
+    Canvas screen(1920, 1080);
+    ASSERT_TRUE(page.PrepareRaster(screen.surface, 200, 0, Math::Rectangle(0, 0, 1920, 1080)));
+    const std::shared_ptr<Graphics::Image> picture = page.RenderElementImage(*images[0]);
+    ASSERT_NE(picture, nullptr);
+    const auto side = static_cast<uint32_t>(50 * kPerUnit * 2);
+    EXPECT_NEAR(picture->GetWidth(), side, 1);
+    EXPECT_NEAR(picture->GetHeight(), side, 1);
+    // The image's dark top-left pixel fills the picture's top-left quarter.
+    const Graphics::LockedBits bits = picture->LockBits(false);
+    uint32_t corner = 0;
+    std::memcpy(&corner, bits.second + static_cast<size_t>(bits.first) * 5 + 4 * 5, 4);
+    picture->UnlockBits();
+    EXPECT_EQ(corner, kBlack);
+}
+
+TEST_F(PageImageTest, TheSelectionIsDrawnOnlyWhenTheContentIsFree) {
+    auto document = ImagePage();
+    Page& page = *document->GetPageRepository().GetLoadedPage(0);
+    std::vector<PageElement*> images;
+    CollectImageElements(page.GetContent(), images);
+    ASSERT_EQ(images.size(), 1u);
+    SetImageSelected(*images[0], true);
+    Canvas screen(300, 200, kWhite);
+    ASSERT_TRUE(page.PrepareRaster(screen.surface, 100, 0, Math::Rectangle(0, 0, 300, 200)));
+    // The image's middle: 45 units from the left, 45 from the top.
+    const int x = static_cast<int>(45 * kPerUnit) + 10;
+    const int y = static_cast<int>(45 * kPerUnit) + 20;
+
+    // Another thread holds the content: nothing is drawn, and nothing waits.
+    {
+        std::mutex held;
+        std::condition_variable changed;
+        bool locked = false;
+        bool release = false;
+        std::thread holder([&] {
+            std::lock_guard content(page.GetContentLock());
+            std::unique_lock lock(held);
+            locked = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return release; });
+        });
+        {
+            std::unique_lock lock(held);
+            changed.wait(lock, [&] { return locked; });
+        }
+        page.DrawSelection(screen.surface, Math::Rectangle(10, 20, 310, 220));
+        {
+            std::lock_guard lock(held);
+            release = true;
+        }
+        changed.notify_all();
+        holder.join();
+    }
+    EXPECT_EQ(screen.At(x, y), kWhite);
+
+    // Placed at (10, 20), the selected image's square is inverted.
+    page.DrawSelection(screen.surface, Math::Rectangle(10, 20, 310, 220));
+    EXPECT_EQ(screen.At(x, y), kBlack);
+    EXPECT_EQ(screen.At(5, 5), kWhite);
+    EXPECT_TRUE(screen.surface.GetTransform().IsIdentity());
 }
 
 }  // namespace
