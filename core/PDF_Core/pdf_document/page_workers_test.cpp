@@ -9,19 +9,22 @@
 #include <thread>
 #include <vector>
 
+#include "document/pdf_page.h"
 #include "graphics/cairo_image.h"
 #include "graphics/cairo_surface.h"
+#include "objects/pdf_objects.h"
 #include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/page.h"
 #include "pdf_document/test_document.h"
+#include "wrappers/pdf_object_wrapper.h"
 
 namespace Core {
 namespace {
 
 using Testing::TwoPageObjects;
 
-// Waits (without limit in a passing run) for the condition, giving up after ten seconds so a
-// fault shows as a failure rather than a hang.
+// Waits (without limit in a passing run) for the condition, giving up after ten
+// seconds so a fault shows as a failure rather than a hang.
 template <class F>
 bool Eventually(F&& condition) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -60,8 +63,8 @@ private:
     int32_t failing_;
 };
 
-// A page over another page's object whose content is a red square at the top left of the
-// page; it can be told to fail while drawing.
+// A page over another page's object whose content is a red square at the top
+// left of the page; it can be told to fail while drawing.
 class PaintedPage : public Page {
 public:
     PaintedPage(PdfPage* pdfPage, Document* document) : Page(pdfPage, document) {}
@@ -131,7 +134,8 @@ TEST_F(PageWorkersTest, PagesQueuedWhileTheLoaderIsBusyLoadNewestFirst) {
     }
     document->GetFileLock().Enter();
     document->GetPage(0);
-    // The loader has taken page 0 and waits for the file; 1, 2 and 3 queue behind it.
+    // The loader has taken page 0 and waits for the file; 1, 2 and 3 queue behind
+    // it.
     ASSERT_TRUE(Eventually([&] { return document->GetPageLoader().GetQueueSize() == 0; }));
     document->GetPage(1);
     document->GetPage(2);
@@ -179,7 +183,8 @@ TEST_F(PageWorkersTest, AFailedLoadOnTheLoaderLeavesThePageUnloadedAndTheLoaderS
     EXPECT_EQ(failed->GetLoadState(), Page::NotLoaded);
     EXPECT_TRUE(document->GetPageRepository().Find(0)->IsLoaded());
     EXPECT_TRUE(document->GetPageRepository().Find(2)->IsLoaded());
-    // Neither the file access nor the page's load lock was left held: the page loads again.
+    // Neither the file access nor the page's load lock was left held: the page
+    // loads again.
     EXPECT_EQ(document->GetFile().GetAccessCount(), 0);
     EXPECT_THROW(failed->Load(), std::runtime_error);
     EXPECT_EQ(failed->GetLoadState(), Page::NotLoaded);
@@ -201,7 +206,8 @@ TEST_F(PageWorkersTest, TheRendererDrawsLoadedPagesAndWaitsForTheOthers) {
     waiting.RequestRender(screen_, 100, 0, visible);
     ready.RequestRender(screen_, 100, 0, visible);
     EXPECT_TRUE(Eventually([&] { return ready.GetRenderState() == Page::RenderDone; }));
-    // The unloaded page stays queued, undrawn, while the renderer waits for its load.
+    // The unloaded page stays queued, undrawn, while the renderer waits for its
+    // load.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(waiting.GetRenderState(), Page::RenderQueued);
     EXPECT_EQ(waiting.draws.load(), 0);
@@ -250,7 +256,8 @@ TEST_F(PageWorkersTest, RemoveAndStopLeaveTheQueueEmpty) {
     // Removing a page that is not queued changes nothing.
     document->GetPageLoader().Remove(second);
     document->GetPage(1);
-    // Stopped while the loader still waits with page 0, so that page 1 is surely still queued.
+    // Stopped while the loader still waits with page 0, so that page 1 is surely
+    // still queued.
     std::thread stopper([&] { document->StopPageWorkers(); });
     ASSERT_TRUE(Eventually([&] { return document->GetPageLoader().GetQueueSize() == 0; }));
     document->GetFileLock().Leave();
@@ -264,6 +271,43 @@ TEST_F(PageWorkersTest, RemoveAndStopLeaveTheQueueEmpty) {
     second->Unload(true);
     document->GetPage(1);
     EXPECT_TRUE(Eventually([&] { return second->IsLoaded(); }));
+}
+
+TEST_F(PageWorkersTest, AnEditUnderTheContentLockNeverMeetsALoadOnTheLoader) {
+    // The page's Contents and Resources are swapped, and the stream the load
+    // parses is read, while the loader loads the page; whichever comes first, the
+    // page shows one whole version.
+    auto objects = TwoPageObjects();
+    objects[2] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+    objects[3] =
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 5 0 R "
+        "/Resources 6 0 R >>";
+    objects[5] = Testing::PdfBuilder::Stream("", "BT /F1 12 Tf (one) Tj ET 0 0 9 9 re f");
+    objects[6] = "<< /Font << /F1 7 0 R >> >>";
+    objects[7] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+    objects[8] = Testing::PdfBuilder::Stream("", "0 0 9 9 re f 20 20 9 9 re f 40 40 9 9 re f");
+    auto document = Open(objects);
+    Page* page = document->GetPageRepository().Find(0);
+    PdfPage& leaf = *page->GetPdfPage();
+    PDFFile& file = document->GetFile();
+    for (int round = 0; round < 100; ++round) {
+        page->Unload(false);
+        ASSERT_EQ(document->GetPage(0), page);
+        const uint32_t number = round % 2 == 0 ? 8 : 5;
+        {
+            std::lock_guard content(page->GetContentLock());
+            leaf.SetContents(std::make_unique<PDFObjectReference>(number, 0));
+            const PDFObjectReference resources(6, 0);
+            leaf.SetResources(std::make_unique<CPDF_Dictionary>(&resources, 49, "Resources"));
+            auto* stream =
+                static_cast<PDFObjectStream*>(file.LoadObjByRef(PDFObjectReference(number, 0)));
+            EXPECT_FALSE(stream->GetDecodedData(file).empty());
+        }
+        page->Load();
+        std::lock_guard content(page->GetContentLock());
+        const size_t elements = page->GetContent().size();
+        EXPECT_TRUE(elements == 2 || elements == 3) << elements;
+    }
 }
 
 }  // namespace
