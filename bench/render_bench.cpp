@@ -1,0 +1,148 @@
+// Drawing pages of a large real file at 150 dpi into PNG files: the first 20 pages of the bash
+// manual (set by groff, turned into PDF by Ghostscript) with `pdfcore render`, beside `mutool
+// draw -r 150` and `pdftoppm -r 150 -png` on the same pages. Each program runs once under
+// `/usr/bin/time -v`; the counters give its peak memory, and the ours/theirs time ratios are
+// reported with pdfcore's run (below 1 means pdfcore is faster).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/test_scratch_folder.h"
+#include "bench/bench_programs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kPages = 20;
+const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+
+// The 20 pages, made once per build folder and kept in its bench-data; empty when they cannot
+// be made.
+std::string Sample(std::string& error) {
+    const fs::path folder = fs::path(VORLA_BINARY_DIR) / "bench-data";
+    fs::create_directories(folder);
+    const fs::path pdf = folder / "render-bash-manual-20.pdf";
+    if (fs::exists(pdf)) {
+        return pdf.string();
+    }
+    Core::Testing::ScratchFolder scratch;
+    const fs::path ps = scratch / "bash.ps";
+    const fs::path whole = scratch / "bash.pdf";
+    const fs::path part = scratch / "part.pdf";
+    try {
+        BenchPrograms::RunChecked({"man", "-Tps", "bash"}, ps);
+        BenchPrograms::RunChecked({"ps2pdf", ps.string(), whole.string()});
+        BenchPrograms::RunChecked({"qpdf", "--empty", "--pages", whole.string(),
+                                   "1-" + std::to_string(kPages), "--", part.string()});
+    } catch (const std::exception& e) {
+        error = std::string("cannot make the sample: ") + e.what();
+        return {};
+    }
+    fs::copy_file(part, pdf, fs::copy_options::overwrite_existing);
+    return pdf.string();
+}
+
+// One run of the command under /usr/bin/time -v: wall seconds and peak memory in megabytes.
+struct Measure {
+    double seconds = 0;
+    double peakMegabytes = 0;
+};
+
+bool RunTimed(const std::vector<std::string>& command, const fs::path& report, Measure& measure) {
+    std::vector<std::string> timed = {"/usr/bin/time", "-v", "-o", report.string()};
+    timed.insert(timed.end(), command.begin(), command.end());
+    const auto start = std::chrono::steady_clock::now();
+    if (BenchPrograms::Run(timed) != 0) {
+        return false;
+    }
+    measure.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::ifstream in(report);
+    const std::string key = "Maximum resident set size (kbytes):";
+    for (std::string line; std::getline(in, line);) {
+        if (const size_t at = line.find(key); at != std::string::npos) {
+            measure.peakMegabytes = std::stod(line.substr(at + key.size())) / 1024.0;
+        }
+    }
+    return true;
+}
+
+// The figures of the programs run so far, by name.
+std::map<std::string, Measure>& Measures() {
+    static std::map<std::string, Measure> measures;
+    return measures;
+}
+
+// The command that draws every page of the file into PNG files in the folder.
+using Command =
+    std::function<std::vector<std::string>(const std::string& pdf, const fs::path& out)>;
+
+void RenderWith(benchmark::State& state, const std::string& name, const Command& command) {
+    std::string error;
+    const std::string pdf = Sample(error);
+    if (pdf.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Core::Testing::ScratchFolder scratch;
+    Measure measure;
+    for (auto _ : state) {
+        const fs::path out = scratch / ("out-" + std::to_string(state.iterations()));
+        fs::create_directories(out);
+        if (!RunTimed(command(pdf, out), scratch / "time.txt", measure)) {
+            state.SkipWithError((name + " failed").c_str());
+            return;
+        }
+        state.SetIterationTime(measure.seconds);
+    }
+    Measures()[name] = measure;
+    state.counters["pages"] = kPages;
+    state.counters["peak_MB"] = measure.peakMegabytes;
+    state.counters["ms_per_page"] = measure.seconds * 1000.0 / kPages;
+    if (name == "pdfcore") {
+        for (const char* other : {"mutool", "pdftoppm"}) {
+            const auto found = Measures().find(other);
+            if (found != Measures().end() && found->second.seconds > 0) {
+                state.counters[std::string("time_vs_") + other] =
+                    measure.seconds / found->second.seconds;
+                state.counters[std::string("memory_vs_") + other] =
+                    measure.peakMegabytes / found->second.peakMegabytes;
+            }
+        }
+    }
+}
+
+void BM_MutoolDraw150(benchmark::State& state) {
+    RenderWith(state, "mutool", [](const std::string& pdf, const fs::path& out) {
+        return std::vector<std::string>{
+            "mutool", "draw", "-q", "-r", "150", "-o", (out / "page-%d.png").string(), pdf};
+    });
+}
+void BM_Pdftoppm150(benchmark::State& state) {
+    RenderWith(state, "pdftoppm", [](const std::string& pdf, const fs::path& out) {
+        return std::vector<std::string>{"pdftoppm", "-r", "150",
+                                        "-png",     pdf,  (out / "page").string()};
+    });
+}
+void BM_PdfcoreRender150(benchmark::State& state) {
+    RenderWith(state, "pdfcore", [](const std::string& pdf, const fs::path& out) {
+        return std::vector<std::string>{kPdfcore, "render", pdf, "all", "150", out.string()};
+    });
+}
+
+// The references first, so that pdfcore's run can report the ratios.
+BENCHMARK(BM_MutoolDraw150)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Pdftoppm150)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PdfcoreRender150)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
