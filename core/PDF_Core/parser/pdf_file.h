@@ -46,7 +46,7 @@ struct XrefEntry;
 // keeps the owner's gate shared while any reader is inside; the owner enters the gate itself to
 // keep every reader out, for instance while it replaces the file after a save. Objects are
 // parsed one at a time per file under the file's own section.
-class PDFFile : public PDFStreamFile {
+class PDFFile final : public PDFStreamFile {
 public:
     // Holds the counted access of a file for a scope.
     class AccessGuard {
