@@ -63,7 +63,7 @@ bool RenderPage(ToolDocument& document, int32_t index, double dpi, const std::fi
         return false;
     }
     Graphics::CairoImage image(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-                               Graphics::kImageFormatArgb32);
+                               Graphics::kImageFormatRgb24);
     {
         Graphics::CairoSurface surface(image);
         surface.Clear(0xFFFFFFFFu);
