@@ -132,6 +132,16 @@ public:
         }
     }
 
+    // The codes of every string shown in the font of the resource name, joined.
+    std::string CodesShownIn(const std::string& font) const {
+        std::string codes;
+        for (const auto& [name, text] : shown) {
+            if (name == font)
+                codes += text;
+        }
+        return codes;
+    }
+
     // The text of every shown string through its font's glyph records.
     std::string Text() {
         std::u16string text;
@@ -181,14 +191,16 @@ int PaintedPixels(FontResource& font, const std::vector<GlyphRecord>& records) {
     return painted;
 }
 
-// Each code of a TrueType composite font finds a glyph whose advance is the code's /W width.
-void ExpectTrueTypeCompositeMatchesItsProgram(Type0FontResource<Type2CIDFontResource>& font,
-                                              const std::string& codes) {
+// Each code of a composite font with an embedded program finds a glyph whose advance is the
+// code's /W width, and the codes paint.
+template <class Descendant>
+void ExpectCompositeMatchesItsProgram(Type0FontResource<Descendant>& font, const std::string& codes,
+                                      int32_t nameKind) {
     SCOPED_TRACE(font.GetName().name);
     const FreeTypeFace* face = font.GetDescendant().GetGlyphSource().get();
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(font.GetProgramSource(), kProgramSourceOwn);
-    EXPECT_EQ(font.GetName().kind, kFamilyKindTrueType);
+    EXPECT_EQ(font.GetName().kind, nameKind);
     EXPECT_EQ(font.GetName().name.find('+'), std::string::npos);
     Math::Matrix matrix;
     const auto records = font.SplitIntoGlyphs(codes, GlyphSpacing{0, 0, 100, 12}, matrix);
@@ -202,14 +214,19 @@ void ExpectTrueTypeCompositeMatchesItsProgram(Type0FontResource<Type2CIDFontReso
     EXPECT_GT(PaintedPixels(font, records), 50);
 }
 
+void ExpectTrueTypeCompositeMatchesItsProgram(Type0FontResource<Type2CIDFontResource>& font,
+                                              const std::string& codes) {
+    ExpectCompositeMatchesItsProgram(font, codes, kFamilyKindTrueType);
+}
+
 constexpr const char* kText =
     "Hello \xCE\xB1\xCE\xB2\xCE\xB3 \xD0\x96\xD0\xB8\xD0\xB7\xD0\xBD\xD1\x8C";
 
-fs::path CairoPdf(const ScratchFolder& scratch) {
-    const fs::path pdf = scratch / "cairo.pdf";
+fs::path CairoPdf(const ScratchFolder& scratch, const char* family) {
+    const fs::path pdf = scratch / (std::string(family) + ".pdf");
     cairo_surface_t* surface = cairo_pdf_surface_create(pdf.string().c_str(), 400, 200);
     cairo_t* cr = cairo_create(surface);
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_select_font_face(cr, family, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, 20);
     cairo_move_to(cr, 20, 100);
     cairo_show_text(cr, kText);
@@ -219,28 +236,35 @@ fs::path CairoPdf(const ScratchFolder& scratch) {
     return pdf;
 }
 
-TEST(CompositeFontInterop, CairoIdentityTrueTypeSubsets) {
+// cairo writes a font's subset as an Identity-H composite font with /W and ToUnicode: a
+// CIDFontType2 for TrueType outlines, a CIDFontType0 over a CID-keyed CFF program for CFF ones.
+template <class Descendant>
+void ExpectCairoCompositesMatchTheirPrograms(const char* family, int32_t nameKind) {
     ScratchFolder scratch;
-    const fs::path pdf = CairoPdf(scratch);
+    const fs::path pdf = CairoPdf(scratch, family);
     FirstPage page(pdf);
     int composites = 0;
     for (const auto& [name, font] : page.fonts) {
-        auto* type0 = dynamic_cast<Type0FontResource<Type2CIDFontResource>*>(font.get());
+        auto* type0 = dynamic_cast<Type0FontResource<Descendant>*>(font.get());
         if (type0 == nullptr)
             continue;
         ++composites;
         EXPECT_TRUE(type0->GetEncodingCMap().IsIdentity());
         EXPECT_NE(type0->GetToUnicode(), nullptr);
-        std::string codes;
-        for (const auto& [fontName, shown] : page.shown) {
-            if (fontName == name)
-                codes += shown;
-        }
-        ExpectTrueTypeCompositeMatchesItsProgram(*type0, codes);
+        ExpectCompositeMatchesItsProgram(*type0, page.CodesShownIn(name), nameKind);
     }
     EXPECT_GE(composites, 1);
     EXPECT_EQ(WithoutSpaces(page.Text()), WithoutSpaces(PdfToText(scratch, pdf)));
     EXPECT_EQ(WithoutSpaces(page.Text()), WithoutSpaces(kText));
+}
+
+TEST(CompositeFontInterop, CairoIdentityTrueTypeSubsets) {
+    ExpectCairoCompositesMatchTheirPrograms<Type2CIDFontResource>("DejaVu Sans",
+                                                                  kFamilyKindTrueType);
+}
+
+TEST(CompositeFontInterop, CairoIdentityCffSubsets) {
+    ExpectCairoCompositesMatchTheirPrograms<Type0CIDFontResource>("Nimbus Sans", kFamilyKindType1);
 }
 
 TEST(CompositeFontInterop, LibreOfficeText) {
@@ -259,12 +283,7 @@ TEST(CompositeFontInterop, LibreOfficeText) {
         auto* type0 = dynamic_cast<Type0FontResource<Type2CIDFontResource>*>(font.get());
         if (type0 == nullptr)
             continue;
-        std::string codes;
-        for (const auto& [fontName, shown] : page.shown) {
-            if (fontName == name)
-                codes += shown;
-        }
-        ExpectTrueTypeCompositeMatchesItsProgram(*type0, codes);
+        ExpectTrueTypeCompositeMatchesItsProgram(*type0, page.CodesShownIn(name));
     }
     EXPECT_EQ(WithoutSpaces(page.Text()), WithoutSpaces(PdfToText(scratch, pdf)));
 }

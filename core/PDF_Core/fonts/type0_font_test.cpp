@@ -200,6 +200,42 @@ TEST_F(Type0FontTest, IdentityDecodingSplitsTwoByteCodes) {
     }
 }
 
+// An embedded encoding CMap of one-byte and two-byte codes: each code is split off by the
+// codespace it falls in, measured by its CID's /W width and drawn by its CID.
+TEST_F(Type0FontTest, EmbeddedEncodingCMapSplitsCodesOfMixedLengths) {
+    context_.file.Put(7,
+                      "<< /Type /CMap /CMapName /Mixed-H >> stream(/CIDInit /ProcSet findresource "
+                      "begin 12 dict begin begincmap 2 begincodespacerange <00> <7F> <8000> "
+                      "<FFFF> endcodespacerange 1 begincidrange <20> <7E> 1 endcidrange "
+                      "1 begincidrange <8140> <817F> 1000 endcidrange endcmap end end)");
+    auto font =
+        LoadAs<Type0Cff>(Font(Descendant("CIDFontType0", "/W [34 [500] 1001 [250]]"), "7 0 R"));
+    ASSERT_NE(font, nullptr);
+    EXPECT_FALSE(font->GetEncodingCMap().IsIdentity());
+
+    const std::string shown("A\x81\x41\x42", 4);
+    Math::Matrix matrix;
+    const auto records = font->SplitIntoGlyphs(shown, GlyphSpacing{0, 0, 100, 10}, matrix);
+    struct Expected {
+        std::string codes;
+        int32_t cid;
+        float advance;
+    };
+    const Expected expected[] = {
+        {"A", 34, 5.0f}, {std::string("\x81\x41", 2), 1001, 2.5f}, {"B", 35, 10.0f}};
+    ASSERT_EQ(records.size(), std::size(expected));
+    for (size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(records[i].codes, expected[i].codes);
+        EXPECT_EQ(records[i].glyphIndex, expected[i].cid);
+        EXPECT_FLOAT_EQ(records[i].advance, expected[i].advance);
+    }
+    EXPECT_FLOAT_EQ(matrix.e(), 17.5f);
+    EXPECT_EQ(font->JoinCodes(records), shown);
+    // Only the first code of a string is measured.
+    EXPECT_FLOAT_EQ(font->GetWidth(std::string("\x81\x41\x41", 3)), 0.25f);
+}
+
 TEST_F(Type0FontTest, UnicodeThroughTheCollectionsUcs2CMap) {
     // UniGB-UTF16-H maps U+4E2D to CID 4559 of Adobe-GB1; the UCS2 CMap maps it back.
     auto font = LoadAs<Type0Cff>(Font(Descendant("CIDFontType0", "", "(GB1)"), "/UniGB-UTF16-H"));

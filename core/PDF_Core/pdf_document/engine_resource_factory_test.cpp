@@ -156,6 +156,23 @@ TEST_F(DocumentType3Test, AProcedureShowingItsOwnGlyphsEndsAndStillPaints) {
     EXPECT_EQ(font->GetGlyphCache().size(), 5u);
 }
 
+// Font 5 names itself in its own resources, and its parsed glyph E shows text in it: the font
+// holds itself through its glyphs. Closing the document must still free it.
+TEST_F(DocumentType3Test, ClosingTheDocumentFreesAFontThatHoldsItself) {
+    Page& page = LoadPage("1 0 0 rg BT /T3 10 Tf 10 10 Td (E) Tj ET");
+    PagePixels pixels(page);
+    std::weak_ptr<FontResource> font;
+    for (const auto& loaded : document_->GetRepository()->GetFonts().GetAll()) {
+        if (dynamic_cast<Type3FontResource*>(loaded.get()) != nullptr)
+            font = loaded;
+    }
+    ASSERT_FALSE(font.expired());
+    ASSERT_EQ(std::dynamic_pointer_cast<Type3FontResource>(font.lock())->GetGlyphCache().size(),
+              5u);
+    document_.reset();
+    EXPECT_TRUE(font.expired());
+}
+
 TEST_F(DocumentType3Test, BrokenProceduresLeaveThePageDrawable) {
     // The broken font's text paints nothing; what comes after it on the page still paints.
     Page& page = LoadPage(
