@@ -1,11 +1,12 @@
 // `pdfcore render` on files Ghostscript writes: every page becomes a PNG of the size poppler's
 // renderer gives the same page at the same resolution (pages turned by /Rotate and of odd
-// sizes included); wrong arguments are refused.
+// sizes included); wrong arguments are refused; the predefined CMaps are found beside the tool.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,32 @@ TEST_F(RenderToolInterop, WrongArgumentsAreRefused) {
         RunTool(scratch_, {kPdfcore, "render", (scratch_ / "none.pdf").string(), "1", "72",
                            (scratch_ / "x.png").string()});
     EXPECT_EQ(missing.exitCode, 1);
+}
+
+// A CJK page of mutool's whose font names the collection and the predefined CMap
+// UniGB-UTF16-H: the tool finds the CMap in the folder beside it, so the two characters are
+// decoded and measured (the CIDFont's default width of 1000 at 24 points) instead of leaving
+// the text unread.
+TEST(PdfcoreCMaps, PredefinedCMapsOpenBesideTheTool) {
+    ScratchFolder scratch;
+    const fs::path content = scratch.Write(
+        "page.txt", "%%CJKFont Song zh-Hans H serif\nBT /Song 24 Tf 72 700 Td <4E2D6587> Tj ET\n");
+    const fs::path pdf = scratch / "cjk.pdf";
+    const ToolResult made =
+        RunTool(scratch, {"mutool", "create", "-o", pdf.string(), content.string()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+
+    const ToolResult listed = RunTool(scratch, {kPdfcore, "elements", pdf.string(), "1"});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(listed.err.find("did not parse"), std::string::npos) << listed.err;
+    const size_t run = listed.out.find("text run [");
+    ASSERT_NE(run, std::string::npos) << listed.out;
+    std::istringstream box(listed.out.substr(run + 10));
+    float left = 0, bottom = 0, right = 0, top = 0;
+    box >> left >> bottom >> right >> top;
+    EXPECT_FLOAT_EQ(left, 72.0f);
+    EXPECT_FLOAT_EQ(right - left, 48.0f) << listed.out;
+    EXPECT_GT(top, bottom) << listed.out;
 }
 
 }  // namespace
