@@ -9,14 +9,22 @@
 #include <string>
 
 #include "base/file.h"
+#include "base/output_buffer.h"
 #include "base/test_scratch_folder.h"
+#include "elements/content_write_context.h"
+#include "elements/graphics_parameters.h"
+#include "elements/phrase.h"
+#include "elements/text_object.h"
+#include "fonts/font_resource.h"
 #include "fonts/free_type.h"
 #include "fonts/free_type_face.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "parser/save_context.h"
 #include "parser/test_pdf_builder.h"
+#include "resources/core_font.h"
 #include "resources/font_embedding.h"
+#include "resources/page_resources.h"
 #include "resources/repository.h"
 #include "tests/codecs/tool_runner.h"
 
@@ -36,18 +44,41 @@ constexpr const char* kNimbusType1Text = "/usr/share/fonts/type1/urw-base35/Nimb
 
 class FontEmbeddingInterop : public ::testing::Test {
 protected:
-    // A one-page file whose page shows `content` with the font written from `path` as /F1.
-    std::filesystem::path Embed(const char* path, EmbeddedProgram expected,
-                                const std::string& content) {
-        if (!std::filesystem::exists(path))
-            return {};
+    // A blank one-page file, loaded.
+    void LoadBlank(PDFFile& file) {
         Testing::PdfBuilder pdf;
         pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
         pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
         pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 100] >>");
         const int64_t xref = pdf.Xref(pdf.Objects(), "/Size 4 /Root 1 0 R");
-        PDFFile file;
         file.Load(scratch_.Write("blank.pdf", pdf.Finish(xref)));
+    }
+
+    // The file saved with its page showing `content` over `resources`.
+    std::filesystem::path SavePage(PDFFile& file, std::unique_ptr<PDFObjectDictionary> resources,
+                                   const std::string& content) {
+        auto* page = static_cast<PDFObjectDictionary*>(file.LoadObjByRef(PDFObjectReference(3, 0)));
+        page->SetObject("Resources", std::move(resources));
+        page->SetObject(
+            "Contents",
+            *file.AddIndirectObject(std::make_shared<PDFObjectStream>(std::string_view(content))));
+        file.MarkObjectChanged(3);
+        const std::filesystem::path saved = scratch_ / "embedded.pdf";
+        File target;
+        EXPECT_TRUE(target.Create(saved));
+        SaveContext context;
+        EXPECT_TRUE(file.Save(target, context));
+        target.Close();
+        return saved;
+    }
+
+    // A one-page file whose page shows `content` with the font written from `path` as /F1.
+    std::filesystem::path Embed(const char* path, EmbeddedProgram expected,
+                                const std::string& content) {
+        if (!std::filesystem::exists(path))
+            return {};
+        PDFFile file;
+        LoadBlank(file);
         Repository repository(file);
 
         const std::optional<std::string> bytes = ReadFontFile(path);
@@ -65,23 +96,11 @@ protected:
         if (font == nullptr)
             return {};
 
-        auto* page = static_cast<PDFObjectDictionary*>(file.LoadObjByRef(PDFObjectReference(3, 0)));
         auto fonts = std::make_unique<PDFObjectDictionary>();
         fonts->SetObject("F1", *font);
         auto resources = std::make_unique<PDFObjectDictionary>();
         resources->SetObject("Font", std::move(fonts));
-        page->SetObject("Resources", std::move(resources));
-        page->SetObject(
-            "Contents",
-            *file.AddIndirectObject(std::make_shared<PDFObjectStream>(std::string_view(content))));
-        file.MarkObjectChanged(3);
-        const std::filesystem::path saved = scratch_ / "embedded.pdf";
-        File target;
-        EXPECT_TRUE(target.Create(saved));
-        SaveContext context;
-        EXPECT_TRUE(file.Save(target, context));
-        target.Close();
-        return saved;
+        return SavePage(file, std::move(resources), content);
     }
 
     void ExpectValid(const std::filesystem::path& file) {
@@ -106,6 +125,17 @@ protected:
         return out;
     }
 
+    // A sound file whose DejaVu Sans is an embedded composite TrueType font with a ToUnicode
+    // map, and whose text is "Hello é".
+    void ExpectDejaVuHello(const std::filesystem::path& file) {
+        ExpectValid(file);
+        const std::string line = FontLine(file);
+        EXPECT_THAT(line, HasSubstr("DejaVuSans"));
+        EXPECT_THAT(line, HasSubstr("CID TrueType"));
+        EXPECT_THAT(line, HasSubstr(" yes no  yes ")) << "embedded, not subset, with ToUnicode";
+        EXPECT_EQ(Text(file), "Hello \u00e9");
+    }
+
     ScratchFolder scratch_;
 };
 
@@ -116,12 +146,45 @@ TEST_F(FontEmbeddingInterop, ATrueTypeFileIsAnEmbeddedCompositeFontWithAToUnicod
     const auto file = Embed(kDejaVuSans, EmbeddedProgram::kTrueType, kHelloUnicode);
     if (file.empty())
         GTEST_SKIP() << "DejaVu Sans is not installed";
-    ExpectValid(file);
-    const std::string line = FontLine(file);
-    EXPECT_THAT(line, HasSubstr("DejaVuSans"));
-    EXPECT_THAT(line, HasSubstr("CID TrueType"));
-    EXPECT_THAT(line, HasSubstr(" yes no  yes ")) << "embedded, not subset, with ToUnicode";
-    EXPECT_EQ(Text(file), "Hello é");
+    ExpectDejaVuHello(file);
+}
+
+// The same text typed into a run of the embedded font: the run encodes each character through
+// the font and the page writes it with the font's resource name.
+TEST_F(FontEmbeddingInterop, ARunTypedInAnEmbeddedTrueTypeFontIsWrittenAndReadBack) {
+    if (!std::filesystem::exists(kDejaVuSans))
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    PDFFile file;
+    LoadBlank(file);
+    Repository repository(file);
+    const std::optional<std::string> bytes = ReadFontFile(kDejaVuSans);
+    ASSERT_TRUE(bytes.has_value());
+    auto face = repository.GetFonts().GetFreeType().OpenMemoryFace(*bytes);
+    ASSERT_NE(face, nullptr);
+    std::shared_ptr<FontResource> font = repository.GetFonts().EmbedTrueTypeFace(*face, *bytes);
+    ASSERT_NE(font, nullptr);
+
+    TextState state;
+    state.font = CCore_Font(font, "F1");
+    state.font.size = 24.0f;
+    TextObject text(nullptr);
+    auto run =
+        std::make_unique<CPhrase>(&text, Math::Matrix::MatrixFromCoefficients(1, 0, 0, 1, 20, 40),
+                                  state, GraphicsParameters());
+    for (const char16_t character : std::u16string(u"Hello \u00e9"))
+        run->InsertChar(run->GetChars().size(), character);
+    EXPECT_EQ(run->GetText(), u"Hello \u00e9");
+    text.Append(std::move(run));
+
+    PageResources resources(&repository);
+    ContentWriteContext context;
+    CMemory_Output_Buffer out;
+    text.WriteContent(out, resources, context, file);
+    const std::string content = out.GetString();
+    EXPECT_THAT(content, HasSubstr("/F0 24.0 Tf\n"));
+    EXPECT_THAT(content, HasSubstr(")Tj\n"));
+
+    ExpectDejaVuHello(SavePage(file, resources.BuildDictionary(), content));
 }
 
 TEST_F(FontEmbeddingInterop, AnOpenTypeFileIsEmbeddedWholeAndDrawsWithoutFontErrors) {

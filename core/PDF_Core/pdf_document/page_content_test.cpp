@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "base/output_buffer.h"
 #include "colour/color.h"
+#include "colour/test_resource_context.h"
 #include "document/pdf_page.h"
 #include "editing/multiple_action.h"
 #include "elements/marked_content.h"
 #include "elements/vector_image.h"
 #include "objects/pdf_objects.h"
+#include "parser/pdf_file.h"
 #include "parser/save_context.h"
 #include "pdf_document/page.h"
 #include "pdf_document/test_document.h"
@@ -119,6 +122,46 @@ TEST_F(PageContentTest, APageWhoseContentDidNotAllParseKeepsItsContentUnlessEdit
     page.MarkContentEdited();
     page.SaveContent();
     EXPECT_NE(ContentsOf(page), original);
+}
+
+// Code that gives a loaded page's object new Contents and Resources (a page made from a form,
+// for one) leaves the elements of the old content behind: the save must write the new content,
+// not the elements built before it came.
+TEST_F(PageContentTest, ContentsAndResourcesReplacedSinceTheLoadAreWhatIsWritten) {
+    auto document = OnePage("0 0 10 10 re f");
+    Page& page = *document->GetPageRepository().Find(0);
+    page.Load();
+    PdfPage& leaf = *page.GetPdfPage();
+    PDFFile& file = leaf.GetFile();
+    {
+        std::lock_guard content(page.GetContentLock());
+        auto replaced = std::make_shared<PDFObjectStream>(
+            std::string_view("/GS1 gs 5 5 20 20 re S BT /F1 12 Tf (new) Tj ET"));
+        leaf.SetContents(file.AddIndirectObject(replaced)->Clone());
+        std::unique_ptr<PDFObject> resources = Testing::ObjectText::Parse(
+            "<< /ExtGState << /GS1 << /LW 3 >> >> /Font << /F1 << /Type /Font /Subtype /Type1 "
+            "/BaseFont /Courier >> >> >>");
+        leaf.SetResources(std::make_unique<CPDF_Dictionary>(resources.get(), 62, "Resources"));
+    }
+    page.SetModified(true);
+    page.SaveContent();
+
+    EXPECT_EQ(Kinds(page.GetContent()), "7 2");
+    const auto* written = dynamic_cast<const PDFObjectReference*>(leaf.GetContents());
+    ASSERT_NE(written, nullptr);
+    auto* stream = dynamic_cast<PDFObjectStream*>(file.LoadObjByRef(*written));
+    ASSERT_NE(stream, nullptr);
+    ASSERT_NE(stream->GetData(), nullptr);
+    const std::string data(reinterpret_cast<const char*>(stream->GetData()), stream->GetDataSize());
+    EXPECT_NE(data.find("5.0 5.0 20.0 20.0 re\nS\n"), std::string::npos) << data;
+    EXPECT_NE(data.find("3.0 w\n"), std::string::npos) << data;
+    EXPECT_NE(data.find("(new)Tj"), std::string::npos) << data;
+    EXPECT_EQ(data.find("10.0 10.0 re"), std::string::npos) << "the old elements: " << data;
+    // The Resources written are the new content's, under fresh names.
+    const PDFObjectDictionary* resources = leaf.GetResources()->Get_Dictionary(file);
+    ASSERT_NE(resources, nullptr);
+    EXPECT_NE(resources->GetObject("Font"), nullptr);
+    EXPECT_EQ(resources->GetObject("XObject"), nullptr);
 }
 
 TEST_F(PageContentTest, BackgroundsAreFoundReplacedAndStayBelowWhatIsSentToTheBack) {
