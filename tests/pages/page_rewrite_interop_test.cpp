@@ -1,7 +1,8 @@
 // Every page of files written by Ghostscript, LibreOffice, cairo and groff loaded into elements
 // and written back by `pdfcore rewrite`: qpdf finds the files sound, the pages hold only the
 // operators the writer uses and names of its own, and poppler reads the same text from each
-// page.
+// page. A soft mask set under a scaled CTM is drawn by poppler in the same place after the
+// rewrite.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,8 +13,10 @@
 #include <vector>
 
 #include "base/test_scratch_folder.h"
+#include "parser/test_pdf_builder.h"
 #include "tests/codecs/tool_runner.h"
 #include "tests/content/qpdf_page_contents.h"
+#include "tests/document/ppm_raster.h"
 
 namespace {
 
@@ -194,6 +197,45 @@ TEST_F(PageRewriteInterop, RewrittenFilesAreSoundAndKeepEveryPagesText) {
             EXPECT_TRUE(std::regex_match(name, resourceName)) << line;
         }
         EXPECT_GT(named, 0);
+    }
+}
+
+// The mask's group paints white over its lower-left 50 units, which the CTM of scale 2 in force
+// at the gs makes the lower-left quarter of the page: only there does the blue fill show, before
+// and after the rewrite.
+TEST_F(PageRewriteInterop, ASoftMaskSetUnderAScaledCtmMasksTheSameAreaAfterARewrite) {
+    using Core::Testing::PdfBuilder;
+    PdfBuilder pdf;
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Object(3,
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /ExtGState "
+               "<< /GS1 5 0 R >> >> /Contents 4 0 R >>");
+    pdf.Object(4, PdfBuilder::Stream("", "q 2 0 0 2 0 0 cm /GS1 gs 0 0 1 rg 0 0 100 100 re f Q"));
+    pdf.Object(5, "<< /Type /ExtGState /SMask << /Type /Mask /S /Luminosity /G 6 0 R >> >>");
+    pdf.Object(6, PdfBuilder::Stream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group "
+                                     "<< /S /Transparency /CS /DeviceGray >>",
+                                     "1 g 0 0 50 50 re f"));
+    const int64_t xref = pdf.Xref(pdf.Objects(), "/Size 7 /Root 1 0 R");
+    const fs::path source = scratch_->Write("soft-mask.pdf", pdf.Finish(xref));
+    const fs::path rewritten = *scratch_ / "soft-mask-rewritten.pdf";
+    const ToolResult rewrite =
+        RunTool(*scratch_, {kPdfcore, "rewrite", source.string(), rewritten.string()});
+    ASSERT_EQ(rewrite.exitCode, 0) << rewrite.err;
+    for (const fs::path& file : {source, rewritten}) {
+        SCOPED_TRACE(file.filename().string());
+        const fs::path prefix = *scratch_ / (file.stem().string() + "-page");
+        const ToolResult drawn =
+            RunTool(*scratch_, {"pdftoppm", "-r", "72", file.string(), prefix.string()});
+        ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+        const DocumentInterop::Raster page = DocumentInterop::ReadPpm(prefix.string() + "-1.ppm");
+        ASSERT_EQ(page.width, 200);
+        const std::vector<int> blue{0, 0, 255};
+        const std::vector<int> white{255, 255, 255};
+        EXPECT_EQ(page.At(25, 175), blue);   // page (25, 25)
+        EXPECT_EQ(page.At(75, 125), blue);   // page (75, 75): inside only through the CTM
+        EXPECT_EQ(page.At(125, 75), white);  // page (125, 125)
+        EXPECT_EQ(page.At(150, 175), white);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "elements/graphics_parameters.h"
 
+#include <cmath>
 #include <string_view>
 
 #include "base/output_buffer.h"
@@ -10,10 +11,12 @@
 #include "elements/clipping.h"
 #include "elements/content_write_context.h"
 #include "elements/draw_context.h"
+#include "elements/matrix_writing.h"
 #include "graphics/surface.h"
 #include "objects/pdf_syntax_writer.h"
 #include "resources/graphics_state.h"
 #include "resources/page_resources.h"
+#include "resources/soft_mask.h"
 
 namespace Core {
 
@@ -59,6 +62,12 @@ std::shared_ptr<Graphics::Brush> PatternBrush(const Color& color, DrawContext* c
             rgb = base->ToRGB(intent);
     }
     return pattern->CreateBrush(context, WithAlpha(alpha, rgb));
+}
+
+bool IsInvertible(const Math::Matrix& m) {
+    const float determinant = m.a() * m.d() - m.b() * m.c();
+    return std::isfinite(determinant) && std::fabs(determinant) > 1e-12f && std::isfinite(m.e()) &&
+           std::isfinite(m.f());
 }
 
 void WriteNumber(OutputBuffer& out, float value, std::string_view op) {
@@ -195,8 +204,17 @@ void GraphicsParameters::WriteContent(OutputBuffer& out, PageResources& resource
                           : smoothness > 0.011f || smoothness < 0.009f)
         newState().SetSmoothness(smoothness);
     if (state != nullptr) {
+        // A soft mask lies where the CTM was when its gs came, and content is written with the
+        // CTM of its start: the mask's matrix is set around the operator and taken back after
+        // it, as a clip's is, so that the mask stays in place and the CTM does not change.
+        const bool placed = state->IsPresent(CGraphics_State::kSoftMask) && softMask != nullptr &&
+                            !softMask->matrix.IsIdentity() && IsInvertible(softMask->matrix);
+        if (placed)
+            WriteMatrixConcatenation(out, softMask->matrix);
         WritePDFName(out, resources.AddResource(state));
         out.WriteString(" gs\n");
+        if (placed)
+            WriteInverseConcatenation(out, softMask->matrix);
     }
 
     WrittenState entry = previous ? std::move(*previous) : WrittenState();

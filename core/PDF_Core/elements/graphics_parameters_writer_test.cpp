@@ -201,6 +201,24 @@ TEST_F(GraphicsStateWriterTest, ParametersWithoutAnOperatorGoIntoOneNewGraphicsS
     EXPECT_EQ(out.GetString(), "<</ca 0.5>>");
 }
 
+// Content is written with the CTM of its start; a soft mask set under another CTM keeps its
+// place through that CTM around its gs, taken back after it.
+TEST_F(GraphicsStateWriterTest, ASoftMaskIsWrittenUnderTheMatrixItWasSetWith) {
+    auto scaled = std::make_shared<Testing::TestSoftMask>();
+    scaled->matrix = Math::Matrix::MatrixFromCoefficients(2, 0, 0, 2, 0, 0);
+    auto plain = std::make_shared<Testing::TestSoftMask>();
+    auto flat = std::make_shared<Testing::TestSoftMask>();
+    flat->matrix = Math::Matrix::MatrixFromCoefficients(1, 0, 0, 0, 5, 5);
+    EXPECT_EQ(Write({[&](GraphicsParameters& p) { p.softMask = scaled; },
+                     [&](GraphicsParameters& p) { p.softMask = scaled; },
+                     [&](GraphicsParameters& p) { p.softMask = plain; },
+                     [&](GraphicsParameters& p) { p.softMask = flat; },
+                     [&](GraphicsParameters& p) { p.fillAlpha = 0.5f; }}),
+              "2.0000 0.0000 0.0000 2.0000 0.0000 0.0000 cm\n/Gs0 gs\n"
+              "0.5000 0.0000 0.0000 0.5000 0.0000 0.0000 cm\n"
+              "/Gs1 gs\n/Gs2 gs\n/Gs3 gs\n");
+}
+
 TEST_F(GraphicsStateWriterTest, ColoursAreNamedThroughThePageResources) {
     auto calRgb = std::make_shared<ColorSpaceCieRgb>();
     auto space = Testing::ObjectText::Parse("[/CalRGB << /WhitePoint [0.95 1 1.09] >>]");

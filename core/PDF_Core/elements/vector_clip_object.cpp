@@ -1,6 +1,7 @@
 #include "elements/vector_clip_object.h"
 
 #include "base/output_buffer.h"
+#include "elements/matrix_writing.h"
 #include "elements/vector_image.h"
 #include "graphics/surface.h"
 
@@ -64,22 +65,12 @@ void CVector_Clip_Object::Write(OutputBuffer& out, PageResources&, PDFFile&) {
     if (path_ == nullptr)
         return;
     const Math::Matrix& ctm = path_->params.ctm;
-    if (!ctm.IsIdentity()) {
-        out.WriteString(ctm.ToString());
-        out.WriteString(" cm\n");
-    }
+    WriteMatrixConcatenation(out, ctm);
     if (const CPE_Subpath* segments = path_->GetPath())
         segments->Write(out);
     out.WriteString(path_->IsEvenOddClip() ? "W* " : "W ");
     out.WriteString("n\n");
-    Math::Matrix inverse = ctm.GetInverted();
-    // Adding zero turns the negative zeros of the inversion into plain ones.
-    inverse.Set(inverse.a() + 0.0f, inverse.b() + 0.0f, inverse.c() + 0.0f, inverse.d() + 0.0f,
-                inverse.e() + 0.0f, inverse.f() + 0.0f);
-    if (!inverse.IsIdentity()) {
-        out.WriteString(inverse.ToString());
-        out.WriteString(" cm\n");
-    }
+    WriteInverseConcatenation(out, ctm);
 }
 
 }  // namespace Core

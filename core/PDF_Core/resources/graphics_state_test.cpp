@@ -226,6 +226,14 @@ TEST_F(GraphicsStateTest, SoftMaskDictionariesLoadAndWriteBack) {
         "<< /SMask << /S /Alpha /G 7 0 R /TR << /FunctionType 2 /Domain [0 1] /N 1 >> >> >>");
     EXPECT_FALSE(alpha->GetSoftMask()->luminosity);
     EXPECT_NE(alpha->GetSoftMask()->transfer, nullptr);
+    // Written anew, the mask keeps the transfer function it was loaded with; /Identity makes
+    // none and writes none.
+    std::unique_ptr<PDFObject> alphaWritten = alpha->GetSoftMask()->ToPDF(nullptr);
+    ASSERT_NE(alphaWritten, nullptr);
+    EXPECT_NE(Saved(*alphaWritten).find("/TR<</Domain[0 1]/FunctionType 2/N 1>>"),
+              std::string::npos)
+        << Saved(*alphaWritten);
+    EXPECT_EQ(Saved(*written).find("/TR"), std::string::npos);
 }
 
 TEST_F(GraphicsStateTest, AFunctionThatFailsToLoadLeavesTheLoadWithTheEarlierEntries) {

@@ -28,8 +28,12 @@ void SoftMask::Load(PDFObject* object, ResourceContext* context) {
     }
     if (PDFObject* colour = dictionary->GetObject("BC"))
         backdrop = Color::FromPDFArray(colour, file);
-    if (PDFObject* function = dictionary->GetObject("TR"))
+    if (PDFObject* function = dictionary->GetObject("TR")) {
         transfer = Function::Create(function, file);
+        // Kept as found (a reference, or a dictionary), so that a mask written anew keeps it.
+        transferEntry =
+            transfer != nullptr ? std::shared_ptr<PDFObject>(function->Clone()) : nullptr;
+    }
 }
 
 std::unique_ptr<PDFObject> SoftMask::ToPDF(ResourceContext* context) {
@@ -43,6 +47,8 @@ std::unique_ptr<PDFObject> SoftMask::ToPDF(ResourceContext* context) {
                           std::make_unique<PDFObjectName>(luminosity ? "Luminosity" : "Alpha"));
     if (backdrop != nullptr)
         dictionary->SetObject("BC", backdrop->ToPDFArray());
+    if (transfer != nullptr && transferEntry != nullptr)
+        dictionary->SetObject("TR", *transferEntry);
     if (context == nullptr)
         return dictionary->Clone();
     return context->AddIndirectObject(std::move(dictionary))->Clone();

@@ -32,8 +32,9 @@ public:
     // S, G (the form through the context's repository), BC and TR of a mask dictionary; any
     // other object leaves the mask as it was.
     void Load(PDFObject* object, ResourceContext* context);
-    // A new dictionary of Type, G, S and BC made a new indirect object of the context's file,
-    // answered as a reference (the dictionary itself without a context); none without a group.
+    // A new dictionary of Type, G, S, BC and the TR entry it was loaded with, made a new
+    // indirect object of the context's file and answered as a reference (the dictionary itself
+    // without a context); none without a group.
     virtual std::unique_ptr<PDFObject> ToPDF(ResourceContext* context);
     // Renders the group into the 8-bit mask image; the base renders nothing.
     virtual void RenderMask(DrawContext* context, const GraphicsParameters& params);
@@ -47,6 +48,8 @@ public:
     std::shared_ptr<XObject> group;
     std::shared_ptr<Color> backdrop;
     std::shared_ptr<Function> transfer;
+    // The TR entry the transfer function was made of, written back with the mask.
+    std::shared_ptr<PDFObject> transferEntry;
     // The transformation in force when a graphics state carrying the mask was applied.
     Math::Matrix matrix;
     // Rebuilt by RenderMask: one byte per pixel.
