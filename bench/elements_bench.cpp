@@ -132,8 +132,11 @@ void LookUpNames(benchmark::State& state) {
     Repository repository(scratch.file);
     PDFObjectDictionary fonts;
     for (int i = 0; i < 200; ++i) {
+        // A font that loads: a standard face needs no program in the file.
         PDFObjectDictionary font;
+        font.SetObject("Type", PDFObjectName("Font"));
         font.SetObject("Subtype", PDFObjectName("Type1"));
+        font.SetObject("BaseFont", PDFObjectName("Helvetica"));
         fonts.SetObject("F" + std::to_string(i), font);
     }
     PDFObjectDictionary dictionary;
@@ -143,6 +146,9 @@ void LookUpNames(benchmark::State& state) {
     std::vector<std::string> names;
     for (int i = 0; i < kElements; ++i)
         names.push_back("F" + std::to_string(i * 7 % 200));
+    // The fonts are loaded once, before the timing: what is measured is the lookup.
+    for (int i = 0; i < 200; ++i)
+        benchmark::DoNotOptimize(resources.Get("F" + std::to_string(i), Resource::kFont));
     for (auto _ : state) {
         for (const std::string& name : names)
             benchmark::DoNotOptimize(resources.Get(name, Resource::kFont));
