@@ -7,10 +7,12 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/test_scratch_folder.h"
 #include "tests/codecs/tool_runner.h"
+#include "vorla_version.h"
 
 namespace {
 
@@ -206,6 +208,10 @@ TEST(PdfcoreCopy, FailsWithoutLeavingATarget) {
     ToolResult result = RunTool(scratch, {kPdfcore, "copy", broken.string(), target.string()});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("error code 8"), std::string::npos) << result.err;
+    // The report names the project's version from the build, not an empty one.
+    ASSERT_GT(std::string_view(VORLA_VERSION_STRING).size(), 0u);
+    EXPECT_NE(result.err.find("\nProduct Version: " VORLA_VERSION_STRING "\n"), std::string::npos)
+        << result.err;
     EXPECT_FALSE(fs::exists(target));
 
     ToolResult usage = RunTool(scratch, {kPdfcore, "copy", broken.string()});

@@ -4,7 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/core_exception.h"
 #include "tools/pdfcore/commands.h"
+#include "vorla_version.h"
 
 namespace {
 
@@ -44,6 +46,9 @@ int Usage(std::ostream& err) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The project's version, set once in CMake, is what the engine's error reports show; the
+    // commands that start the whole engine hand it on again.
+    Core::SetProductVersion(VORLA_VERSION_STRING);
     if (argc < 2) {
         return Usage(std::cerr);
     }

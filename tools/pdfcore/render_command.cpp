@@ -14,6 +14,7 @@
 #include "pdf_document/page.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
+#include "vorla_version.h"
 
 namespace PdfcoreTool {
 
@@ -27,7 +28,9 @@ constexpr double kMaxDpi = 4800.0;
 // and DeviceCMYK, through which every such colour is drawn, come from the start-up.
 class EngineSession {
 public:
-    EngineSession() { Core::PDFCore::Initialize(nullptr, "1", u"Vorla PDF"); }
+    EngineSession() {
+        Core::PDFCore::Initialize(nullptr, VORLA_VERSION_STRING, u"" VORLA_PRODUCT_NAME);
+    }
     ~EngineSession() {
         try {
             Core::PDFCore::Shutdown();
