@@ -91,6 +91,9 @@ LockedBits CairoBitmap::Lock(bool write) {
     }
     locked_ = true;
     lockForWrite_ = write;
+    if (write) {
+        pristine_ = false;
+    }
     return {stride_, pixels_.get()};
 }
 
@@ -115,16 +118,34 @@ void CairoBitmap::ReadStraightRow(uint32_t y, uint32_t* out) {
     if (!IsValid() || y >= height_) {
         return;
     }
-    if (!pixelsCurrent_) {
+    // A drawn surface is read row by row as it is: an encoder reads each row once, and
+    // bringing the whole image into the pixels first would copy it twice. Pixels beyond the
+    // surface's sides are never drawn and are read from the pixels.
+    const bool drawable = layout_ == Layout::Argb32 || layout_ == Layout::Rgb24;
+    uint32_t drawn = 0;
+    if (!pixelsCurrent_ && drawable && surface_ != nullptr) {
+        if (y < SurfaceHeight()) {
+            drawn = SurfaceWidth();
+            cairo_surface_flush(surface_);
+            const auto* source = reinterpret_cast<const uint32_t*>(
+                cairo_image_surface_get_data(surface_) +
+                static_cast<size_t>(cairo_image_surface_get_stride(surface_)) * y);
+            if (layout_ == Layout::Argb32) {
+                Pixels::UnpremultiplyRow(source, out, drawn);
+            } else {
+                Pixels::OpaqueRow(source, out, drawn);
+            }
+        }
+    } else if (!pixelsCurrent_) {
         SurfaceToPixels();
     }
     const uint8_t* row = pixels_.get() + static_cast<size_t>(stride_) * y;
     switch (layout_) {
         case Layout::Argb32:
-            std::memcpy(out, row, static_cast<size_t>(width_) * 4);
+            std::memcpy(out + drawn, row + size_t{drawn} * 4, size_t{width_ - drawn} * 4);
             break;
         case Layout::Rgb24:
-            Pixels::Bgr24ToXrgbRow(row, out, width_);
+            Pixels::Bgr24ToXrgbRow(row + size_t{drawn} * 3, out + drawn, width_ - drawn);
             break;
         case Layout::Indexed8:
         case Layout::Indexed1: {
@@ -159,7 +180,9 @@ bool CairoBitmap::EnsureSurface() {
         return false;
     }
     surface_ = surface;
-    surfaceCurrent_ = false;
+    // A new surface is cleared, as pixels that were never written are: there is nothing to
+    // convert (palette entries give indexed pixels their colour, so those are converted).
+    surfaceCurrent_ = pristine_ && (layout_ == Layout::Argb32 || layout_ == Layout::Rgb24);
     return true;
 }
 
@@ -197,6 +220,7 @@ void CairoBitmap::PixelsToSurface() {
 
 void CairoBitmap::SurfaceToPixels() {
     pixelsCurrent_ = true;
+    pristine_ = false;
     if (surface_ == nullptr || (layout_ != Layout::Argb32 && layout_ != Layout::Rgb24)) {
         return;
     }

@@ -86,6 +86,8 @@ private:
     bool surfaceCurrent_ = false;
     bool locked_ = false;
     bool lockForWrite_ = false;
+    // The pixels are still the zeros they were made with.
+    bool pristine_ = true;
     uint64_t generation_ = 1;
 };
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "graphics/cairo_bitmap.h"
 #include "graphics/graphics_test_support.h"
 #include "graphics/pixel_formats.h"
 
@@ -450,6 +451,67 @@ TEST(CairoImageSaveTest, PngKeepsAlpha) {
     EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), 255, 4);
     EXPECT_EQ(GraphicsTest::PixelAt(back, 1, 0), 0u);
     cairo_surface_destroy(back);
+}
+
+// Drawn pixels are saved from the surface they were drawn on, without a lock in between; a
+// bitmap wider than a surface can be keeps the pixels beyond the surface's side, and pixels
+// written before the surface was made reach it.
+TEST(CairoImageSaveTest, DrawnImageIsSavedAsDrawn) {
+    ScratchFolder folder("save-drawn");
+    const uint32_t width = CairoBitmap::kMaxSurfaceSide + 3;
+    CairoImage image(width, 2, kImageFormatRgb24);
+    LockedBits bits = image.LockBits(true);
+    auto put = [&](uint32_t x, uint32_t y, uint32_t rgb) {
+        uint8_t* p = bits.second + static_cast<size_t>(bits.first) * y + size_t{x} * 3;
+        p[0] = static_cast<uint8_t>(rgb);
+        p[1] = static_cast<uint8_t>(rgb >> 8);
+        p[2] = static_cast<uint8_t>(rgb >> 16);
+    };
+    put(0, 0, 0x102030);
+    put(1, 0, 0x405060);
+    put(width - 1, 1, 0x708090);
+    image.UnlockBits();
+    cairo_t* cr = cairo_create(image.GetBitmap()->DrawingTarget());
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_rectangle(cr, 1, 0, 1, 2);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+
+    CairoImage translucent(2, 1, kImageFormatArgb32);
+    cr = cairo_create(translucent.GetBitmap()->DrawingTarget());
+    cairo_set_source_rgba(cr, 1, 0.5, 0, 0.5);
+    cairo_rectangle(cr, 0, 0, 1, 1);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+
+    image.Save(folder.Path() / "wide.png");
+    ASSERT_EQ(image.GetLastStatus(), CAIRO_STATUS_SUCCESS);
+    Pnm pnm;
+    const std::filesystem::path decoded = folder.Path() / "wide.pnm";
+    ASSERT_EQ(GraphicsTest::RunToFile({"pngtopnm", (folder.Path() / "wide.png").string()}, decoded),
+              0);
+    ASSERT_TRUE(GraphicsTest::ReadPnm(decoded, pnm));
+    ASSERT_EQ(pnm.width, static_cast<int>(width));
+    EXPECT_EQ(pnm.Rgb(0, 0), 0x102030u);
+    EXPECT_EQ(pnm.Rgb(1, 0), 0x0000FFu);
+    EXPECT_EQ(pnm.Rgb(1, 1), 0x0000FFu);
+    EXPECT_EQ(pnm.Rgb(2, 0), 0u);
+    EXPECT_EQ(pnm.Rgb(static_cast<int>(width) - 1, 1), 0x708090u);
+
+    translucent.Save(folder.Path() / "translucent.png");
+    cairo_surface_t* back =
+        cairo_image_surface_create_from_png((folder.Path() / "translucent.png").c_str());
+    ASSERT_EQ(cairo_surface_status(back), CAIRO_STATUS_SUCCESS);
+    const uint32_t p = GraphicsTest::PixelAt(back, 0, 0);
+    EXPECT_NEAR(static_cast<int>(p >> 24), 128, 1);
+    EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), 255, 2);
+    EXPECT_NEAR(static_cast<int>((p >> 8) & 0xFF), 128, 2);
+    EXPECT_EQ(GraphicsTest::PixelAt(back, 1, 0), 0u);
+    cairo_surface_destroy(back);
+    // The pixels were not brought up to date by the save: a lock still finds them drawn.
+    bits = translucent.LockBits(false);
+    EXPECT_NEAR(static_cast<int>(reinterpret_cast<const uint32_t*>(bits.second)[0] >> 24), 128, 1);
+    translucent.UnlockBits();
 }
 
 // ---- Pixel conversions

@@ -166,20 +166,22 @@ cairo_status_t WriteBmp(CairoBitmap& bitmap, std::FILE* file) {
 
 // ---- PNG
 
-struct PngRows {
-    std::vector<uint8_t> data;
-    std::vector<png_bytep> pointers;
-};
-
 void PngError(png_structp png, png_const_charp) {
     png_longjmp(png, 1);
 }
 void PngWarning(png_structp, png_const_charp) {}
 
-// Only plain data lives between setjmp and the jumps of the library.
+// What writes the rows of a PNG file: fills `row` with row y of the image.
+struct PngRowSource {
+    void (*fill)(const void* context, uint32_t y, png_bytep row);
+    const void* context;
+};
+
+// Only plain data lives between setjmp and the jumps of the library; the rows are made one at
+// a time into `row`, so that no copy of the whole image is kept.
 bool PngWrite(std::FILE* file, uint32_t width, uint32_t height, int colorType, int depth,
               const png_color* palette, int paletteCount, const png_byte* alphas, int alphaCount,
-              uint32_t ppmX, uint32_t ppmY, png_bytepp rows) {
+              uint32_t ppmX, uint32_t ppmY, PngRowSource source, png_bytep row) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
     if (png == nullptr) {
         return false;
@@ -207,10 +209,63 @@ bool PngWrite(std::FILE* file, uint32_t width, uint32_t height, int colorType, i
     if (ppmX > 0 && ppmY > 0) {
         png_set_pHYs(png, info, ppmX, ppmY, PNG_RESOLUTION_METER);
     }
-    png_set_rows(png, info, rows);
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_write_info(png, info);
+    for (uint32_t y = 0; y < height; ++y) {
+        source.fill(source.context, y, row);
+        png_write_row(png, row);
+    }
+    png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
+}
+
+// Rows of an indexed bitmap, packed from its index bytes.
+struct IndexRows {
+    const uint8_t* indices;
+    uint32_t width;
+    int depth;
+};
+
+void FillIndexRow(const void* context, uint32_t y, png_bytep out) {
+    const auto& rows = *static_cast<const IndexRows*>(context);
+    const uint8_t* source = rows.indices + size_t{rows.width} * y;
+    if (rows.depth == 8) {
+        std::memcpy(out, source, rows.width);
+        return;
+    }
+    std::memset(out, 0, (size_t{rows.width} + 7) / 8);
+    for (uint32_t x = 0; x < rows.width; ++x) {
+        out[x >> 3] |= static_cast<uint8_t>((source[x] & 1) << (7 - (x & 7)));
+    }
+}
+
+// Rows of a colour bitmap as RGB or RGBA bytes, read one at a time.
+struct ColourRows {
+    CairoBitmap* bitmap;
+    uint32_t* straight;
+    bool alpha;
+};
+
+void FillColourRow(const void* context, uint32_t y, png_bytep out) {
+    const auto& rows = *static_cast<const ColourRows*>(context);
+    rows.bitmap->ReadStraightRow(y, rows.straight);
+    const uint32_t width = rows.bitmap->Width();
+    if (rows.alpha) {
+        for (uint32_t x = 0; x < width; ++x, out += 4) {
+            const uint32_t p = rows.straight[x];
+            out[0] = static_cast<uint8_t>(p >> 16);
+            out[1] = static_cast<uint8_t>(p >> 8);
+            out[2] = static_cast<uint8_t>(p);
+            out[3] = static_cast<uint8_t>(p >> 24);
+        }
+        return;
+    }
+    for (uint32_t x = 0; x < width; ++x, out += 3) {
+        const uint32_t p = rows.straight[x];
+        out[0] = static_cast<uint8_t>(p >> 16);
+        out[1] = static_cast<uint8_t>(p >> 8);
+        out[2] = static_cast<uint8_t>(p);
+    }
 }
 
 cairo_status_t WritePng(CairoBitmap& bitmap, std::FILE* file) {
@@ -220,11 +275,14 @@ cairo_status_t WritePng(CairoBitmap& bitmap, std::FILE* file) {
     int depth = bitmap.GetLayout() == Layout::Indexed1 ? 1 : 8;
     int channels = indexed ? 1 : (bitmap.GetLayout() == Layout::Argb32 ? 4 : 3);
     size_t rowBytes = indexed ? (size_t{width} * depth + 7) / 8 : size_t{width} * channels;
-    PngRows rows;
-    rows.data.assign(rowBytes * height, 0);
-    rows.pointers.resize(height);
+    std::vector<png_byte> row(rowBytes);
     std::vector<png_color> colors;
     std::vector<png_byte> alphas;
+    std::vector<uint8_t> indices;
+    std::vector<uint32_t> straight;
+    IndexRows indexRows{};
+    ColourRows colourRows{};
+    PngRowSource source{};
     if (indexed) {
         std::vector<uint32_t> palette = AddressablePalette(bitmap);
         int lastTranslucent = -1;
@@ -238,46 +296,22 @@ cairo_status_t WritePng(CairoBitmap& bitmap, std::FILE* file) {
             }
         }
         alphas.resize(static_cast<size_t>(lastTranslucent + 1));
-        std::vector<uint8_t> indices;
         if (!ReadIndices(bitmap, indices)) {
             return CAIRO_STATUS_INVALID_STATUS;
         }
-        for (uint32_t y = 0; y < height; ++y) {
-            uint8_t* out = rows.data.data() + rowBytes * y;
-            const uint8_t* source = indices.data() + size_t{width} * y;
-            for (uint32_t x = 0; x < width; ++x) {
-                if (depth == 8) {
-                    out[x] = source[x];
-                } else {
-                    out[x >> 3] |= static_cast<uint8_t>((source[x] & 1) << (7 - (x & 7)));
-                }
-            }
-        }
+        indexRows = {indices.data(), width, depth};
+        source = {FillIndexRow, &indexRows};
     } else {
-        std::vector<uint32_t> straight(width);
-        for (uint32_t y = 0; y < height; ++y) {
-            bitmap.ReadStraightRow(y, straight.data());
-            uint8_t* out = rows.data.data() + rowBytes * y;
-            for (uint32_t x = 0; x < width; ++x, out += channels) {
-                uint32_t p = straight[x];
-                out[0] = static_cast<uint8_t>(p >> 16);
-                out[1] = static_cast<uint8_t>(p >> 8);
-                out[2] = static_cast<uint8_t>(p);
-                if (channels == 4) {
-                    out[3] = static_cast<uint8_t>(p >> 24);
-                }
-            }
-        }
-    }
-    for (uint32_t y = 0; y < height; ++y) {
-        rows.pointers[y] = rows.data.data() + rowBytes * y;
+        straight.resize(width);
+        colourRows = {&bitmap, straight.data(), channels == 4};
+        source = {FillColourRow, &colourRows};
     }
     int colorType = indexed ? PNG_COLOR_TYPE_PALETTE
                             : (channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB);
     bool written =
         PngWrite(file, width, height, colorType, depth, colors.data(),
                  static_cast<int>(colors.size()), alphas.data(), static_cast<int>(alphas.size()),
-                 DotsPerMetre(bitmap.DpiX()), DotsPerMetre(bitmap.DpiY()), rows.pointers.data());
+                 DotsPerMetre(bitmap.DpiX()), DotsPerMetre(bitmap.DpiY()), source, row.data());
     return written ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 

@@ -30,6 +30,12 @@ void XrgbToBgr24Row(const uint32_t* source, uint8_t* target, size_t count) {
     }
 }
 
+void OpaqueRow(const uint32_t* source, uint32_t* target, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        target[i] = source[i] | 0xFF000000u;
+    }
+}
+
 void Indexed8Row(const uint8_t* source, uint32_t* target, size_t count, const uint32_t* table) {
     for (size_t i = 0; i < count; ++i) {
         target[i] = table[source[i]];

@@ -52,6 +52,8 @@ void UnpremultiplyRow(const uint32_t* source, uint32_t* target, size_t count);
 // Bytes blue, green, red to opaque 32-bit pixels and back.
 void Bgr24ToXrgbRow(const uint8_t* source, uint32_t* target, size_t count);
 void XrgbToBgr24Row(const uint32_t* source, uint8_t* target, size_t count);
+// 32-bit pixels whose top byte is unused to opaque ones.
+void OpaqueRow(const uint32_t* source, uint32_t* target, size_t count);
 // Indexed rows through a table of already converted pixels (256 or 2 entries).
 void Indexed8Row(const uint8_t* source, uint32_t* target, size_t count, const uint32_t* table);
 void Indexed1Row(const uint8_t* source, uint32_t* target, size_t count, const uint32_t* table);
