@@ -194,10 +194,12 @@ bool PngWrite(std::FILE* file, uint32_t width, uint32_t height, int colorType, i
     png_init_io(png, file);
     // One row filter and a fast deflate level: choosing among all five filters per row at the
     // default level took most of the time of drawing a page into a file, for larger files.
-    // Palette rows are not filtered, as is usual for them.
+    // Up costs a subtraction a byte where Paeth costs a prediction, and on drawn pages (text
+    // and shapes on white) it also compresses better; photographs come out a few percent
+    // larger. Palette rows are not filtered, as is usual for them.
     png_set_compression_level(png, 3);
     png_set_filter(png, PNG_FILTER_TYPE_BASE,
-                   colorType == PNG_COLOR_TYPE_PALETTE ? PNG_FILTER_NONE : PNG_FILTER_PAETH);
+                   colorType == PNG_COLOR_TYPE_PALETTE ? PNG_FILTER_NONE : PNG_FILTER_UP);
     png_set_IHDR(png, info, width, height, depth, colorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (paletteCount > 0) {
