@@ -99,50 +99,61 @@ std::shared_ptr<const Graphics::Path> GlyphOutlineCache::Outline(
     return outline;
 }
 
-std::shared_ptr<Graphics::Path> RunOutline(const GlyphRun& run,
-                                           const std::shared_ptr<FreeTypeFace>& face,
-                                           GlyphOutlineCache& outlines) {
+std::vector<Graphics::PlacedGlyph> PlaceGlyphs(const GlyphRun& run,
+                                               const std::shared_ptr<FreeTypeFace>& face,
+                                               GlyphOutlineCache& outlines) {
+    std::vector<Graphics::PlacedGlyph> placed;
     if (face == nullptr)
-        return nullptr;
-    auto path = std::make_shared<Graphics::CairoPath>(true);
+        return placed;
+    placed.reserve(run.glyphs.size());
     Math::Matrix glyphMatrix = Math::Matrix::MatrixFromCoefficients(
         run.fontSize * run.horizontalScaling / 100.0f, 0.0f, 0.0f, run.fontSize, 0.0f, run.rise);
     const Math::Matrix unitsPerEm =
         Math::Matrix::MatrixFromCoefficients(0.001f, 0.0f, 0.0f, 0.001f, 0.0f, 0.0f);
     for (const GlyphRun::Glyph& glyph : run.glyphs) {
         if (glyph.index >= 0) {
-            if (const auto outline = outlines.Outline(face, static_cast<uint32_t>(glyph.index))) {
-                const std::shared_ptr<Graphics::Path> placed = outline->Clone();
-                placed->TransformPoints(unitsPerEm * glyphMatrix);
-                path->AddPath(placed);
-            }
+            if (auto outline = outlines.Outline(face, static_cast<uint32_t>(glyph.index)))
+                placed.push_back({std::move(outline), unitsPerEm * glyphMatrix});
         }
         // The displacement is in text space: it moves the glyph matrix after its own scale.
         glyphMatrix.Translate(glyph.displacement, 0.0f, false);
+    }
+    return placed;
+}
+
+std::shared_ptr<Graphics::Path> RunOutline(const GlyphRun& run,
+                                           const std::shared_ptr<FreeTypeFace>& face,
+                                           GlyphOutlineCache& outlines) {
+    if (face == nullptr)
+        return nullptr;
+    auto path = std::make_shared<Graphics::CairoPath>(true);
+    for (const Graphics::PlacedGlyph& glyph : PlaceGlyphs(run, face, outlines)) {
+        const std::shared_ptr<Graphics::Path> placed = glyph.outline->Clone();
+        placed->TransformPoints(glyph.matrix);
+        path->AddPath(placed);
     }
     return path;
 }
 
 void DrawRun(Graphics::Surface& surface, const GlyphRun& run,
              const std::shared_ptr<FreeTypeFace>& face, GlyphOutlineCache& outlines) {
-    const std::shared_ptr<Graphics::Path> path = RunOutline(run, face, outlines);
-    if (path == nullptr)
+    if (face == nullptr)
         return;
-    surface.SaveState();
-    surface.SetAntialiasing(true);
-    surface.Transform() = run.matrix * surface.GetTransform();
     const int32_t mode = ((run.renderMode % 4) + 4) % 4;
     const bool fill = mode == 0 || mode == 2;
     const bool stroke = mode == 1 || mode == 2;
+    surface.SaveState();
+    surface.SetAntialiasing(true);
+    surface.Transform() = run.matrix * surface.GetTransform();
     if (fill && run.brush) {
         surface.SetBrush(run.brush);
-        surface.FillPath(*path);
+        surface.FillGlyphs(PlaceGlyphs(run, face, outlines));
     }
     if (stroke && run.pen) {
         // Line widths are in user space: undo the text state's own scaling of the path.
         run.pen->Transform() = run.textStateMatrix.GetInverted();
         surface.SetPen(run.pen);
-        surface.DrawPath(*path);
+        surface.DrawPath(*RunOutline(run, face, outlines));
     }
     surface.RestoreState();
 }

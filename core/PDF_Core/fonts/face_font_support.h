@@ -6,15 +6,12 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "fonts/font_family_handle.h"
 #include "fonts/simple_glyphs_widths.h"
 #include "fonts/standard_encodings.h"
-
-namespace Graphics {
-class Path;
-class Surface;
-}  // namespace Graphics
+#include "graphics/surface.h"
 
 namespace Math {
 class Matrix;
@@ -76,14 +73,20 @@ private:
     std::unordered_map<uint32_t, std::shared_ptr<const Graphics::Path>> outlines_;
 };
 
+// The run's glyph outlines, each with its matrix from glyph space (1000 units per em) to text
+// space (before the run's matrix); none without a face.
+std::vector<Graphics::PlacedGlyph> PlaceGlyphs(const GlyphRun& run,
+                                               const std::shared_ptr<FreeTypeFace>& face,
+                                               GlyphOutlineCache& outlines);
+
 // One winding-filled path of the run's glyph outlines in text space (before the run's
 // matrix); null without a face.
 std::shared_ptr<Graphics::Path> RunOutline(const GlyphRun& run,
                                            const std::shared_ptr<FreeTypeFace>& face,
                                            GlyphOutlineCache& outlines);
 
-// One winding-filled path of the run's glyph outlines, filled, stroked or both as the render
-// mode (modulo 4) says, under the run's matrix. Draws nothing without a face.
+// The run's glyphs, filled one by one, stroked as one winding-filled path, or both, as the
+// render mode (modulo 4) says, under the run's matrix. Draws nothing without a face.
 void DrawRun(Graphics::Surface& surface, const GlyphRun& run,
              const std::shared_ptr<FreeTypeFace>& face, GlyphOutlineCache& outlines);
 

@@ -15,6 +15,7 @@
 #include "graphics/cairo_path.h"
 #include "graphics/cairo_pen.h"
 #include "graphics/cairo_region.h"
+#include "graphics/glyph_mask_cache.h"
 #include "graphics/pixel_formats.h"
 
 namespace Graphics {
@@ -936,6 +937,73 @@ void CairoSurface::FillPath(const Path& path) {
     if (cairoPath != nullptr && cairoPath->GetData()) {
         FillAndStroke(*cairoPath->GetData(), cairoPath->GetData()->IsWinding(), nullptr, nullptr,
                       brush_.get(), false, false);
+    }
+}
+
+namespace {
+
+// The whole pixel and the sub-pixel position (in GlyphMaskCache::kPositions) nearest to a
+// coordinate; false for one too far out to be drawn.
+bool GlyphPosition(double coordinate, int& whole, int& position) {
+    if (!(std::fabs(coordinate) < 1e9)) {
+        return false;
+    }
+    const double floor = std::floor(coordinate);
+    whole = static_cast<int>(floor);
+    position = static_cast<int>(std::lround((coordinate - floor) * GlyphMaskCache::kPositions));
+    if (position == GlyphMaskCache::kPositions) {
+        ++whole;
+        position = 0;
+    }
+    return true;
+}
+
+}  // namespace
+
+void CairoSurface::FillGlyphs(std::span<const PlacedGlyph> glyphs) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    auto* brush = dynamic_cast<const CairoBrush*>(brush_.get());
+    if (brush == nullptr || glyphs.empty()) {
+        return;
+    }
+    DrawScope scope(*this, nullptr);
+    if (!scope.ok()) {
+        return;
+    }
+    const cairo_antialias_t antialias = Antialias();
+    // The source keeps the user space it is set in; the masks are placed in target pixels.
+    cairo_set_source(cr_, brush->GetPattern());
+    cairo_identity_matrix(cr_);
+    GlyphMaskCache& cache = GlyphMaskCache::Shared();
+    PathData unmasked(true);
+    for (const PlacedGlyph& glyph : glyphs) {
+        const auto* path = dynamic_cast<const CairoPath*>(glyph.outline.get());
+        if (path == nullptr || !path->GetData() || path->GetData()->IsEmpty()) {
+            continue;
+        }
+        const cairo_matrix_t placement = ToCairo(glyph.matrix);
+        cairo_matrix_t toTarget;
+        cairo_matrix_multiply(&toTarget, &placement, &scope.matrix());
+        int x = 0;
+        int y = 0;
+        int positionX = 0;
+        int positionY = 0;
+        std::shared_ptr<const GlyphMask> mask;
+        if (Invertible(toTarget) && GlyphPosition(toTarget.x0, x, positionX) &&
+            GlyphPosition(toTarget.y0, y, positionY)) {
+            mask = cache.Find(glyph.outline, toTarget, positionX, positionY, antialias);
+        }
+        if (mask != nullptr) {
+            cairo_mask_surface(cr_, mask->Surface(), x + mask->Left(), y + mask->Top());
+        } else {
+            PathData placed(*path->GetData());
+            placed.Transform(glyph.matrix);
+            unmasked.AddPath(placed);
+        }
+    }
+    if (!unmasked.IsEmpty() && unmasked.IsFinite()) {
+        cairo_set_matrix(cr_, &scope.matrix());
+        FillData(unmasked, true, brush);
     }
 }
 

@@ -88,6 +88,9 @@ public:
     void DrawText(const std::u16string& text) override;
     void DrawPath(const Path& path) override;
     void FillPath(const Path& path) override;
+    // Composites kept masks of the glyphs (see GlyphMaskCache); glyphs too large for a mask
+    // are filled together as one path.
+    void FillGlyphs(std::span<const PlacedGlyph> glyphs) override;
     void DrawMaskedImage(const ImagePtr& image, const ImagePtr& mask,
                          const ImageAttributesPtr& attributes) override;
     void DrawImage(const ImagePtr& image, const ImageAttributesPtr& attributes) override;

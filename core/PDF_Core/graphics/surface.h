@@ -27,6 +27,12 @@ using BrushPtr = std::shared_ptr<Brush>;
 using ImagePtr = std::shared_ptr<Image>;
 using ImageAttributesPtr = std::shared_ptr<ImageAttributes>;
 
+// A glyph outline to fill and where: the matrix maps the outline's space to user space.
+struct PlacedGlyph {
+    std::shared_ptr<const Path> outline;
+    Math::Matrix matrix;
+};
+
 // The one drawing target of the program: page content, annotations, widgets, thumbnails and
 // page images reach a window, a printer or a bitmap through it.
 //
@@ -136,6 +142,9 @@ public:
     virtual void DrawText(const std::u16string& text) = 0;
     virtual void DrawPath(const Path& path) = 0;
     virtual void FillPath(const Path& path) = 0;
+    // Fills each outline under its matrix with the current brush, one glyph after another;
+    // a glyph may be moved by up to an eighth of a device pixel, to where it was drawn before.
+    virtual void FillGlyphs(std::span<const PlacedGlyph> glyphs) = 0;
 
     // Images are placed with their top left at the origin, one pixel per user-space unit.
     virtual void DrawMaskedImage(const ImagePtr& image, const ImagePtr& mask,

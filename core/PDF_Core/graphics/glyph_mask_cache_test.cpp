@@ -1,0 +1,255 @@
+#include "graphics/glyph_mask_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "graphics/cairo_image.h"
+#include "graphics/cairo_path.h"
+#include "graphics/cairo_region.h"
+#include "graphics/cairo_surface.h"
+
+namespace Graphics {
+namespace {
+
+using Math::Matrix;
+
+// A glyph-like outline in 1000 units per em: a ring (a square with a counter-wound hole, so
+// that the winding rule shows) and a curved bowl beside it.
+std::shared_ptr<const Path> Outline() {
+    auto path = std::make_shared<CairoPath>(true);
+    path->StartFigure();
+    path->AddLine(0, 0, 400, 0);
+    path->AddLine(400, 0, 400, 700);
+    path->AddLine(400, 700, 0, 700);
+    path->CloseFigure();
+    path->StartFigure();
+    path->AddLine(100, 100, 100, 600);
+    path->AddLine(100, 600, 300, 600);
+    path->AddLine(300, 600, 300, 100);
+    path->CloseFigure();
+    path->StartFigure();
+    path->AddBezier(450, 0, 750, -50, 750, 450, 450, 500);
+    path->CloseFigure();
+    return path;
+}
+
+// An opaque RGB page and the surface over it.
+struct Page {
+    Page() : image(std::make_shared<CairoImage>(160, 80, kImageFormatRgb24)), surface(*image) {
+        surface.Clear(0xFFFFFFFFu);
+        surface.SetBrush(surface.CreateBrush(0xFF102040u));
+        surface.SetAntialiasing(true);
+    }
+    std::shared_ptr<CairoImage> image;
+    CairoSurface surface;
+};
+
+// How two pages differ: the largest difference of a channel, and the ink (the darkness summed
+// over every channel) of the first over that of the second.
+struct Difference {
+    int largest = 0;
+    double inkRatio = 1.0;
+};
+
+Difference Compare(Page& a, Page& b) {
+    Difference difference;
+    int64_t inkA = 0;
+    int64_t inkB = 0;
+    LockedBits x = a.image->LockBits(false);
+    LockedBits y = b.image->LockBits(false);
+    const size_t rowBytes = size_t{a.image->GetWidth()} * 3;
+    for (uint32_t row = 0; row < a.image->GetHeight(); ++row) {
+        for (size_t i = 0; i < rowBytes; ++i) {
+            const size_t at = static_cast<size_t>(x.first) * row + i;
+            difference.largest =
+                std::max(difference.largest, std::abs(int{x.second[at]} - int{y.second[at]}));
+            inkA += 255 - x.second[at];
+            inkB += 255 - y.second[at];
+        }
+    }
+    a.image->UnlockBits();
+    b.image->UnlockBits();
+    difference.inkRatio = inkB > 0 ? static_cast<double>(inkA) / static_cast<double>(inkB) : 0.0;
+    return difference;
+}
+
+// Masks and one filled path rasterise edges alike but not to the bit: where other edges share
+// a pixel row the path's coverage is found another way. A glyph moved by a pixel, or missing,
+// would differ by far more.
+void ExpectAlike(Page& masked, Page& filled, const std::string& name) {
+    const Difference difference = Compare(masked, filled);
+    EXPECT_LE(difference.largest, 24) << name;
+    EXPECT_NEAR(difference.inkRatio, 1.0, 0.01) << name;
+}
+
+// Five glyphs of one outline side by side, each at its own origin under the matrix.
+std::vector<PlacedGlyph> Row(const std::shared_ptr<const Path>& outline, const Matrix& matrix,
+                             const std::vector<Math::Point>& origins) {
+    std::vector<PlacedGlyph> glyphs;
+    for (const Math::Point& origin : origins) {
+        Matrix placed = matrix;
+        placed.Translate(origin.x, origin.y, false);
+        glyphs.push_back({outline, placed});
+    }
+    return glyphs;
+}
+
+// The same glyphs filled as one path, where the masks are not used.
+void FillAsPath(Page& page, const std::vector<PlacedGlyph>& glyphs) {
+    CairoPath run(true);
+    for (const PlacedGlyph& glyph : glyphs) {
+        std::shared_ptr<Path> placed = glyph.outline->Clone();
+        placed->TransformPoints(glyph.matrix);
+        run.AddPath(placed);
+    }
+    page.surface.FillPath(run);
+}
+
+TEST(GlyphMaskCacheTest, MaskedGlyphsGiveThePixelsOfTheirOutlines) {
+    struct Case {
+        const char* name;
+        Matrix matrix;
+    };
+    // y-up glyph space as text shows it, the same turned by 30 degrees, and mirrored.
+    const Case cases[] = {
+        {"upright", Matrix::MatrixFromCoefficients(0.03f, 0, 0, -0.03f, 0, 0)},
+        {"turned", Matrix::MatrixFromCoefficients(0.026f, -0.015f, -0.015f, -0.026f, 0, 0)},
+        {"mirrored", Matrix::MatrixFromCoefficients(-0.02f, 0, 0, 0.04f, 0, 0)},
+    };
+    // Origins on the quarter-pixel grid (the surface adds half a pixel to every coordinate).
+    const std::vector<Math::Point> origins = {
+        {10, 40}, {40.25f, 40}, {70.5f, 40.75f}, {100.75f, 40.5f}, {130, 40.25f}};
+    for (const Case& c : cases) {
+        const std::shared_ptr<const Path> outline = Outline();
+        const std::vector<PlacedGlyph> glyphs = Row(outline, c.matrix, origins);
+        Page masked;
+        Page filled;
+        masked.surface.FillGlyphs(glyphs);
+        FillAsPath(filled, glyphs);
+        ExpectAlike(masked, filled, c.name);
+        // Drawn again from the masks kept the first time.
+        Page again;
+        again.surface.FillGlyphs(glyphs);
+        EXPECT_EQ(Compare(again, masked).largest, 0) << c.name;
+    }
+}
+
+TEST(GlyphMaskCacheTest, AGlyphIsDrawnAtTheNearestQuarterPixel) {
+    struct Case {
+        float offset;
+        float drawnAt;
+    };
+    const Case cases[] = {{0.3f, 0.25f}, {0.12f, 0.0f}, {0.13f, 0.25f}, {0.9f, 1.0f}};
+    const Matrix scale = Matrix::MatrixFromCoefficients(0.03f, 0, 0, -0.03f, 0, 0);
+    for (const Case& c : cases) {
+        const std::shared_ptr<const Path> outline = Outline();
+        Page masked;
+        Page filled;
+        masked.surface.FillGlyphs(Row(outline, scale, {{20 + c.offset, 40 + c.offset}}));
+        FillAsPath(filled, Row(outline, scale, {{20 + c.drawnAt, 40 + c.drawnAt}}));
+        ExpectAlike(masked, filled, std::to_string(c.offset));
+    }
+}
+
+// Under a clip that needs a mask of its own (a union) and under a turned path clip, the
+// glyphs are clipped as their outlines would be.
+TEST(GlyphMaskCacheTest, GlyphsAreClippedAsTheirOutlines) {
+    const std::shared_ptr<const Path> outline = Outline();
+    const std::vector<PlacedGlyph> glyphs =
+        Row(outline, Matrix::MatrixFromCoefficients(0.05f, 0, 0, -0.05f, 0, 0),
+            {{5, 50}, {45.5f, 50}, {85.25f, 50}});
+    CairoPath triangle(true);
+    triangle.AddLine(0, 0, 150, 10);
+    triangle.AddLine(150, 10, 20, 70);
+    triangle.CloseFigure();
+    for (int clip = 0; clip < 2; ++clip) {
+        Page masked;
+        Page filled;
+        for (Page* page : {&masked, &filled}) {
+            if (clip == 0) {
+                page->surface.SetClip(CairoRegion(Math::Rectangle(0, 30, 60, 0)),
+                                      CombineMode::Replace);
+                page->surface.SetClip(CairoRegion(Math::Rectangle(50, 60, 120, 35)),
+                                      CombineMode::Union);
+            } else {
+                page->surface.SetClip(triangle, CombineMode::Intersect);
+            }
+        }
+        masked.surface.FillGlyphs(glyphs);
+        FillAsPath(filled, glyphs);
+        ExpectAlike(masked, filled, "clip " + std::to_string(clip));
+    }
+}
+
+TEST(GlyphMaskCacheTest, MasksAreKeptPerOutlineMatrixAndPosition) {
+    GlyphMaskCache cache(size_t{1} << 20);
+    const std::shared_ptr<const Path> outline = Outline();
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, 0.03, 0, 0, -0.03, 0, 0);
+    const auto first = cache.Find(outline, matrix, 1, 2, CAIRO_ANTIALIAS_DEFAULT);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(cache.Find(outline, matrix, 1, 2, CAIRO_ANTIALIAS_DEFAULT), first);
+    EXPECT_EQ(cache.Count(), 1u);
+    // The translation is not part of the key; the position, the size and the smoothing are.
+    matrix.x0 = 17;
+    EXPECT_EQ(cache.Find(outline, matrix, 1, 2, CAIRO_ANTIALIAS_DEFAULT), first);
+    EXPECT_NE(cache.Find(outline, matrix, 2, 2, CAIRO_ANTIALIAS_DEFAULT), first);
+    EXPECT_NE(cache.Find(outline, matrix, 1, 2, CAIRO_ANTIALIAS_NONE), first);
+    cairo_matrix_t larger = matrix;
+    larger.xx = 0.031;
+    EXPECT_NE(cache.Find(outline, larger, 1, 2, CAIRO_ANTIALIAS_DEFAULT), first);
+    // Another outline of the same shape is another glyph.
+    EXPECT_NE(cache.Find(Outline(), matrix, 1, 2, CAIRO_ANTIALIAS_DEFAULT), first);
+    EXPECT_EQ(cache.Count(), 5u);
+    // Positions out of range, an outline too large for a mask and an empty one give none.
+    EXPECT_EQ(cache.Find(outline, matrix, 4, 0, CAIRO_ANTIALIAS_DEFAULT), nullptr);
+    EXPECT_EQ(cache.Find(outline, matrix, -1, 0, CAIRO_ANTIALIAS_DEFAULT), nullptr);
+    cairo_matrix_t huge;
+    cairo_matrix_init(&huge, 1, 0, 0, -1, 0, 0);
+    EXPECT_EQ(cache.Find(outline, huge, 0, 0, CAIRO_ANTIALIAS_DEFAULT), nullptr);
+    EXPECT_EQ(cache.Find(std::make_shared<CairoPath>(true), matrix, 0, 0, CAIRO_ANTIALIAS_DEFAULT),
+              nullptr);
+    EXPECT_EQ(cache.Count(), 5u);
+}
+
+// The cache never holds more than its limit, and a mask used all along stays while masks used
+// once make room for each other.
+TEST(GlyphMaskCacheTest, BytesStayWithinTheLimitAndMasksInUseStay) {
+    const size_t limit = 16 * 1024;
+    GlyphMaskCache cache(limit);
+    const std::shared_ptr<const Path> outline = Outline();
+    cairo_matrix_t hot;
+    cairo_matrix_init(&hot, 0.02, 0, 0, -0.02, 0, 0);
+    const auto kept = cache.Find(outline, hot, 0, 0, CAIRO_ANTIALIAS_DEFAULT);
+    ASSERT_NE(kept, nullptr);
+    for (int i = 1; i <= 300; ++i) {
+        cairo_matrix_t once;
+        cairo_matrix_init(&once, 0.02 + i * 0.0001, 0, 0, -0.02, 0, 0);
+        ASSERT_NE(cache.Find(outline, once, 0, 0, CAIRO_ANTIALIAS_DEFAULT), nullptr);
+        ASSERT_LE(cache.Bytes(), limit) << i;
+        ASSERT_EQ(cache.Find(outline, hot, 0, 0, CAIRO_ANTIALIAS_DEFAULT), kept) << i;
+    }
+    EXPECT_LT(cache.Count(), 300u);
+    cache.Clear();
+    EXPECT_EQ(cache.Count(), 0u);
+    EXPECT_EQ(cache.Bytes(), 0u);
+}
+
+// A glyph too large for a mask is filled as its outline is.
+TEST(GlyphMaskCacheTest, GlyphsTooLargeForAMaskAreFilledAsPaths) {
+    const std::shared_ptr<const Path> outline = Outline();
+    const std::vector<PlacedGlyph> glyphs =
+        Row(outline, Matrix::MatrixFromCoefficients(0.5f, 0, 0, -0.5f, 0, 0), {{-20, 300}});
+    Page masked;
+    Page filled;
+    masked.surface.FillGlyphs(glyphs);
+    FillAsPath(filled, glyphs);
+    EXPECT_EQ(Compare(masked, filled).largest, 0);
+}
+
+}  // namespace
+}  // namespace Graphics
