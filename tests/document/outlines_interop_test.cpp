@@ -139,7 +139,10 @@ TEST_F(OutlinesInteropTest, EditedOutlinesSaveAsQpdfExpects) {
     record(outline.SetTitle(fresh, u"Preface \u00e9"));
     record(outline.MoveItem(introduction, outline.GetLastChild(introduction), appendix));
     record(outline.RemoveItem(introduction->GetNext()));
-    outline.Collapse(introduction);
+    // Closing applies at once; its edit is recorded like the others.
+    std::unique_ptr<Core::MultipleAction> closing = outline.Collapse(introduction);
+    ASSERT_NE(closing, nullptr);
+    history.Add(std::move(closing));
 
     auto save = [&](const std::string& name) {
         const fs::path target = scratch_ / name;
@@ -160,8 +163,7 @@ TEST_F(OutlinesInteropTest, EditedOutlinesSaveAsQpdfExpects) {
               "    Deep & deeper\n  Second part\n  Appendix\n    A.1\n");
     EXPECT_NE(QpdfOutline(scratch_, edited, true).find("Introduction\tclosed"), std::string::npos);
 
-    // Everything undone: the outline reads as LibreOffice wrote it (the item is still closed).
-    outline.Expand(introduction);
+    // Everything undone, the closing too: the outline reads as LibreOffice wrote it.
     while (history.CanUndo()) {
         history.Undo(document);
     }

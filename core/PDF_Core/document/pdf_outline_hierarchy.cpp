@@ -460,25 +460,33 @@ std::unique_ptr<MultipleAction> PDFOutlineHierarchy::MoveItem(Node* newParent, N
     return edit;
 }
 
-void PDFOutlineHierarchy::OpenOrClose(Node* node, bool open) {
+std::unique_ptr<MultipleAction> PDFOutlineHierarchy::OpenOrClose(Node* node, bool open) {
     const int32_t count = GetCount(node);
     if (open ? count > 0 : count < 0) {
-        return;
+        return nullptr;
     }
     CountOverlay overlay{{node, -count}};
     CollectCounts(node->GetParent(), -count, overlay);
-    // Applied at once: the changes are written without an undoable edit.
+    // Applied at once. Each action of the edit is then left holding the value it replaced, which
+    // is the state of an applied swap: Revert puts the old /Count back (or removes one that was
+    // absent), Apply the new one again.
+    auto edit = std::make_unique<MultipleAction>();
     for (const auto& [changed, value] : overlay) {
-        RequireDictionary(changed).SetObject("Count", std::make_unique<PDFObjectInt>(value));
+        PDFObjectDictionary& dictionary = RequireDictionary(changed);
+        std::unique_ptr<PDFObject> previous = dictionary.RemoveObject("Count");
+        dictionary.SetObject("Count", std::make_unique<PDFObjectInt>(value));
+        edit->Add(std::make_unique<ChangeDictionaryEntryAction>(dictionary, "Count",
+                                                                std::move(previous)));
     }
+    return edit;
 }
 
-void PDFOutlineHierarchy::Expand(Node* node) {
-    OpenOrClose(node, true);
+std::unique_ptr<MultipleAction> PDFOutlineHierarchy::Expand(Node* node) {
+    return OpenOrClose(node, true);
 }
 
-void PDFOutlineHierarchy::Collapse(Node* node) {
-    OpenOrClose(node, false);
+std::unique_ptr<MultipleAction> PDFOutlineHierarchy::Collapse(Node* node) {
+    return OpenOrClose(node, false);
 }
 
 }  // namespace Core

@@ -101,9 +101,10 @@ public:
     std::unique_ptr<MultipleAction> RemoveItem(Node* node);
     // Null when the move changes nothing, or would put the node inside itself.
     std::unique_ptr<MultipleAction> MoveItem(Node* newParent, Node* anchor, Node* node);
-    // Open and close at once, without an undoable edit.
-    void Expand(Node* node);
-    void Collapse(Node* node);
+    // Open and close at once. The answer is the change as an edit that is already applied, for
+    // a caller that records it for undo; null when the item already was open (closed).
+    std::unique_ptr<MultipleAction> Expand(Node* node);
+    std::unique_ptr<MultipleAction> Collapse(Node* node);
 
 private:
     // Counts as they will be after the changes collected so far, in the order of collection.
@@ -115,7 +116,7 @@ private:
     int32_t CountOf(Node* node, const CountOverlay& overlay) const;
     void CollectCounts(Node* node, int32_t delta, CountOverlay& overlay) const;
     void AddCounts(MultipleAction& edit, const CountOverlay& overlay);
-    void OpenOrClose(Node* node, bool open);
+    std::unique_ptr<MultipleAction> OpenOrClose(Node* node, bool open);
 
     PDFFile& file_;
     CPDF_Root* catalog_;

@@ -268,6 +268,31 @@ TEST_F(PDFOutlineHierarchyTest, ExpandAndCollapseAdjustTheVisibleCounts) {
     EXPECT_EQ(RootCount(), 5);
 }
 
+TEST_F(PDFOutlineHierarchyTest, ExpandAndCollapseAnswerAnAppliedEditThatUndoes) {
+    // One has no /Count of its own: closing it writes one, and undo takes it away again.
+    Load({{21, "<</Title (One) /Parent 20 0 R /Next 22 0 R /First 24 0 R /Last 25 0 R>>"}});
+    const std::string before = SavedBody();
+    std::unique_ptr<MultipleAction> closed = outline_->Collapse(Top(0));
+    ASSERT_NE(closed, nullptr);
+    std::unique_ptr<MultipleAction> opened = outline_->Expand(Top(1));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(Shape(), "One:-2[One.A:0 One.B:0] Two Tab End:3[Two.1:0 Two.2:0 Two.3:0] Three:0");
+    EXPECT_EQ(RootCount(), 6);
+    const std::string after = SavedBody();
+
+    opened->Revert(UnusedDocument());
+    closed->Revert(UnusedDocument());
+    EXPECT_EQ(SavedBody(), before);
+    EXPECT_EQ(outline_->GetDictionary(Top(0))->GetObject("Count"), nullptr);
+    closed->Apply(UnusedDocument());
+    opened->Apply(UnusedDocument());
+    EXPECT_EQ(SavedBody(), after);
+
+    // Nothing to change: no edit.
+    EXPECT_EQ(outline_->Expand(Top(1)), nullptr);
+    EXPECT_EQ(outline_->Collapse(Top(0)), nullptr);
+}
+
 TEST_F(PDFOutlineHierarchyTest, CreatingInAnEmptyOutline) {
     Load({{20, "<</Type /Outlines>>"}});
     std::unique_ptr<MultipleAction> edit = outline_->CreateItem(nullptr, nullptr);
