@@ -39,18 +39,26 @@ std::shared_ptr<CairoBitmap> CairoBitmap::Create(uint32_t width, uint32_t height
         bitmap->status_ = CAIRO_STATUS_INVALID_SIZE;
         return bitmap;
     }
-    // calloc leaves untouched pages unmapped, so a large empty bitmap costs nothing yet.
-    void* memory = std::calloc(static_cast<size_t>(stride) * height, 1);
-    if (memory == nullptr) {
-        bitmap->status_ = CAIRO_STATUS_NO_MEMORY;
-        return bitmap;
-    }
-    bitmap->pixels_ =
-        std::unique_ptr<uint8_t, void (*)(void*)>(static_cast<uint8_t*>(memory), std::free);
+    // The pixels are allocated when first needed: an image that is only drawn into and then
+    // saved or painted never needs them beside its surface.
+    bitmap->valid_ = true;
     bitmap->width_ = width;
     bitmap->height_ = height;
     bitmap->stride_ = static_cast<int32_t>(stride);
     return bitmap;
+}
+
+uint8_t* CairoBitmap::PixelStore() {
+    if (pixels_ == nullptr && valid_) {
+        void* memory = std::calloc(static_cast<size_t>(stride_) * height_, 1);
+        if (memory == nullptr) {
+            status_ = CAIRO_STATUS_NO_MEMORY;
+            return nullptr;
+        }
+        pixels_ =
+            std::unique_ptr<uint8_t, void (*)(void*)>(static_cast<uint8_t*>(memory), std::free);
+    }
+    return pixels_.get();
 }
 
 CairoBitmap::~CairoBitmap() {
@@ -89,12 +97,16 @@ LockedBits CairoBitmap::Lock(bool write) {
     if (!pixelsCurrent_) {
         SurfaceToPixels();
     }
+    uint8_t* pixels = PixelStore();
+    if (pixels == nullptr) {
+        return {0, nullptr};
+    }
     locked_ = true;
     lockForWrite_ = write;
     if (write) {
         pristine_ = false;
     }
-    return {stride_, pixels_.get()};
+    return {stride_, pixels};
 }
 
 void CairoBitmap::Unlock() {
@@ -139,7 +151,15 @@ void CairoBitmap::ReadStraightRow(uint32_t y, uint32_t* out) {
     } else if (!pixelsCurrent_) {
         SurfaceToPixels();
     }
-    const uint8_t* row = pixels_.get() + static_cast<size_t>(stride_) * y;
+    if (drawn == width_) {
+        return;
+    }
+    const uint8_t* pixels = PixelStore();
+    if (pixels == nullptr) {
+        std::memset(out + drawn, 0, size_t{width_ - drawn} * 4);
+        return;
+    }
+    const uint8_t* row = pixels + static_cast<size_t>(stride_) * y;
     switch (layout_) {
         case Layout::Argb32:
             std::memcpy(out + drawn, row + size_t{drawn} * 4, size_t{width_ - drawn} * 4);
@@ -187,6 +207,10 @@ bool CairoBitmap::EnsureSurface() {
 }
 
 void CairoBitmap::PixelsToSurface() {
+    const uint8_t* pixels = PixelStore();
+    if (pixels == nullptr) {
+        return;
+    }
     cairo_surface_flush(surface_);
     uint8_t* target = cairo_image_surface_get_data(surface_);
     int targetStride = cairo_image_surface_get_stride(surface_);
@@ -197,7 +221,7 @@ void CairoBitmap::PixelsToSurface() {
         BuildPaintTable(table);
     }
     for (uint32_t y = 0; y < height; ++y) {
-        const uint8_t* source = pixels_.get() + static_cast<size_t>(stride_) * y;
+        const uint8_t* source = pixels + static_cast<size_t>(stride_) * y;
         auto* row = reinterpret_cast<uint32_t*>(target + static_cast<size_t>(targetStride) * y);
         switch (layout_) {
             case Layout::Argb32:
@@ -224,6 +248,10 @@ void CairoBitmap::SurfaceToPixels() {
     if (surface_ == nullptr || (layout_ != Layout::Argb32 && layout_ != Layout::Rgb24)) {
         return;
     }
+    uint8_t* pixels = PixelStore();
+    if (pixels == nullptr) {
+        return;
+    }
     cairo_surface_flush(surface_);
     const uint8_t* source = cairo_image_surface_get_data(surface_);
     int sourceStride = cairo_image_surface_get_stride(surface_);
@@ -232,7 +260,7 @@ void CairoBitmap::SurfaceToPixels() {
     for (uint32_t y = 0; y < height; ++y) {
         auto* row =
             reinterpret_cast<const uint32_t*>(source + static_cast<size_t>(sourceStride) * y);
-        uint8_t* target = pixels_.get() + static_cast<size_t>(stride_) * y;
+        uint8_t* target = pixels + static_cast<size_t>(stride_) * y;
         if (layout_ == Layout::Argb32) {
             Pixels::UnpremultiplyRow(row, reinterpret_cast<uint32_t*>(target), width);
         } else {

@@ -32,7 +32,7 @@ public:
     uint32_t Height() const { return height_; }
     Layout GetLayout() const { return layout_; }
     int32_t Stride() const { return stride_; }
-    bool IsValid() const { return pixels_ != nullptr; }
+    bool IsValid() const { return valid_; }
 
     cairo_status_t LastStatus() const { return status_; }
     void SetStatus(cairo_status_t status) { status_ = status; }
@@ -70,11 +70,15 @@ private:
     void PixelsToSurface();
     void SurfaceToPixels();
     void BuildPaintTable(uint32_t* table) const;
+    // The pixels, allocated (zeroed) on first use; null, with the status set, when there is no
+    // memory for them.
+    uint8_t* PixelStore();
 
     uint32_t width_ = 0;
     uint32_t height_ = 0;
     Layout layout_ = Layout::Argb32;
     int32_t stride_ = 0;
+    bool valid_ = false;
     std::unique_ptr<uint8_t, void (*)(void*)> pixels_{nullptr, nullptr};
     std::vector<uint32_t> palette_;
     float dpiX_ = 96.0f;
