@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "graphics/cairo_bitmap.h"
+#include "graphics/cairo_surface.h"
 #include "graphics/graphics_test_support.h"
 #include "graphics/pixel_formats.h"
 
@@ -512,6 +513,46 @@ TEST(CairoImageSaveTest, DrawnImageIsSavedAsDrawn) {
     bits = translucent.LockBits(false);
     EXPECT_NEAR(static_cast<int>(reinterpret_cast<const uint32_t*>(bits.second)[0] >> 24), 128, 1);
     translucent.UnlockBits();
+}
+
+// An opaque image without colour is written as grey, with the same pixels; one coloured pixel,
+// or an image with alpha, keeps the colour channels.
+TEST(CairoImageSaveTest, ColourlessImageIsSavedGrey) {
+    struct Case {
+        int32_t format;
+        bool oneColouredPixel;
+        int colourType;  // of the PNG header
+    };
+    const Case cases[] = {{kImageFormatRgb24, false, 0},
+                          {kImageFormatRgb24, true, 2},
+                          {kImageFormatArgb32, false, 6}};
+    for (const Case& c : cases) {
+        ScratchFolder folder("save-grey");
+        CairoImage image(5, 3, c.format);
+        CairoSurface surface(image);
+        surface.Clear(0xFFFFFFFFu);
+        surface.FillRectangle(Math::Rectangle(1, 0, 3, 2), surface.CreateBrush(0xFF404040u),
+                              Math::Matrix());
+        if (c.oneColouredPixel) {
+            surface.FillRectangle(Math::Rectangle(4, 2, 5, 3), surface.CreateBrush(0xFF404041u),
+                                  Math::Matrix());
+        }
+        const std::filesystem::path file = folder.Path() / "grey.png";
+        image.Save(file);
+        ASSERT_EQ(image.GetLastStatus(), CAIRO_STATUS_SUCCESS);
+        std::ifstream in(file, std::ios::binary);
+        std::string header(26, '\0');
+        in.read(header.data(), 26);
+        EXPECT_EQ(static_cast<int>(header[25]), c.colourType) << c.format;
+        const std::filesystem::path decoded = folder.Path() / "grey.pnm";
+        ASSERT_EQ(GraphicsTest::RunToFile({"pngtopnm", file.string()}, decoded), 0);
+        Pnm pnm;
+        ASSERT_TRUE(GraphicsTest::ReadPnm(decoded, pnm));
+        EXPECT_EQ(pnm.Rgb(0, 0), 0xFFFFFFu);
+        EXPECT_EQ(pnm.Rgb(1, 0), 0x404040u);
+        EXPECT_EQ(pnm.Rgb(2, 1), 0x404040u);
+        EXPECT_EQ(pnm.Rgb(4, 2), c.oneColouredPixel ? 0x404041u : 0xFFFFFFu);
+    }
 }
 
 // ---- Pixel conversions

@@ -241,18 +241,24 @@ void FillIndexRow(const void* context, uint32_t y, png_bytep out) {
     }
 }
 
-// Rows of a colour bitmap as RGB or RGBA bytes, read one at a time.
+// Rows of a colour bitmap as grey, RGB or RGBA bytes (1, 3 or 4 channels), read one at a time.
 struct ColourRows {
     CairoBitmap* bitmap;
     uint32_t* straight;
-    bool alpha;
+    int channels;
 };
 
 void FillColourRow(const void* context, uint32_t y, png_bytep out) {
     const auto& rows = *static_cast<const ColourRows*>(context);
     rows.bitmap->ReadStraightRow(y, rows.straight);
     const uint32_t width = rows.bitmap->Width();
-    if (rows.alpha) {
+    if (rows.channels == 1) {
+        for (uint32_t x = 0; x < width; ++x) {
+            out[x] = static_cast<uint8_t>(rows.straight[x]);
+        }
+        return;
+    }
+    if (rows.channels == 4) {
         for (uint32_t x = 0; x < width; ++x, out += 4) {
             const uint32_t p = rows.straight[x];
             out[0] = static_cast<uint8_t>(p >> 16);
@@ -270,18 +276,36 @@ void FillColourRow(const void* context, uint32_t y, png_bytep out) {
     }
 }
 
+// Whether every pixel of the bitmap has equal red, green and blue; reads it through `straight`
+// (a row of Width() pixels).
+bool IsColourless(CairoBitmap& bitmap, uint32_t* straight) {
+    for (uint32_t y = 0; y < bitmap.Height(); ++y) {
+        bitmap.ReadStraightRow(y, straight);
+        for (uint32_t x = 0; x < bitmap.Width(); ++x) {
+            // Blue against green and green against red.
+            if (((straight[x] ^ (straight[x] >> 8)) & 0xFFFFu) != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 cairo_status_t WritePng(CairoBitmap& bitmap, std::FILE* file) {
     uint32_t width = bitmap.Width();
     uint32_t height = bitmap.Height();
     bool indexed = IsIndexed(bitmap);
     int depth = bitmap.GetLayout() == Layout::Indexed1 ? 1 : 8;
-    int channels = indexed ? 1 : (bitmap.GetLayout() == Layout::Argb32 ? 4 : 3);
+    std::vector<uint32_t> straight(indexed ? 0 : width);
+    // An opaque image without colour, as a drawn page of text often is, is written as grey:
+    // the same pixels for every reader, and a third of the bytes to filter and compress.
+    const bool grey = bitmap.GetLayout() == Layout::Rgb24 && IsColourless(bitmap, straight.data());
+    int channels = indexed || grey ? 1 : (bitmap.GetLayout() == Layout::Argb32 ? 4 : 3);
     size_t rowBytes = indexed ? (size_t{width} * depth + 7) / 8 : size_t{width} * channels;
     std::vector<png_byte> row(rowBytes);
     std::vector<png_color> colors;
     std::vector<png_byte> alphas;
     std::vector<uint8_t> indices;
-    std::vector<uint32_t> straight;
     IndexRows indexRows{};
     ColourRows colourRows{};
     PngRowSource source{};
@@ -304,12 +328,13 @@ cairo_status_t WritePng(CairoBitmap& bitmap, std::FILE* file) {
         indexRows = {indices.data(), width, depth};
         source = {FillIndexRow, &indexRows};
     } else {
-        straight.resize(width);
-        colourRows = {&bitmap, straight.data(), channels == 4};
+        colourRows = {&bitmap, straight.data(), channels};
         source = {FillColourRow, &colourRows};
     }
-    int colorType = indexed ? PNG_COLOR_TYPE_PALETTE
-                            : (channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB);
+    int colorType = indexed         ? PNG_COLOR_TYPE_PALETTE
+                    : grey          ? PNG_COLOR_TYPE_GRAY
+                    : channels == 4 ? PNG_COLOR_TYPE_RGBA
+                                    : PNG_COLOR_TYPE_RGB;
     bool written =
         PngWrite(file, width, height, colorType, depth, colors.data(),
                  static_cast<int>(colors.size()), alphas.data(), static_cast<int>(alphas.size()),
