@@ -126,6 +126,17 @@ void CairoBitmap::BuildPaintTable(uint32_t* table) const {
     }
 }
 
+const uint32_t* CairoBitmap::DrawnOpaqueRow(uint32_t y) {
+    if (layout_ != Layout::Rgb24 || pixelsCurrent_ || surface_ == nullptr || y >= SurfaceHeight() ||
+        SurfaceWidth() != width_) {
+        return nullptr;
+    }
+    cairo_surface_flush(surface_);
+    return reinterpret_cast<const uint32_t*>(
+        cairo_image_surface_get_data(surface_) +
+        static_cast<size_t>(cairo_image_surface_get_stride(surface_)) * y);
+}
+
 void CairoBitmap::ReadStraightRow(uint32_t y, uint32_t* out) {
     if (!IsValid() || y >= height_) {
         return;

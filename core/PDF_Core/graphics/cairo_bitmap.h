@@ -51,6 +51,10 @@ public:
 
     // Row y as straight (not premultiplied) ARGB, palette applied; out holds Width() pixels.
     void ReadStraightRow(uint32_t y, uint32_t* out);
+    // Row y of an opaque (Rgb24) bitmap as the surface drawn last holds it, 32-bit pixels whose
+    // top byte means nothing, when that surface holds the whole row; else null (read the row
+    // with ReadStraightRow). Valid until the bitmap changes.
+    const uint32_t* DrawnOpaqueRow(uint32_t y);
 
     // The surface to paint from, current with the pixels; null on failure. Borrowed: valid
     // until the bitmap changes.

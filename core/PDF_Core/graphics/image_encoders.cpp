@@ -248,31 +248,42 @@ struct ColourRows {
     int channels;
 };
 
+// Row y as 32-bit pixels whose low 24 bits are red, green and blue: straight from the drawn
+// surface when it has the row, else read into `straight`.
+const uint32_t* OpaqueOrStraightRow(CairoBitmap& bitmap, uint32_t y, uint32_t* straight) {
+    if (const uint32_t* drawn = bitmap.DrawnOpaqueRow(y)) {
+        return drawn;
+    }
+    bitmap.ReadStraightRow(y, straight);
+    return straight;
+}
+
 void FillColourRow(const void* context, uint32_t y, png_bytep out) {
     const auto& rows = *static_cast<const ColourRows*>(context);
-    rows.bitmap->ReadStraightRow(y, rows.straight);
     const uint32_t width = rows.bitmap->Width();
-    if (rows.channels == 1) {
-        for (uint32_t x = 0; x < width; ++x) {
-            out[x] = static_cast<uint8_t>(rows.straight[x]);
+    if (rows.channels != 4) {
+        const uint32_t* row = OpaqueOrStraightRow(*rows.bitmap, y, rows.straight);
+        if (rows.channels == 1) {
+            for (uint32_t x = 0; x < width; ++x) {
+                out[x] = static_cast<uint8_t>(row[x]);
+            }
+            return;
         }
-        return;
-    }
-    if (rows.channels == 4) {
-        for (uint32_t x = 0; x < width; ++x, out += 4) {
-            const uint32_t p = rows.straight[x];
+        for (uint32_t x = 0; x < width; ++x, out += 3) {
+            const uint32_t p = row[x];
             out[0] = static_cast<uint8_t>(p >> 16);
             out[1] = static_cast<uint8_t>(p >> 8);
             out[2] = static_cast<uint8_t>(p);
-            out[3] = static_cast<uint8_t>(p >> 24);
         }
         return;
     }
-    for (uint32_t x = 0; x < width; ++x, out += 3) {
+    rows.bitmap->ReadStraightRow(y, rows.straight);
+    for (uint32_t x = 0; x < width; ++x, out += 4) {
         const uint32_t p = rows.straight[x];
         out[0] = static_cast<uint8_t>(p >> 16);
         out[1] = static_cast<uint8_t>(p >> 8);
         out[2] = static_cast<uint8_t>(p);
+        out[3] = static_cast<uint8_t>(p >> 24);
     }
 }
 
@@ -280,12 +291,14 @@ void FillColourRow(const void* context, uint32_t y, png_bytep out) {
 // (a row of Width() pixels).
 bool IsColourless(CairoBitmap& bitmap, uint32_t* straight) {
     for (uint32_t y = 0; y < bitmap.Height(); ++y) {
-        bitmap.ReadStraightRow(y, straight);
+        const uint32_t* row = OpaqueOrStraightRow(bitmap, y, straight);
+        // Blue against green and green against red, over the whole row at once.
+        uint32_t differences = 0;
         for (uint32_t x = 0; x < bitmap.Width(); ++x) {
-            // Blue against green and green against red.
-            if (((straight[x] ^ (straight[x] >> 8)) & 0xFFFFu) != 0) {
-                return false;
-            }
+            differences |= row[x] ^ (row[x] >> 8);
+        }
+        if ((differences & 0xFFFFu) != 0) {
+            return false;
         }
     }
     return true;
