@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -85,8 +86,8 @@ struct Sample {
 class PageRewriteInterop : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        scratch_ = new ScratchFolder();
-        samples_ = new std::vector<Sample>();
+        scratch_ = std::make_unique<ScratchFolder>();
+        samples_ = std::make_unique<std::vector<Sample>>();
         const ScratchFolder& s = *scratch_;
         const auto make = [&s](const std::string& name, const fs::path& made,
                                std::vector<std::string> command,
@@ -123,10 +124,8 @@ protected:
               "--convert-to", "pdf", "--outdir", s.Path().string(), document.string()});
     }
     static void TearDownTestSuite() {
-        delete samples_;
-        delete scratch_;
-        samples_ = nullptr;
-        scratch_ = nullptr;
+        samples_.reset();
+        scratch_.reset();
     }
 
     static std::string Run(const std::vector<std::string>& command) {
@@ -148,12 +147,12 @@ protected:
                     std::to_string(page), pdf.string(), "-"});
     }
 
-    static ScratchFolder* scratch_;
-    static std::vector<Sample>* samples_;
+    static std::unique_ptr<ScratchFolder> scratch_;
+    static std::unique_ptr<std::vector<Sample>> samples_;
 };
 
-ScratchFolder* PageRewriteInterop::scratch_ = nullptr;
-std::vector<Sample>* PageRewriteInterop::samples_ = nullptr;
+std::unique_ptr<ScratchFolder> PageRewriteInterop::scratch_;
+std::unique_ptr<std::vector<Sample>> PageRewriteInterop::samples_;
 
 TEST_F(PageRewriteInterop, RewrittenFilesAreSoundAndKeepEveryPagesText) {
     ASSERT_GE(samples_->size(), 4u);
