@@ -974,7 +974,7 @@ void CairoSurface::FillGlyphs(std::span<const PlacedGlyph> glyphs) {
     // The source keeps the user space it is set in; the masks are placed in target pixels.
     cairo_set_source(cr_, brush->GetPattern());
     cairo_identity_matrix(cr_);
-    GlyphMaskCache& cache = GlyphMaskCache::Shared();
+    GlyphMaskCache& cache = GlyphMaskCache::ForThisThread();
     PathData unmasked(true);
     for (const PlacedGlyph& glyph : glyphs) {
         const auto* path = dynamic_cast<const CairoPath*>(glyph.outline.get());

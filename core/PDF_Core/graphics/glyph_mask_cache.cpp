@@ -14,8 +14,9 @@ namespace {
 // What a surface and its bookkeeping cost besides its pixels.
 constexpr size_t kMaskOverhead = 512;
 
-// The cache of every surface: 4 MiB keeps the glyphs of a few text fonts at every position.
-constexpr size_t kSharedLimit = size_t{4} << 20;
+// The cache of a drawing thread: 2 MiB keeps the glyphs of a few text fonts at the sizes of a
+// page at every position.
+constexpr size_t kThreadLimit = size_t{2} << 20;
 
 void HashInto(size_t& seed, size_t value) {
     seed ^= value + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2);
@@ -83,8 +84,8 @@ size_t GlyphMask::Bytes() const {
 
 GlyphMaskCache::GlyphMaskCache(size_t byteLimit) : byteLimit_(byteLimit) {}
 
-GlyphMaskCache& GlyphMaskCache::Shared() {
-    static GlyphMaskCache cache(kSharedLimit);
+GlyphMaskCache& GlyphMaskCache::ForThisThread() {
+    thread_local GlyphMaskCache cache(kThreadLimit);
     return cache;
 }
 

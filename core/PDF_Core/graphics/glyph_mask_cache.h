@@ -49,8 +49,9 @@ public:
 
     explicit GlyphMaskCache(size_t byteLimit);
 
-    // The one cache that every surface draws its glyphs through.
-    static GlyphMaskCache& Shared();
+    // The cache that surfaces draw their glyphs through on the calling thread. One per thread:
+    // the drawing library does not let threads use one surface at once, even as a mask.
+    static GlyphMaskCache& ForThisThread();
 
     // The mask of the outline (a path of the drawing library) under the matrix's linear part
     // (xx, yx, xy, yy of `linear`; its translation is ignored), with the origin at

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "graphics/cairo_image.h"
@@ -249,6 +250,51 @@ TEST(GlyphMaskCacheTest, GlyphsTooLargeForAMaskAreFilledAsPaths) {
     masked.surface.FillGlyphs(glyphs);
     FillAsPath(filled, glyphs);
     EXPECT_EQ(Compare(masked, filled).largest, 0);
+}
+
+// The colour bytes of a page, row by row.
+std::vector<uint8_t> Bytes(Page& page) {
+    std::vector<uint8_t> bytes;
+    LockedBits bits = page.image->LockBits(false);
+    const size_t rowBytes = size_t{page.image->GetWidth()} * 3;
+    for (uint32_t row = 0; row < page.image->GetHeight(); ++row) {
+        const uint8_t* start = bits.second + static_cast<size_t>(bits.first) * row;
+        bytes.insert(bytes.end(), start, start + rowBytes);
+    }
+    page.image->UnlockBits();
+    return bytes;
+}
+
+// Threads drawing the same outlines at once each draw through a cache of their own, and each
+// gets the pixels one thread alone gets.
+TEST(GlyphMaskCacheTest, ThreadsDrawTheSameGlyphsAtOnce) {
+    const std::shared_ptr<const Path> outline = Outline();
+    const std::vector<PlacedGlyph> glyphs =
+        Row(outline, Matrix::MatrixFromCoefficients(0.03f, 0, 0, -0.03f, 0, 0),
+            {{10, 40}, {40.25f, 40}, {70.5f, 40.75f}});
+    Page alone;
+    alone.surface.FillGlyphs(glyphs);
+    const std::vector<uint8_t> expected = Bytes(alone);
+    std::vector<int> mismatches(4, 0);
+    std::vector<const GlyphMaskCache*> caches(4, nullptr);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < mismatches.size(); ++t) {
+        threads.emplace_back([&, t] {
+            caches[t] = &GlyphMaskCache::ForThisThread();
+            for (int round = 0; round < 20; ++round) {
+                Page page;
+                page.surface.FillGlyphs(glyphs);
+                mismatches[t] += Bytes(page) != expected ? 1 : 0;
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (size_t t = 0; t < mismatches.size(); ++t) {
+        EXPECT_EQ(mismatches[t], 0) << t;
+        EXPECT_NE(caches[t], &GlyphMaskCache::ForThisThread()) << t;
+    }
 }
 
 }  // namespace
