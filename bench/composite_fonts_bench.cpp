@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "colour/test_resource_context.h"
 #include "fonts/font_cmap.h"
@@ -78,6 +79,23 @@ void BM_SplitUnicodeCjkThroughUcs2(benchmark::State& state) {
     Split(state, "UniGB-UTF16-H", "GB1", 0x4E00);
 }
 BENCHMARK(BM_SplitUnicodeCjkThroughUcs2)->Unit(benchmark::kMicrosecond);
+
+// The way back, as text search and editing ask it: a Unicode value to its CID through the UCS2
+// CMap, then to a code of the encoding CMap.
+void BM_CodeOfUnicodeCjk(benchmark::State& state) {
+    CompositeFont composite("UniGB-UTF16-H", "GB1");
+    std::vector<char16_t> values;
+    for (uint32_t i = 0; i < 2000; ++i)
+        values.push_back(static_cast<char16_t>(0x4E00 + (i * 37) % 6000));
+    for (auto _ : state) {
+        size_t bytes = 0;
+        for (char16_t value : values)
+            bytes += composite.Font().CodeOf(value).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 2000);
+}
+BENCHMARK(BM_CodeOfUnicodeCjk)->Unit(benchmark::kMicrosecond);
 
 void BM_WidthOfEachCode(benchmark::State& state) {
     CompositeFont composite("Identity-H", "Identity");

@@ -269,6 +269,7 @@ void FontCMap::Clear() {
     supplement_ = 0;
     wMode_ = 0;
     codespaceRanges_.clear();
+    reverseIndex_.Reset();
     cidMap_.clear();
     unicodeMap_.clear();
     rangeCodes_ = 0;
@@ -289,12 +290,14 @@ void FontCMap::AddCodespaceRange(const std::string& low, const std::string& high
 }
 
 void FontCMap::AddCidChar(const std::string& code, int32_t cid) {
+    reverseIndex_.Reset();
     cidMap_.insert_or_assign(code, cid);
 }
 
 void FontCMap::AddCidRange(const std::string& low, const std::string& high, int32_t cid) {
     if (AdmitRange(low, high) == 0)
         return;
+    reverseIndex_.Reset();
     std::string code = low;
     auto next = static_cast<uint32_t>(cid);
     // The walk gives codes in increasing order: each goes right after the one before.
@@ -305,12 +308,14 @@ void FontCMap::AddCidRange(const std::string& low, const std::string& high, int3
 }
 
 void FontCMap::AddBfChar(const std::string& code, std::u16string text) {
+    reverseIndex_.Reset();
     unicodeMap_.insert_or_assign(code, std::move(text));
 }
 
 void FontCMap::AddBfRange(const std::string& low, const std::string& high, std::u16string text) {
     if (AdmitRange(low, high) == 0)
         return;
+    reverseIndex_.Reset();
     std::string code = low;
     auto hint = unicodeMap_.lower_bound(code);
     for (;;) {
@@ -340,6 +345,7 @@ void FontCMap::AddBfRangeArray(const std::string& low, const std::string& high,
     }
     if (AdmitRange(low, high) == 0)
         return;
+    reverseIndex_.Reset();
     std::string code = low;
     auto hint = unicodeMap_.lower_bound(code);
     size_t k = 0;
@@ -416,11 +422,8 @@ std::vector<CMapCodeCid> FontCMap::Decode(std::string_view bytes) const {
 std::string FontCMap::GetCodeForCid(int32_t cid) const {
     if (identity_)
         return TwoBytes(static_cast<uint32_t>(cid));
-    for (const auto& [code, value] : cidMap_) {
-        if (value == cid)
-            return code;
-    }
-    return {};
+    const std::string* code = reverseIndex_.CodeForCid(cidMap_, cid);
+    return code != nullptr ? *code : std::string();
 }
 
 std::u16string FontCMap::GetUnicode(std::string_view code) const {
@@ -438,11 +441,8 @@ std::u16string FontCMap::GetUnicode(std::string_view code) const {
 std::string FontCMap::GetCodeForUnicode(char16_t unit) const {
     if (identity_)
         return TwoBytes(unit);
-    for (const auto& [code, text] : unicodeMap_) {
-        if (text.size() == 1 && text[0] == unit)
-            return code;
-    }
-    return {};
+    const std::string* code = reverseIndex_.CodeForUnit(unicodeMap_, unit);
+    return code != nullptr ? *code : std::string();
 }
 
 uint32_t FontCMap::GetNumberForUnicode(char16_t unit) const {
@@ -452,11 +452,7 @@ uint32_t FontCMap::GetNumberForUnicode(char16_t unit) const {
 char16_t FontCMap::GetUnicodeUnitForNumber(uint32_t number) const {
     if (identity_)
         return number <= 0xFFFF ? static_cast<char16_t>(number) : char16_t{0};
-    for (const auto& [code, text] : unicodeMap_) {
-        if (CodeToNumber(code) == number)
-            return text.empty() ? char16_t{0} : text[0];
-    }
-    return 0;
+    return reverseIndex_.UnitForNumber(unicodeMap_, number);
 }
 
 bool FontCMap::IsPredefinedCMapName(std::string_view name) {

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "fonts/font_cmap_reverse_index.h"
+
 namespace Core {
 
 class InputBuffer;
@@ -29,7 +31,9 @@ uint32_t CodeToNumber(std::string_view code);
 // from a predefined CMap file of the folder "CMap" beside the program.
 //
 // Codes are byte strings ordered as unsigned bytes, a prefix before the longer code. The object
-// is filled by one Load and only read afterwards; it has no lock.
+// is filled by one Load and only read afterwards; it has no lock. The reverse lookups answer
+// from an index built on their first use (safe beside other readers); every change to the maps
+// drops it.
 class FontCMap {
 public:
     // A range that would expand to more codes is refused, and so is every range once a CMap
@@ -129,6 +133,7 @@ private:
     CodespaceRanges codespaceRanges_;
     std::map<std::string, int32_t, std::less<>> cidMap_;
     std::map<std::string, std::u16string, std::less<>> unicodeMap_;
+    FontCMapReverseIndex reverseIndex_;
 
     // Loading state: the CMaps being loaded (against /UseCMap and "usecmap" loops), the loads
     // of used CMaps so far and the codes that ranges have added.

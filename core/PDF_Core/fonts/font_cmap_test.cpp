@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/input_buffer.h"
@@ -531,6 +535,228 @@ TEST(FontCMap, PredefinedJapaneseCMaps) {
     EXPECT_EQ(ucs2.GetUnicodeUnitForNumber(34), u'A');
     // Several CIDs show U+3042; the lowest is found.
     EXPECT_EQ(ucs2.GetNumberForUnicode(u'\u3042'), 526u);
+}
+
+// --- Reverse lookups: the index against a walk of the maps ----------------------------------
+
+// The reference answers: walks of the maps from the lowest code, the first entry that fits.
+std::string ScanCodeForCid(const FontCMap& cmap, int32_t cid) {
+    for (const auto& [code, value] : cmap.GetCidMap()) {
+        if (value == cid)
+            return code;
+    }
+    return {};
+}
+
+std::string ScanCodeForUnicode(const FontCMap& cmap, char16_t unit) {
+    for (const auto& [code, text] : cmap.GetUnicodeMap()) {
+        if (text.size() == 1 && text[0] == unit)
+            return code;
+    }
+    return {};
+}
+
+// The unit, or nothing when the walk meets a code without a number first.
+std::optional<char16_t> ScanUnitForNumber(const FontCMap& cmap, uint32_t number) {
+    for (const auto& [code, text] : cmap.GetUnicodeMap()) {
+        if (code.size() > 4)
+            return std::nullopt;
+        if (CodeToNumber(code) == number)
+            return text.empty() ? char16_t{0} : text[0];
+    }
+    return char16_t{0};
+}
+
+std::optional<char16_t> IndexedUnitForNumber(const FontCMap& cmap, uint32_t number) {
+    try {
+        return cmap.GetUnicodeUnitForNumber(number);
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "cid value too big");
+        return std::nullopt;
+    }
+}
+
+// Every CID, unit and number that the maps hold, their neighbours, and a stretch of small
+// values: the keys where the index and the walk could part.
+struct Probes {
+    std::set<int32_t> cids;
+    std::set<char16_t> units;
+    std::set<uint32_t> numbers;
+};
+
+Probes ProbesOf(const FontCMap& cmap) {
+    Probes probes;
+    for (int32_t v = -2; v < 300; ++v) {
+        probes.cids.insert(v);
+        probes.units.insert(static_cast<char16_t>(v));
+        probes.numbers.insert(static_cast<uint32_t>(v));
+    }
+    for (const auto& [code, cid] : cmap.GetCidMap()) {
+        for (int32_t d : {-1, 0, 1})
+            probes.cids.insert(cid + d);
+    }
+    for (const auto& [code, text] : cmap.GetUnicodeMap()) {
+        for (char16_t unit : text) {
+            for (int d : {-1, 0, 1})
+                probes.units.insert(static_cast<char16_t>(unit + d));
+        }
+        if (code.size() <= 4) {
+            for (uint32_t d : {0u, 1u})
+                probes.numbers.insert(CodeToNumber(code) + d);
+        }
+    }
+    probes.units.insert(0xFFFF);
+    probes.numbers.insert(0xFFFFFFFF);
+    return probes;
+}
+
+void ExpectSameAsTheWalk(const FontCMap& cmap) {
+    const Probes probes = ProbesOf(cmap);
+    for (int32_t cid : probes.cids)
+        ASSERT_EQ(cmap.GetCodeForCid(cid), ScanCodeForCid(cmap, cid)) << "CID " << cid;
+    for (char16_t unit : probes.units) {
+        ASSERT_EQ(cmap.GetCodeForUnicode(unit), ScanCodeForUnicode(cmap, unit))
+            << "unit " << static_cast<int>(unit);
+    }
+    for (uint32_t number : probes.numbers)
+        ASSERT_EQ(IndexedUnitForNumber(cmap, number), ScanUnitForNumber(cmap, number))
+            << "number " << number;
+}
+
+struct WalkCase {
+    const char* label;
+    std::string statements;
+};
+
+void PrintTo(const WalkCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class SameAsTheWalk : public ::testing::TestWithParam<WalkCase> {};
+
+TEST_P(SameAsTheWalk, EveryReverseLookup) {
+    FontCMap cmap;
+    ASSERT_TRUE(ParseText(cmap, Body(GetParam().statements)));
+    ExpectSameAsTheWalk(cmap);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FontCMap, SameAsTheWalk,
+    ::testing::Values(
+        WalkCase{"empty", ""},
+        // CID 100 is reached from 20, 8140 and 8150, CID 120 from two ranges: the lowest code
+        // wins, whichever range came last.
+        WalkCase{"overlapping cid ranges and single codes",
+                 "2 begincidrange <8140> <817e> 100 <8150> <8160> 100 endcidrange\n"
+                 "1 begincidrange <8170> <8172> 120 endcidrange\n"
+                 "2 begincidchar <20> 100 <8141> 300 endcidchar"},
+        // The same number from codes of one to four bytes: the leading zero bytes come first.
+        WalkCase{"multi-byte codes of equal number",
+                 "5 begincidchar <41> 5 <0041> 6 <000041> 7 <00000041> 8 <ff> 5 endcidchar\n"
+                 "5 beginbfchar <12> <0062> <0012> <0061> <000012> <0063> <00000012> <0064> "
+                 "<ffffffff> <0065> endbfchar"},
+        // Overlapping bf ranges, a later single code over a range, texts of several units
+        // (the number lookup takes the first unit, the unit lookup skips them) and an empty
+        // text.
+        WalkCase{"overlapping bf ranges, long and empty texts",
+                 "3 beginbfrange <20> <2f> <0041> <28> <30> <0041> <0100> <01ff> <00410042> "
+                 "endbfrange\n"
+                 "3 beginbfchar <25> <0041> <0130> <> <0131> <d83dde00> endbfchar"},
+        // A five-byte code: numbers of every code above it are never reached by the walk.
+        WalkCase{"a code of five bytes among the others",
+                 "5 beginbfchar <00000000> <0030> <0000000001> <0031> <0001> <0032> <01> "
+                 "<0033> <ff> <0031> endbfchar"},
+        WalkCase{"every kind of definition at once",
+                 "2 begincodespacerange <00> <80> <8140> <9ffc> endcodespacerange\n"
+                 "1 begincidrange <8140> <8241> 100 endcidrange\n"
+                 "1 begincidchar <8141> 100 endcidchar\n"
+                 "1 beginbfrange <8140> <8142> [<3042> <3042> <30423044>] endbfrange\n"
+                 "1 beginbfchar <41> <3042> endbfchar"}));
+
+// The index is built on the first lookup; later definitions must show in the next one.
+TEST(FontCMap, DefinitionsAfterALookupAreSeen) {
+    FontCMap cmap;
+    cmap.AddCidChar(Bytes({0x50}), 7);
+    cmap.AddBfChar(Bytes({0x50}), u"x");
+    ASSERT_EQ(cmap.GetCodeForCid(7), Bytes({0x50}));
+    ASSERT_EQ(cmap.GetCodeForUnicode(u'x'), Bytes({0x50}));
+    ASSERT_EQ(cmap.GetUnicodeUnitForNumber(0x40), 0);
+
+    cmap.AddCidRange(Bytes({0x40}), Bytes({0x41}), 6);
+    cmap.AddBfRange(Bytes({0x40}), Bytes({0x41}), u"w");
+    EXPECT_EQ(cmap.GetCodeForCid(7), Bytes({0x41}));
+    EXPECT_EQ(cmap.GetCodeForUnicode(u'x'), Bytes({0x41}));
+    EXPECT_EQ(cmap.GetUnicodeUnitForNumber(0x40), u'w');
+
+    ASSERT_TRUE(ParseText(
+        cmap,
+        Body("1 begincidchar <30> 7 endcidchar 1 beginbfrange <30> <30> [<0078>] endbfrange")));
+    EXPECT_EQ(cmap.GetCodeForCid(7), Bytes({0x30}));
+    EXPECT_EQ(cmap.GetCodeForUnicode(u'x'), Bytes({0x30}));
+
+    cmap.Clear();
+    EXPECT_EQ(cmap.GetCodeForCid(7), "");
+    EXPECT_EQ(cmap.GetCodeForUnicode(u'x'), "");
+    EXPECT_EQ(cmap.GetUnicodeUnitForNumber(0x30), 0);
+}
+
+// A copy has its own maps: its lookups must not answer from the original's index.
+TEST(FontCMap, CopiesAnswerFromTheirOwnMaps) {
+    auto original = std::make_unique<FontCMap>();
+    original->AddCidChar(Bytes({0x10}), 1);
+    original->AddBfChar(Bytes({0x10}), u"a");
+    ASSERT_EQ(original->GetCodeForCid(1), Bytes({0x10}));
+    ASSERT_EQ(original->GetUnicodeUnitForNumber(0x10), u'a');
+
+    FontCMap copy = *original;
+    FontCMap assigned;
+    assigned.AddCidChar(Bytes({0x20}), 1);
+    ASSERT_EQ(assigned.GetCodeForCid(1), Bytes({0x20}));
+    assigned = *original;
+    original.reset();
+    for (FontCMap* cmap : {&copy, &assigned}) {
+        EXPECT_EQ(cmap->GetCodeForCid(1), Bytes({0x10}));
+        EXPECT_EQ(cmap->GetCodeForUnicode(u'a'), Bytes({0x10}));
+        EXPECT_EQ(cmap->GetUnicodeUnitForNumber(0x10), u'a');
+        cmap->AddCidChar(Bytes({0x05}), 1);
+        EXPECT_EQ(cmap->GetCodeForCid(1), Bytes({0x05}));
+    }
+}
+
+// The collection's UCS2 map: many CIDs share a Unicode value and the index must pick the same
+// code as the walk. Threads race to build the index on first use.
+TEST(FontCMap, PredefinedUnicodeMapFromSeveralThreads) {
+    FontCMap cmap;
+    ASSERT_TRUE(LoadName(cmap, "Adobe-Japan1-UCS2"));
+    ASSERT_GT(cmap.GetUnicodeMap().size(), 10000u);
+
+    std::vector<uint32_t> numbers;
+    std::vector<char16_t> units;
+    for (uint32_t n = 0; n < 24000; n += 97)
+        numbers.push_back(n);
+    for (const char16_t unit : {u'A', u'\u3042', u'\u4E00', u'\u5B57', u'\uFF21', u'\u2460'})
+        units.push_back(unit);
+    std::vector<char16_t> expectedUnits;
+    for (uint32_t n : numbers)
+        expectedUnits.push_back(ScanUnitForNumber(cmap, n).value_or(0xFFFF));
+    std::vector<std::string> expectedCodes;
+    for (char16_t unit : units)
+        expectedCodes.push_back(ScanCodeForUnicode(cmap, unit));
+
+    std::vector<int> mismatches(4, 0);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < mismatches.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (size_t i = 0; i < numbers.size(); ++i)
+                mismatches[t] += cmap.GetUnicodeUnitForNumber(numbers[i]) != expectedUnits[i];
+            for (size_t i = 0; i < units.size(); ++i)
+                mismatches[t] += cmap.GetCodeForUnicode(units[i]) != expectedCodes[i];
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+    EXPECT_EQ(cmap.GetNumberForUnicode(u'\u3042'), 526u);
 }
 
 }  // namespace
