@@ -38,11 +38,7 @@ public:
     }
     // The run's glyph outlines under the run's matrix, where DrawPhrase paints them.
     std::shared_ptr<Graphics::Path> GetPhraseOutline(const GlyphRun& run) override {
-        std::shared_ptr<Graphics::Path> outline =
-            FaceFonts::RunOutline(run, this->GetGlyphSource(), outlines_);
-        if (outline != nullptr)
-            outline->TransformPoints(run.matrix);
-        return outline;
+        return FaceFonts::PlacedRunOutline(run, this->GetGlyphSource(), outlines_);
     }
     // The outline of a glyph in 1000 units per em, kept once loaded; null for a glyph without
     // contours or a font without a face.

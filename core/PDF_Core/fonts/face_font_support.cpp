@@ -135,6 +135,15 @@ std::shared_ptr<Graphics::Path> RunOutline(const GlyphRun& run,
     return path;
 }
 
+std::shared_ptr<Graphics::Path> PlacedRunOutline(const GlyphRun& run,
+                                                 const std::shared_ptr<FreeTypeFace>& face,
+                                                 GlyphOutlineCache& outlines) {
+    std::shared_ptr<Graphics::Path> outline = RunOutline(run, face, outlines);
+    if (outline != nullptr)
+        outline->TransformPoints(run.matrix);
+    return outline;
+}
+
 void DrawRun(Graphics::Surface& surface, const GlyphRun& run,
              const std::shared_ptr<FreeTypeFace>& face, GlyphOutlineCache& outlines) {
     if (face == nullptr)

@@ -85,6 +85,12 @@ std::shared_ptr<Graphics::Path> RunOutline(const GlyphRun& run,
                                            const std::shared_ptr<FreeTypeFace>& face,
                                            GlyphOutlineCache& outlines);
 
+// RunOutline under the run's matrix, in the space DrawRun paints in: what text in a clipping
+// render mode clips to.
+std::shared_ptr<Graphics::Path> PlacedRunOutline(const GlyphRun& run,
+                                                 const std::shared_ptr<FreeTypeFace>& face,
+                                                 GlyphOutlineCache& outlines);
+
 // The run's glyphs, filled one by one, stroked as one winding-filled path, or both, as the
 // render mode (modulo 4) says, under the run's matrix. Draws nothing without a face.
 void DrawRun(Graphics::Surface& surface, const GlyphRun& run,

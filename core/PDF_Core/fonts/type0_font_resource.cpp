@@ -145,6 +145,12 @@ void Type0FontResource<Descendant>::DrawPhrase(Graphics::Surface& surface, const
 }
 
 template <class Descendant>
+std::shared_ptr<Graphics::Path> Type0FontResource<Descendant>::GetPhraseOutline(
+    const GlyphRun& run) {
+    return FaceFonts::PlacedRunOutline(run, descendant_.GetGlyphSource(), outlines_);
+}
+
+template <class Descendant>
 int32_t Type0FontResource<Descendant>::GetStyle() {
     if (style_ != -1)
         return style_;

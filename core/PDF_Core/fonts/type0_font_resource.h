@@ -46,6 +46,8 @@ public:
     bool IsSerif() const override;
     // Draws nothing when the descendant has no face.
     void DrawPhrase(Graphics::Surface& surface, const GlyphRun& run) override;
+    // The descendant's glyph outlines where DrawPhrase paints them, for text that clips.
+    std::shared_ptr<Graphics::Path> GetPhraseOutline(const GlyphRun& run) override;
     FontFamilyHandle GetName() override { return descendant_.GetName(); }
     // The face's bold and italic flags; -1, not kept, while there is no face.
     int32_t GetStyle() override;

@@ -12,6 +12,8 @@
 #include "fonts/font_cmap.h"
 #include "fonts/font_factory.h"
 #include "fonts/free_type.h"
+#include "graphics/cairo_image.h"
+#include "graphics/cairo_surface.h"
 #include "objects/pdf_objects.h"
 
 namespace Core {
@@ -294,6 +296,65 @@ TEST_F(Type0FontTest, NamesStylesAndSubstitutes) {
 
     // The descendant answers no text operations itself.
     EXPECT_THROW(cff->GetDescendant().GetWidth("a"), std::logic_error);
+}
+
+// Text shown in a clipping mode clips to the run's outline: it must cover what the run paints,
+// glyph for glyph, in both descendant kinds.
+TEST_F(Type0FontTest, TheRunOutlineCoversWhatTheRunPaints) {
+    const std::string fonts[] = {
+        Font(Descendant("CIDFontType2", "")),
+        Font("<< /Subtype /CIDFontType0 /BaseFont /Foo /CIDSystemInfo << /Registry (Adobe) "
+             "/Ordering (Identity) >> /FontDescriptor << /FontName /Foo /Flags 32 >> >>")};
+    for (const std::string& text : fonts) {
+        SCOPED_TRACE(text);
+        auto font = Load(text);
+        GlyphRun run;
+        run.matrix = Math::Matrix::MatrixFromCoefficients(1, 0, 0, -1, 4, 44);
+        run.fontSize = 32;
+        // Glyphs with contours in the substitute face, side by side.
+        for (int32_t glyph = 1; glyph < 400 && run.glyphs.size() < 3; ++glyph) {
+            run.glyphs.push_back({glyph, 24.0f});
+            if (font->GetPhraseOutline(run) == nullptr ||
+                font->GetPhraseOutline(run)->GetPoints().empty())
+                run.glyphs.pop_back();
+        }
+        ASSERT_EQ(run.glyphs.size(), 3u);
+
+        const auto inked = [](Graphics::CairoImage& image) {
+            std::vector<bool> ink;
+            const Graphics::LockedBits bits = image.LockBits(false);
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 96; ++x)
+                    ink.push_back(
+                        (reinterpret_cast<const uint32_t*>(bits.second + bits.first * y)[x] >> 24) >
+                        127);
+            image.UnlockBits();
+            return ink;
+        };
+        Graphics::CairoImage painted(96, 64, Graphics::kImageFormatArgb32);
+        {
+            Graphics::CairoSurface surface(painted);
+            run.brush = surface.CreateBrush(0xFF000000u);
+            font->DrawPhrase(surface, run);
+        }
+        Graphics::CairoImage filled(96, 64, Graphics::kImageFormatArgb32);
+        {
+            Graphics::CairoSurface surface(filled);
+            surface.SetAntialiasing(true);
+            surface.SetBrush(surface.CreateBrush(0xFF000000u));
+            surface.FillPath(*font->GetPhraseOutline(run));
+        }
+        const std::vector<bool> paint = inked(painted);
+        const std::vector<bool> fill = inked(filled);
+        size_t ink = 0;
+        size_t differ = 0;
+        for (size_t i = 0; i < paint.size(); ++i) {
+            ink += paint[i] ? 1 : 0;
+            differ += paint[i] != fill[i] ? 1 : 0;
+        }
+        EXPECT_GT(ink, 100u);
+        EXPECT_LE(differ * 50, ink) << differ << " of " << ink << " pixels differ";
+    }
 }
 
 TEST_F(Type0FontTest, UnloadAndLoadAgain) {
