@@ -6,19 +6,13 @@
 #include <system_error>
 #include <utility>
 
+#include "Common/strings/native_path.h"
 #include "Common/strings/string_helpers.h"
 #include "Common/strings/utf8.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// File names on this system are UTF-8 bytes.
-fs::path NativePath(std::u16string_view path) {
-    std::string bytes;
-    Common::Utf8::Encode(path, bytes);
-    return fs::path(std::move(bytes));
-}
 
 std::u16string DecodeUtf16LittleEndian(const uint8_t* bytes, std::size_t size) {
     std::u16string text(size / 2, u'\0');
@@ -37,7 +31,7 @@ bool TextFileReader::Read() {
     if (path_.empty()) {
         return false;
     }
-    const fs::path path = NativePath(path_);
+    const fs::path path = StringHelpers::ToNativePath(path_);
     std::error_code error;
     const std::uintmax_t size = fs::file_size(path, error);
     if (error || size == 0) {
