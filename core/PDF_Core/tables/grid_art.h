@@ -1,0 +1,187 @@
+#pragma once
+
+// Test support: ruling grids drawn as text.
+//
+// Node lines hold node characters with arm characters between them; the lines between two
+// node lines hold vertical arm characters under the node columns:
+//
+//     a--+--+        a letter: a node carrying the element of that name
+//     |  !  |        +: a node without elements     .: an empty position
+//     +==+--+        - | drawn arms                  = ! inferred arms
+//
+// An empty position in a node column may also be written as the line passing it ("+--.--+" and
+// "+-----+" are the same). The character just right of a node is its Right arm, the one just left
+// of it its Left arm; with one character between two nodes it serves both. Likewise the first line
+// below a node line gives the upper nodes' Down arms, the last line above the next node line the
+// lower nodes' Up arms. The top line is the highest row. Columns sit at x = 10 * column and rows at
+// y = 10 * row unless given.
+
+#include <cctype>
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "elements/graphics_parameters.h"
+#include "elements/vector_image.h"
+#include "tables/ruling_grid.h"
+
+namespace Core::Testing {
+
+// The page elements named by letters; each is an empty path that the grid only points at.
+class ArtElements {
+public:
+    PageElement* operator[](char name) {
+        auto& slot = elements_[name];
+        if (!slot) {
+            slot = std::make_unique<VectorImage>(GraphicsParameters());
+        }
+        return slot.get();
+    }
+    // The letter of an element, '?' for one not made here.
+    char NameOf(const PageElement* element) const {
+        for (const auto& [name, owned] : elements_) {
+            if (owned.get() == element) {
+                return name;
+            }
+        }
+        return '?';
+    }
+
+private:
+    std::map<char, std::unique_ptr<VectorImage>> elements_;
+};
+
+inline bool IsArtNode(char c) {
+    return c == '+' || c == '.' || std::isalpha(c) != 0;
+}
+inline bool IsArtHorizontal(char c) {
+    return c == '-' || c == '=';
+}
+inline bool IsArtVertical(char c) {
+    return c == '|' || c == '!';
+}
+
+inline void SetArtArm(GridNode& node, Direction d, char c) {
+    if (c == '=' || c == '!') {
+        node.AddInferredArm(d);
+    } else {
+        node.SetArm(d);
+    }
+}
+
+inline RulingGrid DrawGrid(const std::vector<std::string>& art, ArtElements& elements,
+                           std::vector<float> xs = {}, std::vector<float> ys = {}) {
+    auto at = [&](std::size_t line, std::size_t p) {
+        return p < art[line].size() ? art[line][p] : ' ';
+    };
+    std::vector<std::size_t> nodeLines;
+    std::set<std::size_t> columnSet;
+    for (std::size_t i = 0; i < art.size(); ++i) {
+        bool nodeLine = false;
+        for (std::size_t p = 0; p < art[i].size(); ++p) {
+            if (IsArtNode(art[i][p])) {
+                nodeLine = true;
+                columnSet.insert(p);
+            }
+        }
+        if (nodeLine) {
+            nodeLines.push_back(i);
+        }
+    }
+    const std::vector<std::size_t> columns(columnSet.begin(), columnSet.end());
+    RulingGrid grid;
+    const std::size_t rows = nodeLines.size();
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        grid.xs.push_back(c < xs.size() ? xs[c] : 10.0f * static_cast<float>(c));
+    }
+    for (std::size_t r = 0; r < rows; ++r) {
+        grid.ys.push_back(r < ys.size() ? ys[r] : 10.0f * static_cast<float>(r));
+    }
+    grid.nodes.assign(rows, std::vector<GridNode>(columns.size()));
+    for (std::size_t k = 0; k < rows; ++k) {
+        const std::size_t line = nodeLines[k];
+        const int row = static_cast<int>(rows - 1 - k);
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const std::size_t p = columns[c];
+            const char ch = at(line, p);
+            GridNode& node = grid.NodeAt(row, static_cast<int>(c));
+            if (!IsArtNode(ch) || ch == '.') {
+                continue;  // an empty position, also where a line passes it
+            }
+            if (std::isalpha(ch) != 0) {
+                node.elements.insert(elements[ch]);
+            }
+            if (p + 1 < art[line].size() && IsArtHorizontal(at(line, p + 1))) {
+                SetArtArm(node, Right, at(line, p + 1));
+            }
+            if (p > 0 && IsArtHorizontal(at(line, p - 1))) {
+                SetArtArm(node, Left, at(line, p - 1));
+            }
+            if (line + 1 < art.size() && IsArtVertical(at(line + 1, p))) {
+                SetArtArm(node, Down, at(line + 1, p));
+            }
+            if (line > 0 && IsArtVertical(at(line - 1, p))) {
+                SetArtArm(node, Up, at(line - 1, p));
+            }
+        }
+    }
+    return grid;
+}
+
+inline char ArtArm(const GridNode& node, Direction d, bool vertical) {
+    if (!node.HasArm(d)) {
+        return ' ';
+    }
+    if (node.inferredArms.test(d)) {
+        return vertical ? '!' : '=';
+    }
+    return vertical ? '|' : '-';
+}
+
+// The grid drawn in the same notation: two arm characters between columns, one line between
+// rows when every column's two halves agree, else two. Without elements, nodes are '+'.
+inline std::vector<std::string> GridArt(const RulingGrid& grid,
+                                        const ArtElements* elements = nullptr) {
+    std::vector<std::string> out;
+    const int columns = grid.ColumnCount();
+    for (int r = grid.RowCount() - 1; r >= 0; --r) {
+        std::string line;
+        for (int c = 0; c < columns; ++c) {
+            const GridNode& node = grid.NodeAt(r, c);
+            if (c > 0) {
+                line += ArtArm(grid.NodeAt(r, c - 1), Right, false);
+                line += ArtArm(node, Left, false);
+            }
+            if (elements != nullptr && !node.elements.empty()) {
+                line += elements->NameOf(*node.elements.begin());
+            } else {
+                line += node.IsEmpty() ? '.' : '+';
+            }
+        }
+        out.push_back(line);
+        if (r == 0) {
+            break;
+        }
+        std::string down(line.size(), ' ');
+        std::string up(line.size(), ' ');
+        for (int c = 0; c < columns; ++c) {
+            const auto p = static_cast<std::size_t>(3 * c);
+            down[p] = ArtArm(grid.NodeAt(r, c), Down, true);
+            up[p] = ArtArm(grid.NodeAt(r - 1, c), Up, true);
+        }
+        auto trim = [](std::string s) { return s.erase(s.find_last_not_of(' ') + 1); };
+        if (down == up) {
+            out.push_back(trim(down));
+        } else {
+            out.push_back(trim(down));
+            out.push_back(trim(up));
+        }
+    }
+    return out;
+}
+
+}  // namespace Core::Testing
