@@ -33,6 +33,8 @@ constexpr Entry kCommands[] = {
     {"move", "move FILE FROM TO OUT", PdfcoreTool::RunMove},
     {"remove", "remove FILE RANGE OUT", PdfcoreTool::RunRemove},
     {"render", "render FILE PAGE|all DPI OUT.png|DIR", PdfcoreTool::RunRender},
+    {"text", "text [--caption|--description] ID [ARG...]", PdfcoreTool::RunText},
+    {"language", "language [N]", PdfcoreTool::RunLanguage},
 };
 
 int Usage(std::ostream& err) {

@@ -1,0 +1,11 @@
+#include "app/localization/text_tables.h"
+
+#include "app/localization/language.h"
+
+namespace Localization {
+
+std::span<const TextEntry> TextTable(uint32_t language) {
+    return language == Language::Spanish ? SpanishTexts() : EnglishTexts();
+}
+
+}  // namespace Localization
