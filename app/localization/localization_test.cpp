@@ -32,9 +32,7 @@ protected:
         ReadLanguage();
         ASSERT_EQ(GetLanguage(), Language::English);
     }
-    void TearDown() override {
-        SetLanguage(Language::English);
-    }
+    void TearDown() override { SetLanguage(Language::English); }
 
     // The file that keeps the current user's settings, wherever the store puts it.
     std::vector<fs::path> SettingsFiles() const {
@@ -45,9 +43,19 @@ protected:
         return files;
     }
 
+    // A file where the store wants its folder, in a folder without write access: neither a
+    // user nor the superuser can store anything there.
+    void MakeSettingsUnwritable() {
+        const fs::path config = scratch_ / "read-only";
+        fs::create_directories(config);
+        std::ofstream(config / "Vorla") << "not a folder";
+        fs::permissions(config, fs::perms::owner_read | fs::perms::owner_exec);
+        environment_.Set("XDG_CONFIG_HOME", config.string());
+    }
+
     static void Store(uint32_t value) {
-        ASSERT_TRUE(
-            Registry::WriteDWORD(HKEY_CURRENT_USER, kLanguageSettingsKey, kLanguageValueName, value));
+        ASSERT_TRUE(Registry::WriteDWORD(HKEY_CURRENT_USER, kLanguageSettingsKey,
+                                         kLanguageValueName, value));
     }
 
     Core::Testing::ScratchFolder scratch_;
@@ -89,8 +97,9 @@ TEST_F(LocalizationTest, CaptionAndDescriptionSplitAtTheFirstLineFeedOnly) {
         // A text without a line feed is its own caption and description.
         {Language::English, 13, u"File:", u"File:"},
         // Only the first line feed splits; the caption keeps the others.
-        {Language::English, 27, u"\nNote: You do not need to uninstall your\nprevious version before "
-                                u"you install this one.",
+        {Language::English, 27,
+         u"\nNote: You do not need to uninstall your\nprevious version before "
+         u"you install this one.",
          u"A new version is available for download."},
     };
     for (const SplitCase& c : cases) {
@@ -172,9 +181,9 @@ TEST_F(LocalizationTest, StoredLanguageChoosesTextsAndFont) {
         std::u16string font;
     };
     const Case cases[] = {
-        {0, u"Properties", u"Tahoma"},      {1, u"Properties", u"Tahoma"},
-        {2, u"Properties", u"Tahoma"},      {3, u"Características", u"Tahoma"},
-        {4, u"Properties", u"Tahoma"},      {5, u"Properties", u"MS Mincho"},
+        {0, u"Properties", u"Tahoma"}, {1, u"Properties", u"Tahoma"},
+        {2, u"Properties", u"Tahoma"}, {3, u"Características", u"Tahoma"},
+        {4, u"Properties", u"Tahoma"}, {5, u"Properties", u"MS Mincho"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -238,10 +247,10 @@ TEST_F(LocalizationTest, SetLanguageStoresTheNewValueAndNotAnUnchangedOne) {
 
 TEST_F(LocalizationTest, HandlersRunInConnectionOrderAndSeeTheNewLanguage) {
     std::vector<std::pair<int, std::u16string>> calls;
-    boost::signals2::connection first = ConnectLanguageChanged(
-        [&calls] { calls.emplace_back(1, LoadTextCaption(2403)); });
-    boost::signals2::connection second = ConnectLanguageChanged(
-        [&calls] { calls.emplace_back(2, LoadTextCaption(2403)); });
+    boost::signals2::connection first =
+        ConnectLanguageChanged([&calls] { calls.emplace_back(1, LoadTextCaption(2403)); });
+    boost::signals2::connection second =
+        ConnectLanguageChanged([&calls] { calls.emplace_back(2, LoadTextCaption(2403)); });
     SetLanguage(Language::Spanish);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0], std::make_pair(1, std::u16string(u"Características")));
@@ -269,14 +278,7 @@ TEST_F(LocalizationTest, HandlerStaysConnectedWhenItsConnectionIsDropped) {
 }
 
 TEST_F(LocalizationTest, UnwritableSettingsStillSwitchTheTexts) {
-    // A file where the store wants its folder, in a folder without write access: neither a
-    // user nor the superuser can store anything there.
-    const fs::path config = scratch_ / "read-only";
-    fs::create_directories(config);
-    std::ofstream(config / "Vorla") << "not a folder";
-    fs::permissions(config, fs::perms::owner_read | fs::perms::owner_exec);
-    environment_.Set("XDG_CONFIG_HOME", config.string());
-
+    MakeSettingsUnwritable();
     int raised = 0;
     boost::signals2::connection connection = ConnectLanguageChanged([&raised] { ++raised; });
     EXPECT_NO_THROW(SetLanguage(Language::Spanish));
@@ -292,19 +294,18 @@ TEST_F(LocalizationTest, LookupsOnOtherThreadsGetWholeTextsWhileTheLanguageSwitc
     SetLanguage(Language::Spanish);
     const std::set<std::u16string> spanish = {LoadText(2314), LoadText(57636), LoadText(65621)};
     SetLanguage(Language::English);
+    // Switching is what is tested, not storing.
+    MakeSettingsUnwritable();
 
     std::atomic<bool> stop{false};
     std::atomic<int> wrong{0};
-    std::atomic<int> seenSpanish{0};
     std::vector<std::thread> readers;
     for (int t = 0; t < 4; ++t) {
         readers.emplace_back([&] {
             while (!stop) {
                 for (uint32_t id : {2314u, 57636u, 65621u}) {
                     const std::u16string text = LoadText(id);
-                    if (spanish.count(text))
-                        ++seenSpanish;
-                    else if (!english.count(text))
+                    if (!spanish.count(text) && !english.count(text))
                         ++wrong;
                 }
             }

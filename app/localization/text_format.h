@@ -17,8 +17,8 @@ public:
     TextArgument(const char16_t* text) : text_(text) {}
     TextArgument(const std::u16string& text) : text_(text) {}
     template <std::integral Number>
-        requires(!std::same_as<Number, char16_t> && !std::same_as<Number, bool>)
-    TextArgument(Number number) {
+    requires(!std::same_as<Number, char16_t> && !std::same_as<Number, bool>)
+        TextArgument(Number number) {
         if constexpr (std::is_signed_v<Number>)
             text_ = Digits(static_cast<long long>(number));
         else

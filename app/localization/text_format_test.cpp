@@ -33,7 +33,8 @@ TEST(TextFormatTest, PlaceholdersTakeTheirArguments) {
         {u"", u""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FormatText(c.text, {u"one", u"two"}), c.expected) << std::string(c.text.begin(), c.text.end());
+        EXPECT_EQ(FormatText(c.text, {u"one", u"two"}), c.expected)
+            << std::string(c.text.begin(), c.text.end());
 }
 
 TEST(TextFormatTest, PlaceholderWithoutArgumentStays) {
@@ -51,11 +52,9 @@ TEST(TextFormatTest, NumbersInPlainDigitsWhateverTheLocale) {
     std::locale::global(std::locale::classic());
     const char* grouped = std::setlocale(LC_ALL, "de_DE.UTF-8");
     EXPECT_EQ(FormatText(u"%d of %d", {1234567, -42}), u"1234567 of -42");
-    EXPECT_EQ(FormatText(u"%1%", {std::numeric_limits<int64_t>::min()}),
-              u"-9223372036854775808");
+    EXPECT_EQ(FormatText(u"%1%", {std::numeric_limits<int64_t>::min()}), u"-9223372036854775808");
     EXPECT_EQ(FormatText(u"%1%", {uint16_t{65535}}), u"65535");
-    EXPECT_EQ(FormatText(u"%1%", {std::numeric_limits<uint64_t>::max()}),
-              u"18446744073709551615");
+    EXPECT_EQ(FormatText(u"%1%", {std::numeric_limits<uint64_t>::max()}), u"18446744073709551615");
     if (grouped != nullptr)
         std::setlocale(LC_ALL, "C");
 }

@@ -17,12 +17,12 @@ namespace {
 
 // The texts that read the same in both languages.
 const std::set<uint32_t> kSameInSpanish = {
-    18,   19,   208,  300,  303,  511,  514,  622,  1375, 1398, 1399, 1400, 1401,  1909,  1911,
-    2216, 2431, 2432, 2433, 2434, 2435, 2436, 2541, 2572, 2607, 2640, 2643, 2647,  2679,  2680,
-    3420, 3421, 3422, 3423, 4610, 5325, 5455, 5549, 5587, 6044, 6045, 6616, 6805,  6806,  6817,
-    6827, 6847, 6858, 6860, 6872, 6875, 6890, 7052, 7072, 7112, 7113, 7114, 7115,  7116,  7300,
-    7302, 7303, 7304, 7305, 7306, 7307, 7308, 7309, 7310, 8048, 8054, 8506, 8507,  8520,  8527,
-    8529, 9310, 10401, 60434, 60443, 60450};
+    18,   19,   208,  300,  303,  511,  514,  622,   1375,  1398,  1399, 1400, 1401, 1909,
+    1911, 2216, 2431, 2432, 2433, 2434, 2435, 2436,  2541,  2572,  2607, 2640, 2643, 2647,
+    2679, 2680, 3420, 3421, 3422, 3423, 4610, 5325,  5455,  5549,  5587, 6044, 6045, 6616,
+    6805, 6806, 6817, 6827, 6847, 6858, 6860, 6872,  6875,  6890,  7052, 7072, 7112, 7113,
+    7114, 7115, 7116, 7300, 7302, 7303, 7304, 7305,  7306,  7307,  7308, 7309, 7310, 8048,
+    8054, 8506, 8507, 8520, 8527, 8529, 9310, 10401, 60434, 60443, 60450};
 
 // Command texts whose Spanish form is one line: caption and description are the whole text.
 const std::set<uint32_t> kOneLineInSpanish = {
@@ -235,16 +235,18 @@ TEST(TextTablesTest, EnglishTextsAreTheListsCharacters) {
         {2202, u"&Create && Convert"},
         {2310, u"Enter the text you are searching for.\n"},
         {2356, u"\nSend To"},
-        {2359, u"Click the button to rotate the pages or the document counterclockwise.\r\rEvery "
-               u"click rotates the document to the left by 90\u00B0.\nLeft"},
+        {2359,
+         u"Click the button to rotate the pages or the document counterclockwise.\r\rEvery "
+         u"click rotates the document to the left by 90\u00B0.\nLeft"},
         {2436, u"\u65E5\u672C\u8A9E"},
         {8064, u"     Company Name"},
         {9109, u"The page side measurement must be between 0,041667\" and 200\"."},
         {9906, u"Click \u201CContinue\u201D to check for updates online"},
         {57665, u"E&xit\nExit"},
-        {65621, u"Submit failed.\n\nMost likely causes:\n \u2022 You are not connected to the "
-                u"Internet.\n \u2022 The website is encountering problems.\n \u2022 There might "
-                u"be a error in the address."},
+        {65621,
+         u"Submit failed.\n\nMost likely causes:\n \u2022 You are not connected to the "
+         u"Internet.\n \u2022 The website is encountering problems.\n \u2022 There might "
+         u"be a error in the address."},
     };
     const auto english = EnglishTexts();
     for (const auto& [id, text] : cases) {
