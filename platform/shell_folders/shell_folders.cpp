@@ -120,6 +120,24 @@ fs::path DocumentsFolder() {
     return BelowHome("Documents");
 }
 
+std::vector<fs::path> DataFolders() {
+    std::vector<fs::path> folders;
+    const char* value = std::getenv("XDG_DATA_DIRS");
+    std::string_view list = value != nullptr ? value : "";
+    while (!list.empty()) {
+        const size_t colon = list.find(':');
+        const std::string_view entry = list.substr(0, colon);
+        if (!entry.empty() && entry.front() == '/')
+            folders.emplace_back(entry);
+        if (colon == std::string_view::npos)
+            break;
+        list.remove_prefix(colon + 1);
+    }
+    if (folders.empty())
+        folders = {"/usr/local/share", "/usr/share"};
+    return folders;
+}
+
 fs::path ProgramFile() {
     std::error_code ec;
     fs::path path = fs::read_symlink("/proc/self/exe", ec);

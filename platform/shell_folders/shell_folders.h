@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 // The folders the suite asks the shell for, found the XDG way. Each answers an empty path when
 // the system cannot name the folder; none of them creates anything.
@@ -11,6 +12,10 @@ std::filesystem::path HomeFolder();
 
 // The per-user application data folder: $XDG_DATA_HOME, else ~/.local/share.
 std::filesystem::path DataHomeFolder();
+
+// The system data folders, most important first: the absolute entries of $XDG_DATA_DIRS, else
+// /usr/local/share and /usr/share.
+std::vector<std::filesystem::path> DataFolders();
 
 // The per-user settings folder: $XDG_CONFIG_HOME, else ~/.config.
 std::filesystem::path ConfigHomeFolder();
