@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "base/core_exception.h"
 #include "base/output_buffer.h"
@@ -149,10 +150,12 @@ float CPhrase::GetWidth() const {
 
 Math::Matrix CPhrase::GetUnrotatedMatrix() const {
     const Math::MatrixDecomposition parts = params.ctm.GetScale();
+    // The rotation is the direction of the baseline, so it is taken out before the mirror:
+    // the other order leaves a mirrored run turned by twice its angle.
     Math::Matrix matrix(params.ctm);
+    matrix.Rotate(-parts.rotation, false);
     if (parts.mirrored)
         matrix.Flip(false, true, false);
-    matrix.Rotate(-parts.rotation, false);
     matrix.Shear(-parts.shear, 0.0f, true);
     return matrix;
 }
@@ -161,9 +164,9 @@ Math::Matrix CPhrase::DirectionMatrix() const {
     const Math::MatrixDecomposition parts = params.ctm.GetScale();
     Math::Matrix matrix;
     matrix.Shear(parts.shear, 0.0f, false);
-    matrix.Rotate(parts.rotation, false);
     if (parts.mirrored)
         matrix.Flip(false, true, false);
+    matrix.Rotate(parts.rotation, false);
     return matrix;
 }
 
@@ -263,6 +266,26 @@ Math::Rectangle CPhrase::GetCharBox(size_t index) const {
     return box;
 }
 
+Math::Rectangle CPhrase::GetGlyphBox(size_t index) const {
+    CheckGlyphIndex(index);
+    return GetCharBox(index);
+}
+
+PhraseGlyph& CPhrase::GetGlyph(size_t index) {
+    CheckGlyphIndex(index);
+    return *chars_[index];
+}
+
+const PhraseGlyph& CPhrase::GetGlyph(size_t index) const {
+    CheckGlyphIndex(index);
+    return *chars_[index];
+}
+
+void CPhrase::CheckGlyphIndex(size_t index) const {
+    if (index >= chars_.size())
+        throw std::out_of_range("invalid vector<T> subscript");
+}
+
 std::vector<Math::Tetragon> CPhrase::GetSelectionTetragons() const {
     std::vector<Math::Tetragon> boxes;
     float start = 0.0f;
@@ -293,6 +316,10 @@ void CPhrase::SetAngle(float degrees) {
     params.ctm.Rotate(degrees - GetAngle(), true);
 }
 
+void CPhrase::SetAngleAboutPageOrigin(float degrees) {
+    params.ctm.Rotate(degrees - GetAngle(), false);
+}
+
 float CPhrase::GetSkew() const {
     return params.ctm.GetScale().shear;
 }
@@ -309,13 +336,13 @@ void CPhrase::SetFlipped(bool flipped) {
 void CPhrase::SetPosition(const Math::Point& point) {
     const Math::MatrixDecomposition parts = params.ctm.GetScale();
     Math::Matrix matrix(params.ctm);
-    if (parts.mirrored)
-        matrix.Flip(false, true, false);
     matrix.Rotate(-parts.rotation, false);
-    matrix.Set(matrix.a(), matrix.b(), matrix.c(), matrix.d(), point.x, point.y);
-    matrix.Rotate(parts.rotation, false);
     if (parts.mirrored)
         matrix.Flip(false, true, false);
+    matrix.Set(matrix.a(), matrix.b(), matrix.c(), matrix.d(), point.x, point.y);
+    if (parts.mirrored)
+        matrix.Flip(false, true, false);
+    matrix.Rotate(parts.rotation, false);
     params.ctm = matrix;
 }
 
@@ -368,6 +395,21 @@ void CPhrase::InsertChar(size_t index, char16_t character) {
 void CPhrase::RemoveChar(size_t index) {
     if (index < chars_.size())
         chars_.erase(chars_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void CPhrase::InsertGlyph(size_t index, std::unique_ptr<PhraseGlyph> glyph) {
+    if (index > chars_.size())
+        throw std::out_of_range("invalid vector<T> subscript");
+    if (glyph == nullptr)
+        throw std::invalid_argument("invalid vector<T> argument");
+    chars_.insert(chars_.begin() + static_cast<std::ptrdiff_t>(index), std::move(glyph));
+}
+
+std::unique_ptr<PhraseGlyph> CPhrase::TakeGlyph(size_t index) {
+    CheckGlyphIndex(index);
+    std::unique_ptr<PhraseGlyph> glyph = std::move(chars_[index]);
+    chars_.erase(chars_.begin() + static_cast<std::ptrdiff_t>(index));
+    return glyph;
 }
 
 CPhrase* CPhrase::SplitAt(size_t index) {

@@ -93,13 +93,21 @@ public:
     float GetMaxCharWidth() const;
     // The character's box of the unrotated frame; the null rectangle outside the run.
     Math::Rectangle GetCharBox(size_t index) const;
+    // The same, std::out_of_range outside the run.
+    Math::Rectangle GetGlyphBox(size_t index) const;
+    // The character at the index; std::out_of_range outside the run.
+    PhraseGlyph& GetGlyph(size_t index);
+    const PhraseGlyph& GetGlyph(size_t index) const;
     // The page corners of the selected characters' boxes.
     std::vector<Math::Tetragon> GetSelectionTetragons() const;
     // Their union as a region; empty without a selected character.
     std::shared_ptr<Graphics::Region> GetSelectionRegion() const;
     Math::Matrix GetUnrotatedMatrix() const;
     float GetAngle() const;
+    // Turns the run about its own origin, which stays where it is on the page.
     void SetAngle(float degrees);
+    // Turns the run about the page origin, so that its place in the unrotated frame stays.
+    void SetAngleAboutPageOrigin(float degrees);
     float GetSkew() const;
     bool IsFlipped() const;
     void SetFlipped(bool flipped);
@@ -120,6 +128,10 @@ public:
     // Before the character at the index, or appended at the end.
     void InsertChar(size_t index, char16_t character);
     void RemoveChar(size_t index);
+    // A character inserted before the index (appended at the end) or taken out; both leave the
+    // advances to RecalculateWidths. std::out_of_range for an index outside the run.
+    void InsertGlyph(size_t index, std::unique_ptr<PhraseGlyph> glyph);
+    std::unique_ptr<PhraseGlyph> TakeGlyph(size_t index);
     // A new run after this one in the text object with the characters from the index on,
     // placed where this run now ends; null for a run outside a text object.
     CPhrase* SplitAt(size_t index);
@@ -152,6 +164,7 @@ private:
     float FontDescent() const { return textState_.font.GetDescent(); }
     // The rotation, skew and flip of the run, without scale and translation.
     Math::Matrix DirectionMatrix() const;
+    void CheckGlyphIndex(size_t index) const;
 
     std::vector<std::unique_ptr<PhraseGlyph>> chars_;
     TextState textState_;

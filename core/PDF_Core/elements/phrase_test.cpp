@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <list>
+#include <stdexcept>
 #include <string>
 
 #include "base/core_exception.h"
@@ -273,11 +274,86 @@ TEST_F(PhraseTest, CharacterBoxesAndFontInfo) {
     const auto run = Run("(AWB)", params);
     EXPECT_EQ(run->GetCharBox(1), Math::Rectangle(15, 28, 25, 18));
     EXPECT_EQ(run->GetCharBox(3), Math::Rectangle());
+    EXPECT_EQ(run->GetGlyphBox(1), run->GetCharBox(1));
+    EXPECT_THROW(run->GetGlyphBox(3), std::out_of_range);
+    EXPECT_THROW(run->GetGlyph(3), std::out_of_range);
+    EXPECT_EQ(run->GetGlyph(1).unicode, u'W');
     const PhraseFontInfo info = run->GetFontInfo();
     EXPECT_EQ(info.name.name, "TestSans");
     EXPECT_EQ(info.style, 1);
     EXPECT_FLOAT_EQ(info.size, 10.0f);
     EXPECT_EQ(info.fillColor & 0xFFFFFFu, 0xFF0000u);
+}
+
+TEST_F(PhraseTest, GlyphsAreTakenOutAndPutBackWhole) {
+    const auto run = Run("(AWB)");
+    std::unique_ptr<PhraseGlyph> wide = run->TakeGlyph(1);
+    EXPECT_EQ(wide->unicode, u'W');
+    EXPECT_EQ(run->GetText(), u"AB");
+    run->InsertGlyph(2, std::move(wide));
+    EXPECT_EQ(run->GetText(), u"ABW");
+    EXPECT_FLOAT_EQ(run->GetWidth(), 20.0f);
+    EXPECT_THROW(run->TakeGlyph(3), std::out_of_range);
+    EXPECT_THROW(run->InsertGlyph(4, std::make_unique<PhraseGlyph>(state, *font, u'C')),
+                 std::out_of_range);
+    EXPECT_THROW(run->InsertGlyph(0, nullptr), std::invalid_argument);
+    EXPECT_EQ(run->GetText(), u"ABW");
+}
+
+TEST_F(PhraseTest, MirroredTurnedRunsMeasureInAnUprightFrame) {
+    // Mirrored, then turned: the baseline runs along the angle and the glyphs hang below it.
+    for (const float angle : {0.0f, 30.0f, 90.0f, 145.0f, 180.0f, 270.0f}) {
+        GraphicsParameters params;
+        params.ctm.Flip(false, true, false);
+        params.ctm.Rotate(angle, false);
+        params.ctm.Translate(40.0f, -25.0f, false);
+        const auto run = Run("(AW)", params);
+        EXPECT_TRUE(run->IsFlipped()) << angle;
+        EXPECT_NEAR(run->GetAngle(), angle > 180.0f ? angle - 360.0f : angle, 1e-3) << angle;
+        // The unrotated frame holds the glyphs upright: the box of "W" is 10 wide and 10 high,
+        // 5 along the baseline from the origin.
+        const Math::Point origin = run->GetOrigin();
+        const Math::Rectangle box = run->GetGlyphBox(1);
+        EXPECT_NEAR(box.left - origin.x, 5.0f, 1e-3) << angle;
+        EXPECT_NEAR(box.Width(), 10.0f, 1e-3) << angle;
+        EXPECT_NEAR(box.top - origin.y, 8.0f, 1e-3) << angle;
+        EXPECT_NEAR(box.bottom - origin.y, -2.0f, 1e-3) << angle;
+        // Its corners on the page are the glyph's own corners through the run matrix.
+        const Math::Tetragon corners = run->GetCorners(box);
+        Math::Tetragon expected(Math::Rectangle(5.0f, 8.0f, 15.0f, -2.0f));
+        params.ctm.TransformTetragon(expected);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(corners.corners[i].x, expected.corners[i].x, 1e-3) << angle << " " << i;
+            EXPECT_NEAR(corners.corners[i].y, expected.corners[i].y, 1e-3) << angle << " " << i;
+        }
+        // Moving it keeps its matrix but the translation.
+        run->SetPosition(Math::Point(origin.x + 3.0f, origin.y - 1.0f));
+        EXPECT_NEAR(run->GetOrigin().x, origin.x + 3.0f, 1e-3) << angle;
+        EXPECT_NEAR(run->GetOrigin().y, origin.y - 1.0f, 1e-3) << angle;
+        EXPECT_NEAR(run->params.ctm.a(), params.ctm.a(), 1e-5) << angle;
+        EXPECT_NEAR(run->params.ctm.d(), params.ctm.d(), 1e-5) << angle;
+    }
+}
+
+TEST_F(PhraseTest, TurningAboutThePageOriginKeepsTheUnrotatedPlace) {
+    for (const bool mirrored : {false, true}) {
+        GraphicsParameters params;
+        if (mirrored)
+            params.ctm.Flip(false, true, false);
+        params.ctm.Translate(30.0f, 40.0f, false);
+        const auto run = Run("(AB)", params);
+        const Math::Point before = run->GetOrigin();
+        run->SetAngleAboutPageOrigin(60.0f);
+        EXPECT_NEAR(run->GetAngle(), 60.0f, 1e-3) << mirrored;
+        EXPECT_EQ(run->IsFlipped(), mirrored);
+        EXPECT_NEAR(run->GetOrigin().x, before.x, 1e-3) << mirrored;
+        EXPECT_NEAR(run->GetOrigin().y, before.y, 1e-3) << mirrored;
+        // The page origin is the centre: the start (30, 40) turns by 60 degrees about it.
+        const float c = std::cos(60.0f * 3.14159265f / 180.0f);
+        const float s = std::sin(60.0f * 3.14159265f / 180.0f);
+        EXPECT_NEAR(run->params.ctm.e(), 30.0f * c - 40.0f * s, 1e-3) << mirrored;
+        EXPECT_NEAR(run->params.ctm.f(), 30.0f * s + 40.0f * c, 1e-3) << mirrored;
+    }
 }
 
 }  // namespace

@@ -278,6 +278,9 @@ void Page::Unload(bool dropAnnotations) {
     std::lock_guard raster(rasterMutex_);
     std::lock_guard content(contentMutex_);
     if (GetLoadState() == Loaded) {
+        // The blocks point into the runs of the content.
+        textBlocks_.clear();
+        textBlocksBuilt_ = false;
         content_.Clear();
         resources_.ReleaseAll();
         loadState_.store(NotLoaded);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,6 +17,7 @@
 #include "geometry/size.h"
 #include "pdf_document/page_raster.h"
 #include "resources/page_resources.h"
+#include "text_blocks/text_block.h"
 
 namespace Graphics {
 class Image;
@@ -201,6 +203,23 @@ public:
     PageRaster GetThumbnailRaster();
     Math::Matrix GetCurrentDisplayMatrix();
 
+    // The editable text of the page as text blocks over the runs of its content
+    // (page_text_blocks.cpp), read and changed under the content lock. Built once, on demand;
+    // dropped with the content when the page unloads.
+    //
+    // Builds the blocks when they are not built yet; the progress callback, when given, hears
+    // percentages.
+    void BuildTextBlocks(const std::function<void(int32_t)>& progress = {});
+    bool AreTextBlocksBuilt() const noexcept { return textBlocksBuilt_.load(); }
+    size_t GetTextBlockCount() const noexcept { return textBlocks_.size(); }
+    // std::out_of_range outside the list.
+    TextBlock& GetTextBlock(size_t index);
+    // Builds the blocks first when they are not, then puts a copy of the block before the
+    // index (the count appends); std::out_of_range beyond the count.
+    void InsertTextBlock(size_t index, const TextBlock& block);
+    // std::out_of_range outside the list.
+    void RemoveTextBlock(size_t index);
+
     // The page's annotations; waits for an annotation load in progress.
     AnnotationsManager& GetAnnotationsManager();
 
@@ -252,6 +271,8 @@ private:
     Document* document_;
     PageResources resources_;
     PageElementSequence content_;
+    std::vector<TextBlock> textBlocks_;
+    std::atomic<bool> textBlocksBuilt_{false};
     std::atomic<bool> contentIncomplete_{false};
     std::atomic<bool> contentEdited_{false};
     // LoadedEntries when the content was last loaded.

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+
+namespace Core {
+
+// The text model tests every index it is given against its container, as growable arrays of
+// the standard library do in their checked form.
+inline void CheckIndex(size_t index, size_t size) {
+    if (index >= size)
+        throw std::out_of_range("invalid vector<T> subscript");
+}
+
+// For insertions, where the index may also be the size (append).
+inline void CheckInsertIndex(size_t index, size_t size) {
+    if (index > size)
+        throw std::out_of_range("invalid vector<T> subscript");
+}
+
+}  // namespace Core

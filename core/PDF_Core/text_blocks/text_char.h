@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/rectangle.h"
+
+namespace Core {
+
+class CPhrase;
+class PhraseGlyph;
+
+// One symbol of the text model: a glyph of a run, by the run and the glyph's index. A value:
+// copies refer to the same glyph. Glyph access tests the index against the run's glyphs and
+// raises std::out_of_range outside them.
+class TextChar {
+public:
+    TextChar() = default;
+    TextChar(CPhrase* phrase, uint32_t index) : phrase_(phrase), index_(index) {}
+
+    CPhrase* GetPhrase() const noexcept { return phrase_; }
+    uint32_t GetIndex() const noexcept { return index_; }
+    // Follow a glyph inserted or removed before this one.
+    void Next() noexcept { ++index_; }
+    void Previous() noexcept { --index_; }
+
+    // The glyph's box in block space.
+    Math::Rectangle GetGlyphBox() const;
+    bool IsSelected() const;
+    void SetSelected(bool selected) const;
+    char16_t GetUnicode() const;
+    bool IsChar(char16_t character) const;
+    // Compared through the simple lower-case mapping of Unicode, whatever the process locale.
+    bool EqualsIgnoreCase(char16_t character) const;
+
+    bool operator==(const TextChar&) const = default;
+
+private:
+    PhraseGlyph& Glyph() const;
+
+    CPhrase* phrase_ = nullptr;
+    uint32_t index_ = 0;
+};
+
+}  // namespace Core

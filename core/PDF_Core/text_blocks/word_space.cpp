@@ -1,0 +1,43 @@
+#include "text_blocks/word_space.h"
+
+#include "elements/phrase.h"
+#include "elements/text_object.h"
+
+namespace Core {
+
+WordSpace::WordSpace(float rise, CPhrase* phrase) : symbol_(phrase, 0), rise_(rise) {}
+
+WordSpace::WordSpace(float rise, std::shared_ptr<CPhrase> ownedPhrase, PageElement* anchor)
+    : symbol_(ownedPhrase.get(), 0),
+      rise_(rise),
+      ownedPhrase_(std::move(ownedPhrase)),
+      anchor_(anchor) {}
+
+float WordSpace::GetAdvance() const {
+    return GetPhrase()->GetSize().width + spacing_;
+}
+
+float WordSpace::GetAscent() const {
+    return GetPhrase()->GetAscent() + rise_;
+}
+
+float WordSpace::GetDescent() const {
+    return GetPhrase()->GetDescent() + rise_;
+}
+
+void WordSpace::SetPosition(const Math::Point& point) {
+    GetPhrase()->SetPosition(Math::Point(point.x, point.y + rise_));
+}
+
+int WordSpace::GetIndexInTextObject() const {
+    const CPhrase* phrase = GetPhrase();
+    const TextObject* text = phrase != nullptr ? phrase->GetTextObject() : nullptr;
+    if (text == nullptr)
+        return -1;
+    if (!HasOwnedPhrase())
+        return text->IndexOf(phrase);
+    const int index = text->IndexOf(dynamic_cast<const CPhrase*>(anchor_));
+    return index >= 0 ? index : static_cast<int>(text->GetRuns().size());
+}
+
+}  // namespace Core
