@@ -50,4 +50,9 @@ int RunText(const std::vector<std::string>& arguments, std::ostream& out, std::o
 // The stored UI language, or sets it.
 int RunLanguage(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
+// A named paper size in points, inches and millimetres, or the whole table.
+int RunPaper(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// The margins of a ribbon command's margin preset.
+int RunMargins(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
 }  // namespace PdfcoreTool

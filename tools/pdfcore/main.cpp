@@ -35,6 +35,8 @@ constexpr Entry kCommands[] = {
     {"render", "render FILE PAGE|all DPI OUT.png|DIR", PdfcoreTool::RunRender},
     {"text", "text [--caption|--description] ID [ARG...]", PdfcoreTool::RunText},
     {"language", "language [N]", PdfcoreTool::RunLanguage},
+    {"paper", "paper [ID|NAME]", PdfcoreTool::RunPaper},
+    {"margins", "margins COMMAND", PdfcoreTool::RunMargins},
 };
 
 int Usage(std::ostream& err) {
