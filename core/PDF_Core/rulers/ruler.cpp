@@ -103,13 +103,14 @@ float Ruler::BandLength() const {
 }
 
 void Ruler::GetTickRange(float pixelStep, int32_t& first, int32_t& last) const {
-    first = Math::TruncateToInt32((params_.bandStart - params_.origin) / pixelStep) + 1;
-    last = Math::TruncateToInt32((params_.bandEnd - params_.origin) / pixelStep);
+    const double step = pixelStep;
+    first = Math::SaturateToInt32(std::trunc((params_.bandStart - params_.origin) / step) + 1.0);
+    last = Math::SaturateToInt32(std::trunc((params_.bandEnd - params_.origin) / step));
     // Only the ticks the ruler shows, however far the page reaches at a high zoom.
     const double base = TickPosition(0, pixelStep);
-    first = std::max(first, Math::SaturateToInt32(std::ceil((-kTickMargin - base) / pixelStep)));
+    first = std::max(first, Math::SaturateToInt32(std::ceil((-kTickMargin - base) / step)));
     last = std::min(
-        last, Math::SaturateToInt32(std::floor((params_.length + kTickMargin - base) / pixelStep)));
+        last, Math::SaturateToInt32(std::floor((params_.length + kTickMargin - base) / step)));
 }
 
 float Ruler::TickPosition(int32_t index, float pixelStep) const {
@@ -143,7 +144,8 @@ void Ruler::DrawTicks(Graphics::Surface& image, bool vertical) {
     float pixelStep = 0.0f;
     int32_t unitStep = 0;
     GetTickSpacing(pixelStep, unitStep);
-    if (!(pixelStep > 0.0f))
+    // Ticks less than a pixel apart would only fill the band.
+    if (!(pixelStep >= 1.0f))
         return;
     int32_t first = 0;
     int32_t last = 0;
@@ -153,7 +155,8 @@ void Ruler::DrawTicks(Graphics::Surface& image, bool vertical) {
         return vertical ? Math::Point(across, along) : Math::Point(along, across);
     };
     image.SaveState();
-    for (int32_t index = first; index <= last; ++index) {
+    for (int64_t tick = first; tick <= last; ++tick) {
+        const auto index = static_cast<int32_t>(tick);
         const float position = TickPosition(index, pixelStep);
         const std::u16string label = FormatLabel(index, unitStep);
         const Math::Size measured = image.MeasureText(label);

@@ -231,6 +231,23 @@ TEST(RulerTest, TheImageIsKeptCleanResizedAndReleased) {
         EXPECT_EQ(empty.At(x, 10), 0u) << x;
 }
 
+TEST(RulerTest, FarReachingOrTinyScalesDrawOnlyWhatTheRulerShows) {
+    // A page band of 2e12 pixels, and ticks a hundredth of a pixel apart.
+    Ruler::Params far = Band(600, 100, 0, -1.0e12f, -1.0e12f);
+    far.bandEnd = 1.0e12f;
+    Ruler::Params tiny = Band(600, 0.01f, 1);
+    for (const Ruler::Params& params : {far, tiny}) {
+        HorizontalRuler ruler;
+        ruler.SetColour(kColour);
+        ruler.SetFontName(u"Tahoma");
+        ruler.SetParams(params);
+        Canvas canvas(600, 23);
+        Draw(ruler, canvas);
+        ASSERT_NE(ruler.GetImage(), nullptr);
+        EXPECT_EQ(canvas.At(300, 2), kColour) << params.zoom;
+    }
+}
+
 TEST(RulerTest, TheDimensionStyleMeasuresBetweenTwoArrows) {
     HorizontalRuler ruler;
     ruler.SetFontName(u"Tahoma");
