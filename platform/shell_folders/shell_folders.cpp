@@ -1,6 +1,8 @@
 #include "shell_folders.h"
 
+#include <errno.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -136,6 +138,25 @@ std::vector<fs::path> DataFolders() {
     if (folders.empty())
         folders = {"/usr/local/share", "/usr/share"};
     return folders;
+}
+
+fs::path RuntimeFolder() {
+    fs::path folder;
+    if (fs::path runtime = AbsoluteFromEnvironment("XDG_RUNTIME_DIR"); !runtime.empty()) {
+        folder = runtime / "vorla-pdf";
+    } else {
+        fs::path temporary = AbsoluteFromEnvironment("TMPDIR");
+        if (temporary.empty())
+            temporary = "/tmp";
+        folder = temporary / ("vorla-pdf-" + std::to_string(::geteuid()));
+    }
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::geteuid() || (info.st_mode & 077) != 0)
+        return {};
+    return folder;
 }
 
 fs::path ProgramFile() {

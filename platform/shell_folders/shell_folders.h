@@ -27,6 +27,12 @@ std::filesystem::path CacheHomeFolder();
 // else ~/Documents.
 std::filesystem::path DocumentsFolder();
 
+// The program's private runtime folder, made on first use (0700): "vorla-pdf" in
+// $XDG_RUNTIME_DIR, else "vorla-pdf-<uid>" in the temporary folder ($TMPDIR, else /tmp). Empty
+// when it cannot be made, or when what is there is not a folder of the user's own that only
+// the user may enter (a folder another user made to catch the program's files is refused).
+std::filesystem::path RuntimeFolder();
+
 // The full path of the running program file (/proc/self/exe resolved).
 std::filesystem::path ProgramFile();
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -98,6 +99,35 @@ TEST(ShellFolders, ProgramFileIsThisTest) {
     EXPECT_TRUE(program.is_absolute());
     EXPECT_EQ(program.filename(), "platform_shell_folders_tests");
     EXPECT_TRUE(fs::is_regular_file(program));
+}
+
+TEST(ShellFolders, RuntimeFolderIsTheUsersOwnAndPrivate) {
+    const char* tmp = ::getenv("TMPDIR");
+    std::string scratch =
+        std::string(tmp && *tmp ? tmp : VORLA_BINARY_DIR) + "/vorla-runtime-XXXXXX";
+    ASSERT_NE(::mkdtemp(scratch.data()), nullptr);
+    Environment environment;
+    environment.Set("XDG_RUNTIME_DIR", scratch);
+    const fs::path folder = RuntimeFolder();
+    EXPECT_EQ(folder, fs::path(scratch) / "vorla-pdf");
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(RuntimeFolder(), folder);  // Found again as it is.
+
+    // Without XDG_RUNTIME_DIR: a folder named after the user in the temporary folder.
+    environment.Set("XDG_RUNTIME_DIR", std::nullopt);
+    environment.Set("TMPDIR", scratch);
+    const fs::path fallback = fs::path(scratch) / ("vorla-pdf-" + std::to_string(::geteuid()));
+    EXPECT_EQ(RuntimeFolder(), fallback);
+
+    // Open to others, or not a folder: refused.
+    ::chmod(fallback.c_str(), 0777);
+    EXPECT_EQ(RuntimeFolder(), fs::path());
+    fs::remove(fallback);
+    fs::create_symlink(folder, fallback);
+    EXPECT_EQ(RuntimeFolder(), fs::path());
+    fs::remove_all(scratch);
 }
 
 }  // namespace
