@@ -28,12 +28,21 @@
 #include "elements/graphics_parameters.h"
 #include "elements/vector_image.h"
 #include "tables/ruling_grid.h"
+#include "tables/ruling_lines.h"
+#include "tables/table_items.h"
 
 namespace Core::Testing {
 
 // The page elements named by letters; each is an empty path that the grid only points at.
 class ArtElements {
 public:
+    // Makes the element of a name with the given parameters and painting operator.
+    VectorImage* Make(char name, const GraphicsParameters& parameters, int32_t paint) {
+        auto& slot = elements_[name];
+        slot = std::make_unique<VectorImage>(parameters);
+        slot->SetPaintOperation(paint);
+        return slot.get();
+    }
     PageElement* operator[](char name) {
         auto& slot = elements_[name];
         if (!slot) {
@@ -180,6 +189,81 @@ inline std::vector<std::string> GridArt(const RulingGrid& grid,
             out.push_back(trim(down));
             out.push_back(trim(up));
         }
+    }
+    return out;
+}
+
+// The ruling of a drawn grid: one piece for each drawn arm pair between neighbouring nodes,
+// with the element of the piece's first node (left or lower) when it carries one, else
+// `fallback`. Pieces are given increasing drawing orders row by row from the bottom, then
+// column by column.
+inline RulingLines ArtRulings(const RulingGrid& grid, const VectorImage* fallback = nullptr) {
+    RulingLines lines;
+    int32_t order = 1;
+    auto elementOf = [&](const GridNode& node) -> const VectorImage* {
+        if (!node.elements.empty()) {
+            return static_cast<const VectorImage*>(*node.elements.begin());
+        }
+        return fallback;
+    };
+    for (int r = 0; r < grid.RowCount(); ++r) {
+        for (int c = 0; c + 1 < grid.ColumnCount(); ++c) {
+            const GridNode& node = grid.NodeAt(r, c);
+            if (!node.HasArm(Right) || node.inferredArms.test(Right)) {
+                continue;
+            }
+            int next = c + 1;
+            while (next < grid.ColumnCount() && grid.NodeAt(r, next).IsEmpty()) {
+                ++next;
+            }
+            if (next < grid.ColumnCount()) {
+                lines.horizontal.insert(Border(MakeBorderParams(elementOf(node), false), order++,
+                                               grid.YAt(r), grid.XAt(c), grid.XAt(next)));
+            }
+        }
+    }
+    for (int c = 0; c < grid.ColumnCount(); ++c) {
+        for (int r = 0; r + 1 < grid.RowCount(); ++r) {
+            const GridNode& node = grid.NodeAt(r, c);
+            if (!node.HasArm(Up) || node.inferredArms.test(Up)) {
+                continue;
+            }
+            int next = r + 1;
+            while (next < grid.RowCount() && grid.NodeAt(next, c).IsEmpty()) {
+                ++next;
+            }
+            if (next < grid.RowCount()) {
+                lines.vertical.insert(Border(MakeBorderParams(elementOf(node), false), order++,
+                                             grid.XAt(c), grid.YAt(r), grid.YAt(next)));
+            }
+        }
+    }
+    return lines;
+}
+
+// A tree as text: T table, R row, C column, c cell (with its nested tables in brackets).
+inline std::string DescribeTree(const Item& item) {
+    std::string out;
+    if (const auto* cell = dynamic_cast<const Cell*>(&item)) {
+        out = "c";
+        if (!cell->nestedTables.empty()) {
+            out += "[";
+            for (std::size_t i = 0; i < cell->nestedTables.size(); ++i) {
+                out += (i > 0 ? " " : "") + DescribeTree(*cell->nestedTables[i]);
+            }
+            out += "]";
+        }
+        return out;
+    }
+    out = dynamic_cast<const Table*>(&item) != nullptr ? "T"
+          : dynamic_cast<const Row*>(&item) != nullptr ? "R"
+                                                       : "C";
+    if (item.GetChildCount() > 0) {
+        out += "(";
+        for (std::size_t i = 0; i < item.GetChildCount(); ++i) {
+            out += (i > 0 ? " " : "") + DescribeTree(*item.GetChildren()[i]);
+        }
+        out += ")";
     }
     return out;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <set>
 #include <vector>
 
+#include "tables/element_ref_set.h"
 #include "tables/grid_node.h"
 
 namespace Core {
@@ -33,9 +33,6 @@ struct ReleasedLine {
 
     bool operator==(const ReleasedLine&) const = default;
 };
-
-// Page elements gathered from nodes, ordered by identity.
-using ElementRefSet = std::set<PageElement*>;
 
 // The ruling of a group of page elements as a matrix of nodes on every pair of its distinct
 // x and y coordinates, in page units with y upwards. Every index is checked: one outside the
