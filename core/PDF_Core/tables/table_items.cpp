@@ -82,7 +82,7 @@ void Cell::CollectCells(std::vector<Cell*>& out) {
 }
 
 bool Cell::HasText() const {
-    return false;
+    return !textBlocks.empty();
 }
 
 void Cell::CollectCellsWithParents(std::vector<std::pair<Cell*, Item*>>& out, Item* parent) {

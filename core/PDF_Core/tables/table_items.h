@@ -9,6 +9,7 @@
 #include "geometry/rectangle.h"
 #include "tables/cell_border.h"
 #include "tables/element_ref_set.h"
+#include "text_blocks/text_block.h"
 
 namespace Core {
 
@@ -76,7 +77,7 @@ public:
     using Item::Item;
 };
 
-// A leaf of the tree: the cell's border, its fill and the tables nested inside it.
+// A leaf of the tree: the cell's text, its border, its fill and the tables nested inside it.
 class Cell final : public Item {
 public:
     Cell(const Math::Rectangle& rectangle, const ElementRefSet& cellElements,
@@ -88,11 +89,15 @@ public:
     bool HasText() const override;
     void CollectCellsWithParents(std::vector<std::pair<Cell*, Item*>>& out, Item* parent) override;
 
+    // Empty when built; the converters' cell text stage fills it.
+    std::vector<TextBlock>& GetTextBlocks() { return textBlocks; }
+    const std::vector<TextBlock>& GetTextBlocks() const { return textBlocks; }
     std::vector<std::shared_ptr<Table>>& GetNestedTables() { return nestedTables; }
     const std::vector<std::shared_ptr<Table>>& GetNestedTables() const { return nestedTables; }
     std::shared_ptr<CellBorder> GetBorder() const { return border; }
     CellBackground GetBackground() const { return background; }
 
+    std::vector<TextBlock> textBlocks;
     std::vector<std::shared_ptr<Table>> nestedTables;
     std::shared_ptr<CellBorder> border;
     CellBackground background;

@@ -116,6 +116,23 @@ TEST(TableModelTest, CollectorsAndTheDeepFlag) {
     EXPECT_NE(tree.table->GetChild(0), nullptr);
 }
 
+TEST(TableModelTest, HasTextTurnsTrueWithOneCellsBlock) {
+    Tree tree;
+    const auto row = tree.table->GetChild(0);
+    EXPECT_FALSE(tree.table->HasText());
+    EXPECT_FALSE(row->HasText());
+    std::vector<Cell*> cells;
+    tree.table->CollectCells(cells);
+    tree.inner->CollectCells(cells);
+    cells[2]->GetTextBlocks().emplace_back(Math::Point(3, 7), 4.0f, 0.0f, false);
+    EXPECT_FALSE(tree.table->HasText()) << "text in a nested table is not the cell's";
+    cells[1]->GetTextBlocks().emplace_back(Math::Point(12, 18), 6.0f, 0.0f, false);
+    EXPECT_TRUE(row->HasText());
+    EXPECT_TRUE(tree.table->HasText());
+    EXPECT_TRUE(cells[1]->HasText());
+    EXPECT_FALSE(cells[0]->HasText());
+}
+
 TEST(TableModelTest, BoundsComeFromTheCells) {
     Tree tree;
     const Math::Rectangle start = tree.table->GetPosition();
