@@ -1,5 +1,5 @@
 // The UI language that one process stores is the language another one starts with, both ways,
-// and `pdfcore text` shows the texts of that language with their placeholders filled.
+// and `pdfcore ui-text` shows the texts of that language with their placeholders filled.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -58,11 +58,12 @@ TEST_F(LanguageToolInterop, TextsOfTheStoredLanguageWithTheirPlaceholdersFilled)
         std::string spanish;
     };
     const Case cases[] = {
-        {{"text", "--caption", "2403"}, "Properties\n", "Características\n"},
-        {{"text", "--description", "2356"}, "\n", "\n"},
-        {{"text", "60449", "a.pdf", "b.pdf"}, "Compare-[a.pdf] and [b.pdf]\n",
+        {{"ui-text", "--caption", "2403"}, "Properties\n", "Características\n"},
+        {{"ui-text", "--description", "2356"}, "\n", "\n"},
+        {{"ui-text", "60449", "a.pdf", "b.pdf"},
+         "Compare-[a.pdf] and [b.pdf]\n",
          "Comparación-[a.pdf] y [b.pdf]\n"},
-        {{"text", "3205", "a.pdf"},
+        {{"ui-text", "3205", "a.pdf"},
          "Document \"a.pdf\" is protected.\nPlease enter a Document Owner Password\n",
          "El documento está protegido. Escriba la contraseña de propietario del documento\n"},
     };
@@ -74,10 +75,10 @@ TEST_F(LanguageToolInterop, TextsOfTheStoredLanguageWithTheirPlaceholdersFilled)
             EXPECT_EQ(text.out, std::string(language) == "0" ? c.english : c.spanish);
         }
     }
-    const ToolResult unknown = Pdfcore({"text", "9503"});
+    const ToolResult unknown = Pdfcore({"ui-text", "9503"});
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_NE(unknown.err.find("no text 9503"), std::string::npos);
-    EXPECT_EQ(Pdfcore({"text", "x"}).exitCode, 2);
+    EXPECT_EQ(Pdfcore({"ui-text", "x"}).exitCode, 2);
     EXPECT_EQ(Pdfcore({"language", "1", "2"}).exitCode, 2);
 }
 

@@ -46,7 +46,7 @@ int RunRender(const std::vector<std::string>& arguments, std::ostream& out, std:
 int RunExtract(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 // A UI text by id in the stored UI language, its placeholders filled with the arguments.
-int RunText(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+int RunUiText(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // The stored UI language, or sets it.
 int RunLanguage(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 

@@ -33,7 +33,7 @@ constexpr Entry kCommands[] = {
     {"move", "move FILE FROM TO OUT", PdfcoreTool::RunMove},
     {"remove", "remove FILE RANGE OUT", PdfcoreTool::RunRemove},
     {"render", "render FILE PAGE|all DPI OUT.png|DIR", PdfcoreTool::RunRender},
-    {"text", "text [--caption|--description] ID [ARG...]", PdfcoreTool::RunText},
+    {"ui-text", "ui-text [--caption|--description] ID [ARG...]", PdfcoreTool::RunUiText},
     {"language", "language [N]", PdfcoreTool::RunLanguage},
     {"paper", "paper [ID|NAME]", PdfcoreTool::RunPaper},
     {"margins", "margins COMMAND", PdfcoreTool::RunMargins},

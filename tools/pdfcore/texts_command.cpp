@@ -1,4 +1,4 @@
-// pdfcore text [--caption|--description] ID [ARG...]: a UI text in the stored UI language, its
+// pdfcore ui-text [--caption|--description] ID [ARG...]: a UI text in the stored UI language, its
 // placeholders filled with the arguments.
 // pdfcore language [N]: the stored UI language, or sets it to N as the program's language
 // command does.
@@ -24,7 +24,7 @@ bool ParseId(const std::string& text, uint32_t& value) {
 
 }  // namespace
 
-int RunText(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int RunUiText(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     std::size_t next = 0;
     std::u16string (*lookup)(uint32_t) = Localization::LoadText;
     if (next < arguments.size() && arguments[next] == "--caption") {
@@ -36,7 +36,7 @@ int RunText(const std::vector<std::string>& arguments, std::ostream& out, std::o
     }
     uint32_t id = 0;
     if (next >= arguments.size() || !ParseId(arguments[next], id)) {
-        err << "usage: pdfcore text [--caption|--description] ID [ARG...]\n";
+        err << "usage: pdfcore ui-text [--caption|--description] ID [ARG...]\n";
         return 2;
     }
     std::vector<Localization::TextArgument> values;
