@@ -31,7 +31,7 @@ class FuzzDocument final : public Core::Document {
 public:
     bool RequestPassword() override {
         const std::shared_ptr<Core::CryptSystem> crypt = GetFile().GetCryptSystem();
-        return crypt == nullptr || crypt->Authenticate(u"");
+        return crypt == nullptr || crypt->CheckUserPassword(u"");
     }
 };
 

@@ -49,6 +49,10 @@ int RunExtract(const std::vector<std::string>& arguments, std::ostream& out, std
 int RunUiText(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // The stored UI language, or sets it.
 int RunLanguage(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Saves a file with new security: RC4 or AES under a user and an owner password.
+int RunEncrypt(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Saves a file without its security.
+int RunDecrypt(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 // A named paper size in points, inches and millimetres, or the whole table.
 int RunPaper(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

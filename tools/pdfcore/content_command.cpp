@@ -136,9 +136,8 @@ int RunContent(const std::vector<std::string>& arguments, std::ostream& out, std
         }
         content = PageContent(file, *page, err);
     } catch (const Core::CCore_Exception& e) {
-        err << "pdfcore: cannot read the content of page " << number << ": error code "
-            << e.GetCode() << "\n"
-            << e.what() << "\n";
+        err << "pdfcore: cannot read the content of page " << number << ": " << FailureText(e)
+            << "\n";
         return 1;
     }
 

@@ -34,9 +34,7 @@ bool SaveTo(Core::PDFFile& file, const fs::path& target, std::ostream& err) {
             SaveContext context;
             saved = file.Save(output, context);
         } catch (const Core::CCore_Exception& e) {
-            err << "pdfcore: cannot write " << target.string() << ": error code " << e.GetCode()
-                << "\n"
-                << e.what();
+            err << "pdfcore: cannot write " << target.string() << ": " << FailureText(e) << "\n";
         }
     }
     std::error_code error;

@@ -1,4 +1,5 @@
 #include "tools/pdfcore/document_support.h"
+#include "tools/pdfcore/tool_support.h"
 
 #include <ostream>
 
@@ -39,8 +40,7 @@ bool LoadStructure(Core::PDFFile& file, DocumentStructure& structure, std::ostre
         structure.pages = std::make_unique<Core::PDFPageTree>(file, *pages);
         return true;
     } catch (const Core::CCore_Exception& e) {
-        err << "pdfcore: cannot load the document structure: error code " << e.GetCode() << "\n"
-            << e.what() << "\n";
+        err << "pdfcore: cannot load the document structure: " << FailureText(e) << "\n";
     } catch (const std::exception& e) {
         err << "pdfcore: cannot load the document structure: " << e.what() << "\n";
     }

@@ -7,6 +7,7 @@
 #include "document/file_info.h"
 #include "parser/save_context.h"
 #include "security/crypt_system.h"
+#include "tools/pdfcore/tool_support.h"
 
 namespace PdfcoreTool {
 
@@ -35,21 +36,22 @@ const char* Explain(Core::SaveResult result) {
 
 bool ToolDocument::RequestPassword() {
     const std::shared_ptr<Core::CryptSystem> crypt = GetFile().GetCryptSystem();
-    return crypt == nullptr || crypt->Authenticate(u"");
+    return crypt == nullptr || crypt->CheckUserPassword(u"") ||
+           crypt->CheckUserPassword(ToolPassword());
 }
 
 bool LoadDocument(ToolDocument& document, const std::string& path, std::ostream& err) {
     try {
         if (!document.Load(path, Core::FileInfoDefaults{})) {
-            err << "pdfcore: " << path << " needs a password\n";
+            if (ToolPassword().empty()) {
+                err << "pdfcore: " << path << " needs a password\n";
+            } else {
+                err << "pdfcore: " << path << ": wrong password\n";
+            }
             return false;
         }
-    } catch (const Core::CCore_Exception& e) {
-        err << "pdfcore: cannot load " << path << ": error code " << e.GetCode() << "\n"
-            << e.what();
-        return false;
     } catch (const std::exception& e) {
-        err << "pdfcore: cannot load " << path << ": " << e.what() << "\n";
+        err << "pdfcore: cannot load " << path << ": " << FailureText(e) << "\n";
         return false;
     }
     return true;

@@ -9,7 +9,8 @@
 
 namespace PdfcoreTool {
 
-// An engine document opened without asking anyone: only files that the empty password opens.
+// An engine document opened without asking anyone: with the empty password, or the one given
+// on the command line.
 class ToolDocument final : public Core::Document {
 public:
     bool RequestPassword() override;

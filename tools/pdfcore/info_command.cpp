@@ -1,4 +1,4 @@
-// pdfcore info FILE: the structure the reader found.
+// pdfcore info FILE: the structure the reader found, and the security it opened.
 #include <ostream>
 
 #include "objects/pdf_object.h"
@@ -10,6 +10,64 @@
 #include "tools/pdfcore/tool_support.h"
 
 namespace PdfcoreTool {
+
+namespace {
+
+const char* MethodName(const Core::CryptParams& params) {
+    switch (params.GetAlgorithmType()) {
+        case Core::kCryptRc4BitCount40:
+        case Core::kCryptRc4BitCountFrom40To128:
+            return "RC4";
+        case Core::kCryptAesBitCount128:
+            return "AES-128";
+        case Core::kCryptAesBitCount256:
+            return "AES-256";
+    }
+    return "?";
+}
+
+void PrintSecurity(const Core::CryptSystem& crypt, std::ostream& out) {
+    if (!crypt.IsEncrypted()) {
+        out << "encrypted: no\n";
+        return;
+    }
+    const Core::CryptParams params = crypt.GetParams();
+    out << "encrypted: yes\n";
+    out << "  R: " << params.GetR() << "\n";
+    out << "  V: " << params.GetV() << "\n";
+    out << "  method: " << MethodName(params);
+    if (!params.GetCFM().empty()) {
+        out << " (" << params.GetCFM() << ")";
+    }
+    out << "\n";
+    out << "  key bits: " << params.GetKeyLength() * 8 << "\n";
+    out << "  EncryptMetadata: " << (params.GetEncryptMetadata() ? "true" : "false") << "\n";
+    const auto p = static_cast<uint32_t>(params.GetP());
+    out << "  P: " << params.GetP() << "\n";
+    // The rights of P by bit, counted from 1.
+    static constexpr struct {
+        int bit;
+        const char* name;
+    } kRights[] = {
+        {3, "print"},      {4, "modify"},         {5, "extract"},   {6, "annotate"},
+        {9, "fill forms"}, {10, "accessibility"}, {11, "assemble"}, {12, "print high quality"}};
+    for (const auto& right : kRights) {
+        out << "  " << right.name << ": " << ((p >> (right.bit - 1)) & 1 ? "yes" : "no") << "\n";
+    }
+    switch (crypt.GetOpenedWith()) {
+        case Core::CryptPasswordKind::User:
+            out << "  opened with: user password\n";
+            break;
+        case Core::CryptPasswordKind::Owner:
+            out << "  opened with: owner password\n";
+            break;
+        case Core::CryptPasswordKind::None:
+            out << "  opened with: nothing\n";
+            break;
+    }
+}
+
+}  // namespace
 
 int RunInfo(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     if (arguments.size() != 1) {
@@ -46,7 +104,7 @@ int RunInfo(const std::vector<std::string>& arguments, std::ostream& out, std::o
     out << "  Info: " << ObjectText(table.GetInfo()) << "\n";
     out << "  Encrypt: " << ObjectText(table.GetEncrypt()) << "\n";
     out << "  ID: " << ObjectText(table.GetID()) << "\n";
-    out << "encrypted: " << (file.GetCryptSystem()->HasSecurityHandler() ? "yes" : "no") << "\n";
+    PrintSecurity(*file.GetCryptSystem(), out);
     PrintInfoEntries(file, out);
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "base/core_exception.h"
 #include "tools/pdfcore/commands.h"
+#include "tools/pdfcore/tool_support.h"
 #include "vorla_version.h"
 
 namespace {
@@ -37,10 +38,15 @@ constexpr Entry kCommands[] = {
     {"language", "language [N]", PdfcoreTool::RunLanguage},
     {"paper", "paper [ID|NAME]", PdfcoreTool::RunPaper},
     {"margins", "margins COMMAND", PdfcoreTool::RunMargins},
+    {"encrypt",
+     "encrypt IN OUT --user U --owner O --method rc4-40|rc4-128|aes-128|aes-256 "
+     "[--permissions N]",
+     PdfcoreTool::RunEncrypt},
+    {"decrypt", "decrypt IN OUT --password P", PdfcoreTool::RunDecrypt},
 };
 
 int Usage(std::ostream& err) {
-    err << "usage: pdfcore COMMAND ARGUMENTS\ncommands:\n";
+    err << "usage: pdfcore COMMAND ARGUMENTS [--password P]\ncommands:\n";
     for (const Entry& entry : kCommands) {
         err << "  pdfcore " << entry.usage << "\n";
     }
@@ -58,6 +64,10 @@ int main(int argc, char** argv) {
     }
     const std::string_view name = argv[1];
     std::vector<std::string> arguments(argv + 2, argv + argc);
+    if (!PdfcoreTool::TakePasswordOption(arguments)) {
+        std::cerr << "pdfcore: --password needs a value\n";
+        return 2;
+    }
     for (const Entry& entry : kCommands) {
         if (entry.name == name) {
             return entry.run(arguments, std::cout, std::cerr);

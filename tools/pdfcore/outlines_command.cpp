@@ -63,9 +63,8 @@ int RunOutlines(const std::vector<std::string>& arguments, std::ostream& out, st
         Core::PDFOutlineHierarchy outline(file, &root, *reference);
         PrintItems(outline, nullptr, 0, out);
     } catch (const Core::CCore_Exception& e) {
-        err << "pdfcore: cannot read the outline of " << arguments[0] << ": error code "
-            << e.GetCode() << "\n"
-            << e.what();
+        err << "pdfcore: cannot read the outline of " << arguments[0] << ": " << FailureText(e)
+            << "\n";
         return 1;
     }
     return 0;

@@ -14,6 +14,7 @@
 #include "pdf_document/page.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
+#include "tools/pdfcore/tool_support.h"
 #include "vorla_version.h"
 
 namespace PdfcoreTool {
@@ -124,8 +125,7 @@ int RunRender(const std::vector<std::string>& arguments, std::ostream& /*out*/, 
         }
         return status;
     } catch (const Core::CCore_Exception& e) {
-        err << "pdfcore: cannot draw the page: error code " << e.GetCode() << "\n"
-            << e.what() << "\n";
+        err << "pdfcore: cannot draw the page: " << FailureText(e) << "\n";
     } catch (const std::exception& e) {
         err << "pdfcore: cannot draw the page: " << e.what() << "\n";
     }

@@ -2,22 +2,87 @@
 
 #include <ostream>
 
+#include "Common/strings/string_helpers.h"
 #include "base/core_exception.h"
 #include "base/output_buffer.h"
 #include "objects/pdf_object.h"
 #include "parser/pdf_file.h"
+#include "security/crypt_params.h"
+#include "security/crypt_system.h"
 
 namespace PdfcoreTool {
+
+namespace {
+
+// Set once from the command line before the command runs.
+std::u16string& PasswordCell() {
+    static std::u16string password;
+    return password;
+}
+
+}  // namespace
+
+bool TakePasswordOption(std::vector<std::string>& arguments) {
+    for (size_t k = 0; k < arguments.size(); ++k) {
+        if (arguments[k] == "--password") {
+            if (k + 1 >= arguments.size()) {
+                return false;
+            }
+            PasswordCell() = StringHelpers::FromUtf8(std::string_view(arguments[k + 1]));
+            arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(k),
+                            arguments.begin() + static_cast<std::ptrdiff_t>(k) + 2);
+            return true;
+        }
+    }
+    return true;
+}
+
+const std::u16string& ToolPassword() {
+    return PasswordCell();
+}
+
+std::string FailureText(const std::exception& failure) {
+    std::string text = failure.what();
+    // The engine's report: "Message: TEXT\nIn file: ..." with the message box's link markup.
+    constexpr std::string_view kLead = "Message: ";
+    if (text.compare(0, kLead.size(), kLead) == 0) {
+        text = text.substr(kLead.size(), text.find('\n') - kLead.size());
+    }
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    if (const auto* engine = dynamic_cast<const Core::CCore_Exception*>(&failure)) {
+        return "error code " + std::to_string(engine->GetCode()) + ": " + text;
+    }
+    if (const auto* revision = dynamic_cast<const Core::UnsupportedCryptRevision*>(&failure)) {
+        return "revision " + std::to_string(revision->GetRevision()) +
+               " security is not supported (" + text + ")";
+    }
+    return text;
+}
+
+bool OpenSecurity(Core::CryptSystem& crypt, const std::string& path, std::ostream& err) {
+    if (crypt.CheckUserPassword(u"") || crypt.CheckUserPassword(ToolPassword())) {
+        return true;
+    }
+    if (ToolPassword().empty()) {
+        err << "pdfcore: " << path << " needs a password\n";
+    } else {
+        err << "pdfcore: " << path << ": wrong password\n";
+    }
+    return false;
+}
 
 bool LoadFile(Core::PDFFile& file, const std::string& path, std::ostream& err) {
     try {
         file.Load(path);
-        return true;
-    } catch (const Core::CCore_Exception& e) {
-        err << "pdfcore: cannot load " << path << ": error code " << e.GetCode() << "\n"
-            << e.what();
+    } catch (const std::exception& e) {
+        err << "pdfcore: cannot load " << path << ": " << FailureText(e) << "\n";
+        return false;
     }
-    return false;
+    return OpenSecurity(*file.GetCryptSystem(), path, err);
 }
 
 std::string ObjectText(Core::PDFObject* object) {

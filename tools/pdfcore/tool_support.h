@@ -1,17 +1,34 @@
 #pragma once
 
+#include <exception>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace Core {
+class CryptSystem;
 class PDFFile;
 class PDFObject;
 }  // namespace Core
 
 namespace PdfcoreTool {
 
-// Loads the file; on failure reports the engine's code and report text and answers false.
+// Takes "--password P" out of the arguments; P opens the encrypted files the command reads.
+// False when the option lacks its value.
+bool TakePasswordOption(std::vector<std::string>& arguments);
+// The password given, as UTF-16; empty when none.
+const std::u16string& ToolPassword();
+
+// Loads the file and opens it with the empty password or the one given; on failure reports
+// why (an engine failure, "needs a password", "wrong password") and answers false.
 bool LoadFile(Core::PDFFile& file, const std::string& path, std::ostream& err);
+// Opens an encrypted file's security with the tool's password; reports and answers false when
+// it does not open.
+bool OpenSecurity(Core::CryptSystem& crypt, const std::string& path, std::ostream& err);
+
+// An engine failure as one plain line: "error code N: message" for the engine's exceptions (the
+// report's location and markup left out), the text of any other; no line end.
+std::string FailureText(const std::exception& failure);
 
 // The object's PDF syntax; "(none)" for null.
 std::string ObjectText(Core::PDFObject* object);

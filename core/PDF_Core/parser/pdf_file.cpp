@@ -77,6 +77,7 @@ void PDFFile::Load(const std::filesystem::path& path) {
         CORE_THROW(CFile_Exception, 7, "File is blocked for reading");
     }
     fileSize_ = file_.GetSize();
+    identifierMade_ = false;
     Load_PDF_File_Header();
     LoadXrefChain();
     CreateCryptSystem();
@@ -265,6 +266,7 @@ void PDFFile::MakeFileIdentifier() {
         return;
     }
     // Two new identifiers of 16 bytes each; the writer saves them with the file.
+    identifierMade_ = true;
     auto array = std::make_unique<PDFObjectArray>();
     for (int i = 0; i < 2; ++i) {
         std::string bytes;
@@ -280,13 +282,18 @@ void PDFFile::MakeFileIdentifier() {
 void PDFFile::CreateCryptSystem() {
     const PDFObject* encrypt = ResolveTrailerValue(xrefTable_->GetEncrypt());
     const PDFObject* id = ResolveTrailerValue(xrefTable_->GetID());
+    const bool encrypted = encrypt != nullptr && encrypt->GetType() == EPOT_Dictionary;
+    // The keys of a file without an ID use an empty one; an ID made for it while loading takes
+    // no part, and an encrypted file is saved without one so that its keys still hold.
     cryptSystem_ = std::make_shared<CryptSystem>(
-        encrypt != nullptr && encrypt->GetType() == EPOT_Dictionary
-            ? static_cast<const PDFObjectDictionary*>(encrypt)
+        encrypted ? static_cast<const PDFObjectDictionary*>(encrypt) : nullptr,
+        !identifierMade_ && id != nullptr && id->GetType() == EPOT_Array
+            ? static_cast<const PDFObjectArray*>(id)
             : nullptr,
-        id != nullptr && id->GetType() == EPOT_Array ? static_cast<const PDFObjectArray*>(id)
-                                                     : nullptr,
         *this);
+    if (identifierMade_ && cryptSystem_->IsEncrypted()) {
+        xrefTable_->SetID(std::unique_ptr<PDFObject>());
+    }
 }
 
 // ---- Access ----------------------------------------------------------------------------------

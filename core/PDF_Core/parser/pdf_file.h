@@ -171,6 +171,9 @@ private:
     void Load_Trailer(TokenReader& reader);
     std::unique_ptr<PDFObjectDictionary> Load_Dictionary(TokenReader& reader, uint32_t number,
                                                          uint16_t generation);
+    // A hex Contents of a dictionary just read, decrypted unless it is a signature's.
+    void DecryptDeferredContents(PDFObjectDictionary& dictionary, uint32_t number,
+                                 uint16_t generation);
     std::unique_ptr<PDFObjectArray> Load_Array(TokenReader& reader, uint32_t number,
                                                uint16_t generation);
     void ResolveDecodeParameters(PDFObjectDictionary& dictionary);
@@ -205,6 +208,8 @@ private:
     std::vector<int64_t> sectionOffsets_;
     std::unordered_set<int64_t> sectionsRead_;
     std::shared_ptr<CryptSystem> cryptSystem_;
+    // Whether the trailer had no ID and the load made one.
+    bool identifierMade_ = false;
     AccessGate* ownerLock_;
     CriticalSection ownSection_;
     std::atomic<int32_t> accessCount_{0};

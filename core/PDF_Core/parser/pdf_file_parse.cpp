@@ -70,7 +70,7 @@ std::unique_ptr<PDFObject> PDFFile::Get_Obj_From_Token(TokenReader& reader, CTok
         }
         case TK_Hex_String: {
             auto string = std::make_unique<PDFObjectHexString>(std::move(token.bytes));
-            // Signature contents stay as stored.
+            // A Contents waits for the end of its dictionary: a signature's stays as stored.
             if (cryptSystem_ != nullptr && key != "Contents") {
                 cryptSystem_->Decrypt(*string, number, generation);
             }
@@ -97,6 +97,17 @@ std::unique_ptr<PDFObject> PDFFile::Get_Obj_From_Token(TokenReader& reader, CTok
     }
 }
 
+void PDFFile::DecryptDeferredContents(PDFObjectDictionary& dictionary, uint32_t number,
+                                      uint16_t generation) {
+    if (cryptSystem_ == nullptr || CryptSystem::IsSignatureDictionary(dictionary)) {
+        return;
+    }
+    PDFObject* contents = dictionary.GetObject("Contents");
+    if (contents != nullptr && contents->GetType() == EPOT_HexString) {
+        cryptSystem_->Decrypt(*contents, number, generation);
+    }
+}
+
 std::unique_ptr<PDFObjectDictionary> PDFFile::Load_Dictionary(TokenReader& reader, uint32_t number,
                                                               uint16_t generation) {
     NestingScope nesting(reader);
@@ -108,6 +119,7 @@ std::unique_ptr<PDFObjectDictionary> PDFFile::Load_Dictionary(TokenReader& reade
             CORE_THROW(CToken_Exception, 26, "Dictionary end not found");
         }
         if (key.kind == TK_Dictionary_End) {
+            DecryptDeferredContents(*dictionary, number, generation);
             return dictionary;
         }
         if (key.kind != TK_Name) {

@@ -101,8 +101,8 @@ TEST_F(PdfFileTest, ReadsHeaderTableAndTrailer) {
     EXPECT_EQ(NameOf(Get(*file, 1), "Type"), "Catalog");
     EXPECT_EQ(NameOf(Get(*file, 2), "Type"), "Pages");
     EXPECT_EQ(file->GetStartxrefOffset(), file->GetXrefOffsets().at(0));
-    EXPECT_FALSE(file->GetCryptSystem()->HasSecurityHandler());
-    EXPECT_TRUE(file->GetCryptSystem()->Authenticate(u""));
+    EXPECT_FALSE(file->GetCryptSystem()->IsEncrypted());
+    EXPECT_TRUE(file->GetCryptSystem()->CheckUserPassword(u""));
 }
 
 TEST_F(PdfFileTest, OffsetsCountFromAHeaderAfterOtherBytes) {
@@ -321,7 +321,8 @@ TEST_F(PdfFileTest, AFileWithoutIdGetsTwoNewIdentifiers) {
     EXPECT_EQ(first.size(), 16u);
     EXPECT_EQ(second.size(), 16u);
     EXPECT_NE(first, second);
-    ASSERT_NE(file->GetCryptSystem()->GetID(), nullptr);
+    // The made ID is for the saved file; keys of the file as read use an empty one.
+    EXPECT_TRUE(file->GetCryptSystem()->GetDocumentId().empty());
 }
 
 TEST_F(PdfFileTest, AnIdGivenByReferenceIsKept) {
@@ -330,10 +331,7 @@ TEST_F(PdfFileTest, AnIdGivenByReferenceIsKept) {
     auto file = Load(SimpleFile(pdf, " /ID 3 0 R"));
     PDFObject* id = file->GetXrefTable()->GetID();
     ASSERT_EQ(id->GetType(), EPOT_Reference);
-    const PDFObjectArray* array = file->GetCryptSystem()->GetID();
-    ASSERT_NE(array, nullptr);
-    EXPECT_EQ(static_cast<const PDFObjectString*>(array->Get(0))->GetValue().substr(0, 2),
-              std::string("\x00\x11", 2));
+    EXPECT_EQ(file->GetCryptSystem()->GetDocumentId().substr(0, 2), std::string("\x00\x11", 2));
 }
 
 // ---- Objects -----------------------------------------------------------------------------------

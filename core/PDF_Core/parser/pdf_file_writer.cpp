@@ -16,6 +16,7 @@
 #include "parser/pdf_file.h"
 #include "parser/save_context.h"
 #include "parser/xref_table.h"
+#include "security/crypt_file_target.h"
 #include "security/crypt_system.h"
 
 namespace Core {
@@ -41,6 +42,30 @@ void Push(WorkList& work, const PDFObjectReference& reference) {
     work.push_back(std::make_shared<PDFObjectReference>(reference.GetObjectNumber(),
                                                         reference.GetGeneration()));
 }
+
+// The file and the new table as the security handler writes its dictionary into them.
+class EncryptDictionaryTarget final : public CryptFileTarget {
+public:
+    EncryptDictionaryTarget(PDFFile& file, CPDF_Xref_Table& table) : file_(file), table_(table) {}
+
+    std::shared_ptr<PDFObjectReference> AddIndirectObject(
+        std::shared_ptr<PDFObject> object) override {
+        return file_.AddIndirectObject(std::move(object));
+    }
+    void SetTrailerEncrypt(const PDFObject* value) override {
+        file_.GetXrefTable()->SetEncrypt(value);
+    }
+    void SetTrailerID(std::unique_ptr<PDFObject> value) override {
+        file_.GetXrefTable()->SetID(std::move(value));
+    }
+    void RecordWrittenObject(uint32_t number, uint16_t generation, int64_t offset) override {
+        table_.SetEntry(number, XrefEntry{offset, generation, 1});
+    }
+
+private:
+    PDFFile& file_;
+    CPDF_Xref_Table& table_;
+};
 
 }  // namespace
 
@@ -80,7 +105,8 @@ bool PDFFile::SaveKeepingLayout(File& target, SaveContext& context, WrittenLayou
     if (const PDFObject* info = xrefTable_->GetInfo()) {
         SaveIndirects(*info, out, *table, context);
     }
-    cryptSystem_->WriteEncryptDictionary(out, *this, *table);
+    EncryptDictionaryTarget encryptTarget(*this, *table);
+    cryptSystem_->WriteEncryptDictionary(out, encryptTarget);
     context.Finish();
 
     context.BeginXrefStage();
@@ -201,12 +227,17 @@ void PDFFile::CollectReferences(PDFObject& object, WorkList& workList,
                 }
                 break;
             }
-            case EPOT_Dictionary:
-                for (const auto& [key, value] :
-                     static_cast<PDFObjectDictionary&>(*current).GetEntries()) {
-                    pending.push_back(value.get());
+            case EPOT_Dictionary: {
+                auto& dictionary = static_cast<PDFObjectDictionary&>(*current);
+                // A signature's Contents is written as it is, never encrypted.
+                const bool signature = CryptSystem::IsSignatureDictionary(dictionary);
+                for (const auto& [key, value] : dictionary.GetEntries()) {
+                    if (!(signature && key == "Contents" && PDFObjectString::ClassOf(*value))) {
+                        pending.push_back(value.get());
+                    }
                 }
                 break;
+            }
             case EPOT_Reference:
                 Push(workList, static_cast<const PDFObjectReference&>(*current));
                 break;

@@ -313,7 +313,7 @@ std::unique_ptr<ColontitlePage> Document::CreateColontitlePage(const void* item)
 
 bool Document::IsEncrypted() const {
     const std::shared_ptr<CryptSystem> crypt = file_->GetCryptSystem();
-    return crypt != nullptr && crypt->HasSecurityHandler();
+    return crypt != nullptr && crypt->IsEncrypted();
 }
 
 void Document::CloseFile() {

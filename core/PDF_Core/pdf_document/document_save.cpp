@@ -10,6 +10,7 @@
 #include "document/catalog_name_trees.h"
 #include "document/embedded_file_manager.h"
 #include "document/name_tree_map.h"
+#include "document/optimize_settings.h"
 #include "document/pdf_action_tree.h"
 #include "document/pdf_outline_hierarchy.h"
 #include "document/pdf_page_node.h"
@@ -21,7 +22,6 @@
 #include "parser/xref_table.h"
 #include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/document.h"
-#include "document/optimize_settings.h"
 #include "pdf_document/page.h"
 #include "pdf_document/replacement_file.h"
 #include "resources/repository.h"
@@ -278,16 +278,20 @@ SaveResult Document::Save(const fs::path& target, bool copyOnly, bool rewriteAll
         // The document reads on from its own file with its own table. When the copy took that
         // file's place, it holds what the document holds, and the document reads it from then
         // on.
-        if (ownFile) {
-            SwitchToSavedFile(GetFilePath(), written);
+        if (ownFile && SwitchToSavedFile(GetFilePath(), written)) {
+            if (const std::shared_ptr<CryptSystem> crypt = file_->GetCryptSystem()) {
+                crypt->CommitSecurity();
+            }
         }
         return kSaved;
     }
     const bool reopened = SwitchToSavedFile(target, written);
-    SignPendingSignatures(form_.get(), target, context);
-    if (const std::shared_ptr<CryptSystem> crypt = file_->GetCryptSystem()) {
-        crypt->TakeOverPendingSecurity();
+    // The saved file is read with the security it was written with from now on. A document
+    // that reads on from its old file keeps the old security, and the new stays pending.
+    if (const std::shared_ptr<CryptSystem> crypt = file_->GetCryptSystem(); crypt && reopened) {
+        crypt->CommitSecurity();
     }
+    SignPendingSignatures(form_.get(), target, context);
     if (!reopened) {
         return kSavedNotReopened;
     }

@@ -2,84 +2,101 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
-#include "base/critical_section.h"
+#include "security/crypt_params.h"
 
 namespace Core {
 
-class CPDF_Xref_Table;
+class CryptAlgorithm;
+class CryptFileTarget;
 class OutputBuffer;
-class PDFFile;
 class PDFObject;
 class PDFObjectArray;
 class PDFObjectDictionary;
 class PDFObjectResolver;
 
-// The cipher of a security handler: what CryptSystem delegates to once a file is encrypted.
-// A file without an encryption dictionary has none.
-class CryptAlgorithm {
-public:
-    virtual ~CryptAlgorithm() = default;
+// Which password opened a document.
+enum class CryptPasswordKind { None, User, Owner };
 
-    // Decrypts or encrypts string or stream bytes in place with the key of an object.
-    virtual void DecryptBytes(std::string& bytes, uint32_t number, uint16_t generation) = 0;
-    virtual void EncryptBytes(std::string& bytes, uint32_t number, uint16_t generation) = 0;
-    // The handler's own check (the empty user password, for instance), then a password.
-    virtual bool AuthenticateDefault() = 0;
-    virtual bool Authenticate(const std::u16string& password) = 0;
-};
-
-// The security handler of one file. The file reader builds one for every loaded file from the
-// trailer's /Encrypt and /ID; without an encryption dictionary it has no algorithm and then
-// neither encrypts nor decrypts. Every operation runs under the handler's own lock.
+// The standard security handler of one file. The file reader builds one for every file it
+// loads from the trailer's Encrypt and ID entries; every string and stream read passes through
+// Decrypt, every one saved through Encrypt. New security set with SetParams stays pending until
+// the save that writes it commits it. One plain mutex guards every public operation.
 class CryptSystem {
 public:
-    // The encryption dictionary and the ID array are copied when given.
+    // The encryption dictionary (null when the file is not encrypted) and the ID array (null
+    // when the trailer has none: the keys then use an empty ID). Throws std::logic_error:
+    // "Wrong encryption dictionary structure" for a missing, mistyped or short entry,
+    // "unsupported security handler" for another /Filter or an unknown crypt filter method,
+    // UnsupportedCryptRevision for an R other than 2 to 5. A dictionary with EFF counts as no
+    // encryption.
     CryptSystem(const PDFObjectDictionary* encrypt, const PDFObjectArray* id,
                 PDFObjectResolver& file);
     ~CryptSystem();
     CryptSystem(const CryptSystem&) = delete;
     CryptSystem& operator=(const CryptSystem&) = delete;
 
-    // Decrypts an object read from the file in place: strings with the number and generation
-    // (number 0 leaves them alone), streams with their own number and generation, after which
-    // their data state is 2. Without an algorithm only the stream's data state changes.
-    void Decrypt(PDFObject& object, uint32_t number, uint16_t generation);
-    // Encrypts an object about to be written in place (streams use their own numbers; pass 0).
-    // Signature placeholders are left alone; without an algorithm nothing happens.
-    void Encrypt(PDFObject& object, uint32_t number, uint16_t generation);
-    // Writes the encryption dictionary of a save when the document is, or is to become,
-    // encrypted; removes the file table's Encrypt when security is being removed; otherwise
-    // does nothing.
-    void WriteEncryptDictionary(OutputBuffer& out, PDFFile& file, CPDF_Xref_Table& table);
-    // Whether the password opens the file; true without a security handler, false for an
-    // encrypted file whose cipher the handler lacks.
-    bool Authenticate(const std::u16string& password);
-    // Whether the file is encrypted (has an encryption dictionary).
-    bool HasSecurityHandler() const;
-    // Whether Encrypt changes anything now: pending settings that encrypt, or, without pending
-    // settings, the current algorithm.
-    bool EncryptsForSave() const;
-    // Makes prepared security settings the active handler when they check out; the prepared
-    // settings are released in any case.
-    void TakeOverPendingSecurity();
+    // The parameters of the pending algorithm, else of the current one, else the defaults.
+    CryptParams GetParams() const;
+    // New security for the next save: a pending algorithm with its O, U (and the revision's
+    // other values) computed. The current algorithm is not touched.
+    void SetParams(const CryptParams& params);
+    // Whether the password opens the document: true when not encrypted; otherwise the stored
+    // user password, the given one, then the given one as the owner password.
+    bool CheckUserPassword(const std::u16string& password);
+    // Whether the owner's rights are granted: true when not encrypted; otherwise the stored
+    // owner password, the stored user password, then the given one.
+    bool CheckOwnerPassword(const std::u16string& password);
+    // Which password opened the document (None until one did, or when not encrypted).
+    CryptPasswordKind GetOpenedWith() const;
 
-    // The encryption dictionary and ID array the handler was built with (null when none).
-    const PDFObjectDictionary* GetEncryptDictionary() const { return encrypt_.get(); }
-    const PDFObjectArray* GetID() const { return id_.get(); }
+    // Decrypts an object read from the file in place (see the source for the rules).
+    void Decrypt(PDFObject& object, uint32_t number, uint16_t generation);
+    // Encrypts an object about to be written in place.
+    void Encrypt(PDFObject& object, uint32_t number, uint16_t generation);
+    // Writes the encryption dictionary of a save after the other objects, or removes the
+    // trailer's Encrypt when security is being removed.
+    void WriteEncryptDictionary(OutputBuffer& out, CryptFileTarget& file);
+    // After a successful save: the pending security becomes the current one (or, without a
+    // password, the document is no longer encrypted).
+    void CommitSecurity();
+    bool IsEncrypted() const;
+    // Whether Encrypt changes anything now (so that the writer copies objects first).
+    bool EncryptsForSave() const;
+
+    // The file key of the current algorithm (empty until a password succeeded).
+    std::string GetFileKey() const;
+    const std::string& GetDocumentId() const { return documentId_; }
+
+    // A signature dictionary (/Type /Sig, or one with /ByteRange), whose Contents is neither
+    // encrypted nor decrypted.
+    static bool IsSignatureDictionary(const PDFObjectDictionary& dictionary);
 
 private:
-    mutable CriticalSection lock_;
-    std::unique_ptr<PDFObjectDictionary> encrypt_;
-    std::unique_ptr<PDFObjectArray> id_;
-    // The file whose objects the handler works on; the ciphers of encrypted files need it.
-    [[maybe_unused]] PDFObjectResolver* file_;
-    std::unique_ptr<CryptAlgorithm> algorithm_;
-    // Settings prepared for the next save: whether there are any, and their algorithm (null
-    // when they turn encryption off).
-    bool hasPending_ = false;
-    std::unique_ptr<CryptAlgorithm> pending_;
+    // What the current algorithm leaves as stored, from the crypt filters of the file.
+    struct PlainParts {
+        bool strings = false;
+        bool streams = false;
+    };
+
+    static void ReadEncryptDictionary(const PDFObjectDictionary& dictionary, CryptParams& params,
+                                      PlainParts& plain);
+    std::shared_ptr<CryptAlgorithm> CreateAlgorithm(const CryptParams& params,
+                                                    const std::string& documentId) const;
+    // The algorithm that encrypts a save, or null.
+    CryptAlgorithm* EncryptingAlgorithm() const;
+    bool IsPlainStream(const PDFObject& stream, const CryptAlgorithm& algorithm) const;
+
+    mutable std::mutex lock_;
+    std::shared_ptr<CryptAlgorithm> current_;
+    std::shared_ptr<CryptAlgorithm> pending_;
+    std::string documentId_;
+    // An ID made for pending security of a file without one: written with it.
+    std::string pendingId_;
+    PlainParts plain_;
+    CryptPasswordKind openedWith_ = CryptPasswordKind::None;
 };
 
 }  // namespace Core

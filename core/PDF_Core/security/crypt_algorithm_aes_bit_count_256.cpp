@@ -1,0 +1,246 @@
+#include "security/crypt_algorithm_aes_bit_count_256.h"
+
+#include <cryptopp/sha.h>
+
+#include <cstring>
+#include <stdexcept>
+
+#include "Common/strings/string_helpers.h"
+#include "security/crypt_algorithm_aes_bit_count_128.h"
+
+namespace Core {
+
+namespace {
+
+constexpr size_t kPasswordLimit = 127;
+
+std::string Cut(std::string bytes) {
+    if (bytes.size() > kPasswordLimit) {
+        WipeSecret(bytes);
+        bytes.resize(kPasswordLimit);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+CryptAlgorithmAesBitCount256::CryptAlgorithmAesBitCount256(const CryptParams& params)
+    : CryptAlgorithm(params), sha_(std::make_unique<CryptoPP::SHA256>()) {
+    if (params_.GetKeyLength() == 0) {
+        params_.SetKeyLength(32);
+    }
+    if (params_.GetKeyLength() != 32) {
+        throw std::logic_error("Key length out of range");
+    }
+    cipher_.SetSizes(256, 128);
+}
+
+CryptAlgorithmAesBitCount256::~CryptAlgorithmAesBitCount256() = default;
+
+std::string CryptAlgorithmAesBitCount256::PasswordToBytes(const std::u16string& password) {
+    const std::vector<uint8_t> utf8 = StringHelpers::ToUtf8(password);
+    std::string bytes(utf8.begin(), utf8.end());
+    if (const size_t zero = bytes.find('\0'); zero != std::string::npos) {
+        bytes.resize(zero);
+    }
+    if (bytes.size() > 256) {
+        bytes.resize(256);
+    }
+    return bytes;
+}
+
+std::string CryptAlgorithmAesBitCount256::Sha(const std::string& bytes) {
+    std::string digest(CryptoPP::SHA256::DIGESTSIZE, '\0');
+    sha_->CalculateDigest(reinterpret_cast<CryptoPP::byte*>(digest.data()),
+                          reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size());
+    return digest;
+}
+
+std::string CryptAlgorithmAesBitCount256::WrapKey(const std::string& key,
+                                                  const std::string& fileKey) {
+    std::string out(32, '\0');
+    cipher_.SetEncryptKey(reinterpret_cast<const uint8_t*>(key.data()));
+    cipher_.EncryptBlocks(reinterpret_cast<const uint8_t*>(fileKey.data()),
+                          reinterpret_cast<uint8_t*>(out.data()), 2, AesChainMode::Cbc);
+    return out;
+}
+
+std::string CryptAlgorithmAesBitCount256::UnwrapKey(const std::string& key,
+                                                    const std::string& wrapped) {
+    std::string out(32, '\0');
+    cipher_.SetDecryptKey(reinterpret_cast<const uint8_t*>(key.data()));
+    cipher_.DecryptBlocks(reinterpret_cast<const uint8_t*>(wrapped.data()),
+                          reinterpret_cast<uint8_t*>(out.data()), 2, AesChainMode::Cbc);
+    return out;
+}
+
+bool CryptAlgorithmAesBitCount256::AuthenticateUser(const std::string& password) {
+    const std::string& u = params_.GetU();
+    if (u.size() < 48 || params_.GetUE().size() < 32) {
+        return false;
+    }
+    std::string input = password + u.substr(32, 8);
+    const bool ok = Sha(input) == u.substr(0, 32);
+    WipeSecret(input);
+    if (!ok) {
+        return false;
+    }
+    input = password + u.substr(40, 8);
+    std::string key = Sha(input);
+    SetFileKey(UnwrapKey(key, params_.GetUE().substr(0, 32)));
+    WipeSecret(input);
+    WipeSecret(key);
+    CheckPerms();
+    return true;
+}
+
+bool CryptAlgorithmAesBitCount256::AuthenticateOwner(const std::string& password) {
+    const std::string& o = params_.GetO();
+    const std::string& u = params_.GetU();
+    if (o.size() < 48 || u.size() < 48) {
+        return false;
+    }
+    std::string input = password + o.substr(32, 8) + u.substr(0, 48);
+    const bool ok = Sha(input) == o.substr(0, 32);
+    WipeSecret(input);
+    return ok;
+}
+
+bool CryptAlgorithmAesBitCount256::CheckUserPassword(const std::u16string& password) {
+    std::string bytes = Cut(PasswordToBytes(password));
+    const bool ok = AuthenticateUser(bytes);
+    WipeSecret(bytes);
+    if (ok) {
+        params_.SetUserPassword(password);
+    }
+    return ok;
+}
+
+bool CryptAlgorithmAesBitCount256::CheckOwnerPassword(const std::u16string& password) {
+    std::string bytes = Cut(PasswordToBytes(password));
+    const bool ok = AuthenticateOwner(bytes);
+    WipeSecret(bytes);
+    if (ok && password != params_.GetUserPassword()) {
+        params_.SetOwnerPassword(password);
+    }
+    return ok;
+}
+
+bool CryptAlgorithmAesBitCount256::OpenWithOwnerPassword(const std::u16string& password) {
+    std::string bytes = Cut(PasswordToBytes(password));
+    const bool ok = AuthenticateOwner(bytes) && params_.GetOE().size() >= 32;
+    if (ok) {
+        std::string input = bytes + params_.GetO().substr(40, 8) + params_.GetU().substr(0, 48);
+        std::string key = Sha(input);
+        SetFileKey(UnwrapKey(key, params_.GetOE().substr(0, 32)));
+        WipeSecret(input);
+        WipeSecret(key);
+        if (password != params_.GetUserPassword()) {
+            params_.SetOwnerPassword(password);
+        }
+        CheckPerms();
+    }
+    WipeSecret(bytes);
+    return ok;
+}
+
+void CryptAlgorithmAesBitCount256::CheckPerms() {
+    const std::string& perms = params_.GetPerms();
+    if (perms.size() < 16 || fileKey_.size() != 32) {
+        return;
+    }
+    uint8_t block[16];
+    cipher_.SetDecryptKey(reinterpret_cast<const uint8_t*>(fileKey_.data()));
+    cipher_.DecryptBlocks(reinterpret_cast<const uint8_t*>(perms.data()), block, 1,
+                          AesChainMode::Ecb);
+    const uint32_t confirmed = uint32_t{block[0]} | (uint32_t{block[1]} << 8) |
+                               (uint32_t{block[2]} << 16) | (uint32_t{block[3]} << 24);
+    const auto p = static_cast<uint32_t>(params_.GetP());
+    if (std::memcmp(block + 9, "adb", 3) != 0 || confirmed != p) {
+        params_.SetP(static_cast<int32_t>(p & confirmed));
+    }
+}
+
+void CryptAlgorithmAesBitCount256::ComputeUserValues() {
+    std::string p = Cut(PasswordToBytes(params_.GetUserPassword()));
+    const std::string salts = RandomBytes(16);
+    std::string input = p + salts.substr(0, 8);
+    params_.SetU(Sha(input) + salts);
+    SetFileKey(RandomBytes(32));
+    WipeSecret(input);
+    input = p + salts.substr(8, 8);
+    std::string key = Sha(input);
+    params_.SetUE(WrapKey(key, fileKey_));
+    WipeSecret(input);
+    WipeSecret(key);
+    WipeSecret(p);
+}
+
+void CryptAlgorithmAesBitCount256::ComputeOwnerValues() {
+    std::string q = Cut(PasswordToBytes(params_.GetOwnerPassword()));
+    const std::string salts = RandomBytes(16);
+    const std::string u48 = params_.GetU().substr(0, 48);
+    std::string input = q + salts.substr(0, 8) + u48;
+    params_.SetO(Sha(input) + salts);
+    WipeSecret(input);
+    input = q + salts.substr(8, 8) + u48;
+    std::string key = Sha(input);
+    params_.SetOE(WrapKey(key, fileKey_));
+    WipeSecret(input);
+    WipeSecret(key);
+    WipeSecret(q);
+}
+
+void CryptAlgorithmAesBitCount256::ComputePermsValue() {
+    uint8_t block[16];
+    const auto p = static_cast<uint32_t>(params_.GetP());
+    for (int k = 0; k < 4; ++k) {
+        block[k] = static_cast<uint8_t>(p >> (8 * k));
+        block[4 + k] = 0xFF;
+        block[12 + k] = 'x';
+    }
+    block[8] = params_.GetEncryptMetadata() ? 'T' : 'F';
+    std::memcpy(block + 9, "adb", 3);
+    std::string perms(16, '\0');
+    cipher_.SetEncryptKey(reinterpret_cast<const uint8_t*>(fileKey_.data()));
+    cipher_.EncryptBlocks(block, reinterpret_cast<uint8_t*>(perms.data()), 1, AesChainMode::Ecb);
+    params_.SetPerms(std::move(perms));
+}
+
+void CryptAlgorithmAesBitCount256::ComputeSecurityValues() {
+    ComputeUserValues();
+    ComputeOwnerValues();
+    ComputePermsValue();
+}
+
+const std::string& CryptAlgorithmAesBitCount256::RequireFileKey() const {
+    if (fileKey_.size() != 32) {
+        throw std::logic_error("No file key to cipher with");
+    }
+    return fileKey_;
+}
+
+void CryptAlgorithmAesBitCount256::Encrypt(const uint8_t* data, int32_t size, uint8_t*& outData,
+                                           int32_t& outSize, uint32_t /*number*/,
+                                           uint16_t /*generation*/) {
+    if (size <= 0) {
+        return;
+    }
+    cipher_.SetEncryptKey(reinterpret_cast<const uint8_t*>(RequireFileKey().data()));
+    AesCbcEncryptWithPadding(cipher_, data, size, outData, outSize);
+}
+
+void CryptAlgorithmAesBitCount256::Decrypt(const uint8_t* data, int32_t size, uint8_t*& outData,
+                                           int32_t& outSize, uint32_t /*number*/,
+                                           uint16_t /*generation*/) {
+    if (size <= 0) {
+        return;
+    }
+    if (size % 16 != 0) {
+        throw std::runtime_error("CryptAlgorithmAesBitCount256::Decrypt inputDataSize % 16 != 0");
+    }
+    cipher_.SetDecryptKey(reinterpret_cast<const uint8_t*>(RequireFileKey().data()));
+    AesCbcDecryptWithPadding(cipher_, data, size, outData, outSize);
+}
+
+}  // namespace Core

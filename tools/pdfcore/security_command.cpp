@@ -1,0 +1,126 @@
+// pdfcore encrypt and decrypt: a file saved with new security, or without any. Changing the
+// security of an encrypted file needs its owner password (--password).
+#include <charconv>
+#include <ostream>
+#include <string>
+
+#include "Common/strings/string_helpers.h"
+#include "security/crypt_params.h"
+#include "security/crypt_system.h"
+#include "tools/pdfcore/commands.h"
+#include "tools/pdfcore/engine_document.h"
+#include "tools/pdfcore/tool_support.h"
+
+namespace PdfcoreTool {
+
+namespace {
+
+struct Method {
+    std::string_view name;
+    Core::CryptAlgorithmType type;
+    int32_t keyLength;
+};
+
+constexpr Method kMethods[] = {
+    {"rc4-40", Core::kCryptRc4BitCount40, 5},
+    {"rc4-128", Core::kCryptRc4BitCountFrom40To128, 16},
+    {"aes-128", Core::kCryptAesBitCount128, 16},
+    {"aes-256", Core::kCryptAesBitCount256, 32},
+};
+
+// Loads IN and checks that its security may be changed.
+bool LoadForSecurityChange(ToolDocument& document, const std::string& path, std::ostream& err) {
+    if (!LoadDocument(document, path, err)) {
+        return false;
+    }
+    if (!document.GetFile().GetCryptSystem()->CheckOwnerPassword(ToolPassword())) {
+        err << "pdfcore: " << path << ": its owner password is needed to change its security\n";
+        return false;
+    }
+    return true;
+}
+
+bool ParseInteger(const std::string& text, int64_t& value) {
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+}  // namespace
+
+int RunEncrypt(const std::vector<std::string>& arguments, std::ostream& /*out*/,
+               std::ostream& err) {
+    std::vector<std::string> files;
+    std::string user;
+    std::string owner;
+    const Method* method = nullptr;
+    int64_t permissions = Core::CryptParams::kDefaultPermissions;
+    bool valid = true;
+    for (size_t k = 0; k < arguments.size() && valid; ++k) {
+        const std::string& argument = arguments[k];
+        const bool hasValue = k + 1 < arguments.size();
+        if (argument == "--user" && hasValue) {
+            user = arguments[++k];
+        } else if (argument == "--owner" && hasValue) {
+            owner = arguments[++k];
+        } else if (argument == "--method" && hasValue) {
+            const std::string& name = arguments[++k];
+            for (const Method& candidate : kMethods) {
+                if (candidate.name == name) {
+                    method = &candidate;
+                }
+            }
+            valid = method != nullptr;
+        } else if (argument == "--permissions" && hasValue) {
+            valid = ParseInteger(arguments[++k], permissions) && permissions >= INT32_MIN &&
+                    permissions <= UINT32_MAX;
+        } else if (argument.rfind("--", 0) != 0) {
+            files.push_back(argument);
+        } else {
+            valid = false;
+        }
+    }
+    if (!valid || files.size() != 2 || method == nullptr) {
+        err << "usage: pdfcore encrypt IN OUT --user U --owner O "
+               "--method rc4-40|rc4-128|aes-128|aes-256 [--permissions N]\n";
+        return 2;
+    }
+    ToolDocument document;
+    if (!LoadForSecurityChange(document, files[0], err)) {
+        return 1;
+    }
+    Core::CryptParams params;
+    params.SetAlgorithmType(method->type);
+    params.SetKeyLength(method->keyLength);
+    params.SetUserPassword(StringHelpers::FromUtf8(std::string_view(user)));
+    params.SetOwnerPassword(StringHelpers::FromUtf8(std::string_view(owner)));
+    params.SetP(static_cast<int32_t>(static_cast<uint32_t>(permissions)));
+    if (method->type == Core::kCryptAesBitCount128) {
+        params.SetCFM("AESV2");
+    }
+    Core::WipeSecret(user);
+    Core::WipeSecret(owner);
+    if (!params.HasPassword()) {
+        err << "pdfcore: encrypt needs a user or an owner password\n";
+        return 2;
+    }
+    document.GetFile().GetCryptSystem()->SetParams(params);
+    params.WipePasswords();
+    return SaveDocument(document, files[1], err) ? 0 : 1;
+}
+
+int RunDecrypt(const std::vector<std::string>& arguments, std::ostream& /*out*/,
+               std::ostream& err) {
+    if (arguments.size() != 2) {
+        err << "usage: pdfcore decrypt IN OUT --password P\n";
+        return 2;
+    }
+    ToolDocument document;
+    if (!LoadForSecurityChange(document, arguments[0], err)) {
+        return 1;
+    }
+    // Parameters without passwords remove the security with the save.
+    document.GetFile().GetCryptSystem()->SetParams(Core::CryptParams());
+    return SaveDocument(document, arguments[1], err) ? 0 : 1;
+}
+
+}  // namespace PdfcoreTool
