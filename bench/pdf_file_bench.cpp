@@ -17,6 +17,7 @@
 
 #include "base/core_exception.h"
 #include "bench/bench_programs.h"
+#include "bench/large_sample.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "parser/xref_table.h"
@@ -26,62 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using BenchPrograms::Run;
 using BenchPrograms::RunChecked;
-
-constexpr const char* kManualPages[] = {"bash",   "git-config", "curl",    "gpg",      "tmux",
-                                        "ld.bfd", "wget",       "git-log", "valgrind", "top"};
-constexpr int kCopies = 4;
-
-fs::path Folder() {
-    return fs::path(VORLA_BINARY_DIR) / "bench-data";
-}
-
-// The sample file; empty when the tools that make it are missing.
-const fs::path& LargeFile() {
-    static const fs::path file = []() -> fs::path {
-        const fs::path pdf = Folder() / "reader-large.pdf";
-        if (fs::exists(pdf)) {
-            return pdf;
-        }
-        try {
-            fs::create_directories(Folder());
-            std::vector<std::string> merge = {"qpdf", "--empty", "--pages"};
-            std::vector<fs::path> parts;
-            for (const char* page : kManualPages) {
-                const fs::path ps = Folder() / (std::string("manual-") + page + ".ps");
-                const fs::path part = Folder() / (std::string("manual-") + page + ".pdf");
-                if (Run({"man", "-Tps", page}, ps) != 0 || fs::file_size(ps) == 0) {
-                    continue;  // not installed here
-                }
-                RunChecked({"ps2pdf", ps.string(), part.string()});
-                parts.push_back(part);
-            }
-            if (parts.empty()) {
-                return {};
-            }
-            // qpdf copies the pages of each file it is given: distinct copies give distinct
-            // objects.
-            for (int copy = 0; copy < kCopies; ++copy) {
-                for (const fs::path& part : parts) {
-                    fs::path copied = part;
-                    copied.replace_extension("." + std::to_string(copy) + ".pdf");
-                    fs::copy_file(part, copied, fs::copy_options::overwrite_existing);
-                    merge.push_back(copied.string());
-                }
-            }
-            const fs::path merged = Folder() / "reader-merged.pdf";
-            merge.push_back("--");
-            merge.push_back(merged.string());
-            RunChecked(merge);
-            const fs::path temporary = Folder() / "reader-large.tmp.pdf";
-            RunChecked({"qpdf", "--object-streams=generate", merged.string(), temporary.string()});
-            fs::rename(temporary, pdf);
-            return pdf;
-        } catch (const std::exception&) {
-            return {};
-        }
-    }();
-    return file;
-}
+using LargeSample::Folder;
+using LargeSample::LargeFile;
 
 // Loads the file and every object of its table; with data, every stream's data decoded too.
 size_t ReadEverything(const fs::path& path, bool withData) {

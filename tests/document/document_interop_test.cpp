@@ -354,7 +354,7 @@ TEST(BadInputs, StopWithTheirErrorsOrDefaults) {
          "",
          {"pages"},
          1,
-         "Message: Kids\n",
+         "error code 45: Kids\n",
          ""},
         {"name tree cycle",
          "<< /Type /Catalog /Pages 2 0 R /Names << /Dests 4 0 R >> >>",

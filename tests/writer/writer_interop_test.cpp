@@ -207,11 +207,10 @@ TEST(PdfcoreCopy, FailsWithoutLeavingATarget) {
     const fs::path target = scratch / "target.pdf";
     ToolResult result = RunTool(scratch, {kPdfcore, "copy", broken.string(), target.string()});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("error code 8"), std::string::npos) << result.err;
-    // The report names the project's version from the build, not an empty one.
-    ASSERT_GT(std::string_view(VORLA_VERSION_STRING).size(), 0u);
-    EXPECT_NE(result.err.find("\nProduct Version: " VORLA_VERSION_STRING "\n"), std::string::npos)
-        << result.err;
+    // The engine's failure is one plain line: its code and message, without the report's
+    // location and link markup, which are for the message box.
+    EXPECT_EQ(result.err, "pdfcore: cannot load " + broken.string() +
+                              ": error code 8: PDF header id missing\n");
     EXPECT_FALSE(fs::exists(target));
 
     ToolResult usage = RunTool(scratch, {kPdfcore, "copy", broken.string()});

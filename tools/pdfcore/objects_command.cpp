@@ -45,9 +45,7 @@ int RunObjects(const std::vector<std::string>& arguments, std::ostream& out, std
         Core::PDFObject* object = file.LoadObjByRef(Core::PDFObjectReference(number, generation));
         if (object == Core::PDFFile::NullObject()) {
             ++failed;
-            if (verbose) {
-                err << "object " << number << " " << generation << ": cannot be loaded\n";
-            }
+            err << "object " << number << " " << generation << ": cannot be loaded\n";
             continue;
         }
         if (object->GetType() != Core::EPOT_Stream) {
@@ -65,10 +63,7 @@ int RunObjects(const std::vector<std::string>& arguments, std::ostream& out, std
                 }
             } else {
                 ++failed;
-                if (verbose) {
-                    err << "object " << number << " " << generation
-                        << ": stream data cannot be read\n";
-                }
+                err << "object " << number << " " << generation << ": stream data cannot be read\n";
             }
         }
         stream.FreeData();
