@@ -58,5 +58,12 @@ int RunDecrypt(const std::vector<std::string>& arguments, std::ostream& out, std
 int RunPaper(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // The margins of a ribbon command's margin preset.
 int RunMargins(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// A digital ID with a new key and self-signed certificate, written as a certificate file.
+int RunIdNew(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// A certificate file's ID as a PKCS #12 file, and a PKCS #12 file as a certificate file.
+int RunIdExport(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+int RunIdImport(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// The user's ID list, a line an ID; "add FILE" adds one first.
+int RunIds(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace PdfcoreTool

@@ -43,6 +43,13 @@ constexpr Entry kCommands[] = {
      "[--permissions N]",
      PdfcoreTool::RunEncrypt},
     {"decrypt", "decrypt IN OUT --password P", PdfcoreTool::RunDecrypt},
+    {"id-new",
+     "id-new NAME FILE.certificate [--email E] [--organization O] [--unit U] [--country C] "
+     "[--days N] [--key-bits 1024|2048]",
+     PdfcoreTool::RunIdNew},
+    {"id-export", "id-export FILE.certificate OUT.p12 --password P", PdfcoreTool::RunIdExport},
+    {"id-import", "id-import IN.p12 FILE.certificate --password P", PdfcoreTool::RunIdImport},
+    {"ids", "ids [add FILE [--password P]]", PdfcoreTool::RunIds},
 };
 
 int Usage(std::ostream& err) {

@@ -187,6 +187,17 @@ void PDFCore::ClearTempDirectory() {
     PrivateTempFolder::RemoveEndedProcessFolders(own.parent_path());
 }
 
+std::string PDFCore::CreateGuidString() {
+    std::string digits = NewGuidName();
+    if (digits.size() != 32) {
+        return {};
+    }
+    for (size_t at : {20, 16, 12, 8}) {
+        digits.insert(at, 1, '-');
+    }
+    return digits;
+}
+
 fs::path PDFCore::GetAppDataDirectory() {
     return EnsureFolder(Platform::DataHomeFolder(), kAppDataFolderName);
 }

@@ -40,6 +40,9 @@ public:
     static std::filesystem::path MakeTempFilePath(std::u16string_view extension);
     // 32 upper-case hexadecimal digits of a new random GUID; empty when none can be made.
     static std::string NewGuidName();
+    // A new random GUID in its registry text form without braces
+    // (XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX); empty when none can be made.
+    static std::string CreateGuidString();
     // Deletes what this process keeps in the temporary folder and the folders of instances
     // that no longer run; the folders of running instances stay.
     static void ClearTempDirectory();

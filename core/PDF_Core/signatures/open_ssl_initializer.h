@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "signatures/signature_certificate.h"
+
+typedef struct bio_st BIO;
+
+namespace Core {
+
+// The process-wide crypto service of digital IDs over OpenSSL: self-signed certificates, the
+// subject of certificates, certificate files, PKCS #12 files, the user's certificate store and
+// the signer of a PKCS #7 signature. None of its operations throws: a failure is a false result
+// or an empty ID, and whatever was made before it is released.
+class OpenSSLInitializer {
+public:
+    using Id = std::shared_ptr<SignatureCertificate>;
+
+    // The instance, made on first use: the library initialised without its configuration
+    // file, with the default and legacy providers (older PKCS #12 files use RC2 and 3DES).
+    static OpenSSLInitializer& Instance();
+
+    // A new RSA key (2048 bits unless the key algorithm is 0: 1024) and a self-signed X.509 v3
+    // certificate signed with SHA-256: serial 0, valid from now for the duration (0: 365
+    // days), the subject from the ID's fields in the order common name, country, unit,
+    // organization, e-mail address.
+    bool CreateSelfSignedCertificate(const Id& id);
+    // The ID's fields from its certificate's subject; an ID without certificate keeps them.
+    void ReadSubject(const Id& id);
+    // The certificate file: 11 bytes of decimal length L, L bytes of DER certificate, then the
+    // private key protected for the current user.
+    bool SaveCertificateFile(const Id& id, const std::filesystem::path& path);
+    Id LoadCertificateFile(const std::filesystem::path& path);
+    // PKCS #12, passwords as UTF-8.
+    Id ImportPKCS12(const std::filesystem::path& path, const std::u16string& password);
+    bool ExportPKCS12(const Id& id);
+    // Creates or truncates the file and writes the memory buffer's bytes.
+    bool WriteMemoryToFile(BIO* buffer, const std::filesystem::path& path);
+    // The DER encoding of the ID's certificate; empty without one.
+    std::vector<uint8_t> CreateCertContext(const Id& id);
+    // The certificate into the user's certificate store, replacing a copy; the key stays.
+    bool AddToSystemStore(const Id& id);
+    bool IsInSystemStore(const Id& id);
+    // Both have certificates and they are equal.
+    bool IsSameCertificate(const Id& first, const Id& second);
+    // An ID without key holding a copy of the first signer's certificate; empty when the bytes
+    // are not a PKCS #7 signedData with a signer.
+    Id CertificateFromSignature(const std::vector<uint8_t>& signature);
+
+    // The stores the service uses; for tests and hosts with their own folders. Empty paths
+    // mean the user's folders.
+    void SetUserFolders(std::filesystem::path dataFolder, std::filesystem::path settingsFolder);
+
+private:
+    OpenSSLInitializer();
+
+    std::filesystem::path dataFolder_;
+    std::filesystem::path settingsFolder_;
+};
+
+}  // namespace Core
