@@ -63,7 +63,8 @@ int RunIdNew(const std::vector<std::string>& arguments, std::ostream& out, std::
 // A certificate file's ID as a PKCS #12 file, and a PKCS #12 file as a certificate file.
 int RunIdExport(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 int RunIdImport(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
-// The user's ID list, a line an ID; "add FILE" adds one first.
+// The user's ID list, a line an ID (index, name, subject, expiry, SHA-256 fingerprint, key);
+// "add FILE" adds one first.
 int RunIds(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace PdfcoreTool

@@ -2,6 +2,7 @@
 // listed as the ID list keeps them.
 #include <openssl/asn1.h>
 #include <openssl/bio.h>
+#include <openssl/evp.h>
 #include <openssl/x509.h>
 
 #include <algorithm>
@@ -57,12 +58,30 @@ std::string Subject(X509* certificate) {
     if (memory == nullptr) {
         return {};
     }
-    X509_NAME_print_ex(memory, X509_get_subject_name(certificate), 0,
-                       XN_FLAG_ONELINE & ~ASN1_STRFLGS_ESC_MSB);
+    // A copy goes through the encoding, which orders the parts of a multi-valued name as
+    // every reader of the file sees them.
+    X509_NAME* name = X509_NAME_dup(X509_get_subject_name(certificate));
+    X509_NAME_print_ex(memory, name, 0, XN_FLAG_ONELINE & ~ASN1_STRFLGS_ESC_MSB);
+    X509_NAME_free(name);
     char* data = nullptr;
     const long size = BIO_get_mem_data(memory, &data);
     std::string text(data, static_cast<size_t>(std::max<long>(size, 0)));
     BIO_free(memory);
+    return text;
+}
+
+std::string Fingerprint(X509* certificate) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (X509_digest(certificate, EVP_sha256(), digest, &length) != 1) {
+        return "?";
+    }
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned int k = 0; k < length; ++k) {
+        text.push_back(kDigits[digest[k] >> 4]);
+        text.push_back(kDigits[digest[k] & 15]);
+    }
     return text;
 }
 
@@ -187,9 +206,10 @@ int RunIds(const std::vector<std::string>& arguments, std::ostream& out, std::os
         const Id id = list.GetAt(index);
         out << index << "\t" << Narrow(id->GetName()) << "\t";
         if (X509* certificate = id->GetCertificate()) {
-            out << Subject(certificate) << "\t" << Expiry(certificate);
+            out << Subject(certificate) << "\t" << Expiry(certificate) << "\t"
+                << Fingerprint(certificate);
         } else {
-            out << "(no certificate)\t-";
+            out << "(no certificate)\t-\t-";
         }
         out << "\t" << (id->GetPrivateKey() != nullptr ? "key" : "no key")
             << (id->GetPassword().empty() ? "" : "\tpassword") << "\n";

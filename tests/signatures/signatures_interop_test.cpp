@@ -1,0 +1,143 @@
+// pdfcore's digital IDs read by OpenSSL and NSS, and theirs read by pdfcore.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/test_scratch_folder.h"
+#include "tests/codecs/tool_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using CodecInterop::RunTool;
+using CodecInterop::ToolResult;
+using Core::Testing::ScratchFolder;
+
+const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+
+class SignaturesInterop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The user's folders in the scratch folder, for pdfcore and the tools alike.
+        setenv("XDG_DATA_HOME", (scratch_ / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (scratch_ / "config").c_str(), 1);
+    }
+    std::string Must(const std::vector<std::string>& command) {
+        const ToolResult result = RunTool(scratch_, command);
+        EXPECT_EQ(result.exitCode, 0) << command[0] << " " << command[1] << ": " << result.err;
+        return result.out;
+    }
+    // The DER certificate of a certificate file: bytes 11 to 11 + L.
+    fs::path CertificateOf(const fs::path& file) {
+        const std::string bytes = ScratchFolder::Read(file);
+        const size_t length = std::stoul(bytes.substr(0, 11));
+        return scratch_.Write(file.stem().string() + ".der", bytes.substr(11, length));
+    }
+    ScratchFolder scratch_;
+};
+
+TEST_F(SignaturesInterop, OpensslReadsTheCertificatesPdfcoreMakes) {
+    const fs::path file = scratch_ / "zoe.certificate";
+    Must({kPdfcore, "id-new", "Zoë Tester", file.string(), "--email", "zoe@example.org",
+          "--organization", "Org", "--unit", "Unit", "--country", "ES", "--days", "30",
+          "--key-bits", "2048"});
+    const fs::path der = CertificateOf(file);
+    const std::string text = Must({"openssl", "x509", "-inform", "DER", "-in", der.string(),
+                                   "-noout", "-text", "-nameopt", "utf8"});
+    EXPECT_NE(text.find("Version: 3 (0x2)"), std::string::npos) << text;
+    EXPECT_NE(text.find("Serial Number: 0 (0x0)"), std::string::npos);
+    EXPECT_NE(text.find("sha256WithRSAEncryption"), std::string::npos);
+    EXPECT_NE(text.find("Public-Key: (2048 bit)"), std::string::npos);
+    EXPECT_NE(text.find("Subject: CN=Zoë Tester"), std::string::npos) << text;
+    EXPECT_NE(text.find("Issuer: CN=Zoë Tester"), std::string::npos);
+    const std::string asn1 = Must({"openssl", "asn1parse", "-inform", "DER", "-in", der.string()});
+    EXPECT_NE(asn1.find("UTF8STRING"), std::string::npos);
+    EXPECT_NE(asn1.find("IA5STRING         :zoe@example.org"), std::string::npos) << asn1;
+    const std::string dates = Must({"openssl", "x509", "-inform", "DER", "-in", der.string(),
+                                    "-noout", "-checkend", std::to_string(29 * 86400)});
+    EXPECT_NE(dates.find("will not expire"), std::string::npos);
+
+    // The key, through PKCS #12 and OpenSSL, stands nowhere in the file.
+    const fs::path p12 = scratch_ / "zoe.p12";
+    Must({kPdfcore, "id-export", file.string(), p12.string(), "--password", "пароль"});
+    const std::string key = Must(
+        {"openssl", "pkcs12", "-in", p12.string(), "-passin", "pass:пароль", "-nodes", "-nocerts"});
+    ASSERT_NE(key.find("PRIVATE KEY"), std::string::npos);
+    const fs::path pem = scratch_.Write("key.pem", key);
+    const fs::path keyDer = scratch_ / "key.der";
+    Must({"openssl", "pkey", "-in", pem.string(), "-outform", "DER", "-out", keyDer.string()});
+    const std::string keyBytes = ScratchFolder::Read(keyDer);
+    ASSERT_GT(keyBytes.size(), 100u);
+    // Its last bytes are of the private key alone (the modulus is in the certificate too).
+    EXPECT_EQ(ScratchFolder::Read(file).find(keyBytes.substr(keyBytes.size() - 64)),
+              std::string::npos);
+    EXPECT_EQ(RunTool(scratch_, {"openssl", "pkcs12", "-in", p12.string(), "-passin", "pass:??????",
+                                 "-nokeys"})
+                  .exitCode,
+              1);
+    // NSS imports it.
+    const fs::path db = scratch_ / "nss";
+    fs::create_directories(db);
+    Must({"certutil", "-N", "-d", "sql:" + db.string(), "--empty-password"});
+    Must({"pk12util", "-i", p12.string(), "-d", "sql:" + db.string(), "-W", "пароль"});
+    EXPECT_NE(Must({"certutil", "-L", "-d", "sql:" + db.string()}).find("Zo"), std::string::npos);
+}
+
+TEST_F(SignaturesInterop, PdfcoreImportsWhatOpensslExports) {
+    const fs::path key = scratch_ / "key.pem";
+    const fs::path cert = scratch_ / "cert.pem";
+    Must({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key.string(),
+          "-out", cert.string(), "-subj", "/CN=From OpenSSL/O=Elsewhere", "-days", "10"});
+    for (const bool legacy : {false, true}) {
+        const fs::path p12 = scratch_ / (legacy ? "legacy.p12" : "modern.p12");
+        std::vector<std::string> command = {"openssl",    "pkcs12",   "-export",     "-inkey",
+                                            key.string(), "-in",      cert.string(), "-out",
+                                            p12.string(), "-passout", "pass:пароль"};
+        if (legacy) {
+            command.push_back("-legacy");
+        }
+        Must(command);
+        const fs::path imported = scratch_ / (legacy ? "legacy.certificate" : "modern.certificate");
+        const std::string subject =
+            Must({kPdfcore, "id-import", p12.string(), imported.string(), "--password", "пароль"});
+        EXPECT_NE(subject.find("From OpenSSL"), std::string::npos) << subject;
+        const ToolResult wrong = RunTool(scratch_, {kPdfcore, "id-import", p12.string(),
+                                                    imported.string(), "--password", "??????"});
+        EXPECT_EQ(wrong.exitCode, 1);
+        EXPECT_NE(wrong.err.find("Error during digital ID creation"), std::string::npos)
+            << wrong.err;
+    }
+    // A PKCS #12 file without key gives no ID.
+    const fs::path noKey = scratch_ / "nokey.p12";
+    Must({"openssl", "pkcs12", "-export", "-nokeys", "-in", cert.string(), "-out", noKey.string(),
+          "-passout", "pass:x"});
+    EXPECT_EQ(RunTool(scratch_, {kPdfcore, "id-import", noKey.string(),
+                                 (scratch_ / "none.certificate").string(), "--password", "x"})
+                  .exitCode,
+              1);
+}
+
+TEST_F(SignaturesInterop, TheIdListIsKeptBetweenRuns) {
+    const std::string first = Must({kPdfcore, "ids"});
+    ASSERT_NE(first.find("0\tTest Certificate\t"), std::string::npos) << first;
+    EXPECT_EQ(Must({kPdfcore, "ids"}), first);
+    // An ID added with a password is gone after a restart; one without stays.
+    const fs::path kept = scratch_ / "kept.certificate";
+    Must({kPdfcore, "id-new", "Kept", kept.string()});
+    const fs::path p12 = scratch_ / "gone.p12";
+    Must({kPdfcore, "id-new", "Gone", (scratch_ / "gone.certificate").string()});
+    Must({kPdfcore, "id-export", (scratch_ / "gone.certificate").string(), p12.string(),
+          "--password", "secret"});
+    EXPECT_NE(Must({kPdfcore, "ids", "add", kept.string()}).find("1\tKept"), std::string::npos);
+    const std::string added = Must({kPdfcore, "ids", "add", p12.string(), "--password", "secret"});
+    EXPECT_NE(added.find("\tGone\t"), std::string::npos) << added;
+    const std::string after = Must({kPdfcore, "ids"});
+    EXPECT_NE(after.find("Kept"), std::string::npos) << after;
+    EXPECT_EQ(after.find("Gone"), std::string::npos) << after;
+    EXPECT_NE(after.find(first.substr(0, first.find('\n'))), std::string::npos);
+}
+
+}  // namespace
