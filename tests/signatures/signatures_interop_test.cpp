@@ -137,7 +137,15 @@ TEST_F(SignaturesInterop, TheIdListIsKeptBetweenRuns) {
     const std::string after = Must({kPdfcore, "ids"});
     EXPECT_NE(after.find("Kept"), std::string::npos) << after;
     EXPECT_EQ(after.find("Gone"), std::string::npos) << after;
-    EXPECT_NE(after.find(first.substr(0, first.find('\n'))), std::string::npos);
+    // The test certificate is still there, with the same fingerprint (the fifth field; the
+    // order of the list follows the new file names).
+    std::string fingerprint = first;
+    for (int field = 0; field < 4; ++field) {
+        fingerprint = fingerprint.substr(fingerprint.find('\t') + 1);
+    }
+    fingerprint = fingerprint.substr(0, fingerprint.find('\t'));
+    ASSERT_EQ(fingerprint.size(), 64u) << first;
+    EXPECT_NE(after.find(fingerprint), std::string::npos) << after;
 }
 
 }  // namespace
