@@ -142,8 +142,17 @@ OpenSSLInitializer::OpenSSLInitializer() {
     OPENSSL_init_crypto(
         OPENSSL_INIT_NO_LOAD_CONFIG | OPENSSL_INIT_ADD_ALL_CIPHERS | OPENSSL_INIT_ADD_ALL_DIGESTS,
         nullptr);
-    OSSL_PROVIDER_load(nullptr, "default");
-    OSSL_PROVIDER_load(nullptr, "legacy");
+    defaultProvider_ = OSSL_PROVIDER_load(nullptr, "default");
+    legacyProvider_ = OSSL_PROVIDER_load(nullptr, "legacy");
+}
+
+OpenSSLInitializer::~OpenSSLInitializer() {
+    if (legacyProvider_ != nullptr) {
+        OSSL_PROVIDER_unload(legacyProvider_);
+    }
+    if (defaultProvider_ != nullptr) {
+        OSSL_PROVIDER_unload(defaultProvider_);
+    }
 }
 
 void OpenSSLInitializer::SetUserFolders(fs::path dataFolder, fs::path settingsFolder) {

@@ -9,6 +9,7 @@
 #include "signatures/signature_certificate.h"
 
 typedef struct bio_st BIO;
+typedef struct ossl_provider_st OSSL_PROVIDER;
 
 namespace Core {
 
@@ -55,9 +56,14 @@ public:
     // mean the user's folders.
     void SetUserFolders(std::filesystem::path dataFolder, std::filesystem::path settingsFolder);
 
+    // At process exit: the providers go, so that nothing of the library is left behind.
+    ~OpenSSLInitializer();
+
 private:
     OpenSSLInitializer();
 
+    OSSL_PROVIDER* defaultProvider_ = nullptr;
+    OSSL_PROVIDER* legacyProvider_ = nullptr;
     std::filesystem::path dataFolder_;
     std::filesystem::path settingsFolder_;
 };
