@@ -19,6 +19,7 @@
 #include <cctype>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -30,6 +31,15 @@
 #include "tables/ruling_grid.h"
 #include "tables/ruling_lines.h"
 #include "tables/table_items.h"
+
+namespace Math {
+
+// Test output of rectangles: left, bottom, right, top.
+inline void PrintTo(const Rectangle& r, std::ostream* out) {
+    *out << "(" << r.left << ", " << r.bottom << ", " << r.right << ", " << r.top << ")";
+}
+
+}  // namespace Math
 
 namespace Core::Testing {
 
