@@ -12,6 +12,17 @@ void CPE_Subpath::AddElement(std::unique_ptr<CPath_Element> segment) {
     elements_.push_back(std::move(segment));
 }
 
+std::unique_ptr<CPath_Element> CPE_Subpath::Release(const CPath_Element* segment) {
+    for (auto it = elements_.begin(); it != elements_.end(); ++it) {
+        if (it->get() == segment) {
+            std::unique_ptr<CPath_Element> taken = std::move(*it);
+            elements_.erase(it);
+            return taken;
+        }
+    }
+    return nullptr;
+}
+
 Math::Point CPE_Subpath::GetStartPoint() const {
     for (const std::unique_ptr<CPath_Element>& segment : elements_) {
         if (const auto* move = dynamic_cast<const CPE_Move*>(segment.get()))

@@ -15,6 +15,8 @@ public:
 
     // Appends the segment; one offered to a closed container is destroyed.
     void AddElement(std::unique_ptr<CPath_Element> segment);
+    // Takes the segment (a direct child) out; the caller owns it. Null when it is not one.
+    std::unique_ptr<CPath_Element> Release(const CPath_Element* segment);
     // The container's own "h", written after its segments.
     void Close() noexcept { closed_ = true; }
     bool IsClosed() const noexcept { return closed_; }

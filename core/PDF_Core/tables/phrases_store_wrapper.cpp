@@ -1,0 +1,140 @@
+#include "tables/phrases_store_wrapper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "elements/phrase.h"
+#include "tables/page_element_wrapper.h"
+#include "tables/vector_image_wrapper.h"
+
+namespace Core {
+
+namespace {
+
+const CPhrase& Checked(const std::vector<CPhrase*>& phrases, size_t index) {
+    return *phrases.at(index);
+}
+
+bool IsSingleSpace(const CPhrase& run) {
+    return run.GetText() == u" ";
+}
+
+}  // namespace
+
+float RunSpaceWidth(const CPhrase& run) {
+    const float space = run.GetSpaceSize().width;
+    return space != 0.0f ? space : run.GetMaxCharWidth();
+}
+
+bool RunEndsWithSpace(const CPhrase& run) {
+    const auto& glyphs = run.GetChars();
+    return !glyphs.empty() && glyphs.back()->unicode == 32;
+}
+
+bool PhrasesStoreWrapper::IntersectsPhrases(const PhrasesStoreWrapper& store) const {
+    return GetBoundingBox().Intersects(store.GetBoundingBox());
+}
+
+bool PhrasesStoreWrapper::IntersectsVectorImage(const VectorImageWrapper& vector) const {
+    return vector.IntersectsPhrases(*this);
+}
+
+bool PhrasesStoreWrapper::IntersectsPageElement(const PageElementWrapper& element) const {
+    return GetBoundingBox().Intersects(element.GetBoundingBox());
+}
+
+bool PhrasesStoreWrapper::Intersects(const ElementWrapper& other) const {
+    return other.IntersectsPhrases(*this);
+}
+
+Math::Rectangle PhrasesStoreWrapper::GetBoundingBox() const {
+    if (phrases_.empty())
+        return Math::Rectangle();
+    return phrases_.front()->GetCorners(bounds_).GetBoundingRectangle();
+}
+
+void PhrasesStoreWrapper::StoreBounds(std::map<int32_t, Math::Rectangle>&,
+                                      const std::set<const VectorImage*>&) const {}
+
+void PhrasesStoreWrapper::Append(CPhrase* run) {
+    const Math::Rectangle box = run->GetBounds();
+    if (phrases_.empty())
+        bounds_ = box;
+    else
+        bounds_.Unite(box);
+    phrases_.push_back(run);
+}
+
+bool PhrasesStoreWrapper::CanAppend(const CPhrase& run) const {
+    if (phrases_.empty())
+        return true;
+    const Math::Rectangle r = run.GetBounds();
+    const Math::Rectangle& s = bounds_;
+    const float storeHeight = s.Height();
+    const float tolerance = 0.1f * std::min(storeHeight, r.Height());
+    const float baseline = run.GetOrigin().y;
+    const float firstBaseline = phrases_.front()->GetOrigin().y;
+    if (!(baseline >= firstBaseline - tolerance && baseline <= firstBaseline + tolerance))
+        return false;
+    if (!(r.bottom > s.bottom - 0.2f * storeHeight && r.top < s.top + 0.2f * storeHeight))
+        return false;
+    const float g = RunSpaceWidth(run);
+    const float e = RunEndsWithSpace(run) ? 0.0f : g;
+    return r.left < s.right + g + e && r.right >= s.right && r.left > s.right - g;
+}
+
+bool PhrasesStoreWrapper::EndsWithWideSpace() const {
+    if (phrases_.size() < 2)
+        return false;
+    const CPhrase& last = *phrases_.back();
+    const CPhrase& previous = *phrases_[phrases_.size() - 2];
+    return IsSingleSpace(last) && 2.0f * last.GetBounds().Width() > previous.GetBounds().Width();
+}
+
+Math::Rectangle PhrasesStoreWrapper::GetTextBounds() const {
+    Math::Rectangle box;
+    bool any = false;
+    for (const CPhrase* run : phrases_) {
+        if (IsSingleSpace(*run))
+            continue;
+        if (!any)
+            box = run->GetBounds();
+        else
+            box.Unite(run->GetBounds());
+        any = true;
+    }
+    if (!any)
+        return Math::Rectangle();
+    return phrases_.front()->GetCorners(box).GetBoundingRectangle();
+}
+
+CPhrase* PhrasesStoreWrapper::GetLastPhrase() const {
+    if (phrases_.empty())
+        throw std::out_of_range("empty store");
+    return phrases_.back();
+}
+
+float PhrasesStoreWrapper::GetFirstBaseline() const {
+    return Checked(phrases_, 0).GetOrigin().y;
+}
+
+float PhrasesStoreWrapper::GetLastBaseline() const {
+    return GetLastPhrase()->GetOrigin().y;
+}
+
+float PhrasesStoreWrapper::GetHighestBaseline() const {
+    float highest = Checked(phrases_, 0).GetOrigin().y;
+    for (const CPhrase* run : phrases_)
+        highest = std::max(highest, run->GetOrigin().y);
+    return highest;
+}
+
+float PhrasesStoreWrapper::GetLowestBaseline() const {
+    float lowest = Checked(phrases_, 0).GetOrigin().y;
+    for (const CPhrase* run : phrases_)
+        lowest = std::min(lowest, run->GetOrigin().y);
+    return lowest;
+}
+
+}  // namespace Core

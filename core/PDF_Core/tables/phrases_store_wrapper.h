@@ -1,0 +1,59 @@
+#pragma once
+
+#include <vector>
+
+#include "tables/element_wrapper.h"
+
+namespace Core {
+
+class CPhrase;
+
+// The width of a space in the run (through its matrix), or its widest glyph's advance when the
+// font gives no space width.
+float RunSpaceWidth(const CPhrase& run);
+// Whether the run's last glyph is a space (Unicode value 32).
+bool RunEndsWithSpace(const CPhrase& run);
+
+// Text runs that continue one another on a line, in the order they were appended. The runs
+// belong to their text object. The run accessors throw std::out_of_range on an empty store.
+class PhrasesStoreWrapper final : public ElementWrapper {
+public:
+    explicit PhrasesStoreWrapper(int32_t id) : ElementWrapper(id) {}
+
+    bool IntersectsPhrases(const PhrasesStoreWrapper& store) const override;
+    bool IntersectsVectorImage(const VectorImageWrapper& vector) const override;
+    bool IntersectsPageElement(const PageElementWrapper& element) const override;
+    bool Intersects(const ElementWrapper& other) const override;
+    // The page box around the corners of `bounds` as the first run turns them.
+    Math::Rectangle GetBoundingBox() const override;
+    // Stores keep no entry.
+    void StoreBounds(std::map<int32_t, Math::Rectangle>& boundsById,
+                     const std::set<const VectorImage*>& excluded) const override;
+
+    bool IsEmpty() const noexcept { return phrases_.empty(); }
+    // Unites `bounds` with the run's box (copies it for the first run) and appends the run.
+    void Append(CPhrase* run);
+    // Whether the run continues the store's line: on its baseline within a tenth of the
+    // smaller height, within its height band, and starting within a space or two of its end.
+    bool CanAppend(const CPhrase& run) const;
+    // At least two runs, the last exactly " " and more than half as wide as the one before.
+    bool EndsWithWideSpace() const;
+    // The page box of the runs that are not exactly " "; the null rectangle without them.
+    Math::Rectangle GetTextBounds() const;
+
+    const std::vector<CPhrase*>& GetPhrases() const noexcept { return phrases_; }
+    // The union of the runs' boxes in their unturned frame; the null rectangle while empty.
+    const Math::Rectangle& GetBounds() const noexcept { return bounds_; }
+    CPhrase* GetFirstPhrase() const { return phrases_.at(0); }
+    CPhrase* GetLastPhrase() const;
+    float GetFirstBaseline() const;
+    float GetLastBaseline() const;
+    float GetHighestBaseline() const;
+    float GetLowestBaseline() const;
+
+private:
+    std::vector<CPhrase*> phrases_;
+    Math::Rectangle bounds_;
+};
+
+}  // namespace Core
