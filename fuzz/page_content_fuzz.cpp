@@ -10,11 +10,12 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/output_buffer.h"
 #include "elements/content_write_context.h"
 #include "elements/page_element_sequence.h"
-#include "fuzz/fuzz_input_file.h"
+#include "fuzz/fuzz_object_file.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "pdf_document/engine_resource_factory.h"
@@ -26,7 +27,7 @@ namespace {
 // The file of the resources, written once.
 const std::filesystem::path& ResourcesFile() {
     static const std::filesystem::path path = [] {
-        const std::string objects[] = {
+        const std::vector<std::string> objects = {
             "<< /Font << /F1 2 0 R >> /ExtGState << /G1 << /LW 3 /CA 0.5 /ca 0.5 >> >> "
             "/ColorSpace << /C1 [/ICCBased 3 0 R] >> /Pattern << /P1 4 0 R >> "
             "/Shading << /S1 5 0 R >> /XObject << /I1 6 0 R >> >>",
@@ -38,18 +39,7 @@ const std::filesystem::path& ResourcesFile() {
             "<< /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray "
             "/Length 2 >>\nstream\nab\nendstream",
         };
-        std::string pdf = "%PDF-1.7\n";
-        std::string xref = "xref\n0 7\n0000000000 65535 f \n";
-        for (size_t i = 0; i < std::size(objects); ++i) {
-            char line[32];
-            std::snprintf(line, sizeof line, "%010zu 00000 n \n", pdf.size());
-            xref += line;
-            pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-        }
-        const size_t start = pdf.size();
-        pdf += xref + "trailer\n<< /Size 7 >>\nstartxref\n" + std::to_string(start) + "\n%%EOF\n";
-        return FuzzInput::Write("page-content-fuzz", reinterpret_cast<const uint8_t*>(pdf.data()),
-                                pdf.size());
+        return FuzzInput::WriteObjectFile("page-content-fuzz", objects);
     }();
     return path;
 }

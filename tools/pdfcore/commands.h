@@ -36,7 +36,8 @@ int RunInsert(const std::vector<std::string>& arguments, std::ostream& out, std:
 int RunMove(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Removes pages and saves the result.
 int RunRemove(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
-// The element tree of one page, an element a line, indented by depth.
+// The element tree of one page, an element a line, indented by depth; or the wrappers and text
+// groups that table detection makes of it.
 int RunElements(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Loads every page, writes every page's content back from its elements and saves the result.
 int RunRewrite(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

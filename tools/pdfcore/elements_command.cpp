@@ -1,5 +1,6 @@
-// pdfcore elements FILE PAGE: the element tree of one page (numbered from 1), an element a
-// line: its kind (with the tag of marked content) and its bounding box, indented by depth.
+// pdfcore elements FILE PAGE [--wrappers]: the element tree of one page (numbered from 1), an
+// element a line: its kind (with the tag of marked content) and its bounding box, indented by
+// depth. With --wrappers, what table detection's extraction makes of the page instead.
 #include <charconv>
 #include <mutex>
 #include <ostream>
@@ -12,15 +13,11 @@
 #include "pdf_document/page.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
+#include "tools/pdfcore/tool_support.h"
+#include "tools/pdfcore/wrappers_listing.h"
 
 namespace PdfcoreTool {
 namespace {
-
-std::string Number(float value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
 
 const char* KindName(int32_t kind) {
     switch (kind) {
@@ -71,8 +68,8 @@ void Print(std::ostream& out, const Core::PageElement& element, int depth) {
     if (const std::string tag = TagOf(element); !tag.empty())
         out << " /" << tag;
     const Math::Rectangle box = element.GetBoundingBox();
-    out << " [" << Number(box.left) << " " << Number(box.bottom) << " " << Number(box.right) << " "
-        << Number(box.top) << "]\n";
+    out << " [" << FloatText(box.left) << " " << FloatText(box.bottom) << " "
+        << FloatText(box.right) << " " << FloatText(box.top) << "]\n";
     const int32_t kind = element.GetType();
     if (kind == Core::PageElement::kSequence || kind == Core::PageElement::kMarkedSequence ||
         kind == Core::PageElement::kMarkedSequenceWithProperties) {
@@ -87,9 +84,17 @@ void Print(std::ostream& out, const Core::PageElement& element, int depth) {
 
 }  // namespace
 
-int RunElements(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int RunElements(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> arguments;
+    bool wrappers = false;
+    for (const std::string& argument : given) {
+        if (argument == "--wrappers")
+            wrappers = true;
+        else
+            arguments.push_back(argument);
+    }
     if (arguments.size() != 2) {
-        err << "usage: pdfcore elements FILE PAGE\n";
+        err << "usage: pdfcore elements FILE PAGE [--wrappers]\n";
         return 2;
     }
     ToolDocument document;
@@ -107,8 +112,12 @@ int RunElements(const std::vector<std::string>& arguments, std::ostream& out, st
     }
     Core::Page* page = document.GetPageRepository().GetLoadedPage(number - 1);
     std::lock_guard content(page->GetContentLock());
-    for (const auto& child : page->GetContent().GetChildren())
-        Print(out, *child, 0);
+    if (wrappers) {
+        PrintWrappers(page->GetContent(), out);
+    } else {
+        for (const auto& child : page->GetContent().GetChildren())
+            Print(out, *child, 0);
+    }
     if (!page->IsContentComplete())
         err << "pdfcore: part of the content of page " << number << " did not parse\n";
     return 0;

@@ -23,7 +23,7 @@ constexpr Entry kCommands[] = {
     {"copy", "copy IN OUT", PdfcoreTool::RunCopy},
     {"save", "save IN OUT", PdfcoreTool::RunSave},
     {"rewrite", "rewrite IN OUT", PdfcoreTool::RunRewrite},
-    {"elements", "elements FILE PAGE", PdfcoreTool::RunElements},
+    {"elements", "elements FILE PAGE [--wrappers]", PdfcoreTool::RunElements},
     {"content", "content FILE PAGE", PdfcoreTool::RunContent},
     {"pages", "pages FILE", PdfcoreTool::RunPages},
     {"labels", "labels FILE", PdfcoreTool::RunLabels},

@@ -12,16 +12,9 @@
 namespace PdfcoreTool {
 namespace {
 
-// The shortest text that reads back as the same float, whatever the locale.
-std::string Number(float value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
-
 void PrintBox(std::ostream& out, const char* name, const Math::Rectangle& box) {
-    out << " " << name << " " << Number(box.left) << " " << Number(box.bottom) << " "
-        << Number(box.right) << " " << Number(box.top);
+    out << " " << name << " " << FloatText(box.left) << " " << FloatText(box.bottom) << " "
+        << FloatText(box.right) << " " << FloatText(box.top);
 }
 
 }  // namespace
@@ -44,7 +37,8 @@ int RunPages(const std::vector<std::string>& arguments, std::ostream& out, std::
         PrintBox(out, "bleed", page->GetBleedBox());
         PrintBox(out, "trim", page->GetTrimBox());
         PrintBox(out, "art", page->GetArtBox());
-        out << " rotate " << page->GetRotate() << " unit " << Number(page->GetUserUnit()) << "\n";
+        out << " rotate " << page->GetRotate() << " unit " << FloatText(page->GetUserUnit())
+            << "\n";
     }
     return 0;
 }

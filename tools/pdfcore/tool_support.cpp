@@ -1,5 +1,6 @@
 #include "tools/pdfcore/tool_support.h"
 
+#include <charconv>
 #include <ostream>
 
 #include "Common/strings/string_helpers.h"
@@ -96,6 +97,12 @@ std::string ObjectText(Core::PDFObject* object) {
         return std::string("(cannot be written: ") + e.what() + ")";
     }
     return out.GetString();
+}
+
+std::string FloatText(float value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
 }
 
 }  // namespace PdfcoreTool

@@ -33,4 +33,7 @@ std::string FailureText(const std::exception& failure);
 // The object's PDF syntax; "(none)" for null.
 std::string ObjectText(Core::PDFObject* object);
 
+// The shortest text that reads back as the same float, whatever the locale.
+std::string FloatText(float value);
+
 }  // namespace PdfcoreTool

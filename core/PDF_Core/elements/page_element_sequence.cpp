@@ -1,5 +1,8 @@
 #include "elements/page_element_sequence.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "elements/page_element_visitor.h"
 #include "elements/raster_image.h"
 #include "graphics/surface.h"
@@ -52,6 +55,14 @@ void PageElementSequence::Insert(std::unique_ptr<PageElement> element, size_t in
     else
         children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index),
                          std::move(element));
+}
+
+void PageElementSequence::InsertAll(std::vector<std::unique_ptr<PageElement>> elements,
+                                    size_t index) {
+    std::erase(elements, nullptr);
+    const auto at = children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, size()));
+    children_.insert(at, std::make_move_iterator(elements.begin()),
+                     std::make_move_iterator(elements.end()));
 }
 
 std::unique_ptr<PageElement> PageElementSequence::Release(size_t index) {

@@ -20,6 +20,9 @@ public:
     // Inserts before the child at the index; an index at or past the end appends.
     void Insert(std::unique_ptr<PageElement> element, size_t index);
     void Append(std::unique_ptr<PageElement> element) { Insert(std::move(element), size()); }
+    // The elements in their order before the child at the index (null ones are dropped), in one
+    // move of the children behind.
+    void InsertAll(std::vector<std::unique_ptr<PageElement>> elements, size_t index);
     // Takes the child at the index out without destroying it; null past the end.
     std::unique_ptr<PageElement> Release(size_t index);
     // Destroys every child.

@@ -1,5 +1,7 @@
 #include "elements/path_subpath.h"
 
+#include <unordered_map>
+
 #include "base/output_buffer.h"
 #include "elements/base_vector_visitor.h"
 #include "graphics/path.h"
@@ -21,6 +23,25 @@ std::unique_ptr<CPath_Element> CPE_Subpath::Release(const CPath_Element* segment
         }
     }
     return nullptr;
+}
+
+std::vector<std::unique_ptr<CPath_Element>> CPE_Subpath::ReleaseAll(
+    const std::vector<const CPath_Element*>& segments) {
+    std::unordered_map<const CPath_Element*, size_t> wanted;
+    for (size_t i = 0; i < segments.size(); ++i)
+        wanted.emplace(segments[i], i);
+    std::vector<std::unique_ptr<CPath_Element>> taken(segments.size());
+    std::vector<std::unique_ptr<CPath_Element>> kept;
+    kept.reserve(elements_.size());
+    for (std::unique_ptr<CPath_Element>& segment : elements_) {
+        const auto found = wanted.find(segment.get());
+        if (found != wanted.end())
+            taken[found->second] = std::move(segment);
+        else
+            kept.push_back(std::move(segment));
+    }
+    elements_ = std::move(kept);
+    return taken;
 }
 
 Math::Point CPE_Subpath::GetStartPoint() const {

@@ -17,6 +17,10 @@ public:
     void AddElement(std::unique_ptr<CPath_Element> segment);
     // Takes the segment (a direct child) out; the caller owns it. Null when it is not one.
     std::unique_ptr<CPath_Element> Release(const CPath_Element* segment);
+    // Takes every direct child that is among the segments out, in one pass; the result holds
+    // them in the order asked, null for one that is not a child.
+    std::vector<std::unique_ptr<CPath_Element>> ReleaseAll(
+        const std::vector<const CPath_Element*>& segments);
     // The container's own "h", written after its segments.
     void Close() noexcept { closed_ = true; }
     bool IsClosed() const noexcept { return closed_; }

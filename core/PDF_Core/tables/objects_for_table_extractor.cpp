@@ -88,15 +88,18 @@ std::vector<VectorImage*> ObjectsForTableExtractor::PlaceParts(std::vector<Vecto
     std::vector<VectorImage*> placed;
     table.clear();
     const bool inSequence = IsWalking(element);
-    size_t position = inSequence ? *currentIndex_ : 0;
+    std::vector<std::unique_ptr<PageElement>> moved;
     for (VectorImagePart& part : parts) {
         placed.push_back(part.element.get());
         table.push_back(part.isTableGeometry);
         if (inSequence)
-            currentSequence_->Insert(std::move(part.element), position++);
+            moved.push_back(std::move(part.element));
         else
             ownedParts_->push_back(std::move(part.element));
     }
+    // All at once: a path can come apart into as many parts as it has segments.
+    if (inSequence)
+        currentSequence_->InsertAll(std::move(moved), *currentIndex_);
     return placed;
 }
 

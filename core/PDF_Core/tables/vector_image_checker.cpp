@@ -1,10 +1,12 @@
 #include "tables/vector_image_checker.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "elements/path_element.h"
 #include "elements/path_subpath.h"
 #include "elements/vector_image.h"
+#include "tables/box_index.h"
 
 namespace Core {
 
@@ -42,27 +44,43 @@ PathOutcome VectorImageChecker::Classify() {
 }
 
 void VectorImageChecker::TestIsolation() {
+    if (rectangleEntries_.empty())
+        return;
     std::vector<CPath_Element*> segments;
     CollectSegments(*element_.GetPath(), segments);
-    std::vector<Math::Rectangle> boxes(segments.size());
-    std::vector<bool> hasBox(segments.size(), false);
+    // The boxes of the segments that store points; a close has none.
+    std::vector<Math::Rectangle> boxes;
+    std::vector<const CPath_Element*> owners;
     std::vector<Math::Point> points;
-    for (size_t i = 0; i < segments.size(); ++i) {
+    size_t unordered = 0;
+    for (CPath_Element* segment : segments) {
         points.clear();
-        segments[i]->CollectPoints(points);
+        segment->CollectPoints(points);
         if (points.empty())
             continue;
-        boxes[i] = PageBoxOfPoints(points, matrix_);
-        hasBox[i] = true;
+        boxes.push_back(PageBoxOfPoints(points, matrix_));
+        owners.push_back(segment);
+        const Math::Rectangle& box = boxes.back();
+        if (std::isnan(box.left) || std::isnan(box.right) || std::isnan(box.top) ||
+            std::isnan(box.bottom))
+            ++unordered;
     }
+    // Overlapping, holding or lying inside any other segment's box. Every such box meets the
+    // rectangle, so only the boxes that meet it are tested; a box with a NaN coordinate passes
+    // the overlap test with anything.
+    const auto touches = [](const Math::Rectangle& a, const Math::Rectangle& b) {
+        return a.Intersects(b) || a.ContainsRectangle(b) || b.ContainsRectangle(a);
+    };
+    const BoxIndex index(boxes);
     std::vector<RectangleEntry> isolated;
     for (const RectangleEntry& entry : rectangleEntries_) {
-        bool touched = false;
-        for (size_t i = 0; i < segments.size() && !touched; ++i) {
-            if (segments[i] == entry.segment || !hasBox[i])
-                continue;
-            touched = entry.box.Intersects(boxes[i]) || entry.box.ContainsRectangle(boxes[i]) ||
-                      boxes[i].ContainsRectangle(entry.box);
+        const bool own = std::isnan(entry.box.left) || std::isnan(entry.box.right) ||
+                         std::isnan(entry.box.top) || std::isnan(entry.box.bottom);
+        bool touched = (own && boxes.size() > 1) || unordered > (own ? 1u : 0u);
+        if (!touched) {
+            touched = index.AnyMeeting(entry.box, [&](size_t i) {
+                return owners[i] != entry.segment && touches(entry.box, boxes[i]);
+            });
         }
         if (touched) {
             ++irregularCount_;
@@ -123,8 +141,12 @@ void ExtractIsolatedRectangles(VectorImage& element, std::vector<VectorImagePart
     CPE_Subpath* root = element.GetPath();
     if (root == nullptr)
         return;
-    for (const VectorImageChecker::RectangleEntry& entry : entries) {
-        std::unique_ptr<CPath_Element> segment = root->Release(entry.segment);
+    std::vector<const CPath_Element*> wanted;
+    wanted.reserve(entries.size());
+    for (const VectorImageChecker::RectangleEntry& entry : entries)
+        wanted.push_back(entry.segment);
+    // One pass over the path, however many rectangles leave it.
+    for (std::unique_ptr<CPath_Element>& segment : root->ReleaseAll(wanted)) {
         if (segment == nullptr)
             continue;
         auto part = std::make_unique<VectorImage>(element.params);
