@@ -46,6 +46,8 @@ int RunRender(const std::vector<std::string>& arguments, std::ostream& out, std:
 // Writes one attachment into a folder.
 int RunExtract(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
+// One line per annotation entry of every page, as the annotation model reads it.
+int RunAnnots(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // A UI text by id in the stored UI language, its placeholders filled with the arguments.
 int RunUiText(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // The stored UI language, or sets it.

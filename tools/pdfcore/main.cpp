@@ -4,7 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/localization/localization.h"
 #include "base/core_exception.h"
+#include "base/ui_texts.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/tool_support.h"
 #include "vorla_version.h"
@@ -34,6 +36,7 @@ constexpr Entry kCommands[] = {
     {"move", "move FILE FROM TO OUT", PdfcoreTool::RunMove},
     {"remove", "remove FILE RANGE OUT", PdfcoreTool::RunRemove},
     {"render", "render FILE PAGE|all DPI OUT.png|DIR", PdfcoreTool::RunRender},
+    {"annots", "annots FILE", PdfcoreTool::RunAnnots},
     {"ui-text", "ui-text [--caption|--description] ID [ARG...]", PdfcoreTool::RunUiText},
     {"language", "language [N]", PdfcoreTool::RunLanguage},
     {"paper", "paper [ID|NAME]", PdfcoreTool::RunPaper},
@@ -66,6 +69,9 @@ int main(int argc, char** argv) {
     // The project's version, set once in CMake, is what the engine's error reports show; the
     // commands that start the whole engine hand it on again.
     Core::SetProductVersion(VORLA_VERSION_STRING);
+    // The engine's own UI texts (annotation type names) in the stored UI language.
+    Localization::ReadLanguage();
+    Core::SetUITextLookup([](uint32_t id) { return Localization::LoadText(id); });
     if (argc < 2) {
         return Usage(std::cerr);
     }

@@ -8,7 +8,8 @@ void AnnotationsManager::Add(std::shared_ptr<Annotation> annotation) {
     if (annotation == nullptr) {
         return;
     }
-    (annotation->IsWidget() ? widgets_ : others_).push_back(std::move(annotation));
+    (annotation->GetType() == Annotation::kWidget ? widgets_ : others_)
+        .push_back(std::move(annotation));
 }
 
 void AnnotationsManager::Drop() {

@@ -286,17 +286,16 @@ TEST_F(PageDrawingTest, DrawToSurfaceDrawsTheWholePageWithTheMatrixBeforeOrAfter
 // An annotation whose appearance is a box of one colour in page space.
 class BoxAnnotation : public Annotation {
 public:
-    BoxAnnotation(bool widget, uint32_t flags, const Math::Rectangle& box, uint32_t argb)
-        : Annotation(flags), widget_(widget), box_(box), argb_(argb) {}
-    bool IsWidget() const override { return widget_; }
+    BoxAnnotation(bool widget, int32_t flags, const Math::Rectangle& box, uint32_t argb)
+        : Annotation(nullptr, widget ? kWidget : kOther), box_(box), argb_(argb) {
+        SetFlags(flags);
+    }
 
-protected:
-    void DrawAppearance(DrawContext& context) override {
+    void DrawAppearance(DrawContext& context, bool /*force*/) override {
         context.surface->FillRectangle(box_, context.surface->CreateBrush(argb_), Math::Matrix());
     }
 
 private:
-    bool widget_;
     Math::Rectangle box_;
     uint32_t argb_;
 };

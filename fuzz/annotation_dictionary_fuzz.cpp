@@ -1,0 +1,86 @@
+// Annotation dictionaries of arbitrary files: every dictionary object of the file is loaded as a
+// plain annotation, a pop-up and a markup annotation, built into a dictionary, saved into an
+// Annots array and drawn, forced, on a small surface. Engine exceptions are the expected
+// answer to damage; anything else (a crash, a hang, a leak, an escaping logic error) is a fault.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+
+#include "base/core_exception.h"
+#include "elements/draw_context.h"
+#include "forms/annotation.h"
+#include "forms/markup_annotation.h"
+#include "forms/popup_annotation.h"
+#include "fuzz/fuzz_input_file.h"
+#include "graphics/cairo_image.h"
+#include "graphics/cairo_surface.h"
+#include "objects/pdf_objects.h"
+#include "parser/pdf_file.h"
+#include "pdf_document/engine_resource_factory.h"
+#include "resources/repository.h"
+
+namespace {
+
+constexpr uint32_t kMaxObjects = 48;
+
+// A markup kind that stores itself, as the concrete markup classes do.
+class FuzzMarkup final : public Core::MarkupAnnotation {
+public:
+    explicit FuzzMarkup(Core::Repository* repository) : MarkupAnnotation(repository, kSquare) {}
+    std::unique_ptr<Core::PDFObjectReference> Save(
+        Core::PDFObjectArray* annots, const Core::PDFObjectReference* parent) override {
+        StoreMarkup([&] { return BuildMarkupDictionary(parent); }, annots);
+        return nullptr;
+    }
+};
+
+void Exercise(Core::Annotation& annotation, const Core::PDFObjectDictionary& dictionary,
+              const Core::PDFObjectReference& reference) {
+    try {
+        if (!annotation.Load(dictionary, &reference))
+            return;
+        (void)annotation.BuildDictionary();
+        Graphics::CairoImage image(32, 32, Graphics::kImageFormatArgb32);
+        Graphics::CairoSurface surface(image);
+        surface.Transform() = Math::Matrix::MatrixFromCoefficients(0.1f, 0, 0, -0.1f, 0, 32);
+        Core::DrawContext context(&surface, Math::Rectangle(), false);
+        annotation.SetAppearanceMode(2);
+        annotation.Draw(context, true);
+        annotation.SetColor(0x123456);
+        Core::PDFObjectArray annots;
+        (void)annotation.Save(&annots, &reference);
+    } catch (const Core::CCore_Exception&) {
+    } catch (const std::runtime_error&) {
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::filesystem::path& input = FuzzInput::Write("annotation-dictionary-fuzz", data, size);
+    Core::PDFFile file;
+    try {
+        file.Load(input);
+    } catch (const Core::CCore_Exception&) {
+        return 0;
+    } catch (const std::runtime_error&) {
+        return 0;
+    }
+    Core::Repository repository(file, Core::MakeEngineResourceFactory());
+    for (uint32_t number = 1; number <= kMaxObjects; ++number) {
+        const Core::PDFObjectReference reference(number, 0);
+        const Core::PDFObject* object = file.LoadObjByRef(reference);
+        if (object == nullptr || !Core::PDFObjectDictionary::ClassOf(*object))
+            continue;
+        const Core::PDFObjectDictionary dictionary(
+            *static_cast<const Core::PDFObjectDictionary*>(object));
+        Core::Annotation plain(&repository, Core::Annotation::kOther);
+        Exercise(plain, dictionary, reference);
+        Core::PopupAnnotation popup(&repository);
+        Exercise(popup, dictionary, reference);
+        FuzzMarkup markup(&repository);
+        Exercise(markup, dictionary, reference);
+    }
+    return 0;
+}

@@ -1,0 +1,354 @@
+// Annotations of files that three independent producers write (a mutool script, a LibreOffice
+// Writer document with comments, Ghostscript pdfmark notes) as `pdfcore annots` lists them,
+// against what qpdf reads; a markup recoloured and saved in place, checked by qpdf; and the
+// annotations drawn through the model over their page against pdftoppm.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/test_scratch_folder.h"
+#include "colour/test_started_engine.h"
+#include "document/file_info.h"
+#include "document/pdf_page.h"
+#include "elements/draw_context.h"
+#include "forms/annotation.h"
+#include "forms/markup_annotation.h"
+#include "forms/popup_annotation.h"
+#include "graphics/cairo_image.h"
+#include "graphics/cairo_surface.h"
+#include "graphics/graphics_test_support.h"
+#include "objects/pdf_objects.h"
+#include "parser/save_context.h"
+#include "pdf_document/page.h"
+#include "pdf_document/test_document.h"
+#include "resources/repository.h"
+#include "tests/annotations/annotation_listing.h"
+#include "tests/annotations/annotation_test_support.h"
+#include "tests/codecs/tool_runner.h"
+#include "tests/document/ppm_raster.h"
+#include "wrappers/pdf_object_wrapper.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace AnnotationTesting;
+using CodecInterop::RunTool;
+using CodecInterop::ToolResult;
+using Core::Testing::ScratchFolder;
+
+const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+const std::string kScripts = VORLA_TEST_SOURCE_DIR;
+
+// A Writer document with two comments, one with letters beyond ASCII.
+constexpr const char* kWriterDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:dc="http://purl.org/dc/elements/1.1/" office:version="1.2"
+ office:mimetype="application/vnd.oasis.opendocument.text">
+<office:body><office:text>
+<text:p>First paragraph<office:annotation><dc:creator>Rita Reviewer</dc:creator>
+<dc:date>2024-05-06T07:08:09</dc:date><text:p>Check this claim</text:p></office:annotation>
+with a comment.</text:p>
+<text:p>Second<office:annotation><dc:creator>Ed Editor</dc:creator>
+<text:p>Ñandú and ünïcode "quoted"</text:p></office:annotation> paragraph.</text:p>
+</office:text></office:body></office:document>
+)";
+
+// Two notes made by pdfmark, one open and coloured.
+constexpr const char* kPostScript = R"(%!PS
+/Helvetica findfont 14 scalefont setfont
+72 700 moveto (Page with notes) show
+[ /Rect [100 600 130 630] /Contents (A note from pdfmark) /Title (Gus Ghost) /Color [0 0 1]
+  /Open true /Subtype /Text /ANN pdfmark
+[ /Rect [200 500 230 530] /Contents (Second note\nwith a line break) /Subtype /Text /ANN pdfmark
+showpage
+)";
+
+class AnnotationFilesInterop : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        scratch_ = new ScratchFolder();
+        ScratchFolder& s = *scratch_;
+        Make(s, {"mutool", "run", kScripts + "/markup_kinds.js", (s / "mutool.pdf").string()});
+        Make(s, {"soffice", "-env:UserInstallation=file://" + (s / "profile").string(),
+                 "--headless", "--convert-to",
+                 R"(pdf:writer_pdf_Export:{"ExportNotes":{"type":"boolean","value":"true"}})",
+                 "--outdir", s.Path().string(), s.Write("writer.fodt", kWriterDocument).string()});
+        Make(s, {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
+                 "-sOutputFile=" + (s / "ghostscript.pdf").string(),
+                 s.Write("notes.ps", kPostScript).string()});
+    }
+    static void TearDownTestSuite() {
+        delete scratch_;
+        scratch_ = nullptr;
+    }
+    static void Make(const ScratchFolder& s, const std::vector<std::string>& command) {
+        const ToolResult made = RunTool(s, command);
+        ASSERT_EQ(made.exitCode, 0) << command[0] << ": " << made.err;
+    }
+
+    static fs::path File(const std::string& name) { return *scratch_ / name; }
+    static std::vector<ListedAnnotation> Ours(const fs::path& file) {
+        const ToolResult listed = RunTool(*scratch_, {kPdfcore, "annots", file.string()});
+        EXPECT_EQ(listed.exitCode, 0) << listed.err;
+        return ParseListing(listed.out);
+    }
+    static std::vector<ListedAnnotation> Theirs(const fs::path& file) {
+        const ToolResult listed =
+            RunTool(*scratch_, {"python3", kScripts + "/annotation_entries.py", file.string()});
+        EXPECT_EQ(listed.exitCode, 0) << listed.err;
+        return ParseListing(listed.out);
+    }
+    // The entries qpdf gives for one object, "key json" per line.
+    static std::map<std::string, std::string> ObjectEntries(const fs::path& file,
+                                                            const std::string& number) {
+        const ToolResult listed = RunTool(
+            *scratch_,
+            {"python3", kScripts + "/annotation_entries.py", "--object", number, file.string()});
+        EXPECT_EQ(listed.exitCode, 0) << listed.err;
+        std::map<std::string, std::string> entries;
+        std::istringstream lines(listed.out);
+        std::string line;
+        while (std::getline(lines, line)) {
+            const size_t blank = line.find(' ');
+            entries[line.substr(0, blank)] = line.substr(blank + 1);
+        }
+        return entries;
+    }
+
+    static ScratchFolder* scratch_;
+};
+
+ScratchFolder* AnnotationFilesInterop::scratch_ = nullptr;
+
+const ListedAnnotation* Find(const std::vector<ListedAnnotation>& entries, int page,
+                             const std::string& object) {
+    for (const ListedAnnotation& entry : entries) {
+        if (entry.page == page && entry.object == object)
+            return &entry;
+    }
+    return nullptr;
+}
+
+void ExpectNumbersNear(const std::string& ours, const std::string& theirs, double tolerance) {
+    const std::vector<double> a = Numbers(ours);
+    const std::vector<double> b = Numbers(theirs);
+    ASSERT_EQ(a.size(), b.size()) << ours << " / " << theirs;
+    for (size_t i = 0; i < a.size(); ++i)
+        EXPECT_NEAR(a[i], b[i], tolerance) << ours << " / " << theirs;
+}
+
+TEST_F(AnnotationFilesInterop, EveryEntryListsAsQpdfReadsIt) {
+    for (const char* name : {"mutool.pdf", "writer.pdf", "ghostscript.pdf"}) {
+        SCOPED_TRACE(name);
+        const std::vector<ListedAnnotation> theirs = Theirs(File(name));
+        const std::vector<ListedAnnotation> ours = Ours(File(name));
+        ASSERT_FALSE(theirs.empty());
+        EXPECT_EQ(ours.size(), theirs.size());
+        for (const ListedAnnotation& expected : theirs) {
+            SCOPED_TRACE(expected.object + " " + expected.subtype);
+            const ListedAnnotation* mine = Find(ours, expected.page, expected.object);
+            ASSERT_NE(mine, nullptr);
+            if (expected.Field("rect") == "-") {
+                // LibreOffice's pop-ups have no Rect: the model cannot load them.
+                EXPECT_TRUE(mine->skipped);
+                continue;
+            }
+            ASSERT_FALSE(mine->skipped) << mine->reason;
+            EXPECT_EQ(mine->subtype, expected.subtype);
+            ExpectNumbersNear(mine->Field("rect"), expected.Field("rect"), 0.01);
+            const auto text = [](const std::string& field) {
+                return field == "-" ? std::string("\"\"") : field;
+            };
+            EXPECT_EQ(mine->Field("contents"), text(expected.Field("contents")));
+            ExpectNumbersNear(mine->Field("c"), expected.Field("c"), 1e-4);
+            const std::string date = expected.Field("m");
+            // Dates of year 0 are written back as the engine's dates write zeros.
+            if (date != "-" && date.substr(3, 4) != "0000") {
+                EXPECT_EQ(mine->Field("m").substr(0, 16), date.substr(1, 16));
+            }
+            if (expected.subtype == "Popup") {
+                EXPECT_EQ(mine->Field("parent"), expected.Field("parent"));
+                // Every pop-up belongs to its parent.
+                const ListedAnnotation* parent =
+                    Find(theirs, expected.page, expected.Field("parent"));
+                ASSERT_NE(parent, nullptr);
+                EXPECT_EQ(parent->Field("popup"), expected.object);
+                continue;
+            }
+            if (mine->fields.count("t") == 0)
+                continue;  // not a markup
+            EXPECT_EQ(mine->Field("t"), text(expected.Field("t")));
+            EXPECT_NEAR(std::stod(mine->Field("ca")),
+                        expected.Field("ca") == "-" ? 1.0 : std::stod(expected.Field("ca")), 1e-4);
+            EXPECT_EQ(mine->Field("irt"), expected.Field("irt"));
+            const std::string popup = expected.Field("popup");
+            if (popup == "-") {
+                EXPECT_EQ(mine->Field("popup"), "new");
+            } else {
+                const ListedAnnotation* listed = Find(ours, expected.page, popup);
+                ASSERT_NE(listed, nullptr);
+                EXPECT_EQ(mine->Field("popup"), listed->skipped ? "new" : popup);
+            }
+        }
+    }
+}
+
+// The model's objects for the annotations of a page, loaded from their entries.
+struct PageAnnotations {
+    std::vector<std::shared_ptr<Core::Annotation>> all;
+    std::shared_ptr<Core::MarkupAnnotation> FindMarkup(const std::u16string& contents) const {
+        for (const auto& annotation : all) {
+            auto markup = std::dynamic_pointer_cast<Core::MarkupAnnotation>(annotation);
+            if (markup != nullptr && markup->GetContents() == contents)
+                return markup;
+        }
+        return nullptr;
+    }
+};
+
+PageAnnotations LoadAnnotations(Core::Document& document, int32_t index) {
+    PageAnnotations loaded;
+    Core::PdfPage* leaf = document.GetPageRepository().Find(index)->GetPdfPage();
+    Core::PDFFile& file = leaf->GetFile();
+    const Core::PDFObjectArray* annots = leaf->GetAnnotations()->Get_Array(file);
+    for (size_t i = 0; i < annots->GetCount(); ++i) {
+        const Core::PDFObject* entry = annots->Get(i);
+        const auto* reference = static_cast<const Core::PDFObjectReference*>(entry);
+        const Core::PDFObjectDictionary dictionary(*entry->GetDictionary(file));
+        const std::string subtype = dictionary.GetSubtype(file);
+        std::shared_ptr<Core::Annotation> annotation;
+        if (subtype == "Popup")
+            continue;  // loaded by their parents
+        if (subtype == "FreeText")
+            annotation = std::make_shared<Core::Annotation>(document.GetRepository(),
+                                                            Core::Annotation::kOther);
+        else
+            annotation = std::make_shared<StoredMarkup>(document.GetRepository(), subtype);
+        EXPECT_TRUE(annotation->Load(dictionary, reference)) << subtype;
+        loaded.all.push_back(annotation);
+    }
+    return loaded;
+}
+
+TEST_F(AnnotationFilesInterop, ARecolouredMarkupIsSavedInPlaceWithEverythingElseKept) {
+    const fs::path path = *scratch_ / "recoloured.pdf";
+    fs::copy_file(File("mutool.pdf"), path, fs::copy_options::overwrite_existing);
+    std::string noteObject;
+    std::string popupObject;
+    {
+        Core::Testing::TestDocument document;
+        ASSERT_TRUE(document.Load(path, Core::FileInfoDefaults{}));
+        const PageAnnotations annotations = LoadAnnotations(document, 0);
+        const auto note = annotations.FindMarkup(u"A note");
+        ASSERT_NE(note, nullptr);
+        noteObject = std::to_string(note->GetReference()->GetObjectNumber());
+        popupObject = std::to_string(note->GetPopup()->GetReference()->GetObjectNumber());
+        note->SetColor(0x0000FF);
+        note->Save(nullptr, nullptr);
+        SaveContext context;
+        ASSERT_EQ(document.SaveAs(path, false, false, context, Core::FileInfoDefaults{}),
+                  Core::kSaved);
+    }
+    const ToolResult check = RunTool(*scratch_, {"qpdf", "--check", path.string()});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+
+    const auto before = ObjectEntries(File("mutool.pdf"), noteObject);
+    const auto after = ObjectEntries(path, noteObject);
+    ASSERT_FALSE(before.empty());
+    for (const auto& [key, value] : before) {
+        SCOPED_TRACE(key);
+        ASSERT_EQ(after.count(key), 1u);
+        if (key == "/C" || key == "/M")
+            continue;
+        EXPECT_EQ(after.at(key), value);
+    }
+    EXPECT_EQ(after.at("/C"), "[1, 0, 0]");
+    for (const auto& [key, value] : after) {
+        if (before.count(key) == 0) {
+            EXPECT_TRUE(key == "/CA" || key == "/CreationDate" || key == "/Border" || key == "/M")
+                << key << " " << value;
+        }
+    }
+    EXPECT_EQ(after.at("/CA"), "1");
+    EXPECT_EQ(after.at("/CreationDate").substr(0, 5), "\"u:D:");
+    EXPECT_EQ(after.at("/Popup"), "\"" + popupObject + " 0 R\"");
+    const auto popup = ObjectEntries(path, popupObject);
+    EXPECT_EQ(popup.at("/Parent"), "\"" + noteObject + " 0 R\"");
+    EXPECT_EQ(popup.at("/C"), "[1, 0, 0]");
+    // The contents were written as UTF-16BE after a byte order mark.
+    const ToolResult raw = RunTool(*scratch_, {"python3", kScripts + "/annotation_entries.py",
+                                               "--raw", noteObject, "/Contents", path.string()});
+    EXPECT_EQ(raw.out, "feff00410020006e006f00740065\n") << raw.err;
+}
+
+// The pixels of our drawing of the page and its annotations, at 72 dpi.
+struct Drawing {
+    std::shared_ptr<Graphics::CairoImage> image;
+    int width = 0;
+    int height = 0;
+};
+
+TEST_F(AnnotationFilesInterop, AnnotationsDrawnOverTheirPageMatchPdftoppm) {
+    // Device grey and CMYK are drawn through the engine's default profiles.
+    const Core::Testing::StartedEngine engine;
+    ASSERT_TRUE(engine.IsStarted());
+    Core::Testing::TestDocument document;
+    ASSERT_TRUE(document.Load(File("mutool.pdf"), Core::FileInfoDefaults{}));
+    const PageAnnotations annotations = LoadAnnotations(document, 0);
+    Core::Page* page = document.GetPageRepository().Find(0);
+    page->Load();
+    for (const auto& annotation : annotations.all)
+        page->GetAnnotationsManager().Add(annotation);
+    const Math::Size size = page->GetSize();
+    const int width = static_cast<int>(std::lround(size.width * 0.75));
+    const int height = static_cast<int>(std::lround(size.height * 0.75));
+    auto image =
+        std::make_shared<Graphics::CairoImage>(width, height, Graphics::kImageFormatArgb32);
+    Graphics::CairoSurface surface(*image);
+    surface.Clear(0xFFFFFFFFu);
+    page->DrawToSurface(surface, 75, 0, Math::Matrix(), false);
+    page->DrawAnnotations(surface, 75, 0, Math::Matrix(), false);
+    page->GetAnnotationsManager().Drop();
+
+    const ToolResult drawn =
+        RunTool(*scratch_, {"pdftoppm", "-r", "72", "-singlefile", File("mutool.pdf").string(),
+                            (*scratch_ / "poppler").string()});
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    const DocumentInterop::Raster theirs = DocumentInterop::ReadPpm(*scratch_ / "poppler.ppm");
+    ASSERT_EQ(theirs.width, width);
+    ASSERT_EQ(theirs.height, height);
+    cairo_surface_t* mine = image->GetBitmap()->PaintSurface();
+    int differing = 0;
+    int ink = 0;
+    int ourInk = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint32_t pixel = GraphicsTest::PixelAt(mine, x, y);
+            const std::vector<int> other = theirs.At(x, y);
+            const int rgb[3] = {static_cast<int>((pixel >> 16) & 0xFF),
+                                static_cast<int>((pixel >> 8) & 0xFF),
+                                static_cast<int>(pixel & 0xFF)};
+            bool differs = false;
+            for (int c = 0; c < 3; ++c)
+                differs = differs || std::abs(rgb[c] - other[c]) > 32;
+            differing += differs ? 1 : 0;
+            ink += (other[0] < 200 || other[1] < 200 || other[2] < 200) ? 1 : 0;
+            ourInk += (rgb[0] < 200 || rgb[1] < 200 || rgb[2] < 200) ? 1 : 0;
+        }
+    }
+    const double share = static_cast<double>(differing) / (width * height);
+    EXPECT_LT(share, 0.02);
+    // The page has nothing but its annotations: their ink is what both drew.
+    EXPECT_GT(ink, width * height / 100);
+    EXPECT_NEAR(static_cast<double>(ourInk) / ink, 1.0, 0.2);
+}
+
+}  // namespace
