@@ -24,7 +24,7 @@ build: configure
 
 run: build
 	@if [ -x $(BUILD)/app/vorla-pdf ]; then \
-	    exec $(BUILD)/app/vorla-pdf; \
+	    exec $(BUILD)/app/vorla-pdf $(ARGS); \
 	else \
 	    echo "Built the whole tree. There is no main program to start yet."; \
 	fi

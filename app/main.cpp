@@ -1,0 +1,6 @@
+// The main program, vorla-pdf.
+#include "app/shell/application.h"
+
+int main(int argc, char** argv) {
+    return Application::Main(argc, argv);
+}

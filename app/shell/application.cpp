@@ -1,0 +1,247 @@
+#include "app/shell/application.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include <wx/msgdlg.h>
+
+#include "Common/filelock/file_locker.h"
+#include "Common/logger/logger.h"
+#include "Common/registry/registry.h"
+#include "Common/strings/native_path.h"
+#include "Common/strings/utf8.h"
+#include "Common/system/shell_identity.h"
+#include "Common/system/windows_version.h"
+#include "app/actions/action_registry.h"
+#include "app/localization/localization.h"
+#include "app/shell/association_dialog.h"
+#include "app/shell/file_dialog_manager.h"
+#include "app/shell/main_frame.h"
+#include "app/shell/pdf_document.h"
+#include "engine/pdf_core.h"
+#include "platform/file_association/file_association.h"
+#include "platform/single_instance/instance_channel.h"
+#include "vorla_version.h"
+
+namespace {
+
+// What the start-up before the toolkit hands to the application object.
+struct Startup {
+    CommandLineInfoEx commandLine;
+    std::unique_ptr<Platform::InstanceLock> lock;
+    std::unique_ptr<Platform::InstanceServer> server;
+};
+Startup* pendingStartup = nullptr;
+
+// Requests that arrive before the frame exists wait here; the listener thread only queues.
+std::mutex requestMutex;
+std::vector<Platform::InstanceRequest> queuedRequests;
+Application* readyApplication = nullptr;
+
+void Enqueue(const Platform::InstanceRequest& request) {
+    std::lock_guard<std::mutex> lock(requestMutex);
+    if (readyApplication != nullptr) {
+        Application* app = readyApplication;
+        app->CallAfter([app, request] { app->OpenRequested(request.path, request.startupId); });
+    } else {
+        queuedRequests.push_back(request);
+    }
+}
+
+std::string Absolute(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
+wxString Text(const std::u16string& text) {
+    std::string utf8;
+    Common::Utf8::Encode(text, utf8);
+    return wxString::FromUTF8(utf8);
+}
+
+void LogLine(const std::string& line) {
+    Logger::Instance().WriteLine(Common::Utf8::Decode(line));
+}
+
+}  // namespace
+
+const std::vector<DocumentTemplateStrings>& RegisteredDocumentTemplates() {
+    static const std::vector<DocumentTemplateStrings> templates = {
+        {2, false,
+         u"\nNew Portable Document\nPDF Document\n\"Vorla PDF\" Files (*.pdf)\n.pdf\n"
+         u"\"Vorla\".Document\n\"Vorla PDF\" Document"},
+        {2, true,
+         u"\nNew Portable Document\nPDF Document\n\"Vorla PDF\" Files (*.pdf)\n.pdf\n"
+         u"\"Vorla\".Document\n\"Vorla PDF\" Document"},
+        {3, false,
+         u"\nNew Portable Document\nPDF Document\n\"Vorla PDF\" Files (*.zad)\n.zad\n"
+         u"\"Vorla\".Document\n\"Vorla PDF\" Document"},
+    };
+    return templates;
+}
+
+Application::Application() {
+    // The toolkit names its windows' class after the application: "Vorla PDF", as the desktop
+    // entry's StartupWMClass says.
+    SetAppName(wxS("Vorla PDF"));
+    SetClassName(wxS("Vorla PDF"));
+    // The program's own command handlers of the file commands.
+    for (int id : {57600, 2451, 57601})
+        Bind(wxEVT_MENU, &Application::OnCommand, this, id);
+}
+
+Application::~Application() {
+    if (engineStarted_)
+        Core::PDFCore::Shutdown();
+}
+
+int Application::Main(int argc, char** argv) {
+    Startup startup;
+    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    startup.commandLine.Parse(arguments);
+    const CommandLineInfoEx& commandLine = startup.commandLine;
+
+    // The post-processing run needs no display and no other instance.
+    if (commandLine.cc) {
+        if (commandLine.shellCommand == CommandLineInfoEx::ShellCommand::Open &&
+            FileDialogManager::ClassifyFile(commandLine.fileName) ==
+                FileDialogManager::FileKind::Pdf)
+            PDFDocument::PostProcessFile(commandLine.fileName);
+        return 0;
+    }
+
+    if (!commandLine.newInstance) {
+        startup.lock = std::make_unique<Platform::InstanceLock>();
+        if (startup.lock->AnotherInstanceRuns()) {
+            // Only an "open" start passes anything; the path goes absolute, as the running
+            // instance has another working folder.
+            if (commandLine.shellCommand != CommandLineInfoEx::ShellCommand::Open)
+                return 0;
+            Platform::InstanceRequest request;
+            request.path = Absolute(commandLine.fileName);
+            if (const char* id = ::getenv("DESKTOP_STARTUP_ID"))
+                request.startupId = id;
+            if (Platform::SendToFirstInstance(request))
+                return 0;
+            const std::string message =
+                "vorla-pdf: the running instance did not take the file " + request.path;
+            std::fprintf(stderr, "%s\n", message.c_str());
+            LogLine(message);
+            return 1;
+        }
+        // The first instance listens at once: a start that comes during the set-up waits in
+        // the queue until the frame exists.
+        startup.server = std::make_unique<Platform::InstanceServer>(&Enqueue);
+    }
+
+    pendingStartup = &startup;
+    wxApp::SetInstance(new Application());
+    const int result = wxEntry(argc, argv);
+    pendingStartup = nullptr;
+    return result;
+}
+
+bool Application::InitInstance() {
+    // wx's own command-line parsing stays off: it would refuse the program's switches.
+    if (pendingStartup != nullptr) {
+        commandLine_ = pendingStartup->commandLine;
+        lock_ = std::move(pendingStartup->lock);
+        server_ = std::move(pendingStartup->server);
+    }
+    if (WindowsVersion().GetVersion() > 10) {
+        static ShellIdentity identity;
+        identity.SetApplicationId(u"Vorla PDF");
+    }
+    hideMode = commandLine_.hideMode;
+    empty = commandLine_.empty;
+
+    Common::FileLocker locker;
+    if (commandLine_.shellCommand == CommandLineInfoEx::ShellCommand::Open)
+        locker.Lock(Common::Utf8::Decode(Absolute(commandLine_.fileName)));
+
+    // The environment: the engine and the UI language.
+    try {
+        engineStarted_ =
+            Core::PDFCore::Initialize(nullptr, VORLA_VERSION_STRING, u"" VORLA_PRODUCT_NAME);
+    } catch (const std::exception& error) {
+        LogLine(std::string("engine start failed: ") + error.what());
+    }
+    Localization::ReadLanguage();
+    for (const DocumentTemplateStrings& registered : RegisteredDocumentTemplates())
+        (void)registered;  // The document classes take them over when documents open.
+
+    frame_ = new MainFrame();
+    SetTopWindow(frame_);
+    FileDialogManager::Instance().SetMessageSink(
+        [this](const std::u16string& title, const std::u16string& text) {
+            wxMessageDialog dialog(frame_, Text(text), Text(title), wxOK | wxICON_ERROR);
+            dialog.ShowModal();
+        });
+    ActionRegistry::Instance().UpdateAll();
+
+    if (commandLine_.startServerPipe)
+        LogLine("viewer pipe requested: " + commandLine_.pipeName);
+
+    if (!hideMode) {
+        OfferAssociation();
+        frame_->Show();
+        frame_->Raise();
+    }
+    if (!ProcessShellCommand())
+        return false;
+
+    // From now on requests go straight to the GUI thread.
+    std::lock_guard<std::mutex> lock(requestMutex);
+    readyApplication = this;
+    for (const Platform::InstanceRequest& request : queuedRequests)
+        CallAfter([this, request] { OpenRequested(request.path, request.startupId); });
+    queuedRequests.clear();
+    return true;
+}
+
+void Application::OfferAssociation() {
+    uint32_t show = 1;
+    if (!Registry::ReadDWORD(HKEY_CURRENT_USER, kShellSettingsKey, u"ShowAssociationDialog", show))
+        show = 1;
+    if (show != 1)
+        return;
+    const FileAssociation association(u"Vorla PDF", u"vorla-pdf.desktop", kShellSettingsKey);
+    if (association.IsRegistered())
+        return;
+    AssociationDialog dialog(frame_);
+    dialog.ShowModal();
+}
+
+bool Application::ProcessShellCommand() {
+    if (commandLine_.shellCommand == CommandLineInfoEx::ShellCommand::Open)
+        FileDialogManager::Instance().OpenFile(Absolute(commandLine_.fileName));
+    return true;
+}
+
+void Application::OpenRequested(const std::string& path, const std::string&) {
+    if (path.empty())
+        return;
+    FileDialogManager::Instance().OpenFile(path);
+    if (frame_ != nullptr && !hideMode) {
+        frame_->Show();
+        frame_->Raise();
+    }
+}
+
+int Application::ExitInstance() {
+    {
+        std::lock_guard<std::mutex> lock(requestMutex);
+        readyApplication = nullptr;
+    }
+    server_.reset();
+    lock_.reset();
+    return 0;
+}
+
+void Application::OnCommand(wxCommandEvent& event) {
+    ActionRegistry::Instance().ExecuteAction(static_cast<uint32_t>(event.GetId()));
+}
