@@ -39,6 +39,8 @@ int RunRemove(const std::vector<std::string>& arguments, std::ostream& out, std:
 // The element tree of one page, an element a line, indented by depth; or the wrappers and text
 // groups that table detection makes of it.
 int RunElements(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Table detection on one page or every page: layers, groups, tables with their cells, new paths.
+int RunTables(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Loads every page, writes every page's content back from its elements and saves the result.
 int RunRewrite(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Draws one page, or every page, at a resolution into PNG files.

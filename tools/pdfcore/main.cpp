@@ -26,6 +26,7 @@ constexpr Entry kCommands[] = {
     {"save", "save IN OUT", PdfcoreTool::RunSave},
     {"rewrite", "rewrite IN OUT", PdfcoreTool::RunRewrite},
     {"elements", "elements FILE PAGE [--wrappers]", PdfcoreTool::RunElements},
+    {"tables", "tables FILE PAGE|all --regions", PdfcoreTool::RunTables},
     {"content", "content FILE PAGE", PdfcoreTool::RunContent},
     {"pages", "pages FILE", PdfcoreTool::RunPages},
     {"labels", "labels FILE", PdfcoreTool::RunLabels},

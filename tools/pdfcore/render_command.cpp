@@ -14,6 +14,7 @@
 #include "pdf_document/page.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
+#include "tools/pdfcore/engine_session.h"
 #include "tools/pdfcore/tool_support.h"
 #include "vorla_version.h"
 
@@ -25,23 +26,6 @@ namespace {
 constexpr double kMaxSide = 30000.0;
 constexpr double kMaxDpi = 4800.0;
 
-// The engine's start-up and shutdown around the drawing: the default profiles of DeviceGray
-// and DeviceCMYK, through which every such colour is drawn, come from the start-up.
-class EngineSession {
-public:
-    EngineSession() {
-        Core::PDFCore::Initialize(nullptr, VORLA_VERSION_STRING, u"" VORLA_PRODUCT_NAME);
-    }
-    ~EngineSession() {
-        try {
-            Core::PDFCore::Shutdown();
-        } catch (const std::exception&) {
-            // The temporary folder is gone already: nothing is left to clean up.
-        }
-    }
-    EngineSession(const EngineSession&) = delete;
-    EngineSession& operator=(const EngineSession&) = delete;
-};
 
 bool ParseNumber(const std::string& text, double& value) {
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);

@@ -48,7 +48,7 @@ struct Page {
 // A path with the given segments in the source's space (page point (x, y) maps to
 // ((x - 10) / 2, (y - 20) / 2)).
 std::unique_ptr<VectorImage> Expected(const VectorImage& source, int32_t op,
-                     std::initializer_list<std::pair<bool, Math::Point>> steps) {
+                                      std::initializer_list<std::pair<bool, Math::Point>> steps) {
     auto path = std::make_unique<VectorImage>(source.params);
     path->SetPaintOperation(op);
     for (const auto& [move, p] : steps) {
@@ -78,11 +78,13 @@ TEST(ReemitTableRulingTest, ReleasedLinesOfUsedPaths) {
     EXPECT_EQ(line->GetPaintOperation(), VectorImage::Stroke) << "a fill's piece is stroked";
     EXPECT_EQ(line->params.strokeColor, filled->params.fillColor) << "in the fill colour";
     EXPECT_EQ(line->params.lineWidth, 3.0f);
-    EXPECT_TRUE(line->IsSamePath(*Expected(*filled, VectorImage::Stroke, {{true, {10, 10}}, {false, {20, 10}}})));
+    EXPECT_TRUE(line->IsSamePath(
+        *Expected(*filled, VectorImage::Stroke, {{true, {10, 10}}, {false, {20, 10}}})));
     const auto* point = dynamic_cast<VectorImage*>(page.content.GetChild(2));
     ASSERT_NE(point, nullptr);
     EXPECT_EQ(point->GetPaintOperation(), VectorImage::FillStroke) << "B is kept";
-    EXPECT_TRUE(point->IsSamePath(*Expected(*both, VectorImage::FillStroke, {{true, {1, 1}}, {false, {1, 1}}})))
+    EXPECT_TRUE(point->IsSamePath(
+        *Expected(*both, VectorImage::FillStroke, {{true, {1, 1}}, {false, {1, 1}}})))
         << "a lone point is a move and a zero-length line";
 }
 
@@ -128,14 +130,15 @@ TEST(ReemitTableRulingTest, RefusedFrameGivesEachUsedElementItsShare) {
     ASSERT_NE(bFrame, nullptr);
     // a: top left to right, then up the left side from the bottom: two runs.
     EXPECT_TRUE(aFrame->IsSamePath(*Expected(*a, VectorImage::Stroke,
-                                            {{true, {-5, -5}},
-                                             {false, {0, -5}},
-                                             {false, {5, -5}},
-                                             {true, {-5, -10}},
-                                             {false, {-5, -5}}})));
+                                             {{true, {-5, -5}},
+                                              {false, {0, -5}},
+                                              {false, {5, -5}},
+                                              {true, {-5, -10}},
+                                              {false, {-5, -5}}})));
     // b: down the right side, then along the bottom from the right: one polyline.
-    EXPECT_TRUE(bFrame->IsSamePath(*Expected(*b, VectorImage::Stroke,
-                 {{true, {5, -5}}, {false, {5, -10}}, {false, {0, -10}}, {false, {-5, -10}}})));
+    EXPECT_TRUE(bFrame->IsSamePath(
+        *Expected(*b, VectorImage::Stroke,
+                  {{true, {5, -5}}, {false, {5, -10}}, {false, {0, -10}}, {false, {-5, -10}}})));
 }
 
 TEST(ReemitTableRulingTest, SideInterruptedByAnotherElement) {

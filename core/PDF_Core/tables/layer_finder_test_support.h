@@ -1,0 +1,68 @@
+#pragma once
+
+// Test support: wrappers over paths made for them, with hand-set geometry.
+
+#include <memory>
+#include <vector>
+
+#include "elements/graphics_parameters.h"
+#include "elements/vector_image.h"
+#include "tables/page_element_wrapper.h"
+#include "tables/vector_image_wrapper.h"
+
+namespace Core::Testing {
+
+class WrapperPage {
+public:
+    // A path drawn as the box's outline, wrapped as table geometry with those segments.
+    std::shared_ptr<VectorImageWrapper> Vector(float l, float b, float r, float t) {
+        VectorImage* path = Path(l, b, r, t);
+        VectorImageGeometry geometry;
+        geometry.segments = {
+            {{l, b}, {r, b}}, {{r, b}, {r, t}}, {{r, t}, {l, t}}, {{l, t}, {l, b}}};
+        auto wrapper = std::make_shared<VectorImageWrapper>(nextId_++, path, geometry);
+        objects.push_back(wrapper);
+        return wrapper;
+    }
+    // One straight rule as table geometry.
+    std::shared_ptr<VectorImageWrapper> Rule(float x1, float y1, float x2, float y2) {
+        auto path = std::make_unique<VectorImage>(GraphicsParameters());
+        path->params.lineWidth = 0.0f;
+        path->MoveTo(x1, y1);
+        path->LineTo(x2, y2);
+        path->SetPaintOperation(VectorImage::Stroke);
+        paths_.push_back(std::move(path));
+        VectorImageGeometry geometry;
+        geometry.segments = {{{x1, y1}, {x2, y2}}};
+        auto wrapper =
+            std::make_shared<VectorImageWrapper>(nextId_++, paths_.back().get(), geometry);
+        objects.push_back(wrapper);
+        return wrapper;
+    }
+    // Any other object over the box: it only separates vector images.
+    std::shared_ptr<PageElementWrapper> Other(float l, float b, float r, float t) {
+        auto wrapper = std::make_shared<PageElementWrapper>(nextId_++, Path(l, b, r, t));
+        objects.push_back(wrapper);
+        return wrapper;
+    }
+    VectorImage* Path(float l, float b, float r, float t) {
+        auto path = std::make_unique<VectorImage>(GraphicsParameters());
+        path->params.lineWidth = 0.0f;
+        path->MoveTo(l, b);
+        path->LineTo(r, b);
+        path->LineTo(r, t);
+        path->LineTo(l, t);
+        path->ClosePath();
+        path->SetPaintOperation(VectorImage::Stroke);
+        paths_.push_back(std::move(path));
+        return paths_.back().get();
+    }
+
+    ElementWrapperList objects;
+
+private:
+    std::vector<std::unique_ptr<VectorImage>> paths_;
+    int32_t nextId_ = 0;
+};
+
+}  // namespace Core::Testing

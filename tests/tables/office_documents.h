@@ -1,0 +1,95 @@
+#pragma once
+
+// Test support: small OpenDocument text and spreadsheet files with tables, written as flat XML.
+
+#include <string>
+#include <vector>
+
+namespace TablesInterop {
+
+// The head of a text document. Cell styles "Sltrb" (each letter 1 or 0) draw a thin black
+// line on the left, top, right and bottom sides that are 1.
+inline std::string TextHead() {
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+        "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">\n"
+        "<office:automatic-styles>\n";
+    const char* sides[] = {"left", "top", "right", "bottom"};
+    for (int mask = 0; mask < 16; ++mask) {
+        std::string name = "S";
+        std::string properties;
+        for (int i = 0; i < 4; ++i) {
+            const bool on = (mask >> (3 - i) & 1) != 0;
+            name += on ? '1' : '0';
+            properties += std::string(" fo:border-") + sides[i] + "=\"" +
+                          (on ? "0.5pt solid #000000" : "none") + "\"";
+        }
+        out += "<style:style style:name=\"" + name +
+               "\" style:family=\"table-cell\"><style:table-cell-properties" + properties +
+               " fo:padding=\"0.1cm\"/></style:style>\n";
+    }
+    out +=
+        "<style:style style:name=\"Half\" style:family=\"table\"><style:table-properties "
+        "style:width=\"7cm\" table:align=\"left\"/></style:style>\n"
+        "<style:style style:name=\"Cols\" style:family=\"section\"><style:section-properties>"
+        "<style:columns fo:column-count=\"2\" fo:column-gap=\"1cm\"/>"
+        "</style:section-properties></style:style>\n"
+        "<style:style style:name=\"Break\" style:family=\"paragraph\">"
+        "<style:paragraph-properties fo:break-before=\"column\"/></style:style>\n"
+        "</office:automatic-styles>\n<office:body><office:text>\n";
+    return out;
+}
+
+inline const char* kTextTail = "</office:text></office:body></office:document>\n";
+
+// A table of rows x columns cells; `style(row, column)` names each cell's style, `text(row,
+// column)` its text.
+template <typename Style, typename Text>
+std::string TextTable(int rows, int columns, Style style, Text text,
+                      const std::string& tableStyle = {}) {
+    std::string out = "<table:table table:name=\"T" + std::to_string(rows * 100 + columns) + "\"";
+    if (!tableStyle.empty()) {
+        out += " table:style-name=\"" + tableStyle + "\"";
+    }
+    out += "><table:table-column table:number-columns-repeated=\"" + std::to_string(columns) +
+           "\"/>\n";
+    for (int r = 0; r < rows; ++r) {
+        out += "<table:table-row>";
+        for (int c = 0; c < columns; ++c) {
+            out += "<table:table-cell table:style-name=\"" + std::string(style(r, c)) +
+                   "\"><text:p>" + text(r, c) + "</text:p></table:table-cell>";
+        }
+        out += "</table:table-row>\n";
+    }
+    return out + "</table:table>\n";
+}
+
+inline std::string CellText(int r, int c) {
+    return "r" + std::to_string(r + 1) + "c" + std::to_string(c + 1);
+}
+
+inline const char* kSheetHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+    "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+    "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+    "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+    "office:version=\"1.2\" "
+    "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">\n"
+    "<office:automatic-styles>\n"
+    "<style:style style:name=\"Head\" style:family=\"table-cell\"><style:table-cell-properties "
+    "fo:background-color=\"#c0c0c0\" fo:border=\"0.5pt solid #000000\" "
+    "fo:border-bottom=\"1.5pt solid #ff0000\"/></style:style>\n"
+    "<style:style style:name=\"Body\" style:family=\"table-cell\"><style:table-cell-properties "
+    "fo:border=\"0.5pt solid #000000\"/></style:style>\n"
+    "</office:automatic-styles>\n<office:body><office:spreadsheet>\n";
+
+inline const char* kSheetTail = "</office:spreadsheet></office:body></office:document>\n";
+
+}  // namespace TablesInterop

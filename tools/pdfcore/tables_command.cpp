@@ -1,0 +1,248 @@
+// pdfcore tables FILE PAGE|all --regions: table detection on one page, or on every page, as the
+// converters run it: the extraction over a working copy of the page's elements, then the
+// detection when the page has table geometry and fewer than 1500 wrappers. Lists the layers
+// and groups of vector images (wrapper ids, box), each table with the wrapper id of its anchor,
+// its box, rows x columns and a line per cell (box, the four borders, fill), nested tables
+// after their parent, and last the paths that detection added. The document is not changed.
+#include <charconv>
+#include <map>
+#include <mutex>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "elements/page_element_sequence.h"
+#include "elements/path_subpath.h"
+#include "elements/vector_image.h"
+#include "pdf_document/page.h"
+#include "tables/layer_groups.h"
+#include "tables/objects_for_table_extractor.h"
+#include "tables/table_detection.h"
+#include "tables/table_layer_finder.h"
+#include "tables/vector_image_wrapper.h"
+#include "tools/pdfcore/commands.h"
+#include "tools/pdfcore/engine_document.h"
+#include "tools/pdfcore/engine_session.h"
+#include "tools/pdfcore/tool_support.h"
+#include "tools/pdfcore/working_sequence.h"
+
+namespace PdfcoreTool {
+namespace {
+
+std::string Box(const Math::Rectangle& box) {
+    return "[" + FloatText(box.left) + " " + FloatText(box.bottom) + " " + FloatText(box.right) +
+           " " + FloatText(box.top) + "]";
+}
+
+std::string Hex(int32_t rgb) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(rgb) & 0xFFFFFFu);
+    return text;
+}
+
+std::string Border(const Core::CellBorder& border, int32_t side) {
+    if (border.HasBorder(side) == 0) {
+        return "none";
+    }
+    return Hex(border.GetColor(side)) + "/" + FloatText(border.GetWidth(side));
+}
+
+const char* OperatorName(int32_t op) {
+    static const char* const names[] = {"n", "S", "s", "f", "f*", "B", "B*", "b", "b*"};
+    return op >= 0 && op <= 8 ? names[op] : "n";
+}
+
+std::string Ids(const Core::ElementLayer& layer) {
+    std::string out;
+    Math::Rectangle box;
+    for (const auto& w : layer) {
+        out += (out.empty() ? "" : " ") + std::to_string(w->id);
+        box.Unite(w->GetBoundingBox());
+    }
+    return out + " " + Box(box);
+}
+
+// Every element of the sequence and of the sequences in it, in order.
+void Flatten(const Core::PageElementSequence& sequence, std::vector<Core::PageElement*>& out) {
+    for (const auto& child : sequence.GetChildren()) {
+        out.push_back(child.get());
+        if (const auto* inner = dynamic_cast<const Core::PageElementSequence*>(child.get())) {
+            Flatten(*inner, out);
+        }
+    }
+}
+
+class Listing {
+public:
+    Listing(const Core::ElementWrapperList& wrappers, std::ostream& out) : out_(out) {
+        for (const auto& w : wrappers) {
+            if (const auto* v = dynamic_cast<const Core::VectorImageWrapper*>(w.get())) {
+                idOf_.emplace(v->element, v->id);
+            }
+        }
+    }
+
+    std::string IdOf(const Core::PageElement* element) const {
+        const auto it = idOf_.find(element);
+        return it == idOf_.end() ? std::string("none") : std::to_string(it->second);
+    }
+
+    void Table(const Core::Table& table, const std::string& label, const std::string& parent) {
+        std::vector<Core::Cell*> cells;
+        const_cast<Core::Table&>(table).CollectCells(cells);
+        std::set<float> tops;
+        std::set<float> lefts;
+        for (const Core::Cell* cell : cells) {
+            tops.insert(cell->rect.top);
+            lefts.insert(cell->rect.left);
+        }
+        out_ << "table " << label;
+        if (!parent.empty()) {
+            out_ << " in " << parent;
+        }
+        out_ << " anchor " << IdOf(table.GetSource()) << " " << Box(table.rect) << " "
+             << tops.size() << " x " << lefts.size() << "\n";
+        int index = 0;
+        for (const Core::Cell* cell : cells) {
+            const Core::CellBorder& border = *cell->GetBorder();
+            const Core::CellBackground fill = cell->GetBackground();
+            out_ << "  cell " << ++index << " " << Box(cell->rect) << " left " << Border(border, 0)
+                 << " top " << Border(border, 1) << " right " << Border(border, 2) << " bottom "
+                 << Border(border, 3) << " fill "
+                 << (fill.filled != 0 ? Hex(fill.color) : std::string("none")) << "\n";
+        }
+        int nested = 0;
+        for (const Core::Cell* cell : cells) {
+            for (const auto& inner : cell->nestedTables) {
+                Table(*inner, label + "." + std::to_string(++nested), label);
+            }
+        }
+    }
+
+private:
+    std::map<const Core::PageElement*, int32_t> idOf_;
+    std::ostream& out_;
+};
+
+void DetectOnPage(const Core::PageElementSequence& content, std::ostream& out) {
+    WorkingSequence working(content);
+    std::vector<Core::TextGroupMap> groups;
+    Core::ElementWrapperList wrappers;
+    std::vector<std::unique_ptr<Core::PageElement>> ownedParts;
+    int32_t vectorWrappers = 0;
+    Core::ObjectsForTableExtractor extractor(&groups, &wrappers, &ownedParts, &vectorWrappers);
+    extractor.VisitSequence(working.Elements());
+    if (vectorWrappers == 0) {
+        out << "no detection: no table geometry\n";
+        return;
+    }
+    if (wrappers.size() >= Core::kMaxTableDetectionObjects) {
+        out << "no detection: " << wrappers.size() << " wrappers, the limit is "
+            << Core::kMaxTableDetectionObjects - 1 << "\n";
+        return;
+    }
+    {
+        std::vector<Core::ElementLayer> layers;
+        Core::TableLayerFinder finder(wrappers, layers);
+        finder.Build();
+        int layerIndex = 0;
+        for (const Core::ElementLayer& layer : layers) {
+            out << "layer " << ++layerIndex << " " << Ids(layer) << "\n";
+            std::vector<Core::ElementLayer> split;
+            Core::SplitLayerIntoGroups(layer, split);
+            int groupIndex = 0;
+            for (const Core::ElementLayer& group : split) {
+                out << "  group " << ++groupIndex << " " << Ids(group) << "\n";
+            }
+        }
+    }
+    std::vector<Core::PageElement*> before;
+    Flatten(working.Elements(), before);
+    const std::set<Core::PageElement*> known(before.begin(), before.end());
+    Core::TableList tables;
+    Core::DetectTables(wrappers, tables, working.Elements(), groups);
+    Listing listing(wrappers, out);
+    int index = 0;
+    for (const auto& table : tables) {
+        listing.Table(*table, std::to_string(++index), {});
+    }
+    std::vector<Core::PageElement*> after;
+    Flatten(working.Elements(), after);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (known.contains(after[i])) {
+            continue;
+        }
+        const auto* path = dynamic_cast<const Core::VectorImage*>(after[i]);
+        if (path == nullptr) {
+            continue;
+        }
+        // A new path stands just before its source (or before other new paths of it).
+        std::size_t source = i + 1;
+        while (source < after.size() && !known.contains(after[source])) {
+            ++source;
+        }
+        out << "new path before " << (source < after.size() ? listing.IdOf(after[source]) : "none")
+            << " " << OperatorName(path->GetPaintOperation());
+        std::vector<Math::Point> points;
+        if (path->GetPath() != nullptr) {
+            path->GetPath()->CollectPoints(points);
+        }
+        for (Math::Point p : points) {
+            path->params.ctm.TransformPoint(p);
+            out << " " << FloatText(p.x) << "," << FloatText(p.y);
+        }
+        out << "\n";
+    }
+}
+
+}  // namespace
+
+int RunTables(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> arguments;
+    bool regions = false;
+    for (const std::string& argument : given) {
+        if (argument == "--regions") {
+            regions = true;
+        } else {
+            arguments.push_back(argument);
+        }
+    }
+    if (arguments.size() != 2 || !regions) {
+        err << "usage: pdfcore tables FILE PAGE|all --regions\n";
+        return 2;
+    }
+    const EngineSession engine;
+    ToolDocument document;
+    if (!LoadDocument(document, arguments[0], err)) {
+        return 1;
+    }
+    int32_t first = 1;
+    int32_t last = document.GetPageCount();
+    if (arguments[1] != "all") {
+        int32_t number = 0;
+        const std::string& text = arguments[1];
+        const auto parsed = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || number < 1 ||
+            number > document.GetPageCount()) {
+            err << "pdfcore: no page " << text << " in " << arguments[0] << " ("
+                << document.GetPageCount() << " pages)\n";
+            return 2;
+        }
+        first = last = number;
+    }
+    for (int32_t number = first; number <= last; ++number) {
+        if (first != last) {
+            out << "page " << number << "\n";
+        }
+        Core::Page* page = document.GetPageRepository().GetLoadedPage(number - 1);
+        std::lock_guard content(page->GetContentLock());
+        DetectOnPage(page->GetContent(), out);
+        if (!page->IsContentComplete()) {
+            err << "pdfcore: part of the content of page " << number << " did not parse\n";
+        }
+    }
+    return 0;
+}
+
+}  // namespace PdfcoreTool
