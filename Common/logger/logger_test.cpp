@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/test_scratch_folder.h"
+#include "platform/shell_folders/test_child_process.h"
 
 // The logger is one per process and finds its folder once: every case runs in a child process
 // of its own, and this program's own process never makes the logger.
@@ -23,14 +24,10 @@ namespace fs = std::filesystem;
 using Core::Testing::ScratchFolder;
 
 int InChild(const fs::path& data, const std::function<int()>& body) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+    return Platform::Testing::InChild([&] {
         ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-        ::_exit(body());
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return body();
+    });
 }
 
 bool IsDigit(char c) {

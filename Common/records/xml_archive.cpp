@@ -258,36 +258,31 @@ bool XmlReader::Content(std::u16string& value) {
     return at_ < text_.size();
 }
 
-void XmlReader::Field(std::u16string_view name, bool& value) {
-    std::u16string tag, content;
-    if (failed_ || !StartTag(tag) || !Content(content) || !EndTag(name))
-        return Fail();
+bool XmlReader::Number(std::u16string_view name, std::u16string& number) {
+    std::u16string tag;
+    if (failed_ || !StartTag(tag) || !Content(number) || !EndTag(name))
+        return false;
     // Blanks around a number are allowed, as a stream reads numbers.
-    std::size_t first = 0, last = content.size();
-    while (first < last && IsBlank(content[first]))
+    std::size_t first = 0, last = number.size();
+    while (first < last && IsBlank(number[first]))
         ++first;
-    while (last > first && IsBlank(content[last - 1]))
+    while (last > first && IsBlank(number[last - 1]))
         --last;
-    const std::u16string_view number = std::u16string_view(content).substr(first, last - first);
-    if (number == u"0")
-        value = false;
-    else if (number == u"1")
-        value = true;
-    else
-        Fail();
+    number = number.substr(first, last - first);
+    return true;
+}
+
+void XmlReader::Field(std::u16string_view name, bool& value) {
+    std::u16string number;
+    if (!Number(name, number) || (number != u"0" && number != u"1"))
+        return Fail();
+    value = number == u"1";
 }
 
 void XmlReader::Field(std::u16string_view name, uint32_t& value) {
-    std::u16string tag, content;
-    if (failed_ || !StartTag(tag) || !Content(content) || !EndTag(name))
-        return Fail();
-    std::size_t first = 0, last = content.size();
-    while (first < last && IsBlank(content[first]))
-        ++first;
-    while (last > first && IsBlank(content[last - 1]))
-        --last;
+    std::u16string digits;
     uint32_t number = 0;
-    if (!ParseDecimal(std::u16string_view(content).substr(first, last - first), number))
+    if (!Number(name, digits) || !ParseDecimal(digits, number))
         return Fail();
     value = number;
 }

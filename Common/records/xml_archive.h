@@ -105,6 +105,8 @@ private:
     // A start tag of any name, with any attributes.
     bool StartTag(std::u16string& name);
     bool EndTag(std::u16string_view name);
+    // A field's text without the blanks around it.
+    bool Number(std::u16string_view name, std::u16string& number);
     // The text up to the next "<", references resolved.
     bool Content(std::u16string& value);
     bool Attributes(std::map<std::u16string, std::u16string>* attributes);

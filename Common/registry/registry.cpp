@@ -111,7 +111,9 @@ bool ReadString(HKEY root, std::u16string_view key, std::u16string_view value,
     if (!stored || stored->data.empty())
         return false;
     const std::size_t size = stored->data.size();
-    auto buffer = std::make_unique<char16_t[]>(size / 2 + 1);  // Zero-filled.
+    // Room for a zero after the bytes also when their count is odd (size / 2 + 1 characters
+    // would leave an odd value unterminated).
+    auto buffer = std::make_unique<char16_t[]>((size + 1) / 2 + 1);  // Zero-filled.
     std::memcpy(buffer.get(), stored->data.data(), size);
     out = std::move(buffer);
     return true;

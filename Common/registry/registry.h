@@ -25,8 +25,8 @@ bool ValueExists(HKEY root, std::u16string_view key, std::u16string_view value);
 // Sets `out` to 0, then reads at most 4 bytes of the value into it; a longer value fails.
 bool ReadDWORD(HKEY root, std::u16string_view key, std::u16string_view value, uint32_t& out);
 
-// A new zero-terminated buffer of size / 2 + 1 characters holding the value; no buffer and false
-// for a missing value or one of size 0.
+// A new zero-terminated buffer holding the value, (size + 1) / 2 + 1 characters; no buffer and
+// false for a missing value or one of size 0.
 bool ReadString(HKEY root, std::u16string_view key, std::u16string_view value,
                 std::unique_ptr<char16_t[]>& out);
 // As the buffer form, the text up to its first zero character.

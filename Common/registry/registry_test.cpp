@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "base/test_scratch_folder.h"
+#include "platform/shell_folders/test_child_process.h"
 #include "platform/shell_folders/test_environment.h"
 
 namespace {
@@ -32,15 +33,7 @@ protected:
     Platform::Testing::ScopedEnvironment environment_;
 };
 
-// Runs `body` in a child process and answers its exit status.
-int InChild(const std::function<int()>& body) {
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(body());
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using Platform::Testing::InChild;
 
 TEST_F(RegistryTest, ReadsAndWritesByTheStoredSizes) {
     const std::u16string sub = kKey + u"\\Sizes";

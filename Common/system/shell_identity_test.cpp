@@ -12,6 +12,7 @@
 #include "Common/system/system_libraries.h"
 #include "Common/system/test_display.h"
 #include "base/test_scratch_folder.h"
+#include "platform/shell_folders/test_child_process.h"
 
 namespace {
 
@@ -29,15 +30,7 @@ public:
     }
 };
 
-// Runs `body` in a child process (the toolkit keeps its folders for the process's life).
-int InChild(const std::function<int()>& body) {
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(body());
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using Platform::Testing::InChild;
 
 TEST(ShellIdentity, TheIdentifierIsTheProgramClass) {
     EXPECT_EQ(InChild([] {
