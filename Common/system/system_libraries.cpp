@@ -38,6 +38,10 @@ void GtkDll::g_free(gpointer memory) const {
     Require<void(gpointer)>("g_free")(memory);
 }
 
+void GtkDll::gtk_window_set_startup_id(GtkWindow* window, const gchar* startupId) const {
+    Require<void(GtkWindow*, const gchar*)>("gtk_window_set_startup_id")(window, startupId);
+}
+
 bool GtkDll::Hasgdk_set_program_class(void (**out)(const char*)) const {
     return Find("gdk_set_program_class", out);
 }

@@ -20,6 +20,7 @@ public:
     gchar* g_content_type_guess(const gchar* filename, const guchar* data, gsize size,
                                 gboolean* uncertain) const;
     void g_free(gpointer memory) const;
+    void gtk_window_set_startup_id(GtkWindow* window, const gchar* startupId) const;
 
     bool Hasgdk_set_program_class(void (**out)(const char*) = nullptr) const;
     bool Hasgtk_recent_manager_add_full(gboolean (**out)(GtkRecentManager*, const gchar*,

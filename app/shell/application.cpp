@@ -14,6 +14,7 @@
 #include "Common/strings/native_path.h"
 #include "Common/strings/utf8.h"
 #include "Common/system/shell_identity.h"
+#include "Common/system/system_libraries.h"
 #include "Common/system/windows_version.h"
 #include "app/actions/action_registry.h"
 #include "app/localization/localization.h"
@@ -222,14 +223,21 @@ bool Application::ProcessShellCommand() {
     return true;
 }
 
-void Application::OpenRequested(const std::string& path, const std::string&) {
+void Application::OpenRequested(const std::string& path, const std::string& startupId) {
     if (path.empty())
         return;
     FileDialogManager::Instance().OpenFile(path);
-    if (frame_ != nullptr && !hideMode) {
-        frame_->Show();
-        frame_->Raise();
+    if (frame_ == nullptr || hideMode)
+        return;
+    frame_->Show();
+    // The start that handed the file over was the user's: its startup-notification id lets the
+    // desktop raise the frame for it (and ends the launch feedback).
+    if (!startupId.empty()) {
+        GtkDll gtk;
+        gtk.gtk_window_set_startup_id(reinterpret_cast<GtkWindow*>(frame_->GetHandle()),
+                                      startupId.c_str());
     }
+    frame_->Raise();
 }
 
 int Application::ExitInstance() {
