@@ -5,7 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "colour/color.h"
 #include "elements/graphics_parameters.h"
+#include "elements/page_element_sequence.h"
 #include "elements/vector_image.h"
 #include "tables/page_element_wrapper.h"
 #include "tables/vector_image_wrapper.h"
@@ -39,6 +41,29 @@ public:
         objects.push_back(wrapper);
         return wrapper;
     }
+    // A path with the given geometry and painting, in the content sequence when one is given.
+    std::shared_ptr<VectorImageWrapper> Geometry(VectorImageGeometry geometry, int32_t paint,
+                                                 std::shared_ptr<Color> fill,
+                                                 std::shared_ptr<Color> stroke,
+                                                 PageElementSequence* content = nullptr) {
+        auto path = std::make_unique<VectorImage>(GraphicsParameters());
+        path->params.fillColor = std::move(fill);
+        path->params.strokeColor = std::move(stroke);
+        path->SetPaintOperation(paint);
+        for (const Math::Segment& s : geometry.segments) {
+            path->MoveTo(s.start.x, s.start.y);
+            path->LineTo(s.end.x, s.end.y);
+        }
+        VectorImage* raw = path.get();
+        if (content != nullptr) {
+            content->Append(std::move(path));
+        } else {
+            paths_.push_back(std::move(path));
+        }
+        auto wrapper = std::make_shared<VectorImageWrapper>(nextId_++, raw, std::move(geometry));
+        objects.push_back(wrapper);
+        return wrapper;
+    }
     // Any other object over the box: it only separates vector images.
     std::shared_ptr<PageElementWrapper> Other(float l, float b, float r, float t) {
         auto wrapper = std::make_shared<PageElementWrapper>(nextId_++, Path(l, b, r, t));
@@ -64,5 +89,19 @@ private:
     std::vector<std::unique_ptr<VectorImage>> paths_;
     int32_t nextId_ = 0;
 };
+
+// The segments of a grid of lines: rows at the ys from xs.front() to xs.back(), columns at
+// the xs from ys.front() to ys.back().
+inline std::vector<Math::Segment> GridSegments(const std::vector<float>& xs,
+                                               const std::vector<float>& ys) {
+    std::vector<Math::Segment> segments;
+    for (float y : ys) {
+        segments.push_back({{xs.front(), y}, {xs.back(), y}});
+    }
+    for (float x : xs) {
+        segments.push_back({{x, ys.front()}, {x, ys.back()}});
+    }
+    return segments;
+}
 
 }  // namespace Core::Testing
