@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -53,6 +55,32 @@ inline void RunChecked(std::vector<std::string> arguments,
     if (Run(std::move(arguments), output) > 3) {
         throw std::runtime_error(name + " failed");
     }
+}
+
+// One run of the command under /usr/bin/time -v: wall seconds and peak memory in megabytes.
+struct Measure {
+    double seconds = 0;
+    double peakMegabytes = 0;
+};
+
+inline bool RunTimed(const std::vector<std::string>& command, const std::filesystem::path& report,
+                     Measure& measure) {
+    std::vector<std::string> timed = {"/usr/bin/time", "-v", "-o", report.string()};
+    timed.insert(timed.end(), command.begin(), command.end());
+    const auto start = std::chrono::steady_clock::now();
+    if (BenchPrograms::Run(timed) != 0) {
+        return false;
+    }
+    measure.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::ifstream in(report);
+    const std::string key = "Maximum resident set size (kbytes):";
+    for (std::string line; std::getline(in, line);) {
+        if (const size_t at = line.find(key); at != std::string::npos) {
+            measure.peakMegabytes = std::stod(line.substr(at + key.size())) / 1024.0;
+        }
+    }
+    return true;
 }
 
 }  // namespace BenchPrograms

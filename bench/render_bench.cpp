@@ -20,6 +20,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using BenchPrograms::Measure;
+using BenchPrograms::RunTimed;
 
 constexpr int kPages = 20;
 const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
@@ -48,31 +50,6 @@ std::string Sample(std::string& error) {
     }
     fs::copy_file(part, pdf, fs::copy_options::overwrite_existing);
     return pdf.string();
-}
-
-// One run of the command under /usr/bin/time -v: wall seconds and peak memory in megabytes.
-struct Measure {
-    double seconds = 0;
-    double peakMegabytes = 0;
-};
-
-bool RunTimed(const std::vector<std::string>& command, const fs::path& report, Measure& measure) {
-    std::vector<std::string> timed = {"/usr/bin/time", "-v", "-o", report.string()};
-    timed.insert(timed.end(), command.begin(), command.end());
-    const auto start = std::chrono::steady_clock::now();
-    if (BenchPrograms::Run(timed) != 0) {
-        return false;
-    }
-    measure.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::ifstream in(report);
-    const std::string key = "Maximum resident set size (kbytes):";
-    for (std::string line; std::getline(in, line);) {
-        if (const size_t at = line.find(key); at != std::string::npos) {
-            measure.peakMegabytes = std::stod(line.substr(at + key.size())) / 1024.0;
-        }
-    }
-    return true;
 }
 
 // The figures of the programs run so far, by name.

@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -32,6 +33,7 @@ struct Listing {
     int nested = 0;
     std::vector<std::string> cellLines;  // every cell line, in order
     std::vector<std::string> newPaths;
+    int groups = 0;
     bool detected = true;
 };
 
@@ -57,6 +59,8 @@ Listing Parse(const std::string& text) {
             if (topLevel) {
                 ++listing.cells.back();
             }
+        } else if (line.rfind("  group ", 0) == 0) {
+            ++listing.groups;
         } else if (line.rfind("new path", 0) == 0) {
             listing.newPaths.push_back(line);
         } else if (line.rfind("no detection", 0) == 0) {
@@ -189,6 +193,9 @@ TEST(TablesInteropTest, LibreOfficeWriterTables) {
             EXPECT_EQ(listing.cells[0], c.cells) << listing.text;
         }
         EXPECT_EQ(listing.nested, c.nested) << listing.text;
+        if (c.tables == 2) {
+            EXPECT_EQ(listing.groups, 2) << "each table's rules are one group";
+        }
         EXPECT_EQ(listing.text.find("anchor none"), std::string::npos) << listing.text;
     }
     const Listing text = Tables(scratch, (scratch / "textonly.pdf").string());
@@ -328,6 +335,43 @@ TEST(TablesInteropTest, FilledCellsInACheckerboardWithoutRules) {
         filled += line.find("fill 3366CC") != std::string::npos ? 1 : 0;
     }
     EXPECT_EQ(filled, 8) << board.text;
+}
+
+TEST(TablesInteropTest, GraphicsWithNonFiniteBoxesStayApart) {
+    ScratchFolder scratch;
+    std::string content = "0 0 0 RG 0.5 w\n";
+    for (int t = 0; t < 2; ++t) {
+        const int x0 = 100 + t * 250;
+        for (int r = 0; r <= 3; ++r) {
+            content += std::to_string(x0) + " " + std::to_string(600 + r * 20) + " m " +
+                       std::to_string(x0 + 150) + " " + std::to_string(600 + r * 20) + " l\n";
+        }
+        for (int c = 0; c <= 3; ++c) {
+            content +=
+                std::to_string(x0 + c * 50) + " 600 m " + std::to_string(x0 + c * 50) + " 660 l\n";
+        }
+        content += "S\n";
+        // Drawn with a matrix that overflows: its box is not finite.
+        content +=
+            "q 100000000000000000000000000000000000000 0 0 100000000000000000000000000000000000000 "
+            "0 0 cm 100000000000000000000000000000000000000 0 0 "
+            "100000000000000000000000000000000000000 0 0 cm 0 0 m 1 0 l 1 1 l S Q\n";
+    }
+    const Listing listing = Tables(scratch, HandMadePdf(scratch, "overflow.pdf", content));
+    EXPECT_EQ(listing.tables, 2) << listing.text;
+    EXPECT_GE(listing.groups, 2) << listing.text;
+    std::istringstream in(listing.text);
+    int apart = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("  group ", 0) == 0 &&
+            (line.find("inf") != std::string::npos || line.find("nan") != std::string::npos)) {
+            // A graphic whose box is not finite is a group of its own: one id before the box.
+            const std::string ids = line.substr(8, line.find('[') - 8);
+            EXPECT_EQ(std::count(ids.begin(), ids.end(), ' '), 2) << line;
+            ++apart;
+        }
+    }
+    EXPECT_GE(apart, 2) << listing.text;
 }
 
 TEST(TablesInteropTest, PagesOf1500WrappersAreNotSearched) {
