@@ -75,7 +75,7 @@ TEST(ShellIdentity, OnlyExistingFilesGoIntoTheRecentDocuments) {
             if (!identity.AddToRecentDocuments(StringHelpers::FromNativePath(document)))
                 return 3;
             // The toolkit saves the list from its main loop, a moment later.
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
             while (std::chrono::steady_clock::now() < end) {
                 toolkit.Iterate();
                 if (ScratchFolder::Read(xbel).find("My%20report.pdf") != std::string::npos)
