@@ -1,5 +1,6 @@
 #include "base/core_exception.h"
 
+#include <filesystem>
 #include <mutex>
 
 #include "base/execution_log.h"
@@ -52,9 +53,15 @@ std::string FormatExceptionMessage(std::string_view sourcePath, std::string_view
         report += message;
         report += "\nIn file: {hl}";
         report += fileName;
-        // The dialog's link markup; a POSIX path becomes a file:// URL.
+        // The dialog's link markup; a POSIX path becomes a file:// URL. A build that names its
+        // sources relative to the folder it compiles in gets them made absolute from there.
         report += "{hl=file://";
-        report += sourcePath;
+        if (!sourcePath.empty() && sourcePath.front() != '/') {
+            report +=
+                (std::filesystem::path(VORLA_COMPILE_DIR) / sourcePath).lexically_normal().string();
+        } else {
+            report += sourcePath;
+        }
         report += "}\nIn function: ";
         report += function;
         report += "\nIn line: ";

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+
+#include "app/document_controller/stubbed_document_view.h"
+
+class DocumentController;
+
+// The signatures pane's view of one document. The pane that shows it is not built yet; the view
+// keeps its controller and counts how often it was brought up to date.
+class SignaturesView : public StubbedDocumentView {
+public:
+    explicit SignaturesView(std::weak_ptr<DocumentController> controller)
+        : controller_(std::move(controller)) {}
+
+    void Refresh() override { ++refreshes_; }
+
+    int GetRefreshCount() const { return refreshes_; }
+    std::shared_ptr<DocumentController> GetController() const { return controller_.lock(); }
+
+private:
+    std::weak_ptr<DocumentController> controller_;
+    int refreshes_ = 0;
+};

@@ -1,0 +1,158 @@
+#include "app/gui_test_support/gui_driver.h"
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+
+#include <atomic>
+#include <sstream>
+
+#include "platform/process/run_program.h"
+
+namespace GuiTest {
+
+std::string Xdotool(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Platform::RunProgram(argv).output;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+std::string WaitForWindow(const std::string& namePattern, std::chrono::milliseconds timeout) {
+    std::string id;
+    WaitUntil(
+        [&] {
+            std::istringstream out(Xdotool({"search", "--onlyvisible", "--name", namePattern}));
+            return static_cast<bool>(out >> id);
+        },
+        timeout);
+    return id;
+}
+
+void Activate(const std::string& window) {
+    Xdotool({"windowactivate", "--sync", window});
+    WaitUntil([&] {
+        std::istringstream out(Xdotool({"getactivewindow"}));
+        std::string active;
+        out >> active;
+        return active == window;
+    });
+}
+
+void Key(const std::string& window, const std::string& keys) {
+    Activate(window);
+    Xdotool({"key", "--clearmodifiers", keys});
+}
+
+WindowGeometry Geometry(const std::string& window) {
+    // The X server's own account of the window (xdotool's counts a reparenting manager's frame
+    // twice).
+    WindowGeometry g;
+    std::istringstream out(Platform::RunProgram({"xwininfo", "-id", window}).output);
+    std::string line;
+    auto valueOf = [&](const std::string& key, int& value) {
+        auto at = line.find(key);
+        if (at != std::string::npos) {
+            value = std::stoi(line.substr(at + key.size()));
+        }
+    };
+    while (std::getline(out, line)) {
+        valueOf("Absolute upper-left X:", g.x);
+        valueOf("Absolute upper-left Y:", g.y);
+        valueOf("Width:", g.width);
+        valueOf("Height:", g.height);
+    }
+    return g;
+}
+
+void MoveMouse(int x, int y) {
+    Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
+
+int RunModal(wxDialog& dialog, std::function<void()> driver, std::chrono::milliseconds timeout) {
+    std::thread worker;
+    dialog.CallAfter([&] { worker = std::thread(driver); });
+    wxTimer watchdog;
+    watchdog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (dialog.IsModal()) {
+            dialog.EndModal(-1);
+        }
+    });
+    watchdog.StartOnce(static_cast<int>(timeout.count()));
+    int result = dialog.ShowModal();
+    watchdog.Stop();
+    if (worker.joinable()) {
+        worker.join();
+    }
+    // What the ended dialog still has coming (the release of the key that ended it) is handled
+    // now, as the program's main loop would; else it is lost to the next modal dialog.
+    auto quietSince = std::chrono::steady_clock::now();
+    auto deadline = quietSince + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < deadline &&
+           std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(50)) {
+        if (wxTheApp->Pending()) {
+            wxTheApp->Dispatch();
+            quietSince = std::chrono::steady_clock::now();
+        } else {
+            wxTheApp->Yield(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    return result;
+}
+
+wxPoint OnGuiThread(const std::function<wxPoint()>& compute) {
+    // Shared, so that a call the GUI thread runs only after the driver gave up finds its state.
+    struct Call {
+        std::function<wxPoint()> compute;
+        std::atomic<bool> done{false};
+        wxPoint result;
+    };
+    auto call = std::make_shared<Call>();
+    call->compute = compute;
+    wxTheApp->CallAfter([call] {
+        call->result = call->compute();
+        call->done = true;
+    });
+    WaitUntil([&] { return call->done.load(); });
+    return call->result;
+}
+
+bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+}  // namespace GuiTest
+
+namespace GuiTest {
+
+void EndAllModal() {
+    wxTheApp->CallAfter([] {
+        for (wxWindow* window : wxTopLevelWindows) {
+            if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) {
+                dialog->EndModal(-1);
+            }
+        }
+    });
+}
+
+}  // namespace GuiTest

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/gdicmn.h>
+
+class wxDialog;
+
+// Drives windows of the test process from outside, as a user would: xdotool finds them, types
+// and clicks. The driver runs on a thread of its own while the GUI thread runs its modal loop; it
+// never touches a window object.
+namespace GuiTest {
+
+struct WindowGeometry {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Runs xdotool with the arguments; its standard output.
+std::string Xdotool(const std::vector<std::string>& args);
+
+// The id of the first visible window whose name matches the pattern, once there is one; empty
+// after the timeout.
+std::string WaitForWindow(const std::string& namePattern,
+                          std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// Gives the window the focus and waits for it to have it.
+void Activate(const std::string& window);
+void Key(const std::string& window, const std::string& keys);
+WindowGeometry Geometry(const std::string& window);
+void MoveMouse(int x, int y);
+
+// Waits until the condition holds, checking every few milliseconds; false after the timeout.
+bool WaitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// Shows the dialog modally and runs the driver on its own thread once the modal loop runs.
+// A dialog still open after the timeout is ended with -1, so a lost key fails the test instead of
+// hanging it. The result of ShowModal.
+int RunModal(wxDialog& dialog, std::function<void()> driver,
+             std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+// Runs the computation on the GUI thread (from the driver) and waits for its result.
+wxPoint OnGuiThread(const std::function<wxPoint()>& compute);
+
+// Lets the GUI thread handle what is pending, for up to the given time or until the condition.
+bool PumpUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+}  // namespace GuiTest
+
+namespace GuiTest {
+
+// Ends every modal dialog of the process with -1; safe to call from the driver thread, for a
+// driver that gave up.
+void EndAllModal();
+
+}  // namespace GuiTest
