@@ -36,6 +36,6 @@ function(vorla_gui_tests name)
     gtest_discover_tests(${name}_guitests
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         DISCOVERY_TIMEOUT 120
-        PROPERTIES TIMEOUT 60 LABELS gui
+        PROPERTIES TIMEOUT 60 LABELS gui SKIP_RETURN_CODE 77
                    ENVIRONMENT "VORLA_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()

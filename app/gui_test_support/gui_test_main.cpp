@@ -15,12 +15,16 @@ public:
 
 }  // namespace
 
+// A test program whose tests need the program's own application object defines this.
+wxApp* CreateGuiTestApp() __attribute__((weak));
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests)) {
         return RUN_ALL_TESTS();
     }
-    wxApp::SetInstance(new TestApp);
+    // The toolkit owns the application object from here on and deletes it at its clean-up.
+    wxApp::SetInstance(CreateGuiTestApp != nullptr ? CreateGuiTestApp() : new TestApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
         fprintf(stderr, "the GUI toolkit could not start (is DISPLAY set?)\n");
         return 1;

@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include <wx/msgdlg.h>
-
 #include "Common/filelock/file_locker.h"
 #include "Common/logger/logger.h"
 #include "Common/registry/registry.h"
@@ -17,11 +15,16 @@
 #include "Common/system/system_libraries.h"
 #include "Common/system/windows_version.h"
 #include "app/actions/action_registry.h"
+#include "app/document_controller/document_controller.h"
+#include "app/document_controller/signatures_view.h"
 #include "app/localization/localization.h"
+#include "app/message_box/message_box.h"
 #include "app/shell/association_dialog.h"
+#include "app/shell/document_view.h"
 #include "app/shell/file_dialog_manager.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/pdf_document.h"
+#include "app/skin_dialog/ui_fonts.h"
 #include "engine/pdf_core.h"
 #include "platform/file_association/file_association.h"
 #include "platform/single_instance/instance_channel.h"
@@ -56,12 +59,6 @@ std::string Absolute(const std::string& path) {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
     return error ? path : absolute.lexically_normal().string();
-}
-
-wxString Text(const std::u16string& text) {
-    std::string utf8;
-    Common::Utf8::Encode(text, utf8);
-    return wxString::FromUTF8(utf8);
 }
 
 void LogLine(const std::string& line) {
@@ -172,6 +169,9 @@ bool Application::InitInstance() {
         LogLine(std::string("engine start failed: ") + error.what());
     }
     Localization::ReadLanguage();
+    // The UI font faces name aliases; fontconfig learns them before the first window.
+    if (!UiFonts::LoadFontAliases(UiFonts::DefaultAliasFile()))
+        LogLine("UI font aliases not found beside the program");
     for (const DocumentTemplateStrings& registered : RegisteredDocumentTemplates())
         (void)registered;  // The document classes take them over when documents open.
 
@@ -179,9 +179,10 @@ bool Application::InitInstance() {
     SetTopWindow(frame_);
     FileDialogManager::Instance().SetMessageSink(
         [this](const std::u16string& title, const std::u16string& text) {
-            wxMessageDialog dialog(frame_, Text(text), Text(title), wxOK | wxICON_ERROR);
-            dialog.ShowModal();
+            Message::Show(title, text, Message::kOk, Message::kIconError, frame_);
         });
+    FileDialogManager::Instance().SetDocumentOpener(
+        [this](const std::string& path) { return OpenDocument(path); });
     ActionRegistry::Instance().UpdateAll();
 
     if (commandLine_.startServerPipe)
@@ -238,6 +239,59 @@ void Application::OpenRequested(const std::string& path, const std::string& star
                                       startupId.c_str());
     }
     frame_->Raise();
+}
+
+PDFDocument* Application::OpenWithTemplate(const std::string& path, bool temporary) {
+    // The document classes read the file once they exist; until then the request is recorded.
+    LogLine(std::string(temporary ? "open request (converted): " : "open request: ") + path);
+    return nullptr;
+}
+
+std::shared_ptr<DocumentController> Application::OpenDocument(const std::string& path) {
+    return OpenGuarded([this, path] { return OpenWithTemplate(path, false); });
+}
+
+std::shared_ptr<DocumentController> Application::OpenConvertedDocument(const std::string& path) {
+    return OpenGuarded([this, path] { return OpenWithTemplate(path, true); });
+}
+
+std::shared_ptr<DocumentController> Application::OpenGuarded(
+    const OpenDocumentList::Opener& opener) {
+    std::shared_ptr<DocumentController> controller;
+    try {
+        controller = documents_.Open(opener);
+    } catch (const std::logic_error& error) {
+        Message::ShowError(std::string(error.what()));
+        return nullptr;
+    } catch (const std::filesystem::filesystem_error& error) {
+        LogLine(std::string("open failed: ") + error.what());
+        return nullptr;
+    }
+    OnDocumentOpened();
+    return controller;
+}
+
+void Application::OnDocumentOpened() {
+    ActionRegistry::Instance().UpdateAll();
+    // The Edit mode for the Edit & Insert tab comes with the ribbon.
+    if (frame_ == nullptr)
+        return;
+    if (frame_->IsIconized())
+        frame_->Iconize(false);
+    if (DocumentView* view = frame_->GetActiveDocumentView()) {
+        view->SetAnnotationManagersActive(true);
+        if (auto controller = view->GetDocument())
+            controller->GetSignaturesView()->Refresh();
+    }
+}
+
+std::shared_ptr<DocumentController> Application::GetDocumentController(
+    PDFDocument* document) const {
+    return documents_.Find(document);
+}
+
+void Application::RemoveDocument(PDFDocument* document) {
+    documents_.Remove(document);
 }
 
 int Application::ExitInstance() {

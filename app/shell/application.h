@@ -7,9 +7,12 @@
 
 #include <wx/app.h>
 
+#include "app/open_documents/open_document_list.h"
 #include "app/shell/command_line_info.h"
 
+class DocumentController;
 class MainFrame;
+class PDFDocument;
 
 namespace Platform {
 class InstanceLock;
@@ -38,6 +41,23 @@ public:
     // A file handed over by a later start: opened once the frame exists, the frame raised.
     void OpenRequested(const std::string& path, const std::string& startupId);
 
+    // Opens a PDF or ZAD file through the document template of its extension, then the steps
+    // after an open. The document's controller, empty when nothing was opened; a second open
+    // while one runs is reported in the error box.
+    std::shared_ptr<DocumentController> OpenDocument(const std::string& path);
+    // The same for a temporary PDF converted from another file: it opens untitled.
+    std::shared_ptr<DocumentController> OpenConvertedDocument(const std::string& path);
+    // The guarded open with the opener, then the steps after it; what both opens run.
+    std::shared_ptr<DocumentController> OpenGuarded(const OpenDocumentList::Opener& opener);
+    // What follows every open that raised no error.
+    void OnDocumentOpened();
+
+    // Without a document, the controller of the document being opened.
+    std::shared_ptr<DocumentController> GetDocumentController(PDFDocument* document) const;
+    // A document that closes leaves the list.
+    void RemoveDocument(PDFDocument* document);
+    const OpenDocumentList& GetOpenDocuments() const noexcept { return documents_; }
+
     const CommandLineInfoEx& GetCommandLine() const noexcept { return commandLine_; }
     bool hideMode = false;
     bool empty = false;
@@ -45,8 +65,11 @@ public:
 private:
     void OnCommand(wxCommandEvent& event);
     void OfferAssociation();
+    // The framework's open of a registered template; nothing comes back until documents open.
+    PDFDocument* OpenWithTemplate(const std::string& path, bool temporary);
 
     CommandLineInfoEx commandLine_;
+    OpenDocumentList documents_;
     std::unique_ptr<Platform::InstanceLock> lock_;
     std::unique_ptr<Platform::InstanceServer> server_;
     MainFrame* frame_ = nullptr;

@@ -28,12 +28,16 @@ FileDialogManager::FileKind FileDialogManager::ClassifyFile(const std::string& p
     return FileKind::Other;
 }
 
-void FileDialogManager::OpenFile(const std::string& path) {
-    if (ClassifyFile(path) == FileKind::NoExtension) {
+std::shared_ptr<DocumentController> FileDialogManager::OpenFile(const std::string& path) {
+    const FileKind kind = ClassifyFile(path);
+    if (kind == FileKind::NoExtension) {
         if (sink_)
             sink_(u"Vorla PDF", Localization::LoadText(502));
-        return;
+        return nullptr;
     }
-    // Documents are opened by the document classes; until they exist the request is recorded.
+    if ((kind == FileKind::Pdf || kind == FileKind::Zad) && opener_)
+        return opener_(path);
+    // Other files are converted first, which comes later; until then the request is recorded.
     Logger::Instance().WriteLine(u"open request: " + Common::Utf8::Decode(path));
+    return nullptr;
 }
