@@ -10,8 +10,34 @@ std::shared_ptr<VectorImageWrapper> AsVector(const std::shared_ptr<ElementWrappe
 
 }  // namespace
 
+TableLayerFinder::TableLayerFinder(const ElementWrapperList& objects,
+                                   std::vector<ElementLayer>& layers)
+    : LayersBuilder(objects), layers_(layers) {
+    reach_.reserve(objects.size());
+    for (const auto& object : objects) {
+        Math::Rectangle box = object->GetBoundingBox();
+        box.Normalize();
+        reach_.emplace(object.get(), Math::Rectangle(box.left - 1.0f, box.top + 1.0f,
+                                                     box.right + 1.0f, box.bottom - 1.0f));
+    }
+}
+
 bool TableLayerFinder::IsAbove(std::shared_ptr<ElementWrapper> upper,
                                std::shared_ptr<ElementWrapper> lower) {
+    if (lower.get() != lastLower_) {
+        lastLower_ = lower.get();
+        const auto found = reach_.find(lastLower_);
+        lastLowerReach_ = found != reach_.end() ? &found->second : nullptr;
+    }
+    const auto a = reach_.find(upper.get());
+    if (a != reach_.end() && lastLowerReach_ != nullptr) {
+        const Math::Rectangle& p = a->second;
+        const Math::Rectangle& q = *lastLowerReach_;
+        // Comparisons with NaN are false, so such boxes always go on to the full test.
+        if (p.right < q.left || q.right < p.left || p.top < q.bottom || q.top < p.bottom) {
+            return false;
+        }
+    }
     return upper->Intersects(*lower);
 }
 

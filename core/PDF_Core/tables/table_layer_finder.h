@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "tables/element_layer.h"
@@ -16,8 +17,7 @@ namespace Core {
 class TableLayerFinder final : public LayersBuilder<std::shared_ptr<ElementWrapper>> {
 public:
     // Appends to `layers`, keeping what it holds.
-    TableLayerFinder(const ElementWrapperList& objects, std::vector<ElementLayer>& layers)
-        : LayersBuilder(objects), layers_(layers) {}
+    TableLayerFinder(const ElementWrapperList& objects, std::vector<ElementLayer>& layers);
 
 protected:
     bool IsAbove(std::shared_ptr<ElementWrapper> upper,
@@ -30,6 +30,12 @@ protected:
     void Finish(Frontier& upper, Frontier& lower) override;
 
 private:
+    // Each wrapper's box grown by a unit, taken once: the pairs whose boxes lie apart cannot
+    // intersect, and the wrappers measure their boxes anew each time they are asked.
+    std::unordered_map<const ElementWrapper*, Math::Rectangle> reach_;
+    // The graph is built asking for one lower element after another: its box is kept.
+    const ElementWrapper* lastLower_ = nullptr;
+    const Math::Rectangle* lastLowerReach_ = nullptr;
     ElementLayer isolatedLayer_;
     std::vector<ElementLayer>& layers_;
 };
