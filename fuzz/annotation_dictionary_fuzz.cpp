@@ -1,22 +1,27 @@
 // Annotation dictionaries of arbitrary files: every dictionary object of the file is loaded as a
-// plain annotation, a pop-up and a markup annotation, built into a dictionary, saved into an
-// Annots array and drawn, forced, on a small surface. Engine exceptions are the expected
-// answer to damage; anything else (a crash, a hang, a leak, an escaping logic error) is a fault.
+// plain annotation, a pop-up, a markup annotation, a link and a widget, built into a dictionary,
+// saved into an Annots array and drawn, forced, on a small surface. Engine exceptions are the
+// expected answer to damage; anything else (a crash, a hang, a leak, an escaping logic error) is a
+// fault.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
 
 #include "base/core_exception.h"
+#include "document/pdf_root.h"
 #include "elements/draw_context.h"
 #include "forms/annotation.h"
+#include "forms/link_annotation.h"
 #include "forms/markup_annotation.h"
 #include "forms/popup_annotation.h"
+#include "forms/widget_annotation.h"
 #include "fuzz/fuzz_input_file.h"
 #include "graphics/cairo_image.h"
 #include "graphics/cairo_surface.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
+#include "parser/xref_table.h"
 #include "pdf_document/engine_resource_factory.h"
 #include "resources/repository.h"
 
@@ -68,6 +73,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     Core::Repository repository(file, Core::MakeEngineResourceFactory());
+    // Links and widgets resolve names through the catalog, when the file has a usable one.
+    std::unique_ptr<Core::CPDF_Root> catalog;
+    try {
+        const Core::PDFObject* root = file.GetXrefTable()->GetRoot();
+        if (root != nullptr && Core::PDFObjectReference::ClassOf(*root)) {
+            const auto& reference = static_cast<const Core::PDFObjectReference&>(*root);
+            if (const Core::PDFObjectDictionary* dictionary = root->AsDictionary(file))
+                catalog = std::make_unique<Core::CPDF_Root>(file, *dictionary, reference);
+        }
+    } catch (const Core::CCore_Exception&) {
+    } catch (const std::runtime_error&) {
+    }
     for (uint32_t number = 1; number <= kMaxObjects; ++number) {
         const Core::PDFObjectReference reference(number, 0);
         const Core::PDFObject* object = file.LoadObjByRef(reference);
@@ -81,6 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Exercise(popup, dictionary, reference);
         FuzzMarkup markup(&repository);
         Exercise(markup, dictionary, reference);
+        Core::LinkAnnotation link(&repository, catalog.get());
+        Exercise(link, dictionary, reference);
+        Core::WidgetAnnotation widget(&repository, catalog.get());
+        Exercise(widget, dictionary, reference);
     }
     return 0;
 }

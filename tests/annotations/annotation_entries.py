@@ -122,7 +122,129 @@ def raw_string(number, key, path):
         print(rest[:rest.index(')') + 1])
 
 
+def load(path):
+    data = json.loads(subprocess.run(['qpdf', '--json=2', '--json-key=qpdf', '--json-key=acroform',
+                                      path], check=True, capture_output=True).stdout)
+    return data['qpdf'][1], data.get('acroform', {})
+
+
+def links(path):
+    """One line per link: page, object and target: uri:"..." for a URI action, goto:page:N for
+    a GoTo action, page:N for an explicit destination, name:"x",page:N or name:/x,page:N for a
+    destination by name."""
+    objects, _ = load(path)
+
+    def value(item):
+        if isinstance(item, str) and item.endswith(' R'):
+            entry = objects.get('obj:' + item, {})
+            return entry.get('value', entry.get('stream', {}).get('dict'))
+        return item
+
+    root = value(objects['trailer']['value']['/Root'])
+    pages = []
+
+    def walk(node):
+        ref = node
+        node = value(node)
+        if '/Kids' in node:
+            for kid in node['/Kids']:
+                walk(kid)
+        else:
+            pages.append(ref)
+
+    walk(root['/Pages'])
+
+    def page_of(array):
+        array = value(array)
+        if isinstance(array, dict):
+            array = value(array.get('/D'))
+        return 'page:%d' % (pages.index(array[0]) + 1) if array and array[0] in pages else '-'
+
+    def tree_lookup(node, key):
+        node = value(node)
+        names = node.get('/Names', [])
+        for i in range(0, len(names), 2):
+            if names[i] == 'u:' + key or names[i] == 'b:' + key.encode().hex():
+                return names[i + 1]
+        for kid in node.get('/Kids', []):
+            found = tree_lookup(kid, key)
+            if found is not None:
+                return found
+        return None
+
+    for index, page in enumerate(pages, 1):
+        for entry in value(value(page).get('/Annots', [])) or []:
+            annot = value(entry)
+            if annot.get('/Subtype') != '/Link':
+                continue
+            target = '-'
+            action = value(annot.get('/A'))
+            dest = annot.get('/Dest')
+            if isinstance(action, dict):
+                if action.get('/S') == '/URI':
+                    target = 'uri:"%s"' % value(action['/URI'])[2:]
+                elif action.get('/S') == '/GoTo':
+                    target = 'goto:' + page_of(action['/D'])
+            elif isinstance(dest, list):
+                target = page_of(dest)
+            elif isinstance(dest, str) and dest.startswith('/'):
+                found = value(root.get('/Dests', {})).get(dest)
+                target = 'name:%s,%s' % (dest, page_of(found) if found else '-')
+            elif isinstance(dest, str) and dest[:2] in ('u:', 'b:'):
+                name = dest[2:] if dest.startswith('u:') else bytes.fromhex(dest[2:]).decode()
+                found = tree_lookup(value(root.get('/Names', {})).get('/Dests', {}), name)
+                target = 'name:"%s",%s' % (name, page_of(found) if found else '-')
+            print(index, entry.split()[0], 'Link', 'target=' + target)
+
+
+def fields(path):
+    """One line per widget of the form: page, object and field=, ft=, ff=, then the widget's
+    h=, bc=, bg= and da= as the object holds them ("-" when absent)."""
+    objects, acroform = load(path)
+
+    def value(item):
+        if isinstance(item, str) and item.endswith(' R'):
+            entry = objects.get('obj:' + item, {})
+            return entry.get('value', entry.get('stream', {}).get('dict'))
+        return item
+
+    def colour(item):
+        item = value(item)
+        return ','.join(repr(float(value(v))) for v in item) if isinstance(item, list) and item else '-'
+
+    for field in acroform.get('fields', []):
+        widget = value(field['object'])
+        mk = value(widget.get('/MK', {})) or {}
+        da = value(widget.get('/DA'))
+        print(field.get('pageposfrom1', '-'), field['object'].split()[0], 'Widget',
+              'field=' + quoted(field['fullname']), 'ft=' + field['fieldtype'].lstrip('/'),
+              'ff=%d' % field['fieldflags'], 'h=' + (value(widget.get('/H')) or '/I').lstrip('/'),
+              'bc=' + colour(mk.get('/BC')), 'bg=' + colour(mk.get('/BG')),
+              'da=' + (quoted(da[2:]) if isinstance(da, str) else '""'))
+
+
+def form(path):
+    """The fields as qpdf describes them: name, type, flags, value, default value, page and
+    the widget's rectangle, one line each, in the order of the form."""
+    _, acroform = load(path)
+    for field in acroform.get('fields', []):
+        rect = [round(v, 3) for v in field.get('annotation', {}).get('rect', [])]
+        print(json.dumps([field['fullname'], field['fieldtype'], field['fieldflags'],
+                          field.get('value'), field.get('defaultvalue'), field.get('pageposfrom1'),
+                          rect, field.get('annotation', {}).get('appearancestate')],
+                         ensure_ascii=False))
+
+
 if __name__ == '__main__':
+    if sys.argv[1] == '--form':
+        form(sys.argv[2])
+        sys.exit(0)
+    if sys.argv[1] == '--links':
+        links(sys.argv[2])
+        sys.exit(0)
+    if sys.argv[1] == '--fields':
+        fields(sys.argv[2])
+        sys.exit(0)
     if sys.argv[1] == '--object':
         show_object(sys.argv[2], sys.argv[3])
     elif sys.argv[1] == '--raw':

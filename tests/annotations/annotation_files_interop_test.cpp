@@ -113,14 +113,7 @@ protected:
             *scratch_,
             {"python3", kScripts + "/annotation_entries.py", "--object", number, file.string()});
         EXPECT_EQ(listed.exitCode, 0) << listed.err;
-        std::map<std::string, std::string> entries;
-        std::istringstream lines(listed.out);
-        std::string line;
-        while (std::getline(lines, line)) {
-            const size_t blank = line.find(' ');
-            entries[line.substr(0, blank)] = line.substr(blank + 1);
-        }
-        return entries;
+        return ParseObjectEntries(listed.out);
     }
 
     static ScratchFolder* scratch_;

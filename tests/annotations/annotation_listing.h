@@ -82,6 +82,18 @@ inline std::vector<ListedAnnotation> ParseListing(const std::string& text) {
     return entries;
 }
 
+// "key value" lines (as annotation_entries.py --object prints an object's entries) by key.
+inline std::map<std::string, std::string> ParseObjectEntries(const std::string& text) {
+    std::map<std::string, std::string> entries;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t blank = line.find(' ');
+        entries[line.substr(0, blank)] = blank == std::string::npos ? "" : line.substr(blank + 1);
+    }
+    return entries;
+}
+
 // The numbers of a comma-separated field; empty for "-".
 inline std::vector<double> Numbers(const std::string& field) {
     std::vector<double> numbers;

@@ -5,11 +5,18 @@
 
 #include "base/real_format.h"
 #include "colour/color.h"
+#include "document/pdf_action_kinds.h"
+#include "document/pdf_action_tree.h"
+#include "document/pdf_destination.h"
 #include "forms/annotation.h"
+#include "forms/form_field.h"
+#include "forms/link_annotation.h"
 #include "forms/markup_annotation.h"
 #include "forms/popup_annotation.h"
+#include "forms/widget_annotation.h"
 #include "objects/pdf_date.h"
 #include "objects/pdf_objects.h"
+#include "pdf_document/document.h"
 #include "tools/pdfcore/document_support.h"
 
 namespace PdfcoreTool {
@@ -33,7 +40,78 @@ std::string ReferenceText(const Core::PDFObject* object) {
     return std::to_string(static_cast<const Core::PDFObjectReference*>(object)->GetObjectNumber());
 }
 
+std::string ColourText(const std::shared_ptr<Core::Color>& color) {
+    if (color == nullptr)
+        return "-";
+    std::string text;
+    const auto& components = color->GetComponents();
+    for (size_t i = 0; i < components.size(); ++i)
+        text += (i > 0 ? "," : "") + Number(components[i]);
+    return text.empty() ? "-" : text;
+}
+
+// "page:N" of a destination's page object (numbered from 1), "page:?" when it names none of
+// the document's pages, "index:N" for a page given by number.
+std::string PageText(Core::Document& document, const Core::CPDF_Destination& destination) {
+    if (const Core::PDFObjectReference* page = destination.GetPageReference()) {
+        const int32_t number = document.FindPageOfObject(*page);
+        return number > 0 ? "page:" + std::to_string(number) : std::string("page:?");
+    }
+    return "index:" + std::to_string(destination.GetPageIndex());
+}
+
+std::string LinkTarget(Core::Document& document, const Core::LinkAnnotation& link) {
+    if (const std::shared_ptr<Core::PDFAction> action = link.GetActionTree()->GetRootAction()) {
+        if (const auto* uri = dynamic_cast<const Core::PDFActionURI*>(action.get()))
+            return "uri:" + QuotedText(std::u16string(uri->GetURI().begin(), uri->GetURI().end()));
+        if (const auto* goTo = dynamic_cast<const Core::PDFActionGoTo*>(action.get()))
+            return "goto:" + PageText(document, goTo->GetDestination());
+        return "action:" + std::to_string(action->GetKind());
+    }
+    if (link.GetDestination() == nullptr)
+        return "-";
+    std::string target = PageText(document, *link.GetDestination());
+    // A destination given by name shows the name too.
+    if (const Core::PDFObjectDictionary* loaded = link.GetLoadedDictionary()) {
+        const Core::PDFObject* dest = loaded->GetObject("Dest");
+        if (dest != nullptr && Core::PDFObjectName::ClassOf(*dest))
+            return "name:/" + static_cast<const Core::PDFObjectName*>(dest)->GetValue() + "," +
+                   target;
+        if (dest != nullptr && Core::PDFObjectString::ClassOf(*dest))
+            return "name:" +
+                   QuotedText(
+                       TextOfBytes(static_cast<const Core::PDFObjectString*>(dest)->GetValue())) +
+                   "," + target;
+    }
+    return target;
+}
+
 }  // namespace
+
+void PrintTargetFields(Core::Document& document, const Core::Annotation& annotation,
+                       std::ostream& out) {
+    static constexpr const char* kModes = "NIOPT";
+    if (const auto* link = dynamic_cast<const Core::LinkAnnotation*>(&annotation)) {
+        out << " target=" << LinkTarget(document, *link);
+        const int32_t mode = link->GetHighlightMode();
+        out << " h=" << (mode >= 0 && mode < 4 ? std::string(1, kModes[mode]) : "-");
+        out << " border=" << Number(link->GetBorderWidth());
+        return;
+    }
+    const auto* widget = dynamic_cast<const Core::WidgetAnnotation*>(&annotation);
+    if (widget == nullptr)
+        return;
+    const std::shared_ptr<Core::FormField> field = widget->GetFormField();
+    out << " field=" << (field != nullptr ? QuotedText(TextOfBytes(field->GetFullName())) : "-");
+    out << " ft="
+        << (field != nullptr && !field->GetFieldType().empty() ? field->GetFieldType() : "-");
+    out << " ff=" << (field != nullptr ? std::to_string(field->GetFlags()) : "-");
+    const int32_t mode = widget->GetHighlightMode();
+    out << " h=" << (mode >= 0 && mode < 5 ? std::string(1, kModes[mode]) : "-");
+    out << " bc=" << ColourText(widget->GetBorderColor());
+    out << " bg=" << ColourText(widget->GetBackgroundColor());
+    out << " da=" << QuotedText(TextOfBytes(widget->GetDefaultAppearance()));
+}
 
 std::string QuotedText(std::u16string_view text) {
     std::u16string cut;
@@ -81,14 +159,7 @@ void PrintAnnotationFields(const Core::Annotation& annotation, std::ostream& out
     out << " f=" << annotation.GetFlags();
     out << " nm=" << QuotedText(TextOfBytes(annotation.GetName()));
     out << " contents=" << QuotedText(annotation.GetContents());
-    out << " c=";
-    if (const auto& color = annotation.GetColor()) {
-        const auto& components = color->GetComponents();
-        for (size_t i = 0; i < components.size(); ++i)
-            out << (i > 0 ? "," : "") << Number(components[i]);
-    } else {
-        out << "-";
-    }
+    out << " c=" << ColourText(annotation.GetColor());
     out << " m="
         << (annotation.GetModificationDate() != nullptr
                 ? annotation.GetModificationDate()->ToPDFString()

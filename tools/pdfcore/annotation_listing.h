@@ -6,7 +6,8 @@
 
 namespace Core {
 class Annotation;
-}
+class Document;
+}  // namespace Core
 
 namespace PdfcoreTool {
 
@@ -14,6 +15,11 @@ namespace PdfcoreTool {
 // markups t, ca, irt and popup. Texts are in double quotes, UTF-8, control characters, quotes
 // and backslashes escaped, cut at 60 characters.
 void PrintAnnotationFields(const Core::Annotation& annotation, std::ostream& out);
+
+// What a link points to and how it shows (target, h, border) and what a widget is (field, ft,
+// ff, h, bc, bg, da); nothing for other kinds.
+void PrintTargetFields(Core::Document& document, const Core::Annotation& annotation,
+                       std::ostream& out);
 
 // A text as the listing quotes it.
 std::string QuotedText(std::u16string_view text);

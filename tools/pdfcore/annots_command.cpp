@@ -7,9 +7,13 @@
 #include "base/core_exception.h"
 #include "colour/color.h"
 #include "document/pdf_page.h"
+#include "forms/acro_form.h"
 #include "forms/annotation.h"
+#include "forms/form_field.h"
+#include "forms/link_annotation.h"
 #include "forms/markup_annotation.h"
 #include "forms/popup_annotation.h"
+#include "forms/widget_annotation.h"
 #include "objects/pdf_date.h"
 #include "objects/pdf_objects.h"
 #include "pdf_document/page.h"
@@ -23,10 +27,12 @@ namespace PdfcoreTool {
 
 namespace {
 
-// The annotation object for a subtype, as the model knows the kinds so far.
-std::shared_ptr<Core::Annotation> MakeAnnotation(Core::Repository* repository,
+// The annotation object for a subtype, as the model knows the kinds so far; a widget is the one
+// its field makes (the model's own when it has none).
+std::shared_ptr<Core::Annotation> MakeAnnotation(ToolDocument& document,
                                                  const std::string& subtype) {
     using Core::Annotation;
+    Core::Repository* repository = document.GetRepository();
     if (subtype == "Popup")
         return std::make_shared<Core::PopupAnnotation>(repository);
     struct Kind {
@@ -49,15 +55,35 @@ std::shared_ptr<Core::Annotation> MakeAnnotation(Core::Repository* repository,
             return std::make_shared<Core::MarkupAnnotation>(repository, kind.type);
     }
     if (subtype == "Link")
-        return std::make_shared<Annotation>(repository, Annotation::kLink);
+        return std::make_shared<Core::LinkAnnotation>(repository, document.GetRoot());
     if (subtype == "Widget")
-        return std::make_shared<Annotation>(repository, Annotation::kWidget);
+        return std::make_shared<Core::WidgetAnnotation>(repository, document.GetRoot());
     return std::make_shared<Annotation>(repository, Annotation::kOther);
 }
 
-void ListEntry(Core::Repository& repository, int32_t page, const Core::PDFObject& entry,
+// Loads the entry: a widget through its field when the form has one for it.
+bool LoadEntry(ToolDocument& document, std::shared_ptr<Core::Annotation>& annotation,
+               const Core::PDFObjectDictionary& dictionary,
+               const Core::PDFObjectReference* reference) {
+    if (annotation->GetType() == Core::Annotation::kWidget && reference != nullptr &&
+        document.GetAcroForm() != nullptr) {
+        if (std::shared_ptr<Core::FormField> field =
+                document.GetAcroForm()->FindFieldOfWidget(*reference)) {
+            std::shared_ptr<Core::WidgetAnnotation> widget = field->FindWidget(*reference);
+            if (widget == nullptr)
+                widget = field->CreateWidget(dictionary, *reference, document.GetRoot());
+            if (widget == nullptr)
+                return false;
+            annotation = widget;
+            return true;
+        }
+    }
+    return annotation->Load(dictionary, reference);
+}
+
+void ListEntry(ToolDocument& document, int32_t page, const Core::PDFObject& entry,
                std::ostream& out) {
-    Core::PDFFile& file = repository.GetPDFFile();
+    Core::PDFFile& file = document.GetFile();
     out << page;
     const auto* reference = Core::PDFObjectReference::ClassOf(entry)
                                 ? static_cast<const Core::PDFObjectReference*>(&entry)
@@ -80,9 +106,9 @@ void ListEntry(Core::Repository& repository, int32_t page, const Core::PDFObject
         out << " skipped: no subtype\n";
         return;
     }
-    std::shared_ptr<Core::Annotation> annotation = MakeAnnotation(&repository, subtype);
+    std::shared_ptr<Core::Annotation> annotation = MakeAnnotation(document, subtype);
     try {
-        if (!annotation->Load(copy, reference)) {
+        if (!LoadEntry(document, annotation, copy, reference)) {
             out << " " << subtype << " skipped: no Rect array\n";
             return;
         }
@@ -92,6 +118,7 @@ void ListEntry(Core::Repository& repository, int32_t page, const Core::PDFObject
     }
     out << " " << subtype;
     PrintAnnotationFields(*annotation, out);
+    PrintTargetFields(document, *annotation, out);
     out << "\n";
 }
 
@@ -105,7 +132,6 @@ int RunAnnots(const std::vector<std::string>& arguments, std::ostream& out, std:
     ToolDocument document;
     if (!LoadDocument(document, arguments[0], err))
         return 1;
-    Core::Repository* repository = document.GetRepository();
     for (int32_t index = 0; index < document.GetPageCount(); ++index) {
         Core::Page* page = document.GetPageRepository().Find(index);
         Core::PdfPage* leaf = page != nullptr ? page->GetPdfPage() : nullptr;
@@ -119,7 +145,7 @@ int RunAnnots(const std::vector<std::string>& arguments, std::ostream& out, std:
             const std::unique_ptr<Core::PDFObject> entries = annots->Clone();
             const auto& array = static_cast<const Core::PDFObjectArray&>(*entries);
             for (size_t i = 0; i < array.GetCount(); ++i)
-                ListEntry(*repository, index + 1, *array.Get(i), out);
+                ListEntry(document, index + 1, *array.Get(i), out);
         } catch (const std::exception& error) {
             out << index + 1 << " skipped: " << FirstLine(error.what()) << "\n";
         }

@@ -9,6 +9,7 @@
 
 #include "Common/strings/string_helpers.h"
 #include "document/fdf_document.h"
+#include "forms/form_field.h"
 #include "objects/pdf_objects.h"
 
 namespace Core {
@@ -402,6 +403,101 @@ bool AcroForm::SignPending(const std::filesystem::path& savedFile) {
         return true;
     }
     return signer_ && signer_(savedFile, pendingSignatures_);
+}
+
+const PDFObjectDictionary* AcroForm::FormDictionary() const {
+    return formDictionary_ == nullptr ? nullptr : AsDictionary(formDictionary_->Resolve(file_));
+}
+
+std::string AcroForm::GetDA() const {
+    const PDFObjectDictionary* form = FormDictionary();
+    const PDFObject* da = form == nullptr ? nullptr : form->GetObject("DA");
+    const PDFObjectString* string = da == nullptr ? nullptr : da->As<PDFObjectString>(file_);
+    return string != nullptr ? string->GetValue() : std::string();
+}
+
+const PDFObjectDictionary* AcroForm::GetDR() const {
+    const PDFObjectDictionary* form = FormDictionary();
+    const PDFObject* dr = form == nullptr ? nullptr : form->GetObject("DR");
+    return dr == nullptr ? nullptr : dr->As<PDFObjectDictionary>(file_);
+}
+
+void AcroForm::IndexFields() {
+    indexed_ = true;
+    const PDFObjectDictionary* form = FormDictionary();
+    const PDFObject* fields = form == nullptr ? nullptr : form->GetObject("Fields");
+    const PDFObjectArray* array = fields == nullptr ? nullptr : fields->As<PDFObjectArray>(file_);
+    if (array == nullptr) {
+        return;
+    }
+    // Fields without a number of their own (written in place) have no widgets to find.
+    std::unordered_set<uint32_t> visited;
+    auto index = [&](auto& self, const PDFObject* entry, const std::shared_ptr<FormField>& parent,
+                     int depth) -> void {
+        if (entry == nullptr || entry->GetType() != EPOT_Reference || depth > kMaxFieldDepth) {
+            return;
+        }
+        const uint32_t number = static_cast<const PDFObjectReference*>(entry)->GetObjectNumber();
+        const PDFObjectDictionary* dictionary = entry->As<PDFObjectDictionary>(file_);
+        if (dictionary == nullptr || !visited.insert(number).second) {
+            return;
+        }
+        std::vector<uint32_t> widgets;
+        std::vector<const PDFObject*> children;
+        const PDFObject* kidsEntry = dictionary->GetObject("Kids");
+        const PDFObjectArray* kids =
+            kidsEntry == nullptr ? nullptr : kidsEntry->As<PDFObjectArray>(file_);
+        if (kids != nullptr) {
+            for (size_t i = 0; i < kids->GetCount(); ++i) {
+                const PDFObject* kidEntry = kids->Get(i);
+                const PDFObjectDictionary* kid = AsDictionary(kidEntry->Resolve(file_));
+                if (kid == nullptr) {
+                    continue;
+                }
+                if (kid->GetObject("T") == nullptr && kid->GetObject("Kids") == nullptr) {
+                    if (kidEntry->GetType() == EPOT_Reference) {
+                        widgets.push_back(
+                            static_cast<const PDFObjectReference*>(kidEntry)->GetObjectNumber());
+                    }
+                    continue;
+                }
+                children.push_back(kidEntry);
+            }
+        }
+        if (kids == nullptr || (widgets.empty() && children.empty())) {
+            widgets.push_back(number);  // merged with its one widget
+        }
+        auto field = std::make_shared<FormField>(this, file_, number, parent, widgets);
+        fieldsByNumber_[number] = field;
+        for (uint32_t widget : widgets) {
+            fieldsByWidget_.emplace(widget, field);
+        }
+        for (const PDFObject* child : children) {
+            self(self, child, field, depth + 1);
+        }
+    };
+    for (size_t i = 0; i < array->GetCount(); ++i) {
+        index(index, array->Get(i), nullptr, 0);
+    }
+}
+
+std::shared_ptr<FormField> AcroForm::FindFieldOfWidget(const PDFObjectReference& widget) {
+    if (!indexed_) {
+        IndexFields();
+    }
+    if (auto found = fieldsByWidget_.find(widget.GetObjectNumber());
+        found != fieldsByWidget_.end()) {
+        return found->second;
+    }
+    const PDFObjectDictionary* dictionary = AsDictionary(file_.LoadObjByRef(widget));
+    const PDFObject* parent = dictionary == nullptr ? nullptr : dictionary->GetObject("Parent");
+    if (parent != nullptr && parent->GetType() == EPOT_Reference) {
+        const uint32_t number = static_cast<const PDFObjectReference*>(parent)->GetObjectNumber();
+        if (auto found = fieldsByNumber_.find(number); found != fieldsByNumber_.end()) {
+            return found->second;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace Core

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,9 +13,12 @@
 
 namespace Core {
 
+class FormField;
 class PDFObject;
 class PDFObjectDictionary;
+class PDFObjectReference;
 class PDFObjectResolver;
+class Repository;
 
 // The document's interactive form as far as the form actions use it: the field tree of
 // /AcroForm /Fields, resetting fields, and the export and import of their values. Fields are
@@ -55,6 +59,19 @@ public:
     // The field's value as a text; empty when it has none.
     std::u16string GetValue(std::string_view fullName) const;
 
+    // The document's resource repository, which the widgets of the fields draw through (not
+    // owned; set by the document).
+    void SetRepository(Repository* repository) noexcept { repository_ = repository; }
+    Repository* GetRepository() const noexcept { return repository_; }
+    // The form-wide DA; empty when there is none.
+    std::string GetDA() const;
+    // The default resources DR; null when there are none.
+    const PDFObjectDictionary* GetDR() const;
+    // The field that owns the widget object: the field whose widget it is in the field tree,
+    // else the field its /Parent names. Empty when none. The fields are read from the tree on
+    // first use and kept.
+    std::shared_ptr<FormField> FindFieldOfWidget(const PDFObjectReference& widget);
+
     // Signs the named signature fields in a saved file; true when all of them were signed.
     using Signer = std::function<bool(const std::filesystem::path& savedFile,
                                       const std::vector<std::string>& fields)>;
@@ -83,8 +100,16 @@ private:
     std::u16string ValueOf(const Field& field) const;
     void MarkNeedAppearances() const;
 
+    // The fields by object number, and the field of each widget object.
+    void IndexFields();
+    const PDFObjectDictionary* FormDictionary() const;
+
     PDFObjectResolver& file_;
     std::unique_ptr<PDFObject> formDictionary_;
+    Repository* repository_ = nullptr;
+    bool indexed_ = false;
+    std::map<uint32_t, std::shared_ptr<FormField>> fieldsByNumber_;
+    std::map<uint32_t, std::shared_ptr<FormField>> fieldsByWidget_;
     MessageHandler messageHandler_;
     Signer signer_;
     std::vector<std::string> pendingSignatures_;

@@ -141,9 +141,10 @@ void Annotation::CollectModelledKeys(std::vector<std::string_view>& keys) const 
 
 std::shared_ptr<PDFObjectDictionary> Annotation::ComposeDictionary(
     std::unique_ptr<PDFObjectDictionary> built) const {
-    if (loaded_ == nullptr)
+    const PDFObjectDictionary* base = CompositionBase();
+    if (base == nullptr)
         return std::shared_ptr<PDFObjectDictionary>(std::move(built));
-    auto composed = std::make_shared<PDFObjectDictionary>(*loaded_);
+    auto composed = std::make_shared<PDFObjectDictionary>(*base);
     std::vector<std::string_view> keys;
     CollectModelledKeys(keys);
     for (std::string_view key : keys)

@@ -135,8 +135,11 @@ protected:
     // The keys whose entries the model writes (or leaves out on purpose); subclasses add
     // theirs after calling the base.
     virtual void CollectModelledKeys(std::vector<std::string_view>& keys) const;
-    // What Save stores: for a loaded annotation its loaded dictionary with every modelled key
-    // taken from `built` (or removed when `built` has none); `built` itself for a new one.
+    // What the written dictionary starts from: the dictionary it was loaded from, null for a
+    // new annotation.
+    virtual const PDFObjectDictionary* CompositionBase() const { return loaded_.get(); }
+    // What Save stores: the composition base with every modelled key taken from `built` (or
+    // removed when `built` has none); `built` itself without a base.
     std::shared_ptr<PDFObjectDictionary> ComposeDictionary(
         std::unique_ptr<PDFObjectDictionary> built) const;
     // Replaces the stored object under the own reference, or adds a new indirect object and
@@ -147,6 +150,8 @@ protected:
 
     // The border record from a /Border value: width and dash of [h v w [d...]].
     void LoadBorder(const PDFObject& value);
+    // Sets the colour without touching or marking (a constructor's default).
+    void AssignColor(std::shared_ptr<Color> color) { color_ = std::move(color); }
 
 private:
     std::unique_ptr<PDFObjectReference> reference_;

@@ -254,6 +254,7 @@ void Document::LoadForm() {
         }
     }
     form_ = std::make_shared<AcroForm>(*file_, reference.get());
+    form_->SetRepository(repository_.get());
 }
 
 Page* Document::GetPage(int32_t index) {

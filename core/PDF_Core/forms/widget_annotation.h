@@ -1,0 +1,204 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "elements/graphics_parameters.h"
+#include "elements/text_state.h"
+#include "forms/action_tree_entry.h"
+#include "forms/annotation.h"
+#include "forms/command_interface.h"
+
+namespace Graphics {
+class Surface;
+}
+
+namespace Core {
+
+class BorderStyle;
+class CPDF_Root;
+class Color;
+class FontResource;
+class FormField;
+class PDFActionTree;
+class XObjectForm;
+
+// A form field's widget (/Subtype /Widget): the highlighting mode, the appearance
+// characteristics MK, the activation and additional actions, the border style and the default
+// appearance, bound to the field it belongs to. A widget writes itself at every save, from
+// the dictionary it was read from (or that its field keeps), so that the field's entries of a
+// widget merged with its field stay.
+class WidgetAnnotation : public Annotation, public virtual CommandInterface {
+public:
+    // Code of the engine exceptions for entries of the wrong kind, and of additional actions.
+    static constexpr int32_t kWrongEntry = 61;
+    static constexpr int32_t kWrongAdditionalAction = 21;
+    enum HighlightMode : int32_t { kNone = 0, kInvert = 1, kOutline = 2, kPush = 3, kToggle = 4 };
+    // Field flags.
+    static constexpr uint32_t kReadOnly = 1;
+    static constexpr uint32_t kRequired = 2;
+    static constexpr uint32_t kNoExport = 8;
+    static constexpr uint32_t kRadio = 0x8000;
+    static constexpr uint32_t kPushButton = 0x10000;
+
+    class IconFit {
+    public:
+        int32_t scaleWhen = 'N';
+        int32_t scaleType = 'P';
+        float alignX = 0.5f;
+        float alignY = 0.5f;
+        bool fitBounds = false;
+    };
+
+    // The ten additional actions, by the keys E, X, D, U, Fo, Bl, PO, PC, PV, PI.
+    class AdditionalActions {
+    public:
+        static constexpr size_t kCount = 10;
+        static constexpr std::array<const char*, kCount> kKeys = {"E",  "X",  "D",  "U",  "Fo",
+                                                                  "Bl", "PO", "PC", "PV", "PI"};
+        explicit AdditionalActions(CPDF_Root* catalog);
+        const std::shared_ptr<PDFActionTree>& GetTree(size_t index) const {
+            return entries[index]->GetTree();
+        }
+        std::array<std::unique_ptr<ActionTreeEntry>, kCount> entries;
+    };
+
+    // The defaults: highlight invert, no MK entries, empty actions on the catalog (not owned).
+    WidgetAnnotation(Repository* repository, CPDF_Root* catalog);
+    ~WidgetAnnotation() override;
+
+    // The base's entries, then H, MK (false when it is no dictionary), A, AA (an entry that is
+    // no dictionary throws CDocument_Exception 21), BS and DA.
+    bool Load(const PDFObjectDictionary& dictionary, const PDFObjectReference* reference) override;
+    // Writes the widget with Subtype, H (unless invert), MK, A, AA, BS and DA, and Parent when the
+    // field is another object; marks the field changed. Always stored; the modified mark stays.
+    std::unique_ptr<PDFObjectReference> Save(PDFObjectArray* annots,
+                                             const PDFObjectReference* unused) override;
+    // The base's; a resize of 0.05 or more in either direction rebuilds the appearance of a
+    // widget with a field.
+    void SetRect(const Math::Rectangle& rect) override;
+    // The base's drawing; in down mode with highlight invert, Rect inverted on the surface.
+    void DrawAppearance(DrawContext& context, bool force) override;
+    // Rebuilds the appearance of the widget kinds that build theirs; nothing here.
+    virtual void UpdateAppearance();
+
+    void SetFormField(const std::shared_ptr<FormField>& field) { field_ = field; }
+    std::shared_ptr<FormField> GetFormField() const { return field_.lock(); }
+
+    // Flags of the owning field; a setter marks the widget modified. Without a field the
+    // readers answer false (read-only: true) and the setters change nothing.
+    bool IsReadOnly() const;
+    void SetReadOnly(bool on) { SetFieldFlag(kReadOnly, on); }
+    bool IsRequired() const { return HasFieldFlag(kRequired); }
+    void SetRequired(bool on) { SetFieldFlag(kRequired, on); }
+    bool IsNoExport() const { return HasFieldFlag(kNoExport); }
+    void SetNoExport(bool on) { SetFieldFlag(kNoExport, on); }
+    bool IsPushButton() const { return HasFieldFlag(kPushButton); }
+    bool IsRadio() const { return HasFieldFlag(kRadio); }
+
+    // Visual properties: a change resets and rebuilds the appearance and marks the widget.
+    int32_t GetHighlightMode() const noexcept { return highlightMode_; }
+    void SetHighlightMode(int32_t mode);
+    int32_t GetRotation() const noexcept { return rotation_; }
+    void SetRotation(int32_t rotation);
+    const std::shared_ptr<Color>& GetBorderColor() const noexcept { return borderColor_; }
+    // An empty colour is ignored.
+    void SetBorderColor(std::shared_ptr<Color> color);
+    const std::shared_ptr<Color>& GetBackgroundColor() const noexcept { return backgroundColor_; }
+    // Always stored and rebuilt, also when empty or equal.
+    void SetBackgroundColor(std::shared_ptr<Color> color);
+    const std::u16string& GetNormalCaption() const noexcept { return normalCaption_; }
+    void SetNormalCaption(std::u16string caption);
+    const std::u16string& GetRolloverCaption() const noexcept { return rolloverCaption_; }
+    const std::u16string& GetDownCaption() const noexcept { return downCaption_; }
+    // Kind 0 normal, 1 rollover, 2 down; GetIcon answers the normal icon for other kinds.
+    const std::shared_ptr<XObjectForm>& GetIcon(int32_t kind) const;
+    void SetIcon(int32_t kind, std::shared_ptr<XObjectForm> icon);
+    const IconFit& GetIconFit() const noexcept { return iconFit_; }
+    void SetScaleWhen(int32_t when);
+    void SetScaleType(int32_t type);
+    void SetIconAlignX(float x);
+    void SetIconAlignY(float y);
+    void SetFitBounds(bool fit);
+    int32_t GetTextPosition() const noexcept { return textPosition_; }
+    void SetTextPosition(int32_t position);
+    // The border style's width, else the /Border record's, else 0.
+    float GetEffectiveBorderWidth() const;
+    void SetBorderWidth(float width);
+    // The border style's code; else dashed when /Border has dashes; else solid.
+    int32_t GetBorderStyleCode() const;
+    void SetBorderStyleCode(int32_t code);
+    bool IsBorderVisible() const noexcept { return borderVisible_; }
+    const std::shared_ptr<BorderStyle>& GetBorderStyle() const noexcept { return borderStyle_; }
+    const std::shared_ptr<PDFActionTree>& GetAction() const noexcept { return action_.GetTree(); }
+    // Stores the actions and marks the widget; no rebuild.
+    void SetAction(std::shared_ptr<PDFActionTree> action);
+    const AdditionalActions& GetAdditionalActions() const noexcept { return additionalActions_; }
+
+    // The default appearance: DA as this widget's dictionary holds it, and the text colour,
+    // font and size taken from it.
+    const std::string& GetDefaultAppearance() const noexcept { return defaultAppearance_; }
+    bool IsDefaultAppearanceResolved() const noexcept { return defaultAppearanceResolved_; }
+    // 0x00BBGGRR.
+    void SetTextColor(uint32_t color);
+    // 0xFFRRGGBB of the text colour.
+    uint32_t GetTextColor() const;
+    void SetFontSize(float size);
+    float GetFontSize() const noexcept { return textState_.font.size; }
+    void SetFont(std::shared_ptr<FontResource> font);
+    const std::shared_ptr<FontResource>& GetFont() const noexcept { return textState_.font.font; }
+    const GraphicsParameters& GetTextGraphics() const noexcept { return textGraphics_; }
+    const TextState& GetTextState() const noexcept { return textState_; }
+
+    // The current appearance goes; the widget is marked.
+    void ResetAppearance();
+    // Tells the appearance's form to drop what it cached of its drawing.
+    void InvalidateAppearance();
+    // Rect outlined on the surface with a black hairline.
+    void DrawFrame(Graphics::Surface& surface);
+    CPDF_Root* GetCatalog() const noexcept { return catalog_; }
+
+protected:
+    void CollectModelledKeys(std::vector<std::string_view>& keys) const override;
+    const PDFObjectDictionary* CompositionBase() const override;
+
+private:
+    bool LoadAppearanceCharacteristics(const PDFObject& value);
+    void LoadIconFit(const PDFObject& value);
+    void LoadAdditionalActions(const PDFObject& value);
+    std::unique_ptr<PDFObjectDictionary> BuildAppearanceCharacteristics();
+    std::unique_ptr<PDFObjectDictionary> BuildIconFit() const;
+    std::unique_ptr<PDFObjectDictionary> BuildAdditionalActions();
+    void UpdateBorderVisible();
+    bool HasFieldFlag(uint32_t flag) const;
+    void SetFieldFlag(uint32_t flag, bool on);
+    // ResetAppearance, UpdateAppearance, marked.
+    void Rebuild();
+
+    int32_t highlightMode_ = kInvert;
+    int32_t rotation_ = 0;
+    bool borderVisible_ = false;
+    std::shared_ptr<Color> borderColor_;
+    std::shared_ptr<Color> backgroundColor_;
+    std::u16string normalCaption_;
+    std::u16string rolloverCaption_;
+    std::u16string downCaption_;
+    std::shared_ptr<XObjectForm> normalIcon_;
+    std::shared_ptr<XObjectForm> rolloverIcon_;
+    std::shared_ptr<XObjectForm> downIcon_;
+    IconFit iconFit_;
+    int32_t textPosition_ = 0;
+    ActionTreeEntry action_;
+    AdditionalActions additionalActions_;
+    std::shared_ptr<BorderStyle> borderStyle_;
+    std::weak_ptr<FormField> field_;
+    CPDF_Root* catalog_;
+    bool defaultAppearanceResolved_ = false;
+    std::string defaultAppearance_;
+    GraphicsParameters textGraphics_;
+    TextState textState_;
+};
+
+}  // namespace Core
