@@ -39,6 +39,9 @@ inline std::string TextHead() {
         "<style:style style:name=\"Cols\" style:family=\"section\"><style:section-properties>"
         "<style:columns fo:column-count=\"2\" fo:column-gap=\"1cm\"/>"
         "</style:section-properties></style:style>\n"
+        "<style:style style:name=\"Ruled\" style:family=\"paragraph\">"
+        "<style:paragraph-properties fo:border-bottom=\"0.5pt solid #000000\" "
+        "fo:padding=\"0.1cm\"/></style:style>\n"
         "<style:style style:name=\"Break\" style:family=\"paragraph\">"
         "<style:paragraph-properties fo:break-before=\"column\"/></style:style>\n"
         "</office:automatic-styles>\n<office:body><office:text>\n";

@@ -173,6 +173,10 @@ TEST(TablesInteropTest, LibreOfficeWriterTables) {
          2, "3 x 4", 12, 0},
         {"stacked", Ruled3x4() + "<text:p>Between</text:p>" + Ruled3x4(), 2, "3 x 4", 12, 0},
         {"nested", outer, 1, "2 x 2", 4, 1},
+        {"onerule",
+         "<text:p text:style-name=\"Ruled\">A heading with a rule</text:p><text:p>Text"
+         "</text:p>",
+         0, "", 0, 0},
     };
     ScratchFolder scratch;
     std::vector<std::filesystem::path> files;
@@ -278,14 +282,25 @@ TEST(TablesInteropTest, CairoPages) {
             cairo_move_to(cr, 100 + i * 50, 100);
             cairo_line_to(cr, 100 + i * 50, 160);
         }
+        // In the same path, apart: a single box, which is no table, drawn side by side.
+        const double box[][4] = {
+            {100, 300, 160, 300}, {160, 300, 160, 320}, {160, 320, 100, 320}, {100, 320, 100, 300}};
+        for (const auto& side : box) {
+            cairo_move_to(cr, side[0], side[1]);
+            cairo_line_to(cr, side[2], side[3]);
+        }
         cairo_stroke(cr);
     });
     const Listing stubbed = Tables(scratch, stub);
     ASSERT_EQ(stubbed.tables, 1) << stubbed.text;
     EXPECT_EQ(stubbed.shapes[0], "3 x 4") << stubbed.text;
-    ASSERT_EQ(stubbed.newPaths.size(), 1u) << stubbed.text;
+    ASSERT_EQ(stubbed.newPaths.size(), 2u) << stubbed.text;
     EXPECT_NE(stubbed.newPaths[0].find(" S 400,692 300,692"), std::string::npos)
         << stubbed.newPaths[0];
+    // The box's ring as one polyline, top left clockwise, before the same path.
+    EXPECT_NE(stubbed.newPaths[1].find(" S 100,492 160,492 160,472 100,472 100,492"),
+              std::string::npos)
+        << stubbed.newPaths[1];
 }
 
 // A one-page file around the content stream, written here.
