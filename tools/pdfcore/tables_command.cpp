@@ -6,6 +6,7 @@
 // after their parent, and last the paths that detection added. The document is not changed.
 #include <charconv>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <set>
@@ -212,7 +213,13 @@ int RunTables(const std::vector<std::string>& given, std::ostream& out, std::ost
         err << "usage: pdfcore tables FILE PAGE|all --regions\n";
         return 2;
     }
-    const EngineSession engine;
+    std::unique_ptr<EngineSession> engine;
+    try {
+        engine = std::make_unique<EngineSession>();
+    } catch (const std::exception& e) {
+        err << "pdfcore: the engine cannot start: " << e.what() << "\n";
+        return 1;
+    }
     ToolDocument document;
     if (!LoadDocument(document, arguments[0], err)) {
         return 1;
@@ -236,11 +243,15 @@ int RunTables(const std::vector<std::string>& given, std::ostream& out, std::ost
             out << "page " << number << "\n";
         }
         Core::Page* page = document.GetPageRepository().GetLoadedPage(number - 1);
-        std::lock_guard content(page->GetContentLock());
-        DetectOnPage(page->GetContent(), out);
-        if (!page->IsContentComplete()) {
-            err << "pdfcore: part of the content of page " << number << " did not parse\n";
+        {
+            std::lock_guard content(page->GetContentLock());
+            DetectOnPage(page->GetContent(), out);
+            if (!page->IsContentComplete()) {
+                err << "pdfcore: part of the content of page " << number << " did not parse\n";
+            }
         }
+        // Pages of a long file are let go once listed.
+        page->Unload(false);
     }
     return 0;
 }
