@@ -34,6 +34,10 @@ const char* Explain(Core::SaveResult result) {
 
 }  // namespace
 
+const char* ExplainSaveResult(Core::SaveResult result) {
+    return Explain(result);
+}
+
 bool ToolDocument::RequestPassword() {
     const std::shared_ptr<Core::CryptSystem> crypt = GetFile().GetCryptSystem();
     return crypt == nullptr || crypt->CheckUserPassword(u"") ||

@@ -21,6 +21,9 @@ bool LoadDocument(ToolDocument& document, const std::string& path, std::ostream&
 
 // Saves the document to the path with SaveAs, every page's content written anew from its
 // elements with `rewriteAll`; on failure reports why and answers false.
+// Why a save failed, in words.
+const char* ExplainSaveResult(Core::SaveResult result);
+
 bool SaveDocument(ToolDocument& document, const std::string& path, std::ostream& err,
                   bool rewriteAll = false);
 

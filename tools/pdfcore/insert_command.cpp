@@ -26,7 +26,7 @@ int RunInsert(const std::vector<std::string>& arguments, std::ostream& /*out*/, 
         return 1;
     }
     try {
-        Core::InsertPageContext progress(static_cast<uint32_t>(pages.size()));
+        Core::InsertPageContext progress(static_cast<int64_t>(pages.size()));
         target.InsertPages(source, target.GetPageCount() - 1, pages, progress);
     } catch (const std::exception& e) {
         err << "pdfcore: cannot insert pages: " << e.what() << "\n";

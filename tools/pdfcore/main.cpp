@@ -23,7 +23,7 @@ constexpr Entry kCommands[] = {
     {"info", "info FILE", PdfcoreTool::RunInfo},
     {"objects", "objects [-v] FILE", PdfcoreTool::RunObjects},
     {"copy", "copy IN OUT", PdfcoreTool::RunCopy},
-    {"save", "save IN OUT", PdfcoreTool::RunSave},
+    {"save", "save [--progress] [--cancel-at N] [--optimize=KINDS] IN OUT", PdfcoreTool::RunSave},
     {"rewrite", "rewrite IN OUT", PdfcoreTool::RunRewrite},
     {"elements", "elements FILE PAGE [--wrappers]", PdfcoreTool::RunElements},
     {"tables", "tables FILE PAGE|all --regions", PdfcoreTool::RunTables},

@@ -1,22 +1,150 @@
-// pdfcore save IN OUT: loads IN as an engine document and saves it to OUT with SaveAs.
+// pdfcore save [--progress] [--cancel-at N] [--optimize=KINDS] IN OUT: loads IN as an engine
+// document and saves it to OUT with SaveAs. --progress prints each change of the status text
+// or of the whole percent; --cancel-at asks the save to stop when stage N begins; --optimize
+// makes an optimised save that leaves out the metadata of the kinds named (document, pages,
+// forms, images, fonts, icc).
+#include <cstdlib>
+#include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 
+#include "Common/strings/utf8.h"
+#include "app/localization/localization.h"
+#include "document/file_info.h"
+#include "document/optimize_settings.h"
+#include "parser/save_context.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
 
 namespace PdfcoreTool {
+namespace {
 
-int RunSave(const std::vector<std::string>& arguments, std::ostream& /*out*/, std::ostream& err) {
-    if (arguments.size() != 2) {
-        err << "usage: pdfcore save IN OUT\n";
+// The save's progress as lines: "Pages saving... 100%", and "Document saved " at the end.
+class PrintingContext : public SaveContext {
+public:
+    PrintingContext(std::ostream& out, bool print, int32_t cancelAt)
+        : out_(out), print_(print), cancelAt_(cancelAt) {}
+
+protected:
+    void Notify() override {
+        const int32_t stage = GetStage();
+        if (cancelAt_ > 0 && stage == cancelAt_ && !IsCancelled()) {
+            Cancel();
+        }
+        if (!print_ || StatusTextId(stage) == 0) {
+            return;
+        }
+        const std::u16string text = Localization::LoadText(StatusTextId(stage));
+        const int percent = GetRoundedProgress();
+        if (text == lastText_ && percent == lastPercent_) {
+            return;
+        }
+        lastText_ = text;
+        lastPercent_ = percent;
+        std::string line;
+        Common::Utf8::Encode(text, line);
+        out_ << line << percent << "%\n";
+    }
+    void NotifyFuture(bool completed) override {
+        if (print_ && completed) {
+            std::string line;
+            Common::Utf8::Encode(Localization::LoadText(StatusTextId(GetStage())), line);
+            out_ << line << "\n";
+        }
+    }
+
+private:
+    std::ostream& out_;
+    bool print_;
+    int32_t cancelAt_;
+    std::u16string lastText_;
+    int lastPercent_ = -1;
+};
+
+bool SetOptimizedKinds(const std::string& list, std::ostream& err) {
+    Core::MetadataOptimizeSettings& metadata = Core::OptimizeSettings::GetMetadataSettings();
+    std::istringstream kinds(list);
+    std::string kind;
+    while (std::getline(kinds, kind, ',')) {
+        if (kind == "document") {
+            metadata.SetRemoveDocument(true);
+        } else if (kind == "pages") {
+            metadata.SetRemovePages(true);
+        } else if (kind == "forms") {
+            metadata.SetRemoveForms(true);
+        } else if (kind == "images") {
+            metadata.SetRemoveImages(true);
+        } else if (kind == "fonts") {
+            metadata.SetRemoveFonts(true);
+        } else if (kind == "icc") {
+            metadata.SetRemoveIccColorSpaces(true);
+        } else {
+            err << "pdfcore: unknown metadata kind '" << kind << "'\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunSave(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    bool progress = false;
+    int32_t cancelAt = 0;
+    bool optimize = false;
+    std::string kinds;
+    std::vector<std::string> files;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--progress") {
+            progress = true;
+        } else if (argument == "--cancel-at" && i + 1 < arguments.size()) {
+            cancelAt = std::atoi(arguments[++i].c_str());
+            if (cancelAt < 1 || cancelAt > 9) {
+                err << "pdfcore: --cancel-at takes a stage from 1 to 9\n";
+                return 2;
+            }
+        } else if (argument.starts_with("--optimize=")) {
+            optimize = true;
+            kinds = argument.substr(11);
+        } else if (argument == "--optimize") {
+            optimize = true;
+        } else if (argument.starts_with("--")) {
+            err << "pdfcore: unknown option " << argument << "\n";
+            return 2;
+        } else {
+            files.push_back(argument);
+        }
+    }
+    if (files.size() != 2) {
+        err << "usage: pdfcore save [--progress] [--cancel-at N] [--optimize=KINDS] IN OUT\n";
+        return 2;
+    }
+    if (optimize && !SetOptimizedKinds(kinds, err)) {
         return 2;
     }
     ToolDocument document;
-    if (!LoadDocument(document, arguments[0], err)) {
+    if (!LoadDocument(document, files[0], err)) {
         return 1;
     }
-    return SaveDocument(document, arguments[1], err) ? 0 : 1;
+    PrintingContext context(out, progress, cancelAt);
+    context.Reset();
+    Core::SaveResult result;
+    {
+        std::optional<Core::OptimizedSaveScope> optimized;
+        if (optimize) {
+            optimized.emplace();
+        }
+        result = document.SaveAs(files[1], false, false, context, Core::FileInfoDefaults{});
+    }
+    if (result != Core::kSaved) {
+        err << "pdfcore: cannot save " << files[1] << ": " << ExplainSaveResult(result)
+            << " (status " << static_cast<uint32_t>(result) << ")\n";
+        return 1;
+    }
+    context.Finish();
+    return 0;
 }
 
 }  // namespace PdfcoreTool

@@ -120,10 +120,10 @@ void EmbeddedFileManager::Load(const NameTreeMap& embeddedFiles) {
 void EmbeddedFileManager::Save(NameTreeMap& embeddedFiles, SaveContext& context) {
     // The watcher's thread may replace an embedded file meanwhile.
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    context.BeginEmbeddedFilesStage(static_cast<uint32_t>(entries_.size()));
+    context.BeginAttachments(static_cast<uint32_t>(entries_.size()));
     embeddedFiles.Clear();
     for (const auto& [name, specification] : entries_) {
-        if (context.IsStopRequested()) {
+        if (context.IsCancelled()) {
             CORE_THROW(CCore_Exception, 0, "Abort save thread");
         }
         std::unique_ptr<PDFObjectReference> saved = specification->Save(file_);
@@ -132,9 +132,9 @@ void EmbeddedFileManager::Save(NameTreeMap& embeddedFiles, SaveContext& context)
             embeddedFiles.Set(key != keys_.end() ? key->second : KeyOfName(name),
                               std::shared_ptr<PDFObject>(std::move(saved)));
         }
-        context.Step();
+        context.AttachmentSaved();
     }
-    context.Finish();
+    context.EndAttachments();
 }
 
 std::vector<std::u16string> EmbeddedFileManager::GetNames() const {

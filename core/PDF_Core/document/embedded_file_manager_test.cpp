@@ -228,7 +228,7 @@ TEST_F(EmbeddedFileManagerTest, SaveWritesEveryEntryWithItsOriginalKey) {
     EXPECT_NE(map.Find(std::string("\xFE\xFF\x00\xE9", 4)), nullptr);
     EXPECT_NE(map.Find("twin"), nullptr);
     EXPECT_EQ(progress.back(), 100.0f);
-    EXPECT_EQ(context.GetStage(), SaveContext::kEmbeddedFiles);
+    EXPECT_EQ(context.GetStage(), SaveContext::kAttachments);
 
     // A new name that is not ASCII becomes a UTF-16 key.
     manager_->Set(u"\u4e2d.txt",
@@ -256,9 +256,9 @@ TEST_F(EmbeddedFileManagerTest, SaveAdvancesByThirdsAndStopsWhenAsked) {
     SaveContext stopping;
     int steps = 0;
     stopping.SetChangeHandler([&] {
-        if (stopping.GetStage() == SaveContext::kEmbeddedFiles && stopping.GetProgress() > 0 &&
+        if (stopping.GetStage() == SaveContext::kAttachments && stopping.GetProgress() > 0 &&
             ++steps == 1) {
-            stopping.RequestStop();
+            stopping.Cancel();
         }
     });
     try {

@@ -13,4 +13,16 @@ OptimizeSettings& OptimizeSettings::Instance() {
     return settings;
 }
 
+OptimizedSaveScope::OptimizedSaveScope() {
+    OptimizeSettings::SetEnabled(true);
+    OptimizeSettings::GetImageSettings().SetSectionEnabled(true);
+    OptimizeSettings::GetMetadataSettings().SetSectionEnabled(true);
+}
+
+OptimizedSaveScope::~OptimizedSaveScope() {
+    OptimizeSettings::GetImageSettings().SetSectionEnabled(false);
+    OptimizeSettings::GetMetadataSettings().SetSectionEnabled(false);
+    OptimizeSettings::SetEnabled(false);
+}
+
 }  // namespace Core

@@ -110,4 +110,14 @@ private:
     std::atomic<bool> enabled_{false};
 };
 
+// Optimised saving switched on, with its image and metadata sections, for the life of the
+// object: a save that throws still leaves it off for the next plain save.
+class OptimizedSaveScope final {
+public:
+    OptimizedSaveScope();
+    ~OptimizedSaveScope();
+    OptimizedSaveScope(const OptimizedSaveScope&) = delete;
+    OptimizedSaveScope& operator=(const OptimizedSaveScope&) = delete;
+};
+
 }  // namespace Core

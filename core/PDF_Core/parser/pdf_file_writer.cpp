@@ -85,7 +85,7 @@ bool PDFFile::SaveKeepingLayout(File& target, SaveContext& context, WrittenLayou
     }
     CFile_Output_Buffer out(&target, kOutputBlock);
 
-    context.BeginHeaderStage();
+    context.BeginHeader();
     // A version the header did not give as digits is written as the one every save sets.
     const bool digits =
         versionMajor_ >= 1 && versionMajor_ <= 9 && versionMinor_ >= 0 && versionMinor_ <= 9;
@@ -95,9 +95,9 @@ bool PDFFile::SaveKeepingLayout(File& target, SaveContext& context, WrittenLayou
     WriteDecimal(out, digits ? versionMinor_ : 7);
     out.PutChar('\n');
     out.WriteString(kBinaryMarker);
-    context.Finish();
+    context.EndHeader();
 
-    context.BeginObjectsStage(static_cast<uint32_t>(xrefTable_->CountInUse()));
+    context.BeginObjects(static_cast<uint32_t>(xrefTable_->CountInUse()));
     auto table = std::make_unique<CPDF_Xref_Table>();
     if (const PDFObject* root = xrefTable_->GetRoot()) {
         SaveIndirects(*root, out, *table, context);
@@ -107,9 +107,9 @@ bool PDFFile::SaveKeepingLayout(File& target, SaveContext& context, WrittenLayou
     }
     EncryptDictionaryTarget encryptTarget(*this, *table);
     cryptSystem_->WriteEncryptDictionary(out, encryptTarget);
-    context.Finish();
+    context.EndObjects();
 
-    context.BeginXrefStage();
+    context.BeginXref();
     // The reader refuses files shorter than its 256-byte header window; a tiny document gets a
     // comment line of padding so that it can always be opened again.
     if (const int64_t position = out.GetPosition(); position < kMinimumTableOffset) {
@@ -141,7 +141,7 @@ bool PDFFile::SaveKeepingLayout(File& target, SaveContext& context, WrittenLayou
 
     written.table = std::move(table);
     written.startxrefOffset = tableOffset;
-    context.Finish();
+    context.EndXref();
     return true;
 }
 
@@ -156,7 +156,7 @@ void PDFFile::SaveIndirects(const PDFObject& root, OutputBuffer& out, CPDF_Xref_
         CollectReferences(*copy, work, PDFObjectReference(0, 0));
     }
     while (!work.empty()) {
-        if (context.IsStopRequested()) {
+        if (context.IsCancelled()) {
             CORE_THROW(CCore_Exception, 0, "Abort save thread");
         }
         const std::shared_ptr<PDFObjectReference> reference = std::move(work.back());
@@ -173,7 +173,7 @@ void PDFFile::SaveIndirects(const PDFObject& root, OutputBuffer& out, CPDF_Xref_
         table.SetEntry(reference->GetObjectNumber(),
                        XrefEntry{out.GetPosition(), reference->GetGeneration(), 1});
         SaveIndirectObject(*object, *reference, out, work);
-        context.Step();
+        context.ObjectSaved();
     }
 }
 

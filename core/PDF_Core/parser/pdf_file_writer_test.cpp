@@ -364,7 +364,7 @@ TEST_F(PdfWriterTest, AStopRequestEndsTheSaveAndKeepsTheOldTable) {
     CPDF_Xref_Table* before = file->GetXrefTable();
     const int64_t startxref = file->GetStartxrefOffset();
     SaveContext context;
-    context.RequestStop();
+    context.Cancel();
     File target;
     ASSERT_TRUE(target.Create(scratch_ / "stopped.pdf"));
     try {

@@ -4,22 +4,24 @@
 #include <cstdint>
 #include <functional>
 
-// The progress of one save: the stage being written, how far it is in percent, and whether the
-// user asked the save to stop. The save runs on a worker thread and reports here; the progress
-// display reads the values from another thread after each change notification.
+// The progress of one save: the stage being written, how far it is in percent, whether the user
+// asked the save to stop, and whether it has ended. The save runs on a worker thread and reports
+// here; a progress display reads the values from another thread after each notification (a
+// reader may see a value one update old).
 class SaveContext {
 public:
-    // The stages of a save, in the order they run.
+    // The stages of a save, in the order they run; a stage that does not apply is not begun.
     enum Stage : int32_t {
         kNotStarted = 0,
         kPages = 1,
-        kEmbeddedFiles = 2,
-        kCommit = 3,
+        kAttachments = 2,
+        kDocumentStructure = 3,
         kFileStructure = 4,
         kHeader = 5,
         kObjects = 6,
         kXref = 7,
-        kCompletion = 8,
+        kSignature = 8,
+        kSaved = 9,
     };
 
     SaveContext() = default;
@@ -27,45 +29,70 @@ public:
     SaveContext(const SaveContext&) = delete;
     SaveContext& operator=(const SaveContext&) = delete;
 
-    // Stage 1; each page advances 100 / count percent.
-    void BeginPagesStage(uint32_t count);
-    // Stage 2; each embedded file advances 100 / count percent.
-    void BeginEmbeddedFilesStage(uint32_t count);
-    // Stage 3, 4 or 8 at 0 percent; stage 3 is advanced by a single step of 100.
-    void BeginStage(int32_t stage);
-    // Stage 5.
-    void BeginHeaderStage();
-    // Stage 6; each object written advances 100 / count percent.
-    void BeginObjectsStage(uint32_t count);
-    // Stage 7.
-    void BeginXrefStage();
-    // Advances the current stage by its step, never beyond 100 percent.
-    void Step();
-    // The current stage is at 100 percent.
-    void Finish();
+    // Each begin starts its stage at 0 percent; a counted stage advances 100 / count per item
+    // (an empty one is done by its first item). Each end sets 100 percent. Every operation
+    // notifies once.
+    void BeginPages(uint32_t count);
+    void PageSaved();
+    void EndPages();
+    void BeginAttachments(uint32_t count);
+    void AttachmentSaved();
+    void EndAttachments();
+    void BeginDocumentStructure();
+    void DocumentStructureSaved();
+    void EndDocumentStructure();
+    void BeginFileStructure();
+    void EndFileStructure();
+    void BeginHeader();
+    void EndHeader();
+    void BeginObjects(uint32_t count);
+    void ObjectSaved();
+    void EndObjects();
+    void BeginXref();
+    void EndXref();
+    void BeginSignature();
+    void EndSignature();
 
-    // Asks the save to stop; the writer then ends with "Abort save thread".
-    void RequestStop() noexcept { stopRequested_.store(true, std::memory_order_relaxed); }
-    bool IsStopRequested() const noexcept { return stopRequested_.load(std::memory_order_relaxed); }
+    // Before a save: no stop request, 0 percent.
+    void Reset();
+    // The save has ended (stage 9 at 100 percent); tells the future.
+    void Finish();
+    // Asks the save to stop: the savers check the request and end with "Abort save thread",
+    // leaving the target untouched. Tells the future; true.
+    bool Cancel();
+
+    bool IsCancelled() const noexcept { return cancelled_.load(std::memory_order_relaxed); }
+    bool IsDone() const noexcept { return GetStage() == kSaved; }
 
     int32_t GetStage() const noexcept { return stage_.load(std::memory_order_relaxed); }
     // Percent done within the current stage, 0 to 100.
     float GetProgress() const noexcept { return progress_.load(std::memory_order_relaxed); }
+    // The same rounded to the nearest whole percent, halves away from zero.
+    int GetRoundedProgress() const noexcept;
     float GetStep() const noexcept { return step_.load(std::memory_order_relaxed); }
 
-    // Called on the saving thread after every change. Set it before the save starts.
+    // The UI text of a stage's status ("Pages saving... " and so on); 0 for none.
+    static uint32_t StatusTextId(int32_t stage) noexcept;
+
+    // Called on the saving thread after every change of stage or progress. Set it before the
+    // save starts.
     void SetChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
 
 protected:
-    // Runs the change handler; a derived progress model may add its own notification.
+    // After every change of stage or progress: runs the change handler. A progress model adds
+    // its change event.
     virtual void Notify();
+    // After Cancel (completed false) and Finish (true). Nothing in the base.
+    virtual void NotifyFuture(bool completed);
 
 private:
     void Begin(int32_t stage, float step);
+    void Advance();
+    void End();
 
     std::atomic<int32_t> stage_{kNotStarted};
     std::atomic<float> progress_{0.0f};
     std::atomic<float> step_{0.0f};
-    std::atomic<bool> stopRequested_{false};
+    std::atomic<bool> cancelled_{false};
     std::function<void()> changed_;
 };

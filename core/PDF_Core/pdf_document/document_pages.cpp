@@ -170,6 +170,12 @@ void Document::MovePage(int32_t from, int32_t to) {
 
 bool Document::InsertPages(Document& source, int32_t position, const std::vector<uint32_t>& pages,
                            InsertPageContext& progress) {
+    // Done on every way out, also a refused position or page: a display waiting for the
+    // insertion to end would wait for ever.
+    struct FinishOnExit {
+        InsertPageContext& progress;
+        ~FinishOnExit() { progress.Finish(); }
+    } finishOnExit{progress};
     const int32_t count = GetPageCount();
     if (position >= count || (position >= 0 && count == 0)) {
         throw std::out_of_range("page position out of range");
@@ -222,12 +228,11 @@ bool Document::InsertPages(Document& source, int32_t position, const std::vector
         const std::shared_ptr<PDFObjectReference> copy =
             CloneExternalObject(source, leaf->GetOwnReference(), map);
         CompleteInheritedEntries(source, *leaf, *copy, map);
-        progress.Step();
+        progress.PageInserted();
         InsertNewPage(&source, *copy, position + k);
         inserted.insert(index);
         ++k;
     }
-    progress.Finish();
     caret_.Detach();
     return true;
 }

@@ -239,9 +239,9 @@ TEST_F(DocumentPagesTest, InsertedPagesPointToOneNullAndToTheTargetNode) {
     progress.SetChangeHandler([&] { ++steps; });
     ASSERT_TRUE(target->InsertPages(*source, 0, {1, 3}, progress));
     EXPECT_EQ(Order(*target), Tags({"t0", "s1", "s3", "t1"}));
-    EXPECT_EQ(progress.GetSteps(), 2u);
-    EXPECT_TRUE(progress.IsFinished());
-    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(progress.GetRoundedProgress(), 100);
+    EXPECT_TRUE(progress.IsDone());
+    EXPECT_EQ(steps, 2);
 
     PDFFile& file = target->GetFile();
     const PdfPage* s1 = target->GetPageRepository().Find(1)->GetPdfPage();
@@ -315,14 +315,21 @@ TEST_F(DocumentPagesTest, APageInsertedTwiceGivesIndependentCopies) {
 TEST_F(DocumentPagesTest, BadSourcePagesChangeNothing) {
     auto source = Open(FlatObjects(2, "s"));
     auto target = Open(FlatObjects(2, "t"));
-    InsertPageContext progress;
-    EXPECT_THROW(target->InsertPages(*source, 0, {0, 2}, progress), std::out_of_range);
-    EXPECT_THROW(target->InsertPages(*source, 2, {0}, progress), std::out_of_range);
+    // A refused insertion is done all the same: a display over it ends.
+    for (auto [position, pages] :
+         {std::pair{0, std::vector<uint32_t>{0, 2}}, std::pair{2, std::vector<uint32_t>{0}}}) {
+        InsertPageContext progress(static_cast<int64_t>(pages.size()));
+        int changes = 0;
+        progress.SetChangeHandler([&] { ++changes; });
+        EXPECT_THROW(target->InsertPages(*source, position, pages, progress), std::out_of_range);
+        EXPECT_TRUE(progress.IsDone());
+        EXPECT_EQ(changes, 0);
+    }
     EXPECT_EQ(Order(*target), Tags({"t0", "t1"}));
-    EXPECT_EQ(progress.GetSteps(), 0u);
     // An empty list inserts nothing and still finishes.
+    InsertPageContext progress;
     EXPECT_TRUE(target->InsertPages(*source, 0, {}, progress));
-    EXPECT_TRUE(progress.IsFinished());
+    EXPECT_TRUE(progress.IsDone());
     EXPECT_EQ(Order(*target), Tags({"t0", "t1"}));
 }
 

@@ -93,9 +93,10 @@ private:
     Repository* repository_;
 };
 
+// The file structure ends after the writer's own stages: the stage stays at the last one begun
+// while the progress shows 100.
 void CompleteFileStage(SaveContext& context) {
-    context.BeginStage(SaveContext::kFileStructure);
-    context.Finish();
+    context.EndFileStructure();
 }
 
 // Signature fields waiting for this save are signed in the file just written; whatever the
@@ -105,9 +106,9 @@ void SignPendingSignatures(AcroForm* form, const fs::path& saved, SaveContext& c
         return;
     }
     if (form->HasPendingSignatures()) {
-        context.BeginStage(SaveContext::kCompletion);
+        context.BeginSignature();
         form->SignPending(saved);
-        context.Finish();
+        context.EndSignature();
     }
     form->ClearPending();
 }
@@ -116,10 +117,10 @@ void SignPendingSignatures(AcroForm* form, const fs::path& saved, SaveContext& c
 
 int32_t Document::CommitObjectChanges(bool rewriteAll, const FileInfoDefaults& defaults,
                                       SaveContext& context) {
-    if (context.IsStopRequested()) {
+    if (context.IsCancelled()) {
         return kSaveCancelled;
     }
-    context.BeginPagesStage(static_cast<uint32_t>(pages_.GetCount()));
+    context.BeginPages(static_cast<uint32_t>(pages_.GetCount()));
     {
         const ColontitleSaving saving(colontitles_.get());
         for (size_t i = 0; i < pages_.GetCount(); ++i) {
@@ -142,14 +143,14 @@ int32_t Document::CommitObjectChanges(bool rewriteAll, const FileInfoDefaults& d
                     page->Unload(false);
                 }
             }
-            context.Step();
-            if (context.IsStopRequested()) {
+            context.PageSaved();
+            if (context.IsCancelled()) {
                 return kSaveCancelled;
             }
         }
     }
-    context.Finish();
-    if (context.IsStopRequested()) {
+    context.EndPages();
+    if (context.IsCancelled()) {
         return kSaveCancelled;
     }
     if (root_ != nullptr) {
@@ -160,7 +161,7 @@ int32_t Document::CommitObjectChanges(bool rewriteAll, const FileInfoDefaults& d
                                  context);
         }
         CommitJavaScript();
-        if (context.IsStopRequested()) {
+        if (context.IsCancelled()) {
             return kSaveCancelled;
         }
         // An outline without items is not written.
@@ -169,7 +170,7 @@ int32_t Document::CommitObjectChanges(bool rewriteAll, const FileInfoDefaults& d
             root_->SetOutlines(nullptr);
         }
     }
-    context.BeginStage(SaveContext::kCommit);
+    context.BeginDocumentStructure();
     if (root_ == nullptr || pageTree_ == nullptr || pageTree_->GetRoot() == nullptr) {
         CORE_THROW(CRoot_Exception, 35, "CPDF_Document::Save");
     }
@@ -179,9 +180,9 @@ int32_t Document::CommitObjectChanges(bool rewriteAll, const FileInfoDefaults& d
         pageTree_->GetRoot()->GetOwnReference(),
         OptimizeSettings::GetMetadataSettings().ShouldRemoveDocumentMetadata());
     file_->GetXrefTable()->SetRoot(*catalog);
-    context.Step();
-    context.Finish();
-    if (context.IsStopRequested()) {
+    context.DocumentStructureSaved();
+    context.EndDocumentStructure();
+    if (context.IsCancelled()) {
         return kSaveCancelled;
     }
     root_->SetRootReference(*catalog);
@@ -214,7 +215,7 @@ SaveResult Document::WriteReplacement(ReplacementFile& replacement, const fs::pa
             committed != kSaved) {
             return static_cast<SaveResult>(committed);
         }
-        context.BeginStage(SaveContext::kFileStructure);
+        context.BeginFileStructure();
         if (!file_->SaveKeepingLayout(replacement.GetFile(), context, written)) {
             return kWriteFailed;
         }

@@ -13,6 +13,7 @@
 
 #include "base/file.h"
 #include "document/embedded_file_manager.h"
+#include "document/optimize_settings.h"
 #include "document/pdf_action_tree.h"
 #include "document/pdf_outline_hierarchy.h"
 #include "document/pdf_page.h"
@@ -23,7 +24,6 @@
 #include "parser/pdf_file.h"
 #include "parser/save_context.h"
 #include "parser/xref_table.h"
-#include "document/optimize_settings.h"
 #include "pdf_document/page.h"
 #include "pdf_document/test_document.h"
 #include "resources/repository.h"
@@ -178,7 +178,7 @@ TEST_F(DocumentSaveTest, AStopInTheObjectStageLeavesTheTargetUntouched) {
     context.SetChangeHandler([&context, &objectsStages] {
         if (context.GetStage() == SaveContext::kObjects) {
             ++objectsStages;
-            context.RequestStop();
+            context.Cancel();
         }
     });
     EXPECT_EQ(document->SaveAs(target, false, false, context, {}), kSaveCancelled);
@@ -218,7 +218,7 @@ TEST_F(DocumentSaveTest, ANewFileThatCannotTakeTheTargetsPlaceIsAFailedSave) {
 TEST_F(DocumentSaveTest, AStopBeforeTheSaveWritesNothing) {
     auto document = OpenTwoPages();
     SaveContext context;
-    context.RequestStop();
+    context.Cancel();
     const fs::path target = scratch_ / "never.pdf";
     EXPECT_EQ(document->SaveAs(target, false, false, context, {}), kSaveCancelled);
     EXPECT_FALSE(fs::exists(target));
@@ -485,6 +485,45 @@ TEST_F(DocumentSaveTest, AnOptimisedSaveWritesEveryPageAndMayLeaveTheCatalogMeta
     }
 }
 
+// The optimised save is switched on for one save by a scope: a save that throws leaves it off,
+// so the next plain save keeps the catalog's metadata.
+TEST_F(DocumentSaveTest, AThrowingOptimisedSaveLeavesTheNextPlainSaveWhole) {
+    auto objects = TwoPageObjects();
+    objects[1] = "<< /Type /Catalog /Pages 2 0 R /Metadata 13 0 R >>";
+    objects[13] = Testing::PdfBuilder::Stream("/Type /Metadata /Subtype /XML", "<x:xmpmeta/>");
+    source_ = WriteFile("metadata.pdf", objects);
+    TestDocument document;
+    ASSERT_TRUE(document.Load(source_, {}));
+    OptimizeSettings::GetMetadataSettings().SetRemoveDocument(true);
+    {
+        SaveContext throwing;
+        throwing.SetChangeHandler([&throwing] {
+            if (throwing.GetStage() == SaveContext::kPages) {
+                throw std::runtime_error("the save fails");
+            }
+        });
+        try {
+            const OptimizedSaveScope optimised;
+            EXPECT_TRUE(OptimizeSettings::GetMetadataSettings().ShouldRemoveDocumentMetadata());
+            document.SaveAs(scratch_ / "failed.pdf", false, false, throwing, {});
+            ADD_FAILURE() << "the save did not throw";
+        } catch (const std::runtime_error&) {
+        }
+    }
+    EXPECT_FALSE(OptimizeSettings::IsEnabled());
+    EXPECT_FALSE(OptimizeSettings::GetImageSettings().IsSectionEnabled());
+    EXPECT_FALSE(OptimizeSettings::GetMetadataSettings().IsSectionEnabled());
+    const fs::path target = scratch_ / "plain.pdf";
+    SaveContext context;
+    ASSERT_EQ(document.SaveAs(target, false, false, context, {}), kSaved);
+    OptimizeSettings::GetMetadataSettings().SetRemoveDocument(false);
+    SavedFile saved(target);
+    PDFFile& file = saved.document.GetFile();
+    const PDFObject* catalog = file.GetXrefTable()->GetRoot()->Resolve(file);
+    ASSERT_EQ(catalog->GetType(), EPOT_Dictionary);
+    EXPECT_NE(static_cast<const PDFObjectDictionary*>(catalog)->GetObject("Metadata"), nullptr);
+}
+
 // Signature fields marked before a save are signed in the written file once it is in place,
 // in stage 8, and wait no longer afterwards, whether signing worked or not; a copy signs
 // nothing and leaves them waiting.
@@ -525,7 +564,7 @@ TEST_F(DocumentSaveTest, PendingSignaturesAreSignedInTheSavedFileAndThenCleared)
         if (c.expectSigned) {
             EXPECT_THAT(signedFields, ElementsAre("Signature1"));
             EXPECT_EQ(savedStart, "%PDF-");
-            EXPECT_EQ(stageWhileSigning, SaveContext::kCompletion);
+            EXPECT_EQ(stageWhileSigning, SaveContext::kSignature);
         } else {
             EXPECT_TRUE(signedFields.empty());
         }

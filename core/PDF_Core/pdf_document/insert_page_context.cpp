@@ -1,33 +1,32 @@
 #include "pdf_document/insert_page_context.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Core {
 
-void InsertPageContext::Step() {
-    ++steps_;
+void InsertPageContext::PageInserted() {
+    progress_.store(std::min(100.0f, progress_.load(std::memory_order_relaxed) + step_),
+                    std::memory_order_relaxed);
     Notify();
 }
 
 void InsertPageContext::Finish() {
-    finished_ = true;
-    Notify();
+    progress_.store(100.0f, std::memory_order_relaxed);
+    done_.store(true, std::memory_order_relaxed);
+    NotifyFinished();
 }
 
-float InsertPageContext::GetProgress() const noexcept {
-    if (finished_) {
-        return 100.0f;
-    }
-    if (pageCount_ == 0) {
-        return 0.0f;
-    }
-    return std::min(100.0f, 100.0f * static_cast<float>(steps_) / static_cast<float>(pageCount_));
+int InsertPageContext::GetRoundedProgress() const noexcept {
+    return static_cast<int>(std::lround(GetProgress()));
 }
 
-void InsertPageContext::Notify() const {
+void InsertPageContext::Notify() {
     if (changed_) {
         changed_();
     }
 }
+
+void InsertPageContext::NotifyFinished() {}
 
 }  // namespace Core
