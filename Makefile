@@ -4,12 +4,13 @@
 JOBS        ?= $(shell scripts/jobs)
 BUILD       ?= build
 SANITIZE    ?= build-sanitize
+TSAN        ?= build-tsan
 FUZZ        ?= build-fuzz
 FUZZ_SECONDS ?= 20
 FUZZ_SEED   ?= 1
 CMAKE_FLAGS ?=
 
-.PHONY: all run test bench sanitize fuzz-smoke deps configure build format
+.PHONY: all run test bench sanitize tsan fuzz-smoke deps configure build format
 
 all: build
 
@@ -41,6 +42,13 @@ sanitize: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	    LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
 	    ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
+
+# The tests that start threads (cmake/VorlaThreadedTests.cmake) under ThreadSanitizer.
+tsan: deps
+	cmake -S . -B $(TSAN) -G Ninja -DVORLA_TSAN=ON -DVORLA_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(TSAN) -j $(JOBS) --target vorla_threaded_tests
+	TSAN_OPTIONS="suppressions=$(CURDIR)/scripts/tsan.supp second_deadlock_stack=1" \
+	    ctest --test-dir $(TSAN) --output-on-failure -j $(JOBS)
 
 fuzz-smoke: deps
 	cmake -S . -B $(FUZZ) -G Ninja -DVORLA_FUZZ=ON -DCMAKE_C_COMPILER=clang \

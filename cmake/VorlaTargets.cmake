@@ -39,6 +39,14 @@ function(vorla_tests name)
     if(NOT test_sources)
         return()
     endif()
+    # The ThreadSanitizer build has only the threaded suites (cmake/VorlaThreadedTests.cmake).
+    set(filter "")
+    if(VORLA_TSAN)
+        vorla_threaded_test_filter(${name} filter)
+        if(filter STREQUAL "")
+            return()
+        endif()
+    endif()
     list(SORT test_sources)
     add_executable(${name}_tests ${test_sources})
     target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} vorla_includes GTest::gmock
@@ -50,10 +58,19 @@ function(vorla_tests name)
     if(NOT ARG_WORKING_DIRECTORY)
         set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     endif()
-    gtest_discover_tests(${name}_tests
-        WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY}
-        DISCOVERY_TIMEOUT 120
-        PROPERTIES ENVIRONMENT "VORLA_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    if(VORLA_TSAN)
+        add_dependencies(vorla_threaded_tests ${name}_tests)
+        gtest_discover_tests(${name}_tests
+            WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY}
+            DISCOVERY_TIMEOUT 120
+            TEST_FILTER "${filter}"
+            PROPERTIES ENVIRONMENT "VORLA_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    else()
+        gtest_discover_tests(${name}_tests
+            WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY}
+            DISCOVERY_TIMEOUT 120
+            PROPERTIES ENVIRONMENT "VORLA_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    endif()
 endfunction()
 
 function(vorla_library name)

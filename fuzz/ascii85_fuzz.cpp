@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (Core::EncodeASCII85(input, encoded)) {
         Core::MallocBuffer restored;
         if (!Core::DecodeASCII85(encoded.Span(), restored) || restored.Size() != size ||
-            std::memcmp(restored.Data(), data, size) != 0) {
+            (size > 0 && std::memcmp(restored.Data(), data, size) != 0)) {
             std::abort();
         }
     }

@@ -50,8 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             inflate(&z, Z_SYNC_FLUSH);
             const size_t made = reference.size() - z.avail_out;
             inflateEnd(&z);
+            // An empty result may have no buffer at all.
             if (made != decoded.Size() ||
-                std::memcmp(reference.data(), decoded.Data(), made) != 0) {
+                (made > 0 && std::memcmp(reference.data(), decoded.Data(), made) != 0)) {
                 std::abort();
             }
         }
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Core::MallocBuffer restored;
         if (!back.DecodeMemory({compressed, static_cast<size_t>(compressedSize)}, restored) ||
             restored.Size() != body.size() ||
-            std::memcmp(restored.Data(), body.data(), body.size()) != 0) {
+            (!body.empty() && std::memcmp(restored.Data(), body.data(), body.size()) != 0)) {
             std::abort();
         }
         std::free(compressed);

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (Core::EncodeRunLength(input, encoded)) {
         Core::MallocBuffer restored;
         if (encoded.Size() > 2 * size + 1 || !Core::DecodeRunLength(encoded.Span(), restored) ||
-            restored.Size() != size || std::memcmp(restored.Data(), data, size) != 0) {
+            restored.Size() != size ||
+            (size > 0 && std::memcmp(restored.Data(), data, size) != 0)) {
             std::abort();
         }
     }

@@ -29,6 +29,7 @@
 #include "pdf_document/page.h"
 #include "resources/repository.h"
 #include "tests/codecs/tool_runner.h"
+#include "tests/document/open_document.h"
 #include "tests/document/ppm_raster.h"
 
 namespace {
@@ -143,14 +144,9 @@ protected:
 };
 
 // An engine document opened without a password.
-class OpenDocument final : public Core::Document {
+class OpenDocument final : public DocumentInterop::OpenedDocument {
 public:
-    explicit OpenDocument(const fs::path& path) {
-        if (!Load(path, {})) {
-            throw std::runtime_error("cannot open " + path.string());
-        }
-    }
-    bool RequestPassword() override { return true; }
+    using OpenedDocument::OpenedDocument;
 
     void SaveTo(const fs::path& path) {
         SaveContext context;

@@ -20,6 +20,7 @@
 #include "pdf_document/document.h"
 #include "pdf_document/page.h"
 #include "tests/codecs/tool_runner.h"
+#include "tests/document/open_document.h"
 #include "tests/document/ppm_raster.h"
 
 namespace {
@@ -31,15 +32,7 @@ using Core::Testing::ScratchFolder;
 using DocumentInterop::Raster;
 using DocumentInterop::ReadPpm;
 
-class OpenDocument final : public Core::Document {
-public:
-    explicit OpenDocument(const fs::path& path) {
-        if (!Load(path, {})) {
-            throw std::runtime_error("cannot open " + path.string());
-        }
-    }
-    bool RequestPassword() override { return true; }
-};
+using OpenDocument = DocumentInterop::OpenedDocument;
 
 // A 200 x 100 page painted blue all over, so that what the picture leaves shows.
 std::string BluePage() {

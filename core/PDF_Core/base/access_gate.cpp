@@ -9,7 +9,9 @@ bool AccessGate::Enter() {
         ++depth_;
         return true;
     }
+    ++waiting_;
     changed_.wait(lock, [this] { return depth_ == 0 && shared_ == 0; });
+    --waiting_;
     owner_ = self;
     depth_ = 1;
     return true;
@@ -30,6 +32,13 @@ void AccessGate::AcquireShared() {
     const std::thread::id self = std::this_thread::get_id();
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this, self] { return depth_ == 0 || owner_ == self; });
+    ++shared_;
+}
+
+void AccessGate::AcquireSharedBehindOwner() {
+    const std::thread::id self = std::this_thread::get_id();
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this, self] { return owner_ == self || (depth_ == 0 && waiting_ == 0); });
     ++shared_;
 }
 

@@ -31,6 +31,11 @@ public:
 
     // Waits while another thread holds the gate, then joins the shared users.
     void AcquireShared();
+    // As AcquireShared, but also lets a thread that waits to enter go first. For users that
+    // hold no other lock while they wait, such as the page workers between two pages: users
+    // that come and go one after the other could otherwise keep an owner out for ever. Users
+    // that may hold locks an owner needs must use AcquireShared.
+    void AcquireSharedBehindOwner();
     // Leaves the shared users; may be called on any thread. Ignored when no one is inside.
     void ReleaseShared();
 
@@ -43,6 +48,8 @@ private:
     std::thread::id owner_;
     int64_t depth_ = 0;
     int64_t shared_ = 0;
+    // Threads waiting in Enter.
+    int64_t waiting_ = 0;
 };
 
 }  // namespace Core

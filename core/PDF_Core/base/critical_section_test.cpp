@@ -91,6 +91,41 @@ TEST(AccessGate, TheHolderKeepsSharedUsersOutButMayReadItself) {
     EXPECT_TRUE(inside);
 }
 
+TEST(AccessGate, AnOwnerWaitingToEnterGoesBeforeUsersBehindIt) {
+    AccessGate gate;
+    gate.AcquireShared();
+    std::atomic<int> order{0};
+    std::atomic<int> ownerIn{0};
+    std::atomic<int> behindIn{0};
+    std::thread owner([&] {
+        Locker lock(gate);
+        ownerIn = ++order;
+        std::this_thread::sleep_for(20ms);
+    });
+    std::this_thread::sleep_for(20ms);  // the owner now waits for the shared user
+    std::thread behind([&] {
+        gate.AcquireSharedBehindOwner();
+        behindIn = ++order;
+        gate.ReleaseShared();
+    });
+    // A plain user still joins the users inside: it may be a reader nested in another read.
+    std::atomic<bool> plainIn{false};
+    std::thread plain([&] {
+        gate.AcquireShared();
+        plainIn = true;
+        gate.ReleaseShared();
+    });
+    plain.join();
+    EXPECT_TRUE(plainIn);
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(behindIn, 0) << "an owner waits: users behind it stay out";
+    gate.ReleaseShared();
+    owner.join();
+    behind.join();
+    EXPECT_EQ(ownerIn, 1);
+    EXPECT_EQ(behindIn, 2);
+}
+
 TEST(AccessGate, LeaveByAThreadThatDoesNotHoldIt) {
     AccessGate gate;
     EXPECT_FALSE(gate.Leave());

@@ -15,17 +15,7 @@
 
 namespace Core {
 
-namespace {
-
-// Appends the stream's data, decoded, and releases what the stream held in memory (data it
-// only borrows stays).
-void AppendData(PDFObjectStream& stream, std::string& buffer) {
-    if (stream.GetData() != nullptr && stream.GetDataSize() > 0)
-        buffer.append(reinterpret_cast<const char*>(stream.GetData()), stream.GetDataSize());
-    stream.FreeData();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 uint32_t PageElementSequence::LoadContentStream(PDFObject* contents, PageResources& resources) {
     if (contents == nullptr)
@@ -52,12 +42,12 @@ uint32_t PageElementSequence::LoadContentStream(PDFObject* contents, PageResourc
             if (!first)
                 buffer.push_back('\n');
             first = false;
-            AppendData(*stream, buffer);
+            // Pages may share a stream, and another thread may release it between the two
+            // calls: it is copied and released in one step, decoded again if need be.
+            file.AppendDecodedData(*stream, buffer);
         }
     } else if (PDFObjectStream::ClassOf(*resolved)) {
-        auto& stream = static_cast<PDFObjectStream&>(*resolved);
-        if (file.LoadStreamData(stream))
-            AppendData(stream, buffer);
+        file.AppendDecodedData(static_cast<PDFObjectStream&>(*resolved), buffer);
     } else {
         return 0;
     }

@@ -33,6 +33,32 @@ inline cairo_pattern_t* CreateSolidPattern(uint32_t argb) {
                                      (argb & 0xFF) / 255.0, (argb >> 24) / 255.0);
 }
 
+// Makes the surface the context's source with the filter and extend given; the pattern matrix
+// maps user space to the surface's pixels. The pattern is made here rather than fetched back
+// from the context: a context in an error state answers every request for its source with a new
+// pattern that nobody frees. A context in error gets nothing and false is answered.
+inline bool SetSourceSurface(cairo_t* cr, cairo_surface_t* surface, const cairo_matrix_t& matrix,
+                             cairo_filter_t filter, cairo_extend_t extend) {
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+        return false;
+    }
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+    cairo_pattern_set_matrix(pattern, &matrix);
+    cairo_pattern_set_filter(pattern, filter);
+    cairo_pattern_set_extend(pattern, extend);
+    cairo_set_source(cr, pattern);
+    cairo_pattern_destroy(pattern);
+    return true;
+}
+
+// The same with the surface's origin at (x, y) of user space.
+inline bool SetSourceSurface(cairo_t* cr, cairo_surface_t* surface, double x, double y,
+                             cairo_filter_t filter, cairo_extend_t extend) {
+    cairo_matrix_t placed;
+    cairo_matrix_init_translate(&placed, -x, -y);
+    return SetSourceSurface(cr, surface, placed, filter, extend);
+}
+
 // Owns one reference to a pattern.
 class PatternRef {
 public:

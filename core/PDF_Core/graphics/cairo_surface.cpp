@@ -139,9 +139,9 @@ void PaintSource(cairo_t* cr, cairo_surface_t* source, cairo_filter_t filter, do
     int width = cairo_image_surface_get_width(source);
     int height = cairo_image_surface_get_height(source);
     auto paint = [cr, filter, alpha](cairo_surface_t* surface, double x, double y) {
-        cairo_set_source_surface(cr, surface, x, y);
-        cairo_pattern_set_filter(cairo_get_source(cr), filter);
-        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        if (!SetSourceSurface(cr, surface, x, y, filter, CAIRO_EXTEND_PAD)) {
+            return;
+        }
         if (alpha < 1.0) {
             cairo_paint_with_alpha(cr, std::max(0.0, alpha));
         } else {
@@ -1349,12 +1349,18 @@ void CairoSurface::CompositeSurface(cairo_surface_t* source, double dw, double d
         BlendOntoTarget(source, dw, dh, alpha, mode, filter);
         return;
     }
+    int sw = cairo_image_surface_get_width(source);
+    int sh = cairo_image_surface_get_height(source);
+    // An image squeezed to no width or height covers nothing; scaling the context to it would
+    // put the context in an error state.
+    if (!(dw > 0.0) || !(dh > 0.0) || !std::isfinite(dw) || !std::isfinite(dh) || sw <= 0 ||
+        sh <= 0) {
+        return;
+    }
     DrawScope scope(*this, nullptr);
     if (!scope.ok()) {
         return;
     }
-    int sw = cairo_image_surface_get_width(source);
-    int sh = cairo_image_surface_get_height(source);
     cairo_save(cr_);
     cairo_rectangle(cr_, 0, 0, dw, dh);
     cairo_clip(cr_);
@@ -1367,7 +1373,8 @@ void CairoSurface::CompositeSurface(cairo_surface_t* source, double dw, double d
 // device box it covers, and each covered pixel of the target is then blended with it.
 void CairoSurface::BlendOntoTarget(cairo_surface_t* source, double dw, double dh, double alpha,
                                    int32_t mode, cairo_filter_t filter) {
-    if (cr_ == nullptr) {
+    if (cr_ == nullptr || !(dw > 0.0) || !(dh > 0.0) || !std::isfinite(dw) || !std::isfinite(dh) ||
+        cairo_image_surface_get_width(source) <= 0 || cairo_image_surface_get_height(source) <= 0) {
         return;
     }
     cairo_matrix_t toTarget;
@@ -1540,9 +1547,7 @@ cairo_surface_t* CairoSurface::CombineWithMask(CairoBitmap& image, const CairoIm
             cairo_scale(cr, static_cast<double>(width) / bitmap.Width(),
                         static_cast<double>(height) / bitmap.Height());
         }
-        cairo_set_source_surface(cr, source, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
-        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        SetSourceSurface(cr, source, 0, 0, CAIRO_FILTER_BILINEAR, CAIRO_EXTEND_PAD);
         cairo_rectangle(cr, 0, 0, limited ? bitmap.SurfaceWidth() : bitmap.Width(),
                         limited ? bitmap.SurfaceHeight() : bitmap.Height());
         cairo_fill(cr);
@@ -1713,11 +1718,10 @@ bool CairoSurface::CopyInto(CairoSurface& target, const Math::Size& targetSize,
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_new_path(cr);
     cairo_rectangle(cr, 0, 0, tw, th);
-    cairo_set_source_surface(cr, source.get(), 0, 0);
-    cairo_pattern_t* sourcePattern = cairo_get_source(cr);
-    cairo_pattern_set_matrix(sourcePattern, &pattern);
-    cairo_pattern_set_filter(sourcePattern, stretch ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
-    cairo_fill(cr);
+    if (SetSourceSurface(cr, source.get(), pattern,
+                         stretch ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST, CAIRO_EXTEND_NONE)) {
+        cairo_fill(cr);
+    }
     cairo_restore(cr);
     bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     target.CheckContext();

@@ -430,6 +430,23 @@ TEST(CairoSurfaceImageTest, AttributesAdjustColoursAndSnapToPixels) {
     EXPECT_TRUE(c.surface.GetTransform() == Matrix::MatrixFromCoefficients(1, 0, 0, 1, 0.3f, 0.3f));
 }
 
+TEST(CairoSurfaceImageTest, ImageSnappedToNoHeightDrawsNothingAndKeepsTheSurfaceSound) {
+    // Under a strong shear the box snapped to pixels comes back with no height: nothing is
+    // drawn, and the drawing context stays out of the error state that would leak a pattern on
+    // every later paint.
+    Canvas c(16, 16);
+    auto attributes = std::make_shared<CairoImageAttributes>();
+    c.surface.Transform().Set(2.5f, 2.5f, 0.0f, -0.01f, 2.0f, 2.02f);
+    for (int i = 0; i < 3; ++i) {
+        c.surface.DrawImage(SolidImage(2, 2, kRed), attributes);
+    }
+    EXPECT_EQ(c.surface.GetLastStatus(), CAIRO_STATUS_SUCCESS);
+    c.surface.Transform().Reset();
+    c.surface.DrawImage(SolidImage(4, 4, kBlue));
+    EXPECT_EQ(c.At(1, 1), kBlue);
+    EXPECT_EQ(c.surface.GetLastStatus(), CAIRO_STATUS_SUCCESS);
+}
+
 TEST(CairoSurfaceImageTest, IndexedImageCannotBeDrawnInto) {
     CairoImage gray(8, 8, kImageFormatGray8);
     CairoSurface surface(gray);

@@ -265,15 +265,22 @@ void PDFObjectStream::FreeData() noexcept {
     dataState_ = StreamDataState::NotLoaded;
 }
 
+bool PDFObjectResolver::AppendDecodedData(PDFObjectStream& stream, std::string& out) {
+    if (!LoadStreamData(stream)) {
+        return false;
+    }
+    if (stream.GetData() != nullptr && stream.GetDataSize() > 0) {
+        out.append(reinterpret_cast<const char*>(stream.GetData()), stream.GetDataSize());
+    }
+    stream.FreeData();
+    return true;
+}
+
 std::string PDFObjectStream::GetDecodedData(PDFObjectResolver& file) {
-    if (!file.LoadStreamData(*this)) {
+    std::string data;
+    if (!file.AppendDecodedData(*this, data)) {
         throw std::runtime_error("Load Stream failed.");
     }
-    std::string data;
-    if (data_ != nullptr) {
-        data.assign(reinterpret_cast<const char*>(data_.get()), dataSize_);
-    }
-    FreeData();
     return data;
 }
 

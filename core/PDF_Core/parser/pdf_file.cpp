@@ -308,6 +308,13 @@ void PDFFile::AcquireAccess() {
     accessCount_.fetch_add(1, std::memory_order_acq_rel);
 }
 
+void PDFFile::AcquireAccessBehindOwner() {
+    if (ownerLock_ != nullptr) {
+        ownerLock_->AcquireSharedBehindOwner();
+    }
+    accessCount_.fetch_add(1, std::memory_order_acq_rel);
+}
+
 void PDFFile::ReleaseAccess() {
     int32_t count = accessCount_.load(std::memory_order_acquire);
     do {

@@ -48,16 +48,34 @@ struct XrefEntry;
 // parsed one at a time per file under the file's own section.
 class PDFFile final : public PDFStreamFile {
 public:
-    // Holds the counted access of a file for a scope.
+    // Holds the counted access of a file for a scope, or nothing.
     class AccessGuard {
     public:
-        explicit AccessGuard(PDFFile& file) : file_(file) { file_.AcquireAccess(); }
-        ~AccessGuard() { file_.ReleaseAccess(); }
+        // Joins the readers once no owner holds the gate.
+        explicit AccessGuard(PDFFile& file) : file_(&file) { file_->AcquireAccess(); }
+        // Joins them once no owner holds the gate or waits for it (AcquireAccessBehindOwner).
+        struct BehindOwner {};
+        AccessGuard(PDFFile& file, BehindOwner) : file_(&file) {
+            file_->AcquireAccessBehindOwner();
+        }
+        // Holds nothing.
+        AccessGuard() = default;
+        AccessGuard(AccessGuard&& other) noexcept : file_(other.file_) { other.file_ = nullptr; }
+        ~AccessGuard() { Release(); }
         AccessGuard(const AccessGuard&) = delete;
         AccessGuard& operator=(const AccessGuard&) = delete;
+        AccessGuard& operator=(AccessGuard&&) = delete;
+
+        // Gives the access back before the end of the scope.
+        void Release() {
+            if (file_ != nullptr) {
+                file_->ReleaseAccess();
+                file_ = nullptr;
+            }
+        }
 
     private:
-        PDFFile& file_;
+        PDFFile* file_ = nullptr;
     };
 
     // A closed file; the owner lock (the owning document's gate) may be null.
@@ -75,6 +93,9 @@ public:
     // leaves it; any thread may be the last.
     void AcquireAccess();
     void ReleaseAccess();
+    // As AcquireAccess, but an owner waiting for the gate goes first: for callers that hold no
+    // lock at all while they wait, such as the page workers before each page.
+    void AcquireAccessBehindOwner();
     int32_t GetAccessCount() const { return accessCount_.load(std::memory_order_relaxed); }
 
     // The object the reference names, owned by the object store; never null: anything missing
@@ -121,6 +142,8 @@ public:
     // Stream data: data state 3 (decoded), state 2 (raw, decrypted), the raw bytes read from the
     // file (state 1; false without a data offset or when the read fails).
     bool LoadStreamData(PDFObjectStream& stream) override;
+    // Decodes, copies and releases under the file's own section.
+    bool AppendDecodedData(PDFObjectStream& stream, std::string& out) override;
     bool LoadRawStreamData(PDFObjectStream& stream);
     bool ReadStreamData(PDFObjectStream& stream);
     // For a stream that names an external file: its content, Flate-compressed, becomes the data.

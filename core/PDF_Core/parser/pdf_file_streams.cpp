@@ -90,6 +90,12 @@ bool PDFFile::LoadStreamData(PDFObjectStream& stream) {
     return false;
 }
 
+bool PDFFile::AppendDecodedData(PDFObjectStream& stream, std::string& out) {
+    AccessGuard access(*this);
+    Locker hold(ownSection_);
+    return PDFObjectResolver::AppendDecodedData(stream, out);
+}
+
 bool PDFFile::LoadRawStreamData(PDFObjectStream& stream) {
     AccessGuard access(*this);
     Locker hold(ownSection_);

@@ -56,24 +56,22 @@ TEST_F(DocumentDrawingTest, AnIndexOutOfRangeIsARenderingError) {
 
 TEST_F(DocumentDrawingTest, DrawingLoadsAQueuedPageAtOnceAndReleasesTheFile) {
     auto document = Open(TwoPageObjects());
+    auto manager = std::make_unique<Testing::LoadRecorder>(*document, -1, 0);
+    Testing::LoadRecorder& recorder = *manager;
+    document->SetColontitleManager(std::move(manager));
     Page* first = document->GetPageRepository().Find(0);
     Page* second = document->GetPageRepository().Find(1);
     first->Unload(true);
     second->Unload(true);
     // The loader is held up with the first page; the second waits in its queue.
-    document->GetFileLock().Enter();
     document->GetPage(0);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (document->GetPageLoader().GetQueueSize() != 0 &&
-           std::chrono::steady_clock::now() < end) {
-        std::this_thread::yield();
-    }
+    recorder.WaitUntilHeld();
     document->GetPage(1);
     ASSERT_EQ(second->GetLoadState(), Page::LoadQueued);
-    document->GetFileLock().Leave();
     EXPECT_TRUE(document->Draw(1, surface_, 100, 0, Math::Matrix()));
     EXPECT_TRUE(second->IsLoaded());
     EXPECT_FALSE(document->GetPageLoader().IsQueued(second));
+    recorder.Release();
     document->StopPageWorkers();
     EXPECT_EQ(document->GetFile().GetAccessCount(), 0);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/core_exception.h"
+#include "base/critical_section.h"
 #include "document/external_object_cloner.h"
 #include "document/object_cast.h"
 #include "document/pdf_page.h"
@@ -186,6 +187,9 @@ bool Document::InsertPages(Document& source, int32_t position, const std::vector
             throw std::out_of_range("source page index out of range");
         }
     }
+    // Copying reads the source's streams and frees what it read: the source's workers, which
+    // decode the same streams in place, stay out meanwhile.
+    const Locker sourceWorkersOut(source.GetFileLock());
     caret_.ResetSelection();
     caret_.Detach();
     if (position < 0) {
@@ -268,6 +272,7 @@ void Document::CompleteInheritedEntries(Document& source, const PdfPage& leaf,
 
 std::shared_ptr<PDFObjectReference> Document::CloneExternalObject(
     Document& source, const PDFObjectReference& reference, CloneMap& map) {
+    const Locker sourceWorkersOut(source.GetFileLock());
     ExternalObjectCloner cloner(source.GetFile(), *file_, map);
     return cloner.Clone(reference);
 }

@@ -257,6 +257,12 @@ SaveResult Document::SaveCopy(const fs::path& target, bool copyOnly, bool rewrit
 
 SaveResult Document::Save(const fs::path& target, bool copyOnly, bool rewriteAll,
                           SaveContext& context, const FileInfoDefaults& defaults, bool asCopy) {
+    // The save holds the file's gate from the commit to the end: the page workers change
+    // objects as they load and draw (stream data decoded in place and released again), and the
+    // commit and the writer read and change those same objects. The workers wait at their next
+    // page; a save that finds one inside waits for it to finish its page. The gate is taken
+    // before anything else, so that the outline is rebuilt inside it too.
+    const Locker lock(fileLock_);
     const OutlineReload reload(*this);
     if (copyOnly) {
         return CopyOnlyTo(target);
@@ -270,8 +276,6 @@ SaveResult Document::Save(const fs::path& target, bool copyOnly, bool rewriteAll
         return result;
     }
     const bool ownFile = replacement.ReplacesFile(GetFilePath());
-    // No reader is inside the file while it changes under the document.
-    const Locker lock(fileLock_);
     if (!replacement.Commit()) {
         return kReplaceFailed;
     }

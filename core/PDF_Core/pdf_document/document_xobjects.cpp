@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "base/critical_section.h"
 #include "document/external_object_cloner.h"
 #include "document/object_cast.h"
 #include "document/pdf_page.h"
@@ -177,9 +178,10 @@ std::shared_ptr<XObjectForm> Document::CreateFormXObjectFromPage(Document& sourc
         return nullptr;
     }
     PDFFile& sourceFile = source.GetFile();
-    PDFFile::AccessGuard access(sourceFile);
     // Reading the streams decodes them in the source's objects, and frees them again: not while
-    // the source's loader parses the same page.
+    // the source's workers load or draw pages that share them.
+    const Locker sourceWorkersOut(source.GetFileLock());
+    PDFFile::AccessGuard access(sourceFile);
     std::lock_guard sourceContent(page->GetContentLock());
     CloneMap map;
 
@@ -283,6 +285,8 @@ bool Document::SetFirstPageFromForm(const FormXObjectHolder* holder, Document* s
     if (page == nullptr || page->GetPdfPage() == nullptr) {
         return false;
     }
+    // The source's workers stay out while its objects are read and copied.
+    const Locker sourceWorkersOut(source->GetFileLock());
     // Only a form's content can become a page's: not a page dictionary, not an image.
     {
         PDFFile::AccessGuard access(source->GetFile());

@@ -184,7 +184,15 @@ float Page::GetMillimetresPerUnit() const {
     return kMillimetresPerPoint * (pdfPage_ == nullptr ? 1.0f : pdfPage_->GetUserUnit());
 }
 
+PDFFile::AccessGuard Page::FileAccess() {
+    if (document_ == nullptr) {
+        return {};
+    }
+    return PDFFile::AccessGuard(document_->GetFile());
+}
+
 void Page::Load() {
+    const auto access = FileAccess();
     // Off the loader's queue first; a load in progress on the loader holds the load lock, and
     // this one waits for it.
     if (document_ != nullptr && GetLoadState() == LoadQueued) {
@@ -321,6 +329,7 @@ bool Page::HitTest(const Math::Point& point, PageElement*& hit) {
 }
 
 bool Page::IsEmpty() {
+    const auto access = FileAccess();
     if (IsLoaded()) {
         std::lock_guard content(contentMutex_);
         return content_.empty();
@@ -442,6 +451,7 @@ std::unique_ptr<RasterImage> Page::CreateRasterImage(const std::shared_ptr<Image
     if (mask != nullptr && mask->GetDataSize() < 0) {
         throw std::invalid_argument("CreateRasterImage: a mask without samples");
     }
+    const auto access = FileAccess();
     // The element goes into the content of a loaded page: one inserted before the load would
     // be lost when the content is parsed.
     Load();

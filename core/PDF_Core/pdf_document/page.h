@@ -15,6 +15,7 @@
 #include "geometry/point.h"
 #include "geometry/rectangle.h"
 #include "geometry/size.h"
+#include "parser/pdf_file.h"
 #include "pdf_document/page_raster.h"
 #include "resources/page_resources.h"
 #include "text_blocks/text_block.h"
@@ -240,6 +241,11 @@ protected:
 private:
     friend class PageLoader;
 
+    // The document file's access, for the entry points that take the page's locks and may then
+    // read the file: taken before those locks, as the page workers take it, so that a save
+    // holding the file's gate never waits for a page lock held by a thread that waits for the
+    // gate. Nothing without a document.
+    PDFFile::AccessGuard FileAccess();
     void DoLoad();
     void LoadResourcesAndContent();
     // The page object's Contents and Resources as PDF syntax.

@@ -236,6 +236,7 @@ void Page::RequestRender(Graphics::Surface& surface, float zoom, float angle,
 
 void Page::RenderNow(Graphics::Surface& surface, float zoom, float angle,
                      const Math::Rectangle& visibleRegion) {
+    const auto access = FileAccess();
     if (PrepareRaster(surface, zoom, angle, visibleRegion)) {
         const CancelFlag cancel{false};
         RenderRaster(&cancel);
@@ -376,6 +377,7 @@ void Page::PlaceOnSurface(Graphics::Surface& surface, float zoom, float angle,
 
 void Page::DrawToSurface(Graphics::Surface& surface, float zoom, float angle,
                          const Math::Matrix& matrix, bool matrixFirst) {
+    const auto access = FileAccess();
     const SurfaceStateScope state(surface);
     PlaceOnSurface(surface, zoom, angle, matrix, matrixFirst);
     DrawContext context(&surface, GetCropBox(), false);
@@ -397,6 +399,7 @@ void Page::DrawToSurface(Graphics::Surface& surface, float zoom, float angle,
 
 void Page::DrawAnnotations(Graphics::Surface& surface, float zoom, float angle,
                            const Math::Matrix& matrix, bool matrixFirst) {
+    const auto access = FileAccess();
     const SurfaceStateScope state(surface);
     PlaceOnSurface(surface, zoom, angle, matrix, matrixFirst);
     DrawContext context(&surface, Math::Rectangle(), false);
@@ -449,6 +452,7 @@ std::shared_ptr<Image1> Page::GetElementBitmap(PageElement& element) {
 }
 
 std::shared_ptr<Graphics::Image> Page::RenderElementImage(PageElement& element) {
+    const auto access = FileAccess();
     const std::shared_ptr<Image1> bitmap = GetElementBitmap(element);
     if (bitmap == nullptr || bitmap->GetWidth() <= 0 || bitmap->GetHeight() <= 0) {
         return nullptr;

@@ -96,14 +96,16 @@ size_t PageWorker::GetQueueSize() const {
     return queue_.size();
 }
 
-bool PageWorker::WithFileAccess(const char* what, const std::function<void()>& work) {
+PDFFile::AccessGuard PageWorker::AccessForOnePage() {
+    if (file_ == nullptr) {
+        return {};
+    }
+    return PDFFile::AccessGuard(*file_, PDFFile::AccessGuard::BehindOwner{});
+}
+
+bool PageWorker::RunRecorded(const char* what, const std::function<void()>& work) {
     try {
-        if (file_ != nullptr) {
-            PDFFile::AccessGuard access(*file_);
-            work();
-        } else {
-            work();
-        }
+        work();
         return true;
     } catch (const std::exception& e) {
         (void)WriteExecutionLog(std::string(what) + " failed on a worker thread: " + e.what());
@@ -140,6 +142,7 @@ void PageLoader::Removed(Page& page) {
 
 uint32_t PageLoader::Run() {
     while (serving_.load()) {
+        PDFFile::AccessGuard access = AccessForOnePage();
         std::unique_lock queue(queueMutex_);
         if (queue_.empty()) {
             serving_.store(false);
@@ -152,12 +155,13 @@ uint32_t PageLoader::Run() {
         // this one instead of starting its own.
         std::unique_lock load(page->loadMutex_);
         queue.unlock();
-        const bool done = WithFileAccess("Page loading", [page] { page->DoLoad(); });
+        const bool done = RunRecorded("Page loading", [page] { page->DoLoad(); });
         if (!done || page->GetLoadState() != Page::Loaded) {
             // A failed load leaves the page as never asked for: the next request tries again.
             page->SetLoadState(Page::NotLoaded);
         }
         load.unlock();
+        access.Release();
         if (loaded) {
             loaded();
         }
@@ -180,6 +184,7 @@ void RasterRenderer::PageLoaded() {
 
 uint32_t RasterRenderer::Run() {
     while (serving_.load()) {
+        PDFFile::AccessGuard access = AccessForOnePage();
         std::unique_lock queue(queueMutex_);
         if (queue_.empty()) {
             serving_.store(false);
@@ -197,11 +202,16 @@ uint32_t RasterRenderer::Run() {
             queue_.push_front(candidate);
         }
         if (page == nullptr) {
+            // Not inside the file while it waits: a save must not wait for a renderer that
+            // waits for a load.
+            access.Release();
             wakeUp_.wait_for(queue, kLoadWaitLimit);
             continue;
         }
         queue.unlock();
-        if (WithFileAccess("Page rendering", [this, page] { Render(*page); })) {
+        const bool drawn = RunRecorded("Page rendering", [this, page] { Render(*page); });
+        access.Release();
+        if (drawn) {
             rendered_();
         }
     }

@@ -11,15 +11,18 @@
 #include <boost/signals2/signal.hpp>
 
 #include "base/thread.h"
+#include "parser/pdf_file.h"
 
 namespace Core {
 
 class Page;
-class PDFFile;
 
 // A background worker of a document: a queue of pages (not owned) served by a thread of its
 // own that exists only while the queue has work. The most recently queued page is served
-// first. The document's file access is held around the work on each page.
+// first. The document's file access is held around the work on each page, and taken before
+// any lock: before the queue's and the page's, so that a save, which holds the file's gate
+// while it commits and writes objects, never waits for a worker that waits for it. A worker
+// that finds a save waiting lets it go first.
 //
 // An exception escaping the work on one page is recorded in the engine trace and ends neither
 // the thread nor the process; the page's locks and the file access are released on the way out.
@@ -52,9 +55,12 @@ protected:
 
     // Starts a thread on Run unless one serves the queue; without the queue lock.
     void StartServing();
-    // Runs the work under the file's access; an escaping exception is recorded, not passed on.
-    // False when the work failed.
-    bool WithFileAccess(const char* what, const std::function<void()>& work);
+    // The file's access for one pass of the worker's loop, taken before the queue lock; nothing
+    // without a file.
+    PDFFile::AccessGuard AccessForOnePage();
+    // Runs the work; an escaping exception is recorded, not passed on. False when the work
+    // failed.
+    static bool RunRecorded(const char* what, const std::function<void()>& work);
 
     // Serialises starting and joining the thread; taken before the queue lock.
     std::mutex threadMutex_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -36,32 +37,6 @@ bool Eventually(F&& condition) {
     }
     return true;
 }
-
-// Records the pages in the order they load; throws for the page at `failing`.
-class RecordingManager : public CoreColontitleMng {
-public:
-    RecordingManager(Document& document, int32_t failing)
-        : CoreColontitleMng(document), document_(document), failing_(failing) {}
-    void OnPageLoaded(Page& page) override {
-        const int32_t index = document_.GetPageIndex(&page);
-        std::lock_guard lock(mutex);
-        order.push_back(index);
-        if (index == failing_) {
-            throw std::runtime_error("broken content");
-        }
-    }
-    std::vector<int32_t> Order() {
-        std::lock_guard lock(mutex);
-        return order;
-    }
-
-    std::mutex mutex;
-    std::vector<int32_t> order;
-
-private:
-    Document& document_;
-    int32_t failing_;
-};
 
 // A page over another page's object whose content is a red square at the top
 // left of the page; it can be told to fail while drawing.
@@ -126,48 +101,74 @@ TEST_F(PageWorkersTest, GetPageQueuesAnUnloadedPageOnceAndTheLoaderLoadsIt) {
 
 TEST_F(PageWorkersTest, PagesQueuedWhileTheLoaderIsBusyLoadNewestFirst) {
     auto document = Pages(4);
-    auto manager = std::make_unique<RecordingManager>(*document, -1);
-    RecordingManager& recorder = *manager;
+    auto manager = std::make_unique<Testing::LoadRecorder>(*document, -1, 0);
+    Testing::LoadRecorder& recorder = *manager;
     document->SetColontitleManager(std::move(manager));
     for (int i = 0; i < 4; ++i) {
         document->GetPageRepository().Find(i)->Unload(true);
     }
-    document->GetFileLock().Enter();
     document->GetPage(0);
-    // The loader has taken page 0 and waits for the file; 1, 2 and 3 queue behind
-    // it.
-    ASSERT_TRUE(Eventually([&] { return document->GetPageLoader().GetQueueSize() == 0; }));
+    // The loader is busy with page 0; 1, 2 and 3 queue behind it.
+    recorder.WaitUntilHeld();
     document->GetPage(1);
     document->GetPage(2);
     document->GetPage(3);
     EXPECT_EQ(document->GetPageLoader().GetQueueSize(), 3u);
-    document->GetFileLock().Leave();
+    recorder.Release();
     ASSERT_TRUE(Eventually([&] { return recorder.Order().size() == 4; }));
     EXPECT_EQ(recorder.Order(), (std::vector<int32_t>{0, 3, 2, 1}));
 }
 
+TEST_F(PageWorkersTest, WhileTheFileIsHeldQueuedPagesWaitUntouched) {
+    // A save holds the file's gate: the loader does not take a page off its queue meanwhile,
+    // and loads the pages, newest first, once the gate is free.
+    auto document = Pages(3);
+    auto manager = std::make_unique<Testing::LoadRecorder>(*document, -1);
+    Testing::LoadRecorder& recorder = *manager;
+    document->SetColontitleManager(std::move(manager));
+    for (int i = 0; i < 3; ++i) {
+        document->GetPageRepository().Find(i)->Unload(true);
+    }
+    document->GetFileLock().Enter();
+    document->GetPage(0);
+    document->GetPage(1);
+    document->GetPage(2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(document->GetPageLoader().GetQueueSize(), 3u);
+    EXPECT_TRUE(recorder.Order().empty());
+    // The holder loads pages itself while it holds the file.
+    EXPECT_EQ(document->GetPageRepository().GetLoadedPage(1),
+              document->GetPageRepository().Find(1));
+    EXPECT_EQ(document->GetPageLoader().GetQueueSize(), 2u);
+    document->GetFileLock().Leave();
+    ASSERT_TRUE(Eventually([&] { return recorder.Order().size() == 3; }));
+    EXPECT_EQ(recorder.Order(), (std::vector<int32_t>{1, 2, 0}));
+}
+
 TEST_F(PageWorkersTest, ALoadOnTheCallingThreadTakesThePageOffTheQueue) {
     auto document = Pages(2);
+    auto manager = std::make_unique<Testing::LoadRecorder>(*document, -1, 0);
+    Testing::LoadRecorder& recorder = *manager;
+    document->SetColontitleManager(std::move(manager));
     Page* first = document->GetPageRepository().Find(0);
     Page* second = document->GetPageRepository().Find(1);
     first->Unload(true);
     second->Unload(true);
-    document->GetFileLock().Enter();
     document->GetPage(0);
-    ASSERT_TRUE(Eventually([&] { return document->GetPageLoader().GetQueueSize() == 0; }));
+    recorder.WaitUntilHeld();
     document->GetPage(1);
     EXPECT_TRUE(document->GetPageLoader().IsQueued(second));
-    document->GetFileLock().Leave();
     EXPECT_EQ(document->GetPageRepository().GetLoadedPage(1), second);
     EXPECT_TRUE(second->IsLoaded());
     EXPECT_FALSE(document->GetPageLoader().IsQueued(second));
+    recorder.Release();
     EXPECT_TRUE(Eventually([&] { return first->IsLoaded(); }));
 }
 
 TEST_F(PageWorkersTest, AFailedLoadOnTheLoaderLeavesThePageUnloadedAndTheLoaderServing) {
     auto document = Pages(3);
-    auto manager = std::make_unique<RecordingManager>(*document, 1);
-    RecordingManager& recorder = *manager;
+    auto manager = std::make_unique<Testing::LoadRecorder>(*document, 1);
+    Testing::LoadRecorder& recorder = *manager;
     document->SetColontitleManager(std::move(manager));
     for (int i = 0; i < 3; ++i) {
         document->GetPageRepository().Find(i)->Unload(true);
@@ -243,24 +244,26 @@ TEST_F(PageWorkersTest, AFailedDrawingOnTheRendererLeavesThePagePendingAndTheRen
 
 TEST_F(PageWorkersTest, RemoveAndStopLeaveTheQueueEmpty) {
     auto document = Pages(2);
+    auto manager = std::make_unique<Testing::LoadRecorder>(*document, -1, 0);
+    Testing::LoadRecorder& recorder = *manager;
+    document->SetColontitleManager(std::move(manager));
     Page* first = document->GetPageRepository().Find(0);
     Page* second = document->GetPageRepository().Find(1);
     first->Unload(true);
     second->Unload(true);
-    document->GetFileLock().Enter();
     document->GetPage(0);
-    ASSERT_TRUE(Eventually([&] { return document->GetPageLoader().GetQueueSize() == 0; }));
+    recorder.WaitUntilHeld();
     document->GetPage(1);
     document->GetPageLoader().Remove(second);
     EXPECT_EQ(second->GetLoadState(), Page::NotLoaded);
     // Removing a page that is not queued changes nothing.
     document->GetPageLoader().Remove(second);
     document->GetPage(1);
-    // Stopped while the loader still waits with page 0, so that page 1 is surely
+    // Stopped while the loader is still busy with page 0, so that page 1 is surely
     // still queued.
     std::thread stopper([&] { document->StopPageWorkers(); });
     ASSERT_TRUE(Eventually([&] { return document->GetPageLoader().GetQueueSize() == 0; }));
-    document->GetFileLock().Leave();
+    recorder.Release();
     stopper.join();
     EXPECT_EQ(document->GetPageLoader().GetQueueSize(), 0u);
     EXPECT_FALSE(document->GetPageLoader().IsServing());
@@ -307,6 +310,34 @@ TEST_F(PageWorkersTest, AnEditUnderTheContentLockNeverMeetsALoadOnTheLoader) {
         std::lock_guard content(page->GetContentLock());
         const size_t elements = page->GetContent().size();
         EXPECT_TRUE(elements == 2 || elements == 3) << elements;
+    }
+}
+
+TEST_F(PageWorkersTest, PagesSharingAContentStreamLoadOnTheLoaderAndTheCallingThreadAtOnce) {
+    // Both pages name one compressed stream: each load decodes it, copies it and releases it,
+    // while the other may be doing the same on the other thread.
+    auto objects = TwoPageObjects();
+    std::string content;
+    for (int i = 0; i < 200; ++i) {
+        content += std::to_string(i) + " 0 0 " + std::to_string(i) + " 9 9 re f\n";
+    }
+    objects[3] = "<< /Type /Page /Parent 2 0 R /Contents [5 0 R] >>";
+    objects[4] = "<< /Type /Page /Parent 2 0 R /Contents [5 0 R] >>";
+    objects[5] =
+        Testing::PdfBuilder::Stream("/Filter /FlateDecode", Testing::PdfBuilder::Deflate(content));
+    auto document = Open(objects);
+    Page* first = document->GetPageRepository().Find(0);
+    Page* second = document->GetPageRepository().Find(1);
+    for (int round = 0; round < 200; ++round) {
+        first->Unload(true);
+        second->Unload(true);
+        document->GetPage(0);
+        second->Load();
+        ASSERT_TRUE(Eventually([&] { return first->IsLoaded(); }));
+        for (Page* page : {first, second}) {
+            std::lock_guard lock(page->GetContentLock());
+            ASSERT_EQ(page->GetContent().size(), 200u) << round;
+        }
     }
 }
 

@@ -4,16 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "base/test_scratch_folder.h"
 #include "document/file_info.h"
 #include "parser/test_pdf_builder.h"
+#include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/document.h"
 
 namespace Core::Testing {
@@ -30,6 +34,52 @@ public:
     bool allowOpen = true;
     int passwordRequests = 0;
     int modifiedCalls = 0;
+};
+
+// Records the pages in the order they load; throws for the page at `failing`. The load of the
+// page at `holding` waits in the middle until Release, which keeps the loader busy with it.
+class LoadRecorder : public CoreColontitleMng {
+public:
+    LoadRecorder(Document& document, int32_t failing, int32_t holding = -1)
+        : CoreColontitleMng(document), document_(document), failing_(failing), holding_(holding) {}
+    void OnPageLoaded(Page& page) override {
+        const int32_t index = document_.GetPageIndex(&page);
+        std::unique_lock lock(mutex);
+        order.push_back(index);
+        if (index == holding_) {
+            held_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return released_; });
+        }
+        if (index == failing_) {
+            throw std::runtime_error("broken content");
+        }
+    }
+    std::vector<int32_t> Order() {
+        std::lock_guard lock(mutex);
+        return order;
+    }
+    // Waits until the held page's load has reached the manager.
+    void WaitUntilHeld() {
+        std::unique_lock lock(mutex);
+        changed_.wait(lock, [this] { return held_; });
+    }
+    void Release() {
+        std::lock_guard lock(mutex);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+    std::mutex mutex;
+    std::vector<int32_t> order;
+
+private:
+    Document& document_;
+    int32_t failing_;
+    int32_t holding_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool released_ = false;
 };
 
 // Two pages (the second turned a quarter and smaller), a content stream, and object 12, which
