@@ -60,12 +60,15 @@ TEST(PathAnalysis, OutcomesOfPathsAsContentDrawsThem) {
          PathOutcome::kKeepWhole},
         {"closed rectangle of lines", "0 0 m 50 0 l 50 30 l 0 30 l h S",
          PathOutcome::kTableGeometry},
-        // The close of the second figure goes back to the path's first move, (0, 0), along
-        // y = 0; to its own move it would be a diagonal.
-        {"second figure closes to the first move", "0 0 m 10 0 l 20 20 m 30 20 l 30 0 l h S",
+        // A close goes back to its own figure's move: from (20, 40) up to (20, 20), not along
+        // a diagonal to the path's first move.
+        {"second figure closes to its own move", "0 0 m 10 0 l 20 20 m 30 20 l 30 40 l 20 40 l h S",
          PathOutcome::kTableGeometry},
-        {"second figure's close is a diagonal", "0 0 m 10 0 l 20 20 m 30 20 l 30 5 l h S",
+        // From (30, 0) to (0, 0) would be axis-parallel; to its own move it is a diagonal.
+        {"second figure's close is a diagonal", "0 0 m 10 0 l 20 20 m 30 20 l 30 0 l h S",
          PathOutcome::kSplit},
+        {"close after a rectangle", "0 0 m 10 0 l 20 20 10 10 re h 40 40 m 40 50 l h S",
+         PathOutcome::kTableGeometry},
         {"two filled rectangles apart", "0 0 10 10 re 50 50 10 10 re f",
          PathOutcome::kTableGeometry},
         {"stroked rectangles", "0 0 10 10 re 50 50 10 10 re S", PathOutcome::kTableGeometry},
@@ -135,6 +138,40 @@ TEST(PathAnalysis, GridGeometryHasOneSegmentPerLongLine) {
     EXPECT_EQ(geometry.points[0], Math::Point(40, 20));
     EXPECT_TRUE(geometry.rectangles.empty());
     EXPECT_TRUE(geometry.strokeBoxes.empty());
+}
+
+// Each close goes back to the start of its own figure, in every part the analysis makes.
+TEST(PathAnalysis, ACloseEndsAtItsOwnFiguresStart) {
+    // Table lines, then a box whose close would run along y = 0 to the path's first move.
+    const char* lines = "0 0 m 200 0 l 0 100 m 200 100 l 300 0 m 300 20 l 360 20 l 360 0 l h ";
+    {
+        ContentPage page;
+        page.Load(std::string(lines) + "S");
+        ASSERT_EQ(VectorImageChecker(page.Path()).Classify(), PathOutcome::kTableGeometry);
+        const VectorImageGeometry geometry = ExtractGeometry(page.Path());
+        ASSERT_EQ(geometry.segments.size(), 6u);
+        EXPECT_EQ(geometry.segments[5], Math::Segment({360, 0}, {300, 0}));
+    }
+    {
+        // Filled: the close's line part.
+        ContentPage page;
+        page.Load(std::string(lines) + "10 10 m 20 20 l f");
+        PathAnalysis analysis = AnalysePath(page.Path());
+        ASSERT_EQ(analysis.outcome, PathOutcome::kAxisLines);
+        ASSERT_EQ(analysis.lineParts.size(), 6u);
+        EXPECT_EQ(Segments(*analysis.lineParts[5].element),
+                  (std::vector<std::string>{"m 360 0", "l 300 0"}));
+    }
+    {
+        // Split: the close of the box's irregular run becomes a line to the box's start.
+        ContentPage page;
+        page.Load("0 0 m 200 0 l 300 0 m 330 30 l 360 0 l h S");
+        PathAnalysis analysis = AnalysePath(page.Path());
+        ASSERT_EQ(analysis.outcome, PathOutcome::kSplit);
+        ASSERT_EQ(analysis.splitParts.size(), 3u);
+        EXPECT_EQ(Segments(*analysis.splitParts[2].element),
+                  (std::vector<std::string>{"m 360 0", "l 300 0"}));
+    }
 }
 
 TEST(PathAnalysis, SplitRunsEachOpenWithAMoveToWhereThePreviousStopped) {

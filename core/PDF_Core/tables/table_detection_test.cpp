@@ -7,6 +7,8 @@
 #include "elements/page_element_sequence.h"
 #include "tables/base_table_regions.h"
 #include "tables/layer_finder_test_support.h"
+#include "tables/objects_for_table_extractor.h"
+#include "tables/test_content_page.h"
 
 namespace Core {
 namespace {
@@ -59,6 +61,34 @@ TEST(DetectTablesTest, AnchorsNewTablesAndTheirNestedOnes) {
     ASSERT_EQ(nested.size(), 1u);
     EXPECT_EQ(nested[0]->GetSource(), inner->element);
     EXPECT_EQ(content.size(), 2u) << "all ruling was used";
+}
+
+// A box closed with "h" after a table's lines in the same path stays apart from the table: its
+// close runs back to its own first corner, not along y = 0 to the table's.
+TEST(DetectTablesTest, ABoxClosedAfterATablesLinesStaysApart) {
+    Testing::ContentPage page;
+    PageElementSequence& content = page.Load(
+        "0 0 m 200 0 l 0 100 m 200 100 l 0 0 m 0 100 l 100 0 m 100 100 l 200 0 m 200 100 l "
+        "300 0 m 300 20 l 360 20 l 360 0 l h S");
+    std::vector<TextGroupMap> groups;
+    ElementWrapperList wrappers;
+    std::vector<std::unique_ptr<PageElement>> ownedParts;
+    int32_t vectorWrappers = 0;
+    ObjectsForTableExtractor(&groups, &wrappers, &ownedParts, &vectorWrappers)
+        .VisitSequence(content);
+    TableList tables;
+    DetectTables(wrappers, tables, content, groups);
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(tables[0]->GetPosition(), Math::Rectangle(0, 100, 200, 0));
+    std::vector<Math::Rectangle> cells;
+    tables[0]->CollectCellRectangles(cells);
+    EXPECT_EQ(cells.size(), 2u);
+    // The box is refused and drawn again as its ring, before the path.
+    ASSERT_EQ(content.size(), 2u);
+    std::vector<Math::Point> points;
+    static_cast<const VectorImage*>(content.GetChild(0))->GetPath()->CollectPoints(points);
+    EXPECT_EQ(points,
+              (std::vector<Math::Point>{{300, 20}, {360, 20}, {360, 0}, {300, 0}, {300, 20}}));
 }
 
 TEST(FindBaseTableRegionsTest, RefusedStripOfAUsedPathIsDrawnAgain) {

@@ -102,6 +102,7 @@ void VectorImageChecker::Step(const Math::Point& to) {
 
 void VectorImageChecker::VisitMove(CPE_Move& segment) {
     currentPoint_ = ToPageSpace(matrix_, Math::Point(segment.x, segment.y));
+    startPoint_ = currentPoint_;
 }
 
 void VectorImageChecker::VisitLine(CPE_Line& segment) {
@@ -127,6 +128,8 @@ void VectorImageChecker::VisitCCurve(CPE_C_Curve&) {
 void VectorImageChecker::VisitRect(CPE_Rect& segment) {
     const Math::Rectangle box = RectangleBox(segment, matrix_);
     currentPoint_ = box.LeftBottom();
+    // A rectangle is a closed figure of its own that starts at (x, y).
+    startPoint_ = ToPageSpace(matrix_, Math::Point(segment.x, segment.y));
     if (!IsAxisAlignedTransform(matrix_)) {
         ++irregularCount_;
         return;

@@ -55,6 +55,7 @@ private:
     VectorImage& element_;
     Math::Matrix matrix_;
     Math::Point currentPoint_;
+    // Where the current figure started: a close goes back to it.
     Math::Point startPoint_;
     std::vector<RectangleEntry> rectangleEntries_;
 };

@@ -36,6 +36,13 @@ void VectorImagePartFactory::Step(const Math::Point& to) {
 
 void VectorImagePartFactory::VisitMove(CPE_Move& segment) {
     currentPoint_ = ToPageSpace(element_.params.ctm, Math::Point(segment.x, segment.y));
+    startPoint_ = currentPoint_;
+}
+
+void VectorImagePartFactory::VisitRect(CPE_Rect& segment) {
+    // A rectangle is a closed figure of its own that starts at (x, y).
+    currentPoint_ = startPoint_ =
+        ToPageSpace(element_.params.ctm, Math::Point(segment.x, segment.y));
 }
 
 void VectorImagePartFactory::VisitLine(CPE_Line& segment) {

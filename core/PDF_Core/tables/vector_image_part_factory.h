@@ -23,7 +23,7 @@ public:
     void VisitYCurve(CPE_Y_Curve&) override {}
     void VisitVCurve(CPE_V_Curve&) override {}
     void VisitCCurve(CPE_C_Curve&) override {}
-    void VisitRect(CPE_Rect&) override {}
+    void VisitRect(CPE_Rect& segment) override;
     void VisitLine(CPE_Line& segment) override;
     void VisitMove(CPE_Move& segment) override;
 
@@ -33,6 +33,7 @@ private:
     VectorImage& element_;
     std::vector<VectorImagePart>& parts_;
     Math::Point currentPoint_;
+    // Where the current figure started: a close goes back to it.
     Math::Point startPoint_;
 };
 

@@ -19,7 +19,7 @@ void VectorImagePointsExtractor::Extract() {
 }
 
 void VectorImagePointsExtractor::VisitMove(CPE_Move& segment) {
-    currentPoint_ = Math::Point(segment.x, segment.y);
+    currentPoint_ = startPoint_ = Math::Point(segment.x, segment.y);
 }
 
 void VectorImagePointsExtractor::VisitLine(CPE_Line& segment) {
@@ -34,6 +34,8 @@ void VectorImagePointsExtractor::VisitCloser(CPE_Closer&) {
 }
 
 void VectorImagePointsExtractor::VisitRect(CPE_Rect& segment) {
+    // A rectangle is a closed figure of its own that starts at (x, y).
+    currentPoint_ = startPoint_ = Math::Point(segment.x, segment.y);
     const Math::Rectangle box = RectangleBox(segment, element_.params.ctm);
     const bool wide = box.Width() > 1.0f;
     const bool tall = box.Height() > 1.0f;

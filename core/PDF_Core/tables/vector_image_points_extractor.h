@@ -12,7 +12,8 @@ class VectorImage;
 // points, its rectangles by their size, and thick strokes as stroke boxes.
 class VectorImagePointsExtractor final : public BaseVectorVisitor {
 public:
-    // The start point is in the part's user space.
+    // The start point, in the part's user space, is where a close goes back to before the
+    // first move.
     VectorImagePointsExtractor(VectorImage& part, const Math::Point& startPoint,
                                VectorImageGeometry& geometry);
 
@@ -33,6 +34,7 @@ private:
     VectorImage& element_;
     VectorImageGeometry& geometry_;
     Math::Point currentPoint_;
+    // Where the current figure started: a close goes back to it.
     Math::Point startPoint_;
 };
 

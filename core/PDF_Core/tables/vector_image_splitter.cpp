@@ -53,6 +53,7 @@ void VectorImageSplitter::VisitCloser(CPE_Closer&) {
 
 void VectorImageSplitter::VisitMove(CPE_Move& segment) {
     currentPoint_ = ToPageSpace(element_.params.ctm, Math::Point(segment.x, segment.y));
+    startPoint_ = Math::Point(segment.x, segment.y);
     run_.push_back(segment.Clone());
 }
 
@@ -83,6 +84,7 @@ void VectorImageSplitter::VisitRect(CPE_Rect& segment) {
     axisRun_ = axisAligned;
     run_.push_back(segment.Clone());
     currentPoint_ = RectangleBox(segment, element_.params.ctm).LeftBottom();
+    startPoint_ = Math::Point(segment.x, segment.y);
 }
 
 }  // namespace Core

@@ -40,6 +40,7 @@ private:
     std::vector<std::unique_ptr<CPath_Element>> run_;
     bool axisRun_ = true;
     Math::Point currentPoint_;
+    // Where the current figure started: a close goes back to it.
     Math::Point startPoint_;
 };
 
