@@ -104,6 +104,19 @@ void Page::ResetRendering() {
     thumbnailRaster_.surface.reset();
 }
 
+void Page::DropRasters() {
+    if (document_ != nullptr) {
+        document_->GetPageRenderer().Remove(this);
+        document_->GetThumbRenderer().Remove(this);
+    }
+    std::lock_guard raster(rasterMutex_);
+    std::lock_guard front(frontMutex_);
+    workRaster_ = PageRaster();
+    frontRaster_ = PageRaster();
+    thumbnailRaster_ = PageRaster();
+    renderState_.store(RenderPending);
+}
+
 Math::Rectangle Page::GetCropBox() {
     if (pdfPage_ == nullptr) {
         return Math::Rectangle(0.0f, 0.0f, 0.0f, 0.0f);

@@ -61,6 +61,13 @@ public:
 
     // Drops what was drawn of the page, so that it is drawn again.
     virtual void ResetRendering();
+    // Drops every cached raster of the page, the one painting shows included, so that their
+    // memory is freed; the page is drawn anew when next asked for.
+    void DropRasters();
+
+    // Whether a view shows the page now; the views set it after each layout.
+    bool IsVisible() const noexcept { return visible_.load(); }
+    void SetVisible(bool visible) noexcept { visible_.store(visible); }
 
     PdfPage* GetPdfPage() const noexcept { return pdfPage_; }
     Document* GetDocument() const noexcept { return document_; }
@@ -265,6 +272,7 @@ private:
     bool IsQuarterTurned() const;
 
     std::atomic<bool> modified_{false};
+    std::atomic<bool> visible_{false};
     PdfPage* pdfPage_;
     float pixelsPerUnitX_ = 0.0f;
     float pixelsPerUnitY_ = 0.0f;

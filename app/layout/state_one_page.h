@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/layout/layout_state.h"
+
+// One page per row.
+class StateOnePage : public virtual LayoutState {
+public:
+    int32_t ChangeZoom(float newZoom, float oldZoom) override;
+    bool NextPage() override;
+    bool LocateVertical(int32_t y, int32_t& offset, int32_t& pageIndex) override;
+    double HeightOfPages(int32_t first, int32_t last, const Math::Matrix& matrix,
+                         Math::Size& size) override;
+};

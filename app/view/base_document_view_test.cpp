@@ -1,0 +1,368 @@
+// The shared view operations over real documents: zoom, rotation, fitting, the saved layout,
+// page labels, destinations, command refreshes and a document that has gone.
+#include "app/view/base_document_view.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/registry/registry.h"
+#include "app/actions/action_registry.h"
+#include "app/shell_constants/shell_settings_names.h"
+#include "app/view/view_test_support.h"
+#include "document/pdf_destination.h"
+#include "document/pdf_page.h"
+#include "objects/pdf_objects.h"
+#include "pdf_document/page.h"
+#include "platform/shell_folders/test_environment.h"
+
+namespace {
+
+using ViewTesting::FakeView;
+using ViewTesting::Letters;
+using ViewTesting::MakePdf;
+using ViewTesting::OpenDocument;
+
+std::filesystem::path ThreeLetters() {
+    return MakePdf("three-letters", Letters(3));
+}
+
+struct Opened {
+    explicit Opened(const std::filesystem::path& path, int32_t zoomMode = 0)
+        : document(path), view(document.controller, zoomMode) {
+        view.Refresh();
+    }
+    OpenDocument document;
+    FakeView view;
+};
+
+TEST(ViewZoom, SetZoomClampsAndPicksTheZoomMode) {
+    Opened opened(ThreeLetters());
+    const struct {
+        float asked;
+        float zoom;
+        int32_t mode;
+    } cases[] = {{10, 25, 0}, {10000, 6400, 0}, {100, 100, 1}, {150, 150, 0}, {25, 25, 0}};
+    for (const auto& c : cases) {
+        opened.view.SetZoom(c.asked);
+        EXPECT_EQ(opened.view.GetZoom(), c.zoom) << c.asked;
+        EXPECT_EQ(opened.view.GetZoomMode(), c.mode) << c.asked;
+    }
+}
+
+TEST(ViewZoom, ZoomInAndOutStepAlongThePresets) {
+    Opened opened(ThreeLetters());
+    const struct {
+        float from;
+        bool in;
+        float to;
+    } cases[] = {{100, true, 130}, {120, true, 130},     {6400, true, 6400}, {100, false, 88},
+                 {25, false, 25},  {130.7f, false, 100}, {33, true, 50}};
+    for (const auto& c : cases) {
+        opened.view.SetZoom(c.from);
+        c.in ? opened.view.ZoomIn() : opened.view.ZoomOut();
+        EXPECT_EQ(opened.view.GetZoom(), c.to) << c.from << (c.in ? " in" : " out");
+    }
+}
+
+TEST(ViewRotation, RotationsSnapToQuarterTurns) {
+    Opened opened(ThreeLetters());
+    const std::pair<uint16_t, uint16_t> cases[] = {{44, 0},    {46, 90},  {315, 270}, {359, 270},
+                                                   {360, 0},   {450, 90}, {300, 270}, {135, 90},
+                                                   {136, 180}, {0, 0}};
+    for (const auto& [asked, rotation] : cases) {
+        opened.view.SetRotation(asked);
+        EXPECT_EQ(opened.view.GetRotation(), rotation) << asked;
+    }
+    opened.view.SetRotation(0);
+    opened.view.RotateLeft();
+    EXPECT_EQ(opened.view.GetRotation(), 90);
+    opened.view.RotateRight();
+    opened.view.RotateRight();
+    EXPECT_EQ(opened.view.GetRotation(), 270);
+    // A quarter turn lays the Letter pages out on their sides.
+    EXPECT_EQ(opened.view.scrollSizes.cx, 23 + 1056 + 6);
+}
+
+// The fitted zoom in a client of the size: fit width (2) or fit page (4).
+float Fitted(const std::filesystem::path& pdf, int32_t mode, SIZE client) {
+    OpenDocument document(pdf);
+    FakeView view(document.controller, mode);
+    view.client = client;
+    view.Refresh();
+    return view.GetZoom();
+}
+
+TEST(ViewFit, FitWidthAndFitPageChooseTheirFormula) {
+    const auto letter = MakePdf("one-letter", Letters(1));
+    const auto landscape = MakePdf("one-landscape", {{792, 612}});
+    // The unit is the widest page + 1 by the tallest; the margins 6 + 23 + 1 across, 6 down.
+    EXPECT_NEAR(Fitted(letter, 2, {800, 600}), (800.0 - 30) / 817 * 100, 1e-3);
+    // A tall page in a wide window: the height decides.
+    EXPECT_NEAR(Fitted(letter, 4, {800, 600}), (600.0 - 6) / 1056 * 100, 1e-3);
+    // A wide page in a tall window: the width decides.
+    EXPECT_NEAR(Fitted(landscape, 4, {600, 800}), (600.0 - 30) / 1057 * 100, 1e-3);
+    // Never outside 1 ... 6400.
+    EXPECT_EQ(Fitted(letter, 2, {10, 10}), 1.0f);
+    EXPECT_EQ(Fitted(MakePdf("tiny", {{10, 10}}), 4, {100000, 100000}), 6400.0f);
+}
+
+TEST(ViewFit, AClientWithoutItsVerticalBarKeepsRoomForOne) {
+    OpenDocument document(MakePdf("one-letter", Letters(1)));
+    FakeView view(document.controller, 2);
+    view.verticalBar = false;
+    view.bars = {16, 16};
+    view.Refresh();
+    EXPECT_NEAR(view.GetZoom(), (800.0 - 16 - 30) / 817 * 100, 1e-3);
+}
+
+TEST(ViewFit, SetZoomModeTakesOnlyTheFitModes) {
+    Opened opened(ThreeLetters());
+    opened.view.SetZoomMode(2, true);
+    EXPECT_EQ(opened.view.GetZoomMode(), 2);
+    EXPECT_NEAR(opened.view.GetZoom(), 770.0 / 817 * 100, 1e-3);
+    opened.view.SetZoomMode(7, true);
+    EXPECT_EQ(opened.view.GetZoomMode(), 0);
+    opened.view.SetZoomModeFromFlags(0x500, Math::Point(500, 700));
+    EXPECT_EQ(opened.view.GetZoomMode(), 0x500);
+    EXPECT_EQ(opened.view.GetPaperSize().y, 700.0f);
+    opened.view.SetZoomModeFromFlags(2, Math::Point(1, 1));
+    EXPECT_EQ(opened.view.GetZoomMode(), 0);
+}
+
+TEST(ViewFit, PaperFitsTurnAWidePageOnTallPaper) {
+    Opened opened(MakePdf("one-landscape", {{792, 612}}));
+    FakeView& view = opened.view;
+    view.SetZoomModeFromFlags(0x300, Math::Point(816, 1056));
+    EXPECT_EQ(view.GetRotation(), 90);
+    view.SetZoomModeFromFlags(0x100, Math::Point(816, 1056));
+    EXPECT_EQ(view.GetRotation(), 0);
+    // Fitted like a page with the paper in place of the page: its height decides.
+    EXPECT_NEAR(view.GetZoom(), (600.0 - 6) / 1056 * 100, 1e-3);
+}
+
+TEST(ViewPaper, TheSamePaperOnlyRepaints) {
+    Opened opened(ThreeLetters());
+    const int layouts = opened.view.navigationUpdates;
+    const int paints = opened.view.invalidations;
+    opened.view.SetPaperSize(Math::Point(0, 0));
+    EXPECT_EQ(opened.view.navigationUpdates, layouts);
+    EXPECT_EQ(opened.view.invalidations, paints + 1);
+    opened.view.SetPaperSize(Math::Point(100, 200));
+    EXPECT_EQ(opened.view.navigationUpdates, layouts + 1);
+}
+
+class SavedLayout : public ::testing::Test {
+protected:
+    SavedLayout() { environment_.Set("XDG_CONFIG_HOME", scratch_.Path().string()); }
+    Core::Testing::ScratchFolder scratch_;
+    Platform::Testing::ScopedEnvironment environment_;
+};
+
+TEST_F(SavedLayout, OnlyStoredViewTypesZeroToFourAreTaken) {
+    EXPECT_EQ(BaseDocumentView::LoadSavedViewType(), 1);
+    const std::pair<int32_t, int32_t> cases[] = {{9, 1}, {5, 1}, {-1, 1}, {4, 4}, {0, 0}, {3, 3}};
+    for (const auto& [stored, read] : cases) {
+        BaseDocumentView::SaveViewType(stored);
+        EXPECT_EQ(BaseDocumentView::LoadSavedViewType(), read) << stored;
+    }
+    uint32_t raw = 0;
+    ASSERT_TRUE(Registry::ReadDWORD(HKEY_CURRENT_USER, ShellConstants::kViewLayoutKey,
+                                    ShellConstants::kViewLayoutValue, raw));
+    EXPECT_EQ(raw, 3u);
+}
+
+TEST(ViewLabels, LabelsThenNumbersChooseThePage) {
+    const auto labelled =
+        MakePdf("labelled", Letters(6),
+                "[{Catalog} <</PageLabels <</Nums [0 <</S /r>> 4 <</S /D /P (A/)>>]>> >> /PUT "
+                "pdfmark");
+    const auto plain = MakePdf("fourteen", Letters(14));
+    const struct {
+        bool labels;
+        const char16_t* label;
+        int32_t page;  // 0: stays on page 1
+    } cases[] = {{true, u"iv", 4}, {true, u"A/2", 6},  {true, u"3", 3},   {true, u"7", 0},
+                 {true, u"x", 0},  {false, u"12", 12}, {false, u"20", 0}, {false, u"0", 0},
+                 {false, u"", 0},  {false, u"-2", 0},  {false, u"2a", 2}};
+    for (const auto& c : cases) {
+        Opened opened(c.labels ? labelled : plain);
+        opened.view.GoToPageLabel(c.label);
+        EXPECT_EQ(opened.view.GetCurrentPage(), c.page == 0 ? 1 : c.page)
+            << std::string(c.label, c.label + std::char_traits<char16_t>::length(c.label));
+    }
+    Opened opened(labelled);
+    std::u16string label;
+    opened.view.GetPageLabel(label, 5);
+    EXPECT_EQ(label, u"A/1");
+}
+
+TEST(ViewDestinations, EachKindMovesTheViewItsWay) {
+    const auto pdf = ThreeLetters();
+    {
+        // XYZ at zoom 0 keeps the zoom; the page point lands at the client's top.
+        Opened opened(pdf);
+        opened.view.SetZoom(150);
+        opened.view.GoToDestination(Core::CPDF_Destination(1, 0.0f, 396.0f, 0.0f));
+        EXPECT_EQ(opened.view.GetZoom(), 150.0f);
+        EXPECT_EQ(opened.view.GetCurrentPage(), 2);
+        EXPECT_EQ(opened.view.State().GetVerticalPosition() - opened.view.State().GetRangeTop(),
+                  std::lround(396 * 4.0 / 3 * 1.5));
+    }
+    {
+        // XYZ with a zoom; no top given means the page's top.
+        Opened opened(pdf);
+        opened.view.GoToDestination(Core::CPDF_Destination(2, 0.0f, 0.0f, 2.0f));
+        EXPECT_EQ(opened.view.GetZoom(), 200.0f);
+        EXPECT_EQ(opened.view.GetCurrentPage(), 3);
+        EXPECT_EQ(opened.view.State().GetVerticalPosition(), opened.view.State().GetRangeTop());
+    }
+    const struct {
+        Core::CPDF_Destination::Kind kind;
+        int32_t mode;
+    } kinds[] = {{Core::CPDF_Destination::kFit, 4},
+                 {Core::CPDF_Destination::kFitH, 2},
+                 {Core::CPDF_Destination::kFitV, 0}};
+    for (const auto& k : kinds) {
+        Opened opened(pdf);
+        OpenDocument& document = opened.document;
+        const Core::PDFObjectReference page3 =
+            document.document->GetPageRepository().Find(2)->GetPdfPage()->GetOwnReference();
+        opened.view.GoToDestination(Core::CPDF_Destination(page3, k.kind));
+        EXPECT_EQ(opened.view.GetCurrentPage(), 3) << k.kind;
+        EXPECT_EQ(opened.view.GetZoomMode(), k.mode) << k.kind;
+    }
+    {
+        // A fit on the page already shown still lays out at the fitted zoom.
+        Opened opened(pdf);
+        const Core::PDFObjectReference page1 =
+            opened.document.document->GetPageRepository().Find(0)->GetPdfPage()->GetOwnReference();
+        opened.view.GoToDestination(Core::CPDF_Destination(page1, Core::CPDF_Destination::kFitH));
+        EXPECT_EQ(opened.view.GetZoomMode(), 2);
+        EXPECT_NEAR(opened.view.GetZoom(), 770.0 / 817 * 100, 1e-3);
+    }
+    for (int32_t outside : {-1, 3, 50}) {
+        Opened opened(pdf);
+        opened.view.GoToPage(2);
+        opened.view.GoToDestination(Core::CPDF_Destination(outside, 0, 0, 3));
+        EXPECT_EQ(opened.view.GetCurrentPage(), 2) << outside;
+        EXPECT_EQ(opened.view.GetZoom(), 100.0f) << outside;
+    }
+}
+
+// Records the commands that the view refreshed.
+class CommandRefreshes : public ::testing::Test {
+protected:
+    class RecordingAction : public Action {
+    public:
+        RecordingAction(uint32_t id, std::vector<uint32_t>& log) : id_(id), log_(log) {}
+        void Execute(const ActionParams&) override {}
+        void Update(const ActionParams&) override { log_.push_back(id_); }
+
+    private:
+        uint32_t id_;
+        std::vector<uint32_t>& log_;
+    };
+
+    CommandRefreshes() {
+        ActionRegistry::ResetForTesting([this](const ActionRow& row) -> ActionFactory {
+            const uint32_t id = row.commandId;
+            return [this, id] { return std::make_shared<RecordingAction>(id, updated); };
+        });
+    }
+    ~CommandRefreshes() override { ActionRegistry::ResetForTesting(nullptr); }
+
+    bool Refreshed(uint32_t id) const {
+        return std::find(updated.begin(), updated.end(), id) != updated.end();
+    }
+
+    std::vector<uint32_t> updated;
+};
+
+TEST_F(CommandRefreshes, LayoutAndZoomModeChangesRefreshTheirCommands) {
+    Opened opened(ThreeLetters());
+    opened.view.SetViewType(1);  // the current type: nothing happens
+    EXPECT_TRUE(updated.empty());
+    opened.view.SetViewType(3);
+    EXPECT_EQ(opened.view.GetViewType(), 3);
+    EXPECT_TRUE(Refreshed(1938));
+    updated.clear();
+    opened.view.SetZoomMode(4, false);
+    EXPECT_TRUE(Refreshed(1937));
+    EXPECT_FALSE(Refreshed(1938));
+    updated.clear();
+    opened.view.SetZoomMode(4, true);
+    EXPECT_TRUE(updated.empty());
+}
+
+TEST(ViewDocument, AGoneDocumentMakesEveryOperationANoOp) {
+    std::unique_ptr<Opened> opened = std::make_unique<Opened>(ThreeLetters());
+    FakeView& view = opened->view;
+    view.GoToPage(2);
+    std::weak_ptr<DocumentController> weak = opened->document.controller;
+    opened->document.controller.reset();
+    ASSERT_TRUE(weak.expired());
+
+    EXPECT_EQ(view.GetEngineDocument(), nullptr);
+    EXPECT_EQ(view.GetDocument(), nullptr);
+    EXPECT_EQ(view.GetPageCount(), 0);
+    const int layouts = view.navigationUpdates;
+    view.Refresh();
+    view.GoToPage(3);
+    view.GoToPageLabel(u"3");
+    view.ScrollToPagePoint(0, Math::Point(0, 0), false);
+    view.GoToDestination(Core::CPDF_Destination(2, 0.0f, 0.0f, 3.0f));
+    view.ReleaseHiddenPages();
+    EXPECT_EQ(view.navigationUpdates, layouts);
+    EXPECT_EQ(view.GetCurrentPage(), 2);
+    std::u16string label = u"x";
+    view.GetPageLabel(label, 1);
+    EXPECT_TRUE(label.empty());
+    float zoom = 0;
+    uint16_t rotation = 7;
+    view.GetPageManager().ComputeZoom(zoom, rotation);
+    EXPECT_EQ(zoom, 100.0f);
+    EXPECT_EQ(rotation, 0);
+}
+
+TEST(ViewDocument, LayingOutMarksTheShownPagesVisibleAndReleasesTheOthers) {
+    Opened opened(MakePdf("fourteen", Letters(14)));
+    Core::Document& document = *opened.document.document;
+    for (int32_t i = 0; i < 14; ++i) {
+        document.GetPageRepository().Find(i)->Load();
+    }
+    opened.view.GoToPage(5);
+    for (int32_t i = 0; i < 14; ++i) {
+        Core::Page* page = document.GetPageRepository().Find(i);
+        EXPECT_EQ(page->IsVisible(), i == 4) << i;
+        // Only the shown page keeps its parsed content.
+        EXPECT_EQ(page->IsLoaded(), i == 4) << i;
+    }
+    opened.view.SetZoom(25);
+    EXPECT_TRUE(document.GetPageRepository().Find(4)->IsVisible());
+    EXPECT_TRUE(document.GetPageRepository().Find(6)->IsVisible());
+}
+
+TEST(ViewSubset, OnlyTheSubsetLayoutKeepsPagesCountedFromOneWithTheEndMarked) {
+    OpenDocument document(ThreeLetters());
+    FakeView continuous(document.controller);
+    continuous.SetPageSubset({3, 1});
+    EXPECT_EQ(continuous.GetPageSubsetCount(), 0);
+
+    FakeView subset(document.controller, 0, 5);
+    subset.SetPageSubset({3, 1});
+    EXPECT_EQ(subset.GetPageSubsetCount(), 2);
+    EXPECT_EQ(subset.GetSubsetPage(1), 3);
+    EXPECT_EQ(subset.GetSubsetPage(2), 1);
+    EXPECT_EQ(subset.GetSubsetPage(3), -1);
+    subset.SetCurrentPage(2);
+    subset.SetPageSubset({2});
+    EXPECT_EQ(subset.GetCurrentPage(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// The continuous layout of an 800 x 600 view over documents of 1,000 and 10,000 pages (Letter,
+// A4 and landscape pages mixed, repeated by qpdf): a whole layout pass, and a line-down scroll
+// followed by its layout pass, as the view does on each press of the arrow key. No installed
+// tool lays out pages for a window, so this one stands alone.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/document/pdf_document.h"
+#include "app/document_controller/document_controller.h"
+#include "app/view/base_document_view.h"
+#include "base/test_scratch_folder.h"
+#include "bench/bench_programs.h"
+#include "document/file_info.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Ten pages of three sizes, repeated to the count; made once per build folder.
+std::string Sample(int pages, std::string& error) {
+    const fs::path folder = fs::path(VORLA_BINARY_DIR) / "bench-data";
+    fs::create_directories(folder);
+    const fs::path pdf = folder / ("layout-" + std::to_string(pages) + ".pdf");
+    if (fs::exists(pdf)) {
+        return pdf.string();
+    }
+    Core::Testing::ScratchFolder scratch;
+    std::string ps = "%!PS\n/Helvetica findfont 48 scalefont setfont\n";
+    const char* sizes[] = {"612 792", "595 842", "792 612"};
+    for (int i = 0; i < 10; ++i) {
+        ps += std::string("<< /PageSize [") + sizes[i % 3] + "] >> setpagedevice 72 300 moveto (" +
+              std::to_string(i + 1) + ") show showpage\n";
+    }
+    const fs::path ten = scratch / "ten.pdf";
+    std::string ranges;
+    for (int i = 0; i < pages / 10; ++i) {
+        ranges += (i == 0 ? "" : ",") + std::string("1-10");
+    }
+    try {
+        BenchPrograms::RunChecked({"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER",
+                                   "-dAutoRotatePages=/None", "-sDEVICE=pdfwrite",
+                                   "-sOutputFile=" + ten.string(),
+                                   scratch.Write("ten.ps", ps).string()});
+        BenchPrograms::RunChecked({"qpdf", "--empty", "--pages", ten.string(), ranges, "--",
+                                   (scratch / "all.pdf").string()});
+    } catch (const std::exception& e) {
+        error = std::string("cannot make the sample: ") + e.what();
+        return {};
+    }
+    fs::copy_file(scratch / "all.pdf", pdf, fs::copy_options::overwrite_existing);
+    return pdf.string();
+}
+
+// A view without a window: the window's answers of an 800 x 600 client.
+class BenchView final : public BaseDocumentView {
+public:
+    explicit BenchView(const std::shared_ptr<DocumentController>& controller)
+        : BaseDocumentView(controller, kCustomZoom, 1) {}
+    void GetClientSize(SIZE& size) override { size = {800, 600}; }
+    void GetScrollBarSizes(SIZE& size) override { size = {0, 0}; }
+    void GetClientRect(RECT& rect) override { rect = {0, 0, 800, 600}; }
+    void CheckScrollBars(bool& horizontal, bool& vertical) override {
+        horizontal = vertical = true;
+    }
+    void Invalidate() override {}
+    void Draw(Graphics::Surface&) override {}
+    bool GetLayoutAnchor(int32_t&, Math::Point&) override { return false; }
+    void UpdateNavigationControls() override {}
+    void SetScrollPosition(int32_t, int32_t) override {}
+    void UpdateScrollRanges(const SIZE&) override {}
+    void SetScrollSizes(const SIZE&) override {}
+    void ShowHorizontalScrollBar(bool) override {}
+    void ShowVerticalScrollBar(bool) override {}
+    void GetCursorClientPoint(POINT& point) override { point = {-1, -1}; }
+    void RunActions(Core::PDFActionTree&) override {}
+    bool IsEditMode() override { return false; }
+};
+
+struct Opened {
+    PDFDocument document;
+    std::shared_ptr<DocumentController> controller;
+    std::unique_ptr<BenchView> view;
+};
+
+// The document loaded and laid out once; null with the state skipped when it cannot be had.
+std::unique_ptr<Opened> Open(benchmark::State& state) {
+    std::string error;
+    const std::string path = Sample(static_cast<int>(state.range(0)), error);
+    if (path.empty()) {
+        state.SkipWithError(error.c_str());
+        return nullptr;
+    }
+    auto opened = std::make_unique<Opened>();
+    if (!opened->document.Load(path, Core::FileInfoDefaults{})) {
+        state.SkipWithError("cannot load the sample");
+        return nullptr;
+    }
+    opened->controller = std::make_shared<DocumentController>(&opened->document);
+    opened->view = std::make_unique<BenchView>(opened->controller);
+    opened->view->Refresh();
+    return opened;
+}
+
+void BM_Relayout(benchmark::State& state) {
+    const std::unique_ptr<Opened> opened = Open(state);
+    if (!opened) {
+        return;
+    }
+    // From the middle of the document.
+    opened->view->GoToPage(static_cast<uint32_t>(state.range(0) / 2));
+    for (auto _ : state) {
+        opened->view->GetPageManager().Relayout();
+    }
+    state.counters["pages"] = static_cast<double>(opened->view->GetPageCount());
+    opened->document.StopPageWorkers();
+}
+BENCHMARK(BM_Relayout)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_LineDown(benchmark::State& state) {
+    const std::unique_ptr<Opened> opened = Open(state);
+    if (!opened) {
+        return;
+    }
+    BaseDocumentView& view = *opened->view;
+    PageManager& manager = view.GetPageManager();
+    for (auto _ : state) {
+        const int32_t from = manager.GetState().GetVerticalPosition();
+        int32_t to = from + 40;
+        if (!manager.ClampVerticalPosition(to)) {
+            state.PauseTiming();
+            view.GoToPage(1);
+            state.ResumeTiming();
+            continue;
+        }
+        manager.ScrollVertically(from, to, LayoutState::kLineDown);
+        view.Refresh();
+    }
+    opened->document.StopPageWorkers();
+}
+BENCHMARK(BM_LineDown)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
