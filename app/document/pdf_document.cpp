@@ -10,3 +10,5 @@ bool PDFDocument::RequestPassword() {
     const std::shared_ptr<Core::CryptSystem> crypt = GetFile().GetCryptSystem();
     return crypt == nullptr || crypt->CheckUserPassword(u"");
 }
+
+void PDFDocument::PostProcessFile(const std::string&) {}

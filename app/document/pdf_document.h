@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "pdf_document/document.h"
 
 // One open document of the main program. It is its engine document, so the views, commands
@@ -11,4 +13,8 @@ public:
 
     // Opens a file that needs no password or whose user password is empty.
     bool RequestPassword() override;
+
+    // The post-processing run of a file the engine server made: the file stays as it is;
+    // nothing is loaded, written or shown.
+    static void PostProcessFile(const std::string& path);
 };

@@ -23,7 +23,7 @@
 #include "app/shell/document_view.h"
 #include "app/shell/file_dialog_manager.h"
 #include "app/shell/main_frame.h"
-#include "app/shell/pdf_document.h"
+#include "app/document/pdf_document.h"
 #include "app/skin_dialog/ui_fonts.h"
 #include "engine/pdf_core.h"
 #include "platform/file_association/file_association.h"

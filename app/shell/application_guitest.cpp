@@ -9,7 +9,7 @@
 #include "app/document_controller/document_controller.h"
 #include "app/gui_test_support/gui_driver.h"
 #include "app/shell/application.h"
-#include "app/shell/pdf_document.h"
+#include "app/document/pdf_document.h"
 
 namespace {
 

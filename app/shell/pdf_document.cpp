@@ -1,3 +1,0 @@
-#include "app/shell/pdf_document.h"
-
-void PDFDocument::PostProcessFile(const std::string&) {}
