@@ -129,6 +129,13 @@ wxPoint OnGuiThread(const std::function<wxPoint()>& compute) {
     return call->result;
 }
 
+void RunOnGuiThread(const std::function<void()>& work) {
+    OnGuiThread([&] {
+        work();
+        return wxPoint();
+    });
+}
+
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {

@@ -48,6 +48,8 @@ int RunModal(wxDialog& dialog, std::function<void()> driver,
 
 // Runs the computation on the GUI thread (from the driver) and waits for its result.
 wxPoint OnGuiThread(const std::function<wxPoint()>& compute);
+// The same for work without a result.
+void RunOnGuiThread(const std::function<void()>& work);
 
 // Lets the GUI thread handle what is pending, for up to the given time or until the condition.
 bool PumpUntil(const std::function<bool()>& condition,
