@@ -10,7 +10,7 @@
 
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
-#include "app/view/base_document_view.h"
+#include "app/document_controller/stubbed_document_view.h"
 #include "base/test_scratch_folder.h"
 #include "bench/bench_programs.h"
 #include "document/file_info.h"
@@ -54,29 +54,15 @@ std::string Sample(int pages, std::string& error) {
     return pdf.string();
 }
 
-// A view without a window: the window's answers of an 800 x 600 client.
-class BenchView final : public BaseDocumentView {
+// A view without a window (the neutral answers of a pane) with an 800 x 600 client.
+class BenchView final : public StubbedDocumentView {
 public:
-    explicit BenchView(const std::shared_ptr<DocumentController>& controller)
-        : BaseDocumentView(controller, kCustomZoom, 1) {}
+    using StubbedDocumentView::StubbedDocumentView;
     void GetClientSize(SIZE& size) override { size = {800, 600}; }
-    void GetScrollBarSizes(SIZE& size) override { size = {0, 0}; }
     void GetClientRect(RECT& rect) override { rect = {0, 0, 800, 600}; }
     void CheckScrollBars(bool& horizontal, bool& vertical) override {
         horizontal = vertical = true;
     }
-    void Invalidate() override {}
-    void Draw(Graphics::Surface&) override {}
-    bool GetLayoutAnchor(int32_t&, Math::Point&) override { return false; }
-    void UpdateNavigationControls() override {}
-    void SetScrollPosition(int32_t, int32_t) override {}
-    void UpdateScrollRanges(const SIZE&) override {}
-    void SetScrollSizes(const SIZE&) override {}
-    void ShowHorizontalScrollBar(bool) override {}
-    void ShowVerticalScrollBar(bool) override {}
-    void GetCursorClientPoint(POINT& point) override { point = {-1, -1}; }
-    void RunActions(Core::PDFActionTree&) override {}
-    bool IsEditMode() override { return false; }
 };
 
 struct Opened {

@@ -2,26 +2,309 @@
 
 #include <wx/app.h>
 
+#include <algorithm>
+#include <string>
+
+#include "Common/logger/logger.h"
+#include "Common/strings/utf8.h"
+#include "app/document/pdf_document.h"
+#include "app/document_controller/pane_views.h"
 #include "app/document_controller/signatures_view.h"
+#include "app/localization/localization.h"
+#include "app/message_box/message_box.h"
+#include "app/view/base_document_view.h"
+#include "base/core_exception.h"
+#include "document/pdf_action_kinds.h"
+#include "document/pdf_action_tree.h"
+#include "document/pdf_destination.h"
+#include "document/pdf_root.h"
+#include "filespec/pdf_file_specification.h"
+#include "objects/pdf_objects.h"
+#include "wrappers/pdf_object_wrapper.h"
+
+namespace {
+
+constexpr uint32_t kCorruptFile = 60440;
+constexpr uint32_t kOpenError = 500;
+constexpr uint32_t kTrustConnect = 60411;
+constexpr uint32_t kTrustQuestion = 60412;
+
+// The file name's text from its last "." on, lower-cased in ASCII; empty without a dot.
+std::string Extension(const std::filesystem::path& path) {
+    const std::string name = path.filename().string();
+    const size_t dot = name.rfind('.');
+    std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return extension;
+}
+
+}  // namespace
 
 DocumentController::DocumentController(PDFDocument* document)
-    : document_(document), mainWindow_(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr) {}
+    : mainWindow_(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr) {
+    prompts_.showError = [](const std::u16string& text) { Message::ShowError(text); };
+    prompts_.askYesNo = [this](const std::u16string& text) {
+        Message::ButtonList buttons;
+        buttons.Add(Message::kYes).Add(Message::kNo);
+        return Message::Show(u"Vorla PDF", text, buttons, Message::kIconWarning, mainWindow_) ==
+               Message::kYes;
+    };
+    SetDocument(document);
+}
 
-DocumentController::~DocumentController() = default;
-
-std::shared_ptr<SignaturesView> DocumentController::GetSignaturesView() {
+DocumentController::~DocumentController() {
+    document_ = nullptr;
+    view_ = nullptr;
+    bookmarks_.reset();
     std::lock_guard lock(paneLock_);
-    for (const auto& view : paneViews_) {
-        if (auto signatures = std::dynamic_pointer_cast<SignaturesView>(view)) {
-            return signatures;
+    paneViews_.clear();
+}
+
+void DocumentController::SetDocument(PDFDocument* document) {
+    document_ = document;
+    if (document == nullptr) {
+        return;
+    }
+    view_ = document->GetFirstDocumentView();
+    // The bookmark controller needs the controller's own shared reference, which exists only
+    // once a shared pointer owns the controller.
+    bookmarks_ = std::make_shared<BookmarkController>(weak_from_this());
+}
+
+void DocumentController::ShowError(const std::u16string& text) const {
+    if (prompts_.showError) {
+        prompts_.showError(text);
+    }
+}
+
+bool DocumentController::Open(const std::filesystem::path& path,
+                              const Core::FileInfoDefaults& defaults, bool addToRecent) {
+    if (document_ == nullptr || document_->IsLoaded()) {
+        return false;
+    }
+    try {
+        document_->Load(path, defaults);
+    } catch (const Core::CCore_Exception&) {
+        ShowError(Localization::LoadText(kCorruptFile));
+        return document_->IsLoaded();
+    } catch (const std::exception&) {
+        ShowError(Localization::LoadText(kOpenError));
+        return document_->IsLoaded();
+    }
+    if (!document_->IsLoaded()) {
+        return false;
+    }
+    if (addToRecent) {
+        if (RecentDocumentsView* recent = PaneManager::Instance().GetRecentDocumentsView()) {
+            document_->UpdateRecentThumbnail(path, false);
+            recent->MarkOpen(path);
         }
     }
-    auto view = std::make_shared<SignaturesView>(weak_from_this());
+    permissions_.SetSecurity(document_->GetFile().GetCryptSystem());
+    if (Extension(path) == ".zad") {
+        document_->zadDocument = true;
+    }
+    OnDocumentReady();
+    return document_->IsLoaded();
+}
+
+void DocumentController::OnDocumentReady() {
+    // The document's scripts come first once they exist; the order of the rest stays.
+    ApplyInitialView();
+    RefreshPanes();
+    ForEachView([](BaseDocumentView& view) { view.Refresh(); });
+}
+
+int32_t DocumentController::ViewTypeOfPageLayout(const std::string& name) {
+    if (name == "SinglePage") {
+        return 0;
+    }
+    if (name.empty()) {
+        return BaseDocumentView::LoadSavedViewType();
+    }
+    if (name == "OneColumn") {
+        return 1;
+    }
+    if (name == "TwoPageLeft" || name == "TwoPageRight") {
+        return 2;
+    }
+    if (name == "TwoColumnLeft" || name == "TwoColumnRight") {
+        return 3;
+    }
+    return -1;
+}
+
+void DocumentController::ApplyPageLayout() {
+    if (document_ == nullptr || view_ == nullptr || document_->GetRoot() == nullptr) {
+        return;
+    }
+    const int32_t type = ViewTypeOfPageLayout(document_->GetRoot()->GetPageLayout());
+    if (type >= 0) {
+        view_->SetViewType(type);
+    }
+}
+
+void DocumentController::ConfirmOutsideActions(Core::PDFActionTree& actions) {
+    Core::PDFActionTree::ActionTree& tree = actions.GetTree();
+    for (Core::PDFActionTree::Node* node = tree.GetRoot()->GetFirstChild(); node != nullptr;) {
+        Core::PDFActionTree::Node* next = node->GetNext();
+        const std::shared_ptr<Core::PDFAction>& action = node->GetPayload();
+        std::u16string target;
+        bool outside = false;
+        if (auto* uri = dynamic_cast<Core::PDFActionURI*>(action.get())) {
+            outside = true;
+            target = Common::Utf8::Decode(uri->GetURI());
+        } else if (auto* launch = dynamic_cast<Core::PDFActionLaunch*>(action.get())) {
+            outside = true;
+            target = launch->GetFileSpecification() ? launch->GetFileSpecification()->GetPathText()
+                                                    : Common::Utf8::Decode(launch->GetFileName());
+        }
+        if (outside) {
+            const std::u16string question = Localization::LoadText(kTrustConnect) + u"\r\n" +
+                                            target + u"\r\r\n" +
+                                            Localization::LoadText(kTrustQuestion);
+            if (!prompts_.askYesNo || !prompts_.askYesNo(question)) {
+                tree.Unlink(node);
+            }
+        }
+        node = next;
+    }
+}
+
+void DocumentController::ApplyInitialView() {
+    ApplyPageLayout();
+    if (document_ == nullptr || view_ == nullptr || document_->GetRoot() == nullptr) {
+        return;
+    }
+    Core::CPDF_Root& root = *document_->GetRoot();
+    Core::PDFFile& file = document_->GetFile();
+    // A damaged open action never stops the open: the view stays at its start.
+    try {
+        const Core::PDFObject* dictionary = nullptr;
+        if (const Core::PDFObject* array = root.GetOpenActionArray()) {
+            view_->GoToDestination(Core::CPDF_Destination(
+                file, static_cast<const Core::PDFObjectArray*>(array->Resolve(file))));
+            return;
+        }
+        if (const Core::PDFObject* reference = root.GetOpenActionReference()) {
+            const Core::PDFObject* target = reference->Resolve(file);
+            if (target == nullptr || target->GetType() != Core::EPOT_Dictionary) {
+                return;
+            }
+            dictionary = reference;
+        } else {
+            dictionary = root.GetOpenActionDictionary();
+        }
+        if (dictionary == nullptr) {
+            return;
+        }
+        Core::PDFActionTree actions(&root);
+        actions.Load(Core::CPDF_Dictionary(dictionary, 39, "Wrong Next Action"));
+        ConfirmOutsideActions(actions);
+        if (actions.GetRootAction()) {
+            view_->RunActions(actions);
+        }
+    } catch (const Core::CCore_Exception& error) {
+        Logger::Instance().WriteLine(u"open action left out: " +
+                                     Common::Utf8::Decode(error.what()));
+    }
+}
+
+template <class View>
+std::shared_ptr<View> DocumentController::PaneView() {
+    std::lock_guard lock(paneLock_);
+    for (const auto& view : paneViews_) {
+        if (auto found = std::dynamic_pointer_cast<View>(view)) {
+            return found;
+        }
+    }
+    auto view = std::make_shared<View>(weak_from_this());
     paneViews_.insert(view);
     return view;
+}
+
+std::shared_ptr<SignaturesView> DocumentController::GetSignaturesView() {
+    return PaneView<SignaturesView>();
+}
+
+std::shared_ptr<AttachmentPaneView> DocumentController::GetAttachmentPaneView() {
+    return PaneView<AttachmentPaneView>();
+}
+
+std::shared_ptr<BookmarksPaneView> DocumentController::GetBookmarksPaneView() {
+    return PaneView<BookmarksPaneView>();
+}
+
+std::shared_ptr<PagesPreview> DocumentController::GetPagesPreview() {
+    return PaneView<PagesPreview>();
 }
 
 size_t DocumentController::GetPaneViewCount() const {
     std::lock_guard lock(paneLock_);
     return paneViews_.size();
+}
+
+void DocumentController::RefreshPanes() {
+    if (document_ == nullptr || !document_->IsLoaded()) {
+        return;
+    }
+    PaneManager::Instance();
+    GetAttachmentPaneView()->ReloadAttachments();
+    if (bookmarks_) {
+        GetBookmarksPaneView()->SetBookmarkController(bookmarks_);
+    }
+    const std::shared_ptr<PagesPreview> preview = GetPagesPreview();
+    SIZE size;
+    preview->GetClientSize(size);
+    preview->SetViewportSize(size);
+}
+
+void DocumentController::ForEachView(const std::function<void(BaseDocumentView&)>& operation) {
+    if (view_ != nullptr) {
+        operation(*view_);
+    }
+    // The set is walked without its lock: operations may make pane views.
+    const std::set<std::shared_ptr<StubbedDocumentView>> views = [this] {
+        std::lock_guard lock(paneLock_);
+        return paneViews_;
+    }();
+    for (const auto& view : views) {
+        operation(*view);
+    }
+}
+
+namespace {
+
+// The view of the active document window; the main frame tells it as windows activate.
+BaseDocumentView*& ActiveView() {
+    static BaseDocumentView* view = nullptr;
+    return view;
+}
+
+}  // namespace
+
+void SetActiveDocumentView(BaseDocumentView* view) {
+    ActiveView() = view;
+}
+
+DocumentController* GetActiveDocumentController() {
+    BaseDocumentView* view = ActiveView();
+    if (view == nullptr) {
+        return nullptr;
+    }
+    // The shared reference ends here; the controller lives on in the open-document list.
+    return view->GetDocument().get();
+}
+
+DocumentPermissions* GetActiveDocumentPermissions() {
+    DocumentController* controller = GetActiveDocumentController();
+    return controller == nullptr ? nullptr : &controller->GetPermissions();
+}
+
+bool IsActiveDocumentZad() {
+    DocumentController* controller = GetActiveDocumentController();
+    const PDFDocument* document = controller == nullptr ? nullptr : controller->GetDocument();
+    return document != nullptr && document->IsLoaded() && document->zadDocument;
 }

@@ -1,18 +1,43 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 
+#include "app/document_controller/document_permissions.h"
+
+class AttachmentPaneView;
+class BaseDocumentView;
+class BookmarkController;
+class BookmarksPaneView;
+class PagesPreview;
 class PDFDocument;
 class SignaturesView;
 class StubbedDocumentView;
 class wxWindow;
 
-// The per-document hub of the GUI: the document, the main window it was opened under, and the
-// pane views of the document, made on first use. Always held by shared pointer.
+namespace Core {
+class PDFActionTree;
+struct FileInfoDefaults;
+}  // namespace Core
+
+// The per-document hub of the GUI: the document and its main view, the permission guard, the
+// pane views made for the document and its bookmark controller; it opens the document and
+// brings views and panes in line once it has loaded. Always held by shared pointer; views,
+// pane views and the bookmark controller hold it weakly. GUI thread only.
 class DocumentController : public std::enable_shared_from_this<DocumentController> {
 public:
+    // What the controller asks of the user; the program shows message boxes, tests record.
+    struct Prompts {
+        // An error report of the text.
+        std::function<void(const std::u16string& text)> showError;
+        // A yes/no question titled "Vorla PDF" with the warning icon; true for Yes.
+        std::function<bool(const std::u16string& text)> askYesNo;
+    };
+
     // Remembers the main window of the GUI thread (none without one).
     explicit DocumentController(PDFDocument* document = nullptr);
     ~DocumentController();
@@ -21,19 +46,65 @@ public:
 
     std::shared_ptr<DocumentController> GetSharedThis() { return shared_from_this(); }
 
-    void SetDocument(PDFDocument* document) { document_ = document; }
+    // Stores the document; with one, its first view becomes the controller's view and a new
+    // bookmark controller replaces the old one.
+    void SetDocument(PDFDocument* document);
     PDFDocument* GetDocument() const { return document_; }
+    BaseDocumentView* GetView() const { return view_; }
     wxWindow* GetMainWindow() const { return mainWindow_; }
+    DocumentPermissions& GetPermissions() noexcept { return permissions_; }
+    const std::shared_ptr<BookmarkController>& GetBookmarkController() const noexcept {
+        return bookmarks_;
+    }
 
-    // The document's signatures view, made and kept when it has none.
+    // Loads the document from the path; false when it is not loaded afterwards (already
+    // loaded before, a refused password, or a file that cannot be read, which is reported).
+    bool Open(const std::filesystem::path& path, const Core::FileInfoDefaults& defaults,
+              bool addToRecent);
+    // After a load: scripts, the initial view, the panes, and every view laid out.
+    void OnDocumentReady();
+    // The catalog's page layout, then its open action.
+    void ApplyInitialView();
+    void ApplyPageLayout();
+    void RefreshPanes();
+    // The document view (when set), then every pane view.
+    void ForEachView(const std::function<void(BaseDocumentView&)>& operation);
+
+    // The pane views, each made and kept on first use.
     std::shared_ptr<SignaturesView> GetSignaturesView();
-
-    // The pane views made so far.
+    std::shared_ptr<AttachmentPaneView> GetAttachmentPaneView();
+    std::shared_ptr<BookmarksPaneView> GetBookmarksPaneView();
+    std::shared_ptr<PagesPreview> GetPagesPreview();
     size_t GetPaneViewCount() const;
 
+    void SetPrompts(Prompts prompts) { prompts_ = std::move(prompts); }
+
+    // The view type of a catalog page-layout name: -1 for a name that changes nothing.
+    static int32_t ViewTypeOfPageLayout(const std::string& name);
+
 private:
+    template <class View>
+    std::shared_ptr<View> PaneView();
+    // Asks before each web address or program that the open action would reach, and drops
+    // those the user refuses.
+    void ConfirmOutsideActions(Core::PDFActionTree& actions);
+    void ShowError(const std::u16string& text) const;
+
     PDFDocument* document_ = nullptr;
+    BaseDocumentView* view_ = nullptr;
     wxWindow* mainWindow_ = nullptr;
+    DocumentPermissions permissions_;
     mutable std::mutex paneLock_;
     std::set<std::shared_ptr<StubbedDocumentView>> paneViews_;
+    std::shared_ptr<BookmarkController> bookmarks_;
+    Prompts prompts_;
 };
+
+// The view of the active document window (null: none); the main frame sets it.
+void SetActiveDocumentView(BaseDocumentView* view);
+// The controller of the active document view, or null; valid within the current command.
+DocumentController* GetActiveDocumentController();
+// Its permission guard, or null.
+DocumentPermissions* GetActiveDocumentPermissions();
+// Whether the active view's document has loaded and was opened from a ".zad" file.
+bool IsActiveDocumentZad();

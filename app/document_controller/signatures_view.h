@@ -10,15 +10,13 @@ class DocumentController;
 // keeps its controller and counts how often it was brought up to date.
 class SignaturesView : public StubbedDocumentView {
 public:
-    explicit SignaturesView(std::weak_ptr<DocumentController> controller)
-        : controller_(std::move(controller)) {}
+    using StubbedDocumentView::StubbedDocumentView;
 
+    // Reloads its list.
     void Refresh() override { ++refreshes_; }
 
     int GetRefreshCount() const { return refreshes_; }
-    std::shared_ptr<DocumentController> GetController() const { return controller_.lock(); }
 
 private:
-    std::weak_ptr<DocumentController> controller_;
     int refreshes_ = 0;
 };

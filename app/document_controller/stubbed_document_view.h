@@ -1,13 +1,42 @@
 #pragma once
 
+#include <memory>
+
+#include "app/view/base_document_view.h"
+
 class DocumentController;
 
-// The document-view side of a pane view: the operations the controller sends to every view of
-// its document. A pane view has no document view of its own to act on, so it takes only those it
-// shows.
-class StubbedDocumentView {
+// The document-view side of a pane view. A pane has no window of its own here and nothing of
+// the view operations that only a document view performs (running actions, painting, scroll
+// bars): it answers them neutrally, so that the controller may send every operation to every
+// view. It holds its controller weakly, as every view does.
+class StubbedDocumentView : public BaseDocumentView {
 public:
-    virtual ~StubbedDocumentView() = default;
-    // Brings the view in line with its document.
-    virtual void Refresh() = 0;
+    explicit StubbedDocumentView(const std::weak_ptr<DocumentController>& controller)
+        : BaseDocumentView(controller.lock(), kCustomZoom, 1) {}
+
+    void GetClientSize(SIZE& size) override { size = SIZE(); }
+    void GetScrollBarSizes(SIZE& size) override { size = SIZE(); }
+    void GetClientRect(RECT& rect) override { rect = RECT(); }
+    void CheckScrollBars(bool& hasHorizontal, bool& hasVertical) override {
+        hasHorizontal = hasVertical = false;
+    }
+    void Invalidate() override {}
+    void Draw(Graphics::Surface&) override {}
+    bool GetLayoutAnchor(int32_t&, Math::Point&) override { return false; }
+    void UpdateNavigationControls() override {}
+    void SetScrollPosition(int32_t, int32_t) override {}
+    void UpdateScrollRanges(const SIZE&) override {}
+    void SetScrollSizes(const SIZE&) override {}
+    void ShowHorizontalScrollBar(bool) override {}
+    void ShowVerticalScrollBar(bool) override {}
+    void GetCursorClientPoint(POINT& point) override { point = {-1, -1}; }
+    void RunActions(Core::PDFActionTree&) override {}
+    bool IsEditMode() override { return false; }
+
+    // The two operations of a pane: what it shows follows the document.
+    virtual void UpdatePane() {}
+    virtual void EndEditing() {}
+
+    std::shared_ptr<DocumentController> GetController() const { return GetDocument(); }
 };

@@ -1,4 +1,4 @@
-// The guarded open with fake openers: documents are plain objects of this test.
+// The guarded open with fake openers: documents that are never loaded.
 #include "app/open_documents/open_document_list.h"
 
 #include <gtest/gtest.h>
@@ -6,9 +6,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
-
-class PDFDocument {};
 
 namespace {
 

@@ -1,0 +1,16 @@
+#include "app/document_controller/pane_views.h"
+
+void PagesPreview::SetViewportSize(const SIZE& size) {
+    if (size.cx != viewport_.cx || size.cy != viewport_.cy) {
+        viewport_ = size;
+        ++layouts_;
+        Refresh();
+        return;
+    }
+    Invalidate();
+}
+
+PaneManager& PaneManager::Instance() {
+    static PaneManager manager;
+    return manager;
+}

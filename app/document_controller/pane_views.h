@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "app/document_controller/stubbed_document_view.h"
+
+class BookmarkController;
+class DocumentController;
+
+// The pane views that the controller feeds, without windows until the side panes exist: each
+// keeps its controller weakly and counts what it was asked to do.
+
+// The attachments pane: reads the document's attachments again.
+class AttachmentPaneView : public StubbedDocumentView {
+public:
+    using StubbedDocumentView::StubbedDocumentView;
+    void ReloadAttachments() { ++reloads_; }
+    int GetReloadCount() const noexcept { return reloads_; }
+
+private:
+    int reloads_ = 0;
+};
+
+// The bookmarks pane: shows the outline through the document's bookmark controller.
+class BookmarksPaneView : public StubbedDocumentView {
+public:
+    using StubbedDocumentView::StubbedDocumentView;
+    void SetBookmarkController(std::shared_ptr<BookmarkController> controller) {
+        bookmarks_ = std::move(controller);
+    }
+    const std::shared_ptr<BookmarkController>& GetBookmarkController() const noexcept {
+        return bookmarks_;
+    }
+
+private:
+    std::shared_ptr<BookmarkController> bookmarks_;
+};
+
+// The page thumbnails: laid out again when their viewport size changes, repainted otherwise.
+class PagesPreview : public StubbedDocumentView {
+public:
+    using StubbedDocumentView::StubbedDocumentView;
+    void SetViewportSize(const SIZE& size);
+    void GetClientSize(SIZE& size) override { size = client_; }
+    void Invalidate() override { ++repaints_; }
+    int GetLayoutCount() const noexcept { return layouts_; }
+    int GetRepaintCount() const noexcept { return repaints_; }
+
+private:
+    SIZE client_;
+    SIZE viewport_;
+    int layouts_ = 0;
+    int repaints_ = 0;
+};
+
+// The outline of one document as the bookmarks pane shows it.
+class BookmarkController {
+public:
+    explicit BookmarkController(std::weak_ptr<DocumentController> controller)
+        : controller_(std::move(controller)) {}
+    std::shared_ptr<DocumentController> GetController() const { return controller_.lock(); }
+
+private:
+    std::weak_ptr<DocumentController> controller_;
+};
+
+// The recent-documents pane: told which documents were opened.
+class RecentDocumentsView {
+public:
+    virtual ~RecentDocumentsView() = default;
+    virtual void MarkOpen(const std::filesystem::path& path) = 0;
+};
+
+// The docking panes of the main window; only the recent-documents pane is known so far.
+class PaneManager {
+public:
+    static PaneManager& Instance();
+    RecentDocumentsView* GetRecentDocumentsView() const noexcept { return recent_; }
+    void SetRecentDocumentsView(RecentDocumentsView* view) noexcept { recent_ = view; }
+
+private:
+    PaneManager() = default;
+    RecentDocumentsView* recent_ = nullptr;
+};
