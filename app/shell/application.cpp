@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "Common/filelock/file_locker.h"
 #include "Common/logger/logger.h"
@@ -22,9 +23,11 @@
 #include "app/shell/association_dialog.h"
 #include "app/shell/document_view.h"
 #include "app/shell/file_dialog_manager.h"
+#include "app/shell/gui_message_relay.h"
 #include "app/shell/main_frame.h"
 #include "app/document/pdf_document.h"
 #include "app/skin_dialog/ui_fonts.h"
+#include "convert/office_dialog_watcher.h"
 #include "engine/pdf_core.h"
 #include "platform/file_association/file_association.h"
 #include "platform/single_instance/instance_channel.h"
@@ -183,6 +186,7 @@ bool Application::InitInstance() {
         });
     FileDialogManager::Instance().SetDocumentOpener(
         [this](const std::string& path) { return OpenDocument(path); });
+    InstallConverterMessages();
     ActionRegistry::Instance().UpdateAll();
 
     if (commandLine_.startServerPipe)
@@ -203,6 +207,25 @@ bool Application::InitInstance() {
         CallAfter([this, request] { OpenRequested(request.path, request.startupId); });
     queuedRequests.clear();
     return true;
+}
+
+void Application::InstallConverterMessages() {
+    converterMessages_ = std::make_shared<GuiMessageRelay>(
+        std::this_thread::get_id(),
+        [this](std::function<void()> task) { CallAfter(std::move(task)); },
+        [this](const std::u16string& caption, const std::u16string& text,
+               const std::vector<Converter::MessageButton>& buttons) -> int32_t {
+            Message::ButtonList list;
+            for (const Converter::MessageButton& button : buttons)
+                list.Add(button.label, button.result);
+            return Message::Show(caption, text, list, 0, frame_);
+        });
+    // A converter that waits keeps the relay it was given, also when the program ends.
+    Converter::SetOfficeDialogMessageHandler(
+        [relay = converterMessages_](const std::u16string& caption, const std::u16string& text,
+                                     const std::vector<Converter::MessageButton>& buttons) {
+            return relay->Relay(caption, text, buttons);
+        });
 }
 
 void Application::OfferAssociation() {
@@ -295,6 +318,9 @@ void Application::RemoveDocument(PDFDocument* document) {
 }
 
 int Application::ExitInstance() {
+    Converter::SetOfficeDialogMessageHandler({});
+    if (converterMessages_)
+        converterMessages_->Close();
     {
         std::lock_guard<std::mutex> lock(requestMutex);
         readyApplication = nullptr;

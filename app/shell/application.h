@@ -11,6 +11,7 @@
 #include "app/shell/command_line_info.h"
 
 class DocumentController;
+class GuiMessageRelay;
 class MainFrame;
 class PDFDocument;
 
@@ -67,12 +68,15 @@ private:
     void OfferAssociation();
     // The framework's open of a registered template; nothing comes back until documents open.
     PDFDocument* OpenWithTemplate(const std::string& path, bool temporary);
+    // The converters' messages (an office program's dialog is open) go through the relay.
+    void InstallConverterMessages();
 
     CommandLineInfoEx commandLine_;
     OpenDocumentList documents_;
     std::unique_ptr<Platform::InstanceLock> lock_;
     std::unique_ptr<Platform::InstanceServer> server_;
     MainFrame* frame_ = nullptr;
+    std::shared_ptr<GuiMessageRelay> converterMessages_;
     bool engineStarted_ = false;
 };
 

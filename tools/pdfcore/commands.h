@@ -41,6 +41,8 @@ int RunRemove(const std::vector<std::string>& arguments, std::ostream& out, std:
 int RunElements(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Table detection on one page or every page: layers, groups, tables with their cells, new paths.
 int RunTables(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// The installed family and the converters' box of every text run of one page.
+int RunRunBoxes(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Loads every page, writes every page's content back from its elements and saves the result.
 int RunRewrite(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Draws one page, or every page, at a resolution into PNG files.

@@ -27,6 +27,7 @@ constexpr Entry kCommands[] = {
     {"rewrite", "rewrite IN OUT", PdfcoreTool::RunRewrite},
     {"elements", "elements FILE PAGE [--wrappers]", PdfcoreTool::RunElements},
     {"tables", "tables FILE PAGE|all --regions", PdfcoreTool::RunTables},
+    {"run-boxes", "run-boxes FILE PAGE", PdfcoreTool::RunRunBoxes},
     {"content", "content FILE PAGE", PdfcoreTool::RunContent},
     {"pages", "pages FILE", PdfcoreTool::RunPages},
     {"labels", "labels FILE", PdfcoreTool::RunLabels},

@@ -148,6 +148,19 @@ SystemFontList::const_iterator SystemFontList::FindByBaseFontName(int32_t kind,
     });
 }
 
+SystemFontList::const_iterator SystemFontList::FindByFamilyName(std::string_view family) const {
+    const_iterator any = end();
+    for (auto entry = begin(); entry != end(); ++entry) {
+        if (entry->familyName != family)
+            continue;
+        if (entry->style == kStyleRegular)
+            return entry;
+        if (any == end())
+            any = entry;
+    }
+    return any;
+}
+
 SystemFontList::const_iterator SystemFontList::FindNearest(std::string_view name) const {
     int32_t best = std::numeric_limits<int32_t>::max();
     const_iterator candidate = end();

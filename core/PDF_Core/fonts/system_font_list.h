@@ -47,6 +47,9 @@ public:
     const_iterator Find(int32_t kind, std::string_view name) const;
     const_iterator FindByPostScriptName(int32_t kind, std::string_view name) const;
     const_iterator FindByBaseFontName(int32_t kind, std::string_view name) const;
+    // The first regular face of the family, else its first face of any style; end() when no
+    // face has that family name.
+    const_iterator FindByFamilyName(std::string_view family) const;
     // The earliest entry whose PostScript or base font name is closest to the name by edit
     // distance, provided the name is at least three times as long as that distance; end()
     // otherwise. Work stays bounded by the entries' names however long the name is.

@@ -71,6 +71,21 @@ TEST(SystemFontList, StagesOfFind) {
     EXPECT_EQ(IndexOf(list, list.Find(1, "Arial-BoldM")), 0) << "nearest: 11 / 1";
 }
 
+TEST(SystemFontList, FamilyLookupPrefersTheRegularFace) {
+    auto face = [](std::string family, int32_t style) {
+        SystemFontEntry entry = Entry(kFamilyKindTrueType, family + std::to_string(style), family);
+        entry.familyName = std::move(family);
+        entry.style = style;
+        return entry;
+    };
+    const SystemFontList list({face("Serif", kStyleBold), face("Sans", kStyleItalic),
+                               face("Serif", kStyleRegular), face("Sans", kStyleBold)});
+    EXPECT_EQ(IndexOf(list, list.FindByFamilyName("Serif")), 2);
+    EXPECT_EQ(IndexOf(list, list.FindByFamilyName("Sans")), 1) << "no regular face: the first";
+    EXPECT_EQ(IndexOf(list, list.FindByFamilyName("sans")), -1) << "names compared exactly";
+    EXPECT_EQ(IndexOf(list, list.FindByFamilyName("")), -1);
+}
+
 TEST(SystemFontList, NearestNameAcceptance) {
     // Distances from the 9-byte name "ABCDEFGHI".
     const SystemFontList three({Entry(1, "ABCDEFxyz", "zzzzzzzzzzzzzzzzzzzz")});

@@ -22,6 +22,12 @@ struct CellBackground {
     int32_t color = 0;
 
     bool operator==(const CellBackground&) const = default;
+    // Unfilled backgrounds are equal whatever colour they carry; filled ones by colour.
+    bool Equals(const CellBackground& other) const noexcept {
+        if (filled == 0 || other.filled == 0)
+            return filled == 0 && other.filled == 0;
+        return color == other.color;
+    }
 };
 
 // A node of a recognised table tree in page space: its rectangle, its children in order and

@@ -30,6 +30,28 @@ TEST(BorderParamsTest, AbsentBordersAreEqualWhateverTheirValues) {
     }
 }
 
+TEST(CellBackgroundTest, UnfilledBackgroundsAreEqualWhateverTheirColours) {
+    const CellBackground fresh;
+    EXPECT_EQ(fresh.filled, 0);
+    EXPECT_EQ(fresh.color, 0);
+    const struct {
+        CellBackground a;
+        CellBackground b;
+        bool equal;
+    } cases[] = {
+        {{0, 0xFF0000}, {0, 0x00FF00}, true},
+        {{1, 0xFF0000}, {1, 0xFF0000}, true},
+        {{1, 0xFF0000}, {2, 0xFF0000}, true},
+        {{1, 0xFF0000}, {1, 0x00FF00}, false},
+        {{1, 0}, {0, 0}, false},
+        {{1, 0}, fresh, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.a.Equals(c.b), c.equal) << int(c.a.filled) << " " << c.a.color;
+        EXPECT_EQ(c.b.Equals(c.a), c.equal) << int(c.b.filled) << " " << c.b.color;
+    }
+}
+
 TEST(CellBorderTest, SidesOfBothKinds) {
     const BorderParams red = Line(0xFF0000, 2.0f);
     const BorderParams blue = Line(0x0000FF, 1.0f);

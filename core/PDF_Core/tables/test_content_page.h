@@ -1,8 +1,11 @@
 #pragma once
 
 // Test support: page elements parsed from content-stream text over resources with the
-// standard fonts F1 (Helvetica) and F2 (Courier); no fonts are installed.
+// standard fonts F1 (Helvetica) and F2 (Courier), or over resources of the test's own; no
+// fonts are installed.
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,11 +25,12 @@ namespace Core::Testing {
 class ContentPage {
 public:
     ContentPage()
-        : objects_({{10, "<< /Font << /F1 11 0 R /F2 12 0 R >> >>"},
-                    {11, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
-                    {12, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"}}),
-          repository_(objects_.File()),
-          resources_(&repository_) {
+        : ContentPage({{10, "<< /Font << /F1 11 0 R /F2 12 0 R >> >>"},
+                       {11, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+                       {12, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"}}) {}
+    // Resources of one's own: object 10 is the resource dictionary.
+    explicit ContentPage(const std::map<uint32_t, std::string>& objects)
+        : objects_(objects), repository_(objects_.File()), resources_(&repository_) {
         repository_.SetInstalledFonts(&noFonts_);
         resources_.Load(static_cast<PDFObjectDictionary*>(objects_.Get(10)));
     }

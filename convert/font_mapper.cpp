@@ -1,0 +1,73 @@
+#include "convert/font_mapper.h"
+
+#include "Common/strings/string_helpers.h"
+#include "fonts/system_font_list.h"
+
+namespace Converter {
+
+namespace {
+
+// The C locale's isspace and ispunct, without asking the process's locale, which the GUI
+// toolkit sets to the user's.
+constexpr bool IsSpaceOrPunctuation(char16_t c) {
+    if (c == u' ' || (c >= u'\t' && c <= u'\r'))
+        return true;
+    return (c >= u'!' && c <= u'/') || (c >= u':' && c <= u'@') || (c >= u'[' && c <= u'`') ||
+           (c >= u'{' && c <= u'~');
+}
+
+}  // namespace
+
+std::u16string NormaliseFontName(std::u16string_view name) {
+    std::u16string normalised;
+    normalised.reserve(name.size());
+    for (const char16_t c : name) {
+        if (!IsSpaceOrPunctuation(c))
+            normalised.push_back(c);
+    }
+    return normalised;
+}
+
+FontMapper::FontMapper(const std::set<std::u16string>& familyNames,
+                       const Core::SystemFontList* systemFonts)
+    : systemFonts_(systemFonts) {
+    for (const std::u16string& family : familyNames)
+        families_.emplace(NormaliseFontName(family), family);  // The first of a key stays.
+}
+
+std::u16string FontMapper::MapFontName(const std::u16string& requested, bool serif) {
+    if (const auto cached = cache_.find(requested); cached != cache_.end())
+        return cached->second;
+    const std::u16string normalised = NormaliseFontName(requested);
+    std::u16string family;
+    // A name of nothing but spaces and punctuation is contained in every key: it names no
+    // family and takes the fallback.
+    if (!normalised.empty()) {
+        if (const auto exact = families_.find(normalised); exact != families_.end()) {
+            family = exact->second;
+        } else {
+            for (const auto& [key, name] : families_) {
+                if (key.find(normalised) != std::u16string::npos) {
+                    family = name;
+                    break;
+                }
+            }
+        }
+    }
+    if (family.empty())
+        family = serif ? u"Times New Roman" : u"Arial";
+    cache_.emplace(requested, family);
+    return family;
+}
+
+std::shared_ptr<FontMapper> MakeFontMapper() {
+    const Core::SystemFontList& fonts = Core::SystemFonts();
+    std::set<std::u16string> families;
+    for (const Core::SystemFontEntry& entry : fonts) {
+        if (!entry.familyName.empty())
+            families.insert(StringHelpers::ToWide(entry.familyName));
+    }
+    return std::make_shared<FontMapper>(families, &fonts);
+}
+
+}  // namespace Converter

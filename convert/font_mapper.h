@@ -1,0 +1,44 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace Core {
+class SystemFontList;
+}  // namespace Core
+
+namespace Converter {
+
+// The installed family that stands for a PDF font name. PDF names fonts freely (PostScript
+// names with style suffixes, subset tags), so names are compared without white space and
+// punctuation; a name no family matches falls back to "Times New Roman" or "Arial". Answers
+// are kept: the same request always gets the same family. One per conversion, on its thread.
+class FontMapper {
+public:
+    // `systemFonts` is not owned and outlives the mapper.
+    FontMapper(const std::set<std::u16string>& familyNames,
+               const Core::SystemFontList* systemFonts);
+
+    // An exact match of the normalised names, else the first family (by normalised name) that
+    // contains the normalised request, else the fallback of the serif flag.
+    std::u16string MapFontName(const std::u16string& requested, bool serif);
+
+    const Core::SystemFontList* GetSystemFonts() const noexcept { return systemFonts_; }
+
+private:
+    std::map<std::u16string, std::u16string> families_;
+    std::map<std::u16string, std::u16string> cache_;
+    const Core::SystemFontList* systemFonts_;
+};
+
+// A mapper over the family names of the program's installed font list.
+std::shared_ptr<FontMapper> MakeFontMapper();
+
+// The name without the characters that the C locale counts as white space or punctuation;
+// every character above 127 stays.
+std::u16string NormaliseFontName(std::u16string_view name);
+
+}  // namespace Converter

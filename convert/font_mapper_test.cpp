@@ -1,0 +1,105 @@
+#include "convert/font_mapper.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "Common/strings/utf8.h"
+#include "fonts/system_font_list.h"
+
+namespace Converter {
+namespace {
+
+std::string Narrow(const std::u16string& text) {
+    std::string out;
+    Common::Utf8::Encode(text, out);
+    return out;
+}
+
+TEST(FontMapperTest, NormalisingDropsAsciiSpacesAndPunctuationOnly) {
+    const struct {
+        std::u16string name;
+        std::u16string normalised;
+    } cases[] = {
+        {u"Times New Roman", u"TimesNewRoman"},
+        {u"TimesNewRomanPS-BoldMT", u"TimesNewRomanPSBoldMT"},
+        {u" \t\r\n\v\fA!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~Z", u"AZ"},
+        {u"Font7\x01", u"Font7\x01"},
+        {u"\u00dcn\u00efcode\u00b7Sans", u"\u00dcn\u00efcode\u00b7Sans"},
+        {u"\u00a0\u3000", u"\u00a0\u3000"},
+        {u"", u""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NormaliseFontName(c.name), c.normalised) << Narrow(c.name);
+}
+
+TEST(FontMapperTest, MapsOnAGivenFamilyList) {
+    const std::set<std::u16string> families = {
+        u"Arial",   u"Arial Black", u"Times New Roman", u"DejaVu Sans",           u"Sans",
+        u"Foo-Bar", u"Foo Bar",     u"Liberation Sans", u"\u00dcn\u00efcode Sans"};
+    const struct {
+        std::u16string requested;
+        bool serif;
+        std::u16string family;
+    } cases[] = {
+        {u"Times New Roman", true, u"Times New Roman"},
+        {u"TimesNewRoman", false, u"Times New Roman"},
+        {u"TimesNewRomanPS-BoldMT", true, u"Times New Roman"},
+        {u"TimesNewRomanPS-BoldMT", false, u"Arial"},
+        {u"Arial", false, u"Arial"},
+        {u"Arial,Bold", true, u"Times New Roman"},
+        {u"ArialBlack", false, u"Arial Black"},
+        // The exact key wins although an earlier key ("DejaVuSans") contains it.
+        {u"Sans", false, u"Sans"},
+        {u"Black", true, u"Arial Black"},
+        {u"Liberation-Sans", true, u"Liberation Sans"},
+        {u"eration", true, u"Liberation Sans"},
+        {u"arial", true, u"Times New Roman"},
+        {u"courier", true, u"Times New Roman"},
+        {u"FooBar", true, u"Foo Bar"},
+        {u"\u00dcn\u00efcodeSans", false, u"\u00dcn\u00efcode Sans"},
+        {u"\u00dcnicodeSans", true, u"Times New Roman"},
+        {u"---", true, u"Times New Roman"},
+        {u"", false, u"Arial"},
+    };
+    for (const auto& c : cases) {
+        FontMapper mapper(families, nullptr);
+        EXPECT_EQ(Narrow(mapper.MapFontName(c.requested, c.serif)), Narrow(c.family))
+            << Narrow(c.requested) << (c.serif ? " serif" : " sans");
+    }
+}
+
+TEST(FontMapperTest, ArialBeatsArialBlackWhenBothAreListed) {
+    for (const std::set<std::u16string>& families :
+         {std::set<std::u16string>{u"Arial Black", u"Arial"},
+          std::set<std::u16string>{u"Arial Black", u"Arial", u"Arial Narrow"}}) {
+        FontMapper mapper(families, nullptr);
+        EXPECT_EQ(Narrow(mapper.MapFontName(u"Arial", false)), "Arial");
+    }
+}
+
+TEST(FontMapperTest, ARepeatedRequestAnswersFromTheCache) {
+    FontMapper mapper({u"Arial"}, nullptr);
+    EXPECT_EQ(Narrow(mapper.MapFontName(u"Garamond", true)), "Times New Roman");
+    // The cache keeps the first answer for the name, whatever the flag says now.
+    EXPECT_EQ(Narrow(mapper.MapFontName(u"Garamond", false)), "Times New Roman");
+    EXPECT_EQ(Narrow(mapper.MapFontName(u"Garamond ", false)), "Arial") << "another request";
+}
+
+TEST(FontMapperTest, MapsOnThisMachinesFonts) {
+    const std::shared_ptr<FontMapper> mapper = MakeFontMapper();
+    ASSERT_NE(mapper, nullptr);
+    EXPECT_EQ(mapper->GetSystemFonts(), &Core::SystemFonts());
+    // The installed list names the default families on their metric-compatible faces.
+    EXPECT_EQ(Narrow(mapper->MapFontName(u"Times New Roman", false)), "Times New Roman");
+    EXPECT_EQ(Narrow(mapper->MapFontName(u"Arial", true)), "Arial");
+    EXPECT_EQ(Narrow(mapper->MapFontName(u"TimesNewRomanPS-BoldMT", true)), "Times New Roman");
+    EXPECT_EQ(Narrow(mapper->MapFontName(u"Arial-BoldMT", false)), "Arial");
+    EXPECT_EQ(Narrow(mapper->MapFontName(u"LiberationSerif", true)), "Liberation Serif");
+    EXPECT_EQ(Narrow(mapper->MapFontName(u"LiberationSans-Bold", true)), "Times New Roman");
+    EXPECT_EQ(Narrow(mapper->MapFontName(u"DejaVuSans", true)), "DejaVu Sans");
+}
+
+}  // namespace
+}  // namespace Converter
