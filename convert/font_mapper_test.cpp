@@ -5,17 +5,10 @@
 #include <set>
 #include <string>
 
-#include "Common/strings/utf8.h"
 #include "fonts/system_font_list.h"
 
 namespace Converter {
 namespace {
-
-std::string Narrow(const std::u16string& text) {
-    std::string out;
-    Common::Utf8::Encode(text, out);
-    return out;
-}
 
 TEST(FontMapperTest, NormalisingDropsAsciiSpacesAndPunctuationOnly) {
     const struct {
@@ -31,7 +24,7 @@ TEST(FontMapperTest, NormalisingDropsAsciiSpacesAndPunctuationOnly) {
         {u"", u""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(NormaliseFontName(c.name), c.normalised) << Narrow(c.name);
+        EXPECT_EQ(NormaliseFontName(c.name), c.normalised) << testing::PrintToString(c.name);
 }
 
 TEST(FontMapperTest, MapsOnAGivenFamilyList) {
@@ -65,8 +58,8 @@ TEST(FontMapperTest, MapsOnAGivenFamilyList) {
     };
     for (const auto& c : cases) {
         FontMapper mapper(families, nullptr);
-        EXPECT_EQ(Narrow(mapper.MapFontName(c.requested, c.serif)), Narrow(c.family))
-            << Narrow(c.requested) << (c.serif ? " serif" : " sans");
+        EXPECT_EQ(mapper.MapFontName(c.requested, c.serif), c.family)
+            << testing::PrintToString(c.requested) << (c.serif ? " serif" : " sans");
     }
 }
 
@@ -75,16 +68,16 @@ TEST(FontMapperTest, ArialBeatsArialBlackWhenBothAreListed) {
          {std::set<std::u16string>{u"Arial Black", u"Arial"},
           std::set<std::u16string>{u"Arial Black", u"Arial", u"Arial Narrow"}}) {
         FontMapper mapper(families, nullptr);
-        EXPECT_EQ(Narrow(mapper.MapFontName(u"Arial", false)), "Arial");
+        EXPECT_EQ(mapper.MapFontName(u"Arial", false), u"Arial");
     }
 }
 
 TEST(FontMapperTest, ARepeatedRequestAnswersFromTheCache) {
     FontMapper mapper({u"Arial"}, nullptr);
-    EXPECT_EQ(Narrow(mapper.MapFontName(u"Garamond", true)), "Times New Roman");
+    EXPECT_EQ(mapper.MapFontName(u"Garamond", true), u"Times New Roman");
     // The cache keeps the first answer for the name, whatever the flag says now.
-    EXPECT_EQ(Narrow(mapper.MapFontName(u"Garamond", false)), "Times New Roman");
-    EXPECT_EQ(Narrow(mapper.MapFontName(u"Garamond ", false)), "Arial") << "another request";
+    EXPECT_EQ(mapper.MapFontName(u"Garamond", false), u"Times New Roman");
+    EXPECT_EQ(mapper.MapFontName(u"Garamond ", false), u"Arial") << "another request";
 }
 
 TEST(FontMapperTest, MapsOnThisMachinesFonts) {
@@ -92,13 +85,13 @@ TEST(FontMapperTest, MapsOnThisMachinesFonts) {
     ASSERT_NE(mapper, nullptr);
     EXPECT_EQ(mapper->GetSystemFonts(), &Core::SystemFonts());
     // The installed list names the default families on their metric-compatible faces.
-    EXPECT_EQ(Narrow(mapper->MapFontName(u"Times New Roman", false)), "Times New Roman");
-    EXPECT_EQ(Narrow(mapper->MapFontName(u"Arial", true)), "Arial");
-    EXPECT_EQ(Narrow(mapper->MapFontName(u"TimesNewRomanPS-BoldMT", true)), "Times New Roman");
-    EXPECT_EQ(Narrow(mapper->MapFontName(u"Arial-BoldMT", false)), "Arial");
-    EXPECT_EQ(Narrow(mapper->MapFontName(u"LiberationSerif", true)), "Liberation Serif");
-    EXPECT_EQ(Narrow(mapper->MapFontName(u"LiberationSans-Bold", true)), "Times New Roman");
-    EXPECT_EQ(Narrow(mapper->MapFontName(u"DejaVuSans", true)), "DejaVu Sans");
+    EXPECT_EQ(mapper->MapFontName(u"Times New Roman", false), u"Times New Roman");
+    EXPECT_EQ(mapper->MapFontName(u"Arial", true), u"Arial");
+    EXPECT_EQ(mapper->MapFontName(u"TimesNewRomanPS-BoldMT", true), u"Times New Roman");
+    EXPECT_EQ(mapper->MapFontName(u"Arial-BoldMT", false), u"Arial");
+    EXPECT_EQ(mapper->MapFontName(u"LiberationSerif", true), u"Liberation Serif");
+    EXPECT_EQ(mapper->MapFontName(u"LiberationSans-Bold", true), u"Times New Roman");
+    EXPECT_EQ(mapper->MapFontName(u"DejaVuSans", true), u"DejaVu Sans");
 }
 
 }  // namespace

@@ -4,16 +4,8 @@
 
 #include <string>
 
-#include "Common/strings/utf8.h"
-
 namespace Converter {
 namespace {
-
-std::string Narrow(const std::u16string& text) {
-    std::string out;
-    Common::Utf8::Encode(text, out);
-    return out;
-}
 
 TEST(ReplaceAllTest, ReplacesEveryOccurrence) {
     const struct {
@@ -37,8 +29,8 @@ TEST(ReplaceAllTest, ReplacesEveryOccurrence) {
     for (const auto& c : cases) {
         std::u16string text = c.text;
         ReplaceAll(text, c.pattern, c.replacement);
-        EXPECT_EQ(Narrow(text), Narrow(c.result))
-            << Narrow(c.text) << " / " << Narrow(c.pattern) << " / " << Narrow(c.replacement);
+        EXPECT_EQ(text, c.result) << testing::PrintToString(c.text) << " / "
+                                  << testing::PrintToString(c.pattern);
     }
 }
 
@@ -50,8 +42,8 @@ TEST(ReplaceAllTest, TheHtmlEscapesInTheirOrder) {
     };
     for (const auto& [pattern, replacement] : escapes)
         ReplaceAll(text, pattern, replacement);
-    EXPECT_EQ(Narrow(text),
-              "&lt;a&nbsp;href=&quot;x&quot;&gt;Tom&nbsp;&amp;&nbsp;&#39;Jerry&#39;&lt;/a&gt;");
+    EXPECT_EQ(text,
+              u"&lt;a&nbsp;href=&quot;x&quot;&gt;Tom&nbsp;&amp;&nbsp;&#39;Jerry&#39;&lt;/a&gt;");
 }
 
 }  // namespace
