@@ -11,6 +11,8 @@ set(VORLA_THREADED_TESTS
     "pdfcore_parser=PdfFileTest.*Access*:PdfFileTest.Threads*:SaveContext.*"
     "pdfcore_pdf_document=*"
     "document_interop=DocumentWorkersTest.*"
+    "app_observer=ThreadLauncher.*"
+    "app_message_markup=OpenLinkTest.*"
 )
 
 # The gtest filter of a test program's threaded suites, empty when it has none.
