@@ -45,6 +45,8 @@ int RunTables(const std::vector<std::string>& arguments, std::ostream& out, std:
 int RunRunBoxes(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Loads every page, writes every page's content back from its elements and saves the result.
 int RunRewrite(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// The text of every page, or of one, from its text blocks: a paragraph a line, blocks apart.
+int RunText(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Draws one page, or every page, at a resolution into PNG files.
 int RunRender(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Writes one attachment into a folder.

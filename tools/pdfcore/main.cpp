@@ -39,6 +39,7 @@ constexpr Entry kCommands[] = {
     {"remove", "remove FILE RANGE OUT", PdfcoreTool::RunRemove},
     {"render", "render FILE PAGE|all DPI OUT.png|DIR", PdfcoreTool::RunRender},
     {"annots", "annots FILE", PdfcoreTool::RunAnnots},
+    {"text", "text FILE [PAGE]", PdfcoreTool::RunText},
     {"ui-text", "ui-text [--caption|--description] ID [ARG...]", PdfcoreTool::RunUiText},
     {"language", "language [N]", PdfcoreTool::RunLanguage},
     {"paper", "paper [ID|NAME]", PdfcoreTool::RunPaper},

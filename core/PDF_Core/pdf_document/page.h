@@ -217,7 +217,7 @@ public:
     //
     // Builds the blocks when they are not built yet; the progress callback, when given, hears
     // percentages.
-    void BuildTextBlocks(const std::function<void(int32_t)>& progress = {});
+    void BuildTextBlocks(const std::function<void(float)>& progress = {});
     bool AreTextBlocksBuilt() const noexcept { return textBlocksBuilt_.load(); }
     size_t GetTextBlockCount() const noexcept { return textBlocks_.size(); }
     // std::out_of_range outside the list.
@@ -227,6 +227,10 @@ public:
     void InsertTextBlock(size_t index, const TextBlock& block);
     // std::out_of_range outside the list.
     void RemoveTextBlock(size_t index);
+    // The list itself, for readers that hold the content lock.
+    std::vector<TextBlock>& GetTextBlocks() noexcept { return textBlocks_; }
+    // The first block that holds the element (a run), or the count when none does.
+    size_t FindTextBlock(const PageElement* element);
 
     // The page's annotations; waits for an annotation load in progress.
     AnnotationsManager& GetAnnotationsManager();

@@ -2,18 +2,28 @@
 #include <stdexcept>
 
 #include "pdf_document/page.h"
+#include "tables/text_block_builder.h"
+#include "tables/text_element_extractor.h"
 
 namespace Core {
 
-void Page::BuildTextBlocks(const std::function<void(int32_t)>& progress) {
-    std::lock_guard content(contentMutex_);
-    if (textBlocksBuilt_)
-        return;
-    // No builder turns the runs into blocks yet: the page starts with none, and blocks come in
-    // through InsertTextBlock.
-    textBlocksBuilt_ = true;
+void Page::BuildTextBlocks(const std::function<void(float)>& progress) {
+    {
+        std::lock_guard content(contentMutex_);
+        // An unloaded page has no runs yet: its blocks are built once it is loaded.
+        if (!textBlocksBuilt_ && IsLoaded()) {
+            // Grouping splits the runs at spaces: the content keeps every space as a run of
+            // its own from now on.
+            TextGroupMap group;
+            TextElementExtractor extractor(&group);
+            content_.Accept(extractor);
+            const std::function<void(float)> report = progress;
+            BuildPageTextBlocks(group, textBlocks_, report);
+            textBlocksBuilt_ = true;
+        }
+    }
     if (progress)
-        progress(100);
+        progress(100.0f);
 }
 
 TextBlock& Page::GetTextBlock(size_t index) {
@@ -29,6 +39,15 @@ void Page::InsertTextBlock(size_t index, const TextBlock& block) {
     if (index > textBlocks_.size())
         throw std::out_of_range("invalid vector<T> subscript");
     textBlocks_.insert(textBlocks_.begin() + static_cast<std::ptrdiff_t>(index), block);
+}
+
+size_t Page::FindTextBlock(const PageElement* element) {
+    std::lock_guard content(contentMutex_);
+    for (size_t i = 0; i < textBlocks_.size(); ++i) {
+        if (textBlocks_[i].ContainsPhrase(element))
+            return i;
+    }
+    return textBlocks_.size();
 }
 
 void Page::RemoveTextBlock(size_t index) {

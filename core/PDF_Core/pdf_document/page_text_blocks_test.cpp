@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "elements/phrase.h"
 #include "pdf_document/page.h"
 #include "pdf_document/test_document.h"
 
@@ -26,12 +27,16 @@ TEST_F(PageTextBlocksTest, BlocksAreBuiltOnceAndInsertedAsCopiesInOrder) {
     Page& page = *document->GetPage(0);
     page.Load();
     EXPECT_FALSE(page.AreTextBlocksBuilt());
-    std::vector<int32_t> heard;
-    page.BuildTextBlocks([&heard](int32_t percent) { heard.push_back(percent); });
+    std::vector<float> heard;
+    page.BuildTextBlocks([&heard](float percent) { heard.push_back(percent); });
     EXPECT_TRUE(page.AreTextBlocksBuilt());
-    EXPECT_EQ(heard, (std::vector<int32_t>{100}));
-    page.BuildTextBlocks([&heard](int32_t percent) { heard.push_back(percent); });
-    EXPECT_EQ(heard.size(), 1u) << "built blocks are not built again";
+    EXPECT_EQ(heard, (std::vector<float>{100}));
+    page.InsertTextBlock(0, Block(7));
+    // Built blocks are not built again; the callback hears 100 every time.
+    page.BuildTextBlocks([&heard](float percent) { heard.push_back(percent); });
+    EXPECT_EQ(heard, (std::vector<float>{100, 100}));
+    ASSERT_EQ(page.GetTextBlockCount(), 1u);
+    page.RemoveTextBlock(0);
 
     TextBlock first = Block(1);
     page.InsertTextBlock(0, first);
@@ -62,6 +67,43 @@ TEST_F(PageTextBlocksTest, InsertingBuildsFirstAndUnloadingDropsTheBlocks) {
     page.Unload(false);
     EXPECT_FALSE(page.AreTextBlocksBuilt());
     EXPECT_EQ(page.GetTextBlockCount(), 0u);
+}
+
+TEST_F(PageTextBlocksTest, TheTextOfALoadedPageIsBuiltIntoBlocksUnderItsContentLock) {
+    auto objects = Testing::TwoPageObjects();
+    objects[2] = "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] >>";
+    objects[3] =
+        "<< /Type /Page /Parent 2 0 R /Contents 5 0 R /Resources << /Font << /F1 6 0 R >> >> >>";
+    objects[5] = Testing::PdfBuilder::Stream(
+        "", "BT /F1 12 Tf 72 700 Td (Hello world) Tj ET BT /F1 12 Tf 72 400 Td (Far below) Tj ET");
+    objects[6] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+    auto document = Open(objects);
+    Page& page = *document->GetPage(0);
+    // Before the load there is nothing to build, and the page does not count as built.
+    page.BuildTextBlocks();
+    EXPECT_FALSE(page.AreTextBlocksBuilt());
+    page.Load();
+    std::vector<float> heard;
+    page.BuildTextBlocks([&heard](float percent) { heard.push_back(percent); });
+    ASSERT_EQ(page.GetTextBlockCount(), 2u);
+    EXPECT_EQ(page.GetTextBlock(0).GetText(), u"Hello world\r\n");
+    EXPECT_EQ(page.GetTextBlock(1).GetText(), u"Far below\r\n");
+    EXPECT_EQ(&page.GetTextBlocks()[1], &page.GetTextBlock(1));
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), 100.0f);
+    for (const float percent : heard)
+        EXPECT_LE(percent, 100.0f);
+    // Building split "Hello world" at its space: three runs in the content now.
+    const std::vector<CPhrase*> runs = page.GetTextBlock(0).GetPhrases();
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(page.FindTextBlock(runs[2]), 0u);
+    EXPECT_EQ(page.FindTextBlock(page.GetTextBlock(1).GetPhrases()[0]), 1u);
+    EXPECT_EQ(page.FindTextBlock(nullptr), 2u);
+    page.Unload(true);
+    EXPECT_EQ(page.GetTextBlockCount(), 0u);
+    page.Load();
+    page.BuildTextBlocks();
+    EXPECT_EQ(page.GetTextBlockCount(), 2u);
 }
 
 }  // namespace

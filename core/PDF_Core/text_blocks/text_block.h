@@ -82,6 +82,9 @@ public:
     // Layout (text_block_layout.cpp). Widens the block to its widest word with its indents,
     // lays the paragraphs out from the origin down and sets the height.
     void Layout();
+    // Widens the block so that every single word fits with its space and its paragraph's
+    // indents (the first word with a positive first-line indent too); never narrows it.
+    void UpdateWidth();
     // One right indent per paragraph that makes its present lines fit the new width.
     std::vector<float> GetRightIndentsForWidth(float width) const;
 

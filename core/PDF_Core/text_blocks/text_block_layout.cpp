@@ -19,7 +19,7 @@ constexpr float kFitTolerance = 0.01f;
 
 }  // namespace
 
-void TextBlock::Layout() {
+void TextBlock::UpdateWidth() {
     for (const Paragraph& paragraph : paragraphs_) {
         const ParagraphIndents& indents = paragraph.GetIndents();
         bool first = true;
@@ -31,6 +31,10 @@ void TextBlock::Layout() {
             width_ = std::max(width_, width);
         }
     }
+}
+
+void TextBlock::Layout() {
+    UpdateWidth();
     height_ = 0.0f;
     Math::Point position = origin_;
     for (Paragraph& paragraph : paragraphs_) {

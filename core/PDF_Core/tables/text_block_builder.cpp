@@ -1,0 +1,183 @@
+#include "tables/text_block_builder.h"
+
+#include <algorithm>
+
+#include "elements/phrase.h"
+#include "tables/line_assembly.h"
+#include "tables/paragraph_assembly.h"
+
+namespace Core {
+
+namespace {
+
+Math::Rectangle Window(float left, float right, float bottom, float top) {
+    return Math::Rectangle(left, top, right, bottom);
+}
+
+// The runs of the line's words in the content, split at spaces: the spaces the line made
+// itself are not among them.
+std::vector<CPhrase*> ContentRuns(const TextLineLayout& line) {
+    std::vector<CPhrase*> runs;
+    for (const Word& word : line.words) {
+        for (const WordPart& part : word.GetParts())
+            runs.push_back(part.GetPhrase());
+        if (!word.GetSpace().HasOwnedPhrase())
+            runs.push_back(word.GetSpace().GetPhrase());
+    }
+    return runs;
+}
+
+// Builds one block from the pending line (a seed when it has no words) and reports progress;
+// answers the line that ended the block, or an empty one.
+TextLineLayout BuildBlock(const TextGroupKey& key, TextStorePool& pool, TextLineLayout line,
+                          std::vector<TextBlock>& blocks) {
+    if (!line.HasWords())
+        line = SeedLine(pool, 0);
+    TextBlockLayout block;
+    do {
+        TextLineLayout next;
+        block.paragraphs.push_back(BuildParagraph(line, pool, next));
+        line = std::move(next);
+        UpdateBlockBounds(block);
+    } while (line.HasWords() && BlockContinues(block, line, pool));
+    UpdateBlockBounds(block);
+    FinishParagraphs(block);
+    blocks.push_back(MakeTextBlock(block, key));
+    return line;
+}
+
+void Report(const TextBlocksProgress& progress, float share, size_t total, size_t left, float done,
+            float& step) {
+    step = total == 0 ? share
+                      : std::clamp(share / static_cast<float>(total) *
+                                       static_cast<float>(total - std::min(total, left)),
+                                   0.0f, share);
+    if (progress)
+        progress(done + step);
+}
+
+}  // namespace
+
+void BuildPageTextBlocks(TextGroupMap& group, std::vector<TextBlock>& blocks,
+                         const TextBlocksProgress& progress) {
+    if (group.empty())
+        return;
+    float done = 0.0f;
+    const float share = 100.0f / static_cast<float>(group.size());
+    for (auto& [key, pool] : group) {
+        if (!pool.empty())
+            BuildGroupTextBlocks(key, pool, blocks, progress, share, done);
+    }
+}
+
+void BuildGroupTextBlocks(const TextGroupKey& key, TextStorePool& pool,
+                          std::vector<TextBlock>& blocks, const TextBlocksProgress& progress,
+                          float share, float& done) {
+    const size_t total = pool.size();
+    std::stable_sort(pool.begin(), pool.end(), StoreLess);
+    TextLineLayout line;
+    float step = 0.0f;
+    while (!pool.empty() || line.HasWords()) {
+        // A line that ended a block starts the next one, also once the pool is empty.
+        line = BuildBlock(key, pool, std::move(line), blocks);
+        Report(progress, share, total, pool.size(), done, step);
+    }
+    done += step;
+}
+
+void BuildCellTextBlocks(const TextGroupKey& key, TextStorePool& pool,
+                         std::vector<TextBlock>& blocks, const TextBlocksProgress& progress,
+                         float share, float& done) {
+    const size_t total = pool.size();
+    std::stable_sort(pool.begin(), pool.end(), StoreLess);
+    float step = 0.0f;
+    while (!pool.empty()) {
+        const TextLineLayout refused = BuildBlock(key, pool, TextLineLayout(), blocks);
+        if (refused.HasWords()) {
+            // The line goes back as one store of the runs it was split into; it seeds a later
+            // block.
+            auto store = std::make_shared<PhrasesStoreWrapper>(0);
+            for (CPhrase* run : ContentRuns(refused))
+                store->Append(run);
+            pool.push_back(std::move(store));
+            std::stable_sort(pool.begin(), pool.end(), StoreLess);
+        }
+        Report(progress, share, total, pool.size(), done, step);
+    }
+    done += step;
+}
+
+bool BlockContinues(const TextBlockLayout& block, const TextLineLayout& line,
+                    const TextStorePool& pool) {
+    const TextParagraphLayout& last = block.paragraphs.back();
+    const Math::Rectangle& n = line.bounds;
+    const float h = n.Height();
+    const float right = block.left + block.width;
+    const float besideBottom = last.origin.y - (last.height - 0.2f * h);
+    if (n.left < block.left &&
+        AnyStoreInWindow(pool, Window(n.left, block.left, besideBottom, block.top)))
+        return false;
+    if (n.right > right && AnyStoreInWindow(pool, Window(right, n.right, besideBottom, block.top)))
+        return false;
+    if (n.left > block.left &&
+        AnyStoreInWindow(pool, Window(block.left, n.left, n.top - 0.8f * h, n.top)))
+        return false;
+    if (n.right < right && AnyStoreInWindow(pool, Window(n.right, right, n.top - 0.8f * h, n.top)))
+        return false;
+    return true;
+}
+
+void UpdateBlockBounds(TextBlockLayout& block) {
+    if (block.paragraphs.empty())
+        return;
+    block.top = block.paragraphs.front().origin.y;
+    float left = block.paragraphs.front().origin.x;
+    float right = left + block.paragraphs.front().width;
+    for (const TextParagraphLayout& paragraph : block.paragraphs) {
+        left = std::min(left, paragraph.origin.x);
+        right = std::max(right, paragraph.origin.x + paragraph.width);
+    }
+    block.left = left;
+    block.width = right - left;
+}
+
+void FinishParagraphs(TextBlockLayout& block) {
+    float y = block.top;
+    const float right = block.left + block.width;
+    for (TextParagraphLayout& paragraph : block.paragraphs) {
+        paragraph.spaceBefore = y - paragraph.origin.y;
+        paragraph.height += paragraph.spaceBefore;
+        paragraph.leftIndent = paragraph.origin.x - block.left;
+        y -= paragraph.height;
+        paragraph.rightIndent =
+            paragraph.moreLines.empty() ? 0.0f : right - (paragraph.origin.x + paragraph.width);
+        paragraph.origin.x = block.left;
+    }
+}
+
+void AppendLineWords(Paragraph& paragraph, const TextLineLayout& line) {
+    for (const Word& word : line.words)
+        paragraph.AppendWord(word);
+}
+
+Paragraph MakeTextParagraph(const TextParagraphLayout& layout) {
+    Paragraph paragraph(layout.origin, layout.spaceBefore, layout.leftIndent, layout.rightIndent,
+                        layout.firstLineIndent, layout.spacingKind, layout.spacing,
+                        layout.alignment);
+    // The content height: the layout's height less the space before.
+    paragraph.SetHeight(layout.height);
+    AppendLineWords(paragraph, layout.firstLine);
+    for (const TextLineLayout& line : layout.moreLines)
+        AppendLineWords(paragraph, line);
+    return paragraph;
+}
+
+TextBlock MakeTextBlock(const TextBlockLayout& block, const TextGroupKey& key) {
+    TextBlock text(Math::Point(block.left, block.top), block.width, key.angle, key.mirrored);
+    for (const TextParagraphLayout& paragraph : block.paragraphs)
+        text.AppendParagraph(MakeTextParagraph(paragraph));
+    text.UpdateWidth();
+    return text;
+}
+
+}  // namespace Core

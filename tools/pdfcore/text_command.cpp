@@ -1,0 +1,97 @@
+// pdfcore text FILE [PAGE]: the text of every page (or of one, numbered from 1) as the page's
+// text blocks hold it, in UTF-8: the blocks in order, each paragraph on a line of its words
+// joined by single spaces, an empty line between blocks, and a form feed after each page.
+// Each page is let go once its text is out, so a long file takes the memory of one page.
+#include <charconv>
+#include <mutex>
+#include <ostream>
+#include <string>
+
+#include "base/core_exception.h"
+#include "pdf_document/page.h"
+#include "text_blocks/text_block.h"
+#include "tools/pdfcore/commands.h"
+#include "tools/pdfcore/document_support.h"
+#include "tools/pdfcore/engine_document.h"
+#include "tools/pdfcore/tool_support.h"
+
+namespace PdfcoreTool {
+namespace {
+
+// A paragraph's words without their spaces, joined by one space; words that are only a space
+// add nothing.
+std::u16string ParagraphLine(const Core::Paragraph& paragraph) {
+    std::u16string line;
+    for (const Core::Word& word : paragraph.GetWords()) {
+        std::u16string text = word.GetText();
+        text.pop_back();
+        if (text.empty())
+            continue;
+        if (!line.empty())
+            line.push_back(u' ');
+        line += text;
+    }
+    return line;
+}
+
+void PrintPage(Core::Page& page, std::ostream& out) {
+    page.BuildTextBlocks();
+    std::lock_guard content(page.GetContentLock());
+    bool first = true;
+    for (const Core::TextBlock& block : page.GetTextBlocks()) {
+        if (!first)
+            out << "\n";
+        first = false;
+        for (const Core::Paragraph& paragraph : block.GetParagraphs())
+            out << Utf8(ParagraphLine(paragraph)) << "\n";
+    }
+    out << "\f";
+}
+
+}  // namespace
+
+int RunText(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    if (arguments.empty() || arguments.size() > 2) {
+        err << "usage: pdfcore text FILE [PAGE]\n";
+        return 2;
+    }
+    ToolDocument document;
+    if (!LoadDocument(document, arguments[0], err))
+        return 1;
+    const int32_t count = document.GetPageCount();
+    int32_t first = 1;
+    int32_t last = count;
+    if (arguments.size() == 2) {
+        const std::string& text = arguments[1];
+        int32_t number = 0;
+        const auto parsed = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || number < 1 ||
+            number > count) {
+            err << "pdfcore: no page " << text << " in " << arguments[0] << " (" << count
+                << " pages)\n";
+            return 2;
+        }
+        first = last = number;
+    }
+    int status = 0;
+    for (int32_t number = first; number <= last; ++number) {
+        Core::Page* page = document.GetPageRepository().GetLoadedPage(number - 1);
+        if (page == nullptr) {
+            err << "pdfcore: page " << number << " cannot be read\n";
+            out << "\f";
+            status = 1;
+            continue;
+        }
+        try {
+            PrintPage(*page, out);
+        } catch (const Core::CCore_Exception& e) {
+            err << "pdfcore: the text of page " << number << ": " << FailureText(e) << "\n";
+            out << "\f";
+            status = 1;
+        }
+        page->Unload(true);
+    }
+    return status;
+}
+
+}  // namespace PdfcoreTool
