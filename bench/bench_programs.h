@@ -57,18 +57,20 @@ inline void RunChecked(std::vector<std::string> arguments,
     }
 }
 
-// One run of the command under /usr/bin/time -v: wall seconds and peak memory in megabytes.
+// One run of a program: wall seconds and peak memory in megabytes.
 struct Measure {
     double seconds = 0;
     double peakMegabytes = 0;
 };
 
+// Runs the command once under /usr/bin/time -v (its report in `report`), standard output to
+// `output` when given; false when it fails.
 inline bool RunTimed(const std::vector<std::string>& command, const std::filesystem::path& report,
-                     Measure& measure) {
+                     Measure& measure, const std::filesystem::path& output = {}) {
     std::vector<std::string> timed = {"/usr/bin/time", "-v", "-o", report.string()};
     timed.insert(timed.end(), command.begin(), command.end());
     const auto start = std::chrono::steady_clock::now();
-    if (BenchPrograms::Run(timed) != 0) {
+    if (Run(timed, output) != 0) {
         return false;
     }
     measure.seconds =

@@ -16,6 +16,7 @@
 #include "elements/content_write_context.h"
 #include "elements/page_element_sequence.h"
 #include "fuzz/fuzz_object_file.h"
+#include "fuzz/fuzz_page_resources.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "pdf_document/engine_resource_factory.h"
@@ -60,16 +61,9 @@ int64_t Build(std::string_view bytes, Core::PageResources& resources,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Core::PDFFile file;
-    static const bool loaded = [] {
-        file.Load(ResourcesFile());
-        return true;
-    }();
-    (void)loaded;
-    Core::Repository repository(file, Core::MakeEngineResourceFactory());
-    Core::PageResources resources(&repository);
-    resources.Load(
-        static_cast<Core::PDFObjectDictionary*>(file.LoadObjByRef(Core::PDFObjectReference(1, 0))));
+    Core::PDFFile& file = FuzzInput::ResourcesFileOf(ResourcesFile());
+    FuzzInput::FuzzPageResources pageResources(file);
+    Core::PageResources& resources = pageResources.Resources();
 
     Core::PageElementSequence sequence;
     const int64_t leftOut =

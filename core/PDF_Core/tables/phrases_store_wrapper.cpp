@@ -12,6 +12,7 @@ namespace Core {
 
 namespace {
 
+// The run accessors of an empty store throw.
 const CPhrase& Checked(const std::vector<CPhrase*>& phrases, size_t index) {
     return *phrases.at(index);
 }
@@ -59,10 +60,16 @@ void PhrasesStoreWrapper::StoreBounds(std::map<int32_t, Math::Rectangle>&,
 
 void PhrasesStoreWrapper::Append(CPhrase* run) {
     const Math::Rectangle box = run->GetBounds();
-    if (phrases_.empty())
+    const float baseline = run->GetOrigin().y;
+    if (phrases_.empty()) {
         bounds_ = box;
-    else
+        firstBaseline_ = highestBaseline_ = lowestBaseline_ = baseline;
+    } else {
         bounds_.Unite(box);
+        highestBaseline_ = std::max(highestBaseline_, baseline);
+        lowestBaseline_ = std::min(lowestBaseline_, baseline);
+    }
+    lastBaseline_ = baseline;
     phrases_.push_back(run);
 }
 
@@ -116,25 +123,23 @@ CPhrase* PhrasesStoreWrapper::GetLastPhrase() const {
 }
 
 float PhrasesStoreWrapper::GetFirstBaseline() const {
-    return Checked(phrases_, 0).GetOrigin().y;
+    Checked(phrases_, 0);
+    return firstBaseline_;
 }
 
 float PhrasesStoreWrapper::GetLastBaseline() const {
-    return GetLastPhrase()->GetOrigin().y;
+    Checked(phrases_, 0);
+    return lastBaseline_;
 }
 
 float PhrasesStoreWrapper::GetHighestBaseline() const {
-    float highest = Checked(phrases_, 0).GetOrigin().y;
-    for (const CPhrase* run : phrases_)
-        highest = std::max(highest, run->GetOrigin().y);
-    return highest;
+    Checked(phrases_, 0);
+    return highestBaseline_;
 }
 
 float PhrasesStoreWrapper::GetLowestBaseline() const {
-    float lowest = Checked(phrases_, 0).GetOrigin().y;
-    for (const CPhrase* run : phrases_)
-        lowest = std::min(lowest, run->GetOrigin().y);
-    return lowest;
+    Checked(phrases_, 0);
+    return lowestBaseline_;
 }
 
 }  // namespace Core

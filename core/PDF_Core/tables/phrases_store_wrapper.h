@@ -54,6 +54,11 @@ public:
 private:
     std::vector<CPhrase*> phrases_;
     Math::Rectangle bounds_;
+    // The runs' baselines as they were appended: stores serve while their runs stay in place.
+    float firstBaseline_ = 0.0f;
+    float lastBaseline_ = 0.0f;
+    float highestBaseline_ = 0.0f;
+    float lowestBaseline_ = 0.0f;
 };
 
 }  // namespace Core

@@ -99,8 +99,9 @@ void BuildCellTextBlocks(const TextGroupKey& key, TextStorePool& pool,
             auto store = std::make_shared<PhrasesStoreWrapper>(0);
             for (CPhrase* run : ContentRuns(refused))
                 store->Append(run);
-            pool.push_back(std::move(store));
-            std::stable_sort(pool.begin(), pool.end(), StoreLess);
+            // Into its place: the pool is sorted, and a sort would put it after its equals.
+            pool.insert(std::upper_bound(pool.begin(), pool.end(), store, StoreLess),
+                        std::move(store));
         }
         Report(progress, share, total, pool.size(), done, step);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
@@ -33,7 +34,9 @@ struct TextGroupKeyLess {
     }
 };
 
-using TextStorePool = std::vector<std::shared_ptr<PhrasesStoreWrapper>>;
+// Line assembly takes stores off the front of the sorted pool: a double-ended queue does that in
+// constant time however large the pool.
+using TextStorePool = std::deque<std::shared_ptr<PhrasesStoreWrapper>>;
 // The text stores of one orientation group each, filled by the page walkers.
 using TextGroupMap = std::map<TextGroupKey, TextStorePool, TextGroupKeyLess>;
 
