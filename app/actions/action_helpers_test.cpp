@@ -46,7 +46,7 @@ TEST(ActionHelpers, TheMainWindowUnderAnXServer) {
         wxTheApp->SetTopWindow(frame);
         if (!HasMainFrame() || GetMainFrame() != frame || HasActiveDocumentView())
             result = 3;
-        if (frame->GetTitle() != wxS("Vorla PDF"))
+        if (frame->GetTitle() != wxS("Vorla PDF "))
             result = 4;
         ActionRegistry::Instance().UpdateAll();
         if (!ActionRegistry::Instance().GetAction(2213)->IsEnabled())

@@ -194,8 +194,8 @@ bool Application::InitInstance() {
 
     if (!hideMode) {
         OfferAssociation();
-        frame_->Show();
-        frame_->Raise();
+        frame_->RestoreWindowPosition();
+        frame_->BringToFront();
     }
     if (!ProcessShellCommand())
         return false;
@@ -248,20 +248,9 @@ bool Application::ProcessShellCommand() {
 }
 
 void Application::OpenRequested(const std::string& path, const std::string& startupId) {
-    if (path.empty())
+    if (path.empty() || frame_ == nullptr)
         return;
-    FileDialogManager::Instance().OpenFile(path);
-    if (frame_ == nullptr || hideMode)
-        return;
-    frame_->Show();
-    // The start that handed the file over was the user's: its startup-notification id lets the
-    // desktop raise the frame for it (and ends the launch feedback).
-    if (!startupId.empty()) {
-        GtkDll gtk;
-        gtk.gtk_window_set_startup_id(reinterpret_cast<GtkWindow*>(frame_->GetHandle()),
-                                      startupId.c_str());
-    }
-    frame_->Raise();
+    frame_->OnOpenFileRequest(path, startupId);
 }
 
 PDFDocument* Application::OpenWithTemplate(const std::string& path, bool temporary) {

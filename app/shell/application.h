@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/weakref.h>
 
 #include "app/open_documents/open_document_list.h"
 #include "app/shell/command_line_info.h"
@@ -75,7 +76,7 @@ private:
     OpenDocumentList documents_;
     std::unique_ptr<Platform::InstanceLock> lock_;
     std::unique_ptr<Platform::InstanceServer> server_;
-    MainFrame* frame_ = nullptr;
+    wxWeakRef<MainFrame> frame_;  // The frame may go before the application.
     std::shared_ptr<GuiMessageRelay> converterMessages_;
     bool engineStarted_ = false;
 };

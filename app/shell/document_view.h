@@ -1,12 +1,14 @@
 #pragma once
 
-#include <wx/window.h>
-
+#include <cstdint>
 #include <memory>
+
+#include <wx/window.h>
 
 class DocumentController;
 
-// The window that shows one document's pages.
+// The window that shows one document's pages. Until the views come this is the least the shell
+// calls: no annotation managers, no tools, the continuous layout.
 class DocumentView : public wxWindow {
 public:
     using wxWindow::wxWindow;
@@ -22,7 +24,17 @@ public:
         controller_ = std::move(controller);
     }
 
+    // Drops the selection and resets the tool state.
+    void ResetInteraction() {}
+    // Invalidates the whole window without erasing.
+    void Redraw() { Refresh(false); }
+    // The view's page-layout kind.
+    int32_t GetViewType() const { return 1; }
+
 private:
     std::weak_ptr<DocumentController> controller_;
     bool annotationManagersActive_ = false;
 };
+
+// Keeps the page-layout kind for the views of the next start.
+void SaveViewLayout(int32_t viewType);

@@ -1,8 +1,582 @@
 #include "app/shell/main_frame.h"
 
-MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, wxS("Vorla PDF")) {}
+#include <ctime>
+#include <set>
+#include <vector>
+
+#include <gtk/gtk.h>
+#include <wx/aui/auibook.h>
+#include <wx/aui/framemanager.h>
+#include <wx/dialog.h>
+#include <wx/display.h>
+#include <wx/dnd.h>
+#include <wx/infobar.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+#include "Common/logger/logger.h"
+#include "Common/strings/utf8.h"
+#include "app/actions/action_registry.h"
+#include "app/document_controller/document_controller.h"
+#include "app/localization/localization.h"
+#include "app/open_documents/open_document_list.h"
+#include "app/panes/pane_manager.h"
+#include "app/shell/application.h"
+#include "app/shell/application_documents.h"
+#include "app/shell/document_framework.h"
+#include "app/shell/document_view.h"
+#include "app/shell/frame_shortcuts.h"
+#include "app/shell/office_modules.h"
+#include "app/shell/recovery_copies.h"
+#include "app/shell/window_placement.h"
+#include "platform/clipboard_watch/clipboard_watcher.h"
+#include "platform/session_end/session_end_watcher.h"
+
+namespace {
+
+const wxString kFrameTitle = wxS("Vorla PDF ");
+
+wxString Text(const std::u16string& text) {
+    std::string utf8;
+    Common::Utf8::Encode(text, utf8);
+    return wxString::FromUTF8(utf8);
+}
+
+void LogLine(const std::u16string& line) {
+    Logger::Instance().WriteLine(line);
+}
+
+std::u16string Utf16(const wxString& text) {
+    return Common::Utf8::Decode(text.utf8_string());
+}
+
+// Files dropped on the frame go to it in drop order.
+class FrameDropTarget : public wxFileDropTarget {
+public:
+    explicit FrameDropTarget(MainFrame* frame) : frame_(frame) {}
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) override {
+        frame_->OpenDroppedFiles(files);
+        return true;
+    }
+
+private:
+    MainFrame* frame_;
+};
+
+// The wheel over the page preview pane goes to that pane, wherever the toolkit sent it.
+class WheelRouter : public wxEventFilter {
+public:
+    explicit WheelRouter(MainFrame* frame) : frame_(frame) { wxEvtHandler::AddFilter(this); }
+    ~WheelRouter() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() != wxEVT_MOUSEWHEEL || frame_->IsFullScreenMode() || routing_)
+            return Event_Skip;
+        wxWindow* pane = PaneManager::Instance().GetPaneWindow(PaneManager::kPagePreview);
+        auto* target = wxDynamicCast(event.GetEventObject(), wxWindow);
+        if (pane == nullptr || target == nullptr || target == pane || pane->IsDescendant(target))
+            return Event_Skip;
+        routing_ = true;
+        const bool routed = PaneManager::Instance().RouteMouseWheel(
+            PaneManager::kPagePreview, static_cast<wxMouseEvent&>(event));
+        routing_ = false;
+        return routed ? Event_Processed : Event_Skip;
+    }
+
+private:
+    MainFrame* frame_;
+    bool routing_ = false;
+};
+
+}  // namespace
+
+MainFrame::MainFrame(DocumentFramework* documents)
+    : wxFrame(nullptr, wxID_ANY, kFrameTitle, wxDefaultPosition, wxSize(1000, 700)),
+      documents_(documents),
+      layout_(std::make_unique<wxAuiManager>()) {
+    if (documents_ == nullptr) {
+        ownDocuments_ = std::make_unique<ApplicationDocuments>();
+        documents_ = ownDocuments_.get();
+    }
+    KeepMinimumSize();
+    const wxRect rect = GetRect();
+    normalRect_ = RECT{rect.x, rect.y, rect.GetRight() + 1, rect.GetBottom() + 1};
+    CreateContent();
+    // The frame follows the UI language for as long as it lives (the program's life).
+    languageChanged_ = Localization::ConnectLanguageChanged([this] { OnLanguageChanged(); });
+}
+
+MainFrame::~MainFrame() {
+    clipboard_.reset();
+    sessionEnd_.reset();
+    wheelRouter_.reset();
+    PaneManager::Instance().SetLayoutManager(nullptr);
+    layout_->UnInit();
+}
+
+void MainFrame::CreateContent() {
+    layout_->SetManagedWindow(this);
+
+    SetAcceleratorTable(MakeFrameAccelerators());
+    for (const FrameShortcut& shortcut : FrameShortcuts())
+        Bind(wxEVT_MENU, &MainFrame::OnShortcut, this, static_cast<int>(shortcut.command));
+    // The find box, find and the page commands also come as commands of the frame's own.
+    for (int id : {57636, 1931, 2313, 2312})
+        Bind(wxEVT_MENU, &MainFrame::OnShortcut, this, id);
+
+    // The message bar shows when a view asks for it.
+    messageBar_ = new wxInfoBar(this, kMessageBarId);
+    messageBar_->ShowMessage(Text(Localization::LoadText(6510)), wxICON_WARNING);
+    messageBar_->Dismiss();
+    layout_->AddPane(messageBar_, wxAuiPaneInfo()
+                                      .Name(wxS("messagebar"))
+                                      .Top()
+                                      .Layer(1)
+                                      .CaptionVisible(false)
+                                      .PaneBorder(false)
+                                      .Resizable(false)
+                                      .Hide());
+
+    // The tabs lie on a workspace that holds the keyboard focus while no document is open, so
+    // that the shortcuts work on an empty frame too.
+    workspace_ =
+        new wxWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxNO_BORDER);
+    workspace_->SetCanFocus(true);
+    tabs_ = new wxAuiNotebook(workspace_, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              wxAUI_NB_DEFAULT_STYLE | wxAUI_NB_WINDOWLIST_BUTTON | wxNO_BORDER);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(tabs_, 1, wxEXPAND);
+    workspace_->SetSizer(sizer);
+    layout_->AddPane(workspace_,
+                     wxAuiPaneInfo().Name(wxS("documents")).CenterPane().PaneBorder(false));
+    tabs_->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &MainFrame::OnTabChanged, this);
+    tabs_->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, &MainFrame::OnTabClose, this);
+    tabs_->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSED, &MainFrame::OnTabChanged, this);
+
+    // In hidden mode there is no status bar.
+    if (!IsHideMode())
+        statusBar_.Create(this, true);
+
+    SetDropTarget(new FrameDropTarget(this));
+
+    PaneManager::Instance().SetLayoutManager(layout_.get());
+    PaneManager::Instance().CreatePanes();
+    layout_->Update();
+
+    Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnCloseWindow, this);
+    Bind(wxEVT_SIZE, &MainFrame::OnSizeEvent, this);
+    Bind(wxEVT_MOVE, &MainFrame::OnMoveEvent, this);
+
+    RefreshState();
+    OnLanguageChanged();
+
+    clipboard_ = std::make_unique<Platform::ClipboardWatcher>([this] { OnClipboardChanged(); });
+    sessionEnd_ = std::make_unique<Platform::SessionEndWatcher>([this] { EndSession(); });
+    wheelRouter_ = std::make_unique<WheelRouter>(this);
+
+    ActionRegistry::Instance().UpdateAll();
+    workspace_->SetFocus();
+}
+
+DocumentFramework& MainFrame::Documents() const {
+    return *documents_;
+}
+
+bool MainFrame::IsHideMode() const {
+    const auto* application = dynamic_cast<Application*>(wxTheApp);
+    return application != nullptr && application->hideMode;
+}
+
+// Requests from other threads.
+
+void MainFrame::PostOpenFileRequest(const std::string& path, const std::string& startupId) {
+    CallAfter([this, path, startupId] { OnOpenFileRequest(path, startupId); });
+}
+
+std::future<long> MainFrame::PostOpenDocumentRequest(const std::string& path) {
+    auto answer = std::make_shared<std::promise<long>>();
+    std::future<long> result = answer->get_future();
+    CallAfter([this, path, answer] {
+        long value = kFailed;
+        try {
+            value = OnOpenDocumentRequest(path);
+        } catch (...) {
+        }
+        answer->set_value(value);
+    });
+    return result;
+}
+
+void MainFrame::PostCloseAllDocuments() {
+    CallAfter([this] { OnCloseAllDocuments(); });
+}
+
+std::future<wxWindow*> MainFrame::PostFirstViewWindowRequest() {
+    auto answer = std::make_shared<std::promise<wxWindow*>>();
+    std::future<wxWindow*> result = answer->get_future();
+    CallAfter([this, answer] { answer->set_value(OnFirstViewWindowRequest()); });
+    return result;
+}
+
+void MainFrame::PostCloseRequest() {
+    CallAfter([this] { OnCloseRequest(); });
+}
+
+void MainFrame::PostStampsGalleryRedraw() {
+    CallAfter([this] { OnStampsGalleryRedraw(); });
+}
+
+void MainFrame::PostDocumentReady(std::shared_ptr<DocumentController> controller) {
+    // The request holds the only reference the sender gave away; it goes with the request.
+    auto record = std::make_shared<std::shared_ptr<DocumentController>>(std::move(controller));
+    CallAfter([this, record] { OnDocumentReady(std::move(*record)); });
+}
+
+// The handlers.
+
+long MainFrame::OnOpenFileRequest(const std::string& path, const std::string& startupId) {
+    wxWindow* activeBefore = GetActiveChild();
+    if (!Documents().OpenFile(path)) {
+        // The start that handed the file over still ends its launch feedback.
+        if (!startupId.empty())
+            gdk_notify_startup_complete_with_id(startupId.c_str());
+        return -1;
+    }
+    // A dialog is open: the document that was active stays active behind it.
+    if (HasModalDialog() && activeBefore != nullptr) {
+        wxTheApp->ProcessIdle();
+        const int page = tabs_->GetPageIndex(activeBefore);
+        if (page != wxNOT_FOUND)
+            tabs_->SetSelection(static_cast<size_t>(page));
+    }
+    BringToFront(startupId);
+    return 0;
+}
+
+long MainFrame::OnOpenDocumentRequest(const std::string& path) {
+    return Documents().OpenFile(path) ? 0 : kFailed;
+}
+
+void MainFrame::CloseAllDocuments() {
+    // Each close changes the list: the walk starts again from its first entry. A document that
+    // stays open after its close is passed over, or the walk would never end.
+    std::set<PDFDocument*> refused;
+    const OpenDocumentList& list = Documents().GetOpenDocuments();
+    for (auto entry = list.begin(); entry != list.end();) {
+        PDFDocument* document = entry->first;
+        if (document == nullptr || refused.count(document) != 0) {
+            ++entry;
+            continue;
+        }
+        Documents().CloseDocument(document);
+        if (list.Find(document))
+            refused.insert(document);
+        entry = list.begin();
+    }
+}
+
+long MainFrame::OnCloseAllDocuments() {
+    CloseAllDocuments();
+    return 0;
+}
+
+wxWindow* MainFrame::OnFirstViewWindowRequest() {
+    const OpenDocumentList& list = Documents().GetOpenDocuments();
+    if (list.begin() == list.end() || list.begin()->first == nullptr)
+        return nullptr;
+    return Documents().GetFirstViewWindow(list.begin()->first);
+}
+
+long MainFrame::OnCloseRequest() {
+    CloseAllDocuments();
+    Close();
+    return 0;
+}
+
+long MainFrame::OnStampsGalleryRedraw() {
+    // The stamps gallery comes with the ribbon.
+    return 0;
+}
+
+long MainFrame::OnDocumentReady(std::shared_ptr<DocumentController> controller) {
+    if (controller)
+        Documents().OnDocumentReady(*controller);
+    controller.reset();
+    return 0;
+}
+
+// Placement.
+
+uint32_t MainFrame::RestoreWindowPosition() {
+    WindowPlacement placement;
+    if (std::optional<WindowPlacement> stored = WindowPlacement::Read()) {
+        placement = *stored;
+        const RECT& normal = placement.normalPosition;
+        if (normal.right > normal.left && normal.bottom > normal.top) {
+            std::vector<RECT> workAreas;
+            for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
+                const wxRect area = wxDisplay(i).GetClientArea();
+                workAreas.push_back(
+                    RECT{area.x, area.y, area.x + area.width, area.y + area.height});
+            }
+            const RECT placed = PlaceOnDisplays(normal, workAreas);
+            SetSize(placed.left, placed.top, placed.right - placed.left,
+                    placed.bottom - placed.top);
+            normalRect_ = placed;
+        }
+    }
+    switch (placement.showCmd) {
+        case WindowPlacement::kShowMaximized:
+            Maximize(true);
+            Show();
+            break;
+        case 2:  // Minimised forms.
+        case 6:
+        case 7:
+            Show();
+            Iconize(true);
+            break;
+        default:
+            Show();
+            break;
+    }
+    return placement.showCmd;
+}
+
+void MainFrame::KeepNormalRect() {
+    if (!IsShown() || IsMaximized() || IsIconized() || IsFullScreen() || fullScreen_)
+        return;
+    const wxRect rect = GetRect();
+    normalRect_ = RECT{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
+}
+
+// Windows and views.
+
+wxWindow* MainFrame::GetActiveChild() const {
+    if (tabs_ == nullptr)
+        return nullptr;
+    const int selection = tabs_->GetSelection();
+    return selection == wxNOT_FOUND ? nullptr : tabs_->GetPage(static_cast<size_t>(selection));
+}
 
 DocumentView* MainFrame::GetActiveDocumentView() const {
-    // Document windows come with the document and view classes.
+    wxWindow* child = GetActiveChild();
+    if (child == nullptr)
+        return nullptr;
+    if (auto* view = dynamic_cast<DocumentView*>(child))
+        return view;
+    // The child frame holds its view among its windows.
+    std::vector<wxWindow*> pending(child->GetChildren().begin(), child->GetChildren().end());
+    while (!pending.empty()) {
+        wxWindow* window = pending.front();
+        pending.erase(pending.begin());
+        if (auto* view = dynamic_cast<DocumentView*>(window))
+            return view;
+        pending.insert(pending.end(), window->GetChildren().begin(), window->GetChildren().end());
+    }
     return nullptr;
+}
+
+bool MainFrame::IsWordInstalled() {
+    return OfficeModules::IsInstalled(OfficeModules::Module::Writer);
+}
+
+bool MainFrame::IsExcelInstalled() {
+    return OfficeModules::IsInstalled(OfficeModules::Module::Calc);
+}
+
+bool MainFrame::IsPowerPointInstalled() {
+    return OfficeModules::IsInstalled(OfficeModules::Module::Impress);
+}
+
+void MainFrame::BringToFront(const std::string& startupId) {
+    if (IsHideMode())
+        return;
+    if (IsIconized())
+        Iconize(false);
+    Show();
+    // The start that asked was the user's: its startup-notification id lets the desktop raise
+    // the frame for it (and ends the launch feedback).
+    if (!startupId.empty())
+        gtk_window_set_startup_id(GTK_WINDOW(GetHandle()), startupId.c_str());
+    Raise();
+}
+
+void MainFrame::EndViewInteraction(bool resetTools) {
+    DocumentView* view = GetActiveDocumentView();
+    if (view == nullptr)
+        return;
+    view->SetAnnotationManagersActive(false);
+    if (resetTools)
+        view->ResetInteraction();
+}
+
+void MainFrame::UpdateStatusBarLayout() {
+    statusBar_.CenterPageNavigation();
+}
+
+void MainFrame::RefreshState() {
+    if (DocumentView* view = GetActiveDocumentView()) {
+        if (auto controller = view->GetDocument())
+            (void)controller;  // The controller's own refresh comes with its state.
+    }
+    UpdateTitle();
+}
+
+void MainFrame::UpdateTitle() {
+    wxString caption = kFrameTitle;
+    if (wxWindow* child = GetActiveChild()) {
+        const wxString name = tabs_->GetPageText(static_cast<size_t>(tabs_->GetPageIndex(child)));
+        if (!name.empty())
+            caption += wxS(" - ") + name;
+    }
+    if (GetTitle() != caption)
+        SetTitle(caption);
+}
+
+void MainFrame::OnLanguageChanged() {
+    if (wxTheApp == nullptr || wxTheApp->GetTopWindow() == nullptr)
+        return;
+    ActionRegistry::Instance().UpdateActions(2226);
+    UpdateTitle();
+    if (DocumentView* view = GetActiveDocumentView())
+        view->Redraw();
+    PaneManager::Instance().RefreshTexts();
+    if (messageBar_ != nullptr && !messageBar_->IsShown()) {
+        messageBar_->ShowMessage(Text(Localization::LoadText(6510)), wxICON_WARNING);
+        messageBar_->Dismiss();
+    }
+    statusBar_.UpdateTexts();
+}
+
+void MainFrame::OpenDroppedFiles(const wxArrayString& files) {
+    if (IsHideMode())
+        return;
+    for (const wxString& file : files)
+        Documents().OpenFile(file.utf8_string());
+}
+
+void MainFrame::OnClipboardChanged() {
+    ActionRegistry::Instance().UpdateAction(2368);
+    ActionRegistry::Instance().UpdateAction(57637);
+}
+
+int MainFrame::EndSession() {
+    if (endingSession_)
+        return 0;
+    endingSession_ = true;
+    int copies = 0;
+    const std::filesystem::path folder = RecoveryCopies::Folder();
+    const std::time_t now = std::time(nullptr);
+    const OpenDocumentList& list = Documents().GetOpenDocuments();
+    for (const auto& [document, controller] : list) {
+        if (document == nullptr || !Documents().IsModified(document))
+            continue;
+        const std::u16string title = Documents().GetTitle(document);
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        const std::filesystem::path path = RecoveryCopies::NewPath(folder, title, now);
+        if (!error && Documents().SaveCopy(document, path)) {
+            ++copies;
+            LogLine(u"session end: recovery copy of \"" + title + u"\" in " +
+                    Common::Utf8::Decode(path.string()));
+        } else {
+            LogLine(u"session end: no recovery copy of \"" + title + u"\" could be written to " +
+                    Common::Utf8::Decode(path.string()));
+        }
+        Documents().SetModified(document, false);
+    }
+    LogLine(u"session end: " + Common::Utf8::Decode(std::to_string(copies)) + u" recovery copies");
+    // Every open dialog ends first, so that nothing waits for an answer.
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog != nullptr && dialog->IsModal())
+            dialog->EndModal(wxID_CANCEL);
+    }
+    CallAfter([this] { Close(true); });
+    return copies;
+}
+
+// Events.
+
+bool MainFrame::HasModalDialog() const {
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* dialog = dynamic_cast<wxDialog*>(window);
+            dialog != nullptr && dialog->IsModal() && dialog->IsShown())
+            return true;
+    }
+    return false;
+}
+
+void MainFrame::OnCloseWindow(wxCloseEvent& event) {
+    if (fullScreen_)
+        ShowFullScreen(false);
+    // The placement: normal unless maximised, so a minimised frame comes back normal.
+    WindowPlacement placement;
+    placement.showCmd =
+        IsMaximized() ? WindowPlacement::kShowMaximized : WindowPlacement::kShowNormal;
+    placement.normalPosition = normalRect_;
+    placement.Write();
+
+    if (DocumentView* view = GetActiveDocumentView())
+        SaveViewLayout(view->GetViewType());
+    if (!IsHideMode())
+        PaneManager::Instance().SaveLayout();
+
+    // The framework's close: each modified document may ask to be saved, and a cancel keeps the
+    // frame. At the session's end nothing is modified any more and nothing asks.
+    if (event.CanVeto() && !endingSession_) {
+        const OpenDocumentList& list = Documents().GetOpenDocuments();
+        for (const auto& [document, controller] : list) {
+            if (document != nullptr && Documents().IsModified(document) &&
+                !Documents().SaveModified(document)) {
+                event.Veto();
+                return;
+            }
+        }
+    }
+    CloseAllDocuments();
+    Destroy();
+}
+
+void MainFrame::KeepMinimumSize() {
+    // The window manager gets the minimum of the window's own area, without its decorations,
+    // which the toolkit learns only once it is shown: the minimum follows them.
+    const int width = kMinWidth + m_decorSize.left + m_decorSize.right;
+    const int height = kMinHeight + m_decorSize.top + m_decorSize.bottom;
+    if (GetMinSize() != wxSize(width, height))
+        SetMinSize(wxSize(width, height));
+}
+
+void MainFrame::OnSizeEvent(wxSizeEvent& event) {
+    event.Skip();
+    KeepMinimumSize();
+    KeepNormalRect();
+    UpdateStatusBarLayout();
+    UpdateTitle();
+    EndViewInteraction(true);
+}
+
+void MainFrame::OnMoveEvent(wxMoveEvent& event) {
+    event.Skip();
+    KeepNormalRect();
+    EndViewInteraction(true);
+}
+
+void MainFrame::OnShortcut(wxCommandEvent& event) {
+    ActionRegistry::Instance().ExecuteAction(static_cast<uint32_t>(event.GetId()));
+}
+
+void MainFrame::OnTabChanged(wxAuiNotebookEvent& event) {
+    event.Skip();
+    UpdateTitle();
+    if (tabs_->GetPageCount() == 0)
+        workspace_->SetFocus();
+}
+
+void MainFrame::OnTabClose(wxAuiNotebookEvent& event) {
+    // A document's tab closes through its child frame, which closes the document (and asks to
+    // save it) and then its page.
+    event.Veto();
+    if (wxWindow* page = tabs_->GetPage(static_cast<size_t>(event.GetSelection())))
+        page->Close();
 }

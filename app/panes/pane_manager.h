@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+class wxAuiManager;
+class wxMouseEvent;
+class wxWindow;
+
+// The docking panes of the main frame, laid out by the frame's pane manager. The panes' own views
+// come with the side panes; here each pane is an empty window under its caption.
+class PaneManager {
+public:
+    // The pane ids.
+    static constexpr int kPagePreview = 7;
+
+    static PaneManager& Instance();
+
+    // Takes the frame's layout manager (null: forget it, as the frame goes).
+    void SetLayoutManager(wxAuiManager* manager);
+    // Creates the panes with their captions, hidden, then applies the stored layout.
+    void CreatePanes();
+    // The window of a created pane, else null.
+    wxWindow* GetPaneWindow(int paneId) const;
+    // Shows or hides a pane.
+    void SetPaneVisible(int paneId, bool visible);
+
+    // A wheel turn at its screen position goes to the pane's window when that window is shown
+    // and the position lies inside it: true then, else false.
+    bool RouteMouseWheel(int paneId, const wxMouseEvent& event);
+
+    // True: keeps the layout in memory and hides every pane; false: restores the kept layout.
+    void HidePanesForFullScreen(bool hide);
+    // Stores the current layout as "NormalLayout"; LoadLayout applies it.
+    void SaveLayout();
+    bool LoadLayout();
+    // The captions in the current UI language.
+    void RefreshTexts();
+
+    // Where the layout is kept.
+    static constexpr char16_t kLayoutKey[] = u"Software\\Vorla PDF\\DockingPaneLayouts";
+    static constexpr char16_t kLayoutName[] = u"NormalLayout";
+
+private:
+    PaneManager() = default;
+
+    struct Pane {
+        uint32_t captionId;
+        wxWindow* window;
+    };
+    wxAuiManager* manager_ = nullptr;
+    std::map<int, Pane> panes_;
+    std::string fullScreenLayout_;
+    bool hiddenForFullScreen_ = false;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/shell/document_framework.h"
+
+// The program's own documents for the main frame: the application's list of open documents and
+// its file opener. The document operations are the least the document classes offer so far: a
+// document closes by leaving the list, and none reports changes, views or a way to save.
+class ApplicationDocuments : public DocumentFramework {
+public:
+    const OpenDocumentList& GetOpenDocuments() override;
+    std::shared_ptr<DocumentController> OpenFile(const std::string& path) override;
+    void CloseDocument(PDFDocument* document) override;
+    wxWindow* GetFirstViewWindow(PDFDocument* document) override;
+    bool IsModified(PDFDocument* document) override;
+    void SetModified(PDFDocument* document, bool modified) override;
+    std::u16string GetTitle(PDFDocument* document) override;
+    bool SaveModified(PDFDocument* document) override;
+    bool SaveCopy(PDFDocument* document, const std::filesystem::path& path) override;
+    void OnDocumentReady(DocumentController& controller) override;
+};
