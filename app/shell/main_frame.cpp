@@ -13,6 +13,7 @@
 #include <wx/infobar.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/wupdlock.h>
 
 #include "Common/logger/logger.h"
 #include "Common/strings/utf8.h"
@@ -70,7 +71,7 @@ public:
     ~WheelRouter() override { wxEvtHandler::RemoveFilter(this); }
 
     int FilterEvent(wxEvent& event) override {
-        if (event.GetEventType() != wxEVT_MOUSEWHEEL || frame_->IsFullScreenMode() || routing_)
+        if (event.GetEventType() != wxEVT_MOUSEWHEEL || frame_->IsFullScreen() || routing_)
             return Event_Skip;
         wxWindow* pane = PaneManager::Instance().GetPaneWindow(PaneManager::kPagePreview);
         auto* target = wxDynamicCast(event.GetEventObject(), wxWindow);
@@ -86,6 +87,26 @@ public:
 private:
     MainFrame* frame_;
     bool routing_ = false;
+};
+
+// In full-screen mode the keys that would reach another document's tab or close the shown one
+// are swallowed, pressed and released alike.
+class FullScreenKeys : public wxEventFilter {
+public:
+    FullScreenKeys() { wxEvtHandler::AddFilter(this); }
+    ~FullScreenKeys() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override {
+        const wxEventType type = event.GetEventType();
+        if (type != wxEVT_KEY_DOWN && type != wxEVT_KEY_UP && type != wxEVT_CHAR_HOOK &&
+            type != wxEVT_CHAR)
+            return Event_Skip;
+        const auto& key = static_cast<wxKeyEvent&>(event);
+        const int code = key.GetKeyCode();
+        if (key.ControlDown() && (code == WXK_TAB || code == WXK_F4))
+            return Event_Processed;
+        return Event_Skip;
+    }
 };
 
 }  // namespace
@@ -166,6 +187,7 @@ void MainFrame::CreateContent() {
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnCloseWindow, this);
     Bind(wxEVT_SIZE, &MainFrame::OnSizeEvent, this);
     Bind(wxEVT_MOVE, &MainFrame::OnMoveEvent, this);
+    Bind(wxEVT_CHAR_HOOK, &MainFrame::OnCharHook, this);
 
     RefreshState();
     OnLanguageChanged();
@@ -344,7 +366,7 @@ uint32_t MainFrame::RestoreWindowPosition() {
 }
 
 void MainFrame::KeepNormalRect() {
-    if (!IsShown() || IsMaximized() || IsIconized() || IsFullScreen() || fullScreen_)
+    if (!IsShown() || IsMaximized() || IsIconized() || fullScreen_ || wxFrame::IsFullScreen())
         return;
     const wxRect rect = GetRect();
     normalRect_ = RECT{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
@@ -400,6 +422,32 @@ void MainFrame::BringToFront(const std::string& startupId) {
     if (!startupId.empty())
         gtk_window_set_startup_id(GTK_WINDOW(GetHandle()), startupId.c_str());
     Raise();
+}
+
+void MainFrame::ToggleFullScreen() {
+    wxWindowUpdateLocker noUpdates(this);
+    statusBar_.ToggleStatusBar();
+    const bool entering = !fullScreen_;
+    PaneManager::Instance().HidePanesForFullScreen(entering);
+    // The tab row goes with the mode; a height of 0 hides it, the default comes back after.
+    tabs_->SetTabCtrlHeight(entering ? 0 : -1);
+    if (entering) {
+        fullScreenKeys_ = std::make_unique<FullScreenKeys>();
+        savedMaximized_ = IsMaximized();
+        savedNormalRect_ = normalRect_;
+        fullScreen_ = true;
+        // The window manager covers the frame's whole monitor, panels included.
+        ShowFullScreen(true, wxFULLSCREEN_NOBORDER | wxFULLSCREEN_NOCAPTION);
+    } else {
+        fullScreenKeys_.reset();
+        ShowFullScreen(false, wxFULLSCREEN_NOBORDER | wxFULLSCREEN_NOCAPTION);
+        fullScreen_ = false;
+        normalRect_ = savedNormalRect_;
+        if (savedMaximized_ != IsMaximized())
+            Maximize(savedMaximized_);
+    }
+    layout_->Update();
+    SendSizeEvent();
 }
 
 void MainFrame::EndViewInteraction(bool resetTools) {
@@ -508,8 +556,9 @@ bool MainFrame::HasModalDialog() const {
 }
 
 void MainFrame::OnCloseWindow(wxCloseEvent& event) {
+    // The placement stored is the one from before full-screen mode.
     if (fullScreen_)
-        ShowFullScreen(false);
+        ToggleFullScreen();
     // The placement: normal unless maximised, so a minimised frame comes back normal.
     WindowPlacement placement;
     placement.showCmd =
@@ -560,6 +609,22 @@ void MainFrame::OnMoveEvent(wxMoveEvent& event) {
     event.Skip();
     KeepNormalRect();
     EndViewInteraction(true);
+}
+
+void MainFrame::OnCharHook(wxKeyEvent& event) {
+    // The document windows' own keys: Ctrl+Tab and Ctrl+Shift+Tab go to the next and previous
+    // document, Ctrl+F4 closes the active one.
+    if (event.GetModifiers() == wxMOD_CONTROL && event.GetKeyCode() == WXK_F4) {
+        if (wxWindow* child = GetActiveChild())
+            child->Close();
+        return;
+    }
+    if (event.ControlDown() && !event.AltDown() && event.GetKeyCode() == WXK_TAB &&
+        tabs_->GetPageCount() > 1) {
+        tabs_->AdvanceSelection(!event.ShiftDown());
+        return;
+    }
+    event.Skip();
 }
 
 void MainFrame::OnShortcut(wxCommandEvent& event) {

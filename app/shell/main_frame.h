@@ -80,7 +80,10 @@ public:
     // The view of the active child frame; null while none is open.
     DocumentView* GetActiveDocumentView() const;
 
-    bool IsFullScreenMode() const noexcept { return fullScreen_; }
+    // Full-screen mode: the active document alone on the frame's whole monitor, without bars,
+    // panes and tabs; Ctrl+Tab and Ctrl+F4 do nothing while it lasts.
+    bool IsFullScreen() const override { return fullScreen_; }
+    void ToggleFullScreen();
 
     static bool IsWordInstalled();
     static bool IsExcelInstalled();
@@ -117,6 +120,7 @@ private:
     void OnSizeEvent(wxSizeEvent& event);
     void OnMoveEvent(wxMoveEvent& event);
     void OnShortcut(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
     void OnTabChanged(wxAuiNotebookEvent& event);
     void OnTabClose(wxAuiNotebookEvent& event);
     void KeepNormalRect();
@@ -136,8 +140,11 @@ private:
     std::unique_ptr<Platform::ClipboardWatcher> clipboard_;
     std::unique_ptr<Platform::SessionEndWatcher> sessionEnd_;
     std::unique_ptr<wxEventFilter> wheelRouter_;
+    std::unique_ptr<wxEventFilter> fullScreenKeys_;  // Only while full-screen mode is on.
     boost::signals2::scoped_connection languageChanged_;
     RECT normalRect_;
     bool fullScreen_ = false;
+    bool savedMaximized_ = false;
+    RECT savedNormalRect_;
     bool endingSession_ = false;
 };

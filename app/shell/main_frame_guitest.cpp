@@ -701,3 +701,106 @@ TEST_F(MainFrameTest, TheSessionsEndWithNothingModifiedWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A document view as far as keys go: it takes the focus and counts the Tab keys it gets.
+class KeyCountingView : public wxWindow {
+public:
+    explicit KeyCountingView(wxWindow* parent)
+        : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS) {
+        SetCanFocus(true);
+        Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+            if (event.GetKeyCode() == WXK_TAB && !event.ControlDown())
+                ++tabs;
+            event.Skip();
+        });
+        Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { ++closes; });
+    }
+    std::atomic<int> tabs{0};
+    std::atomic<int> closes{0};
+};
+
+// Sends keys from another thread while the GUI thread runs its loop, until the condition holds
+// (or, with none, for a moment).
+bool Type(const std::string& keys, const std::function<bool()>& until = nullptr) {
+    std::thread typist([&] { GuiTest::Xdotool({"key", "--clearmodifiers", keys}); });
+    const auto start = std::chrono::steady_clock::now();
+    const bool held = RunLoopUntil(
+        [&] { return until ? until() : std::chrono::steady_clock::now() - start > 300ms; }, 3s);
+    typist.join();
+    return held;
+}
+
+TEST_F(MainFrameTest, FullScreenShowsOnlyTheDocumentAndComesBackAsItWas) {
+    MainFrame* frame = NewFrame();
+    frame->RestoreWindowPosition();
+    const std::string window = FrameWindow();
+    ASSERT_FALSE(window.empty());
+    wxAuiNotebook* tabs = frame->GetTabWorkspace();
+    auto* first = new KeyCountingView(tabs);
+    auto* second = new KeyCountingView(tabs);
+    tabs->AddPage(first, wxS("first.pdf"), true);
+    tabs->AddPage(second, wxS("second.pdf"), false);
+    PaneManager::Instance().SetPaneVisible(PaneManager::kPagePreview, true);
+    Pump(300ms);
+    const GuiTest::WindowGeometry before = GuiTest::Geometry(window);
+    const std::string perspective = frame->GetLayoutManager().SavePerspective().utf8_string();
+    GuiTest::Activate(window);
+    first->SetFocus();
+    // Outside the mode Ctrl+Tab goes to the next document and Ctrl+F4 closes the active one.
+    EXPECT_TRUE(Type("ctrl+Tab", [&] { return tabs->GetSelection() == 1; }));
+    tabs->SetSelection(0);
+    first->SetFocus();
+    EXPECT_TRUE(Type("ctrl+F4", [&] { return first->closes.load() == 1; }));
+
+    frame->ToggleFullScreen();
+    EXPECT_TRUE(frame->IsFullScreen());
+    const GuiTest::WindowGeometry covered = PumpUntilGeometry(
+        window,
+        [](const GuiTest::WindowGeometry& g) { return g.width == 1280 && g.height == 1024; });
+    EXPECT_EQ(covered.x, 0);
+    EXPECT_EQ(covered.y, 0);
+    EXPECT_EQ(covered.width, 1280) << Describe(covered);
+    EXPECT_FALSE(frame->GetStatusBar()->IsShown());
+    EXPECT_EQ(tabs->GetTabCtrlHeight(), 0);
+    EXPECT_FALSE(PaneManager::Instance().GetPaneWindow(PaneManager::kPagePreview)->IsShown());
+
+    first->SetFocus();
+    Type("ctrl+Tab");
+    Type("ctrl+F4");
+    EXPECT_EQ(tabs->GetSelection(), 0);
+    EXPECT_EQ(first->closes.load(), 1);
+    EXPECT_TRUE(Type("Tab", [&] { return first->tabs.load() == 1; }));
+
+    frame->ToggleFullScreen();
+    EXPECT_FALSE(frame->IsFullScreen());
+    const GuiTest::WindowGeometry after = PumpUntilGeometry(
+        window, [&](const GuiTest::WindowGeometry& g) { return SameGeometry(g, before); });
+    EXPECT_TRUE(SameGeometry(after, before)) << Describe(after) << " for " << Describe(before);
+    EXPECT_TRUE(frame->GetStatusBar()->IsShown());
+    EXPECT_GT(tabs->GetTabCtrlHeight(), 0);
+    EXPECT_TRUE(PaneManager::Instance().GetPaneWindow(PaneManager::kPagePreview)->IsShown());
+    EXPECT_EQ(frame->GetLayoutManager().SavePerspective().utf8_string(), perspective);
+}
+
+TEST_F(MainFrameTest, ClosingInFullScreenStoresThePlacementFromBefore) {
+    MainFrame* frame = NewFrame();
+    frame->RestoreWindowPosition();
+    const std::string window = FrameWindow();
+    GuiTest::Xdotool({"windowsize", window, "700", "450"});
+    PumpUntilGeometry(window, [](const GuiTest::WindowGeometry& g) { return g.width == 700; });
+    Pump(200ms);
+    const RECT normal = frame->GetNormalRect();
+    frame->ToggleFullScreen();
+    PumpUntilGeometry(window, [](const GuiTest::WindowGeometry& g) { return g.width == 1280; });
+    CloseFrame(frame);
+    const auto stored = WindowPlacement::Read();
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->showCmd, WindowPlacement::kShowNormal);
+    EXPECT_EQ(stored->normalPosition.left, normal.left);
+    EXPECT_EQ(stored->normalPosition.right, normal.right);
+    EXPECT_EQ(stored->normalPosition.bottom, normal.bottom);
+}
+
+}  // namespace
