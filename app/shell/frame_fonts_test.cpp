@@ -80,8 +80,8 @@ TEST_F(FontAttributesTest, StyleCodesCheckBoldAndItalic) {
         bool bold;
         bool italic;
     };
-    for (const Case& c : {Case{0, false, false}, Case{1, true, false}, Case{2, false, true},
-                          Case{3, true, true}}) {
+    for (const Case& c :
+         {Case{0, false, false}, Case{1, true, false}, Case{2, false, true}, Case{3, true, true}}) {
         Core::FontAttributes attributes;
         attributes.style = c.style;
         FrameFonts::ShowFontAttributes(attributes);

@@ -24,6 +24,7 @@
 
 #include "Common/registry/registry.h"
 #include "app/actions/action_registry.h"
+#include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/gui_test_support/gui_driver.h"
 #include "app/localization/localization.h"
@@ -34,7 +35,6 @@
 #include "app/shell/association_dialog.h"
 #include "app/shell/document_framework.h"
 #include "app/shell/main_frame.h"
-#include "app/shell/pdf_document.h"
 #include "app/shell/window_placement.h"
 #include "platform/process/run_program.h"
 
