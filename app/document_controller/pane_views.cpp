@@ -9,8 +9,3 @@ void PagesPreview::SetViewportSize(const SIZE& size) {
     }
     Invalidate();
 }
-
-PaneManager& PaneManager::Instance() {
-    static PaneManager manager;
-    return manager;
-}

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/document_controller/stubbed_document_view.h"
+#include "app/panes/pane_manager.h"
 
 class BookmarkController;
 class DocumentController;
@@ -71,16 +72,4 @@ class RecentDocumentsView {
 public:
     virtual ~RecentDocumentsView() = default;
     virtual void MarkOpen(const std::filesystem::path& path) = 0;
-};
-
-// The docking panes of the main window; only the recent-documents pane is known so far.
-class PaneManager {
-public:
-    static PaneManager& Instance();
-    RecentDocumentsView* GetRecentDocumentsView() const noexcept { return recent_; }
-    void SetRecentDocumentsView(RecentDocumentsView* view) noexcept { recent_ = view; }
-
-private:
-    PaneManager() = default;
-    RecentDocumentsView* recent_ = nullptr;
 };

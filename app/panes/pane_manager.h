@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+class RecentDocumentsView;
 class wxAuiManager;
 class wxMouseEvent;
 class wxWindow;
@@ -38,6 +39,10 @@ public:
     // The captions in the current UI language.
     void RefreshTexts();
 
+    // The program-wide recent-documents view, when there is one.
+    RecentDocumentsView* GetRecentDocumentsView() const noexcept { return recent_; }
+    void SetRecentDocumentsView(RecentDocumentsView* view) noexcept { recent_ = view; }
+
     // Where the layout is kept.
     static constexpr char16_t kLayoutKey[] = u"Software\\Vorla PDF\\DockingPaneLayouts";
     static constexpr char16_t kLayoutName[] = u"NormalLayout";
@@ -53,4 +58,5 @@ private:
     std::map<int, Pane> panes_;
     std::string fullScreenLayout_;
     bool hiddenForFullScreen_ = false;
+    RecentDocumentsView* recent_ = nullptr;
 };

@@ -47,10 +47,6 @@ void LogLine(const std::u16string& line) {
     Logger::Instance().WriteLine(line);
 }
 
-std::u16string Utf16(const wxString& text) {
-    return Common::Utf8::Decode(text.utf8_string());
-}
-
 // Files dropped on the frame go to it in drop order.
 class FrameDropTarget : public wxFileDropTarget {
 public:
