@@ -160,15 +160,6 @@ private:
     std::atomic<bool> cancelled_{false};
 };
 
-// A long file: a manual page through ps2pdf, many pages and objects.
-fs::path LongFile(const ScratchFolder& scratch) {
-    const Platform::ProgramResult manual = Platform::RunProgram({"man", "-Tps", "bash"});
-    const fs::path ps = scratch.Write("manual.ps", manual.output);
-    const fs::path pdf = scratch / "manual.pdf";
-    Platform::RunProgram({"ps2pdf", ps.string(), pdf.string()});
-    return pdf;
-}
-
 fs::path SmallFile(const ScratchFolder& scratch, const std::string& name, int pages) {
     std::string ps = "%!PS\n/Helvetica findfont 20 scalefont setfont\n";
     for (int i = 0; i < pages; ++i) {
@@ -178,6 +169,19 @@ fs::path SmallFile(const ScratchFolder& scratch, const std::string& name, int pa
     Platform::RunProgram({"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
                           "-sOutputFile=" + pdf.string(),
                           scratch.Write(name + ".ps", ps).string()});
+    return pdf;
+}
+
+// A long file: a manual page through ps2pdf, many pages and objects; a machine without manual
+// pages gets many pages of text instead.
+fs::path LongFile(const ScratchFolder& scratch) {
+    const Platform::ProgramResult manual = Platform::RunProgram({"man", "-Tps", "bash"});
+    if (manual.exitCode != 0 || manual.output.size() < 10000) {
+        return SmallFile(scratch, "long", 150);
+    }
+    const fs::path ps = scratch.Write("manual.ps", manual.output);
+    const fs::path pdf = scratch / "manual.pdf";
+    Platform::RunProgram({"ps2pdf", ps.string(), pdf.string()});
     return pdf;
 }
 
