@@ -1,5 +1,6 @@
 // Annotation dictionaries of arbitrary files: every dictionary object of the file is loaded as a
-// plain annotation, a pop-up, a markup annotation, a link and a widget, built into a dictionary,
+// plain annotation, a pop-up, a markup annotation, a note, a text markup, a stamp, a link and a
+// widget, built into a dictionary,
 // saved into an Annots array and drawn, forced, on a small surface. Engine exceptions are the
 // expected answer to damage; anything else (a crash, a hang, a leak, an escaping logic error) is a
 // fault.
@@ -15,6 +16,10 @@
 #include "forms/link_annotation.h"
 #include "forms/markup_annotation.h"
 #include "forms/popup_annotation.h"
+#include "forms/predefined_app_streams_man.h"
+#include "forms/stamp_annotation.h"
+#include "forms/text_annotation.h"
+#include "forms/text_markup_annotation.h"
 #include "forms/widget_annotation.h"
 #include "fuzz/fuzz_input_file.h"
 #include "graphics/cairo_image.h"
@@ -73,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     Core::Repository repository(file, Core::MakeEngineResourceFactory());
+    Core::PredefinedAppStreamsMan predefined(&repository);
     // Links and widgets resolve names through the catalog, when the file has a usable one.
     std::unique_ptr<Core::CPDF_Root> catalog;
     try {
@@ -98,6 +104,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Exercise(popup, dictionary, reference);
         FuzzMarkup markup(&repository);
         Exercise(markup, dictionary, reference);
+        Core::TextAnnotation note(&repository, &predefined);
+        Exercise(note, dictionary, reference);
+        Core::TextMarkupAnnotation markupText(&repository);
+        Exercise(markupText, dictionary, reference);
+        Core::StampAnnotation stamp(&repository, &predefined);
+        Exercise(stamp, dictionary, reference);
         Core::LinkAnnotation link(&repository, catalog.get());
         Exercise(link, dictionary, reference);
         Core::WidgetAnnotation widget(&repository, catalog.get());

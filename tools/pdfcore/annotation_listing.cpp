@@ -13,6 +13,9 @@
 #include "forms/link_annotation.h"
 #include "forms/markup_annotation.h"
 #include "forms/popup_annotation.h"
+#include "forms/stamp_annotation.h"
+#include "forms/text_annotation.h"
+#include "forms/text_markup_annotation.h"
 #include "forms/widget_annotation.h"
 #include "objects/pdf_date.h"
 #include "objects/pdf_objects.h"
@@ -91,6 +94,46 @@ std::string LinkTarget(Core::Document& document, const Core::LinkAnnotation& lin
 void PrintTargetFields(Core::Document& document, const Core::Annotation& annotation,
                        std::ostream& out) {
     static constexpr const char* kModes = "NIOPT";
+    if (const auto* note = dynamic_cast<const Core::TextAnnotation*>(&annotation)) {
+        out << " open=" << (note->IsOpen() ? "true" : "false");
+        out << " icon=" << (note->HasBuiltInAppearance() ? "built-in" : "file");
+        return;
+    }
+    if (const auto* markup = dynamic_cast<const Core::TextMarkupAnnotation*>(&annotation)) {
+        static constexpr const char* kKinds[] = {"none", "highlight", "underline", "squiggly",
+                                                 "strikeout"};
+        const int32_t kind = markup->GetKind();
+        out << " kind=" << (kind >= 0 && kind <= 4 ? kKinds[kind] : "-");
+        out << " quads=";
+        if (const Core::PDFObjectArray* quads = markup->GetLoadedQuadPoints()) {
+            for (size_t i = 0; i < quads->GetCount(); ++i) {
+                const Core::PDFObject* number = quads->Get(i);
+                out << (i > 0 ? "," : "")
+                    << (Core::PDFObjectNumber::ClassOf(*number)
+                            ? Number(static_cast<float>(
+                                  static_cast<const Core::PDFObjectNumber*>(number)->GetReal()))
+                            : std::string("?"));
+            }
+        } else {
+            for (int corner : {0, 1, 3, 2}) {
+                const Math::Point& point = markup->GetQuadrilateral().corners[corner];
+                out << (corner != 0 ? "," : "") << Number(point.x) << "," << Number(point.y);
+            }
+        }
+        return;
+    }
+    if (const auto* stamp = dynamic_cast<const Core::StampAnnotation*>(&annotation)) {
+        static constexpr const char* kKinds[] = {"standard", "custom", "dynamic"};
+        const int32_t kind = stamp->GetKind();
+        out << " kind=" << (kind >= 0 && kind <= 2 ? kKinds[kind] : "-");
+        const auto& names = Core::BuildStandardStampNames().nameOfIndex;
+        const auto found = names.find(stamp->GetStandardIndex());
+        out << " name="
+            << (kind == Core::StampAnnotation::kStandard && found != names.end()
+                    ? found->second
+                    : std::string("-"));
+        return;
+    }
     if (const auto* link = dynamic_cast<const Core::LinkAnnotation*>(&annotation)) {
         out << " target=" << LinkTarget(document, *link);
         const int32_t mode = link->GetHighlightMode();

@@ -13,6 +13,10 @@
 #include "forms/link_annotation.h"
 #include "forms/markup_annotation.h"
 #include "forms/popup_annotation.h"
+#include "forms/predefined_app_streams_man.h"
+#include "forms/stamp_annotation.h"
+#include "forms/text_annotation.h"
+#include "forms/text_markup_annotation.h"
 #include "forms/widget_annotation.h"
 #include "objects/pdf_date.h"
 #include "objects/pdf_objects.h"
@@ -35,17 +39,19 @@ std::shared_ptr<Core::Annotation> MakeAnnotation(ToolDocument& document,
     Core::Repository* repository = document.GetRepository();
     if (subtype == "Popup")
         return std::make_shared<Core::PopupAnnotation>(repository);
+    Core::PredefinedAppStreamsMan* predefined = document.GetPredefinedAppStreams();
+    if (subtype == "Text")
+        return std::make_shared<Core::TextAnnotation>(repository, predefined);
+    if (subtype == "Highlight" || subtype == "Underline" || subtype == "Squiggly" ||
+        subtype == "StrikeOut")
+        return std::make_shared<Core::TextMarkupAnnotation>(repository);
+    if (subtype == "Stamp")
+        return std::make_shared<Core::StampAnnotation>(repository, predefined);
     struct Kind {
         const char* subtype;
         int32_t type;
     };
     static constexpr Kind kMarkups[] = {
-        {"Text", Annotation::kText},
-        {"Highlight", Annotation::kTextMarkup},
-        {"Underline", Annotation::kTextMarkup},
-        {"Squiggly", Annotation::kTextMarkup},
-        {"StrikeOut", Annotation::kTextMarkup},
-        {"Stamp", Annotation::kStamp},
         {"Ink", Annotation::kInk},
         {"Square", Annotation::kSquare},
         {"Circle", Annotation::kCircle},

@@ -212,6 +212,11 @@ void Annotation::SetRect(const Math::Rectangle& rect) {
     Change();
 }
 
+void Annotation::AssignRect(const Math::Rectangle& rect) {
+    rect_ = rect;
+    matrix_ = UnitSquareMatrix(rect_);
+}
+
 void Annotation::SetColor(int32_t color) {
     const auto value = static_cast<uint32_t>(color);
     color_ = Color::MakeRgb(static_cast<float>(value & 0xFF) / 255.0f,

@@ -150,6 +150,9 @@ protected:
 
     // The border record from a /Border value: width and dash of [h v w [d...]].
     void LoadBorder(const PDFObject& value);
+    // Sets the rectangle and its matrix without touching or marking (a loaded annotation's
+    // corrections).
+    void AssignRect(const Math::Rectangle& rect);
     // Sets the colour without touching or marking (a constructor's default).
     void AssignColor(std::shared_ptr<Color> color) { color_ = std::move(color); }
 

@@ -17,6 +17,7 @@
 #include "document/pdf_page_tree.h"
 #include "document/pdf_root.h"
 #include "forms/acro_form.h"
+#include "forms/predefined_app_streams_man.h"
 #include "objects/pdf_objects.h"
 #include "parser/xref_table.h"
 #include "pdf_document/colontitle_page.h"
@@ -74,6 +75,7 @@ bool Document::Load(const fs::path& path, const FileInfoDefaults& defaults) {
     LoadPagesTree();
     LoadInfo(defaults);
     repository_ = std::make_shared<Repository>(*file_, MakeEngineResourceFactory());
+    predefined_ = std::make_unique<PredefinedAppStreamsMan>(repository_.get());
     pages_.Clear();
     for (PdfPage* leaf : pageTree_->CollectPages()) {
         pages_.Append(std::make_unique<Page>(leaf, this));

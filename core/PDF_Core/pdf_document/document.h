@@ -48,6 +48,7 @@ class PDFOutlineHierarchy;
 class PDFPageLabels;
 class PDFPageNode;
 class PDFPageTree;
+class PredefinedAppStreamsMan;
 class PdfPage;
 class PdfPageTreeElement;
 class ReplacementFile;
@@ -115,6 +116,9 @@ public:
     const PDFOutlineHierarchy* GetOutlineHierarchy() const { return outlines_.get(); }
     // The document's resource repositories; null until the load has made them.
     Repository* GetRepository() const { return repository_.get(); }
+    // The built-in note and stamp appearances of the document; null until the load has made
+    // them.
+    PredefinedAppStreamsMan* GetPredefinedAppStreams() const { return predefined_.get(); }
     CPDF_Root* GetRoot() const { return root_.get(); }
     PDFPageTree* GetPageTree() const { return pageTree_.get(); }
     CCaret& GetCaret() { return caret_; }
@@ -291,6 +295,7 @@ private:
     std::unique_ptr<CoreColontitleMng> colontitles_;
     JavaScriptMap javaScript_;
     std::shared_ptr<Repository> repository_;
+    std::unique_ptr<PredefinedAppStreamsMan> predefined_;
     std::shared_ptr<FileInfo> fileInfo_;
     std::shared_ptr<PDFPageLabels> pageLabels_;
     std::shared_ptr<AcroForm> form_;
