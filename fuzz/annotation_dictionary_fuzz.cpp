@@ -1,6 +1,6 @@
 // Annotation dictionaries of arbitrary files: every dictionary object of the file is loaded as a
-// plain annotation, a pop-up, a markup annotation, a note, a text markup, a stamp, a link and a
-// widget, built into a dictionary,
+// plain annotation, a pop-up, a markup annotation, a note, a text markup, a stamp, an ink, a
+// square, a link and a widget, built into a dictionary,
 // saved into an Annots array and drawn, forced, on a small surface. Engine exceptions are the
 // expected answer to damage; anything else (a crash, a hang, a leak, an escaping logic error) is a
 // fault.
@@ -13,10 +13,12 @@
 #include "document/pdf_root.h"
 #include "elements/draw_context.h"
 #include "forms/annotation.h"
+#include "forms/ink_annotation.h"
 #include "forms/link_annotation.h"
 #include "forms/markup_annotation.h"
 #include "forms/popup_annotation.h"
 #include "forms/predefined_app_streams_man.h"
+#include "forms/square_annotation.h"
 #include "forms/stamp_annotation.h"
 #include "forms/text_annotation.h"
 #include "forms/text_markup_annotation.h"
@@ -110,6 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Exercise(markupText, dictionary, reference);
         Core::StampAnnotation stamp(&repository, &predefined);
         Exercise(stamp, dictionary, reference);
+        Core::InkAnnotation ink(&repository);
+        Exercise(ink, dictionary, reference);
+        Core::SquareAnnotation square(&repository);
+        Exercise(square, dictionary, reference);
         Core::LinkAnnotation link(&repository, catalog.get());
         Exercise(link, dictionary, reference);
         Core::WidgetAnnotation widget(&repository, catalog.get());

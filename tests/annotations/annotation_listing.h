@@ -51,7 +51,8 @@ inline ListedAnnotation ParseListedAnnotation(const std::string& line) {
         object.pop_back();
     entry.object = object;
     std::string next = word();
-    if (next == "skipped:") {
+    // An entry the page's list writes back as it is reads like one that did not load.
+    if (next == "skipped:" || next == "kept:") {
         entry.skipped = true;
         entry.reason = line.substr(std::min(at + 1, line.size()));
         return entry;
@@ -59,7 +60,7 @@ inline ListedAnnotation ParseListedAnnotation(const std::string& line) {
     entry.subtype = next;
     while (at < line.size()) {
         const std::string pair = word();
-        if (pair == "skipped:") {
+        if (pair == "skipped:" || pair == "kept:") {
             entry.skipped = true;
             entry.reason = line.substr(std::min(at + 1, line.size()));
             break;

@@ -368,7 +368,9 @@ TEST(MarkupAnnotationTest, AnUnusablePopupIsReplacedByANewOneOnTheRect) {
         EXPECT_EQ(markup.GetPopup()->GetReference(), nullptr);
         EXPECT_EQ(markup.GetPopup()->GetRect().left, 5);
         EXPECT_EQ(markup.GetPopup()->GetRect().top, 8);
-        EXPECT_TRUE(markup.GetPopup()->IsModified());
+        // Made for the annotation, not a change of it: an untouched annotation stays without.
+        EXPECT_FALSE(markup.GetPopup()->IsModified());
+        EXPECT_FALSE(markup.HasChanges());
     }
 }
 
@@ -457,10 +459,6 @@ TEST(MarkupAnnotationTest, RepliesAttachDepthFirstSoAReplyToAReplyLandsUnderIt) 
     auto named = std::make_shared<StoredMarkup>(file.Repository());
     EXPECT_TRUE(markups[0]->AddReplyByName("first", named));
     EXPECT_EQ(markups[1]->GetReplies().size(), 2u);
-    // The new pop-ups made for markups without one are changes of their own.
-    EXPECT_TRUE(markups[0]->HasChanges());
-    for (const auto& markup : markups)
-        markup->GetPopup()->SetModified(false);
     EXPECT_FALSE(markups[0]->HasChanges());
     named->SetAuthor("x");
     EXPECT_TRUE(markups[0]->HasChanges());

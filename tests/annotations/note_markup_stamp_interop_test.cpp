@@ -269,32 +269,7 @@ TEST_F(NoteMarkupStampInterop, OurDrawingOfTheAnnotationsMatchesPoppler) {
     ASSERT_TRUE(document.Load(*annotated_, Core::FileInfoDefaults{}));
     Core::Page* page = document.GetPageRepository().Find(0);
     page->Load();
-    Core::PdfPage* leaf = page->GetPdfPage();
-    Core::PDFFile& file = leaf->GetFile();
-    const std::unique_ptr<Core::PDFObject> entries =
-        leaf->GetAnnotations()->Get_Array(file)->Clone();
-    const auto& array = static_cast<const Core::PDFObjectArray&>(*entries);
-    int loaded = 0;
-    for (size_t i = 0; i < array.GetCount(); ++i) {
-        const auto& reference = static_cast<const Core::PDFObjectReference&>(*array.Get(i));
-        const Core::PDFObjectDictionary dictionary(*array.Get(i)->GetDictionary(file));
-        const std::string subtype = dictionary.GetSubtype(file);
-        std::shared_ptr<Core::Annotation> annotation;
-        if (subtype == "Text")
-            annotation = std::make_shared<Core::TextAnnotation>(document.GetRepository(),
-                                                                document.GetPredefinedAppStreams());
-        else if (subtype == "Highlight")
-            annotation = std::make_shared<Core::TextMarkupAnnotation>(document.GetRepository());
-        else if (subtype == "Stamp")
-            annotation = std::make_shared<Core::StampAnnotation>(
-                document.GetRepository(), document.GetPredefinedAppStreams());
-        else
-            continue;
-        ASSERT_TRUE(annotation->Load(dictionary, &reference)) << subtype;
-        page->GetAnnotationsManager().Add(annotation);
-        ++loaded;
-    }
-    EXPECT_EQ(loaded, 22);
+    EXPECT_EQ(page->GetAnnotationsManager().GetMarkups().size(), 22u);
     const Math::Size size = page->GetSize();
     const int width = static_cast<int>(std::lround(size.width * 0.75));
     const int height = static_cast<int>(std::lround(size.height * 0.75));
@@ -304,7 +279,6 @@ TEST_F(NoteMarkupStampInterop, OurDrawingOfTheAnnotationsMatchesPoppler) {
     surface.Clear(0xFFFFFFFFu);
     page->DrawToSurface(surface, 75, 0, Math::Matrix(), false);
     page->DrawAnnotations(surface, 75, 0, Math::Matrix(), false);
-    page->GetAnnotationsManager().Drop();
     const Raster theirs = Draw("pdftoppm", *annotated_, "ours-vs");
     ASSERT_EQ(theirs.width, width);
     ASSERT_EQ(theirs.height, height);

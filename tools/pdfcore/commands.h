@@ -54,6 +54,8 @@ int RunExtract(const std::vector<std::string>& arguments, std::ostream& out, std
 
 // One line per annotation entry of every page, as the annotation model reads it.
 int RunAnnots(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Adds one annotation to a page through the annotation model and saves.
+int RunAnnotate(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // A UI text by id in the stored UI language, its placeholders filled with the arguments.
 int RunUiText(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // The stored UI language, or sets it.

@@ -26,7 +26,6 @@ namespace {
 constexpr double kMaxSide = 30000.0;
 constexpr double kMaxDpi = 4800.0;
 
-
 bool ParseNumber(const std::string& text, double& value) {
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
@@ -34,7 +33,7 @@ bool ParseNumber(const std::string& text, double& value) {
 
 // Draws the page through the document onto a white image and saves it; false after reporting.
 bool RenderPage(ToolDocument& document, int32_t index, double dpi, const std::filesystem::path& out,
-                std::ostream& err) {
+                bool annotations, std::ostream& err) {
     Core::Page* page = document.GetPageRepository().Find(index);
     if (page == nullptr) {
         err << "pdfcore: there is no page " << index + 1 << "\n";
@@ -56,6 +55,9 @@ bool RenderPage(ToolDocument& document, int32_t index, double dpi, const std::fi
         Graphics::CairoSurface surface(image);
         surface.Clear(0xFFFFFFFFu);
         document.Draw(index, surface, zoom, 0.0f, Math::Matrix());
+        // Markups and links, as the viewer's annotation objects draw them over the page.
+        if (annotations)
+            page->DrawAnnotations(surface, zoom, 0.0f, Math::Matrix(), false);
     }
     // The elements are not needed again: a long file is drawn in the memory of one page.
     page->Unload(false);
@@ -65,15 +67,23 @@ bool RenderPage(ToolDocument& document, int32_t index, double dpi, const std::fi
 
 }  // namespace
 
-int RunRender(const std::vector<std::string>& arguments, std::ostream& /*out*/, std::ostream& err) {
+int RunRender(const std::vector<std::string>& given, std::ostream& /*out*/, std::ostream& err) {
+    std::vector<std::string> arguments;
+    bool annotations = false;
+    for (const std::string& argument : given) {
+        if (argument == "--annotations")
+            annotations = true;
+        else
+            arguments.push_back(argument);
+    }
     double page = 0.0;
     double dpi = 0.0;
     const bool all = arguments.size() == 4 && arguments[1] == "all";
     if (arguments.size() != 4 ||
         (!all && (!ParseNumber(arguments[1], page) || page < 1.0 || page != std::floor(page))) ||
         !ParseNumber(arguments[2], dpi) || !(dpi > 0.0 && dpi <= kMaxDpi)) {
-        err << "usage: pdfcore render FILE PAGE DPI OUT.png | pdfcore render FILE all DPI DIR "
-               "(PAGE from 1, DPI up to 4800)\n";
+        err << "usage: pdfcore render [--annotations] FILE PAGE DPI OUT.png | pdfcore render "
+               "[--annotations] FILE all DPI DIR (PAGE from 1, DPI up to 4800)\n";
         return 2;
     }
     std::unique_ptr<EngineSession> engine;
@@ -95,15 +105,17 @@ int RunRender(const std::vector<std::string>& arguments, std::ostream& /*out*/, 
                     << "; the file has " << count << " pages\n";
                 return 1;
             }
-            return RenderPage(document, static_cast<int32_t>(page) - 1, dpi, arguments[3], err) ? 0
-                                                                                                : 1;
+            return RenderPage(document, static_cast<int32_t>(page) - 1, dpi, arguments[3],
+                              annotations, err)
+                       ? 0
+                       : 1;
         }
         const std::filesystem::path folder = arguments[3];
         std::filesystem::create_directories(folder);
         int status = 0;
         for (int32_t i = 0; i < document.GetPageCount(); ++i) {
             if (!RenderPage(document, i, dpi, folder / ("page-" + std::to_string(i + 1) + ".png"),
-                            err)) {
+                            annotations, err)) {
                 status = 1;
             }
         }

@@ -153,6 +153,8 @@ protected:
     // Sets the rectangle and its matrix without touching or marking (a loaded annotation's
     // corrections).
     void AssignRect(const Math::Rectangle& rect);
+    // Squares become circles and back.
+    void SetType(int32_t type) noexcept { type_ = type; }
     // Sets the colour without touching or marking (a constructor's default).
     void AssignColor(std::shared_ptr<Color> color) { color_ = std::move(color); }
 

@@ -39,8 +39,11 @@ bool MarkupAnnotation::Load(const PDFObjectDictionary& dictionary,
             popupLoaded = popup->Load(copy, popupReference);
         }
     }
-    if (!popupLoaded)
+    if (!popupLoaded) {
         SetPopup(std::make_shared<PopupAnnotation>(GetRepository(), GetRect()));
+        popup_->SetModified(false);
+        popupMadeAtLoad_ = true;
+    }
 
     const PDFObject* created = dictionary.GetObject("CreationDate");
     if (created == nullptr) {
@@ -92,13 +95,23 @@ void MarkupAnnotation::UpdateAppearance() {}
 
 void MarkupAnnotation::StoreMarkup(
     const std::function<std::unique_ptr<PDFObjectDictionary>()>& build, PDFObjectArray* annots) {
-    if (GetReference() == nullptr || IsModified()) {
+    const bool popupNew = popup_ != nullptr && popup_->GetReference() == nullptr;
+    const bool popupUntouched = popupNew && popupMadeAtLoad_ && !popup_->IsModified() &&
+                                !IsModified() && GetReference() != nullptr;
+    if (popupUntouched) {
+        // Nothing of the annotation changed: it keeps having no pop-up in the file.
+        AppendReference(annots);
+        return;
+    }
+    // A pop-up stored for the first time changes the annotation's /Popup.
+    if (GetReference() == nullptr || IsModified() || popupNew) {
         const std::shared_ptr<PDFObjectDictionary> dictionary = ComposeDictionary(build());
         StoreDictionary(dictionary);
         if (popup_ != nullptr) {
             const std::unique_ptr<PDFObjectReference> popup = popup_->Save(annots, GetReference());
             // The dictionary is the file's object now: the entry is part of what is stored.
             dictionary->SetObject("Popup", *popup);
+            popupMadeAtLoad_ = false;
         }
     } else if (popup_ != nullptr) {
         popup_->Save(annots, GetReference());

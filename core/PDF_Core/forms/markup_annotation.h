@@ -87,6 +87,9 @@ private:
     std::string richContents_;
     float opacity_ = 1.0f;
     std::shared_ptr<PopupAnnotation> popup_;
+    // The pop-up was made at load for an annotation that had none usable: it is written only
+    // once it or the annotation changes, so that an untouched annotation gains no pop-up.
+    bool popupMadeAtLoad_ = false;
     std::vector<std::shared_ptr<MarkupAnnotation>> replies_;
 };
 

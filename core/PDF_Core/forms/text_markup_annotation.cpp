@@ -63,6 +63,8 @@ TextMarkupAnnotation::TextMarkupAnnotation(const Math::Rectangle& bounds,
     BuildHighlightAppearance(rect, quadrilaterals);
 }
 
+TextMarkupAnnotation::~TextMarkupAnnotation() = default;
+
 bool TextMarkupAnnotation::Load(const PDFObjectDictionary& dictionary,
                                 const PDFObjectReference* reference) {
     if (!MarkupAnnotation::Load(dictionary, reference))

@@ -37,6 +37,7 @@ public:
     TextMarkupAnnotation(const Math::Rectangle& bounds, const std::string& contents,
                          const std::string& name, const std::string& author, int32_t color,
                          const std::vector<Math::Tetragon>& quadrilaterals, Repository* repository);
+    ~TextMarkupAnnotation() override;
 
     // The markup entries; the kind from Subtype; QuadPoints kept as read.
     bool Load(const PDFObjectDictionary& dictionary, const PDFObjectReference* reference) override;

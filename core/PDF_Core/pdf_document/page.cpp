@@ -18,6 +18,7 @@
 #include "elements/raster_image.h"
 #include "elements/vector_image.h"
 #include "elements/x_object_image.h"
+#include "forms/acro_form.h"
 #include "images/image1.h"
 #include "images/image_conversion.h"
 #include "objects/pdf_objects.h"
@@ -79,7 +80,10 @@ bool IsBackgroundArtifact(const PageElement& element, PDFObjectResolver& file) {
 }  // namespace
 
 Page::Page(PdfPage* pdfPage, Document* document)
-    : pdfPage_(pdfPage), document_(document), resources_(RepositoryOf(document)) {
+    : annotations_(document != nullptr ? document->GetPredefinedAppStreams() : nullptr),
+      pdfPage_(pdfPage),
+      document_(document),
+      resources_(RepositoryOf(document)) {
     if (pdfPage_ != nullptr) {
         pixelsPerUnitX_ = pixelsPerUnitY_ = PixelsPerUnit(pdfPage_->GetUserUnit());
         screenPixels_ = kScreenPixels;
@@ -253,6 +257,10 @@ void Page::DoLoad() {
         return;
     }
     LoadResourcesAndContent();
+    {
+        std::lock_guard annotations(annotationsMutex_);
+        LoadAnnotations();
+    }
     if (document_ != nullptr) {
         if (CoreColontitleMng* colontitles = document_->GetColontitleManager()) {
             colontitles->OnPageLoaded(*this);
@@ -310,13 +318,34 @@ void Page::Unload(bool dropAnnotations) {
     }
     if (dropAnnotations) {
         std::lock_guard annotations(annotationsMutex_);
-        annotations_.Drop();
+        annotations_.Clear();
     }
 }
 
 AnnotationsManager& Page::GetAnnotationsManager() {
     std::lock_guard annotations(annotationsMutex_);
+    LoadAnnotations();
     return annotations_;
+}
+
+void Page::LoadAnnotations() {
+    if (annotations_.IsLoaded()) {
+        return;
+    }
+    CPDF_Array* annots = pdfPage_ != nullptr ? pdfPage_->GetAnnotations() : nullptr;
+    if (annots == nullptr || document_ == nullptr || document_->GetRepository() == nullptr) {
+        annotations_.SetLoaded(true);
+        return;
+    }
+    try {
+        PDFFile& file = pdfPage_->GetFile();
+        const PDFObjectArray* array = annots->Get_Array(file);
+        annotations_.Load(array, annots->GetReference(), document_->GetRoot(),
+                          document_->GetRepository(), document_->GetAcroForm().get());
+    } catch (const std::runtime_error&) {
+        // An /Annots that is no array: the page has no annotations to show.
+    }
+    annotations_.SetLoaded(true);
 }
 
 void Page::MarkLoaded() noexcept {
@@ -584,8 +613,22 @@ std::unique_ptr<PDFObject> Page::OriginalProperties() {
 }
 
 void Page::SaveAnnotations() {
-    // The page object keeps the /Annots it was loaded with: there is no annotation list of the
-    // page's own to write into it.
+    std::lock_guard annotations(annotationsMutex_);
+    if (pdfPage_ == nullptr || !annotations_.IsLoaded()) {
+        return;
+    }
+    const std::unique_ptr<PDFObjectReference> saved = annotations_.Save(pdfPage_->GetFile());
+    if (saved == nullptr) {
+        return;
+    }
+    // A new /Annots array becomes the page's entry.
+    const CPDF_Array* current = pdfPage_->GetAnnotations();
+    const PDFObjectReference* held = current != nullptr ? current->GetReference() : nullptr;
+    if (held == nullptr || held->GetObjectNumber() != saved->GetObjectNumber()) {
+        pdfPage_->SetAnnotations(
+            std::make_unique<CPDF_Array>(saved.get(), 49, "Page object format error: Annots"));
+        CommitPageObject();
+    }
 }
 
 void Page::CommitPageObject() {

@@ -232,7 +232,8 @@ public:
     // The first block that holds the element (a run), or the count when none does.
     size_t FindTextBlock(const PageElement* element);
 
-    // The page's annotations; waits for an annotation load in progress.
+    // The page's annotations, read from /Annots on first use (or with the page's content);
+    // waits for an annotation load in progress.
     AnnotationsManager& GetAnnotationsManager();
 
     // Held whenever the page's elements and resources, or the Resources and Contents of its
@@ -273,6 +274,8 @@ private:
     void DrawSelectionOn(Graphics::Surface& surface);
     // The page object written back into the file.
     void CommitPageObject();
+    // Reads /Annots into the annotation list unless it is loaded; the annotations lock is held.
+    void LoadAnnotations();
     bool IsQuarterTurned() const;
 
     std::atomic<bool> modified_{false};

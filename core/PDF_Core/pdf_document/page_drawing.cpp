@@ -9,6 +9,9 @@
 #include "elements/inline_image.h"
 #include "elements/raster_image.h"
 #include "elements/x_object_image.h"
+#include "forms/link_annotation.h"
+#include "forms/markup_annotation.h"
+#include "forms/widget_annotation.h"
 #include "geometry/tetragon.h"
 #include "graphics/cairo_image.h"
 #include "graphics/cairo_surface.h"
@@ -391,9 +394,20 @@ void Page::DrawToSurface(Graphics::Surface& surface, float zoom, float angle,
             }
         }
     }
-    // The widgets of form fields belong to the page's picture; hidden ones stay hidden.
-    for (const std::shared_ptr<Annotation>& widget : GetAnnotationsManager().GetWidgets()) {
-        widget->Draw(context, false);
+    // The widgets of form fields and the annotations no GUI object shows belong to the page's
+    // picture; hidden ones stay hidden.
+    AnnotationsManager& annotations = GetAnnotationsManager();
+    for (const auto& widget : annotations.GetWidgets()) {
+        if (!widget->IsDeleted()) {
+            DrawContext each = context;
+            widget->Draw(each, false);
+        }
+    }
+    for (const auto& other : annotations.GetOtherAnnotations()) {
+        if (!other->IsDeleted()) {
+            DrawContext each = context;
+            other->Draw(each, false);
+        }
     }
 }
 
@@ -403,8 +417,27 @@ void Page::DrawAnnotations(Graphics::Surface& surface, float zoom, float angle,
     const SurfaceStateScope state(surface);
     PlaceOnSurface(surface, zoom, angle, matrix, matrixFirst);
     DrawContext context(&surface, Math::Rectangle(), false);
-    for (const std::shared_ptr<Annotation>& annotation : GetAnnotationsManager().GetOthers()) {
-        annotation->Draw(context, false);
+    AnnotationsManager& annotations = GetAnnotationsManager();
+    // Replies are annotations of the page too, held by the markups they answer.
+    const auto drawMarkup = [&context](const auto& self,
+                                       const std::shared_ptr<MarkupAnnotation>& markup) -> void {
+        if (markup->IsDeleted()) {
+            return;
+        }
+        DrawContext each = context;
+        markup->Draw(each, false);
+        for (const auto& reply : markup->GetReplies()) {
+            self(self, reply);
+        }
+    };
+    for (const auto& markup : annotations.GetMarkups()) {
+        drawMarkup(drawMarkup, markup);
+    }
+    for (const auto& link : annotations.GetLinks()) {
+        if (!link->IsDeleted()) {
+            DrawContext each = context;
+            link->Draw(each, false);
+        }
     }
 }
 

@@ -10,6 +10,8 @@
 
 #include "elements/raster_image.h"
 #include "forms/annotation.h"
+#include "forms/markup_annotation.h"
+#include "forms/widget_annotation.h"
 #include "graphics/cairo_image.h"
 #include "graphics/cairo_surface.h"
 #include "images/image1.h"
@@ -283,12 +285,14 @@ TEST_F(PageDrawingTest, DrawToSurfaceDrawsTheWholePageWithTheMatrixBeforeOrAfter
     }
 }
 
-// An annotation whose appearance is a box of one colour in page space.
-class BoxAnnotation : public Annotation {
+// Annotations whose appearance is a box of one colour in page space: a widget and a markup.
+template <class Base>
+class BoxAnnotation : public Base {
 public:
-    BoxAnnotation(bool widget, int32_t flags, const Math::Rectangle& box, uint32_t argb)
-        : Annotation(nullptr, widget ? kWidget : kOther), box_(box), argb_(argb) {
-        SetFlags(flags);
+    template <class... Arguments>
+    BoxAnnotation(int32_t flags, const Math::Rectangle& box, uint32_t argb, Arguments... arguments)
+        : Base(nullptr, arguments...), box_(box), argb_(argb) {
+        this->SetFlags(flags);
     }
 
     void DrawAppearance(DrawContext& context, bool /*force*/) override {
@@ -299,20 +303,26 @@ private:
     Math::Rectangle box_;
     uint32_t argb_;
 };
+using BoxWidget = BoxAnnotation<WidgetAnnotation>;
+using BoxMarkup = BoxAnnotation<MarkupAnnotation>;
 
-TEST_F(PageDrawingTest, WidgetsAreDrawnWithThePageAndTheOtherAnnotationsApart) {
+TEST_F(PageDrawingTest, WidgetsAreDrawnWithThePageAndMarkupsApart) {
     auto document = OnePage("/MediaBox [0 0 200 100]");
     auto page = Square(*document);
     page->paint = false;
     AnnotationsManager& annotations = page->GetAnnotationsManager();
     // Boxes of 20 units along the page's bottom edge (y grows upwards in page space).
     const auto box = [](float left) { return Math::Rectangle(left, 0, left + 20, 20); };
-    annotations.Add(std::make_shared<BoxAnnotation>(true, 0, box(0), kGreen));
-    annotations.Add(std::make_shared<BoxAnnotation>(true, Annotation::kHidden, box(40), kRed));
-    annotations.Add(std::make_shared<BoxAnnotation>(true, Annotation::kNoView, box(80), kRed));
-    annotations.Add(std::make_shared<BoxAnnotation>(false, 0, box(120), kYellow));
+    annotations.AddWidget(std::make_shared<BoxWidget>(0, box(0), kGreen, nullptr));
+    annotations.AddWidget(std::make_shared<BoxWidget>(Annotation::kHidden, box(40), kRed, nullptr));
+    annotations.AddWidget(std::make_shared<BoxWidget>(Annotation::kNoView, box(80), kRed, nullptr));
+    annotations.AddMarkup(
+        std::make_shared<BoxMarkup>(0, box(120), kYellow, int32_t{Annotation::kSquare}));
+    auto deleted = std::make_shared<BoxMarkup>(0, box(160), kRed, int32_t{Annotation::kSquare});
+    annotations.AddMarkup(deleted);
+    annotations.DeleteMarkup(deleted);
     ASSERT_EQ(annotations.GetWidgets().size(), 3u);
-    ASSERT_EQ(annotations.GetOthers().size(), 1u);
+    ASSERT_EQ(annotations.GetMarkups().size(), 2u);
     const int bottom = static_cast<int>(100 * kPerUnit) - 5;
     const auto at = [&](Canvas& canvas, float left) {
         return canvas.At(static_cast<int>((left + 10) * kPerUnit), bottom);
@@ -323,21 +333,21 @@ TEST_F(PageDrawingTest, WidgetsAreDrawnWithThePageAndTheOtherAnnotationsApart) {
     EXPECT_EQ(at(page1, 0), kGreen);
     EXPECT_EQ(at(page1, 40), kWhite) << "a hidden widget";
     EXPECT_EQ(at(page1, 80), kWhite) << "a widget not to be viewed";
-    EXPECT_EQ(at(page1, 120), kWhite) << "not a widget";
+    EXPECT_EQ(at(page1, 120), kWhite) << "a markup";
 
-    Canvas others(300, 200, kWhite);
-    page->DrawAnnotations(others.surface, 100, 0, Math::Matrix(), false);
-    EXPECT_EQ(at(others, 0), kWhite);
-    EXPECT_EQ(at(others, 120), kYellow);
-    EXPECT_TRUE(others.surface.GetTransform().IsIdentity());
+    Canvas markups(300, 200, kWhite);
+    page->DrawAnnotations(markups.surface, 100, 0, Math::Matrix(), false);
+    EXPECT_EQ(at(markups, 0), kWhite);
+    EXPECT_EQ(at(markups, 120), kYellow);
+    EXPECT_EQ(at(markups, 160), kWhite) << "a deleted markup";
+    EXPECT_TRUE(markups.surface.GetTransform().IsIdentity());
 
-    // Unloading with the annotations drops them.
+    // Unloading with the annotations drops them; the page reads its /Annots again.
     page->Unload(false);
-    EXPECT_EQ(page->GetAnnotationsManager().GetOthers().size(), 1u);
+    EXPECT_EQ(page->GetAnnotationsManager().GetMarkups().size(), 2u);
     page->Unload(true);
     EXPECT_TRUE(page->GetAnnotationsManager().GetWidgets().empty());
-    EXPECT_TRUE(page->GetAnnotationsManager().GetOthers().empty());
-    EXPECT_FALSE(page->GetAnnotationsManager().IsLoaded());
+    EXPECT_TRUE(page->GetAnnotationsManager().GetMarkups().empty());
 }
 
 // A header and footer manager that paints a green box of 10 units at the page's bottom left
