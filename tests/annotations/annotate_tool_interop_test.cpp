@@ -23,6 +23,7 @@
 #include "pdf_document/page.h"
 #include "pdf_document/test_document.h"
 #include "tests/annotations/annotation_listing.h"
+#include "tests/annotations/tool_drawing.h"
 #include "tests/codecs/tool_runner.h"
 #include "tests/document/ppm_raster.h"
 #include "wrappers/pdf_object_wrapper.h"
@@ -87,29 +88,13 @@ protected:
         scratch_ = nullptr;
     }
     static Raster Draw(const std::string& tool, const fs::path& file, const std::string& name) {
-        const fs::path ppm = *scratch_ / (name + ".ppm");
-        const ToolResult drawn =
-            tool == "pdftoppm"
-                ? RunTool(*scratch_, {"pdftoppm", "-r", "72", "-singlefile", file.string(),
-                                      (*scratch_ / name).string()})
-                : RunTool(*scratch_, {"mutool", "draw", "-q", "-r", "72", "-c", "rgb", "-F", "pnm",
-                                      "-o", ppm.string(), file.string(), "1"});
-        EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
-        return DocumentInterop::ReadPpm(ppm);
+        return AnnotationTesting::DrawFirstPage(*scratch_, tool, file, name);
     }
 
     static ScratchFolder* scratch_;
 };
 
 ScratchFolder* AnnotateToolInterop::scratch_ = nullptr;
-
-bool Differs(const std::vector<int>& a, const std::vector<int>& b, int limit) {
-    for (int c = 0; c < 3; ++c) {
-        if (std::abs(a[c] - b[c]) > limit)
-            return true;
-    }
-    return false;
-}
 
 TEST_F(AnnotateToolInterop, EveryKindIsAddedListedCheckedAndDrawnInsideItsRect) {
     const Raster before = Draw("pdftoppm", *scratch_ / "page.pdf", "before");
@@ -161,8 +146,9 @@ TEST_F(AnnotateToolInterop, EveryKindIsAddedListedCheckedAndDrawnInsideItsRect) 
                 }
             }
             EXPECT_EQ(outside, 0);
-            if (std::string(kind.subtype) != "Link")
+            if (std::string(kind.subtype) != "Link") {
                 EXPECT_GT(inside, 20);
+            }
         }
 
         // Our drawing with the annotations against poppler's.
@@ -263,8 +249,9 @@ TEST_F(AnnotateToolInterop, TheMutoolFileLoadsAsTheModelSaysAndKeepsEverything) 
     for (const std::string& number : originals)
         EXPECT_NE(std::find(numbers.begin(), numbers.end(), number), numbers.end()) << number;
     for (const ListedAnnotation& entry : after) {
-        if (entry.subtype == "Ink")
+        if (entry.subtype == "Ink") {
             EXPECT_EQ(entry.Field("c"), "0.0,1.0,0.0");
+        }
     }
 }
 

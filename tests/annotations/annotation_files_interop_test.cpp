@@ -4,8 +4,6 @@
 // annotations drawn through the model over their page against pdftoppm.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -21,9 +19,6 @@
 #include "forms/annotation.h"
 #include "forms/markup_annotation.h"
 #include "forms/popup_annotation.h"
-#include "graphics/cairo_image.h"
-#include "graphics/cairo_surface.h"
-#include "graphics/graphics_test_support.h"
 #include "objects/pdf_objects.h"
 #include "parser/save_context.h"
 #include "pdf_document/page.h"
@@ -31,6 +26,7 @@
 #include "resources/repository.h"
 #include "tests/annotations/annotation_listing.h"
 #include "tests/annotations/annotation_test_support.h"
+#include "tests/annotations/tool_drawing.h"
 #include "tests/codecs/tool_runner.h"
 #include "tests/document/ppm_raster.h"
 #include "wrappers/pdf_object_wrapper.h"
@@ -290,13 +286,6 @@ TEST_F(AnnotationFilesInterop, ARecolouredMarkupIsSavedInPlaceWithEverythingElse
     EXPECT_EQ(raw.out, "feff00410020006e006f00740065\n") << raw.err;
 }
 
-// The pixels of our drawing of the page and its annotations, at 72 dpi.
-struct Drawing {
-    std::shared_ptr<Graphics::CairoImage> image;
-    int width = 0;
-    int height = 0;
-};
-
 TEST_F(AnnotationFilesInterop, AnnotationsDrawnOverTheirPageMatchPdftoppm) {
     // Device grey and CMYK are drawn through the engine's default profiles.
     const Core::Testing::StartedEngine engine;
@@ -309,46 +298,33 @@ TEST_F(AnnotationFilesInterop, AnnotationsDrawnOverTheirPageMatchPdftoppm) {
     // other annotations.
     EXPECT_EQ(page->GetAnnotationsManager().GetMarkups().size(), 6u);
     EXPECT_EQ(page->GetAnnotationsManager().GetOtherAnnotations().size(), 1u);
-    const Math::Size size = page->GetSize();
-    const int width = static_cast<int>(std::lround(size.width * 0.75));
-    const int height = static_cast<int>(std::lround(size.height * 0.75));
-    auto image =
-        std::make_shared<Graphics::CairoImage>(width, height, Graphics::kImageFormatArgb32);
-    Graphics::CairoSurface surface(*image);
-    surface.Clear(0xFFFFFFFFu);
-    page->DrawToSurface(surface, 75, 0, Math::Matrix(), false);
-    page->DrawAnnotations(surface, 75, 0, Math::Matrix(), false);
-
-    const ToolResult drawn =
-        RunTool(*scratch_, {"pdftoppm", "-r", "72", "-singlefile", File("mutool.pdf").string(),
-                            (*scratch_ / "poppler").string()});
-    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
-    const DocumentInterop::Raster theirs = DocumentInterop::ReadPpm(*scratch_ / "poppler.ppm");
-    ASSERT_EQ(theirs.width, width);
-    ASSERT_EQ(theirs.height, height);
-    cairo_surface_t* mine = image->GetBitmap()->PaintSurface();
+    const DocumentInterop::Raster mine = AnnotationTesting::DrawPageOurselves(*page);
+    const DocumentInterop::Raster theirs =
+        AnnotationTesting::DrawFirstPage(*scratch_, "pdftoppm", File("mutool.pdf"), "poppler");
+    ASSERT_EQ(theirs.width, mine.width);
+    ASSERT_EQ(theirs.height, mine.height);
+    const auto inked = [](const std::vector<int>& rgb) {
+        return rgb[0] < 200 || rgb[1] < 200 || rgb[2] < 200;
+    };
     int differing = 0;
     int ink = 0;
     int ourInk = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const uint32_t pixel = GraphicsTest::PixelAt(mine, x, y);
+    for (int y = 0; y < mine.height; ++y) {
+        for (int x = 0; x < mine.width; ++x) {
+            const std::vector<int> ours = mine.At(x, y);
             const std::vector<int> other = theirs.At(x, y);
-            const int rgb[3] = {static_cast<int>((pixel >> 16) & 0xFF),
-                                static_cast<int>((pixel >> 8) & 0xFF),
-                                static_cast<int>(pixel & 0xFF)};
             bool differs = false;
             for (int c = 0; c < 3; ++c)
-                differs = differs || std::abs(rgb[c] - other[c]) > 32;
+                differs = differs || std::abs(ours[c] - other[c]) > 32;
             differing += differs ? 1 : 0;
-            ink += (other[0] < 200 || other[1] < 200 || other[2] < 200) ? 1 : 0;
-            ourInk += (rgb[0] < 200 || rgb[1] < 200 || rgb[2] < 200) ? 1 : 0;
+            ink += inked(other) ? 1 : 0;
+            ourInk += inked(ours) ? 1 : 0;
         }
     }
-    const double share = static_cast<double>(differing) / (width * height);
-    EXPECT_LT(share, 0.02);
+    const int pixels = mine.width * mine.height;
+    EXPECT_LT(static_cast<double>(differing) / pixels, 0.02);
     // The page has nothing but its annotations: their ink is what both drew.
-    EXPECT_GT(ink, width * height / 100);
+    EXPECT_GT(ink, pixels / 100);
     EXPECT_NEAR(static_cast<double>(ourInk) / ink, 1.0, 0.2);
 }
 

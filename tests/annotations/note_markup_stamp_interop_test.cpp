@@ -5,8 +5,6 @@
 // parses back into its marked background.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -26,14 +24,12 @@
 #include "forms/stamp_annotation.h"
 #include "forms/text_annotation.h"
 #include "forms/text_markup_annotation.h"
-#include "graphics/cairo_image.h"
-#include "graphics/cairo_surface.h"
-#include "graphics/graphics_test_support.h"
 #include "objects/pdf_date.h"
 #include "objects/pdf_objects.h"
 #include "parser/save_context.h"
 #include "pdf_document/page.h"
 #include "pdf_document/test_document.h"
+#include "tests/annotations/tool_drawing.h"
 #include "tests/codecs/tool_runner.h"
 #include "tests/document/ppm_raster.h"
 #include "wrappers/pdf_object_wrapper.h"
@@ -41,6 +37,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using AnnotationTesting::Differs;
 using CodecInterop::RunTool;
 using CodecInterop::ToolResult;
 using Core::Testing::ScratchFolder;
@@ -168,15 +165,7 @@ protected:
     }
 
     static Raster Draw(const std::string& tool, const fs::path& file, const std::string& name) {
-        const fs::path ppm = *scratch_ / (name + ".ppm");
-        const ToolResult drawn =
-            tool == "pdftoppm"
-                ? RunTool(*scratch_, {"pdftoppm", "-r", "72", "-singlefile", file.string(),
-                                      (*scratch_ / name).string()})
-                : RunTool(*scratch_, {"mutool", "draw", "-q", "-r", "72", "-c", "rgb", "-F", "pnm",
-                                      "-o", ppm.string(), file.string(), "1"});
-        EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
-        return DocumentInterop::ReadPpm(ppm);
+        return AnnotationTesting::DrawFirstPage(*scratch_, tool, file, name);
     }
 
     static ScratchFolder* scratch_;
@@ -187,14 +176,6 @@ protected:
 ScratchFolder* NoteMarkupStampInterop::scratch_ = nullptr;
 fs::path* NoteMarkupStampInterop::annotated_ = nullptr;
 std::vector<Math::Rectangle>* NoteMarkupStampInterop::rects_ = nullptr;
-
-bool Differs(const std::vector<int>& a, const std::vector<int>& b, int limit) {
-    for (int c = 0; c < 3; ++c) {
-        if (std::abs(a[c] - b[c]) > limit)
-            return true;
-    }
-    return false;
-}
 
 // The pixel rectangle of a page rectangle at 72 dpi on a page 792 high, one pixel larger on
 // every side for antialiasing.
@@ -270,30 +251,16 @@ TEST_F(NoteMarkupStampInterop, OurDrawingOfTheAnnotationsMatchesPoppler) {
     Core::Page* page = document.GetPageRepository().Find(0);
     page->Load();
     EXPECT_EQ(page->GetAnnotationsManager().GetMarkups().size(), 22u);
-    const Math::Size size = page->GetSize();
-    const int width = static_cast<int>(std::lround(size.width * 0.75));
-    const int height = static_cast<int>(std::lround(size.height * 0.75));
-    auto image =
-        std::make_shared<Graphics::CairoImage>(width, height, Graphics::kImageFormatArgb32);
-    Graphics::CairoSurface surface(*image);
-    surface.Clear(0xFFFFFFFFu);
-    page->DrawToSurface(surface, 75, 0, Math::Matrix(), false);
-    page->DrawAnnotations(surface, 75, 0, Math::Matrix(), false);
+    const Raster mine = AnnotationTesting::DrawPageOurselves(*page);
     const Raster theirs = Draw("pdftoppm", *annotated_, "ours-vs");
-    ASSERT_EQ(theirs.width, width);
-    ASSERT_EQ(theirs.height, height);
-    cairo_surface_t* mine = image->GetBitmap()->PaintSurface();
+    ASSERT_EQ(theirs.width, mine.width);
+    ASSERT_EQ(theirs.height, mine.height);
     int differing = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const uint32_t pixel = GraphicsTest::PixelAt(mine, x, y);
-            const std::vector<int> rgb = {static_cast<int>((pixel >> 16) & 0xFF),
-                                          static_cast<int>((pixel >> 8) & 0xFF),
-                                          static_cast<int>(pixel & 0xFF)};
-            differing += Differs(rgb, theirs.At(x, y), 32) ? 1 : 0;
-        }
+    for (int y = 0; y < mine.height; ++y) {
+        for (int x = 0; x < mine.width; ++x)
+            differing += Differs(mine.At(x, y), theirs.At(x, y), 32) ? 1 : 0;
     }
-    EXPECT_LT(static_cast<double>(differing) / (width * height), 0.02) << differing;
+    EXPECT_LT(static_cast<double>(differing) / (mine.width * mine.height), 0.02) << differing;
 }
 
 TEST_F(NoteMarkupStampInterop, TheDynamicBackgroundTagIsAValidNameThatParsesBack) {
