@@ -100,17 +100,6 @@ std::vector<std::string> Words(const std::string& text) {
     return words;
 }
 
-size_t CommonSubsequence(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-    std::vector<size_t> previous(b.size() + 1, 0);
-    std::vector<size_t> current(b.size() + 1, 0);
-    for (const std::string& x : a) {
-        for (size_t j = 0; j < b.size(); ++j)
-            current[j + 1] = x == b[j] ? previous[j] + 1 : std::max(previous[j + 1], current[j]);
-        std::swap(previous, current);
-    }
-    return previous[b.size()];
-}
-
 struct TextSample {
     std::string name;
     fs::path path;

@@ -5,6 +5,7 @@
 // header row), Ghostscript (text and rules drawn by PostScript), cairo (the same pages again
 // through pdftocairo) and groff (a manual page through Ghostscript).
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -102,6 +103,19 @@ inline std::vector<Sample> MakeSamples(const Core::Testing::ScratchFolder& s,
           "-sOutputFile=" + gs.string(), s.Write("figures.ps", kPostScript).string()});
     make("cairo", s / "cairo.pdf", {"pdftocairo", "-pdf", gs.string(), (s / "cairo.pdf").string()});
     return samples;
+}
+
+// The length of the longest common subsequence of two word lists.
+inline size_t CommonSubsequence(const std::vector<std::string>& a,
+                                const std::vector<std::string>& b) {
+    std::vector<size_t> previous(b.size() + 1, 0);
+    std::vector<size_t> current(b.size() + 1, 0);
+    for (const std::string& x : a) {
+        for (size_t j = 0; j < b.size(); ++j)
+            current[j + 1] = x == b[j] ? previous[j] + 1 : std::max(previous[j + 1], current[j]);
+        std::swap(previous, current);
+    }
+    return previous[b.size()];
 }
 
 }  // namespace TablesInterop
