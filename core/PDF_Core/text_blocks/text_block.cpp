@@ -61,6 +61,10 @@ Math::Tetragon TextBlock::GetCorners(const Math::Rectangle& rectangle) const {
     return corners;
 }
 
+Math::Rectangle TextBlock::GetBoundingBox() const {
+    return GetCorners(GetBounds()).GetBoundingRectangle();
+}
+
 Paragraph& TextBlock::GetParagraph(size_t index) {
     CheckIndex(index, paragraphs_.size());
     return paragraphs_[index];

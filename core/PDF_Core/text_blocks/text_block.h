@@ -44,6 +44,8 @@ public:
     // The block-space rectangle's corners (left-bottom, left-top, right-top, right-bottom) on
     // the page.
     Math::Tetragon GetCorners(const Math::Rectangle& rectangle) const;
+    // The page's axis-aligned box around the corners of the bounds: a turned block whole.
+    Math::Rectangle GetBoundingBox() const;
     Math::Point TransformPoint(const Math::Point& point) const;
     // The exact inverse of TransformPoint: the turn back, then the mirror.
     Math::Point InverseTransformPoint(const Math::Point& point) const;
