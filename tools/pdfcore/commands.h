@@ -39,7 +39,8 @@ int RunRemove(const std::vector<std::string>& arguments, std::ostream& out, std:
 // The element tree of one page, an element a line, indented by depth; or the wrappers and text
 // groups that table detection makes of it.
 int RunElements(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
-// Table detection on one page or every page: layers, groups, tables with their cells, new paths.
+// The tables of one page or every page with their cell text and the free text, as the Word
+// converter gets them; with --regions table detection alone: layers, groups, tables, new paths.
 int RunTables(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // The installed family and the converters' box of every text run of one page.
 int RunRunBoxes(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

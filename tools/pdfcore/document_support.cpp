@@ -12,6 +12,7 @@
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "parser/xref_table.h"
+#include "text_blocks/paragraph.h"
 
 namespace PdfcoreTool {
 
@@ -64,6 +65,20 @@ std::string Utf8(const std::u16string& text) {
     std::string bytes;
     Common::Utf8::Encode(text, bytes);
     return bytes;
+}
+
+std::u16string ParagraphLine(const Core::Paragraph& paragraph) {
+    std::u16string line;
+    for (const Core::Word& word : paragraph.GetWords()) {
+        std::u16string text = word.GetText();
+        text.pop_back();
+        if (text.empty())
+            continue;
+        if (!line.empty())
+            line.push_back(u' ');
+        line += text;
+    }
+    return line;
 }
 
 }  // namespace PdfcoreTool

@@ -6,6 +6,7 @@
 
 namespace Core {
 class CPDF_Root;
+class Paragraph;
 class PDFFile;
 class PDFPageTree;
 class PDFPageLabels;
@@ -36,5 +37,9 @@ void PrintInfoEntries(Core::PDFFile& file, std::ostream& out);
 
 // UTF-8 of a UTF-16 text.
 std::string Utf8(const std::u16string& text);
+
+// A paragraph's words without their spaces, joined by one space; words that are only a space
+// add nothing.
+std::u16string ParagraphLine(const Core::Paragraph& paragraph);
 
 }  // namespace PdfcoreTool

@@ -26,7 +26,7 @@ constexpr Entry kCommands[] = {
     {"save", "save [--progress] [--cancel-at N] [--optimize=KINDS] IN OUT", PdfcoreTool::RunSave},
     {"rewrite", "rewrite IN OUT", PdfcoreTool::RunRewrite},
     {"elements", "elements FILE PAGE [--wrappers]", PdfcoreTool::RunElements},
-    {"tables", "tables FILE PAGE|all --regions", PdfcoreTool::RunTables},
+    {"tables", "tables FILE PAGE|all [--regions]", PdfcoreTool::RunTables},
     {"run-boxes", "run-boxes FILE PAGE", PdfcoreTool::RunRunBoxes},
     {"content", "content FILE PAGE", PdfcoreTool::RunContent},
     {"pages", "pages FILE", PdfcoreTool::RunPages},

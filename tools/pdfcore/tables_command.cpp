@@ -1,9 +1,13 @@
-// pdfcore tables FILE PAGE|all --regions: table detection on one page, or on every page, as the
-// converters run it: the extraction over a working copy of the page's elements, then the
-// detection when the page has table geometry and fewer than 1500 wrappers. Lists the layers
-// and groups of vector images (wrapper ids, box), each table with the wrapper id of its anchor,
-// its box, rows x columns and a line per cell (box, the four borders, fill), nested tables
-// after their parent, and last the paths that detection added. The document is not changed.
+// pdfcore tables FILE PAGE|all [--regions]: the tables of one page, or of every page, as the
+// Word converter gets them: each table with its z-order, box and rows x columns, a line per row
+// (the cells sharing a top, left to right) with the cells' texts separated by tabs, and a line
+// per cell (box, the four borders, fill); tables nested in a cell are entries of their own that
+// name their parent; then the free text, a line per block. With --regions, table detection
+// alone as the converters run it: the extraction over a working copy of the page's elements,
+// then the detection when the page has table geometry and fewer than 1500 wrappers; it lists
+// the layers and groups of vector images (wrapper ids, box), each table with the wrapper id of
+// its anchor, its box, rows x columns and a line per cell, nested tables after their parent,
+// and last the paths that detection added. The document is not changed.
 #include <charconv>
 #include <map>
 #include <memory>
@@ -13,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "convert/page_tables.h"
+#include "convert/word_cell_text_param_analyser.h"
+#include "convert/working_sequence.h"
 #include "elements/page_element_sequence.h"
 #include "elements/path_subpath.h"
 #include "elements/vector_image.h"
@@ -22,11 +29,12 @@
 #include "tables/table_detection.h"
 #include "tables/table_layer_finder.h"
 #include "tables/vector_image_wrapper.h"
+#include "text_blocks/text_block.h"
 #include "tools/pdfcore/commands.h"
+#include "tools/pdfcore/document_support.h"
 #include "tools/pdfcore/engine_document.h"
 #include "tools/pdfcore/engine_session.h"
 #include "tools/pdfcore/tool_support.h"
-#include "tools/pdfcore/working_sequence.h"
 
 namespace PdfcoreTool {
 namespace {
@@ -52,6 +60,44 @@ std::string Border(const Core::CellBorder& border, int32_t side) {
 const char* OperatorName(int32_t op) {
     static const char* const names[] = {"n", "S", "s", "f", "f*", "B", "B*", "b", "b*"};
     return op >= 0 && op <= 8 ? names[op] : "n";
+}
+
+// Box, the four borders and the fill.
+std::string CellLine(const Core::Cell& cell) {
+    const Core::CellBorder& border = *cell.GetBorder();
+    const Core::CellBackground fill = cell.GetBackground();
+    return Box(cell.rect) + " left " + Border(border, 0) + " top " + Border(border, 1) +
+           " right " + Border(border, 2) + " bottom " + Border(border, 3) + " fill " +
+           (fill.filled != 0 ? Hex(fill.color) : std::string("none"));
+}
+
+// Rows x columns: the distinct tops and lefts of the cells.
+std::string Dimensions(const std::vector<Core::Cell*>& cells) {
+    std::set<float> tops;
+    std::set<float> lefts;
+    for (const Core::Cell* cell : cells) {
+        tops.insert(cell->rect.top);
+        lefts.insert(cell->rect.left);
+    }
+    return std::to_string(tops.size()) + " x " + std::to_string(lefts.size());
+}
+
+// The blocks' texts, paragraphs joined by a space.
+std::string BlocksText(const std::vector<Core::TextBlock>& blocks) {
+    std::u16string text;
+    for (const Core::TextBlock& block : blocks) {
+        for (const Core::Paragraph& paragraph : block.GetParagraphs()) {
+            const std::u16string line = ParagraphLine(paragraph);
+            if (line.empty()) {
+                continue;
+            }
+            if (!text.empty()) {
+                text.push_back(u' ');
+            }
+            text += line;
+        }
+    }
+    return Utf8(text);
 }
 
 std::string Ids(const Core::ElementLayer& layer) {
@@ -92,26 +138,15 @@ public:
     void Table(const Core::Table& table, const std::string& label, const std::string& parent) {
         std::vector<Core::Cell*> cells;
         const_cast<Core::Table&>(table).CollectCells(cells);
-        std::set<float> tops;
-        std::set<float> lefts;
-        for (const Core::Cell* cell : cells) {
-            tops.insert(cell->rect.top);
-            lefts.insert(cell->rect.left);
-        }
         out_ << "table " << label;
         if (!parent.empty()) {
             out_ << " in " << parent;
         }
         out_ << " anchor " << IdOf(table.GetSource()) << " " << Box(table.rect) << " "
-             << tops.size() << " x " << lefts.size() << "\n";
+             << Dimensions(cells) << "\n";
         int index = 0;
         for (const Core::Cell* cell : cells) {
-            const Core::CellBorder& border = *cell->GetBorder();
-            const Core::CellBackground fill = cell->GetBackground();
-            out_ << "  cell " << ++index << " " << Box(cell->rect) << " left " << Border(border, 0)
-                 << " top " << Border(border, 1) << " right " << Border(border, 2) << " bottom "
-                 << Border(border, 3) << " fill "
-                 << (fill.filled != 0 ? Hex(fill.color) : std::string("none")) << "\n";
+            out_ << "  cell " << ++index << " " << CellLine(*cell) << "\n";
         }
         int nested = 0;
         for (const Core::Cell* cell : cells) {
@@ -127,13 +162,14 @@ private:
 };
 
 void DetectOnPage(const Core::PageElementSequence& content, std::ostream& out) {
-    WorkingSequence working(content);
+    Converter::WorkingSequence working;
+    Converter::CollectPageElements(content, working);
     std::vector<Core::TextGroupMap> groups;
     Core::ElementWrapperList wrappers;
     std::vector<std::unique_ptr<Core::PageElement>> ownedParts;
     int32_t vectorWrappers = 0;
     Core::ObjectsForTableExtractor extractor(&groups, &wrappers, &ownedParts, &vectorWrappers);
-    extractor.VisitSequence(working.Elements());
+    extractor.VisitSequence(working);
     if (vectorWrappers == 0) {
         out << "no detection: no table geometry\n";
         return;
@@ -159,17 +195,17 @@ void DetectOnPage(const Core::PageElementSequence& content, std::ostream& out) {
         }
     }
     std::vector<Core::PageElement*> before;
-    Flatten(working.Elements(), before);
+    Flatten(working, before);
     const std::set<Core::PageElement*> known(before.begin(), before.end());
     Core::TableList tables;
-    Core::DetectTables(wrappers, tables, working.Elements(), groups);
+    Core::DetectTables(wrappers, tables, working, groups);
     Listing listing(wrappers, out);
     int index = 0;
     for (const auto& table : tables) {
         listing.Table(*table, std::to_string(++index), {});
     }
     std::vector<Core::PageElement*> after;
-    Flatten(working.Elements(), after);
+    Flatten(working, after);
     for (std::size_t i = 0; i < after.size(); ++i) {
         if (known.contains(after[i])) {
             continue;
@@ -197,6 +233,68 @@ void DetectOnPage(const Core::PageElementSequence& content, std::ostream& out) {
     }
 }
 
+// The page's tables and free text as the Word converter's pipeline leaves them.
+void PipelineOnPage(Core::Page& page, int32_t pageIndex, std::ostream& out) {
+    Converter::PageContext context;
+    context.pageIndex = pageIndex;
+    context.page = &page;
+    Converter::OwnedParts ownedParts;
+    Converter::CollectPageElements(page, context.elements);
+    auto analyser = std::make_shared<Converter::WordConverter::CellTextParamAnalyser>();
+    analyser->SetPageRotation(page.GetRotate());
+    Converter::ExtractPageTables(context, ownedParts, analyser, {});
+    std::map<const Core::Table*, std::size_t> number;
+    for (std::size_t i = 0; i < context.tables.size(); ++i) {
+        number.emplace(context.tables[i].table.get(), i + 1);
+    }
+    // The entry whose cell holds a nested table.
+    std::map<const Core::Table*, std::size_t> parentOf;
+    for (std::size_t i = 0; i < context.tables.size(); ++i) {
+        std::vector<Core::Cell*> cells;
+        context.tables[i].table->CollectCells(cells);
+        for (const Core::Cell* cell : cells) {
+            for (const auto& inner : cell->nestedTables) {
+                parentOf.emplace(inner.get(), i + 1);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < context.tables.size(); ++i) {
+        Core::Table& table = *context.tables[i].table;
+        std::vector<Core::Cell*> cells;
+        table.CollectCells(cells);
+        out << "table " << i + 1;
+        if (const auto parent = parentOf.find(&table); parent != parentOf.end()) {
+            out << " in " << parent->second;
+        }
+        out << " z " << context.tables[i].zOrder << " " << Box(table.rect) << " "
+            << Dimensions(cells) << "\n";
+        // Rows from the top of the page down, cells left to right.
+        std::map<float, std::vector<const Core::Cell*>, std::greater<>> rows;
+        for (const Core::Cell* cell : cells) {
+            rows[cell->rect.top].push_back(cell);
+        }
+        for (auto& [top, row] : rows) {
+            std::stable_sort(row.begin(), row.end(), [](const Core::Cell* a, const Core::Cell* b) {
+                return a->rect.left < b->rect.left;
+            });
+            out << "  row";
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                out << (c == 0 ? " " : "\t") << BlocksText(row[c]->textBlocks);
+            }
+            out << "\n";
+        }
+        int index = 0;
+        for (const Core::Cell* cell : cells) {
+            out << "  cell " << ++index << " " << CellLine(*cell) << "\n";
+        }
+    }
+    out << "free text\n";
+    for (const Core::TextBlock& block : context.freeText) {
+        out << "  " << BlocksText({block}) << "\n";
+    }
+    Converter::ReleasePageElements(context.elements, ownedParts);
+}
+
 }  // namespace
 
 int RunTables(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
@@ -209,8 +307,8 @@ int RunTables(const std::vector<std::string>& given, std::ostream& out, std::ost
             arguments.push_back(argument);
         }
     }
-    if (arguments.size() != 2 || !regions) {
-        err << "usage: pdfcore tables FILE PAGE|all --regions\n";
+    if (arguments.size() != 2) {
+        err << "usage: pdfcore tables FILE PAGE|all [--regions]\n";
         return 2;
     }
     std::unique_ptr<EngineSession> engine;
@@ -243,9 +341,17 @@ int RunTables(const std::vector<std::string>& given, std::ostream& out, std::ost
             out << "page " << number << "\n";
         }
         Core::Page* page = document.GetPageRepository().GetLoadedPage(number - 1);
+        if (page == nullptr) {
+            err << "pdfcore: page " << number << " cannot be read\n";
+            return 1;
+        }
         {
             std::lock_guard content(page->GetContentLock());
-            DetectOnPage(page->GetContent(), out);
+            if (regions) {
+                DetectOnPage(page->GetContent(), out);
+            } else {
+                PipelineOnPage(*page, number - 1, out);
+            }
             if (!page->IsContentComplete()) {
                 err << "pdfcore: part of the content of page " << number << " did not parse\n";
             }

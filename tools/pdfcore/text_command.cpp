@@ -18,22 +18,6 @@
 namespace PdfcoreTool {
 namespace {
 
-// A paragraph's words without their spaces, joined by one space; words that are only a space
-// add nothing.
-std::u16string ParagraphLine(const Core::Paragraph& paragraph) {
-    std::u16string line;
-    for (const Core::Word& word : paragraph.GetWords()) {
-        std::u16string text = word.GetText();
-        text.pop_back();
-        if (text.empty())
-            continue;
-        if (!line.empty())
-            line.push_back(u' ');
-        line += text;
-    }
-    return line;
-}
-
 void PrintPage(Core::Page& page, std::ostream& out) {
     page.BuildTextBlocks();
     std::lock_guard content(page.GetContentLock());

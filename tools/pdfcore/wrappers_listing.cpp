@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/working_sequence.h"
 #include "elements/phrase.h"
 #include "elements/text_object.h"
 #include "elements/vector_image.h"
@@ -15,7 +16,6 @@
 #include "tables/vector_image_wrapper.h"
 #include "tools/pdfcore/document_support.h"
 #include "tools/pdfcore/tool_support.h"
-#include "tools/pdfcore/working_sequence.h"
 
 namespace PdfcoreTool {
 namespace {
@@ -88,13 +88,14 @@ std::string Geometry(const Core::VectorImageGeometry& geometry) {
 }  // namespace
 
 void PrintWrappers(const Core::PageElementSequence& content, std::ostream& out) {
-    WorkingSequence working(content);
+    Converter::WorkingSequence working;
+    Converter::CollectPageElements(content, working);
     std::vector<Core::TextGroupMap> groups;
     Core::ElementWrapperList wrappers;
     std::vector<std::unique_ptr<Core::PageElement>> ownedParts;
     int32_t vectorWrappers = 0;
     ListingExtractor extractor(&groups, &wrappers, &ownedParts, &vectorWrappers);
-    extractor.VisitSequence(working.Elements());
+    extractor.VisitSequence(working);
 
     std::map<const Core::ElementWrapper*, Core::TextGroupKey> keys;
     for (const Core::TextGroupMap& group : groups) {

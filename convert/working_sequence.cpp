@@ -1,0 +1,55 @@
+#include "convert/working_sequence.h"
+
+#include <mutex>
+
+#include "elements/vector_image.h"
+#include "pdf_document/page.h"
+
+namespace Converter {
+
+WorkingSequence::~WorkingSequence() {
+    ReleaseElements();
+}
+
+void WorkingSequence::ReleaseElements() noexcept {
+    // The paths are the sequence's own; the rest belongs to the page and is only let go.
+    while (!empty()) {
+        std::unique_ptr<Core::PageElement> element = Release(size() - 1);
+        if (element != nullptr && element->GetType() != Core::PageElement::kVectorImage)
+            static_cast<void>(element.release());
+    }
+}
+
+void CollectPageElements(const Core::PageElementSequence& content, WorkingSequence& elements) {
+    for (const std::unique_ptr<Core::PageElement>& child : content.GetChildren()) {
+        switch (child->GetType()) {
+            case Core::PageElement::kSequence:
+            case Core::PageElement::kMarkedSequence:
+            case Core::PageElement::kMarkedSequenceWithProperties:
+                CollectPageElements(static_cast<const Core::PageElementSequence&>(*child),
+                                    elements);
+                break;
+            case Core::PageElement::kPhrase:
+                break;
+            case Core::PageElement::kVectorImage:
+                elements.Append(static_cast<const Core::VectorImage&>(*child).Clone());
+                break;
+            default:
+                if (child->GetType() <= Core::PageElement::kShadingImage)
+                    elements.Append(std::unique_ptr<Core::PageElement>(child.get()));
+                break;
+        }
+    }
+}
+
+void CollectPageElements(Core::Page& page, WorkingSequence& elements) {
+    std::lock_guard content(page.GetContentLock());
+    CollectPageElements(page.GetContent(), elements);
+}
+
+void ReleasePageElements(WorkingSequence& elements, OwnedParts& ownedParts) noexcept {
+    elements.ReleaseElements();
+    ownedParts.clear();
+}
+
+}  // namespace Converter
