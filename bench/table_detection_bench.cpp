@@ -2,8 +2,9 @@
 // every cell) and dense (texts and rules all overlapping), with peak heap; then pdfcore tables
 // --regions on a cairo page of 1,499 objects (ruled table, text, strays) and on a 600-page
 // LibreOffice Calc file of ruled sheets, beside pdftotext -layout and mutool trace on the same
-// pages, each run once under /usr/bin/time -v (time and peak memory; ratios below 1 mean
-// pdfcore is faster).
+// pages, and the converters' whole page pipeline (pdfcore tables, cell text and free text) on
+// a 50-page Calc file beside pdftotext -layout; each run once under /usr/bin/time -v (time and
+// peak memory; ratios below 1 mean pdfcore is faster).
 
 #include <benchmark/benchmark.h>
 #include <cairo-pdf.h>
@@ -178,9 +179,9 @@ std::string CairoSample() {
     return pdf.string();
 }
 
-// 600 pages of ruled sheets from LibreOffice Calc, made once.
-std::string CalcSample(std::string& error) {
-    const fs::path pdf = BenchData() / "tables-calc-600.pdf";
+// Pages of ruled sheets from LibreOffice Calc, 50 rows of 8 cells each, made once.
+std::string CalcSample(int pages, std::string& error) {
+    const fs::path pdf = BenchData() / ("tables-calc-" + std::to_string(pages) + ".pdf");
     if (fs::exists(pdf)) {
         return pdf.string();
     }
@@ -200,7 +201,7 @@ std::string CalcSample(std::string& error) {
            "#000000\"/></style:style></office:automatic-styles><office:body>"
            "<office:spreadsheet><table:table table:name=\"S\"><table:table-column "
            "table:number-columns-repeated=\"8\"/>";
-    for (int r = 0; r < 600 * 50; ++r) {
+    for (int r = 0; r < pages * 50; ++r) {
         out << "<table:table-row>";
         for (int c = 0; c < 8; ++c) {
             out << "<table:table-cell table:style-name=\"B\" office:value-type=\"float\" "
@@ -234,7 +235,9 @@ using Command = std::function<std::vector<std::string>(const std::string& pdf)>;
 void RunTool(benchmark::State& state, const std::string& sample, const std::string& name,
              const Command& command) {
     std::string error;
-    const std::string pdf = sample == "calc" ? CalcSample(error) : CairoSample();
+    const std::string pdf = sample == "calc"     ? CalcSample(600, error)
+                            : sample == "calc50" ? CalcSample(50, error)
+                                                 : CairoSample();
     if (pdf.empty()) {
         state.SkipWithError(error.c_str());
         return;
@@ -292,6 +295,19 @@ void RunTool(benchmark::State& state, const std::string& sample, const std::stri
 
 TOOL_BENCHMARKS("cairo", Cairo)
 TOOL_BENCHMARKS("calc", Calc)
+
+void BM_Calc50Pdftotext(benchmark::State& state) {
+    RunTool(state, "calc50", "pdftotext", [](const std::string& pdf) {
+        return std::vector<std::string>{"pdftotext", "-layout", pdf, "/dev/null"};
+    });
+}
+void BM_Calc50PdfcorePipeline(benchmark::State& state) {
+    RunTool(state, "calc50", "pdfcore", [](const std::string& pdf) {
+        return std::vector<std::string>{kPdfcore, "tables", pdf, "all"};
+    });
+}
+BENCHMARK(BM_Calc50Pdftotext)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Calc50PdfcorePipeline)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -97,8 +97,9 @@ void RemoveCoveredCellText(CellRecordList& records, const ObstacleMap& obstacles
                 continue;
             TakeOut(blocks, freeText, [&](const Core::TextBlock& block) {
                 const Math::Rectangle box = block.GetBoundingBox();
-                return std::any_of(first, last,
-                                   [&](const auto& obstacle) { return obstacle.second.Intersects(box); });
+                return std::any_of(first, last, [&](const auto& obstacle) {
+                    return obstacle.second.Intersects(box);
+                });
             });
         }
     }

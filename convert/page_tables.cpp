@@ -50,7 +50,8 @@ int32_t GetTableZOrder(const Core::Table& table, const Core::ElementWrapperList&
         return 0;
     for (const std::shared_ptr<Core::ElementWrapper>& wrapper : wrappers) {
         const auto* vector = dynamic_cast<const Core::VectorImageWrapper*>(wrapper.get());
-        if (vector != nullptr && static_cast<const Core::PageElement*>(vector->element) == table.GetSource())
+        if (vector != nullptr &&
+            static_cast<const Core::PageElement*>(vector->element) == table.GetSource())
             return vector->id;
     }
     return 0;

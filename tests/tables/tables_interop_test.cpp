@@ -82,32 +82,6 @@ void Write(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path) << text;
 }
 
-// Converts the files to PDF in one run of LibreOffice.
-void Convert(const ScratchFolder& scratch, const std::vector<std::filesystem::path>& files) {
-    std::vector<std::string> args = {
-        "soffice",
-        "-env:UserInstallation=file://" + (scratch / "profile").string(),
-        "--headless",
-        "--convert-to",
-        "pdf",
-        "--outdir",
-        scratch.Path().string()};
-    for (const auto& file : files) {
-        args.push_back(file.string());
-    }
-    const auto result = RunTool(scratch, args);
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-}
-
-std::string Mask(bool l, bool t, bool r, bool b) {
-    return std::string("S") + (l ? '1' : '0') + (t ? '1' : '0') + (r ? '1' : '0') + (b ? '1' : '0');
-}
-
-std::string Ruled3x4(const std::string& tableStyle = {}) {
-    return TextTable(
-        3, 4, [](int, int) { return std::string("S1111"); }, CellText, tableStyle);
-}
-
 struct OfficeCase {
     const char* name;
     std::string body;
@@ -118,39 +92,8 @@ struct OfficeCase {
 };
 
 TEST(TablesInteropTest, LibreOfficeWriterTables) {
-    const std::string merged =
-        "<table:table table:name=\"M\"><table:table-column table:number-columns-repeated=\"4\"/>"
-        "<table:table-row><table:table-cell table:style-name=\"S1111\" "
-        "table:number-columns-spanned=\"2\"><text:p>wide</text:p></table:table-cell>"
-        "<table:covered-table-cell/><table:table-cell table:style-name=\"S1111\"><text:p>b"
-        "</text:p></table:table-cell><table:table-cell table:style-name=\"S1111\"><text:p>c"
-        "</text:p></table:table-cell></table:table-row>\n" +
-        [] {
-            std::string rows;
-            for (int r = 1; r < 3; ++r) {
-                rows += "<table:table-row>";
-                for (int c = 0; c < 4; ++c) {
-                    rows += "<table:table-cell table:style-name=\"S1111\"><text:p>" +
-                            CellText(r, c) + "</text:p></table:table-cell>";
-                }
-                rows += "</table:table-row>\n";
-            }
-            return rows;
-        }() +
-        "</table:table>\n";
-    const std::string inner = TextTable(
-        2, 2, [](int, int) { return std::string("S1111"); },
-        [](int r, int c) { return "in" + CellText(r, c); });
-    const std::string outer =
-        "<table:table table:name=\"Outer\"><table:table-column "
-        "table:number-columns-repeated=\"2\"/><table:table-row><table:table-cell "
-        "table:style-name=\"S1111\">" +
-        inner +
-        "</table:table-cell><table:table-cell table:style-name=\"S1111\"><text:p>b</text:p>"
-        "</table:table-cell></table:table-row><table:table-row><table:table-cell "
-        "table:style-name=\"S1111\"><text:p>c</text:p></table:table-cell><table:table-cell "
-        "table:style-name=\"S1111\"><text:p>d</text:p></table:table-cell></table:table-row>"
-        "</table:table>\n";
+    const std::string merged = MergedTable();
+    const std::string outer = NestedTable();
     const std::vector<OfficeCase> cases = {
         {"ruled", "<text:p>Before</text:p>" + Ruled3x4() + "<text:p>After</text:p>", 1, "3 x 4", 12,
          0},
@@ -208,21 +151,7 @@ TEST(TablesInteropTest, LibreOfficeWriterTables) {
 
 TEST(TablesInteropTest, LibreOfficeCalcRangeWithShadedHeaderAndRedRule) {
     ScratchFolder scratch;
-    std::string sheet = kSheetHead;
-    sheet +=
-        "<table:table table:name=\"Sheet1\"><table:table-column "
-        "table:number-columns-repeated=\"3\"/>";
-    for (int r = 0; r < 4; ++r) {
-        sheet += "<table:table-row>";
-        for (int c = 0; c < 3; ++c) {
-            sheet += std::string("<table:table-cell table:style-name=\"") +
-                     (r == 0 ? "Head" : "Body") + "\" office:value-type=\"string\"><text:p>" +
-                     CellText(r, c) + "</text:p></table:table-cell>";
-        }
-        sheet += "</table:table-row>";
-    }
-    sheet += "</table:table>";
-    sheet += kSheetTail;
+    const std::string sheet = ShadedSheet();
     const auto file = scratch / "range.fods";
     Write(file, sheet);
     Convert(scratch, {file});

@@ -66,8 +66,8 @@ const char* OperatorName(int32_t op) {
 std::string CellLine(const Core::Cell& cell) {
     const Core::CellBorder& border = *cell.GetBorder();
     const Core::CellBackground fill = cell.GetBackground();
-    return Box(cell.rect) + " left " + Border(border, 0) + " top " + Border(border, 1) +
-           " right " + Border(border, 2) + " bottom " + Border(border, 3) + " fill " +
+    return Box(cell.rect) + " left " + Border(border, 0) + " top " + Border(border, 1) + " right " +
+           Border(border, 2) + " bottom " + Border(border, 3) + " fill " +
            (fill.filled != 0 ? Hex(fill.color) : std::string("none"));
 }
 

@@ -198,10 +198,16 @@ Math::Size CPhrase::GetSize() const {
 }
 
 Math::Rectangle CPhrase::GetBounds() const {
-    const Math::Point origin = GetOrigin();
-    const Math::Size size = GetSize();
-    const float top = origin.y + GetAscent();
-    return Math::Rectangle(origin.x, top, origin.x + size.width, top - size.height);
+    // GetOrigin, GetSize and GetAscent in one: the matrix is decomposed once, not three times.
+    const Math::Matrix unrotated = GetUnrotatedMatrix();
+    const Math::Point origin = Through(unrotated, Math::Point(0.0f, 0.0f));
+    const float ascent = FontAscent();
+    float width = GetWidth();
+    float height = ascent - FontDescent();
+    unrotated.TransformSize(width, height);
+    const Math::Point up = VectorThrough(unrotated, 0.0f, ascent);
+    const float top = origin.y + SignedLength(up.x, up.y, ascent);
+    return Math::Rectangle(origin.x, top, origin.x + width, top - height);
 }
 
 Math::Tetragon CPhrase::GetCorners(const Math::Rectangle& rectangle) const {
