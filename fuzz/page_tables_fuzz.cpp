@@ -19,6 +19,7 @@
 #include "elements/text_object.h"
 #include "fuzz/fuzz_object_file.h"
 #include "fuzz/fuzz_page_resources.h"
+#include "fuzz/fuzz_page_runs.h"
 
 namespace {
 
@@ -30,37 +31,14 @@ const std::filesystem::path& ResourcesFile() {
     return path;
 }
 
-class RunCollector final : public Core::PageElementVisitor {
-public:
-    void VisitPhrase(Core::CPhrase& run) override { runs.insert(&run); }
-    std::set<const Core::CPhrase*> runs;
-};
-
-void CheckBlocks(const std::vector<Core::TextBlock>& blocks,
-                 const std::set<const Core::CPhrase*>& runs,
-                 std::set<const Core::CPhrase*>& shown) {
-    for (const Core::TextBlock& block : blocks) {
-        for (const Core::CPhrase* run : block.GetPhrases()) {
-            if (runs.count(run) == 0 || !shown.insert(run).second)
-                std::abort();
-        }
-        (void)block.GetText();
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Core::PDFFile& file = FuzzInput::ResourcesFileOf(ResourcesFile());
     FuzzInput::FuzzPageResources pageResources(file);
     Core::PageElementSequence page;
-    Core::PDFObjectStream stream{std::string_view(reinterpret_cast<const char*>(data), size)};
-    stream.SetDataState(Core::StreamDataState::Decoded);
-    stream.SetReleasable(false);
-    try {
-        page.LoadContentStream(&stream, pageResources.Resources());
-    } catch (const std::runtime_error&) {
-    }
+    FuzzInput::LoadContent(std::string_view(reinterpret_cast<const char*>(data), size),
+                           pageResources.Resources(), page);
 
     Converter::PageContext context;
     Converter::OwnedParts parts;
@@ -73,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Container misuse is reported as such; nothing half made is looked at.
         return 0;
     }
-    RunCollector collector;
+    FuzzInput::RunCollector collector;
     page.Accept(collector);
     std::set<const Core::CPhrase*> shown;
     for (const Converter::TableEntry& entry : context.tables) {
@@ -82,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<Core::Cell*> cells;
         entry.table->CollectCells(cells);
         for (const Core::Cell* cell : cells)
-            CheckBlocks(cell->textBlocks, collector.runs, shown);
+            FuzzInput::CheckShownRuns(cell->textBlocks, collector.runs, shown);
     }
-    CheckBlocks(context.freeText, collector.runs, shown);
+    FuzzInput::CheckShownRuns(context.freeText, collector.runs, shown);
     Converter::ReleasePageElements(context.elements, parts);
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "elements/text_object.h"
 #include "fuzz/fuzz_object_file.h"
 #include "fuzz/fuzz_page_resources.h"
+#include "fuzz/fuzz_page_runs.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "pdf_document/engine_resource_factory.h"
@@ -35,39 +36,11 @@ const std::filesystem::path& ResourcesFile() {
     return path;
 }
 
-void Load(std::string_view bytes, Core::PageResources& resources,
-          Core::PageElementSequence& sequence) {
-    Core::PDFObjectStream stream{bytes};
-    stream.SetDataState(Core::StreamDataState::Decoded);
-    stream.SetReleasable(false);
-    try {
-        sequence.LoadContentStream(&stream, resources);
-    } catch (const std::runtime_error&) {
-    }
-}
-
-// The runs of the content's text objects.
-class RunCollector final : public Core::PageElementVisitor {
-public:
-    void VisitPhrase(Core::CPhrase& run) override {
-        runs.insert(&run);
-        list.push_back(&run);
-    }
-    std::set<const Core::CPhrase*> runs;
-    std::vector<Core::CPhrase*> list;
-};
-
 void CheckBlocks(Core::PageElementSequence& sequence, const std::vector<Core::TextBlock>& blocks) {
-    RunCollector collector;
+    FuzzInput::RunCollector collector;
     sequence.Accept(collector);
     std::set<const Core::CPhrase*> shown;
-    for (const Core::TextBlock& block : blocks) {
-        for (const Core::CPhrase* run : block.GetPhrases()) {
-            if (collector.runs.count(run) == 0 || !shown.insert(run).second)
-                std::abort();
-        }
-        (void)block.GetText();
-    }
+    FuzzInput::CheckShownRuns(blocks, collector.runs, shown);
 }
 
 }  // namespace
@@ -79,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
     Core::PageElementSequence page;
-    Load(bytes, resources, page);
+    FuzzInput::LoadContent(bytes, resources, page);
     Core::TextGroupMap group;
     Core::TextElementExtractor extractor(&group);
     page.Accept(extractor);
@@ -93,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckBlocks(page, blocks);
 
     Core::PageElementSequence cells;
-    Load(bytes, resources, cells);
+    FuzzInput::LoadContent(bytes, resources, cells);
     Core::TextGroupMap cellGroup;
     Core::TextElementExtractor cellExtractor(&cellGroup);
     cells.Accept(cellExtractor);
@@ -103,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Core::BuildCellTextBlocks(key, pool, cellBlocks, {}, 10.0f, done);
     CheckBlocks(cells, cellBlocks);
 
-    RunCollector collector;
+    FuzzInput::RunCollector collector;
     cells.Accept(collector);
     std::vector<Core::CPhrase*> runs;
     for (Core::CPhrase* run : collector.list) {
