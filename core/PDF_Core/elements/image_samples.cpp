@@ -9,6 +9,7 @@
 #include "colour/color.h"
 #include "colour/color_space.h"
 #include "colour/color_space_device.h"
+#include "colour/icc_transform.h"
 #include "elements/draw_context.h"
 #include "elements/graphics_parameters.h"
 #include "filters/stream_filter_chain.h"
@@ -172,21 +173,21 @@ int32_t FilterKindOf(const PDFObjectStream& stream, PDFObjectResolver& file) {
 
 int32_t IntentOfName(std::string_view name, bool underscoreForm) {
     if (name == "Perceptual")
-        return 0;
+        return IccTransform::kPerceptual;
     if (name == "Saturation")
-        return 2;
+        return IccTransform::kSaturation;
     if (name == "AbsoluteColorimetric" || (underscoreForm && name == "Absolute_Colorimetric"))
-        return 3;
-    return 1;
+        return IccTransform::kAbsoluteColorimetric;
+    return IccTransform::kRelativeColorimetric;
 }
 
 const char* NameOfIntent(int32_t intent) {
     switch (intent) {
-        case 0:
+        case IccTransform::kPerceptual:
             return "Perceptual";
-        case 2:
+        case IccTransform::kSaturation:
             return "Saturation";
-        case 3:
+        case IccTransform::kAbsoluteColorimetric:
             return "AbsoluteColorimetric";
         default:
             return "RelativeColorimetric";

@@ -5,6 +5,7 @@
 
 #include "colour/color.h"
 #include "colour/color_space.h"
+#include "colour/icc_transform.h"
 #include "colour/pattern.h"
 #include "elements/clipping.h"
 #include "elements/inline_image.h"
@@ -28,19 +29,6 @@
 namespace Core {
 
 namespace {
-
-// The paint operations of a path.
-enum PaintOperation : int32_t {
-    kPaintNone = 0,
-    kPaintStroke = 1,
-    kPaintCloseStroke = 2,
-    kPaintFill = 3,
-    kPaintEvenOddFill = 4,
-    kPaintFillStroke = 5,
-    kPaintEvenOddFillStroke = 6,
-    kPaintCloseFillStroke = 7,
-    kPaintCloseEvenOddFillStroke = 8,
-};
 
 bool IsClippingMode(int32_t mode) {
     return (mode & 4) != 0;
@@ -122,13 +110,13 @@ void PageElementSequenceBuilder::SetDash(PDFObjectArray& array, float phase) {
 
 void PageElementSequenceBuilder::SetRenderingIntent(std::string_view intent) {
     if (intent == "AbsoluteColorimetric")
-        state_.renderingIntent = 3;
+        state_.renderingIntent = IccTransform::kAbsoluteColorimetric;
     else if (intent == "RelativeColorimetric")
-        state_.renderingIntent = 1;
+        state_.renderingIntent = IccTransform::kRelativeColorimetric;
     else if (intent == "Saturation")
-        state_.renderingIntent = 2;
+        state_.renderingIntent = IccTransform::kSaturation;
     else if (intent == "Perceptual")
-        state_.renderingIntent = 0;
+        state_.renderingIntent = IccTransform::kPerceptual;
 }
 
 void PageElementSequenceBuilder::SetFlatness(float flatness) {
@@ -192,7 +180,7 @@ void PageElementSequenceBuilder::AddClip(Args&&... args) {
     state_.clipping = std::move(clipping);
 }
 
-void PageElementSequenceBuilder::Paint(int32_t operation) {
+void PageElementSequenceBuilder::Paint(VectorImage::PaintOperation operation) {
     if (path_ == nullptr)
         return;
     std::unique_ptr<VectorImage> path = std::move(path_);
@@ -204,7 +192,7 @@ void PageElementSequenceBuilder::Paint(int32_t operation) {
         clip = std::shared_ptr<VectorImage>(path->Clone());
         clip->params.clipping.reset();
     }
-    if (operation != kPaintNone)
+    if (operation != VectorImage::None)
         target_->Append(std::move(path));
     // The clip acts on what is painted after the path.
     if (clip != nullptr)
@@ -212,39 +200,39 @@ void PageElementSequenceBuilder::Paint(int32_t operation) {
 }
 
 void PageElementSequenceBuilder::Stroke() {
-    Paint(kPaintStroke);
+    Paint(VectorImage::Stroke);
 }
 
 void PageElementSequenceBuilder::CloseStroke() {
-    Paint(kPaintCloseStroke);
+    Paint(VectorImage::CloseStroke);
 }
 
 void PageElementSequenceBuilder::Fill() {
-    Paint(kPaintFill);
+    Paint(VectorImage::Fill);
 }
 
 void PageElementSequenceBuilder::EvenOddFill() {
-    Paint(kPaintEvenOddFill);
+    Paint(VectorImage::EvenOddFill);
 }
 
 void PageElementSequenceBuilder::FillStroke() {
-    Paint(kPaintFillStroke);
+    Paint(VectorImage::FillStroke);
 }
 
 void PageElementSequenceBuilder::EvenOddFillStroke() {
-    Paint(kPaintEvenOddFillStroke);
+    Paint(VectorImage::EvenOddFillStroke);
 }
 
 void PageElementSequenceBuilder::CloseFillStroke() {
-    Paint(kPaintCloseFillStroke);
+    Paint(VectorImage::CloseFillStroke);
 }
 
 void PageElementSequenceBuilder::CloseEvenOddFillStroke() {
-    Paint(kPaintCloseEvenOddFillStroke);
+    Paint(VectorImage::CloseEvenOddFillStroke);
 }
 
 void PageElementSequenceBuilder::EndPath() {
-    Paint(kPaintNone);
+    Paint(VectorImage::None);
 }
 
 void PageElementSequenceBuilder::MarkClip(bool evenOdd) {

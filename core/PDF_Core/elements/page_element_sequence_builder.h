@@ -10,6 +10,7 @@
 #include "content/content_stream_adaptor.h"
 #include "elements/graphics_parameters.h"
 #include "elements/text_state.h"
+#include "elements/vector_image.h"
 #include "geometry/matrix.h"
 
 namespace Core {
@@ -20,7 +21,6 @@ class PageElementSequence;
 class PageResources;
 class Resource;
 class TextObject;
-class VectorImage;
 
 // Turns the operators a content-stream parse reports into page elements appended to a
 // sequence: it keeps the graphics state, the text state, the current path and the open text
@@ -134,7 +134,7 @@ private:
     template <class Element, class Named>
     void AppendNamed(std::string_view name, int32_t kind);
     VectorImage& CurrentPath();
-    void Paint(int32_t operation);
+    void Paint(VectorImage::PaintOperation operation);
     // The path being built clips by the rule once painted.
     void MarkClip(bool evenOdd);
     // GP's clipping replaced by a copy of itself (or a new one) holding the clip object.

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "Common/strings/utf8.h"
+#include "geometry/tetragon.h"
 #include "graphics/blend_modes.h"
 #include "graphics/cairo_brush.h"
 #include "graphics/cairo_font.h"
@@ -1381,20 +1382,22 @@ void CairoSurface::BlendOntoTarget(cairo_surface_t* source, double dw, double dh
     if (!UserToTarget(nullptr, toTarget)) {
         return;
     }
-    double xs[4] = {0, dw, dw, 0};
-    double ys[4] = {0, 0, dh, dh};
-    double x1 = INFINITY, y1 = INFINITY, x2 = -INFINITY, y2 = -INFINITY;
-    for (int i = 0; i < 4; ++i) {
-        cairo_matrix_transform_point(&toTarget, &xs[i], &ys[i]);
-        x1 = std::min(x1, xs[i]);
-        y1 = std::min(y1, ys[i]);
-        x2 = std::max(x2, xs[i]);
-        y2 = std::max(y2, ys[i]);
+    Math::Tetragon corners =
+        Math::Tetragon::TetragonFromWidthHeight(static_cast<float>(dw), static_cast<float>(dh));
+    for (Math::Point& corner : corners.corners) {
+        double x = corner.x;
+        double y = corner.y;
+        cairo_matrix_transform_point(&toTarget, &x, &y);
+        corner = Math::Point(static_cast<float>(x), static_cast<float>(y));
     }
-    int left = std::max(0, static_cast<int>(std::floor(std::max(x1, -1.0))));
-    int top = std::max(0, static_cast<int>(std::floor(std::max(y1, -1.0))));
-    int right = std::min(TargetWidth(), static_cast<int>(std::ceil(std::min(x2, 1.0e9))));
-    int bottom = std::min(TargetHeight(), static_cast<int>(std::ceil(std::min(y2, 1.0e9))));
+    // In the target's pixels, y down: the box's "bottom" is the least y.
+    const Math::Rectangle covered = corners.GetBoundingRectangle();
+    int left = std::max(0, static_cast<int>(std::floor(std::max(covered.left, -1.0f))));
+    int top = std::max(0, static_cast<int>(std::floor(std::max(covered.bottom, -1.0f))));
+    int right =
+        std::min(TargetWidth(), static_cast<int>(std::ceil(std::min(covered.right, 1.0e9f))));
+    int bottom =
+        std::min(TargetHeight(), static_cast<int>(std::ceil(std::min(covered.top, 1.0e9f))));
     if (right <= left || bottom <= top ||
         !UsableSize(static_cast<uint64_t>(right - left), static_cast<uint64_t>(bottom - top))) {
         return;

@@ -8,6 +8,7 @@
 #include "elements/graphics_object.h"
 #include "elements/inline_image.h"
 #include "elements/raster_image.h"
+#include "elements/surface_state_scope.h"
 #include "elements/x_object_image.h"
 #include "forms/link_annotation.h"
 #include "forms/markup_annotation.h"
@@ -71,56 +72,46 @@ bool Covers(const PageRaster& raster, float zoom, float angle, const Math::Recta
 
 // The page-space box of the raster's region.
 Math::Rectangle PageArea(const Math::Rectangle& region, const Math::Matrix& display) {
-    const Math::Matrix inverse = display.GetInverted();
-    Math::Point corners[4] = {{region.left, region.top},
-                              {region.right, region.top},
-                              {region.left, region.bottom},
-                              {region.right, region.bottom}};
-    float left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
-    for (Math::Point& p : corners) {
-        inverse.TransformPoint(p);
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-        bottom = std::min(bottom, p.y);
-        top = std::max(top, p.y);
-    }
-    Math::Rectangle area;
-    area.left = left;
-    area.right = right;
-    area.bottom = bottom;
-    area.top = top;
-    area.nullFlagA = area.nullFlagB = false;
-    return area;
+    Math::Tetragon corners(region);
+    display.GetInverted().TransformTetragon(corners);
+    return corners.GetBoundingRectangle();
 }
-
-// Saves the surface's state for a scope.
-class SurfaceStateScope {
-public:
-    explicit SurfaceStateScope(Graphics::Surface& surface) : surface_(surface) {
-        surface_.SaveState();
-    }
-    ~SurfaceStateScope() { surface_.RestoreState(); }
-    SurfaceStateScope(const SurfaceStateScope&) = delete;
-    SurfaceStateScope& operator=(const SurfaceStateScope&) = delete;
-
-private:
-    Graphics::Surface& surface_;
-};
 
 // The whole page in device pixels at the matrix, with its top-left corner at the origin.
 Math::Rectangle DeviceBounds(Page& page, const Math::Matrix& display) {
-    const Math::Size box = page.GetCropBoxSize();
-    Math::Point corners[4] = {
-        {0.0f, 0.0f}, {box.width, 0.0f}, {0.0f, box.height}, {box.width, box.height}};
-    float left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
-    for (Math::Point& p : corners) {
-        display.TransformPoint(p);
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-        top = std::min(top, p.y);
-        bottom = std::max(bottom, p.y);
+    Math::Tetragon corners = Math::Tetragon::TetragonFromSize(page.GetCropBoxSize());
+    display.TransformTetragon(corners);
+    const Math::Rectangle bounds = corners.GetBoundingRectangle();
+    return {0.0f, 0.0f, bounds.Width(), bounds.Height()};
+}
+
+// Sets the raster up for the zoom and angle on a new opaque white surface compatible with the
+// given one. It covers the whole page, rounded outwards to whole pixels, unless the page needs
+// more pixels than the screen has; then only the visible region. The thumbnail gives up the
+// whole page one pixel earlier, at exactly the screen's pixel count (`atScreenSize`): the two
+// rasters were set up so from the start, and views rely on when each covers the whole page.
+void SetUpRaster(PageRaster& raster, Page& page, Graphics::Surface& surface, float zoom,
+                 float angle, const Math::Matrix& display, const Math::Rectangle& visibleRegion,
+                 int32_t screenPixels, bool atScreenSize) {
+    raster.zoom = zoom;
+    raster.angle = angle;
+    Math::Rectangle whole = DeviceBounds(page, display);
+    const auto area = static_cast<int64_t>(whole.Area());
+    if (area > screenPixels || (atScreenSize && area == screenPixels)) {
+        raster.region = visibleRegion;
+    } else {
+        whole.left = std::floor(whole.left);
+        whole.top = std::floor(whole.top);
+        whole.right = std::ceil(whole.right);
+        whole.bottom = std::ceil(whole.bottom);
+        raster.region = whole;
     }
-    return {0.0f, 0.0f, right - left, bottom - top};
+    std::shared_ptr<Graphics::Surface> pixels =
+        surface.CreateCompatibleSurface(Math::Size(raster.region.Width(), raster.region.Height()));
+    if (pixels) {
+        pixels->Clear(kOpaqueWhite);
+    }
+    raster.surface = std::move(pixels);
 }
 
 }  // namespace
@@ -170,28 +161,12 @@ bool Page::PrepareRaster(Graphics::Surface& surface, float zoom, float angle,
     }
     std::lock_guard raster(rasterMutex_);
     UpdateDeviceMetrics(surface);
-    workRaster_.zoom = zoom;
-    workRaster_.angle = angle;
     {
         std::lock_guard front(frontMutex_);
         displayMatrix_ = GetDisplayMatrix(zoom, angle, true);
     }
-    Math::Rectangle whole = DeviceBounds(*this, displayMatrix_);
-    if (static_cast<int64_t>(whole.Area()) > screenPixels_) {
-        workRaster_.region = visibleRegion;
-    } else {
-        whole.left = std::floor(whole.left);
-        whole.top = std::floor(whole.top);
-        whole.right = std::ceil(whole.right);
-        whole.bottom = std::ceil(whole.bottom);
-        workRaster_.region = whole;
-    }
-    std::shared_ptr<Graphics::Surface> pixels = surface.CreateCompatibleSurface(
-        Math::Size(workRaster_.region.Width(), workRaster_.region.Height()));
-    if (pixels) {
-        pixels->Clear(kOpaqueWhite);
-    }
-    workRaster_.surface = std::move(pixels);
+    SetUpRaster(workRaster_, *this, surface, zoom, angle, displayMatrix_, visibleRegion,
+                screenPixels_, false);
     renderState_.store(RenderPending);
     return true;
 }
@@ -259,22 +234,8 @@ bool Page::PrepareThumbnail(Graphics::Surface& surface, float zoom, float angle,
     }
     std::lock_guard raster(rasterMutex_);
     UpdateDeviceMetrics(surface);
-    thumbnailRaster_.zoom = zoom;
-    thumbnailRaster_.angle = angle;
-    Math::Rectangle whole = DeviceBounds(*this, GetDisplayMatrix(zoom, angle, true));
-    if (static_cast<int64_t>(whole.Area()) >= screenPixels_) {
-        thumbnailRaster_.region = visibleRegion;
-    } else {
-        whole.right = std::ceil(whole.right);
-        whole.bottom = std::ceil(whole.bottom);
-        thumbnailRaster_.region = whole;
-    }
-    std::shared_ptr<Graphics::Surface> pixels = surface.CreateCompatibleSurface(
-        Math::Size(thumbnailRaster_.region.Width(), thumbnailRaster_.region.Height()));
-    if (pixels) {
-        pixels->Clear(kOpaqueWhite);
-    }
-    thumbnailRaster_.surface = std::move(pixels);
+    SetUpRaster(thumbnailRaster_, *this, surface, zoom, angle, GetDisplayMatrix(zoom, angle, true),
+                visibleRegion, screenPixels_, true);
     return true;
 }
 

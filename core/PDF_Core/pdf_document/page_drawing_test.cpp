@@ -189,6 +189,31 @@ TEST_F(PageDrawingTest, APageLargerThanTheScreenGetsARasterOfTheVisibleRegionOnl
     EXPECT_FLOAT_EQ(page->GetWorkRaster().region.left, 100);
 }
 
+TEST_F(PageDrawingTest, APageOfExactlyTheScreensPixelsIsWholeInTheRasterOnlyInPart) {
+    // 75 units are 100.0008 pixels at 100 %: the page's area truncates to 10,000 pixels.
+    auto document = OnePage("/MediaBox [0 0 75 75]");
+    auto page = Square(*document);
+    const Math::Rectangle visible(0, 0, 50, 50);
+    struct Case {
+        uint32_t screenHeight;
+        float rasterWidth;
+        float thumbnailWidth;
+    } cases[] = {
+        {100, 101, 50},   // 10,000 screen pixels: the thumbnail takes the visible region only
+        {101, 101, 101},  // more than the page needs: both cover the whole page
+        {99, 50, 50},     // fewer: neither does
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screenHeight);
+        Canvas screen(100, c.screenHeight);
+        page->ResetRendering();
+        ASSERT_TRUE(page->PrepareRaster(screen.surface, 100, 0, visible));
+        ASSERT_TRUE(page->PrepareThumbnail(screen.surface, 100, 0, visible));
+        EXPECT_FLOAT_EQ(page->GetWorkRaster().region.Width(), c.rasterWidth);
+        EXPECT_FLOAT_EQ(page->GetThumbnailRaster().region.Width(), c.thumbnailWidth);
+    }
+}
+
 TEST_F(PageDrawingTest, DrawPaintsNothingBeforeARasterAndTheWorkRasterOnceDrawn) {
     auto document = OnePage("/MediaBox [0 0 200 100]");
     auto page = Square(*document);
