@@ -17,6 +17,7 @@
 #include "base/core_exception.h"
 #include "base/input_buffer.h"
 #include "bench/bench_programs.h"
+#include "parser/token_reader.h"
 #include "parser/tokens.h"
 
 namespace {
@@ -71,25 +72,41 @@ int64_t AfterStreamData(const std::vector<uint8_t>& bytes, int64_t from) {
                                         : static_cast<int64_t>(at + kEnd.size());
 }
 
+// Whether the next token is an integer, without consuming it.
+bool LooksLikeInteger(Core::InputBuffer& buffer) {
+    if (buffer.GetSize() == 0) {
+        return false;
+    }
+    buffer.Mark();
+    bool integer = false;
+    try {
+        Core::CTokenData token;
+        integer = Core::CToken::Scan_Token(buffer, token) && token.kind == Core::TK_Int;
+    } catch (const Core::CToken_Exception&) {
+        integer = false;
+    }
+    buffer.Restore();
+    return integer;
+}
+
 // Reads the file's tokens; answers the bytes that went through the tokenizer.
 int64_t ReadFile(const std::vector<uint8_t>& bytes, int64_t& tokens) {
     Core::MemoryInputBuffer buffer(bytes.data(), bytes.size());
     int64_t skipped = 0;
+    Core::CTokenData token;
     for (;;) {
-        std::unique_ptr<Core::CToken> token;
         try {
-            token = Core::CToken::Load_Token(buffer);
+            if (!Core::CToken::Scan_Token(buffer, token)) {
+                break;
+            }
         } catch (const Core::CToken_Exception&) {
             break;  // the data ended
         }
-        if (!token) {
-            break;
-        }
         ++tokens;
-        if (token->GetKind() != Core::TK_Keyword) {
+        if (token.kind != Core::TK_Keyword) {
             continue;
         }
-        int32_t code = static_cast<Core::CToken_Keyword&>(*token).GetCode();
+        const int32_t code = token.keyword;
         if (code == Core::CToken::KW_Stream) {
             int64_t from = buffer.GetPosition();
             int64_t to = AfterStreamData(bytes, from);
@@ -99,8 +116,7 @@ int64_t ReadFile(const std::vector<uint8_t>& bytes, int64_t& tokens) {
         } else if (code == Core::CToken::KW_Xref) {
             int64_t first = 0;
             int64_t count = 0;
-            while (Core::CToken::Peek_Token(buffer, Core::TK_Int) &&
-                   Core::CToken::Load_Token_Int(buffer, first) &&
+            while (LooksLikeInteger(buffer) && Core::CToken::Load_Token_Int(buffer, first) &&
                    Core::CToken::Load_Token_Int(buffer, count)) {
                 for (int64_t i = 0; i < count; ++i) {
                     int64_t offset = 0;
@@ -144,16 +160,14 @@ void BM_PeekIntegerPairs(benchmark::State& state) {
     std::vector<uint8_t> bytes(text.begin(), text.end());
     for (auto _ : state) {
         Core::MemoryInputBuffer buffer(bytes.data(), bytes.size());
+        Core::TokenReader reader(buffer);
+        Core::CTokenData token;
         int64_t references = 0;
-        for (;;) {
-            auto token = Core::CToken::Load_Token(buffer);
-            if (!token) {
-                break;
-            }
-            if (token->GetKind() == Core::TK_Int &&
-                Core::CToken::Peek_Token(buffer, Core::TK_Int)) {
-                Core::CToken::Skip_Token(buffer, Core::TK_Int);
-                Core::CToken::Skip_Token(buffer, Core::TK_R);
+        while (reader.Next(token)) {
+            if (token.kind == Core::TK_Int && reader.PeekIs(Core::TK_Int) &&
+                reader.PeekIs(Core::TK_R, Core::CToken::KW_None, 1)) {
+                reader.Skip();
+                reader.Skip();
                 ++references;
             }
         }

@@ -1,10 +1,12 @@
-// Reads tokens from arbitrary bytes the way the file reader does: plain loads, typed loads,
-// look-ahead, integers and cross-reference entry types. The first byte picks the mode.
+// Reads tokens from arbitrary bytes the way the file reader does: scanned tokens, the reader's
+// look-ahead of two tokens, integers and cross-reference entry types. The first byte picks the
+// mode.
 #include <cstddef>
 #include <cstdint>
 
 #include "base/core_exception.h"
 #include "base/input_buffer.h"
+#include "parser/token_reader.h"
 #include "parser/tokens.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -30,25 +32,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // readable again by a restore from running forever.
     const size_t limit = 4 * size + 16;
     for (size_t step = 0; step < limit; ++step) {
-        const auto expected = static_cast<Core::TokenKind>((mode + step) % 16);
+        const auto kind = static_cast<Core::TokenKind>((mode + step) % 16);
         try {
-            switch ((mode >> 4) % 4) {
+            switch ((mode >> 4) % 3) {
                 case 0: {
-                    auto token = Core::CToken::Load_Token(buffer);
-                    if (!token) {
+                    Core::CTokenData token;
+                    if (!Core::CToken::Scan_Token(buffer, token)) {
                         return 0;
                     }
                     break;
                 }
-                case 1:
-                    (void)Core::CToken::Peek_Token(buffer, expected,
-                                                   static_cast<int32_t>(step % 8));
-                    (void)Core::CToken::Load_Token(buffer, step % 3 == 0 ? expected : Core::TK_Any);
+                case 1: {
+                    // A reader looks ahead, then takes what it looked at; its buffer position
+                    // is meaningful again once nothing it looked at is pending.
+                    Core::TokenReader reader(buffer);
+                    (void)reader.PeekIs(kind, static_cast<int32_t>(step % 8), step % 2);
+                    Core::CTokenData token;
+                    if (!reader.Next(token) && !reader.HasPending()) {
+                        return 0;
+                    }
+                    while (reader.HasPending()) {
+                        reader.Skip();
+                    }
                     break;
-                case 2:
-                    (void)Core::CToken::Skip_Token(buffer, expected);
-                    (void)Core::CToken::Next_Is_Keyword(buffer, static_cast<int32_t>(step % 8));
-                    break;
+                }
                 default: {
                     int64_t value = 0;
                     (void)Core::CToken::Load_Token_Int(buffer, value);

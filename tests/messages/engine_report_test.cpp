@@ -18,7 +18,8 @@ TEST(EngineReport, SourceFileIsALinkToItsPath) {
     Core::MemoryInputBuffer buffer(std::string_view("<414>"));
     std::string report;
     try {
-        Core::CToken::Load_Token(buffer);
+        Core::CTokenData token;
+        Core::CToken::Scan_Token(buffer, token);
         FAIL() << "no failure";
     } catch (const Core::CCore_Exception& e) {
         report = e.what();

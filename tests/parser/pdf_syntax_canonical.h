@@ -5,53 +5,71 @@
 
 #include <algorithm>
 #include <cctype>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "base/core_exception.h"
 #include "base/input_buffer.h"
 #include "parser/tokens.h"
 
 namespace Core::Testing {
 
-inline std::string Describe(const CToken& token) {
-    switch (token.GetKind()) {
+inline std::string Describe(const CTokenData& token) {
+    switch (token.kind) {
         case TK_Bool:
-            return static_cast<const CToken_Bool&>(token).GetValue() ? "true" : "false";
+            return token.boolean ? "true" : "false";
         case TK_Int:
-            return std::to_string(static_cast<const CToken_Int&>(token).GetValue());
+            return std::to_string(token.integer);
         case TK_Real:
-            return "real:" + std::to_string(static_cast<const CToken_Real&>(token).GetValue());
+            return "real:" + std::to_string(token.real);
         // qpdf may print a literal string as a hex string and the other way round.
         case TK_Literal_String:
-            return "string:" + static_cast<const CToken_Literal_String&>(token).GetValue();
         case TK_Hex_String:
-            return "string:" + static_cast<const CToken_Hex_String&>(token).GetData();
+            return "string:" + token.bytes;
         case TK_Name:
-            return "/" + static_cast<const CToken_Name&>(token).GetValue();
+            return "/" + token.bytes;
         case TK_Keyword:
-            return "keyword:" + std::to_string(static_cast<const CToken_Keyword&>(token).GetCode());
+            return "keyword:" + std::to_string(token.keyword);
         default:
-            return "kind:" + std::to_string(token.GetKind());
+            return "kind:" + std::to_string(token.kind);
     }
+}
+
+// Reads one token: whether it is of the kind (and, for keywords, has the code). Failures count
+// as another kind.
+inline bool NextIs(InputBuffer& buffer, TokenKind kind, int32_t keyword = CToken::KW_None) {
+    try {
+        CTokenData token;
+        return CToken::Scan_Token(buffer, token) && token.kind == kind &&
+               (kind != TK_Keyword || keyword == CToken::KW_None || token.keyword == keyword);
+    } catch (const CToken_Exception&) {
+        return false;
+    }
+}
+
+// The same without consuming anything.
+inline bool LooksLike(InputBuffer& buffer, TokenKind kind, int32_t keyword = CToken::KW_None) {
+    if (buffer.GetSize() == 0) {
+        return false;
+    }
+    buffer.Mark();
+    const bool matches = NextIs(buffer, kind, keyword);
+    buffer.Restore();
+    return matches;
 }
 
 // Tokens up to (not including) endobj or stream, or to the end of the data.
 inline std::vector<std::string> ObjectTokens(InputBuffer& buffer) {
     std::vector<std::string> tokens;
-    for (;;) {
-        std::unique_ptr<CToken> token = CToken::Load_Token(buffer);
-        if (!token) {
-            return tokens;
+    CTokenData token;
+    while (CToken::Scan_Token(buffer, token)) {
+        if (token.kind == TK_Keyword &&
+            (token.keyword == CToken::KW_Endobj || token.keyword == CToken::KW_Stream)) {
+            break;
         }
-        if (token->GetKind() == TK_Keyword) {
-            int32_t code = static_cast<CToken_Keyword&>(*token).GetCode();
-            if (code == CToken::KW_Endobj || code == CToken::KW_Stream) {
-                return tokens;
-            }
-        }
-        tokens.push_back(Describe(*token));
+        tokens.push_back(Describe(token));
     }
+    return tokens;
 }
 
 inline bool IsInteger(const std::string& token) {

@@ -24,6 +24,8 @@ namespace Core {
 namespace {
 
 using Testing::Canonical;
+using Testing::LooksLike;
+using Testing::NextIs;
 using Testing::ObjectTokens;
 using Testing::ScratchFolder;
 
@@ -84,7 +86,7 @@ void CheckObjectsAgainstQpdf(const ScratchFolder& scratch, const std::filesystem
         EXPECT_EQ(value, number);
         ASSERT_TRUE(CToken::Load_Token_Int(buffer, value));
         EXPECT_EQ(value, entry.generation);
-        ASSERT_TRUE(CToken::Next_Is_Keyword(buffer, CToken::KW_Obj));
+        ASSERT_TRUE(NextIs(buffer, TK_Keyword, CToken::KW_Obj));
         std::vector<std::string> ours = ObjectTokens(buffer);
 
         std::filesystem::path shown = scratch / "object.txt";
@@ -155,9 +157,9 @@ void CheckNamesAgainstQpdfJson(const ScratchFolder& scratch, const std::filesyst
     for (const auto& [number, entry] : QpdfOffsets(scratch, pdf)) {
         MemoryInputBuffer buffer = BufferOf(file);
         buffer.Skip(entry.offset);
-        ASSERT_TRUE(CToken::Skip_Token(buffer, TK_Int));
-        ASSERT_TRUE(CToken::Skip_Token(buffer, TK_Int));
-        ASSERT_TRUE(CToken::Next_Is_Keyword(buffer, CToken::KW_Obj));
+        ASSERT_TRUE(NextIs(buffer, TK_Int));
+        ASSERT_TRUE(NextIs(buffer, TK_Int));
+        ASSERT_TRUE(NextIs(buffer, TK_Keyword, CToken::KW_Obj));
         collect(buffer);
     }
     size_t trailer = file.rfind("trailer");
@@ -184,9 +186,9 @@ void CheckXrefTableAgainstQpdf(const ScratchFolder& scratch, const std::filesyst
 
     MemoryInputBuffer buffer = BufferOf(file);
     buffer.Skip(xref);
-    ASSERT_TRUE(CToken::Next_Is_Keyword(buffer, CToken::KW_Xref));
+    ASSERT_TRUE(NextIs(buffer, TK_Keyword, CToken::KW_Xref));
     std::map<int64_t, XrefEntry> ours;
-    while (CToken::Peek_Token(buffer, TK_Int)) {
+    while (LooksLike(buffer, TK_Int)) {
         int64_t first = 0;
         int64_t count = 0;
         ASSERT_TRUE(CToken::Load_Token_Int(buffer, first));
@@ -208,7 +210,7 @@ void CheckXrefTableAgainstQpdf(const ScratchFolder& scratch, const std::filesyst
             }
         }
     }
-    EXPECT_TRUE(CToken::Peek_Token(buffer, TK_Keyword, CToken::KW_Trailer));
+    EXPECT_TRUE(LooksLike(buffer, TK_Keyword, CToken::KW_Trailer));
     std::map<int64_t, XrefEntry> theirs = QpdfOffsets(scratch, pdf);
     ASSERT_EQ(ours.size(), theirs.size());
     for (const auto& [number, entry] : theirs) {

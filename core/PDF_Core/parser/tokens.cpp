@@ -10,11 +10,9 @@ namespace Core {
 
 namespace {
 
-constexpr const char* kTryLoadToken = "Core::CToken::Try_Load_Token";
-constexpr const char* kLoadHexString = "Core::CToken::Load_Hex_String";
+constexpr const char* kScanToken = "Core::CToken::Scan_Token";
 constexpr const char* kLoadTokenInt = "Core::CToken::Load_Token_Int";
 constexpr const char* kLoadTokenNf = "Core::CToken::Load_Token_nf";
-constexpr const char* kKeywordConstructor = "Core::CToken_Keyword::CToken_Keyword";
 
 // Kept out of line so that the scanning loops stay small.
 [[noreturn]] [[gnu::cold]] [[gnu::noinline]] void Fail(const char* function, int line, int32_t code,
@@ -180,14 +178,8 @@ private:
     InputBuffer& buffer_;
 };
 
-inline void Expect(TokenKind expected, TokenKind found, const char* message) {
-    if (expected != TK_Any && expected != found) {
-        TOKEN_FAIL(kTryLoadToken, 30, message);
-    }
-}
-
 // Number after its first byte: collects digits and at most one point.
-TokenKind ScanNumber(Source& in, TokenKind expected, char first, Scanned& out) {
+TokenKind ScanNumber(Source& in, char first, Scanned& out) {
     // The text is kept for reals; integers are built as the digits come.
     char text[32];
     size_t length = 0;
@@ -206,24 +198,22 @@ TokenKind ScanNumber(Source& in, TokenKind expected, char first, Scanned& out) {
             integer.AddDigit(c - '0');
         } else if (c == '.') {
             if (point) {
-                TOKEN_FAIL(kTryLoadToken, 30, "Invalid token");
+                TOKEN_FAIL(kScanToken, 30, "Invalid token");
             }
             point = true;
         } else {
             break;
         }
         if (length == 31) {
-            TOKEN_FAIL(kTryLoadToken, 28, "Token too long");
+            TOKEN_FAIL(kScanToken, 28, "Token too long");
         }
         text[length++] = static_cast<char>(c);
         in.Advance();
     }
     if (point) {
-        Expect(expected, TK_Real, "Unexpected token Real");
         out.real = ConvertReal(text, length);
         return TK_Real;
     }
-    Expect(expected, TK_Int, "Unexpected token Int");
     out.integer = integer.Value(first == '-');
     return TK_Int;
 }
@@ -233,7 +223,7 @@ void ScanLiteralString(Source& in, std::string& bytes) {
     Collector out(bytes);
     int64_t depth = 1;
     for (;;) {
-        uint8_t c = in.TakeOrFail(kTryLoadToken);
+        uint8_t c = in.TakeOrFail(kScanToken);
         if (!Is(c, kStringSpecial)) {
             out.Push(static_cast<char>(c));
             continue;
@@ -251,7 +241,7 @@ void ScanLiteralString(Source& in, std::string& bytes) {
             out.Push(')');
             continue;
         }
-        c = in.TakeOrFail(kTryLoadToken);
+        c = in.TakeOrFail(kScanToken);
         switch (c) {
             case 'n':
                 out.Push('\n');
@@ -306,14 +296,14 @@ void ScanLiteralString(Source& in, std::string& bytes) {
 void ScanHexString(Source& in, std::string& bytes) {
     Collector digits(bytes);
     for (;;) {
-        uint8_t c = in.TakeOrFail(kTryLoadToken);
+        uint8_t c = in.TakeOrFail(kScanToken);
         if (Is(c, kHexDigit)) {
             digits.Push(static_cast<char>(c));
         } else if (c == '>') {
             digits.Finish();
             return;
         } else if (!Is(c, kWhite)) {
-            TOKEN_FAIL(kTryLoadToken, 30, "Invalid hex string data");
+            TOKEN_FAIL(kScanToken, 30, "Invalid hex string data");
         }
     }
 }
@@ -324,7 +314,7 @@ void ScanName(Source& in, std::string& bytes) {
     for (;;) {
         uint8_t c = in.Peek();
         if (in.AtEnd(c)) {
-            TOKEN_FAIL(kTryLoadToken, 26, "Buffer is empty");
+            TOKEN_FAIL(kScanToken, 26, "Buffer is empty");
         }
         if (Is(c, kNameEnd)) {
             out.Finish();
@@ -353,7 +343,7 @@ void ScanName(Source& in, std::string& bytes) {
     }
 }
 
-TokenKind ScanKeyword(Source& in, TokenKind expected, std::string& bytes) {
+TokenKind ScanKeyword(Source& in, std::string& bytes) {
     Collector out(bytes);
     for (;;) {
         uint8_t c = in.Peek();
@@ -364,9 +354,6 @@ TokenKind ScanKeyword(Source& in, TokenKind expected, std::string& bytes) {
         in.Advance();
     }
     out.Finish();
-    if (expected != TK_Any && expected != TK_Keyword) {
-        TOKEN_FAIL(kTryLoadToken, 27, "Unknown keyword");
-    }
     return TK_Keyword;
 }
 
@@ -386,13 +373,13 @@ bool TakeWord(Source& in, std::string_view rest) {
     return true;
 }
 
-// Reads one token's bytes and checks its kind against the expected one. TK_Any: the data
-// ended while white space was skipped. Hex digits and keyword texts are not yet interpreted.
-TokenKind Scan(InputBuffer& buffer, TokenKind expected, Scanned& out) {
+// Reads one token's bytes; TK_Any: the data ended while white space was skipped. Hex digits and
+// keyword texts are not yet interpreted.
+TokenKind Scan(InputBuffer& buffer, Scanned& out) {
     Source in(buffer);
     for (;;) {
         if (in.Empty()) {
-            TOKEN_FAIL(kTryLoadToken, 26, "Buffer is empty");
+            TOKEN_FAIL(kScanToken, 26, "Buffer is empty");
         }
         uint8_t c = in.Peek();
         while (Is(c, kWhite)) {
@@ -417,7 +404,7 @@ TokenKind Scan(InputBuffer& buffer, TokenKind expected, Scanned& out) {
             case '-':
             case '.':
                 in.Advance();
-                return ScanNumber(in, expected, static_cast<char>(c), out);
+                return ScanNumber(in, static_cast<char>(c), out);
             case '%': {
                 in.Advance();
                 in.Mark();
@@ -430,7 +417,6 @@ TokenKind Scan(InputBuffer& buffer, TokenKind expected, Scanned& out) {
                 }
                 if (eof) {
                     in.DropMark();
-                    Expect(expected, TK_EOF, "Unexpected token EOF");
                     return TK_EOF;
                 }
                 in.Restore();
@@ -440,86 +426,72 @@ TokenKind Scan(InputBuffer& buffer, TokenKind expected, Scanned& out) {
                         break;
                     }
                     if (in.AtEnd(b)) {
-                        TOKEN_FAIL(kTryLoadToken, 26, "Buffer is empty");
+                        TOKEN_FAIL(kScanToken, 26, "Buffer is empty");
                     }
                     in.Advance();
-                }
-                if (expected != TK_Any && expected != TK_Comment) {
-                    TOKEN_FAIL(kTryLoadToken, 30, "Unexpected token comment");
                 }
                 continue;  // a comment is no token: read the next one
             }
             case '(':
                 in.Advance();
                 ScanLiteralString(in, out.bytes);
-                Expect(expected, TK_Literal_String, "Unexpected token )");
                 return TK_Literal_String;
             case '/':
                 in.Advance();
                 ScanName(in, out.bytes);
-                Expect(expected, TK_Name, "Unexpected token name");
                 return TK_Name;
             case '<':
                 in.Advance();
                 if (in.Peek() == '<') {
                     in.Advance();
-                    Expect(expected, TK_Dictionary_Begin, "Unexpected token <");
                     return TK_Dictionary_Begin;
                 }
                 ScanHexString(in, out.bytes);
-                Expect(expected, TK_Hex_String, "Unexpected token hex");
                 return TK_Hex_String;
             case '>':
                 in.Advance();
                 if (in.Peek() != '>') {
-                    TOKEN_FAIL(kTryLoadToken, 30, "Unexpected token >");
+                    TOKEN_FAIL(kScanToken, 30, "Unexpected token >");
                 }
                 in.Advance();
-                Expect(expected, TK_Dictionary_End, "Unexpected token >");
                 return TK_Dictionary_End;
             case '[':
                 in.Advance();
-                Expect(expected, TK_Array_Begin, "Unexpected token [");
                 return TK_Array_Begin;
             case ']':
                 in.Advance();
-                Expect(expected, TK_Array_End, "Unexpected token ]");
                 return TK_Array_End;
             case 'R':
                 in.Mark();
                 in.Advance();
                 if (Is(in.Peek(), kLetter)) {
                     in.Restore();
-                    return ScanKeyword(in, expected, out.bytes);
+                    return ScanKeyword(in, out.bytes);
                 }
                 in.DropMark();
-                Expect(expected, TK_R, "Unexpected token R");
                 return TK_R;
             case 't':
                 if (TakeWord(in, "rue")) {
-                    Expect(expected, TK_Bool, "Unexpected token true");
                     out.boolean = true;
                     return TK_Bool;
                 }
-                return ScanKeyword(in, expected, out.bytes);
+                return ScanKeyword(in, out.bytes);
             case 'f':
                 if (TakeWord(in, "alse")) {
-                    Expect(expected, TK_Bool, "Unexpected token false");
                     out.boolean = false;
                     return TK_Bool;
                 }
-                return ScanKeyword(in, expected, out.bytes);
+                return ScanKeyword(in, out.bytes);
             case 'n':
                 if (TakeWord(in, "ull")) {
-                    Expect(expected, TK_Null, "Unexpected token null");
                     return TK_Null;
                 }
-                return ScanKeyword(in, expected, out.bytes);
+                return ScanKeyword(in, out.bytes);
             default:
                 if (Is(c, kKeywordStart)) {
-                    return ScanKeyword(in, expected, out.bytes);
+                    return ScanKeyword(in, out.bytes);
                 }
-                TOKEN_FAIL(kTryLoadToken, 27, "Unknown state");
+                TOKEN_FAIL(kScanToken, 27, "Unknown state");
         }
     }
 }
@@ -529,48 +501,13 @@ TokenKind Scan(InputBuffer& buffer, TokenKind expected, Scanned& out) {
 void Interpret(TokenKind kind, Scanned& scanned) {
     if (kind == TK_Hex_String) {
         if (scanned.bytes.size() % 2 != 0) {
-            TOKEN_FAIL(kLoadHexString, 26, "Load_Hex_String");
+            TOKEN_FAIL(kScanToken, 26, "Load_Hex_String");
         }
     } else if (kind == TK_Keyword) {
         scanned.keyword = CToken::FindKeyword(scanned.bytes);
         if (scanned.keyword == CToken::KW_None) {
-            TOKEN_FAIL(kKeywordConstructor, 29, "Unknown Keyword");
+            TOKEN_FAIL(kScanToken, 29, "Unknown Keyword");
         }
-    }
-}
-
-std::unique_ptr<CToken> Build(TokenKind kind, Scanned& scanned) {
-    switch (kind) {
-        case TK_Bool:
-            return std::make_unique<CToken_Bool>(scanned.boolean);
-        case TK_Int:
-            return std::make_unique<CToken_Int>(scanned.integer);
-        case TK_Real:
-            return std::make_unique<CToken_Real>(scanned.real);
-        case TK_Literal_String:
-            return std::make_unique<CToken_Literal_String>(std::move(scanned.bytes));
-        case TK_Hex_String:
-            return CToken::Load_Hex_String(scanned.bytes);
-        case TK_Name:
-            return std::make_unique<CToken_Name>(std::move(scanned.bytes));
-        case TK_Null:
-            return std::make_unique<CToken_Null>();
-        case TK_Array_Begin:
-            return std::make_unique<CToken_Array_Begin>();
-        case TK_Array_End:
-            return std::make_unique<CToken_Array_End>();
-        case TK_Dictionary_Begin:
-            return std::make_unique<CToken_Dictionary_Begin>();
-        case TK_Dictionary_End:
-            return std::make_unique<CToken_Dictionary_End>();
-        case TK_R:
-            return std::make_unique<CToken_R>();
-        case TK_Keyword:
-            return std::make_unique<CToken_Keyword>(scanned.bytes);
-        case TK_EOF:
-            return std::make_unique<CToken_EOF>();
-        default:
-            return nullptr;
     }
 }
 
@@ -594,36 +531,9 @@ int32_t CToken::FindKeyword(std::string_view text) noexcept {
     return KW_None;
 }
 
-CToken_Keyword::CToken_Keyword(std::string_view text)
-    : CToken(TK_Keyword), code_(FindKeyword(text)) {
-    if (code_ == KW_None) {
-        TOKEN_FAIL(kKeywordConstructor, 29, "Unknown Keyword");
-    }
-}
-
-std::unique_ptr<CToken> CToken::Try_Load_Token(InputBuffer& buffer, TokenKind expected, bool create,
-                                               TokenKind* found) {
-    Scanned scanned;
-    TokenKind kind = Scan(buffer, expected, scanned);
-    if (kind == TK_Any) {
-        return nullptr;
-    }
-    if (!create) {
-        if (found != nullptr) {
-            *found = kind;
-        }
-        return nullptr;
-    }
-    return Build(kind, scanned);
-}
-
-std::unique_ptr<CToken> CToken::Load_Token(InputBuffer& buffer, TokenKind expected) {
-    return Try_Load_Token(buffer, expected, true, nullptr);
-}
-
 bool CToken::Scan_Token(InputBuffer& buffer, CTokenData& token) {
     token.keyword = KW_None;
-    token.kind = Scan(buffer, TK_Any, token);
+    token.kind = Scan(buffer, token);
     if (token.kind == TK_Any) {
         return false;
     }
@@ -634,49 +544,6 @@ bool CToken::Scan_Token(InputBuffer& buffer, CTokenData& token) {
         token.bytes.swap(decoded);
     }
     return true;
-}
-
-bool CToken::Skip_Token(InputBuffer& buffer, TokenKind expected) {
-    TokenKind found = TK_Any;
-    Try_Load_Token(buffer, expected, false, &found);
-    return found == expected;
-}
-
-bool CToken::Peek_Token(InputBuffer& buffer, TokenKind kind, int32_t keyword) {
-    // An empty buffer holds no token. Saving and restoring its position would make a memory
-    // buffer readable again from wherever its position was left, so leave it alone.
-    if (Source(buffer).Empty()) {
-        return false;
-    }
-    buffer.Mark();
-    bool matches = false;
-    try {
-        Scanned scanned;
-        TokenKind found = Scan(buffer, TK_Any, scanned);
-        if (found != TK_Any) {
-            Interpret(found, scanned);
-            matches = found == kind &&
-                      (kind != TK_Keyword || keyword == KW_None || scanned.keyword == keyword);
-        }
-    } catch (const CCore_Exception&) {
-        matches = false;
-    }
-    buffer.Restore();
-    return matches;
-}
-
-bool CToken::Next_Is_Keyword(InputBuffer& buffer, int32_t keyword) {
-    try {
-        Scanned scanned;
-        TokenKind found = Scan(buffer, TK_Any, scanned);
-        if (found == TK_Any) {
-            return false;
-        }
-        Interpret(found, scanned);
-        return found == TK_Keyword && scanned.keyword == keyword;
-    } catch (const CCore_Exception&) {
-        return false;
-    }
 }
 
 bool CToken::Load_Token_Int(InputBuffer& buffer, int64_t& value) {
@@ -744,17 +611,6 @@ bool CToken::Load_Token_nf(const uint8_t* data, size_t length, size_t& position,
     }
     value = c == 'n' ? 1 : 0;
     return true;
-}
-
-std::unique_ptr<CToken_Hex_String> CToken::Load_Hex_String(std::string_view digits) {
-    if (digits.size() % 2 != 0) {
-        TOKEN_FAIL(kLoadHexString, 26, "Load_Hex_String");
-    }
-    std::string bytes;
-    if (!digits.empty()) {
-        HexDecode(digits, bytes);
-    }
-    return std::make_unique<CToken_Hex_String>(std::move(bytes));
 }
 
 }  // namespace Core

@@ -14,6 +14,7 @@
 #include "base/file.h"
 #include "base/input_buffer.h"
 #include "base/test_scratch_folder.h"
+#include "parser/token_reader.h"
 
 namespace Core {
 namespace {
@@ -49,24 +50,23 @@ std::string Escaped(std::string_view bytes) {
     return out;
 }
 
-std::string Describe(const CToken& token) {
-    switch (token.GetKind()) {
+std::string Describe(const CTokenData& token) {
+    switch (token.kind) {
         case TK_Bool:
-            return static_cast<const CToken_Bool&>(token).GetValue() ? "true" : "false";
+            return token.boolean ? "true" : "false";
         case TK_Int:
-            return "Int " + std::to_string(static_cast<const CToken_Int&>(token).GetValue());
+            return "Int " + std::to_string(token.integer);
         case TK_Real: {
             char text[64];
-            std::snprintf(text, sizeof text, "Real %.9g",
-                          static_cast<const CToken_Real&>(token).GetValue());
+            std::snprintf(text, sizeof text, "Real %.9g", token.real);
             return text;
         }
         case TK_Literal_String:
-            return "(" + Escaped(static_cast<const CToken_Literal_String&>(token).GetValue()) + ")";
+            return "(" + Escaped(token.bytes) + ")";
         case TK_Hex_String:
-            return "<" + Escaped(static_cast<const CToken_Hex_String&>(token).GetData()) + ">";
+            return "<" + Escaped(token.bytes) + ">";
         case TK_Name:
-            return "/" + Escaped(static_cast<const CToken_Name&>(token).GetValue());
+            return "/" + Escaped(token.bytes);
         case TK_Null:
             return "null";
         case TK_Array_Begin:
@@ -80,7 +80,7 @@ std::string Describe(const CToken& token) {
         case TK_R:
             return "R";
         case TK_Keyword:
-            return "KW " + std::to_string(static_cast<const CToken_Keyword&>(token).GetCode());
+            return "KW " + std::to_string(token.keyword);
         case TK_EOF:
             return "EOF";
         default:
@@ -90,16 +90,16 @@ std::string Describe(const CToken& token) {
 
 // Every token of the input, joined by " | ", until no token is left; a failure ends the
 // list with "!code message".
-std::string Tokenize(std::string_view input, TokenKind expected = TK_Any) {
+std::string Tokenize(std::string_view input) {
     MemoryInputBuffer buffer = MakeBuffer(input);
     std::string out;
     try {
+        CTokenData token;
         for (int guard = 0; guard < 100; ++guard) {
-            std::unique_ptr<CToken> token = CToken::Load_Token(buffer, expected);
-            if (!token) {
+            if (!CToken::Scan_Token(buffer, token)) {
                 return out;
             }
-            out += (out.empty() ? "" : " | ") + Describe(*token);
+            out += (out.empty() ? "" : " | ") + Describe(token);
         }
         return out + " | (too many)";
     } catch (const CToken_Exception& e) {
@@ -230,80 +230,18 @@ INSTANTIATE_TEST_SUITE_P(
                     TokenCase{"NothingAtAll", "", "!26 Buffer is empty"}),
     [](const auto& info) { return info.param.name; });
 
-struct ExpectedKindCase {
-    const char* name;
-    const char* input;
-    TokenKind expected;
-    int32_t code;
-    const char* message;
-};
-
-void PrintTo(const ExpectedKindCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class ExpectedKind : public testing::TestWithParam<ExpectedKindCase> {};
-
-TEST_P(ExpectedKind, RefusesAnotherKind) {
-    const ExpectedKindCase& c = GetParam();
-    MemoryInputBuffer buffer = MakeBuffer(c.input);
-    try {
-        CToken::Load_Token(buffer, c.expected);
-        FAIL() << "no failure";
-    } catch (const CToken_Exception& e) {
-        EXPECT_EQ(e.GetCode(), c.code);
-        EXPECT_EQ(MessageOf(e), c.message);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ExpectedKind,
-    testing::Values(
-        ExpectedKindCase{"DictionaryBegin", "<<", TK_Int, 30, "Unexpected token <"},
-        ExpectedKindCase{"DictionaryEnd", ">>", TK_Int, 30, "Unexpected token >"},
-        ExpectedKindCase{"ArrayBegin", "[", TK_Int, 30, "Unexpected token ["},
-        ExpectedKindCase{"ArrayEnd", "]", TK_Int, 30, "Unexpected token ]"},
-        ExpectedKindCase{"R", "R ", TK_Int, 30, "Unexpected token R"},
-        ExpectedKindCase{"EndOfFile", "%%EOF", TK_Int, 30, "Unexpected token EOF"},
-        ExpectedKindCase{"True", "true", TK_Int, 30, "Unexpected token true"},
-        ExpectedKindCase{"False", "false", TK_Int, 30, "Unexpected token false"},
-        ExpectedKindCase{"Null", "null", TK_Int, 30, "Unexpected token null"},
-        ExpectedKindCase{"Real", "1.5", TK_Int, 30, "Unexpected token Real"},
-        ExpectedKindCase{"Int", "1 ", TK_Real, 30, "Unexpected token Int"},
-        ExpectedKindCase{"LiteralString", "(a)", TK_Int, 30, "Unexpected token )"},
-        ExpectedKindCase{"HexString", "<41>", TK_Int, 30, "Unexpected token hex"},
-        ExpectedKindCase{"OddHexStringIsCheckedFirst", "<414>", TK_Int, 30, "Unexpected token hex"},
-        ExpectedKindCase{"Name", "/N ", TK_Int, 30, "Unexpected token name"},
-        ExpectedKindCase{"Keyword", "obj ", TK_Int, 27, "Unknown keyword"},
-        ExpectedKindCase{"UnknownKeywordIsCheckedFirst", "foo ", TK_Int, 27, "Unknown keyword"},
-        ExpectedKindCase{"Comment", "%c\n5", TK_Int, 30, "Unexpected token comment"},
-        ExpectedKindCase{"CommentThenOtherKind", "%c\n5", TK_Comment, 30, "Unexpected token Int"},
-        ExpectedKindCase{"UnknownKeywordWhenKeywordExpected", "foo ", TK_Keyword, 29,
-                         "Unknown Keyword"}),
-    [](const auto& info) { return info.param.name; });
-
-TEST(LoadToken, ExpectedKindAcceptsItsOwnKind) {
-    MemoryInputBuffer buffer = MakeBuffer("7 /N <41> trailer ");
-    auto number = CToken::Load_Token(buffer, TK_Int);
-    ASSERT_TRUE(number);
-    EXPECT_EQ(static_cast<CToken_Int&>(*number).GetValue(), 7);
-    EXPECT_EQ(CToken::Load_Token(buffer, TK_Name)->GetKind(), TK_Name);
-    EXPECT_EQ(CToken::Load_Token(buffer, TK_Hex_String)->GetKind(), TK_Hex_String);
-    auto keyword = CToken::Load_Token(buffer, TK_Keyword);
-    EXPECT_EQ(static_cast<CToken_Keyword&>(*keyword).GetCode(), CToken::KW_Trailer);
-}
-
-TEST(LoadToken, ReportNamesTheThrowingOperationAndFile) {
+TEST(ScanToken, ReportNamesTheThrowingOperationAndFile) {
     struct Case {
         const char* input;
         const char* function;
     };
-    for (const Case& c : {Case{"1.2.3", "Core::CToken::Try_Load_Token"},
-                          Case{"<414>", "Core::CToken::Load_Hex_String"},
-                          Case{"Obj ", "Core::CToken_Keyword::CToken_Keyword"}}) {
+    for (const Case& c :
+         {Case{"1.2.3", "Core::CToken::Scan_Token"}, Case{"<414>", "Core::CToken::Scan_Token"},
+          Case{"Obj ", "Core::CToken::Scan_Token"}, Case{"", "Core::CToken::Scan_Token"}}) {
         MemoryInputBuffer buffer = MakeBuffer(c.input);
         try {
-            CToken::Load_Token(buffer);
+            CTokenData token;
+            CToken::Scan_Token(buffer, token);
             ADD_FAILURE() << c.input;
         } catch (const CFile_Level_Exception& e) {
             std::string report = e.what();
@@ -315,7 +253,7 @@ TEST(LoadToken, ReportNamesTheThrowingOperationAndFile) {
     }
 }
 
-TEST(LoadToken, RealsAreConvertedWithoutTheLocale) {
+TEST(ScanToken, RealsAreConvertedWithoutTheLocale) {
     struct Case {
         const char* input;
         float value;
@@ -324,89 +262,65 @@ TEST(LoadToken, RealsAreConvertedWithoutTheLocale) {
                           Case{".000001", 0.000001f}, Case{"1000000.", 1e6f},
                           Case{"0.333333333333333333", 0.33333334f}}) {
         MemoryInputBuffer buffer = MakeBuffer(c.input);
-        auto token = CToken::Load_Token(buffer, TK_Real);
-        ASSERT_TRUE(token) << c.input;
-        EXPECT_EQ(static_cast<CToken_Real&>(*token).GetValue(), c.value) << c.input;
+        CTokenData token;
+        ASSERT_TRUE(CToken::Scan_Token(buffer, token)) << c.input;
+        ASSERT_EQ(token.kind, TK_Real) << c.input;
+        EXPECT_EQ(token.real, c.value) << c.input;
     }
 }
 
-TEST(TryLoadToken, WithoutCreateOnlyReportsTheKind) {
-    MemoryInputBuffer buffer = MakeBuffer("<< <414> Rx 5 ");
-    TokenKind found = TK_Any;
-    EXPECT_EQ(CToken::Try_Load_Token(buffer, TK_Any, false, &found), nullptr);
-    EXPECT_EQ(found, TK_Dictionary_Begin);
-    // The digits are only decoded, and keywords only looked up, when a token is built.
-    EXPECT_EQ(CToken::Try_Load_Token(buffer, TK_Any, false, &found), nullptr);
-    EXPECT_EQ(found, TK_Hex_String);
-    EXPECT_EQ(CToken::Try_Load_Token(buffer, TK_Any, false, &found), nullptr);
-    EXPECT_EQ(found, TK_Keyword);
-    EXPECT_EQ(Describe(*CToken::Load_Token(buffer)), "Int 5");
-}
-
-TEST(TryLoadToken, WithCreateLeavesTheOutArgumentAlone) {
-    MemoryInputBuffer buffer = MakeBuffer("[ ");
-    TokenKind found = TK_Comment;
-    auto token = CToken::Try_Load_Token(buffer, TK_Any, true, &found);
-    ASSERT_TRUE(token);
-    EXPECT_EQ(token->GetKind(), TK_Array_Begin);
-    EXPECT_EQ(found, TK_Comment);
-    // Only white space left: no token and nothing stored.
-    EXPECT_EQ(CToken::Try_Load_Token(buffer, TK_Any, false, &found), nullptr);
-    EXPECT_EQ(found, TK_Comment);
-}
-
-TEST(SkipToken, ConsumesWithoutBuilding) {
-    MemoryInputBuffer buffer = MakeBuffer("<414> /N 3 ");
-    EXPECT_TRUE(CToken::Skip_Token(buffer, TK_Hex_String));
-    EXPECT_FALSE(CToken::Skip_Token(buffer, TK_Any));  // a name is not kind 0
-    EXPECT_THROW(CToken::Skip_Token(buffer, TK_Name), CToken_Exception);
-}
-
-TEST(PeekToken, LooksAheadWithoutConsuming) {
+// The reader's look-ahead: a token looked at is scanned once and then taken as it was seen;
+// one that cannot be read counts as none, and the buffer stays where it was for the read that
+// then raises the failure.
+TEST(TokenReaderTest, LooksAheadWithoutConsuming) {
     MemoryInputBuffer buffer = MakeBuffer("  0 R /Name");
-    EXPECT_TRUE(CToken::Peek_Token(buffer, TK_Int));
-    EXPECT_TRUE(CToken::Peek_Token(buffer, TK_Int));
-    EXPECT_FALSE(CToken::Peek_Token(buffer, TK_R));
-    EXPECT_EQ(Describe(*CToken::Load_Token(buffer)), "Int 0");
-    EXPECT_TRUE(CToken::Peek_Token(buffer, TK_R));
-    EXPECT_EQ(Describe(*CToken::Load_Token(buffer)), "R");
+    TokenReader reader(buffer);
+    EXPECT_TRUE(reader.PeekIs(TK_Int));
+    EXPECT_TRUE(reader.PeekIs(TK_Int));
+    EXPECT_FALSE(reader.PeekIs(TK_R));
+    EXPECT_TRUE(reader.PeekIs(TK_R, CToken::KW_None, 1));
+    CTokenData token;
+    ASSERT_TRUE(reader.Next(token));
+    EXPECT_EQ(Describe(token), "Int 0");
+    ASSERT_TRUE(reader.Next(token));
+    EXPECT_EQ(Describe(token), "R");
     // The name runs into the end of the data: the failure counts as no token.
-    EXPECT_FALSE(CToken::Peek_Token(buffer, TK_Name));
+    EXPECT_EQ(reader.Peek(), nullptr);
     EXPECT_EQ(buffer.PeekByte(), ' ');
+    EXPECT_THROW(reader.Next(token), CToken_Exception);
 }
 
-TEST(PeekToken, MatchesKeywordCodes) {
+TEST(TokenReaderTest, MatchesKeywordCodes) {
     MemoryInputBuffer buffer = MakeBuffer("trailer <414> foo ");
-    EXPECT_TRUE(CToken::Peek_Token(buffer, TK_Keyword));
-    EXPECT_TRUE(CToken::Peek_Token(buffer, TK_Keyword, CToken::KW_Trailer));
-    EXPECT_FALSE(CToken::Peek_Token(buffer, TK_Keyword, CToken::KW_Xref));
-    EXPECT_TRUE(CToken::Next_Is_Keyword(buffer, CToken::KW_Trailer));
-    // An odd hex string fails when built, so it is no hex string to a peek.
-    EXPECT_FALSE(CToken::Peek_Token(buffer, TK_Hex_String));
-    EXPECT_FALSE(CToken::Next_Is_Keyword(buffer, CToken::KW_Trailer));
+    TokenReader reader(buffer);
+    EXPECT_TRUE(reader.PeekIs(TK_Keyword));
+    EXPECT_TRUE(reader.PeekIs(TK_Keyword, CToken::KW_Trailer));
+    EXPECT_FALSE(reader.PeekIs(TK_Keyword, CToken::KW_Xref));
+    reader.Skip();
+    // An odd hex string cannot be read, so it is no hex string to a look; nor is anything
+    // after it.
+    EXPECT_FALSE(reader.PeekIs(TK_Hex_String));
+    EXPECT_EQ(reader.Peek(1), nullptr);
+    EXPECT_THROW(reader.Skip(), CToken_Exception);
     // An unknown keyword is no keyword at all.
-    EXPECT_FALSE(CToken::Peek_Token(buffer, TK_Keyword));
-    EXPECT_FALSE(CToken::Next_Is_Keyword(buffer, CToken::KW_None));
+    EXPECT_FALSE(reader.PeekIs(TK_Keyword));
 }
 
-TEST(NextIsKeyword, ConsumesTheToken) {
-    MemoryInputBuffer buffer = MakeBuffer("xref 5 obj ");
-    EXPECT_TRUE(CToken::Next_Is_Keyword(buffer, CToken::KW_Xref));
-    EXPECT_FALSE(CToken::Next_Is_Keyword(buffer, CToken::KW_Obj));  // took the 5
-    EXPECT_TRUE(CToken::Next_Is_Keyword(buffer, CToken::KW_Obj));
-}
-
-// Every position a call saves is restored or dropped: a mark pushed by the caller before the
-// calls still returns to where it was pushed.
-TEST(MarkStack, CallsLeaveTheCallersMarkOnTop) {
+// Every position a read saves is restored or dropped: a mark pushed by the caller before the
+// reads still returns to where it was pushed.
+TEST(MarkStack, ReadsLeaveTheCallersMarkOnTop) {
     MemoryInputBuffer buffer =
         MakeBuffer("R true nul %%EOX\n%%EOF trailer Rx <414> (a) 1 1.2.3 (not reached)");
     buffer.Mark();
+    TokenReader reader(buffer);
     std::string seen;
     for (int i = 0; i < 10; ++i) {
-        CToken::Peek_Token(buffer, TK_Int);
+        reader.PeekIs(TK_Int);
         try {
-            seen += Describe(*CToken::Load_Token(buffer)) + " ";
+            CTokenData token;
+            if (reader.Next(token)) {
+                seen += Describe(token) + " ";
+            }
         } catch (const CToken_Exception& e) {
             seen += "!" + std::to_string(e.GetCode()) + " ";
         }
@@ -429,15 +343,16 @@ TEST(FileBuffer, TokensAcrossBlockBoundariesReadAsFromMemory) {
     input += "trailer\n<</Size 40>>\nstartxref\n12345\n%%EOF\n";
     auto readAll = [](InputBuffer& buffer) {
         std::string out;
+        TokenReader reader(buffer);
+        CTokenData token;
         for (;;) {
-            if (CToken::Peek_Token(buffer, TK_Int)) {
+            if (reader.PeekIs(TK_Int, CToken::KW_None, 1)) {
                 out += "(peek) ";
             }
-            std::unique_ptr<CToken> token = CToken::Load_Token(buffer);
-            if (!token) {
+            if (!reader.Next(token)) {
                 return out;
             }
-            out += Describe(*token) + " ";
+            out += Describe(token) + " ";
         }
     };
     MemoryInputBuffer memory = MakeBuffer(input);
@@ -565,19 +480,15 @@ TEST(KeywordTable, IsSortedAndFoundExactly) {
     }
     for (const KeywordEntry& entry : CToken::KeywordTable) {
         EXPECT_EQ(CToken::FindKeyword(entry.text), entry.code);
-        EXPECT_EQ(CToken_Keyword(entry.text).GetCode(), entry.code);
     }
     for (std::string_view text : {"", "e", "endob", "endobjx", "STARTXREF", "startxreF", "xre",
                                   "xrefs", "streams", "\xff"}) {
         EXPECT_EQ(CToken::FindKeyword(text), CToken::KW_None) << text;
-        EXPECT_THROW(CToken_Keyword{text}, CToken_Exception) << text;
     }
 }
 
-TEST(LoadHexString, DecodesPairs) {
-    EXPECT_EQ(CToken::Load_Hex_String("")->GetLength(), 0u);
-    EXPECT_EQ(CToken::Load_Hex_String("00fFa5")->GetData(), "\x00\xff\xa5"s);
-    EXPECT_THROW(CToken::Load_Hex_String("abc"), CToken_Exception);
+TEST(ScanToken, HexStringsDecodeInPairs) {
+    EXPECT_EQ(Tokenize("<> <00fFa5> <abc>"), "<> | <\\x00\\xFF\\xA5> | !26 Load_Hex_String");
 }
 
 }  // namespace
