@@ -6,10 +6,10 @@
 
 #include "graphics/image.h"
 #include "images/image1.h"
-#include "images/image_export.h"
-#include "images/image_import.h"
-#include "images/picture.h"
-#include "images/pixel_buffer.h"
+#include "pictures/image_export.h"
+#include "pictures/image_import.h"
+#include "pictures/picture.h"
+#include "pictures/pixel_buffer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Small bounds keep every run within the fuzzer's memory and time.

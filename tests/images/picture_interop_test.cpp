@@ -10,8 +10,8 @@
 
 #include "base/test_scratch_folder.h"
 #include "images/image1.h"
-#include "images/image_import.h"
-#include "images/picture.h"
+#include "pictures/image_import.h"
+#include "pictures/picture.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace {

@@ -1,7 +1,5 @@
 #include "document/pdf_form_actions.h"
 
-#include <curl/curl.h>
-
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -12,6 +10,7 @@
 #include "document/pdf_root.h"
 #include "engine/pdf_core.h"
 #include "filespec/pdf_file_specification.h"
+#include "http/http_client.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "wrappers/pdf_object_wrapper.h"
@@ -31,64 +30,30 @@ std::shared_ptr<PDFFileSpecification> ReadFileSpecification(PDFFile& file,
     return specification;
 }
 
-size_t DiscardResponse(char*, size_t size, size_t count, void*) {
-    return size * count;
-}
-
 // One HTTP request with the suite's own headers. Only HTTP and HTTPS may be reached, also by
 // redirects, and only a 2xx answer counts as received.
 class FormTransfer {
 public:
-    FormTransfer() : handle_(curl_easy_init()) {}
-    ~FormTransfer() {
-        if (handle_ != nullptr) {
-            curl_easy_cleanup(handle_);
-        }
-        curl_slist_free_all(headers_);
-    }
-    FormTransfer(const FormTransfer&) = delete;
-    FormTransfer& operator=(const FormTransfer&) = delete;
-
-    bool IsValid() const noexcept { return handle_ != nullptr; }
     bool AddHeader(const std::string& header) {
-        curl_slist* extended = curl_slist_append(headers_, header.c_str());
-        if (extended == nullptr) {
-            return false;
-        }
-        headers_ = extended;
+        request_.headers.push_back(header);
         return true;
     }
-    // With a body the request is a POST (the library copies the bytes), else a GET.
+    // With a body the request is a POST, else a GET.
     bool Perform(const std::string& url, const std::string* body, long connectTimeout,
                  long totalTimeout) {
-        bool ok =
-            curl_easy_setopt(handle_, CURLOPT_URL, url.c_str()) == CURLE_OK &&
-            curl_easy_setopt(handle_, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-            curl_easy_setopt(handle_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-            curl_easy_setopt(handle_, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
-            curl_easy_setopt(handle_, CURLOPT_MAXREDIRS, 10L) == CURLE_OK &&
-            curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-            curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT, connectTimeout) == CURLE_OK &&
-            curl_easy_setopt(handle_, CURLOPT_TIMEOUT, totalTimeout) == CURLE_OK &&
-            curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, headers_) == CURLE_OK &&
-            curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION, &DiscardResponse) == CURLE_OK;
-        if (ok && body != nullptr) {
-            ok = curl_easy_setopt(handle_, CURLOPT_POST, 1L) == CURLE_OK &&
-                 curl_easy_setopt(handle_, CURLOPT_POSTFIELDSIZE_LARGE,
-                                  static_cast<curl_off_t>(body->size())) == CURLE_OK &&
-                 curl_easy_setopt(handle_, CURLOPT_COPYPOSTFIELDS, body->c_str()) == CURLE_OK;
+        request_.url = url;
+        if (body != nullptr) {
+            request_.body = *body;
         }
-        if (!ok || curl_easy_perform(handle_) != CURLE_OK) {
-            return false;
-        }
+        request_.connectTimeout = connectTimeout;
+        request_.totalTimeout = totalTimeout;
+        request_.followRedirects = true;
         long status = 0;
-        curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status);
-        return status >= 200 && status < 300;
+        return HttpClient::Send(request_, status) && status >= 200 && status < 300;
     }
 
 private:
-    CURL* handle_;
-    curl_slist* headers_ = nullptr;
+    HttpClient::Request request_;
 };
 
 std::string ReadWholeFile(const std::filesystem::path& path) {
@@ -215,9 +180,6 @@ bool PDFActionSubmitForm::Submit(FormActionTarget& form) const {
         return false;
     }
     FormTransfer transfer;
-    if (!transfer.IsValid()) {
-        return false;
-    }
     std::string target = url;
     std::string body;
     bool post = false;

@@ -19,9 +19,9 @@
 #include "graphics/cairo_image_attributes.h"
 #include "graphics/surface.h"
 #include "images/image1.h"
-#include "images/image_export.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
+#include "pictures/image_export.h"
 #include "resources/repository.h"
 
 namespace Core {

@@ -1,8 +1,5 @@
 #include "engine/pdf_core.h"
 
-#include <curl/curl.h>
-#include <sys/random.h>
-
 #include <cerrno>
 #include <mutex>
 #include <system_error>
@@ -13,7 +10,9 @@
 #include "base/engine_identity.h"
 #include "base/execution_log.h"
 #include "base/file.h"
+#include "base/guid_name.h"
 #include "engine/private_temp_folder.h"
+#include "http/http_client.h"
 #include "platform/shell_folders/shell_folders.h"
 
 namespace Core {
@@ -27,12 +26,10 @@ constexpr float kDefaultGrayGamma = 2.2f;
 
 struct EngineState {
     std::mutex lock;
-    NotificationCallback callback = nullptr;
     std::shared_ptr<IccProfile> grayProfile;
     std::shared_ptr<IccProfile> rgbProfile;
     std::shared_ptr<IccProfile> cmykProfile;
     fs::path colorDirectoryOverride;
-    bool httpInitialized = false;
 };
 
 EngineState& State() {
@@ -57,10 +54,6 @@ fs::path EnsureFolder(const fs::path& base, const fs::path& sub) {
     if (!fs::exists(folder, ec) && !ec)
         fs::create_directories(folder, ec);
     return ec ? fs::path() : folder;
-}
-
-size_t DiscardResponse(char* /*data*/, size_t size, size_t count, void* /*user*/) {
-    return size * count;
 }
 
 std::vector<char> ReadWholeFile(const fs::path& path) {
@@ -91,13 +84,8 @@ bool PDFCore::Initialize(NotificationCallback callback, std::string version,
     // The version and the name live beside the report formatter that prints them.
     SetProductVersion(std::move(version));
     SetApplicationName(std::move(applicationName));
+    SetNotificationCallback(callback);
     EngineState& state = State();
-    {
-        std::lock_guard guard(state.lock);
-        state.callback = callback;
-        if (!state.httpInitialized)
-            state.httpInitialized = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
-    }
 
     auto gray = IccProfile::CreateGray(kD50White, CieXyz{}, kDefaultGrayGamma);
     // A missing colour folder or profile file leaves a profile without a handle.
@@ -117,13 +105,6 @@ bool PDFCore::Initialize(NotificationCallback callback, std::string version,
 }
 
 void PDFCore::Shutdown() {
-    EngineState& state = State();
-    {
-        std::lock_guard guard(state.lock);
-        if (state.httpInitialized)
-            curl_global_cleanup();
-        state.httpInitialized = false;
-    }
     // The trace is closed also when the temporary folder is gone and the exception passes on.
     struct CloseTrace {
         ~CloseTrace() { CloseExecutionLog(); }
@@ -157,28 +138,7 @@ fs::path PDFCore::MakeTempFilePath(std::u16string_view extension) {
 }
 
 std::string PDFCore::NewGuidName() {
-    uint8_t bytes[16];
-    size_t filled = 0;
-    while (filled < sizeof bytes) {
-        ssize_t got = ::getrandom(bytes + filled, sizeof bytes - filled, 0);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return {};
-        }
-        filled += static_cast<size_t>(got);
-    }
-    // A random GUID: version 4, variant 10.
-    bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);
-    bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string name;
-    name.reserve(32);
-    for (uint8_t byte : bytes) {
-        name += kDigits[byte >> 4];
-        name += kDigits[byte & 0x0F];
-    }
-    return name;
+    return Core::NewGuidName();
 }
 
 void PDFCore::ClearTempDirectory() {
@@ -259,46 +219,20 @@ std::shared_ptr<IccProfile> PDFCore::GetDefaultCmykProfile() {
 }
 
 void PDFCore::Notify(int32_t code) {
-    NotificationCallback callback = Read(&EngineState::callback);
-    if (callback != nullptr)
-        callback(code);
+    NotifyApplication(code);
 }
 
 bool PDFCore::PostFormData(const std::string& url, const fs::path& file) {
-    CURL* transfer = curl_easy_init();
-    if (transfer == nullptr)
-        return false;
+    HttpClient::Request request;
+    request.url = url;
     std::vector<char> body = ReadWholeFile(file);
-    curl_slist* headers = nullptr;
-    for (const char* header :
-         {"Content-Type: application/vnd.fdf",
-          "User-Agent: Mozilla/5.0 (Windows; U; Windows NT 5.1; en-US)AppleWebKit/523.15 (KHTML, "
-          "like Gecko) Version/3.0 Safari/523.15",
-          "Connection: Keep-Alive", "Cache-Control: no-cache"}) {
-        curl_slist* extended = curl_slist_append(headers, header);
-        if (extended == nullptr) {
-            curl_slist_free_all(headers);
-            curl_easy_cleanup(transfer);
-            return false;
-        }
-        headers = extended;
-    }
-    // The URL comes from a document: only HTTP and HTTPS may be reached, also by redirects.
-    bool ok = curl_easy_setopt(transfer, CURLOPT_URL, url.c_str()) == CURLE_OK &&
-              curl_easy_setopt(transfer, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-              curl_easy_setopt(transfer, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-              curl_easy_setopt(transfer, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-              curl_easy_setopt(transfer, CURLOPT_POST, 1L) == CURLE_OK &&
-              curl_easy_setopt(transfer, CURLOPT_POSTFIELDSIZE_LARGE,
-                               static_cast<curl_off_t>(body.size())) == CURLE_OK &&
-              curl_easy_setopt(transfer, CURLOPT_COPYPOSTFIELDS, body.empty() ? "" : body.data()) ==
-                  CURLE_OK &&
-              curl_easy_setopt(transfer, CURLOPT_HTTPHEADER, headers) == CURLE_OK &&
-              curl_easy_setopt(transfer, CURLOPT_WRITEFUNCTION, &DiscardResponse) == CURLE_OK &&
-              curl_easy_perform(transfer) == CURLE_OK;
-    curl_easy_cleanup(transfer);
-    curl_slist_free_all(headers);
-    return ok;
+    request.body = std::string(body.begin(), body.end());
+    request.headers = {"Content-Type: application/vnd.fdf",
+                       "User-Agent: Mozilla/5.0 (Windows; U; Windows NT 5.1; en-US)AppleWebKit/"
+                       "523.15 (KHTML, like Gecko) Version/3.0 Safari/523.15",
+                       "Connection: Keep-Alive", "Cache-Control: no-cache"};
+    long status = 0;
+    return HttpClient::Send(request, status);
 }
 
 }  // namespace Core

@@ -6,13 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/engine_notification.h"
 #include "engine/icc_profile.h"
 
 namespace Core {
-
-// The application's function for engine notifications; argument: a code (6: the file behind a
-// stream could not be opened). What it shows is the application's choice.
-using NotificationCallback = void (*)(int32_t code);
 
 // The process-wide services of the engine: start-up and shutdown, its folders, temporary file
 // names, the version and application name given at start-up, the default colour profiles of
@@ -24,11 +21,13 @@ public:
     PDFCore() = delete;
 
     // Empties the temporary folder, opens the engine trace, keeps the callback, version and
-    // name, initialises the HTTP library and opens the default profiles. Returns true; throws
+    // name and opens the default profiles. The HTTP library is set up on the first request
+    // (HttpClient). Returns true; throws
     // CFile_Exception (code 6) when there is no usable temporary folder.
     static bool Initialize(NotificationCallback callback, std::string version,
                            std::u16string applicationName);
-    // Cleans up the HTTP library, empties the temporary folder and closes the trace.
+    // Empties the temporary folder and closes the trace; the HTTP library is cleaned up when
+    // the process ends.
     static void Shutdown();
 
     // This process's private temporary folder, created when missing. Throws CFile_Exception

@@ -1,7 +1,5 @@
 #include "forms/acro_form.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -10,6 +8,7 @@
 #include "Common/strings/string_helpers.h"
 #include "document/fdf_document.h"
 #include "forms/form_field.h"
+#include "http/http_client.h"
 #include "objects/pdf_objects.h"
 
 namespace Core {
@@ -25,13 +24,7 @@ const PDFObjectDictionary* AsDictionary(const PDFObject* object) {
 }
 
 std::string EscapeUrl(const std::string& value) {
-    char* escaped = curl_easy_escape(nullptr, value.data(), static_cast<int>(value.size()));
-    if (escaped == nullptr) {
-        return {};
-    }
-    std::string result(escaped);
-    curl_free(escaped);
-    return result;
+    return EscapeUrlComponent(value);
 }
 
 }  // namespace

@@ -4,10 +4,6 @@
 #include <cstdint>
 #include <memory>
 
-namespace Graphics {
-class Palette;
-}
-
 namespace Core {
 
 class Image1;
@@ -29,12 +25,6 @@ void ConvertToRGB(Image1& image, uint8_t* destination, size_t stride, bool fourB
 // 1-bit rows copied byte for byte, every bit flipped when the image's first decode range
 // starts at 1 (a decode array [1 0]).
 void CopyBitRows(Image1& image, uint8_t* destination, size_t stride);
-
-// One palette index byte per pixel of an Indexed image (its index sample, at most the highest
-// index), and the palette: the lookup table converted through the base space to opaque ARGB
-// entries. Empty, and nothing written, for an image of another colour space.
-std::shared_ptr<Graphics::Palette> ConvertIndexed(Image1& image, uint8_t* destination,
-                                                  size_t stride);
 
 // Packs `count` RGB triplets into `destination` by the two flags as ConvertToRGB does.
 void PackRGBPixels(uint8_t* destination, bool reversed, const uint8_t* rgb, size_t count,

@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "base/core_exception.h"
+#include "base/engine_notification.h"
 #include "base/input_buffer.h"
 #include "base/output_buffer.h"
 #include "codecs/flate_compress.h"
-#include "engine/pdf_core.h"
 #include "filters/file_window_input_buffer.h"
 #include "filters/stream_filter_chain.h"
 #include "objects/pdf_objects.h"
@@ -122,7 +122,7 @@ bool PDFFile::LoadExternalStreamData(PDFObjectStream& stream) {
     }
     File source;
     if (!source.Open(std::filesystem::path(stream.GetSourcePath()), true)) {
-        PDFCore::Notify(6);
+        NotifyApplication(6);
         return false;
     }
     FileInputBuffer input(&source, 0, 4096);

@@ -1,12 +1,12 @@
-#include "images/image_import.h"
+#include "pictures/image_import.h"
 
 #include <stdexcept>
 
 #include "colour/color_space_device.h"
 #include "graphics/image.h"
 #include "images/image1.h"
-#include "images/picture.h"
-#include "images/pixel_buffer.h"
+#include "pictures/picture.h"
+#include "pictures/pixel_buffer.h"
 
 namespace Core {
 

@@ -2,7 +2,7 @@
 // from the file's application markers.
 
 #include "images/dct_codec.h"
-#include "images/picture_readers.h"
+#include "pictures/picture_readers.h"
 
 namespace Core::PictureReaders {
 

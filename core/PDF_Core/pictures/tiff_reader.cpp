@@ -7,7 +7,7 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "images/picture_readers.h"
+#include "pictures/picture_readers.h"
 
 namespace Core::PictureReaders {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "images/picture_readers.h"
+#include "pictures/picture_readers.h"
 
 namespace Core::PictureReaders {
 

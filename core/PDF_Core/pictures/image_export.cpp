@@ -1,4 +1,4 @@
-#include "images/image_export.h"
+#include "pictures/image_export.h"
 
 #include <stdexcept>
 
@@ -6,7 +6,8 @@
 #include "graphics/cairo_image.h"
 #include "images/image1.h"
 #include "images/image_conversion.h"
-#include "images/pixel_buffer.h"
+#include "pictures/indexed_conversion.h"
+#include "pictures/pixel_buffer.h"
 
 namespace Core {
 

@@ -6,7 +6,7 @@
 #include <bit>
 #include <vector>
 
-#include "images/picture_readers.h"
+#include "pictures/picture_readers.h"
 
 namespace Core::PictureReaders {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "images/picture.h"
+#include "pictures/picture.h"
 
 namespace Core::PictureReaders {
 

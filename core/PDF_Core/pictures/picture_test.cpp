@@ -1,4 +1,4 @@
-#include "images/picture.h"
+#include "pictures/picture.h"
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,10 @@
 #include "colour/color_space_indexed.h"
 #include "graphics/cairo_image.h"
 #include "images/image1.h"
-#include "images/image_export.h"
-#include "images/image_import.h"
-#include "images/picture.h"
-#include "images/pixel_buffer.h"
+#include "pictures/image_export.h"
+#include "pictures/image_import.h"
+#include "pictures/picture.h"
+#include "pictures/pixel_buffer.h"
 
 namespace Core {
 namespace {

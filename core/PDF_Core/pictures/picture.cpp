@@ -1,11 +1,11 @@
-#include "images/picture.h"
+#include "pictures/picture.h"
 
 #include <cstring>
 #include <fstream>
 #include <new>
 #include <system_error>
 
-#include "images/picture_readers.h"
+#include "pictures/picture_readers.h"
 
 namespace Core {
 
