@@ -6,23 +6,29 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "base/test_scratch_folder.h"
+#include "document/pdf_page.h"
 #include "graphics/cairo_image.h"
 #include "graphics/cairo_surface.h"
+#include "objects/pdf_objects.h"
 #include "parser/save_context.h"
 #include "pdf_document/document.h"
 #include "pdf_document/insert_page_context.h"
 #include "pdf_document/page.h"
 #include "tests/codecs/tool_runner.h"
 #include "tests/document/open_document.h"
+#include "wrappers/pdf_object_wrapper.h"
 
 namespace {
 
@@ -184,6 +190,87 @@ TEST_F(DocumentWorkersTest, CopyingPagesFromADocumentWhosePagesLoadAndDraw) {
         if (round % 5 == 0) {
             ExpectSameDocument(scratch_, copied, text);
         }
+    }
+}
+
+TEST_F(DocumentWorkersTest, PagesDrawWhileAnotherThreadReplacesTheirSharedFontsAndResources) {
+    // The pages share one font list and its fonts. While the workers load and draw every page
+    // again and again, another thread replaces those objects through the file: an object that a
+    // worker found before it was replaced must stay readable.
+    const fs::path original = RealFile(scratch_);
+    OpenDocument document(original);
+    Core::PDFFile& file = document.GetFile();
+    std::vector<uint32_t> shared;
+    {
+        Core::Page& first = *document.GetPageRepository().Find(0);
+        Core::PDFObjectDictionary* resources =
+            first.GetPdfPage()->GetResources()->Get_Dictionary(file);
+        ASSERT_NE(resources, nullptr);
+        const auto* fonts =
+            dynamic_cast<const Core::PDFObjectReference*>(resources->GetObject("Font"));
+        ASSERT_NE(fonts, nullptr);
+        shared.push_back(fonts->GetObjectNumber());
+        const Core::PDFObject* list = file.LoadObjByRef(*fonts);
+        ASSERT_EQ(list->GetType(), Core::EPOT_Dictionary);
+        for (const auto& [name, value] :
+             static_cast<const Core::PDFObjectDictionary*>(list)->GetEntries()) {
+            if (const auto* font = dynamic_cast<const Core::PDFObjectReference*>(value.get())) {
+                shared.push_back(font->GetObjectNumber());
+            }
+        }
+    }
+    ASSERT_GE(shared.size(), 3u);
+
+    std::atomic<int> drawn{0};
+    const auto connection = document.GetPageRenderer().ConnectRendered([&] { ++drawn; });
+    std::atomic<bool> done{false};
+    std::thread replacer([&] {
+        for (int round = 0; !done.load(); ++round) {
+            for (uint32_t number : shared) {
+                if (round % 2 == 0) {
+                    std::shared_ptr<Core::PDFObject> copy =
+                        file.LoadObjByRef(Core::PDFObjectReference(number, 0))->Clone();
+                    file.SetObject(std::move(copy), number, 0);
+                } else {
+                    file.MarkObjectChanged(number);
+                }
+            }
+            std::this_thread::yield();
+        }
+    });
+    const Math::Rectangle visible(0.0f, 0.0f, 200.0f, 260.0f);
+    constexpr int kRounds = 20;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int32_t i = 0; i < document.GetPageCount(); ++i) {
+            Core::Page* page = document.GetPageRepository().Find(i);
+            page->Unload(false);
+            page->ResetRendering();
+            document.GetPage(i);
+            page->RequestRender(screen_, 10.0f, 0.0f, visible);
+        }
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        auto allDrawn = [&] {
+            for (int32_t i = 0; i < document.GetPageCount(); ++i) {
+                if (document.GetPageRepository().Find(i)->GetRenderState() !=
+                    Core::Page::RenderDone) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        while (!allDrawn() && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(allDrawn()) << round;
+    }
+    done = true;
+    replacer.join();
+    document.StopPageWorkers();
+    EXPECT_EQ(drawn.load(), kRounds * kPages);
+    for (int32_t i = 0; i < document.GetPageCount(); ++i) {
+        Core::Page& page = *document.GetPageRepository().Find(i);
+        std::lock_guard content(page.GetContentLock());
+        EXPECT_FALSE(page.GetContent().empty()) << i;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "base/output_buffer.h"
 #include "objects/pdf_objects.h"
 #include "objects/pdf_text_string.h"
+#include "parser/object_builder.h"
 #include "parser/token_reader.h"
 #include "parser/tokens.h"
 
@@ -19,16 +20,19 @@ namespace Core {
 namespace {
 
 constexpr int kMaxFieldDepth = 64;
-// Each level of fields is a dictionary in an array: whatever the writer nests, the reader reads.
-constexpr int kMaxNesting = 2 * kMaxFieldDepth + 16;
 // The header may follow a little junk, as with PDF files.
 constexpr size_t kHeaderWindow = 1024;
 
-// A small parser of the indirect objects and the trailer of an FDF body. Streams (embedded
-// appearances, attached files) are skipped over; nothing of theirs is kept.
-class FdfParser {
+// The indirect objects and the trailer of an FDF body, read with the file reader's object
+// syntax. Streams (embedded appearances, attached files) are skipped over; nothing of theirs is
+// kept. A token that starts no object reads as null, as the format's readers take it.
+class FdfParser final : private ObjectBuilder::Hooks {
 public:
-    explicit FdfParser(std::string_view data) : data_(data), buffer_(data), reader_(buffer_) {}
+    explicit FdfParser(std::string_view data)
+        : data_(data),
+          buffer_(data),
+          reader_(buffer_),
+          builder_(reader_, *this, ObjectBuilder::StrayTokens::AsNull) {}
 
     // Reads every "n g obj ... endobj" and the trailer. Throws the tokenizer's exceptions.
     void ReadBody() {
@@ -43,11 +47,11 @@ public:
                 if (!reader_.Next(first)) {
                     return;
                 }
-                objects_[number] = Value(first);
+                objects_[number] = TopLevelObject(first);
             } else if (token.kind == TK_Keyword && token.keyword == CToken::KW_Trailer) {
                 CTokenData first;
                 if (reader_.Next(first) && first.kind == TK_Dictionary_Begin) {
-                    trailer_ = Dictionary();
+                    trailer_ = builder_.Dictionary(0, 0);
                 }
             }
         }
@@ -86,104 +90,35 @@ public:
     }
 
 private:
-    class Nesting {
-    public:
-        explicit Nesting(TokenReader& reader) : reader_(reader) {
-            if (++reader_.depth > kMaxNesting) {
-                --reader_.depth;
-                CORE_THROW(CToken_Exception, 25, "Objects nested too deeply");
-            }
+    // An indirect object's value; one that only names another ("n g R") is that reference.
+    std::unique_ptr<PDFObject> TopLevelObject(CTokenData& token) {
+        if (token.kind == TK_Int && reader_.PeekIs(TK_Int) &&
+            reader_.PeekIs(TK_R, CToken::KW_None, 1)) {
+            const auto generation = static_cast<uint16_t>(reader_.Peek(0)->integer);
+            reader_.Skip();
+            reader_.Skip();
+            return std::make_unique<PDFObjectReference>(static_cast<uint32_t>(token.integer),
+                                                        generation);
         }
-        ~Nesting() { --reader_.depth; }
-        Nesting(const Nesting&) = delete;
-        Nesting& operator=(const Nesting&) = delete;
-
-    private:
-        TokenReader& reader_;
-    };
-
-    // The object that starts with the token; "n g R" is recognised by looking ahead.
-    std::unique_ptr<PDFObject> Value(CTokenData& token) {
-        switch (token.kind) {
-            case TK_Int:
-                if (reader_.PeekIs(TK_Int) && reader_.PeekIs(TK_R, CToken::KW_None, 1)) {
-                    const auto generation = static_cast<uint16_t>(reader_.Peek(0)->integer);
-                    reader_.Skip();
-                    reader_.Skip();
-                    return std::make_unique<PDFObjectReference>(
-                        static_cast<uint32_t>(token.integer), generation);
-                }
-                return std::make_unique<PDFObjectInt>(token.integer);
-            case TK_Real:
-                return std::make_unique<PDFObjectReal>(token.real);
-            case TK_Bool:
-                return std::make_unique<PDFObjectBool>(token.boolean);
-            case TK_Literal_String:
-                return std::make_unique<PDFObjectLiteral>(std::move(token.bytes));
-            case TK_Hex_String:
-                return std::make_unique<PDFObjectHexString>(std::move(token.bytes));
-            case TK_Name:
-                return std::make_unique<PDFObjectName>(std::move(token.bytes));
-            case TK_Array_Begin:
-                return Array();
-            case TK_Dictionary_Begin: {
-                std::unique_ptr<PDFObjectDictionary> dictionary = Dictionary();
-                if (reader_.PeekIs(TK_Keyword, CToken::KW_Stream)) {
-                    reader_.Skip();
-                    SkipStreamData();
-                }
-                return dictionary;
-            }
-            default:
-                return std::make_unique<PDFObjectNull>();
-        }
+        return builder_.Object(token, 0, 0);
     }
 
-    std::unique_ptr<PDFObjectDictionary> Dictionary() {
-        Nesting nesting(reader_);
-        auto dictionary = std::make_unique<PDFObjectDictionary>();
-        CTokenData key;
-        CTokenData value;
-        while (reader_.Next(key)) {
-            if (key.kind == TK_Dictionary_End) {
-                return dictionary;
-            }
-            if (key.kind != TK_Name || !reader_.Next(value)) {
-                CORE_THROW(CToken_Exception, 26, "Dictionary Name no found");
-            }
-            std::unique_ptr<PDFObject> object = Value(value);
-            if (object->GetType() != EPOT_Null) {
-                dictionary->SetObject(key.bytes, std::move(object));
-            }
-        }
-        CORE_THROW(CToken_Exception, 26, "Unexpected end of token dictionary");
-    }
-
-    std::unique_ptr<PDFObjectArray> Array() {
-        Nesting nesting(reader_);
-        auto array = std::make_unique<PDFObjectArray>();
-        CTokenData token;
-        while (reader_.Next(token)) {
-            if (token.kind == TK_Array_End) {
-                return array;
-            }
-            array->Add(Value(token));
-        }
-        CORE_THROW(CToken_Exception, 26, "Unfinished array token");
-    }
-
-    // The data of a stream whose "stream" keyword was just read: up to the next "endstream".
-    void SkipStreamData() {
+    // The data of a stream up to the next "endstream"; the stream is its dictionary.
+    std::unique_ptr<PDFObject> StreamFollows(
+        TokenReader& reader, std::unique_ptr<PDFObjectDictionary> dictionary) override {
+        reader.Skip();
         const int64_t position = buffer_.GetPosition();
         const size_t from = static_cast<size_t>(std::clamp<int64_t>(position, 0, data_.size()));
         const size_t end = data_.find("endstream", from);
         const size_t target = end == std::string_view::npos ? data_.size() : end + 9;
         buffer_.Skip(static_cast<int64_t>(target - from));
+        return dictionary;
     }
 
     std::string_view data_;
     MemoryInputBuffer buffer_;
     TokenReader reader_;
+    ObjectBuilder builder_;
     std::map<uint32_t, std::unique_ptr<PDFObject>> objects_;
     std::unique_ptr<PDFObjectDictionary> trailer_;
 };

@@ -45,6 +45,9 @@ PDFObjectIndirect* IndirectObjectStore::AddLoaded(uint32_t number, uint16_t gene
                                                   std::shared_ptr<PDFObject> object) {
     auto indirect = std::make_shared<PDFObjectIndirect>(number, generation, std::move(object));
     std::unique_lock lock(lock_);
+    if (auto* replaced = loaded_.Find(number)) {
+        retired_.push_back(std::move(*replaced));
+    }
     return loaded_.Set(number, std::move(indirect)).get();
 }
 
@@ -61,10 +64,13 @@ void IndirectObjectStore::Set(uint32_t number, std::shared_ptr<PDFObject> object
     uint16_t generation = 0;
     if (auto* loaded = loaded_.Find(number)) {
         generation = (*loaded)->GetGeneration();
+        retired_.push_back(std::move(*loaded));
         loaded_.Erase(number);
     } else if (auto it = changed_.find(number); it != changed_.end()) {
         generation = it->second->GetGeneration();
+        retired_.push_back(std::move(it->second));
     }
+    broken_.erase(number);
     changed_[number] = std::make_shared<PDFObjectIndirect>(number, generation, std::move(object));
 }
 
@@ -82,6 +88,23 @@ void IndirectObjectStore::Clear() {
     std::unique_lock lock(lock_);
     loaded_.Clear();
     changed_.clear();
+    retired_.clear();
+    broken_.clear();
+}
+
+void IndirectObjectStore::MarkBroken(uint32_t number) {
+    std::unique_lock lock(lock_);
+    broken_.insert(number);
+}
+
+bool IndirectObjectStore::IsBroken(uint32_t number) const {
+    std::shared_lock lock(lock_);
+    return !broken_.empty() && broken_.contains(number);
+}
+
+size_t IndirectObjectStore::CountRetired() const {
+    std::shared_lock lock(lock_);
+    return retired_.size();
 }
 
 int32_t IndirectObjectStore::GetNextNumber() const {

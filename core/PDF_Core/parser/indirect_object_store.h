@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <shared_mutex>
+#include <unordered_set>
 #include <vector>
 
 #include "parser/object_number_map.h"
@@ -20,8 +21,13 @@ class PDFObjectReference;
 //
 // Readers on several threads look objects up while one of them adds what it has just read,
 // so every operation takes the store's own reader-writer lock. A found pointer stays valid
-// until the store drops the entry (Set, MarkChanged of a loaded entry keeps the object alive
-// in the changed map; Clear drops everything).
+// until Clear: an entry that Set or AddLoaded replaces is retired, kept alive with the store,
+// because page workers may still be reading an object that the document replaces (fonts and
+// resources are shared between pages, and the workers' locks are per page). Memory grows only
+// by what was replaced, until the next Clear (after a save) or the store's end.
+//
+// The store also remembers object numbers whose reading failed, so that a broken object that
+// is named many times is parsed once; Set and Clear forget them.
 class IndirectObjectStore {
 public:
     explicit IndirectObjectStore(int32_t nextNumber);
@@ -49,8 +55,15 @@ public:
     void Set(uint32_t number, std::shared_ptr<PDFObject> object);
     // A loaded entry moves to the changed map unchanged; nothing otherwise.
     void MarkChanged(uint32_t number);
-    // Both maps emptied; the next number is kept.
+    // Both maps, the retired entries and the failures emptied; the next number is kept.
     void Clear();
+
+    // The number's object could not be read from the file: it reads as null until the number
+    // is set or the store cleared.
+    void MarkBroken(uint32_t number);
+    bool IsBroken(uint32_t number) const;
+    // Entries replaced since the last Clear.
+    size_t CountRetired() const;
 
     int32_t GetNextNumber() const;
     // The reader sets it once the trailer's Size is known.
@@ -64,6 +77,8 @@ private:
     mutable std::shared_mutex lock_;
     ObjectNumberMap<std::shared_ptr<PDFObjectIndirect>> loaded_;
     std::map<uint32_t, std::shared_ptr<PDFObjectIndirect>> changed_;
+    std::vector<std::shared_ptr<PDFObjectIndirect>> retired_;
+    std::unordered_set<uint32_t> broken_;
     int32_t nextNumber_;
 };
 

@@ -68,5 +68,42 @@ TEST(IndirectObjectStoreTest, NewObjectsMarkingAndClearing) {
     EXPECT_EQ(store.GetNextNumber(), 7);
 }
 
+TEST(IndirectObjectStoreTest, ReplacedEntriesStayAliveUntilTheStoreIsCleared) {
+    IndirectObjectStore store(10);
+    store.AddLoaded(3, 0, Int(30));
+    store.AddLoaded(4, 0, Int(40));
+    // Pointers handed out before the replacements, as a page worker may still hold them.
+    PDFObjectIndirect* loaded = store.Find(3);
+    std::weak_ptr<PDFObject> loadedObject = store.Find(3)->GetObject();
+    store.Set(3, Int(31));
+    PDFObjectIndirect* changed = store.Find(3);
+    store.Set(3, Int(32));
+    PDFObjectIndirect* reloaded = store.Find(4);
+    store.AddLoaded(4, 0, Int(41));
+    EXPECT_EQ(ValueOf(loaded), 30);
+    EXPECT_EQ(ValueOf(changed), 31);
+    EXPECT_EQ(ValueOf(reloaded), 40);
+    EXPECT_EQ(ValueOf(store.Find(3)), 32);
+    EXPECT_EQ(store.CountRetired(), 3u);
+    // Marking a loaded entry changed moves it; nothing is retired.
+    store.MarkChanged(4);
+    EXPECT_EQ(store.CountRetired(), 3u);
+    store.Clear();
+    EXPECT_EQ(store.CountRetired(), 0u);
+    EXPECT_TRUE(loadedObject.expired());
+}
+
+TEST(IndirectObjectStoreTest, BrokenNumbersAreForgottenWhenSetOrCleared) {
+    IndirectObjectStore store(10);
+    store.MarkBroken(3);
+    store.MarkBroken(4);
+    EXPECT_TRUE(store.IsBroken(3));
+    store.Set(3, Int(3));
+    EXPECT_FALSE(store.IsBroken(3));
+    EXPECT_TRUE(store.IsBroken(4));
+    store.Clear();
+    EXPECT_FALSE(store.IsBroken(4));
+}
+
 }  // namespace
 }  // namespace Core

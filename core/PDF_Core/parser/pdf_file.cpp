@@ -8,9 +8,9 @@
 
 #include "base/access_gate.h"
 #include "base/core_exception.h"
+#include "base/guid_name.h"
 #include "base/hex.h"
 #include "base/input_buffer.h"
-#include "engine/pdf_core.h"
 #include "objects/pdf_objects.h"
 #include "parser/indirect_object_store.h"
 #include "parser/memory_view_input_buffer.h"
@@ -270,7 +270,7 @@ void PDFFile::MakeFileIdentifier() {
     auto array = std::make_unique<PDFObjectArray>();
     for (int i = 0; i < 2; ++i) {
         std::string bytes;
-        const std::string digits = PDFCore::NewGuidName();
+        const std::string digits = NewGuidName();
         if (!digits.empty()) {
             HexDecode(digits, bytes);
         }
@@ -338,6 +338,9 @@ PDFObject* PDFFile::LoadObjByRef(const PDFObjectReference& reference) {
     if (PDFObjectIndirect* found = store_->Find(number)) {
         return found->GetObject() != nullptr ? found->GetObject().get() : NullObject();
     }
+    if (store_->IsBroken(number)) {
+        return NullObject();
+    }
     const XrefEntry* entry = xrefTable_->FindEntry(number);
     if (entry == nullptr) {
         return NullObject();
@@ -355,16 +358,26 @@ PDFObject* PDFFile::LoadObjByRef(const PDFObjectReference& reference) {
         std::find(loading_.begin(), loading_.end(), number) != loading_.end()) {
         return NullObject();
     }
+    if (store_->IsBroken(number)) {
+        return NullObject();
+    }
     LoadingScope scope(loading_, number);
+    parseCount_.fetch_add(1, std::memory_order_relaxed);
     try {
         if (copy.type == 1) {
             return LoadFromFile(number, copy);
         }
         if (copy.type == 2) {
-            return LoadFromObjectStream(number, copy);
+            if (PDFObject* object = LoadFromObjectStream(number, copy); object != NullObject()) {
+                return object;
+            }
         }
     } catch (const std::exception&) {
         // A broken object reads as null; the error stays in the engine trace.
+    }
+    // Read as null until the file changes: a broken object named many times is parsed once.
+    if (copy.type == 1 || copy.type == 2) {
+        store_->MarkBroken(number);
     }
     return NullObject();
 }
@@ -495,7 +508,11 @@ void PDFFile::SetObject(std::shared_ptr<PDFObject> object, uint32_t number,
     if (store_ == nullptr) {
         store_ = std::make_unique<IndirectObjectStore>(1);
     }
-    objectStreams_->Drop(number);
+    {
+        // The decoded object streams are the loaders' (under the own section).
+        Locker hold(ownSection_);
+        objectStreams_->Drop(number);
+    }
     store_->Set(number, std::move(object));
 }
 
@@ -506,6 +523,7 @@ void PDFFile::MarkObjectChanged(uint32_t number) {
 }
 
 void PDFFile::ClearObjectCache() {
+    Locker hold(ownSection_);
     if (store_ != nullptr) {
         store_->Clear();
     }

@@ -11,6 +11,7 @@
 #include "base/critical_section.h"
 #include "base/file.h"
 #include "filters/pdf_stream_file.h"
+#include "parser/object_builder.h"
 
 class SaveContext;
 
@@ -29,6 +30,7 @@ class PDFObjectDictionary;
 class PDFObjectIndirect;
 class PDFObjectReference;
 class PDFObjectStream;
+class PDFObjectString;
 class TokenReader;
 struct CTokenData;
 struct XrefEntry;
@@ -46,7 +48,7 @@ struct XrefEntry;
 // keeps the owner's gate shared while any reader is inside; the owner enters the gate itself to
 // keep every reader out, for instance while it replaces the file after a save. Objects are
 // parsed one at a time per file under the file's own section.
-class PDFFile final : public PDFStreamFile {
+class PDFFile final : public PDFStreamFile, private ObjectBuilder::Hooks {
 public:
     // Holds the counted access of a file for a scope, or nothing.
     class AccessGuard {
@@ -105,6 +107,9 @@ public:
     bool HasObject(const PDFObjectReference& reference);
     // The one null object shared by all files and threads.
     static PDFObject* NullObject();
+    // How many times an object was parsed from the file or an object stream since the load;
+    // an object read once and then found in the store counts once.
+    uint64_t GetParseCount() const { return parseCount_.load(std::memory_order_relaxed); }
 
     std::shared_ptr<CryptSystem> GetCryptSystem() const { return cryptSystem_; }
     // The offset of every cross-reference section read, in reading order.
@@ -194,17 +199,21 @@ private:
     void Load_Trailer(TokenReader& reader);
     std::unique_ptr<PDFObjectDictionary> Load_Dictionary(TokenReader& reader, uint32_t number,
                                                          uint16_t generation);
-    // A hex Contents of a dictionary just read, decrypted unless it is a signature's.
-    void DecryptDeferredContents(PDFObjectDictionary& dictionary, uint32_t number,
-                                 uint16_t generation);
-    std::unique_ptr<PDFObjectArray> Load_Array(TokenReader& reader, uint32_t number,
-                                               uint16_t generation);
     void ResolveDecodeParameters(PDFObjectDictionary& dictionary);
     std::unique_ptr<PDFObjectStream> Load_Stream_Description(
         TokenReader& reader, std::unique_ptr<PDFObjectDictionary> dictionary);
     std::unique_ptr<PDFObject> Get_Obj_From_Token(TokenReader& reader, CTokenData& token,
                                                   uint32_t number, uint16_t generation,
                                                   std::string_view key);
+    // The object syntax's hooks: strings are decrypted (a hex Contents once its dictionary is
+    // known to be no signature's), and a dictionary followed by "stream" becomes a stream whose
+    // data stays in the file.
+    void StringRead(PDFObjectString& string, uint32_t number, uint16_t generation,
+                    std::string_view key) override;
+    void DictionaryRead(PDFObjectDictionary& dictionary, uint32_t number,
+                        uint16_t generation) override;
+    std::unique_ptr<PDFObject> StreamFollows(
+        TokenReader& reader, std::unique_ptr<PDFObjectDictionary> dictionary) override;
     // After the object number at an entry's offset: generation, obj and the object.
     PDFObjectIndirect* Load_Indirect_Object(TokenReader& reader, uint32_t number);
     void CreateCryptSystem();
@@ -236,6 +245,7 @@ private:
     AccessGate* ownerLock_;
     CriticalSection ownSection_;
     std::atomic<int32_t> accessCount_{0};
+    std::atomic<uint64_t> parseCount_{0};
     int64_t fileSize_ = 0;
 
     // Under the own section: the numbers whose loading is under way on the loading thread (a

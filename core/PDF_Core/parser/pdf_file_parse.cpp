@@ -7,6 +7,7 @@
 #include "base/input_buffer.h"
 #include "objects/pdf_objects.h"
 #include "parser/indirect_object_store.h"
+#include "parser/object_builder.h"
 #include "parser/pdf_file.h"
 #include "parser/token_reader.h"
 #include "security/crypt_system.h"
@@ -14,26 +15,6 @@
 namespace Core {
 
 namespace {
-
-// Arrays and dictionaries nested deeper than this are not read: no valid file comes near it,
-// and a damaged one must not exhaust the stack.
-constexpr int kMaxNesting = 256;
-
-class NestingScope {
-public:
-    explicit NestingScope(TokenReader& reader) : reader_(reader) {
-        if (++reader_.depth > kMaxNesting) {
-            --reader_.depth;
-            CORE_THROW(CToken_Exception, 25, "Objects nested too deeply");
-        }
-    }
-    ~NestingScope() { --reader_.depth; }
-    NestingScope(const NestingScope&) = delete;
-    NestingScope& operator=(const NestingScope&) = delete;
-
-private:
-    TokenReader& reader_;
-};
 
 bool IsWhite(uint8_t c) {
     return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
@@ -51,54 +32,16 @@ bool IsKeyword(const CTokenData& token, int32_t code) {
 
 }  // namespace
 
-std::unique_ptr<PDFObject> PDFFile::Get_Obj_From_Token(TokenReader& reader, CTokenData& token,
-                                                       uint32_t number, uint16_t generation,
-                                                       std::string_view key) {
-    switch (token.kind) {
-        case TK_Bool:
-            return std::make_unique<PDFObjectBool>(token.boolean);
-        case TK_Int:
-            return std::make_unique<PDFObjectInt>(token.integer);
-        case TK_Real:
-            return std::make_unique<PDFObjectReal>(token.real);
-        case TK_Literal_String: {
-            auto string = std::make_unique<PDFObjectLiteral>(std::move(token.bytes));
-            if (cryptSystem_ != nullptr) {
-                cryptSystem_->Decrypt(*string, number, generation);
-            }
-            return string;
-        }
-        case TK_Hex_String: {
-            auto string = std::make_unique<PDFObjectHexString>(std::move(token.bytes));
-            // A Contents waits for the end of its dictionary: a signature's stays as stored.
-            if (cryptSystem_ != nullptr && key != "Contents") {
-                cryptSystem_->Decrypt(*string, number, generation);
-            }
-            return string;
-        }
-        case TK_Name:
-            return std::make_unique<PDFObjectName>(std::move(token.bytes));
-        case TK_Null:
-            return std::make_unique<PDFObjectNull>();
-        case TK_Array_Begin:
-            return Load_Array(reader, number, generation);
-        case TK_Dictionary_Begin: {
-            std::unique_ptr<PDFObjectDictionary> dictionary =
-                Load_Dictionary(reader, number, generation);
-            if (reader.allowStreams && reader.PeekIs(TK_Keyword, CToken::KW_Stream)) {
-                return Load_Stream_Description(reader, std::move(dictionary));
-            }
-            return dictionary;
-        }
-        case TK_Keyword:
-            return std::make_unique<PDFObjectKeyword>(token.keyword);
-        default:
-            CORE_THROW(CToken_Exception, 25, "Cannot make object from token");
+void PDFFile::StringRead(PDFObjectString& string, uint32_t number, uint16_t generation,
+                         std::string_view key) {
+    // A hex Contents waits for the end of its dictionary: a signature's stays as stored.
+    if (cryptSystem_ != nullptr && (string.GetType() != EPOT_HexString || key != "Contents")) {
+        cryptSystem_->Decrypt(string, number, generation);
     }
 }
 
-void PDFFile::DecryptDeferredContents(PDFObjectDictionary& dictionary, uint32_t number,
-                                      uint16_t generation) {
+void PDFFile::DictionaryRead(PDFObjectDictionary& dictionary, uint32_t number,
+                             uint16_t generation) {
     if (cryptSystem_ == nullptr || CryptSystem::IsSignatureDictionary(dictionary)) {
         return;
     }
@@ -108,76 +51,20 @@ void PDFFile::DecryptDeferredContents(PDFObjectDictionary& dictionary, uint32_t 
     }
 }
 
-std::unique_ptr<PDFObjectDictionary> PDFFile::Load_Dictionary(TokenReader& reader, uint32_t number,
-                                                              uint16_t generation) {
-    NestingScope nesting(reader);
-    auto dictionary = std::make_unique<PDFObjectDictionary>();
-    CTokenData key;
-    CTokenData value;
-    while (reader.HasData()) {
-        if (!reader.Next(key)) {
-            CORE_THROW(CToken_Exception, 26, "Dictionary end not found");
-        }
-        if (key.kind == TK_Dictionary_End) {
-            DecryptDeferredContents(*dictionary, number, generation);
-            return dictionary;
-        }
-        if (key.kind != TK_Name) {
-            CORE_THROW(CToken_Exception, 26, "Dictionary Name no found");
-        }
-        if (!reader.Next(value)) {
-            CORE_THROW(CToken_Exception, 26, "Cannot load token");
-        }
-        std::unique_ptr<PDFObject> object;
-        if (value.kind == TK_Int && reader.PeekIs(TK_Int)) {
-            CTokenData second;
-            CTokenData r;
-            reader.Next(second);
-            if (!reader.Next(r) || r.kind != TK_R) {
-                CORE_THROW(CToken_Exception, 31, "Type other than Reference");
-            }
-            object = std::make_unique<PDFObjectReference>(static_cast<uint32_t>(value.integer),
-                                                          static_cast<uint16_t>(second.integer));
-        } else {
-            object = Get_Obj_From_Token(reader, value, number, generation, key.bytes);
-        }
-        // A null value is the same as no entry.
-        if (object->GetType() != EPOT_Null) {
-            dictionary->SetObject(key.bytes, std::move(object));
-        }
-    }
-    CORE_THROW(CToken_Exception, 26, "Unexpected end of token dictionary");
+std::unique_ptr<PDFObject> PDFFile::StreamFollows(TokenReader& reader,
+                                                  std::unique_ptr<PDFObjectDictionary> dictionary) {
+    return Load_Stream_Description(reader, std::move(dictionary));
 }
 
-std::unique_ptr<PDFObjectArray> PDFFile::Load_Array(TokenReader& reader, uint32_t number,
-                                                    uint16_t generation) {
-    NestingScope nesting(reader);
-    auto array = std::make_unique<PDFObjectArray>();
-    CTokenData token;
-    while (reader.HasData()) {
-        if (!reader.Next(token)) {
-            CORE_THROW(CToken_Exception, 26, "Load Token");
-        }
-        if (token.kind == TK_Array_End) {
-            return array;
-        }
-        if (token.kind == TK_Int && reader.PeekIs(TK_Int)) {
-            // "1 0 R" is a reference; otherwise the second integer is the next element.
-            if (reader.PeekIs(TK_R, CToken::KW_None, 1)) {
-                const CTokenData* second = reader.Peek(0);
-                const auto generationOfReference = static_cast<uint16_t>(second->integer);
-                reader.Skip();
-                reader.Skip();
-                array->Add(std::make_unique<PDFObjectReference>(
-                    static_cast<uint32_t>(token.integer), generationOfReference));
-            } else {
-                array->Add(std::make_unique<PDFObjectInt>(token.integer));
-            }
-            continue;
-        }
-        array->Add(Get_Obj_From_Token(reader, token, number, generation, {}));
-    }
-    CORE_THROW(CToken_Exception, 26, "Unfinished array token");
+std::unique_ptr<PDFObject> PDFFile::Get_Obj_From_Token(TokenReader& reader, CTokenData& token,
+                                                       uint32_t number, uint16_t generation,
+                                                       std::string_view key) {
+    return ObjectBuilder(reader, *this).Object(token, number, generation, key);
+}
+
+std::unique_ptr<PDFObjectDictionary> PDFFile::Load_Dictionary(TokenReader& reader, uint32_t number,
+                                                              uint16_t generation) {
+    return ObjectBuilder(reader, *this).Dictionary(number, generation);
 }
 
 int64_t PDFFile::ResolveLength(const PDFObjectReference& reference) {

@@ -136,5 +136,33 @@ TEST_F(PageTest, AHeaderAndFooterPageHasNoPageObjectAndIsBornLoaded) {
     EXPECT_EQ(page->GetSize(), Math::Size(0.0f, 0.0f));
 }
 
+TEST_F(PageTest, ABrokenObjectNamedTenThousandTimesIsParsedOnce) {
+    // Every "Do" looks the name up afresh (a resource that failed is not kept), and the name
+    // leads to an object whose dictionary never ends.
+    std::string content;
+    for (int i = 0; i < 10000; ++i) {
+        content += "/X1 Do\n";
+    }
+    auto objects = TwoPageObjects();
+    objects[2] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+    objects[3] =
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 5 0 R "
+        "/Resources << /XObject << /X1 7 0 R >> >> >>";
+    objects[5] = Testing::PdfBuilder::Stream("", content);
+    objects[7] = "<< /Type /XObject /Subtype /Form";
+    auto document = Open(objects);
+    Page& page = *document->GetPageRepository().Find(0);
+    page.Unload(true);
+    const uint64_t before = document->GetFile().GetParseCount();
+    page.Load();
+    EXPECT_TRUE(page.IsLoaded());
+    EXPECT_LT(document->GetFile().GetParseCount() - before, 10u);
+    // The broken object still reads as null, and a new object for its number is read.
+    PDFFile& file = document->GetFile();
+    EXPECT_EQ(file.LoadObjByRef(PDFObjectReference(7, 0)), PDFFile::NullObject());
+    file.SetObject(std::make_shared<PDFObjectInt>(7), 7, 0);
+    EXPECT_EQ(file.LoadObjByRef(PDFObjectReference(7, 0))->GetType(), EPOT_Int);
+}
+
 }  // namespace
 }  // namespace Core

@@ -1,0 +1,151 @@
+#include "parser/object_builder.h"
+
+#include "base/core_exception.h"
+#include "objects/pdf_objects.h"
+#include "parser/token_reader.h"
+
+namespace Core {
+
+namespace {
+
+class NestingScope {
+public:
+    explicit NestingScope(TokenReader& reader) : reader_(reader) {
+        if (++reader_.depth > ObjectBuilder::kMaxNesting) {
+            --reader_.depth;
+            CORE_THROW(CToken_Exception, 25, "Objects nested too deeply");
+        }
+    }
+    ~NestingScope() { --reader_.depth; }
+    NestingScope(const NestingScope&) = delete;
+    NestingScope& operator=(const NestingScope&) = delete;
+
+private:
+    TokenReader& reader_;
+};
+
+}  // namespace
+
+void ObjectBuilder::Hooks::StringRead(PDFObjectString& /*string*/, uint32_t /*number*/,
+                                      uint16_t /*generation*/, std::string_view /*key*/) {}
+
+void ObjectBuilder::Hooks::DictionaryRead(PDFObjectDictionary& /*dictionary*/, uint32_t /*number*/,
+                                          uint16_t /*generation*/) {}
+
+std::unique_ptr<PDFObject> ObjectBuilder::Object(CTokenData& token, uint32_t number,
+                                                 uint16_t generation, std::string_view key) {
+    switch (token.kind) {
+        case TK_Bool:
+            return std::make_unique<PDFObjectBool>(token.boolean);
+        case TK_Int:
+            return std::make_unique<PDFObjectInt>(token.integer);
+        case TK_Real:
+            return std::make_unique<PDFObjectReal>(token.real);
+        case TK_Literal_String: {
+            auto string = std::make_unique<PDFObjectLiteral>(std::move(token.bytes));
+            hooks_.StringRead(*string, number, generation, key);
+            return string;
+        }
+        case TK_Hex_String: {
+            auto string = std::make_unique<PDFObjectHexString>(std::move(token.bytes));
+            hooks_.StringRead(*string, number, generation, key);
+            return string;
+        }
+        case TK_Name:
+            return std::make_unique<PDFObjectName>(std::move(token.bytes));
+        case TK_Null:
+            return std::make_unique<PDFObjectNull>();
+        case TK_Array_Begin:
+            return Array(number, generation);
+        case TK_Dictionary_Begin: {
+            std::unique_ptr<PDFObjectDictionary> dictionary = Dictionary(number, generation);
+            if (reader_.allowStreams && reader_.PeekIs(TK_Keyword, CToken::KW_Stream)) {
+                return hooks_.StreamFollows(reader_, std::move(dictionary));
+            }
+            return dictionary;
+        }
+        case TK_Keyword:
+            if (stray_ == StrayTokens::AsNull) {
+                return std::make_unique<PDFObjectNull>();
+            }
+            return std::make_unique<PDFObjectKeyword>(token.keyword);
+        default:
+            if (stray_ == StrayTokens::AsNull) {
+                return std::make_unique<PDFObjectNull>();
+            }
+            CORE_THROW(CToken_Exception, 25, "Cannot make object from token");
+    }
+}
+
+std::unique_ptr<PDFObjectDictionary> ObjectBuilder::Dictionary(uint32_t number,
+                                                               uint16_t generation) {
+    NestingScope nesting(reader_);
+    auto dictionary = std::make_unique<PDFObjectDictionary>();
+    CTokenData key;
+    CTokenData value;
+    while (reader_.HasData()) {
+        if (!reader_.Next(key)) {
+            CORE_THROW(CToken_Exception, 26, "Dictionary end not found");
+        }
+        if (key.kind == TK_Dictionary_End) {
+            hooks_.DictionaryRead(*dictionary, number, generation);
+            return dictionary;
+        }
+        if (key.kind != TK_Name) {
+            CORE_THROW(CToken_Exception, 26, "Dictionary Name no found");
+        }
+        if (!reader_.Next(value)) {
+            CORE_THROW(CToken_Exception, 26, "Cannot load token");
+        }
+        std::unique_ptr<PDFObject> object;
+        if (value.kind == TK_Int && reader_.PeekIs(TK_Int)) {
+            CTokenData second;
+            CTokenData r;
+            reader_.Next(second);
+            if (!reader_.Next(r) || r.kind != TK_R) {
+                CORE_THROW(CToken_Exception, 31, "Type other than Reference");
+            }
+            object = std::make_unique<PDFObjectReference>(static_cast<uint32_t>(value.integer),
+                                                          static_cast<uint16_t>(second.integer));
+        } else {
+            object = Object(value, number, generation, key.bytes);
+        }
+        // A null value is the same as no entry.
+        if (object->GetType() != EPOT_Null) {
+            dictionary->SetObject(key.bytes, std::move(object));
+        }
+    }
+    CORE_THROW(CToken_Exception, 26, "Unexpected end of token dictionary");
+}
+
+std::unique_ptr<PDFObjectArray> ObjectBuilder::Array(uint32_t number, uint16_t generation) {
+    NestingScope nesting(reader_);
+    auto array = std::make_unique<PDFObjectArray>();
+    CTokenData token;
+    while (reader_.HasData()) {
+        if (!reader_.Next(token)) {
+            CORE_THROW(CToken_Exception, 26, "Load Token");
+        }
+        if (token.kind == TK_Array_End) {
+            return array;
+        }
+        if (token.kind == TK_Int && reader_.PeekIs(TK_Int)) {
+            // "1 0 R" is a reference; otherwise the second integer is the next element.
+            if (reader_.PeekIs(TK_R, CToken::KW_None, 1)) {
+                const CTokenData* second = reader_.Peek(0);
+                const auto generationOfReference = static_cast<uint16_t>(second->integer);
+                reader_.Skip();
+                reader_.Skip();
+                array->Add(std::make_unique<PDFObjectReference>(
+                    static_cast<uint32_t>(token.integer), generationOfReference));
+            } else {
+                array->Add(std::make_unique<PDFObjectInt>(token.integer));
+            }
+            continue;
+        }
+        array->Add(Object(token, number, generation));
+    }
+    CORE_THROW(CToken_Exception, 26, "Unfinished array token");
+}
+
+}  // namespace Core
