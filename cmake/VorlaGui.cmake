@@ -16,7 +16,8 @@ endif()
 
 function(vorla_gui_tests name)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-    if(NOT VORLA_TESTS)
+    # The ThreadSanitizer build has only the threaded suites (cmake/VorlaThreadedTests.cmake).
+    if(NOT VORLA_TESTS OR VORLA_TSAN)
         return()
     endif()
     file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_guitest.cpp)
