@@ -25,4 +25,32 @@ TEST(ResourceHelpers, ServesTheCompiledInBlocks) {
     }
 }
 
+TEST(ResourceHelpers, ServesTheToolbarsWithTheirImageStrips) {
+    uint32_t size = 0;
+    const auto* table =
+        static_cast<const uint8_t*>(ResourceHelpers::LoadResource(u"2267", u"TOOLBAR", size));
+    ASSERT_NE(table, nullptr);
+    auto word = [table](size_t n) { return table[2 * n] | (table[2 * n + 1] << 8); };
+    EXPECT_EQ(word(0), 1);
+    EXPECT_EQ(word(1), 16);
+    EXPECT_EQ(word(2), 16);
+    EXPECT_EQ(size, 8u + 2u * word(3));
+    EXPECT_EQ(word(4), 57600);
+
+    const auto* png =
+        static_cast<const uint8_t*>(ResourceHelpers::LoadResource(u"2267", u"PNG", size));
+    ASSERT_NE(png, nullptr);
+    ASSERT_GT(size, 8u);
+    EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(png) + 1, 3), "PNG");
+
+    // A single image has no table; unknown and malformed numbers have nothing.
+    EXPECT_NE(ResourceHelpers::LoadResource(u"2200", u"PNG", size), nullptr);
+    EXPECT_EQ(ResourceHelpers::LoadResource(u"2200", u"TOOLBAR", size), nullptr);
+    for (std::u16string_view name : {u"2251", u"22a7", u"", u"0022670", u"-2267"}) {
+        size = 7;
+        EXPECT_EQ(ResourceHelpers::LoadResource(name, u"PNG", size), nullptr);
+        EXPECT_EQ(size, 0u);
+    }
+}
+
 }  // namespace

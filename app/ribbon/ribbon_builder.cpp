@@ -1,16 +1,830 @@
 #include "app/ribbon/ribbon_builder.h"
 
+#include <algorithm>
+
+#include <wx/checkbox.h>
+#include <wx/colordlg.h>
+#include <wx/combobox.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/gallery.h>
+#include <wx/ribbon/page.h>
+#include <wx/ribbon/panel.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/toolbar.h>
+
+#include "app/actions/action.h"
 #include "app/actions/action_registry.h"
+#include "app/localization/language.h"
+#include "app/localization/localization.h"
+#include "app/ribbon/action_edit.h"
+#include "app/ribbon/control_texts.h"
+#include "app/ribbon/gallery_items.h"
+#include "app/ribbon/gallery_popup.h"
+#include "app/ribbon/pdf_ribbon_bar.h"
+#include "app/ribbon/quick_access_bar.h"
+#include "app/ribbon/ribbon_host.h"
+#include "app/ribbon/ribbon_theme.h"
+#include "app/skin_dialog/wx_strings.h"
+#include "app/ui_images/command_images.h"
+#include "fonts/font_family_handle.h"
+
+namespace {
+
+using RibbonLayout::Kind;
+
+std::shared_ptr<Action> ActionOf(uint32_t id) {
+    ActionSlot* slot = ActionRegistry::Instance().Find(id);
+    return slot != nullptr ? slot->action : nullptr;
+}
+
+// The page box is control 2315 of action 2314.
+uint32_t ActionIdOf(const RibbonLayout::Control& control) {
+    return control.kind == Kind::Edit && control.id == 2315 ? 2314 : control.id;
+}
+
+// The edit a button passes to its command: the page box for 2314, the search box for the
+// search commands.
+uint32_t EditOfButton(uint32_t id) {
+    if (id == 2314)
+        return 2315;
+    if (id == 2677 || id == 2678)
+        return 1931;
+    return 0;
+}
+
+struct GallerySpec {
+    uint32_t gallery;
+    wxSize size;
+};
+
+// The galleries that drop down under their buttons, with their sizes.
+GallerySpec GalleryOf(uint32_t command) {
+    switch (command) {
+        case 2601:
+            return {2603, wxSize(270, 280)};
+        case 2604:
+            return {2606, wxSize(260, 220)};
+        case 2417:
+            return {2416, wxSize(412, 224)};
+        default:
+            return {0, wxSize()};
+    }
+}
+
+const GalleryItems* ItemsOf(FrameGalleries& galleries, uint32_t gallery) {
+    switch (gallery) {
+        case 2603:
+            return &galleries.pageSizes;
+        case 2606:
+            return &galleries.pageMargins;
+        case 2416:
+            return galleries.stamps ? &galleries.stamps->Items() : nullptr;
+        case 2397:
+            return &galleries.fontSizes;
+        case 2398:
+            return &galleries.fontFaces;
+        default:
+            return nullptr;
+    }
+}
+
+void FillCombo(wxComboBox* box, const GalleryItems& items) {
+    box->Clear();
+    for (const GalleryItem& item : items.Items()) {
+        if (item.kind != GalleryItem::Kind::Label)
+            box->Append(item.caption);
+    }
+}
+
+void ShowTextIn(wxComboBox* box, const wxString& text) {
+    const int index = box->FindString(text, true);
+    box->SetSelection(index);
+}
+
+}  // namespace
 
 RibbonBuilder& RibbonBuilder::Instance() {
     static RibbonBuilder builder;
     return builder;
 }
 
+void RibbonBuilder::Forget() {
+    if (gallery_ != nullptr)
+        gallery_->Destroy();
+    gallery_ = nullptr;
+    toolbarControls_.clear();
+    if (ribbon_ != nullptr)
+        customCommands_ = GetCustomCommands();
+    host_ = nullptr;
+    ribbon_ = nullptr;
+    theme_ = nullptr;
+    toolbar_ = nullptr;
+    quickRow_ = nullptr;
+}
+
+// The ribbon.
+
+PDFRibbonBar* RibbonBuilder::BuildRibbon(RibbonHost& host) {
+    host_ = &host;
+    wxFrame* frame = host.GetFrameWindow();
+    ribbon_ = new PDFRibbonBar(frame);
+    theme_ = new RibbonTheme();
+    theme_->SetFaceName(ToWxString(Localization::GetUIFontName()));
+    ribbon_->SetArtProvider(theme_);
+    ribbon_->SetName(wxS("The Vorla PDF Ribbon"));
+
+    // The application button and the quick access row share the tab row's left margin.
+    auto* quick = new QuickAccessBar(ribbon_, true, host.GetCommandImages());
+    quick->OnAppButton([this, quick] {
+        std::unique_ptr<wxMenu> menu = CreateApplicationMenu();
+        const int chosen =
+            quick->GetPopupMenuSelectionFromUser(*menu, wxPoint(0, quick->GetSize().y));
+        if (chosen != wxID_NONE)
+            RunMenuCommand(static_cast<uint32_t>(chosen));
+    });
+    ribbon_->SetQuickAccess(quick);
+
+    for (const RibbonLayout::Tab& tab : RibbonLayout::Tabs())
+        BuildTab(tab);
+    // The Custom tab: the editor's button, then the user's commands.
+    std::vector<uint32_t> stored = customCommands_;
+    RebuildCustomGroup(stored);
+
+    RebuildQuickAccess();
+    OnLanguageChanged();
+    ribbon_->Realize();
+    ribbon_->SetActivePage(static_cast<size_t>(0));
+
+    ribbon_->Bind(wxEVT_RIBBONBAR_TOGGLED, [this](wxRibbonBarEvent& event) {
+        event.Skip();
+        Relayout();
+    });
+    ribbon_->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent&) {
+        std::unique_ptr<wxMenu> menu = ribbon_->CreateContextMenu();
+        const int chosen = ribbon_->GetPopupMenuSelectionFromUser(*menu);
+        if (chosen != wxID_NONE)
+            RunMenuCommand(static_cast<uint32_t>(chosen));
+    });
+    ribbon_->Bind(wxEVT_RIBBONBAR_TAB_RIGHT_UP, [this](wxRibbonBarEvent&) {
+        wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, ribbon_->GetId());
+        menu.SetEventObject(ribbon_);
+        ribbon_->GetEventHandler()->ProcessEvent(menu);
+    });
+
+    host.PlaceCommandBar(ribbon_);
+    host.SetupTabWorkspace();
+    Relayout();
+    return ribbon_;
+}
+
+void RibbonBuilder::Relayout() {
+    if (ribbon_ == nullptr)
+        return;
+    if (QuickAccessBar* quick = ribbon_->GetQuickAccess()) {
+        const wxSize size = quick->GetBestSize();
+        ribbon_->SetTabCtrlMargins(size.x + 4, 0);
+        quick->SetSize(2, 1, size.x, size.y);
+        quick->Raise();
+    }
+    ribbon_->Realize();
+    if (host_ != nullptr)
+        host_->CommandBarResized(ribbon_);
+}
+
+void RibbonBuilder::BuildTab(const RibbonLayout::Tab& tab) {
+    wxRibbonPage* page = ribbon_->AddActionTab(tab.id);
+    for (const RibbonLayout::Group& group : tab.groups)
+        BuildGroup(page, group);
+}
+
+wxRibbonPanel* RibbonBuilder::BuildGroup(wxRibbonPage* page, const RibbonLayout::Group& group) {
+    auto* panel =
+        new wxRibbonPanel(page, static_cast<wxWindowID>(group.id), wxString(), wxNullBitmap,
+                          wxDefaultPosition, wxDefaultSize, wxRIBBON_PANEL_NO_AUTO_MINIMISE);
+    ribbon_->AddGroupRecord(panel, group.id);
+    panel->SetSizer(new wxBoxSizer(wxHORIZONTAL));
+    std::shared_ptr<ButtonBarControl::Bar> bar;
+    for (const RibbonLayout::Control& control : group.controls)
+        AddControl(panel, control, bar);
+    return panel;
+}
+
+void RibbonBuilder::AddControl(wxRibbonPanel* panel, const RibbonLayout::Control& control,
+                               std::shared_ptr<ButtonBarControl::Bar>& bar) {
+    auto& controls = ribbon_->ControlsOf(panel);
+    wxSizer* sizer = panel->GetSizer();
+    CommandImages& images = host_->GetCommandImages();
+    FrameGalleries& galleries = host_->GetGalleries();
+    const std::shared_ptr<Action> action = ActionOf(ActionIdOf(control));
+
+    auto addWindow = [&](wxWindow* window, std::function<void(const ActionParams&)> setValue) {
+        sizer->Add(window, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+        auto bound = std::make_unique<WindowControl>(control, action, window, std::move(setValue));
+        WindowControl* raw = bound.get();
+        controls.push_back(std::move(bound));
+        raw->Create();
+        bar.reset();  // The next button starts a bar of its own.
+        return raw;
+    };
+
+    switch (control.kind) {
+        case Kind::Edit: {
+            ActionEdit::Options options;
+            options.width = 40;
+            options.alignRight = true;
+            options.showSuffix = true;
+            auto* edit = new ActionEdit(panel, static_cast<wxWindowID>(control.id), options);
+            WindowControl* bound = addWindow(edit, [edit](const ActionParams& parameters) {
+                if (const auto* pair = dynamic_cast<const Params<TextPair>*>(&parameters)) {
+                    edit->SetText(pair->value.first);
+                    edit->SetSuffix(pair->value.second);
+                } else if (const auto* text = dynamic_cast<const Params<wxString>*>(&parameters)) {
+                    edit->SetText(text->value);
+                }
+            });
+            edit->OnEnter([bound](const wxString& text) { bound->Run(Params<wxString>(text)); });
+            return;
+        }
+        case Kind::FontFace:
+        case Kind::FontSize: {
+            const bool face = control.kind == Kind::FontFace;
+            auto* box = new wxComboBox(panel, static_cast<wxWindowID>(control.id), wxString(),
+                                       wxDefaultPosition, wxSize(face ? 212 : 60, -1), 0, nullptr,
+                                       wxCB_READONLY | wxCB_DROPDOWN);
+            FillCombo(box, face ? galleries.fontFaces : galleries.fontSizes);
+            WindowControl* bound = addWindow(box, [box](const ActionParams& parameters) {
+                if (const auto* family =
+                        dynamic_cast<const Params<Core::FontFamilyHandle>*>(&parameters))
+                    ShowTextIn(box, wxString::FromUTF8(family->value.name));
+                else if (const auto* text = dynamic_cast<const Params<wxString>*>(&parameters))
+                    ShowTextIn(box, text->value);
+            });
+            box->Bind(wxEVT_COMBOBOX, [box, bound, face](wxCommandEvent&) {
+                if (face)
+                    bound->Run(Params<Core::FontFamilyHandle>(
+                        Core::FontFamilyHandle{box->GetValue().utf8_string()}));
+                else
+                    bound->Run(Params<wxString>(box->GetValue()));
+            });
+            return;
+        }
+        case Kind::CheckBox: {
+            auto* box = new wxCheckBox(panel, static_cast<wxWindowID>(control.id), wxString());
+            WindowControl* bound = addWindow(box, {});
+            box->Bind(wxEVT_CHECKBOX, [bound](wxCommandEvent&) { bound->Run(EmptyParams()); });
+            return;
+        }
+        default:
+            break;
+    }
+
+    // A button of a button bar; a new block starts a new bar.
+    if (!bar || control.newBlock) {
+        bar = std::make_shared<ButtonBarControl::Bar>();
+        bar->window = new wxRibbonButtonBar(panel, wxID_ANY);
+        sizer->Add(bar->window, 0, wxEXPAND | wxALL, 1);
+        std::weak_ptr<ButtonBarControl::Bar> weak = bar;
+        auto find = [weak](int id) -> ButtonBarControl* {
+            auto locked = weak.lock();
+            if (!locked)
+                return nullptr;
+            for (ButtonBarControl* button : locked->buttons) {
+                if (static_cast<int>(button->Id()) == id)
+                    return button;
+            }
+            return nullptr;
+        };
+        bar->window->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED,
+                          [this, find](wxRibbonButtonBarEvent& event) {
+                              if (ButtonBarControl* button = find(event.GetId()))
+                                  Click(*button);
+                          });
+        bar->window->Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED,
+                          [this, find](wxRibbonButtonBarEvent& event) {
+                              if (ButtonBarControl* button = find(event.GetId()))
+                                  DropDown(*button, event.GetBar());
+                          });
+    }
+    auto button = std::make_unique<ButtonBarControl>(control, action, bar,
+                                                     images.GetOrBlank(control.id, 32, 32),
+                                                     images.GetOrBlank(control.id, 16, 16));
+    ButtonBarControl* raw = button.get();
+    controls.push_back(std::move(button));
+    ApplyTexts(*raw);
+    raw->Create();
+
+    // The controls of its popup belong to the group too.
+    for (uint32_t item : control.items) {
+        if (GalleryOf(control.id).gallery == item)
+            continue;
+        std::unique_ptr<RibbonControl> popupControl;
+        if (control.id == 2430) {
+            const uint32_t value =
+                item == 2434 ? Localization::Language::Spanish : Localization::Language::English;
+            auto valueButton = std::make_unique<ValueButton<unsigned int>>(
+                value, RibbonLayout::Control{item, Kind::ValueButton}, ActionOf(2430));
+            valueButton->Create();
+            popupControl = std::move(valueButton);
+        } else {
+            auto plain = std::make_unique<OwnerDrawnControl>(RibbonLayout::Control{item},
+                                                             ActionOf(item), nullptr);
+            plain->Create();
+            popupControl = std::move(plain);
+        }
+        popupControl->inPopup = true;
+        ApplyTexts(*popupControl);
+        controls.push_back(std::move(popupControl));
+    }
+}
+
+void RibbonBuilder::Click(RibbonControl& control) {
+    if (const uint32_t edit = EditOfButton(control.Id()); edit != 0) {
+        for (RibbonControl* candidate : FindControls(edit)) {
+            if (auto* window = dynamic_cast<WindowControl*>(candidate)) {
+                if (auto* box = dynamic_cast<ActionEdit*>(window->Window())) {
+                    control.Run(Params<wxString>(box->GetText()));
+                    return;
+                }
+            }
+        }
+    }
+    control.Run(EmptyParams());
+}
+
+void RibbonBuilder::DropDown(RibbonControl& control, wxWindow* under) {
+    if (GalleryOf(control.Id()).gallery != 0) {
+        if (GalleryPopup* popup = OpenGallery(control.Id(), under))
+            popup->Popup();
+        return;
+    }
+    if (control.Layout().kind == Kind::ColourPopup) {
+        // The colour button's popup offers the colour dialog; the colour picked goes to the
+        // group's colour selector.
+        wxColourData data;
+        data.SetChooseFull(true);
+        wxColourDialog dialog(under, &data);
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+        const wxColour colour = dialog.GetColourData().GetColour();
+        const uint32_t reference = 0xFF000000u | colour.Red() | (colour.Green() << 8) |
+                                   (static_cast<uint32_t>(colour.Blue()) << 16);
+        const uint32_t selector = control.Layout().items.size() > 1 ? control.Layout().items[1] : 0;
+        if (selector != 0)
+            ActionRegistry::Instance().ExecuteActionWithParams(
+                selector, Params<ColorRef>(ColorRef{reference}));
+        return;
+    }
+    std::unique_ptr<wxMenu> menu = CreatePopupMenu(control);
+    if (!menu || menu->GetMenuItemCount() == 0 || under == nullptr)
+        return;
+    const int chosen = under->GetPopupMenuSelectionFromUser(*menu);
+    if (chosen != wxID_NONE)
+        RunMenuCommand(static_cast<uint32_t>(chosen));
+}
+
+GalleryPopup* RibbonBuilder::OpenGallery(uint32_t command, wxWindow* under) {
+    const GallerySpec spec = GalleryOf(command);
+    if (spec.gallery == 0 || host_ == nullptr || ribbon_ == nullptr)
+        return nullptr;
+    FrameGalleries& galleries = host_->GetGalleries();
+    const GalleryItems* items = ItemsOf(galleries, spec.gallery);
+    if (items == nullptr)
+        return nullptr;
+    if (gallery_ != nullptr)
+        gallery_->Destroy();
+    // The setup command after the gallery (2602, 2605); the stamps gallery has none.
+    uint32_t setup = 0;
+    for (const RibbonLayout::Tab& tab : RibbonLayout::Tabs()) {
+        for (const RibbonLayout::Group& group : tab.groups) {
+            for (const RibbonLayout::Control& control : group.controls) {
+                if (control.id == command && control.items.size() > 1 && spec.gallery != 2416)
+                    setup = control.items[1];
+            }
+        }
+    }
+    gallery_ = new GalleryPopup(ribbon_, spec.gallery, *items, spec.size, theme_, setup,
+                                ToWxString(WithoutMnemonics(Localization::LoadTextCaption(setup))));
+    const uint32_t gallery = spec.gallery;
+    gallery_->onChoose = [this, gallery](size_t index) {
+        if (host_ != nullptr)
+            host_->OnGalleryExecute(gallery, index);
+    };
+    gallery_->onCommand = [setup] { ActionRegistry::Instance().ExecuteAction(setup); };
+    if (gallery == 2416) {
+        gallery_->onContextMenu = [this](size_t index) {
+            std::unique_ptr<wxMenu> menu = CreateStampsContextMenu(index);
+            if (menu->GetMenuItemCount() == 0)
+                return;
+            if (gallery_->GetPopupMenuSelectionFromUser(*menu) == 2637 && host_ != nullptr)
+                host_->OnRibbonCommand(2637, index);
+        };
+    }
+    if (under != nullptr) {
+        const wxPoint origin = under->ClientToScreen(wxPoint(0, under->GetSize().y));
+        gallery_->Position(origin, wxSize(0, 0));
+    }
+    gallery_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetWindow() == gallery_)
+            gallery_ = nullptr;
+    });
+    return gallery_;
+}
+
+void RibbonBuilder::RedrawStampsGallery() {
+    if (gallery_ != nullptr && gallery_->GalleryId() == 2416 && host_ != nullptr) {
+        FrameGalleries& galleries = host_->GetGalleries();
+        if (galleries.stamps)
+            gallery_->Gallery()->Refresh();
+    }
+}
+
+std::unique_ptr<wxMenu> RibbonBuilder::CreateStampsContextMenu(size_t index) const {
+    auto menu = std::make_unique<wxMenu>();
+    if (host_ == nullptr)
+        return menu;
+    const FrameGalleries& galleries = host_->GetGalleries();
+    if (galleries.stamps && galleries.stamps->CanDelete(index))
+        menu->Append(2637, ToWxString(Localization::LoadText(2637)));
+    return menu;
+}
+
+std::unique_ptr<wxMenu> RibbonBuilder::CreatePopupMenu(const RibbonControl& control) const {
+    auto menu = std::make_unique<wxMenu>();
+    if (ribbon_ == nullptr)
+        return menu;
+    // The popup's controls stand after their button in the button's group.
+    const RibbonLayout::Control& layout = control.Layout();
+    for (uint32_t id : layout.items) {
+        const RibbonControl* popupControl = nullptr;
+        for (RibbonControl* candidate : FindControls(id)) {
+            if (candidate->inPopup) {
+                popupControl = candidate;
+                break;
+            }
+        }
+        const wxString caption =
+            popupControl != nullptr
+                ? popupControl->caption
+                : ToWxString(WithoutMnemonics(Localization::LoadTextCaption(id)));
+        wxMenuItem* entry = layout.id == 2548 || layout.id == 2430
+                                ? menu->AppendCheckItem(static_cast<int>(id), caption)
+                                : menu->Append(static_cast<int>(id), caption);
+        if (popupControl != nullptr) {
+            entry->Enable(popupControl->IsEnabled());
+            if (entry->IsCheckable())
+                entry->Check(popupControl->IsChecked());
+        }
+    }
+    return menu;
+}
+
+namespace {
+
+// The application menu's commands; their numbers lie beyond the toolkit's menu item ids, so the
+// menu's items carry their index after a base of their own.
+constexpr uint32_t kApplicationMenu[] = {57600, 2451,  57601, 57602, 57603,
+                                         57604, 57612, 57607, 57665};
+constexpr int kApplicationMenuBase = 20000;
+
+}  // namespace
+
+int RibbonBuilder::ApplicationMenuItemId(uint32_t command) {
+    for (size_t i = 0; i < std::size(kApplicationMenu); ++i) {
+        if (kApplicationMenu[i] == command)
+            return kApplicationMenuBase + static_cast<int>(i);
+    }
+    return wxID_NONE;
+}
+
+std::unique_ptr<wxMenu> RibbonBuilder::CreateApplicationMenu() const {
+    auto menu = std::make_unique<wxMenu>();
+    auto add = [](wxMenu& into, uint32_t id) {
+        wxMenuItem* item =
+            into.Append(ApplicationMenuItemId(id),
+                        ToWxString(WithoutMnemonics(Localization::LoadTextCaption(id))));
+        if (std::shared_ptr<Action> action = ActionOf(id))
+            item->Enable(action->IsEnabled());
+    };
+    auto* create = new wxMenu();
+    add(*create, 57600);
+    add(*create, 2451);
+    menu->AppendSubMenu(create, ToWxString(WithoutMnemonics(Localization::LoadTextCaption(2452))));
+    add(*menu, 57601);
+    add(*menu, 57602);
+    menu->AppendSeparator();
+    add(*menu, 57603);
+    add(*menu, 57604);
+    menu->AppendSeparator();
+    add(*menu, 57612);
+    menu->AppendSeparator();
+    add(*menu, 57607);
+    menu->AppendSeparator();
+    // Exit is the frame's own.
+    menu->Append(ApplicationMenuItemId(57665),
+                 ToWxString(WithoutMnemonics(Localization::LoadTextCaption(57665))));
+    return menu;
+}
+
+void RibbonBuilder::RunMenuCommand(uint32_t command) {
+    const uint32_t base = kApplicationMenuBase;
+    if (command >= base && command < base + std::size(kApplicationMenu))
+        command = kApplicationMenu[command - base];
+    switch (command) {
+        case 57665:
+            if (host_ != nullptr)
+                host_->GetFrameWindow()->Close();
+            return;
+        case 9608:
+            PlaceQuickAccess(true);
+            return;
+        case 9610:
+            PlaceQuickAccess(false);
+            return;
+        case 9612:
+            if (ribbon_ != nullptr)
+                SetMinimized(ribbon_->ArePanelsShown());
+            return;
+        default:
+            break;
+    }
+    // A value button runs with its value.
+    for (RibbonControl* control : FindControls(command)) {
+        if (auto* value = dynamic_cast<ValueButton<unsigned int>*>(control)) {
+            value->RunWithValue();
+            return;
+        }
+    }
+    ActionRegistry::Instance().ExecuteAction(command);
+}
+
+void RibbonBuilder::SetMinimized(bool minimized) {
+    if (ribbon_ == nullptr || minimized == !ribbon_->ArePanelsShown())
+        return;
+    ribbon_->ShowPanels(!minimized);
+    Relayout();
+}
+
+void RibbonBuilder::SelectTab(int index) {
+    if (ribbon_ == nullptr || ribbon_->GetTabCount() == 0)
+        return;
+    const int last = static_cast<int>(ribbon_->GetTabCount()) - 1;
+    const int tab = std::clamp(index, 0, last);
+    if (ribbon_->GetActivePage() == tab)
+        return;
+    ribbon_->SetActivePage(static_cast<size_t>(tab));
+    // The toolkit tells only of the user's changes; a change from here switches the mode too.
+    wxRibbonBarEvent event(wxEVT_RIBBONBAR_PAGE_CHANGED, ribbon_->GetId(), ribbon_->GetPage(tab));
+    event.SetEventObject(ribbon_);
+    ribbon_->GetEventHandler()->ProcessEvent(event);
+}
+
+QuickAccessBar* RibbonBuilder::GetQuickAccess() const {
+    if (ribbon_ == nullptr)
+        return nullptr;
+    return quickRow_ != nullptr ? quickRow_ : ribbon_->GetQuickAccess();
+}
+
+void RibbonBuilder::RebuildQuickAccess() {
+    if (QuickAccessBar* quick = GetQuickAccess()) {
+        quick->SetCommands(RibbonLayout::QuickAccess());
+        for (const auto& control : quick->Controls())
+            ApplyTexts(*control);
+        Relayout();
+    }
+}
+
+void RibbonBuilder::PlaceQuickAccess(bool below) {
+    if (ribbon_ == nullptr || host_ == nullptr || below == (quickRow_ != nullptr))
+        return;
+    QuickAccessBar* inTabRow = ribbon_->GetQuickAccess();
+    if (below) {
+        quickRow_ = new QuickAccessBar(host_->GetFrameWindow(), false, host_->GetCommandImages());
+        inTabRow->SetCommands({});
+        host_->PlaceCommandBar(quickRow_);
+    } else {
+        host_->PlaceCommandBar(nullptr);
+        quickRow_->Destroy();
+        quickRow_ = nullptr;
+    }
+    ribbon_->SetQuickAccessBelow(below);
+    RebuildQuickAccess();
+    Relayout();
+}
+
+// The custom group.
+
+std::vector<uint32_t> RibbonBuilder::GetCustomCommands() const {
+    if (ribbon_ == nullptr)
+        return customCommands_;
+    std::vector<uint32_t> commands;
+    wxRibbonPanel* group = ribbon_->FindGroup(ribbon_->FindTab(kCustomTab), kCustomGroup);
+    if (group == nullptr)
+        return commands;
+    for (const auto& control : ribbon_->ControlsOf(group)) {
+        if (!control->inPopup)
+            commands.push_back(control->Id());
+    }
+    return commands;
+}
+
+bool RibbonBuilder::HasCustomGroup() const {
+    if (ribbon_ == nullptr)
+        return !customCommands_.empty();
+    return ribbon_->FindGroup(ribbon_->FindTab(kCustomTab), kCustomGroup) != nullptr;
+}
+
 void RibbonBuilder::RebuildCustomGroup(const std::vector<uint32_t>& commands) {
-    customCommands_.clear();
+    std::vector<uint32_t> known;
     for (uint32_t id : commands) {
         if (ActionRegistry::Instance().Find(id) != nullptr)
-            customCommands_.push_back(id);
+            known.push_back(id);
     }
+    if (ribbon_ == nullptr) {
+        customCommands_ = known;
+        return;
+    }
+    wxRibbonPage* tab = ribbon_->FindTab(kCustomTab);
+    if (tab == nullptr)
+        return;
+    wxRibbonPanel* group = ribbon_->FindGroup(tab, kCustomGroup);
+    if (group != nullptr)
+        ribbon_->RemoveGroup(group);
+    if (!known.empty()) {
+        group = BuildGroup(tab, RibbonLayout::Group{kCustomGroup, {}});
+        FillCustomGroup(group, known);
+    }
+    tab->Realize();
+    ribbon_->Realize();
+    Relayout();
+}
+
+void RibbonBuilder::FillCustomGroup(wxRibbonPanel* group, const std::vector<uint32_t>& commands) {
+    std::shared_ptr<ButtonBarControl::Bar> bar;
+    for (uint32_t id : commands) {
+        const std::shared_ptr<Action> action = ActionOf(id);
+        // A command that stands on the ribbon comes as a copy of its control with its popup.
+        RibbonLayout::Control copy{id};
+        if (action != nullptr) {
+            if (auto* first = dynamic_cast<RibbonControl*>(action->GetFirstCommandBarControl());
+                first != nullptr && !first->inPopup)
+                copy = first->Layout();
+        }
+        copy.newBlock = false;
+        AddControl(group, copy, bar);
+    }
+}
+
+// Texts.
+
+void RibbonBuilder::ApplyTexts(RibbonControl& control, bool keepCaption) const {
+    const ControlTexts texts = SplitControlText(Localization::LoadText(control.Id()));
+    if (!keepCaption)
+        control.caption = ToWxString(WithoutMnemonics(texts.caption));
+    control.tooltip = ToWxString(WithoutMnemonics(texts.tooltip));
+    control.description = ToWxString(texts.description);
+}
+
+void RibbonBuilder::OnLanguageChanged() {
+    const wxString face = ToWxString(Localization::GetUIFontName());
+    if (ribbon_ != nullptr) {
+        if (theme_ != nullptr)
+            theme_->SetFaceName(face);
+        for (size_t t = 0; t < ribbon_->GetTabCount(); ++t) {
+            wxRibbonPage* page = ribbon_->GetTab(t);
+            page->SetLabel(
+                ToWxString(WithoutMnemonics(Localization::LoadText(ribbon_->GetTabId(page)))));
+            for (wxRibbonPanel* panel : ribbon_->GetGroups(page)) {
+                const uint32_t id = ribbon_->GetGroupId(panel);
+                // The two groups of the Custom tab have no caption.
+                panel->SetLabel(id == 2591 || id == kCustomGroup
+                                    ? wxString()
+                                    : ToWxString(WithoutMnemonics(Localization::LoadText(id))));
+                for (const auto& control : ribbon_->ControlsOf(panel)) {
+                    // The language button shows the current language.
+                    ApplyTexts(*control, control->Id() == 2314);
+                    if (control->Id() == 2430)
+                        control->caption = ToWxString(Localization::LoadText(2430)).AfterLast('\n');
+                    if (auto* button = dynamic_cast<ButtonBarControl*>(control.get()))
+                        button->ApplyTexts();
+                    if (auto* window = dynamic_cast<WindowControl*>(control.get())) {
+                        window->Window()->SetToolTip(control->tooltip);
+                        if (auto* box = dynamic_cast<wxCheckBox*>(window->Window()))
+                            box->SetLabel(control->caption);
+                    }
+                }
+            }
+        }
+        if (QuickAccessBar* quick = ribbon_->GetQuickAccess())
+            quick->SetAppCaption(ToWxString(Localization::LoadTextCaption(kApplicationButton)));
+        if (QuickAccessBar* quick = GetQuickAccess()) {
+            for (const auto& control : quick->Controls())
+                ApplyTexts(*control);
+        }
+        ribbon_->Realize();
+        ribbon_->Refresh();
+        Relayout();
+    }
+}
+
+std::vector<RibbonControl*> RibbonBuilder::FindControls(uint32_t id) const {
+    std::vector<RibbonControl*> found;
+    if (ribbon_ != nullptr) {
+        for (size_t t = 0; t < ribbon_->GetTabCount(); ++t) {
+            for (wxRibbonPanel* panel : ribbon_->GetGroups(ribbon_->GetTab(t))) {
+                for (const auto& control : ribbon_->ControlsOf(panel)) {
+                    if (control->Id() == id)
+                        found.push_back(control.get());
+                }
+            }
+        }
+    }
+    if (QuickAccessBar* quick = GetQuickAccess()) {
+        for (const auto& control : quick->Controls()) {
+            if (control->Id() == id)
+                found.push_back(control.get());
+        }
+    }
+    for (const auto& control : toolbarControls_) {
+        if (control->Id() == id)
+            found.push_back(control.get());
+    }
+    return found;
+}
+
+// The hidden-mode toolbar.
+
+wxToolBar* RibbonBuilder::BuildHostedToolbar(RibbonHost& host) {
+    host_ = &host;
+    wxFrame* frame = host.GetFrameWindow();
+    CommandImages& images = host.GetCommandImages();
+    toolbar_ = new wxToolBar(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                             wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER, wxS("Toolbar"));
+    toolbar_->SetToolBitmapSize(wxSize(32, 32));
+    for (const RibbonLayout::Control& control : RibbonLayout::HostedToolbar()) {
+        if (control.newBlock)
+            toolbar_->AddSeparator();
+        const std::shared_ptr<Action> action = ActionOf(control.id);
+        if (control.id == 108) {
+            toolbar_->AddControl(
+                new wxStaticBitmap(toolbar_, wxID_ANY, images.GetOrBlank(108, 32, 32)));
+            continue;
+        }
+        if (control.kind == Kind::Edit) {
+            ActionEdit::Options options;
+            options.width = control.id == 2314 ? 40 : 120;
+            options.alignRight = control.id == 2314;
+            options.showSuffix = control.id == 2314;
+            auto* edit = new ActionEdit(toolbar_, static_cast<wxWindowID>(control.id), options);
+            auto bound = std::make_unique<WindowControl>(
+                control, action, edit, [edit](const ActionParams& parameters) {
+                    if (const auto* pair = dynamic_cast<const Params<TextPair>*>(&parameters)) {
+                        edit->SetText(pair->value.first);
+                        edit->SetSuffix(pair->value.second);
+                    } else if (const auto* text =
+                                   dynamic_cast<const Params<wxString>*>(&parameters)) {
+                        edit->SetText(text->value);
+                    }
+                });
+            WindowControl* raw = bound.get();
+            edit->OnEnter([raw](const wxString& text) { raw->Run(Params<wxString>(text)); });
+            ApplyTexts(*raw, control.id == 2314);
+            edit->SetToolTip(raw->tooltip);
+            toolbarControls_.push_back(std::move(bound));
+            raw->Create();
+            toolbar_->AddControl(edit);
+            continue;
+        }
+        auto bound =
+            std::make_unique<OwnerDrawnControl>(control, action, [this](OwnerDrawnControl& tool) {
+                if (toolbar_ == nullptr ||
+                    toolbar_->FindById(static_cast<int>(tool.Id())) == nullptr)
+                    return;
+                toolbar_->EnableTool(static_cast<int>(tool.Id()), tool.IsEnabled());
+                toolbar_->ToggleTool(static_cast<int>(tool.Id()), tool.IsChecked());
+            });
+        ApplyTexts(*bound);
+        toolbar_->AddTool(static_cast<int>(control.id), bound->caption,
+                          images.GetOrBlank(control.id, 32, 32), wxNullBitmap, wxITEM_CHECK,
+                          bound->tooltip, bound->description);
+        OwnerDrawnControl* raw = bound.get();
+        toolbarControls_.push_back(std::move(bound));
+        raw->Create();
+    }
+    toolbar_->Bind(wxEVT_TOOL, [this](wxCommandEvent& event) {
+        for (const auto& control : toolbarControls_) {
+            if (static_cast<int>(control->Id()) == event.GetId()) {
+                // A tool shows its command's checked state, not its own.
+                toolbar_->ToggleTool(event.GetId(), control->IsChecked());
+                Click(*control);
+                return;
+            }
+        }
+    });
+    toolbar_->Realize();
+    host.PlaceCommandBar(toolbar_);
+    return toolbar_;
 }

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include <gtk/gtk.h>
+#include <wx/artprov.h>
 #include <wx/aui/auibook.h>
 #include <wx/aui/framemanager.h>
+#include <wx/aui/tabart.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/dnd.h>
@@ -18,20 +20,27 @@
 #include "Common/logger/logger.h"
 #include "Common/strings/utf8.h"
 #include "app/actions/action_registry.h"
+#include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/localization/localization.h"
 #include "app/open_documents/open_document_list.h"
 #include "app/panes/pane_manager.h"
+#include "app/ribbon/pdf_ribbon_bar.h"
+#include "app/ribbon/quick_access_bar.h"
+#include "app/ribbon/ribbon_builder.h"
+#include "app/ribbon/ribbon_theme.h"
 #include "app/shell/application.h"
 #include "app/shell/application_documents.h"
 #include "app/shell/document_framework.h"
 #include "app/shell/document_view.h"
+#include "app/shell/frame_fonts.h"
 #include "app/shell/frame_shortcuts.h"
 #include "app/shell/office_modules.h"
 #include "app/shell/recovery_copies.h"
 #include "app/shell/window_placement.h"
 #include "platform/clipboard_watch/clipboard_watcher.h"
 #include "platform/session_end/session_end_watcher.h"
+#include "resources/repository.h"
 
 namespace {
 
@@ -124,6 +133,7 @@ MainFrame::MainFrame(DocumentFramework* documents)
 }
 
 MainFrame::~MainFrame() {
+    RibbonBuilder::Instance().Forget();
     clipboard_.reset();
     sessionEnd_.reset();
     wheelRouter_.reset();
@@ -178,6 +188,15 @@ void MainFrame::CreateContent() {
 
     PaneManager::Instance().SetLayoutManager(layout_.get());
     PaneManager::Instance().CreatePanes();
+
+    // The command bars: the ribbon, or in hidden mode the one toolbar.
+    CreateGalleries();
+    RegisterCommandImages();
+    UpdateFonts();
+    if (IsHideMode())
+        RibbonBuilder::Instance().BuildHostedToolbar(*this);
+    else
+        RibbonBuilder::Instance().BuildRibbon(*this);
     layout_->Update();
 
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnCloseWindow, this);
@@ -312,7 +331,8 @@ long MainFrame::OnCloseRequest() {
 }
 
 long MainFrame::OnStampsGalleryRedraw() {
-    // The stamps gallery comes with the ribbon.
+    if (galleries_.stamps)
+        RibbonBuilder::Instance().RedrawStampsGallery();
     return 0;
 }
 
@@ -425,6 +445,13 @@ void MainFrame::ToggleFullScreen() {
     statusBar_.ToggleStatusBar();
     const bool entering = !fullScreen_;
     PaneManager::Instance().HidePanesForFullScreen(entering);
+    if (entering) {
+        // The bars go too; the kept perspective brings them back.
+        for (wxWindow* bar : {commandBar_, static_cast<wxWindow*>(quickRow_)}) {
+            if (bar != nullptr)
+                layout_->GetPane(bar).Hide();
+        }
+    }
     // The tab row goes with the mode; a height of 0 hides it, the default comes back after.
     tabs_->SetTabCtrlHeight(entering ? 0 : -1);
     if (entering) {
@@ -482,6 +509,8 @@ void MainFrame::OnLanguageChanged() {
     if (wxTheApp == nullptr || wxTheApp->GetTopWindow() == nullptr)
         return;
     ActionRegistry::Instance().UpdateActions(2226);
+    UpdateFonts();
+    RibbonBuilder::Instance().OnLanguageChanged();
     UpdateTitle();
     if (DocumentView* view = GetActiveDocumentView())
         view->Redraw();
@@ -640,4 +669,176 @@ void MainFrame::OnTabClose(wxAuiNotebookEvent& event) {
     event.Veto();
     if (wxWindow* page = tabs_->GetPage(static_cast<size_t>(event.GetSelection())))
         page->Close();
+}
+
+// Command bars, galleries, images and fonts.
+
+void MainFrame::PlaceCommandBar(wxWindow* bar) {
+    if (bar == nullptr) {
+        // The quick access row below the ribbon goes.
+        if (quickRow_ != nullptr)
+            layout_->DetachPane(quickRow_);
+        quickRow_ = nullptr;
+        layout_->Update();
+        return;
+    }
+    if (dynamic_cast<QuickAccessBar*>(bar) != nullptr) {
+        quickRow_ = bar;
+        layout_->AddPane(bar, wxAuiPaneInfo()
+                                  .Name(wxS("quickaccess"))
+                                  .Top()
+                                  .Layer(2)
+                                  .CaptionVisible(false)
+                                  .PaneBorder(false)
+                                  .Resizable(false)
+                                  .Floatable(false)
+                                  .Movable(false)
+                                  .BestSize(bar->GetBestSize())
+                                  .MinSize(bar->GetBestSize()));
+        layout_->Update();
+        return;
+    }
+    commandBar_ = bar;
+    layout_->AddPane(bar, wxAuiPaneInfo()
+                              .Name(wxS("commandbar"))
+                              .Top()
+                              .Layer(3)
+                              .CaptionVisible(false)
+                              .PaneBorder(false)
+                              .Resizable(false)
+                              .Floatable(false)
+                              .Movable(false)
+                              .Gripper(false)
+                              .BestSize(bar->GetBestSize())
+                              .MinSize(wxSize(-1, bar->GetBestSize().y)));
+}
+
+void MainFrame::CommandBarResized(wxWindow* bar) {
+    wxAuiPaneInfo& pane = layout_->GetPane(bar);
+    if (!pane.IsOk())
+        return;
+    bar->InvalidateBestSize();
+    const wxSize best = bar->GetBestSize();
+    pane.BestSize(best).MinSize(wxSize(-1, best.y)).MaxSize(wxSize(-1, best.y));
+    layout_->Update();
+}
+
+void MainFrame::CreateGalleries() {
+    galleries_.fontColours.Clear();
+    galleries_.fontColours.AddLabel(wxS("Theme Colors"));
+    galleries_.fontColours.AddLabel(wxS("Standard Colors"));
+    galleries_.fontFaces.Clear();
+    galleries_.fontSizes.Clear();
+    for (const wxString& size : FrameFonts::FontSizes())
+        galleries_.fontSizes.Add({GalleryItem::Kind::Text, 0, size});
+    galleries_.stamps = std::make_shared<StampsGalleryManager>();
+    galleries_.pageSizes.Clear();
+    galleries_.pageMargins.Clear();
+}
+
+void MainFrame::RegisterCommandImages() {
+    images_.RemoveAll();
+    if (const wxBitmap icon = wxArtProvider::GetBitmap(wxART_WARNING, wxART_MENU, wxSize(16, 16));
+        icon.IsOk())
+        CommandImages::Global().Add(32515, icon);
+    for (uint32_t single : {2200u, 108u})
+        LoadToolbarImages(images_, single);
+    LoadToolbarImages(images_, 2267);
+    for (uint32_t number : {2250u, 2254u, 2265u, 2251u, 2510u, 2530u, 2531u, 2256u, 2258u, 2567u,
+                            2262u, 2642u, 2255u, 2259u, 2268u, 2257u, 2260u, 2253u, 2261u, 2571u,
+                            2263u, 2605u, 2622u, 2623u, 2616u, 2618u, 2631u, 1930u})
+        LoadToolbarImages(images_, number);
+    if (commandBar_ != nullptr)
+        commandBar_->Refresh();
+}
+
+void MainFrame::SetupTabWorkspace() {
+    workspace_->Show();
+    auto* art = new wxAuiGenericTabArt();
+    tabs_->SetArtProvider(art);
+    RefreshTabMetrics();
+}
+
+void MainFrame::RefreshTabMetrics() {
+    if (barFontFace_.empty())
+        return;
+    const wxFont font = RibbonTheme::FontWithFace(tabs_->GetFont(), barFontFace_);
+    tabs_->SetFont(font);
+    tabs_->SetNormalFont(font);
+    tabs_->SetSelectedFont(font.Bold());
+    tabs_->SetMeasuringFont(font.Bold());
+    tabs_->Refresh();
+}
+
+void MainFrame::UpdateFonts() {
+    barFontFace_ = Text(Localization::GetUIFontName()).Left(31);
+    if (RibbonTheme* theme = RibbonBuilder::Instance().GetTheme())
+        theme->SetFaceName(barFontFace_);
+    RefreshTabMetrics();
+}
+
+void MainFrame::ShowFontAttributes(const Core::FontAttributes& attributes) {
+    FrameFonts::ShowFontAttributes(attributes);
+}
+
+void MainFrame::FillFontFaceGallery() {
+    DocumentView* view = GetActiveDocumentView();
+    if (view == nullptr)
+        return;
+    const std::shared_ptr<DocumentController> controller = view->GetDocument();
+    PDFDocument* document = controller ? controller->GetDocument() : nullptr;
+    if (document == nullptr || !document->IsLoaded() || document->GetRepository() == nullptr)
+        return;
+    const Core::FontFamilyTable families = document->GetRepository()->GetFontFamilies();
+    std::vector<wxString> own;
+    std::vector<wxString> installed;
+    for (const auto& [family, styles] : families) {
+        const bool inDocument = std::any_of(styles.begin(), styles.end(), [](const auto& style) {
+            return style != nullptr && style->font != nullptr;
+        });
+        (inDocument ? own : installed).push_back(wxString::FromUTF8(family.name));
+    }
+    galleries_.fontFaces.Clear();
+    galleries_.fontFaces.AddLabel(wxS("Document Fonts"));
+    for (const wxString& name : own)
+        galleries_.fontFaces.Add({GalleryItem::Kind::FontFace, 0, name});
+    galleries_.fontFaces.AddLabel(wxS("System Fonts"));
+    for (const wxString& name : installed)
+        galleries_.fontFaces.Add({GalleryItem::Kind::FontFace, 0, name});
+}
+
+void MainFrame::OnGalleryExecute(uint32_t galleryId, size_t index) {
+    ActionRegistry& registry = ActionRegistry::Instance();
+    switch (galleryId) {
+        case 2416: {
+            if (!galleries_.stamps)
+                return;
+            const GalleryItem* item = galleries_.stamps->Items().At(index);
+            if (item == nullptr || item->kind != GalleryItem::Kind::Stamp)
+                return;
+            galleries_.stamps->SetCurrentStamp(item->id);
+            registry.ExecuteActionWithParams(2417, EmptyParams());
+            return;
+        }
+        case 2603:
+        case 2606: {
+            const GalleryItems& items =
+                galleryId == 2603 ? galleries_.pageSizes : galleries_.pageMargins;
+            const GalleryItem::Kind kind =
+                galleryId == 2603 ? GalleryItem::Kind::PageSize : GalleryItem::Kind::PageMargin;
+            const GalleryItem* item = items.At(index);
+            if (item == nullptr || item->kind != kind)
+                return;
+            registry.ExecuteActionWithParams(galleryId == 2603 ? 2601 : 2604,
+                                             Params<int>(item->value));
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void MainFrame::OnRibbonCommand(uint32_t command, size_t index) {
+    if (command == 2637 && galleries_.stamps && galleries_.stamps->Delete(index))
+        RibbonBuilder::Instance().RedrawStampsGallery();
 }

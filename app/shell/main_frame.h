@@ -8,7 +8,11 @@
 #include <wx/frame.h>
 #include <boost/signals2/connection.hpp>
 
+#include "app/ribbon/gallery_items.h"
+#include "app/ribbon/ribbon_host.h"
 #include "app/shell/status_bar_creator.h"
+#include "app/ui_images/command_images.h"
+#include "fonts/font_attributes.h"
 #include "geometry/win_structs.h"
 
 class DocumentController;
@@ -30,7 +34,7 @@ class SessionEndWatcher;
 // other threads and from later starts of the program reaches it as requests that run on the
 // GUI thread. It keeps its placement between runs, runs its keyboard shortcuts' commands, opens
 // dropped files and follows the UI language.
-class MainFrame : public wxFrame {
+class MainFrame : public wxFrame, public RibbonHost {
 public:
     static constexpr int kMinWidth = 650;
     static constexpr int kMinHeight = 300;
@@ -85,6 +89,31 @@ public:
     bool IsFullScreen() const override { return fullScreen_; }
     void ToggleFullScreen();
 
+    // The galleries' item collections and the stamps model.
+    void CreateGalleries();
+    // The command images from the program's resources.
+    void RegisterCommandImages();
+    // The look of the document tabs after the ribbon's.
+    void SetupTabWorkspace() override;
+    void RefreshTabMetrics();
+    // The UI font's face in the bars, the tooltips and the document tabs.
+    void UpdateFonts();
+    // Pushes the text attributes at a view's caret into the font commands.
+    static void ShowFontAttributes(const Core::FontAttributes& attributes);
+    // The font face items from the active document and the system.
+    void FillFontFaceGallery();
+    FrameGalleries& GetGalleries() override { return galleries_; }
+    CommandImages& GetCommandImages() override { return images_; }
+    // The face name of the UI font that the bars and tabs use.
+    const wxString& GetBarFontFace() const noexcept { return barFontFace_; }
+
+    // The ribbon's requests.
+    wxFrame* GetFrameWindow() override { return this; }
+    void PlaceCommandBar(wxWindow* bar) override;
+    void CommandBarResized(wxWindow* bar) override;
+    void OnGalleryExecute(uint32_t galleryId, size_t index) override;
+    void OnRibbonCommand(uint32_t command, size_t index) override;
+
     static bool IsWordInstalled();
     static bool IsExcelInstalled();
     static bool IsPowerPointInstalled();
@@ -132,6 +161,11 @@ private:
 
     DocumentFramework* documents_;
     std::unique_ptr<DocumentFramework> ownDocuments_;
+    FrameGalleries galleries_;
+    CommandImages images_;
+    wxString barFontFace_;
+    wxWindow* commandBar_ = nullptr;  // The ribbon or the hidden-mode toolbar.
+    wxWindow* quickRow_ = nullptr;    // The quick access row, when it lies below the ribbon.
     std::unique_ptr<wxAuiManager> layout_;
     StatusBarCreator statusBar_;
     wxWindow* workspace_ = nullptr;

@@ -20,6 +20,7 @@
 #include <wx/evtloop.h>
 #include <wx/panel.h>
 #include <wx/timer.h>
+#include <wx/toolbar.h>
 #include <wx/weakref.h>
 
 #include "Common/registry/registry.h"
@@ -31,6 +32,9 @@
 #include "app/message_box/message_box.h"
 #include "app/open_documents/open_document_list.h"
 #include "app/panes/pane_manager.h"
+#include "app/ribbon/pdf_ribbon_bar.h"
+#include "app/ribbon/ribbon_builder.h"
+#include "app/ribbon/ribbon_theme.h"
 #include "app/shell/application.h"
 #include "app/shell/association_dialog.h"
 #include "app/shell/document_framework.h"
@@ -765,6 +769,8 @@ TEST_F(MainFrameTest, FullScreenShowsOnlyTheDocumentAndComesBackAsItWas) {
     EXPECT_FALSE(frame->GetStatusBar()->IsShown());
     EXPECT_EQ(tabs->GetTabCtrlHeight(), 0);
     EXPECT_FALSE(PaneManager::Instance().GetPaneWindow(PaneManager::kPagePreview)->IsShown());
+    ASSERT_NE(RibbonBuilder::Instance().GetRibbon(), nullptr);
+    EXPECT_FALSE(RibbonBuilder::Instance().GetRibbon()->IsShown());
 
     first->SetFocus();
     Type("ctrl+Tab");
@@ -781,6 +787,7 @@ TEST_F(MainFrameTest, FullScreenShowsOnlyTheDocumentAndComesBackAsItWas) {
     EXPECT_TRUE(frame->GetStatusBar()->IsShown());
     EXPECT_GT(tabs->GetTabCtrlHeight(), 0);
     EXPECT_TRUE(PaneManager::Instance().GetPaneWindow(PaneManager::kPagePreview)->IsShown());
+    EXPECT_TRUE(RibbonBuilder::Instance().GetRibbon()->IsShown());
     EXPECT_EQ(frame->GetLayoutManager().SavePerspective().utf8_string(), perspective);
 }
 
@@ -801,6 +808,105 @@ TEST_F(MainFrameTest, ClosingInFullScreenStoresThePlacementFromBefore) {
     EXPECT_EQ(stored->normalPosition.left, normal.left);
     EXPECT_EQ(stored->normalPosition.right, normal.right);
     EXPECT_EQ(stored->normalPosition.bottom, normal.bottom);
+}
+
+// Actions that keep the parameters of their last run.
+class ParamsAction : public CountingAction {
+public:
+    ParamsAction(uint32_t id, Counts* counts, int* value)
+        : CountingAction(id, counts), value_(value) {}
+    void Execute(const ActionParams& parameters) override {
+        CountingAction::Execute(parameters);
+        *value_ = GetParamValue<int>(parameters);
+    }
+
+private:
+    int* value_;
+};
+
+TEST_F(MainFrameTest, GalleryChoicesRunTheirCommandsWithTheItemsValues) {
+    Counts counts;
+    int value = -1;
+    ActionRegistry::ResetForTesting([&](const ActionRow& row) -> ActionFactory {
+        const uint32_t id = row.commandId;
+        return
+            [id, &counts, &value] { return std::make_shared<ParamsAction>(id, &counts, &value); };
+    });
+    MainFrame* frame = NewFrame();
+    FrameGalleries& galleries = frame->GetGalleries();
+    // Exactly the sixteen font sizes, in order.
+    std::vector<wxString> sizes;
+    for (const GalleryItem& item : galleries.fontSizes.Items())
+        sizes.push_back(item.caption);
+    const std::vector<wxString> expected = {"8",  "9",  "10", "11", "12", "14", "16", "18",
+                                            "20", "22", "24", "26", "28", "36", "48", "72"};
+    EXPECT_EQ(sizes, expected);
+    EXPECT_EQ(galleries.fontSizes.ItemHeight(), 17);
+
+    galleries.pageSizes.AddLabel("Sizes");
+    galleries.pageSizes.Add({GalleryItem::Kind::PageSize, 0, "A4", 9});
+    galleries.pageMargins.Add({GalleryItem::Kind::PageMargin, 0, "Wide", 3});
+    frame->OnGalleryExecute(2603, 0);  // A label: nothing.
+    frame->OnGalleryExecute(2603, 4);  // No such item.
+    EXPECT_EQ(counts.runs[2601], 0);
+    frame->OnGalleryExecute(2603, 1);
+    EXPECT_EQ(counts.runs[2601], 1);
+    EXPECT_EQ(value, 9);
+    frame->OnGalleryExecute(2606, 0);
+    EXPECT_EQ(counts.runs[2604], 1);
+    EXPECT_EQ(value, 3);
+
+    // A stamp becomes the current one, then the stamp tool runs; a saved one can be deleted.
+    ASSERT_TRUE(galleries.stamps);
+    galleries.stamps->AddStamp(11, "Approved", false);
+    galleries.stamps->AddStamp(12, "Mine", true);
+    frame->OnGalleryExecute(2416, 1);
+    EXPECT_EQ(galleries.stamps->GetCurrentStamp(), 12u);
+    EXPECT_EQ(counts.runs[2417], 1);
+    frame->OnRibbonCommand(2637, 0);
+    EXPECT_EQ(galleries.stamps->Items().Items().size(), 2u);
+    frame->OnRibbonCommand(2637, 1);
+    ASSERT_EQ(galleries.stamps->Items().Items().size(), 1u);
+    EXPECT_EQ(galleries.stamps->GetCurrentStamp(), 0u);
+    EXPECT_EQ(frame->OnStampsGalleryRedraw(), 0);
+}
+
+TEST_F(MainFrameTest, TheBarsAndTabsUseTheUiFontOfTheLanguage) {
+    MainFrame* frame = NewFrame();
+    frame->RestoreWindowPosition();
+    ASSERT_NE(RibbonBuilder::Instance().GetTheme(), nullptr);
+    EXPECT_EQ(frame->GetBarFontFace(), "Tahoma");
+    EXPECT_EQ(RibbonBuilder::Instance().GetTheme()->GetFaceName(), "Tahoma");
+    Localization::SetLanguage(Localization::Language::Japanese);
+    EXPECT_EQ(frame->GetBarFontFace(), "MS Mincho");
+    EXPECT_EQ(RibbonBuilder::Instance().GetTheme()->GetFaceName(), "MS Mincho");
+    const wxFont tabFont = frame->GetTabWorkspace()->GetFont();
+    ASSERT_TRUE(tabFont.IsOk());
+    EXPECT_EQ(tabFont.GetFaceName(), "MS Mincho");
+    // A face the desktop lacks still gives a usable font.
+    EXPECT_TRUE(RibbonBuilder::Instance().GetTheme()->GetRegularFont().IsOk());
+    Localization::SetLanguage(Localization::Language::English);
+    EXPECT_EQ(frame->GetTabWorkspace()->GetFont().GetFaceName(), "Tahoma");
+}
+
+TEST_F(MainFrameTest, TheRibbonStandsAboveTheDocumentsAndHiddenModeHasTheToolbar) {
+    MainFrame* frame = NewFrame();
+    frame->RestoreWindowPosition();
+    Pump(200ms);
+    PDFRibbonBar* ribbon = RibbonBuilder::Instance().GetRibbon();
+    ASSERT_NE(ribbon, nullptr);
+    EXPECT_TRUE(ribbon->IsShown());
+    EXPECT_LT(ribbon->GetScreenPosition().y, frame->GetTabWorkspace()->GetScreenPosition().y);
+    EXPECT_GT(ribbon->GetSize().y, 60);
+    EXPECT_TRUE(frame->GetCommandImages().Has(2306, 32, 32));
+    CloseFrame(frame);
+    EXPECT_EQ(RibbonBuilder::Instance().GetRibbon(), nullptr);
+
+    App().hideMode = true;
+    MainFrame* hosted = NewFrame();
+    EXPECT_EQ(RibbonBuilder::Instance().GetRibbon(), nullptr);
+    ASSERT_NE(RibbonBuilder::Instance().GetToolbar(), nullptr);
+    EXPECT_EQ(RibbonBuilder::Instance().GetToolbar()->GetParent(), hosted);
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+
+#include <wx/control.h>
+
+class wxTextCtrl;
+
+// The edit box of a command (the page box, the search box): an optional caption, the text field
+// and an optional suffix text after it, sized and laid out by the ribbon theme's rules. Enter
+// hands the text to its command.
+class ActionEdit : public wxControl {
+public:
+    struct Options {
+        int width = 40;  // The field's own width.
+        bool alignRight = false;
+        bool showSuffix = false;
+        bool showCaption = false;
+    };
+    ActionEdit(wxWindow* parent, wxWindowID id, const Options& options);
+
+    void SetText(const wxString& text);
+    wxString GetText() const;
+    void SetSuffix(const wxString& suffix);
+    const wxString& GetSuffix() const noexcept { return suffix_; }
+    void SetCaption(const wxString& caption);
+    wxTextCtrl* GetTextWindow() const noexcept { return text_; }
+    // Called with the text when the user presses Enter in the field.
+    void OnEnter(std::function<void(const wxString&)> handler) { onEnter_ = std::move(handler); }
+
+    int LabelWidth() const noexcept { return labelWidth_; }
+
+protected:
+    wxSize DoGetBestClientSize() const override;
+
+private:
+    int SuffixWidth() const;
+    void Measure();
+    void Place();
+    void OnPaint(wxPaintEvent& event);
+
+    Options options_;
+    wxTextCtrl* text_ = nullptr;
+    wxString caption_;
+    wxString suffix_;
+    wxSize best_;
+    int labelWidth_ = 0;
+    std::function<void(const wxString&)> onEnter_;
+};

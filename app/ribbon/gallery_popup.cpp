@@ -1,0 +1,100 @@
+#include "app/ribbon/gallery_popup.h"
+
+#include <wx/button.h>
+#include <wx/dcmemory.h>
+#include <wx/ribbon/gallery.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+
+#include "app/ribbon/gallery_items.h"
+
+wxBitmap GalleryPopup::ItemBitmap(const GalleryItems& items, size_t index, int galleryWidth) {
+    const GalleryItem* item = items.At(index);
+    if (item == nullptr)
+        return wxBitmap();
+    if (item->image.IsOk())
+        return item->image;
+    const int width = items.ItemWidth() > 0 ? items.ItemWidth() : std::max(16, galleryWidth - 24);
+    const int height = std::max(8, items.ItemHeight());
+    wxBitmap bitmap(width, height);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(wxBrush(item->kind == GalleryItem::Kind::Label
+                                 ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)
+                                 : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
+    dc.Clear();
+    if (item->kind == GalleryItem::Kind::Colour) {
+        dc.SetBrush(wxBrush(
+            wxColour((item->value >> 16) & 0xFF, (item->value >> 8) & 0xFF, item->value & 0xFF)));
+        dc.SetPen(*wxGREY_PEN);
+        dc.DrawRectangle(1, 1, width - 2, height - 2);
+    } else {
+        wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+        if (item->kind == GalleryItem::Kind::Label)
+            font.MakeBold();
+        dc.SetFont(font);
+        dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+        dc.DrawLabel(item->caption, wxRect(4, 0, width - 8, height),
+                     wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+    }
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+GalleryPopup::GalleryPopup(wxWindow* parent, uint32_t galleryId, const GalleryItems& items,
+                           wxSize size, wxRibbonArtProvider* art, uint32_t command,
+                           const wxString& commandCaption)
+    : wxPopupTransientWindow(parent, wxBORDER_SIMPLE), galleryId_(galleryId) {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    gallery_ = new wxRibbonGallery(this, static_cast<wxWindowID>(galleryId));
+    if (art != nullptr)
+        gallery_->SetArtProvider(art);
+    for (size_t i = 0; i < items.Items().size(); ++i)
+        gallery_->Append(ItemBitmap(items, i, size.x), static_cast<int>(i),
+                         reinterpret_cast<void*>(static_cast<intptr_t>(i + 1)));
+    gallery_->Realize();
+    gallery_->SetMinSize(size);
+    // One pixel of border on every side.
+    sizer->Add(gallery_, 1, wxEXPAND | wxALL, 1);
+    if (command != 0) {
+        auto* button = new wxButton(this, wxID_ANY, commandCaption, wxDefaultPosition,
+                                    wxDefaultSize, wxBU_EXACTFIT | wxBORDER_NONE);
+        button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+            Dismiss();
+            if (onCommand)
+                onCommand();
+        });
+        sizer->Add(button, 0, wxEXPAND | wxALL, 1);
+    }
+    SetSizerAndFit(sizer);
+    gallery_->Bind(wxEVT_RIBBONGALLERY_CLICKED, [this](wxRibbonGalleryEvent& event) {
+        if (event.GetGalleryItem() == nullptr)
+            return;
+        const int index = IndexOf(event.GetGalleryItem());
+        if (index >= 0)
+            Choose(static_cast<size_t>(index));
+    });
+    gallery_->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent&) {
+        const int index = HoveredIndex();
+        if (index >= 0 && onContextMenu)
+            onContextMenu(static_cast<size_t>(index));
+    });
+}
+
+int GalleryPopup::HoveredIndex() const {
+    return IndexOf(gallery_->GetHoveredItem());
+}
+
+int GalleryPopup::IndexOf(wxRibbonGalleryItem* item) const {
+    // Each item carries its index plus one as its client data.
+    if (item == nullptr)
+        return -1;
+    return static_cast<int>(reinterpret_cast<intptr_t>(gallery_->GetItemClientData(item))) - 1;
+}
+
+void GalleryPopup::Choose(size_t index) {
+    if (index < gallery_->GetCount())
+        gallery_->SetSelection(gallery_->GetItem(static_cast<unsigned>(index)));
+    if (onChoose)
+        onChoose(index);
+    Dismiss();
+}
