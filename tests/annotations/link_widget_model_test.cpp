@@ -17,6 +17,7 @@
 #include "document/pdf_root.h"
 #include "elements/raster_image.h"
 #include "elements/test_canvas.h"
+#include "elements/x_object_form.h"
 #include "forms/acro_form.h"
 #include "forms/border_style.h"
 #include "forms/command_interface.h"
@@ -25,6 +26,7 @@
 #include "forms/widget_annotation.h"
 #include "parser/test_pdf_builder.h"
 #include "tests/annotations/annotation_test_support.h"
+#include "tests/annotations/widget_form_fixture.h"
 
 namespace {
 
@@ -237,40 +239,7 @@ TEST_F(LinkTest, MalformedNamedDestinationsThrow) {
 }
 
 // A widget of a form whose fields are given with the objects.
-class WidgetTest : public ::testing::Test {
-protected:
-    void Open(std::map<uint32_t, std::string> objects) {
-        objects[1] = "<< /Type /Catalog /Pages 2 0 R /AcroForm 5 0 R >>";
-        objects[2] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
-        objects[3] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>";
-        if (objects.count(5) == 0)
-            objects[5] = "<< /Fields [10 0 R] /DA (/Helv 0 Tf 0 g) >>";
-        file_ = std::make_unique<AnnotationFile>(objects);
-        catalog_ = std::make_unique<CPDF_Root>(file_->File(), file_->Dictionary(1),
-                                               PDFObjectReference(1, 0));
-        const PDFObjectReference formReference(5, 0);
-        form_ = std::make_unique<AcroForm>(file_->File(), &formReference);
-        form_->SetRepository(file_->Repository());
-    }
-    // The widget of the object, through its field when it has one.
-    std::shared_ptr<WidgetAnnotation> Widget(uint32_t number) {
-        const PDFObjectReference reference(number, 0);
-        if (std::shared_ptr<FormField> field = form_->FindFieldOfWidget(reference)) {
-            if (auto widget = field->FindWidget(reference))
-                return widget;
-            return field->CreateWidget(file_->Dictionary(number), reference, catalog_.get());
-        }
-        auto widget = std::make_shared<WidgetAnnotation>(file_->Repository(), catalog_.get());
-        return widget->Load(file_->Dictionary(number), &reference) ? widget : nullptr;
-    }
-    const PDFObjectDictionary* Stored(uint32_t number) {
-        return file_->Get(number)->GetDictionary(file_->File());
-    }
-
-    std::unique_ptr<AnnotationFile> file_;
-    std::unique_ptr<CPDF_Root> catalog_;
-    std::unique_ptr<AcroForm> form_;
-};
+class WidgetTest : public AnnotationTesting::WidgetFormTest {};
 
 TEST_F(WidgetTest, EntriesLoadAndWriteBack) {
     struct Case {
@@ -406,13 +375,23 @@ TEST_F(WidgetTest, OnlyAResizeOfAtLeastAHundredthRebuildsTheAppearance) {
     const Case cases[] = {{0.04f, true, true}, {0.06f, true, false}, {5.0f, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wider);
-        Open({{10, "<< /Subtype /Widget /FT /Tx /T (t) /Rect [0 0 100 20] /AP << /N 20 0 R >> >>"},
+        Open({{10,
+               "<< /Subtype /Widget /FT /Btn /Ff 65536 /T (t) /Rect [0 0 100 20] "
+               "/AP << /N 20 0 R >> >>"},
               {5, c.field ? "<< /Fields [10 0 R] >>" : "<< /Fields [] >>"},
               {20, form}});
         const auto widget = Widget(10);
-        ASSERT_NE(widget->GetAppearance(), nullptr);
+        const std::shared_ptr<RasterImage> before = widget->GetAppearance();
+        ASSERT_NE(before, nullptr);
         widget->SetRect(Math::Rectangle(0, 20, 100 + c.wider, 0));
-        EXPECT_EQ(widget->GetAppearance() != nullptr, c.kept);
+        ASSERT_NE(widget->GetAppearance(), nullptr);
+        EXPECT_EQ(widget->GetAppearance() == before, c.kept);
+        if (!c.kept) {
+            // Built anew on the new size.
+            const auto form =
+                std::static_pointer_cast<XObjectForm>(widget->GetAppearance()->GetXObject());
+            EXPECT_NEAR(form->GetBBox().Width(), 100 + c.wider, 1e-3);
+        }
     }
 }
 

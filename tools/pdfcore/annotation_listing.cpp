@@ -9,6 +9,7 @@
 #include "document/pdf_action_tree.h"
 #include "document/pdf_destination.h"
 #include "forms/annotation.h"
+#include "forms/button_widget_annotation.h"
 #include "forms/form_field.h"
 #include "forms/link_annotation.h"
 #include "forms/markup_annotation.h"
@@ -51,6 +52,15 @@ std::string ColourText(const std::shared_ptr<Core::Color>& color) {
     for (size_t i = 0; i < components.size(); ++i)
         text += (i > 0 ? "," : "") + Number(components[i]);
     return text.empty() ? "-" : text;
+}
+
+// The text state and colour DA resolved to: its font's resource name, the size and the text
+// colour's components.
+void PrintResolvedAppearance(const Core::WidgetAnnotation& widget, std::ostream& out) {
+    const Core::TextState& state = widget.GetTextState();
+    out << " font=" << (state.font.name.empty() ? "-" : state.font.name);
+    out << " size=" << Number(state.font.size);
+    out << " colour=" << ColourText(widget.GetTextGraphics().fillColor);
 }
 
 // "page:N" of a destination's page object (numbered from 1), "page:?" when it names none of
@@ -154,6 +164,19 @@ void PrintTargetFields(Core::Document& document, const Core::Annotation& annotat
     out << " bc=" << ColourText(widget->GetBorderColor());
     out << " bg=" << ColourText(widget->GetBackgroundColor());
     out << " da=" << QuotedText(TextOfBytes(widget->GetDefaultAppearance()));
+    if (const auto* button = dynamic_cast<const Core::ButtonWidgetAnnotation*>(widget)) {
+        out << " kind="
+            << (widget->IsPushButton() ? "push"
+                : widget->IsRadio()    ? "radio"
+                                       : "check");
+        out << " as="
+            << (button->GetAppearanceState().empty() ? "-" : button->GetAppearanceState());
+        std::string states;
+        for (const std::string& state : button->GetStateNames())
+            states += (states.empty() ? "" : ",") + (state.empty() ? std::string("\"\"") : state);
+        out << " states=" << (states.empty() ? "-" : states);
+        PrintResolvedAppearance(*widget, out);
+    }
 }
 
 std::string QuotedText(std::u16string_view text) {

@@ -43,6 +43,7 @@ constexpr Entry kCommands[] = {
     {"annotate", "annotate IN OUT PAGE KIND RECT [TEXT] [--author A] [--color RRGGBB]",
      PdfcoreTool::RunAnnotate},
     {"rtf", "rtf FILE PAGE OUT.rtf [--table]", PdfcoreTool::RunRtf},
+    {"appearances", "appearances IN OUT [--toggle PAGE:INDEX]", PdfcoreTool::RunAppearances},
     {"ui-text", "ui-text [--caption|--description] ID [ARG...]", PdfcoreTool::RunUiText},
     {"language", "language [N]", PdfcoreTool::RunLanguage},
     {"paper", "paper [ID|NAME]", PdfcoreTool::RunPaper},

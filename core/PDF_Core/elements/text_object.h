@@ -20,6 +20,9 @@ public:
 
     const std::vector<std::unique_ptr<CPhrase>>& GetRuns() const noexcept { return runs_; }
     const std::shared_ptr<CClipping>& GetClipping() const noexcept { return clipping_; }
+    void SetClipping(std::shared_ptr<CClipping> clipping) noexcept {
+        clipping_ = std::move(clipping);
+    }
     bool IsClipMode() const noexcept { return clipMode_; }
     void SetClipMode(bool clipMode) noexcept { clipMode_ = clipMode; }
 

@@ -7,9 +7,11 @@
 
 #include "Common/strings/string_helpers.h"
 #include "document/fdf_document.h"
+#include "fonts/font_resource.h"
 #include "forms/form_field.h"
 #include "http/http_client.h"
 #include "objects/pdf_objects.h"
+#include "resources/repository.h"
 
 namespace Core {
 
@@ -413,6 +415,49 @@ const PDFObjectDictionary* AcroForm::GetDR() const {
     const PDFObjectDictionary* form = FormDictionary();
     const PDFObject* dr = form == nullptr ? nullptr : form->GetObject("DR");
     return dr == nullptr ? nullptr : dr->As<PDFObjectDictionary>(file_);
+}
+
+bool AcroForm::HasDefaultFont(const std::string& name) const {
+    const PDFObjectDictionary* dr = GetDR();
+    const PDFObject* fonts = dr == nullptr ? nullptr : dr->GetObject("Font");
+    const PDFObjectDictionary* table =
+        fonts == nullptr ? nullptr : fonts->As<PDFObjectDictionary>(file_);
+    return table != nullptr && table->GetObject(name) != nullptr;
+}
+
+std::string AcroForm::AddDefaultFont(const std::string& name,
+                                     const std::shared_ptr<FontResource>& font) {
+    PDFObjectDictionary* form = formDictionary_ == nullptr
+                                    ? nullptr
+                                    : const_cast<PDFObject*>(formDictionary_->Resolve(file_))
+                                          ->As<PDFObjectDictionary>(file_);
+    if (form == nullptr || repository_ == nullptr || font == nullptr) {
+        return {};
+    }
+    std::unique_ptr<PDFObject> saved = font->Save(repository_);
+    if (saved == nullptr) {
+        return {};
+    }
+    PDFObject* drEntry = form->GetObject("DR");
+    PDFObjectDictionary* dr =
+        drEntry == nullptr ? nullptr : drEntry->As<PDFObjectDictionary>(file_);
+    if (dr == nullptr) {
+        form->SetObject("DR", PDFObjectDictionary());
+        dr = static_cast<PDFObjectDictionary*>(form->GetObject("DR"));
+    }
+    PDFObject* fontsEntry = dr->GetObject("Font");
+    PDFObjectDictionary* fonts =
+        fontsEntry == nullptr ? nullptr : fontsEntry->As<PDFObjectDictionary>(file_);
+    if (fonts == nullptr) {
+        dr->SetObject("Font", PDFObjectDictionary());
+        fonts = static_cast<PDFObjectDictionary*>(dr->GetObject("Font"));
+    }
+    std::string chosen = name;
+    for (int number = 1; chosen.empty() || fonts->GetObject(chosen) != nullptr; ++number) {
+        chosen = "F" + std::to_string(number);
+    }
+    fonts->SetObject(chosen, std::move(saved));
+    return chosen;
 }
 
 void AcroForm::IndexFields() {

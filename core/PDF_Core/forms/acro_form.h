@@ -13,6 +13,7 @@
 
 namespace Core {
 
+class FontResource;
 class FormField;
 class PDFObject;
 class PDFObjectDictionary;
@@ -67,6 +68,11 @@ public:
     std::string GetDA() const;
     // The default resources DR; null when there are none.
     const PDFObjectDictionary* GetDR() const;
+    // Whether DR has a font under the name.
+    bool HasDefaultFont(const std::string& name) const;
+    // Enters the font into DR (made when missing) under the name, or under a new name when the
+    // name is empty or taken; answers the name. Empty without a form dictionary or repository.
+    std::string AddDefaultFont(const std::string& name, const std::shared_ptr<FontResource>& font);
     // The field that owns the widget object: the field whose widget it is in the field tree,
     // else the field its /Parent names. Empty when none. The fields are read from the tree on
     // first use and kept.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "forms/acro_form.h"
+#include "forms/button_widget_annotation.h"
 #include "forms/widget_annotation.h"
 #include "objects/pdf_objects.h"
 
@@ -130,7 +131,12 @@ std::shared_ptr<WidgetAnnotation> FormField::FindWidget(const PDFObjectReference
 std::shared_ptr<WidgetAnnotation> FormField::CreateWidget(const PDFObjectDictionary& dictionary,
                                                           const PDFObjectReference& reference,
                                                           CPDF_Root* catalog) {
-    auto widget = std::make_shared<WidgetAnnotation>(form_->GetRepository(), catalog);
+    std::shared_ptr<WidgetAnnotation> widget;
+    const std::string type = GetFieldType();
+    if (type == "Btn")
+        widget = std::make_shared<ButtonWidgetAnnotation>(form_->GetRepository(), catalog);
+    else
+        widget = std::make_shared<WidgetAnnotation>(form_->GetRepository(), catalog);
     widget->SetFormField(shared_from_this());
     if (!widget->Load(dictionary, &reference))
         return nullptr;

@@ -201,6 +201,7 @@ void WidgetAnnotation::CollectModelledKeys(std::vector<std::string_view>& keys) 
 std::unique_ptr<PDFObjectReference> WidgetAnnotation::Save(PDFObjectArray* annots,
                                                            const PDFObjectReference* /*unused*/) {
     std::unique_ptr<PDFObjectDictionary> built = BuildDictionary();
+    StoreDefaultAppearance();
     built->SetObject("Subtype", std::make_unique<PDFObjectName>("Widget"));
     if (highlightMode_ != kInvert && highlightMode_ >= 0 && highlightMode_ < 5)
         built->SetObject("H", std::make_unique<PDFObjectName>(kModeNames[highlightMode_]));
@@ -317,8 +318,6 @@ void WidgetAnnotation::DrawAppearance(DrawContext& context, bool force) {
         context.surface != nullptr)
         context.surface->InvertTetragon(Math::Tetragon(GetRect()), Math::Matrix());
 }
-
-void WidgetAnnotation::UpdateAppearance() {}
 
 bool WidgetAnnotation::IsReadOnly() const {
     return GetFormField() == nullptr || HasFieldFlag(kReadOnly);

@@ -18,11 +18,15 @@ class Surface;
 namespace Core {
 
 class BorderStyle;
+class CClipping;
 class CPDF_Root;
 class Color;
 class FontResource;
 class FormField;
+class PageElement;
+class PageResources;
 class PDFActionTree;
+class RasterImage;
 class XObjectForm;
 
 // A form field's widget (/Subtype /Widget): the highlighting mode, the appearance
@@ -81,8 +85,35 @@ public:
     void SetRect(const Math::Rectangle& rect) override;
     // The base's drawing; in down mode with highlight invert, Rect inverted on the surface.
     void DrawAppearance(DrawContext& context, bool force) override;
-    // Rebuilds the appearance of the widget kinds that build theirs; nothing here.
+    // Rebuilds the normal appearance of the current state. This version serves widgets of no
+    // known field kind: the background and border go into the state's appearance (a new one when
+    // it has none); the widget kinds rebuild their appearances whole.
     virtual void UpdateAppearance();
+    // The form of `current` (or a new form when it paints none) emptied, with new resources (the
+    // form's default resources attached), the rotated box and the form matrix, DA resolved, and
+    // background and border drawn; answers a new element painting it. A form that is stored in
+    // the file already is not changed: a new one takes its place.
+    virtual std::shared_ptr<RasterImage> CreateAppearanceForm(
+        const std::shared_ptr<RasterImage>& current);
+    // Appends the rectangular background and border, with bevel bands or an underline by the
+    // border style.
+    virtual void DrawBackgroundAndBorder(XObjectForm& form);
+    // Two filled bands one unit wide just inside a border of width `width` in `box`: colour `a`
+    // along the left and top edges, `b` along the bottom and right edges.
+    void DrawBevel(XObjectForm& form, float width, const Math::Rectangle& box,
+                   const GraphicsParameters& parameters, std::shared_ptr<Color> a,
+                   std::shared_ptr<Color> b) const;
+    // The element (a graphics object or a text object) is clipped to the inside of the border.
+    void ClipToInterior(PageElement& element) const;
+    // The clipping of the inside of the border, in the form's space.
+    std::shared_ptr<CClipping> InteriorClipping() const;
+    // (0, 0, W', H'): the size of Rect turned by the rotation R.
+    Math::Rectangle GetRotatedBox() const;
+    // The appearance form's matrix: the rotation R, then the move that puts the turned box at
+    // the origin.
+    Math::Matrix GetFormMatrix() const;
+    // Maps the appearance form's space onto Rect on the page, as drawing does.
+    Math::Matrix GetWidgetMatrix() const;
 
     void SetFormField(const std::shared_ptr<FormField>& field) { field_ = field; }
     std::shared_ptr<FormField> GetFormField() const { return field_.lock(); }
@@ -152,6 +183,22 @@ public:
     const GraphicsParameters& GetTextGraphics() const noexcept { return textGraphics_; }
     const TextState& GetTextState() const noexcept { return textState_; }
 
+    // DA parsed once into the text colour, font and size: the widget's, else the field's, else
+    // the form's, with names taken from `resources` (the form's default resources when null).
+    // Nothing without a field and a form.
+    void ResolveDefaultAppearance(PageResources* resources);
+    // Builds the appearance when there is none; otherwise resolves DA with its form's resources.
+    void RefreshDefaultAppearance();
+    // DA followed by an empty text object, parsed as content; the state it leaves becomes the
+    // text colour, font and size. A DA that does not parse leaves the defaults; never throws.
+    void ParseDefaultAppearance(PageResources& resources, const std::string& da);
+    // The text colour, font and size as DA operators, the graphics state first. The font is
+    // named as DA named it; one the form's default resources lack is entered there.
+    std::string BuildDefaultAppearanceString();
+    // Before a save: the regenerated DA goes onto a field of one widget (the widget writes none),
+    // else onto the widget.
+    void StoreDefaultAppearance();
+
     // The current appearance goes; the widget is marked.
     void ResetAppearance();
     // Tells the appearance's form to drop what it cached of its drawing.
@@ -163,6 +210,14 @@ public:
 protected:
     void CollectModelledKeys(std::vector<std::string_view>& keys) const override;
     const PDFObjectDictionary* CompositionBase() const override;
+    // The text state and colours of DA for building text: a copy, with a font (the
+    // repository's default one when DA named none).
+    TextState TextStateForBuilding();
+    // The border style's code changed for one build without a rebuild (the down appearance of
+    // a bevel); no effect without a border style.
+    void SetBorderStyleCodeQuietly(int32_t code);
+    // Visible: a border width other than 0 and a border colour.
+    void UpdateBorderVisible();
 
 private:
     bool LoadAppearanceCharacteristics(const PDFObject& value);
@@ -171,7 +226,6 @@ private:
     std::unique_ptr<PDFObjectDictionary> BuildAppearanceCharacteristics();
     std::unique_ptr<PDFObjectDictionary> BuildIconFit() const;
     std::unique_ptr<PDFObjectDictionary> BuildAdditionalActions();
-    void UpdateBorderVisible();
     bool HasFieldFlag(uint32_t flag) const;
     void SetFieldFlag(uint32_t flag, bool on);
     // ResetAppearance, UpdateAppearance, marked.

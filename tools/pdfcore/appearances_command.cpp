@@ -1,0 +1,122 @@
+// pdfcore appearances IN OUT [--toggle PAGE:INDEX]: builds the appearance of every widget of
+// every page anew through the widget model and saves the file. --toggle first clicks the button
+// that is widget INDEX (from 1, in the page's /Annots order) of page PAGE.
+#include <charconv>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "forms/annotations_manager.h"
+#include "forms/button_widget_annotation.h"
+#include "forms/widget_annotation.h"
+#include "pdf_document/page.h"
+#include "tools/pdfcore/commands.h"
+#include "tools/pdfcore/engine_document.h"
+
+namespace PdfcoreTool {
+
+namespace {
+
+constexpr const char* kUsage = "usage: pdfcore appearances IN OUT [--toggle PAGE:INDEX]\n";
+
+int Refuse(std::ostream& err, const std::string& why) {
+    err << "pdfcore: " << why << "\n" << kUsage;
+    return 2;
+}
+
+bool ParseCount(std::string_view text, int32_t& value) {
+    const char* end = text.data() + text.size();
+    const auto [rest, error] = std::from_chars(text.data(), end, value);
+    return !text.empty() && error == std::errc() && rest == end && value >= 1;
+}
+
+// One change asked for a widget: where it is, and what is done to it.
+struct WidgetChange {
+    std::string option;
+    int32_t page = 0;
+    int32_t index = 0;
+    std::string value;
+};
+
+// "PAGE:INDEX" (and "=VALUE" where the option takes one).
+bool ParseTarget(const std::string& text, bool withValue, WidgetChange& change) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos)
+        return false;
+    std::string_view index(text);
+    index = index.substr(colon + 1);
+    if (withValue) {
+        const size_t equals = index.find('=');
+        if (equals == std::string_view::npos)
+            return false;
+        change.value = std::string(index.substr(equals + 1));
+        index = index.substr(0, equals);
+    }
+    return ParseCount(std::string_view(text).substr(0, colon), change.page) &&
+           ParseCount(index, change.index);
+}
+
+}  // namespace
+
+int RunAppearances(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> arguments;
+    std::vector<WidgetChange> changes;
+    for (size_t i = 0; i < given.size(); ++i) {
+        if (given[i] == "--toggle") {
+            WidgetChange change;
+            change.option = given[i];
+            if (i + 1 >= given.size() || !ParseTarget(given[i + 1], false, change))
+                return Refuse(err, given[i] + " takes PAGE:INDEX");
+            changes.push_back(std::move(change));
+            ++i;
+        } else {
+            arguments.push_back(given[i]);
+        }
+    }
+    if (arguments.size() != 2)
+        return Refuse(err, "wrong arguments");
+
+    ToolDocument document;
+    if (!LoadDocument(document, arguments[0], err))
+        return 1;
+    const int32_t pages = document.GetPageCount();
+    for (const WidgetChange& change : changes) {
+        if (change.page > pages)
+            return Refuse(err, "PAGE must be a page from 1 to " + std::to_string(pages));
+        Core::AnnotationsManager& annotations =
+            document.GetPageRepository().Find(change.page - 1)->GetAnnotationsManager();
+        const auto& widgets = annotations.GetWidgets();
+        if (change.index > static_cast<int32_t>(widgets.size()))
+            return Refuse(err, "page " + std::to_string(change.page) + " has " +
+                                   std::to_string(widgets.size()) + " widgets");
+        Core::WidgetAnnotation& widget = *widgets[static_cast<size_t>(change.index - 1)];
+        auto* button = dynamic_cast<Core::ButtonWidgetAnnotation*>(&widget);
+        if (button == nullptr)
+            return Refuse(err, "widget " + std::to_string(change.index) + " of page " +
+                                   std::to_string(change.page) + " is no button");
+        const std::string before = button->GetAppearanceState();
+        button->ToggleState();
+        button->SetModified(true);
+        out << "page " << change.page << " widget " << change.index << ": " << before << " -> "
+            << button->GetAppearanceState() << "\n";
+    }
+    size_t rebuilt = 0;
+    for (int32_t page = 0; page < pages; ++page) {
+        Core::AnnotationsManager& annotations =
+            document.GetPageRepository().Find(page)->GetAnnotationsManager();
+        for (const std::shared_ptr<Core::WidgetAnnotation>& widget : annotations.GetWidgets()) {
+            if (widget->IsDeleted())
+                continue;
+            widget->UpdateAppearance();
+            widget->SetModified(true);
+            ++rebuilt;
+        }
+    }
+    if (!SaveDocument(document, arguments[1], err))
+        return 1;
+    out << "rebuilt the appearances of " << rebuilt << " widgets\n";
+    return 0;
+}
+
+}  // namespace PdfcoreTool
