@@ -363,59 +363,14 @@ void ButtonWidgetAnnotation::DrawBackgroundAndBorder(XObjectForm& form) {
         WidgetAnnotation::DrawBackgroundAndBorder(form);
         return;
     }
-    UpdateBorderVisible();
-    const std::shared_ptr<Color>& border = GetBorderColor();
-    const std::shared_ptr<Color>& background = GetBackgroundColor();
-    auto path = std::make_unique<VectorImage>(GraphicsParameters());
-    if (IsBorderVisible()) {
-        path->params.strokeColor = border;
-        path->params.fillColor = background;
-        path->SetPaintOperation(background != nullptr ? VectorImage::FillStroke
-                                                      : VectorImage::Stroke);
-    } else if (background != nullptr) {
-        path->params.fillColor = background;
-        path->SetPaintOperation(VectorImage::Fill);
-    }
     const Math::Rectangle box = GetRotatedBox();
-    float w = IsBorderVisible() ? GetEffectiveBorderWidth() : 0.0f;
-    if (box.Height() < 2.0f * w)
-        w = box.Height() / 2.0f;
-    if (box.Width() < 2.0f * w)
-        w = box.Width() / 2.0f;
-    path->params.lineWidth = w;
-    VectorImage& circle = *path;
-    form.GetContent()->Append(std::move(path));
-    if (const std::shared_ptr<BorderStyle>& style = GetBorderStyle()) {
-        switch (style->GetStyle()) {
-            case BorderStyle::kDashed:
-                circle.params.dashArray = style->GetDashArray();
-                break;
-            case BorderStyle::kBeveled:
-                AddRoundBevel(form, Color::MakeGray(0.75f), Color::MakeGray(0.5f), box, w,
-                              circle.params);
-                break;
-            case BorderStyle::kInset:
-                AddRoundBevel(form, Color::MakeGray(0.5f), Color::MakeGray(0.75f), box, w,
-                              circle.params);
-                break;
-            case BorderStyle::kUnderline: {
-                auto line = std::make_unique<VectorImage>(circle.params);
-                line->SetPaintOperation(VectorImage::Stroke);
-                line->MoveTo(0.0f, w / 2.0f);
-                line->LineTo(box.Width(), w / 2.0f);
-                form.GetContent()->Append(std::move(line));
-                circle.params.lineWidth = 0.0f;
-                circle.SetPaintOperation(background != nullptr ? VectorImage::Fill
-                                                               : VectorImage::None);
-                break;
-            }
-            default:
-                break;
-        }
-    } else if (const std::shared_ptr<AnnotationBorder>& record = GetBorder()) {
-        circle.params.dashArray = record->dash;
-        circle.params.dashPhase = record->phase;
-    }
+    float w = 0.0f;
+    VectorImage& circle = AppendFrame(
+        form, w,
+        [&](float width, std::shared_ptr<Color> upper, std::shared_ptr<Color> lower,
+            const GraphicsParameters& parameters) {
+            AddRoundBevel(form, std::move(upper), std::move(lower), box, width, parameters);
+        });
     circle.AddEllipse(w / 2.0f, w / 2.0f, box.Width() - w, box.Height() - w);
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,7 @@ class PageElement;
 class PageResources;
 class PDFActionTree;
 class RasterImage;
+class VectorImage;
 class XObjectForm;
 
 // A form field's widget (/Subtype /Widget): the highlighting mode, the appearance
@@ -218,6 +220,15 @@ protected:
     void SetBorderStyleCodeQuietly(int32_t code);
     // Visible: a border width other than 0 and a border colour.
     void UpdateBorderVisible();
+    // Paints the bevel bands of a border of the width in the two greys, for the frame's
+    // graphics parameters.
+    using BevelPainter =
+        std::function<void(float width, std::shared_ptr<Color> upper, std::shared_ptr<Color> lower,
+                           const GraphicsParameters& parameters)>;
+    // Appends the background and border path without its outline, painted by BC and BG, its
+    // width clamped to half the box (answered in `width`), dashed, beveled through `bevel` or
+    // underlined by the border style; answers the path for its outline.
+    VectorImage& AppendFrame(XObjectForm& form, float& width, const BevelPainter& bevel);
 
 private:
     bool LoadAppearanceCharacteristics(const PDFObject& value);

@@ -170,7 +170,8 @@ std::shared_ptr<RasterImage> WidgetAnnotation::CreateAppearanceForm(
     return std::make_shared<RasterImage>(std::string(), form, GraphicsParameters());
 }
 
-void WidgetAnnotation::DrawBackgroundAndBorder(XObjectForm& form) {
+VectorImage& WidgetAnnotation::AppendFrame(XObjectForm& form, float& width,
+                                           const BevelPainter& bevel) {
     UpdateBorderVisible();
     auto path = std::make_unique<VectorImage>(GraphicsParameters());
     if (borderVisible_) {
@@ -186,13 +187,12 @@ void WidgetAnnotation::DrawBackgroundAndBorder(XObjectForm& form) {
         path->params.fillColor = backgroundColor_;
     }
     const Math::Rectangle box = GetRotatedBox();
-    const float boxWidth = box.Width();
-    const float boxHeight = box.Height();
     float w = borderVisible_ ? GetEffectiveBorderWidth() : 0.0f;
-    if (boxHeight < 2.0f * w)
-        w = boxHeight / 2.0f;
-    if (boxWidth < 2.0f * w)
-        w = boxWidth / 2.0f;
+    if (box.Height() < 2.0f * w)
+        w = box.Height() / 2.0f;
+    if (box.Width() < 2.0f * w)
+        w = box.Width() / 2.0f;
+    width = w;
     path->params.lineWidth = w;
     // The path goes first; the style still changes it below.
     VectorImage& frame = *path;
@@ -205,23 +205,20 @@ void WidgetAnnotation::DrawBackgroundAndBorder(XObjectForm& form) {
                 frame.params.dashPhase = 0.0f;
                 break;
             case BorderStyle::kBeveled:
-                DrawBevel(form, w, box, frame.params, Color::MakeGray(0.75f),
-                          Color::MakeGray(0.5f));
+                bevel(w, Color::MakeGray(0.75f), Color::MakeGray(0.5f), frame.params);
                 break;
             case BorderStyle::kInset:
-                DrawBevel(form, w, box, frame.params, Color::MakeGray(0.5f),
-                          Color::MakeGray(0.75f));
+                bevel(w, Color::MakeGray(0.5f), Color::MakeGray(0.75f), frame.params);
                 break;
             case BorderStyle::kUnderline: {
                 auto line = std::make_unique<VectorImage>(frame.params);
                 line->SetPaintOperation(VectorImage::Stroke);
                 line->MoveTo(0.0f, w / 2.0f);
-                line->LineTo(boxWidth, w / 2.0f);
+                line->LineTo(box.Width(), w / 2.0f);
                 form.GetContent()->Append(std::move(line));
                 frame.params.lineWidth = 0.0f;
                 frame.SetPaintOperation(backgroundColor_ != nullptr ? VectorImage::Fill
                                                                     : VectorImage::None);
-                w = 0.0f;
                 break;
             }
             default:
@@ -231,7 +228,21 @@ void WidgetAnnotation::DrawBackgroundAndBorder(XObjectForm& form) {
         frame.params.dashArray = border->dash;
         frame.params.dashPhase = border->phase;
     }
-    frame.AddRect(w / 2.0f, w / 2.0f, boxWidth - w, boxHeight - w);
+    return frame;
+}
+
+void WidgetAnnotation::DrawBackgroundAndBorder(XObjectForm& form) {
+    const Math::Rectangle box = GetRotatedBox();
+    float width = 0.0f;
+    VectorImage& frame =
+        AppendFrame(form, width,
+                    [&](float w, std::shared_ptr<Color> a, std::shared_ptr<Color> b,
+                        const GraphicsParameters& parameters) {
+                        DrawBevel(form, w, box, parameters, std::move(a), std::move(b));
+                    });
+    // The rectangle lies on the final line width: none after an underline.
+    const float w = frame.params.lineWidth;
+    frame.AddRect(w / 2.0f, w / 2.0f, box.Width() - w, box.Height() - w);
 }
 
 void WidgetAnnotation::DrawBevel(XObjectForm& form, float w, const Math::Rectangle& box,
