@@ -33,6 +33,7 @@
 #include "app/open_documents/open_document_list.h"
 #include "app/panes/pane_manager.h"
 #include "app/ribbon/pdf_ribbon_bar.h"
+#include "app/ribbon/quick_access_bar.h"
 #include "app/ribbon/ribbon_builder.h"
 #include "app/ribbon/ribbon_theme.h"
 #include "app/shell/application.h"
@@ -899,6 +900,28 @@ TEST_F(MainFrameTest, TheRibbonStandsAboveTheDocumentsAndHiddenModeHasTheToolbar
     EXPECT_LT(ribbon->GetScreenPosition().y, frame->GetTabWorkspace()->GetScreenPosition().y);
     EXPECT_GT(ribbon->GetSize().y, 60);
     EXPECT_TRUE(frame->GetCommandImages().Has(2306, 32, 32));
+
+    // Minimised, the ribbon gives its room to the documents; the quick access row can lie
+    // below it.
+    const int documentsTop = frame->GetTabWorkspace()->GetScreenPosition().y;
+    RibbonBuilder::Instance().RunMenuCommand(9612);
+    Pump(200ms);
+    EXPECT_LT(frame->GetTabWorkspace()->GetScreenPosition().y, documentsTop - 40);
+    RibbonBuilder::Instance().RunMenuCommand(9612);
+    Pump(200ms);
+    EXPECT_EQ(frame->GetTabWorkspace()->GetScreenPosition().y, documentsTop);
+    RibbonBuilder::Instance().RunMenuCommand(9608);
+    Pump(200ms);
+    QuickAccessBar* row = RibbonBuilder::Instance().GetQuickAccess();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetParent(), frame);
+    EXPECT_TRUE(row->IsShown());
+    EXPECT_GE(row->GetScreenPosition().y, ribbon->GetScreenRect().GetBottom());
+    EXPECT_GT(frame->GetTabWorkspace()->GetScreenPosition().y, documentsTop);
+    RibbonBuilder::Instance().RunMenuCommand(9610);
+    Pump(200ms);
+    EXPECT_EQ(RibbonBuilder::Instance().GetQuickAccess()->GetParent(), ribbon);
+    EXPECT_EQ(frame->GetTabWorkspace()->GetScreenPosition().y, documentsTop);
     CloseFrame(frame);
     EXPECT_EQ(RibbonBuilder::Instance().GetRibbon(), nullptr);
 
