@@ -20,6 +20,7 @@
 #include "Common/logger/logger.h"
 #include "Common/strings/utf8.h"
 #include "app/actions/action_registry.h"
+#include "app/custom_tab/custom_tab_dlg.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/localization/localization.h"
@@ -193,6 +194,8 @@ void MainFrame::CreateContent() {
     CreateGalleries();
     RegisterCommandImages();
     UpdateFonts();
+    // The Custom tab shows the commands the user stored.
+    RibbonBuilder::Instance().RebuildCustomGroup(CustomTabDlg::LoadCustomTab());
     if (IsHideMode())
         RibbonBuilder::Instance().BuildHostedToolbar(*this);
     else

@@ -25,6 +25,7 @@
 
 #include "Common/registry/registry.h"
 #include "app/actions/action_registry.h"
+#include "app/custom_tab/custom_tab_dlg.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/gui_test_support/gui_driver.h"
@@ -930,6 +931,21 @@ TEST_F(MainFrameTest, TheRibbonStandsAboveTheDocumentsAndHiddenModeHasTheToolbar
     EXPECT_EQ(RibbonBuilder::Instance().GetRibbon(), nullptr);
     ASSERT_NE(RibbonBuilder::Instance().GetToolbar(), nullptr);
     EXPECT_EQ(RibbonBuilder::Instance().GetToolbar()->GetParent(), hosted);
+}
+
+TEST_F(MainFrameTest, TheCustomTabShowsTheStoredCommandsAtTheStart) {
+    ASSERT_TRUE(CustomTabDlg::SaveCustomTab({2306, 1, 2411}));
+    MainFrame* frame = NewFrame();
+    PDFRibbonBar* ribbon = RibbonBuilder::Instance().GetRibbon();
+    ASSERT_NE(ribbon, nullptr);
+    EXPECT_EQ(RibbonBuilder::Instance().GetCustomCommands(), (std::vector<uint32_t>{2306, 2411}));
+    EXPECT_NE(
+        ribbon->FindGroup(ribbon->FindTab(RibbonBuilder::kCustomTab), RibbonBuilder::kCustomGroup),
+        nullptr);
+    CloseFrame(frame);
+    ASSERT_TRUE(CustomTabDlg::SaveCustomTab({}));
+    NewFrame();
+    EXPECT_FALSE(RibbonBuilder::Instance().HasCustomGroup());
 }
 
 }  // namespace
