@@ -40,6 +40,7 @@ constexpr Entry kCommands[] = {
     {"render", "render [--annotations] FILE PAGE|all DPI OUT.png|DIR", PdfcoreTool::RunRender},
     {"annots", "annots FILE", PdfcoreTool::RunAnnots},
     {"text", "text FILE [PAGE]", PdfcoreTool::RunText},
+    {"blocks", "blocks FILE PAGE", PdfcoreTool::RunBlocks},
     {"annotate", "annotate IN OUT PAGE KIND RECT [TEXT] [--author A] [--color RRGGBB]",
      PdfcoreTool::RunAnnotate},
     {"rtf", "rtf FILE PAGE OUT.rtf [--table]", PdfcoreTool::RunRtf},

@@ -1,36 +1,162 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/thread.h"
+#include "fonts/font_attributes.h"
+#include "geometry/point.h"
+#include "geometry/rectangle.h"
+#include "geometry/segment.h"
+#include "geometry/tetragon.h"
+#include "pdf_document/text_location.h"
 
 namespace Core {
 
+class CPhrase;
 class Document;
+class PageRepository;
+class SearchResult;
+class SearchTextProgress;
 
-// The text caret of a document and its selection, as far as the document itself uses them: it
-// detaches the caret after loading and resets the selection before its page list changes. The
-// caret's text-block position and selected items are the editing layer's.
-class CCaret {
+// What a caret-position edit saves and restores: the page list, the anchor and the caret.
+struct CaretState {
+    PageRepository* repository = nullptr;
+    TextLocation anchor;
+    TextLocation caret;
+};
+
+// The text cursor of a document and its selection: the anchor (the fixed end) and the caret
+// (the active end) are text locations; the symbols between them carry their selected flag,
+// which the page drawing highlights. The caret moves through the text, keeps the attributes
+// that typed text receives and answers the view's questions. Its thread runs the document-wide
+// text search.
+//
+// All of it runs on the GUI thread; the caret holds no lock of its own. A location that no
+// longer fits the text raises std::out_of_range on first use.
+class CCaret : public Thread {
 public:
-    explicit CCaret(Document& document) : document_(document) {}
-    CCaret(const CCaret&) = delete;
-    CCaret& operator=(const CCaret&) = delete;
-
-    // Clears the selection and takes the caret out of its text block.
-    void Detach();
-    // Clears the selected items; the selection collapses to the caret.
-    void ResetSelection();
+    explicit CCaret(Document& document);
+    ~CCaret() override;
 
     Document& GetDocument() const noexcept { return document_; }
-    // The page of the text block the caret stands in; -1 when it is detached.
-    int32_t GetPageIndex() const noexcept { return pageIndex_; }
-    bool IsAttached() const noexcept { return pageIndex_ >= 0; }
-    // Selected items, 0 when the selection is collapsed.
-    int32_t GetSelectionCount() const noexcept { return selectionCount_; }
+    PageRepository* GetRepository() const noexcept { return repository_; }
+
+    // Unmarks the selection and takes the caret off its page list.
+    void Detach();
+    // Unmarks the selection; the document calls it before its page list changes.
+    void ResetSelection();
+    // True when detached or attached to that page list.
+    bool IsAttachedTo(const PageRepository* repository) const noexcept;
+    bool HasSelection() const;
+    // Attached and standing at a text position (not at the end location).
+    bool IsPlaced() const;
+    // Anchor and caret, the earlier first.
+    std::pair<TextLocation, TextLocation> GetSelectionRange() const;
+    // Sets the flag of every symbol from the earlier end up to, not including, the later one.
+    void MarkSelection(bool selected);
+    bool IsExtendingSelection() const noexcept { return extendSelection_; }
+    void SetExtendSelection(bool extend) noexcept { extendSelection_ = extend; }
+    bool IsFindBackward() const noexcept { return findBackward_; }
+    void SetFindBackward(bool backward) noexcept { findBackward_ = backward; }
+    int32_t GetFindStartPage() const noexcept { return findStartPage_; }
+    void SetFindStartPage(int32_t page) noexcept { findStartPage_ = page; }
+    bool IsSearching() const noexcept { return searchProgress_ != nullptr; }
+    // Attaches to the document's pages when detached; whether they hold any text.
+    bool HasText();
+
+    const TextLocation& GetAnchor() const noexcept { return anchor_; }
+    const TextLocation& GetCaret() const noexcept { return caret_; }
+    const TextLocation& GetFindCursor() const noexcept { return findCursor_; }
+    const TextLocation& GetFindOrigin() const noexcept { return findOrigin_; }
+    CaretState GetState() const { return {repository_, anchor_, caret_}; }
+    const FontAttributes& GetTypingAttributes() const noexcept { return typingAttributes_; }
+    void SetTypingAttributes(const FontAttributes& attributes) { typingAttributes_ = attributes; }
+
+    // Movement: each computes a target from the caret and hands it to MoveTo.
+    void MoveTo(const TextLocation& target);
+    void MoveLeft();
+    void MoveRight();
+    void MoveUp();
+    void MoveDown();
+    void MoveWordLeft();
+    void MoveWordRight();
+    void MoveLineStart();
+    void MoveLineEnd();
+    void MoveBlockStart();
+    void MoveBlockEnd();
+    void MovePageStart();
+    void MovePageEnd();
+
+    // The anchor, with the typing attributes taken from the text there.
+    void SetAnchor(const TextLocation& location);
+    void SetReverseAnchor(const TextLocation& location);
+
+    // Selection commands; none is recorded as an edit.
+    void CollapseSelection();
+    void SelectBlock();
+    void SelectWord();
+    void SelectPages(int32_t firstPage, int32_t lastPage);
+    // Onto the symbol nearest to the point in the word of the page that holds the run; detaches
+    // when there is none.
+    void PlaceAt(PageRepository* repository, int32_t pageIndex, const CPhrase* run,
+                 const Math::Point& point);
+
+    // The caret's page, the last page at the end location.
+    int32_t GetCaretPageIndex() const;
+    int32_t GetCaretBlockIndex() const noexcept { return caret_.GetBlockIndex(); }
+    // From the (left, top) to the (left, bottom) corner of the caret symbol's box on the page.
+    Math::Segment GetCaretSegment() const;
+    CPhrase* GetAnchorRun() const;
+    bool IsCollapsedAtBlockEnd() const;
+    // The selected flag of the symbol of the page whose box holds the point; false without one.
+    bool IsSelectedAt(int32_t pageIndex, const Math::Point& point) const;
+    // The page boxes of the selected symbols of the page and their union; nothing (bounds
+    // untouched) for a page outside the selection.
+    void GetSelectionRectangles(int32_t pageIndex, Math::Rectangle& bounds,
+                                std::vector<Math::Tetragon>& rectangles) const;
+    // The blocks of the page that the selection touches, in order.
+    std::vector<int32_t> GetSelectedBlocks(int32_t pageIndex) const;
+    // What the selection has in common, or the typing attributes without one.
+    FontAttributes GetFontAttributes() const;
+    // The formatting of a run: its font's family and style, effective size and fill colour.
+    static FontAttributes AttributesOf(const CPhrase& run);
+
+protected:
+    // The text search; nothing to do until a search is asked for.
+    uint32_t Run() override;
 
 private:
+    // Sets the flag of the symbols in [from, to).
+    static void Mark(TextLocation from, const TextLocation& to, bool selected);
+    void Attach(PageRepository* repository);
+    const TextLocation& ActiveAnchor() const;
+    const TextLocation& ActiveCaret() const;
+    // The text attributes at a location for SetAnchor.
+    FontAttributes AttributesAt(const TextLocation& location) const;
+
     Document& document_;
-    int32_t pageIndex_ = -1;
-    int32_t selectionCount_ = 0;
+    PageRepository* repository_ = nullptr;
+    TextLocation anchor_;
+    TextLocation caret_;
+    TextLocation findCursor_;
+    TextLocation findOrigin_;
+    std::u16string lastFindText_;
+    ReverseTextLocation reverseAnchor_;
+    ReverseTextLocation reverseCaret_;
+    ReverseTextLocation reverseFindCursor_;
+    ReverseTextLocation reverseFindOrigin_;
+    int32_t findStartPage_ = 0;
+    bool findBackward_ = false;
+    bool extendSelection_ = false;
+    bool searchMatchCase_ = false;
+    SearchTextProgress* searchProgress_ = nullptr;
+    std::vector<std::shared_ptr<SearchResult>> searchResults_;
+    std::u16string searchText_;
+    FontAttributes typingAttributes_;
 };
 
 }  // namespace Core

@@ -64,7 +64,7 @@ TEST_F(DocumentLoadTest, LoadsPagesInTreeOrderWithTheirSizes) {
     EXPECT_EQ(document->FindPageOfObject(PDFObjectInt(3)), -1);
 
     EXPECT_FALSE(document->IsEncrypted());
-    EXPECT_FALSE(document->GetCaret().IsAttached());
+    EXPECT_EQ(document->GetCaret().GetRepository(), nullptr);
     EXPECT_NE(document->GetFileInfo(), nullptr);
     EXPECT_NE(document->GetAcroForm(), nullptr);
     EXPECT_NE(document->GetEmbeddedFileManager(), nullptr);
