@@ -31,6 +31,7 @@ int RunAttachments(const std::vector<std::string>& arguments, std::ostream& out,
 // Loads a file as an engine document and saves it to another path.
 int RunSave(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Copies pages of one file after the last page of another and saves the result.
+int RunCompare(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 int RunInsert(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Moves one page and saves the result.
 int RunMove(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

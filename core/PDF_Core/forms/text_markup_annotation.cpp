@@ -9,6 +9,7 @@
 #include "elements/raster_image.h"
 #include "elements/vector_image.h"
 #include "elements/x_object_form.h"
+#include "forms/popup_annotation.h"
 #include "objects/pdf_date.h"
 #include "objects/pdf_objects.h"
 #include "resources/page_resources.h"
@@ -63,6 +64,25 @@ TextMarkupAnnotation::TextMarkupAnnotation(const Math::Rectangle& bounds,
     BuildHighlightAppearance(rect, quadrilaterals);
 }
 
+TextMarkupAnnotation::TextMarkupAnnotation(const Math::Rectangle& rect, std::u16string contents,
+                                           const std::string& title, int32_t color, bool popupOpen,
+                                           const std::vector<Math::Tetragon>& quadrilaterals,
+                                           Repository* repository)
+    : MarkupAnnotation(repository, kTextMarkup),
+      quadrilateral_(rect),
+      quadPoints_(quadrilaterals),
+      kind_(kHighlight) {
+    Annotation::SetRect(rect);
+    CreateDefaultPopup();
+    GetPopup()->SetOpen(popupOpen);
+    SetContents(std::move(contents));
+    SetCreationDate(std::make_shared<PDFDate>());
+    SetModificationDate(PDFDate());
+    SetAuthor(title);
+    SetColor(color);
+    BuildHighlightAppearance(rect, quadrilaterals);
+}
+
 TextMarkupAnnotation::~TextMarkupAnnotation() = default;
 
 bool TextMarkupAnnotation::Load(const PDFObjectDictionary& dictionary,
@@ -99,10 +119,18 @@ std::unique_ptr<PDFObjectReference> TextMarkupAnnotation::Save(
             } else {
                 // Corners 0, 1, 3, 2: (left, bottom), (left, top), (right, bottom), (right, top).
                 auto quads = std::make_unique<PDFObjectArray>();
-                for (int corner : {0, 1, 3, 2}) {
-                    quads->Add(std::make_unique<PDFObjectReal>(quadrilateral_.corners[corner].x));
-                    quads->Add(std::make_unique<PDFObjectReal>(quadrilateral_.corners[corner].y));
-                }
+                const auto add = [&quads](const Math::Tetragon& quadrilateral) {
+                    for (int corner : {0, 1, 3, 2}) {
+                        quads->Add(
+                            std::make_unique<PDFObjectReal>(quadrilateral.corners[corner].x));
+                        quads->Add(
+                            std::make_unique<PDFObjectReal>(quadrilateral.corners[corner].y));
+                    }
+                };
+                if (quadPoints_.empty())
+                    add(quadrilateral_);
+                for (const Math::Tetragon& quadrilateral : quadPoints_)
+                    add(quadrilateral);
                 dictionary->SetObject("QuadPoints", std::move(quads));
             }
             return dictionary;

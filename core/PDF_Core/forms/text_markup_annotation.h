@@ -37,6 +37,12 @@ public:
     TextMarkupAnnotation(const Math::Rectangle& bounds, const std::string& contents,
                          const std::string& name, const std::string& author, int32_t color,
                          const std::vector<Math::Tetragon>& quadrilaterals, Repository* repository);
+    // A highlight made by a program: its rectangle, contents (kept as given, every character),
+    // title (T), a Windows colour value, whether its pop-up opens, and one quadrilateral per
+    // marked piece, which become its QuadPoints.
+    TextMarkupAnnotation(const Math::Rectangle& rect, std::u16string contents,
+                         const std::string& title, int32_t color, bool popupOpen,
+                         const std::vector<Math::Tetragon>& quadrilaterals, Repository* repository);
     ~TextMarkupAnnotation() override;
 
     // The markup entries; the kind from Subtype; QuadPoints kept as read.
@@ -52,12 +58,15 @@ public:
     int32_t GetKind() const noexcept { return kind_; }
     const Math::Tetragon& GetQuadrilateral() const noexcept { return quadrilateral_; }
     const PDFObjectArray* GetLoadedQuadPoints() const noexcept { return loadedQuadPoints_.get(); }
+    // The quadrilaterals given at construction; empty for the other forms.
+    const std::vector<Math::Tetragon>& GetQuadPoints() const noexcept { return quadPoints_; }
 
 protected:
     void CollectModelledKeys(std::vector<std::string_view>& keys) const override;
 
 private:
     Math::Tetragon quadrilateral_;
+    std::vector<Math::Tetragon> quadPoints_;
     int32_t kind_ = kNone;
     std::unique_ptr<PDFObjectArray> loadedQuadPoints_;
 };
