@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -64,13 +65,15 @@ struct Measure {
 };
 
 // Runs the command once under /usr/bin/time -v (its report in `report`), standard output to
-// `output` when given; false when it fails.
+// `output` when given; false when it fails (ends with a status not among `accepted`).
 inline bool RunTimed(const std::vector<std::string>& command, const std::filesystem::path& report,
-                     Measure& measure, const std::filesystem::path& output = {}) {
+                     Measure& measure, const std::filesystem::path& output = {},
+                     const std::vector<int>& accepted = {0}) {
     std::vector<std::string> timed = {"/usr/bin/time", "-v", "-o", report.string()};
     timed.insert(timed.end(), command.begin(), command.end());
     const auto start = std::chrono::steady_clock::now();
-    if (Run(timed, output) != 0) {
+    const int status = Run(timed, output);
+    if (std::find(accepted.begin(), accepted.end(), status) == accepted.end()) {
         return false;
     }
     measure.seconds =
