@@ -10,7 +10,7 @@ set(VORLA_THREADED_TESTS
     "pdfcore_graphics=GlyphMaskCacheTest.*:CairoSurfaceKindsTest.*"
     "pdfcore_parser=PdfFileTest.*Access*:PdfFileTest.Threads*:SaveContext.*"
     "pdfcore_pdf_document=*"
-    "pdfcore_compare=CompareDocumentsTest.*"
+    "pdfcore_document_compare=CompareDocumentsTest.*"
     "document_interop=DocumentWorkersTest.*"
     "app_observer=ThreadLauncher.*"
     "app_message_markup=OpenLinkTest.*"
