@@ -13,9 +13,9 @@ struct GalleryItem {
     enum class Kind { Label, Text, Colour, FontFace, PageSize, PageMargin, Stamp };
     Kind kind = Kind::Text;
     uint32_t id = 0;
-    wxString caption;
-    int value = 0;   // The page size or margin code, the colour 0x00RRGGBB.
-    wxBitmap image;  // Drawn instead of the caption when there is one.
+    wxString caption{};
+    int value = 0;     // The page size or margin code, the colour 0x00RRGGBB.
+    wxBitmap image{};  // Drawn instead of the caption when there is one.
 };
 
 class GalleryItems {
