@@ -494,6 +494,7 @@ void MainFrame::RefreshState() {
         if (auto controller = view->GetDocument())
             (void)controller;  // The controller's own refresh comes with its state.
     }
+    RibbonBuilder::Instance().RebuildQuickAccess();
     UpdateTitle();
 }
 

@@ -124,7 +124,7 @@ public:
     void EndViewInteraction(bool resetTools);
     void UpdateStatusBarLayout();
     // Refreshes what depends on the program's state: the active document's controller, the
-    // title.
+    // quick access row, the title.
     void RefreshState();
     // The stored title "Vorla PDF " as the caption, with the active document's name after it.
     void UpdateTitle();

@@ -919,6 +919,9 @@ TEST_F(MainFrameTest, TheRibbonStandsAboveTheDocumentsAndHiddenModeHasTheToolbar
     EXPECT_TRUE(row->IsShown());
     EXPECT_GE(row->GetScreenPosition().y, ribbon->GetScreenRect().GetBottom());
     EXPECT_GT(frame->GetTabWorkspace()->GetScreenPosition().y, documentsTop);
+    frame->RefreshState();
+    EXPECT_EQ(RibbonBuilder::Instance().GetQuickAccess()->Commands(),
+              (std::vector<uint32_t>{57600, 57601, 57603, 57607, 57643, 57644}));
     RibbonBuilder::Instance().RunMenuCommand(9610);
     Pump(200ms);
     EXPECT_EQ(RibbonBuilder::Instance().GetQuickAccess()->GetParent(), ribbon);
