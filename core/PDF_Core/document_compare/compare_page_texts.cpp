@@ -2,6 +2,7 @@
 #include <list>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "colour/color.h"
 #include "document_compare/compare_documents.h"
@@ -61,6 +62,16 @@ Math::Rectangle QuadsBounds(const std::vector<Math::Tetragon>& quads) {
     return Math::Rectangle::BoundingRectangleOfTetragons(quads);
 }
 
+// The words of the block in reading order, paragraph by paragraph.
+std::vector<const Word*> BlockWords(const TextBlock& block) {
+    std::vector<const Word*> words;
+    for (const Paragraph& paragraph : block.GetParagraphs()) {
+        for (const Word& word : paragraph.GetWords())
+            words.push_back(&word);
+    }
+    return words;
+}
+
 bool SameOrigin(const TextBlock& a, const TextBlock& b) {
     return std::trunc(a.GetOrigin().x) == std::trunc(b.GetOrigin().x) &&
            std::trunc(a.GetOrigin().y) == std::trunc(b.GetOrigin().y);
@@ -87,6 +98,22 @@ CompareDocuments::TextAttributes AttributesOf(const TextChar& symbol) {
         attributes.color = run->params.fillColor->ToRGB(0);
     return attributes;
 }
+
+// The attributes of the last run asked for.
+class AttributeCache {
+public:
+    const CompareDocuments::TextAttributes& Of(const TextChar& symbol) {
+        if (symbol.GetPhrase() != run_) {
+            run_ = symbol.GetPhrase();
+            attributes_ = AttributesOf(symbol);
+        }
+        return attributes_;
+    }
+
+private:
+    const CPhrase* run_ = nullptr;
+    CompareDocuments::TextAttributes attributes_;
+};
 
 bool SameRgb(uint32_t a, uint32_t b) {
     return (a & 0xFFFFFFu) == (b & 0xFFFFFFu);
@@ -159,40 +186,39 @@ void CompareDocuments::ReportWholeBlock(const TextBlock& block, bool inserted) {
 }
 
 void CompareDocuments::CompareTextBlocks(const TextBlock& a, const TextBlock& b) {
-    // Both word lists are copies of the blocks' words, which stay put while the pair is
-    // compared; the lists below point into them.
-    const std::deque<Word> wordsA = a.GetWords();
-    const std::deque<Word> wordsB = b.GetWords();
+    // The words stay in their blocks, which do not change while the pair is compared.
+    const std::vector<const Word*> wordsA = BlockWords(a);
+    const std::vector<const Word*> wordsB = BlockWords(b);
+    std::vector<std::u16string> textsB;
+    textsB.reserve(wordsB.size());
+    for (const Word* w : wordsB)
+        textsB.push_back(w->GetText());
     std::vector<const Word*> inserted;
     std::vector<const Word*> deleted;
     std::vector<const Word*> matchedA;
     std::vector<const Word*> matchedB;
-    std::vector<std::u16string> textsB;
-    textsB.reserve(wordsB.size());
-    for (const Word& w : wordsB)
-        textsB.push_back(w.GetText());
     const Word* anchor = nullptr;
     size_t frontB = 0;
-    for (const Word& w : wordsA) {
-        const std::u16string text = w.GetText();
+    for (const Word* w : wordsA) {
+        const std::u16string text = w->GetText();
         size_t j = frontB;
         while (j < wordsB.size() && textsB[j] != text)
             ++j;
         if (j == wordsB.size()) {
-            deleted.push_back(&w);
+            deleted.push_back(w);
             continue;
         }
-        matchedA.push_back(&w);
-        matchedB.push_back(&wordsB[j]);
-        for (size_t k = frontB; k < j; ++k)
-            inserted.push_back(&wordsB[k]);
-        ReportWordGroup(inserted, deleted, &wordsB[j], false);
-        anchor = &wordsB[j];
+        matchedA.push_back(w);
+        matchedB.push_back(wordsB[j]);
+        inserted.insert(inserted.end(), wordsB.begin() + static_cast<std::ptrdiff_t>(frontB),
+                        wordsB.begin() + static_cast<std::ptrdiff_t>(j));
+        ReportWordGroup(inserted, deleted, wordsB[j], false);
+        anchor = wordsB[j];
         frontB = j + 1;
     }
     CompareWordAttributes(matchedA, matchedB);
-    for (size_t k = frontB; k < wordsB.size(); ++k)
-        inserted.push_back(&wordsB[k]);
+    inserted.insert(inserted.end(), wordsB.begin() + static_cast<std::ptrdiff_t>(frontB),
+                    wordsB.end());
     ReportWordGroup(inserted, deleted, anchor, true);
 }
 
@@ -265,10 +291,13 @@ void CompareDocuments::CompareWordAttributes(const std::vector<const Word*>& mat
     TextAttributes newAttributes;
     std::vector<TextChar> group;
     bool first = true;
+    // Characters of one run share its attributes: each run is asked once in a row.
+    AttributeCache cacheA;
+    AttributeCache cacheB;
     const size_t count = std::min(charactersA.size(), charactersB.size());
     for (size_t i = 0; i < count; ++i) {
-        const TextAttributes a = AttributesOf(charactersA[i]);
-        const TextAttributes b = AttributesOf(charactersB[i]);
+        const TextAttributes& a = cacheA.Of(charactersA[i]);
+        const TextAttributes& b = cacheB.Of(charactersB[i]);
         if (a.size == b.size && SameRgb(a.color, b.color) && a.font == b.font) {
             ReportAttributeChange(group, oldAttributes, newAttributes);
             oldAttributes = a;
