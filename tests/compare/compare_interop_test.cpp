@@ -251,7 +251,26 @@ TEST_F(CompareInterop, AReplacedGreekWordKeepsItsLettersInTheContents) {
     EXPECT_EQ(highlights[0].contents, R"(Old text:\n"καφέ "\nNew text:\n"μαύρη ")");
 }
 
-TEST_F(CompareInterop, PicturesArePairedByTheirPixels) {
+// Ghostscript pages of one picture, without LibreOffice.
+class ComparePicturesInterop : public CompareInterop {
+protected:
+    static void SetUpTestSuite() {
+        scratch_ = new ScratchFolder();
+        const std::vector<std::pair<std::string, std::string>> pictures = {
+            {"picture", PicturePage(100, 0)},
+            {"moved", PicturePage(300, 0)},
+            {"changed", PicturePage(100, 1)}};
+        for (const auto& [name, ps] : pictures) {
+            const ToolResult gs =
+                RunTool(*scratch_, {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER",
+                                    "-sDEVICE=pdfwrite", "-sOutputFile=" + File(name).string(),
+                                    scratch_->Write(name + ".ps", ps).string()});
+            ASSERT_EQ(gs.exitCode, 0) << gs.err;
+        }
+    }
+};
+
+TEST_F(ComparePicturesInterop, PicturesArePairedByTheirPixels) {
     struct Case {
         const char* newer;
         std::vector<std::string> titles;
