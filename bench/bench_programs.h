@@ -12,9 +12,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "base/test_scratch_folder.h"
 
 extern char** environ;
 
@@ -86,6 +90,68 @@ inline bool RunTimed(const std::vector<std::string>& command, const std::filesys
         }
     }
     return true;
+}
+
+// The build folder's bench-data, where samples are kept once made.
+inline std::filesystem::path DataFolder() {
+    const std::filesystem::path folder = std::filesystem::path(VORLA_BINARY_DIR) / "bench-data";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// The bash manual, set by groff and made PDF by Ghostscript: a long real file that every
+// machine with the tools can make. Made once into bench-data; empty, with the reason, when it
+// cannot be made.
+inline std::string BashManual(std::string& error) {
+    const std::filesystem::path pdf = DataFolder() / "bash-manual.pdf";
+    if (std::filesystem::exists(pdf)) {
+        return pdf.string();
+    }
+    Core::Testing::ScratchFolder scratch;
+    const std::filesystem::path ps = scratch / "bash.ps";
+    const std::filesystem::path made = scratch / "bash.pdf";
+    try {
+        RunChecked({"man", "-Tps", "bash"}, ps);
+        RunChecked({"ps2pdf", ps.string(), made.string()});
+    } catch (const std::exception& e) {
+        error = std::string("cannot make the bash manual: ") + e.what();
+        return {};
+    }
+    std::filesystem::copy_file(made, pdf, std::filesystem::copy_options::overwrite_existing);
+    return pdf.string();
+}
+
+// A sample made from the bash manual, kept in bench-data under `name`: `make` writes it to the
+// path it is given, running the tools it needs (RunChecked). Empty, with the reason, when it
+// cannot be made.
+inline std::string ManualSample(
+    const std::string& name, std::string& error,
+    const std::function<void(const std::string& manual, const std::filesystem::path& made,
+                             const std::filesystem::path& scratch)>& make) {
+    const std::filesystem::path pdf = DataFolder() / name;
+    if (std::filesystem::exists(pdf)) {
+        return pdf.string();
+    }
+    const std::string manual = BashManual(error);
+    if (manual.empty()) {
+        return {};
+    }
+    Core::Testing::ScratchFolder scratch;
+    const std::filesystem::path made = scratch / "made.pdf";
+    try {
+        make(manual, made, scratch.Path());
+    } catch (const std::exception& e) {
+        error = "cannot make " + name + ": " + e.what();
+        return {};
+    }
+    std::filesystem::copy_file(made, pdf, std::filesystem::copy_options::overwrite_existing);
+    return pdf.string();
+}
+
+// The figures of the programs run so far, by name.
+inline std::map<std::string, Measure>& Measures() {
+    static std::map<std::string, Measure> measures;
+    return measures;
 }
 
 }  // namespace BenchPrograms

@@ -29,34 +29,15 @@ const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdf
 // The 20 pages, made once per build folder and kept in its bench-data; empty when they cannot
 // be made.
 std::string Sample(std::string& error) {
-    const fs::path folder = fs::path(VORLA_BINARY_DIR) / "bench-data";
-    fs::create_directories(folder);
-    const fs::path pdf = folder / "render-bash-manual-20.pdf";
-    if (fs::exists(pdf)) {
-        return pdf.string();
-    }
-    Core::Testing::ScratchFolder scratch;
-    const fs::path ps = scratch / "bash.ps";
-    const fs::path whole = scratch / "bash.pdf";
-    const fs::path part = scratch / "part.pdf";
-    try {
-        BenchPrograms::RunChecked({"man", "-Tps", "bash"}, ps);
-        BenchPrograms::RunChecked({"ps2pdf", ps.string(), whole.string()});
-        BenchPrograms::RunChecked({"qpdf", "--empty", "--pages", whole.string(),
-                                   "1-" + std::to_string(kPages), "--", part.string()});
-    } catch (const std::exception& e) {
-        error = std::string("cannot make the sample: ") + e.what();
-        return {};
-    }
-    fs::copy_file(part, pdf, fs::copy_options::overwrite_existing);
-    return pdf.string();
+    return BenchPrograms::ManualSample(
+        "render-bash-manual-20.pdf", error,
+        [](const std::string& manual, const fs::path& made, const fs::path&) {
+            BenchPrograms::RunChecked({"qpdf", "--empty", "--pages", manual,
+                                       "1-" + std::to_string(kPages), "--", made.string()});
+        });
 }
 
-// The figures of the programs run so far, by name.
-std::map<std::string, Measure>& Measures() {
-    static std::map<std::string, Measure> measures;
-    return measures;
-}
+using BenchPrograms::Measures;
 
 // The command that draws every page of the file into PNG files in the folder.
 using Command =

@@ -82,41 +82,25 @@ BENCHMARK(BM_PageTextOfScatteredRuns)
 // The two long files, made once per build folder and kept in its bench-data; empty when they
 // cannot be made.
 std::string BashManual(std::string& error) {
-    const fs::path folder = fs::path(VORLA_BINARY_DIR) / "bench-data";
-    fs::create_directories(folder);
-    const fs::path pdf = folder / "text-bash-manual-600.pdf";
-    if (fs::exists(pdf))
-        return pdf.string();
-    Core::Testing::ScratchFolder scratch;
-    const fs::path ps = scratch / "bash.ps";
-    const fs::path whole = scratch / "bash.pdf";
-    const fs::path joined = scratch / "joined.pdf";
-    const fs::path part = scratch / "part.pdf";
-    try {
-        BenchPrograms::RunChecked({"man", "-Tps", "bash"}, ps);
-        BenchPrograms::RunChecked({"ps2pdf", ps.string(), whole.string()});
-        std::vector<std::string> join = {"qpdf", "--empty", "--pages"};
-        for (int copy = 0; copy < 8; ++copy) {
-            join.push_back(whole.string());
-            join.push_back("1-z");
-        }
-        join.push_back("--");
-        join.push_back(joined.string());
-        BenchPrograms::RunChecked(join);
-        BenchPrograms::RunChecked(
-            {"qpdf", "--empty", "--pages", joined.string(), "1-600", "--", part.string()});
-    } catch (const std::exception& e) {
-        error = std::string("cannot make the bash manual: ") + e.what();
-        return {};
-    }
-    fs::copy_file(part, pdf, fs::copy_options::overwrite_existing);
-    return pdf.string();
+    return BenchPrograms::ManualSample(
+        "text-bash-manual-600.pdf", error,
+        [](const std::string& manual, const fs::path& made, const fs::path& scratch) {
+            const fs::path joined = scratch / "joined.pdf";
+            std::vector<std::string> join = {"qpdf", "--empty", "--pages"};
+            for (int copy = 0; copy < 8; ++copy) {
+                join.push_back(manual);
+                join.push_back("1-z");
+            }
+            join.push_back("--");
+            join.push_back(joined.string());
+            BenchPrograms::RunChecked(join);
+            BenchPrograms::RunChecked(
+                {"qpdf", "--empty", "--pages", joined.string(), "1-600", "--", made.string()});
+        });
 }
 
 std::string WriterDocument(std::string& error) {
-    const fs::path folder = fs::path(VORLA_BINARY_DIR) / "bench-data";
-    fs::create_directories(folder);
-    const fs::path pdf = folder / "text-writer-long.pdf";
+    const fs::path pdf = BenchPrograms::DataFolder() / "text-writer-long.pdf";
     if (fs::exists(pdf))
         return pdf.string();
     Core::Testing::ScratchFolder scratch;
@@ -167,11 +151,7 @@ double WordCount(const fs::path& output, bool boxes) {
 }
 
 using BenchPrograms::Measure;
-
-std::map<std::string, Measure>& Measures() {
-    static std::map<std::string, Measure> measures;
-    return measures;
-}
+using BenchPrograms::Measures;
 
 // The command that writes the file's text to `out`, and whether the text goes to standard
 // output.

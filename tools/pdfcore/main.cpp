@@ -19,7 +19,18 @@ struct Entry {
     PdfcoreTool::Command run;
 };
 
+// The version the reports name: a start of the tool that does no work.
+int RunVersion(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    if (!arguments.empty()) {
+        err << "usage: pdfcore version\n";
+        return 2;
+    }
+    out << VORLA_VERSION_STRING << "\n";
+    return 0;
+}
+
 constexpr Entry kCommands[] = {
+    {"version", "version", RunVersion},
     {"info", "info FILE", PdfcoreTool::RunInfo},
     {"objects", "objects [-v] FILE", PdfcoreTool::RunObjects},
     {"copy", "copy IN OUT", PdfcoreTool::RunCopy},

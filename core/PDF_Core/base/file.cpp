@@ -59,6 +59,7 @@ bool File::OpenDescriptor(int flags, bool forWriting) {
     }
     fd_ = fd;
     open_ = true;
+    written_ = (flags & O_TRUNC) != 0;
     return true;
 }
 
@@ -79,21 +80,30 @@ bool File::Create(const std::filesystem::path& path) {
 }
 
 void File::Close() {
+    std::lock_guard guard(lock_);
     if (fd_ >= 0) {
-        ::fsync(fd_);
+        // Flushing a file that was only read costs a disk round trip for nothing.
+        if (written_)
+            SyncLocked();
         CloseDescriptor();
     }
+    written_ = false;
 }
 
 bool File::Flush() {
     std::lock_guard guard(lock_);
     if (fd_ < 0)
         return false;
+    return SyncLocked() == 0;
+}
+
+int File::SyncLocked() {
+    flushes_.fetch_add(1, std::memory_order_relaxed);
     int rc;
     do {
         rc = ::fsync(fd_);
     } while (rc != 0 && errno == EINTR);
-    return rc == 0;
+    return rc;
 }
 
 int64_t File::GetSize() const {
@@ -121,6 +131,7 @@ bool File::SetEndOfFile() {
     do {
         rc = ::ftruncate(fd_, static_cast<off_t>(pointer_));
     } while (rc != 0 && errno == EINTR);
+    written_ = written_ || rc == 0;
     return rc == 0;
 }
 
@@ -192,6 +203,7 @@ bool File::WriteLocked(const void* data, int64_t count, int64_t& bytesWritten) {
         bytesWritten += n;
     }
     pointer_ += bytesWritten;
+    written_ = written_ || bytesWritten > 0;
     // A failure after some bytes went out is reported through the count.
     return bytesWritten == count || bytesWritten > 0;
 }
@@ -282,6 +294,7 @@ void File::Swap(File& other) {
     std::swap(fd_, other.fd_);
     std::swap(pointer_, other.pointer_);
     std::swap(path_, other.path_);
+    std::swap(written_, other.written_);
 }
 
 }  // namespace Core

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -30,11 +31,15 @@ public:
     bool Reopen(bool readOnly);
     // Creates the file anew for reading and writing; an existing file is truncated.
     bool Create(const std::filesystem::path& path);
-    // Flushes the file to disk and closes it. The open flag keeps the result of the last open.
+    // Closes the file, flushing it to disk first when it was created, written or cut through
+    // this object since it was opened: a file only read is closed at once. The open flag keeps
+    // the result of the last open.
     void Close();
     // Writes the file's data through to the disk; false when the system reports that data
     // written earlier did not reach it.
     bool Flush();
+    // How many times any file of the process was flushed to disk (Close and Flush).
+    static uint64_t CountFlushes() noexcept { return flushes_.load(std::memory_order_relaxed); }
 
     // The result of the last Open, Reopen or Create.
     bool IsOpen() const { return open_; }
@@ -68,7 +73,8 @@ public:
     // std::filesystem::filesystem_error when neither path exists.
     bool CopyTo(const std::filesystem::path& target);
 
-    // Exchanges open flag, descriptor, file pointer and path; each object keeps its lock.
+    // Exchanges open flag, descriptor, file pointer, path and whether the file was written; each
+    // object keeps its lock.
     void Swap(File& other);
 
 private:
@@ -76,8 +82,13 @@ private:
     void CloseDescriptor();
     bool ReadLocked(void* buffer, int64_t count, int64_t position, int64_t& bytesRead);
     bool WriteLocked(const void* data, int64_t count, int64_t& bytesWritten);
+    int SyncLocked();
+
+    static inline std::atomic<uint64_t> flushes_{0};
 
     bool open_ = false;
+    // Whether the file was created, written or cut since it was opened.
+    bool written_ = false;
     int fd_ = -1;
     int64_t pointer_ = 0;
     mutable std::recursive_mutex lock_;

@@ -91,6 +91,59 @@ TEST(File, CloseKeepsTheOpenFlagButEndsAccess) {
     EXPECT_FALSE(pathless.Reopen(true));
 }
 
+TEST(File, CloseFlushesOnlyAFileThatWasWritten) {
+    ScratchFolder dir;
+    const fs::path path = dir.Write("a.bin", "abc");
+    // What each way of using the file between its open and Close costs in flushes.
+    struct Case {
+        const char* name;
+        bool readOnly;
+        void (*use)(File&);
+        uint64_t flushes;
+    } cases[] = {
+        {"read", true,
+         [](File& f) {
+             char c[3];
+             (void)f.Read(c, 3);
+         },
+         0},
+        {"opened for writing, only read", false,
+         [](File& f) {
+             char c[3];
+             (void)f.Read(c, 3);
+         },
+         0},
+        {"written", false, [](File& f) { (void)f.Write("x", 1); }, 1},
+        {"cut", false,
+         [](File& f) {
+             f.Seek(3);
+             (void)f.SetEndOfFile();
+         },
+         1},
+        {"a failed write to a read-only descriptor", true, [](File& f) { (void)f.Write("x", 1); },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        File file;
+        ASSERT_TRUE(file.Open(path, c.readOnly));
+        c.use(file);
+        const uint64_t before = File::CountFlushes();
+        file.Close();
+        EXPECT_EQ(File::CountFlushes() - before, c.flushes);
+        // Reopened and closed again without a write: no flush, whatever came before.
+        ASSERT_TRUE(file.Reopen(false));
+        file.Close();
+        EXPECT_EQ(File::CountFlushes() - before, c.flushes);
+    }
+    // A created file is new data even before anything is written into it.
+    File created;
+    ASSERT_TRUE(created.Create(dir / "new.bin"));
+    const uint64_t before = File::CountFlushes();
+    created.Close();
+    EXPECT_EQ(File::CountFlushes() - before, 1u);
+}
+
 TEST(File, ReadFormsAtTheEndOfTheFile) {
     ScratchFolder dir;
     const std::string content = PatternBytes(140);

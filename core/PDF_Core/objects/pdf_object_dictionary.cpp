@@ -41,8 +41,9 @@ bool EntryName(const PDFObjectDictionary& dictionary, PDFObjectResolver& file, s
 }  // namespace
 
 PDFObjectDictionary::PDFObjectDictionary(const PDFObjectDictionary& other) : PDFObject(other) {
+    entries_.reserve(other.entries_.size());
     for (const auto& [key, value] : other.entries_) {
-        entries_.emplace_hint(entries_.end(), key, value->Clone());
+        entries_.append(key, value->Clone());
     }
 }
 
@@ -63,12 +64,7 @@ void PDFObjectDictionary::SetObject(std::string_view key, std::unique_ptr<PDFObj
     if (object == nullptr) {
         object = std::make_unique<PDFObjectNull>();
     }
-    auto found = entries_.find(key);
-    if (found != entries_.end()) {
-        found->second = std::move(object);
-    } else {
-        entries_.emplace(std::string(key), std::move(object));
-    }
+    entries_.assign(key, std::move(object));
 }
 
 std::unique_ptr<PDFObject> PDFObjectDictionary::RemoveObject(std::string_view key) {

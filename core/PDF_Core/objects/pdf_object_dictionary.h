@@ -7,13 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "objects/pdf_dictionary_entries.h"
 #include "objects/pdf_object.h"
 
 namespace Core {
-
-// Entries of a dictionary (and of a stream's dictionary): keys without the slash, ordered by
-// byte-wise comparison, one owned value per key.
-using PDFDictionaryEntries = std::map<std::string, std::unique_ptr<PDFObject>, std::less<>>;
 
 class PDFObjectDictionary final : public PDFObject {
 public:

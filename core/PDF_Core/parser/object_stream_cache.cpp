@@ -25,35 +25,41 @@ bool DecodedObjectStream::Locate(uint32_t objectNumber, uint32_t index, uint64_t
 }
 
 const DecodedObjectStream* ObjectStreamCache::Find(uint32_t number) {
-    for (size_t i = streams_.size(); i > 0; --i) {
-        if (streams_[i - 1]->number == number) {
-            if (i != streams_.size()) {
-                std::rotate(streams_.begin() + static_cast<ptrdiff_t>(i - 1),
-                            streams_.begin() + static_cast<ptrdiff_t>(i), streams_.end());
-            }
-            return streams_.back().get();
-        }
+    const auto found = index_.find(number);
+    if (found == index_.end()) {
+        return nullptr;
     }
-    return nullptr;
+    streams_.splice(streams_.end(), streams_, found->second);
+    return streams_.back().get();
 }
 
 const DecodedObjectStream* ObjectStreamCache::Add(std::unique_ptr<DecodedObjectStream> stream) {
     Drop(stream->number);
+    bytes_ += stream->data.Size();
+    const uint32_t number = stream->number;
     streams_.push_back(std::move(stream));
-    size_t total = 0;
-    for (const auto& held : streams_) {
-        total += held->data.Size();
-    }
+    index_[number] = std::prev(streams_.end());
     // Evict the least recently used, but never the stream just added.
-    while (streams_.size() > 1 && (streams_.size() > kMaxStreams || total > kMaxBytes)) {
-        total -= streams_.front()->data.Size();
-        streams_.erase(streams_.begin());
+    while (streams_.size() > 1 && bytes_ > kMaxBytes) {
+        Drop(streams_.front()->number);
     }
     return streams_.back().get();
 }
 
 void ObjectStreamCache::Drop(uint32_t number) {
-    std::erase_if(streams_, [number](const auto& held) { return held->number == number; });
+    const auto found = index_.find(number);
+    if (found == index_.end()) {
+        return;
+    }
+    bytes_ -= (*found->second)->data.Size();
+    streams_.erase(found->second);
+    index_.erase(found);
+}
+
+void ObjectStreamCache::Clear() {
+    streams_.clear();
+    index_.clear();
+    bytes_ = 0;
 }
 
 }  // namespace Core

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "codecs/malloc_buffer.h"
@@ -26,22 +28,26 @@ struct DecodedObjectStream {
     bool Locate(uint32_t objectNumber, uint32_t index, uint64_t& offset) const;
 };
 
-// The object streams decoded last, so that reading the objects of one stream decodes it once.
-// Reading in object-number order walks the streams one after another, so a few suffice; the
-// total size is bounded so that large streams do not pile up.
+// The decoded object streams of a file, so that each is decoded once however its objects are
+// visited: a save walks the object graph depth first and comes back to the same streams again
+// and again. Streams are held until their total size passes the bound; then the least recently
+// used go first.
 class ObjectStreamCache {
 public:
-    static constexpr size_t kMaxStreams = 4;
     static constexpr size_t kMaxBytes = size_t{64} << 20;
 
     const DecodedObjectStream* Find(uint32_t number);
     const DecodedObjectStream* Add(std::unique_ptr<DecodedObjectStream> stream);
     void Drop(uint32_t number);
-    void Clear() { streams_.clear(); }
+    void Clear();
 
 private:
+    using Streams = std::list<std::unique_ptr<DecodedObjectStream>>;
+
     // Most recently used last.
-    std::vector<std::unique_ptr<DecodedObjectStream>> streams_;
+    Streams streams_;
+    std::unordered_map<uint32_t, Streams::iterator> index_;
+    size_t bytes_ = 0;
 };
 
 }  // namespace Core

@@ -428,6 +428,7 @@ PDFObject* PDFFile::LoadFromObjectStream(uint32_t number, const XrefEntry& entry
         // Data someone else brought into memory stays theirs; data loaded here is released
         // again once copied, and the stream stays registered without it.
         const bool hadData = stream.GetDataState() != StreamDataState::NotLoaded;
+        objectStreamDecodes_.fetch_add(1, std::memory_order_relaxed);
         const bool loaded = LoadStreamData(stream);
         if (loaded) {
             fresh->data = MallocBuffer::CopyOf(

@@ -110,6 +110,10 @@ public:
     // How many times an object was parsed from the file or an object stream since the load;
     // an object read once and then found in the store counts once.
     uint64_t GetParseCount() const { return parseCount_.load(std::memory_order_relaxed); }
+    // How many times an object stream was decoded to read the objects it holds.
+    uint64_t GetObjectStreamDecodeCount() const {
+        return objectStreamDecodes_.load(std::memory_order_relaxed);
+    }
 
     std::shared_ptr<CryptSystem> GetCryptSystem() const { return cryptSystem_; }
     // The offset of every cross-reference section read, in reading order.
@@ -246,6 +250,7 @@ private:
     CriticalSection ownSection_;
     std::atomic<int32_t> accessCount_{0};
     std::atomic<uint64_t> parseCount_{0};
+    std::atomic<uint64_t> objectStreamDecodes_{0};
     int64_t fileSize_ = 0;
 
     // Under the own section: the numbers whose loading is under way on the loading thread (a

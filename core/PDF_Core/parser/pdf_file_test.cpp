@@ -105,6 +105,16 @@ TEST_F(PdfFileTest, ReadsHeaderTableAndTrailer) {
     EXPECT_TRUE(file->GetCryptSystem()->CheckUserPassword(u""));
 }
 
+TEST_F(PdfFileTest, AFileOnlyReadIsClosedWithoutAFlush) {
+    PdfBuilder pdf;
+    const uint64_t before = File::CountFlushes();
+    {
+        auto file = Load(SimpleFile(pdf));
+        EXPECT_EQ(NameOf(Get(*file, 1), "Type"), "Catalog");
+    }
+    EXPECT_EQ(File::CountFlushes(), before);
+}
+
 TEST_F(PdfFileTest, OffsetsCountFromAHeaderAfterOtherBytes) {
     // Every offset the file names, startxref and Prev included, is relative to the header.
     PdfBuilder pdf(std::string(100, 'x'));
@@ -652,6 +662,43 @@ TEST_F(PdfFileTest, ObjectStreamsThatDoNotHoldTheNumberOrHoldThemselves) {
         EXPECT_EQ(Get(*looping, number), PDFFile::NullObject()) << number;
     }
     EXPECT_EQ(NameOf(Get(*looping, 1), "Type"), "Catalog");
+}
+
+TEST_F(PdfFileTest, EachObjectStreamIsDecodedOnceWhateverTheOrderOfReading) {
+    // Stream 10 + s holds objects 20 + 2s and 21 + 2s; they are read one of each stream in
+    // turn, as a depth-first walk of a document's objects does.
+    constexpr uint64_t kStreams = 8;
+    PdfBuilder pdf;
+    const int64_t catalog = pdf.Object(1, kCatalog);
+    std::string rows = PdfBuilder::Row({{1, 1}, {static_cast<uint64_t>(catalog), 2}, {0, 1}});
+    for (uint64_t s = 0; s < kStreams; ++s) {
+        size_t first = 0;
+        const std::string objects = PdfBuilder::ObjectStreamData(
+            {{static_cast<uint32_t>(20 + 2 * s), std::to_string(100 + 2 * s)},
+             {static_cast<uint32_t>(21 + 2 * s), std::to_string(101 + 2 * s)}},
+            first);
+        const int64_t at = pdf.Object(
+            static_cast<uint32_t>(10 + s),
+            PdfBuilder::Stream("/Type /ObjStm /N 2 /First " + std::to_string(first), objects));
+        rows += PdfBuilder::Row({{1, 1}, {static_cast<uint64_t>(at), 2}, {0, 1}});
+    }
+    for (uint64_t s = 0; s < kStreams; ++s) {
+        for (uint64_t index = 0; index < 2; ++index) {
+            rows += PdfBuilder::Row({{2, 1}, {10 + s, 2}, {index, 1}});
+        }
+    }
+    const int64_t xref = pdf.Offset();
+    rows += PdfBuilder::Row({{1, 1}, {static_cast<uint64_t>(xref), 2}, {0, 1}});
+    pdf.Object(
+        40, PdfBuilder::Stream(
+                "/Type /XRef /Size 41 /W [1 2 1] /Index [1 1 10 8 20 16 40 1] /Root 1 0 R", rows));
+    auto file = Load(pdf.Finish(xref));
+    for (uint32_t index = 0; index < 2; ++index) {
+        for (uint32_t s = 0; s < kStreams; ++s) {
+            EXPECT_EQ(IntValue(Get(*file, 20 + 2 * s + index)), int64_t{100} + 2 * s + index);
+        }
+    }
+    EXPECT_EQ(file->GetObjectStreamDecodeCount(), kStreams);
 }
 
 TEST_F(PdfFileTest, HybridFilesFillGapsFromTheirStreamAndFollowTheClassicPrev) {
