@@ -79,15 +79,27 @@ bool IsBackgroundArtifact(const PageElement& element, PDFObjectResolver& file) {
 
 }  // namespace
 
-Page::Page(PdfPage* pdfPage, Document* document)
-    : annotations_(document != nullptr ? document->GetPredefinedAppStreams() : nullptr),
-      pdfPage_(pdfPage),
-      document_(document),
-      resources_(RepositoryOf(document)) {
+Page::UsedState::UsedState(Document* document)
+    : annotations(document != nullptr ? document->GetPredefinedAppStreams() : nullptr),
+      resources(RepositoryOf(document)) {}
+
+Page::Page(PdfPage* pdfPage, Document* document) : pdfPage_(pdfPage), document_(document) {
     if (pdfPage_ != nullptr) {
         pixelsPerUnitX_ = pixelsPerUnitY_ = PixelsPerUnit(pdfPage_->GetUserUnit());
         screenPixels_ = kScreenPixels;
     }
+}
+
+Page::UsedState& Page::Used() {
+    std::call_once(usedOnce_, [this] {
+        used_ = std::make_unique<UsedState>(document_);
+        usedMade_.store(true, std::memory_order_release);
+    });
+    return *used_;
+}
+
+Page::UsedState* Page::UsedIfAny() const noexcept {
+    return usedMade_.load(std::memory_order_acquire) ? used_.get() : nullptr;
 }
 
 Page::~Page() {
@@ -104,8 +116,10 @@ void Page::ResetRendering() {
         document_->GetPageRenderer().Remove(this);
     }
     std::lock_guard raster(rasterMutex_);
-    workRaster_.surface.reset();
-    thumbnailRaster_.surface.reset();
+    if (UsedState* used = UsedIfAny()) {
+        used->workRaster.surface.reset();
+        used->thumbnailRaster.surface.reset();
+    }
 }
 
 void Page::DropRasters() {
@@ -115,9 +129,11 @@ void Page::DropRasters() {
     }
     std::lock_guard raster(rasterMutex_);
     std::lock_guard front(frontMutex_);
-    workRaster_ = PageRaster();
-    frontRaster_ = PageRaster();
-    thumbnailRaster_ = PageRaster();
+    if (UsedState* used = UsedIfAny()) {
+        used->workRaster = PageRaster();
+        used->frontRaster = PageRaster();
+        used->thumbnailRaster = PageRaster();
+    }
     renderState_.store(RenderPending);
 }
 
@@ -277,7 +293,7 @@ void Page::LoadResourcesAndContent() {
     PDFFile& file = pdfPage_->GetFile();
     // Errors resolving the Resources entry reach the caller; the page stays unloaded.
     if (CPDF_Dictionary* resources = pdfPage_->GetResources()) {
-        resources_.Load(resources->Get_Dictionary(file));
+        Used().resources.Load(resources->Get_Dictionary(file));
     }
     loadedFrom_ = LoadedEntries();
     const PDFObject* contents = pdfPage_->GetContents();
@@ -289,7 +305,7 @@ void Page::LoadResourcesAndContent() {
     // The content belongs to the page object; the parse only reads it.
     std::unique_ptr<PDFObject> copy = contents->Clone();
     try {
-        if (content_.LoadContentStream(copy.get(), resources_) != 0) {
+        if (Used().content.LoadContentStream(copy.get(), Used().resources) != 0) {
             contentIncomplete_.store(true);
         }
     } catch (const std::runtime_error&) {
@@ -306,46 +322,48 @@ void Page::Unload(bool dropAnnotations) {
     // A raster being drawn finishes before its elements go.
     std::lock_guard raster(rasterMutex_);
     std::lock_guard content(contentMutex_);
-    if (GetLoadState() == Loaded) {
+    // A page never used has nothing to drop.
+    UsedState* used = UsedIfAny();
+    if (GetLoadState() == Loaded && used != nullptr) {
         // The blocks point into the runs of the content.
-        textBlocks_.clear();
+        used->textBlocks.clear();
         textBlocksBuilt_ = false;
-        content_.Clear();
-        resources_.ReleaseAll();
+        used->content.Clear();
+        used->resources.ReleaseAll();
         loadState_.store(NotLoaded);
-    } else if (GetLoadState() == LoadQueued) {
+    } else if (GetLoadState() == Loaded || GetLoadState() == LoadQueued) {
         loadState_.store(NotLoaded);
     }
-    if (dropAnnotations) {
+    if (dropAnnotations && used != nullptr) {
         std::lock_guard annotations(annotationsMutex_);
-        annotations_.Clear();
+        used->annotations.Clear();
     }
 }
 
 AnnotationsManager& Page::GetAnnotationsManager() {
     std::lock_guard annotations(annotationsMutex_);
     LoadAnnotations();
-    return annotations_;
+    return Used().annotations;
 }
 
 void Page::LoadAnnotations() {
-    if (annotations_.IsLoaded()) {
+    if (Used().annotations.IsLoaded()) {
         return;
     }
     CPDF_Array* annots = pdfPage_ != nullptr ? pdfPage_->GetAnnotations() : nullptr;
     if (annots == nullptr || document_ == nullptr || document_->GetRepository() == nullptr) {
-        annotations_.SetLoaded(true);
+        Used().annotations.SetLoaded(true);
         return;
     }
     try {
         PDFFile& file = pdfPage_->GetFile();
         const PDFObjectArray* array = annots->Get_Array(file);
-        annotations_.Load(array, annots->GetReference(), document_->GetRoot(),
-                          document_->GetRepository(), document_->GetAcroForm().get());
+        Used().annotations.Load(array, annots->GetReference(), document_->GetRoot(),
+                                document_->GetRepository(), document_->GetAcroForm().get());
     } catch (const std::runtime_error&) {
         // An /Annots that is no array: the page has no annotations to show.
     }
-    annotations_.SetLoaded(true);
+    Used().annotations.SetLoaded(true);
 }
 
 void Page::MarkLoaded() noexcept {
@@ -367,14 +385,14 @@ bool Page::HitTest(const Math::Point& point, PageElement*& hit) {
         }
     }
     std::lock_guard content(contentMutex_);
-    return content_.HitTest(point, hit);
+    return Used().content.HitTest(point, hit);
 }
 
 bool Page::IsEmpty() {
     const auto access = FileAccess();
     if (IsLoaded()) {
         std::lock_guard content(contentMutex_);
-        return content_.empty();
+        return Used().content.empty();
     }
     if (pdfPage_ == nullptr || pdfPage_->GetContents() == nullptr) {
         return true;
@@ -389,8 +407,8 @@ PageElement* Page::FindBackgroundArtifact(size_t& index) {
         return nullptr;
     }
     std::lock_guard content(contentMutex_);
-    for (; index < content_.size(); ++index) {
-        PageElement* element = content_.GetChild(index);
+    for (; index < Used().content.size(); ++index) {
+        PageElement* element = Used().content.GetChild(index);
         if (IsBackgroundArtifact(*element, pdfPage_->GetFile())) {
             return element;
         }
@@ -425,9 +443,9 @@ std::unique_ptr<MultipleAction> Page::BuildBackgroundAction(uint32_t color) {
     properties->SetObject("Subtype", PDFObjectName("Background"));
     auto artifact = std::make_unique<BDCElement>("Artifact", *properties);
     GraphicsParameters parameters;
-    std::shared_ptr<Resource> rgb = resources_.Get("DeviceRGB", Resource::kColorSpace);
+    std::shared_ptr<Resource> rgb = Used().resources.Get("DeviceRGB", Resource::kColorSpace);
     if (rgb != nullptr) {
-        resources_.AddResource(rgb);
+        Used().resources.AddResource(rgb);
         parameters.fillColor =
             std::make_shared<Color>(std::static_pointer_cast<ColorSpace>(rgb), color);
     }
@@ -443,10 +461,10 @@ std::unique_ptr<MultipleAction> Page::BuildBackgroundAction(uint32_t color) {
 
 void Page::BringToFront(PageElement* element) {
     std::lock_guard content(contentMutex_);
-    if (!content_.Contains(element)) {
+    if (!Used().content.Contains(element)) {
         return;
     }
-    while (content_.BringForward(element)) {
+    while (Used().content.BringForward(element)) {
     }
     MarkContentEdited();
 }
@@ -454,14 +472,14 @@ void Page::BringToFront(PageElement* element) {
 void Page::SendToBack(PageElement* element) {
     const int32_t backgrounds = GetLastBackgroundIndex();
     std::lock_guard content(contentMutex_);
-    if (!content_.Contains(element)) {
+    if (!Used().content.Contains(element)) {
         return;
     }
     const size_t target = static_cast<size_t>(backgrounds + 1);
-    if (target >= content_.size()) {
+    if (target >= Used().content.size()) {
         throw std::out_of_range("SendToBack: no place above the backgrounds");
     }
-    while (content_.GetChild(target) != element && content_.SendBackward(element)) {
+    while (Used().content.GetChild(target) != element && Used().content.SendBackward(element)) {
     }
     MarkContentEdited();
 }
@@ -510,7 +528,7 @@ std::unique_ptr<RasterImage> Page::CreateRasterImage(const std::shared_ptr<Image
     std::string name;
     {
         std::lock_guard content(contentMutex_);
-        name = resources_.AddResource(xObject);
+        name = Used().resources.AddResource(xObject);
     }
     // Edited, so that a page whose content did not all parse is written from its elements too,
     // the new one among them.
@@ -554,12 +572,12 @@ void Page::SaveContent() {
         (IsContentComplete() || contentEdited_.load())) {
         std::lock_guard content(contentMutex_);
         PDFFile& file = pdfPage_->GetFile();
-        resources_.Clear();
+        Used().resources.Clear();
         ContentWriteContext context;
         CMemory_Output_Buffer out(1024);
-        content_.WriteContent(out, resources_, context, file);
+        Used().content.WriteContent(out, Used().resources, context, file);
         if (CoreColontitleMng* colontitles = document_->GetColontitleManager()) {
-            colontitles->WriteContent(out, resources_, context, file, *this);
+            colontitles->WriteContent(out, Used().resources, context, file, *this);
         }
         const std::string data = out.GetString();
         auto stream = std::make_shared<PDFObjectStream>(std::string_view(data));
@@ -575,7 +593,7 @@ void Page::SaveContent() {
 
 void Page::SaveResources() {
     if (pdfPage_ != nullptr) {
-        std::unique_ptr<PDFObjectDictionary> dictionary = resources_.BuildDictionary();
+        std::unique_ptr<PDFObjectDictionary> dictionary = Used().resources.BuildDictionary();
         // Marked content names its property lists as it found them, and the tables never hold
         // them: the page's own /Properties stays with the names that refer to it.
         if (std::unique_ptr<PDFObject> properties = OriginalProperties()) {
@@ -614,10 +632,11 @@ std::unique_ptr<PDFObject> Page::OriginalProperties() {
 
 void Page::SaveAnnotations() {
     std::lock_guard annotations(annotationsMutex_);
-    if (pdfPage_ == nullptr || !annotations_.IsLoaded()) {
+    // A page never used has read no annotations.
+    if (pdfPage_ == nullptr || UsedIfAny() == nullptr || !Used().annotations.IsLoaded()) {
         return;
     }
-    const std::unique_ptr<PDFObjectReference> saved = annotations_.Save(pdfPage_->GetFile());
+    const std::unique_ptr<PDFObjectReference> saved = Used().annotations.Save(pdfPage_->GetFile());
     if (saved == nullptr) {
         return;
     }

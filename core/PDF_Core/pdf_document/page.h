@@ -103,14 +103,17 @@ public:
     void SetLoadState(LoadState state) noexcept { loadState_.store(state); }
     // Whether the page was loaded at least once.
     bool WasLoadedOnce() const noexcept { return loadedOnce_.load(); }
+    // Whether the page holds more than its leaf of the page tree: its elements, resources,
+    // annotations, text blocks or rasters were asked for at some time.
+    bool HoldsUsedState() const noexcept { return UsedIfAny() != nullptr; }
 
     // The page was changed and is written back at the next save.
     bool IsModified() const noexcept { return modified_.load(); }
     void SetModified(bool modified) noexcept { modified_.store(modified); }
 
     // The parsed content and its resource names; read and changed under the content lock.
-    PageElementSequence& GetContent() noexcept { return content_; }
-    PageResources& GetResources() noexcept { return resources_; }
+    PageElementSequence& GetContent() { return Used().content; }
+    PageResources& GetResources() { return Used().resources; }
     // Whether the last load parsed all of the content (no error ended or skipped part of it).
     bool IsContentComplete() const noexcept { return !contentIncomplete_.load(); }
     // The elements were changed by an edit; an incompletely parsed page is then written back
@@ -219,7 +222,10 @@ public:
     // percentages.
     void BuildTextBlocks(const std::function<void(float)>& progress = {});
     bool AreTextBlocksBuilt() const noexcept { return textBlocksBuilt_.load(); }
-    size_t GetTextBlockCount() const noexcept { return textBlocks_.size(); }
+    size_t GetTextBlockCount() const noexcept {
+        const UsedState* used = UsedIfAny();
+        return used != nullptr ? used->textBlocks.size() : 0;
+    }
     // std::out_of_range outside the list.
     TextBlock& GetTextBlock(size_t index);
     // Builds the blocks first when they are not, then puts a copy of the block before the
@@ -228,7 +234,7 @@ public:
     // std::out_of_range outside the list.
     void RemoveTextBlock(size_t index);
     // The list itself, for readers that hold the content lock.
-    std::vector<TextBlock>& GetTextBlocks() noexcept { return textBlocks_; }
+    std::vector<TextBlock>& GetTextBlocks() { return Used().textBlocks; }
     // The first block that holds the element (a run), or the count when none does.
     size_t FindTextBlock(const PageElement* element);
 
@@ -252,6 +258,26 @@ protected:
 
 private:
     friend class PageLoader;
+
+    // What a page holds once it is used: its annotations, resource names, elements, text blocks
+    // and rasters. Made on first use, so that the pages of a long document that are never
+    // shown or edited cost little more than their leaf of the page tree.
+    struct UsedState {
+        explicit UsedState(Document* document);
+
+        AnnotationsManager annotations;
+        PageResources resources;
+        PageElementSequence content;
+        std::vector<TextBlock> textBlocks;
+        PageRaster workRaster;
+        PageRaster frontRaster;
+        PageRaster thumbnailRaster;
+    };
+
+    // The state, made on the first call (any thread).
+    UsedState& Used();
+    // The state when it was made; null otherwise (nothing is made).
+    UsedState* UsedIfAny() const noexcept;
 
     // The document file's access, for the entry points that take the page's locks and may then
     // read the file: taken before those locks, as the page workers take it, so that a save
@@ -288,19 +314,15 @@ private:
     std::recursive_mutex loadMutex_;
     std::recursive_mutex contentMutex_;
     std::mutex annotationsMutex_;
-    AnnotationsManager annotations_;
     Document* document_;
-    PageResources resources_;
-    PageElementSequence content_;
-    std::vector<TextBlock> textBlocks_;
+    std::once_flag usedOnce_;
+    std::atomic<bool> usedMade_{false};
+    std::unique_ptr<UsedState> used_;
     std::atomic<bool> textBlocksBuilt_{false};
     std::atomic<bool> contentIncomplete_{false};
     std::atomic<bool> contentEdited_{false};
     // LoadedEntries when the content was last loaded.
     std::string loadedFrom_;
-    PageRaster workRaster_;
-    PageRaster frontRaster_;
-    PageRaster thumbnailRaster_;
     std::atomic<RenderState> renderState_{RenderPending};
     std::mutex rasterMutex_;
     std::mutex frontMutex_;

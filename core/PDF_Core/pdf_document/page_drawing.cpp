@@ -151,7 +151,7 @@ bool Page::PrepareRaster(Graphics::Surface& surface, float zoom, float angle,
                          const Math::Rectangle& visibleRegion) {
     {
         std::lock_guard raster(rasterMutex_);
-        if (Covers(workRaster_, zoom, angle, visibleRegion)) {
+        if (Covers(Used().workRaster, zoom, angle, visibleRegion)) {
             return false;
         }
     }
@@ -165,7 +165,7 @@ bool Page::PrepareRaster(Graphics::Surface& surface, float zoom, float angle,
         std::lock_guard front(frontMutex_);
         displayMatrix_ = GetDisplayMatrix(zoom, angle, true);
     }
-    SetUpRaster(workRaster_, *this, surface, zoom, angle, displayMatrix_, visibleRegion,
+    SetUpRaster(Used().workRaster, *this, surface, zoom, angle, displayMatrix_, visibleRegion,
                 screenPixels_, false);
     renderState_.store(RenderPending);
     return true;
@@ -193,14 +193,15 @@ void Page::RenderRaster(const CancelFlag* cancel) {
         return;
     }
     std::lock_guard raster(rasterMutex_);
-    if (!workRaster_.surface) {
+    if (!Used().workRaster.surface) {
         return;
     }
     CancelFlag notCancelled{false};
-    DrawRasterContent(workRaster_, displayMatrix_, cancel != nullptr ? *cancel : notCancelled);
+    DrawRasterContent(Used().workRaster, displayMatrix_,
+                      cancel != nullptr ? *cancel : notCancelled);
     {
         std::lock_guard front(frontMutex_);
-        frontRaster_ = workRaster_;
+        Used().frontRaster = Used().workRaster;
     }
     renderState_.store(RenderDone);
 }
@@ -225,7 +226,7 @@ bool Page::PrepareThumbnail(Graphics::Surface& surface, float zoom, float angle,
                             const Math::Rectangle& visibleRegion) {
     {
         std::lock_guard raster(rasterMutex_);
-        if (Covers(thumbnailRaster_, zoom, angle, visibleRegion)) {
+        if (Covers(Used().thumbnailRaster, zoom, angle, visibleRegion)) {
             return false;
         }
     }
@@ -234,21 +235,22 @@ bool Page::PrepareThumbnail(Graphics::Surface& surface, float zoom, float angle,
     }
     std::lock_guard raster(rasterMutex_);
     UpdateDeviceMetrics(surface);
-    SetUpRaster(thumbnailRaster_, *this, surface, zoom, angle, GetDisplayMatrix(zoom, angle, true),
-                visibleRegion, screenPixels_, true);
+    SetUpRaster(Used().thumbnailRaster, *this, surface, zoom, angle,
+                GetDisplayMatrix(zoom, angle, true), visibleRegion, screenPixels_, true);
     return true;
 }
 
 void Page::RenderThumbnail(const CancelFlag* /*cancel*/) {
     std::lock_guard raster(rasterMutex_);
-    if (!thumbnailRaster_.surface) {
+    if (!Used().thumbnailRaster.surface) {
         return;
     }
     // Thumbnails are small and cheap: they are never cancelled.
     const CancelFlag notCancelled{false};
-    DrawRasterContent(thumbnailRaster_,
-                      GetDisplayMatrix(thumbnailRaster_.zoom, thumbnailRaster_.angle, true),
-                      notCancelled);
+    DrawRasterContent(
+        Used().thumbnailRaster,
+        GetDisplayMatrix(Used().thumbnailRaster.zoom, Used().thumbnailRaster.angle, true),
+        notCancelled);
 }
 
 void Page::RequestThumbnail(Graphics::Surface& surface, float zoom, float angle,
@@ -265,23 +267,23 @@ bool Page::Draw(Graphics::Surface& target, float zoom, float angle, const Math::
         std::unique_lock raster(rasterMutex_, std::try_to_lock);
         // A raster being replaced is not waited for: the front raster serves meanwhile.
         if (raster.owns_lock() && GetRenderState() == RenderDone &&
-            Covers(workRaster_, zoom, angle, wanted)) {
-            CopyBlock(workRaster_, target, wanted, region.left,
+            Covers(Used().workRaster, zoom, angle, wanted)) {
+            CopyBlock(Used().workRaster, target, wanted, region.left,
                       std::min(region.top, region.bottom));
             return true;
         }
     }
     std::lock_guard front(frontMutex_);
-    if (frontRaster_.surface) {
+    if (Used().frontRaster.surface) {
         if (region.Width() <= 0.0f || region.Height() <= 0.0f) {
             return true;
         }
         const Math::Size size = GetSize();
         // Front raster pixels to the requested zoom and angle.
         const Math::Matrix m =
-            ViewMatrix(size, frontRaster_.zoom, frontRaster_.angle).GetInverted() *
+            ViewMatrix(size, Used().frontRaster.zoom, Used().frontRaster.angle).GetInverted() *
             ViewMatrix(size, zoom, angle);
-        Math::Rectangle shown = frontRaster_.region;
+        Math::Rectangle shown = Used().frontRaster.region;
         m.TransformRectangle(shown);
         shown.Normalize();
         Math::Rectangle visible = wanted;
@@ -295,12 +297,14 @@ bool Page::Draw(Graphics::Surface& target, float zoom, float angle, const Math::
         const float blockTop = std::min(block.top, block.bottom);
         const Math::Matrix placement =
             Translation(block.left, blockTop) * m * Translation(origin.x, origin.y);
-        frontRaster_.surface->CopyTo(
-            target, Math::Size(block.Width(), block.Height()), placement,
-            Translation(block.left - frontRaster_.region.left, blockTop - frontRaster_.region.top));
-    } else if (workRaster_.surface) {
+        Used().frontRaster.surface->CopyTo(target, Math::Size(block.Width(), block.Height()),
+                                           placement,
+                                           Translation(block.left - Used().frontRaster.region.left,
+                                                       blockTop - Used().frontRaster.region.top));
+    } else if (Used().workRaster.surface) {
         // Still drawing: what there is so far, one to one.
-        CopyBlock(workRaster_, target, wanted, region.left, std::min(region.top, region.bottom));
+        CopyBlock(Used().workRaster, target, wanted, region.left,
+                  std::min(region.top, region.bottom));
     }
     return true;
 }
@@ -316,17 +320,22 @@ bool Page::DrawThumbnail(Graphics::Surface& target, float zoom, float angle,
     wanted.top = top;
     wanted.bottom = bottom;
     std::unique_lock raster(rasterMutex_, std::try_to_lock);
-    if (!raster.owns_lock() || !Covers(thumbnailRaster_, zoom, angle, wanted)) {
+    if (!raster.owns_lock() || !Covers(Used().thumbnailRaster, zoom, angle, wanted)) {
         return false;
     }
-    CopyBlock(thumbnailRaster_, target, wanted, wanted.left + origin.x, wanted.top + origin.y);
+    CopyBlock(Used().thumbnailRaster, target, wanted, wanted.left + origin.x,
+              wanted.top + origin.y);
     return true;
 }
 
 int64_t Page::GetRasterPixelCount() {
     std::lock_guard raster(rasterMutex_);
-    return static_cast<int64_t>(static_cast<int32_t>(workRaster_.region.Width())) *
-           static_cast<int32_t>(workRaster_.region.Height());
+    const UsedState* used = UsedIfAny();
+    if (used == nullptr) {
+        return 0;
+    }
+    return static_cast<int64_t>(static_cast<int32_t>(used->workRaster.region.Width())) *
+           static_cast<int32_t>(used->workRaster.region.Height());
 }
 
 void Page::PlaceOnSurface(Graphics::Surface& surface, float zoom, float angle,
@@ -422,7 +431,7 @@ void Page::DrawSelectionOn(Graphics::Surface& surface) {
         if (!content.owns_lock()) {
             return;
         }
-        content_.DrawSelection(&context);
+        Used().content.DrawSelection(&context);
     }
     if (document_ != nullptr) {
         if (CoreColontitleMng* colontitles = document_->GetColontitleManager()) {
@@ -480,22 +489,25 @@ std::shared_ptr<Graphics::Image> Page::RenderElementImage(PageElement& element) 
 }
 
 void Page::DrawContent(DrawContext& context, const CancelFlag& cancel) {
-    content_.Draw(&context, cancel);
+    Used().content.Draw(&context, cancel);
 }
 
 PageRaster Page::GetWorkRaster() {
     std::lock_guard raster(rasterMutex_);
-    return workRaster_;
+    const UsedState* used = UsedIfAny();
+    return used != nullptr ? used->workRaster : PageRaster();
 }
 
 PageRaster Page::GetFrontRaster() {
     std::lock_guard front(frontMutex_);
-    return frontRaster_;
+    const UsedState* used = UsedIfAny();
+    return used != nullptr ? used->frontRaster : PageRaster();
 }
 
 PageRaster Page::GetThumbnailRaster() {
     std::lock_guard raster(rasterMutex_);
-    return thumbnailRaster_;
+    const UsedState* used = UsedIfAny();
+    return used != nullptr ? used->thumbnailRaster : PageRaster();
 }
 
 Math::Matrix Page::GetCurrentDisplayMatrix() {

@@ -136,6 +136,48 @@ TEST_F(PageTest, AHeaderAndFooterPageHasNoPageObjectAndIsBornLoaded) {
     EXPECT_EQ(page->GetSize(), Math::Size(0.0f, 0.0f));
 }
 
+TEST_F(PageTest, PagesNeverUsedHoldOnlyTheirLeaf) {
+    constexpr int kPages = 2000;
+    auto objects = TwoPageObjects();
+    std::string kids;
+    for (int i = 0; i < kPages; ++i) {
+        kids += std::to_string(10 + i) + " 0 R ";
+        objects[static_cast<uint32_t>(10 + i)] = "<< /Type /Page /Parent 2 0 R /Contents 5 0 R >>";
+    }
+    objects[2] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) +
+                 " /MediaBox [0 0 612 792] >>";
+    objects[5] = Testing::PdfBuilder::Stream("", "0 0 10 10 re f");
+    auto document = Open(objects);
+    auto used = [&] {
+        int count = 0;
+        for (int i = 0; i < kPages; ++i) {
+            count += document->GetPageRepository().Find(i)->HoldsUsedState() ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(used(), 0);
+    // What views and saves ask of every page makes nothing for the pages never shown.
+    for (int i = 0; i < kPages; ++i) {
+        Page& page = *document->GetPageRepository().Find(i);
+        page.ResetRendering();
+        page.DropRasters();
+        EXPECT_EQ(page.GetRasterPixelCount(), 0);
+        EXPECT_EQ(page.GetTextBlockCount(), 0u);
+        EXPECT_FALSE(page.GetWorkRaster().surface);
+        page.SaveAnnotations();
+        page.Unload(true);
+    }
+    EXPECT_EQ(used(), 0);
+    Page& shown = *document->GetPageRepository().Find(7);
+    shown.Load();
+    EXPECT_TRUE(shown.IsLoaded());
+    EXPECT_EQ(shown.GetContent().size(), 1u);
+    shown.Unload(true);
+    EXPECT_EQ(used(), 1);
+    shown.Load();
+    EXPECT_EQ(shown.GetContent().size(), 1u);
+}
+
 TEST_F(PageTest, ABrokenObjectNamedTenThousandTimesIsParsedOnce) {
     // Every "Do" looks the name up afresh (a resource that failed is not kept), and the name
     // leads to an object whose dictionary never ends.

@@ -16,9 +16,9 @@ void Page::BuildTextBlocks(const std::function<void(float)>& progress) {
             // its own from now on.
             TextGroupMap group;
             TextElementExtractor extractor(&group);
-            content_.Accept(extractor);
+            Used().content.Accept(extractor);
             const std::function<void(float)> report = progress;
-            BuildPageTextBlocks(group, textBlocks_, report);
+            BuildPageTextBlocks(group, Used().textBlocks, report);
             textBlocksBuilt_ = true;
         }
     }
@@ -28,33 +28,33 @@ void Page::BuildTextBlocks(const std::function<void(float)>& progress) {
 
 TextBlock& Page::GetTextBlock(size_t index) {
     std::lock_guard content(contentMutex_);
-    if (index >= textBlocks_.size())
+    if (index >= Used().textBlocks.size())
         throw std::out_of_range("invalid vector<T> subscript");
-    return textBlocks_[index];
+    return Used().textBlocks[index];
 }
 
 void Page::InsertTextBlock(size_t index, const TextBlock& block) {
     std::lock_guard content(contentMutex_);
     BuildTextBlocks();
-    if (index > textBlocks_.size())
+    if (index > Used().textBlocks.size())
         throw std::out_of_range("invalid vector<T> subscript");
-    textBlocks_.insert(textBlocks_.begin() + static_cast<std::ptrdiff_t>(index), block);
+    Used().textBlocks.insert(Used().textBlocks.begin() + static_cast<std::ptrdiff_t>(index), block);
 }
 
 size_t Page::FindTextBlock(const PageElement* element) {
     std::lock_guard content(contentMutex_);
-    for (size_t i = 0; i < textBlocks_.size(); ++i) {
-        if (textBlocks_[i].ContainsPhrase(element))
+    for (size_t i = 0; i < Used().textBlocks.size(); ++i) {
+        if (Used().textBlocks[i].ContainsPhrase(element))
             return i;
     }
-    return textBlocks_.size();
+    return Used().textBlocks.size();
 }
 
 void Page::RemoveTextBlock(size_t index) {
     std::lock_guard content(contentMutex_);
-    if (index >= textBlocks_.size())
+    if (index >= Used().textBlocks.size())
         throw std::out_of_range("invalid vector<T> subscript");
-    textBlocks_.erase(textBlocks_.begin() + static_cast<std::ptrdiff_t>(index));
+    Used().textBlocks.erase(Used().textBlocks.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 }  // namespace Core
