@@ -1,6 +1,7 @@
 // Widget appearances from arbitrary widget entries and DA strings: the input's first line is the
 // widget's DA, the rest the entries of a widget dictionary merged with its button field in a
-// small form (the first byte picks a check box, a radio button, a push button or a text field).
+// small form (the first byte picks a check box, a radio button, a push button, a text field, a
+// list box or a combo box).
 // The widget is loaded through its field, its appearances are built, clicked through, renamed,
 // drawn and saved. Engine exceptions are the expected answer to damage; anything else (a crash,
 // a hang, a leak, an escaping logic error, a non-number in a written stream) is a fault.
@@ -23,7 +24,9 @@
 #include "elements/x_object_form.h"
 #include "forms/acro_form.h"
 #include "forms/button_widget_annotation.h"
+#include "forms/choice_widget_annotation.h"
 #include "forms/form_field.h"
+#include "forms/text_widget_annotation.h"
 #include "forms/widget_annotation.h"
 #include "fuzz/fuzz_object_file.h"
 #include "graphics/cairo_image.h"
@@ -36,8 +39,13 @@
 
 namespace {
 
-constexpr const char* kKinds[] = {"/FT /Btn", "/FT /Btn /Ff 49152", "/FT /Btn /Ff 65536",
-                                  "/FT /Tx"};
+constexpr const char* kKinds[] = {"/FT /Btn",
+                                  "/FT /Btn /Ff 49152",
+                                  "/FT /Btn /Ff 65536",
+                                  "/FT /Tx",
+                                  "/FT /Ch /Opt [(a) [(e) (b)] (c)]",
+                                  "/FT /Ch /Ff 393216 /Opt [(a) (b)]"};
+constexpr size_t kKindCount = sizeof kKinds / sizeof kKinds[0];
 
 // DA as a literal string: the bytes with the string's delimiters escaped.
 std::string Literal(const std::string& text) {
@@ -86,8 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [6 0 R] >>",
         "<< /Fields [6 0 R] /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv 5 0 R >> >> >>",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-        std::string("<< /Subtype /Widget /T (w) /Rect [10 10 50 30] ") + kKinds[data[0] % 4] +
-            " /DA " + Literal(da) + " " + entries + " >>",
+        std::string("<< /Subtype /Widget /T (w) /Rect [10 10 50 30] ") +
+            kKinds[data[0] % kKindCount] + " /DA " + Literal(da) + " " + entries + " >>",
         "<< /Subtype /Form /BBox [0 0 10 10] /Length 0 >>\nstream\n\nendstream",
     };
     const std::filesystem::path& path =
@@ -122,6 +130,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 button->ToggleState();
             button->SetOnStateName("On");
             button->SetAppearanceMode(2);
+        }
+        if (auto* choice = dynamic_cast<Core::ChoiceWidgetAnnotation*>(widget.get())) {
+            choice->SelectWithCommand(data[0] % 5 - 1);
+            choice->SelectByText(u"b");
+            choice->Undo();
+            choice->ClickRow(Math::Point(20, 20));
+            Core::ChoiceWidgetAnnotation copy(*choice);
+            copy.UpdateAppearance();
+        }
+        if (auto* text = dynamic_cast<Core::TextWidgetAnnotation*>(widget.get())) {
+            text->SetMultiline(true);
+            text->SetText(u"a few words\nthat wrap around");
+            text->SetCaretAtPoint(Math::Point(20, 20));
+            text->ExtendSelectionToPoint(Math::Point(45, 12));
+            text->SetMaxLength(4);
         }
         widget->SetRotation(90);
         CheckWritten(*widget, file);

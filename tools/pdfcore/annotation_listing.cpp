@@ -10,6 +10,7 @@
 #include "document/pdf_destination.h"
 #include "forms/annotation.h"
 #include "forms/button_widget_annotation.h"
+#include "forms/choice_widget_annotation.h"
 #include "forms/form_field.h"
 #include "forms/link_annotation.h"
 #include "forms/markup_annotation.h"
@@ -17,6 +18,7 @@
 #include "forms/stamp_annotation.h"
 #include "forms/text_annotation.h"
 #include "forms/text_markup_annotation.h"
+#include "forms/text_widget_annotation.h"
 #include "forms/widget_annotation.h"
 #include "objects/pdf_date.h"
 #include "objects/pdf_objects.h"
@@ -176,7 +178,34 @@ void PrintTargetFields(Core::Document& document, const Core::Annotation& annotat
             states += (states.empty() ? "" : ",") + (state.empty() ? std::string("\"\"") : state);
         out << " states=" << (states.empty() ? "-" : states);
         PrintResolvedAppearance(*widget, out);
+        return;
     }
+    const auto* choice = dynamic_cast<const Core::ChoiceWidgetAnnotation*>(widget);
+    const auto* text = dynamic_cast<const Core::TextWidgetAnnotation*>(widget);
+    if (field == nullptr || (choice == nullptr && text == nullptr))
+        return;
+    out << " value=" << QuotedText(field->GetValue());
+    const uint32_t flags = field->GetFlags();
+    std::string named;
+    const auto flag = [&](uint32_t bit, const char* name) {
+        if ((flags & bit) != 0)
+            named += (named.empty() ? "" : ",") + std::string(name);
+    };
+    if (choice != nullptr) {
+        std::u16string options;
+        for (size_t i = 0; i < field->GetOptionCount(); ++i)
+            options += (i == 0 ? u"" : u"|") + field->GetOption(i).second;
+        out << " options=" << QuotedText(options);
+        out << " selected=" << choice->GetSelectedIndex();
+        flag(Core::ChoiceWidgetAnnotation::kCombo, "Combo");
+        flag(Core::ChoiceWidgetAnnotation::kEdit, "Edit");
+    } else {
+        flag(Core::TextWidgetAnnotation::kMultiline, "Multiline");
+        flag(Core::TextWidgetAnnotation::kPassword, "Password");
+        flag(Core::TextWidgetAnnotation::kComb, "Comb");
+    }
+    out << " flags=" << (named.empty() ? "-" : named);
+    PrintResolvedAppearance(*widget, out);
 }
 
 std::string QuotedText(std::u16string_view text) {

@@ -1,14 +1,21 @@
-// pdfcore appearances IN OUT [--toggle PAGE:INDEX]: builds the appearance of every widget of
-// every page anew through the widget model and saves the file. --toggle first clicks the button
-// that is widget INDEX (from 1, in the page's /Annots order) of page PAGE.
+// pdfcore appearances IN OUT [--toggle PAGE:INDEX] [--select PAGE:INDEX=N] [--text
+// PAGE:INDEX=TEXT]: builds the appearance of every widget of every page anew through the widget
+// model and saves the file. First --toggle clicks the button that is widget INDEX (from 1, in the
+// page's /Annots order) of page PAGE, --select selects option N (from 0) of a choice widget as a
+// user does, and
+// --text sets a field's value.
 #include <charconv>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "Common/strings/string_helpers.h"
 #include "forms/annotations_manager.h"
 #include "forms/button_widget_annotation.h"
+#include "forms/choice_widget_annotation.h"
+#include "forms/form_field.h"
+#include "forms/text_widget_annotation.h"
 #include "forms/widget_annotation.h"
 #include "pdf_document/page.h"
 #include "tools/pdfcore/commands.h"
@@ -18,7 +25,9 @@ namespace PdfcoreTool {
 
 namespace {
 
-constexpr const char* kUsage = "usage: pdfcore appearances IN OUT [--toggle PAGE:INDEX]\n";
+constexpr const char* kUsage =
+    "usage: pdfcore appearances IN OUT [--toggle PAGE:INDEX] [--select PAGE:INDEX=N] "
+    "[--text PAGE:INDEX=TEXT]\n";
 
 int Refuse(std::ostream& err, const std::string& why) {
     err << "pdfcore: " << why << "\n" << kUsage;
@@ -63,11 +72,17 @@ int RunAppearances(const std::vector<std::string>& given, std::ostream& out, std
     std::vector<std::string> arguments;
     std::vector<WidgetChange> changes;
     for (size_t i = 0; i < given.size(); ++i) {
-        if (given[i] == "--toggle") {
+        if (given[i] == "--toggle" || given[i] == "--select" || given[i] == "--text") {
             WidgetChange change;
             change.option = given[i];
-            if (i + 1 >= given.size() || !ParseTarget(given[i + 1], false, change))
-                return Refuse(err, given[i] + " takes PAGE:INDEX");
+            const bool withValue = given[i] != "--toggle";
+            if (i + 1 >= given.size() || !ParseTarget(given[i + 1], withValue, change))
+                return Refuse(
+                    err, given[i] + (withValue ? " takes PAGE:INDEX=VALUE" : " takes PAGE:INDEX"));
+            int32_t option = 0;
+            if (given[i] == "--select" &&
+                (change.value.empty() || !ParseCount("1" + change.value, option)))
+                return Refuse(err, "--select takes an option number from 0");
             changes.push_back(std::move(change));
             ++i;
         } else {
@@ -91,15 +106,38 @@ int RunAppearances(const std::vector<std::string>& given, std::ostream& out, std
             return Refuse(err, "page " + std::to_string(change.page) + " has " +
                                    std::to_string(widgets.size()) + " widgets");
         Core::WidgetAnnotation& widget = *widgets[static_cast<size_t>(change.index - 1)];
-        auto* button = dynamic_cast<Core::ButtonWidgetAnnotation*>(&widget);
-        if (button == nullptr)
-            return Refuse(err, "widget " + std::to_string(change.index) + " of page " +
-                                   std::to_string(change.page) + " is no button");
-        const std::string before = button->GetAppearanceState();
-        button->ToggleState();
-        button->SetModified(true);
-        out << "page " << change.page << " widget " << change.index << ": " << before << " -> "
-            << button->GetAppearanceState() << "\n";
+        const std::string where =
+            "widget " + std::to_string(change.index) + " of page " + std::to_string(change.page);
+        if (change.option == "--toggle") {
+            auto* button = dynamic_cast<Core::ButtonWidgetAnnotation*>(&widget);
+            if (button == nullptr)
+                return Refuse(err, where + " is no button");
+            const std::string before = button->GetAppearanceState();
+            button->ToggleState();
+            button->SetModified(true);
+            out << where << ": " << before << " -> " << button->GetAppearanceState() << "\n";
+        } else if (change.option == "--select") {
+            auto* choice = dynamic_cast<Core::ChoiceWidgetAnnotation*>(&widget);
+            if (choice == nullptr || choice->GetOptionCount() == 0)
+                return Refuse(err, where + " is no choice with options");
+            choice->SelectWithCommand(std::stoi(change.value));
+            // The selection becomes the field's value, as the form does when the user leaves it.
+            const int32_t selected = choice->GetSelectedIndex();
+            choice->GetFormField()->SetValue(
+                choice->GetFormField()->GetOption(static_cast<size_t>(selected)).first);
+            out << where << ": option " << selected << "\n";
+        } else {
+            const std::shared_ptr<Core::FormField> field = widget.GetFormField();
+            if (field == nullptr ||
+                (dynamic_cast<Core::TextWidgetAnnotation*>(&widget) == nullptr &&
+                 dynamic_cast<Core::ChoiceWidgetAnnotation*>(&widget) == nullptr))
+                return Refuse(err, where + " is no text or choice field");
+            const std::u16string text = StringHelpers::FromUtf8(change.value);
+            field->SetValue(text);
+            if (auto* choice = dynamic_cast<Core::ChoiceWidgetAnnotation*>(&widget))
+                choice->SelectByText(text);
+            out << where << ": value set\n";
+        }
     }
     size_t rebuilt = 0;
     for (int32_t page = 0; page < pages; ++page) {

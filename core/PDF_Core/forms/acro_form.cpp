@@ -411,6 +411,13 @@ std::string AcroForm::GetDA() const {
     return string != nullptr ? string->GetValue() : std::string();
 }
 
+int32_t AcroForm::GetQuadding() const {
+    const PDFObjectDictionary* form = FormDictionary();
+    const PDFObject* q = form == nullptr ? nullptr : form->GetObject("Q");
+    const PDFObjectNumber* number = q == nullptr ? nullptr : q->As<PDFObjectNumber>(file_);
+    return number != nullptr ? static_cast<int32_t>(number->GetInteger()) : 0;
+}
+
 const PDFObjectDictionary* AcroForm::GetDR() const {
     const PDFObjectDictionary* form = FormDictionary();
     const PDFObject* dr = form == nullptr ? nullptr : form->GetObject("DR");

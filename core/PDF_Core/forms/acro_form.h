@@ -66,6 +66,8 @@ public:
     Repository* GetRepository() const noexcept { return repository_; }
     // The form-wide DA; empty when there is none.
     std::string GetDA() const;
+    // The form-wide quadding Q; 0 without one.
+    int32_t GetQuadding() const;
     // The default resources DR; null when there are none.
     const PDFObjectDictionary* GetDR() const;
     // Whether DR has a font under the name.

@@ -72,15 +72,6 @@ void HalfEllipseBack(VectorImage& path, const Math::Rectangle& box, bool upper) 
                  centre.y + sy * kBezier * ry, centre.x + to * rx, centre.y);
 }
 
-std::shared_ptr<CClipping> RectangleClipping(const Math::Rectangle& area) {
-    auto path = std::make_shared<VectorImage>(GraphicsParameters());
-    path->SetClip(true);
-    path->AddRect(Left(area), Bottom(area), area.Width(), area.Height());
-    auto clipping = std::make_shared<CClipping>();
-    clipping->AddClipObject(std::make_shared<CVector_Clip_Object>(std::move(path)));
-    return clipping;
-}
-
 }  // namespace
 
 ButtonWidgetAnnotation::ButtonWidgetAnnotation(Repository* repository, CPDF_Root* catalog)

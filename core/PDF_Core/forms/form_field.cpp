@@ -1,9 +1,12 @@
 #include "forms/form_field.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "forms/acro_form.h"
 #include "forms/button_widget_annotation.h"
+#include "forms/choice_widget_annotation.h"
+#include "forms/text_widget_annotation.h"
 #include "forms/widget_annotation.h"
 #include "objects/pdf_objects.h"
 
@@ -86,6 +89,111 @@ void FormField::SetDA(const std::string& da) {
     SetChanged();
 }
 
+const PDFObject* FormField::Inherited(const char* key) const {
+    const PDFObjectDictionary* holder = Holder(key);
+    if (holder == nullptr)
+        return nullptr;
+    const PDFObject* entry = holder->GetObject(key);
+    return entry != nullptr ? entry->Resolve(file_) : nullptr;
+}
+
+std::u16string FormField::TextEntry(const char* key) const {
+    const PDFObject* entry = Inherited(key);
+    if (entry != nullptr && PDFObjectArray::ClassOf(*entry)) {
+        const auto& array = static_cast<const PDFObjectArray&>(*entry);
+        entry = array.GetCount() > 0 ? array.Get(0)->Resolve(file_) : nullptr;
+    }
+    if (entry == nullptr)
+        return {};
+    if (PDFObjectString::ClassOf(*entry))
+        return static_cast<const PDFObjectString*>(entry)->GetText();
+    if (PDFObjectName::ClassOf(*entry)) {
+        const std::string& name = static_cast<const PDFObjectName*>(entry)->GetValue();
+        return std::u16string(name.begin(), name.end());
+    }
+    return {};
+}
+
+void FormField::SetEntry(const char* key, std::unique_ptr<PDFObject> value) {
+    if (PDFObjectDictionary* dictionary = Dictionary())
+        dictionary->SetObject(key, std::move(value));
+    SetChanged();
+}
+
+std::u16string FormField::GetValue() const {
+    return TextEntry("V");
+}
+
+void FormField::SetValue(const std::u16string& value) {
+    SetEntry("V", std::make_unique<PDFObjectLiteral>(std::u16string_view(value)));
+}
+
+std::u16string FormField::GetDefaultValue() const {
+    return TextEntry("DV");
+}
+
+void FormField::SetDefaultValue(const std::u16string& value) {
+    SetEntry("DV", std::make_unique<PDFObjectLiteral>(std::u16string_view(value)));
+}
+
+int32_t FormField::GetQuadding() const {
+    const PDFObject* entry = Inherited("Q");
+    if (entry == nullptr && form_ != nullptr)
+        return form_->GetQuadding();
+    const PDFObjectNumber* number = entry != nullptr && PDFObjectNumber::ClassOf(*entry)
+                                        ? static_cast<const PDFObjectNumber*>(entry)
+                                        : nullptr;
+    return number != nullptr ? static_cast<int32_t>(number->GetInteger()) : 0;
+}
+
+void FormField::SetQuadding(int32_t quadding) {
+    SetEntry("Q", std::make_unique<PDFObjectInt>(quadding));
+}
+
+int32_t FormField::GetMaxLength() const {
+    const PDFObject* entry = Inherited("MaxLen");
+    const PDFObjectNumber* number = entry != nullptr && PDFObjectNumber::ClassOf(*entry)
+                                        ? static_cast<const PDFObjectNumber*>(entry)
+                                        : nullptr;
+    return number != nullptr ? std::max<int32_t>(0, static_cast<int32_t>(number->GetInteger())) : 0;
+}
+
+void FormField::SetMaxLength(int32_t length) {
+    SetEntry("MaxLen", std::make_unique<PDFObjectInt>(length));
+}
+
+const PDFObjectArray* FormField::Options() const {
+    const PDFObject* entry = Inherited("Opt");
+    return entry != nullptr && PDFObjectArray::ClassOf(*entry)
+               ? static_cast<const PDFObjectArray*>(entry)
+               : nullptr;
+}
+
+size_t FormField::GetOptionCount() const {
+    const PDFObjectArray* options = Options();
+    return options != nullptr ? options->GetCount() : 0;
+}
+
+std::pair<std::u16string, std::u16string> FormField::GetOption(size_t index) const {
+    const PDFObjectArray* options = Options();
+    if (options == nullptr || index >= options->GetCount())
+        throw std::out_of_range("option index");
+    const auto text = [&](const PDFObject* entry) {
+        entry = entry != nullptr ? entry->Resolve(file_) : nullptr;
+        return entry != nullptr && PDFObjectString::ClassOf(*entry)
+                   ? static_cast<const PDFObjectString*>(entry)->GetText()
+                   : std::u16string();
+    };
+    const PDFObject* option = options->Get(index)->Resolve(file_);
+    if (option != nullptr && PDFObjectArray::ClassOf(*option)) {
+        const auto& pair = static_cast<const PDFObjectArray&>(*option);
+        const std::u16string exported = pair.GetCount() > 0 ? text(pair.Get(0)) : std::u16string();
+        return {exported, pair.GetCount() > 1 ? text(pair.Get(1)) : exported};
+    }
+    const std::u16string shown = text(option);
+    return {shown, shown};
+}
+
 std::string FormField::GetFieldType() const {
     const PDFObjectDictionary* holder = Holder("FT");
     if (holder == nullptr)
@@ -135,6 +243,10 @@ std::shared_ptr<WidgetAnnotation> FormField::CreateWidget(const PDFObjectDiction
     const std::string type = GetFieldType();
     if (type == "Btn")
         widget = std::make_shared<ButtonWidgetAnnotation>(form_->GetRepository(), catalog);
+    else if (type == "Ch")
+        widget = std::make_shared<ChoiceWidgetAnnotation>(form_->GetRepository(), catalog);
+    else if (type == "Tx")
+        widget = std::make_shared<TextWidgetAnnotation>(form_->GetRepository(), catalog);
     else
         widget = std::make_shared<WidgetAnnotation>(form_->GetRepository(), catalog);
     widget->SetFormField(shared_from_this());

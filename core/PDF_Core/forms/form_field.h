@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Core {
 
 class AcroForm;
 class CPDF_Root;
+class PDFObject;
+class PDFObjectArray;
 class PDFObjectDictionary;
 class PDFObjectReference;
 class PDFObjectResolver;
@@ -44,6 +47,25 @@ public:
     // The partial names from the root, joined by dots.
     std::string GetFullName() const;
 
+    // V as text (a string's text, a name, the first string of an array), inherited; empty
+    // without one.
+    std::u16string GetValue() const;
+    // V written as a text string.
+    void SetValue(const std::u16string& value);
+    // DV as text, inherited.
+    std::u16string GetDefaultValue() const;
+    void SetDefaultValue(const std::u16string& value);
+    // Q, inherited, else the form's; 0 (left) when none says.
+    int32_t GetQuadding() const;
+    void SetQuadding(int32_t quadding);
+    // MaxLen, inherited; 0 for none.
+    int32_t GetMaxLength() const;
+    void SetMaxLength(int32_t length);
+    // The options of Opt, inherited: each (export value, display text); a plain string is both.
+    size_t GetOptionCount() const;
+    // std::out_of_range outside the options.
+    std::pair<std::u16string, std::u16string> GetOption(size_t index) const;
+
     std::shared_ptr<FormField> GetParent() const { return parent_.lock(); }
     AcroForm* GetAcroForm() const noexcept { return form_; }
     // A reference to the field's own dictionary.
@@ -65,6 +87,14 @@ private:
     PDFObjectDictionary* Dictionary() const;
     // The value of the key in this field or the nearest parent that has it.
     const PDFObjectDictionary* Holder(const char* key) const;
+    // The entry of the key from Holder, resolved; null when none.
+    const PDFObject* Inherited(const char* key) const;
+    // A text entry (string, name, or the first of an array) as text.
+    std::u16string TextEntry(const char* key) const;
+    // Writes the entry into the field's dictionary, then marks the field changed.
+    void SetEntry(const char* key, std::unique_ptr<PDFObject> value);
+    // The Opt array, or null.
+    const PDFObjectArray* Options() const;
 
     AcroForm* form_;
     PDFObjectResolver& file_;

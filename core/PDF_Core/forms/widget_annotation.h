@@ -220,6 +220,13 @@ protected:
     void SetBorderStyleCodeQuietly(int32_t code);
     // Visible: a border width other than 0 and a border colour.
     void UpdateBorderVisible();
+    // The font size changed for one build, without a rebuild; DA counts as resolved.
+    void SetFontSizeQuietly(float size);
+    void SetDefaultAppearanceResolved(bool resolved) noexcept {
+        defaultAppearanceResolved_ = resolved;
+    }
+    // A clipping to the rectangle, in the form's space.
+    static std::shared_ptr<CClipping> RectangleClipping(const Math::Rectangle& area);
     // Paints the bevel bands of a border of the width in the two greys, for the frame's
     // graphics parameters.
     using BevelPainter =

@@ -275,15 +275,10 @@ void WidgetAnnotation::DrawBevel(XObjectForm& form, float w, const Math::Rectang
 std::shared_ptr<CClipping> WidgetAnnotation::InteriorClipping() const {
     const float w = GetEffectiveBorderWidth();
     const Math::Rectangle box = GetRotatedBox();
-    auto path = std::make_shared<VectorImage>(GraphicsParameters());
-    path->SetClip(true);
-    if (box.Width() >= 2.0f * w && box.Height() >= 2.0f * w)
-        path->AddRect(w, w, box.Width() - 2.0f * w, box.Height() - 2.0f * w);
-    else
-        path->AddRect(w, w, 0.0f, 0.0f);
-    auto clipping = std::make_shared<CClipping>();
-    clipping->AddClipObject(std::make_shared<CVector_Clip_Object>(std::move(path)));
-    return clipping;
+    const bool room = box.Width() >= 2.0f * w && box.Height() >= 2.0f * w;
+    const float width = room ? box.Width() - 2.0f * w : 0.0f;
+    const float height = room ? box.Height() - 2.0f * w : 0.0f;
+    return RectangleClipping(Math::Rectangle(w, w + height, w + width, w));
 }
 
 void WidgetAnnotation::ClipToInterior(PageElement& element) const {
@@ -435,6 +430,20 @@ void WidgetAnnotation::StoreDefaultAppearance() {
     } else {
         defaultAppearance_ = da;
     }
+}
+
+void WidgetAnnotation::SetFontSizeQuietly(float size) {
+    textState_.font.size = size;
+    defaultAppearanceResolved_ = true;
+}
+
+std::shared_ptr<CClipping> WidgetAnnotation::RectangleClipping(const Math::Rectangle& area) {
+    auto path = std::make_shared<VectorImage>(GraphicsParameters());
+    path->SetClip(true);
+    path->AddRect(Left(area), Bottom(area), area.Width(), area.Height());
+    auto clipping = std::make_shared<CClipping>();
+    clipping->AddClipObject(std::make_shared<CVector_Clip_Object>(std::move(path)));
+    return clipping;
 }
 
 void WidgetAnnotation::SetBorderStyleCodeQuietly(int32_t code) {

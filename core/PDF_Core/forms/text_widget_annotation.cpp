@@ -1,0 +1,146 @@
+#include "forms/text_widget_annotation.h"
+
+#include <algorithm>
+
+#include "elements/draw_context.h"
+#include "elements/marked_content.h"
+#include "elements/page_element_sequence.h"
+#include "elements/phrase.h"
+#include "elements/raster_image.h"
+#include "elements/text_object.h"
+#include "elements/x_object_form.h"
+#include "forms/border_style.h"
+#include "forms/form_field.h"
+#include "graphics/surface.h"
+
+namespace Core {
+
+namespace {
+
+// The room of the scroll bar.
+constexpr float kScrollBarWidth = 12.0f;
+// Automatic sizes: of a single line in its rectangle's height; of multiline text.
+constexpr float kSingleLineSize = 0.7058823f;
+constexpr float kMultilineShare = 0.0625f;
+constexpr float kLeastMultilineSize = 12.0f;
+
+}  // namespace
+
+TextWidgetAnnotation::TextWidgetAnnotation(Repository* repository, CPDF_Root* catalog)
+    : VariableTextWidget(repository, catalog) {}
+
+TextWidgetAnnotation::TextWidgetAnnotation(Repository* repository, CPDF_Root* catalog,
+                                           const Math::Rectangle& rect)
+    : VariableTextWidget(repository, catalog) {
+    SetRect(rect);
+}
+
+TextWidgetAnnotation::~TextWidgetAnnotation() = default;
+
+bool TextWidgetAnnotation::Load(const PDFObjectDictionary& dictionary,
+                                const PDFObjectReference* reference) {
+    if (!WidgetAnnotation::Load(dictionary, reference))
+        return false;
+    RefreshDefaultAppearance();
+    return true;
+}
+
+bool TextWidgetAnnotation::HasFlag(uint32_t flag) const {
+    const std::shared_ptr<FormField> field = GetFormField();
+    return field != nullptr && (field->GetFlags() & flag) != 0;
+}
+
+void TextWidgetAnnotation::SetFlag(uint32_t flag, bool on) {
+    const std::shared_ptr<FormField> field = GetFormField();
+    if (field == nullptr)
+        return;
+    const uint32_t flags = field->GetFlags();
+    field->SetFlags(on ? flags | flag : flags & ~flag);
+    UpdateAppearance();
+    SetModified(true);
+}
+
+bool TextWidgetAnnotation::IsMultiline() const {
+    return HasFlag(kMultiline);
+}
+
+void TextWidgetAnnotation::SetMultiline(bool multiline) {
+    SetFlag(kMultiline, multiline);
+}
+
+bool TextWidgetAnnotation::IsPassword() const {
+    return HasFlag(kPassword);
+}
+
+void TextWidgetAnnotation::SetPassword(bool password) {
+    SetFlag(kPassword, password);
+}
+
+void TextWidgetAnnotation::SetMaxLength(int32_t length) {
+    VariableText::SetMaxLength(length);
+    if (const std::shared_ptr<FormField> field = GetFormField())
+        field->SetMaxLength(length);
+}
+
+void TextWidgetAnnotation::UpdateAppearance() {
+    const std::shared_ptr<FormField> field = GetFormField();
+    if (field == nullptr)
+        return;
+    std::shared_ptr<RasterImage> element =
+        CreateAppearanceForm(GetAppearances().Get(AppearanceDictionary::kNormal, std::string()));
+    GetAppearances().SetNormalAppearance(std::string(), element);
+    SetAppearance(element);
+    const int32_t firstLine = GetFirstVisibleLine();
+    BuildTextAppearance(static_cast<XObjectForm&>(*element->GetXObject()));
+    const int32_t maxLength = field->GetMaxLength();
+    // Written back only where the field has one: a field without MaxLen stays without.
+    VariableText::SetMaxLength(maxLength);
+    if (maxLength != 0)
+        field->SetMaxLength(maxLength);
+    VariableText::SetText(field->GetValue());
+    Layout();
+    SetFirstVisibleLine(firstLine);
+    Layout();
+    InvalidateAppearance();
+}
+
+void TextWidgetAnnotation::BuildTextAppearance(XObjectForm& form) {
+    if (!IsDefaultAppearanceResolved())
+        ResolveDefaultAppearance(form.GetResources().get());
+    TextState state = TextStateForBuilding();
+    const Math::Rectangle box = GetRotatedBox();
+    const float inset = TextInset();
+    float width = box.Width();
+    if (HasOverflow())
+        width -= std::min(kScrollBarWidth, width / 1.5f);
+    const Math::Rectangle text = TextRectangle(width, box.Height(), inset);
+    const bool multiline = HasFlag(kMultiline);
+    if (state.font.size == 0.0f)
+        state.font.size = multiline ? std::max(text.Height() * kMultilineShare, kLeastMultilineSize)
+                                    : text.Height() * kSingleLineSize;
+    AttachTextObject(form, state, text, multiline);
+    VariableText::SetPassword(HasFlag(kPassword));
+    SetComb(HasFlag(kComb));
+}
+
+void TextWidgetAnnotation::DrawAppearance(DrawContext& context, bool force) {
+    if (GetAppearance() != nullptr && IsChanged())
+        InvalidateAppearance();
+    Layout();
+    WidgetAnnotation::DrawAppearance(context, force);
+    if (!force)
+        DrawCaretAndSelection(context);
+}
+
+bool TextWidgetAnnotation::SetText(const std::u16string& text) {
+    if (text == GetText())
+        return false;
+    if (!text.empty() && GetTextObject() == nullptr)
+        UpdateAppearance();
+    VariableText::SetText(text);
+    InvalidateAppearance();
+    SetModified(true);
+    return true;
+}
+
+}  // namespace Core

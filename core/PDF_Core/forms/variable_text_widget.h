@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "forms/variable_text.h"
+#include "forms/widget_annotation.h"
+
+namespace Core {
+
+class TextState;
+
+// A widget whose field's text is edited in place (the choice and text widgets): page points
+// mapped into the appearance, the one-run text object the editable text lays itself out in,
+// the caret and selection drawn over the appearance, and the field's quadding and default
+// value.
+class VariableTextWidget : public WidgetAnnotation, public VariableText {
+public:
+    VariableTextWidget(Repository* repository, CPDF_Root* catalog);
+    ~VariableTextWidget() override;
+
+    // The field's Q; setting it rebuilds and marks the widget.
+    int32_t GetAlignment() const;
+    void SetAlignment(int32_t quadding);
+    // The field's DV.
+    std::u16string GetDefaultValue() const;
+    void SetDefaultValue(const std::u16string& value);
+
+    // Editing at page points; the first two build the appearance when there is no text yet.
+    void SetCaretAtPoint(const Math::Point& point);
+    void ExtendSelectionToPoint(const Math::Point& point);
+    int32_t GetCharacterAtPoint(const Math::Point& point) const;
+    Math::Rectangle GetCaretRect() const;
+
+protected:
+    // The page point in the appearance form's space.
+    Math::Point ToWidget(const Math::Point& point) const;
+    // The border width and one more, two more for beveled and inset borders.
+    float TextInset() const;
+    // The text's rectangle in a box of the size; empty at (inset, inset) without room.
+    static Math::Rectangle TextRectangle(float width, float height, float inset);
+    // A text object of one empty run in the state, its first baseline one font size below the
+    // rectangle's top, attached to the editable text, clipped inside the border and appended in
+    // a /Tx marked-content sequence.
+    void AttachTextObject(XObjectForm& form, const TextState& state, const Math::Rectangle& text,
+                          bool multiline);
+    // The caret and selection over the appearance, in the widget's space on the surface.
+    void DrawCaretAndSelection(DrawContext& context);
+};
+
+}  // namespace Core

@@ -1,0 +1,163 @@
+// Choice and text widgets of a reportlab form and of a LibreOffice export, their appearances
+// built anew by pdfcore appearances with selections and values set: qpdf accepts the files and
+// reads the new values, each value stands inside its field's /Tx marked content, and poppler and
+// MuPDF draw the values inside their fields and the list's bar on the selected row.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/test_scratch_folder.h"
+#include "tests/annotations/annotation_listing.h"
+#include "tests/codecs/tool_runner.h"
+#include "tests/document/ppm_raster.h"
+
+namespace {
+
+using namespace AnnotationTesting;
+using CodecInterop::RunTool;
+using CodecInterop::ToolResult;
+using Core::Testing::ScratchFolder;
+using DocumentInterop::Raster;
+
+const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+const std::string kScripts = VORLA_TEST_SOURCE_DIR;
+
+constexpr const char* kHtml = R"(<html><body><form>
+<p>Name: <input type="text" name="fullName" value="Ada"></p>
+<p>Colour: <select name="colour"><option>Red</option><option selected>Green</option></select></p>
+<p>Notes: <textarea name="notes" rows="3" cols="20">First line</textarea></p>
+</form></body></html>
+)";
+
+class ChoiceTextWidgetInterop : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        scratch_ = new ScratchFolder();
+        ScratchFolder& s = *scratch_;
+        Make({"/usr/bin/python3", kScripts + "/reportlab_choices.py", File("choices.pdf")});
+        Make({kPdfcore, "appearances", File("choices.pdf"), File("built.pdf")});
+        // Widget 1 the combo, 2 the list, 3 the single-line field (the order of /Annots).
+        Make({kPdfcore, "appearances", File("choices.pdf"), File("changed.pdf"), "--select",
+              "1:2=7", "--text", "1:3=Grace", "--text", "1:1=Blue"});
+        Make({"soffice", "-env:UserInstallation=file://" + (s / "profile").string(), "--headless",
+              "--convert-to", "pdf:writer_pdf_Export", "--outdir", s.Path().string(),
+              s.Write("form.html", kHtml).string()});
+        Make({kPdfcore, "appearances", File("form.pdf"), File("form-built.pdf")});
+    }
+    static void TearDownTestSuite() {
+        delete scratch_;
+        scratch_ = nullptr;
+    }
+    static ToolResult Make(const std::vector<std::string>& command) {
+        const ToolResult made = RunTool(*scratch_, command);
+        EXPECT_EQ(made.exitCode, 0) << command[0] << " " << command[1] << ": " << made.err;
+        return made;
+    }
+    static std::string File(const std::string& name) { return (*scratch_ / name).string(); }
+    static std::map<std::string, ListedAnnotation> Widgets(const std::string& name) {
+        std::map<std::string, ListedAnnotation> widgets;
+        for (const ListedAnnotation& entry :
+             ParseListing(Make({kPdfcore, "annots", File(name)}).out)) {
+            const std::string field = entry.Field("field");
+            widgets[field.size() >= 2 ? field.substr(1, field.size() - 2) : field] = entry;
+        }
+        return widgets;
+    }
+    static Raster Draw(const std::string& tool, const std::string& name) {
+        const std::string stem = File(name + "-" + tool);
+        if (tool == "pdftoppm")
+            Make({"pdftoppm", "-r", "72", "-singlefile", File(name), stem});
+        else
+            Make({"mutool", "draw", "-q", "-r", "72", "-c", "rgb", "-F", "pnm", "-o", stem + ".ppm",
+                  File(name), "1"});
+        return DocumentInterop::ReadPpm(stem + ".ppm");
+    }
+
+    static ScratchFolder* scratch_;
+};
+
+ScratchFolder* ChoiceTextWidgetInterop::scratch_ = nullptr;
+
+int Darkness(const std::vector<int>& pixel) {
+    return 255 * 3 - pixel[0] - pixel[1] - pixel[2];
+}
+
+TEST_F(ChoiceTextWidgetInterop, QpdfAcceptsTheFilesAndReadsTheNewValues) {
+    for (const char* name : {"built.pdf", "changed.pdf", "form-built.pdf"}) {
+        SCOPED_TRACE(name);
+        const ToolResult check = RunTool(*scratch_, {"qpdf", "--check", File(name)});
+        EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    }
+    const ToolResult json =
+        RunTool(*scratch_, {"qpdf", "--json=2", "--json-key=acroform", File("changed.pdf")});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    for (const char* value : {"Grace", "Option 7", "Blue"})
+        EXPECT_NE(json.out.find(std::string("\"u:") + value + "\""), std::string::npos) << value;
+    // Our own listing reads them back, with the selection.
+    const std::map<std::string, ListedAnnotation> widgets = Widgets("changed.pdf");
+    EXPECT_EQ(widgets.at("list").Field("selected"), "7");
+    EXPECT_EQ(widgets.at("single").Field("value"), "\"Grace\"");
+    EXPECT_EQ(widgets.at("combo").Field("flags"), "Combo,Edit");
+    EXPECT_EQ(widgets.at("comb").Field("flags"), "Comb");
+    // The LibreOffice fields are read as text and choice widgets.
+    const std::map<std::string, ListedAnnotation> exported = Widgets("form-built.pdf");
+    EXPECT_EQ(exported.at("fullName").Field("value"), "\"Ada\"");
+    EXPECT_EQ(exported.at("colour").Field("options"), "\"Red|Green\"");
+}
+
+TEST_F(ChoiceTextWidgetInterop, EachValueStandsInsideItsTxMarkedContent) {
+    const std::map<std::string, ListedAnnotation> widgets = Widgets("changed.pdf");
+    const std::map<std::string, std::string> shown = {{"combo", "(Blue)Tj"},
+                                                      {"single", "(Grace)Tj"},
+                                                      {"secret", "(******)Tj"},
+                                                      {"list", "(Option 7)Tj"},
+                                                      {"auto", "(Automatic)Tj"}};
+    for (const auto& [field, text] : shown) {
+        SCOPED_TRACE(field);
+        const std::string content =
+            Make({"mutool", "show", "-b", File("changed.pdf"), widgets.at(field).object + "/AP/N"})
+                .out;
+        const size_t begin = content.find("/Tx BMC");
+        const size_t at = content.find(text);
+        const size_t end = content.find("EMC", begin);
+        ASSERT_NE(begin, std::string::npos) << content;
+        ASSERT_NE(at, std::string::npos) << content;
+        EXPECT_LT(begin, at);
+        EXPECT_LT(at, end);
+    }
+}
+
+TEST_F(ChoiceTextWidgetInterop, PopplerAndMuPDFDrawTheValuesAndTheSelectedRow) {
+    const std::map<std::string, ListedAnnotation> widgets = Widgets("changed.pdf");
+    for (const char* tool : {"pdftoppm", "mutool"}) {
+        SCOPED_TRACE(tool);
+        const Raster drawn = Draw(tool, "changed.pdf");
+        ASSERT_EQ(drawn.height, 792);
+        // Ink inside each field's border.
+        for (const char* field : {"combo", "single", "multi", "secret", "comb", "auto", "list"}) {
+            SCOPED_TRACE(field);
+            const std::vector<double> rect = Numbers(widgets.at(field).Field("rect"));
+            int ink = 0;
+            for (int y = static_cast<int>(792 - rect[3]) + 3; y < 792 - rect[1] - 3; ++y) {
+                for (int x = static_cast<int>(rect[0]) + 3; x < rect[2] - 3; ++x)
+                    ink += Darkness(drawn.At(x, y)) > 300 ? 1 : 0;
+            }
+            EXPECT_GT(ink, 10);
+        }
+        // The black bar lies on row 7 (rows of 12 from the top of the inner box, 2 in), seen
+        // right of the text.
+        const std::vector<double> list = Numbers(widgets.at("list").Field("rect"));
+        const int x = static_cast<int>(list[2]) - 10;
+        const auto rowCentre = [&](int row) {
+            return static_cast<int>(std::lround(792 - (list[3] - 2 - 12 * row - 6)));
+        };
+        EXPECT_GT(Darkness(drawn.At(x, rowCentre(7))), 600);
+        EXPECT_LT(Darkness(drawn.At(x, rowCentre(6))), 100);
+        EXPECT_LT(Darkness(drawn.At(x, rowCentre(8))), 100);
+    }
+}
+
+}  // namespace
