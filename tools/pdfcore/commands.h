@@ -63,9 +63,10 @@ int RunExtract(const std::vector<std::string>& arguments, std::ostream& out, std
 int RunAnnots(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Adds one annotation to a page through the annotation model and saves.
 int RunAnnotate(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Verifies the document's signatures: one line per signature field.
+int RunVerify(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Builds every widget's appearance anew, after the changes asked for, and saves.
-int RunAppearances(const std::vector<std::string>& arguments, std::ostream& out,
-                   std::ostream& err);
+int RunAppearances(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // A UI text by id in the stored UI language, its placeholders filled with the arguments.
 int RunUiText(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // The stored UI language, or sets it.

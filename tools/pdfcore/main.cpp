@@ -56,6 +56,7 @@ constexpr Entry kCommands[] = {
     {"annotate", "annotate IN OUT PAGE KIND RECT [TEXT] [--author A] [--color RRGGBB]",
      PdfcoreTool::RunAnnotate},
     {"rtf", "rtf FILE PAGE OUT.rtf [--table]", PdfcoreTool::RunRtf},
+    {"verify", "verify FILE", PdfcoreTool::RunVerify},
     {"appearances",
      "appearances IN OUT [--toggle PAGE:INDEX] [--select PAGE:INDEX=N] [--text PAGE:INDEX=TEXT]",
      PdfcoreTool::RunAppearances},

@@ -13,6 +13,8 @@ typedef struct ossl_provider_st OSSL_PROVIDER;
 
 namespace Core {
 
+class File;
+
 // The process-wide crypto service of digital IDs over OpenSSL: self-signed certificates, the
 // subject of certificates, certificate files, PKCS #12 files, the user's certificate store and
 // the signer of a PKCS #7 signature. None of its operations throws: a failure is a false result
@@ -51,6 +53,33 @@ public:
     // An ID without key holding a copy of the first signer's certificate; empty when the bytes
     // are not a PKCS #7 signedData with a signer.
     Id CertificateFromSignature(const std::vector<uint8_t>& signature);
+
+    // The Contents gap of a signature field ("<", 4096 digits, ">") and the width of the
+    // ByteRange text between the brackets of its placeholder.
+    static constexpr uint64_t kContentsGap = 4098;
+    static constexpr size_t kByteRangeWidth = 255;
+    // "0 C C+4098 S-(C+4098)" padded with blanks to the placeholder's width.
+    static std::string ByteRangeText(uint64_t contents, uint64_t size);
+    // Signs the saved file in place for the field whose Contents gap starts at `contents` and
+    // whose ByteRange placeholder at `byteRange` (their "<" and "["): the byte range and a
+    // detached PKCS #7 signature (SHA-256) over the file without the gap, made in memory and
+    // written only when it fits the gap. An empty ID gets key material first (stored as its
+    // storage type asks, added to the store). On failure the file is unchanged and `error`
+    // says why.
+    bool SignDocumentFile(File& file, const Id& id, uint64_t contents, uint64_t byteRange,
+                          std::vector<uint8_t>& signature, std::vector<uint64_t>& ranges,
+                          std::string& error);
+    // A detached, byte-exact PKCS #7 signature of the bytes with the ID's certificate and key.
+    bool SignBytes(const Id& id, const std::string& bytes, std::vector<uint8_t>& signature,
+                   std::string& error);
+    // Whether the DER bytes are a detached PKCS #7 signature over exactly these bytes, made
+    // with the key of the certificate it names; the certificate's trust is not asked.
+    bool VerifySignature(const std::vector<uint8_t>& signature, const std::string& signedBytes);
+    // A stored ByteRange against the file: four non-negative numbers, the first 0, in order,
+    // inside the file, its gap exactly the Contents string [start, end).
+    enum RangeCheck : int32_t { kRangeInvalid = 0, kRangeWhole = 1, kRangePart = 2 };
+    static int32_t CheckByteRange(const std::vector<int64_t>& ranges, uint64_t size,
+                                  uint64_t contentsStart, uint64_t contentsEnd);
 
     // The stores the service uses; for tests and hosts with their own folders. Empty paths
     // mean the user's folders.
