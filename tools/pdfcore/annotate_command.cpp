@@ -27,6 +27,7 @@
 #include "pdf_document/page.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
+#include "tools/pdfcore/tool_support.h"
 
 namespace PdfcoreTool {
 
@@ -42,18 +43,9 @@ bool ParseFloat(const std::string& text, float& value) {
     return !text.empty() && error == std::errc() && rest == end;
 }
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, separator))
-        parts.push_back(part);
-    return parts;
-}
-
 // "L,B,R,T" with a width and a height; false otherwise.
 bool ParseRect(const std::string& text, Math::Rectangle& rect) {
-    const std::vector<std::string> parts = Split(text, ',');
+    const std::vector<std::string> parts = SplitText(text, ',');
     float values[4];
     if (parts.size() != 4)
         return false;
@@ -68,12 +60,12 @@ bool ParseRect(const std::string& text, Math::Rectangle& rect) {
 // "x,y x,y;x,y": one or more strokes of one or more points.
 bool ParseStrokes(const std::string& text,
                   std::vector<std::shared_ptr<Core::InkAnnotation::Stroke>>& strokes) {
-    for (const std::string& strokeText : Split(text, ';')) {
+    for (const std::string& strokeText : SplitText(text, ';')) {
         auto stroke = std::make_shared<Core::InkAnnotation::Stroke>();
         std::istringstream points(strokeText);
         std::string point;
         while (points >> point) {
-            const std::vector<std::string> xy = Split(point, ',');
+            const std::vector<std::string> xy = SplitText(point, ',');
             Math::Point p;
             if (xy.size() != 2 || !ParseFloat(xy[0], p.x) || !ParseFloat(xy[1], p.y))
                 return false;

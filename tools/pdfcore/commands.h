@@ -67,6 +67,8 @@ int RunAnnotate(const std::vector<std::string>& arguments, std::ostream& out, st
 int RunVerify(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Builds every widget's appearance anew, after the changes asked for, and saves.
 int RunAppearances(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Makes one undoable edit, undoes and redoes it as asked, reporting the locations, and saves.
+int RunEdit(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // A UI text by id in the stored UI language, its placeholders filled with the arguments.
 int RunUiText(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // The stored UI language, or sets it.

@@ -60,6 +60,7 @@ constexpr Entry kCommands[] = {
     {"appearances",
      "appearances IN OUT [--toggle PAGE:INDEX] [--select PAGE:INDEX=N] [--text PAGE:INDEX=TEXT]",
      PdfcoreTool::RunAppearances},
+    {"edit", "edit IN OUT STEPS KIND ARGS...", PdfcoreTool::RunEdit},
     {"ui-text", "ui-text [--caption|--description] ID [ARG...]", PdfcoreTool::RunUiText},
     {"language", "language [N]", PdfcoreTool::RunLanguage},
     {"paper", "paper [ID|NAME]", PdfcoreTool::RunPaper},

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <ostream>
+#include <sstream>
 
 #include "Common/strings/string_helpers.h"
 #include "base/core_exception.h"
@@ -97,6 +98,15 @@ std::string ObjectText(Core::PDFObject* object) {
         return std::string("(cannot be written: ") + e.what() + ")";
     }
     return out.GetString();
+}
+
+std::vector<std::string> SplitText(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator))
+        parts.push_back(part);
+    return parts;
 }
 
 std::string FloatText(float value) {

@@ -33,6 +33,9 @@ std::string FailureText(const std::exception& failure);
 // The object's PDF syntax; "(none)" for null.
 std::string ObjectText(Core::PDFObject* object);
 
+// The parts of the text between the separators ("a,,b" gives "a", "", "b"; a separator at the
+// end gives no empty part after it).
+std::vector<std::string> SplitText(const std::string& text, char separator);
 // The shortest text that reads back as the same float, whatever the locale.
 std::string FloatText(float value);
 

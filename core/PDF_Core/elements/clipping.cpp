@@ -32,6 +32,29 @@ void CClipping::AddClipObject(std::shared_ptr<CClip_Object> object) {
     objects_.push_back(std::move(object));
 }
 
+bool CClipping::RemoveClipObject(const CClip_Object* object) {
+    const auto found = std::find_if(objects_.begin(), objects_.end(),
+                                    [object](const auto& entry) { return entry.get() == object; });
+    if (found == objects_.end())
+        return false;
+    --(*found)->useCount_;
+    objects_.erase(found);
+    return true;
+}
+
+bool CClipping::ReplaceClipObject(const CClip_Object* outgoing,
+                                  std::shared_ptr<CClip_Object> incoming) {
+    const auto found = std::find_if(objects_.begin(), objects_.end(), [outgoing](const auto& entry) {
+        return entry.get() == outgoing;
+    });
+    if (found == objects_.end() || incoming == nullptr)
+        return false;
+    --(*found)->useCount_;
+    ++incoming->useCount_;
+    *found = std::move(incoming);
+    return true;
+}
+
 void CClipping::Apply(DrawContext* context, const CancelFlag& cancel) const {
     for (const std::shared_ptr<CClip_Object>& object : objects_) {
         if (cancel.load(std::memory_order_relaxed))

@@ -10,8 +10,10 @@ namespace Core {
 class GraphicsParameters;
 
 // The clip objects in force for an element, in the order they were made; the clip region is
-// their intersection and an empty clipping clips nothing. A clipping never changes once an
-// element refers to it: a new clip goes into a copy, which shares the objects.
+// their intersection and an empty clipping clips nothing. Content building never changes a
+// clipping once an element refers to it: a new clip goes into a copy, which shares the objects.
+// The clip-editing actions change one in place, after giving the element a copy of its own
+// when others share it.
 class CClipping {
 public:
     CClipping() = default;
@@ -23,6 +25,11 @@ public:
     // A new copy that shares the clip objects.
     std::shared_ptr<CClipping> Clone() const;
     void AddClipObject(std::shared_ptr<CClip_Object> object);
+    // Takes out the first entry of the object; false when the clipping does not hold it.
+    bool RemoveClipObject(const CClip_Object* object);
+    // The first entry of `outgoing` refers to `incoming` from then on, and the use counters of
+    // both follow; false (nothing changed) when the clipping does not hold `outgoing`.
+    bool ReplaceClipObject(const CClip_Object* outgoing, std::shared_ptr<CClip_Object> incoming);
 
     // Each object's Apply in order, stopping when the flag is set.
     void Apply(DrawContext* context, const CancelFlag& cancel) const;

@@ -165,6 +165,11 @@ InlineImage::InlineImage(const PDFObjectDictionary& dictionary, std::string_view
 
 InlineImage::~InlineImage() = default;
 
+void InlineImage::SetImage(std::shared_ptr<Image1> image) {
+    image_ = std::move(image);
+    displayImage_.reset();
+}
+
 bool InlineImage::HitTest(const Math::Point& point, PageElement*& hit) {
     return HitUnitSquare(point, hit);
 }

@@ -30,6 +30,8 @@ public:
 
     // The decoded image; none when the dictionary could not make one.
     const std::shared_ptr<Image1>& GetImage() const noexcept { return image_; }
+    // Replaces the samples (an edit such as a crop); they are written anew with the content.
+    void SetImage(std::shared_ptr<Image1> image);
     // The filters and decode parameters the data was read with.
     const PDFObjectName* GetFilterName() const noexcept { return filterName_.get(); }
     const PDFObjectArray* GetFilterArray() const noexcept { return filterArray_.get(); }

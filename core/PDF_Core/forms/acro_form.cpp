@@ -274,12 +274,7 @@ void AcroForm::Reset(const Field& field) const {
 
 void AcroForm::SetButtonStates(const Field& field, const std::string& state) const {
     for (PDFObjectDictionary* widget : field.widgets) {
-        const PDFObject* appearances = widget->GetObject("AP");
-        const PDFObjectDictionary* ap =
-            appearances == nullptr ? nullptr : appearances->As<PDFObjectDictionary>(file_);
-        const PDFObject* normal = ap == nullptr ? nullptr : ap->GetObject("N");
-        const PDFObjectDictionary* states =
-            normal == nullptr ? nullptr : normal->As<PDFObjectDictionary>(file_);
+        const PDFObjectDictionary* states = NormalAppearanceStates(*widget, file_);
         if (states == nullptr && widget->GetObject("AS") == nullptr) {
             continue;
         }
@@ -524,6 +519,65 @@ void AcroForm::IndexFields() {
     for (size_t i = 0; i < array->GetCount(); ++i) {
         index(index, array->Get(i), nullptr, 0);
     }
+}
+
+std::shared_ptr<FormField> AcroForm::FindFieldByNumber(uint32_t number) {
+    if (!indexed_) {
+        IndexFields();
+    }
+    const auto found = fieldsByNumber_.find(number);
+    return found != fieldsByNumber_.end() ? found->second : nullptr;
+}
+
+std::shared_ptr<FormField> AcroForm::FindFieldByName(std::string_view fullName) {
+    if (!indexed_) {
+        IndexFields();
+    }
+    for (const auto& [number, field] : fieldsByNumber_) {
+        if (field->GetFullName() == fullName) {
+            return field;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<FormField>> AcroForm::GetCalculationOrder() {
+    std::vector<std::shared_ptr<FormField>> order;
+    const PDFObjectDictionary* form = FormDictionary();
+    const PDFObject* entry = form == nullptr ? nullptr : form->GetObject("CO");
+    const PDFObjectArray* array = entry == nullptr ? nullptr : entry->As<PDFObjectArray>(file_);
+    if (array == nullptr) {
+        return order;
+    }
+    for (size_t i = 0; i < array->GetCount(); ++i) {
+        const PDFObject* item = array->Get(i);
+        if (item == nullptr || item->GetType() != EPOT_Reference) {
+            continue;
+        }
+        const uint32_t number = static_cast<const PDFObjectReference*>(item)->GetObjectNumber();
+        if (std::shared_ptr<FormField> field = FindFieldByNumber(number)) {
+            order.push_back(std::move(field));
+        }
+    }
+    return order;
+}
+
+void AcroForm::SetCalculationOrder(const std::vector<std::shared_ptr<FormField>>& order) {
+    if (order == GetCalculationOrder()) {
+        return;
+    }
+    auto* form =
+        formDictionary_ == nullptr ? nullptr : formDictionary_->As<PDFObjectDictionary>(file_);
+    if (form == nullptr) {
+        return;
+    }
+    auto array = std::make_unique<PDFObjectArray>();
+    for (const std::shared_ptr<FormField>& field : order) {
+        if (field != nullptr) {
+            array->Add(field->GetReference());
+        }
+    }
+    form->SetObject("CO", std::move(array));
 }
 
 std::shared_ptr<FormField> AcroForm::FindFieldOfWidget(const PDFObjectReference& widget) {

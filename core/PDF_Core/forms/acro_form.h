@@ -80,6 +80,16 @@ public:
     // first use and kept.
     std::shared_ptr<FormField> FindFieldOfWidget(const PDFObjectReference& widget);
 
+    // The field of the dictionary under the object number, or empty; likewise by full name.
+    std::shared_ptr<FormField> FindFieldByNumber(uint32_t number);
+    std::shared_ptr<FormField> FindFieldByName(std::string_view fullName);
+    // The calculation order /CO as fields; entries that name no field are left out.
+    std::vector<std::shared_ptr<FormField>> GetCalculationOrder();
+    // Writes /CO as the fields' references in their order; nothing when that is /CO already.
+    void SetCalculationOrder(const std::vector<std::shared_ptr<FormField>>& order);
+    // Asks viewers to build the appearances of changed values (/NeedAppearances true).
+    void RequestAppearances() const { MarkNeedAppearances(); }
+
     // Signs the named signature fields in a saved file; true when all of them were signed.
     using Signer = std::function<bool(const std::filesystem::path& savedFile,
                                       const std::vector<std::string>& fields)>;

@@ -225,6 +225,11 @@ void Annotation::SetColor(int32_t color) {
     Change();
 }
 
+void Annotation::ClearColor() {
+    color_.reset();
+    Change();
+}
+
 void Annotation::DrawAppearance(DrawContext& context, bool force) {
     if (appearance_ == nullptr || appearance_->GetXObject() == nullptr)
         return;

@@ -80,6 +80,8 @@ public:
     virtual void SetRect(const Math::Rectangle& rect);
     // A Windows colour value 0x00BBGGRR.
     virtual void SetColor(int32_t color);
+    // No colour (no /C is written), as SetColor touches and marks the annotation.
+    virtual void ClearColor();
     // Paints the current appearance into the rectangle; a hidden one half transparent when
     // forced.
     virtual void DrawAppearance(DrawContext& context, bool force);

@@ -409,6 +409,48 @@ void AnnotationsManager::SetWidgets(std::vector<std::shared_ptr<WidgetAnnotation
     changed_ = true;
 }
 
+std::vector<std::shared_ptr<Annotation>> AnnotationsManager::GetAnnotations() const {
+    std::vector<std::shared_ptr<Annotation>> all;
+    all.reserve(markups_.size() + links_.size() + widgets_.size() + others_.size());
+    all.insert(all.end(), markups_.begin(), markups_.end());
+    all.insert(all.end(), links_.begin(), links_.end());
+    all.insert(all.end(), widgets_.begin(), widgets_.end());
+    all.insert(all.end(), others_.begin(), others_.end());
+    return all;
+}
+
+namespace {
+
+// The list's members in the order `order` names them, then those it leaves out.
+template <typename T>
+void Reorder(std::vector<std::shared_ptr<T>>& list,
+             const std::vector<std::shared_ptr<Annotation>>& order) {
+    std::vector<std::shared_ptr<T>> ordered;
+    ordered.reserve(list.size());
+    for (const std::shared_ptr<Annotation>& annotation : order) {
+        const auto found = std::find_if(list.begin(), list.end(), [&](const auto& member) {
+            return member != nullptr && member.get() == annotation.get();
+        });
+        if (found != list.end())
+            ordered.push_back(std::move(*found));
+    }
+    for (std::shared_ptr<T>& left : list) {
+        if (left != nullptr)
+            ordered.push_back(std::move(left));
+    }
+    list = std::move(ordered);
+}
+
+}  // namespace
+
+void AnnotationsManager::SetOrder(const std::vector<std::shared_ptr<Annotation>>& order) {
+    Reorder(markups_, order);
+    Reorder(links_, order);
+    Reorder(widgets_, order);
+    Reorder(others_, order);
+    changed_ = true;
+}
+
 bool AnnotationsManager::RemoveWidget(const std::shared_ptr<WidgetAnnotation>& widget) {
     const auto found = std::find(widgets_.begin(), widgets_.end(), widget);
     if (found == widgets_.end())

@@ -81,6 +81,14 @@ public:
     bool AddReplyByName(const std::string& name, const std::shared_ptr<MarkupAnnotation>& reply);
     void AddWidget(std::shared_ptr<WidgetAnnotation> widget);
     bool DeleteWidget(const std::shared_ptr<WidgetAnnotation>& widget);
+    // Every annotation of the lists in the order a rebuilt /Annots holds them: markups, links,
+    // widgets, others (replies stay with their parents).
+    std::vector<std::shared_ptr<Annotation>> GetAnnotations() const;
+    // The same annotations in another order: each list takes the order in which the given list
+    // names its members (so the widgets' tab order follows it), and the list is marked changed.
+    // Members the given list leaves out keep their places after the ones it names; annotations
+    // that are not the page's are ignored.
+    void SetOrder(const std::vector<std::shared_ptr<Annotation>>& order);
     // The tab order.
     void SetWidgets(std::vector<std::shared_ptr<WidgetAnnotation>> widgets);
     bool RemoveWidget(const std::shared_ptr<WidgetAnnotation>& widget);

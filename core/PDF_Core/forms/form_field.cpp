@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "Common/strings/string_helpers.h"
 #include "forms/acro_form.h"
 #include "forms/button_widget_annotation.h"
 #include "forms/choice_widget_annotation.h"
@@ -73,6 +74,72 @@ void FormField::SetChanged() {
     }
     if (widgets_.size() == 1 && widgetNumbers_.size() == 1)
         widgets_.front()->SetModified(true);
+}
+
+const PDFObjectDictionary* NormalAppearanceStates(const PDFObjectDictionary& widget,
+                                                  PDFObjectResolver& file) {
+    const PDFObject* appearances = widget.GetObject("AP");
+    const PDFObjectDictionary* ap =
+        appearances == nullptr ? nullptr : appearances->As<PDFObjectDictionary>(file);
+    const PDFObject* normal = ap == nullptr ? nullptr : ap->GetObject("N");
+    return normal == nullptr ? nullptr : normal->As<PDFObjectDictionary>(file);
+}
+
+std::u16string FormField::GetValue() const {
+    const PDFObjectDictionary* holder = Holder("V");
+    if (holder == nullptr)
+        return {};
+    const PDFObject* value = holder->GetObject("V")->Resolve(file_);
+    if (value != nullptr && value->GetType() == EPOT_Array) {
+        const auto* array = static_cast<const PDFObjectArray*>(value);
+        value = array->GetCount() > 0 ? array->Get(0)->Resolve(file_) : nullptr;
+    }
+    if (value == nullptr)
+        return {};
+    if (PDFObjectString::ClassOf(*value))
+        return static_cast<const PDFObjectString*>(value)->GetText();
+    if (value->GetType() == EPOT_Name)
+        return StringHelpers::ToWide(static_cast<const PDFObjectName*>(value)->GetValue());
+    return {};
+}
+
+void FormField::SetValueFromWidget(const std::u16string& value, WidgetAnnotation* /*source*/) {
+    PDFObjectDictionary* dictionary = Dictionary();
+    if (dictionary == nullptr)
+        return;
+    const bool button = GetFieldType() == "Btn";
+    const std::string state = button ? StringHelpers::ToNarrow(value) : std::string();
+    if (button)
+        dictionary->SetObject("V", std::make_unique<PDFObjectName>(state));
+    else
+        dictionary->SetObject("V", std::make_unique<PDFObjectLiteral>(std::u16string_view(value)));
+    for (const uint32_t number : widgetNumbers_) {
+        PDFObject* object = file_.LoadObjByRef(PDFObjectReference(number, 0));
+        if (!button || object == nullptr || !PDFObjectDictionary::ClassOf(*object))
+            continue;
+        // A button widget shows the state only when it has an appearance of that name.
+        auto* widget = static_cast<PDFObjectDictionary*>(object);
+        const PDFObjectDictionary* states = NormalAppearanceStates(*widget, file_);
+        const bool known = states != nullptr && states->GetObject(state) != nullptr;
+        widget->SetObject("AS", std::make_unique<PDFObjectName>(known ? state : "Off"));
+    }
+    for (const std::shared_ptr<WidgetAnnotation>& widget : widgets_) {
+        if (button) {
+            const PDFObjectDictionary* stored = nullptr;
+            if (const PDFObjectReference* own = widget->GetReference()) {
+                const PDFObject* object = file_.LoadObjByRef(*own);
+                if (object != nullptr && PDFObjectDictionary::ClassOf(*object))
+                    stored = static_cast<const PDFObjectDictionary*>(object);
+            }
+            const PDFObject* as = stored == nullptr ? nullptr : stored->GetObject("AS");
+            if (as != nullptr && as->GetType() == EPOT_Name)
+                widget->SetAppearanceState(static_cast<const PDFObjectName*>(as)->GetValue());
+        }
+        widget->SetModified(true);
+    }
+    SetChanged();
+    if (form_ != nullptr)
+        form_->RequestAppearances();
 }
 
 std::string FormField::GetDA() const {

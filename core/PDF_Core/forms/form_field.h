@@ -74,6 +74,14 @@ public:
     // The widgets of the field in the file, made or not.
     size_t GetWidgetCount() const noexcept { return widgetNumbers_.size(); }
     bool HasWidget(uint32_t number) const;
+    // V, inherited, as a text (a name through the ANSI code page, the first entry of an array);
+    // empty when none.
+    std::u16string GetValue() const;
+    // Writes V into the field's dictionary as a widget edit does: a name, with the widgets' AS
+    // following it, for a button; a text string otherwise. Every widget of the field is marked
+    // to be written with its new state, and viewers are asked to build the appearances.
+    // `source` (may be null) is the widget the value came from.
+    void SetValueFromWidget(const std::u16string& value, WidgetAnnotation* source);
     // The widget made for the object, or empty.
     std::shared_ptr<WidgetAnnotation> FindWidget(const PDFObjectReference& reference) const;
     // A new widget of the field's kind bound to the field and loaded from the dictionary; empty
@@ -104,5 +112,9 @@ private:
     std::vector<std::shared_ptr<WidgetAnnotation>> widgets_;
     bool changed_ = false;
 };
+
+// The states of a button widget's normal appearance (/AP /N), or null when it has none.
+const PDFObjectDictionary* NormalAppearanceStates(const PDFObjectDictionary& widget,
+                                                  PDFObjectResolver& file);
 
 }  // namespace Core

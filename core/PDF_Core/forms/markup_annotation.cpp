@@ -132,6 +132,13 @@ void MarkupAnnotation::SetColor(int32_t color) {
     Change();
 }
 
+void MarkupAnnotation::ClearColor() {
+    Annotation::ClearColor();
+    if (popup_ != nullptr)
+        popup_->ClearColor();
+    Change();
+}
+
 void MarkupAnnotation::DrawAppearance(DrawContext& context, bool force) {
     if (const std::shared_ptr<RasterImage> appearance = GetAppearance()) {
         appearance->params.strokeAlpha = opacity_;

@@ -30,6 +30,7 @@ public:
     bool Load(const PDFObjectDictionary& dictionary, const PDFObjectReference* reference) override;
     // The base's colour, the pop-up's too.
     void SetColor(int32_t color) override;
+    void ClearColor() override;
     // The opacity on the appearance's alphas, then the base's drawing.
     void DrawAppearance(DrawContext& context, bool force) override;
 

@@ -149,6 +149,12 @@ void SquareAnnotation::SetColor(int32_t color) {
     UpdateAppearance();
 }
 
+void SquareAnnotation::ClearColor() {
+    MarkupAnnotation::ClearColor();
+    Touch();
+    UpdateAppearance();
+}
+
 void SquareAnnotation::SetInteriorColor(std::shared_ptr<Color> color) {
     interiorColor_ = std::move(color);
     Touch();
@@ -175,7 +181,9 @@ void SquareAnnotation::SetBorderStyleFromBorder() {
 void SquareAnnotation::UpdateAppearance() {
     float width = 1.0f;
     GraphicsParameters parameters;
-    parameters.strokeColor = GetColor();
+    // Without a colour the border is drawn in the default black.
+    if (GetColor() != nullptr)
+        parameters.strokeColor = GetColor();
     if (borderStyle_ != nullptr) {
         width = borderStyle_->GetWidth();
         if (borderStyle_->GetStyle() == BorderStyle::kDashed)

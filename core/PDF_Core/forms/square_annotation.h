@@ -33,6 +33,7 @@ public:
                                              const PDFObjectReference* inReplyTo) override;
     void SetRect(const Math::Rectangle& rect) override;
     void SetColor(int32_t color) override;
+    void ClearColor() override;
     // The shape as a form over Rect, painted at full alpha: the markup base applies the opacity
     // when it draws.
     void UpdateAppearance() override;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "elements/draw_context.h"
 #include "geometry/point.h"
+#include "pdf_document/colontitle.h"
 
 namespace Core {
 
@@ -12,6 +16,7 @@ class Page;
 class PageElement;
 class PageResources;
 class PDFFile;
+class RollableAction;
 
 // The document's headers, footers and backgrounds, as far as loading and saving the document
 // drive them. The GUI makes one for a document and hands it over; the document owns it from
@@ -54,10 +59,34 @@ public:
     // back when the pages are parsed again.
     virtual void Clear();
 
+    // The header and footer sets in order; the manager owns those in its list (a set whose
+    // creation is undone belongs to the undone action).
+    std::vector<std::unique_ptr<Colontitle>>& GetColontitles() noexcept { return colontitles_; }
+    // The set being edited; null when none is.
+    Colontitle* GetActiveColontitle() const noexcept { return active_; }
+    void SetActiveColontitle(Colontitle* colontitle) noexcept { active_ = colontitle; }
+    // The set of the list that holds the element; null when none does.
+    Colontitle* FindColontitleOf(const PageElement* element) const;
+    // Every page the set stands on (every page when asked, or without a set) is drawn anew and
+    // written at the next save.
+    void RefreshPages(const Colontitle* colontitle, bool allPages);
+    // Records an edit of the headers and footers as a whole (AddAction) or of the set that
+    // holds the element (AddElementAction) in the document's history, wrapped so that the set's
+    // pages follow it; then applies it when asked, and otherwise, the change being made, only
+    // refreshes the pages. False, with the action left to the caller, when no set is being
+    // edited or none holds the element.
+    bool AddAction(std::unique_ptr<RollableAction>& action, bool apply);
+    bool AddElementAction(std::unique_ptr<RollableAction>& action, const PageElement* element,
+                          bool apply);
+
 private:
+    bool Record(std::unique_ptr<RollableAction>& action, Colontitle* colontitle, bool apply);
+
     Document& document_;
     bool importOnLoad_ = true;
     bool stripOnLoad_ = false;
+    std::vector<std::unique_ptr<Colontitle>> colontitles_;
+    Colontitle* active_ = nullptr;
 };
 
 }  // namespace Core

@@ -1,0 +1,194 @@
+// `pdfcore edit` makes each kind of undoable edit on real files (annotations made by mutool, a
+// Ghostscript page with an image, a reportlab form) and saves the states apply, apply-undo and
+// apply-undo-redo: every state passes `qpdf --check`, the redone state is the applied one in
+// qpdf's normalised form, and pdftoppm draws the undone state as the file was where the edit
+// shows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/test_scratch_folder.h"
+#include "tests/codecs/tool_runner.h"
+#include "tests/document/ppm_raster.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using CodecInterop::RunTool;
+using CodecInterop::ToolResult;
+using Core::Testing::ScratchFolder;
+
+const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+const std::string kScripts = VORLA_TEST_SOURCE_DIR;
+
+class PageEditsInterop : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        scratch_ = new ScratchFolder();
+        const ScratchFolder& s = *scratch_;
+        Make({"mutool", "run", kScripts + "/../annotations/markup_kinds.js", File("mutool.pdf")});
+        Make({kPdfcore, "annotate", File("mutool.pdf"), File("links.pdf"), "1", "link",
+              "400,400,500,420", "https://example.org/"});
+        Make(
+            {"/usr/bin/python3", kScripts + "/../annotations/reportlab_form.py", File("form.pdf")});
+        // A page with an inline image (1) after its text (0).
+        Make({"/usr/bin/python3", kScripts + "/image_page.py", File("image.ps")});
+        Make({"ps2pdf", File("image.ps"), File("image.pdf")});
+        std::ofstream(s / "a.txt") << "the original a";
+        std::ofstream(s / "b.txt") << "a replacement";
+        Make({kPdfcore, "edit", File("mutool.pdf"), File("attached.pdf"), "a", "attach", "a.txt",
+              File("a.txt")});
+    }
+    static void TearDownTestSuite() {
+        delete scratch_;
+        scratch_ = nullptr;
+    }
+
+    static std::string File(const std::string& name) { return (*scratch_ / name).string(); }
+    static void Make(const std::vector<std::string>& command) {
+        const ToolResult made = RunTool(*scratch_, command);
+        ASSERT_EQ(made.exitCode, 0) << command[0] << " " << command[1] << ": " << made.err;
+    }
+    static ToolResult Edit(const std::string& in, const std::string& out, const std::string& steps,
+                           const std::vector<std::string>& edit) {
+        std::vector<std::string> command = {kPdfcore, "edit", File(in), File(out), steps};
+        command.insert(command.end(), edit.begin(), edit.end());
+        return RunTool(*scratch_, command);
+    }
+    // qpdf's normalised form without the dates a change stamps.
+    static std::string Normalised(const std::string& name) {
+        const ToolResult qdf = RunTool(*scratch_, {"qpdf", "--qdf", "--object-streams=disable",
+                                                   "--static-id", File(name), File(name + ".qdf")});
+        EXPECT_EQ(qdf.exitCode, 0) << qdf.err;
+        std::ifstream in(File(name + ".qdf"), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        static const std::regex kStamped(
+            R"(/(M|ModDate|CreationDate) (\([^)]*\)|<[0-9a-fA-F]*>)|/ID \[[^\]]*\])");
+        return std::regex_replace(text.str(), kStamped, "");
+    }
+    static DocumentInterop::Raster Draw(const std::string& name) {
+        const ToolResult drawn = RunTool(
+            *scratch_, {"pdftoppm", "-r", "36", "-singlefile", File(name), File(name + "-page")});
+        EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
+        return DocumentInterop::ReadPpm(*scratch_ / (name + "-page.ppm"));
+    }
+    static bool SameDrawing(const DocumentInterop::Raster& a, const DocumentInterop::Raster& b) {
+        return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
+    }
+
+    static ScratchFolder* scratch_;
+};
+
+ScratchFolder* PageEditsInterop::scratch_ = nullptr;
+
+struct EditCase {
+    const char* name;
+    const char* file;
+    std::vector<std::string> edit;
+    // Whether the edit shows in pdftoppm's drawing (so that undo must bring the drawing back).
+    bool drawn;
+};
+
+TEST_F(PageEditsInterop, EveryKindAppliesRevertsAndAppliesAgainExactly) {
+    const EditCase cases[] = {
+        {"move", "mutool.pdf", {"move-annot", "1", "4", "200,500,300,560"}, true},
+        {"colour", "mutool.pdf", {"color-annot", "1", "3", "00FF00"}, true},
+        {"delete", "mutool.pdf", {"delete-annot", "1", "6"}, true},
+        {"popup", "mutool.pdf", {"open-popup", "1", "1", "1"}, false},
+        {"tab-order", "mutool.pdf", {"tab-order", "1", "3,2,1,4,5,6,7"}, false},
+        {"highlight", "links.pdf", {"link-highlight", "1", "7", "push"}, false},
+        {"border", "links.pdf", {"link-border", "1", "7", "3"}, false},
+        {"field", "form.pdf", {"field-value", "name", "Grace"}, true},
+        {"radio", "form.pdf", {"field-value", "size", "small"}, true},
+        {"calc-order", "form.pdf", {"calc-order", "colour,name"}, false},
+        {"front", "image.pdf", {"front", "1", "0"}, false},
+        {"matrix", "image.pdf", {"matrix", "1", "1", "100,0,0,50,300,600"}, true},
+        {"crop", "image.pdf", {"crop", "1", "1", "0,0,0.5,1"}, true},
+        {"rotate", "image.pdf", {"rotate", "1", "90"}, true},
+        {"attach", "attached.pdf", {"attach", "a.txt", File("b.txt")}, false},
+        {"detach", "attached.pdf", {"detach", "a.txt"}, false},
+    };
+    for (EditCase c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string stem = c.name;
+        ASSERT_EQ(Edit(c.file, stem + "-base.pdf", "-", {}).exitCode, 0);
+        for (const char* steps : {"a", "ar", "ara"}) {
+            const ToolResult edited = Edit(c.file, stem + "-" + steps + ".pdf", steps, c.edit);
+            ASSERT_EQ(edited.exitCode, 0) << edited.err;
+            const ToolResult check =
+                RunTool(*scratch_, {"qpdf", "--check", File(stem + "-" + steps + ".pdf")});
+            EXPECT_EQ(check.exitCode, 0) << steps << "\n" << check.out << check.err;
+        }
+        EXPECT_TRUE(Normalised(stem + "-a.pdf") == Normalised(stem + "-ara.pdf"));
+        EXPECT_FALSE(Normalised(stem + "-a.pdf") == Normalised(stem + "-ar.pdf"));
+        if (c.drawn) {
+            const DocumentInterop::Raster base = Draw(stem + "-base.pdf");
+            const DocumentInterop::Raster applied = Draw(stem + "-a.pdf");
+            EXPECT_FALSE(SameDrawing(base, applied));
+            EXPECT_TRUE(SameDrawing(applied, Draw(stem + "-ara.pdf")));
+            // Content edits give the page back as it was; an annotation or field changed and
+            // changed back is drawn from the appearance the model builds for it.
+            if (c.file == std::string("image.pdf"))
+                EXPECT_TRUE(SameDrawing(base, Draw(stem + "-ar.pdf")));
+        }
+    }
+}
+
+TEST_F(PageEditsInterop, AnAttachmentAddedOverANameGivesTheOriginalBackOnUndo) {
+    const ToolResult edited =
+        Edit("attached.pdf", "replaced-ar.pdf", "ar", {"attach", "a.txt", File("b.txt")});
+    ASSERT_EQ(edited.exitCode, 0) << edited.err;
+    const ToolResult listed =
+        RunTool(*scratch_, {kPdfcore, "attachments", File("replaced-ar.pdf")});
+    EXPECT_NE(listed.out.find("a.txt"), std::string::npos) << listed.out;
+    const fs::path folder = *scratch_ / "detached";
+    fs::create_directories(folder);
+    const ToolResult detached = RunTool(
+        *scratch_,
+        {"pdfdetach", "-save", "1", "-o", (folder / "ar").string(), File("replaced-ar.pdf")});
+    ASSERT_EQ(detached.exitCode, 0) << detached.err;
+    EXPECT_EQ(ScratchFolder::Read(folder / "ar"), "the original a");
+
+    ASSERT_EQ(
+        Edit("attached.pdf", "replaced-a.pdf", "a", {"attach", "a.txt", File("b.txt")}).exitCode,
+        0);
+    ASSERT_EQ(RunTool(*scratch_, {"pdfdetach", "-save", "1", "-o", (folder / "a").string(),
+                                  File("replaced-a.pdf")})
+                  .exitCode,
+              0);
+    EXPECT_EQ(ScratchFolder::Read(folder / "a"), "a replacement");
+}
+
+TEST_F(PageEditsInterop, LocationsAndRefusals) {
+    // A move reports the centre of the rectangle after it.
+    const ToolResult moved =
+        Edit("mutool.pdf", "loc.pdf", "ara", {"move-annot", "1", "3", "0,0,20,10"});
+    ASSERT_EQ(moved.exitCode, 0) << moved.err;
+    EXPECT_NE(moved.out.find("apply: page 1 at 10,5"), std::string::npos) << moved.out;
+    EXPECT_NE(moved.out.find("redo: page 1 at 10,5"), std::string::npos) << moved.out;
+    const std::vector<std::vector<std::string>> refused = {
+        {"x", "color-annot", "1", "1", "FF0000"},
+        {"ra", "color-annot", "1", "1", "FF0000"},
+        {"a", "color-annot", "9", "1", "FF0000"},
+        {"a", "color-annot", "1", "99", "FF0000"},
+        {"a", "color-annot", "1", "1", "red"},
+        {"a", "link-highlight", "1", "1", "push"},
+        {"a", "crop", "1", "0", "0,0,2,1"},
+        {"a", "field-value", "nosuch", "v"},
+        {"a", "unknown"},
+    };
+    for (const std::vector<std::string>& arguments : refused) {
+        const std::vector<std::string> edit(arguments.begin() + 1, arguments.end());
+        const ToolResult result = Edit("mutool.pdf", "refused.pdf", arguments[0], edit);
+        EXPECT_EQ(result.exitCode, 2) << arguments[1] << ": " << result.out;
+        EXPECT_FALSE(fs::exists(File("refused.pdf")));
+    }
+}
+
+}  // namespace

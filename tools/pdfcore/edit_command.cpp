@@ -1,0 +1,391 @@
+// pdfcore edit IN OUT STEPS KIND ARGS...: makes one undoable edit, then undoes and redoes it as
+// STEPS says, reporting each location, and saves. STEPS is a word of "a" and "r": the first
+// "a" makes the edit and records it in the document's history, every later "r" is an undo and
+// "a" a redo; "-" saves without an edit.
+//
+// Annotations are numbered from 1 in the page's list order (markups, links, widgets, others);
+// content elements are named by their path of 0-based indexes through marked-content groups
+// ("3", "2.0").
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Common/strings/string_helpers.h"
+#include "document/embedded_file_manager.h"
+#include "edit_actions/annotation_actions.h"
+#include "edit_actions/clipping_action.h"
+#include "edit_actions/crop_action.h"
+#include "edit_actions/embedded_file_action.h"
+#include "edit_actions/form_field_actions.h"
+#include "edit_actions/matrix_object_action.h"
+#include "edit_actions/page_layout_action.h"
+#include "editing/undo_history.h"
+#include "elements/clipping.h"
+#include "elements/graphics_object.h"
+#include "elements/page_element_sequence.h"
+#include "forms/acro_form.h"
+#include "forms/annotation.h"
+#include "forms/annotations_manager.h"
+#include "forms/border_style.h"
+#include "forms/form_field.h"
+#include "forms/link_annotation.h"
+#include "forms/markup_annotation.h"
+#include "forms/popup_annotation.h"
+#include "pdf_document/page.h"
+#include "pdf_document/rotate_page_action.h"
+#include "tools/pdfcore/commands.h"
+#include "tools/pdfcore/engine_document.h"
+#include "tools/pdfcore/tool_support.h"
+
+namespace PdfcoreTool {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: pdfcore edit IN OUT STEPS KIND ARGS...\n"
+    "  STEPS: a word of a (apply, then redo) and r (undo), or - for none\n"
+    "  KIND ARGS: move-annot PAGE N L,B,R,T | color-annot PAGE N RRGGBB | delete-annot PAGE N\n"
+    "    | open-popup PAGE N 0|1 | link-highlight PAGE N none|invert|outline|push\n"
+    "    | link-border PAGE N WIDTH | tab-order PAGE N,N,... | field-value NAME VALUE\n"
+    "    | calc-order NAME,NAME,... | front PAGE PATH | back PAGE PATH\n"
+    "    | matrix PAGE PATH A,B,C,D,E,F | crop PAGE PATH L,T,R,B | clip-remove PAGE PATH\n"
+    "    | rotate PAGE DEGREES | attach NAME FILE | detach NAME\n";
+
+struct Refusal {
+    std::string why;
+};
+
+template <typename T>
+T Number(const std::string& text, const std::string& what) {
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto [rest, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || rest != end)
+        throw Refusal{what + " must be a number, not '" + text + "'"};
+    return value;
+}
+
+std::vector<float> Numbers(const std::string& text, size_t count, const std::string& what) {
+    const std::vector<std::string> parts = SplitText(text, ',');
+    if (parts.size() != count)
+        throw Refusal{what + " takes " + std::to_string(count) + " numbers, not '" + text + "'"};
+    std::vector<float> values;
+    for (const std::string& part : parts)
+        values.push_back(Number<float>(part, what));
+    return values;
+}
+
+// What one edit needs: the document, its arguments and the action it makes.
+class EditBuilder {
+public:
+    EditBuilder(ToolDocument& document, const std::vector<std::string>& arguments)
+        : document_(document), arguments_(arguments) {}
+
+    // The action, with the change already made for the edits the GUI records after making
+    // them; `applied` tells which.
+    std::unique_ptr<Core::RollableAction> Build(const std::string& kind, bool& applied);
+
+private:
+    const std::string& Argument(size_t index) const {
+        if (index >= arguments_.size())
+            throw Refusal{"missing arguments"};
+        return arguments_[index];
+    }
+    void ExpectCount(size_t count) const {
+        if (arguments_.size() != count)
+            throw Refusal{"wrong number of arguments"};
+    }
+    int32_t PageIndex(size_t argument) const {
+        const int32_t number = Number<int32_t>(Argument(argument), "PAGE");
+        if (number < 1 || number > document_.GetPageCount())
+            throw Refusal{"PAGE must be a page from 1 to " +
+                          std::to_string(document_.GetPageCount())};
+        return number - 1;
+    }
+    Core::Page& LoadedPage(int32_t index) const {
+        Core::Page* page = document_.GetPageRepository().Find(index);
+        page->Load();
+        return *page;
+    }
+    std::shared_ptr<Core::Annotation> AnnotationAt(int32_t page, size_t argument) const {
+        const std::vector<std::shared_ptr<Core::Annotation>> all =
+            LoadedPage(page).GetAnnotationsManager().GetAnnotations();
+        const int32_t number = Number<int32_t>(Argument(argument), "N");
+        if (number < 1 || number > static_cast<int32_t>(all.size()))
+            throw Refusal{"N must be an annotation from 1 to " + std::to_string(all.size())};
+        return all[static_cast<size_t>(number - 1)];
+    }
+    Core::LinkAnnotation& LinkAt(int32_t page, size_t argument) const {
+        auto* link = dynamic_cast<Core::LinkAnnotation*>(AnnotationAt(page, argument).get());
+        if (link == nullptr)
+            throw Refusal{"annotation " + Argument(argument) + " is not a link"};
+        return *link;
+    }
+    // The element of the path and the sequence that holds it.
+    Core::PageElement& ElementAt(Core::Page& page, size_t argument,
+                                 Core::PageElementSequence*& container, int32_t& index) const {
+        container = &page.GetContent();
+        Core::PageElement* element = nullptr;
+        for (const std::string& step : SplitText(Argument(argument), '.')) {
+            if (element != nullptr) {
+                container = dynamic_cast<Core::PageElementSequence*>(element);
+                if (container == nullptr)
+                    throw Refusal{"PATH goes through an element that holds none"};
+            }
+            index = Number<int32_t>(step, "PATH");
+            if (index < 0 || static_cast<size_t>(index) >= container->size())
+                throw Refusal{"PATH names no element"};
+            element = container->GetChild(static_cast<size_t>(index));
+        }
+        if (element == nullptr)
+            throw Refusal{"PATH names no element"};
+        return *element;
+    }
+    Core::GraphicsObject& GraphicsAt(Core::Page& page, size_t argument) const {
+        Core::PageElementSequence* container = nullptr;
+        int32_t index = 0;
+        auto* graphics =
+            dynamic_cast<Core::GraphicsObject*>(&ElementAt(page, argument, container, index));
+        if (graphics == nullptr)
+            throw Refusal{"PATH names no graphics element"};
+        return *graphics;
+    }
+    std::shared_ptr<Core::FormField> FieldNamed(const std::string& name) const {
+        const std::shared_ptr<Core::AcroForm> form = document_.GetAcroForm();
+        std::shared_ptr<Core::FormField> field =
+            form == nullptr ? nullptr : form->FindFieldByName(name);
+        if (field == nullptr)
+            throw Refusal{"no field '" + name + "'"};
+        return field;
+    }
+
+    std::unique_ptr<Core::RollableAction> AnnotationEdit(const std::string& kind, bool& applied);
+    std::unique_ptr<Core::RollableAction> ContentEdit(const std::string& kind);
+
+    ToolDocument& document_;
+    const std::vector<std::string>& arguments_;
+};
+
+std::unique_ptr<Core::RollableAction> EditBuilder::AnnotationEdit(const std::string& kind,
+                                                                  bool& applied) {
+    const int32_t page = PageIndex(0);
+    if (kind == "tab-order") {
+        ExpectCount(2);
+        const std::vector<std::shared_ptr<Core::Annotation>> before =
+            LoadedPage(page).GetAnnotationsManager().GetAnnotations();
+        std::vector<std::shared_ptr<Core::Annotation>> after;
+        for (const std::string& number : SplitText(Argument(1), ',')) {
+            const int32_t n = Number<int32_t>(number, "N");
+            if (n < 1 || n > static_cast<int32_t>(before.size()))
+                throw Refusal{"N must be an annotation from 1 to " + std::to_string(before.size())};
+            after.push_back(before[static_cast<size_t>(n - 1)]);
+        }
+        return std::make_unique<Core::WidgetTabOrderAction>(after, before, page);
+    }
+    const std::shared_ptr<Core::Annotation> annotation = AnnotationAt(page, 1);
+    if (kind == "move-annot") {
+        ExpectCount(3);
+        const std::vector<float> r = Numbers(Argument(2), 4, "L,B,R,T");
+        const Math::Rectangle old = annotation->GetRect();
+        annotation->SetRect(Math::Rectangle(r[0], r[3], r[2], r[1]));
+        applied = true;
+        return std::make_unique<Core::CMove_Annotation_Action>(true, page, old, *annotation);
+    }
+    if (kind == "color-annot") {
+        ExpectCount(3);
+        const std::string& text = Argument(2);
+        uint32_t rgb = 0;
+        const auto [rest, error] = std::from_chars(text.data(), text.data() + text.size(), rgb, 16);
+        if (text.size() != 6 || error != std::errc() || rest != text.data() + text.size())
+            throw Refusal{"colour must be RRGGBB, not '" + text + "'"};
+        const uint32_t color = ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+        return std::make_unique<Core::ColorAnnotationAction>(page, color, *annotation);
+    }
+    if (kind == "delete-annot") {
+        ExpectCount(2);
+        return std::make_unique<Core::CDelete_Annotation_Action>(true, page, *annotation);
+    }
+    if (kind == "open-popup") {
+        ExpectCount(3);
+        Core::PopupAnnotation* popup = dynamic_cast<Core::PopupAnnotation*>(annotation.get());
+        if (auto* markup = dynamic_cast<Core::MarkupAnnotation*>(annotation.get()))
+            popup = markup->GetPopup().get();
+        if (popup == nullptr)
+            throw Refusal{"annotation " + Argument(1) + " has no pop-up"};
+        const bool old = popup->IsOpen();
+        popup->SetOpen(Number<int32_t>(Argument(2), "the open state") != 0);
+        applied = true;
+        return std::make_unique<Core::COpen_Popup_Annotation_Action>(true, page, old, *popup);
+    }
+    if (kind == "link-highlight") {
+        ExpectCount(3);
+        static const std::vector<std::string> kModes = {"none", "invert", "outline", "push"};
+        const auto mode = std::find(kModes.begin(), kModes.end(), Argument(2));
+        if (mode == kModes.end())
+            throw Refusal{"the mode must be none, invert, outline or push"};
+        return std::make_unique<Core::HighlightLinkAnnotationAction>(
+            page, static_cast<int32_t>(mode - kModes.begin()), LinkAt(page, 1));
+    }
+    if (kind == "link-border") {
+        ExpectCount(3);
+        auto style = std::make_shared<Core::BorderStyle>();
+        style->SetWidth(Number<float>(Argument(2), "WIDTH"));
+        return std::make_unique<Core::BorderStyleLinkAnnotationAction>(page, style,
+                                                                       LinkAt(page, 1));
+    }
+    throw Refusal{"unknown kind '" + kind + "'"};
+}
+
+std::unique_ptr<Core::RollableAction> EditBuilder::ContentEdit(const std::string& kind) {
+    const int32_t index = PageIndex(0);
+    if (kind == "rotate") {
+        ExpectCount(2);
+        return std::make_unique<Core::CRotate_Page_Action>(true, index,
+                                                           Number<int32_t>(Argument(1), "DEGREES"));
+    }
+    Core::Page& page = LoadedPage(index);
+    if (kind == "front" || kind == "back") {
+        ExpectCount(2);
+        Core::PageElementSequence* container = nullptr;
+        int32_t position = 0;
+        Core::PageElement& element = ElementAt(page, 1, container, position);
+        return std::make_unique<Core::PageLayoutAction>(kind == "front", index, element, container,
+                                                        position);
+    }
+    ExpectCount(kind == "clip-remove" ? 2 : 3);
+    Core::GraphicsObject& element = GraphicsAt(page, 1);
+    if (kind == "matrix") {
+        const std::vector<float> m = Numbers(Argument(2), 6, "A,B,C,D,E,F");
+        auto action = std::make_unique<Core::MatrixObjectAction>(element, index);
+        action->SetMatrices(element.params.ctm, Math::Matrix::MatrixFromCoefficients(
+                                                    m[0], m[1], m[2], m[3], m[4], m[5]));
+        return action;
+    }
+    if (kind == "crop") {
+        const std::vector<float> r = Numbers(Argument(2), 4, "L,T,R,B");
+        if (element.GetType() != Core::PageElement::kRasterImage &&
+            element.GetType() != Core::PageElement::kInlineImage)
+            throw Refusal{"PATH names no image"};
+        if (!(r[0] >= 0 && r[0] < r[2] && r[2] <= 1 && r[1] >= 0 && r[1] < r[3] && r[3] <= 1))
+            throw Refusal{"the crop must lie in the unit square with L < R and T < B"};
+        // The kept part stays where it was on the page: the unit square goes onto it, y up.
+        Math::Matrix placement =
+            Math::Matrix::MatrixFromCoefficients(r[2] - r[0], 0, 0, r[3] - r[1], r[0], 1.0f - r[3]);
+        const Math::Matrix& ctm = element.params.ctm;
+        const Math::Matrix moved = Math::Matrix::MatrixFromCoefficients(
+            placement.a() * ctm.a() + placement.b() * ctm.c(),
+            placement.a() * ctm.b() + placement.b() * ctm.d(),
+            placement.c() * ctm.a() + placement.d() * ctm.c(),
+            placement.c() * ctm.b() + placement.d() * ctm.d(),
+            placement.e() * ctm.a() + placement.f() * ctm.c() + ctm.e(),
+            placement.e() * ctm.b() + placement.f() * ctm.d() + ctm.f());
+        return std::make_unique<Core::CropAction>(index, Math::Rectangle(r[0], r[1], r[2], r[3]),
+                                                  moved, element);
+    }
+    if (kind == "clip-remove") {
+        const std::shared_ptr<Core::CClipping>& clipping = element.params.clipping;
+        if (clipping == nullptr || clipping->GetObjects().empty())
+            throw Refusal{"the element has no clip"};
+        const std::shared_ptr<Core::CClip_Object> clip = clipping->GetObjects().back();
+        return std::make_unique<Core::ClippingAction>(false, element, clip, index,
+                                                      clip->GetBoundingBox());
+    }
+    throw Refusal{"unknown kind '" + kind + "'"};
+}
+
+std::unique_ptr<Core::RollableAction> EditBuilder::Build(const std::string& kind, bool& applied) {
+    applied = false;
+    if (kind == "field-value") {
+        ExpectCount(2);
+        const std::shared_ptr<Core::FormField> field = FieldNamed(Argument(0));
+        return std::make_unique<Core::FormFieldChangeAction>(
+            field, StringHelpers::FromUtf8(Argument(1)), field->GetValue(), Core::NoPage);
+    }
+    if (kind == "calc-order") {
+        ExpectCount(1);
+        std::vector<std::shared_ptr<Core::FormField>> order;
+        for (const std::string& name : SplitText(Argument(0), ','))
+            order.push_back(FieldNamed(name));
+        return std::make_unique<Core::CalculationOrderAction>(
+            order, document_.GetAcroForm()->GetCalculationOrder());
+    }
+    if (kind == "attach" || kind == "detach") {
+        ExpectCount(kind == "attach" ? 2 : 1);
+        std::shared_ptr<Core::EmbeddedFileManager> manager = document_.GetEmbeddedFileManager();
+        const std::u16string name = StringHelpers::FromUtf8(Argument(0));
+        if (kind == "detach")
+            return std::make_unique<Core::EmbeddedFileAction>(manager, name);
+        if (!std::filesystem::is_regular_file(Argument(1)))
+            throw Refusal{"no file '" + Argument(1) + "'"};
+        return std::make_unique<Core::EmbeddedFileAction>(
+            manager, name, manager->CreateFileSpecification(Argument(1)));
+    }
+    static const std::vector<std::string> kAnnotationKinds = {
+        "move-annot",     "color-annot", "delete-annot", "open-popup",
+        "link-highlight", "link-border", "tab-order"};
+    if (std::find(kAnnotationKinds.begin(), kAnnotationKinds.end(), kind) != kAnnotationKinds.end())
+        return AnnotationEdit(kind, applied);
+    return ContentEdit(kind);
+}
+
+std::string LocationText(const Core::ActionLocation& location) {
+    std::string text = "page " + std::to_string(location.pageIndex < 0 ? location.pageIndex
+                                                                       : location.pageIndex + 1);
+    if (location.HasPoint())
+        text += " at " + FloatText(location.point.x) + "," + FloatText(location.point.y);
+    return text;
+}
+
+}  // namespace
+
+int RunEdit(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
+    if (given.size() < 4 && !(given.size() == 3 && given[2] == "-")) {
+        err << "pdfcore: wrong arguments\n" << kUsage;
+        return 2;
+    }
+    const std::string& steps = given[2];
+    if (steps != "-" &&
+        (steps.empty() || steps[0] != 'a' || steps.find_first_not_of("ar") != std::string::npos)) {
+        err << "pdfcore: STEPS must begin with a and hold only a and r, not '" << steps << "'\n"
+            << kUsage;
+        return 2;
+    }
+    ToolDocument document;
+    if (!LoadDocument(document, given[0], err))
+        return 1;
+    if (steps != "-") {
+        const std::string kind = given[3];
+        const std::vector<std::string> arguments(given.begin() + 4, given.end());
+        std::unique_ptr<Core::RollableAction> action;
+        bool applied = false;
+        try {
+            action = EditBuilder(document, arguments).Build(kind, applied);
+        } catch (const Refusal& refusal) {
+            err << "pdfcore: " << refusal.why << "\n" << kUsage;
+            return 2;
+        }
+        Core::UndoHistory& history = document.GetUndoHistory();
+        Core::RollableAction* recorded = action.get();
+        if (!applied)
+            recorded->Apply(document);
+        history.Add(std::move(action));
+        out << "apply: " << LocationText(recorded->GetEndLocation()) << "\n";
+        for (size_t i = 1; i < steps.size(); ++i) {
+            if (steps[i] == 'r')
+                out << "undo: " << LocationText(history.Undo(document)) << "\n";
+            else
+                out << "redo: " << LocationText(history.Redo(document)) << "\n";
+        }
+    }
+    if (!SaveDocument(document, given[1], err))
+        return 1;
+    return 0;
+}
+
+}  // namespace PdfcoreTool
