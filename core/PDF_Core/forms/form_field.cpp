@@ -85,24 +85,6 @@ const PDFObjectDictionary* NormalAppearanceStates(const PDFObjectDictionary& wid
     return normal == nullptr ? nullptr : normal->As<PDFObjectDictionary>(file);
 }
 
-std::u16string FormField::GetValue() const {
-    const PDFObjectDictionary* holder = Holder("V");
-    if (holder == nullptr)
-        return {};
-    const PDFObject* value = holder->GetObject("V")->Resolve(file_);
-    if (value != nullptr && value->GetType() == EPOT_Array) {
-        const auto* array = static_cast<const PDFObjectArray*>(value);
-        value = array->GetCount() > 0 ? array->Get(0)->Resolve(file_) : nullptr;
-    }
-    if (value == nullptr)
-        return {};
-    if (PDFObjectString::ClassOf(*value))
-        return static_cast<const PDFObjectString*>(value)->GetText();
-    if (value->GetType() == EPOT_Name)
-        return StringHelpers::ToWide(static_cast<const PDFObjectName*>(value)->GetValue());
-    return {};
-}
-
 void FormField::SetValueFromWidget(const std::u16string& value, WidgetAnnotation* /*source*/) {
     PDFObjectDictionary* dictionary = Dictionary();
     if (dictionary == nullptr)

@@ -74,9 +74,6 @@ public:
     // The widgets of the field in the file, made or not.
     size_t GetWidgetCount() const noexcept { return widgetNumbers_.size(); }
     bool HasWidget(uint32_t number) const;
-    // V, inherited, as a text (a name through the ANSI code page, the first entry of an array);
-    // empty when none.
-    std::u16string GetValue() const;
     // Writes V into the field's dictionary as a widget edit does: a name, with the widgets' AS
     // following it, for a button; a text string otherwise. Every widget of the field is marked
     // to be written with its new state, and viewers are asked to build the appearances.
