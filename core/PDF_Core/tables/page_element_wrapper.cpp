@@ -7,7 +7,7 @@
 namespace Core {
 
 bool PageElementWrapper::IntersectsPhrases(const PhrasesStoreWrapper& store) const {
-    return GetBoundingBox().Intersects(store.GetBoundingBox());
+    return WrapperBoxesMeet(GetBoundingBox(), store.GetBoundingBox());
 }
 
 bool PageElementWrapper::IntersectsVectorImage(const VectorImageWrapper& vector) const {
@@ -15,7 +15,7 @@ bool PageElementWrapper::IntersectsVectorImage(const VectorImageWrapper& vector)
 }
 
 bool PageElementWrapper::IntersectsPageElement(const PageElementWrapper& other) const {
-    return GetBoundingBox().Intersects(other.GetBoundingBox());
+    return WrapperBoxesMeet(GetBoundingBox(), other.GetBoundingBox());
 }
 
 bool PageElementWrapper::Intersects(const ElementWrapper& other) const {

@@ -51,15 +51,15 @@ void VectorImageWrapper::StoreBounds(std::map<int32_t, Math::Rectangle>& boundsB
 
 bool VectorImageWrapper::IntersectsRectangle(const Math::Rectangle& rectangle) const {
     for (const Math::Segment& segment : geometry.segments) {
-        if (SegmentStrip(segment).Intersects(rectangle))
+        if (WrapperBoxesMeet(SegmentStrip(segment), rectangle))
             return true;
     }
     for (const Math::Rectangle& box : geometry.rectangles) {
-        if (box.Intersects(rectangle))
+        if (WrapperBoxesMeet(box, rectangle))
             return true;
     }
     for (const Math::Rectangle& box : geometry.strokeBoxes) {
-        if (box.Intersects(rectangle))
+        if (WrapperBoxesMeet(box, rectangle))
             return true;
     }
     return false;
