@@ -85,14 +85,8 @@ void Print(std::ostream& out, const Core::PageElement& element, int depth) {
 }  // namespace
 
 int RunElements(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> arguments;
-    bool wrappers = false;
-    for (const std::string& argument : given) {
-        if (argument == "--wrappers")
-            wrappers = true;
-        else
-            arguments.push_back(argument);
-    }
+    std::vector<std::string> arguments = given;
+    const bool wrappers = TakeFlag(arguments, "--wrappers");
     if (arguments.size() != 2) {
         err << "usage: pdfcore elements FILE PAGE [--wrappers]\n";
         return 2;

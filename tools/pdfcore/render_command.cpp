@@ -68,14 +68,8 @@ bool RenderPage(ToolDocument& document, int32_t index, double dpi, const std::fi
 }  // namespace
 
 int RunRender(const std::vector<std::string>& given, std::ostream& /*out*/, std::ostream& err) {
-    std::vector<std::string> arguments;
-    bool annotations = false;
-    for (const std::string& argument : given) {
-        if (argument == "--annotations")
-            annotations = true;
-        else
-            arguments.push_back(argument);
-    }
+    std::vector<std::string> arguments = given;
+    const bool annotations = TakeFlag(arguments, "--annotations");
     double page = 0.0;
     double dpi = 0.0;
     const bool all = arguments.size() == 4 && arguments[1] == "all";

@@ -62,14 +62,8 @@ bool WriteFile(const std::string& path, const std::string& bytes, std::ostream& 
 }  // namespace
 
 int RunRtf(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> arguments;
-    bool table = false;
-    for (const std::string& argument : given) {
-        if (argument == "--table")
-            table = true;
-        else
-            arguments.push_back(argument);
-    }
+    std::vector<std::string> arguments = given;
+    const bool table = TakeFlag(arguments, "--table");
     if (arguments.size() != 3) {
         err << "usage: pdfcore rtf FILE PAGE OUT.rtf [--table]\n";
         return 2;

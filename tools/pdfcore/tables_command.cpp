@@ -298,15 +298,8 @@ void PipelineOnPage(Core::Page& page, int32_t pageIndex, std::ostream& out) {
 }  // namespace
 
 int RunTables(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> arguments;
-    bool regions = false;
-    for (const std::string& argument : given) {
-        if (argument == "--regions") {
-            regions = true;
-        } else {
-            arguments.push_back(argument);
-        }
-    }
+    std::vector<std::string> arguments = given;
+    const bool regions = TakeFlag(arguments, "--regions");
     if (arguments.size() != 2) {
         err << "usage: pdfcore tables FILE PAGE|all [--regions]\n";
         return 2;

@@ -39,6 +39,10 @@ bool TakePasswordOption(std::vector<std::string>& arguments) {
     return true;
 }
 
+bool TakeFlag(std::vector<std::string>& arguments, const std::string& flag) {
+    return std::erase(arguments, flag) > 0;
+}
+
 const std::u16string& ToolPassword() {
     return PasswordCell();
 }

@@ -16,6 +16,8 @@ namespace PdfcoreTool {
 // Takes "--password P" out of the arguments; P opens the encrypted files the command reads.
 // False when the option lacks its value.
 bool TakePasswordOption(std::vector<std::string>& arguments);
+// Takes every FLAG (an option without a value) out of the arguments; true when it was there.
+bool TakeFlag(std::vector<std::string>& arguments, const std::string& flag);
 // The password given, as UTF-16; empty when none.
 const std::u16string& ToolPassword();
 
