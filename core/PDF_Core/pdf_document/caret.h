@@ -73,6 +73,12 @@ public:
     const TextLocation& GetFindCursor() const noexcept { return findCursor_; }
     const TextLocation& GetFindOrigin() const noexcept { return findOrigin_; }
     CaretState GetState() const { return {repository_, anchor_, caret_}; }
+    // Writes the page list, anchor and caret as they are: no marking, no find locations.
+    void SetState(const CaretState& state) {
+        repository_ = state.repository;
+        anchor_ = state.anchor;
+        caret_ = state.caret;
+    }
     const FontAttributes& GetTypingAttributes() const noexcept { return typingAttributes_; }
     void SetTypingAttributes(const FontAttributes& attributes) { typingAttributes_ = attributes; }
 

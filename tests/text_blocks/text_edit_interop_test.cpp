@@ -1,0 +1,165 @@
+// Undoable text edits on real pages of ps2pdf (Type 1 fonts of simple encodings), LibreOffice
+// (embedded TrueType) and cairo (CID fonts): after one layout, a word removed through symbol,
+// part and word actions and a relayout, then taken back, gives the page's content stream byte
+// for byte; applied again it gives the bytes of one apply; pdftotext of the saved file lacks
+// the word and qpdf finds the file sound.
+#include <gtest/gtest.h>
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "base/output_buffer.h"
+#include "base/test_scratch_folder.h"
+#include "editing/multiple_action.h"
+#include "elements/content_write_context.h"
+#include "parser/save_context.h"
+#include "pdf_document/document.h"
+#include "pdf_document/page.h"
+#include "pdf_document/text_location.h"
+#include "resources/page_resources.h"
+#include "tests/codecs/tool_runner.h"
+#include "text_blocks/text_block.h"
+#include "text_blocks/word.h"
+#include "text_blocks/word_part.h"
+#include "text_editing/text_block_geometry_actions.h"
+#include "text_editing/text_model_actions.h"
+
+namespace Core {
+namespace {
+
+namespace fs = std::filesystem;
+using CodecInterop::RunTool;
+using Testing::ScratchFolder;
+
+class OpenDocument final : public Document {
+public:
+    bool RequestPassword() override { return true; }
+};
+
+constexpr const char* kPostScript = R"(%!PS
+<< /PageSize [612 792] >> setpagedevice
+/Helvetica findfont 12 scalefont setfont
+72 700 moveto (Keep these words but drop the word zebra from the line.) show
+showpage
+)";
+
+// The edit the caret makes of a deleted word: its symbols and parts out, then the word, the
+// block laid out after Apply and, first in the list, after Revert.
+std::unique_ptr<MultipleAction> RemoveWord(const TextLocation& word) {
+    auto edit = std::make_unique<MultipleAction>();
+    edit->Add(std::make_unique<UpdateTextBlockAction>(true, word));
+    const Word& model = word.GetWord();
+    for (size_t part = model.GetPartCount(); part-- > 0;) {
+        const WordPart& wordPart = model.GetPart(part);
+        for (size_t symbol = wordPart.GetSymbolCount(); symbol-- > 0;) {
+            TextPosition at = word.GetPosition();
+            at.part = static_cast<int32_t>(part);
+            at.symbol = static_cast<int32_t>(symbol);
+            edit->Add(std::make_unique<SymbolAction>(TextLocation(word.GetRepository(), at)));
+        }
+        TextPosition at = word.GetPosition();
+        at.part = static_cast<int32_t>(part);
+        edit->Add(std::make_unique<WordPartAction>(TextLocation(word.GetRepository(), at)));
+    }
+    edit->Add(std::make_unique<WordAction>(word));
+    edit->Add(std::make_unique<UpdateTextBlockActionInv>(true, word));
+    return edit;
+}
+
+class TextEditInterop : public ::testing::TestWithParam<std::string> {
+protected:
+    fs::path MakePage(const std::string& kind) {
+        if (kind == "ps2pdf") {
+            const fs::path pdf = scratch_ / "ps.pdf";
+            RunTool(scratch_,
+                    {"ps2pdf", scratch_.Write("page.ps", kPostScript).string(), pdf.string()});
+            return pdf;
+        }
+        if (kind == "libreoffice") {
+            const fs::path text = scratch_.Write(
+                "plain.txt", "Keep these words but drop the word zebra from the line.\n");
+            RunTool(scratch_,
+                    {"soffice", "-env:UserInstallation=file://" + (scratch_ / "p").string(),
+                     "--headless", "--convert-to", "pdf", "--outdir", scratch_.Path().string(),
+                     text.string()});
+            return scratch_ / "plain.pdf";
+        }
+        const fs::path pdf = scratch_ / "cairo.pdf";
+        cairo_surface_t* surface = cairo_pdf_surface_create(pdf.c_str(), 612, 792);
+        cairo_t* cr = cairo_create(surface);
+        cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL,
+                               CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, 12);
+        cairo_move_to(cr, 72, 100);
+        cairo_show_text(cr, "Keep these words but drop the word zebra from the line.");
+        cairo_destroy(cr);
+        cairo_surface_finish(surface);
+        cairo_surface_destroy(surface);
+        return pdf;
+    }
+
+    // The page's content stream as a save would write it now.
+    static std::string Content(Document& document) {
+        Page& page = *document.GetPage(0);
+        std::lock_guard lock(page.GetContentLock());
+        PageResources resources(document.GetRepository());
+        ContentWriteContext context;
+        CMemory_Output_Buffer out;
+        page.GetContent().WriteContent(out, resources, context, document.GetFile());
+        return out.GetString();
+    }
+    // The text of a copy saved now, which qpdf finds sound. A save clears the history.
+    std::string SavedText(Document& document) {
+        const fs::path saved = scratch_ / "saved.pdf";
+        SaveContext context;
+        EXPECT_EQ(document.SaveCopy(saved, false, false, context, {}), kSaved);
+        const auto check = RunTool(scratch_, {"qpdf", "--check", saved.string()});
+        EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+        return RunTool(scratch_, {"pdftotext", saved.string(), "-"}).out;
+    }
+
+    ScratchFolder scratch_;
+};
+
+TEST_P(TextEditInterop, ARemovedWordGoesAndComesBackByteForByte) {
+    const fs::path pdf = MakePage(GetParam());
+    ASSERT_TRUE(fs::exists(pdf));
+    OpenDocument document;
+    ASSERT_TRUE(document.Load(pdf, {}));
+    PageRepository* repository = &document.GetPageRepository();
+    // The word "zebra" of the page's text.
+    TextLocation zebra;
+    for (TextLocation at = TextLocation::Begin(repository); !at.IsEnd(); at.NextWord()) {
+        std::u16string text = at.GetWord().GetText();
+        if (text == u"zebra ") {
+            zebra = at;
+            break;
+        }
+    }
+    ASSERT_TRUE(zebra.IsValid());
+    UpdateTextBlockAction(false, zebra).Revert(document);
+    const std::string laidOut = Content(document);
+
+    std::unique_ptr<MultipleAction> edit = RemoveWord(zebra);
+    edit->Apply(document);
+    const std::string applied = Content(document);
+    EXPECT_NE(applied, laidOut);
+    edit->Revert(document);
+    EXPECT_EQ(Content(document), laidOut);
+    edit->Apply(document);
+    EXPECT_EQ(Content(document), applied);
+    const std::string text = SavedText(document);
+    EXPECT_EQ(text.find("zebra"), std::string::npos) << text;
+    EXPECT_NE(text.find("word from"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Producers, TextEditInterop,
+                         ::testing::Values("ps2pdf", "libreoffice", "cairo"));
+
+}  // namespace
+}  // namespace Core
