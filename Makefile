@@ -6,7 +6,8 @@ BUILD       ?= build
 SANITIZE    ?= build-sanitize
 TSAN        ?= build-tsan
 FUZZ        ?= build-fuzz
-FUZZ_SECONDS ?= 20
+FUZZ_SECONDS ?= 90
+FUZZ_RUNS   ?= 20000
 FUZZ_SEED   ?= 1
 CMAKE_FLAGS ?=
 
@@ -54,7 +55,7 @@ fuzz-smoke: deps
 	cmake -S . -B $(FUZZ) -G Ninja -DVORLA_FUZZ=ON -DCMAKE_C_COMPILER=clang \
 	    -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
 	cmake --build $(FUZZ) -j $(JOBS)
-	scripts/fuzz-smoke $(FUZZ) $(FUZZ_SECONDS) $(FUZZ_SEED)
+	scripts/fuzz-smoke $(FUZZ) $(FUZZ_SECONDS) $(FUZZ_SEED) $(FUZZ_RUNS)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs -r clang-format -i

@@ -123,6 +123,10 @@ void CPDF_Xref_Table::ReadSubsection(InputBuffer& buffer, int64_t first, int64_t
         if (buffer.ReadBytes(line, sizeof line) < sizeof line) {
             return;
         }
+        // Numbers past the largest one a file can hold name nothing, and neither do later ones.
+        if (first > std::numeric_limits<int64_t>::max() - i) {
+            return;
+        }
         const int64_t number = first + i;
         if (line[17] != 'n' || number < 0) {
             continue;

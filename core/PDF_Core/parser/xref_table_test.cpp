@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "base/input_buffer.h"
 #include "base/output_buffer.h"
 #include "objects/pdf_objects.h"
@@ -57,6 +59,16 @@ TEST(XrefTableTest, SubsectionsStopWhereTheDataEnds) {
     MemoryInputBuffer more("\n0000000030 00000 n\r\n");
     table.ReadSubsection(more, 5, 0);
     EXPECT_FALSE(table.Contains(5));
+}
+
+TEST(XrefTableTest, SubsectionNumbersNearTheLargestIntegerStopThere) {
+    CPDF_Xref_Table table;
+    MemoryInputBuffer buffer("\n0000000010 00000 n\r\n0000000020 00000 n\r\n");
+    table.ReadSubsection(buffer, std::numeric_limits<int64_t>::max(), 2);
+    EXPECT_EQ(table.CountEntries(), 0u);
+    MemoryInputBuffer negative("\n0000000010 00000 n\r\n0000000020 00000 n\r\n");
+    table.ReadSubsection(negative, -1, 2);
+    EXPECT_EQ(EntryOf(table, 0).offset, 20);
 }
 
 TEST(XrefTableTest, EarlierSectionsWin) {
