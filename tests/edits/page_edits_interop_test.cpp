@@ -26,6 +26,14 @@ using Core::Testing::ScratchFolder;
 const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
 const std::string kScripts = VORLA_TEST_SOURCE_DIR;
 
+struct EditCase {
+    const char* name;
+    const char* file;
+    std::vector<std::string> edit;
+    // Whether the edit shows in pdftoppm's drawing (so that undo must bring the drawing back).
+    bool drawn;
+};
+
 class PageEditsInterop : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -82,18 +90,13 @@ protected:
         return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
     }
 
+    // Saves the states a, ar and ara of the edit and compares them.
+    static void CheckEdit(const EditCase& c);
+
     static ScratchFolder* scratch_;
 };
 
 ScratchFolder* PageEditsInterop::scratch_ = nullptr;
-
-struct EditCase {
-    const char* name;
-    const char* file;
-    std::vector<std::string> edit;
-    // Whether the edit shows in pdftoppm's drawing (so that undo must bring the drawing back).
-    bool drawn;
-};
 
 TEST_F(PageEditsInterop, EveryKindAppliesRevertsAndAppliesAgainExactly) {
     const EditCase cases[] = {
@@ -114,7 +117,23 @@ TEST_F(PageEditsInterop, EveryKindAppliesRevertsAndAppliesAgainExactly) {
         {"attach", "attached.pdf", {"attach", "a.txt", File("b.txt")}, false},
         {"detach", "attached.pdf", {"detach", "a.txt"}, false},
     };
-    for (EditCase c : cases) {
+    for (const EditCase& c : cases)
+        CheckEdit(c);
+}
+
+// Text edits after the page's first layout: undone, the page draws as the file did.
+TEST_F(PageEditsInterop, TextFormatAndScaleApplyRevertAndApplyAgainExactly) {
+    const EditCase cases[] = {
+        {"font", "image.pdf", {"font", "1", "0.0.1.0", "Arial", "bold", "20", "FF0000"}, true},
+        {"grow", "image.pdf", {"grow", "1", "0.0.0.0"}, true},
+        {"scale-block", "image.pdf", {"scale-block", "1", "0", "2"}, true},
+    };
+    for (const EditCase& c : cases)
+        CheckEdit(c);
+}
+
+void PageEditsInterop::CheckEdit(const EditCase& c) {
+    {
         SCOPED_TRACE(c.name);
         const std::string stem = c.name;
         ASSERT_EQ(Edit(c.file, stem + "-base.pdf", "-", {}).exitCode, 0);
@@ -182,6 +201,10 @@ TEST_F(PageEditsInterop, LocationsAndRefusals) {
         {"a", "crop", "1", "0", "0,0,2,1"},
         {"a", "field-value", "nosuch", "v"},
         {"a", "unknown"},
+        {"a", "font", "1", "0.9.0.0", "-", "bold", "-", "-"},
+        {"a", "font", "1", "0.0.0.0", "-", "heavy", "-", "-"},
+        {"a", "grow", "1", "0.0.0"},
+        {"a", "scale-block", "1", "0", "0"},
     };
     for (const std::vector<std::string>& arguments : refused) {
         const std::vector<std::string> edit(arguments.begin() + 1, arguments.end());

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <string>
 
 #include "base/output_buffer.h"
@@ -26,8 +27,10 @@
 #include "text_blocks/text_block.h"
 #include "text_blocks/word.h"
 #include "text_blocks/word_part.h"
+#include "text_editing/run_format_actions.h"
 #include "text_editing/text_block_geometry_actions.h"
 #include "text_editing/text_model_actions.h"
+#include "text_editing/text_scale_actions.h"
 
 namespace Core {
 namespace {
@@ -47,6 +50,24 @@ constexpr const char* kPostScript = R"(%!PS
 72 700 moveto (Keep these words but drop the word zebra from the line.) show
 showpage
 )";
+
+// The location of the word of the page's text, or an invalid one.
+TextLocation FindWord(PageRepository* repository, const std::u16string& word) {
+    for (TextLocation at = TextLocation::Begin(repository); !at.IsEnd(); at.NextWord()) {
+        if (at.GetWord().GetText() == word)
+            return at;
+    }
+    return {};
+}
+
+// The height of the word's box that pdftotext -bbox gives, 0 when it is not there.
+float BoxHeight(const std::string& bbox, const std::string& word) {
+    const std::regex box("yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">" + word + "<");
+    std::smatch match;
+    if (!std::regex_search(bbox, match, box))
+        return 0.0f;
+    return std::stof(match[2]) - std::stof(match[1]);
+}
 
 // The edit the caret makes of a deleted word: its symbols and parts out, then the word, the
 // block laid out after Apply and, first in the list, after Revert.
@@ -113,6 +134,19 @@ protected:
         page.GetContent().WriteContent(out, resources, context, document.GetFile());
         return out.GetString();
     }
+    // Apply, Revert, Apply: Revert gives the laid-out bytes back, the second Apply the bytes of
+    // the first. Answers those.
+    static std::string RoundTrip(RollableAction& edit, Document& document,
+                                 const std::string& laidOut) {
+        edit.Apply(document);
+        const std::string applied = Content(document);
+        EXPECT_NE(applied, laidOut);
+        edit.Revert(document);
+        EXPECT_EQ(Content(document), laidOut);
+        edit.Apply(document);
+        EXPECT_EQ(Content(document), applied);
+        return applied;
+    }
     // The text of a copy saved now, which qpdf finds sound. A save clears the history.
     std::string SavedText(Document& document) {
         const fs::path saved = scratch_ / "saved.pdf";
@@ -132,30 +166,62 @@ TEST_P(TextEditInterop, ARemovedWordGoesAndComesBackByteForByte) {
     OpenDocument document;
     ASSERT_TRUE(document.Load(pdf, {}));
     PageRepository* repository = &document.GetPageRepository();
-    // The word "zebra" of the page's text.
-    TextLocation zebra;
-    for (TextLocation at = TextLocation::Begin(repository); !at.IsEnd(); at.NextWord()) {
-        std::u16string text = at.GetWord().GetText();
-        if (text == u"zebra ") {
-            zebra = at;
-            break;
-        }
-    }
+    const TextLocation zebra = FindWord(repository, u"zebra ");
     ASSERT_TRUE(zebra.IsValid());
     UpdateTextBlockAction(false, zebra).Revert(document);
     const std::string laidOut = Content(document);
 
-    std::unique_ptr<MultipleAction> edit = RemoveWord(zebra);
-    edit->Apply(document);
-    const std::string applied = Content(document);
-    EXPECT_NE(applied, laidOut);
-    edit->Revert(document);
-    EXPECT_EQ(Content(document), laidOut);
-    edit->Apply(document);
-    EXPECT_EQ(Content(document), applied);
+    const std::unique_ptr<MultipleAction> edit = RemoveWord(zebra);
+    RoundTrip(*edit, document, laidOut);
     const std::string text = SavedText(document);
     EXPECT_EQ(text.find("zebra"), std::string::npos) << text;
     EXPECT_NE(text.find("word from"), std::string::npos) << text;
+}
+
+// A new font, size and colour for the parts of "zebra", then the whole block scaled by 2: each
+// goes and comes back byte for byte; the saved file reads the same text in bigger letters and
+// names the new font.
+TEST_P(TextEditInterop, FormatAndScaleGoAndComeBackByteForByte) {
+    const fs::path pdf = MakePage(GetParam());
+    ASSERT_TRUE(fs::exists(pdf));
+    OpenDocument document;
+    ASSERT_TRUE(document.Load(pdf, {}));
+    PageRepository* repository = &document.GetPageRepository();
+    const TextLocation zebra = FindWord(repository, u"zebra ");
+    ASSERT_TRUE(zebra.IsValid());
+    UpdateTextBlockAction(false, zebra).Revert(document);
+    const std::string laidOut = Content(document);
+
+    FontAttributes request;
+    request.family = FontFamilyHandle{"Arial", kFamilyKindTrueType};
+    request.style = kStyleBold;
+    request.size = 18.0f;
+    request.SetColor(0xFF0000FFu);
+    auto format = std::make_unique<MultipleAction>();
+    format->Add(std::make_unique<UpdateTextBlockAction>(true, zebra));
+    for (size_t part = 0; part < zebra.GetWord().GetPartCount(); ++part) {
+        TextPosition at = zebra.GetPosition();
+        at.part = static_cast<int32_t>(part);
+        format->Add(std::make_unique<ChangeFontAction>(TextLocation(repository, at), request));
+    }
+    format->Add(std::make_unique<UpdateTextBlockAction>(false, zebra));
+    RoundTrip(*format, document, laidOut);
+    format->Revert(document);
+
+    const Math::Point origin = zebra.GetTextBlock().GetOrigin();
+    std::unique_ptr<MultipleAction> scale = MakeTextBlockScaleEdit(zebra, origin, 2.0f);
+    RoundTrip(*scale, document, laidOut);
+    format->Apply(document);
+
+    const std::string text = SavedText(document);
+    EXPECT_NE(text.find("drop the word zebra from"), std::string::npos) << text;
+    const fs::path saved = scratch_ / "saved.pdf";
+    const std::string fonts = RunTool(scratch_, {"pdffonts", saved.string()}).out;
+    EXPECT_NE(fonts.find("LiberationSans-Bold"), std::string::npos) << fonts;
+    const std::string before = RunTool(scratch_, {"pdftotext", "-bbox", pdf.string(), "-"}).out;
+    const std::string after = RunTool(scratch_, {"pdftotext", "-bbox", saved.string(), "-"}).out;
+    // 12 pt scaled by 2 in the same font.
+    EXPECT_NEAR(BoxHeight(after, "Keep") / BoxHeight(before, "Keep"), 2.0f, 0.1f) << after;
 }
 
 INSTANTIATE_TEST_SUITE_P(Producers, TextEditInterop,

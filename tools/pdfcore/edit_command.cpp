@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Common/strings/string_helpers.h"
+#include "base/core_exception.h"
 #include "document/embedded_file_manager.h"
 #include "edit_actions/annotation_actions.h"
 #include "edit_actions/clipping_action.h"
@@ -39,6 +40,13 @@
 #include "forms/popup_annotation.h"
 #include "pdf_document/page.h"
 #include "pdf_document/rotate_page_action.h"
+#include "pdf_document/text_location.h"
+#include "text_blocks/paragraph.h"
+#include "text_blocks/text_block.h"
+#include "text_blocks/word.h"
+#include "text_editing/run_format_actions.h"
+#include "text_editing/text_block_geometry_actions.h"
+#include "text_editing/text_scale_actions.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
 #include "tools/pdfcore/tool_support.h"
@@ -55,7 +63,10 @@ constexpr const char* kUsage =
     "    | link-border PAGE N WIDTH | tab-order PAGE N,N,... | field-value NAME VALUE\n"
     "    | calc-order NAME,NAME,... | front PAGE PATH | back PAGE PATH\n"
     "    | matrix PAGE PATH A,B,C,D,E,F | crop PAGE PATH L,T,R,B | clip-remove PAGE PATH\n"
-    "    | rotate PAGE DEGREES | attach NAME FILE | detach NAME\n";
+    "    | rotate PAGE DEGREES | attach NAME FILE | detach NAME\n"
+    "    | font PAGE B.P.W.PART FAMILY|- regular|bold|italic|bolditalic SIZE|- RRGGBB|-\n"
+    "    | grow PAGE B.P.W.PART | shrink PAGE B.P.W.PART | scale-block PAGE B FACTOR\n"
+    "  B.P.W.PART: block, paragraph, word and word part from 0; the part count is the space\n";
 
 struct Refusal {
     std::string why;
@@ -165,7 +176,35 @@ private:
         return field;
     }
 
+    // The text location of the argument on the page, every index inside its container.
+    Core::TextLocation TextAt(int32_t page, size_t argument) const {
+        const std::vector<std::string> parts = SplitText(Argument(argument), '.');
+        if (parts.size() != 4)
+            throw Refusal{"B.P.W.PART takes four indexes, not '" + Argument(argument) + "'"};
+        Core::Page& model = LoadedPage(page);
+        model.BuildTextBlocks();
+        Core::TextPosition at{page, 0, 0, 0, 0, 0};
+        int32_t* indexes[] = {&at.block, &at.paragraph, &at.word, &at.part};
+        for (size_t i = 0; i < 4; ++i)
+            *indexes[i] = Number<int32_t>(parts[i], "B.P.W.PART");
+        const auto inside = [](int32_t index, size_t count) {
+            return index >= 0 && static_cast<size_t>(index) < count;
+        };
+        if (!inside(at.block, model.GetTextBlockCount()))
+            throw Refusal{"the page has no text block " + parts[0]};
+        const Core::TextBlock& block = model.GetTextBlock(static_cast<size_t>(at.block));
+        if (!inside(at.paragraph, block.GetParagraphCount()))
+            throw Refusal{"the block has no paragraph " + parts[1]};
+        const Core::Paragraph& paragraph = block.GetParagraph(static_cast<size_t>(at.paragraph));
+        if (!inside(at.word, paragraph.GetWordCount()))
+            throw Refusal{"the paragraph has no word " + parts[2]};
+        if (!inside(at.part, paragraph.GetWord(static_cast<size_t>(at.word)).GetPartCount() + 1))
+            throw Refusal{"the word has no part " + parts[3]};
+        return Core::TextLocation(&document_.GetPageRepository(), at);
+    }
+
     std::unique_ptr<Core::RollableAction> AnnotationEdit(const std::string& kind, bool& applied);
+    std::unique_ptr<Core::RollableAction> TextEdit(const std::string& kind);
     std::unique_ptr<Core::RollableAction> ContentEdit(const std::string& kind);
 
     ToolDocument& document_;
@@ -240,6 +279,54 @@ std::unique_ptr<Core::RollableAction> EditBuilder::AnnotationEdit(const std::str
                                                                        LinkAt(page, 1));
     }
     throw Refusal{"unknown kind '" + kind + "'"};
+}
+
+std::unique_ptr<Core::RollableAction> EditBuilder::TextEdit(const std::string& kind) {
+    const int32_t page = PageIndex(0);
+    if (kind == "scale-block") {
+        ExpectCount(3);
+        Core::Page& model = LoadedPage(page);
+        model.BuildTextBlocks();
+        const int32_t block = Number<int32_t>(Argument(1), "B");
+        if (block < 0 || static_cast<size_t>(block) >= model.GetTextBlockCount())
+            throw Refusal{"the page has no text block " + Argument(1)};
+        const float factor = Number<float>(Argument(2), "FACTOR");
+        if (!(factor > 0.0f))
+            throw Refusal{"FACTOR must be above 0"};
+        const Core::TextLocation at(&document_.GetPageRepository(), {page, block, 0, 0, 0, 0});
+        return Core::MakeTextBlockScaleEdit(
+            at, model.GetTextBlock(static_cast<size_t>(block)).GetOrigin(), factor);
+    }
+    ExpectCount(kind == "font" ? 6 : 2);
+    const Core::TextLocation at = TextAt(page, 1);
+    auto edit = std::make_unique<Core::MultipleAction>();
+    edit->Add(std::make_unique<Core::UpdateTextBlockAction>(true, at));
+    if (kind == "font") {
+        Core::FontAttributes request;
+        if (Argument(2) != "-")
+            request.family = Core::FontFamilyHandle{Argument(2), Core::kFamilyKindTrueType};
+        static const std::vector<std::string> kStyles = {"regular", "bold", "italic", "bolditalic"};
+        const auto style = std::find(kStyles.begin(), kStyles.end(), Argument(3));
+        if (style == kStyles.end())
+            throw Refusal{"the style must be regular, bold, italic or bolditalic"};
+        request.style = static_cast<int32_t>(style - kStyles.begin());
+        if (Argument(4) != "-")
+            request.size = Number<float>(Argument(4), "SIZE");
+        if (Argument(5) != "-") {
+            const std::string& text = Argument(5);
+            uint32_t rgb = 0;
+            const auto [rest, error] =
+                std::from_chars(text.data(), text.data() + text.size(), rgb, 16);
+            if (text.size() != 6 || error != std::errc() || rest != text.data() + text.size())
+                throw Refusal{"colour must be RRGGBB, not '" + text + "'"};
+            request.SetRgb(rgb);
+        }
+        edit->Add(std::make_unique<Core::ChangeFontAction>(at, request));
+    } else {
+        edit->Add(std::make_unique<Core::IncreaseFontSizeAction>(at, kind == "grow"));
+    }
+    edit->Add(std::make_unique<Core::UpdateTextBlockAction>(false, at));
+    return edit;
 }
 
 std::unique_ptr<Core::RollableAction> EditBuilder::ContentEdit(const std::string& kind) {
@@ -326,6 +413,8 @@ std::unique_ptr<Core::RollableAction> EditBuilder::Build(const std::string& kind
         return std::make_unique<Core::EmbeddedFileAction>(
             manager, name, manager->CreateFileSpecification(Argument(1)));
     }
+    if (kind == "font" || kind == "grow" || kind == "shrink" || kind == "scale-block")
+        return TextEdit(kind);
     static const std::vector<std::string> kAnnotationKinds = {
         "move-annot",     "color-annot", "delete-annot", "open-popup",
         "link-highlight", "link-border", "tab-order"};
@@ -369,6 +458,10 @@ int RunEdit(const std::vector<std::string>& given, std::ostream& out, std::ostre
         } catch (const Refusal& refusal) {
             err << "pdfcore: " << refusal.why << "\n" << kUsage;
             return 2;
+        } catch (const Core::AbsentProperSystemFontException& error) {
+            err << "pdfcore: the font cannot show a character of the text (error "
+                << error.GetCode() << "); nothing written\n";
+            return 1;
         }
         Core::UndoHistory& history = document.GetUndoHistory();
         Core::RollableAction* recorded = action.get();

@@ -132,6 +132,10 @@ public:
     // advances to RecalculateWidths. std::out_of_range for an index outside the run.
     void InsertGlyph(size_t index, std::unique_ptr<PhraseGlyph> glyph);
     std::unique_ptr<PhraseGlyph> TakeGlyph(size_t index);
+    // The run takes the given glyph records and hands back its own (a font change and its undo).
+    void SwapGlyphs(std::vector<std::unique_ptr<PhraseGlyph>>& glyphs) noexcept {
+        chars_.swap(glyphs);
+    }
     // A new run after this one in the text object with the characters from the index on,
     // placed where this run now ends; null for a run outside a text object.
     CPhrase* SplitAt(size_t index);
