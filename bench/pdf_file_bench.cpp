@@ -18,6 +18,7 @@
 #include "base/core_exception.h"
 #include "bench/bench_programs.h"
 #include "bench/large_sample.h"
+#include "bench/ratio_reporter.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "parser/xref_table.h"
@@ -130,28 +131,9 @@ BENCHMARK_CAPTURE(Program, mutool_show_all, {"mutool", "show", "{in}", "grep"})
     ->UseRealTime();
 
 // Keeps the real time per iteration of every run for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (!run.error_occurred && run.iterations > 0) {
-                seconds_[run.benchmark_name()] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-    }
-    double Seconds(const std::string& name) const {
-        auto it = seconds_.find(name);
-        return it == seconds_.end() ? 0.0 : it->second;
-    }
 
-private:
-    std::map<std::string, double> seconds_;
-};
-
-void PrintRatio(const RatioReporter& times, const std::string& ours, const std::string& theirs,
-                const char* what) {
+void PrintRatio(const BenchPrograms::RatioReporter& times, const std::string& ours,
+                const std::string& theirs, const char* what) {
     const double a = times.Seconds(ours);
     const double b = times.Seconds(theirs);
     if (a > 0.0 && b > 0.0) {
@@ -163,7 +145,7 @@ void PrintRatio(const RatioReporter& times, const std::string& ours, const std::
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    BenchPrograms::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::string ours = "Program/pdfcore_objects/real_time";
     std::printf(

@@ -13,6 +13,7 @@
 
 #include "bench/bench_programs.h"
 #include "bench/large_sample.h"
+#include "bench/ratio_reporter.h"
 #include "security/aes_cipher.h"
 #include "security/crypt_algorithm.h"
 #include "security/md5.h"
@@ -196,40 +197,18 @@ BENCHMARK_CAPTURE(Program, qpdf_encrypt_aes256,
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (!run.error_occurred && run.iterations > 0) {
-                seconds_[run.benchmark_name()] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-    }
-    void PrintRatio(const std::string& ours, const std::string& theirs) const {
-        const auto a = seconds_.find("Program/" + ours + "/real_time");
-        const auto b = seconds_.find("Program/" + theirs + "/real_time");
-        if (a != seconds_.end() && b != seconds_.end() && a->second > 0.0) {
-            std::printf("  %-24s / %-24s %6.2fx\n", theirs.c_str(), ours.c_str(),
-                        b->second / a->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    BenchPrograms::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nTime of qpdf / time of pdfcore (above 1: pdfcore is faster):\n");
-    reporter.PrintRatio("pdfcore_decrypt", "qpdf_decrypt");
-    reporter.PrintRatio("pdfcore_encrypt_aes128", "qpdf_encrypt_aes128");
-    reporter.PrintRatio("pdfcore_encrypt_aes256", "qpdf_encrypt_aes256");
+    reporter.PrintRatio("Program/pdfcore_decrypt/real_time", "Program/qpdf_decrypt/real_time");
+    reporter.PrintRatio("Program/pdfcore_encrypt_aes128/real_time",
+                        "Program/qpdf_encrypt_aes128/real_time");
+    reporter.PrintRatio("Program/pdfcore_encrypt_aes256/real_time",
+                        "Program/qpdf_encrypt_aes256/real_time");
     benchmark::Shutdown();
     return 0;
 }

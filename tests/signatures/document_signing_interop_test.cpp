@@ -94,7 +94,9 @@ TEST_F(DocumentSigningInterop, DamagedByteRangesAreNotValid) {
     ASSERT_NE(open, std::string::npos);
     const size_t start = bytes.find('[', open);
     const size_t end = bytes.find(']', start);
-    for (const std::string& range : {std::string("0 10 20 99999999"), std::string("0 10 20")}) {
+    // Past the end, three numbers, and a range whose gap is not the Contents string.
+    for (const std::string& range :
+         {std::string("0 10 20 99999999"), std::string("0 10 20"), std::string("0 10 20 30")}) {
         SCOPED_TRACE(range);
         std::string damaged = bytes;
         std::string text = range;

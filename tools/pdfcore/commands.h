@@ -65,6 +65,8 @@ int RunAnnots(const std::vector<std::string>& arguments, std::ostream& out, std:
 int RunAnnotate(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Verifies the document's signatures: one line per signature field.
 int RunVerify(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Adds a visible signature field, saves and signs it.
+int RunSign(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Builds every widget's appearance anew, after the changes asked for, and saves.
 int RunAppearances(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Makes one undoable edit, undoes and redoes it as asked, reporting the locations, and saves.

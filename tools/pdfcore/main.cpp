@@ -56,7 +56,11 @@ constexpr Entry kCommands[] = {
     {"annotate", "annotate IN OUT PAGE KIND RECT [TEXT] [--author A] [--color RRGGBB]",
      PdfcoreTool::RunAnnotate},
     {"rtf", "rtf FILE PAGE OUT.rtf [--table]", PdfcoreTool::RunRtf},
-    {"verify", "verify FILE", PdfcoreTool::RunVerify},
+    {"verify", "verify FILE [--password P]", PdfcoreTool::RunVerify},
+    {"sign",
+     "sign IN OUT [--id FILE.certificate|FILE.p12] [--password P] [--reason R] [--page N] "
+     "[--rect L,B,R,T] [--name FIELD]",
+     PdfcoreTool::RunSign},
     {"appearances",
      "appearances IN OUT [--toggle PAGE:INDEX] [--select PAGE:INDEX=N] [--text PAGE:INDEX=TEXT]",
      PdfcoreTool::RunAppearances},

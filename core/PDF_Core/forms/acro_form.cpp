@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <unordered_set>
 
@@ -9,6 +10,7 @@
 #include "document/fdf_document.h"
 #include "fonts/font_resource.h"
 #include "forms/form_field.h"
+#include "forms/signature_form_field.h"
 #include "http/http_client.h"
 #include "objects/pdf_objects.h"
 #include "resources/repository.h"
@@ -392,7 +394,46 @@ bool AcroForm::SignPending(const std::filesystem::path& savedFile) {
     if (pendingSignatures_.empty()) {
         return true;
     }
-    return signer_ && signer_(savedFile, pendingSignatures_);
+    if (signer_) {
+        return signer_(savedFile, pendingSignatures_);
+    }
+    // The signature fields sign themselves, in order, up to the first that fails.
+    for (const std::string& name : pendingSignatures_) {
+        const auto field = std::dynamic_pointer_cast<SignatureFormField>(FindFieldByName(name));
+        std::string error;
+        if (field == nullptr || !field->Sign(savedFile, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void AcroForm::SetFormDictionary(const PDFObjectReference& reference) {
+    formDictionary_ = reference.Clone();
+    indexed_ = false;
+    fieldsByNumber_.clear();
+    fieldsByWidget_.clear();
+}
+
+bool AcroForm::AddField(const PDFObjectReference& field) {
+    auto* form = const_cast<PDFObjectDictionary*>(FormDictionary());
+    if (form == nullptr) {
+        return false;
+    }
+    PDFObjectArray* fields = nullptr;
+    if (PDFObject* entry = form->GetObject("Fields")) {
+        fields = entry->As<PDFObjectArray>(file_);
+    }
+    if (fields == nullptr) {
+        form->SetObject("Fields", std::make_unique<PDFObjectArray>());
+        fields = form->GetObject("Fields")->As<PDFObjectArray>(file_);
+    }
+    fields->Add(field);
+    // Read again on next use: the new field joins the index with its widget.
+    indexed_ = false;
+    fieldsByNumber_.clear();
+    fieldsByWidget_.clear();
+    return true;
 }
 
 const PDFObjectDictionary* AcroForm::FormDictionary() const {
@@ -507,7 +548,14 @@ void AcroForm::IndexFields() {
         if (kids == nullptr || (widgets.empty() && children.empty())) {
             widgets.push_back(number);  // merged with its one widget
         }
-        auto field = std::make_shared<FormField>(this, file_, number, parent, widgets);
+        const PDFObject* type = dictionary->GetObject("FT");
+        const PDFObjectName* name = type == nullptr ? nullptr : type->As<PDFObjectName>(file_);
+        const bool signature = name != nullptr
+                                   ? name->GetValue() == "Sig"
+                                   : parent != nullptr && parent->GetFieldType() == "Sig";
+        std::shared_ptr<FormField> field =
+            signature ? std::make_shared<SignatureFormField>(this, file_, number, parent, widgets)
+                      : std::make_shared<FormField>(this, file_, number, parent, widgets);
         fieldsByNumber_[number] = field;
         for (uint32_t widget : widgets) {
             fieldsByWidget_.emplace(widget, field);

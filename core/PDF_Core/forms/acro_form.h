@@ -87,6 +87,13 @@ public:
     std::vector<std::shared_ptr<FormField>> GetCalculationOrder();
     // Writes /CO as the fields' references in their order; nothing when that is /CO already.
     void SetCalculationOrder(const std::vector<std::shared_ptr<FormField>>& order);
+    // Whether the catalog has a form dictionary.
+    bool HasFormDictionary() const { return FormDictionary() != nullptr; }
+    // The form dictionary from now on, for a form made where the catalog had none.
+    void SetFormDictionary(const PDFObjectReference& reference);
+    // Appends the field to /Fields (made when missing); the fields are read again on next use,
+    // as new objects. False without a form dictionary.
+    bool AddField(const PDFObjectReference& field);
     // Asks viewers to build the appearances of changed values (/NeedAppearances true).
     void RequestAppearances() const { MarkNeedAppearances(); }
 
@@ -98,7 +105,8 @@ public:
     void SetSigner(Signer signer) { signer_ = std::move(signer); }
     void MarkPendingSignature(std::string fullName);
     bool HasPendingSignatures() const noexcept { return !pendingSignatures_.empty(); }
-    // Signs every waiting field in the saved file; false without a signer or when it fails.
+    // Signs every waiting field in the saved file, through the signer when one is set, else each
+    // signature field by itself; false when one fails.
     bool SignPending(const std::filesystem::path& savedFile);
     void ClearPending() noexcept { pendingSignatures_.clear(); }
 

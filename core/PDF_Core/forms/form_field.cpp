@@ -7,6 +7,7 @@
 #include "forms/acro_form.h"
 #include "forms/button_widget_annotation.h"
 #include "forms/choice_widget_annotation.h"
+#include "forms/signature_widget_annotation.h"
 #include "forms/text_widget_annotation.h"
 #include "forms/widget_annotation.h"
 #include "objects/pdf_objects.h"
@@ -296,6 +297,8 @@ std::shared_ptr<WidgetAnnotation> FormField::CreateWidget(const PDFObjectDiction
         widget = std::make_shared<ChoiceWidgetAnnotation>(form_->GetRepository(), catalog);
     else if (type == "Tx")
         widget = std::make_shared<TextWidgetAnnotation>(form_->GetRepository(), catalog);
+    else if (type == "Sig")
+        widget = std::make_shared<SignatureWidgetAnnotation>(form_->GetRepository(), catalog);
     else
         widget = std::make_shared<WidgetAnnotation>(form_->GetRepository(), catalog);
     widget->SetFormField(shared_from_this());

@@ -27,7 +27,7 @@ public:
     // `widgetNumbers` (its own number when the field and its one widget are merged).
     FormField(AcroForm* form, PDFObjectResolver& file, uint32_t number,
               std::shared_ptr<FormField> parent, std::vector<uint32_t> widgetNumbers);
-    ~FormField();
+    virtual ~FormField();
     FormField(const FormField&) = delete;
     FormField& operator=(const FormField&) = delete;
 
@@ -87,17 +87,20 @@ public:
                                                    const PDFObjectReference& reference,
                                                    CPDF_Root* catalog);
 
-private:
+protected:
     // The field's dictionary in the file, or null.
     PDFObjectDictionary* Dictionary() const;
+    // Writes the entry into the field's dictionary, then marks the field changed.
+    void SetEntry(const char* key, std::unique_ptr<PDFObject> value);
+    PDFObjectResolver& GetResolver() const noexcept { return file_; }
+
+private:
     // The value of the key in this field or the nearest parent that has it.
     const PDFObjectDictionary* Holder(const char* key) const;
     // The entry of the key from Holder, resolved; null when none.
     const PDFObject* Inherited(const char* key) const;
     // A text entry (string, name, or the first of an array) as text.
     std::u16string TextEntry(const char* key) const;
-    // Writes the entry into the field's dictionary, then marks the field changed.
-    void SetEntry(const char* key, std::unique_ptr<PDFObject> value);
     // The Opt array, or null.
     const PDFObjectArray* Options() const;
 

@@ -22,6 +22,8 @@ const AnnotationPicture& PictureOf(size_t slot) {
         return NoteIcon();
     if (slot == 1)
         return NoteDownIcon();
+    if (slot == PredefinedAppStreamsMan::kLogoSlot)
+        return SignatureLogo();
     return StandardStamp(static_cast<int32_t>(slot - 2));
 }
 
@@ -43,10 +45,14 @@ std::shared_ptr<XObjectForm> PredefinedAppStreamsMan::Form(size_t slot) {
     if (forms_[slot] != nullptr || repository_ == nullptr)
         return forms_[slot];
     const AnnotationPicture& picture = PictureOf(slot);
-    CFlate_Filter inflater;
     MallocBuffer content;
-    if (!inflater.DecodeMemory(std::span<const uint8_t>(picture.stream, picture.length), content))
+    // The logo is held as it is drawn; the other pictures are compressed.
+    if (slot == kLogoSlot) {
+        content.Append(picture.stream, picture.length);
+    } else if (CFlate_Filter inflater; !inflater.DecodeMemory(
+                   std::span<const uint8_t>(picture.stream, picture.length), content)) {
         return nullptr;
+    }
     // The stream becomes an object of the document, which the form saves as its reference: it
     // is written only where an annotation shows it.
     auto stream = std::make_shared<PDFObjectStream>();
@@ -81,6 +87,10 @@ std::shared_ptr<RasterImage> PredefinedAppStreamsMan::GetStampAppearance(int32_t
     if (index < 0 || index >= kStandardStamps)
         return nullptr;
     return Element(Form(2 + static_cast<size_t>(index)));
+}
+
+std::shared_ptr<RasterImage> PredefinedAppStreamsMan::GetSignatureLogo() {
+    return Element(Form(kLogoSlot));
 }
 
 }  // namespace Core

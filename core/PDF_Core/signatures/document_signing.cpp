@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include "base/file.h"
 #include "signatures/open_ssl_initializer.h"
@@ -33,6 +34,68 @@ using StorePtr = std::unique_ptr<X509_STORE, StoreFree>;
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
+// A read-only BIO over two spans of memory, one after the other: the byte ranges of a file are
+// signed and verified where they lie, without a copy of them joined.
+struct Spans {
+    std::string_view parts[2];
+    size_t part = 0;
+    size_t offset = 0;
+};
+
+int SpansRead(BIO* bio, char* out, size_t wanted, size_t* read) {
+    auto* spans = static_cast<Spans*>(BIO_get_data(bio));
+    *read = 0;
+    while (wanted > 0 && spans->part < 2) {
+        const std::string_view part = spans->parts[spans->part];
+        const size_t count = std::min(wanted, part.size() - spans->offset);
+        std::copy_n(part.data() + spans->offset, count, out);
+        out += count;
+        wanted -= count;
+        *read += count;
+        spans->offset += count;
+        if (spans->offset == part.size()) {
+            ++spans->part;
+            spans->offset = 0;
+        }
+    }
+    return *read > 0 ? 1 : 0;
+}
+
+long SpansControl(BIO* bio, int command, long /*number*/, void* /*pointer*/) {
+    const auto* spans = static_cast<const Spans*>(BIO_get_data(bio));
+    switch (command) {
+        case BIO_CTRL_EOF:
+            return spans->part >= 2 ? 1 : 0;
+        case BIO_CTRL_FLUSH:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+BIO_METHOD* SpansMethod() {
+    static BIO_METHOD* method = [] {
+        BIO_METHOD* made = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "spans");
+        if (made != nullptr) {
+            BIO_meth_set_read_ex(made, SpansRead);
+            BIO_meth_set_ctrl(made, SpansControl);
+        }
+        return made;
+    }();
+    return method;
+}
+
+// A BIO reading `spans` (which outlive it); null when none can be made.
+BIO* NewSpansBio(Spans& spans) {
+    BIO_METHOD* method = SpansMethod();
+    BIO* bio = method == nullptr ? nullptr : BIO_new(method);
+    if (bio != nullptr) {
+        BIO_set_data(bio, &spans);
+        BIO_set_init(bio, 1);
+    }
+    return bio;
+}
+
 // The whole file, from its first byte.
 bool ReadWhole(File& file, std::string& bytes) {
     const int64_t size = file.GetSize();
@@ -53,11 +116,17 @@ std::string OpenSSLInitializer::ByteRangeText(uint64_t contents, uint64_t size) 
 
 bool OpenSSLInitializer::SignBytes(const Id& id, const std::string& bytes,
                                    std::vector<uint8_t>& signature, std::string& error) {
+    return SignBytes(id, bytes, std::string_view(), signature, error);
+}
+
+bool OpenSSLInitializer::SignBytes(const Id& id, std::string_view first, std::string_view second,
+                                   std::vector<uint8_t>& signature, std::string& error) {
     if (id == nullptr || id->GetCertificate() == nullptr || id->GetPrivateKey() == nullptr) {
         error = "the digital ID has no certificate and key";
         return false;
     }
-    BioPtr data(BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size())));
+    Spans spans{{first, second}};
+    BioPtr data(NewSpansBio(spans));
     Pkcs7Ptr pkcs7(data == nullptr ? nullptr
                                    : PKCS7_sign(id->GetCertificate(), id->GetPrivateKey(), nullptr,
                                                 data.get(), PKCS7_DETACHED | PKCS7_BINARY));
@@ -105,10 +174,10 @@ bool OpenSSLInitializer::SignDocumentFile(File& file, const Id& id, uint64_t con
     }
     const std::string rangeText = ByteRangeText(contents, size);
     bytes.replace(byteRange + 1, kByteRangeWidth, rangeText);
-    std::string covered = bytes.substr(0, contents);
-    covered.append(bytes, contents + kContentsGap, std::string::npos);
+    const std::string_view whole(bytes);
     std::vector<uint8_t> made;
-    if (!SignBytes(id, covered, made, error))
+    if (!SignBytes(id, whole.substr(0, contents), whole.substr(contents + kContentsGap), made,
+                   error))
         return false;
     if (2 * made.size() > kContentsGap - 2) {
         error = "the signature (" + std::to_string(made.size()) + " bytes) does not fit the " +
@@ -137,6 +206,11 @@ bool OpenSSLInitializer::SignDocumentFile(File& file, const Id& id, uint64_t con
 
 bool OpenSSLInitializer::VerifySignature(const std::vector<uint8_t>& signature,
                                          const std::string& signedBytes) {
+    return VerifySignature(signature, signedBytes, std::string_view());
+}
+
+bool OpenSSLInitializer::VerifySignature(const std::vector<uint8_t>& signature,
+                                         std::string_view first, std::string_view second) {
     if (signature.empty())
         return false;
     const uint8_t* cursor = signature.data();
@@ -145,7 +219,8 @@ bool OpenSSLInitializer::VerifySignature(const std::vector<uint8_t>& signature,
         ERR_clear_error();
         return false;
     }
-    BioPtr data(BIO_new_mem_buf(signedBytes.data(), static_cast<int>(signedBytes.size())));
+    Spans spans{{first, second}};
+    BioPtr data(NewSpansBio(spans));
     StorePtr store(X509_STORE_new());
     if (data == nullptr || store == nullptr)
         return false;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "signatures/signature_certificate.h"
@@ -72,9 +73,15 @@ public:
     // A detached, byte-exact PKCS #7 signature of the bytes with the ID's certificate and key.
     bool SignBytes(const Id& id, const std::string& bytes, std::vector<uint8_t>& signature,
                    std::string& error);
+    // The same over the bytes of `first` followed by those of `second`, read where they lie.
+    bool SignBytes(const Id& id, std::string_view first, std::string_view second,
+                   std::vector<uint8_t>& signature, std::string& error);
     // Whether the DER bytes are a detached PKCS #7 signature over exactly these bytes, made
     // with the key of the certificate it names; the certificate's trust is not asked.
     bool VerifySignature(const std::vector<uint8_t>& signature, const std::string& signedBytes);
+    // The same over `first` followed by `second`.
+    bool VerifySignature(const std::vector<uint8_t>& signature, std::string_view first,
+                         std::string_view second);
     // A stored ByteRange against the file: four non-negative numbers, the first 0, in order,
     // inside the file, its gap exactly the Contents string [start, end).
     enum RangeCheck : int32_t { kRangeInvalid = 0, kRangeWhole = 1, kRangePart = 2 };

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forms/form_field.h"
+#include "objects/saved_position.h"
+
+class SignatureCertificate;
+
+namespace Core {
+
+class PDFObjectDictionary;
+
+// A signature field (FT /Sig): its digital ID, the signing time, the signer's name and the
+// reason, and the signature dictionary V with its signature bytes and byte range. A field with
+// an ID and no signature writes V with a Contents gap and a ByteRange placeholder; the form
+// signs it in the file right after the save has written it.
+class SignatureFormField : public FormField {
+public:
+    using Id = std::shared_ptr<SignatureCertificate>;
+
+    // What Validate found.
+    enum State : int32_t {
+        kUnchangedTrusted = 0,
+        kUnchangedUnknown = 1,
+        kChangedTrusted = 2,
+        kChangedUnknown = 3,
+        kNotValid = 4,
+        kUnsigned = 5,
+    };
+
+    // Reads V when the field has one.
+    SignatureFormField(AcroForm* form, PDFObjectResolver& file, uint32_t number,
+                       std::shared_ptr<FormField> parent, std::vector<uint32_t> widgetNumbers);
+    ~SignatureFormField() override;
+
+    // The digital ID: of a loaded signature its signer (without key); of a new field the one
+    // the user picked, else none.
+    const Id& GetCertificate() const noexcept { return certificate_; }
+    // Picks the ID that signs the field at the next save: V becomes a signature dictionary
+    // with its placeholders and the form waits to sign the field. Ignored for a signed field.
+    void SetCertificate(Id certificate);
+
+    // The signer's name (/Name) and the reason (/Reason), each written as set.
+    const std::u16string& GetSignerName() const noexcept { return signerName_; }
+    void SetSignerName(std::u16string name);
+    const std::u16string& GetReason() const noexcept { return reason_; }
+    void SetReason(std::u16string reason);
+
+    // The signing time: local clock and its offset from UTC in minutes.
+    const std::tm& GetSigningTime() const noexcept { return signingTime_; }
+    int32_t GetUtcOffsetMinutes() const noexcept { return utcOffsetMinutes_; }
+    // "YYYY.MM.DD HH:MM:SS +HH", and ":MM" after the hours for an offset with minutes.
+    std::string GetDateText() const;
+    // "D:YYYYMMDDHHmmSS+HH'mm'".
+    std::string GetPDFDateText() const;
+
+    // No signature bytes and no byte range.
+    bool IsUnsigned() const noexcept { return signature_.empty() && byteRange_.empty(); }
+    const std::vector<uint8_t>& GetSignature() const noexcept { return signature_; }
+    const std::vector<int64_t>& GetByteRange() const noexcept { return byteRange_; }
+
+    // After the save that wrote the placeholders: the signature made over the saved file and
+    // written into its gap. False (the file as the save left it) with the reason in `error`.
+    bool Sign(const std::filesystem::path& savedFile, std::string& error);
+    // Why the last Sign failed; empty after a success.
+    const std::string& GetSigningError() const noexcept { return signingError_; }
+    // Reads V: Contents, the signer from it, ByteRange, Name, Reason and M; then validates
+    // against the document's file.
+    void Load();
+    // The state of the signature against the bytes of the file that holds it. Only a byte
+    // range around this Contents string ([0, "<", after ">", rest]) is checked; any other is
+    // not valid.
+    int32_t Validate(const std::string& fileBytes);
+    // The same against the file the document reads.
+    int32_t Validate();
+    int32_t GetState() const noexcept { return state_; }
+    // "Yes" or "No" after Validate; empty before.
+    const std::string& GetValidText() const noexcept { return validText_; }
+    // "Yes" when the byte range covers the whole file.
+    const std::string& GetUnchangedText() const noexcept { return unchangedText_; }
+    // "Trusted" when the signer is in the user's store, else "Unknown".
+    const std::string& GetTrustText() const noexcept { return trustText_; }
+
+    // Where the save put the placeholders' "<" and "["; 0 before a save.
+    int64_t GetContentsPosition() const;
+    int64_t GetByteRangePosition() const;
+
+private:
+    // The V dictionary, or null.
+    PDFObjectDictionary* SignatureDictionary() const;
+    // V anew: the entries and the two placeholders, whose cells are kept.
+    void WriteSignatureDictionary();
+    void SetSigningTimeNow();
+    bool SignFile(const std::filesystem::path& savedFile, std::string& error);
+
+    Id certificate_;
+    std::u16string signerName_;
+    std::u16string reason_;
+    std::tm signingTime_{};
+    int32_t utcOffsetMinutes_ = 0;
+    std::vector<uint8_t> signature_;
+    std::vector<int64_t> byteRange_;
+    SavedPositionCell contentsCell_;
+    SavedPositionCell byteRangeCell_;
+    int32_t state_ = kUnsigned;
+    std::string validText_;
+    std::string unchangedText_;
+    std::string trustText_;
+    std::string signingError_;
+};
+
+}  // namespace Core
