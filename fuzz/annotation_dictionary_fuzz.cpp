@@ -24,6 +24,7 @@
 #include "forms/text_markup_annotation.h"
 #include "forms/widget_annotation.h"
 #include "fuzz/fuzz_input_file.h"
+#include "fuzz/fuzz_open_file.h"
 #include "graphics/cairo_image.h"
 #include "graphics/cairo_surface.h"
 #include "objects/pdf_objects.h"
@@ -72,11 +73,7 @@ void Exercise(Core::Annotation& annotation, const Core::PDFObjectDictionary& dic
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path& input = FuzzInput::Write("annotation-dictionary-fuzz", data, size);
     Core::PDFFile file;
-    try {
-        file.Load(input);
-    } catch (const Core::CCore_Exception&) {
-        return 0;
-    } catch (const std::runtime_error&) {
+    if (!FuzzInput::LoadFile(file, input)) {
         return 0;
     }
     Core::Repository repository(file, Core::MakeEngineResourceFactory());

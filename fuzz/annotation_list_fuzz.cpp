@@ -13,6 +13,7 @@
 #include "forms/annotations_manager.h"
 #include "forms/predefined_app_streams_man.h"
 #include "fuzz/fuzz_input_file.h"
+#include "fuzz/fuzz_open_file.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "parser/xref_table.h"
@@ -28,11 +29,7 @@ constexpr uint32_t kMaxObjects = 48;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path& input = FuzzInput::Write("annotation-list-fuzz", data, size);
     Core::PDFFile file;
-    try {
-        file.Load(input);
-    } catch (const Core::CCore_Exception&) {
-        return 0;
-    } catch (const std::runtime_error&) {
+    if (!FuzzInput::LoadFile(file, input)) {
         return 0;
     }
     Core::Repository repository(file, Core::MakeEngineResourceFactory());

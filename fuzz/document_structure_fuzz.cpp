@@ -24,6 +24,7 @@
 #include "document/pdf_page_tree.h"
 #include "document/pdf_root.h"
 #include "fuzz/fuzz_input_file.h"
+#include "fuzz/fuzz_open_file.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "parser/xref_table.h"
@@ -90,8 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path& path = FuzzInput::Write("document-fuzz", data, size);
     Core::PDFFile file;
     try {
-        file.Load(path);
-        Exercise(file);
+        if (FuzzInput::LoadFile(file, path)) {
+            Exercise(file);
+        }
     } catch (const Core::CCore_Exception&) {
     } catch (const std::runtime_error&) {
         // "Bad object type." of a node's /Parent, as the object model raises it.

@@ -9,43 +9,19 @@
 #include <stdexcept>
 #include <string>
 
-#include "base/core_exception.h"
 #include "document/pdf_page.h"
 #include "fuzz/fuzz_input_file.h"
+#include "fuzz/fuzz_open_file.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "parser/save_context.h"
 #include "pdf_document/document.h"
 #include "pdf_document/page.h"
-#include "security/crypt_system.h"
-
-namespace {
-
-class FuzzDocument final : public Core::Document {
-public:
-    bool RequestPassword() override {
-        const std::shared_ptr<Core::CryptSystem> crypt = GetFile().GetCryptSystem();
-        return crypt == nullptr || crypt->CheckUserPassword(u"");
-    }
-};
-
-bool Open(FuzzDocument& document, const std::filesystem::path& path) {
-    try {
-        return document.Load(path, {});
-    } catch (const Core::CCore_Exception&) {
-    } catch (const std::runtime_error&) {
-        // "Bad object type." of a page-tree node's /Parent, as the object model raises it.
-    } catch (const std::out_of_range&) {
-    }
-    return false;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path& input = FuzzInput::Write("engine-document-fuzz", data, size);
-    FuzzDocument document;
-    if (!Open(document, input)) {
+    FuzzInput::FuzzDocument document;
+    if (!FuzzInput::OpenDocument(document, input)) {
         return 0;
     }
     for (int32_t i = 0; i < document.GetPageCount(); ++i) {
@@ -66,8 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (status != Core::kSaved) {
             continue;
         }
-        FuzzDocument again;
-        if (!Open(again, path) || again.GetPageCount() != document.GetPageCount()) {
+        FuzzInput::FuzzDocument again;
+        if (!FuzzInput::OpenDocument(again, path) ||
+            again.GetPageCount() != document.GetPageCount()) {
             std::abort();
         }
     }

@@ -10,6 +10,7 @@
 #include "elements/graphics_parameters.h"
 #include "elements/text_state.h"
 #include "fuzz_input_file.h"
+#include "fuzz_open_file.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "parser/test_pdf_builder.h"
@@ -28,9 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& path = input.Fill(pdf.Finish(xref));
 
     Core::PDFFile file;
-    try {
-        file.Load(path);
-    } catch (const Core::CCore_Exception&) {
+    if (!FuzzInput::LoadFile(file, path)) {
         return 0;
     }
     Core::Repository repository(file);

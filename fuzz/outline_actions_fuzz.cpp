@@ -21,6 +21,7 @@
 #include "editing/test_document.h"
 #include "filespec/pdf_file_specification.h"
 #include "fuzz/fuzz_input_file.h"
+#include "fuzz/fuzz_open_file.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "parser/xref_table.h"
@@ -124,8 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path& path = FuzzInput::Write("outline-fuzz", data, size);
     try {
         Core::PDFFile file;
-        file.Load(path);
-        Exercise(file);
+        if (FuzzInput::LoadFile(file, path)) {
+            Exercise(file);
+        }
     } catch (const Core::CCore_Exception&) {
     }
     return 0;

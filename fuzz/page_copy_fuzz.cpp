@@ -17,6 +17,7 @@
 
 #include "base/core_exception.h"
 #include "fuzz/fuzz_input_file.h"
+#include "fuzz/fuzz_open_file.h"
 #include "parser/save_context.h"
 #include "pdf_document/document.h"
 #include "pdf_document/insert_page_context.h"
@@ -26,24 +27,6 @@ namespace {
 
 // Enough to reach every kind of object a page can lead to, few enough to stay fast.
 constexpr int32_t kMaxPages = 16;
-
-class FuzzDocument final : public Core::Document {
-public:
-    bool RequestPassword() override {
-        const std::shared_ptr<Core::CryptSystem> crypt = GetFile().GetCryptSystem();
-        return crypt == nullptr || crypt->CheckUserPassword(u"");
-    }
-};
-
-bool Open(FuzzDocument& document, const std::filesystem::path& path) {
-    try {
-        return document.Load(path, {});
-    } catch (const Core::CCore_Exception&) {
-    } catch (const std::runtime_error&) {
-    } catch (const std::out_of_range&) {
-    }
-    return false;
-}
 
 // The one-page document the pages are copied into.
 const std::filesystem::path& TargetFile(const std::filesystem::path& folder) {
@@ -78,12 +61,12 @@ const std::filesystem::path& TargetFile(const std::filesystem::path& folder) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path& input = FuzzInput::Write("page-copy-fuzz", data, size);
-    FuzzDocument source;
-    if (!Open(source, input)) {
+    FuzzInput::FuzzDocument source;
+    if (!FuzzInput::OpenDocument(source, input)) {
         return 0;
     }
-    FuzzDocument target;
-    if (!Open(target, TargetFile(input.parent_path()))) {
+    FuzzInput::FuzzDocument target;
+    if (!FuzzInput::OpenDocument(target, TargetFile(input.parent_path()))) {
         std::abort();
     }
     const int32_t count = std::min(source.GetPageCount(), kMaxPages);
@@ -113,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Data a damaged source gave may not be writable; a file that was written must open.
         return 0;
     }
-    FuzzDocument again;
-    if (!Open(again, saved) || again.GetPageCount() != target.GetPageCount()) {
+    FuzzInput::FuzzDocument again;
+    if (!FuzzInput::OpenDocument(again, saved) || again.GetPageCount() != target.GetPageCount()) {
         std::abort();
     }
     return 0;

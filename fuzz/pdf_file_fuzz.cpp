@@ -10,6 +10,7 @@
 #include "base/core_exception.h"
 #include "base/file.h"
 #include "fuzz_input_file.h"
+#include "fuzz_open_file.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "parser/save_context.h"
@@ -19,9 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FuzzInput::MemoryFile input;
     const std::string& path = input.Fill(data, size);
     Core::PDFFile file;
-    try {
-        file.Load(path);
-    } catch (const Core::CCore_Exception&) {
+    if (!FuzzInput::LoadFile(file, path)) {
         return 0;
     }
     std::vector<std::pair<uint32_t, uint16_t>> numbers;

@@ -1,0 +1,53 @@
+#pragma once
+
+// Shared by the fuzz targets that load their input as a file or a document: they open it the
+// way the engine's callers do. Damage fails with an engine exception, a security revision the
+// engine does not know with its own error, and an encrypted file opens only with the empty user
+// password, before any of its objects is read.
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+#include "base/core_exception.h"
+#include "parser/pdf_file.h"
+#include "pdf_document/document.h"
+#include "security/crypt_params.h"
+#include "security/crypt_system.h"
+
+namespace FuzzInput {
+
+// Answers whether the file loaded and its objects can be read.
+inline bool LoadFile(Core::PDFFile& file, const std::filesystem::path& path) {
+    try {
+        file.Load(path);
+    } catch (const Core::CCore_Exception&) {
+        return false;
+    } catch (const Core::UnsupportedCryptRevision&) {
+        return false;
+    }
+    const std::shared_ptr<Core::CryptSystem> crypt = file.GetCryptSystem();
+    return crypt == nullptr || crypt->CheckUserPassword(u"");
+}
+
+class FuzzDocument final : public Core::Document {
+public:
+    bool RequestPassword() override {
+        const std::shared_ptr<Core::CryptSystem> crypt = GetFile().GetCryptSystem();
+        return crypt == nullptr || crypt->CheckUserPassword(u"");
+    }
+};
+
+inline bool OpenDocument(FuzzDocument& document, const std::filesystem::path& path) {
+    try {
+        return document.Load(path, {});
+    } catch (const Core::CCore_Exception&) {
+    } catch (const Core::UnsupportedCryptRevision&) {
+    } catch (const std::runtime_error&) {
+        // "Bad object type." of a page-tree node's /Parent, as the object model raises it.
+    } catch (const std::out_of_range&) {
+    }
+    return false;
+}
+
+}  // namespace FuzzInput
