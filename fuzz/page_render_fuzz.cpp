@@ -1,0 +1,79 @@
+// Opens arbitrary files as engine documents and does with the first pages what a viewer does
+// when it shows them: draws each page and its annotations onto a small image, then builds the
+// page's text blocks, as copying or searching its text does. Engine exceptions are the expected
+// answer to damage; anything else (a crash, a hang, a leak) is a fault.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+#include "base/core_exception.h"
+#include "engine/pdf_core.h"
+#include "fuzz/fuzz_input_file.h"
+#include "fuzz/fuzz_open_file.h"
+#include "geometry/matrix.h"
+#include "graphics/cairo_image.h"
+#include "graphics/cairo_surface.h"
+#include "pdf_document/page.h"
+#include "pdf_document/page_repository.h"
+#include "vorla_version.h"
+
+namespace {
+
+// Few pages, small images: the drawing paths are the same at any size.
+constexpr int32_t kMaxPages = 3;
+constexpr double kMaxSide = 160.0;
+
+void Show(FuzzInput::FuzzDocument& document, int32_t index) {
+    Core::Page* page = document.GetPageRepository().Find(index);
+    if (page == nullptr) {
+        return;
+    }
+    const Math::Size size = page->GetSize();
+    if (!(size.width >= 1.0f && size.height >= 1.0f)) {
+        return;
+    }
+    // The zoom that fits the page into the image, in percent of its display size.
+    const double fit = kMaxSide / std::max<double>(size.width, size.height) * 100.0;
+    const auto zoom = static_cast<float>(std::clamp(fit, 0.5, 100.0));
+    const auto width = static_cast<uint32_t>(std::max(1.0, std::round(size.width * zoom / 100.0)));
+    const auto height =
+        static_cast<uint32_t>(std::max(1.0, std::round(size.height * zoom / 100.0)));
+    Graphics::CairoImage image(width, height, Graphics::kImageFormatRgb24);
+    {
+        Graphics::CairoSurface surface(image);
+        surface.Clear(0xFFFFFFFFu);
+        try {
+            document.Draw(index, surface, zoom, 0.0f, Math::Matrix());
+            page->DrawAnnotations(surface, zoom, 0.0f, Math::Matrix(), false);
+        } catch (const Core::CCore_Exception&) {
+        }
+    }
+    try {
+        page->BuildTextBlocks();
+    } catch (const Core::CCore_Exception&) {
+    }
+    page->Unload(true);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    // The default colour profiles that DeviceGray and DeviceCMYK are drawn through.
+    Core::PDFCore::Initialize(nullptr, VORLA_VERSION_STRING, u"" VORLA_PRODUCT_NAME);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::filesystem::path& input = FuzzInput::Write("page-render-fuzz", data, size);
+    FuzzInput::FuzzDocument document;
+    if (!FuzzInput::OpenDocument(document, input)) {
+        return 0;
+    }
+    const int32_t count = std::min(document.GetPageCount(), kMaxPages);
+    for (int32_t i = 0; i < count; ++i) {
+        Show(document, i);
+    }
+    return 0;
+}
