@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 // The library's header defines `inline` away for old C compilers; it comes last and the
 // macro goes again.
@@ -204,10 +206,22 @@ bool PlausibleSegments(std::span<const uint8_t> data) {
     return true;
 }
 
+std::vector<uint8_t> WithEndOfPage(std::span<const uint8_t> data) {
+    std::vector<uint8_t> stream;
+    stream.reserve(data.size() + sizeof kEndOfPage);
+    stream.insert(stream.end(), data.begin(), data.end());
+    stream.insert(stream.end(), std::begin(kEndOfPage), std::end(kEndOfPage));
+    return stream;
+}
+
 // The library's messages are not shown; failures reach the caller as the result.
 void IgnoreMessage(void*, const char*, Jbig2Severity, uint32_t) {}
 
 }  // namespace
+
+bool PlausibleJBIG2Work(std::span<const uint8_t> data) {
+    return PlausibleSegments(WithEndOfPage(data));
+}
 
 bool DecodeJBIG2(std::span<const uint8_t> data, MallocBuffer& output, ImageCodecInfo* info,
                  const ImageDecodeLimits& limits) {
@@ -215,7 +229,10 @@ bool DecodeJBIG2(std::span<const uint8_t> data, MallocBuffer& output, ImageCodec
     if (data.empty() || limits.maxBytes <= 0) {
         return false;
     }
-    if (!PlausibleSegments(data)) {
+    // The decoder reads the end-of-page segment as the continuation of a segment that the data
+    // leaves unfinished, so the check reads the same bytes the decoder does.
+    const std::vector<uint8_t> stream = WithEndOfPage(data);
+    if (!PlausibleSegments(stream)) {
         return false;
     }
     BudgetAllocator allocator;
@@ -232,11 +249,10 @@ bool DecodeJBIG2(std::span<const uint8_t> data, MallocBuffer& output, ImageCodec
         return false;
     }
     bool ok = jbig2_data_in(ctx, kFileHeader, sizeof kFileHeader) >= 0;
-    for (size_t offset = 0; ok && offset < data.size(); offset += kPieceSize) {
-        const size_t piece = std::min(kPieceSize, data.size() - offset);
-        ok = jbig2_data_in(ctx, data.data() + offset, piece) >= 0;
+    for (size_t offset = 0; ok && offset < stream.size(); offset += kPieceSize) {
+        const size_t piece = std::min(kPieceSize, stream.size() - offset);
+        ok = jbig2_data_in(ctx, stream.data() + offset, piece) >= 0;
     }
-    ok = ok && jbig2_data_in(ctx, kEndOfPage, sizeof kEndOfPage) >= 0;
     if (ok) {
         jbig2_complete_page(ctx);
         if (Jbig2Image* page = jbig2_page_out(ctx)) {

@@ -18,5 +18,8 @@ bool DecodeJBIG2(std::span<const uint8_t> data, MallocBuffer& output,
                  ImageCodecInfo* info = nullptr, const ImageDecodeLimits& limits = {});
 // The same behind the engine's C-style codec interface (a new block from the C allocator).
 bool DecodeJBIG2(uint8_t** output, const uint8_t* data, int32_t size, int32_t* outputSize);
+// Whether the region segments of JBIG2 data as PDF embeds it ask for work in some proportion to
+// their bytes; DecodeJBIG2 refuses the data before decoding when they do not.
+bool PlausibleJBIG2Work(std::span<const uint8_t> data);
 
 }  // namespace Core

@@ -113,15 +113,26 @@ TEST(Jbig2Codec, RefusesImplausibleWork) {
     AppendU32(huge, 0);
     huge += std::string("\x00\x00", 2) + std::string(8, '\0');
     const std::string page = Jbig2PageInformation(0, 64, 64);
+    // A text region of unknown length that stops before its instance count: the decoder reads
+    // the count, 67 million, from the end-of-page segment appended after the data.
+    const std::string cutShort(
+        "\x00\x00\x00\x00\x06\x00\x01\xFF\xFF\xFF\xFF"
+        "\x00\x01\x08\x00\x00\x00\x04\x02\xFF\x40\x4F"
+        "\x02\xFF\xF7\x01\x08\x00\x00\x00\x04\x02",
+        32);
     const std::string cases[] = {
         page + Testing::Jbig2Segment(1, 6, text),
         Testing::Jbig2Segment(1, 0, symbols) + page,
         page + Testing::Jbig2Segment(1, 38, huge),
+        cutShort,
     };
     for (const std::string& data : cases) {
+        EXPECT_FALSE(PlausibleJBIG2Work(Bytes(data)));
         MallocBuffer out;
         EXPECT_FALSE(DecodeJBIG2(Bytes(data), out));
     }
+    EXPECT_TRUE(PlausibleJBIG2Work(
+        Bytes(Jbig2PageInformation(0, 8, 2) + Jbig2MmrRegion(1, 8, 2, TinyMmrRows()))));
 }
 
 TEST(Jbig2Codec, CStyleInterfaceHandsOutAMallocBlock) {
