@@ -1,13 +1,14 @@
 #pragma once
 
 // Shared by the fuzz targets that load their input as a file or a document: they open it the
-// way the engine's callers do. Damage fails with an engine exception, a security revision the
-// engine does not know with its own error, and an encrypted file opens only with the empty user
-// password, before any of its objects is read.
+// way the engine's callers do. Damage fails with an engine exception, an encryption dictionary
+// the security handler cannot take with its logic error, and an encrypted file opens only with
+// the empty user password, before any of its objects is read.
 
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 #include "base/core_exception.h"
 #include "parser/pdf_file.h"
@@ -17,13 +18,26 @@
 
 namespace FuzzInput {
 
+// Whether the error is how the security handler refuses an encryption dictionary: damaged, of
+// a handler other than the standard one, or of a revision it does not know. These are the
+// logic errors that loading a damaged file may raise; any other is a fault.
+inline bool IsSecurityRefusal(const std::logic_error& error) {
+    const std::string_view text = error.what();
+    return dynamic_cast<const Core::UnsupportedCryptRevision*>(&error) != nullptr ||
+           text == "Wrong encryption dictionary structure" ||
+           text == "unsupported security handler";
+}
+
 // Answers whether the file loaded and its objects can be read.
 inline bool LoadFile(Core::PDFFile& file, const std::filesystem::path& path) {
     try {
         file.Load(path);
     } catch (const Core::CCore_Exception&) {
         return false;
-    } catch (const Core::UnsupportedCryptRevision&) {
+    } catch (const std::logic_error& error) {
+        if (!IsSecurityRefusal(error)) {
+            throw;
+        }
         return false;
     }
     const std::shared_ptr<Core::CryptSystem> crypt = file.GetCryptSystem();
@@ -42,7 +56,10 @@ inline bool OpenDocument(FuzzDocument& document, const std::filesystem::path& pa
     try {
         return document.Load(path, {});
     } catch (const Core::CCore_Exception&) {
-    } catch (const Core::UnsupportedCryptRevision&) {
+    } catch (const std::logic_error& error) {
+        if (!IsSecurityRefusal(error)) {
+            throw;
+        }
     } catch (const std::runtime_error&) {
         // "Bad object type." of a page-tree node's /Parent, as the object model raises it.
     } catch (const std::out_of_range&) {

@@ -18,7 +18,6 @@
 #include "document/pdf_outline_hierarchy.h"
 #include "document/pdf_root.h"
 #include "editing/multiple_action.h"
-#include "editing/test_document.h"
 #include "filespec/pdf_file_specification.h"
 #include "fuzz/fuzz_input_file.h"
 #include "fuzz/fuzz_open_file.h"
@@ -58,7 +57,8 @@ void Items(Core::PDFOutlineHierarchy& outline, Core::CPDF_Root& root, Node* pare
 }
 
 void Edit(Core::PDFOutlineHierarchy& outline) {
-    Core::Document& document = Core::Testing::UnusedDocument();
+    // The edits keep their history in a document and read nothing of it: an empty one serves.
+    static FuzzInput::FuzzDocument document;
     Node* first = outline.GetFirstChild(nullptr);
     Node* last = outline.GetLastChild(nullptr);
     std::unique_ptr<Core::MultipleAction> edits[] = {
