@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "colour/color.h"
-#include "edit_actions/locations.h"
 #include "forms/annotation.h"
 #include "forms/link_annotation.h"
 #include "forms/popup_annotation.h"
+#include "pdf_document/action_locations.h"
 #include "pdf_document/document.h"
 #include "pdf_document/page.h"
 

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <memory>
 
-#include "edit_actions/locations.h"
-#include "edit_actions/page_lock.h"
 #include "editing/multiple_action.h"
 #include "elements/clipping.h"
 #include "elements/graphics_object.h"
 #include "elements/vector_clip_object.h"
 #include "elements/vector_image.h"
+#include "pdf_document/action_locations.h"
+#include "pdf_document/page_content_lock.h"
 
 namespace Core {
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "edit_actions/colontitle_actions.h"
 #include "edit_actions/matrix_object_action.h"
 #include "editing/undo_history.h"
 #include "elements/graphics_object.h"
 #include "elements/page_element_sequence.h"
 #include "pdf_document/colontitle.h"
 #include "pdf_document/colontitle_action_wrapper.h"
+#include "pdf_document/colontitle_actions.h"
 #include "pdf_document/colontitle_page.h"
 #include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/page.h"
@@ -56,9 +56,8 @@ protected:
         return std::make_unique<Colontitle>(kind, document_->CreateColontitlePage(nullptr));
     }
     Colontitle& AddSet(int32_t kind) {
-        auto& list = manager_->GetColontitles();
-        list.push_back(NewSet(kind));
-        return *list.back();
+        manager_->InsertColontitle(NewSet(kind));
+        return *manager_->GetColontitles().back();
     }
     std::vector<bool> ModifiedPages() {
         std::vector<bool> modified;
@@ -120,19 +119,18 @@ TEST_F(ColontitleActionsTest, TheWrapperRefreshesTheSetsPagesAndEveryPageForARot
     EXPECT_EQ(ModifiedPages(), std::vector<bool>(6, true));
 }
 
-TEST_F(ColontitleActionsTest, TheManagerRecordsOnlyWhileASetIsEdited) {
-    Colontitle& all = AddSet(AllPages);
+TEST_F(ColontitleActionsTest, TheManagerRecordsOnlyWhileItHoldsASet) {
     std::unique_ptr<RollableAction> action = std::make_unique<PlacedAction>(0, Math::Point{});
     auto* placed = static_cast<PlacedAction*>(action.get());
     EXPECT_FALSE(manager_->AddAction(action, true));
     ASSERT_NE(action, nullptr);
     EXPECT_FALSE(document_->GetUndoHistory().HasActions());
 
-    manager_->SetActiveColontitle(&all);
+    AddSet(AllPages);
     auto path = document_->GetPageRepository().Find(0);
     path->Load();
     // An element no set holds is left to the caller.
-    EXPECT_FALSE(manager_->AddElementAction(action, path->GetContent().GetChild(0), true));
+    EXPECT_FALSE(manager_->AddElementAction(path->GetContent().GetChild(0), action, true));
     EXPECT_TRUE(manager_->AddAction(action, true));
     EXPECT_EQ(action, nullptr);
     EXPECT_EQ(placed->applied, 1);
@@ -145,39 +143,39 @@ TEST_F(ColontitleActionsTest, TheManagerRecordsOnlyWhileASetIsEdited) {
 TEST_F(ColontitleActionsTest, ASetCreatedPastTheEndIsAppendedAndBelongsToTheActionWhenUndone) {
     AddSet(AllPages);
     AddSet(EvenPages);
-    auto& list = manager_->GetColontitles();
+    const auto list = [&] { return manager_->GetColontitles(); };
     auto created = NewSet(OddPages);
     Colontitle* set = created.get();
     auto action =
-        std::make_unique<CreateColontitleAction>(true, 5, std::move(created), nullptr, list);
+        std::make_unique<CreateColontitleAction>(true, 5, std::move(created), nullptr, *manager_);
     CreateColontitleAction* creation = action.get();
     creation->Apply(*document_);
-    ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list.back().get(), set);
+    ASSERT_EQ(list().size(), 3u);
+    EXPECT_EQ(list().back(), set);
     EXPECT_FALSE(creation->OwnsColontitle());
     UndoHistory& history = document_->GetUndoHistory();
     history.Add(std::move(action));
     history.Undo(*document_);
-    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(list().size(), 2u);
     EXPECT_TRUE(creation->OwnsColontitle());
     // Clearing the history deletes the undone set with its action (the sanitizer run checks it
     // is freed).
     history.Clear();
-    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(list().size(), 2u);
 
     // A negative position inserts nothing.
-    CreateColontitleAction nowhere(true, -1, NewSet(AllPages), nullptr, list);
+    CreateColontitleAction nowhere(true, -1, NewSet(AllPages), nullptr, *manager_);
     nowhere.Apply(*document_);
-    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(list().size(), 2u);
 
     // The removal of a set of the list.
-    Colontitle* first = list.front().get();
-    CreateColontitleAction removal(false, 0, nullptr, first, list);
+    Colontitle* first = list().front();
+    CreateColontitleAction removal(false, 0, nullptr, first, *manager_);
     removal.Apply(*document_);
-    EXPECT_EQ(list.size(), 1u);
+    EXPECT_EQ(list().size(), 1u);
     EXPECT_TRUE(removal.OwnsColontitle());
     removal.Revert(*document_);
-    EXPECT_EQ(list.front().get(), first);
+    EXPECT_EQ(list().front(), first);
 }
 
 TEST_F(ColontitleActionsTest, ImagesMoveBetweenThePageAndTheSetAndWithinIt) {

@@ -1,12 +1,12 @@
 #include "edit_actions/crop_action.h"
 
-#include "edit_actions/locations.h"
-#include "edit_actions/page_lock.h"
 #include "elements/graphics_object.h"
 #include "elements/inline_image.h"
 #include "elements/raster_image.h"
 #include "elements/x_object_image.h"
 #include "images/image1.h"
+#include "pdf_document/action_locations.h"
+#include "pdf_document/page_content_lock.h"
 
 namespace Core {
 

@@ -2,9 +2,9 @@
 
 #include <mutex>
 
-#include "edit_actions/locations.h"
-#include "edit_actions/page_lock.h"
 #include "elements/graphics_object.h"
+#include "pdf_document/action_locations.h"
+#include "pdf_document/page_content_lock.h"
 
 namespace Core {
 

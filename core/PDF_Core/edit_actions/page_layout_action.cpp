@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "edit_actions/locations.h"
-#include "edit_actions/page_lock.h"
 #include "elements/graphics_object.h"
 #include "elements/page_element_sequence.h"
+#include "pdf_document/action_locations.h"
+#include "pdf_document/page_content_lock.h"
 
 namespace Core {
 

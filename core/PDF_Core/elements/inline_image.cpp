@@ -165,6 +165,27 @@ InlineImage::InlineImage(const PDFObjectDictionary& dictionary, std::string_view
 
 InlineImage::~InlineImage() = default;
 
+namespace {
+
+template <typename T>
+std::unique_ptr<T> CloneAs(const std::unique_ptr<T>& object) {
+    if (object == nullptr)
+        return nullptr;
+    std::unique_ptr<PDFObject> clone = object->Clone();
+    return std::unique_ptr<T>(static_cast<T*>(clone.release()));
+}
+
+}  // namespace
+
+InlineImage::InlineImage(const InlineImage& other)
+    : GraphicsObject(other.params),
+      image_(other.image_),
+      displayImage_(other.displayImage_),
+      filterName_(CloneAs(other.filterName_)),
+      filterArray_(CloneAs(other.filterArray_)),
+      decodeParms_(CloneAs(other.decodeParms_)),
+      decodeParmsArray_(CloneAs(other.decodeParmsArray_)) {}
+
 void InlineImage::SetImage(std::shared_ptr<Image1> image) {
     image_ = std::move(image);
     displayImage_.reset();

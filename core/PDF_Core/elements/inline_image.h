@@ -27,6 +27,9 @@ public:
     InlineImage(const PDFObjectDictionary& dictionary, std::string_view data,
                 PageResources& resources, const GraphicsParameters& parameters, PDFFile& file);
     ~InlineImage() override;
+    // The same samples (shared) and filters, placed the same.
+    InlineImage(const InlineImage& other);
+    InlineImage& operator=(const InlineImage&) = delete;
 
     // The decoded image; none when the dictionary could not make one.
     const std::shared_ptr<Image1>& GetImage() const noexcept { return image_; }

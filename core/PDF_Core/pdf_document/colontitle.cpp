@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "compare/element_equality.h"
 #include "elements/graphics_object.h"
 #include "elements/graphics_parameters.h"
 #include "elements/marked_content.h"
@@ -15,6 +16,7 @@
 #include "objects/pdf_object_dictionary.h"
 #include "objects/pdf_object_name.h"
 #include "pdf_document/colontitle_page.h"
+#include "pdf_document/element_copies.h"
 #include "resources/page_resources.h"
 #include "text_blocks/text_block.h"
 
@@ -282,6 +284,50 @@ void Colontitle::WriteContent(OutputBuffer& out, PageResources& resources,
     artifact.WriteContent(out, resources, context, file);
 }
 
+bool Colontitle::Matches(const BDCElement& artifact) const {
+    std::lock_guard content(page_->GetContentLock());
+    PageElementSequence& own = page_->GetContent();
+    const auto* text =
+        own.empty() ? nullptr : dynamic_cast<const TextObject*>(own.GetChildren()[0].get());
+    if (artifact.empty() || artifact.GetChild(0)->GetType() != PageElement::kRasterImage)
+        return false;
+    const auto& object = static_cast<const RasterImage*>(artifact.GetChild(0))->GetXObject();
+    if (object == nullptr || object->GetSubtype() != XObject::kForm)
+        return false;
+    const auto& formContent = static_cast<const XObjectForm&>(*object).GetContent();
+    std::vector<const PageElement*> rest;
+    if (formContent != nullptr) {
+        for (const auto& element : formContent->GetChildren())
+            rest.push_back(element.get());
+    }
+    std::lock_guard lock(elementsLock_);
+    // The form holds the text only when it has runs (as the form written for it does): a header
+    // of images alone stands for a form of images alone.
+    const bool withText = text != nullptr && !text->GetRuns().empty();
+    if (elements_.size() + (withText ? 1 : 0) != rest.size())
+        return false;
+    for (size_t i = 0; i < rest.size();) {
+        const PageElement& element = *rest[i];
+        if (element.GetType() == PageElement::kTextObject) {
+            if (text == nullptr ||
+                !IsSameTextObject(*text, static_cast<const TextObject&>(element)))
+                return false;
+            ++i;
+        } else if (element.GetType() == PageElement::kInlineImage ||
+                   element.GetType() == PageElement::kRasterImage) {
+            const bool placed = std::any_of(elements_.begin(), elements_.end(), [&](const auto& e) {
+                return IsSameImagePlacement(*e, element);
+            });
+            if (!placed)
+                return false;
+            rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    return true;
+}
+
 void Colontitle::BuildForm(Repository* repository) {
     if (!HasContent())
         return;
@@ -306,8 +352,21 @@ void Colontitle::BuildForm(Repository* repository) {
 void Colontitle::ReleaseForm() {
     if (form_ == nullptr)
         return;
-    if (auto* borrowed = dynamic_cast<BorrowedSequence*>(form_->GetContent().get()))
+    if (auto* borrowed = dynamic_cast<BorrowedSequence*>(form_->GetContent().get())) {
+        // Written, the form stays what pages that name its object draw: it keeps copies of
+        // what it drew.
+        std::shared_ptr<PageElementSequence> kept;
+        if (form_->HasReference()) {
+            kept = std::make_shared<PageElementSequence>();
+            for (const auto& element : borrowed->GetChildren()) {
+                if (std::unique_ptr<PageElement> copy = CopyTextOrImage(*element))
+                    kept->Append(std::move(copy));
+            }
+        }
         borrowed->LetGo();
+        if (kept != nullptr)
+            form_->SetContent(std::move(kept));
+    }
     form_.reset();
 }
 

@@ -17,6 +17,7 @@ class Surface;
 
 namespace Core {
 
+class BDCElement;
 class ColontitlePage;
 class ContentWriteContext;
 class CPhrase;
@@ -113,6 +114,11 @@ public:
     // Empties the form's content without destroying the elements, then drops it.
     void ReleaseForm();
     const std::shared_ptr<XObjectForm>& GetForm() const noexcept { return form_; }
+
+    // Whether the header stands for a pagination artifact read from a page: its form holds the
+    // header's text (when it has runs) and, in any order, images placed as its own. Elements
+    // of other kinds in the form are passed over.
+    bool Matches(const BDCElement& artifact) const;
 
     // The frame's colour, ARGB.
     static constexpr uint32_t kSelectionColor = 0x7D00FF64u;

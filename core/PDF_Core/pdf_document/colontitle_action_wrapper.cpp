@@ -25,7 +25,7 @@ void ColontitleActionWrapper::Revert(Document& document) {
 
 void ColontitleActionWrapper::Refresh() {
     const bool allPages = dynamic_cast<const CRotate_Page_Action*>(inner_.get()) != nullptr;
-    manager_.RefreshPages(colontitle_, allPages);
+    manager_.MarkPagesChanged(colontitle_, allPages);
 }
 
 ActionLocation ColontitleActionWrapper::Translate(ActionLocation location) const {

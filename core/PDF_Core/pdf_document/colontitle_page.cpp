@@ -1,5 +1,6 @@
 #include "pdf_document/colontitle_page.h"
 
+#include "pdf_document/colontitle.h"
 #include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/document.h"
 
@@ -19,7 +20,7 @@ void ColontitlePage::ResetRendering() {
         return;
     }
     if (CoreColontitleMng* colontitles = document->GetColontitleManager()) {
-        colontitles->RefreshItem(item_, false);
+        colontitles->MarkPagesChanged(static_cast<const Colontitle*>(item_), false);
     }
 }
 

@@ -279,6 +279,8 @@ private:
                                 PDFFile::WrittenLayout& written);
     // The document reads the saved file at `path`, which the written layout describes; false
     // when the file cannot be opened again.
+    // After a save whose file the document reads from now on.
+    void ClearWrittenColontitles();
     bool SwitchToSavedFile(const std::filesystem::path& path, PDFFile::WrittenLayout& written);
     // A page copied from the source gets the entries it inherited there (resources, boxes,
     // rotation) written into its own dictionary, since its new parent node has others.

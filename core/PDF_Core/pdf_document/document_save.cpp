@@ -47,7 +47,8 @@ private:
 };
 
 // The header and footer manager in its saving state while the pages are written, and back in
-// its normal state afterwards, also when the save stops half-way.
+// its normal state afterwards, also when the save stops half-way. The headers stay in the
+// manager: they leave it only once the document reads the file they were written into.
 class ColontitleSaving {
 public:
     explicit ColontitleSaving(CoreColontitleMng* manager) : manager_(manager) {
@@ -61,7 +62,7 @@ public:
         if (manager_ != nullptr) {
             manager_->SetImportOnLoad(true);
             manager_->SetStripOnLoad(false);
-            manager_->Clear();
+            manager_->ReleaseForms();
         }
     }
     ColontitleSaving(const ColontitleSaving&) = delete;
@@ -232,6 +233,13 @@ SaveResult Document::WriteReplacement(ReplacementFile& replacement, const fs::pa
     return kSaved;
 }
 
+void Document::ClearWrittenColontitles() {
+    // The pages of the file the document reads now hold the headers and footers as artifacts.
+    if (colontitles_ != nullptr) {
+        colontitles_->Clear();
+    }
+}
+
 bool Document::SwitchToSavedFile(const fs::path& path, PDFFile::WrittenLayout& written) {
     // The saved file is opened before the old one is let go: when it cannot be opened, the
     // document reads on from the file and layout it had.
@@ -287,10 +295,14 @@ SaveResult Document::Save(const fs::path& target, bool copyOnly, bool rewriteAll
             if (const std::shared_ptr<CryptSystem> crypt = file_->GetCryptSystem()) {
                 crypt->CommitSecurity();
             }
+            ClearWrittenColontitles();
         }
         return kSaved;
     }
     const bool reopened = SwitchToSavedFile(target, written);
+    if (reopened) {
+        ClearWrittenColontitles();
+    }
     // The saved file is read with the security it was written with from now on. A document
     // that reads on from its old file keeps the old security, and the new stays pending.
     if (const std::shared_ptr<CryptSystem> crypt = file_->GetCryptSystem(); crypt && reopened) {

@@ -577,7 +577,7 @@ void Page::SaveContent() {
         CMemory_Output_Buffer out(1024);
         Used().content.WriteContent(out, Used().resources, context, file);
         if (CoreColontitleMng* colontitles = document_->GetColontitleManager()) {
-            colontitles->WriteContent(out, Used().resources, context, file, *this);
+            colontitles->WriteToPage(out, Used().resources, context, file, *this);
         }
         const std::string data = out.GetString();
         auto stream = std::make_shared<PDFObjectStream>(std::string_view(data));

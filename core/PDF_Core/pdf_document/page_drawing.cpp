@@ -183,7 +183,7 @@ void Page::DrawRasterContent(PageRaster& raster, const Math::Matrix& matrix,
     DrawContent(context, cancel);
     if (document_ != nullptr && !cancel.load()) {
         if (CoreColontitleMng* colontitles = document_->GetColontitleManager()) {
-            colontitles->DrawPage(context, cancel, *this);
+            colontitles->DrawOnPage(context, cancel, *this);
         }
     }
 }
@@ -360,7 +360,7 @@ void Page::DrawToSurface(Graphics::Surface& surface, float zoom, float angle,
         DrawContent(context, notCancelled);
         if (document_ != nullptr) {
             if (CoreColontitleMng* colontitles = document_->GetColontitleManager()) {
-                colontitles->DrawPage(context, notCancelled, *this);
+                colontitles->DrawOnPage(context, notCancelled, *this);
             }
         }
     }

@@ -380,7 +380,7 @@ TEST_F(PageDrawingTest, WidgetsAreDrawnWithThePageAndMarkupsApart) {
 class BoxManager : public CoreColontitleMng {
 public:
     using CoreColontitleMng::CoreColontitleMng;
-    void DrawPage(DrawContext& context, const CancelFlag&, Page&) override {
+    void DrawOnPage(DrawContext& context, const CancelFlag&, Page&) override {
         ++drawn;
         context.surface->FillRectangle(Math::Rectangle(0, 0, 10, 10),
                                        context.surface->CreateBrush(kGreen), Math::Matrix());

@@ -9,6 +9,7 @@
 namespace Core {
 
 class Colontitle;
+class CoreColontitleMng;
 class PageElement;
 class PageElementSequence;
 
@@ -16,13 +17,14 @@ class PageElementSequence;
 // ColontitleActionWrapper), so that the set's pages follow every step.
 
 // Creates a set at a position in the manager's list (forward) or removes it. The set belongs
-// to the list while it is in it and to the action while it is out.
+// to the list while it is in it and to the action while it is out. The list changes through
+// the manager, under its lock.
 class CreateColontitleAction final : public RollableAction {
 public:
     // `owned` is the set when the action creates it (it is put into the list by Apply); null
     // with `colontitle` naming a set of the list for a removal.
     CreateColontitleAction(bool forward, int32_t position, std::unique_ptr<Colontitle> owned,
-                           Colontitle* colontitle, std::vector<std::unique_ptr<Colontitle>>& list);
+                           Colontitle* colontitle, CoreColontitleMng& manager);
     ~CreateColontitleAction() override;
 
     void Apply(Document& document) override;
@@ -39,7 +41,7 @@ private:
     int32_t position_;
     Colontitle* colontitle_;
     std::unique_ptr<Colontitle> owned_;
-    std::vector<std::unique_ptr<Colontitle>>& list_;
+    CoreColontitleMng& manager_;
 };
 
 // Builds the text blocks of a set's page; nothing to take back.

@@ -1,24 +1,24 @@
-#include "edit_actions/colontitle_actions.h"
+#include "pdf_document/colontitle_actions.h"
 
 #include <algorithm>
 
-#include "edit_actions/locations.h"
-#include "edit_actions/page_lock.h"
 #include "elements/graphics_object.h"
 #include "elements/page_element_sequence.h"
+#include "pdf_document/action_locations.h"
 #include "pdf_document/colontitle.h"
+#include "pdf_document/core_colontitle_mng.h"
+#include "pdf_document/page_content_lock.h"
 
 namespace Core {
 
 CreateColontitleAction::CreateColontitleAction(bool forward, int32_t position,
                                                std::unique_ptr<Colontitle> owned,
-                                               Colontitle* colontitle,
-                                               std::vector<std::unique_ptr<Colontitle>>& list)
+                                               Colontitle* colontitle, CoreColontitleMng& manager)
     : RollableAction(forward, NoPage),
       position_(position),
       colontitle_(owned != nullptr ? owned.get() : colontitle),
       owned_(std::move(owned)),
-      list_(list) {}
+      manager_(manager) {}
 
 CreateColontitleAction::~CreateColontitleAction() = default;
 
@@ -33,21 +33,12 @@ void CreateColontitleAction::Revert(Document&) {
 void CreateColontitleAction::Insert() {
     if (owned_ == nullptr || position_ < 0)
         return;
-    if (position_ >= static_cast<int32_t>(list_.size()))
-        list_.push_back(std::move(owned_));
-    else
-        list_.insert(list_.begin() + position_, std::move(owned_));
+    manager_.InsertColontitle(std::move(owned_), position_);
 }
 
 void CreateColontitleAction::Remove() {
-    for (auto entry = list_.begin(); entry != list_.end();) {
-        if (entry->get() == colontitle_) {
-            owned_ = std::move(*entry);
-            entry = list_.erase(entry);
-        } else {
-            ++entry;
-        }
-    }
+    if (std::unique_ptr<Colontitle> removed = manager_.RemoveColontitle(colontitle_))
+        owned_ = std::move(removed);
 }
 
 CreateColontitleTextBlocksAction::CreateColontitleTextBlocksAction(Colontitle& colontitle)
