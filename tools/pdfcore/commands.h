@@ -50,6 +50,9 @@ int RunRewrite(const std::vector<std::string>& arguments, std::ostream& out, std
 // The copy of a whole page's text: its RTF (or, with --table, its RTF table) into a file and
 // its plain text (tab-separated for the table) to the output.
 int RunRtf(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// The headers and footers that come back from a file's pages, with the pages whose header
+// artifacts stayed in their content.
+int RunHeaders(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // The text blocks of one page: blocks, paragraphs, visual lines and words with their boxes.
 int RunBlocks(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // The text of every page, or of one, from its text blocks: a paragraph a line, blocks apart.

@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "editing/multiple_action.h"
@@ -15,6 +17,8 @@
 #include "elements/inline_image.h"
 #include "elements/marked_content.h"
 #include "elements/page_element_sequence.h"
+#include "graphics/cairo_image.h"
+#include "graphics/cairo_surface.h"
 #include "parser/save_context.h"
 #include "pdf_document/colontitle.h"
 #include "pdf_document/colontitle_page.h"
@@ -254,6 +258,42 @@ TEST_F(ColontitleManagerTest, ASaveThatFailsHalfWayKeepsTheHeadersForTheNextSave
     ASSERT_EQ(document->SaveAs(target, false, true, context, {}), kSaved);
     EXPECT_EQ(ArtifactsPerPage(target), (std::vector<int>{1, 1}));
     EXPECT_TRUE(manager.IsEmpty());
+}
+
+// The renderer draws every page over and over while the GUI thread adds and removes headers and
+// a save writes them: no thread meets a header half made or already freed.
+TEST_F(ColontitleManagerTest, PagesDrawWhileHeadersComeAndGoAndASaveRuns) {
+    auto document = Open(PagesObjects(10));
+    CoreColontitleMng& manager = Manage(*document);
+    AddHeader(*document, AllPages);
+    std::atomic<bool> done{false};
+    std::thread renderer([&] {
+        Graphics::CairoImage image(64, 64, Graphics::kImageFormatArgb32);
+        Graphics::CairoSurface surface(image);
+        while (!done.load()) {
+            for (int32_t i = 0; i < 10; ++i) {
+                Page* page = document->GetPageRepository().Find(i);
+                page->Load();
+                page->DrawToSurface(surface, 10, 0, Math::Matrix(), false);
+                PageElement* hit = nullptr;
+                page->HitTest({110, 750}, hit);
+            }
+        }
+    });
+    for (int round = 0; round < 20; ++round) {
+        AddHeader(*document, round % 2 == 0 ? EvenPages : OddPages, 50, 50);
+        const std::vector<Colontitle*> list = manager.GetColontitles();
+        std::unique_ptr<Colontitle> removed = manager.RemoveColontitle(list.back());
+        EXPECT_NE(removed, nullptr);
+        manager.MarkAllPagesChanged();
+    }
+    AddHeader(*document, EvenPages, 300, 30);
+    SaveContext context;
+    const fs::path target = scratch_ / "drawn.pdf";
+    EXPECT_EQ(document->SaveAs(target, false, true, context, {}), kSaved);
+    done.store(true);
+    renderer.join();
+    EXPECT_EQ(ArtifactsPerPage(target), (std::vector<int>{1, 2, 1, 2, 1, 2, 1, 2, 1, 2}));
 }
 
 }  // namespace

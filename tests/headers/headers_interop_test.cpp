@@ -1,0 +1,162 @@
+// A four-page Ghostscript file gets a header of every page (a text and an image) and a footer of
+// even page numbers through the manager and is saved: qpdf finds the file sound and each page's
+// content ending with its artifacts in list order, poppler draws and extracts the footer on
+// pages 2 and 4 only, and pdfcore headers finds both again with their kinds.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/test_scratch_folder.h"
+#include "elements/page_element_sequence.h"
+#include "elements/phrase.h"
+#include "elements/text_object.h"
+#include "objects/pdf_object_stream.h"
+#include "parser/save_context.h"
+#include "pdf_document/colontitle.h"
+#include "pdf_document/colontitle_page.h"
+#include "pdf_document/core_colontitle_mng.h"
+#include "pdf_document/document.h"
+#include "resources/page_resources.h"
+#include "resources/repository.h"
+#include "tests/codecs/tool_runner.h"
+#include "tests/document/ppm_raster.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using CodecInterop::RunTool;
+using CodecInterop::ToolResult;
+using Core::Testing::ScratchFolder;
+
+const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+
+class PlainDocument final : public Core::Document {
+public:
+    bool RequestPassword() override { return true; }
+};
+
+// Four pages of one body line each.
+const char* kPages = R"(%!PS
+/Helvetica findfont 14 scalefont setfont
+1 1 4 { 72 400 moveto (body of page ) show 3 string cvs show showpage } for
+)";
+
+class HeadersInterop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::ofstream(scratch_ / "pages.ps") << kPages;
+        const ToolResult made = RunTool(scratch_, {"ps2pdf", (scratch_ / "pages.ps").string(),
+                                                   (scratch_ / "pages.pdf").string()});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+    }
+
+    std::string Run(const std::vector<std::string>& command) {
+        const ToolResult result = RunTool(scratch_, command);
+        EXPECT_EQ(result.exitCode, 0) << command[0] << ": " << result.err;
+        return result.out;
+    }
+
+    ScratchFolder scratch_;
+};
+
+TEST_F(HeadersInterop, SavedHeadersAreSoundArtifactsThatToolsDrawAndWeReadBack) {
+    PlainDocument document;
+    ASSERT_TRUE(document.Load(scratch_ / "pages.pdf", {}));
+    auto owned = std::make_unique<Core::CoreColontitleMng>(document);
+    Core::CoreColontitleMng& manager = *owned;
+    document.SetColontitleManager(std::move(owned));
+    // The header's and the footer's content, read over the document's own resources with the
+    // standard Helvetica added.
+    Core::PageResources resources(document.GetRepository());
+    const std::string font = resources.AddResource(document.GetRepository()->GetHelveticaFont());
+    const auto parse = [&](const std::string& content) {
+        auto sequence = std::make_unique<Core::PageElementSequence>();
+        Core::PDFObjectStream stream{std::string_view(content)};
+        stream.SetDataState(Core::StreamDataState::Decoded);
+        stream.SetReleasable(false);
+        sequence->LoadContentStream(&stream, resources);
+        return sequence;
+    };
+    const auto header = parse("BT /" + font + " 12 Tf 72 750 Td (Running Head) Tj ET " +
+                              "40 0 0 40 500 740 cm BI /W 1 /H 1 /CS /G /BPC 8 ID a\nEI");
+    const auto footer = parse("BT /" + font + " 30 Tf 72 30 Td (FOOTEREVEN) Tj ET");
+    for (auto [source, kind] :
+         {std::pair{header.get(), Core::AllPages}, std::pair{footer.get(), Core::EvenPages}}) {
+        auto colontitle =
+            std::make_unique<Core::Colontitle>(kind, document.CreateColontitlePage(nullptr));
+        std::vector<std::unique_ptr<Core::CPhrase>> runs;
+        const auto& text = static_cast<const Core::TextObject&>(*source->GetChild(0));
+        runs.push_back(std::make_unique<Core::CPhrase>(*text.GetRuns()[0]));
+        colontitle->AddPhrases(std::move(runs));
+        if (source->size() > 1)
+            colontitle->InsertElement(source->Release(1), -1);
+        colontitle->BuildTextBlocks();
+        manager.InsertColontitle(std::move(colontitle));
+    }
+    manager.MarkAllPagesChanged();
+    const fs::path saved = scratch_ / "saved.pdf";
+    SaveContext context;
+    ASSERT_EQ(document.SaveAs(saved, false, true, context, {}), Core::kSaved);
+    EXPECT_TRUE(manager.IsEmpty());
+
+    const ToolResult check = RunTool(scratch_, {"qpdf", "--check", saved.string()});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+
+    // Each page's content ends with its artifacts, the header's before the footer's.
+    const fs::path qdf = scratch_ / "saved.qdf";
+    Run({"qpdf", "--qdf", "--object-streams=disable", saved.string(), qdf.string()});
+    std::ifstream in(qdf, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    static const std::regex kContent(
+        R"(%% Contents for page (\d+)[\s\S]*?stream\n([\s\S]*?)endstream)");
+    std::vector<int> artifactsPerPage;
+    const std::string all = text.str();
+    for (auto it = std::sregex_iterator(all.begin(), all.end(), kContent);
+         it != std::sregex_iterator(); ++it) {
+        const std::string content = (*it)[2];
+        int count = 0;
+        for (size_t at = content.find("/Artifact"); at != std::string::npos;
+             at = content.find("/Artifact", at + 1))
+            ++count;
+        artifactsPerPage.push_back(count);
+        const size_t last = content.rfind("EMC");
+        ASSERT_NE(last, std::string::npos);
+        EXPECT_EQ(content.find_first_not_of(" \r\n", last + 3), std::string::npos)
+            << "page " << (*it)[1] << " ends with its artifact";
+    }
+    EXPECT_EQ(artifactsPerPage, (std::vector<int>{1, 2, 1, 2}));
+
+    for (int page = 1; page <= 4; ++page) {
+        const std::string extracted = Run({"pdftotext", "-f", std::to_string(page), "-l",
+                                           std::to_string(page), saved.string(), "-"});
+        EXPECT_NE(extracted.find("Running Head"), std::string::npos) << page;
+        EXPECT_EQ(extracted.find("FOOTEREVEN") != std::string::npos, page % 2 == 0) << page;
+        EXPECT_NE(extracted.find("body of page " + std::to_string(page)), std::string::npos);
+        // The footer's ink: dark pixels in the band at its baseline.
+        const std::string stem = (scratch_ / ("page" + std::to_string(page))).string();
+        Run({"pdftoppm", "-r", "36", "-f", std::to_string(page), "-l", std::to_string(page),
+             "-singlefile", saved.string(), stem});
+        const DocumentInterop::Raster raster = DocumentInterop::ReadPpm(stem + ".ppm");
+        int dark = 0;
+        // 36 dpi: points halve; the band 30 to 50 points above the bottom.
+        for (int y = raster.height - 25; y < raster.height - 15; ++y)
+            for (int x = 36; x < 200 && x < raster.width; ++x)
+                dark += raster.At(x, y)[0] < 128 ? 1 : 0;
+        EXPECT_EQ(dark > 20, page % 2 == 0) << "footer ink on page " << page << ": " << dark;
+    }
+
+    const std::string listed = Run({kPdfcore, "headers", saved.string()});
+    EXPECT_NE(listed.find("header 1 kind 1 pages 1,2,3,4 images 1"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("header 2 kind 2 pages 2,4 images 0"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("text \"Running Head\""), std::string::npos) << listed;
+    EXPECT_EQ(listed.find("artifacts-left"), std::string::npos) << listed;
+}
+
+}  // namespace
