@@ -153,8 +153,8 @@ TEST_F(HeadersInterop, SavedHeadersAreSoundArtifactsThatToolsDrawAndWeReadBack) 
     }
 
     const std::string listed = Run({kPdfcore, "headers", saved.string()});
-    EXPECT_NE(listed.find("header 1 kind 1 pages 1,2,3,4 images 1"), std::string::npos) << listed;
-    EXPECT_NE(listed.find("header 2 kind 2 pages 2,4 images 0"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("header 1 kind 1 pages 1-4 images 1"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("header 2 kind 2 pages 2-4 even images 0"), std::string::npos) << listed;
     EXPECT_NE(listed.find("text \"Running Head\""), std::string::npos) << listed;
     EXPECT_EQ(listed.find("artifacts-left"), std::string::npos) << listed;
 }

@@ -1,7 +1,8 @@
 // pdfcore headers FILE: opens the file with a header and footer manager, as the main program's
 // documents are, parses every page and lists what came back, one record a line:
 //   header N kind K pages WHICH images I bounds LEFT BOTTOM RIGHT TOP text "TEXT"
-// (kind 1 every page, 2 even page numbers, 3 odd ones; WHICH the page numbers it stands on),
+// (kind 1 every page, 2 even page numbers, 3 odd ones; WHICH the page numbers it stands on:
+// "1-9", "2-8 even", "1-9 odd" or one number),
 // then every page whose header artifacts stayed in its content:
 //   artifacts-left page P count C
 #include <algorithm>
@@ -35,17 +36,28 @@ std::string Number(float value) {
     return text;
 }
 
-// The page numbers, comma-separated.
+// The page numbers from the first to the last it stands on: "1-9" every page, "2-8 even" and
+// "1-9 odd" every other one, a single number for one page, "none" without a page.
 std::string PagesOf(const Core::Colontitle& colontitle, int32_t count) {
-    std::string pages;
+    int32_t first = -1;
+    int32_t last = -1;
     for (int32_t index = 0; index < count; ++index) {
         if (!colontitle.AppliesTo(index))
             continue;
-        if (!pages.empty())
-            pages += ",";
-        pages += std::to_string(index + 1);
+        if (first < 0)
+            first = index;
+        last = index;
     }
-    return pages.empty() ? "none" : pages;
+    if (first < 0)
+        return "none";
+    if (first == last)
+        return std::to_string(first + 1);
+    std::string pages = std::to_string(first + 1) + "-" + std::to_string(last + 1);
+    if (colontitle.GetKind() == Core::EvenPages)
+        pages += " even";
+    else if (colontitle.GetKind() == Core::OddPages)
+        pages += " odd";
+    return pages;
 }
 
 std::string TextOf(const Core::Colontitle& colontitle) {
