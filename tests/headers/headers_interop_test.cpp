@@ -159,4 +159,76 @@ TEST_F(HeadersInterop, SavedHeadersAreSoundArtifactsThatToolsDrawAndWeReadBack) 
     EXPECT_EQ(listed.find("artifacts-left"), std::string::npos) << listed;
 }
 
+// A line that Ghostscript draws at one place on pages of a four-page file, captured from page 1
+// by pdfcore headers --capture: the kind follows the pages it repeats on, the saved file is
+// sound, each page the header stands on ends with its one artifact and no longer shows the
+// line itself, poppler extracts the line once per page, and the header comes back.
+TEST_F(HeadersInterop, ARepeatedLineCapturedFromPageOneBecomesAHeaderOfItsPages) {
+    struct Case {
+        const char* name;
+        // The pages that show the line, as a PostScript test of the page number n.
+        const char* shows;
+        int kind;
+        std::vector<bool> lineOnPage;
+    } cases[] = {
+        {"every page", "true", 1, {true, true, true, true}},
+        {"page numbers 1 and 3", "n 2 mod 1 eq", 3, {true, false, true, false}},
+        {"missing from page 3", "n 3 ne", 0, {true, true, false, true}},
+    };
+    for (const Case& c : cases) {
+        const std::string stem = (scratch_ / ("line-" + std::to_string(c.kind))).string();
+        std::ofstream(stem + ".ps")
+            << "%!PS\n/Helvetica findfont 14 scalefont setfont\n1 1 4 { /n exch def " << c.shows
+            << " { 72 750 moveto (LINE) show } if 72 400 moveto (body of page ) show n 3 string "
+               "cvs show showpage } for\n";
+        Run({"ps2pdf", stem + ".ps", stem + ".pdf"});
+        const std::string out = stem + "-out.pdf";
+        const std::string told =
+            Run({kPdfcore, "headers", stem + ".pdf", "--capture", "1", "LINE", out});
+        EXPECT_EQ(told, "kind " + std::to_string(c.kind) + "\n") << c.name;
+        const ToolResult check = RunTool(scratch_, {"qpdf", "--check", out});
+        EXPECT_EQ(check.exitCode, 0) << c.name << check.out << check.err;
+
+        Run({"qpdf", "--qdf", "--object-streams=disable", out, out + ".qdf"});
+        std::ifstream in(out + ".qdf", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string all = text.str();
+        static const std::regex kContent(
+            R"(%% Contents for page (\d+)[\s\S]*?stream\n([\s\S]*?)endstream)");
+        int page = 0;
+        for (auto it = std::sregex_iterator(all.begin(), all.end(), kContent);
+             it != std::sregex_iterator(); ++it, ++page) {
+            const std::string content = (*it)[2];
+            const bool artifact = content.find("/Artifact") != std::string::npos;
+            const bool line = content.find("LINE") != std::string::npos;
+            const bool headed = c.kind == 1 || (c.kind == 3 && page % 2 == 0);
+            EXPECT_EQ(artifact, headed) << c.name << " page " << page + 1;
+            EXPECT_EQ(line, c.lineOnPage[static_cast<size_t>(page)] && !headed)
+                << c.name << " page " << page + 1;
+        }
+        EXPECT_EQ(page, 4);
+        for (int p = 1; p <= 4; ++p) {
+            const std::string extracted =
+                Run({"pdftotext", "-f", std::to_string(p), "-l", std::to_string(p), out, "-"});
+            size_t lines = 0;
+            for (size_t at = extracted.find("LINE"); at != std::string::npos;
+                 at = extracted.find("LINE", at + 1))
+                ++lines;
+            EXPECT_EQ(lines, c.lineOnPage[static_cast<size_t>(p - 1)] ? 1u : 0u)
+                << c.name << " page " << p;
+        }
+        const std::string listed = Run({kPdfcore, "headers", out});
+        if (c.kind == 0) {
+            EXPECT_EQ(listed, "") << c.name;
+        } else {
+            EXPECT_NE(listed.find("header 1 kind " + std::to_string(c.kind)), std::string::npos)
+                << listed;
+            EXPECT_NE(listed.find("text \"LINE\""), std::string::npos) << listed;
+            EXPECT_EQ(listed.find("header 2"), std::string::npos) << listed;
+            EXPECT_EQ(listed.find("artifacts-left"), std::string::npos) << listed;
+        }
+    }
+}
+
 }  // namespace

@@ -5,15 +5,20 @@
 // "1-9", "2-8 even", "1-9 odd" or one number),
 // then every page whose header artifacts stayed in its content:
 //   artifacts-left page P count C
+// pdfcore headers FILE --capture PAGE TEXT OUT.pdf: the first occurrence of TEXT on the page
+// (numbered from 1) becomes a header or footer of the pages it repeats on, on a worker thread
+// as in the main program; prints "kind K" (0: not repeated, nothing changed) and saves to OUT.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/core_exception.h"
+#include "colontitle_capture/colontitle_capture.h"
 #include "elements/phrase.h"
 #include "elements/text_object.h"
 #include "pdf_document/colontitle.h"
@@ -22,6 +27,8 @@
 #include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/page.h"
 #include "pdf_document/page_repository.h"
+#include "pdf_document/text_location.h"
+#include "text_blocks/text_char.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/document_support.h"
 #include "tools/pdfcore/engine_document.h"
@@ -75,11 +82,89 @@ std::string TextOf(const Core::Colontitle& colontitle) {
     return Utf8(text);
 }
 
+// The UTF-16 of a UTF-8 argument; a malformed byte stands for itself.
+std::u16string Utf16(const std::string& text) {
+    std::u16string out;
+    for (size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const int extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
+        if (extra != 0 && i + static_cast<size_t>(extra) >= text.size()) {
+            out += static_cast<char16_t>(byte);
+            ++i;
+            continue;
+        }
+        char32_t code = extra == 0 ? byte : byte & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k)
+            code =
+                (code << 6) | (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0x3F);
+        i += static_cast<size_t>(extra) + 1;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (code >> 10));
+            out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(code);
+        }
+    }
+    return out;
+}
+
+// The first occurrence of the text on the page, from its first character to the location
+// after its last; false when the page does not show it.
+bool FindText(Core::Document& document, int32_t pageIndex, const std::u16string& text,
+              Core::ColontitleCapture::TextRange& range) {
+    Core::PageRepository* pages = &document.GetPageRepository();
+    const Core::TextLocation end = Core::TextLocation::PageEnd(pages, pageIndex);
+    for (Core::TextLocation start = Core::TextLocation::PageStart(pages, pageIndex);
+         start.Less(end); start.NextSymbol()) {
+        Core::TextLocation at = start;
+        size_t matched = 0;
+        while (matched < text.size() && at.Less(end) &&
+               at.GetSymbol().GetUnicode() == text[matched]) {
+            ++matched;
+            at.NextSymbol();
+        }
+        if (matched == text.size()) {
+            range = {start, at};
+            return true;
+        }
+    }
+    return false;
+}
+
+int Capture(ToolDocument& document, Core::CoreColontitleMng& manager,
+            const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    int32_t page = 0;
+    try {
+        page = std::stoi(arguments[2]) - 1;
+    } catch (const std::exception&) {
+        page = -1;
+    }
+    if (page < 0 || page >= document.GetPageCount()) {
+        err << "pdfcore: no page " << arguments[2] << "\n";
+        return 2;
+    }
+    const std::u16string text = Utf16(arguments[3]);
+    Core::ColontitleCapture::TextRange range;
+    if (text.empty() || !FindText(document, page, text, range)) {
+        err << "pdfcore: page " << page + 1 << " does not show \"" << arguments[3] << "\"\n";
+        return 1;
+    }
+    Core::ColontitleCapture capture(document);
+    int32_t kind = 0;
+    std::thread worker(
+        [&] { kind = Core::CaptureColontitle(capture, manager, page, {}, {range}); });
+    worker.join();
+    out << "kind " << kind << "\n";
+    return SaveDocument(document, arguments[4], err) ? 0 : 1;
+}
+
 }  // namespace
 
 int RunHeaders(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-    if (arguments.size() != 1) {
-        err << "usage: pdfcore headers FILE\n";
+    const bool capture = arguments.size() == 5 && arguments[1] == "--capture";
+    if (arguments.size() != 1 && !capture) {
+        err << "usage: pdfcore headers FILE [--capture PAGE TEXT OUT.pdf]\n";
         return 2;
     }
     ToolDocument document;
@@ -107,6 +192,8 @@ int RunHeaders(const std::vector<std::string>& arguments, std::ostream& out, std
         err << "pdfcore: the pages of " << arguments[0] << ": " << FailureText(e) << "\n";
         return 1;
     }
+    if (capture)
+        return Capture(document, manager, arguments, out, err);
     const std::vector<Core::Colontitle*> list = manager.GetColontitles();
     for (size_t i = 0; i < list.size(); ++i) {
         Core::Colontitle& colontitle = *list[i];

@@ -52,7 +52,7 @@ constexpr Entry kCommands[] = {
     {"annots", "annots FILE", PdfcoreTool::RunAnnots},
     {"text", "text FILE [PAGE]", PdfcoreTool::RunText},
     {"blocks", "blocks FILE PAGE", PdfcoreTool::RunBlocks},
-    {"headers", "headers FILE", PdfcoreTool::RunHeaders},
+    {"headers", "headers FILE [--capture PAGE TEXT OUT.pdf]", PdfcoreTool::RunHeaders},
     {"compare", "compare A.pdf B.pdf OUT.pdf [--pages FA-LA FB-LB]", PdfcoreTool::RunCompare},
     {"annotate", "annotate IN OUT PAGE KIND RECT [TEXT] [--author A] [--color RRGGBB]",
      PdfcoreTool::RunAnnotate},
