@@ -67,7 +67,7 @@ TEST_F(SignatureWidgetTest, TheTextNamesTheSignerAndTheDate) {
     EXPECT_EQ(widget->GetAppearanceText(), u"");
     for (const std::u16string name : {u"Ann Lee", u""}) {
         Field()->SetCertificate(Id(name));
-        const std::string date = Field()->GetDateText();
+        const std::string date = Field()->GetSigningTimeText();
         EXPECT_EQ(widget->GetAppearanceText(),
                   u"Signed by: " + name + u"\rDate: " + std::u16string(date.begin(), date.end()));
     }
@@ -154,7 +154,7 @@ TEST_F(SignatureWidgetTest, AnUnsignedWidgetLosesItsBorderASignedOneKeepsIt) {
     auto signedWidget = OpenWidget(
         signedField, {{20, "<< /Type /Sig /Contents <3082AB> /ByteRange [0 10 20 30] >>"}});
     EXPECT_EQ(signedWidget->GetEffectiveBorderWidth(), 2.0f);
-    EXPECT_FALSE(Field()->IsUnsigned());
+    EXPECT_FALSE(Field()->IsBlank());
     EXPECT_EQ(Field()->GetByteRange(), (std::vector<int64_t>{0, 10, 20, 30}));
     // Not a signature over anything: not valid.
     EXPECT_EQ(Field()->Validate(std::string(50, ' ')), SignatureFormField::kNotValid);
@@ -167,7 +167,7 @@ TEST_F(SignatureWidgetTest, ANewFieldWritesPlaceholdersOnlyOnceItHasAnId) {
     EXPECT_EQ(field->GetCertificate(), nullptr);
     EXPECT_EQ(Stored(10)->GetObject("V"), nullptr);
     EXPECT_FALSE(form_->HasPendingSignatures());
-    EXPECT_EQ(field->Validate(""), SignatureFormField::kUnsigned);
+    EXPECT_EQ(field->Validate(""), SignatureFormField::kBlank);
     field->SetSignerName(u"Signer A");
     field->SetCertificate(Id(u"Ann Lee"));
     EXPECT_TRUE(form_->HasPendingSignatures());
@@ -188,7 +188,7 @@ TEST_F(SignatureWidgetTest, ANewFieldWritesPlaceholdersOnlyOnceItHasAnId) {
     // The partial name stays.
     EXPECT_EQ(Syntax(Stored(10)->GetObject("T")), "(Sig1)");
     // Placeholders are no signature.
-    EXPECT_TRUE(field->IsUnsigned());
+    EXPECT_TRUE(field->IsBlank());
     std::string error;
     EXPECT_FALSE(field->Sign("/nonexistent/saved.pdf", error));
     EXPECT_FALSE(error.empty());
@@ -202,7 +202,7 @@ TEST_F(SignatureWidgetTest, TheSigningTimeKeepsTheMinutesOfTheOffset) {
     Open({{10, "<< /FT /Sig /T (Sig1) /Type /Annot /Subtype /Widget /Rect [0 0 200 100] >>"}});
     Field()->SetCertificate(Id(u"Ann Lee"));
     const std::string m = Field()->GetPDFDateText();
-    const std::string date = Field()->GetDateText();
+    const std::string date = Field()->GetSigningTimeText();
     if (old != nullptr)
         setenv("TZ", saved.c_str(), 1);
     else
@@ -216,7 +216,7 @@ TEST_F(SignatureWidgetTest, TheSigningTimeKeepsTheMinutesOfTheOffset) {
           {20,
            "<< /Type /Sig /Contents <3082> /ByteRange [0 1 2 3] /Name (Signer A) "
            "/M (D:20240229235959-03'30') >>"}});
-    EXPECT_EQ(Field()->GetDateText(), "2024.02.29 23:59:59 -03:30");
+    EXPECT_EQ(Field()->GetSigningTimeText(), "2024.02.29 23:59:59 -03:30");
     EXPECT_EQ(Field()->GetSignerName(), u"Signer A");
 }
 

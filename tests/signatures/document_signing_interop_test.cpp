@@ -66,7 +66,8 @@ TEST_F(DocumentSigningInterop, APdfsigSignatureVerifiesHere) {
     const ToolResult verified = Verify("signed.pdf");
     EXPECT_EQ(verified.exitCode, 0) << verified.out << verified.err;
     EXPECT_NE(verified.out.find("signer=\"NSS Tester\""), std::string::npos) << verified.out;
-    EXPECT_NE(verified.out.find("valid=Yes unchanged=Yes trust=Unknown state=1"), std::string::npos)
+    EXPECT_NE(verified.out.find("valid=Yes unchanged=Yes trust=Unknown revision=1/1 state=3"),
+              std::string::npos)
         << verified.out;
 }
 
@@ -84,7 +85,15 @@ TEST_F(DocumentSigningInterop, ChangedAndAppendedBytesAreSeen) {
     scratch_->Write("appended.pdf", bytes + "\n% appended\n");
     const ToolResult appended = Verify("appended.pdf");
     EXPECT_EQ(appended.exitCode, 1);
-    EXPECT_NE(appended.out.find("valid=Yes unchanged=No trust=Unknown state=3"), std::string::npos)
+    // The revision as signed is the file without what was appended.
+    const std::string field = appended.out.substr(1, appended.out.find('"', 1) - 1);
+    const ToolResult revision =
+        RunTool(*scratch_,
+                {kPdfcore, "signed-revision", File("appended.pdf"), field, File("revision.pdf")});
+    EXPECT_EQ(revision.exitCode, 0) << revision.err;
+    EXPECT_TRUE(ScratchFolder::Read(*scratch_ / "revision.pdf") == bytes);
+    EXPECT_NE(appended.out.find("valid=Yes unchanged=No trust=Unknown revision=1/1 state=1"),
+              std::string::npos)
         << appended.out;
 }
 

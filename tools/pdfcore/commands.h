@@ -68,6 +68,9 @@ int RunAnnots(const std::vector<std::string>& arguments, std::ostream& out, std:
 int RunAnnotate(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Verifies the document's signatures: one line per signature field.
 int RunVerify(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Copies the revision a signature covers.
+int RunSignedRevision(const std::vector<std::string>& arguments, std::ostream& out,
+                      std::ostream& err);
 // Adds a visible signature field, saves and signs it.
 int RunSign(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Builds every widget's appearance anew, after the changes asked for, and saves.

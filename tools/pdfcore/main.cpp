@@ -58,6 +58,8 @@ constexpr Entry kCommands[] = {
      PdfcoreTool::RunAnnotate},
     {"rtf", "rtf FILE PAGE OUT.rtf [--table]", PdfcoreTool::RunRtf},
     {"verify", "verify FILE [--password P]", PdfcoreTool::RunVerify},
+    {"signed-revision", "signed-revision FILE FIELD OUT [--password P]",
+     PdfcoreTool::RunSignedRevision},
     {"sign",
      "sign IN OUT [--id FILE.certificate|FILE.p12] [--password P] [--reason R] [--page N] "
      "[--rect L,B,R,T] [--name FIELD]",

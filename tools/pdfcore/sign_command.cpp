@@ -125,7 +125,7 @@ int RunSign(const std::vector<std::string>& given, std::ostream& out, std::ostre
     adder.GetWidget()->UpdateAppearance();
     if (!SaveDocument(document, arguments[1], err))
         return 1;
-    if (field->IsUnsigned()) {
+    if (field->IsBlank()) {
         err << "pdfcore: signing failed: "
             << (field->GetSigningError().empty() ? std::string("the field was not signed")
                                                  : field->GetSigningError())

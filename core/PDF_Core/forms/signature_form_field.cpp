@@ -108,7 +108,7 @@ void SignatureFormField::SetSigningTimeNow() {
     utcOffsetMinutes_ = static_cast<int32_t>((asLocal - asUtc) / 60);
 }
 
-std::string SignatureFormField::GetDateText() const {
+std::string SignatureFormField::GetSigningTimeText() const {
     const int32_t offset = std::abs(utcOffsetMinutes_);
     char text[64];
     std::snprintf(text, sizeof text, "%04d.%02d.%02d %02d:%02d:%02d %c%02d",
@@ -135,18 +135,18 @@ std::string SignatureFormField::GetPDFDateText() const {
 
 void SignatureFormField::SetSignerName(std::u16string name) {
     signerName_ = std::move(name);
-    if (certificate_ != nullptr && IsUnsigned())
+    if (certificate_ != nullptr && IsBlank())
         WriteSignatureDictionary();
 }
 
 void SignatureFormField::SetReason(std::u16string reason) {
     reason_ = std::move(reason);
-    if (certificate_ != nullptr && IsUnsigned())
+    if (certificate_ != nullptr && IsBlank())
         WriteSignatureDictionary();
 }
 
 void SignatureFormField::SetCertificate(Id certificate) {
-    if (!IsUnsigned())
+    if (!IsBlank())
         return;
     certificate_ = std::move(certificate);
     if (certificate_ == nullptr)
@@ -201,7 +201,7 @@ bool SignatureFormField::Sign(const std::filesystem::path& savedFile, std::strin
 }
 
 bool SignatureFormField::SignFile(const std::filesystem::path& savedFile, std::string& error) {
-    if (!IsUnsigned()) {
+    if (!IsBlank()) {
         error = "the field is signed already";
         return false;
     }
@@ -300,12 +300,9 @@ void SignatureFormField::Load() {
 }
 
 int32_t SignatureFormField::Validate(const std::string& fileBytes) {
-    validText_.clear();
-    unchangedText_.clear();
-    trustText_.clear();
-    if (IsUnsigned()) {
-        state_ = kUnsigned;
-        return state_;
+    if (IsBlank()) {
+        status_ = kBlank;
+        return status_;
     }
     OpenSSLInitializer& crypto = OpenSSLInitializer::Instance();
     int32_t check = OpenSSLInitializer::kRangeInvalid;
@@ -323,25 +320,144 @@ int32_t SignatureFormField::Validate(const std::string& fileBytes) {
             signature_, file.substr(0, static_cast<size_t>(byteRange_[1])),
             file.substr(static_cast<size_t>(byteRange_[2]), static_cast<size_t>(byteRange_[3])));
     }
-    validText_ = valid ? "Yes" : "No";
+    validityText_ = valid ? "Yes" : "No";
     if (!valid) {
-        state_ = kNotValid;
-        return state_;
+        status_ = kNotValid;
+        return status_;
     }
-    const bool unchanged = check == OpenSSLInitializer::kRangeWhole;
+    const bool modified = check != OpenSSLInitializer::kRangeWhole;
     const bool trusted = certificate_ != nullptr && crypto.IsInSystemStore(certificate_);
-    unchangedText_ = unchanged ? "Yes" : "No";
-    trustText_ = trusted ? "Trusted" : "Unknown";
-    state_ = unchanged ? (trusted ? kUnchangedTrusted : kUnchangedUnknown)
-                       : (trusted ? kChangedTrusted : kChangedUnknown);
-    return state_;
+    modifiedText_ = modified ? "Yes" : "No";
+    identityText_ = trusted ? "Trusted" : "Unknown";
+    status_ = modified ? (trusted ? kModifiedTrusted : kModifiedUnknown)
+                       : (trusted ? kWholeTrusted : kWholeUnknown);
+    return status_;
+}
+
+File* SignatureFormField::DocumentFile() const {
+    AcroForm* form = GetAcroForm();
+    Repository* repository = form == nullptr ? nullptr : form->GetRepository();
+    return repository == nullptr ? nullptr : &repository->GetPDFFile().GetFile();
+}
+
+std::string SignatureFormField::GetSignedData() const {
+    File* file = DocumentFile();
+    if (file == nullptr || byteRange_.size() != 4 || byteRange_[0] < 0 || byteRange_[1] < 0 ||
+        byteRange_[2] < 0 || byteRange_[3] < 0 || byteRange_[1] + byteRange_[3] == 0)
+        return std::string();
+    const int64_t size = file->GetSize();
+    if (byteRange_[0] + byteRange_[1] > size || byteRange_[2] + byteRange_[3] > size)
+        return std::string();
+    std::string data(static_cast<size_t>(byteRange_[1] + byteRange_[3]), '\0');
+    int64_t first = 0;
+    int64_t second = 0;
+    if (!file->ReadAt(data.data(), byteRange_[1], byteRange_[0], first) || first != byteRange_[1] ||
+        !file->ReadAt(data.data() + byteRange_[1], byteRange_[3], byteRange_[2], second) ||
+        second != byteRange_[3])
+        return std::string();
+    return data;
+}
+
+bool SignatureFormField::IsModifiedAfterSigning() const {
+    File* file = DocumentFile();
+    return file != nullptr && byteRange_.size() >= 4 &&
+           byteRange_[2] + byteRange_[3] < file->GetSize();
+}
+
+bool SignatureFormField::GetRevision(int32_t& revision, int32_t& count) const {
+    AcroForm* form = GetAcroForm();
+    Repository* repository = form == nullptr ? nullptr : form->GetRepository();
+    const std::vector<int64_t> offsets =
+        repository == nullptr ? std::vector<int64_t>() : repository->GetPDFFile().GetXrefOffsets();
+    revision = 0;
+    count = static_cast<int32_t>(offsets.size());
+    if (byteRange_.size() != 4)
+        return false;
+    const uint64_t start = static_cast<uint32_t>(byteRange_[0]);
+    const uint64_t end = static_cast<uint64_t>(static_cast<uint32_t>(byteRange_[2])) +
+                         static_cast<uint32_t>(byteRange_[3]);
+    int32_t within = 0;
+    for (const int64_t offset : offsets) {
+        if (offset >= 0 && offset < (int64_t{1} << 32) && static_cast<uint64_t>(offset) >= start &&
+            static_cast<uint64_t>(offset) <= end)
+            ++within;
+    }
+    // One revision reads as revision 1 of 1; none as -1.
+    const auto number = [](int32_t n) { return n == 1 ? 1 : n - 1; };
+    revision = number(within);
+    count = number(count);
+    return true;
+}
+
+bool SignatureFormField::SaveSignedRevision(const std::filesystem::path& target) const {
+    File* source = DocumentFile();
+    if (source == nullptr || byteRange_.empty() || byteRange_.size() % 2 != 0)
+        return false;
+    int64_t start = byteRange_[0];
+    int64_t end = 0;
+    for (size_t i = 0; i < byteRange_.size(); i += 2) {
+        if (byteRange_[i] < 0 || byteRange_[i + 1] < 0)
+            return false;
+        start = std::min(start, byteRange_[i]);
+        end = std::max(end, byteRange_[i] + byteRange_[i + 1]);
+    }
+    // Checked before the target is touched: a range past the end copies nothing.
+    if (end > source->GetSize() || end <= start)
+        return false;
+    File out;
+    if (!out.Open(target, false) || !out.SetEndOfFile())
+        return false;
+    constexpr int64_t kChunk = 4098;
+    std::string chunk(kChunk, '\0');
+    for (int64_t at = start; at < end;) {
+        int64_t read = 0;
+        int64_t written = 0;
+        if (!source->ReadAt(chunk.data(), std::min(kChunk, end - at), at, read) || read <= 0 ||
+            !out.Write(chunk.data(), read, written) || written != read)
+            return false;
+        at += read;
+    }
+    return out.Flush();
+}
+
+std::unique_ptr<PDFObjectReference> SignatureFormField::GetPageReference() const {
+    PDFObjectResolver& file = GetResolver();
+    const PDFObjectDictionary* field = Dictionary();
+    if (field == nullptr)
+        return nullptr;
+    const auto pageOf =
+        [&](const PDFObjectDictionary& dictionary) -> std::unique_ptr<PDFObjectReference> {
+        const PDFObject* page = dictionary.GetObject("P");
+        if (page != nullptr && page->GetType() == EPOT_Reference) {
+            const auto* reference = static_cast<const PDFObjectReference*>(page);
+            return std::make_unique<PDFObjectReference>(reference->GetObjectNumber(),
+                                                        reference->GetGeneration());
+        }
+        return nullptr;
+    };
+    if (auto page = pageOf(*field))
+        return page;
+    const PDFObject* kids = Resolved(*field, "Kids", file);
+    if (kids == nullptr || !PDFObjectArray::ClassOf(*kids))
+        return nullptr;
+    const auto& array = static_cast<const PDFObjectArray&>(*kids);
+    for (size_t i = 0; i < array.GetCount(); ++i) {
+        const PDFObject* kid = array.Get(i);
+        if (kid->GetType() != EPOT_Reference)
+            continue;
+        const PDFObject* resolved = kid->Resolve(file);
+        if (resolved != nullptr && PDFObjectDictionary::ClassOf(*resolved)) {
+            if (auto page = pageOf(static_cast<const PDFObjectDictionary&>(*resolved)))
+                return page;
+        }
+    }
+    return nullptr;
 }
 
 int32_t SignatureFormField::Validate() {
-    AcroForm* form = GetAcroForm();
-    Repository* repository = form == nullptr ? nullptr : form->GetRepository();
+    File* file = DocumentFile();
     std::string bytes;
-    if (repository == nullptr || !ReadFileBytes(repository->GetPDFFile().GetFile(), bytes))
+    if (file == nullptr || !ReadFileBytes(*file, bytes))
         bytes.clear();
     return Validate(bytes);
 }

@@ -14,7 +14,9 @@ class SignatureCertificate;
 
 namespace Core {
 
+class File;
 class PDFObjectDictionary;
+class PDFObjectReference;
 
 // A signature field (FT /Sig): its digital ID, the signing time, the signer's name and the
 // reason, and the signature dictionary V with its signature bytes and byte range. A field with
@@ -24,14 +26,15 @@ class SignatureFormField : public FormField {
 public:
     using Id = std::shared_ptr<SignatureCertificate>;
 
-    // What Validate found.
-    enum State : int32_t {
-        kUnchangedTrusted = 0,
-        kUnchangedUnknown = 1,
-        kChangedTrusted = 2,
-        kChangedUnknown = 3,
+    // What Validate found: whether the file goes on past the signed bytes (modified) and
+    // whether the signer is in the user's store.
+    enum Status : int32_t {
+        kModifiedTrusted = 0,
+        kModifiedUnknown = 1,
+        kWholeTrusted = 2,
+        kWholeUnknown = 3,
         kNotValid = 4,
-        kUnsigned = 5,
+        kBlank = 5,
     };
 
     // Reads V when the field has one.
@@ -56,12 +59,12 @@ public:
     const std::tm& GetSigningTime() const noexcept { return signingTime_; }
     int32_t GetUtcOffsetMinutes() const noexcept { return utcOffsetMinutes_; }
     // "YYYY.MM.DD HH:MM:SS +HH", and ":MM" after the hours for an offset with minutes.
-    std::string GetDateText() const;
+    std::string GetSigningTimeText() const;
     // "D:YYYYMMDDHHmmSS+HH'mm'".
     std::string GetPDFDateText() const;
 
     // No signature bytes and no byte range.
-    bool IsUnsigned() const noexcept { return signature_.empty() && byteRange_.empty(); }
+    bool IsBlank() const noexcept { return signature_.empty() && byteRange_.empty(); }
     const std::vector<uint8_t>& GetSignature() const noexcept { return signature_; }
     const std::vector<int64_t>& GetByteRange() const noexcept { return byteRange_; }
 
@@ -79,19 +82,36 @@ public:
     int32_t Validate(const std::string& fileBytes);
     // The same against the file the document reads.
     int32_t Validate();
-    int32_t GetState() const noexcept { return state_; }
+    int32_t GetStatus() const noexcept { return status_; }
     // "Yes" or "No" after Validate; empty before.
-    const std::string& GetValidText() const noexcept { return validText_; }
-    // "Yes" when the byte range covers the whole file.
-    const std::string& GetUnchangedText() const noexcept { return unchangedText_; }
-    // "Trusted" when the signer is in the user's store, else "Unknown".
-    const std::string& GetTrustText() const noexcept { return trustText_; }
+    const std::string& GetValidityText() const noexcept { return validityText_; }
+    // "Yes" when the file goes on past the signed bytes; empty unless valid.
+    const std::string& GetModifiedText() const noexcept { return modifiedText_; }
+    // "Trusted" when the signer is in the user's store, else "Unknown"; empty unless valid.
+    const std::string& GetIdentityText() const noexcept { return identityText_; }
+
+    // The bytes the byte range covers, read from the document's file; empty unless the range
+    // has four values with some length and both reads give all their bytes.
+    std::string GetSignedData() const;
+    // Whether the document's file goes on past the second range.
+    bool IsModifiedAfterSigning() const;
+    // Which revision the signature covers, by the cross-reference sections read within the
+    // signed bytes, and of how many; false (revision 0) without a byte range of four values.
+    bool GetRevision(int32_t& revision, int32_t& count) const;
+    // The signed bytes (from the first offset to the end of the last range) as the whole of
+    // the target file, which is emptied first. False for a byte range of odd or no length,
+    // one that reaches past the file, or a failed read or write.
+    bool SaveSignedRevision(const std::filesystem::path& target) const;
+    // The page of the signature: the widget's P, else the first a kid names; null when none.
+    std::unique_ptr<PDFObjectReference> GetPageReference() const;
 
     // Where the save put the placeholders' "<" and "["; 0 before a save.
     int64_t GetContentsPosition() const;
     int64_t GetByteRangePosition() const;
 
 private:
+    // The file the document reads, or null.
+    File* DocumentFile() const;
     // The V dictionary, or null.
     PDFObjectDictionary* SignatureDictionary() const;
     // V anew: the entries and the two placeholders, whose cells are kept.
@@ -108,10 +128,10 @@ private:
     std::vector<int64_t> byteRange_;
     SavedPositionCell contentsCell_;
     SavedPositionCell byteRangeCell_;
-    int32_t state_ = kUnsigned;
-    std::string validText_;
-    std::string unchangedText_;
-    std::string trustText_;
+    int32_t status_ = kBlank;
+    std::string validityText_;
+    std::string modifiedText_;
+    std::string identityText_;
     std::string signingError_;
 };
 

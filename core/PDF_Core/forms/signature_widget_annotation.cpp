@@ -58,7 +58,7 @@ bool SignatureWidgetAnnotation::Load(const PDFObjectDictionary& dictionary,
     if (!WidgetAnnotation::Load(dictionary, reference))
         return false;
     if (const std::shared_ptr<SignatureFormField> field = GetSignatureField();
-        field != nullptr && field->IsUnsigned())
+        field != nullptr && field->IsBlank())
         SetBorderWidth(0.0f);
     RefreshDefaultAppearance();
     return true;
@@ -68,7 +68,7 @@ std::u16string SignatureWidgetAnnotation::GetAppearanceText() const {
     const std::shared_ptr<SignatureFormField> field = GetSignatureField();
     if (field == nullptr || field->GetCertificate() == nullptr)
         return std::u16string();
-    const std::string date = field->GetDateText();
+    const std::string date = field->GetSigningTimeText();
     return u"Signed by: " + field->GetCertificate()->GetName() + u"\rDate: " +
            std::u16string(date.begin(), date.end());
 }
