@@ -191,11 +191,9 @@ TEST_F(SignCommandInterop, AFailedSigningLeavesTheUnsignedSave) {
     EXPECT_NE(bytes.find("<" + std::string(4096, '0') + ">"), std::string::npos);
     const Written written = Find(bytes);
     EXPECT_EQ(written.range, std::vector<long long>(128, 0));
-    // The same save signed with a good ID has the same size.
-    const ToolResult good = Run({kPdfcore, "sign", File("ghostscript.pdf"), File("good.pdf"),
-                                 "--id", File("first.certificate")});
-    ASSERT_EQ(good.exitCode, 0) << good.err;
-    EXPECT_EQ(fs::file_size(*scratch_ / "good.pdf"), bytes.size());
+    // The save itself is sound: qpdf reads it, and only the signature is missing.
+    const ToolResult check = Run({"qpdf", "--check", File("failed.pdf")});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
 }
 
 TEST_F(SignCommandInterop, BadArgumentsAreRefused) {
