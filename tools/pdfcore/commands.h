@@ -68,6 +68,9 @@ int RunAnnots(const std::vector<std::string>& arguments, std::ostream& out, std:
 int RunAnnotate(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Verifies the document's signatures: one line per signature field.
 int RunVerify(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Exports every field's value into an FDF file; sets fields from one and saves.
+int RunFdfExport(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+int RunFdfImport(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Copies the revision a signature covers.
 int RunSignedRevision(const std::vector<std::string>& arguments, std::ostream& out,
                       std::ostream& err);

@@ -58,6 +58,8 @@ constexpr Entry kCommands[] = {
      PdfcoreTool::RunAnnotate},
     {"rtf", "rtf FILE PAGE OUT.rtf [--table]", PdfcoreTool::RunRtf},
     {"verify", "verify FILE [--password P]", PdfcoreTool::RunVerify},
+    {"fdf-export", "fdf-export FILE OUT.fdf", PdfcoreTool::RunFdfExport},
+    {"fdf-import", "fdf-import IN FDF OUT", PdfcoreTool::RunFdfImport},
     {"signed-revision", "signed-revision FILE FIELD OUT [--password P]",
      PdfcoreTool::RunSignedRevision},
     {"sign",

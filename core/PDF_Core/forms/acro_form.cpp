@@ -213,10 +213,12 @@ bool AcroForm::Export(const Field& field,
 
 std::string AcroForm::ExportUrlEncoded(const std::vector<FormFieldEntry>& fields, bool include) {
     std::string data;
+    // Names are escaped as values are, and both leave as UTF-8: no text turns into "?".
     auto append = [&](const Field& field, const std::u16string& value) {
-        data += field.fullName;
+        const std::vector<uint8_t> utf8 = StringHelpers::ToUtf8(value);
+        data += EscapeUrl(field.fullName);
         data += '=';
-        data += EscapeUrl(StringHelpers::ToNarrow(value));
+        data += EscapeUrl(std::string(utf8.begin(), utf8.end()));
         data += '&';
     };
     for (const Field& root : LoadRoots()) {

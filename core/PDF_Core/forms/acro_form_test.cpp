@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +52,27 @@ protected:
         });
     }
 
+    // A form of its own over the fields of object 2 (objects 1 and 2 are the catalog and the
+    // form), in a file of the given objects.
+    AcroForm& OwnForm(const std::string& fields, const std::map<uint32_t, std::string>& objects) {
+        Testing::PdfBuilder pdf;
+        pdf.Object(1, "<</Type /Catalog /AcroForm 2 0 R>>");
+        pdf.Object(2, "<</Fields [" + fields + "]>>");
+        uint32_t size = 3;
+        for (const auto& [number, text] : objects) {
+            pdf.Object(number, text);
+            size = std::max(size, number + 1);
+        }
+        const int64_t xref =
+            pdf.Xref(pdf.Objects(), "/Size " + std::to_string(size) + " /Root 1 0 R");
+        ownFile_ = std::make_unique<PDFFile>();
+        ownFile_->Load(
+            scratch_.Write("own-" + std::to_string(++loads_) + ".pdf", pdf.Finish(xref)));
+        PDFObjectReference reference(2, 0);
+        ownForm_ = std::make_unique<AcroForm>(*ownFile_, &reference);
+        return *ownForm_;
+    }
+
     PDFObjectDictionary& Dictionary(uint32_t number) {
         return *file_->LoadObjByRef(PDFObjectReference(number, 0))->GetDictionary(*file_);
     }
@@ -69,6 +92,8 @@ protected:
     std::unique_ptr<PDFFile> file_;
     std::unique_ptr<AcroForm> form_;
     std::vector<std::u16string> messages_;
+    std::unique_ptr<PDFFile> ownFile_;
+    std::unique_ptr<AcroForm> ownForm_;
 };
 
 TEST_F(AcroFormTest, UrlEncodedDataEscapesValuesAndLeavesOutWhatIsNotExported) {
@@ -83,6 +108,35 @@ TEST_F(AcroFormTest, UrlEncodedDataEscapesValuesAndLeavesOutWhatIsNotExported) {
     // A kid's name does not select it: selection is by root.
     EXPECT_EQ(form_->ExportUrlEncoded({ByName("a.x")}, true), "");
     EXPECT_TRUE(messages_.empty());
+}
+
+// Names are escaped like values, and text that is not ASCII leaves as UTF-8.
+TEST_F(AcroFormTest, UrlEncodedNamesAreEscapedAndTextLeavesAsUtf8) {
+    AcroForm& form =
+        OwnForm("3 0 R 4 0 R 5 0 R", {{3, "<</FT /Tx /T (a&b=c) /V <FEFF04160443043A00200035>>>"},
+                                      {4, "<</FT /Tx /T (name) /V (Main Street)>>"},
+                                      {5, "<</FT /Btn /T (ok) /V /Yes>>"}});
+    EXPECT_EQ(form.ExportUrlEncoded({}, false),
+              "a%26b%3Dc=%D0%96%D1%83%D0%BA%205&name=Main%20Street&ok=Yes&");
+}
+
+// The standard's no-export bit (4) is not the program's (8); a required check box that is off
+// has a value; an FDF name of a kid sets that kid.
+TEST_F(AcroFormTest, ExportFlagsOffBoxesAndKidNames) {
+    AcroForm& form = OwnForm("3 0 R 4 0 R 5 0 R", {{3, "<</FT /Tx /T (four) /Ff 4 /V (kept)>>"},
+                                                   {4, "<</FT /Btn /T (box) /Ff 2 /V /Off>>"},
+                                                   {5, "<</T (a) /FT /Tx /Kids [6 0 R]>>"},
+                                                   {6, "<</T (b) /Parent 5 0 R /V (old)>>"}});
+    std::unique_ptr<FdfDocument> fdf = form.ExportFDF({}, false);
+    ASSERT_NE(fdf, nullptr);
+    EXPECT_EQ(fdf->GetValue("four"), u"kept");
+    EXPECT_EQ(fdf->GetValue("box"), u"Off");
+    EXPECT_EQ(fdf->GetValue("a.b"), u"old");
+    FdfDocument incoming;
+    incoming.SetValue("a.b", u"new");
+    incoming.SetValue("nowhere", u"x");
+    form.ImportFDF(incoming);
+    EXPECT_EQ(form.GetValue("a.b"), u"new");
 }
 
 TEST_F(AcroFormTest, EmptyRequiredFieldRefusesBothExports) {
