@@ -1,4 +1,4 @@
-// A four-page Ghostscript file gets a header of every page (a text and an image) and a footer of
+// A four-page LibreOffice file gets a header of every page (a text and an image) and a footer of
 // even page numbers through the manager and is saved: qpdf finds the file sound and each page's
 // content ending with its artifacts in list order, poppler draws and extracts the footer on
 // pages 2 and 4 only, and pdfcore headers finds both again with their kinds.
@@ -41,19 +41,33 @@ public:
     bool RequestPassword() override { return true; }
 };
 
-// Four pages of one body line each.
-const char* kPages = R"(%!PS
-/Helvetica findfont 14 scalefont setfont
-1 1 4 { 72 400 moveto (body of page ) show 3 string cvs show showpage } for
-)";
+// Four pages of one body line each, as LibreOffice writes them.
+const char* kPages =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+    "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+    "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+    "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">\n"
+    "<office:automatic-styles><style:style style:name=\"P\" style:family=\"paragraph\">"
+    "<style:paragraph-properties fo:break-before=\"page\"/></style:style>"
+    "</office:automatic-styles>\n<office:body><office:text>\n"
+    "<text:p>body of page 1</text:p><text:p text:style-name=\"P\">body of page 2</text:p>"
+    "<text:p text:style-name=\"P\">body of page 3</text:p>"
+    "<text:p text:style-name=\"P\">body of page 4</text:p>\n"
+    "</office:text></office:body></office:document>\n";
 
 class HeadersInterop : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::ofstream(scratch_ / "pages.ps") << kPages;
-        const ToolResult made = RunTool(scratch_, {"ps2pdf", (scratch_ / "pages.ps").string(),
-                                                   (scratch_ / "pages.pdf").string()});
+    // The four pages by LibreOffice.
+    void MakePages() {
+        std::ofstream(scratch_ / "pages.fodt") << kPages;
+        const ToolResult made = RunTool(
+            scratch_, {"soffice", "-env:UserInstallation=file://" + (scratch_ / "profile").string(),
+                       "--headless", "--convert-to", "pdf", "--outdir", scratch_.Path().string(),
+                       (scratch_ / "pages.fodt").string()});
         ASSERT_EQ(made.exitCode, 0) << made.err;
+        ASSERT_TRUE(fs::exists(scratch_ / "pages.pdf"));
     }
 
     std::string Run(const std::vector<std::string>& command) {
@@ -66,6 +80,7 @@ protected:
 };
 
 TEST_F(HeadersInterop, SavedHeadersAreSoundArtifactsThatToolsDrawAndWeReadBack) {
+    MakePages();
     PlainDocument document;
     ASSERT_TRUE(document.Load(scratch_ / "pages.pdf", {}));
     auto owned = std::make_unique<Core::CoreColontitleMng>(document);
