@@ -81,20 +81,20 @@ XObjectForm* ColontitleImporter::FormOf(const BDCElement& artifact) {
     return image == nullptr ? nullptr : static_cast<XObjectForm*>(image->GetXObject().get());
 }
 
-bool ColontitleImporter::ArtifactsEqual(const BDCElement& a, const BDCElement& b) {
-    const XObjectForm* formA = FormOf(a);
-    const XObjectForm* formB = FormOf(b);
-    if (formA == nullptr || formB == nullptr)
+const PageElementSequence* ColontitleImporter::ContentOf(const BDCElement& artifact) {
+    const XObjectForm* form = FormOf(artifact);
+    return form == nullptr ? nullptr : form->GetContent().get();
+}
+
+bool ColontitleImporter::FormsEqual(const PageElementSequence* a, const PageElementSequence* b) {
+    if (a == nullptr || b == nullptr)
         return false;
-    if (formA->GetContent() == nullptr || formB->GetContent() == nullptr)
-        return formA->GetContent() == formB->GetContent();
-    const auto& elementsA = formA->GetContent()->GetChildren();
     std::vector<const PageElement*> others;
-    for (const auto& element : formB->GetContent()->GetChildren())
+    for (const auto& element : b->GetChildren())
         others.push_back(element.get());
-    if (elementsA.size() != others.size())
+    if (a->size() != others.size())
         return false;
-    for (const auto& x : elementsA) {
+    for (const auto& x : a->GetChildren()) {
         const auto partner = std::find_if(others.begin(), others.end(), [&](const PageElement* y) {
             if (y->GetType() != x->GetType())
                 return false;
@@ -110,6 +110,21 @@ bool ColontitleImporter::ArtifactsEqual(const BDCElement& a, const BDCElement& b
     return true;
 }
 
+bool ColontitleImporter::ArtifactsEqual(const BDCElement& a, const BDCElement& b) {
+    // Forms drawn but without content are equal to nothing.
+    return FormOf(a) != nullptr && FormOf(b) != nullptr && FormsEqual(ContentOf(a), ContentOf(b));
+}
+
+std::vector<BDCElement*>::iterator ColontitleImporter::FindEqual(
+    std::vector<BDCElement*>& artifacts, const Pattern& pattern) {
+    if (pattern.form == nullptr)
+        return artifacts.end();
+    return std::find_if(artifacts.begin(), artifacts.end(), [&](const BDCElement* artifact) {
+        return FormOf(*artifact) != nullptr &&
+               FormsEqual(pattern.content.get(), ContentOf(*artifact));
+    });
+}
+
 void ColontitleImporter::OnPageLoaded(Page& page) {
     if (importer_.load() == std::this_thread::get_id() && busy_) {
         // A page the running scan loads.
@@ -117,33 +132,31 @@ void ColontitleImporter::OnPageLoaded(Page& page) {
         checkedInLoad_ = true;
         return;
     }
-    {
-        std::lock_guard lock(pendingMutex_);
-        pending_.push_back(&page);
-    }
-    Drain(&page);
+    std::lock_guard lock(pendingMutex_);
+    pending_.push_back(&page);
 }
 
-void ColontitleImporter::Drain(Page* here) {
+void ColontitleImporter::AfterPageLoaded() {
+    // A page this thread's own import loaded: that import takes what waits when it ends.
+    if (importer_.load() == std::this_thread::get_id())
+        return;
+    Drain();
+}
+
+void ColontitleImporter::Drain() {
     for (;;) {
         {
             std::unique_lock lock(importMutex_, std::try_to_lock);
-            // The thread that holds the import takes this page when its own import ends.
+            // The thread that holds the import takes these pages when its own import ends.
             if (!lock.owns_lock())
                 return;
-            const std::thread::id previous = importer_.exchange(std::this_thread::get_id());
+            importer_.store(std::this_thread::get_id());
             while (Page* next = TakePending()) {
-                if (next == here) {
-                    Import(*next);
-                    continue;
-                }
-                // A page of another thread: imported once that thread's parsing is over, when
-                // it is still loaded and still a page of the document.
-                std::lock_guard content(next->GetContentLock());
+                // A page unloaded meanwhile is imported at its next parsing.
                 if (next->IsLoaded())
                     Import(*next);
             }
-            importer_.store(previous);
+            importer_.store(std::thread::id());
         }
         // A page queued while the import was held, after that thread failed to take it.
         if (!HasPending())
@@ -209,12 +222,23 @@ void ColontitleImporter::RemoveMatchingArtifacts(Page& page, std::vector<BDCElem
 }
 
 void ColontitleImporter::SetPattern(const std::vector<BDCElement*>& candidates) {
-    patterns_ = candidates;
+    patterns_.clear();
+    for (const BDCElement* artifact : candidates) {
+        Pattern pattern;
+        pattern.artifact = artifact;
+        if (const RasterImage* image = FormImageOf(*artifact)) {
+            pattern.form = std::static_pointer_cast<XObjectForm>(image->GetXObject());
+            pattern.content = pattern.form->GetContent();
+            pattern.ctm = image->params.ctm;
+        }
+        patterns_.push_back(std::move(pattern));
+    }
     common_.assign(candidates.size(), true);
     kinds_.assign(candidates.size(), 0);
 }
 
 void ColontitleImporter::CheckPage(Page& page) {
+    std::lock_guard content(page.GetContentLock());
     std::vector<BDCElement*> artifacts = FindPaginationArtifacts(page);
     if (artifacts.empty()) {
         common_.assign(common_.size(), false);
@@ -224,9 +248,7 @@ void ColontitleImporter::CheckPage(Page& page) {
         if (!common_[i])
             continue;
         common_[i] = false;
-        const auto equal = std::find_if(
-            artifacts.begin(), artifacts.end(),
-            [&](const BDCElement* artifact) { return ArtifactsEqual(*patterns_[i], *artifact); });
+        const auto equal = FindEqual(artifacts, patterns_[i]);
         if (equal != artifacts.end()) {
             common_[i] = true;
             artifacts.erase(equal);
@@ -244,7 +266,6 @@ bool ColontitleImporter::ScanPages(bool oddStart) {
         if (page == nullptr)
             continue;
         if (page->IsLoaded() || page == firstPage_) {
-            std::lock_guard content(page->GetContentLock());
             CheckPage(*page);
         } else {
             checkedInLoad_ = false;
@@ -256,10 +277,8 @@ bool ColontitleImporter::ScanPages(bool oddStart) {
                 return false;
             }
             // Loaded meanwhile by another thread: its parsing did not ask this import.
-            if (!checkedInLoad_) {
-                std::lock_guard content(page->GetContentLock());
+            if (!checkedInLoad_)
                 CheckPage(*page);
-            }
         }
         if (page != firstPage_) {
             if (page->IsModified() || page->GetAnnotationsManager().IsChanged())
@@ -279,18 +298,23 @@ bool ColontitleImporter::AnyKind() const {
 }
 
 void ColontitleImporter::Import(Page& page) {
-    if (firstPage_ == nullptr)
-        firstPage_ = &page;
+    firstPage_ = &page;
     busy_ = true;
     std::vector<Page*> recheck;
-    std::vector<BDCElement*> candidates = FindPaginationArtifacts(page);
-    if (!candidates.empty()) {
-        RemoveEmptyArtifacts(page, candidates);
-        RemoveMatchingArtifacts(page, candidates);
-    }
-    if (!candidates.empty()) {
-        sampleIndex_ = document_.GetPageIndex(&page);
+    {
+        // The sample page's lock only while its artifacts are read: the scan takes the other
+        // pages' locks one at a time, none inside another.
+        std::lock_guard content(page.GetContentLock());
+        std::vector<BDCElement*> candidates =
+            page.IsLoaded() ? FindPaginationArtifacts(page) : std::vector<BDCElement*>{};
+        if (!candidates.empty()) {
+            RemoveEmptyArtifacts(page, candidates);
+            RemoveMatchingArtifacts(page, candidates);
+        }
         SetPattern(candidates);
+    }
+    if (!patterns_.empty()) {
+        sampleIndex_ = document_.GetPageIndex(&page);
         const int32_t code = ColontitlePageCode(sampleIndex_);
         if (ScanPages(sampleIndex_ % 2 != 0)) {
             for (size_t i = 0; i < patterns_.size(); ++i) {
@@ -304,7 +328,7 @@ void ColontitleImporter::Import(Page& page) {
             }
         }
         if (AnyKind()) {
-            if (CreateColontitles(page)) {
+            if (CreateColontitles()) {
                 recheck = keptPages_;
                 RemoveRecognised(page);
             } else {
@@ -326,25 +350,25 @@ void ColontitleImporter::Import(Page& page) {
     firstPage_ = nullptr;
 }
 
-bool ColontitleImporter::CreateColontitles(Page& page) {
-    if (!SeparateSharedForms(page))
+bool ColontitleImporter::CreateColontitles() {
+    if (!SeparateSharedForms())
         return false;
     for (size_t i = 0; i < patterns_.size(); ++i) {
         if (kinds_[i] == 0)
             continue;
-        const RasterImage* image = FormImageOf(*patterns_[i]);
-        const XObjectForm* form = FormOf(*patterns_[i]);
-        if (form->GetContent() == nullptr)
+        const Pattern& pattern = patterns_[i];
+        if (pattern.content == nullptr)
             return false;
         auto colontitle =
             std::make_unique<Colontitle>(kinds_[i], document_.CreateColontitlePage(nullptr));
-        // Copies, so that the form draws as it did wherever else it is drawn.
+        // Copies, so that the form draws as it did wherever else it is drawn, and no element
+        // belongs to two headers when two patterns draw one form.
         std::vector<std::unique_ptr<CPhrase>> runs;
-        for (const auto& element : form->GetContent()->GetChildren()) {
+        for (const auto& element : pattern.content->GetChildren()) {
             if (element->GetType() == PageElement::kTextObject) {
                 for (const auto& run : static_cast<const TextObject&>(*element).GetRuns()) {
                     auto copy = std::make_unique<CPhrase>(*run);
-                    copy->params.ctm = run->params.ctm * image->params.ctm;
+                    copy->params.ctm = run->params.ctm * pattern.ctm;
                     runs.push_back(std::move(copy));
                 }
             } else if (IsImage(*element)) {
@@ -361,48 +385,12 @@ bool ColontitleImporter::CreateColontitles(Page& page) {
     return true;
 }
 
-bool ColontitleImporter::SeparateSharedForms(Page& page) {
-    for (const BDCElement* pattern : patterns_) {
-        if (FormOf(*pattern) == nullptr)
-            return false;
-    }
-    std::lock_guard content(page.GetContentLock());
-    for (size_t j = 1; j < patterns_.size(); ++j) {
-        XObjectForm* shared = FormOf(*patterns_[j]);
-        const bool sharedWithEarlier =
-            std::any_of(patterns_.begin(), patterns_.begin() + static_cast<std::ptrdiff_t>(j),
-                        [&](const BDCElement* earlier) { return FormOf(*earlier) == shared; });
-        if (!sharedWithEarlier || shared->GetContent() == nullptr)
-            continue;
-        const auto& elements = shared->GetContent()->GetChildren();
-        const bool anyRun = std::any_of(elements.begin(), elements.end(), [](const auto& element) {
-            return element->GetType() == PageElement::kTextObject &&
-                   !static_cast<const TextObject&>(*element).GetRuns().empty();
-        });
-        if (!anyRun)
-            continue;
-        // The second drawing gets a form of its own, with its own text and images.
-        auto sequence = std::make_shared<PageElementSequence>();
-        for (const auto& element : elements) {
-            if (element->GetType() == PageElement::kTextObject) {
-                sequence->Append(CopyTextObject(static_cast<const TextObject&>(*element)));
-            } else if (IsImage(*element)) {
-                if (std::unique_ptr<PageElement> copy = CopyImage(*element))
-                    sequence->Append(std::move(copy));
-            }
-        }
-        auto form = std::make_shared<XObjectForm>();
-        form->SetResources(shared->GetResources());
-        form->SetContent(std::move(sequence));
-        form->bbox = shared->bbox;
-        form->matrix = shared->matrix;
-        const RasterImage* image = FormImageOf(*patterns_[j]);
-        auto drawing =
-            std::make_unique<RasterImage>(image->GetResourceName(), std::move(form), image->params);
-        patterns_[j]->Release(0);
-        patterns_[j]->Append(std::move(drawing));
-    }
-    return true;
+// Every pattern must draw a form. The headers are made of copies of the forms' elements, so two
+// patterns that draw one form already give their headers elements of their own, and the page
+// keeps drawing the form as it is.
+bool ColontitleImporter::SeparateSharedForms() {
+    return std::all_of(patterns_.begin(), patterns_.end(),
+                       [](const Pattern& pattern) { return pattern.form != nullptr; });
 }
 
 void ColontitleImporter::RemoveRecognised(Page& page) {
@@ -412,19 +400,18 @@ void ColontitleImporter::RemoveRecognised(Page& page) {
         for (size_t i = 0; i < patterns_.size(); ++i) {
             if (!common_[i])
                 continue;
-            const auto equal =
-                std::find_if(artifacts.begin(), artifacts.end(), [&](const BDCElement* artifact) {
-                    return ArtifactsEqual(*patterns_[i], *artifact);
-                });
+            const auto equal = FindEqual(artifacts, patterns_[i]);
             if (equal == artifacts.end())
                 continue;
             RemoveArtifact(*kept, *equal);
             artifacts.erase(equal);
         }
     }
+    // The patterns by identity: an artifact the page no longer holds is not touched.
+    std::lock_guard content(page.GetContentLock());
     for (size_t i = 0; i < patterns_.size(); ++i) {
         if (kinds_[i] != 0)
-            RemoveArtifact(page, patterns_[i]);
+            RemoveArtifact(page, patterns_[i].artifact);
     }
 }
 

@@ -7,10 +7,13 @@
 #include <thread>
 #include <vector>
 
+#include "geometry/matrix.h"
+
 namespace Core {
 
 class BDCElement;
 class Colontitle;
+class PageElementSequence;
 class CoreColontitleMng;
 class Document;
 class Page;
@@ -32,9 +35,15 @@ public:
     ColontitleImporter(const ColontitleImporter&) = delete;
     ColontitleImporter& operator=(const ColontitleImporter&) = delete;
 
-    // Called with the page's content lock held, at the end of its parsing. On the thread of a
-    // running import (a page its scan loads) the page only confirms or refutes the patterns.
+    // Called with the page's locks held, at the end of its parsing: on the thread of a running
+    // import (a page its scan loads) the page only confirms or refutes the patterns; otherwise
+    // it waits for AfterPageLoaded.
     void OnPageLoaded(Page& page);
+    // Called once the thread that parsed a page holds none of its locks: the pages waiting are
+    // imported, unless another thread imports (it takes them when its import ends) or this
+    // thread's import is loading pages of its scan (the import takes them when it ends). An
+    // import holds one page's lock at a time.
+    void AfterPageLoaded();
     // The page loses the artifacts equal to existing headers; nothing is imported.
     void StripOnLoad(Page& page);
 
@@ -47,8 +56,18 @@ public:
     static bool ArtifactsEqual(const BDCElement& a, const BDCElement& b);
 
 private:
-    // Pages parsed while another thread imports, taken in turn by the import's holder.
-    void Drain(Page* here);
+    // What the import keeps of a pattern: the artifact names it on the sample page only; the
+    // form and its content stay alive whatever the page does meanwhile.
+    struct Pattern {
+        const BDCElement* artifact = nullptr;
+        std::shared_ptr<XObjectForm> form;
+        std::shared_ptr<PageElementSequence> content;
+        Math::Matrix ctm;
+    };
+    static bool FormsEqual(const PageElementSequence* a, const PageElementSequence* b);
+    static const PageElementSequence* ContentOf(const BDCElement& artifact);
+
+    void Drain();
     Page* TakePending();
     bool HasPending();
 
@@ -56,11 +75,14 @@ private:
     void RemoveEmptyArtifacts(Page& page, std::vector<BDCElement*>& candidates);
     void RemoveMatchingArtifacts(Page& page, std::vector<BDCElement*>& candidates);
     void SetPattern(const std::vector<BDCElement*>& candidates);
+    // The first artifact equal to the pattern, or the end.
+    static std::vector<BDCElement*>::iterator FindEqual(std::vector<BDCElement*>& artifacts,
+                                                        const Pattern& pattern);
     void CheckPage(Page& page);
     bool ScanPages(bool oddStart);
     bool AnyKind() const;
-    bool CreateColontitles(Page& page);
-    bool SeparateSharedForms(Page& page);
+    bool CreateColontitles();
+    bool SeparateSharedForms();
     void RemoveRecognised(Page& page);
     void Reset();
 
@@ -77,7 +99,7 @@ private:
     bool busy_ = false;
     bool checkedInLoad_ = false;
     int32_t sampleIndex_ = -1;
-    std::vector<BDCElement*> patterns_;
+    std::vector<Pattern> patterns_;
     std::vector<bool> common_;
     std::vector<int32_t> kinds_;
     std::vector<std::unique_ptr<Colontitle>> created_;

@@ -281,6 +281,7 @@ TEST_F(ColontitleImportTest, AFailedCreationMakesNoHeaderAndKeepsTheArtifacts) {
         std::lock_guard content(page.GetContentLock());
         manager.OnPageLoaded(page);
     }
+    manager.AfterPageLoaded();
     EXPECT_TRUE(manager.IsEmpty());
     EXPECT_EQ(ColontitleImporter::FindPaginationArtifacts(page).size(), 2u);
 }

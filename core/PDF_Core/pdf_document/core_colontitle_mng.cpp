@@ -19,10 +19,7 @@ CoreColontitleMng::CoreColontitleMng(Document& document)
     : document_(document), importer_(std::make_unique<ColontitleImporter>(document, *this)) {}
 
 CoreColontitleMng::~CoreColontitleMng() {
-    std::lock_guard lock(mutex_);
-    for (const auto& colontitle : colontitles_)
-        colontitle->ReleaseForm();
-    colontitles_.clear();
+    Clear();
 }
 
 std::vector<Colontitle*> CoreColontitleMng::GetColontitles() const {
@@ -93,6 +90,10 @@ void CoreColontitleMng::OnPageLoaded(Page& page) {
         importer_->OnPageLoaded(page);
     if (stripOnLoad_.load())
         importer_->StripOnLoad(page);
+}
+
+void CoreColontitleMng::AfterPageLoaded() {
+    importer_->AfterPageLoaded();
 }
 
 void CoreColontitleMng::DrawOnPage(DrawContext& context, const CancelFlag& cancel, Page& page) {
@@ -331,12 +332,18 @@ void CoreColontitleMng::ReleaseForms() {
 }
 
 void CoreColontitleMng::Clear() {
-    std::lock_guard lock(mutex_);
-    for (const auto& colontitle : colontitles_)
-        colontitle->ReleaseForm();
-    colontitles_.clear();
-    active_ = nullptr;
-    hover_ = nullptr;
+    std::vector<std::unique_ptr<Colontitle>> cleared;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& colontitle : colontitles_)
+            colontitle->ReleaseForm();
+        cleared = std::move(colontitles_);
+        colontitles_.clear();
+        active_ = nullptr;
+        hover_ = nullptr;
+    }
+    // Destroyed outside the lock: a header's page leaves the page workers' queues, whose locks
+    // come before a page's.
 }
 
 }  // namespace Core

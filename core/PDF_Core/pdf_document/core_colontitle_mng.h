@@ -73,6 +73,9 @@ public:
     // artifacts become headers (while imports are on), and those equal to a header leave it
     // (while a save strips them).
     virtual void OnPageLoaded(Page& page);
+    // Called when the thread that parsed a page holds none of its locks any more: the import
+    // of the pages parsed runs here.
+    void AfterPageLoaded();
     // Every header that applies to the page, in list order, after the page's content.
     virtual void DrawOnPage(DrawContext& context, const CancelFlag& cancel, Page& page);
     void UpdateOnPage(Page& page);

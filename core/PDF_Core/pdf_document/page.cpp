@@ -246,6 +246,9 @@ void Page::Load() {
         }
     }
     if (document_ != nullptr) {
+        if (CoreColontitleMng* colontitles = document_->GetColontitleManager()) {
+            colontitles->AfterPageLoaded();
+        }
         document_->GetPageRenderer().PageLoaded();
         document_->GetThumbRenderer().PageLoaded();
     }

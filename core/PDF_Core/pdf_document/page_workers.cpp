@@ -7,6 +7,8 @@
 
 #include "base/execution_log.h"
 #include "parser/pdf_file.h"
+#include "pdf_document/core_colontitle_mng.h"
+#include "pdf_document/document.h"
 #include "pdf_document/page.h"
 
 namespace Core {
@@ -162,6 +164,10 @@ uint32_t PageLoader::Run() {
         }
         load.unlock();
         access.Release();
+        if (page->GetDocument() != nullptr) {
+            if (CoreColontitleMng* colontitles = page->GetDocument()->GetColontitleManager())
+                colontitles->AfterPageLoaded();
+        }
         if (loaded) {
             loaded();
         }
