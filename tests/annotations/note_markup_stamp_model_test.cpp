@@ -3,6 +3,8 @@
 // colours and pictures, custom and dynamic stamps, and every built-in picture parsed.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,7 +106,13 @@ TEST_F(ModelTest, ANewNoteHasItsColourPopupAndIcon) {
     PDFObjectArray annots;
     note.Save(&annots, nullptr);
     EXPECT_EQ(annots.GetCount(), 2u);
-    EXPECT_EQ(Syntax(Stored(note)->GetObject("M")).substr(0, 11), "(D:20261219");
+    // Stamped with today's date.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char today[16];
+    std::strftime(today, sizeof today, "(D:%Y%m%d", &local);
+    EXPECT_EQ(Syntax(Stored(note)->GetObject("M")).substr(0, 11), today);
 
     note.SetPopup(nullptr);
     note.SetOpen(true);
