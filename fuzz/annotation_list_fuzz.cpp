@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const auto& reference = static_cast<const Core::PDFObjectReference&>(*root);
             if (const Core::PDFObjectDictionary* dictionary = root->AsDictionary(file)) {
                 catalog = std::make_unique<Core::CPDF_Root>(file, *dictionary, reference);
-                form = std::make_unique<Core::AcroForm>(file, dictionary->GetObject("AcroForm"));
-                form->SetRepository(&repository);
+                form = std::make_unique<Core::AcroForm>(dictionary->GetObject("AcroForm"),
+                                                        &repository, catalog.get());
             }
         }
     } catch (const Core::CCore_Exception&) {

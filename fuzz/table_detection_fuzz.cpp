@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "elements/page_element_sequence.h"
+#include "elements/vector_image.h"
 #include "fuzz/fuzz_object_file.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "pdf_document/engine_resource_factory.h"
 #include "resources/page_resources.h"
 #include "resources/repository.h"
-#include "elements/vector_image.h"
 #include "tables/objects_for_table_extractor.h"
 #include "tables/table_detection.h"
 #include "tables/vector_image_wrapper.h"

@@ -111,10 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Core::CPDF_Root catalog(file, *static_cast<const Core::PDFObjectDictionary*>(root),
                                 rootReference);
         const Core::PDFObjectReference formReference(4, 0);
-        Core::AcroForm form(file, &formReference);
-        form.SetRepository(&repository);
+        Core::AcroForm form(&formReference, &repository, &catalog);
         const Core::PDFObjectReference reference(6, 0);
-        const std::shared_ptr<Core::FormField> field = form.FindFieldOfWidget(reference);
+        const std::shared_ptr<Core::FormField> field = form.FindFieldByReference(reference);
         const Core::PDFObject* object = file.LoadObjByRef(reference);
         if (field == nullptr || object == nullptr || !Core::PDFObjectDictionary::ClassOf(*object))
             return 0;

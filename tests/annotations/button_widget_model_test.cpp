@@ -150,7 +150,7 @@ TEST_F(ButtonWidgetTest, SavingRegeneratesDaAndMovesItOntoAFieldOfOneWidget) {
     merged->Save(nullptr, nullptr);
     EXPECT_EQ(Syntax(Stored(10)->GetObject("DA")), "(0.0 g /Helv 12.0 Tf)");
 
-    // A field of one widget takes DA; the widget writes none.
+    // A field of one widget takes DA, and at the form's save the widget's dictionary.
     Open({{5, kForm},
           {6, kHelvetica},
           {10, "<< /FT /Btn /Ff 65536 /T (f) /Kids [11 0 R] >>"},
@@ -158,9 +158,12 @@ TEST_F(ButtonWidgetTest, SavingRegeneratesDaAndMovesItOntoAFieldOfOneWidget) {
            "<< /Subtype /Widget /Rect [0 0 50 20] /Parent 10 0 R /DA (0 0 1 rg /Helv 7 Tf) >>"}});
     auto single = Widget(11);
     single->Save(nullptr, nullptr);
-    EXPECT_EQ(Syntax(Stored(10)->GetObject("DA")), "(0.0 0.0 1.0 rg /Helv 7.0 Tf)");
     EXPECT_EQ(Stored(11)->GetObject("DA"), nullptr);
     EXPECT_TRUE(single->GetFormField()->IsChanged());
+    form_->Save();
+    EXPECT_EQ(Syntax(Stored(11)->GetObject("DA")), "(0.0 0.0 1.0 rg /Helv 7.0 Tf)");
+    EXPECT_EQ(Syntax(Stored(11)->GetObject("T")), "(f)");
+    EXPECT_EQ(Stored(11)->GetObject("Parent"), nullptr);
 
     // Two widgets: each keeps its own.
     Open({{5, kForm},

@@ -275,6 +275,7 @@ TEST_F(ChoiceTextWidgetTest, TextFieldsSizeAndCutTheirText) {
     const auto cut = Text("/Rect [0 0 200 20] /V (12345678)");
     cut->SetMaxLength(5);
     EXPECT_EQ(cut->GetText(), u"12345");
+    form_->Save();
     EXPECT_EQ(Syntax(Stored(10)->GetObject("MaxLen")), "5");
 
     // The password flag rebuilds at once and shows asterisks; V stays.

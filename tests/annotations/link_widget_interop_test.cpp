@@ -171,7 +171,7 @@ PageObjects LoadPage(Core::Document& document, int32_t index) {
         const std::string subtype = dictionary.GetSubtype(file);
         if (subtype == "Widget") {
             std::shared_ptr<Core::FormField> field =
-                document.GetAcroForm()->FindFieldOfWidget(reference);
+                document.GetAcroForm()->FindFieldByReference(reference);
             EXPECT_NE(field, nullptr) << reference.GetObjectNumber();
             if (field != nullptr)
                 objects.widgets.push_back(

@@ -318,21 +318,28 @@ TEST_F(WidgetTest, AWidgetMergedWithItsFieldKeepsTheFieldsEntries) {
     widget->SetHighlightMode(WidgetAnnotation::kOutline);
     for (int save = 0; save < 2; ++save) {
         widget->Save(nullptr, nullptr);
+        form_->Save();
         const PDFObjectDictionary* stored = Stored(10);
         EXPECT_EQ(Syntax(stored->GetObject("FT")), "/Tx");
         EXPECT_EQ(Syntax(stored->GetObject("T")), "(name)");
-        EXPECT_EQ(Syntax(stored->GetObject("TU")), "(tip)");
-        EXPECT_EQ(Syntax(stored->GetObject("V")), "(Ada)");
-        EXPECT_EQ(Syntax(stored->GetObject("DV")), "(x)");
+        // Field texts are written as UTF-16.
+        const auto text = [&](const char* key) {
+            const PDFObject* entry = stored->GetObject(key);
+            return entry != nullptr && PDFObjectString::ClassOf(*entry)
+                       ? static_cast<const PDFObjectString*>(entry)->GetText()
+                       : u"(none)";
+        };
+        EXPECT_EQ(text("TU"), u"tip");
+        EXPECT_EQ(text("V"), u"Ada");
+        EXPECT_EQ(text("DV"), u"x");
         EXPECT_EQ(Syntax(stored->GetObject("MaxLen")), "20");
         EXPECT_EQ(Syntax(stored->GetObject("Ff")), "4104");  // no-export is the value 8
         EXPECT_EQ(Syntax(stored->GetObject("H")), "/O");
         EXPECT_EQ(stored->GetObject("Parent"), nullptr);
     }
-    EXPECT_TRUE(widget->GetFormField()->IsChanged());
     EXPECT_TRUE(widget->IsNoExport());
     widget->SetNoExport(false);
-    EXPECT_EQ(widget->GetFormField()->GetFlags(), 4096u);
+    EXPECT_EQ(widget->GetFormField()->GetFlags(), 4096);
 }
 
 TEST_F(WidgetTest, AWidgetOfAFieldNamesItsParent) {

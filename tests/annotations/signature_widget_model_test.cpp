@@ -39,7 +39,7 @@ protected:
         return std::dynamic_pointer_cast<SignatureWidgetAnnotation>(Widget(10));
     }
     std::shared_ptr<SignatureFormField> Field() {
-        return std::dynamic_pointer_cast<SignatureFormField>(form_->FindFieldByNumber(10));
+        return std::dynamic_pointer_cast<SignatureFormField>(form_->FindFieldByReference(Core::PDFObjectReference(10, 0)));
     }
     static std::shared_ptr<SignatureCertificate> Id(const std::u16string& name) {
         auto id = std::make_shared<SignatureCertificate>();

@@ -30,13 +30,13 @@ protected:
         catalog_ = std::make_unique<Core::CPDF_Root>(file_->File(), file_->Dictionary(1),
                                                      Core::PDFObjectReference(1, 0));
         const Core::PDFObjectReference formReference(5, 0);
-        form_ = std::make_unique<Core::AcroForm>(file_->File(), &formReference);
-        form_->SetRepository(file_->Repository());
+        form_ =
+            std::make_unique<Core::AcroForm>(&formReference, file_->Repository(), catalog_.get());
     }
     // The widget of the object, through its field when it has one.
     std::shared_ptr<Core::WidgetAnnotation> Widget(uint32_t number) {
         const Core::PDFObjectReference reference(number, 0);
-        if (std::shared_ptr<Core::FormField> field = form_->FindFieldOfWidget(reference)) {
+        if (std::shared_ptr<Core::FormField> field = form_->FindFieldByReference(reference)) {
             if (auto widget = field->FindWidget(reference))
                 return widget;
             return field->CreateWidget(file_->Dictionary(number), reference, catalog_.get());

@@ -26,6 +26,7 @@
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "parser/test_pdf_builder.h"
+#include "resources/repository.h"
 #include "wrappers/pdf_object_wrapper.h"
 
 extern char** environ;
@@ -124,10 +125,11 @@ protected:
         root_ = std::make_unique<Core::CPDF_Root>(
             file_, *file_.LoadObjByRef(Core::PDFObjectReference(1, 0))->GetDictionary(file_),
             Core::PDFObjectReference(1, 0));
-        form_ = std::make_unique<Core::AcroForm>(file_,
-                                                 file_.LoadObjByRef(Core::PDFObjectReference(1, 0))
+        repository_ = std::make_unique<Core::Repository>(file_);
+        form_ = std::make_unique<Core::AcroForm>(file_.LoadObjByRef(Core::PDFObjectReference(1, 0))
                                                      ->GetDictionary(file_)
-                                                     ->GetObject("AcroForm"));
+                                                     ->GetObject("AcroForm"),
+                                                 repository_.get(), root_.get());
     }
 
     // A SubmitForm action to the URL with the flags.
@@ -156,6 +158,7 @@ protected:
     Core::Testing::ScratchHome home_;
     Core::PDFFile file_;
     std::unique_ptr<Core::CPDF_Root> root_;
+    std::unique_ptr<Core::Repository> repository_;
     std::unique_ptr<Core::AcroForm> form_;
 };
 

@@ -10,6 +10,7 @@
 #include "document/pdf_destination.h"
 #include "forms/annotation.h"
 #include "forms/button_widget_annotation.h"
+#include "forms/choice_form_field.h"
 #include "forms/choice_widget_annotation.h"
 #include "forms/form_field.h"
 #include "forms/link_annotation.h"
@@ -193,8 +194,10 @@ void PrintTargetFields(Core::Document& document, const Core::Annotation& annotat
     };
     if (choice != nullptr) {
         std::u16string options;
-        for (size_t i = 0; i < field->GetOptionCount(); ++i)
-            options += (i == 0 ? u"" : u"|") + field->GetOption(i).second;
+        const auto choiceField = std::dynamic_pointer_cast<Core::ChoiceFormField>(field);
+        const int32_t count = choiceField != nullptr ? choiceField->GetOptionCount() : 0;
+        for (int32_t i = 0; i < count; ++i)
+            options += (i == 0 ? u"" : u"|") + choiceField->GetOption(i).displayText;
         out << " options=" << QuotedText(options);
         out << " selected=" << choice->GetSelectedIndex();
         flag(Core::ChoiceWidgetAnnotation::kCombo, "Combo");

@@ -13,6 +13,7 @@
 #include "Common/strings/string_helpers.h"
 #include "forms/annotations_manager.h"
 #include "forms/button_widget_annotation.h"
+#include "forms/choice_form_field.h"
 #include "forms/choice_widget_annotation.h"
 #include "forms/form_field.h"
 #include "forms/text_widget_annotation.h"
@@ -123,8 +124,9 @@ int RunAppearances(const std::vector<std::string>& given, std::ostream& out, std
             choice->SelectWithCommand(std::stoi(change.value));
             // The selection becomes the field's value, as the form does when the user leaves it.
             const int32_t selected = choice->GetSelectedIndex();
-            choice->GetFormField()->SetValue(
-                choice->GetFormField()->GetOption(static_cast<size_t>(selected)).first);
+            if (const auto field =
+                    std::dynamic_pointer_cast<Core::ChoiceFormField>(choice->GetFormField()))
+                field->SetValue(field->GetOption(selected).exportValue);
             out << where << ": option " << selected << "\n";
         } else {
             const std::shared_ptr<Core::FormField> field = widget.GetFormField();

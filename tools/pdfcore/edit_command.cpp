@@ -169,8 +169,7 @@ private:
     }
     std::shared_ptr<Core::FormField> FieldNamed(const std::string& name) const {
         const std::shared_ptr<Core::AcroForm> form = document_.GetAcroForm();
-        std::shared_ptr<Core::FormField> field =
-            form == nullptr ? nullptr : form->FindFieldByName(name);
+        std::shared_ptr<Core::FormField> field = form == nullptr ? nullptr : form->FindField(name);
         if (field == nullptr)
             throw Refusal{"no field '" + name + "'"};
         return field;

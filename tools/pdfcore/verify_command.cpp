@@ -43,7 +43,7 @@ int RunVerify(const std::vector<std::string>& arguments, std::ostream& out, std:
     for (const std::string& name :
          form != nullptr ? form->GetFieldNames() : std::vector<std::string>()) {
         const auto field =
-            std::dynamic_pointer_cast<Core::SignatureFormField>(form->FindFieldByName(name));
+            std::dynamic_pointer_cast<Core::SignatureFormField>(form->FindField(name));
         if (field == nullptr)
             continue;
         ++signatures;

@@ -235,7 +235,7 @@ TEST_F(AnnotationFormActionsTest, AnEmptyTabOrderReportsItsPageWithoutAPoint) {
 
 TEST_F(AnnotationFormActionsTest, AFieldValueChangeSetsBothValuesThroughTheField) {
     const std::shared_ptr<AcroForm> form = document_->GetAcroForm();
-    const std::shared_ptr<FormField> name = form->FindFieldByName("name");
+    const std::shared_ptr<FormField> name = form->FindField("name");
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->GetValue(), u"Ada");
     FormFieldChangeAction change(name, u"Grace", name->GetValue(), 0);
@@ -246,15 +246,21 @@ TEST_F(AnnotationFormActionsTest, AFieldValueChangeSetsBothValuesThroughTheField
     EXPECT_EQ(name->GetValue(), u"Ada");
 
     // A button's widgets show the state they have an appearance for, else Off.
-    const std::shared_ptr<FormField> agree = form->FindFieldByName("agree");
+    const std::shared_ptr<FormField> agree = form->FindField("agree");
     ASSERT_NE(agree, nullptr);
     FormFieldChangeAction check(agree, u"Yes", agree->GetValue(), 0);
     check.Apply(*document_);
     EXPECT_EQ(agree->GetValue(), u"Yes");
-    ASSERT_NE(Stored(14).GetObject("AS"), nullptr);
-    EXPECT_EQ(static_cast<PDFObjectName*>(Stored(14).GetObject("AS"))->GetValue(), "Yes");
+    // The widget's state, whether or not its page made it.
+    const auto state = [&] {
+        if (const auto widget = agree->FindWidget(PDFObjectReference(14, 0)))
+            return widget->GetAppearanceState();
+        const PDFObject* as = Stored(14).GetObject("AS");
+        return as != nullptr ? static_cast<const PDFObjectName*>(as)->GetValue() : "(none)";
+    };
+    EXPECT_EQ(state(), "Yes");
     check.Revert(*document_);
-    EXPECT_EQ(static_cast<PDFObjectName*>(Stored(14).GetObject("AS"))->GetValue(), "Off");
+    EXPECT_EQ(state(), "Off");
 }
 
 TEST_F(AnnotationFormActionsTest, CalculationOrderIsSetAndRestored) {

@@ -1,207 +1,337 @@
 #include "forms/acro_form.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <map>
-#include <optional>
 #include <unordered_set>
 
 #include "Common/strings/string_helpers.h"
 #include "document/fdf_document.h"
+#include "document/pdf_action_tree.h"
 #include "fonts/font_resource.h"
+#include "forms/button_form_field.h"
+#include "forms/choice_form_field.h"
+#include "forms/field_entries.h"
 #include "forms/form_field.h"
 #include "forms/signature_form_field.h"
+#include "forms/text_form_field.h"
 #include "http/http_client.h"
 #include "objects/pdf_objects.h"
+#include "parser/pdf_file.h"
+#include "resources/page_resources.h"
 #include "resources/repository.h"
 
 namespace Core {
 
 namespace {
 
-constexpr int kMaxFieldDepth = 32;
-
-const PDFObjectDictionary* AsDictionary(const PDFObject* object) {
-    return object != nullptr && object->GetType() == EPOT_Dictionary
-               ? static_cast<const PDFObjectDictionary*>(object)
-               : nullptr;
-}
-
-std::string EscapeUrl(const std::string& value) {
-    return EscapeUrlComponent(value);
-}
+// A /Parent chain longer than this is damaged.
+constexpr int kMaxParentSteps = 64;
 
 }  // namespace
 
-// One field of the tree as one call sees it; the inheritable entries are resolved from the
-// ancestors.
-struct AcroForm::Field {
-    PDFObjectDictionary* dictionary = nullptr;
-    uint32_t objectNumber = 0;
-    std::string partialName;
-    std::string fullName;
-    std::string type;
-    int64_t flags = 0;
-    const PDFObject* value = nullptr;
-    const PDFObject* defaultValue = nullptr;
-    std::vector<Field> kids;
-    // Widget annotations: kids without a name, or the field's own dictionary when merged.
-    std::vector<PDFObjectDictionary*> widgets;
-};
+std::shared_ptr<FormField> AcroForm::MakeField(std::string_view type, FormField* parent,
+                                               AcroForm* form) {
+    if (type == "Btn")
+        return std::make_shared<ButtonFormField>(parent, form);
+    if (type == "Tx")
+        return std::make_shared<TextFormField>(parent, form);
+    if (type == "Ch")
+        return std::make_shared<ChoiceFormField>(parent, form);
+    if (type == "Sig")
+        return std::make_shared<SignatureFormField>(parent, form);
+    return nullptr;
+}
 
-AcroForm::AcroForm(PDFObjectResolver& file, const PDFObject* formDictionary) : file_(file) {
-    if (formDictionary != nullptr && (formDictionary->GetType() == EPOT_Dictionary ||
-                                      formDictionary->GetType() == EPOT_Reference)) {
-        formDictionary_ = formDictionary->Clone();
+AcroForm::AcroForm(const PDFObject* formDictionary, Repository* repository, CPDF_Root* root)
+    : repository_(repository),
+      root_(root),
+      defaultResources_(std::make_shared<PageResources>(repository)) {
+    if (formDictionary == nullptr || repository_ == nullptr)
+        return;
+    PDFFile& file = GetFile();
+    if (formDictionary->GetType() == EPOT_Reference)
+        formNumber_ = static_cast<const PDFObjectReference*>(formDictionary)->GetObjectNumber();
+    const auto* found = FieldEntries::Resolved<PDFObjectDictionary>(formDictionary, file);
+    if (found == nullptr)
+        return;
+    // A copy: loading the fields may let the file's store move the form dictionary.
+    const PDFObjectDictionary form(*found);
+    if (const auto* dr = FieldEntries::Resolved<PDFObjectDictionary>(form.GetObject("DR"), file)) {
+        dr_ = std::make_unique<PDFObjectDictionary>(*dr);
+        defaultResources_ = std::make_shared<PageResources>(repository_);
+        defaultResources_->Load(dr_.get());
     }
+    if (const auto* fields =
+            FieldEntries::Resolved<PDFObjectArray>(form.GetObject("Fields"), file)) {
+        const std::unique_ptr<PDFObject> copy = fields->Clone();
+        const auto& roots = static_cast<const PDFObjectArray&>(*copy);
+        for (size_t i = 0; i < roots.GetCount(); ++i) {
+            if (roots.Get(i)->GetType() != EPOT_Reference)
+                continue;
+            if (std::shared_ptr<FormField> field = CreateField(*roots.Get(i)))
+                fields_.push_back(std::move(field));
+        }
+    }
+    if (const auto* need =
+            FieldEntries::Resolved<PDFObjectBool>(form.GetObject("NeedAppearances"), file))
+        needAppearances_ = need->GetValue();
+    FieldEntries::ReadInteger(form.GetObject("SigFlags"), file, signatureFlags_);
+    if (const auto* co = FieldEntries::Resolved<PDFObjectArray>(form.GetObject("CO"), file)) {
+        for (size_t i = 0; i < co->GetCount(); ++i) {
+            const PDFObject* entry = co->Get(i);
+            if (entry->GetType() != EPOT_Reference)
+                continue;
+            const auto& reference = static_cast<const PDFObjectReference&>(*entry);
+            for (const std::shared_ptr<FormField>& root : fields_) {
+                if (root->GetObjectNumber() == reference.GetObjectNumber()) {
+                    calculation_.push_back(root);
+                } else if (std::shared_ptr<FormField> kid = root->FindDescendant(reference)) {
+                    calculation_.push_back(std::move(kid));
+                }
+            }
+        }
+    }
+    if (const auto* da = FieldEntries::Resolved<PDFObjectString>(form.GetObject("DA"), file))
+        defaultAppearance_ = da->GetValue();
+    FieldEntries::ReadInteger(form.GetObject("Q"), file, quadding_);
+    // XFA is not kept: the form is what the fields say.
 }
 
 AcroForm::~AcroForm() = default;
 
-std::vector<AcroForm::Field> AcroForm::LoadRoots() const {
-    std::vector<Field> roots;
-    if (formDictionary_ == nullptr) {
-        return roots;
+PDFFile& AcroForm::GetFile() const {
+    return repository_->GetPDFFile();
+}
+
+void AcroForm::IndexField(FormField& field) {
+    if (field.GetObjectNumber() != 0)
+        index_[field.GetObjectNumber()] = field.weak_from_this();
+}
+
+void AcroForm::IndexWidget(uint32_t number, FormField& field) {
+    widgetIndex_.emplace(number, field.weak_from_this());
+}
+
+std::shared_ptr<FormField> AcroForm::CreateField(const PDFObject& reference) {
+    if (reference.GetType() != EPOT_Reference || repository_ == nullptr)
+        return nullptr;
+    const uint32_t number = static_cast<const PDFObjectReference&>(reference).GetObjectNumber();
+    const auto* dictionary = FieldEntries::Resolved<PDFObjectDictionary>(&reference, GetFile());
+    if (dictionary == nullptr || IsIndexed(number))
+        return nullptr;
+    std::shared_ptr<FormField> field;
+    if (const PDFObject* ft = dictionary->GetObject("FT")) {
+        const auto* name = FieldEntries::Resolved<PDFObjectName>(ft, GetFile());
+        field = name == nullptr ? nullptr : MakeField(name->GetValue(), nullptr, this);
+    } else {
+        field = std::make_shared<FormField>(nullptr, this);
     }
-    const PDFObjectDictionary* form = AsDictionary(formDictionary_->Resolve(file_));
-    const PDFObject* fields = form == nullptr ? nullptr : form->GetObject("Fields");
-    const PDFObjectArray* array = fields == nullptr ? nullptr : fields->As<PDFObjectArray>(file_);
-    if (array == nullptr) {
-        return roots;
+    if (field != nullptr)
+        field->Load(reference, root_);
+    return field;
+}
+
+std::shared_ptr<FormField> AcroForm::GetFirstField() const {
+    return fields_.empty() ? nullptr : fields_.front();
+}
+
+std::shared_ptr<FormField> AcroForm::GetNextField(const FormField* field) const {
+    for (size_t i = 0; i + 1 < fields_.size(); ++i) {
+        if (fields_[i].get() == field)
+            return fields_[i + 1];
     }
-    // Every dictionary is taken once, so that /Kids loops end.
-    std::unordered_set<const PDFObject*> visited;
-    auto load = [&](auto& self, const PDFObject* entry, const Field* parent,
-                    int depth) -> std::optional<Field> {
-        PDFObjectDictionary* dictionary =
-            const_cast<PDFObject*>(entry)->As<PDFObjectDictionary>(file_);
-        if (dictionary == nullptr || depth > kMaxFieldDepth || !visited.insert(dictionary).second) {
-            return std::nullopt;
-        }
-        Field field;
-        field.dictionary = dictionary;
-        if (entry->GetType() == EPOT_Reference) {
-            field.objectNumber = static_cast<const PDFObjectReference*>(entry)->GetObjectNumber();
-        }
-        if (const auto* name = dictionary->GetObject("T")) {
-            if (const auto* string = name->As<PDFObjectString>(file_)) {
-                field.partialName = string->GetValue();
+    return nullptr;
+}
+
+std::shared_ptr<FormField> AcroForm::FindField(std::string_view fullName) const {
+    const size_t dot = fullName.find('.');
+    const std::string_view first = fullName.substr(0, dot);
+    std::shared_ptr<FormField> candidate;
+    for (const std::shared_ptr<FormField>& root : fields_) {
+        const std::string& name = root->GetPartialName();
+        if (std::string_view(name.c_str()) == first)
+            candidate = root;
+    }
+    if (candidate == nullptr || dot == std::string_view::npos)
+        return candidate;
+    std::string_view rest = fullName.substr(dot + 1);
+    for (;;) {
+        const size_t next = rest.find('.');
+        candidate = candidate->FindKid(rest.substr(0, next));
+        if (candidate == nullptr || next == std::string_view::npos)
+            return candidate;
+        rest = rest.substr(next + 1);
+    }
+}
+
+std::shared_ptr<FormField> AcroForm::FindFieldByReference(
+    const PDFObjectReference& reference) const {
+    if (repository_ == nullptr)
+        return nullptr;
+    std::unordered_set<uint32_t> seen;
+    uint32_t number = reference.GetObjectNumber();
+    for (int step = 0; step < kMaxParentSteps && seen.insert(number).second; ++step) {
+        for (const auto* index : {&index_, &widgetIndex_}) {
+            if (const auto found = index->find(number); found != index->end()) {
+                if (std::shared_ptr<FormField> field = found->second.lock())
+                    return field;
             }
         }
-        field.fullName =
-            parent == nullptr || parent->fullName.empty()
-                ? field.partialName
-                : (field.partialName.empty() ? parent->fullName
-                                             : parent->fullName + "." + field.partialName);
-        if (parent != nullptr) {
-            field.type = parent->type;
-            field.flags = parent->flags;
-            field.value = parent->value;
-            field.defaultValue = parent->defaultValue;
-        }
-        if (const auto* type = dictionary->GetObject("FT")) {
-            if (const auto* name = type->As<PDFObjectName>(file_)) {
-                field.type = name->GetValue();
-            }
-        }
-        if (const auto* flags = dictionary->GetObject("Ff")) {
-            if (const auto* number = flags->As<PDFObjectNumber>(file_)) {
-                field.flags = number->GetInteger();
-            }
-        }
-        if (const auto* value = dictionary->GetObject("V")) {
-            field.value = value->Resolve(file_);
-        }
-        if (const auto* value = dictionary->GetObject("DV")) {
-            field.defaultValue = value->Resolve(file_);
-        }
-        const PDFObject* kidsEntry = dictionary->GetObject("Kids");
-        const PDFObjectArray* kids =
-            kidsEntry == nullptr ? nullptr : kidsEntry->As<PDFObjectArray>(file_);
-        if (kids != nullptr) {
-            for (size_t i = 0; i < kids->GetCount(); ++i) {
-                const PDFObject* kidEntry = kids->Get(i);
-                const PDFObjectDictionary* kid = AsDictionary(kidEntry->Resolve(file_));
-                if (kid == nullptr) {
-                    continue;
-                }
-                if (kid->GetObject("T") == nullptr && kid->GetObject("Kids") == nullptr) {
-                    if (visited.insert(kid).second) {
-                        field.widgets.push_back(const_cast<PDFObjectDictionary*>(kid));
-                    }
-                    continue;
-                }
-                if (std::optional<Field> child = self(self, kidEntry, &field, depth + 1)) {
-                    field.kids.push_back(std::move(*child));
-                }
-            }
-        }
-        if (field.kids.empty() && field.widgets.empty()) {
-            field.widgets.push_back(dictionary);
-        }
-        return field;
+        const auto* dictionary = FieldEntries::Resolved<PDFObjectDictionary>(
+            GetFile().LoadObjByRef(PDFObjectReference(number, 0)), GetFile());
+        const PDFObject* parent = dictionary == nullptr ? nullptr : dictionary->GetObject("Parent");
+        if (parent == nullptr || parent->GetType() != EPOT_Reference)
+            return nullptr;
+        number = static_cast<const PDFObjectReference*>(parent)->GetObjectNumber();
+    }
+    return nullptr;
+}
+
+std::u16string AcroForm::GetValue(std::string_view fullName) const {
+    const std::shared_ptr<FormField> field = FindField(fullName);
+    return field != nullptr ? field->GetValue() : std::u16string();
+}
+
+std::vector<std::string> AcroForm::GetFieldNames() const {
+    std::vector<std::string> names;
+    auto collect = [&](auto& self, const FormField& field) -> void {
+        if (field.GetKids().empty())
+            names.push_back(field.GetFullName());
+        for (const std::shared_ptr<FormField>& kid : field.GetKids())
+            self(self, *kid);
     };
-    for (size_t i = 0; i < array->GetCount(); ++i) {
-        if (std::optional<Field> root = load(load, array->Get(i), nullptr, 0)) {
-            roots.push_back(std::move(*root));
+    for (const std::shared_ptr<FormField>& root : fields_)
+        collect(collect, *root);
+    return names;
+}
+
+void AcroForm::SetCalculationOrder(const std::vector<std::shared_ptr<FormField>>& order) {
+    if (&order == &calculation_)
+        return;
+    calculation_ = order;
+}
+
+void AcroForm::AddToCalculationOrder(const std::shared_ptr<FormField>& field) {
+    if (field != nullptr &&
+        field->GetAdditionalActions().GetTree(FormFieldActions::kCalculate)->GetRootAction())
+        calculation_.push_back(field);
+}
+
+void AcroForm::RemoveFromCalculationOrder(const FormField* field) {
+    const auto found = std::find_if(calculation_.begin(), calculation_.end(),
+                                    [&](const auto& entry) { return entry.get() == field; });
+    if (found != calculation_.end())
+        calculation_.erase(found);
+}
+
+std::shared_ptr<FormField> AcroForm::FindInCalculationOrder(const std::u16string& fullName) const {
+    const std::string name = StringHelpers::ToNarrow(fullName);
+    for (const std::shared_ptr<FormField>& field : calculation_) {
+        if (field->GetFullName() == name)
+            return field;
+    }
+    return nullptr;
+}
+
+std::string AcroForm::MakeName(const char* prefix, int32_t& counter, const FormField* parent) {
+    for (;;) {
+        const std::string candidate = prefix + std::to_string(++counter);
+        const std::string full =
+            parent == nullptr ? candidate : parent->GetFullName() + "." + candidate;
+        if (FindField(full) == nullptr)
+            return candidate;
+    }
+}
+
+std::string AcroForm::MakeSignatureFieldName(const FormField* parent) {
+    return MakeName("Signature", signatureCounter_, parent);
+}
+
+std::string AcroForm::MakeTextFieldName(const FormField* parent) {
+    return MakeName("Text", textCounter_, parent);
+}
+
+std::string AcroForm::MakeChoiceFieldName(const FormField* parent) {
+    return MakeName("Choice", choiceCounter_, parent);
+}
+
+std::string AcroForm::MakeButtonFieldName(const FormField* parent) {
+    return MakeName("Button", buttonCounter_, parent);
+}
+
+std::shared_ptr<FormField> AcroForm::AddCreated(std::shared_ptr<FormField> field,
+                                                FormField* parent) {
+    if (parent == nullptr)
+        fields_.push_back(field);
+    field->MarkChanged(true);
+    return field;
+}
+
+std::shared_ptr<FormField> AcroForm::CreateSignatureField(FormField* parent) {
+    return AddCreated(
+        std::make_shared<SignatureFormField>(parent, MakeSignatureFieldName(parent), this), parent);
+}
+
+std::shared_ptr<FormField> AcroForm::CreateTextField(FormField* parent, int32_t flags) {
+    return AddCreated(
+        std::make_shared<TextFormField>(parent, MakeTextFieldName(parent), flags, this), parent);
+}
+
+std::shared_ptr<FormField> AcroForm::CreateChoiceField(FormField* parent, int32_t flags) {
+    return AddCreated(
+        std::make_shared<ChoiceFormField>(parent, MakeChoiceFieldName(parent), flags, this),
+        parent);
+}
+
+std::shared_ptr<FormField> AcroForm::CreateButtonField(FormField* parent, int32_t flags) {
+    return AddCreated(
+        std::make_shared<ButtonFormField>(parent, MakeButtonFieldName(parent), flags, this),
+        parent);
+}
+
+bool AcroForm::IsListed(FormField& root, const std::vector<FieldSpecifier>& fields) {
+    for (const FieldSpecifier& entry : fields) {
+        if (entry.byName ? entry.name == root.GetFullName()
+                         : entry.reference != nullptr && root.HasReference() &&
+                               entry.reference->GetObjectNumber() == root.GetObjectNumber())
+            return true;
+    }
+    return false;
+}
+
+void AcroForm::RequestAppearancesFor(const FormField& field) {
+    if (!field.AreAllWidgetsMade())
+        needAppearances_ = true;
+    for (const std::shared_ptr<FormField>& kid : field.GetKids())
+        RequestAppearancesFor(*kid);
+}
+
+void AcroForm::ResetFields(const std::vector<FieldSpecifier>& fields, bool include) {
+    for (const std::shared_ptr<FormField>& root : fields_) {
+        if (IsListed(*root, fields) == include) {
+            root->Reset();
+            RequestAppearancesFor(*root);
         }
     }
-    return roots;
 }
 
-bool AcroForm::IsSelected(const Field& root, const std::vector<FormFieldEntry>& fields,
-                          bool include) {
-    bool listed = false;
-    for (const FormFieldEntry& entry : fields) {
-        if (entry.byName ? entry.name == root.fullName
-                         : entry.reference != nullptr && root.objectNumber != 0 &&
-                               entry.reference->GetObjectNumber() == root.objectNumber) {
-            listed = true;
-            break;
-        }
-    }
-    return listed == include;
-}
-
-std::u16string AcroForm::ValueOf(const Field& field) const {
-    const PDFObject* value = field.value;
-    if (value != nullptr && value->GetType() == EPOT_Array) {
-        const auto* array = static_cast<const PDFObjectArray*>(value);
-        value = array->GetCount() > 0 ? array->Get(0)->Resolve(file_) : nullptr;
-    }
-    if (value == nullptr) {
-        return {};
-    }
-    if (PDFObjectString::ClassOf(*value)) {
-        return static_cast<const PDFObjectString*>(value)->GetText();
-    }
-    if (value->GetType() == EPOT_Name) {
-        return StringHelpers::ToWide(static_cast<const PDFObjectName*>(value)->GetValue());
-    }
-    return {};
-}
-
-bool AcroForm::Export(const Field& field,
-                      const std::function<void(const Field&, const std::u16string&)>& sink) const {
-    if ((field.flags & kNoExport) != 0) {
+bool AcroForm::Export(FormField& field,
+                      const std::function<void(FormField&, const std::u16string&)>& sink) const {
+    if ((field.GetFlags() & kNoExport) != 0)
         return true;
-    }
-    if (!field.kids.empty()) {
-        for (const Field& kid : field.kids) {
-            if (!Export(kid, sink)) {
+    if (!field.GetKids().empty()) {
+        for (const std::shared_ptr<FormField>& kid : field.GetKids()) {
+            if (!Export(*kid, sink))
                 return false;
-            }
         }
         return true;
     }
-    if (field.type == "Sig") {
+    if (field.GetKind() == FormField::kSignature)
         return true;
-    }
-    const std::u16string value = ValueOf(field);
-    if (value.empty() && (field.flags & kRequired) != 0) {
+    const std::u16string value = field.GetValue();
+    if (value.empty() && (field.GetFlags() & kRequired) != 0) {
         if (messageHandler_) {
             std::u16string text = u"You must fill in the field '";
-            text += StringHelpers::ToWide(field.fullName);
+            text += StringHelpers::ToWide(field.GetFullName());
             text += u"', please, enter the value.";
             messageHandler_(u"Export Form", text);
         }
@@ -211,442 +341,136 @@ bool AcroForm::Export(const Field& field,
     return true;
 }
 
-std::string AcroForm::ExportUrlEncoded(const std::vector<FormFieldEntry>& fields, bool include) {
+std::string AcroForm::ExportUrlEncoded(const std::vector<FieldSpecifier>& fields, bool include) {
     std::string data;
     // Names are escaped as values are, and both leave as UTF-8: no text turns into "?".
-    auto append = [&](const Field& field, const std::u16string& value) {
+    auto append = [&](FormField& field, const std::u16string& value) {
         const std::vector<uint8_t> utf8 = StringHelpers::ToUtf8(value);
-        data += EscapeUrl(field.fullName);
+        data += EscapeUrlComponent(field.GetFullName());
         data += '=';
-        data += EscapeUrl(std::string(utf8.begin(), utf8.end()));
+        data += EscapeUrlComponent(std::string(utf8.begin(), utf8.end()));
         data += '&';
     };
-    for (const Field& root : LoadRoots()) {
-        if (IsSelected(root, fields, include) && !Export(root, append)) {
+    for (const std::shared_ptr<FormField>& root : fields_) {
+        if (IsListed(*root, fields) == include && !Export(*root, append))
             return {};
-        }
     }
     return data;
 }
 
-std::unique_ptr<FdfDocument> AcroForm::ExportFDF(const std::vector<FormFieldEntry>& fields,
+std::unique_ptr<FdfDocument> AcroForm::ExportFDF(const std::vector<FieldSpecifier>& fields,
                                                  bool include) {
     auto document = std::make_unique<FdfDocument>();
-    auto append = [&](const Field& field, const std::u16string& value) {
-        document->SetValue(field.fullName, value);
+    auto append = [&](FormField& field, const std::u16string& value) {
+        document->SetValue(field.GetFullName(), value);
     };
-    for (const Field& root : LoadRoots()) {
-        if (IsSelected(root, fields, include) && !Export(root, append)) {
+    for (const std::shared_ptr<FormField>& root : fields_) {
+        if (IsListed(*root, fields) == include && !Export(*root, append))
             return nullptr;
-        }
     }
     return document;
 }
 
-void AcroForm::ResetFields(const std::vector<FormFieldEntry>& fields, bool include) {
-    bool changed = false;
-    for (const Field& root : LoadRoots()) {
-        if (IsSelected(root, fields, include)) {
-            Reset(root);
-            changed = true;
-        }
-    }
-    if (changed) {
-        MarkNeedAppearances();
-    }
-}
-
-void AcroForm::Reset(const Field& field) const {
-    for (const Field& kid : field.kids) {
-        Reset(kid);
-    }
-    if (!field.kids.empty()) {
-        return;
-    }
-    if (field.defaultValue != nullptr) {
-        field.dictionary->SetObject("V", *field.defaultValue);
-    } else {
-        field.dictionary->RemoveObject("V");
-    }
-    if (field.type == "Btn") {
-        const PDFObject* value = field.defaultValue;
-        SetButtonStates(field, value != nullptr && value->GetType() == EPOT_Name
-                                   ? static_cast<const PDFObjectName*>(value)->GetValue()
-                                   : std::string("Off"));
-    }
-}
-
-void AcroForm::SetButtonStates(const Field& field, const std::string& state) const {
-    for (PDFObjectDictionary* widget : field.widgets) {
-        const PDFObjectDictionary* states = NormalAppearanceStates(*widget, file_);
-        if (states == nullptr && widget->GetObject("AS") == nullptr) {
-            continue;
-        }
-        // A widget shows the state only when it has an appearance of that name.
-        const bool known = states != nullptr && states->GetObject(state) != nullptr;
-        widget->SetObject("AS", std::make_unique<PDFObjectName>(known ? state : "Off"));
-    }
-}
-
-void AcroForm::SetValue(const Field& field, const std::u16string& value) const {
-    if (field.type == "Btn") {
-        const std::string state = StringHelpers::ToNarrow(value);
-        field.dictionary->SetObject("V", std::make_unique<PDFObjectName>(state));
-        SetButtonStates(field, state);
-    } else {
-        field.dictionary->SetObject("V",
-                                    std::make_unique<PDFObjectLiteral>(std::u16string_view(value)));
-    }
-}
-
 void AcroForm::ImportFDF(const FdfDocument& document) {
-    const std::vector<Field> roots = LoadRoots();
-    bool changed = false;
     for (auto name = document.NextFieldName(std::nullopt); name;
          name = document.NextFieldName(*name)) {
-        const Field* field = Find(roots, *name);
+        const std::shared_ptr<FormField> field = FindField(name->c_str());
         std::optional<std::u16string> value = document.GetValue(*name);
-        if (field != nullptr && value.has_value()) {
-            SetValue(*field, *value);
-            changed = true;
-        }
+        if (field == nullptr || !value.has_value())
+            continue;
+        const size_t end = value->find(u'\0');
+        field->SetValueFromWidget(value->substr(0, end), nullptr);
+        RequestAppearancesFor(*field);
     }
-    if (changed) {
-        MarkNeedAppearances();
-    }
-}
-
-void AcroForm::MarkNeedAppearances() const {
-    if (formDictionary_ == nullptr) {
-        return;
-    }
-    if (auto* form = formDictionary_->As<PDFObjectDictionary>(file_)) {
-        form->SetObject("NeedAppearances", std::make_unique<PDFObjectBool>(true));
-    }
-}
-
-const AcroForm::Field* AcroForm::Find(const std::vector<Field>& roots,
-                                      std::string_view fullName) const {
-    const std::vector<Field>* level = &roots;
-    const Field* found = nullptr;
-    bool first = true;
-    size_t start = 0;
-    for (;;) {
-        const size_t dot = fullName.find('.', start);
-        const std::string_view part = fullName.substr(
-            start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
-        const Field* match = nullptr;
-        for (const Field& field : *level) {
-            if (field.partialName == part) {
-                match = &field;
-                if (!first) {
-                    break;  // of two kids the first
-                }
-            }
-        }
-        if (match == nullptr) {
-            return nullptr;
-        }
-        found = match;
-        if (dot == std::string_view::npos) {
-            return found;
-        }
-        level = &found->kids;
-        first = false;
-        start = dot + 1;
-    }
-}
-
-PDFObjectDictionary* AcroForm::FindField(std::string_view fullName) const {
-    const std::vector<Field> roots = LoadRoots();
-    const Field* field = Find(roots, fullName);
-    return field == nullptr ? nullptr : field->dictionary;
-}
-
-std::u16string AcroForm::GetValue(std::string_view fullName) const {
-    const std::vector<Field> roots = LoadRoots();
-    const Field* field = Find(roots, fullName);
-    return field == nullptr ? std::u16string() : ValueOf(*field);
-}
-
-std::vector<std::string> AcroForm::GetFieldNames() const {
-    std::vector<std::string> names;
-    auto collect = [&](auto& self, const Field& field) -> void {
-        if (field.kids.empty()) {
-            names.push_back(field.fullName);
-        }
-        for (const Field& kid : field.kids) {
-            self(self, kid);
-        }
-    };
-    for (const Field& root : LoadRoots()) {
-        collect(collect, root);
-    }
-    return names;
 }
 
 void AcroForm::MarkPendingSignature(std::string fullName) {
     if (std::find(pendingSignatures_.begin(), pendingSignatures_.end(), fullName) ==
-        pendingSignatures_.end()) {
+        pendingSignatures_.end())
         pendingSignatures_.push_back(std::move(fullName));
-    }
 }
 
 bool AcroForm::SignPending(const std::filesystem::path& savedFile) {
-    if (pendingSignatures_.empty()) {
+    if (pendingSignatures_.empty())
         return true;
-    }
-    if (signer_) {
+    if (signer_)
         return signer_(savedFile, pendingSignatures_);
-    }
     // The signature fields sign themselves, in order, up to the first that fails.
     for (const std::string& name : pendingSignatures_) {
-        const auto field = std::dynamic_pointer_cast<SignatureFormField>(FindFieldByName(name));
+        const auto field = std::dynamic_pointer_cast<SignatureFormField>(FindField(name));
         std::string error;
-        if (field == nullptr || !field->Sign(savedFile, error)) {
+        if (field == nullptr || !field->Sign(savedFile, error))
             return false;
-        }
     }
     return true;
-}
-
-void AcroForm::SetFormDictionary(const PDFObjectReference& reference) {
-    formDictionary_ = reference.Clone();
-    indexed_ = false;
-    fieldsByNumber_.clear();
-    fieldsByWidget_.clear();
-}
-
-bool AcroForm::AddField(const PDFObjectReference& field) {
-    auto* form = const_cast<PDFObjectDictionary*>(FormDictionary());
-    if (form == nullptr) {
-        return false;
-    }
-    PDFObjectArray* fields = nullptr;
-    if (PDFObject* entry = form->GetObject("Fields")) {
-        fields = entry->As<PDFObjectArray>(file_);
-    }
-    if (fields == nullptr) {
-        form->SetObject("Fields", std::make_unique<PDFObjectArray>());
-        fields = form->GetObject("Fields")->As<PDFObjectArray>(file_);
-    }
-    fields->Add(field);
-    // Read again on next use: the new field joins the index with its widget.
-    indexed_ = false;
-    fieldsByNumber_.clear();
-    fieldsByWidget_.clear();
-    return true;
-}
-
-const PDFObjectDictionary* AcroForm::FormDictionary() const {
-    return formDictionary_ == nullptr ? nullptr : AsDictionary(formDictionary_->Resolve(file_));
-}
-
-std::string AcroForm::GetDA() const {
-    const PDFObjectDictionary* form = FormDictionary();
-    const PDFObject* da = form == nullptr ? nullptr : form->GetObject("DA");
-    const PDFObjectString* string = da == nullptr ? nullptr : da->As<PDFObjectString>(file_);
-    return string != nullptr ? string->GetValue() : std::string();
-}
-
-int32_t AcroForm::GetQuadding() const {
-    const PDFObjectDictionary* form = FormDictionary();
-    const PDFObject* q = form == nullptr ? nullptr : form->GetObject("Q");
-    const PDFObjectNumber* number = q == nullptr ? nullptr : q->As<PDFObjectNumber>(file_);
-    return number != nullptr ? static_cast<int32_t>(number->GetInteger()) : 0;
-}
-
-const PDFObjectDictionary* AcroForm::GetDR() const {
-    const PDFObjectDictionary* form = FormDictionary();
-    const PDFObject* dr = form == nullptr ? nullptr : form->GetObject("DR");
-    return dr == nullptr ? nullptr : dr->As<PDFObjectDictionary>(file_);
 }
 
 bool AcroForm::HasDefaultFont(const std::string& name) const {
-    const PDFObjectDictionary* dr = GetDR();
-    const PDFObject* fonts = dr == nullptr ? nullptr : dr->GetObject("Font");
-    const PDFObjectDictionary* table =
-        fonts == nullptr ? nullptr : fonts->As<PDFObjectDictionary>(file_);
-    return table != nullptr && table->GetObject(name) != nullptr;
+    if (dr_ == nullptr || repository_ == nullptr)
+        return false;
+    const auto* fonts =
+        FieldEntries::Resolved<PDFObjectDictionary>(dr_->GetObject("Font"), GetFile());
+    return fonts != nullptr && fonts->GetObject(name) != nullptr;
 }
 
 std::string AcroForm::AddDefaultFont(const std::string& name,
                                      const std::shared_ptr<FontResource>& font) {
-    PDFObjectDictionary* form = formDictionary_ == nullptr
-                                    ? nullptr
-                                    : const_cast<PDFObject*>(formDictionary_->Resolve(file_))
-                                          ->As<PDFObjectDictionary>(file_);
-    if (form == nullptr || repository_ == nullptr || font == nullptr) {
+    if (repository_ == nullptr || font == nullptr)
         return {};
-    }
     std::unique_ptr<PDFObject> saved = font->Save(repository_);
-    if (saved == nullptr) {
+    if (saved == nullptr)
         return {};
-    }
-    PDFObject* drEntry = form->GetObject("DR");
-    PDFObjectDictionary* dr =
-        drEntry == nullptr ? nullptr : drEntry->As<PDFObjectDictionary>(file_);
-    if (dr == nullptr) {
-        form->SetObject("DR", PDFObjectDictionary());
-        dr = static_cast<PDFObjectDictionary*>(form->GetObject("DR"));
-    }
-    PDFObject* fontsEntry = dr->GetObject("Font");
-    PDFObjectDictionary* fonts =
-        fontsEntry == nullptr ? nullptr : fontsEntry->As<PDFObjectDictionary>(file_);
-    if (fonts == nullptr) {
-        dr->SetObject("Font", PDFObjectDictionary());
-        fonts = static_cast<PDFObjectDictionary*>(dr->GetObject("Font"));
-    }
+    if (dr_ == nullptr)
+        dr_ = std::make_unique<PDFObjectDictionary>();
+    const auto* held =
+        FieldEntries::Resolved<PDFObjectDictionary>(dr_->GetObject("Font"), GetFile());
+    PDFObjectDictionary fonts =
+        held != nullptr ? PDFObjectDictionary(*held) : PDFObjectDictionary();
     std::string chosen = name;
-    for (int number = 1; chosen.empty() || fonts->GetObject(chosen) != nullptr; ++number) {
+    for (int number = 1; chosen.empty() || fonts.GetObject(chosen) != nullptr; ++number)
         chosen = "F" + std::to_string(number);
-    }
-    fonts->SetObject(chosen, std::move(saved));
+    fonts.SetObject(chosen, std::move(saved));
+    dr_->SetObject("Font", fonts);
+    defaultResources_ = std::make_shared<PageResources>(repository_);
+    defaultResources_->Load(dr_.get());
     return chosen;
 }
 
-void AcroForm::IndexFields() {
-    indexed_ = true;
-    const PDFObjectDictionary* form = FormDictionary();
-    const PDFObject* fields = form == nullptr ? nullptr : form->GetObject("Fields");
-    const PDFObjectArray* array = fields == nullptr ? nullptr : fields->As<PDFObjectArray>(file_);
-    if (array == nullptr) {
-        return;
+std::shared_ptr<PDFObjectReference> AcroForm::Save() {
+    if (fields_.empty() || repository_ == nullptr)
+        return nullptr;
+    auto form = std::make_shared<PDFObjectDictionary>();
+    if (dr_ != nullptr && dr_->GetCount() != 0)
+        form->SetObject("DR", *dr_);
+    auto fields = std::make_unique<PDFObjectArray>();
+    for (const std::shared_ptr<FormField>& root : fields_) {
+        if (const PDFObjectReference* saved = root->Save())
+            fields->Add(*saved);
     }
-    // Fields without a number of their own (written in place) have no widgets to find.
-    std::unordered_set<uint32_t> visited;
-    auto index = [&](auto& self, const PDFObject* entry, const std::shared_ptr<FormField>& parent,
-                     int depth) -> void {
-        if (entry == nullptr || entry->GetType() != EPOT_Reference || depth > kMaxFieldDepth) {
-            return;
-        }
-        const uint32_t number = static_cast<const PDFObjectReference*>(entry)->GetObjectNumber();
-        const PDFObjectDictionary* dictionary = entry->As<PDFObjectDictionary>(file_);
-        if (dictionary == nullptr || !visited.insert(number).second) {
-            return;
-        }
-        std::vector<uint32_t> widgets;
-        std::vector<const PDFObject*> children;
-        const PDFObject* kidsEntry = dictionary->GetObject("Kids");
-        const PDFObjectArray* kids =
-            kidsEntry == nullptr ? nullptr : kidsEntry->As<PDFObjectArray>(file_);
-        if (kids != nullptr) {
-            for (size_t i = 0; i < kids->GetCount(); ++i) {
-                const PDFObject* kidEntry = kids->Get(i);
-                const PDFObjectDictionary* kid = AsDictionary(kidEntry->Resolve(file_));
-                if (kid == nullptr) {
-                    continue;
-                }
-                if (kid->GetObject("T") == nullptr && kid->GetObject("Kids") == nullptr) {
-                    if (kidEntry->GetType() == EPOT_Reference) {
-                        widgets.push_back(
-                            static_cast<const PDFObjectReference*>(kidEntry)->GetObjectNumber());
-                    }
-                    continue;
-                }
-                children.push_back(kidEntry);
-            }
-        }
-        if (kids == nullptr || (widgets.empty() && children.empty())) {
-            widgets.push_back(number);  // merged with its one widget
-        }
-        const PDFObject* type = dictionary->GetObject("FT");
-        const PDFObjectName* name = type == nullptr ? nullptr : type->As<PDFObjectName>(file_);
-        const bool signature = name != nullptr
-                                   ? name->GetValue() == "Sig"
-                                   : parent != nullptr && parent->GetFieldType() == "Sig";
-        std::shared_ptr<FormField> field =
-            signature ? std::make_shared<SignatureFormField>(this, file_, number, parent, widgets)
-                      : std::make_shared<FormField>(this, file_, number, parent, widgets);
-        fieldsByNumber_[number] = field;
-        for (uint32_t widget : widgets) {
-            fieldsByWidget_.emplace(widget, field);
-        }
-        for (const PDFObject* child : children) {
-            self(self, child, field, depth + 1);
-        }
-    };
-    for (size_t i = 0; i < array->GetCount(); ++i) {
-        index(index, array->Get(i), nullptr, 0);
+    form->SetObject("Fields", std::move(fields));
+    if (needAppearances_)
+        form->SetObject("NeedAppearances", std::make_unique<PDFObjectBool>(true));
+    if (signatureFlags_ != 0)
+        form->SetObject("SigFlags", std::make_unique<PDFObjectInt>(signatureFlags_));
+    if (!calculation_.empty()) {
+        auto co = std::make_unique<PDFObjectArray>();
+        for (const std::shared_ptr<FormField>& field : calculation_)
+            co->Add(field->GetReference());
+        form->SetObject("CO", std::move(co));
     }
-}
-
-std::shared_ptr<FormField> AcroForm::FindFieldByNumber(uint32_t number) {
-    if (!indexed_) {
-        IndexFields();
+    if (!defaultAppearance_.empty())
+        form->SetObject("DA", std::make_unique<PDFObjectLiteral>(defaultAppearance_));
+    if (quadding_ != 0)
+        form->SetObject("Q", std::make_unique<PDFObjectInt>(quadding_));
+    // The form's own object takes the new dictionary, so that every save does not leave one
+    // behind.
+    if (formNumber_ != 0) {
+        GetFile().SetObject(form, formNumber_, 0);
+        return std::make_shared<PDFObjectReference>(formNumber_, 0);
     }
-    const auto found = fieldsByNumber_.find(number);
-    return found != fieldsByNumber_.end() ? found->second : nullptr;
-}
-
-std::shared_ptr<FormField> AcroForm::FindFieldByName(std::string_view fullName) {
-    if (!indexed_) {
-        IndexFields();
-    }
-    for (const auto& [number, field] : fieldsByNumber_) {
-        if (field->GetFullName() == fullName) {
-            return field;
-        }
-    }
-    return nullptr;
-}
-
-std::vector<std::shared_ptr<FormField>> AcroForm::GetCalculationOrder() {
-    std::vector<std::shared_ptr<FormField>> order;
-    const PDFObjectDictionary* form = FormDictionary();
-    const PDFObject* entry = form == nullptr ? nullptr : form->GetObject("CO");
-    const PDFObjectArray* array = entry == nullptr ? nullptr : entry->As<PDFObjectArray>(file_);
-    if (array == nullptr) {
-        return order;
-    }
-    for (size_t i = 0; i < array->GetCount(); ++i) {
-        const PDFObject* item = array->Get(i);
-        if (item == nullptr || item->GetType() != EPOT_Reference) {
-            continue;
-        }
-        const uint32_t number = static_cast<const PDFObjectReference*>(item)->GetObjectNumber();
-        if (std::shared_ptr<FormField> field = FindFieldByNumber(number)) {
-            order.push_back(std::move(field));
-        }
-    }
-    return order;
-}
-
-void AcroForm::SetCalculationOrder(const std::vector<std::shared_ptr<FormField>>& order) {
-    if (order == GetCalculationOrder()) {
-        return;
-    }
-    auto* form =
-        formDictionary_ == nullptr ? nullptr : formDictionary_->As<PDFObjectDictionary>(file_);
-    if (form == nullptr) {
-        return;
-    }
-    auto array = std::make_unique<PDFObjectArray>();
-    for (const std::shared_ptr<FormField>& field : order) {
-        if (field != nullptr) {
-            array->Add(field->GetReference());
-        }
-    }
-    form->SetObject("CO", std::move(array));
-}
-
-std::shared_ptr<FormField> AcroForm::FindFieldOfWidget(const PDFObjectReference& widget) {
-    if (!indexed_) {
-        IndexFields();
-    }
-    if (auto found = fieldsByWidget_.find(widget.GetObjectNumber());
-        found != fieldsByWidget_.end()) {
-        return found->second;
-    }
-    const PDFObjectDictionary* dictionary = AsDictionary(file_.LoadObjByRef(widget));
-    const PDFObject* parent = dictionary == nullptr ? nullptr : dictionary->GetObject("Parent");
-    if (parent != nullptr && parent->GetType() == EPOT_Reference) {
-        const uint32_t number = static_cast<const PDFObjectReference*>(parent)->GetObjectNumber();
-        if (auto found = fieldsByNumber_.find(number); found != fieldsByNumber_.end()) {
-            return found->second;
-        }
-    }
-    return nullptr;
+    std::shared_ptr<PDFObjectReference> added = GetFile().AddIndirectObject(form);
+    formNumber_ = added->GetObjectNumber();
+    return added;
 }
 
 }  // namespace Core

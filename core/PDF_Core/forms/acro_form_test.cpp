@@ -13,6 +13,7 @@
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "parser/test_pdf_builder.h"
+#include "resources/repository.h"
 
 namespace Core {
 namespace {
@@ -46,7 +47,8 @@ protected:
         file_ = std::make_unique<PDFFile>();
         file_->Load(scratch_.Write("form-" + std::to_string(++loads_) + ".pdf", pdf.Finish(xref)));
         PDFObjectReference formReference(2, 0);
-        form_ = std::make_unique<AcroForm>(*file_, &formReference);
+        repository_ = std::make_unique<Repository>(*file_);
+        form_ = std::make_unique<AcroForm>(&formReference, repository_.get(), nullptr);
         form_->SetMessageHandler([this](std::u16string_view title, std::u16string_view text) {
             messages_.push_back(std::u16string(title) + u"|" + std::u16string(text));
         });
@@ -69,7 +71,8 @@ protected:
         ownFile_->Load(
             scratch_.Write("own-" + std::to_string(++loads_) + ".pdf", pdf.Finish(xref)));
         PDFObjectReference reference(2, 0);
-        ownForm_ = std::make_unique<AcroForm>(*ownFile_, &reference);
+        ownRepository_ = std::make_unique<Repository>(*ownFile_);
+        ownForm_ = std::make_unique<AcroForm>(&reference, ownRepository_.get(), nullptr);
         return *ownForm_;
     }
 
@@ -90,9 +93,11 @@ protected:
     Testing::ScratchFolder scratch_;
     int loads_ = 0;
     std::unique_ptr<PDFFile> file_;
+    std::unique_ptr<Repository> repository_;
     std::unique_ptr<AcroForm> form_;
     std::vector<std::u16string> messages_;
     std::unique_ptr<PDFFile> ownFile_;
+    std::unique_ptr<Repository> ownRepository_;
     std::unique_ptr<AcroForm> ownForm_;
 };
 
@@ -172,6 +177,8 @@ TEST_F(AcroFormTest, ResetSetsDefaultsOfTheSelectedRoots) {
     EXPECT_EQ(form_->GetValue("a.x"), u"");
     EXPECT_EQ(Name(12, "AS"), "Off");
     EXPECT_EQ(Name(13, "AS"), "Off");
+    // The widgets' pages were never loaded: viewers are asked to build the appearances.
+    form_->Save();
     const PDFObject* need = Dictionary(2).GetObject("NeedAppearances");
     ASSERT_NE(need, nullptr);
     EXPECT_EQ(need->GetType(), EPOT_Bool);
@@ -191,6 +198,7 @@ TEST_F(AcroFormTest, ImportSetsNamedFieldsAndButtonStates) {
     fdf.SetValue("nothing.here", u"ignored");
     form_->ImportFDF(fdf);
     EXPECT_EQ(form_->GetValue("a.x"), u"\u20ac 5");
+    form_->Save();
     EXPECT_EQ(Name(4, "V"), "Off");
     EXPECT_EQ(Name(4, "AS"), "Off");
     EXPECT_EQ(Name(11, "V"), "A");
@@ -201,7 +209,7 @@ TEST_F(AcroFormTest, ImportSetsNamedFieldsAndButtonStates) {
 }
 
 TEST_F(AcroFormTest, FormsWithoutFieldsAndFieldLoopsAreHarmless) {
-    AcroForm none(*file_, nullptr);
+    AcroForm none(nullptr, repository_.get(), nullptr);
     EXPECT_EQ(none.ExportUrlEncoded({}, false), "");
     none.ResetFields({}, false);
 
@@ -214,8 +222,10 @@ TEST_F(AcroFormTest, FormsWithoutFieldsAndFieldLoopsAreHarmless) {
     PDFFile file;
     file.Load(scratch_.Write("loop.pdf", pdf.Finish(xref)));
     PDFObjectReference reference(2, 0);
-    AcroForm looped(file, &reference);
-    EXPECT_EQ(looped.ExportUrlEncoded({}, false), "loop.kid=v&");
+    Repository repository(file);
+    AcroForm looped(&reference, &repository, nullptr);
+    // Fields without a type hold no value.
+    EXPECT_EQ(looped.ExportUrlEncoded({}, false), "loop.kid=&");
 }
 
 }  // namespace

@@ -219,8 +219,9 @@ void AnnotationsManager::LoadEntry(LoadState& state, size_t index, const PDFObje
         markup(std::make_shared<TextMarkupAnnotation>(state.repository));
     } else if (subtype == "Widget") {
         std::shared_ptr<WidgetAnnotation> widget;
-        std::shared_ptr<FormField> field =
-            state.form != nullptr && own != nullptr ? state.form->FindFieldOfWidget(*own) : nullptr;
+        std::shared_ptr<FormField> field = state.form != nullptr && own != nullptr
+                                               ? state.form->FindFieldByReference(*own)
+                                               : nullptr;
         if (field != nullptr) {
             widget = field->FindWidget(*own);
             if (widget == nullptr)

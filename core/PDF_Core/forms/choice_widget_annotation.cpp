@@ -15,7 +15,7 @@
 #include "elements/vector_image.h"
 #include "elements/x_object_form.h"
 #include "forms/border_style.h"
-#include "forms/form_field.h"
+#include "forms/choice_form_field.h"
 #include "graphics/cairo_brush.h"
 #include "graphics/surface.h"
 
@@ -83,35 +83,38 @@ ChoiceWidgetAnnotation::ChoiceWidgetAnnotation(const ChoiceWidgetAnnotation& sou
 
 ChoiceWidgetAnnotation::~ChoiceWidgetAnnotation() = default;
 
+std::shared_ptr<ChoiceFormField> ChoiceWidgetAnnotation::ChoiceField() const {
+    return std::dynamic_pointer_cast<ChoiceFormField>(GetFormField());
+}
+
 bool ChoiceWidgetAnnotation::Load(const PDFObjectDictionary& dictionary,
                                   const PDFObjectReference* reference) {
     if (!WidgetAnnotation::Load(dictionary, reference))
         return false;
     // The option V names is the selection; the appearance the file has stays.
-    if (const std::shared_ptr<FormField> field = GetFormField()) {
+    if (const std::shared_ptr<ChoiceFormField> field = ChoiceField()) {
         const std::u16string value = field->GetValue();
         const int32_t count = GetOptionCount();
         for (int32_t i = 0; i < count && selectedIndex_ < 0; ++i) {
-            const auto option = field->GetOption(static_cast<size_t>(i));
-            if (!value.empty() && (option.first == value || option.second == value))
+            const auto option = field->GetOption(i);
+            if (!value.empty() && (option.exportValue == value || option.displayText == value))
                 selectedIndex_ = i;
         }
-        VariableText::SetText(selectedIndex_ >= 0
-                                  ? field->GetOption(static_cast<size_t>(selectedIndex_)).second
-                                  : value);
+        VariableText::SetText(selectedIndex_ >= 0 ? field->GetOption(selectedIndex_).displayText
+                                                  : value);
     }
     RefreshDefaultAppearance();
     return true;
 }
 
 bool ChoiceWidgetAnnotation::IsCombo() const {
-    const std::shared_ptr<FormField> field = GetFormField();
+    const std::shared_ptr<ChoiceFormField> field = ChoiceField();
     return field != nullptr && (field->GetFlags() & kCombo) != 0;
 }
 
 int32_t ChoiceWidgetAnnotation::GetOptionCount() const {
-    const std::shared_ptr<FormField> field = GetFormField();
-    return field != nullptr ? static_cast<int32_t>(field->GetOptionCount()) : 0;
+    const std::shared_ptr<ChoiceFormField> field = ChoiceField();
+    return field != nullptr ? field->GetOptionCount() : 0;
 }
 
 void ChoiceWidgetAnnotation::SetTopIndex(int32_t index) {
@@ -143,11 +146,10 @@ bool ChoiceWidgetAnnotation::SetSelectedIndex(int32_t index) {
             }
         }
     }
-    const std::shared_ptr<FormField> field = GetFormField();
+    const std::shared_ptr<ChoiceFormField> field = ChoiceField();
     if (field != nullptr)
-        VariableText::SetText(selectedIndex_ < 0
-                                  ? field->GetValue()
-                                  : field->GetOption(static_cast<size_t>(selectedIndex_)).second);
+        VariableText::SetText(selectedIndex_ < 0 ? field->GetValue()
+                                                 : field->GetOption(selectedIndex_).displayText);
     UpdateAppearance();
     SetModified(true);
     return true;
@@ -160,10 +162,10 @@ void ChoiceWidgetAnnotation::SelectWithCommand(int32_t index) {
 }
 
 void ChoiceWidgetAnnotation::SelectByText(const std::u16string& text) {
-    const std::shared_ptr<FormField> field = GetFormField();
+    const std::shared_ptr<ChoiceFormField> field = ChoiceField();
     const int32_t count = GetOptionCount();
     for (int32_t i = 0; field != nullptr && i < count; ++i) {
-        if (field->GetOption(static_cast<size_t>(i)).second == text) {
+        if (field->GetOption(i).displayText == text) {
             SetSelectedIndex(i);
             return;
         }
@@ -172,11 +174,11 @@ void ChoiceWidgetAnnotation::SelectByText(const std::u16string& text) {
 }
 
 std::u16string ChoiceWidgetAnnotation::GetDisplayedText() const {
-    const std::shared_ptr<FormField> field = GetFormField();
+    const std::shared_ptr<ChoiceFormField> field = ChoiceField();
     if (listText_ == nullptr || selectedIndex_ < 0 || field == nullptr ||
         selectedIndex_ >= GetOptionCount())
         return GetText();
-    return field->GetOption(static_cast<size_t>(selectedIndex_)).second;
+    return field->GetOption(selectedIndex_).displayText;
 }
 
 void ChoiceWidgetAnnotation::ClickRow(const Math::Point& point) {
@@ -204,7 +206,7 @@ bool ChoiceWidgetAnnotation::IsOnDropDownButton(const Math::Point& point) const 
 }
 
 void ChoiceWidgetAnnotation::UpdateAppearance() {
-    const std::shared_ptr<FormField> field = GetFormField();
+    const std::shared_ptr<ChoiceFormField> field = ChoiceField();
     if (field == nullptr)
         return;
     SetQuadding(field->GetQuadding());
@@ -260,7 +262,7 @@ std::unique_ptr<TextObject> ChoiceWidgetAnnotation::BuildListText(XObjectForm& f
     TextState state = TextStateForBuilding();
     const GraphicsParameters graphics = GetTextGraphics();
     auto object = std::make_unique<TextObject>(nullptr);
-    const std::shared_ptr<FormField> field = GetFormField();
+    const std::shared_ptr<ChoiceFormField> field = ChoiceField();
     const int32_t n = GetOptionCount();
     visibleRows_ = n;
     const bool automatic = state.font.size == 0.0f;
@@ -319,7 +321,7 @@ std::unique_ptr<TextObject> ChoiceWidgetAnnotation::BuildListText(XObjectForm& f
         run->params.ctm =
             Math::Matrix::MatrixFromCoefficients(1.0f, 0.0f, 0.0f, 1.0f, inset, baseline);
         baseline -= fs;
-        const std::u16string shown = field->GetOption(static_cast<size_t>(i)).second;
+        const std::u16string shown = field->GetOption(i).displayText;
         for (size_t c = 0; c < shown.size(); ++c)
             run->InsertChar(c, shown[c]);
         run->RecalculateWidths();
@@ -415,12 +417,12 @@ bool ChoiceWidgetAnnotation::SetText(const std::u16string& text) {
 }
 
 bool ChoiceWidgetAnnotation::IsEditable() const {
-    const std::shared_ptr<FormField> field = GetFormField();
+    const std::shared_ptr<ChoiceFormField> field = ChoiceField();
     return field != nullptr && (field->GetFlags() & kEdit) != 0;
 }
 
 void ChoiceWidgetAnnotation::SetEditable(bool editable) {
-    const std::shared_ptr<FormField> field = GetFormField();
+    const std::shared_ptr<ChoiceFormField> field = ChoiceField();
     if (field == nullptr)
         return;
     const uint32_t flags = field->GetFlags();

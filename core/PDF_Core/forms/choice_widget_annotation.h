@@ -12,6 +12,8 @@ class Surface;
 
 namespace Core {
 
+class ChoiceFormField;
+
 class TextObject;
 
 // The widget of a choice field: a combo box (its editable text is the text it shows) or a list
@@ -87,6 +89,8 @@ public:
     std::shared_ptr<FormField> GetFormFieldCopy() const { return GetFormField(); }
 
 private:
+    // The field as a choice field; empty for another kind.
+    std::shared_ptr<ChoiceFormField> ChoiceField() const;
     bool IsCombo() const;
     void BuildComboText(XObjectForm& form);
     std::unique_ptr<TextObject> BuildListText(XObjectForm& form);

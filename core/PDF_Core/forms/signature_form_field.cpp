@@ -7,6 +7,7 @@
 #include "base/file.h"
 #include "base/hex.h"
 #include "forms/acro_form.h"
+#include "forms/signature_widget_annotation.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "resources/repository.h"
@@ -75,21 +76,52 @@ bool ReadFileBytes(File& file, std::string& bytes) {
 
 }  // namespace
 
-SignatureFormField::SignatureFormField(AcroForm* form, PDFObjectResolver& file, uint32_t number,
-                                       std::shared_ptr<FormField> parent,
-                                       std::vector<uint32_t> widgetNumbers)
-    : FormField(form, file, number, std::move(parent), std::move(widgetNumbers)) {
+SignatureFormField::SignatureFormField(FormField* parent, AcroForm* form)
+    : FormField(parent, form) {
+    SetKind(kSignature);
     SetSigningTimeNow();
-    Load();
+}
+
+SignatureFormField::SignatureFormField(FormField* parent, std::string partialName, AcroForm* form)
+    : FormField(parent, std::move(partialName), 0, form) {
+    SetKind(kSignature);
+    SetSigningTimeNow();
 }
 
 SignatureFormField::~SignatureFormField() = default;
 
+void SignatureFormField::LoadEntries(const PDFObjectDictionary& dictionary, PDFFile& /*file*/) {
+    if (const PDFObject* v = dictionary.GetObject("V"))
+        value_ = v->Clone();
+    ReadSignature();
+}
+
+std::shared_ptr<FormField> SignatureFormField::CreateChild(const PDFObject& kid,
+                                                           CPDF_Root* root) {
+    if (!IsFieldDictionary(kid))
+        return nullptr;
+    return LoadChild(std::make_shared<SignatureFormField>(this, GetAcroForm()), kid, root);
+}
+
+std::shared_ptr<WidgetAnnotation> SignatureFormField::CreateWidget(
+    const PDFObjectDictionary& dictionary, const PDFObjectReference& reference, CPDF_Root* root) {
+    return AttachWidget(
+        std::make_shared<SignatureWidgetAnnotation>(GetAcroForm()->GetRepository(), root),
+        dictionary, reference);
+}
+
+void SignatureFormField::SaveEntries(PDFObjectDictionary& dictionary) {
+    RemoveKeys(dictionary, {"FT", "V"});
+    dictionary.SetObject("FT", std::make_unique<PDFObjectName>("Sig"));
+    if (value_ != nullptr)
+        dictionary.SetObject("V", *value_);
+}
+
 PDFObjectDictionary* SignatureFormField::SignatureDictionary() const {
-    const PDFObjectDictionary* field = Dictionary();
-    const PDFObject* value = field == nullptr ? nullptr : field->GetObject("V");
-    PDFObject* resolved =
-        value == nullptr ? nullptr : const_cast<PDFObject*>(value)->Resolve(GetResolver());
+    AcroForm* form = GetAcroForm();
+    if (value_ == nullptr || form == nullptr || form->GetRepository() == nullptr)
+        return nullptr;
+    PDFObject* resolved = value_->Resolve(form->GetFile());
     return resolved != nullptr && PDFObjectDictionary::ClassOf(*resolved)
                ? static_cast<PDFObjectDictionary*>(resolved)
                : nullptr;
@@ -160,7 +192,7 @@ void SignatureFormField::SetCertificate(Id certificate) {
 void SignatureFormField::WriteSignatureDictionary() {
     AcroForm* form = GetAcroForm();
     Repository* repository = form == nullptr ? nullptr : form->GetRepository();
-    if (repository == nullptr || Dictionary() == nullptr)
+    if (repository == nullptr)
         return;
     auto dictionary = std::make_shared<PDFObjectDictionary>();
     dictionary->SetObject("Type", std::make_unique<PDFObjectName>("Sig"));
@@ -183,7 +215,8 @@ void SignatureFormField::WriteSignatureDictionary() {
     dictionary->SetObject("ByteRange", std::move(range));
     const std::shared_ptr<PDFObjectReference> reference =
         repository->GetPDFFile().AddIndirectObject(std::move(dictionary));
-    SetEntry("V", reference->Clone());
+    value_ = reference->Clone();
+    MarkChanged(true);
 }
 
 int64_t SignatureFormField::GetContentsPosition() const {
@@ -241,11 +274,11 @@ bool SignatureFormField::SignFile(const std::filesystem::path& savedFile, std::s
     return true;
 }
 
-void SignatureFormField::Load() {
+void SignatureFormField::ReadSignature() {
     const PDFObjectDictionary* v = SignatureDictionary();
     if (v == nullptr)
         return;
-    PDFObjectResolver& file = GetResolver();
+    PDFObjectResolver& file = GetAcroForm()->GetFile();
     signature_.clear();
     byteRange_.clear();
     // Placeholders of an unsigned dictionary are not a signature.

@@ -37,10 +37,18 @@ public:
         kBlank = 5,
     };
 
-    // Reads V when the field has one.
-    SignatureFormField(AcroForm* form, PDFObjectResolver& file, uint32_t number,
-                       std::shared_ptr<FormField> parent, std::vector<uint32_t> widgetNumbers);
+    // For a field about to be loaded (V is read with the field), and for a new field.
+    SignatureFormField(FormField* parent, AcroForm* form);
+    SignatureFormField(FormField* parent, std::string partialName, AcroForm* form);
     ~SignatureFormField() override;
+
+    // A kid of a signature field is a signature field.
+    std::shared_ptr<FormField> CreateChild(const PDFObject& kid, CPDF_Root* root) override;
+    std::shared_ptr<WidgetAnnotation> CreateWidget(const PDFObjectDictionary& dictionary,
+                                                   const PDFObjectReference& reference,
+                                                   CPDF_Root* root) override;
+    // FT, and V as the field holds it (the signature dictionary's reference).
+    void SaveEntries(PDFObjectDictionary& dictionary) override;
 
     // The digital ID: of a loaded signature its signer (without key); of a new field the one
     // the user picked, else none.
@@ -73,9 +81,8 @@ public:
     bool Sign(const std::filesystem::path& savedFile, std::string& error);
     // Why the last Sign failed; empty after a success.
     const std::string& GetSigningError() const noexcept { return signingError_; }
-    // Reads V: Contents, the signer from it, ByteRange, Name, Reason and M; then validates
-    // against the document's file.
-    void Load();
+    // Reads V: Contents, the signer from it, ByteRange, Name, Reason and M.
+    void ReadSignature();
     // The state of the signature against the bytes of the file that holds it. Only a byte
     // range around this Contents string ([0, "<", after ">", rest]) is checked; any other is
     // not valid.
@@ -109,6 +116,9 @@ public:
     int64_t GetContentsPosition() const;
     int64_t GetByteRangePosition() const;
 
+protected:
+    void LoadEntries(const PDFObjectDictionary& dictionary, PDFFile& file) override;
+
 private:
     // The file the document reads, or null.
     File* DocumentFile() const;
@@ -119,6 +129,8 @@ private:
     void SetSigningTimeNow();
     bool SignFile(const std::filesystem::path& savedFile, std::string& error);
 
+    // V as read or written: a reference to the signature dictionary, or a direct one.
+    std::unique_ptr<PDFObject> value_;
     Id certificate_;
     std::u16string signerName_;
     std::u16string reason_;

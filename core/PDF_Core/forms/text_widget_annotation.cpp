@@ -10,7 +10,7 @@
 #include "elements/text_object.h"
 #include "elements/x_object_form.h"
 #include "forms/border_style.h"
-#include "forms/form_field.h"
+#include "forms/text_form_field.h"
 #include "graphics/surface.h"
 
 namespace Core {
@@ -78,7 +78,7 @@ void TextWidgetAnnotation::SetPassword(bool password) {
 
 void TextWidgetAnnotation::SetMaxLength(int32_t length) {
     VariableText::SetMaxLength(length);
-    if (const std::shared_ptr<FormField> field = GetFormField())
+    if (const auto field = std::dynamic_pointer_cast<TextFormField>(GetFormField()))
         field->SetMaxLength(length);
 }
 
@@ -92,11 +92,8 @@ void TextWidgetAnnotation::UpdateAppearance() {
     SetAppearance(element);
     const int32_t firstLine = GetFirstVisibleLine();
     BuildTextAppearance(static_cast<XObjectForm&>(*element->GetXObject()));
-    const int32_t maxLength = field->GetMaxLength();
-    // Written back only where the field has one: a field without MaxLen stays without.
-    VariableText::SetMaxLength(maxLength);
-    if (maxLength != 0)
-        field->SetMaxLength(maxLength);
+    const auto textField = std::dynamic_pointer_cast<TextFormField>(field);
+    VariableText::SetMaxLength(textField != nullptr ? textField->GetMaxLength() : 0);
     VariableText::SetText(field->GetValue());
     Layout();
     SetFirstVisibleLine(firstLine);

@@ -9,11 +9,28 @@
 #include "elements/text_object.h"
 #include "elements/text_state.h"
 #include "elements/x_object_form.h"
+#include "forms/acro_form.h"
 #include "forms/border_style.h"
-#include "forms/form_field.h"
+#include "forms/button_form_field.h"
+#include "forms/choice_form_field.h"
+#include "forms/text_form_field.h"
 #include "graphics/surface.h"
 
 namespace Core {
+
+namespace {
+
+// The quadding of a text or choice field; the form's for another kind.
+int32_t FieldQuadding(const FormField* field) {
+    if (const auto* text = dynamic_cast<const TextFormField*>(field))
+        return text->GetQuadding();
+    if (const auto* choice = dynamic_cast<const ChoiceFormField*>(field))
+        return choice->GetQuadding();
+    return field != nullptr && field->GetAcroForm() != nullptr ? field->GetAcroForm()->GetQuadding()
+                                                               : 0;
+}
+
+}  // namespace
 
 VariableTextWidget::VariableTextWidget(Repository* repository, CPDF_Root* catalog)
     : WidgetAnnotation(repository, catalog) {}
@@ -21,27 +38,40 @@ VariableTextWidget::VariableTextWidget(Repository* repository, CPDF_Root* catalo
 VariableTextWidget::~VariableTextWidget() = default;
 
 int32_t VariableTextWidget::GetAlignment() const {
-    const std::shared_ptr<FormField> field = GetFormField();
-    return field != nullptr ? field->GetQuadding() : 0;
+    return FieldQuadding(GetFormField().get());
 }
 
 void VariableTextWidget::SetAlignment(int32_t quadding) {
     const std::shared_ptr<FormField> field = GetFormField();
-    if (field == nullptr)
+    if (auto* text = dynamic_cast<TextFormField*>(field.get()))
+        text->SetQuadding(quadding);
+    else if (auto* choice = dynamic_cast<ChoiceFormField*>(field.get()))
+        choice->SetQuadding(quadding);
+    else
         return;
-    field->SetQuadding(quadding);
     UpdateAppearance();
     SetModified(true);
 }
 
 std::u16string VariableTextWidget::GetDefaultValue() const {
     const std::shared_ptr<FormField> field = GetFormField();
-    return field != nullptr ? field->GetDefaultValue() : std::u16string();
+    if (const auto* text = dynamic_cast<const TextFormField*>(field.get()))
+        return text->GetDefaultValue();
+    if (const auto* choice = dynamic_cast<const ChoiceFormField*>(field.get()))
+        return choice->GetDefaultValue();
+    if (const auto* button = dynamic_cast<const ButtonFormField*>(field.get()))
+        return button->GetDefaultValue();
+    return {};
 }
 
 void VariableTextWidget::SetDefaultValue(const std::u16string& value) {
-    if (const std::shared_ptr<FormField> field = GetFormField())
-        field->SetDefaultValue(value);
+    const std::shared_ptr<FormField> field = GetFormField();
+    if (auto* text = dynamic_cast<TextFormField*>(field.get()))
+        text->SetDefaultValue(value);
+    else if (auto* choice = dynamic_cast<ChoiceFormField*>(field.get()))
+        choice->SetDefaultValue(value);
+    else if (auto* button = dynamic_cast<ButtonFormField*>(field.get()))
+        button->SetDefaultValue(value);
 }
 
 Math::Point VariableTextWidget::ToWidget(const Math::Point& point) const {
@@ -95,8 +125,7 @@ void VariableTextWidget::AttachTextObject(XObjectForm& form, const TextState& st
         text.Height() + bottom - state.font.size);
     object->Append(std::move(run));
     const std::shared_ptr<FormField> field = GetFormField();
-    Attach(object.get(), std::u16string(), text, multiline,
-           field != nullptr ? field->GetQuadding() : 0);
+    Attach(object.get(), std::u16string(), text, multiline, FieldQuadding(field.get()));
     ClipToInterior(*object);
     auto marked = std::make_unique<BMCElement>("Tx");
     marked->Append(std::move(object));

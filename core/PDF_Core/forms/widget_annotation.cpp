@@ -233,7 +233,7 @@ std::unique_ptr<PDFObjectReference> WidgetAnnotation::Save(PDFObjectArray* annot
     }
     StoreDictionary(dictionary);
     if (field != nullptr)
-        field->SetChanged();
+        field->MarkChanged(true);
     AppendReference(annots);
     const PDFObjectReference* own = GetReference();
     return std::make_unique<PDFObjectReference>(own->GetObjectNumber(), own->GetGeneration());

@@ -119,6 +119,10 @@ public:
 
     void SetFormField(const std::shared_ptr<FormField>& field) { field_ = field; }
     std::shared_ptr<FormField> GetFormField() const { return field_.lock(); }
+    // Set by a field after it wrote a value into the widget's text; the form GUI reads and
+    // clears it.
+    void SetValueChanged(bool changed) noexcept { valueChanged_ = changed; }
+    bool IsValueChanged() const noexcept { return valueChanged_; }
 
     // Flags of the owning field; a setter marks the widget modified. Without a field the
     // readers answer false (read-only: true) and the setters change nothing.
@@ -266,6 +270,7 @@ private:
     AdditionalActions additionalActions_;
     std::shared_ptr<BorderStyle> borderStyle_;
     std::weak_ptr<FormField> field_;
+    bool valueChanged_ = false;
     CPDF_Root* catalog_;
     bool defaultAppearanceResolved_ = false;
     std::string defaultAppearance_;

@@ -297,9 +297,9 @@ void WidgetAnnotation::ResolveDefaultAppearance(PageResources* resources) {
         return;
     std::string da = defaultAppearance_;
     if (da.empty())
-        da = field->GetDA();
+        da = field->GetDefaultAppearance();
     if (da.empty())
-        da = form->GetDA();
+        da = form->GetDefaultAppearance();
     if (resources != nullptr)
         ParseDefaultAppearance(*resources, da);
     // The resources of an appearance that came with the file seldom hold the font DA names:
@@ -422,7 +422,7 @@ void WidgetAnnotation::StoreDefaultAppearance() {
     const std::string da = BuildDefaultAppearanceString();
     const std::shared_ptr<FormField> field = GetFormField();
     if (field != nullptr && field->GetWidgetCount() == 1) {
-        field->SetDA(da);
+        field->SetDefaultAppearance(da);
         // A widget merged with its field writes the field's DA itself.
         const bool merged = GetReference() != nullptr &&
                             field->GetObjectNumber() == GetReference()->GetObjectNumber();

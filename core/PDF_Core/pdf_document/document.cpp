@@ -255,8 +255,7 @@ void Document::LoadForm() {
             reference = wrapper->MakeIndirect(*file_);
         }
     }
-    form_ = std::make_shared<AcroForm>(*file_, reference.get());
-    form_->SetRepository(repository_.get());
+    form_ = std::make_shared<AcroForm>(reference.get(), repository_.get(), root_.get());
 }
 
 Page* Document::GetPage(int32_t index) {

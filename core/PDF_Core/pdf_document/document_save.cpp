@@ -171,6 +171,11 @@ int32_t Document::CommitObjectChanges(bool rewriteAll, const FileInfoDefaults& d
             root_->SetOutlines(nullptr);
         }
     }
+    // The form after the pages: a field of one widget takes over the widget's dictionary.
+    if (root_ != nullptr && form_ != nullptr) {
+        if (const std::shared_ptr<PDFObjectReference> form = form_->Save())
+            root_->SetAcroForm(std::make_unique<CPDF_Dictionary>(*form));
+    }
     context.BeginDocumentStructure();
     if (root_ == nullptr || pageTree_ == nullptr || pageTree_->GetRoot() == nullptr) {
         CORE_THROW(CRoot_Exception, 35, "CPDF_Document::Save");

@@ -36,55 +36,35 @@ std::shared_ptr<SignatureFormField> SignatureFieldAdder::Add(int32_t pageIndex,
                                 : "there is no page " + std::to_string(pageIndex + 1);
         return nullptr;
     }
-    if (name.empty()) {
-        for (int i = 1; name.empty(); ++i) {
-            if (form->FindFieldByName("Signature" + std::to_string(i)) == nullptr)
-                name = "Signature" + std::to_string(i);
-        }
-    } else if (form->FindFieldByName(name) != nullptr) {
+    if (!name.empty() && form->FindField(name) != nullptr) {
         error = "a field named \"" + name + "\" exists already";
         return nullptr;
     }
     PDFFile& file = document_.GetFile();
-    if (!form->HasFormDictionary()) {
-        auto dictionary = std::make_shared<PDFObjectDictionary>();
-        dictionary->SetObject("Fields", std::make_unique<PDFObjectArray>());
-        const std::shared_ptr<PDFObjectReference> reference =
-            file.AddIndirectObject(std::move(dictionary));
-        document_.GetRoot()->SetAcroForm(std::make_unique<CPDF_Dictionary>(*reference));
-        form->SetFormDictionary(*reference);
-    }
-    auto field = std::make_shared<PDFObjectDictionary>();
-    field->SetObject("FT", std::make_unique<PDFObjectName>("Sig"));
-    field->SetObject("T", std::make_unique<PDFObjectLiteral>(name));
-    field->SetObject("Type", std::make_unique<PDFObjectName>("Annot"));
-    field->SetObject("Subtype", std::make_unique<PDFObjectName>("Widget"));
-    field->SetObject("Rect", std::make_unique<PDFObjectArray>(rect));
-    field->SetObject("F", std::make_unique<PDFObjectInt>(kPrintFlag));
-    field->SetObject("P", page->GetPdfPage()->GetOwnReference());
-    const std::shared_ptr<PDFObjectReference> reference = file.AddIndirectObject(field);
-    if (!form->AddField(*reference)) {
+    // The widget's dictionary, which the field takes over when the form is saved.
+    auto dictionary = std::make_shared<PDFObjectDictionary>();
+    dictionary->SetObject("Type", std::make_unique<PDFObjectName>("Annot"));
+    dictionary->SetObject("Subtype", std::make_unique<PDFObjectName>("Widget"));
+    dictionary->SetObject("Rect", std::make_unique<PDFObjectArray>(rect));
+    dictionary->SetObject("F", std::make_unique<PDFObjectInt>(kPrintFlag));
+    dictionary->SetObject("P", page->GetPdfPage()->GetOwnReference());
+    const std::shared_ptr<PDFObjectReference> reference = file.AddIndirectObject(dictionary);
+    const auto made =
+        std::dynamic_pointer_cast<SignatureFormField>(form->CreateSignatureField(nullptr));
+    if (made == nullptr) {
         error = "the document's form cannot take the field";
         return nullptr;
     }
-    const auto made = std::dynamic_pointer_cast<SignatureFormField>(
-        form->FindFieldByNumber(reference->GetObjectNumber()));
-    if (made == nullptr) {
-        error = "the new field is not a signature field of the form";
-        return nullptr;
-    }
-    // SigFlags on the form dictionary, which the form holds as a reference.
-    if (CPDF_Dictionary* wrapper = document_.GetRoot()->GetAcroForm()) {
-        if (PDFObjectDictionary* dictionary = wrapper->Get_Dictionary(file))
-            dictionary->SetObject("SigFlags", std::make_unique<PDFObjectInt>(kSigFlags));
-    }
+    made->SetPartialName(name);
+    form->SetSignatureFlags(kSigFlags);
     auto widget = std::make_shared<SignatureWidgetAnnotation>(
         document_.GetRepository(), document_.GetRoot(), rect, document_.GetPredefinedAppStreams());
     widget->SetFormField(made);
-    if (!widget->Load(*field, reference.get())) {
+    if (!widget->Load(*dictionary, reference.get())) {
         error = "the field's widget does not load";
         return nullptr;
     }
+    made->AddWidget(widget);
     page->GetAnnotationsManager().AddWidget(widget);
     widget->SetModified(true);
     widget_ = std::move(widget);
