@@ -16,6 +16,7 @@
 #include "forms/signature_form_field.h"
 #include "forms/text_form_field.h"
 #include "forms/text_widget_annotation.h"
+#include "forms/variable_text.h"
 #include "objects/pdf_objects.h"
 #include "tests/annotations/widget_form_fixture.h"
 
@@ -373,6 +374,66 @@ TEST_F(FormFieldModelTest, FormDictionaryWritesItsEntries) {
     form_->FindField("t")->SetFlags(2);
     Save({});
     EXPECT_EQ(Syntax(Stored(10)->GetObject("AA")), "<</C 20 0 R>>");
+}
+
+}  // namespace
+
+namespace {
+
+// A bare variable text with a limit and a text.
+class PlainText : public Core::VariableText {
+public:
+    PlainText(int32_t limit, const std::u16string& text) {
+        SetMaxLength(limit);
+        SetText(text);
+    }
+};
+
+TEST(VariableTextEditing, InsertsAreCutToTheRoomTheLimitLeaves) {
+    struct Case {
+        int32_t limit;
+        std::u16string text;
+        size_t position;
+        std::u16string inserted;
+        std::u16string result;
+        size_t answer;
+    };
+    const std::vector<Case> cases = {
+        {6, u"abcd", 2, u"xyz", u"abxycd", 4},
+        {4, u"abcd", 2, u"xyz", u"abcd", 2},
+        {0, u"ab", 99, u"c", u"abc", 3},
+        {0, u"ab", 1, std::u16string(u"x\0y", 3), u"axb", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.result.begin(), c.result.end()));
+        PlainText text(c.limit, c.text);
+        EXPECT_EQ(text.InsertAt(c.position, c.inserted), c.answer);
+        EXPECT_EQ(text.GetText(), c.result);
+    }
+}
+
+TEST(VariableTextEditing, ATextAboveItsLimitTakesNoMore) {
+    // A loaded value longer than the limit is kept whole, and typing adds nothing.
+    PlainText text(0, u"abcdefgh");
+    text.Attach(nullptr, u"abcdefgh", Math::Rectangle(), false, 0);
+    text.SetMaxLength(5);
+    text.Attach(nullptr, u"abcdefgh", Math::Rectangle(), false, 0);
+    EXPECT_EQ(text.GetText(), u"abcdefgh");
+    EXPECT_EQ(text.InsertAt(2, u"x"), 2u);
+    EXPECT_EQ(text.InsertCharAt(2, u'x'), 2u);
+    EXPECT_EQ(text.AppendChar(u'x'), 8u);
+    EXPECT_EQ(text.AppendText(u"x"), 8u);
+    EXPECT_EQ(text.GetText(), u"abcdefgh");
+    // Erasing: inside, and beyond the end.
+    EXPECT_EQ(text.EraseAt(1), 1u);
+    EXPECT_EQ(text.Erase(5, 10), 5u);
+    EXPECT_EQ(text.GetText(), u"acdef");
+    EXPECT_EQ(text.EraseAt(9), 5u);
+    EXPECT_EQ(text.AppendChar(u'z'), 5u);  // no room left at 5 of 5
+    text.Clear();
+    EXPECT_EQ(text.GetLength(), 0u);
+    EXPECT_EQ(text.AppendText(u"123456"), 4u);
+    EXPECT_EQ(text.GetText(), u"12345");
 }
 
 }  // namespace

@@ -77,6 +77,10 @@ int RunSignedRevision(const std::vector<std::string>& arguments, std::ostream& o
 // Adds a visible signature field, saves and signs it.
 int RunSign(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Builds every widget's appearance anew, after the changes asked for, and saves.
+// The terminal fields of the form, a line each.
+int RunFields(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Sets field values by full name and saves.
+int RunFill(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 int RunAppearances(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Makes one undoable edit, undoes and redoes it as asked, reporting the locations, and saves.
 int RunEdit(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

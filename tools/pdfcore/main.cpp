@@ -69,6 +69,8 @@ constexpr Entry kCommands[] = {
     {"appearances",
      "appearances IN OUT [--toggle PAGE:INDEX] [--select PAGE:INDEX=N] [--text PAGE:INDEX=TEXT]",
      PdfcoreTool::RunAppearances},
+    {"fields", "fields FILE", PdfcoreTool::RunFields},
+    {"fill", "fill IN OUT NAME=VALUE...", PdfcoreTool::RunFill},
     {"edit", "edit IN OUT STEPS KIND ARGS...", PdfcoreTool::RunEdit},
     {"ui-text", "ui-text [--caption|--description] ID [ARG...]", PdfcoreTool::RunUiText},
     {"language", "language [N]", PdfcoreTool::RunLanguage},

@@ -67,6 +67,8 @@ public:
     int32_t GetQuadding() const noexcept { return quadding_; }
     bool GetNeedAppearances() const noexcept { return needAppearances_; }
     void SetNeedAppearances(bool need) noexcept { needAppearances_ = need; }
+    // A value changed where some widget of the field is not made: viewers build its appearance.
+    void RequestAppearancesFor(const FormField& field);
     int32_t GetSignatureFlags() const noexcept { return signatureFlags_; }
     void SetSignatureFlags(int32_t flags) noexcept { signatureFlags_ = flags; }
 
@@ -154,9 +156,6 @@ private:
                 const std::function<void(FormField&, const std::u16string&)>& sink) const;
     std::string MakeName(const char* prefix, int32_t& counter, const FormField* parent);
     std::shared_ptr<FormField> AddCreated(std::shared_ptr<FormField> field, FormField* parent);
-    // After values changed without their widgets: viewers are asked to build appearances for
-    // fields whose widgets are not all made.
-    void RequestAppearancesFor(const FormField& field);
 
     Repository* repository_;
     CPDF_Root* root_;

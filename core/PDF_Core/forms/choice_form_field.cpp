@@ -128,6 +128,7 @@ void ChoiceFormField::SetValueFromWidget(const std::u16string& value,
                 text->SetText(chosen.displayText);
             widget->SetValueChanged(true);
         }
+        GetAcroForm()->RequestAppearancesFor(*this);
         return;
     }
     for (const std::shared_ptr<WidgetAnnotation>& widget : widgets) {
@@ -140,6 +141,7 @@ void ChoiceFormField::SetValueFromWidget(const std::u16string& value,
         topIndex_ = choice->GetTopIndex();
         MarkChanged(true);
     }
+    GetAcroForm()->RequestAppearancesFor(*this);
 }
 
 void ChoiceFormField::LoadEntries(const PDFObjectDictionary& dictionary, PDFFile& file) {

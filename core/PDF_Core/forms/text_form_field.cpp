@@ -49,6 +49,7 @@ void TextFormField::SetValueFromWidget(const std::u16string& value,
             text->SetText(value);
         widget->SetValueChanged(true);
     }
+    GetAcroForm()->RequestAppearancesFor(*this);
 }
 
 void TextFormField::LoadEntries(const PDFObjectDictionary& dictionary, PDFFile& file) {

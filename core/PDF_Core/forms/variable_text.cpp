@@ -65,6 +65,81 @@ void VariableText::SetMaxLength(int32_t length) {
     changed_ = true;
 }
 
+namespace {
+
+// How many characters the limit leaves room for: unlimited without a limit, none at or above it.
+size_t Room(int32_t limit, size_t length) {
+    if (limit <= 0)
+        return std::u16string::npos;
+    const auto most = static_cast<size_t>(limit);
+    return length >= most ? 0 : most - length;
+}
+
+}  // namespace
+
+size_t VariableText::InsertAt(size_t position, const std::u16string& text) {
+    const size_t room = Room(maxLength_, text_.size());
+    if (room == 0)
+        return position;
+    std::u16string part = text.substr(0, text.find(u'\0'));
+    if (part.size() > room)
+        part.resize(room);
+    if (position >= text_.size())
+        position = text_.size();
+    text_.insert(position, part);
+    changed_ = true;
+    return position + part.size();
+}
+
+size_t VariableText::InsertCharAt(size_t position, char16_t c) {
+    if (Room(maxLength_, text_.size()) == 0)
+        return position;
+    if (position >= text_.size()) {
+        text_ += c;
+        changed_ = true;
+        return text_.size();
+    }
+    text_.insert(text_.begin() + static_cast<std::ptrdiff_t>(position), c);
+    changed_ = true;
+    return position + 1;
+}
+
+size_t VariableText::AppendChar(char16_t c) {
+    if (Room(maxLength_, text_.size()) == 0)
+        return text_.size();
+    text_ += c;
+    changed_ = true;
+    return text_.size() - 1;
+}
+
+size_t VariableText::AppendText(const std::u16string& text) {
+    if (Room(maxLength_, text_.size()) == 0)
+        return text_.size();
+    InsertAt(text_.size(), text);
+    return text_.empty() ? 0 : text_.size() - 1;
+}
+
+size_t VariableText::EraseAt(size_t position) {
+    return Erase(position, 1);
+}
+
+size_t VariableText::Erase(size_t position, size_t count) {
+    changed_ = true;
+    if (position >= text_.size())
+        return text_.size();
+    text_.erase(position, count);
+    const int32_t size = static_cast<int32_t>(text_.size());
+    caret_ = std::min(caret_, size);
+    anchor_ = std::min(anchor_, size);
+    return position;
+}
+
+void VariableText::Clear() {
+    text_.clear();
+    caret_ = anchor_ = 0;
+    changed_ = true;
+}
+
 void VariableText::Attach(TextObject* textObject, const std::u16string& text,
                           const Math::Rectangle& rect, bool multiline, int32_t quadding) {
     textObject_ = textObject;

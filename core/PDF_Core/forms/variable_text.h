@@ -53,6 +53,25 @@ public:
     // Nothing when equal; a limit stricter than the former one (or the first) cuts the text.
     virtual void SetMaxLength(int32_t length);
 
+    // The text operations below are not recorded for undo; each marks the text changed where it
+    // changes it. A position at or beyond the length is the end of the text.
+    size_t GetLength() const noexcept { return text_.size(); }
+    // The string (up to a NUL) inserted at the position, cut to the room the limit leaves; a
+    // text at or above the limit takes nothing. Answers the position after the inserted part.
+    size_t InsertAt(size_t position, const std::u16string& text);
+    // One character; answers the position after it, or the position when there is no room.
+    size_t InsertCharAt(size_t position, char16_t c);
+    // Appended; answers its position, or the length when there is no room.
+    size_t AppendChar(char16_t c);
+    // Cut as InsertAt and appended; answers the new length minus 1, or the length when there is
+    // no room.
+    size_t AppendText(const std::u16string& text);
+    // Erases the character at the position; answers the position, or the length beyond it.
+    size_t EraseAt(size_t position);
+    // As EraseAt for up to `count` characters.
+    size_t Erase(size_t position, size_t count);
+    void Clear();
+
     // Renders into the text object (its first run gives the font, colour and first baseline)
     // inside the rectangle from now on; the text becomes `text`, the first visible line 0.
     void Attach(TextObject* textObject, const std::u16string& text, const Math::Rectangle& rect,
