@@ -39,7 +39,8 @@ protected:
         return std::dynamic_pointer_cast<SignatureWidgetAnnotation>(Widget(10));
     }
     std::shared_ptr<SignatureFormField> Field() {
-        return std::dynamic_pointer_cast<SignatureFormField>(form_->FindFieldByReference(Core::PDFObjectReference(10, 0)));
+        return std::dynamic_pointer_cast<SignatureFormField>(
+            form_->FindFieldByReference(Core::PDFObjectReference(10, 0)));
     }
     static std::shared_ptr<SignatureCertificate> Id(const std::u16string& name) {
         auto id = std::make_shared<SignatureCertificate>();
@@ -171,6 +172,8 @@ TEST_F(SignatureWidgetTest, ANewFieldWritesPlaceholdersOnlyOnceItHasAnId) {
     field->SetSignerName(u"Signer A");
     field->SetCertificate(Id(u"Ann Lee"));
     EXPECT_TRUE(form_->HasPendingSignatures());
+    // V reaches the field's dictionary when the form is saved.
+    form_->Save();
     const Core::PDFObject* v = Stored(10)->GetObject("V");
     ASSERT_NE(v, nullptr);
     const Core::PDFObjectDictionary* signature = v->As<Core::PDFObjectDictionary>(file_->File());

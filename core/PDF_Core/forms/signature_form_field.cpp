@@ -96,8 +96,7 @@ void SignatureFormField::LoadEntries(const PDFObjectDictionary& dictionary, PDFF
     ReadSignature();
 }
 
-std::shared_ptr<FormField> SignatureFormField::CreateChild(const PDFObject& kid,
-                                                           CPDF_Root* root) {
+std::shared_ptr<FormField> SignatureFormField::CreateChild(const PDFObject& kid, CPDF_Root* root) {
     if (!IsFieldDictionary(kid))
         return nullptr;
     return LoadChild(std::make_shared<SignatureFormField>(this, GetAcroForm()), kid, root);
