@@ -89,7 +89,7 @@ int RunSignedRevision(const std::vector<std::string>& arguments, std::ostream& o
         return 1;
     const std::shared_ptr<Core::AcroForm> form = document.GetAcroForm();
     const auto field = std::dynamic_pointer_cast<Core::SignatureFormField>(
-        form != nullptr ? form->FindFieldByName(arguments[1]) : nullptr);
+        form != nullptr ? form->FindField(arguments[1]) : nullptr);
     if (field == nullptr) {
         err << "pdfcore: no signature field \"" << arguments[1] << "\"\n";
         return 1;

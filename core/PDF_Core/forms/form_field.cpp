@@ -48,6 +48,15 @@ PDFFile& FormField::GetFile() const {
     return form_->GetFile();
 }
 
+PDFObjectDictionary* FormField::Dictionary() const {
+    if (reference_ == nullptr || form_ == nullptr)
+        return nullptr;
+    PDFObject* object = GetFile().LoadObjByRef(*reference_);
+    return object != nullptr && PDFObjectDictionary::ClassOf(*object)
+               ? static_cast<PDFObjectDictionary*>(object)
+               : nullptr;
+}
+
 std::string FormField::GetFieldType() const {
     switch (kind_) {
         case kButton:

@@ -155,6 +155,8 @@ protected:
                                                    const PDFObjectDictionary& dictionary,
                                                    const PDFObjectReference& reference);
     PDFFile& GetFile() const;
+    // The field's dictionary in the file (a merged widget's own); null without a reference.
+    PDFObjectDictionary* Dictionary() const;
     // Whether a kid dictionary is a field (FT, Kids or a name) rather than a widget.
     bool IsFieldDictionary(const PDFObject& kid) const;
     static void RemoveKeys(PDFObjectDictionary& dictionary,

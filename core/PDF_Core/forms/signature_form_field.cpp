@@ -453,7 +453,7 @@ bool SignatureFormField::SaveSignedRevision(const std::filesystem::path& target)
 }
 
 std::unique_ptr<PDFObjectReference> SignatureFormField::GetPageReference() const {
-    PDFObjectResolver& file = GetResolver();
+    PDFObjectResolver& file = GetFile();
     const PDFObjectDictionary* field = Dictionary();
     if (field == nullptr)
         return nullptr;

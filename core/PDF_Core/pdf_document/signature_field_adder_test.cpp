@@ -67,7 +67,7 @@ protected:
     static std::shared_ptr<SignatureFormField> FieldOf(Document& document,
                                                        const std::string& name) {
         return std::dynamic_pointer_cast<SignatureFormField>(
-            document.GetAcroForm()->FindFieldByName(name));
+            document.GetAcroForm()->FindField(name));
     }
 };
 
@@ -154,7 +154,12 @@ TEST_F(SignatureFieldTest, ABlankFieldWritesItsTypeOnly) {
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(field->IsBlank());
     EXPECT_EQ(field->Validate(), SignatureFormField::kBlank);
-    EXPECT_EQ(reread.GetAcroForm()->FindField("Signature1")->GetObject("V"), nullptr);
+    const auto* stored =
+        reread.GetFile()
+            .LoadObjByRef(reread.GetAcroForm()->FindField("Signature1")->GetReference())
+            ->AsDictionary(reread.GetFile());
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetObject("V"), nullptr);
 }
 
 TEST_F(SignatureFieldTest, DamagedSignatureDictionariesAreNotValid) {
