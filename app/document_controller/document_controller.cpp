@@ -19,6 +19,7 @@
 #include "document/pdf_destination.h"
 #include "document/pdf_root.h"
 #include "filespec/pdf_file_specification.h"
+#include "forms/acro_form.h"
 #include "objects/pdf_objects.h"
 #include "wrappers/pdf_object_wrapper.h"
 
@@ -103,6 +104,15 @@ bool DocumentController::Open(const std::filesystem::path& path,
         }
     }
     permissions_.SetSecurity(document_->GetFile().GetCryptSystem());
+    // What the form tells the user (a required field left empty at an export) comes in the
+    // program's message box over the main window.
+    if (const std::shared_ptr<Core::AcroForm> form = document_->GetAcroForm()) {
+        form->SetMessageHandler([](std::u16string_view title, std::u16string_view text) {
+            wxWindow* main = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+            Message::Show(std::u16string(title), std::u16string(text), Message::kOk,
+                          Message::kIconInformation, main);
+        });
+    }
     if (Extension(path) == ".zad") {
         document_->zadDocument = true;
     }
