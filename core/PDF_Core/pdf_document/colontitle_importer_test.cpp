@@ -286,6 +286,29 @@ TEST_F(ColontitleImportTest, AFailedCreationMakesNoHeaderAndKeepsTheArtifacts) {
     EXPECT_EQ(ColontitleImporter::FindPaginationArtifacts(page).size(), 2u);
 }
 
+TEST_F(ColontitleImportTest, APageParsedBeforeASaveWaitsForTheSaveToEnd) {
+    auto document = OpenManaged(Objects({Artifact("X0")}, {Text("Head")}));
+    CoreColontitleMng& manager = *document->GetColontitleManager();
+    manager.SetImportOnLoad(false);
+    Page& page = Parse(*document, 0);
+    manager.SetImportOnLoad(true);
+    {
+        std::lock_guard content(page.GetContentLock());
+        manager.OnPageLoaded(page);
+    }
+    // The save begins before the parsing thread lets go of the page.
+    manager.SetImportOnLoad(false);
+    manager.SetStripOnLoad(true);
+    manager.AfterPageLoaded();
+    EXPECT_TRUE(manager.IsEmpty());
+    EXPECT_EQ(ColontitleImporter::FindPaginationArtifacts(page).size(), 1u);
+    manager.SetImportOnLoad(true);
+    manager.SetStripOnLoad(false);
+    manager.AfterPageLoaded();
+    EXPECT_EQ(Kinds(*document), (std::vector<int32_t>{AllPages}));
+    EXPECT_TRUE(ColontitleImporter::FindPaginationArtifacts(page).empty());
+}
+
 TEST_F(ColontitleImportTest, AFormAlsoDrawnOutsideItsArtifactKeepsItsText) {
     auto document = OpenManaged(Objects(
         {"1 0 0 1 0 -100 cm /X0 Do 1 0 0 1 0 100 cm\n" + Artifact("X0") + Text("body", 72, 400)},

@@ -93,7 +93,10 @@ void CoreColontitleMng::OnPageLoaded(Page& page) {
 }
 
 void CoreColontitleMng::AfterPageLoaded() {
-    importer_->AfterPageLoaded();
+    // Not while a save writes the pages: a header made now would have no form to be written
+    // with, and its artifacts would leave the pages. The pages wait for the next parsing.
+    if (importOnLoad_.load())
+        importer_->AfterPageLoaded();
 }
 
 void CoreColontitleMng::DrawOnPage(DrawContext& context, const CancelFlag& cancel, Page& page) {
