@@ -13,12 +13,15 @@
 #include <mutex>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "base/output_buffer.h"
 #include "base/test_scratch_folder.h"
 #include "editing/multiple_action.h"
+#include "editing/undo_history.h"
 #include "elements/content_write_context.h"
 #include "parser/save_context.h"
+#include "pdf_document/caret.h"
 #include "pdf_document/document.h"
 #include "pdf_document/page.h"
 #include "pdf_document/text_location.h"
@@ -222,6 +225,67 @@ TEST_P(TextEditInterop, FormatAndScaleGoAndComeBackByteForByte) {
     const std::string after = RunTool(scratch_, {"pdftotext", "-bbox", saved.string(), "-"}).out;
     // 12 pt scaled by 2 in the same font.
     EXPECT_NEAR(BoxHeight(after, "Keep") / BoxHeight(before, "Keep"), 2.0f, 0.1f) << after;
+}
+
+// Typing "hello", a space and Enter before "zebra", then deleting across words: each command
+// is one entry, and undo and redo walk the content stream back and forth byte for byte.
+TEST_P(TextEditInterop, TypingAndDeletingUndoAndRedoByteForByte) {
+    const fs::path pdf = MakePage(GetParam());
+    ASSERT_TRUE(fs::exists(pdf));
+    OpenDocument document;
+    ASSERT_TRUE(document.Load(pdf, {}));
+    PageRepository* repository = &document.GetPageRepository();
+    const TextLocation zebra = FindWord(repository, u"zebra ");
+    ASSERT_TRUE(zebra.IsValid());
+    UpdateTextBlockAction(false, zebra).Revert(document);
+    std::vector<std::string> states = {Content(document)};
+    CCaret& caret = document.GetCaret();
+    caret.HasText();
+    caret.MoveTo(zebra);
+    for (const char16_t typed : std::u16string(u"hello \r"))
+        caret.TypeCharacter(typed);
+    // From inside "these" to inside "word": two words and their spaces go.
+    caret.MoveTo(FindWord(repository, u"these ").Advanced(2));
+    caret.SetExtendSelection(true);
+    caret.MoveTo(FindWord(repository, u"word ").Advanced(2));
+    caret.SetExtendSelection(false);
+    caret.DeleteKey();
+    UndoHistory& history = document.GetUndoHistory();
+    ASSERT_EQ(history.GetCount(), 8u);
+    const std::string edited = Content(document);
+    EXPECT_NE(edited, states[0]);
+    const std::string text = SavedText(document);
+    EXPECT_NE(text.find("Keep thrd hello"), std::string::npos) << text;
+    EXPECT_NE(text.find("zebra from"), std::string::npos) << text;
+    EXPECT_EQ(text.find("drop"), std::string::npos) << text;
+    // The save cleared the history: the steps again, their bytes kept this time.
+    ASSERT_TRUE(document.Load(pdf, {}));
+    const TextLocation again = FindWord(repository, u"zebra ");
+    UpdateTextBlockAction(false, again).Revert(document);
+    ASSERT_EQ(Content(document), states[0]);
+    CCaret& fresh = document.GetCaret();
+    fresh.HasText();
+    fresh.MoveTo(again);
+    for (const char16_t typed : std::u16string(u"hello \r")) {
+        fresh.TypeCharacter(typed);
+        states.push_back(Content(document));
+    }
+    fresh.MoveTo(FindWord(repository, u"these ").Advanced(2));
+    fresh.SetExtendSelection(true);
+    fresh.MoveTo(FindWord(repository, u"word ").Advanced(2));
+    fresh.SetExtendSelection(false);
+    fresh.DeleteKey();
+    states.push_back(Content(document));
+    EXPECT_EQ(states.back(), edited);
+    UndoHistory& steps = document.GetUndoHistory();
+    for (size_t i = states.size() - 1; i-- > 0;) {
+        steps.Undo(document);
+        EXPECT_EQ(Content(document), states[i]) << "undo to state " << i;
+    }
+    for (size_t i = 1; i < states.size(); ++i) {
+        steps.Redo(document);
+        EXPECT_EQ(Content(document), states[i]) << "redo to state " << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Producers, TextEditInterop,

@@ -53,6 +53,8 @@ constexpr Entry kCommands[] = {
     {"text", "text FILE [PAGE]", PdfcoreTool::RunText},
     {"blocks", "blocks FILE PAGE", PdfcoreTool::RunBlocks},
     {"headers", "headers FILE [--capture PAGE TEXT OUT.pdf]", PdfcoreTool::RunHeaders},
+    {"find", "find FILE TEXT", PdfcoreTool::RunFind},
+    {"replace", "replace IN OUT PAGE OLD NEW", PdfcoreTool::RunReplace},
     {"compare", "compare A.pdf B.pdf OUT.pdf [--pages FA-LA FB-LB]", PdfcoreTool::RunCompare},
     {"annotate", "annotate IN OUT PAGE KIND RECT [TEXT] [--author A] [--color RRGGBB]",
      PdfcoreTool::RunAnnotate},

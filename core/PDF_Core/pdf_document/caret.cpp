@@ -43,10 +43,6 @@ CCaret::~CCaret() {
     Wait();
 }
 
-uint32_t CCaret::Run() {
-    return 0;
-}
-
 void CCaret::Attach(PageRepository* repository) {
     if (repository_ == repository)
         return;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,6 +20,8 @@ namespace Core {
 
 class CPhrase;
 class Document;
+class MultipleAction;
+class RollableAction;
 class PageRepository;
 class SearchResult;
 class SearchTextProgress;
@@ -64,7 +68,7 @@ public:
     void SetFindBackward(bool backward) noexcept { findBackward_ = backward; }
     int32_t GetFindStartPage() const noexcept { return findStartPage_; }
     void SetFindStartPage(int32_t page) noexcept { findStartPage_ = page; }
-    bool IsSearching() const noexcept { return searchProgress_ != nullptr; }
+    bool IsSearching() const noexcept { return searchProgress_.load() != nullptr; }
     // Attaches to the document's pages when detached; whether they hold any text.
     bool HasText();
 
@@ -131,6 +135,52 @@ public:
     // The formatting of a run: its font's family and style, effective size and fill colour.
     static FontAttributes AttributesOf(const CPhrase& run);
 
+    // Typing and deleting at the caret (defined with the edit actions, text_editing). The
+    // commands record one undoable entry each and do nothing while a search runs; the steps
+    // return their edit already applied and record nothing. A character the font of its word
+    // part cannot encode throws AbsentProperSystemFontException 87 and leaves the text, the
+    // caret, the selection and the history as they were.
+    void TypeCharacter(char16_t character);
+    void TypeText(const std::u16string& text);
+    std::unique_ptr<RollableAction> InsertText(const std::u16string& text,
+                                               const FontAttributes& attributes);
+    std::unique_ptr<MultipleAction> InsertSymbol(char16_t character,
+                                                 const FontAttributes& attributes);
+    std::unique_ptr<MultipleAction> SplitAtCaret(bool paragraph);
+    std::unique_ptr<MultipleAction> SplitWordPart(TextLocation& location);
+
+    void BackspaceKey();
+    void DeleteKey();
+    void DeleteCharacter(bool backward);
+    void DeleteSelectionCommand();
+    std::unique_ptr<MultipleAction> DeleteSelection();
+    std::unique_ptr<MultipleAction> DeleteForward();
+    std::unique_ptr<MultipleAction> DeleteSymbolAtCaret();
+    std::unique_ptr<MultipleAction> JoinWithNext();
+    std::unique_ptr<MultipleAction> UpdateSelectedPages();
+
+    // The document-wide search on the caret's thread, reporting to the listener (not owned). False,
+    // and nothing changed, while a search runs.
+    bool StartSearch(const std::u16string& text, bool matchCase, SearchTextProgress* progress);
+    // Asks a running search to stop and waits for its end; always false.
+    bool StopSearch();
+    // Marks every stored result stale, drops them and puts the find locations at the caret.
+    void ClearSearchResults();
+    // Only while no search runs.
+    const std::vector<std::shared_ptr<SearchResult>>& GetSearchResults() const noexcept {
+        return searchResults_;
+    }
+    // Selects the result's text (not an edit).
+    void SelectSearchResult(const std::shared_ptr<SearchResult>& result);
+    // The next (previous) match, compared case-insensitively, selected; false when nothing (more)
+    // is found in the cycle round the text that started with the first find of this text.
+    bool QuickFind(const std::u16string& text, bool backward);
+    bool QuickFindNext(const std::u16string& text);
+    bool QuickFindPrevious(const std::u16string& text);
+    // The first match that starts in [from, to), or `to`.
+    TextLocation FindForward(const TextLocation& from, const TextLocation& to,
+                             const std::u16string& text) const;
+
 protected:
     // The text search; nothing to do until a search is asked for.
     uint32_t Run() override;
@@ -141,6 +191,15 @@ private:
     void Attach(PageRepository* repository);
     const TextLocation& ActiveAnchor() const;
     const TextLocation& ActiveCaret() const;
+    // Runs the frame of an insertion (selection off, the selection deleted, the edit, caret
+    // position, selection on, relayout) and answers it unrecorded; on a throw undoes what it
+    // applied and restores the caret.
+    std::unique_ptr<RollableAction> InsertFrame(
+        const std::function<std::unique_ptr<MultipleAction>()>& edit);
+    // Selection off, the removal, caret position, selection on; on a throw the caret and the
+    // selection as they were.
+    std::unique_ptr<MultipleAction> DeleteFrame(
+        const CaretState& before, const std::function<std::unique_ptr<MultipleAction>()>& remove);
     // The text attributes at a location for SetAnchor.
     FontAttributes AttributesAt(const TextLocation& location) const;
 
@@ -159,7 +218,10 @@ private:
     bool findBackward_ = false;
     bool extendSelection_ = false;
     bool searchMatchCase_ = false;
-    SearchTextProgress* searchProgress_ = nullptr;
+    // Set by StartSearch, cleared by the search thread when its run ends.
+    std::atomic<SearchTextProgress*> searchProgress_{nullptr};
+    // Whether the backward quick find has wrapped round the text in its cycle.
+    bool backwardWrapped_ = false;
     std::vector<std::shared_ptr<SearchResult>> searchResults_;
     std::u16string searchText_;
     FontAttributes typingAttributes_;

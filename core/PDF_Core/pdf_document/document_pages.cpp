@@ -99,6 +99,7 @@ void Document::InsertNewPage(Document* /*source*/, const PDFObjectReference& pag
 }
 
 void Document::InsertPage(std::unique_ptr<Page> page, int32_t position) {
+    caret_.ClearSearchResults();
     const int32_t count = GetPageCount();
     if (position >= count || (position >= 0 && count == 0)) {
         throw std::out_of_range("page position out of range");
@@ -128,6 +129,7 @@ void Document::InsertPage(std::unique_ptr<Page> page, int32_t position) {
 }
 
 std::unique_ptr<Page> Document::RemovePage(int32_t index) {
+    caret_.ClearSearchResults();
     Page* page = pages_.Find(index);
     if (page == nullptr) {
         throw std::out_of_range("page index out of range");
@@ -143,6 +145,7 @@ std::unique_ptr<Page> Document::RemovePage(int32_t index) {
 }
 
 void Document::MovePage(int32_t from, int32_t to) {
+    caret_.ClearSearchResults();
     const int32_t count = GetPageCount();
     if (count == 0 || from < 0 || from >= count || from == to) {
         return;
@@ -275,6 +278,16 @@ std::shared_ptr<PDFObjectReference> Document::CloneExternalObject(
     const Locker sourceWorkersOut(source.GetFileLock());
     ExternalObjectCloner cloner(source.GetFile(), *file_, map);
     return cloner.Clone(reference);
+}
+
+ActionLocation Document::Undo() {
+    caret_.StopSearch();
+    return undoHistory_.Undo(*this);
+}
+
+ActionLocation Document::Redo() {
+    caret_.StopSearch();
+    return undoHistory_.Redo(*this);
 }
 
 }  // namespace Core

@@ -1,0 +1,296 @@
+// The caret's text search: the document-wide scan on the caret's own thread, and the quick
+// find that selects the next or previous match, round the text.
+#include <optional>
+
+#include "base/execution_log.h"
+#include "pdf_document/caret.h"
+#include "pdf_document/document.h"
+#include "pdf_document/search_result.h"
+#include "rtf/rtf_builder.h"
+#include "text_blocks/text_char.h"
+
+namespace Core {
+
+namespace {
+
+// Process-wide, as the find box of every view shares them: a find cycle is in progress.
+bool forwardCycle = false;
+bool backwardCycle = false;
+
+bool Same(const TextLocation& location, char16_t unit, bool matchCase) {
+    const TextChar& symbol = location.GetSymbol();
+    return matchCase ? symbol.IsChar(unit) : symbol.EqualsIgnoreCase(unit);
+}
+
+// Whether the text stands at the location, symbol by symbol.
+bool MatchesAt(TextLocation at, const std::u16string& text, bool matchCase) {
+    for (const char16_t unit : text) {
+        if (at.IsEnd() || !Same(at, unit, matchCase))
+            return false;
+        at.NextSymbol();
+    }
+    return true;
+}
+
+// The characters of [from, to), escaped for the search pane's labels.
+std::u16string Escaped(TextLocation from, const TextLocation& to) {
+    std::u16string text;
+    for (; !from.IsEnd() && from.NotEqual(to); from.NextSymbol())
+        RTFBuilder::AppendEscaped(text, from.GetSymbol().GetUnicode());
+    return text;
+}
+
+std::shared_ptr<SearchResult> MakeResult(PageRepository* pages, const TextLocation& start,
+                                         size_t length) {
+    auto result = std::make_shared<SearchResult>();
+    result->start = start;
+    result->end = start.Advanced(static_cast<int32_t>(length));
+    TextLocation before = start;
+    if (before.NotEqual(TextLocation::Begin(pages))) {
+        if (before.IsWordStart())
+            before.PreviousWord();
+        else
+            before = before.WordStart();
+    }
+    TextLocation after = result->end;
+    if (!after.IsEnd()) {
+        after = after.NextWordStart();
+        if (!after.IsEnd()) {
+            after.NextSymbol();
+            if (!after.IsEnd())
+                after = after.NextWordStart();
+        }
+    }
+    result->textBefore = Escaped(before, start);
+    result->matchText = Escaped(start, result->end);
+    result->textAfter = Escaped(result->end, after);
+    return result;
+}
+
+}  // namespace
+
+bool CCaret::StartSearch(const std::u16string& text, bool matchCase, SearchTextProgress* progress) {
+    // A second search must not take over the listener and text of the one that runs.
+    if (progress == nullptr || IsSearching() || IsRunning())
+        return false;
+    searchText_ = text;
+    searchMatchCase_ = matchCase;
+    searchProgress_.store(progress);
+    if (!Start()) {
+        searchProgress_.store(nullptr);
+        return false;
+    }
+    return true;
+}
+
+bool CCaret::StopSearch() {
+    Wait();
+    return false;
+}
+
+uint32_t CCaret::Run() {
+    SearchTextProgress* progress = searchProgress_.load();
+    if (progress == nullptr)
+        return 0;
+    try {
+        progress->OnStart();
+        PageRepository* pages = &document_.GetPageRepository();
+        int32_t lastPage = 0;
+        for (TextLocation at = TextLocation::Begin(pages); !at.IsEnd() && !IsStopRequested();
+             at.NextSymbol()) {
+            int32_t page = at.GetPageField();
+            if (page == at.GetPageCount())
+                --page;
+            if (page != lastPage) {
+                lastPage = page;
+                progress->OnPage(page);
+            }
+            if (!searchText_.empty() && MatchesAt(at, searchText_, searchMatchCase_)) {
+                std::shared_ptr<SearchResult> result = MakeResult(pages, at, searchText_.size());
+                searchResults_.push_back(result);
+                progress->OnFound(result);
+            }
+        }
+    } catch (const std::exception& error) {
+        // Escaping, it would end the process; the listener still hears the end.
+        (void)WriteExecutionLog(std::string("Text search failed: ") + error.what());
+    } catch (...) {
+        (void)WriteExecutionLog("Text search failed");
+    }
+    try {
+        progress->OnFinish();
+    } catch (...) {
+        (void)WriteExecutionLog("Text search: the listener failed at the end");
+    }
+    // The editing commands run again from here on.
+    searchProgress_.store(nullptr);
+    return 0;
+}
+
+void CCaret::ClearSearchResults() {
+    // The results and the text may change next: no scan may read them any longer.
+    StopSearch();
+    for (const std::shared_ptr<SearchResult>& result : searchResults_)
+        result->current = false;
+    searchResults_.clear();
+    findCursor_ = findOrigin_ = caret_;
+}
+
+void CCaret::SelectSearchResult(const std::shared_ptr<SearchResult>& result) {
+    if (result == nullptr)
+        return;
+    MarkSelection(false);
+    Attach(&document_.GetPageRepository());
+    SetAnchor(result->start);
+    caret_ = findCursor_ = findOrigin_ = result->end;
+    MarkSelection(true);
+}
+
+TextLocation CCaret::FindForward(const TextLocation& from, const TextLocation& to,
+                                 const std::u16string& text) const {
+    for (TextLocation at = from; !at.IsEnd() && at.Less(to); at.NextSymbol()) {
+        if (MatchesAt(at, text, false))
+            return at;
+    }
+    return to;
+}
+
+bool CCaret::QuickFind(const std::u16string& text, bool backward) {
+    return backward ? QuickFindPrevious(text) : QuickFindNext(text);
+}
+
+bool CCaret::QuickFindNext(const std::u16string& text) {
+    bool detached = false;
+    if (repository_ == nullptr) {
+        Attach(&document_.GetPageRepository());
+        detached = true;
+    }
+    const TextLocation begin = TextLocation::Begin(repository_);
+    const TextLocation end = TextLocation::End(repository_);
+    const auto length = static_cast<int32_t>(text.size());
+    TextLocation r;
+    if (forwardCycle && lastFindText_ == text) {
+        if (findCursor_.Less(findOrigin_)) {
+            r = FindForward(findCursor_, findOrigin_, text);
+        } else {
+            MarkSelection(false);
+            if (findCursor_.Equal(findOrigin_)) {
+                caret_ = findOrigin_;
+                forwardCycle = false;
+                return false;
+            }
+            findCursor_ = anchor_ = caret_;
+            r = FindForward(findCursor_, end, text);
+            if (r.Equal(end))
+                r = FindForward(begin, findOrigin_, text);
+        }
+        if (r.Equal(findOrigin_)) {
+            findCursor_ = caret_ = findOrigin_;
+            forwardCycle = false;
+            return false;
+        }
+        MarkSelection(false);
+        SetAnchor(r);
+        caret_ = r.Advanced(length);
+    } else {
+        forwardCycle = true;
+        if (!lastFindText_.empty())
+            MarkSelection(false);
+        if (begin.Equal(end) || text.empty()) {
+            forwardCycle = false;
+            return false;
+        }
+        if (detached || caret_.IsEnd() || !caret_.IsValid())
+            caret_ = TextLocation::PageStart(repository_, findStartPage_);
+        findCursor_ = anchor_ = findOrigin_ = caret_;
+        r = FindForward(findCursor_, end, text);
+        if (r.NotEqual(findOrigin_) && r.Equal(end)) {
+            r = FindForward(begin, findCursor_, text);
+            if (r.Equal(findOrigin_)) {
+                caret_ = findCursor_ = findOrigin_;
+                forwardCycle = false;
+                return false;
+            }
+        }
+        lastFindText_ = text;
+        MarkSelection(false);
+        SetAnchor(r);
+        caret_ = r.Advanced(length);
+    }
+    findCursor_ = r;
+    findCursor_.NextSymbol();
+    if (findCursor_.IsEnd())
+        findCursor_ = begin;
+    MarkSelection(true);
+    return true;
+}
+
+// The mirror of QuickFindNext: matches are taken nearest first before the cursor, then,
+// wrapped, from the end of the text back to the origin. The match is selected with the caret at
+// its first symbol and the anchor after it.
+bool CCaret::QuickFindPrevious(const std::u16string& text) {
+    bool detached = false;
+    if (repository_ == nullptr) {
+        Attach(&document_.GetPageRepository());
+        detached = true;
+    }
+    const TextLocation begin = TextLocation::Begin(repository_);
+    const TextLocation end = TextLocation::End(repository_);
+    const auto length = static_cast<int32_t>(text.size());
+    // The nearest match that starts in [low, high).
+    const auto last = [&](const TextLocation& low,
+                          const TextLocation& high) -> std::optional<TextLocation> {
+        if (!low.Less(high))
+            return std::nullopt;
+        TextLocation at = high;
+        do {
+            at.PreviousSymbol();
+            if (at.Less(low))
+                break;
+            if (MatchesAt(at, text, false))
+                return at;
+        } while (at.NotEqual(begin) && at.NotEqual(low));
+        return std::nullopt;
+    };
+    std::optional<TextLocation> r;
+    if (backwardCycle && lastFindText_ == text) {
+        MarkSelection(false);
+        if (!backwardWrapped_) {
+            r = last(begin, findCursor_);
+            if (!r) {
+                backwardWrapped_ = true;
+                r = last(findOrigin_, end);
+            }
+        } else {
+            r = last(findOrigin_, findCursor_);
+        }
+    } else {
+        if (!lastFindText_.empty())
+            MarkSelection(false);
+        if (begin.Equal(end) || text.empty())
+            return false;
+        backwardCycle = true;
+        backwardWrapped_ = false;
+        if (detached || caret_.IsEnd() || !caret_.IsValid())
+            caret_ = TextLocation::PageStart(repository_, findStartPage_);
+        findCursor_ = findOrigin_ = caret_;
+        lastFindText_ = text;
+        r = last(begin, findCursor_);
+        if (!r) {
+            backwardWrapped_ = true;
+            r = last(findOrigin_, end);
+        }
+    }
+    if (!r) {
+        anchor_ = caret_ = findCursor_ = findOrigin_;
+        backwardCycle = false;
+        return false;
+    }
+    SetAnchor(r->Advanced(length));
+    caret_ = *r;
+    findCursor_ = *r;
+    MarkSelection(true);
+    return true;
+}
+
+}  // namespace Core

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "editing/undo_history.h"
+#include "pdf_document/caret.h"
+#include "pdf_document/page.h"
+#include "pdf_document/rotate_page_action.h"
+#include "pdf_document/search_result.h"
+#include "pdf_document/test_document.h"
+#include "pdf_document/test_text_pages.h"
+
+namespace Core {
+namespace {
+
+using Testing::Show;
+
+// Hears a search and lets the test wait for its end.
+class Recorder final : public SearchTextProgress {
+public:
+    void OnStart() override { ++starts; }
+    void OnPage(int32_t page) override {
+        pages.push_back(page);
+        if (throwAtPage == page)
+            throw std::runtime_error("blocks failed");
+    }
+    void OnFound(const std::shared_ptr<SearchResult>& result) override { found.push_back(result); }
+    void OnFinish() override {
+        std::lock_guard lock(mutex_);
+        ++finishes;
+        finished_.notify_all();
+    }
+    void WaitForFinish() {
+        std::unique_lock lock(mutex_);
+        finished_.wait(lock, [this] { return finishes > 0; });
+    }
+
+    int starts = 0;
+    int finishes = 0;
+    int32_t throwAtPage = -1;
+    std::vector<int32_t> pages;
+    std::vector<std::shared_ptr<SearchResult>> found;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable finished_;
+};
+
+class CaretSearchTest : public Testing::DocumentTest {
+protected:
+    void SetUp() override {
+        std::map<uint32_t, std::string> objects = {
+            {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+            {2,
+             "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /MediaBox [0 0 612 792] "
+             "/Resources << /Font << /F1 6 0 R >> >> >>"},
+            {3, "<< /Type /Page /Parent 2 0 R /Contents 7 0 R >>"},
+            {4, "<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>"},
+            {5, "<< /Type /Page /Parent 2 0 R /Contents 9 0 R >>"},
+            {6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+            {7, Testing::PdfBuilder::Stream("", "BT /F1 12 Tf 72 700 Td (aaa banana) Tj ET")},
+            {8, Testing::PdfBuilder::Stream("", "BT /F1 12 Tf 72 700 Td (Text and text) Tj ET")},
+            {9, Testing::PdfBuilder::Stream("", "BT /F1 12 Tf 72 700 Td (a {b} \\\\c) Tj ET")},
+        };
+        document = Open(objects);
+    }
+    CCaret& Caret() { return document->GetCaret(); }
+    std::vector<std::shared_ptr<SearchResult>> Search(const std::u16string& text, bool matchCase) {
+        Recorder recorder;
+        EXPECT_TRUE(Caret().StartSearch(text, matchCase, &recorder));
+        recorder.WaitForFinish();
+        Caret().StopSearch();
+        EXPECT_EQ(recorder.starts, 1);
+        EXPECT_EQ(recorder.finishes, 1);
+        EXPECT_FALSE(Caret().IsSearching());
+        return recorder.found;
+    }
+
+    std::unique_ptr<Testing::TestDocument> document;
+};
+
+TEST_F(CaretSearchTest, MatchesOverlapCrossSpacesAndFollowTheCase) {
+    const auto aa = Search(u"aa", true);
+    ASSERT_EQ(aa.size(), 2u);
+    EXPECT_EQ(aa[0]->textBefore, u"");
+    EXPECT_EQ(aa[0]->matchText, u"aa");
+    EXPECT_EQ(Show(aa[0]->start), "(0 0 0 0 0 0)");
+    EXPECT_EQ(Show(aa[1]->start), "(0 0 0 0 0 1)");
+    EXPECT_EQ(aa[1]->textBefore, u"a");
+    // To the start of the word after the next one's first letter: here the end of the page.
+    EXPECT_EQ(aa[1]->textAfter, u" banana ");
+    EXPECT_EQ(Search(u"ana", true).size(), 2u);
+    EXPECT_EQ(Search(u"AAA", true).size(), 0u);
+    EXPECT_EQ(Search(u"AAA", false).size(), 1u);
+    EXPECT_EQ(Search(u"a b", true).size(), 1u);
+    EXPECT_EQ(Search(u"text", true).size(), 1u);
+    EXPECT_EQ(Search(u"text", false).size(), 2u);
+    // Backslashes and braces of the context are escaped.
+    // The caret keeps the results of every search until they are cleared.
+    Caret().ClearSearchResults();
+    const auto braces = Search(u"b", true);
+    ASSERT_EQ(braces.size(), 2u);
+    EXPECT_EQ(braces.back()->textBefore, u"\\{");
+    EXPECT_EQ(braces.back()->textAfter, u"\\} \\\\c ");
+    EXPECT_EQ(Caret().GetSearchResults().size(), 2u);
+}
+
+TEST_F(CaretSearchTest, ASecondStartWhileOneRunsChangesNothing) {
+    Recorder first;
+    Recorder second;
+    ASSERT_TRUE(Caret().StartSearch(u"a", false, &first));
+    // Whether or not the first is still running, the second start must not disturb it.
+    const bool started = Caret().StartSearch(u"zzz", true, &second);
+    if (started) {
+        second.WaitForFinish();
+    } else {
+        EXPECT_EQ(second.starts, 0);
+        EXPECT_EQ(second.finishes, 0);
+    }
+    first.WaitForFinish();
+    Caret().StopSearch();
+    EXPECT_EQ(first.finishes, 1);
+    EXPECT_FALSE(first.found.empty());
+}
+
+TEST_F(CaretSearchTest, AFailureOnTheSearchThreadStillFinishes) {
+    Recorder recorder;
+    recorder.throwAtPage = 1;
+    ASSERT_TRUE(Caret().StartSearch(u"a", false, &recorder));
+    recorder.WaitForFinish();
+    Caret().StopSearch();
+    EXPECT_EQ(recorder.finishes, 1);
+    EXPECT_FALSE(Caret().IsSearching());
+    // Editing is not locked: a new search starts.
+    EXPECT_EQ(Search(u"banana", false).size(), 1u);
+}
+
+TEST_F(CaretSearchTest, UndoAndPageEditsStopARunningSearch) {
+    document->GetUndoHistory().Add(std::make_unique<CRotate_Page_Action>(true, 0, 90));
+    document->GetUndoHistory().GetCount();
+    for (int i = 0; i < 5; ++i) {
+        Recorder recorder;
+        ASSERT_TRUE(Caret().StartSearch(u"a", false, &recorder));
+        document->Undo();
+        std::unique_ptr<Page> page = document->RemovePage(2);
+        EXPECT_FALSE(Caret().IsSearching());
+        ASSERT_TRUE(Caret().StartSearch(u"a", false, &recorder));
+        document->InsertPage(std::move(page), 1);
+        document->Redo();
+        EXPECT_FALSE(Caret().IsSearching());
+        EXPECT_EQ(recorder.finishes, 2);
+    }
+}
+
+TEST_F(CaretSearchTest, ClearedResultsAreStale) {
+    const auto found = Search(u"an", false);
+    ASSERT_EQ(found.size(), 3u);
+    Caret().ClearSearchResults();
+    EXPECT_FALSE(found[0]->current);
+    EXPECT_TRUE(Caret().GetSearchResults().empty());
+}
+
+TEST_F(CaretSearchTest, QuickFindCyclesRoundTheText) {
+    CCaret& caret = Caret();
+    EXPECT_TRUE(caret.QuickFindNext(u"aa"));
+    EXPECT_EQ(Show(caret.GetAnchor()), "(0 0 0 0 0 0)");
+    EXPECT_EQ(Show(caret.GetCaret()), "(0 0 0 0 0 2)");
+    EXPECT_FALSE(caret.QuickFindNext(u"aa"));
+    EXPECT_TRUE(caret.QuickFindNext(u"aa"));
+
+    // From page 2: "text" twice there, then round to nothing new.
+    caret.Detach();
+    caret.SetFindStartPage(1);
+    EXPECT_TRUE(caret.QuickFindNext(u"TEXT"));
+    EXPECT_EQ(Show(caret.GetAnchor()), "(1 0 0 0 0 0)");
+    EXPECT_TRUE(caret.QuickFindNext(u"TEXT"));
+    EXPECT_EQ(Show(caret.GetAnchor()), "(1 0 0 2 0 0)");
+    EXPECT_FALSE(caret.QuickFindNext(u"TEXT"));
+}
+
+TEST_F(CaretSearchTest, QuickFindPreviousPutsTheCaretAtTheFirstSymbol) {
+    CCaret& caret = Caret();
+    caret.SetFindStartPage(2);
+    EXPECT_TRUE(caret.QuickFindPrevious(u"text"));
+    EXPECT_EQ(Show(caret.GetCaret()), "(1 0 0 2 0 0)");
+    EXPECT_EQ(Show(caret.GetAnchor()), "(1 0 0 2 1 0)");
+    EXPECT_TRUE(caret.QuickFindPrevious(u"text"));
+    EXPECT_EQ(Show(caret.GetCaret()), "(1 0 0 0 0 0)");
+    EXPECT_FALSE(caret.QuickFindPrevious(u"text"));
+    EXPECT_FALSE(caret.QuickFindPrevious(u"nowhere"));
+}
+
+}  // namespace
+}  // namespace Core

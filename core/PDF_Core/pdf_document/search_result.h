@@ -1,0 +1,37 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "pdf_document/text_location.h"
+
+namespace Core {
+
+// One match of a document-wide search: its context texts (backslashes and braces escaped with
+// a backslash), where it starts and ends, and whether it still fits the text.
+class SearchResult {
+public:
+    std::u16string textBefore;
+    std::u16string matchText;
+    std::u16string textAfter;
+    TextLocation start;
+    TextLocation end;
+    // False once the caret dropped its results after an edit.
+    std::atomic<bool> current{true};
+};
+
+// What the search thread tells: every call comes on that thread.
+class SearchTextProgress {
+public:
+    virtual ~SearchTextProgress() = default;
+    virtual void OnStart() = 0;
+    // The scan reached a start position on another page.
+    virtual void OnPage(int32_t pageIndex) = 0;
+    virtual void OnFound(const std::shared_ptr<SearchResult>& result) = 0;
+    // Last, also after a stop or a failure.
+    virtual void OnFinish() = 0;
+};
+
+}  // namespace Core

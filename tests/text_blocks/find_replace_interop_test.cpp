@@ -1,0 +1,128 @@
+// pdfcore find and pdfcore replace on pages of ps2pdf (standard Helvetica, not embedded),
+// LibreOffice (an embedded subset) and cairo (a CID subset): every hit lies on pdftotext's box
+// of the word, a replaced word reads anew in pdftotext with the other lines as they were, and
+// qpdf finds the file sound; a replacement with a letter the subset lacks writes nothing.
+#include <gtest/gtest.h>
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "base/test_scratch_folder.h"
+#include "tests/codecs/tool_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using CodecInterop::RunTool;
+using Core::Testing::ScratchFolder;
+
+const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+
+class FindReplaceInterop : public ::testing::TestWithParam<std::string> {
+protected:
+    fs::path MakePage(const std::string& kind) {
+        if (kind == "ps2pdf") {
+            const fs::path pdf = scratch_ / "ps.pdf";
+            RunTool(scratch_, {"ps2pdf", "-dEmbedAllFonts=false",
+                               scratch_
+                                   .Write("page.ps", R"(%!PS
+<< /PageSize [612 792] >> setpagedevice
+/Helvetica findfont 12 scalefont setfont
+72 700 moveto (The quick brown fox) show
+72 680 moveto (jumps over the dog.) show
+showpage
+)")
+                                   .string(),
+                               pdf.string()});
+            return pdf;
+        }
+        if (kind == "libreoffice") {
+            const fs::path text =
+                scratch_.Write("plain.txt", "The quick brown fox\njumps over the dog.\n");
+            RunTool(scratch_,
+                    {"soffice", "-env:UserInstallation=file://" + (scratch_ / "p").string(),
+                     "--headless", "--convert-to", "pdf", "--outdir", scratch_.Path().string(),
+                     text.string()});
+            return scratch_ / "plain.pdf";
+        }
+        const fs::path pdf = scratch_ / "cairo.pdf";
+        cairo_surface_t* surface = cairo_pdf_surface_create(pdf.c_str(), 612, 792);
+        cairo_t* cr = cairo_create(surface);
+        cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL,
+                               CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, 12);
+        cairo_move_to(cr, 72, 92);
+        cairo_show_text(cr, "The quick brown fox");
+        cairo_move_to(cr, 72, 112);
+        cairo_show_text(cr, "jumps over the dog.");
+        cairo_destroy(cr);
+        cairo_surface_finish(surface);
+        cairo_surface_destroy(surface);
+        return pdf;
+    }
+
+    ScratchFolder scratch_;
+};
+
+TEST_P(FindReplaceInterop, HitsLieOnTheWordBoxesAndAReplacementReadsAnew) {
+    const fs::path pdf = MakePage(GetParam());
+    ASSERT_TRUE(fs::exists(pdf));
+    const auto found = RunTool(scratch_, {kPdfcore, "find", pdf.string(), "brown"});
+    ASSERT_EQ(found.exitCode, 0) << found.err;
+    std::smatch hit;
+    ASSERT_TRUE(std::regex_search(found.out, hit,
+                                  std::regex("page 1 box ([0-9.]+) ([0-9.]+) ([0-9.]+) ([0-9.]+) "
+                                             "quick \\[brown\\] fox")))
+        << found.out;
+    const std::string bbox = RunTool(scratch_, {"pdftotext", "-bbox", pdf.string(), "-"}).out;
+    std::smatch word;
+    ASSERT_TRUE(std::regex_search(bbox, word,
+                                  std::regex("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9."
+                                             "]+)\" yMax=\"([0-9.]+)\">brown<")))
+        << bbox;
+    EXPECT_NEAR(std::stof(hit[1]), std::stof(word[1]), 0.5f);
+    EXPECT_NEAR(std::stof(hit[3]), std::stof(word[3]), 0.5f);
+    // pdftotext measures y downwards from the top of the page.
+    std::smatch page;
+    ASSERT_TRUE(
+        std::regex_search(bbox, page, std::regex("page width=\"[0-9.]+\" height=\"([0-9.]+)\"")));
+    const float height = std::stof(page[1]);
+    EXPECT_NEAR(std::stof(hit[2]), height - std::stof(word[4]), 2.0f);
+    // Poppler tops LibreOffice's embedded TrueType words at the font box, the runs stand at the
+    // descriptor's ascent: 2.25 pt apart at 12 pt.
+    EXPECT_NEAR(std::stof(hit[4]), height - std::stof(word[2]), 2.5f);
+    EXPECT_EQ(RunTool(scratch_, {kPdfcore, "find", pdf.string(), "zebra"}).exitCode, 1);
+
+    // The letters of "brow" and "fox" are in every subset.
+    const fs::path out = scratch_ / "replaced.pdf";
+    const auto replaced =
+        RunTool(scratch_, {kPdfcore, "replace", pdf.string(), out.string(), "1", "quick", "box"});
+    ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
+    const std::string text = RunTool(scratch_, {"pdftotext", out.string(), "-"}).out;
+    EXPECT_NE(text.find("The box brown fox"), std::string::npos) << text;
+    EXPECT_NE(text.find("jumps over the dog."), std::string::npos) << text;
+    const auto check = RunTool(scratch_, {"qpdf", "--check", out.string()});
+    EXPECT_EQ(check.exitCode, 0) << check.out;
+
+    const fs::path refused = scratch_ / "refused.pdf";
+    const char* missing = GetParam() == "ps2pdf" ? "\xd0\x96" : "Zz";
+    const auto failed = RunTool(
+        scratch_, {kPdfcore, "replace", pdf.string(), refused.string(), "1", "quick", missing});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_NE(failed.err.find("error 87"), std::string::npos) << failed.err;
+    EXPECT_FALSE(fs::exists(refused));
+    EXPECT_EQ(
+        RunTool(scratch_, {kPdfcore, "replace", pdf.string(), refused.string(), "1", "cat", "dog"})
+            .exitCode,
+        1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Producers, FindReplaceInterop,
+                         ::testing::Values("ps2pdf", "libreoffice", "cairo"));
+
+}  // namespace
