@@ -114,6 +114,7 @@ TEST_F(PageEditsInterop, EveryKindAppliesRevertsAndAppliesAgainExactly) {
         {"matrix", "image.pdf", {"matrix", "1", "1", "100,0,0,50,300,600"}, true},
         {"crop", "image.pdf", {"crop", "1", "1", "0,0,0.5,1"}, true},
         {"rotate", "image.pdf", {"rotate", "1", "90"}, true},
+        {"resize", "image.pdf", {"resize", "1", "595", "842"}, true},
         {"attach", "attached.pdf", {"attach", "a.txt", File("b.txt")}, false},
         {"detach", "attached.pdf", {"detach", "a.txt"}, false},
     };
@@ -157,6 +158,20 @@ void PageEditsInterop::CheckEdit(const EditCase& c) {
                 EXPECT_TRUE(SameDrawing(base, Draw(stem + "-ar.pdf")));
         }
     }
+}
+
+TEST_F(PageEditsInterop, AResizedPageHasTheNewSizeAndUndoneTheOld) {
+    ASSERT_EQ(Edit("image.pdf", "resized-a.pdf", "a", {"resize", "1", "595", "842"}).exitCode, 0);
+    ASSERT_EQ(Edit("image.pdf", "resized-ar.pdf", "ar", {"resize", "1", "595", "842"}).exitCode, 0);
+    const auto size = [](const std::string& name) {
+        const ToolResult info = RunTool(*scratch_, {"pdfinfo", "-f", "1", "-l", "1", File(name)});
+        const size_t at = info.out.find("Page    1 size:");
+        return at == std::string::npos ? info.out
+                                       : info.out.substr(at, info.out.find('\n', at) - at);
+    };
+    EXPECT_NE(size("resized-a.pdf").find("595 x 842"), std::string::npos) << size("resized-a.pdf");
+    EXPECT_NE(size("resized-ar.pdf").find("612 x 792"), std::string::npos)
+        << size("resized-ar.pdf");
 }
 
 TEST_F(PageEditsInterop, AnAttachmentAddedOverANameGivesTheOriginalBackOnUndo) {

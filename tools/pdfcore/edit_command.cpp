@@ -39,6 +39,7 @@
 #include "forms/markup_annotation.h"
 #include "forms/popup_annotation.h"
 #include "pdf_document/page.h"
+#include "pdf_document/page_size_action.h"
 #include "pdf_document/rotate_page_action.h"
 #include "pdf_document/text_location.h"
 #include "text_blocks/paragraph.h"
@@ -63,7 +64,7 @@ constexpr const char* kUsage =
     "    | link-border PAGE N WIDTH | tab-order PAGE N,N,... | field-value NAME VALUE\n"
     "    | calc-order NAME,NAME,... | front PAGE PATH | back PAGE PATH\n"
     "    | matrix PAGE PATH A,B,C,D,E,F | crop PAGE PATH L,T,R,B | clip-remove PAGE PATH\n"
-    "    | rotate PAGE DEGREES | attach NAME FILE | detach NAME\n"
+    "    | rotate PAGE DEGREES | resize PAGE WIDTH HEIGHT | attach NAME FILE | detach NAME\n"
     "    | font PAGE B.P.W.PART FAMILY|- regular|bold|italic|bolditalic SIZE|- RRGGBB|-\n"
     "    | grow PAGE B.P.W.PART | shrink PAGE B.P.W.PART | scale-block PAGE B FACTOR\n"
     "  B.P.W.PART: block, paragraph, word and word part from 0; the part count is the space\n";
@@ -334,6 +335,14 @@ std::unique_ptr<Core::RollableAction> EditBuilder::ContentEdit(const std::string
         ExpectCount(2);
         return std::make_unique<Core::CRotate_Page_Action>(true, index,
                                                            Number<int32_t>(Argument(1), "DEGREES"));
+    }
+    if (kind == "resize") {
+        ExpectCount(3);
+        const float width = Number<float>(Argument(1), "WIDTH");
+        const float height = Number<float>(Argument(2), "HEIGHT");
+        if (!(width > 0.0f && height > 0.0f))
+            throw Refusal{"WIDTH and HEIGHT must be above 0"};
+        return std::make_unique<Core::PageSizeAction>(index, width, height);
     }
     Core::Page& page = LoadedPage(index);
     if (kind == "front" || kind == "back") {
