@@ -1,14 +1,19 @@
 // Opens arbitrary files as engine documents and does with the first pages what a viewer does
 // when it shows them: draws each page and its annotations onto a small image, then builds the
-// page's text blocks, as copying or searching its text does. Engine exceptions are the expected
-// answer to damage; anything else (a crash, a hang, a leak) is a fault.
+// page's text blocks and copies the page's text as formatted text and as a table. Engine exceptions
+// are the expected answer to damage; anything else (a crash, a hang, a leak) is a fault.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "base/core_exception.h"
+#include "elements/phrase.h"
+#include "elements/phrase_glyph.h"
 #include "engine/pdf_core.h"
 #include "fuzz/fuzz_input_file.h"
 #include "fuzz/fuzz_open_file.h"
@@ -17,6 +22,9 @@
 #include "graphics/cairo_surface.h"
 #include "pdf_document/page.h"
 #include "pdf_document/page_repository.h"
+#include "rtf/rtf_builder.h"
+#include "rtf/text_table_exporter.h"
+#include "text_blocks/text_block.h"
 #include "vorla_version.h"
 
 namespace {
@@ -24,6 +32,36 @@ namespace {
 // Few pages, small images: the drawing paths are the same at any size.
 constexpr int32_t kMaxPages = 3;
 constexpr double kMaxSide = 160.0;
+
+// Builds the page's text blocks and copies all of the page's text as the clipboard gets it:
+// as formatted text, a break after each block, and as a table.
+void Copy(Core::Page& page, int32_t index) {
+    page.BuildTextBlocks();
+    std::lock_guard content(page.GetContentLock());
+    std::vector<Core::RTFBuilder::PhraseEntry> entries;
+    std::vector<Core::TablePhraseGroup> groups(1);
+    groups[0].Reset(index, page.GetRotate());
+    for (const Core::TextBlock& block : page.GetTextBlocks()) {
+        for (Core::CPhrase* run : block.GetPhrases()) {
+            entries.push_back({run, false});
+            groups[0].items.emplace_back(run, groups[0].rotation);
+        }
+        if (!entries.empty()) {
+            entries.push_back({entries.back().phrase, true});
+        }
+    }
+    if (groups[0].items.empty()) {
+        return;
+    }
+    const Core::CPhrase* first = groups[0].items.front().phrase;
+    const Core::CPhrase* last = groups[0].items.back().phrase;
+    const Core::PhraseGlyph* firstChar = first->GetChars().front().get();
+    const Core::PhraseGlyph* lastChar = last->GetChars().back().get();
+    (void)Core::RTFBuilder(first, last, firstChar, lastChar).Build(entries);
+    std::u16string text;
+    std::string rtf;
+    Core::TextTableExporter(groups, firstChar, lastChar).Export(text, rtf);
+}
 
 void Show(FuzzInput::FuzzDocument& document, int32_t index) {
     Core::Page* page = document.GetPageRepository().Find(index);
@@ -51,7 +89,7 @@ void Show(FuzzInput::FuzzDocument& document, int32_t index) {
         }
     }
     try {
-        page->BuildTextBlocks();
+        Copy(*page, index);
     } catch (const Core::CCore_Exception&) {
     }
     page->Unload(true);
