@@ -239,10 +239,14 @@ int32_t OpenSSLInitializer::CheckByteRange(const std::vector<int64_t>& ranges, u
         if (value < 0)
             return kRangeInvalid;
     }
-    const uint64_t firstEnd = static_cast<uint64_t>(ranges[0] + ranges[1]);
+    // The first range starts the file; only then is its end its length, with no sum to
+    // overflow.
+    if (ranges[0] != 0)
+        return kRangeInvalid;
+    const uint64_t firstEnd = static_cast<uint64_t>(ranges[1]);
     const uint64_t second = static_cast<uint64_t>(ranges[2]);
     const uint64_t secondEnd = second + static_cast<uint64_t>(ranges[3]);
-    if (ranges[0] != 0 || second < firstEnd || secondEnd > size || secondEnd < second)
+    if (second < firstEnd || secondEnd > size || secondEnd < second)
         return kRangeInvalid;
     // The gap is exactly the Contents string.
     if (firstEnd != contentsStart || second != contentsEnd)

@@ -6,6 +6,7 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -206,6 +207,9 @@ TEST_F(DocumentSigningTest, StoredByteRangesAreCheckedBeforeUse) {
         {{0, 1000, 5098, -1}, OpenSSLInitializer::kRangeInvalid},
         {{0, 999, 5098, 4902}, OpenSSLInitializer::kRangeInvalid},   // not the Contents string
         {{0, 1000, 5098, 4903}, OpenSSLInitializer::kRangeInvalid},  // past the end
+        // A start whose sum with the gap's start passes the largest offset.
+        {{INT64_MAX, 1000, 5098, 4902}, OpenSSLInitializer::kRangeInvalid},
+        {{0, 1000, 5098, INT64_MAX}, OpenSSLInitializer::kRangeInvalid},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.ranges));
