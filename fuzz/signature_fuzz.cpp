@@ -1,6 +1,7 @@
 // Opens arbitrary files as engine documents and validates each signature field of the form
 // against the file's bytes, as showing the document's signatures does: the byte range, the
-// signature data and its signer, the signing time. Engine exceptions are the expected answer
+// signature data and its signer, the signing time, the revision it covers and its page; and
+// copies the signed revision out. Engine exceptions are the expected answer
 // to damage; anything else (a crash, a hang, a leak) is a fault.
 #include <algorithm>
 #include <cstddef>
@@ -29,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const std::filesystem::path revisionFile = input.parent_path() / "revision.pdf";
     try {
         const std::shared_ptr<Core::AcroForm> form = document.GetAcroForm();
         if (form == nullptr) {
@@ -43,11 +45,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 continue;
             }
             (void)field->Validate(bytes);
+            (void)field->Validate();
             (void)field->GetCertificate();
-            (void)field->GetByteRange();
-            (void)field->GetDateText();
+            (void)field->GetSigningTimeText();
             (void)field->GetPDFDateText();
-            (void)field->GetTrustText();
+            (void)field->GetSignedData();
+            (void)field->IsModifiedAfterSigning();
+            int32_t revision = 0;
+            int32_t count = 0;
+            (void)field->GetRevision(revision, count);
+            (void)field->SaveSignedRevision(revisionFile);
+            (void)field->GetPageReference();
         }
     } catch (const Core::CCore_Exception&) {
     }

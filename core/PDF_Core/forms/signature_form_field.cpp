@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "base/file.h"
 #include "base/hex.h"
@@ -17,6 +18,15 @@
 namespace Core {
 
 namespace {
+
+// The end of one range of a byte range; false for a negative start or length, or an end past
+// the largest offset.
+bool RangeEnd(int64_t start, int64_t length, int64_t& end) {
+    if (start < 0 || length < 0 || length > std::numeric_limits<int64_t>::max() - start)
+        return false;
+    end = start + length;
+    return true;
+}
 
 // The reserved signature bytes and the numbers of the ByteRange placeholder.
 constexpr size_t kReservedBytes = (OpenSSLInitializer::kContentsGap - 2) / 2;
@@ -374,11 +384,15 @@ File* SignatureFormField::DocumentFile() const {
 
 std::string SignatureFormField::GetSignedData() const {
     File* file = DocumentFile();
-    if (file == nullptr || byteRange_.size() != 4 || byteRange_[0] < 0 || byteRange_[1] < 0 ||
-        byteRange_[2] < 0 || byteRange_[3] < 0 || byteRange_[1] + byteRange_[3] == 0)
+    int64_t firstEnd = 0;
+    int64_t secondEnd = 0;
+    if (file == nullptr || byteRange_.size() != 4 ||
+        !RangeEnd(byteRange_[0], byteRange_[1], firstEnd) ||
+        !RangeEnd(byteRange_[2], byteRange_[3], secondEnd))
         return std::string();
+    // Both lengths are within the file, so their sum is too.
     const int64_t size = file->GetSize();
-    if (byteRange_[0] + byteRange_[1] > size || byteRange_[2] + byteRange_[3] > size)
+    if (firstEnd > size || secondEnd > size || byteRange_[1] + byteRange_[3] == 0)
         return std::string();
     std::string data(static_cast<size_t>(byteRange_[1] + byteRange_[3]), '\0');
     int64_t first = 0;
@@ -392,8 +406,9 @@ std::string SignatureFormField::GetSignedData() const {
 
 bool SignatureFormField::IsModifiedAfterSigning() const {
     File* file = DocumentFile();
+    int64_t end = 0;
     return file != nullptr && byteRange_.size() >= 4 &&
-           byteRange_[2] + byteRange_[3] < file->GetSize();
+           RangeEnd(byteRange_[2], byteRange_[3], end) && end < file->GetSize();
 }
 
 bool SignatureFormField::GetRevision(int32_t& revision, int32_t& count) const {
@@ -428,10 +443,11 @@ bool SignatureFormField::SaveSignedRevision(const std::filesystem::path& target)
     int64_t start = byteRange_[0];
     int64_t end = 0;
     for (size_t i = 0; i < byteRange_.size(); i += 2) {
-        if (byteRange_[i] < 0 || byteRange_[i + 1] < 0)
+        int64_t rangeEnd = 0;
+        if (!RangeEnd(byteRange_[i], byteRange_[i + 1], rangeEnd))
             return false;
         start = std::min(start, byteRange_[i]);
-        end = std::max(end, byteRange_[i] + byteRange_[i + 1]);
+        end = std::max(end, rangeEnd);
     }
     // Checked before the target is touched: a range past the end copies nothing.
     if (end > source->GetSize() || end <= start)

@@ -169,14 +169,22 @@ TEST_F(SignatureFieldTest, DamagedSignatureDictionariesAreNotValid) {
         int32_t status;
         bool revision;
         bool copies;
+        bool modified;  // the file goes on past the second range
     };
     const Case cases[] = {
         {"three numbers", "<< /Type /Sig /Contents <3082AB> /ByteRange [0 10 20] >>",
-         SignatureFormField::kNotValid, false, false},
+         SignatureFormField::kNotValid, false, false, false},
         {"past the end", "<< /Type /Sig /Contents <3082AB> /ByteRange [0 10 20 99999999] >>",
-         SignatureFormField::kNotValid, true, false},
+         SignatureFormField::kNotValid, true, false, false},
         {"no PKCS #7", "<< /Type /Sig /Contents <0102030405> /ByteRange [0 10 20 30] >>",
-         SignatureFormField::kNotValid, true, true},
+         SignatureFormField::kNotValid, true, true, true},
+        // Ranges whose ends pass the largest offset.
+        {"first end overflows",
+         "<< /Type /Sig /Contents <3082AB> /ByteRange [9223372036854775807 10 20 30] >>",
+         SignatureFormField::kNotValid, true, false, true},
+        {"second end overflows",
+         "<< /Type /Sig /Contents <3082AB> /ByteRange [0 10 20 9223372036854775807] >>",
+         SignatureFormField::kNotValid, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,6 +201,8 @@ TEST_F(SignatureFieldTest, DamagedSignatureDictionariesAreNotValid) {
         int32_t revision = 7;
         int32_t count = 7;
         EXPECT_EQ(field->GetRevision(revision, count), c.revision);
+        EXPECT_EQ(field->GetSignedData().empty(), !c.copies);
+        EXPECT_EQ(field->IsModifiedAfterSigning(), c.modified);
         // Bytes are copied whatever the signature; a range that cannot be read leaves no file.
         const fs::path copy = scratch_ / "copy.pdf";
         EXPECT_EQ(field->SaveSignedRevision(copy), c.copies);
