@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         names.resize(std::min(names.size(), kMaxFields));
         for (const std::string& name : names) {
             const auto field =
-                std::dynamic_pointer_cast<Core::SignatureFormField>(form->FindFieldByName(name));
+                std::dynamic_pointer_cast<Core::SignatureFormField>(form->FindField(name));
             if (field == nullptr) {
                 continue;
             }
