@@ -33,6 +33,11 @@ PDFActionTree::PDFActionTree(CPDF_Root* catalog) : catalog_(catalog), tree_(null
 PDFActionTree::~PDFActionTree() = default;
 
 void PDFActionTree::Load(const CPDF_Dictionary& dictionary) {
+    // Without a catalog there is no file to read the actions through: the tree stays empty,
+    // as for an annotation read outside a document.
+    if (catalog_ == nullptr) {
+        return;
+    }
     PDFFile& file = catalog_->GetFile();
     // Depth first with a stack of what is still to come, so that long chains need no deep
     // recursion: an action, its whole /Next subtree, then its following sibling.

@@ -267,5 +267,13 @@ TEST_F(PDFActionTreeTest, ScriptsLaunchParametersAndFiles) {
     EXPECT_EQ(launch->GetFileSpecification()->GetPathText(), u"tools/run.sh");
 }
 
+TEST_F(PDFActionTreeTest, ATreeWithoutACatalogLoadsNothing) {
+    // An annotation read outside a document (no catalog) keeps no actions and does not fail.
+    PDFActionTree orphan(nullptr);
+    const PDFObjectDictionary action;
+    orphan.Load(CPDF_Dictionary(&action, 39, "Wrong Action"));
+    EXPECT_EQ(orphan.GetTree().GetRoot()->GetFirstChild(), nullptr);
+}
+
 }  // namespace
 }  // namespace Core
