@@ -107,7 +107,7 @@ TEST_F(PageTest, EveryLoadIsReportedToTheHeaderAndFooterManager) {
 
 TEST_F(PageTest, OnlyAModifiedPageIsWrittenBack) {
     auto document = OnePage("/MediaBox [0 0 200 100] /Contents 5 0 R");
-    Page& page = *document->GetPage(0);
+    Page& page = *document->GetPageRepository().Find(0);
     PDFFile& file = document->GetFile();
     const PDFObject* before = file.LoadObjByRef(PDFObjectReference(3, 0));
     page.SaveContent();

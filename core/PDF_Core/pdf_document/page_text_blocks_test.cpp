@@ -24,7 +24,7 @@ protected:
 
 TEST_F(PageTextBlocksTest, BlocksAreBuiltOnceAndInsertedAsCopiesInOrder) {
     auto document = OnePage();
-    Page& page = *document->GetPage(0);
+    Page& page = *document->GetPageRepository().Find(0);
     page.Load();
     EXPECT_FALSE(page.AreTextBlocksBuilt());
     std::vector<float> heard;
@@ -58,7 +58,7 @@ TEST_F(PageTextBlocksTest, BlocksAreBuiltOnceAndInsertedAsCopiesInOrder) {
 
 TEST_F(PageTextBlocksTest, InsertingBuildsFirstAndUnloadingDropsTheBlocks) {
     auto document = OnePage();
-    Page& page = *document->GetPage(0);
+    Page& page = *document->GetPageRepository().Find(0);
     page.Load();
     page.InsertTextBlock(0, Block(1));
     EXPECT_TRUE(page.AreTextBlocksBuilt());
@@ -78,7 +78,7 @@ TEST_F(PageTextBlocksTest, TheTextOfALoadedPageIsBuiltIntoBlocksUnderItsContentL
         "", "BT /F1 12 Tf 72 700 Td (Hello world) Tj ET BT /F1 12 Tf 72 400 Td (Far below) Tj ET");
     objects[6] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
     auto document = Open(objects);
-    Page& page = *document->GetPage(0);
+    Page& page = *document->GetPageRepository().Find(0);
     // Before the load there is nothing to build, and the page does not count as built.
     page.BuildTextBlocks();
     EXPECT_FALSE(page.AreTextBlocksBuilt());
