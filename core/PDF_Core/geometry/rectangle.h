@@ -251,9 +251,18 @@ public:
         }
         return !IsEmpty();
     }
+    // Whether the two overlap in a box that is not empty; the same whichever of the two asks.
+    // A box with a NaN coordinate meets nothing (the clip's max and min would keep or drop the
+    // NaN depending on the order).
     bool Intersects(const Rectangle& o) const {
+        if (HasNaN() || o.HasNaN()) {
+            return false;
+        }
         Rectangle copy(*this);
         return copy.Intersect(o);
+    }
+    bool HasNaN() const {
+        return std::isnan(left) || std::isnan(bottom) || std::isnan(right) || std::isnan(top);
     }
     // Clip for y-down rectangles (top < bottom); no overlap, or a null RECT, gives the zero
     // rectangle.

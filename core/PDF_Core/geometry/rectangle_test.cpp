@@ -184,6 +184,28 @@ TEST(RectangleIntersect, ClipsAndKeepsThisRectanglesOrientation) {
     }
 }
 
+// The clip's max and min keep a NaN on one side of the comparison and drop it on the other, so
+// without a guard the answer would depend on which box asks.
+TEST(RectangleIntersects, ABoxWithANaNCoordinateMeetsNothingWhicheverAsks) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Rectangle box(0, 10, 10, 0);
+    const std::vector<Rectangle> broken = {
+        Rectangle(nan, 8, 5, 2), Rectangle(2, nan, 5, 2),       Rectangle(2, 8, nan, 2),
+        Rectangle(2, 8, 5, nan), Rectangle(nan, nan, nan, nan),
+    };
+    for (const Rectangle& other : broken) {
+        SCOPED_TRACE(::testing::Message() << other.left << " " << other.top << " " << other.right
+                                          << " " << other.bottom);
+        EXPECT_FALSE(box.Intersects(other));
+        EXPECT_FALSE(other.Intersects(box));
+        EXPECT_FALSE(other.Intersects(other));
+    }
+    // Infinite coordinates are ordinary: a box over the whole plane meets the box.
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_TRUE(Rectangle(-inf, inf, inf, -inf).Intersects(box));
+    EXPECT_TRUE(box.Intersects(Rectangle(-inf, inf, inf, -inf)));
+}
+
 TEST(RectangleIntersect, DisjointYDownRectanglesLeaveADegenerateYDownBox) {
     Rectangle r(0, 0, 10, 10);
     EXPECT_FALSE(r.Intersect(Rectangle(20, 20, 30, 30)));

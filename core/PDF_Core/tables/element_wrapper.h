@@ -15,10 +15,6 @@ class PhrasesStoreWrapper;
 class VectorImage;
 class VectorImageWrapper;
 
-// Overlap of two wrapper boxes; a box with a NaN coordinate meets nothing, so that the answer
-// does not depend on which of the two asks.
-bool WrapperBoxesMeet(const Math::Rectangle& a, const Math::Rectangle& b);
-
 // The unit of table detection: a page-space box with an id in drawing order and an overlap
 // test against any other wrapper. A wrapper never owns the element it stands for; the page
 // content must outlive it. Several wrappers may share an id (the text stores of one text

@@ -7,7 +7,7 @@
 namespace Core {
 
 bool PageElementWrapper::IntersectsPhrases(const PhrasesStoreWrapper& store) const {
-    return WrapperBoxesMeet(GetBoundingBox(), store.GetBoundingBox());
+    return GetBoundingBox().Intersects(store.GetBoundingBox());
 }
 
 bool PageElementWrapper::IntersectsVectorImage(const VectorImageWrapper& vector) const {
@@ -15,7 +15,7 @@ bool PageElementWrapper::IntersectsVectorImage(const VectorImageWrapper& vector)
 }
 
 bool PageElementWrapper::IntersectsPageElement(const PageElementWrapper& other) const {
-    return WrapperBoxesMeet(GetBoundingBox(), other.GetBoundingBox());
+    return GetBoundingBox().Intersects(other.GetBoundingBox());
 }
 
 bool PageElementWrapper::Intersects(const ElementWrapper& other) const {

@@ -34,7 +34,7 @@ bool RunEndsWithSpace(const CPhrase& run) {
 }
 
 bool PhrasesStoreWrapper::IntersectsPhrases(const PhrasesStoreWrapper& store) const {
-    return WrapperBoxesMeet(GetBoundingBox(), store.GetBoundingBox());
+    return GetBoundingBox().Intersects(store.GetBoundingBox());
 }
 
 bool PhrasesStoreWrapper::IntersectsVectorImage(const VectorImageWrapper& vector) const {
@@ -42,7 +42,7 @@ bool PhrasesStoreWrapper::IntersectsVectorImage(const VectorImageWrapper& vector
 }
 
 bool PhrasesStoreWrapper::IntersectsPageElement(const PageElementWrapper& element) const {
-    return WrapperBoxesMeet(GetBoundingBox(), element.GetBoundingBox());
+    return GetBoundingBox().Intersects(element.GetBoundingBox());
 }
 
 bool PhrasesStoreWrapper::Intersects(const ElementWrapper& other) const {

@@ -51,15 +51,15 @@ void VectorImageWrapper::StoreBounds(std::map<int32_t, Math::Rectangle>& boundsB
 
 bool VectorImageWrapper::IntersectsRectangle(const Math::Rectangle& rectangle) const {
     for (const Math::Segment& segment : geometry.segments) {
-        if (WrapperBoxesMeet(SegmentStrip(segment), rectangle))
+        if (SegmentStrip(segment).Intersects(rectangle))
             return true;
     }
     for (const Math::Rectangle& box : geometry.rectangles) {
-        if (WrapperBoxesMeet(box, rectangle))
+        if (box.Intersects(rectangle))
             return true;
     }
     for (const Math::Rectangle& box : geometry.strokeBoxes) {
-        if (WrapperBoxesMeet(box, rectangle))
+        if (box.Intersects(rectangle))
             return true;
     }
     return false;
