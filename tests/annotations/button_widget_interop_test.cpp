@@ -11,10 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
-#include "tests/annotations/annotation_listing.h"
-#include "tests/codecs/tool_runner.h"
-#include "tests/document/ppm_raster.h"
+#include "tests/annotations/widget_interop_suite.h"
 
 namespace {
 
@@ -22,10 +19,8 @@ namespace fs = std::filesystem;
 using namespace AnnotationTesting;
 using CodecInterop::RunTool;
 using CodecInterop::ToolResult;
-using Core::Testing::ScratchFolder;
 using DocumentInterop::Raster;
 
-const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
 const std::string kScripts = VORLA_TEST_SOURCE_DIR;
 // Pixels per point of the drawings.
 constexpr int kScale = 2;
@@ -37,43 +32,18 @@ constexpr const char* kHtml = R"(<html><body><form>
 </form></body></html>
 )";
 
-class ButtonWidgetInterop : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        scratch_ = new ScratchFolder();
-        ScratchFolder& s = *scratch_;
+class ButtonWidgetInterop : public WidgetInteropSuite<ButtonWidgetInterop> {
+public:
+    static void MakeFiles() {
         Make({"/usr/bin/python3", kScripts + "/reportlab_buttons.py", File("reportlab.pdf")});
         Make({"mutool", "run", kScripts + "/button_fixture.js", File("reportlab.pdf"),
               File("buttons.pdf")});
         Make({kPdfcore, "appearances", File("buttons.pdf"), File("built.pdf")});
-        Make({"soffice", "-env:UserInstallation=file://" + (s / "profile").string(), "--headless",
-              "--convert-to", "pdf:writer_pdf_Export", "--outdir", s.Path().string(),
-              s.Write("form.html", kHtml).string()});
+        ExportForm("form", kHtml);
         Make({kPdfcore, "appearances", File("form.pdf"), File("form-built.pdf")});
     }
-    static void TearDownTestSuite() {
-        delete scratch_;
-        scratch_ = nullptr;
-    }
-    static ToolResult Make(const std::vector<std::string>& command) {
-        const ToolResult made = RunTool(*scratch_, command);
-        EXPECT_EQ(made.exitCode, 0) << command[0] << " " << command[1] << ": " << made.err;
-        return made;
-    }
-    static std::string File(const std::string& name) { return (*scratch_ / name).string(); }
-    // The widgets of the file by field name; the second widget of a field as "NAME 2".
-    static std::map<std::string, ListedAnnotation> Widgets(const std::string& name) {
-        std::map<std::string, ListedAnnotation> widgets;
-        const std::string listed = Make({kPdfcore, "annots", File(name)}).out;
-        for (const ListedAnnotation& entry : ParseListing(listed)) {
-            std::string field = entry.Field("field");
-            field = field.size() >= 2 ? field.substr(1, field.size() - 2) : field;
-            if (widgets.count(field) != 0)
-                field += " 2";
-            widgets[field] = entry;
-        }
-        return widgets;
-    }
+
+protected:
     // The number of the widget in the page's /Annots order, from 1.
     static int IndexOf(const std::string& name, const std::string& field) {
         int index = 0;
@@ -89,20 +59,9 @@ protected:
         return Make({"mutool", "show", "-b", File(name), path}).out;
     }
     static Raster Draw(const std::string& tool, const std::string& name) {
-        const std::string stem = File(name + "-" + tool);
-        const std::string dpi = std::to_string(72 * kScale);
-        if (tool == "pdftoppm")
-            Make({"pdftoppm", "-r", dpi, "-singlefile", File(name), stem});
-        else
-            Make({"mutool", "draw", "-q", "-r", dpi, "-c", "rgb", "-F", "pnm", "-o", stem + ".ppm",
-                  File(name), "1"});
-        return DocumentInterop::ReadPpm(stem + ".ppm");
+        return WidgetInteropSuite::Draw(tool, name, 72 * kScale);
     }
-
-    static ScratchFolder* scratch_;
 };
-
-ScratchFolder* ButtonWidgetInterop::scratch_ = nullptr;
 
 // Pixels of a page rectangle (page 792 high) shrunk by `inset` points on every side.
 struct PixelBox {
@@ -136,7 +95,7 @@ std::pair<int, int> CountNear(const Raster& raster, const PixelBox& box,
 TEST_F(ButtonWidgetInterop, BuiltFilesPassQpdf) {
     for (const char* name : {"built.pdf", "form-built.pdf"}) {
         SCOPED_TRACE(name);
-        const ToolResult check = RunTool(*scratch_, {"qpdf", "--check", File(name)});
+        const ToolResult check = RunTool(Scratch(), {"qpdf", "--check", File(name)});
         EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
     }
     // Every button of the LibreOffice form has its states.
@@ -207,11 +166,11 @@ TEST_F(ButtonWidgetInterop, ClicksChangeTheStateMutoolReads) {
         previous = next;
     }
     // A click on a widget that is no button, or past the page's widgets, is refused.
-    const ToolResult past = RunTool(*scratch_, {kPdfcore, "appearances", File("buttons.pdf"),
+    const ToolResult past = RunTool(Scratch(), {kPdfcore, "appearances", File("buttons.pdf"),
                                                 File("x.pdf"), "--toggle", "1:99"});
     EXPECT_EQ(past.exitCode, 2);
     const ToolResult malformed = RunTool(
-        *scratch_, {kPdfcore, "appearances", File("buttons.pdf"), File("x.pdf"), "--toggle", "1"});
+        Scratch(), {kPdfcore, "appearances", File("buttons.pdf"), File("x.pdf"), "--toggle", "1"});
     EXPECT_EQ(malformed.exitCode, 2);
 }
 

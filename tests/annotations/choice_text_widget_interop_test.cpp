@@ -9,20 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
-#include "tests/annotations/annotation_listing.h"
-#include "tests/codecs/tool_runner.h"
-#include "tests/document/ppm_raster.h"
+#include "tests/annotations/widget_interop_suite.h"
 
 namespace {
 
 using namespace AnnotationTesting;
 using CodecInterop::RunTool;
 using CodecInterop::ToolResult;
-using Core::Testing::ScratchFolder;
 using DocumentInterop::Raster;
 
-const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
 const std::string kScripts = VORLA_TEST_SOURCE_DIR;
 
 constexpr const char* kHtml = R"(<html><body><form>
@@ -32,54 +27,23 @@ constexpr const char* kHtml = R"(<html><body><form>
 </form></body></html>
 )";
 
-class ChoiceTextWidgetInterop : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        scratch_ = new ScratchFolder();
-        ScratchFolder& s = *scratch_;
+class ChoiceTextWidgetInterop : public WidgetInteropSuite<ChoiceTextWidgetInterop> {
+public:
+    static void MakeFiles() {
         Make({"/usr/bin/python3", kScripts + "/reportlab_choices.py", File("choices.pdf")});
         Make({kPdfcore, "appearances", File("choices.pdf"), File("built.pdf")});
         // Widget 1 the combo, 2 the list, 3 the single-line field (the order of /Annots).
         Make({kPdfcore, "appearances", File("choices.pdf"), File("changed.pdf"), "--select",
               "1:2=7", "--text", "1:3=Grace", "--text", "1:1=Blue"});
-        Make({"soffice", "-env:UserInstallation=file://" + (s / "profile").string(), "--headless",
-              "--convert-to", "pdf:writer_pdf_Export", "--outdir", s.Path().string(),
-              s.Write("form.html", kHtml).string()});
+        ExportForm("form", kHtml);
         Make({kPdfcore, "appearances", File("form.pdf"), File("form-built.pdf")});
     }
-    static void TearDownTestSuite() {
-        delete scratch_;
-        scratch_ = nullptr;
-    }
-    static ToolResult Make(const std::vector<std::string>& command) {
-        const ToolResult made = RunTool(*scratch_, command);
-        EXPECT_EQ(made.exitCode, 0) << command[0] << " " << command[1] << ": " << made.err;
-        return made;
-    }
-    static std::string File(const std::string& name) { return (*scratch_ / name).string(); }
-    static std::map<std::string, ListedAnnotation> Widgets(const std::string& name) {
-        std::map<std::string, ListedAnnotation> widgets;
-        for (const ListedAnnotation& entry :
-             ParseListing(Make({kPdfcore, "annots", File(name)}).out)) {
-            const std::string field = entry.Field("field");
-            widgets[field.size() >= 2 ? field.substr(1, field.size() - 2) : field] = entry;
-        }
-        return widgets;
-    }
+
+protected:
     static Raster Draw(const std::string& tool, const std::string& name) {
-        const std::string stem = File(name + "-" + tool);
-        if (tool == "pdftoppm")
-            Make({"pdftoppm", "-r", "72", "-singlefile", File(name), stem});
-        else
-            Make({"mutool", "draw", "-q", "-r", "72", "-c", "rgb", "-F", "pnm", "-o", stem + ".ppm",
-                  File(name), "1"});
-        return DocumentInterop::ReadPpm(stem + ".ppm");
+        return WidgetInteropSuite::Draw(tool, name, 72);
     }
-
-    static ScratchFolder* scratch_;
 };
-
-ScratchFolder* ChoiceTextWidgetInterop::scratch_ = nullptr;
 
 int Darkness(const std::vector<int>& pixel) {
     return 255 * 3 - pixel[0] - pixel[1] - pixel[2];
@@ -88,11 +52,11 @@ int Darkness(const std::vector<int>& pixel) {
 TEST_F(ChoiceTextWidgetInterop, QpdfAcceptsTheFilesAndReadsTheNewValues) {
     for (const char* name : {"built.pdf", "changed.pdf", "form-built.pdf"}) {
         SCOPED_TRACE(name);
-        const ToolResult check = RunTool(*scratch_, {"qpdf", "--check", File(name)});
+        const ToolResult check = RunTool(Scratch(), {"qpdf", "--check", File(name)});
         EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
     }
     const ToolResult json =
-        RunTool(*scratch_, {"qpdf", "--json=2", "--json-key=acroform", File("changed.pdf")});
+        RunTool(Scratch(), {"qpdf", "--json=2", "--json-key=acroform", File("changed.pdf")});
     ASSERT_EQ(json.exitCode, 0) << json.err;
     for (const char* value : {"Grace", "Option 7", "Blue"})
         EXPECT_NE(json.out.find(std::string("\"u:") + value + "\""), std::string::npos) << value;
