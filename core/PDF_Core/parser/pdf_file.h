@@ -184,13 +184,10 @@ public:
     void SaveIndirects(const PDFObject& root, OutputBuffer& out, CPDF_Xref_Table& table,
                        SaveContext& context);
     void SaveIndirectObject(const PDFObject& object, const PDFObjectReference& reference,
-                            OutputBuffer& out,
-                            std::vector<std::shared_ptr<PDFObjectReference>>& workList);
-    void CollectReferences(PDFObject& object,
-                           std::vector<std::shared_ptr<PDFObjectReference>>& workList,
+                            OutputBuffer& out, std::vector<PDFObjectReference>& workList);
+    void CollectReferences(PDFObject& object, std::vector<PDFObjectReference>& workList,
                            const PDFObjectReference& reference);
-    void PrepareStreamForSave(PDFObjectStream& stream,
-                              std::vector<std::shared_ptr<PDFObjectReference>>& workList,
+    void PrepareStreamForSave(PDFObjectStream& stream, std::vector<PDFObjectReference>& workList,
                               const PDFObjectReference& reference);
     void CompressStream(PDFObjectStream& stream);
 

@@ -30,7 +30,9 @@ constexpr std::string_view kBinaryMarker = "%\xE2\xE3\xCF\xD3\n";
 // Where the table starts at the earliest.
 constexpr int64_t kMinimumTableOffset = 256;
 
-using WorkList = std::vector<std::shared_ptr<PDFObjectReference>>;
+// The references still to write, most recent last; held by value, as a save meets one for
+// every entry that names an object.
+using WorkList = std::vector<PDFObjectReference>;
 
 void WriteDecimal(OutputBuffer& out, int64_t value) {
     char digits[24];
@@ -39,8 +41,7 @@ void WriteDecimal(OutputBuffer& out, int64_t value) {
 }
 
 void Push(WorkList& work, const PDFObjectReference& reference) {
-    work.push_back(std::make_shared<PDFObjectReference>(reference.GetObjectNumber(),
-                                                        reference.GetGeneration()));
+    work.emplace_back(reference.GetObjectNumber(), reference.GetGeneration());
 }
 
 // The file and the new table as the security handler writes its dictionary into them.
@@ -159,20 +160,20 @@ void PDFFile::SaveIndirects(const PDFObject& root, OutputBuffer& out, CPDF_Xref_
         if (context.IsCancelled()) {
             CORE_THROW(CCore_Exception, 0, "Abort save thread");
         }
-        const std::shared_ptr<PDFObjectReference> reference = std::move(work.back());
+        const PDFObjectReference reference = work.back();
         work.pop_back();
         // A damaged file's reference to number 0 or beyond the largest number is written as
         // null by the object model; there is no object to write for it.
-        if (!reference->IsValid() || table.Contains(reference->GetObjectNumber())) {
+        if (!reference.IsValid() || table.Contains(reference.GetObjectNumber())) {
             continue;
         }
-        const PDFObject* object = LoadObjByRef(*reference);
+        const PDFObject* object = LoadObjByRef(reference);
         if (object == nullptr || object->GetType() == EPOT_Null) {
             continue;
         }
-        table.SetEntry(reference->GetObjectNumber(),
-                       XrefEntry{out.GetPosition(), reference->GetGeneration(), 1});
-        SaveIndirectObject(*object, *reference, out, work);
+        table.SetEntry(reference.GetObjectNumber(),
+                       XrefEntry{out.GetPosition(), reference.GetGeneration(), 1});
+        SaveIndirectObject(*object, reference, out, work);
         context.ObjectSaved();
     }
 }
