@@ -323,6 +323,14 @@ TEST_F(SecurityInterop, WhatPdfcoreEncryptsOpensElsewhere) {
     }
 }
 
+// The hash library is opened with the first AES-256 file (through its module, as above), not
+// at every start.
+TEST_F(SecurityInterop, PdfcoreStartsWithoutTheHashLibrary) {
+    const std::string libraries = Must({"ldd", kPdfcore});
+    EXPECT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
+    EXPECT_EQ(libraries.find("libcrypto++"), std::string::npos) << libraries;
+}
+
 TEST_F(SecurityInterop, AFileWithoutIdIsSecuredWithANewOne) {
     const fs::path cairo = *scratch_ / "cairo.pdf";
     Must({"pdftocairo", "-pdf", sources_->at("ghostscript").string(), cairo.string()});

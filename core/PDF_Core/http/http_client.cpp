@@ -1,53 +1,22 @@
 #include "http/http_client.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <filesystem>
 #include <mutex>
-#include <system_error>
 
-#include "base/execution_log.h"
+#include "base/engine_module.h"
 #include "http_module/http_module.h"
 
 namespace Core {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr const char* kModuleName = "libvorla_http.so";
 
 std::atomic<VorlaHttpSendFunction> sendFunction{nullptr};
 
-// The module is looked for beside the program, then in the build's library folder; only by
-// full path, so that no search path can put another library in its place.
 VorlaHttpSendFunction OpenModule() {
-    std::vector<fs::path> candidates;
-    std::error_code ec;
-    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        candidates.push_back(program.parent_path() / kModuleName);
-    }
-    candidates.push_back(fs::path(VORLA_HTTP_MODULE_DIR) / kModuleName);
-    for (const fs::path& candidate : candidates) {
-        if (!fs::is_regular_file(candidate, ec)) {
-            continue;
-        }
-        void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (module == nullptr) {
-            continue;
-        }
-        // The module stays open until the process ends.
-        if (void* symbol = ::dlsym(module, kVorlaHttpSendSymbol)) {
-            return reinterpret_cast<VorlaHttpSendFunction>(symbol);
-        }
-        ::dlclose(module);
-    }
-    (void)WriteExecutionLog(std::string("The HTTP module ") + kModuleName +
-                            " cannot be opened: nothing is sent");
-    return nullptr;
+    return reinterpret_cast<VorlaHttpSendFunction>(
+        FindModuleSymbol(kModuleName, kVorlaHttpSendSymbol));
 }
 
 VorlaHttpSendFunction Module() {

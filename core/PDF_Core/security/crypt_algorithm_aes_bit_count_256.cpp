@@ -1,12 +1,12 @@
 #include "security/crypt_algorithm_aes_bit_count_256.h"
 
-#include <cryptopp/sha.h>
-
 #include <cstring>
 #include <stdexcept>
 
 #include "Common/strings/string_helpers.h"
+#include "base/engine_module.h"
 #include "security/crypt_algorithm_aes_bit_count_128.h"
+#include "sha256_module/sha256_module.h"
 
 namespace Core {
 
@@ -22,10 +22,20 @@ std::string Cut(std::string bytes) {
     return bytes;
 }
 
+// The digest of the SHA-256 module, opened on the first call; null when it cannot be opened.
+VorlaSha256Function Sha256() {
+    static const VorlaSha256Function function = reinterpret_cast<VorlaSha256Function>(
+        FindModuleSymbol("libvorla_sha256.so", kVorlaSha256Symbol));
+    return function;
+}
+
 }  // namespace
 
 CryptAlgorithmAesBitCount256::CryptAlgorithmAesBitCount256(const CryptParams& params)
-    : CryptAlgorithm(params), sha_(std::make_unique<CryptoPP::SHA256>()) {
+    : CryptAlgorithm(params), sha_(Sha256()) {
+    if (sha_ == nullptr) {
+        throw std::runtime_error("SHA-256 is not available");
+    }
     if (params_.GetKeyLength() == 0) {
         params_.SetKeyLength(32);
     }
@@ -50,9 +60,9 @@ std::string CryptAlgorithmAesBitCount256::PasswordToBytes(const std::u16string& 
 }
 
 std::string CryptAlgorithmAesBitCount256::Sha(const std::string& bytes) {
-    std::string digest(CryptoPP::SHA256::DIGESTSIZE, '\0');
-    sha_->CalculateDigest(reinterpret_cast<CryptoPP::byte*>(digest.data()),
-                          reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size());
+    std::string digest(kVorlaSha256DigestSize, '\0');
+    sha_(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+         reinterpret_cast<unsigned char*>(digest.data()));
     return digest;
 }
 

@@ -1,14 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
 #include "security/aes_cipher.h"
 #include "security/crypt_algorithm.h"
-
-namespace CryptoPP {
-class SHA256;
-}
 
 namespace Core {
 
@@ -17,8 +14,9 @@ namespace Core {
 // of every string and stream. Passwords take part as UTF-8, cut to 127 bytes.
 class CryptAlgorithmAesBitCount256 : public CryptAlgorithm {
 public:
-    // Throws "Tables failed to initialize" when the cipher's tables cannot be built, and
-    // std::logic_error for a key length other than 32 bytes (0 is the default, 32).
+    // Throws "Tables failed to initialize" when the cipher's tables cannot be built,
+    // std::logic_error for a key length other than 32 bytes (0 is the default, 32), and
+    // std::runtime_error when the SHA-256 module cannot be opened.
     explicit CryptAlgorithmAesBitCount256(const CryptParams& params);
     ~CryptAlgorithmAesBitCount256() override;
 
@@ -50,7 +48,8 @@ private:
     void CheckPerms();
     const std::string& RequireFileKey() const;
 
-    std::unique_ptr<CryptoPP::SHA256> sha_;
+    // SHA-256 of the module that links the hash library.
+    void (*sha_)(const unsigned char*, size_t, unsigned char*);
     AesCipher cipher_;
 };
 

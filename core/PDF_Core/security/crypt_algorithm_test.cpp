@@ -4,15 +4,19 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 
+#include "base/engine_module.h"
 #include "security/aes_cipher.h"
 #include "security/cipher_test_util.h"
 #include "security/crypt_algorithm_aes_bit_count_128.h"
 #include "security/crypt_algorithm_aes_bit_count_256.h"
 #include "security/crypt_algorithm_rc4_bit_count_40.h"
 #include "security/crypt_algorithm_rc4_bit_count_from_40_to_128.h"
+#include "sha256_module/sha256_module.h"
 
 namespace Core {
 namespace {
@@ -263,6 +267,37 @@ TEST(CryptAlgorithmTest, AesDecryptionOfDamagedData) {
             EXPECT_EQ(decrypted.Text(), plain.substr(16, static_cast<size_t>(expected)));
         }
     }
+}
+
+// SHA-256 comes from a module of its own, so that programs start without the hash library.
+TEST(CryptAlgorithmAesBitCount256Test, SHA256ComesFromItsModuleOpenedWithTheAlgorithm) {
+    auto algorithm = Make(Params(5, u"u", u"o"));
+    std::ifstream maps("/proc/self/maps");
+    const std::string mapped{std::istreambuf_iterator<char>(maps),
+                             std::istreambuf_iterator<char>()};
+    EXPECT_NE(mapped.find("libvorla_sha256.so"), std::string::npos);
+    EXPECT_NE(mapped.find("libcrypto++"), std::string::npos);
+    const auto sha = reinterpret_cast<VorlaSha256Function>(
+        FindModuleSymbol("libvorla_sha256.so", kVorlaSha256Symbol));
+    ASSERT_NE(sha, nullptr);
+    const struct {
+        std::string message;
+        const char* digest;
+    } cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+    };
+    for (const auto& c : cases) {
+        std::string digest(kVorlaSha256DigestSize, '\0');
+        sha(reinterpret_cast<const unsigned char*>(c.message.data()), c.message.size(),
+            reinterpret_cast<unsigned char*>(digest.data()));
+        EXPECT_EQ(Testing::ToHex(digest), c.digest) << c.message;
+    }
+    // A module that is not there gives no symbol, and asking again gives the same answer.
+    EXPECT_EQ(FindModuleSymbol("libvorla_missing.so", kVorlaSha256Symbol), nullptr);
+    EXPECT_EQ(FindModuleSymbol("libvorla_sha256.so", "NoSuchSymbol"), nullptr);
 }
 
 TEST(CryptAlgorithmAesBitCount256Test, PasswordsAreCutTo127BytesOfUtf8) {
