@@ -23,8 +23,11 @@ public:
     // The engine changed the document (possibly from the thread that changed it).
     void SetModified() override { SetModifiedFlag(true); }
 
-    // Made from other content and without a file of its own yet, or changed since opened.
-    bool IsModified() const { return modified_.load() || forcedModified; }
+    // Changed since opened or saved, made from other content and without a file of its own yet,
+    // or undone or redone away from the state last saved.
+    bool IsModified() const {
+        return modified_.load() || forcedModified || !GetUndoHistory().IsAtSaveMark();
+    }
     void SetModifiedFlag(bool modified) { modified_ = modified; }
 
     // The path and the title, the file name without its extension.

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "editing/rollable_action.h"
+#include "editing/undo_history.h"
+
 namespace {
 
 TEST(PDFDocument, ModifiedByTheEngineOrByBeingMadeFromOtherContent) {
@@ -12,6 +17,32 @@ TEST(PDFDocument, ModifiedByTheEngineOrByBeingMadeFromOtherContent) {
     document.SetModifiedFlag(false);
     EXPECT_FALSE(document.IsModified());
     document.forcedModified = true;
+    EXPECT_TRUE(document.IsModified());
+}
+
+// An edit that changes nothing but is recorded.
+struct NoOpAction final : Core::RollableAction {
+    NoOpAction() : RollableAction(true, 0) {}
+    void Apply(Core::Document&) override {}
+    void Revert(Core::Document&) override {}
+};
+
+TEST(PDFDocument, UndoingOrRedoingPastTheSaveMakesItModifiedAgain) {
+    PDFDocument document;
+    Core::UndoHistory& history = document.GetUndoHistory();
+    history.Add(std::make_unique<NoOpAction>());
+    history.Add(std::make_unique<NoOpAction>());
+    // Saved: the flag is cleared and the history marks the state.
+    history.MarkSaved();
+    document.SetModifiedFlag(false);
+    EXPECT_FALSE(document.IsModified());
+    history.Undo(document);
+    EXPECT_TRUE(document.IsModified());
+    history.Redo(document);
+    EXPECT_FALSE(document.IsModified());
+    history.Undo(document);
+    history.Undo(document);
+    history.Redo(document);
     EXPECT_TRUE(document.IsModified());
 }
 

@@ -9,8 +9,24 @@ void MultipleAction::Add(std::unique_ptr<RollableAction> action) {
 }
 
 void MultipleAction::Apply(Document& document) {
-    for (const auto& action : actions_) {
-        action->Apply(document);
+    size_t applied = 0;
+    try {
+        for (; applied < actions_.size(); ++applied) {
+            actions_[applied]->Apply(document);
+        }
+    } catch (...) {
+        try {
+            RevertFirst(document, applied);
+        } catch (...) {
+            // The first failure is the one to report.
+        }
+        throw;
+    }
+}
+
+void MultipleAction::RevertFirst(Document& document, size_t count) {
+    for (size_t i = count; i > 0; --i) {
+        actions_[i - 1]->Revert(document);
     }
 }
 
@@ -32,6 +48,12 @@ ActionLocation MultipleAction::GetEndLocation() const {
 void FIFOMultipleAction::Revert(Document& document) {
     for (const auto& action : actions_) {
         action->Revert(document);
+    }
+}
+
+void FIFOMultipleAction::RevertFirst(Document& document, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        actions_[i]->Revert(document);
     }
 }
 

@@ -9,7 +9,9 @@
 namespace Core {
 
 // Several actions that form one command. Apply runs the children first to last, Revert last to
-// first; an exception from a child passes on and the children after it are not run.
+// first; an exception from a child passes on and the children after it are not run. A compound
+// never stays half applied: when a child's Apply throws, the children applied before it are
+// reverted first.
 class MultipleAction : public RollableAction {
 public:
     MultipleAction() noexcept : RollableAction(true, NoPage) {}
@@ -27,6 +29,9 @@ public:
     ActionLocation GetEndLocation() const override;
 
 protected:
+    // Reverts the first `count` children, in the compound's order of taking back.
+    virtual void RevertFirst(Document& document, size_t count);
+
     std::vector<std::unique_ptr<RollableAction>> actions_;
 };
 
@@ -38,6 +43,9 @@ public:
     void Revert(Document& document) override;
     // The last child's start location.
     ActionLocation GetStartLocation() const override;
+
+protected:
+    void RevertFirst(Document& document, size_t count) override;
 };
 
 }  // namespace Core

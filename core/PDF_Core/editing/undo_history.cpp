@@ -13,6 +13,9 @@ void UndoHistory::Add(std::unique_ptr<RollableAction> action) {
     for (int32_t index = newestIndex_; index > position_; --index) {
         actions_.pop_back();
     }
+    if (savedPosition_ > position_) {
+        savedPosition_ = kLostSaveMark;
+    }
     actions_.push_back(std::move(action));
     position_ += 1;
     newestIndex_ = position_;
@@ -32,9 +35,9 @@ ActionLocation UndoHistory::Redo(Document& document) {
     if (position_ == newestIndex_) {
         return {};
     }
-    position_ += 1;
-    RollableAction& action = *actions_.at(static_cast<size_t>(position_));
+    RollableAction& action = *actions_.at(static_cast<size_t>(position_ + 1));
     action.Apply(document);
+    position_ += 1;
     return action.GetEndLocation();
 }
 
@@ -45,6 +48,7 @@ void UndoHistory::Clear() {
     actions_.clear();
     position_ = -1;
     newestIndex_ = -1;
+    savedPosition_ = -1;
 }
 
 }  // namespace Core

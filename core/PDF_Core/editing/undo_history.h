@@ -27,8 +27,13 @@ public:
     // NoPage with the undefined point.
     ActionLocation Undo(Document& document);
     // Applies the oldest undone action and answers its end location; with nothing to redo,
-    // NoPage with the undefined point.
+    // NoPage with the undefined point. An action that throws stays on the redo side.
     ActionLocation Redo(Document& document);
+
+    // The document was saved as it stands now. Undoing or redoing away from this point
+    // changes the document against its file again; adding past an undone save loses the point.
+    void MarkSaved() noexcept { savedPosition_ = position_; }
+    bool IsAtSaveMark() const noexcept { return position_ == savedPosition_; }
 
     bool CanUndo() const noexcept { return !actions_.empty() && position_ != -1; }
     bool CanRedo() const noexcept { return !actions_.empty() && position_ != newestIndex_; }
@@ -44,6 +49,9 @@ private:
     std::vector<std::unique_ptr<RollableAction>> actions_;
     int32_t position_ = -1;
     int32_t newestIndex_ = -1;
+    // -1: the state before the first action; kLostSaveMark once no position reaches it.
+    static constexpr int32_t kLostSaveMark = -2;
+    int32_t savedPosition_ = -1;
 };
 
 }  // namespace Core

@@ -19,14 +19,20 @@ using Testing::UnusedDocument;
 class ProbeAction final : public RollableAction {
 public:
     ProbeAction(std::string name, std::vector<std::string>& journal, int32_t page = 0,
-                bool failOnRevert = false)
+                bool failOnRevert = false, bool failOnApply = false)
         : RollableAction(true, page),
           name_(std::move(name)),
           journal_(journal),
-          failOnRevert_(failOnRevert) {}
+          failOnRevert_(failOnRevert),
+          failOnApply_(failOnApply) {}
     ~ProbeAction() override { journal_.push_back("delete " + name_); }
 
-    void Apply(Document&) override { journal_.push_back("apply " + name_); }
+    void Apply(Document&) override {
+        journal_.push_back("apply " + name_);
+        if (failOnApply_) {
+            throw std::runtime_error("apply failed");
+        }
+    }
     void Revert(Document&) override {
         journal_.push_back("revert " + name_);
         if (failOnRevert_) {
@@ -40,6 +46,7 @@ private:
     std::string name_;
     std::vector<std::string>& journal_;
     bool failOnRevert_;
+    bool failOnApply_;
 };
 
 class UndoHistoryTest : public ::testing::Test {
@@ -172,6 +179,57 @@ TEST_F(UndoHistoryTest, CompoundStopsAtTheFailingChild) {
     compound.Add(Probe("Z"));
     EXPECT_THROW(compound.Revert(UnusedDocument()), std::runtime_error);
     EXPECT_EQ(journal_, (std::vector<std::string>{"revert Z", "revert Y"}));
+}
+
+TEST_F(UndoHistoryTest, ARedoThatThrowsPartWayIsTakenBackAndStaysOnTheRedoSide) {
+    for (bool fifo : {false, true}) {
+        journal_.clear();
+        std::unique_ptr<MultipleAction> compound =
+            fifo ? std::make_unique<FIFOMultipleAction>() : std::make_unique<MultipleAction>();
+        compound->Add(Probe("X"));
+        compound->Add(Probe("Y"));
+        compound->Add(std::make_unique<ProbeAction>("Z", journal_, 0, false, true));
+        UndoHistory history;
+        history.Add(Probe("A"));
+        history.Add(std::move(compound));
+        history.Undo(UnusedDocument());
+        journal_.clear();
+        EXPECT_THROW(history.Redo(UnusedDocument()), std::runtime_error);
+        const std::vector<std::string> expected =
+            fifo
+                ? std::vector<std::string>{"apply X", "apply Y", "apply Z", "revert X", "revert Y"}
+                : std::vector<std::string>{"apply X", "apply Y", "apply Z", "revert Y", "revert X"};
+        EXPECT_EQ(journal_, expected) << "fifo " << fifo;
+        EXPECT_EQ(history.GetPosition(), 0);
+        EXPECT_TRUE(history.CanRedo());
+    }
+}
+
+TEST_F(UndoHistoryTest, TheSaveMarkFollowsUndoAndRedoAndIsLostPastAnUndoneSave) {
+    UndoHistory history;
+    EXPECT_TRUE(history.IsAtSaveMark());
+    history.Add(Probe("A"));
+    EXPECT_FALSE(history.IsAtSaveMark());
+    history.Add(Probe("B"));
+    history.MarkSaved();
+    EXPECT_TRUE(history.IsAtSaveMark());
+    history.Undo(UnusedDocument());
+    EXPECT_FALSE(history.IsAtSaveMark());
+    history.Redo(UnusedDocument());
+    EXPECT_TRUE(history.IsAtSaveMark());
+    // Saved after A: redoing B leaves the saved state too.
+    history.Undo(UnusedDocument());
+    history.MarkSaved();
+    history.Redo(UnusedDocument());
+    EXPECT_FALSE(history.IsAtSaveMark());
+    // A new action where B was: no position is the saved state any more.
+    history.Undo(UnusedDocument());
+    history.Undo(UnusedDocument());
+    history.Add(Probe("C"));
+    history.Undo(UnusedDocument());
+    EXPECT_FALSE(history.IsAtSaveMark());
+    history.Clear();
+    EXPECT_TRUE(history.IsAtSaveMark());
 }
 
 TEST_F(UndoHistoryTest, EmptyCompoundReportsItsOwnPage) {

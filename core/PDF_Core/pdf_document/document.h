@@ -123,6 +123,7 @@ public:
     PDFPageTree* GetPageTree() const { return pageTree_.get(); }
     CCaret& GetCaret() { return caret_; }
     UndoHistory& GetUndoHistory() { return undoHistory_; }
+    const UndoHistory& GetUndoHistory() const { return undoHistory_; }
     // The history's undo and redo, a running text search stopped first: it reads the text that
     // they change.
     ActionLocation Undo();
