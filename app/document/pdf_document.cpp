@@ -1,10 +1,16 @@
 #include "app/document/pdf_document.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <memory>
 
 #include "Common/strings/utf8.h"
+#include "app/document_controller/document_controller.h"
+#include "app/localization/localization.h"
+#include "app/message_box/message_box.h"
+#include "document/file_info.h"
 #include "security/crypt_system.h"
 
 namespace {
@@ -17,9 +23,12 @@ PDFDocument::PDFDocument() : serial_(++documentsCreated) {}
 
 PDFDocument::~PDFDocument() = default;
 
-bool PDFDocument::RequestPassword() {
-    const std::shared_ptr<Core::CryptSystem> crypt = GetFile().GetCryptSystem();
-    return crypt == nullptr || crypt->CheckUserPassword(u"");
+bool PDFDocument::OnOpenDocument(const std::filesystem::path& path,
+                                 const std::shared_ptr<DocumentController>& controller) {
+    if (!controller) {
+        return false;
+    }
+    return controller->Open(path, Core::FileInfoDefaults{}, true);
 }
 
 void PDFDocument::SetPathName(const std::filesystem::path& path) {
@@ -44,3 +53,143 @@ uint32_t PDFDocument::GetCreatedCount() {
 }
 
 void PDFDocument::PostProcessFile(const std::string&) {}
+
+PDFDocument::Services& PDFDocument::GetServices() {
+    static Services services;
+    return services;
+}
+
+void PDFDocument::SetServices(Services services) {
+    GetServices() = std::move(services);
+}
+
+namespace {
+
+constexpr uint32_t kSaveChanges = 7012;
+constexpr uint32_t kUntitled = 61443;
+constexpr uint32_t kOpenPasswordPrompt = 3204;
+constexpr uint32_t kOwnerPasswordPrompt = 3205;
+
+std::u16string Replace(std::u16string text, const std::u16string& field,
+                       const std::u16string& value) {
+    const size_t at = text.find(field);
+    if (at != std::u16string::npos) {
+        text.replace(at, field.size(), value);
+    }
+    return text;
+}
+
+// The password dialog until the check accepts a password or the user cancels.
+bool AskUntilAccepted(const std::u16string& prompt,
+                      const std::function<bool(const std::u16string&)>& check) {
+    const PDFDocument::Services& services = PDFDocument::GetServices();
+    if (!services.askPassword) {
+        return false;
+    }
+    while (const std::optional<std::u16string> password = services.askPassword(prompt)) {
+        if (check(*password)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool PDFDocument::Authenticate() {
+    const std::shared_ptr<Core::CryptSystem> crypt = GetFile().GetCryptSystem();
+    if (crypt == nullptr || crypt->CheckUserPassword(u"")) {
+        return true;
+    }
+    const std::u16string prompt = Replace(Localization::LoadText(kOpenPasswordPrompt), u"%s",
+                                          Common::Utf8::Decode(GetFile().GetPath().string()));
+    return AskUntilAccepted(prompt, [&crypt](const std::u16string& password) {
+        return crypt->CheckUserPassword(password);
+    });
+}
+
+bool PDFDocument::AskOwnerPassword(const std::u16string& name) {
+    const std::shared_ptr<Core::CryptSystem> crypt = GetFile().GetCryptSystem();
+    if (crypt == nullptr || crypt->CheckOwnerPassword(u"")) {
+        return true;
+    }
+    const std::u16string shown =
+        name.empty() ? Common::Utf8::Decode(GetFile().GetPath().string()) : name;
+    const std::u16string prompt =
+        Replace(Localization::LoadText(kOwnerPasswordPrompt), u"%s", shown);
+    return AskUntilAccepted(prompt, [&crypt](const std::u16string& password) {
+        return crypt->CheckOwnerPassword(password);
+    });
+}
+
+std::u16string PDFDocument::GetDisplayName() const {
+    if (!pathName_.empty()) {
+        return Common::Utf8::Decode(pathName_.stem().string());
+    }
+    if (!title_.empty()) {
+        return title_;
+    }
+    return Localization::LoadText(kUntitled);
+}
+
+bool PDFDocument::SaveModified() {
+    if (!IsModified()) {
+        return true;
+    }
+    const Services& services = GetServices();
+    const std::u16string text =
+        Replace(Localization::LoadText(kSaveChanges), u"%1%", GetDisplayName());
+    const int32_t answer = services.askSave ? services.askSave(text) : Message::kCancel;
+    if (answer == Message::kCancel) {
+        return false;
+    }
+    if (answer == Message::kYes) {
+        return DoFileSave();
+    }
+    return true;
+}
+
+bool PDFDocument::DoFileSave() {
+    // Read-only here means that the user may not write the file; a missing file counts.
+    if (pathName_.empty() || ::access(pathName_.c_str(), W_OK) != 0) {
+        const Services& services = GetServices();
+        return services.saveAs ? services.saveAs(*this) : false;
+    }
+    return SaveDocument(pathName_, false);
+}
+
+bool PDFDocument::SaveDocument(const std::filesystem::path& path, bool copy) {
+    const Services& services = GetServices();
+    return services.save ? services.save(*this, path, copy) : false;
+}
+
+bool PDFDocument::SaveToPath(const std::filesystem::path& path) {
+    const bool samePath = path.native() == pathName_.native();
+    if (!SaveDocument(path, false)) {
+        return false;
+    }
+    const Services& services = GetServices();
+    if (!services.hideMode) {
+        if (!samePath && services.addToRecentFiles) {
+            services.addToRecentFiles(path);
+        }
+        SetPathName(path);
+    }
+    SetModifiedFlag(false);
+    forcedModified = false;
+    GetUndoHistory().MarkSaved();
+    return true;
+}
+
+void PDFDocument::OnCloseDocument(const std::function<void(PDFDocument*)>& destroy) {
+    const std::filesystem::path path = pathName_;
+    if (!IsModified()) {
+        UpdateRecentThumbnail(path, true);
+    }
+    const Services services = GetServices();
+    // The document may be gone from here on.
+    destroy(this);
+    if (!path.empty() && services.addToRecentFiles) {
+        services.addToRecentFiles(path);
+    }
+}

@@ -3,23 +3,51 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "pdf_document/document.h"
 
 class BaseDocumentView;
+class DocumentController;
 
 // One open document of the main program. It is its engine document, so the views, commands
 // and panes reach pages, undo history and saving through it directly. It keeps what the
 // program shows of it: path, title, the modified state and its views.
 class PDFDocument : public Core::Document {
 public:
+    // What the document asks of the user and of the program; the program shows dialogs and
+    // runs the save job, tests script them.
+    struct Services {
+        // The close question (Yes, No, Cancel): Message's answer codes (6 Yes, 7 No, 2 Cancel).
+        std::function<int32_t(const std::u16string& text)> askSave;
+        // The password dialog with the text; empty for Cancel.
+        std::function<std::optional<std::u16string>(const std::u16string& text)> askPassword;
+        // Writes the document: to a path (switching to it) or as a copy; false when it failed.
+        std::function<bool(PDFDocument& document, const std::filesystem::path& path, bool copy)>
+            save;
+        // The Save As dialog; false when cancelled or failed.
+        std::function<bool(PDFDocument& document)> saveAs;
+        // The program's and the desktop's recent-file lists.
+        std::function<void(const std::filesystem::path& path)> addToRecentFiles;
+        // The program runs hidden for a viewer host.
+        bool hideMode = false;
+    };
+    static void SetServices(Services services);
+    static Services& GetServices();
+
     PDFDocument();
     ~PDFDocument() override;
 
-    // Opens a file that needs no password or whose user password is empty.
-    bool RequestPassword() override;
+    // The engine's password hook: Authenticate.
+    bool RequestPassword() override { return Authenticate(); }
+    // The empty open password, else the password dialog until the right one or Cancel.
+    bool Authenticate();
+    // The same for the owner password, the prompt naming `name` (the file's path when empty).
+    bool AskOwnerPassword(const std::u16string& name);
     // The engine changed the document (possibly from the thread that changed it).
     void SetModified() override { SetModifiedFlag(true); }
 
@@ -29,6 +57,27 @@ public:
         return modified_.load() || forcedModified || !GetUndoHistory().IsAtSaveMark();
     }
     void SetModifiedFlag(bool modified) { modified_ = modified; }
+
+    // Opens the file through the controller of the document being opened, asking to add it to
+    // the recent documents; false without a controller or when it did not load.
+    bool OnOpenDocument(const std::filesystem::path& path,
+                        const std::shared_ptr<DocumentController>& controller);
+
+    // Asks whether to save a modified document and saves it when told; false to keep it open
+    // (Cancel, or a save that failed).
+    bool SaveModified();
+    // Saves to the document's own path; a file the user may not write (or a missing one)
+    // goes to Save As.
+    bool DoFileSave();
+    // Writes the document to the path, switching to it, or as a copy.
+    bool SaveDocument(const std::filesystem::path& path, bool copy);
+    // Save As to a PDF path: the document's path and title follow unless hosted; both
+    // modified flags clear.
+    bool SaveToPath(const std::filesystem::path& path);
+    // Closes the document; `destroy` takes away its frames and the document itself.
+    void OnCloseDocument(const std::function<void(PDFDocument*)>& destroy);
+    // The name the close question shows: the file name, else the title, else "Untitled".
+    std::u16string GetDisplayName() const;
 
     // The path and the title, the file name without its extension.
     void SetPathName(const std::filesystem::path& path);

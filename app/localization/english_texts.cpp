@@ -1112,6 +1112,7 @@ constexpr TextEntry kEnglishTexts[] = {
     {60448, u"Installing... "},
     {60449, u"Compare-[%1%] and [%2%]"},
     {60450, u"Select"},
+    {61443, u"Untitled"},
     {65542, u"File not found. Possibly it was moved or deleted."},
     {65621, u"Submit failed.\n\nMost likely causes:\n • You are not connected to the Internet.\n • The website is encountering problems.\n • There might be a error in the address."},
 };

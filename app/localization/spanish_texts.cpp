@@ -1112,6 +1112,7 @@ constexpr TextEntry kSpanishTexts[] = {
     {60448, u"Instalando... "},
     {60449, u"Comparación-[%1%] y [%2%]"},
     {60450, u"Select"},
+    {61443, u"Sin título"},
     {65542, u"No se encontró el archivo. Es posible que se haya movido o eliminado."},
     {65621, u"Error en el envío.\n\nCausas más probables:\n • No está conectado a Internet.\n • El sitio web tiene problemas.\n • Puede haber un error en la dirección."},
 };

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <wx/aui/auibook.h>
+
 #include "Common/filelock/file_locker.h"
 #include "Common/logger/logger.h"
 #include "Common/registry/registry.h"
@@ -16,17 +18,19 @@
 #include "Common/system/system_libraries.h"
 #include "Common/system/windows_version.h"
 #include "app/actions/action_registry.h"
+#include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/document_controller/signatures_view.h"
 #include "app/localization/localization.h"
 #include "app/message_box/message_box.h"
 #include "app/shell/association_dialog.h"
+#include "app/shell/document_templates.h"
 #include "app/shell/document_view.h"
 #include "app/shell/file_dialog_manager.h"
 #include "app/shell/gui_message_relay.h"
 #include "app/shell/main_frame.h"
-#include "app/document/pdf_document.h"
 #include "app/skin_dialog/ui_fonts.h"
+#include "app/view/child_frame.h"
 #include "convert/office_dialog_watcher.h"
 #include "engine/pdf_core.h"
 #include "platform/file_association/file_association.h"
@@ -180,6 +184,9 @@ bool Application::InitInstance() {
 
     frame_ = new MainFrame();
     SetTopWindow(frame_);
+    DocumentView::SetHostedViewer(hideMode);
+    DocumentView::LoadBackgroundPictures();
+    CreateDocumentTemplates();
     FileDialogManager::Instance().SetMessageSink(
         [this](const std::u16string& title, const std::u16string& text) {
             Message::Show(title, text, Message::kOk, Message::kIconError, frame_);
@@ -253,10 +260,66 @@ void Application::OpenRequested(const std::string& path, const std::string& star
     frame_->OnOpenFileRequest(path, startupId);
 }
 
+void Application::CreateDocumentTemplates() {
+    PDFDocumentTemplate::Context context;
+    context.tabs = [this]() -> wxWindow* {
+        return frame_ != nullptr ? frame_->GetTabWorkspace() : nullptr;
+    };
+    context.currentController = [this] { return documents_.Find(nullptr); };
+    context.activate = [this](CChildFrame& frame) {
+        if (frame_ == nullptr)
+            return;
+        wxAuiNotebook* tabs = frame_->GetTabWorkspace();
+        const int index = tabs->GetPageIndex(&frame);
+        if (index != wxNOT_FOUND && tabs->GetSelection() != index)
+            tabs->SetSelection(static_cast<size_t>(index));
+        frame_->UpdateTitle();
+    };
+    context.removeController = [this](PDFDocument* document) { RemoveDocument(document); };
+    documentTemplate_ = std::make_unique<PDFDocumentTemplate>(context);
+    temporaryTemplate_ = std::make_unique<TempPDFDocumentTemplate>(context);
+
+    CChildFrame::Hooks hooks;
+    hooks.closeDocument = [this](CChildFrame& frame) { return CloseDocumentOfFrame(frame); };
+    hooks.titleChanged = [this] {
+        if (frame_ != nullptr)
+            frame_->UpdateTitle();
+    };
+    hooks.frameDestroyed = [](CChildFrame& frame) { PDFDocumentTemplate::ForgetFrame(&frame); };
+    CChildFrame::SetHooks(std::move(hooks));
+}
+
 PDFDocument* Application::OpenWithTemplate(const std::string& path, bool temporary) {
-    // The document classes read the file once they exist; until then the request is recorded.
     LogLine(std::string(temporary ? "open request (converted): " : "open request: ") + path);
-    return nullptr;
+    PDFDocumentTemplate* opener = temporary ? temporaryTemplate_.get() : documentTemplate_.get();
+    return opener != nullptr ? opener->OpenDocumentFile(path, true) : nullptr;
+}
+
+bool Application::CloseDocumentOfFrame(CChildFrame& frame) {
+    PDFDocument* document = PDFDocumentTemplate::FindDocument(&frame);
+    if (document == nullptr) {
+        frame.Destroy();
+        return true;
+    }
+    if (!document->SaveModified())
+        return false;
+    document->OnCloseDocument(
+        [this](PDFDocument* closing) { PDFDocumentTemplate::DestroyDocument(closing); });
+    RemoveDocument(document);
+    if (frame_ != nullptr)
+        frame_->UpdateTitle();
+    return true;
+}
+
+void Application::CloseDocumentWithoutAsking(PDFDocument* document) {
+    if (PDFDocumentTemplate::FindFrame(document) == nullptr && !documents_.Find(document))
+        return;
+    document->OnCloseDocument([](PDFDocument* closing) {
+        PDFDocumentTemplate::DestroyDocument(closing);
+    });
+    RemoveDocument(document);
+    if (frame_ != nullptr)
+        frame_->UpdateTitle();
 }
 
 std::shared_ptr<DocumentController> Application::OpenDocument(const std::string& path) {
@@ -307,6 +370,11 @@ void Application::RemoveDocument(PDFDocument* document) {
 }
 
 int Application::ExitInstance() {
+    // Documents still open go before the engine stops.
+    for (PDFDocument* document : PDFDocumentTemplate::GetDocuments()) {
+        RemoveDocument(document);
+        PDFDocumentTemplate::DestroyDocument(document);
+    }
     Converter::SetOfficeDialogMessageHandler({});
     if (converterMessages_)
         converterMessages_->Close();

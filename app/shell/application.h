@@ -11,8 +11,10 @@
 #include "app/open_documents/open_document_list.h"
 #include "app/shell/command_line_info.h"
 
+class CChildFrame;
 class DocumentController;
 class GuiMessageRelay;
+class PDFDocumentTemplate;
 class MainFrame;
 class PDFDocument;
 
@@ -58,6 +60,11 @@ public:
     std::shared_ptr<DocumentController> GetDocumentController(PDFDocument* document) const;
     // A document that closes leaves the list.
     void RemoveDocument(PDFDocument* document);
+    // The framework's close of the document in the frame: asks to save a modified document
+    // first; false when the user kept it open.
+    bool CloseDocumentOfFrame(CChildFrame& frame);
+    // Closes the document and its frame at once.
+    void CloseDocumentWithoutAsking(PDFDocument* document);
     const OpenDocumentList& GetOpenDocuments() const noexcept { return documents_; }
 
     const CommandLineInfoEx& GetCommandLine() const noexcept { return commandLine_; }
@@ -69,6 +76,7 @@ private:
     void OfferAssociation();
     // The framework's open of a registered template; nothing comes back until documents open.
     PDFDocument* OpenWithTemplate(const std::string& path, bool temporary);
+    void CreateDocumentTemplates();
     // The converters' messages (an office program's dialog is open) go through the relay.
     void InstallConverterMessages();
 
@@ -78,6 +86,8 @@ private:
     std::unique_ptr<Platform::InstanceServer> server_;
     wxWeakRef<MainFrame> frame_;  // The frame may go before the application.
     std::shared_ptr<GuiMessageRelay> converterMessages_;
+    std::unique_ptr<PDFDocumentTemplate> documentTemplate_;
+    std::unique_ptr<PDFDocumentTemplate> temporaryTemplate_;
     bool engineStarted_ = false;
 };
 

@@ -2,9 +2,14 @@
 
 #include <wx/app.h>
 
+#include "app/document/pdf_document.h"
+#include "app/document_controller/document_controller.h"
 #include "app/open_documents/open_document_list.h"
 #include "app/shell/application.h"
+#include "app/shell/document_templates.h"
 #include "app/shell/file_dialog_manager.h"
+#include "app/view/child_frame.h"
+#include "app/view/document_view.h"
 
 namespace {
 
@@ -25,30 +30,37 @@ std::shared_ptr<DocumentController> ApplicationDocuments::OpenFile(const std::st
 }
 
 void ApplicationDocuments::CloseDocument(PDFDocument* document) {
-    if (Application* application = TheApplication())
-        application->RemoveDocument(document);
+    Application* application = TheApplication();
+    if (application != nullptr)
+        application->CloseDocumentWithoutAsking(document);
 }
 
-wxWindow* ApplicationDocuments::GetFirstViewWindow(PDFDocument*) {
-    return nullptr;
+wxWindow* ApplicationDocuments::GetFirstViewWindow(PDFDocument* document) {
+    CChildFrame* frame = PDFDocumentTemplate::FindFrame(document);
+    return frame != nullptr ? frame->GetActiveView() : nullptr;
 }
 
-bool ApplicationDocuments::IsModified(PDFDocument*) {
-    return false;
+bool ApplicationDocuments::IsModified(PDFDocument* document) {
+    return document != nullptr && document->IsModified();
 }
 
-void ApplicationDocuments::SetModified(PDFDocument*, bool) {}
-
-std::u16string ApplicationDocuments::GetTitle(PDFDocument*) {
-    return {};
+void ApplicationDocuments::SetModified(PDFDocument* document, bool modified) {
+    if (document != nullptr)
+        document->SetModifiedFlag(modified);
 }
 
-bool ApplicationDocuments::SaveModified(PDFDocument*) {
-    return true;
+std::u16string ApplicationDocuments::GetTitle(PDFDocument* document) {
+    return document != nullptr ? document->GetTitle() : std::u16string();
 }
 
-bool ApplicationDocuments::SaveCopy(PDFDocument*, const std::filesystem::path&) {
-    return false;
+bool ApplicationDocuments::SaveModified(PDFDocument* document) {
+    return document == nullptr || document->SaveModified();
 }
 
-void ApplicationDocuments::OnDocumentReady(DocumentController&) {}
+bool ApplicationDocuments::SaveCopy(PDFDocument* document, const std::filesystem::path& path) {
+    return document != nullptr && document->SaveDocument(path, true);
+}
+
+void ApplicationDocuments::OnDocumentReady(DocumentController& controller) {
+    controller.OnDocumentReady();
+}

@@ -2,9 +2,9 @@
 
 #include "app/shell/document_framework.h"
 
-// The program's own documents for the main frame: the application's list of open documents and
-// its file opener. The document operations are the least the document classes offer so far: a
-// document closes by leaving the list, and none reports changes, views or a way to save.
+// The program's own documents for the main frame: the application's list of open documents, its
+// file opener and the document operations of the application document; a document closes
+// through its template, without asking (the frame has asked before).
 class ApplicationDocuments : public DocumentFramework {
 public:
     const OpenDocumentList& GetOpenDocuments() override;

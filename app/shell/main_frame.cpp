@@ -39,6 +39,7 @@
 #include "app/shell/office_modules.h"
 #include "app/shell/recovery_copies.h"
 #include "app/shell/window_placement.h"
+#include "app/view/child_frame.h"
 #include "platform/clipboard_watch/clipboard_watcher.h"
 #include "platform/session_end/session_end_watcher.h"
 #include "resources/repository.h"
@@ -662,6 +663,8 @@ void MainFrame::OnShortcut(wxCommandEvent& event) {
 
 void MainFrame::OnTabChanged(wxAuiNotebookEvent& event) {
     event.Skip();
+    if (auto* child = dynamic_cast<CChildFrame*>(GetActiveChild()))
+        child->OnChildActivate();
     UpdateTitle();
     if (tabs_->GetPageCount() == 0)
         workspace_->SetFocus();

@@ -135,7 +135,10 @@ void BaseDocumentView::ReleaseHiddenPages() {
     const int32_t count = document->GetPageCount();
     const PageViewList& laidOut = pageManager_.GetPageViews();
     const int32_t after = laidOut.empty() ? count : laidOut.back()->PageIndex() + 1;
-    auto release = [document](int32_t index) {
+    auto release = [this, document](int32_t index) {
+        if (KeepsPageContent(index)) {
+            return;
+        }
         Core::Page* page = document->GetPageRepository().Find(index);
         if (page != nullptr && page->GetLoadState() != Core::Page::NotLoaded) {
             page->Unload(false);

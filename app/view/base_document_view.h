@@ -144,6 +144,35 @@ public:
     const std::shared_ptr<Graphics::Surface>& GetSurface() const noexcept { return surface_; }
     void SetSurface(std::shared_ptr<Graphics::Surface> surface) { surface_ = std::move(surface); }
 
+    // Page space and client pixels of a page view (or of the first page view of a page index):
+    // zero answers when the document, the page view or the engine page is missing. The flag
+    // is the page's own rotation, passed to the page's display matrix.
+    Math::Matrix GetPageViewMatrix(const PageView& pageView, bool withPageRotation = true);
+    void PageToClient(Math::Point& out, const Math::Point& pagePoint, const PageView& pageView,
+                      bool withPageRotation = true);
+    void PageToClient(Math::Point& out, const Math::Point& pagePoint, int32_t pageIndex,
+                      bool withPageRotation = true);
+    void PageRectToClient(Math::Rectangle& out, const Math::Rectangle& pageRect,
+                          const PageView& pageView, bool withPageRotation = true);
+    void PageRectToClient(Math::Rectangle& out, const Math::Rectangle& pageRect, int32_t pageIndex,
+                          bool withPageRotation = true);
+    void ClientToPage(Math::Point& out, const Math::Point& clientPoint, const PageView& pageView,
+                      bool withPageRotation = true);
+    void ClientToPage(Math::Point& out, const Math::Point& clientPoint, int32_t pageIndex,
+                      bool withPageRotation = true);
+    void ClientRectToPage(Math::Rectangle& out, const Math::Rectangle& clientRect,
+                          const PageView& pageView, bool withPageRotation = true);
+    void ClientRectToPage(Math::Rectangle& out, const Math::Rectangle& clientRect,
+                          int32_t pageIndex, bool withPageRotation = true);
+    // The size turned by the view's rotation and scaled by its zoom, as absolute values.
+    void ScaleAndRotateSize(Math::Size& size) const;
+
+    // The shared drawing of the views: the background of the client area, a page's frame
+    // with its drop shadow and its white fill, the last two on the off-screen surface.
+    void DrawViewBackground(Graphics::Surface& surface);
+    void DrawPageFrame(const Math::Rectangle& pageRectangle);
+    void FillPage(const Math::Rectangle& pageRectangle);
+
     GUITextAnnotationsManager& GetTextAnnotations() noexcept { return textAnnotations_; }
     GUITextMarkupAnnotationsManager& GetTextMarkupAnnotations() noexcept {
         return textMarkupAnnotations_;
@@ -154,7 +183,14 @@ public:
     GUIInkAnnotationsManager& GetInkAnnotations() noexcept { return inkAnnotations_; }
     GUIShapeAnnotationsManager& GetShapeAnnotations() noexcept { return shapeAnnotations_; }
 
+protected:
+    // A page whose parsed content stays while it is off screen.
+    virtual bool KeepsPageContent(int32_t) const { return false; }
+
 private:
+    // The first page view of the index, from a walk of the page manager; null when none.
+    std::shared_ptr<PageView> FindPageView(int32_t pageIndex);
+
     friend class LayoutState;
     friend class PageManager;
 

@@ -1,0 +1,793 @@
+#include "app/view/document_view.h"
+
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/display.h>
+#include <wx/graphics.h>
+#include <wx/settings.h>
+
+#include <cmath>
+#include <exception>
+
+#include "Common/logger/logger.h"
+#include "Common/strings/utf8.h"
+#include "app/actions/action_registry.h"
+#include "app/document/pdf_document.h"
+#include "app/document_controller/document_controller.h"
+#include "app/view/background_pictures.h"
+#include "base/core_exception.h"
+#include "document/pdf_action_kinds.h"
+#include "document/pdf_action_tree.h"
+#include "geometry/math_helpers.h"
+#include "graphics/cairo_surface.h"
+#include "pdf_document/document.h"
+#include "pdf_document/page.h"
+#include "pdf_document/page_workers.h"
+#include "platform/shell_folders/shell_folders.h"
+
+namespace {
+
+constexpr uint32_t kNavigationGroup = 2226;
+constexpr uint32_t kSetupGroup = 2613;
+constexpr uint32_t kFormDataGroup = 2617;
+constexpr uint32_t kViewRefreshedCommand = 2573;
+constexpr uint32_t kZoomInCommand = 2324;
+constexpr uint32_t kZoomOutCommand = 2325;
+constexpr uint32_t kRulerColour = 0xFFA4C3F0u;
+constexpr char16_t kRulerFont[] = u"Tahoma";
+constexpr char16_t kRenderingError[] = u"Rendering error";
+
+// The process-wide request to pick a destination: the view that activates next switches to
+// the destination tool.
+uint8_t pickDestinationRequest = 0;
+bool hostedViewer = false;
+
+// The surface the view's rasters and its back buffer are made like: image surfaces, which the
+// renderer's thread may draw into (the display's own surfaces belong to the GUI thread). It
+// reports the display's size as a window's device does, so that a page no larger than the
+// screen is rendered whole and scrolling within it needs no new raster.
+class RasterReference : public Graphics::CairoSurface {
+public:
+    RasterReference(cairo_t* context, const Math::Size& displaySize)
+        : CairoSurface(context, displaySize), displaySize_(displaySize) {}
+    Math::Size GetPixelSize() override { return displaySize_; }
+
+private:
+    Math::Size displaySize_;
+};
+
+}  // namespace
+
+// The image the reference surface stands on.
+struct DocumentView::ReferenceImage {
+    ReferenceImage() {
+        image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        context = cairo_create(image);
+    }
+    ~ReferenceImage() {
+        cairo_destroy(context);
+        cairo_surface_destroy(image);
+    }
+    cairo_surface_t* image;
+    cairo_t* context;
+};
+
+DocumentView::DocumentView()
+    : BaseDocumentView(nullptr, kFitPage, 1),
+      pencil_(*this),
+      caret_(*this),
+      tabOrder_(GetWidgetAnnotations()),
+      liveness_(std::make_shared<Liveness>(Liveness{this})),
+      referenceImage_(std::make_unique<ReferenceImage>()) {}
+
+DocumentView::~DocumentView() {
+    // Nothing the renderer posted reaches the view from here on.
+    liveness_.reset();
+    rendererConnection_.disconnect();
+    if (document_ != nullptr) {
+        document_->RemoveView(this);
+    }
+    activeTransformer_.reset();
+    selection_.reset();
+}
+
+void DocumentView::SetHostedViewer(bool hosted) {
+    hostedViewer = hosted;
+}
+
+void DocumentView::SetPickDestinationRequest(bool requested) {
+    pickDestinationRequest = requested ? 1 : 0;
+}
+
+bool DocumentView::Create(wxWindow* parent, PDFDocument* document,
+                          const std::shared_ptr<DocumentController>& controller) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    if (!wxWindow::Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                          wxHSCROLL | wxVSCROLL | wxALWAYS_SHOW_SB | wxWANTS_CHARS |
+                              wxFULL_REPAINT_ON_RESIZE | wxBORDER_NONE,
+                          wxS("Vorla PDF View"))) {
+        return false;
+    }
+    Bind(wxEVT_PAINT, &DocumentView::OnPaint, this);
+    Bind(wxEVT_SIZE, &DocumentView::OnSizeEvent, this);
+    for (const wxEventTypeTag<wxScrollWinEvent>& type :
+         {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
+          wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
+          wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE}) {
+        Bind(type, &DocumentView::OnScrollEvent, this);
+    }
+    Bind(wxEVT_MOUSEWHEEL, &DocumentView::OnMouseWheelEvent, this);
+    // The middle button does nothing in the view.
+    Bind(wxEVT_MIDDLE_DOWN, [](wxMouseEvent&) {});
+    Bind(wxEVT_MIDDLE_UP, [](wxMouseEvent&) {});
+
+    document_ = document;
+    if (document_ != nullptr) {
+        document_->AddView(this);
+    }
+    SetDocumentController(controller);
+    if (controller && document_ != nullptr) {
+        controller->SetDocument(document_);
+    }
+    return true;
+}
+
+void DocumentView::OnInitialUpdate() {
+    toolTip_.Create(this);
+    toolTip_.Hide();
+    if (!hostedViewer) {
+        GetRulers().SetAppearance(kRulerColour, kRulerFont);
+    }
+    Refresh();
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr) {
+        return;
+    }
+    // The renderer's thread only posts; the view, if it still exists then, repaints on the
+    // GUI thread.
+    std::weak_ptr<Liveness> weak = liveness_;
+    rendererConnection_ = document->GetPageRenderer().ConnectRendered([weak] {
+        if (wxTheApp == nullptr) {
+            return;
+        }
+        wxTheApp->CallAfter([weak] {
+            if (const std::shared_ptr<Liveness> alive = weak.lock()) {
+                alive->view->Invalidate();
+            }
+        });
+    });
+}
+
+void DocumentView::DetachDocument() {
+    rendererConnection_.disconnect();
+    if (document_ != nullptr) {
+        document_->RemoveView(this);
+    }
+    document_ = nullptr;
+    SetDocumentController(nullptr);
+}
+
+void DocumentView::LoadBackgroundPictures() {
+    const std::filesystem::path folder = Platform::ProgramFile().parent_path();
+    if (auto picture = BackgroundPictures::LoadPng(folder / BackgroundPictures::kPictureFile)) {
+        BackgroundPictures::Picture() = std::move(picture);
+    }
+    if (auto strip = BackgroundPictures::LoadPng(folder / BackgroundPictures::kStripFile)) {
+        BackgroundPictures::Strip() = std::move(strip);
+    }
+}
+
+PDFDocument* DocumentView::GetPDFDocument() const {
+    return document_;
+}
+
+Core::Document* DocumentView::GetEngineDocument() {
+    Core::Document* document = BaseDocumentView::GetEngineDocument();
+    if (document == nullptr && document_ != nullptr && document_->IsLoaded()) {
+        return document_;
+    }
+    return document;
+}
+
+const Core::Document* DocumentView::GetEngineDocument() const {
+    const Core::Document* document = BaseDocumentView::GetEngineDocument();
+    if (document == nullptr && document_ != nullptr && document_->IsLoaded()) {
+        return document_;
+    }
+    return document;
+}
+
+void DocumentView::GetClientSize(SIZE& size) {
+    const wxSize client = wxWindow::GetClientSize();
+    size = SIZE{client.GetWidth(), client.GetHeight()};
+}
+
+void DocumentView::GetScrollBarSizes(SIZE& size) {
+    size = SIZE{wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this),
+                wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this)};
+    size.cx = std::max<int32_t>(size.cx, 0);
+    size.cy = std::max<int32_t>(size.cy, 0);
+}
+
+void DocumentView::GetClientRect(RECT& rect) {
+    const wxSize client = wxWindow::GetClientSize();
+    rect = RECT{0, 0, client.GetWidth(), client.GetHeight()};
+}
+
+void DocumentView::CheckScrollBars(bool& hasHorizontal, bool& hasVertical) {
+    hasHorizontal = horizontal_.shown && horizontal_.range > wxWindow::GetClientSize().GetWidth();
+    hasVertical = vertical_.shown && vertical_.range > wxWindow::GetClientSize().GetHeight();
+}
+
+void DocumentView::SetZoom(float percent) {
+    BaseDocumentView::SetZoom(percent);
+    UpdateTools();
+}
+
+void DocumentView::SetRotation(uint16_t degrees) {
+    BaseDocumentView::SetRotation(degrees);
+    UpdateTools();
+}
+
+void DocumentView::Refresh() {
+    BaseDocumentView::Refresh();
+    ActionRegistry& registry = ActionRegistry::Instance();
+    registry.UpdateAction(kViewRefreshedCommand);
+    selection_.reset();
+    Core::Document* document = GetEngineDocument();
+    PageManager& pages = GetPageManager();
+    if (document != nullptr && document->IsLoaded()) {
+        const int32_t count = document->GetPageCount();
+        for (const std::shared_ptr<PageView>& pageView : pages.GetPageViews()) {
+            if (pageView->PageIndex() >= 0 && pageView->PageIndex() < count) {
+                document->GetPage(pageView->PageIndex());
+            }
+        }
+    }
+    GUIAnnotationsManager* managers[] = {&GetLinkAnnotations(),       &GetTextAnnotations(),
+                                         &GetTextMarkupAnnotations(), &GetWidgetAnnotations(),
+                                         &GetStampAnnotations(),      &GetInkAnnotations(),
+                                         &GetShapeAnnotations()};
+    for (GUIAnnotationsManager* manager : managers) {
+        manager->LoadAnnotations(pages, *this);
+        manager->UpdatePageViews(pages);
+    }
+    registry.UpdateActions(kSetupGroup);
+    registry.UpdateActions(kFormDataGroup);
+}
+
+bool DocumentView::KeepsPageContent(int32_t pageIndex) const {
+    // The page of the object being moved keeps its content, also off screen.
+    return activeTransformer_ && activeTransformer_->GetPageIndex() == pageIndex;
+}
+
+void DocumentView::Invalidate() {
+    wxWindow::Refresh(false);
+}
+
+void DocumentView::Draw(Graphics::Surface& screen) {
+    OnDraw(screen);
+}
+
+bool DocumentView::GetLayoutAnchor(int32_t& pageIndex, Math::Point& point) {
+    // The engine's caret gives no line on screen yet, and no object can be selected: the page
+    // manager's own anchor holds.
+    (void)pageIndex;
+    (void)point;
+    return false;
+}
+
+void DocumentView::UpdateNavigationControls() {
+    ActionRegistry::Instance().UpdateActions(kNavigationGroup);
+}
+
+void DocumentView::GoToPreviousPage() {
+    SetAnnotationManagersActive(false);
+    BaseDocumentView::GoToPreviousPage();
+}
+
+void DocumentView::GoToNextPage() {
+    SetAnnotationManagersActive(false);
+    BaseDocumentView::GoToNextPage();
+}
+
+void DocumentView::GoToPage(uint32_t pageNumber) {
+    if (pageNumber == 0 || pageNumber > static_cast<uint32_t>(std::max(GetPageCount(), 0))) {
+        return;
+    }
+    SetAnnotationManagersActive(false);
+    BaseDocumentView::GoToPage(pageNumber);
+}
+
+void DocumentView::GoToPageLabel(const std::u16string& label) {
+    SetAnnotationManagersActive(false);
+    BaseDocumentView::GoToPageLabel(label);
+}
+
+void DocumentView::ApplyScrollbar(int orientation) {
+    const bool horizontal = orientation == wxHORIZONTAL;
+    const Bar& bar = horizontal ? horizontal_ : vertical_;
+    const wxSize client = wxWindow::GetClientSize();
+    const int page = horizontal ? client.GetWidth() : client.GetHeight();
+    // A bar that the layout hides, or whose content fits, has no range: the toolkit hides it.
+    const int range = bar.shown && bar.range > page ? bar.range : 0;
+    SetScrollbar(orientation, range == 0 ? 0 : bar.position, range == 0 ? 0 : page, range, true);
+}
+
+void DocumentView::SetScrollPosition(int32_t bar, int32_t position) {
+    Bar& target = bar == 0 ? horizontal_ : vertical_;
+    target.position = position;
+    ApplyScrollbar(bar == 0 ? wxHORIZONTAL : wxVERTICAL);
+}
+
+void DocumentView::UpdateScrollRanges(const SIZE& size) {
+    const wxSize client = wxWindow::GetClientSize();
+    if ((size.cx != horizontal_.range || NeedsResize()) && size.cx > client.GetWidth()) {
+        horizontal_.range = size.cx;
+    }
+    if ((size.cy != vertical_.range || NeedsResize()) && size.cy > client.GetHeight()) {
+        vertical_.range = size.cy;
+    }
+}
+
+void DocumentView::SetScrollSizes(const SIZE& size) {
+    if (size.cx == horizontal_.range && size.cy == vertical_.range && !NeedsResize()) {
+        ApplyScrollbar(wxHORIZONTAL);
+        ApplyScrollbar(wxVERTICAL);
+        return;
+    }
+    horizontal_.range = size.cx;
+    vertical_.range = size.cy;
+    ApplyScrollbar(wxHORIZONTAL);
+    ApplyScrollbar(wxVERTICAL);
+}
+
+void DocumentView::ShowHorizontalScrollBar(bool show) {
+    horizontal_.shown = show;
+    ApplyScrollbar(wxHORIZONTAL);
+}
+
+void DocumentView::ShowVerticalScrollBar(bool show) {
+    vertical_.shown = show;
+    ApplyScrollbar(wxVERTICAL);
+}
+
+void DocumentView::GetCursorClientPoint(POINT& point) {
+    const wxPoint client = ScreenToClient(wxGetMousePosition());
+    point = POINT{client.x, client.y};
+}
+
+void DocumentView::RunActions(Core::PDFActionTree& actions) {
+    // The view runs the go-to actions of the chain, in order; the other kinds run with the
+    // view's action commands.
+    for (Core::PDFActionTree::Node* node = actions.GetTree().GetRoot()->GetFirstChild();
+         node != nullptr; node = node->GetNext()) {
+        if (auto* goTo = dynamic_cast<Core::PDFActionGoTo*>(node->GetPayload().get())) {
+            GoToDestination(goTo->GetDestination());
+        }
+    }
+}
+
+void DocumentView::ClearSelection() {
+    GetTextAnnotations().ClearSelection();
+    GetTextMarkupAnnotations().ClearSelection();
+    GetLinkAnnotations().ClearSelection();
+    GetStampAnnotations().ClearSelection();
+    GetInkAnnotations().ClearSelection();
+    GetShapeAnnotations().ClearSelection();
+    activeTransformer_.reset();
+    GetLinkAnnotations().SetCurrent(nullptr);
+    caret_.Hide();
+    if (document_ != nullptr && document_->IsLoaded()) {
+        document_->GetCaret().Detach();
+    }
+    if (GetDocument()) {
+        ActionRegistry& registry = ActionRegistry::Instance();
+        for (const uint32_t id : {2584u, 2585u, 2574u, 2414u}) {
+            registry.UpdateAction(id);
+        }
+        registry.UpdateActions(2234);
+        registry.UpdateActions(2239);
+        registry.UpdateAction(2599);
+        registry.UpdateAction(2600);
+    }
+}
+
+void DocumentView::UpdateTools() {
+    if (!activeTransformer_) {
+        return;
+    }
+    const std::shared_ptr<PageView> pageView =
+        GetPageManager().PageViewOfPage(activeTransformer_->GetPageIndex());
+    if (pageView) {
+        activeTransformer_->SetMatrix(GetPageViewMatrix(*pageView));
+    }
+    activeTransformer_->Update();
+    if (editMode_ == kClip) {
+        clipping_.Update(*this);
+    }
+}
+
+void DocumentView::OnActivateView(bool activate, DocumentView* activated, DocumentView*) {
+    if (activated != nullptr) {
+        SetAnnotationManagersActive(false);
+        if (activate) {
+            activated->Refresh();
+        }
+        if (pickDestinationRequest == 1) {
+            // The destination tool comes with the link tools; until then the request stays.
+            previousEditMode_ = editMode_;
+        }
+    }
+    if (GetDocument()) {
+        ActionRegistry::Instance().UpdateAll();
+    }
+}
+
+void DocumentView::SetAnnotationManagersActive(bool active) {
+    annotationManagersActive_ = active;
+    GUIAnnotationsManager* managers[] = {&GetLinkAnnotations(),       &GetTextAnnotations(),
+                                         &GetTextMarkupAnnotations(), &GetWidgetAnnotations(),
+                                         &GetStampAnnotations(),      &GetInkAnnotations(),
+                                         &GetShapeAnnotations()};
+    for (GUIAnnotationsManager* manager : managers) {
+        manager->Refresh(active);
+    }
+}
+
+void DocumentView::SetCommentsHidden(bool hidden) {
+    commentsHidden_ = hidden;
+    ActionRegistry::Instance().UpdateActions(kSetupGroup);
+}
+
+bool DocumentView::CanSetTabOrder() {
+    // No page in view has form-field widgets on screen until the form-field managers place
+    // them: the widget list is empty.
+    return GetDocument() != nullptr && GetWidgetAnnotations().GetCount() > 1;
+}
+
+void DocumentView::OrderTabsAutomatically() {
+    // Ordering by position needs the form-field tab-order tool; nothing is placed to order.
+}
+
+void DocumentView::OnDraw(Graphics::Surface& screen) {
+    try {
+        Core::Document* document = GetEngineDocument();
+        SIZE client;
+        GetClientSize(client);
+        const Math::Size clientSize(static_cast<float>(client.cx), static_cast<float>(client.cy));
+        Graphics::Surface& reference = RasterReferenceSurface();
+        if (!GetSurface() && client.cx > 0 && client.cy > 0) {
+            SetSurface(
+                std::shared_ptr<Graphics::Surface>(reference.CreateCompatibleSurface(clientSize)));
+        }
+        if (document == nullptr || !document->IsLoaded() || !GetSurface()) {
+            DrawViewBackground(screen);
+            return;
+        }
+        Graphics::Surface& back = *GetSurface();
+        const bool caretShown = caret_.IsShown();
+        if (caretShown) {
+            caret_.Hide();
+        }
+        if (NeedsResize()) {
+            SetNeedsResize(false);
+            back.Resize(clientSize, &reference);
+            SetNeedsFullRedraw(true);
+        }
+        const bool toolNeedsBackground = document->GetCaret().HasSelection() ||
+                                         editMode_ == kClip ||
+                                         (activeTransformer_ && activeTransformer_->IsActive() &&
+                                          activeTransformer_->GetKind() == 8);
+        if (NeedsFullRedraw() || toolNeedsBackground) {
+            SetNeedsFullRedraw(false);
+            DrawViewBackground(back);
+        }
+
+        PageManager& pages = GetPageManager();
+        const float zoom = GetZoom();
+        const auto angle = static_cast<float>(GetRotation());
+        const int32_t count = document->GetPageCount();
+        auto pageOf = [&](const PageView& pageView) -> Core::Page* {
+            const int32_t index = pageView.PageIndex();
+            return index >= 0 && index < count ? document->GetPage(index) : nullptr;
+        };
+
+        // Pass 1: the rasters the page views need, each accounted against the budget.
+        while (const std::shared_ptr<PageView> pageView = pages.PendingPageView()) {
+            pages.RequestRasterAccounting();
+            if (Core::Page* page = pageOf(*pageView)) {
+                Math::Rectangle region = pageView->VisibleRectangle();
+                const Math::Rectangle& whole = pageView->PageRectangle();
+                region.Offset(-whole.left, -whole.top);
+                region.RoundOut();
+                page->RequestRender(reference, zoom, angle, region);
+            }
+            pages.AccountPendingRaster();
+        }
+
+        // Pass 2: the pages with their frames, rasters and engine annotations.
+        for (std::shared_ptr<PageView> pageView = pages.FirstPageView(); pageView;
+             pageView = pages.NextPageView()) {
+            Core::Page* page = pageOf(*pageView);
+            if (page == nullptr) {
+                continue;
+            }
+            // Pages stand on whole pixels, so that their rasters are copied one to one.
+            Math::Rectangle whole = pageView->PageRectangle();
+            Math::Rectangle visible = pageView->VisibleRectangle();
+            const float dx = static_cast<float>(Math::RoundToInt32(whole.left)) - whole.left;
+            const float dy = static_cast<float>(Math::RoundToInt32(whole.top)) - whole.top;
+            whole.Offset(dx, dy);
+            visible.Offset(dx, dy);
+            DrawPageFrame(whole);
+            FillPage(visible);
+            page->Draw(back, zoom, angle, visible, whole.LeftTop());
+            if (page->GetLoadState() == Core::Page::Loaded) {
+                Math::Matrix placement;
+                placement.Translate(whole.left, whole.top, false);
+                page->DrawAnnotations(back, zoom, angle, placement, false);
+                page->DrawSelection(back, whole);
+            }
+        }
+
+        // The on-screen annotation objects: form fields always, the comments unless hidden.
+        GetWidgetAnnotations().Draw(back);
+        if (!commentsHidden_) {
+            GetLinkAnnotations().Draw(back);
+            GetTextAnnotations().Draw(back);
+            GetTextMarkupAnnotations().Draw(back);
+            GetStampAnnotations().Draw(back);
+            GetInkAnnotations().Draw(back);
+            GetShapeAnnotations().Draw(back);
+        }
+        if (editMode_ == kTabOrder) {
+            tabOrder_.Draw(back, pages);
+        }
+
+        // Pass 3: the tools on their pages.
+        for (std::shared_ptr<PageView> pageView = pages.FirstPageView(); pageView;
+             pageView = pages.NextPageView()) {
+            if (activeTransformer_ && activeTransformer_->GetPageIndex() == pageView->PageIndex() &&
+                editMode_ != kSelectText) {
+                activeTransformer_->SetMatrix(GetPageViewMatrix(*pageView));
+                activeTransformer_->Draw(back);
+            }
+            if (clipping_.GetPageIndex() == pageView->PageIndex()) {
+                clipping_.Update(*this);
+                clipping_.Draw(back, pages);
+            }
+        }
+        if (selection_) {
+            selection_->Draw(back, pages);
+        }
+        if (paintHook_) {
+            paintHook_();
+        }
+
+        // The rulers around the current page, unless hosted.
+        if (!hostedViewer) {
+            const std::shared_ptr<PageView> current = pages.PageViewOfPage(GetCentralPage() - 1);
+            if (current) {
+                GetRulers().Update(static_cast<uint32_t>(client.cx),
+                                   static_cast<uint32_t>(client.cy), current->PageRectangle(),
+                                   current->VisibleRectangle(), zoom, 1);
+                GetRulers().Draw(back, screen, Math::Matrix());
+            }
+        }
+
+        // One copy of the complete frame.
+        RECT rect;
+        GetClientRect(rect);
+        Math::Matrix placement;
+        placement.Translate(static_cast<float>(rect.left), static_cast<float>(rect.top), false);
+        back.CopyTo(screen, clientSize, placement, placement);
+        ++presentedFrames_;
+        if (caretShown) {
+            caret_.Show();
+        }
+    } catch (const Core::CCore_Exception& error) {
+        // The window keeps what it showed; GTK wants the damaged area painted, so the last
+        // complete frame is presented again.
+        Logger::Instance().WriteLine(u"paint left out: " + Common::Utf8::Decode(error.what()));
+        if (const std::shared_ptr<Graphics::Surface>& back = GetSurface()) {
+            SIZE client;
+            GetClientSize(client);
+            back->CopyTo(screen,
+                         Math::Size(static_cast<float>(client.cx), static_cast<float>(client.cy)),
+                         Math::Matrix(), Math::Matrix());
+        }
+    } catch (const std::exception&) {
+        ReportFailure();
+    }
+}
+
+void DocumentView::ReportFailure() {
+    // A modal loop inside a paint would paint again and stack the messages: the message shows
+    // once the paint has returned, one at a time.
+    if (failurePending_) {
+        return;
+    }
+    failurePending_ = true;
+    std::weak_ptr<Liveness> weak = liveness_;
+    CallAfter([weak] {
+        const std::shared_ptr<Liveness> alive = weak.lock();
+        if (!alive) {
+            return;
+        }
+        DocumentView* view = alive->view;
+        if (view->failureReporter_) {
+            view->failureReporter_(kRenderingError);
+        }
+        if (weak.lock()) {
+            view->failurePending_ = false;
+        }
+    });
+}
+
+Graphics::Surface& DocumentView::RasterReferenceSurface() {
+    const int index = wxDisplay::GetFromWindow(this);
+    const wxSize display =
+        wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetGeometry().GetSize();
+    const Math::Size size(static_cast<float>(display.GetWidth()),
+                          static_cast<float>(display.GetHeight()));
+    if (!rasterReference_ || rasterReference_->GetPixelSize() != size) {
+        rasterReference_ = std::make_unique<RasterReference>(referenceImage_->context, size);
+    }
+    return *rasterReference_;
+}
+
+void DocumentView::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    wxGraphicsContext* context = dc.GetGraphicsContext();
+    auto* cairo = context != nullptr ? static_cast<cairo_t*>(context->GetNativeContext()) : nullptr;
+    if (cairo == nullptr) {
+        return;
+    }
+    const wxSize client = wxWindow::GetClientSize();
+    Graphics::CairoSurface screen(cairo, Math::Size(static_cast<float>(client.GetWidth()),
+                                                    static_cast<float>(client.GetHeight())));
+    Draw(screen);
+}
+
+void DocumentView::OnSizeEvent(wxSizeEvent& event) {
+    event.Skip();
+    const wxSize client = wxWindow::GetClientSize();
+    OnSize(client.GetWidth(), client.GetHeight());
+}
+
+void DocumentView::OnSize(int32_t w, int32_t h) {
+    SetNeedsResize(true);
+    if (!GetPageManager().IsLayoutInProgress()) {
+        Refresh();
+    }
+}
+
+void DocumentView::OnHScroll(int32_t code, int32_t trackPosition) {
+    const wxSize client = wxWindow::GetClientSize();
+    const auto line = static_cast<int32_t>(GetZoom() * 0.1f);
+    int32_t position = horizontal_.position;
+    switch (code) {
+        case 0:
+            position -= line;
+            break;
+        case 1:
+            position += line;
+            break;
+        case 2:
+            position -= client.GetWidth();
+            break;
+        case 3:
+            position += client.GetWidth();
+            break;
+        case 5:
+            position = trackPosition;
+            break;
+        case 6:
+            position = 0;
+            break;
+        case 7:
+            position = horizontal_.range;
+            break;
+        default:
+            break;
+    }
+    if (GetPageManager().ScrollHorizontally(position)) {
+        SetAnnotationManagersActive(false);
+        Refresh();
+        ActionRegistry::Instance().UpdateActions(kNavigationGroup);
+    }
+}
+
+void DocumentView::OnVScroll(int32_t code, int32_t trackPosition) {
+    const wxSize client = wxWindow::GetClientSize();
+    const auto old = static_cast<float>(vertical_.position);
+    const float line = std::max(1.0f, 100.0f / std::sqrt(GetZoom() / 100.0f));
+    float position = old;
+    switch (code) {
+        case 0:
+            position -= line;
+            break;
+        case 1:
+            position += line;
+            break;
+        case 2:
+            position -= static_cast<float>(client.GetHeight());
+            break;
+        case 3:
+            position += static_cast<float>(client.GetHeight());
+            break;
+        case 5:
+            position = static_cast<float>(trackPosition);
+            break;
+        case 6:
+            position = 0.0f;
+            break;
+        case 7:
+            position = static_cast<float>(vertical_.range);
+            break;
+        default:
+            break;
+    }
+    position = std::max(position, 0.0f);
+    auto target = static_cast<int32_t>(position);
+    PageManager& pages = GetPageManager();
+    if (!pages.ClampVerticalPosition(target) || target == static_cast<int32_t>(old)) {
+        return;
+    }
+    pages.ScrollVertically(static_cast<int32_t>(old), target, code + 1);
+    SetAnnotationManagersActive(false);
+    Refresh();
+    ActionRegistry::Instance().UpdateActions(kNavigationGroup);
+}
+
+void DocumentView::OnScrollEvent(wxScrollWinEvent& event) {
+    const wxEventType type = event.GetEventType();
+    int32_t code = 8;
+    if (type == wxEVT_SCROLLWIN_LINEUP) {
+        code = 0;
+    } else if (type == wxEVT_SCROLLWIN_LINEDOWN) {
+        code = 1;
+    } else if (type == wxEVT_SCROLLWIN_PAGEUP) {
+        code = 2;
+    } else if (type == wxEVT_SCROLLWIN_PAGEDOWN) {
+        code = 3;
+    } else if (type == wxEVT_SCROLLWIN_THUMBRELEASE) {
+        code = 4;
+    } else if (type == wxEVT_SCROLLWIN_THUMBTRACK) {
+        code = 5;
+    } else if (type == wxEVT_SCROLLWIN_TOP) {
+        code = 6;
+    } else if (type == wxEVT_SCROLLWIN_BOTTOM) {
+        code = 7;
+    }
+    if (event.GetOrientation() == wxHORIZONTAL) {
+        OnHScroll(code, event.GetPosition());
+    } else {
+        OnVScroll(code, event.GetPosition());
+    }
+}
+
+void DocumentView::OnMouseWheelEvent(wxMouseEvent& event) {
+    const int delta = event.GetWheelRotation();
+    if (!inputEnabled_ || delta == 0 || wxTheApp == nullptr ||
+        wxTheApp->GetTopWindow() == nullptr) {
+        event.Skip();
+        return;
+    }
+    if (event.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL) {
+        OnHScroll(delta > 0 ? 1 : 0, 0);
+    } else if (event.ControlDown()) {
+        SetAnnotationManagersActive(false);
+        ActionRegistry::Instance().ExecuteAction(delta > 0 ? kZoomInCommand : kZoomOutCommand);
+    } else if (GetViewType() == 4) {
+        if (delta > 0) {
+            GoToPreviousPage();
+        } else {
+            GoToNextPage();
+        }
+    } else {
+        OnVScroll(delta > 0 ? 0 : 1, 0);
+    }
+    toolTip_.Hide();
+}

@@ -1,0 +1,172 @@
+// The program as a new user starts it with a PDF: the document opens in a tab and its pages
+// show, scrolled by the scroll bar and laid out again when the window changes size. What the
+// screen shows of a page is compared with pdftoppm's drawing of that page at the same size.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/gui_test_support/gui_driver.h"
+#include "tests/gui/page_screenshot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace PageScreenshot;
+using Core::Testing::ScratchFolder;
+
+const std::string kProgram = std::string(VORLA_BINARY_DIR) + "/app/vorla-pdf";
+
+// Three Letter pages, each with its number in large type and a coloured block at a place of
+// its own, so that the pages differ everywhere.
+constexpr const char* kPages = R"(%!PS
+/Helvetica findfont 64 scalefont setfont
+1 1 3 {
+  /n exch def
+  << /PageSize [612 792] >> setpagedevice
+  0.9 0.3 0.2 setrgbcolor 72 n 150 mul 100 add 250 120 rectfill
+  0 0 0.6 setrgbcolor 300 680 n 40 mul sub moveto (Page ) show n 3 string cvs show
+  0 setgray 2 setlinewidth 60 60 moveto 552 60 lineto stroke
+  showpage
+} for
+)";
+
+// The program started on the test display; ended with the test.
+class Program {
+public:
+    explicit Program(const std::vector<std::string>& arguments) {
+        std::vector<std::string> args = {kProgram};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& argument : args) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, kProgram.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+            pid_ = 0;
+        }
+    }
+    ~Program() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool Started() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = 0;
+};
+
+class ProgramViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A first start offers to become the PDF program; a user who said no is not asked.
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        ASSERT_NE(config, nullptr);
+        fs::create_directories(fs::path(config) / "Vorla");
+        std::ofstream(fs::path(config) / "Vorla" / "user.reg")
+            << "Vorla settings 1\n[Software\\Vorla Office Vovodoz\\Settings]\n"
+               "\"ShowAssociationDialog\"=4:00000000\n";
+        pdf_ = scratch_ / "pages.pdf";
+        const CodecInterop::ToolResult gs =
+            CodecInterop::RunTool(scratch_, {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER",
+                                             "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf_.string(),
+                                             scratch_.Write("pages.ps", kPages).string()});
+        ASSERT_EQ(gs.exitCode, 0) << gs.err;
+    }
+
+    // The page (1 to 3) nearest to what the window shows, with its share of differing pixels.
+    struct Match {
+        int page = 0;
+        double share = 1.0;
+        PageArea area;
+    };
+    Match BestMatch(const std::string& window) {
+        Match best;
+        const Picture shot = CaptureWindow(scratch_, window);
+        const std::optional<PageArea> area = FindPageArea(shot);
+        if (!area) {
+            return best;
+        }
+        const int height = static_cast<int>(std::lround(area->width * 792.0 / 612.0));
+        for (int page = 1; page <= 3; ++page) {
+            const Picture reference = RenderPage(scratch_, pdf_, page, area->width, height);
+            const double share = DifferingShare(shot, *area, reference);
+            if (share < best.share) {
+                best = Match{page, share, *area};
+            }
+        }
+        return best;
+    }
+
+    // Waits until the window shows a page that matches its drawing by pdftoppm.
+    Match WaitForMatch(const std::string& window) {
+        Match match;
+        GuiTest::WaitUntil(
+            [&] {
+                match = BestMatch(window);
+                return match.share < kTolerance;
+            },
+            std::chrono::seconds(20));
+        return match;
+    }
+
+    ScratchFolder scratch_;
+    fs::path pdf_;
+};
+
+TEST_F(ProgramViewTest, APdfOpensShowingItsFirstPageScrollsAndFollowsTheWindowSize) {
+    Program program({pdf_.string()});
+    ASSERT_TRUE(program.Started());
+    // The tab and the main title name the document.
+    const std::string window = GuiTest::WaitForWindow("^Vorla PDF +- pages$", std::chrono::seconds(30));
+    ASSERT_FALSE(window.empty());
+
+    // Page 1 shows without any input: the renderer's completion repaints the view.
+    const Match first = WaitForMatch(window);
+    EXPECT_EQ(first.page, 1);
+    EXPECT_LT(first.share, kTolerance);
+    EXPECT_GT(first.area.width, 200);
+    EXPECT_GT(first.area.visibleHeight, 200);
+
+    // A click low in the vertical scroll bar's trough moves the view on.
+    const GuiTest::WindowGeometry geometry = GuiTest::Geometry(window);
+    GuiTest::Xdotool({"mousemove", "--window", window, std::to_string(geometry.width - 6),
+                      std::to_string(geometry.height - 40)});
+    GuiTest::Xdotool({"click", "1"});
+    Match scrolled;
+    GuiTest::WaitUntil(
+        [&] {
+            scrolled = BestMatch(window);
+            return scrolled.share < kTolerance &&
+                   (scrolled.page != 1 || scrolled.area.top != first.area.top);
+        },
+        std::chrono::seconds(20));
+    EXPECT_LT(scrolled.share, kTolerance);
+    EXPECT_TRUE(scrolled.page != 1 || scrolled.area.top != first.area.top)
+        << "the view did not move";
+
+    // A narrower window lays the pages out again: the page is drawn smaller and still matches.
+    GuiTest::Xdotool({"windowsize", "--sync", window, "700", "560"});
+    Match resized;
+    GuiTest::WaitUntil(
+        [&] {
+            resized = BestMatch(window);
+            return resized.share < kTolerance && resized.area.width < first.area.width;
+        },
+        std::chrono::seconds(20));
+    EXPECT_LT(resized.share, kTolerance);
+    EXPECT_LT(resized.area.width, first.area.width);
+}
+
+}  // namespace
