@@ -12,6 +12,9 @@
 #include "app/document_controller/signatures_view.h"
 #include "app/localization/localization.h"
 #include "app/message_box/message_box.h"
+#include "app/observer/thread_launcher.h"
+#include "app/progress_dialog/progress_dialog.h"
+#include "app/progress_jobs/save_job.h"
 #include "app/view/base_document_view.h"
 #include "base/core_exception.h"
 #include "document/pdf_action_kinds.h"
@@ -21,6 +24,7 @@
 #include "filespec/pdf_file_specification.h"
 #include "forms/acro_form.h"
 #include "objects/pdf_objects.h"
+#include "pdf_document/save_result.h"
 #include "wrappers/pdf_object_wrapper.h"
 
 namespace {
@@ -118,6 +122,44 @@ bool DocumentController::Open(const std::filesystem::path& path,
     }
     OnDocumentReady();
     return document_->IsLoaded();
+}
+
+bool DocumentController::Save(const std::filesystem::path& path, bool copy) {
+    if (document_ == nullptr || !document_->IsLoaded()) {
+        return false;
+    }
+    ObserverGUI::SaveJob job;
+    Core::SaveResult result = Core::kSaveCancelled;
+    auto save = [&] {
+        try {
+            job.Reset();
+            result = copy ? document_->SaveCopy(path, false, false, job, Core::FileInfoDefaults{})
+                          : document_->SaveAs(path, false, false, job, Core::FileInfoDefaults{});
+        } catch (const std::exception& error) {
+            Logger::Instance().WriteLine(u"save failed: " + Common::Utf8::Decode(error.what()));
+            result = Core::kWriteFailed;
+        }
+        job.Finish();
+    };
+    if (saveWindowShown_ && wxTheApp != nullptr) {
+        ObserverGUI::Controls::ProgressDialog dialog(&job, &job, mainWindow_);
+        dialog.SetTitle(Common::Utf8::Decode(path.filename().string()));
+        ObserverGUI::ThreadLauncher launcher(save);
+        boost::signals2::scoped_connection started = dialog.RunJob([&launcher] { launcher(); });
+        dialog.ShowModal();
+        started.disconnect();
+        launcher.Join();
+    } else {
+        save();
+    }
+    // A save whose file cannot be read again still wrote it.
+    const bool saved = result == Core::kSaved || result == Core::kSavedNotReopened;
+    if (saved && !copy) {
+        document_->SetModifiedFlag(false);
+        document_->forcedModified = false;
+        document_->GetUndoHistory().MarkSaved();
+    }
+    return saved;
 }
 
 void DocumentController::OnDocumentReady() {

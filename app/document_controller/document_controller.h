@@ -61,6 +61,13 @@ public:
     // loaded before, a refused password, or a file that cannot be read, which is reported).
     bool Open(const std::filesystem::path& path, const Core::FileInfoDefaults& defaults,
               bool addToRecent);
+    // Writes the document behind the save's progress window: to the path, switching the
+    // document to it and clearing its modified state, or as a copy that changes nothing of
+    // the document. False when it failed or was stopped (the target then stays as it was).
+    bool Save(const std::filesystem::path& path, bool copy);
+    // Whether saves show their progress window; tests save without one.
+    void SetSaveWindowShown(bool shown) { saveWindowShown_ = shown; }
+
     // After a load: scripts, the initial view, the panes, and every view laid out.
     void OnDocumentReady();
     // The catalog's page layout, then its open action.
@@ -98,6 +105,7 @@ private:
     std::set<std::shared_ptr<StubbedDocumentView>> paneViews_;
     std::shared_ptr<BookmarkController> bookmarks_;
     Prompts prompts_;
+    bool saveWindowShown_ = true;
 };
 
 // The view of the active document window (null: none); the main frame sets it.

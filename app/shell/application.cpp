@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <wx/aui/auibook.h>
+#include <wx/filedlg.h>
 
 #include "Common/filelock/file_locker.h"
 #include "Common/logger/logger.h"
@@ -23,17 +24,20 @@
 #include "app/document_controller/signatures_view.h"
 #include "app/localization/localization.h"
 #include "app/message_box/message_box.h"
+#include "app/shell/ask_password_dialog.h"
 #include "app/shell/association_dialog.h"
 #include "app/shell/document_templates.h"
 #include "app/shell/document_view.h"
 #include "app/shell/file_dialog_manager.h"
 #include "app/shell/gui_message_relay.h"
 #include "app/shell/main_frame.h"
+#include "app/shell/recent_file_list.h"
 #include "app/skin_dialog/ui_fonts.h"
 #include "app/view/child_frame.h"
 #include "convert/office_dialog_watcher.h"
 #include "engine/pdf_core.h"
 #include "platform/file_association/file_association.h"
+#include "platform/recent_documents/recent_documents.h"
 #include "platform/single_instance/instance_channel.h"
 #include "vorla_version.h"
 
@@ -279,6 +283,8 @@ void Application::CreateDocumentTemplates() {
     documentTemplate_ = std::make_unique<PDFDocumentTemplate>(context);
     temporaryTemplate_ = std::make_unique<TempPDFDocumentTemplate>(context);
 
+    InstallDocumentServices();
+
     CChildFrame::Hooks hooks;
     hooks.closeDocument = [this](CChildFrame& frame) { return CloseDocumentOfFrame(frame); };
     hooks.titleChanged = [this] {
@@ -287,6 +293,46 @@ void Application::CreateDocumentTemplates() {
     };
     hooks.frameDestroyed = [](CChildFrame& frame) { PDFDocumentTemplate::ForgetFrame(&frame); };
     CChildFrame::SetHooks(std::move(hooks));
+}
+
+void Application::InstallDocumentServices() {
+    PDFDocument::Services services;
+    services.hideMode = hideMode;
+    services.askSave = [this](const std::u16string& text) {
+        Message::ButtonList buttons;
+        buttons.Add(Message::kYes).Add(Message::kNo).Add(Message::kCancel);
+        return static_cast<int32_t>(
+            Message::Show(u"Vorla PDF", text, buttons, Message::kIconQuestion, frame_));
+    };
+    services.askPassword = [this](const std::u16string& prompt) {
+        // Over the main window while it is on the screen; a hidden one (a viewer host's) is no
+        // parent, its own parent is.
+        wxWindow* parent = nullptr;
+        if (frame_ != nullptr)
+            parent = frame_->IsShown() ? static_cast<wxWindow*>(frame_) : frame_->GetParent();
+        return AskPasswordDialog::Ask(parent, prompt);
+    };
+    services.save = [this](PDFDocument& document, const std::filesystem::path& path, bool copy) {
+        const std::shared_ptr<DocumentController> controller = documents_.Find(&document);
+        return controller && controller->Save(path, copy);
+    };
+    services.saveAs = [this](PDFDocument& document) {
+        // PDF files only until the other kinds of Save As come.
+        wxFileDialog dialog(frame_, wxS("Save As"), wxEmptyString,
+                            wxString::FromUTF8(document.GetPathName().filename().string()),
+                            wxS("PDF Files (*.pdf)|*.pdf"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        std::filesystem::path path(dialog.GetPath().utf8_string());
+        if (path.extension().empty())
+            path += ".pdf";
+        return document.SaveToPath(path);
+    };
+    services.addToRecentFiles = [](const std::filesystem::path& path) {
+        RecentFileList::Add(path);
+        Platform::AddToRecentDocuments(path);
+    };
+    PDFDocument::SetServices(std::move(services));
 }
 
 PDFDocument* Application::OpenWithTemplate(const std::string& path, bool temporary) {
@@ -314,9 +360,8 @@ bool Application::CloseDocumentOfFrame(CChildFrame& frame) {
 void Application::CloseDocumentWithoutAsking(PDFDocument* document) {
     if (PDFDocumentTemplate::FindFrame(document) == nullptr && !documents_.Find(document))
         return;
-    document->OnCloseDocument([](PDFDocument* closing) {
-        PDFDocumentTemplate::DestroyDocument(closing);
-    });
+    document->OnCloseDocument(
+        [](PDFDocument* closing) { PDFDocumentTemplate::DestroyDocument(closing); });
     RemoveDocument(document);
     if (frame_ != nullptr)
         frame_->UpdateTitle();

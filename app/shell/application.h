@@ -77,6 +77,9 @@ private:
     // The framework's open of a registered template; nothing comes back until documents open.
     PDFDocument* OpenWithTemplate(const std::string& path, bool temporary);
     void CreateDocumentTemplates();
+    // What the application documents ask of the program: its dialogs, the save job, the
+    // recent-file lists.
+    void InstallDocumentServices();
     // The converters' messages (an office program's dialog is open) go through the relay.
     void InstallConverterMessages();
 
