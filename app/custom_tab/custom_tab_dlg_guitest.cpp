@@ -76,8 +76,7 @@ wxPoint Middle(wxWindow* window) {
 void ClickAt(wxPoint point, const std::vector<std::string>& keys = {}) {
     for (const std::string& key : keys)
         GuiTest::Xdotool({"keydown", key});
-    GuiTest::Xdotool(
-        {"mousemove", "--sync", std::to_string(point.x), std::to_string(point.y), "click", "1"});
+    GuiTest::ClickAt(point.x, point.y);
     for (const std::string& key : keys)
         GuiTest::Xdotool({"keyup", key});
 }

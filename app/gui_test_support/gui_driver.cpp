@@ -77,7 +77,28 @@ WindowGeometry Geometry(const std::string& window) {
 }
 
 void MoveMouse(int x, int y) {
+    // xdotool's --sync waits for the pointer to move, which it never does when it is already
+    // there: the command would only return after xdotool's own long timeout.
+    std::istringstream location(Xdotool({"getmouselocation", "--shell"}));
+    std::string line;
+    int atX = -1;
+    int atY = -1;
+    while (std::getline(location, line)) {
+        if (line.rfind("X=", 0) == 0) {
+            atX = std::stoi(line.substr(2));
+        } else if (line.rfind("Y=", 0) == 0) {
+            atY = std::stoi(line.substr(2));
+        }
+    }
+    if (atX == x && atY == y) {
+        return;
+    }
     Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
+
+void ClickAt(int x, int y) {
+    MoveMouse(x, y);
+    Xdotool({"click", "1"});
 }
 
 int RunModal(wxDialog& dialog, std::function<void()> driver, std::chrono::milliseconds timeout) {

@@ -34,7 +34,10 @@ std::string WaitForWindow(const std::string& namePattern,
 void Activate(const std::string& window);
 void Key(const std::string& window, const std::string& keys);
 WindowGeometry Geometry(const std::string& window);
+// Moves the pointer to the screen point and waits until it is there.
 void MoveMouse(int x, int y);
+// Moves the pointer there and clicks the first button.
+void ClickAt(int x, int y);
 
 // Waits until the condition holds, checking every few milliseconds; false after the timeout.
 bool WaitUntil(const std::function<bool()>& condition,

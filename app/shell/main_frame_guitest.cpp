@@ -188,6 +188,26 @@ GuiTest::WindowGeometry PumpUntilGeometry(
     return seen;
 }
 
+// The frame's normal rectangle once the toolkit has learnt of a new size, which comes some time
+// after the server has it: a width other than the initial one, unchanged for a while.
+RECT SettledNormalRect(MainFrame* frame, const RECT& initial) {
+    RECT normal = initial;
+    auto stableSince = std::chrono::steady_clock::now();
+    GuiTest::PumpUntil(
+        [&] {
+            const RECT now = frame->GetNormalRect();
+            if (now.left != normal.left || now.top != normal.top || now.right != normal.right ||
+                now.bottom != normal.bottom) {
+                normal = now;
+                stableSince = std::chrono::steady_clock::now();
+            }
+            return normal.right - normal.left != initial.right - initial.left &&
+                   std::chrono::steady_clock::now() - stableSince > 300ms;
+        },
+        20s);
+    return normal;
+}
+
 // Closes the frame and waits until it is gone.
 void CloseFrame(MainFrame* frame) {
     wxWeakRef<MainFrame> alive(frame);
@@ -310,10 +330,11 @@ TEST_F(MainFrameTest, MaximisedStaysMaximisedWithItsNormalPlaceKept) {
     MainFrame* frame = NewFrame();
     frame->RestoreWindowPosition();
     std::string window = FrameWindow();
+    const RECT initial = frame->GetNormalRect();
     GuiTest::Xdotool({"windowsize", window, "700", "450"});
     PumpUntilGeometry(window, [](const GuiTest::WindowGeometry& g) { return g.width == 700; });
-    Pump(100ms);
-    const RECT normal = frame->GetNormalRect();
+    const RECT normal = SettledNormalRect(frame, initial);
+    ASSERT_NE(normal.right - normal.left, initial.right - initial.left) << "no new size arrived";
     frame->Maximize(true);
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return frame->IsMaximized(); }));
     Pump(200ms);
@@ -797,10 +818,11 @@ TEST_F(MainFrameTest, ClosingInFullScreenStoresThePlacementFromBefore) {
     MainFrame* frame = NewFrame();
     frame->RestoreWindowPosition();
     const std::string window = FrameWindow();
+    const RECT initial = frame->GetNormalRect();
     GuiTest::Xdotool({"windowsize", window, "700", "450"});
     PumpUntilGeometry(window, [](const GuiTest::WindowGeometry& g) { return g.width == 700; });
-    Pump(200ms);
-    const RECT normal = frame->GetNormalRect();
+    const RECT normal = SettledNormalRect(frame, initial);
+    ASSERT_NE(normal.right - normal.left, initial.right - initial.left) << "no new size arrived";
     frame->ToggleFullScreen();
     PumpUntilGeometry(window, [](const GuiTest::WindowGeometry& g) { return g.width == 1280; });
     CloseFrame(frame);

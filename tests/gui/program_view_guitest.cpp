@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -121,6 +122,20 @@ protected:
         return match;
     }
 
+    // Does the action, then waits a few seconds for the condition; does it again while the
+    // condition does not come, within a generous deadline.
+    static bool RepeatUntil(const std::function<void()>& action,
+                            const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+        while (std::chrono::steady_clock::now() < deadline) {
+            action();
+            if (GuiTest::WaitUntil(condition, std::chrono::seconds(5))) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     ScratchFolder scratch_;
     fs::path pdf_;
 };
@@ -129,7 +144,8 @@ TEST_F(ProgramViewTest, APdfOpensShowingItsFirstPageScrollsAndFollowsTheWindowSi
     Program program({pdf_.string()});
     ASSERT_TRUE(program.Started());
     // The tab and the main title name the document.
-    const std::string window = GuiTest::WaitForWindow("^Vorla PDF +- pages$", std::chrono::seconds(30));
+    const std::string window =
+        GuiTest::WaitForWindow("^Vorla PDF +- pages$", std::chrono::seconds(30));
     ASSERT_FALSE(window.empty());
 
     // Page 1 shows without any input: the renderer's completion repaints the view.
@@ -139,32 +155,34 @@ TEST_F(ProgramViewTest, APdfOpensShowingItsFirstPageScrollsAndFollowsTheWindowSi
     EXPECT_GT(first.area.width, 200);
     EXPECT_GT(first.area.visibleHeight, 200);
 
-    // A click low in the vertical scroll bar's trough moves the view on.
-    const GuiTest::WindowGeometry geometry = GuiTest::Geometry(window);
-    GuiTest::Xdotool({"mousemove", "--window", window, std::to_string(geometry.width - 6),
-                      std::to_string(geometry.height - 40)});
-    GuiTest::Xdotool({"click", "1"});
+    // A click low in the vertical scroll bar's trough moves the view on. On a loaded machine
+    // the click can reach the window before it takes input: click again until the view moves.
     Match scrolled;
-    GuiTest::WaitUntil(
+    const bool moved = RepeatUntil(
+        [&] {
+            const GuiTest::WindowGeometry geometry = GuiTest::Geometry(window);
+            GuiTest::ClickAt(geometry.x + geometry.width - 6, geometry.y + geometry.height - 40);
+        },
         [&] {
             scrolled = BestMatch(window);
             return scrolled.share < kTolerance &&
                    (scrolled.page != 1 || scrolled.area.top != first.area.top);
-        },
-        std::chrono::seconds(20));
+        });
+    EXPECT_TRUE(moved);
     EXPECT_LT(scrolled.share, kTolerance);
     EXPECT_TRUE(scrolled.page != 1 || scrolled.area.top != first.area.top)
         << "the view did not move";
 
     // A narrower window lays the pages out again: the page is drawn smaller and still matches.
-    GuiTest::Xdotool({"windowsize", "--sync", window, "700", "560"});
     Match resized;
-    GuiTest::WaitUntil(
+    RepeatUntil(
+        [&] {
+            GuiTest::Xdotool({"windowsize", "--sync", window, "700", "560"});
+        },
         [&] {
             resized = BestMatch(window);
             return resized.share < kTolerance && resized.area.width < first.area.width;
-        },
-        std::chrono::seconds(20));
+        });
     EXPECT_LT(resized.share, kTolerance);
     EXPECT_LT(resized.area.width, first.area.width);
 }
