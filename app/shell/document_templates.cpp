@@ -9,6 +9,7 @@
 #include "Common/strings/utf8.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
+#include "app/message_box/message_box.h"
 #include "app/view/child_frame.h"
 #include "app/view/document_view.h"
 #include "document/file_info.h"
@@ -77,6 +78,9 @@ CChildFrame* PDFDocumentTemplate::CreateNewFrame(PDFDocument* document) {
         return nullptr;
     }
     frame->SetView(view);
+    view->SetFailureReporter([view](const std::u16string& text) {
+        Message::Show(u"Vorla PDF", text, Message::kOk, Message::kIconError, view);
+    });
     if (auto* book = dynamic_cast<wxBookCtrlBase*>(tabs)) {
         // A new tab is selected, as a new frame is shown maximised in its workspace.
         book->AddPage(frame, wxEmptyString, true);

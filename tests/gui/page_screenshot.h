@@ -71,6 +71,17 @@ inline Picture RenderPage(const Core::Testing::ScratchFolder& scratch,
     return result.exitCode == 0 ? ReadPng(stem + ".png") : Picture{};
 }
 
+// A page of the file drawn by pdftoppm at the resolution in dots per inch.
+inline Picture RenderPageAtResolution(const Core::Testing::ScratchFolder& scratch,
+                                      const std::filesystem::path& pdf, int page, int dpi) {
+    static int counter = 0;
+    const std::string stem = (scratch / ("page-at-" + std::to_string(++counter))).string();
+    const CodecInterop::ToolResult result = CodecInterop::RunTool(
+        scratch, {"pdftoppm", "-png", "-singlefile", "-f", std::to_string(page), "-l",
+                  std::to_string(page), "-r", std::to_string(dpi), pdf.string(), stem});
+    return result.exitCode == 0 ? ReadPng(stem + ".png") : Picture{};
+}
+
 // The part of a page on the screen, found by its grey frame: the frame's top row and its left
 // column run around the page.
 struct PageArea {
