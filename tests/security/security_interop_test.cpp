@@ -89,6 +89,7 @@ const std::vector<Variant>& Variants() {
         {"r4-aes", {"128", "--use-aes=y"}, 4},
         {"r4-clear", {"128", "--use-aes=y", "--cleartext-metadata"}, 4},
         {"r5", {"256", "--force-R5"}, 5},
+        {"r6", {"256"}, 6},
     };
     return variants;
 }
@@ -271,13 +272,6 @@ TEST_F(SecurityInterop, EncryptedFilesShowThePlainContentWithEitherPassword) {
         // An empty user password needs none.
         const fs::path open = Encrypted(source, Variants()[1], "");
         EXPECT_EQ(Must({kPdfcore, "content", open.string(), "1"}), content);
-        // Revision 6 is refused with its reason.
-        const fs::path r6 = Encrypted(source, Variant{"r6", {"256"}, 6});
-        refused = Run({kPdfcore, "info", r6.string(), "--password", "u"});
-        EXPECT_EQ(refused.exitCode, 1);
-        EXPECT_NE(refused.err.find("revision 6 security is not supported"), std::string::npos)
-            << refused.err;
-        EXPECT_NE(refused.err.find("Unsupported CryptAlgorithm type"), std::string::npos);
     }
 }
 
@@ -289,7 +283,7 @@ TEST_F(SecurityInterop, WhatPdfcoreEncryptsOpensElsewhere) {
     } methods[] = {{"rc4-40", "\"R\": 2", "\"V\": 1"},
                    {"rc4-128", "\"R\": 3", "\"V\": 2"},
                    {"aes-128", "\"R\": 4", "\"V\": 4"},
-                   {"aes-256", "\"R\": 5", "\"V\": 5"}};
+                   {"aes-256", "\"R\": 6", "\"V\": 5"}};
     for (const auto& [source, path] : *sources_) {
         const std::string text = Must({"pdftotext", path.string(), "-"});
         for (const auto& m : methods) {
@@ -318,6 +312,63 @@ TEST_F(SecurityInterop, WhatPdfcoreEncryptsOpensElsewhere) {
             EXPECT_NE(
                 Must({"qpdf", "--show-encryption", plain.string()}).find("File is not encrypted"),
                 std::string::npos);
+            EXPECT_EQ(Must({"pdftotext", plain.string(), "-"}), text);
+        }
+    }
+}
+
+// Revision 6 passwords both ways: qpdf's files open here with either password, and what pdfcore
+// secures opens in qpdf and poppler. Passwords are UTF-8 as typed, without normalisation.
+TEST_F(SecurityInterop, RevisionSixPasswordsOpenBothWays) {
+    const fs::path source = sources_->at("ghostscript");
+    const std::string text = Must({"pdftotext", source.string(), "-"});
+    const struct {
+        const char* name;
+        std::string user;
+        std::string owner;
+    } cases[] = {
+        {"empty-user", "", "owner"},
+        {"unicode", "p\xC3\xA4ssw\xC3\xB6rd", "\xC3\x96wn\xC3\x89r"},
+        {"longest", std::string(127, 'l'), "o"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path theirs = *scratch_ / (std::string("r6-qpdf-") + c.name + ".pdf");
+        Must({"qpdf", "--encrypt", c.user, c.owner, "256", "--", source.string(), theirs.string()});
+        const fs::path ours = *scratch_ / (std::string("r6-ours-") + c.name + ".pdf");
+        Must({kPdfcore, "encrypt", source.string(), ours.string(), "--user", c.user, "--owner",
+              c.owner, "--method", "aes-256"});
+        for (const fs::path& file : {theirs, ours}) {
+            // An empty user password opens without asking, whatever is given.
+            const std::vector<std::pair<std::string, const char*>> passwords = {
+                {c.user, "opened with: user password"},
+                {c.owner,
+                 c.user.empty() ? "opened with: user password" : "opened with: owner password"}};
+            for (const auto& [password, opened] : passwords) {
+                const std::string info =
+                    Must({kPdfcore, "info", file.string(), "--password", password});
+                EXPECT_NE(info.find("R: 6"), std::string::npos) << info;
+                EXPECT_NE(info.find(opened), std::string::npos) << info;
+                EXPECT_EQ(
+                    Run({"qpdf", "--check", "--password=" + password, file.string()}).exitCode, 0);
+            }
+            if (c.user.empty()) {
+                EXPECT_EQ(Must({kPdfcore, "content", file.string(), "1"}),
+                          Must({kPdfcore, "content", source.string(), "1"}));
+            } else {
+                const ToolResult wrong =
+                    Run({kPdfcore, "info", file.string(), "--password", "wrong"});
+                EXPECT_EQ(wrong.exitCode, 1);
+                EXPECT_NE(wrong.err.find("wrong password"), std::string::npos) << wrong.err;
+            }
+            // poppler takes no more than 32 bytes of a password.
+            if (c.user.size() <= 32) {
+                EXPECT_EQ(Must({"pdftotext", "-upw", c.user, file.string(), "-"}), text);
+            }
+            // A plain copy made here reads in both tools.
+            const fs::path plain = *scratch_ / "r6-decrypted.pdf";
+            Must({kPdfcore, "decrypt", file.string(), plain.string(), "--password", c.owner});
+            EXPECT_EQ(Run({"qpdf", "--check", plain.string()}).exitCode, 0);
             EXPECT_EQ(Must({"pdftotext", plain.string(), "-"}), text);
         }
     }

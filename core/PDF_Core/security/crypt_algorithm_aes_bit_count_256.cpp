@@ -22,18 +22,35 @@ std::string Cut(std::string bytes) {
     return bytes;
 }
 
-// The digest of the SHA-256 module, opened on the first call; null when it cannot be opened.
-VorlaSha256Function Sha256() {
-    static const VorlaSha256Function function = reinterpret_cast<VorlaSha256Function>(
-        FindModuleSymbol("libvorla_sha256.so", kVorlaSha256Symbol));
-    return function;
+// A digest of the SHA-2 module, opened on the first call; null when it cannot be opened.
+VorlaShaFunction ShaFunction(const char* symbol) {
+    return reinterpret_cast<VorlaShaFunction>(FindModuleSymbol("libvorla_sha256.so", symbol));
 }
+
+struct ShaFunctions {
+    VorlaShaFunction sha256;
+    VorlaShaFunction sha384;
+    VorlaShaFunction sha512;
+};
+
+const ShaFunctions& Sha2() {
+    static const ShaFunctions functions = {ShaFunction(kVorlaSha256Symbol),
+                                           ShaFunction(kVorlaSha384Symbol),
+                                           ShaFunction(kVorlaSha512Symbol)};
+    return functions;
+}
+
+// Revision 6 repeats its round at least this often.
+constexpr int kLeastRounds = 64;
 
 }  // namespace
 
 CryptAlgorithmAesBitCount256::CryptAlgorithmAesBitCount256(const CryptParams& params)
-    : CryptAlgorithm(params), sha_(Sha256()) {
-    if (sha_ == nullptr) {
+    : CryptAlgorithm(params),
+      sha256_(Sha2().sha256),
+      sha384_(Sha2().sha384),
+      sha512_(Sha2().sha512) {
+    if (sha256_ == nullptr || sha384_ == nullptr || sha512_ == nullptr) {
         throw std::runtime_error("SHA-256 is not available");
     }
     if (params_.GetKeyLength() == 0) {
@@ -61,9 +78,65 @@ std::string CryptAlgorithmAesBitCount256::PasswordToBytes(const std::u16string& 
 
 std::string CryptAlgorithmAesBitCount256::Sha(const std::string& bytes) {
     std::string digest(kVorlaSha256DigestSize, '\0');
-    sha_(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-         reinterpret_cast<unsigned char*>(digest.data()));
+    sha256_(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+            reinterpret_cast<unsigned char*>(digest.data()));
     return digest;
+}
+
+std::string CryptAlgorithmAesBitCount256::Hash(const std::string& password, const std::string& salt,
+                                               const std::string& userData) {
+    std::string input = password + salt + userData;
+    std::string key = Sha(input);
+    WipeSecret(input);
+    if (params_.GetR() < 6) {
+        return key;
+    }
+    return HardenedHash(password, std::move(key), userData);
+}
+
+std::string CryptAlgorithmAesBitCount256::HardenedHash(const std::string& password, std::string key,
+                                                       const std::string& userData) {
+    AesCipher aes;
+    aes.SetSizes(128, 128);
+    std::string block;
+    std::string data;
+    for (int round = 1;; ++round) {
+        // The password, the last digest and the user data, 64 times, ciphered with AES-128
+        // in CBC under the digest's first 16 bytes from its next 16 as the starting chain.
+        block = password + key + userData;
+        data.clear();
+        data.reserve(block.size() * 64);
+        for (int k = 0; k < 64; ++k) {
+            data += block;
+        }
+        for (size_t k = 0; k < 16; ++k) {
+            data[k] = static_cast<char>(data[k] ^ key[16 + k]);
+        }
+        aes.SetEncryptKey(reinterpret_cast<const uint8_t*>(key.data()));
+        aes.EncryptBlocks(reinterpret_cast<const uint8_t*>(data.data()),
+                          reinterpret_cast<uint8_t*>(data.data()), data.size() / 16,
+                          AesChainMode::Cbc);
+        // The first 16 bytes as one number modulo 3 (256 is 1 modulo 3) choose the digest.
+        unsigned sum = 0;
+        for (size_t k = 0; k < 16; ++k) {
+            sum += static_cast<uint8_t>(data[k]);
+        }
+        static constexpr size_t kSizes[] = {kVorlaSha256DigestSize, kVorlaSha384DigestSize,
+                                            kVorlaSha512DigestSize};
+        const VorlaShaFunction digests[] = {sha256_, sha384_, sha512_};
+        WipeSecret(key);
+        key.assign(kSizes[sum % 3], '\0');
+        digests[sum % 3](reinterpret_cast<const unsigned char*>(data.data()), data.size(),
+                         reinterpret_cast<unsigned char*>(key.data()));
+        const auto last = static_cast<uint8_t>(data.back());
+        if (round >= kLeastRounds && last <= round - 32) {
+            break;
+        }
+    }
+    WipeSecret(block);
+    WipeSecret(data);
+    key.resize(32);
+    return key;
 }
 
 std::string CryptAlgorithmAesBitCount256::WrapKey(const std::string& key,
@@ -89,16 +162,14 @@ bool CryptAlgorithmAesBitCount256::AuthenticateUser(const std::string& password)
     if (u.size() < 48 || params_.GetUE().size() < 32) {
         return false;
     }
-    std::string input = password + u.substr(32, 8);
-    const bool ok = Sha(input) == u.substr(0, 32);
-    WipeSecret(input);
+    std::string hash = Hash(password, u.substr(32, 8), "");
+    const bool ok = hash == u.substr(0, 32);
+    WipeSecret(hash);
     if (!ok) {
         return false;
     }
-    input = password + u.substr(40, 8);
-    std::string key = Sha(input);
+    std::string key = Hash(password, u.substr(40, 8), "");
     SetFileKey(UnwrapKey(key, params_.GetUE().substr(0, 32)));
-    WipeSecret(input);
     WipeSecret(key);
     CheckPerms();
     return true;
@@ -110,9 +181,9 @@ bool CryptAlgorithmAesBitCount256::AuthenticateOwner(const std::string& password
     if (o.size() < 48 || u.size() < 48) {
         return false;
     }
-    std::string input = password + o.substr(32, 8) + u.substr(0, 48);
-    const bool ok = Sha(input) == o.substr(0, 32);
-    WipeSecret(input);
+    std::string hash = Hash(password, o.substr(32, 8), u.substr(0, 48));
+    const bool ok = hash == o.substr(0, 32);
+    WipeSecret(hash);
     return ok;
 }
 
@@ -140,10 +211,8 @@ bool CryptAlgorithmAesBitCount256::OpenWithOwnerPassword(const std::u16string& p
     std::string bytes = Cut(PasswordToBytes(password));
     const bool ok = AuthenticateOwner(bytes) && params_.GetOE().size() >= 32;
     if (ok) {
-        std::string input = bytes + params_.GetO().substr(40, 8) + params_.GetU().substr(0, 48);
-        std::string key = Sha(input);
+        std::string key = Hash(bytes, params_.GetO().substr(40, 8), params_.GetU().substr(0, 48));
         SetFileKey(UnwrapKey(key, params_.GetOE().substr(0, 32)));
-        WipeSecret(input);
         WipeSecret(key);
         if (password != params_.GetUserPassword()) {
             params_.SetOwnerPassword(password);
@@ -174,14 +243,10 @@ void CryptAlgorithmAesBitCount256::CheckPerms() {
 void CryptAlgorithmAesBitCount256::ComputeUserValues() {
     std::string p = Cut(PasswordToBytes(params_.GetUserPassword()));
     const std::string salts = RandomBytes(16);
-    std::string input = p + salts.substr(0, 8);
-    params_.SetU(Sha(input) + salts);
+    params_.SetU(Hash(p, salts.substr(0, 8), "") + salts);
     SetFileKey(RandomBytes(32));
-    WipeSecret(input);
-    input = p + salts.substr(8, 8);
-    std::string key = Sha(input);
+    std::string key = Hash(p, salts.substr(8, 8), "");
     params_.SetUE(WrapKey(key, fileKey_));
-    WipeSecret(input);
     WipeSecret(key);
     WipeSecret(p);
 }
@@ -190,13 +255,9 @@ void CryptAlgorithmAesBitCount256::ComputeOwnerValues() {
     std::string q = Cut(PasswordToBytes(params_.GetOwnerPassword()));
     const std::string salts = RandomBytes(16);
     const std::string u48 = params_.GetU().substr(0, 48);
-    std::string input = q + salts.substr(0, 8) + u48;
-    params_.SetO(Sha(input) + salts);
-    WipeSecret(input);
-    input = q + salts.substr(8, 8) + u48;
-    std::string key = Sha(input);
+    params_.SetO(Hash(q, salts.substr(0, 8), u48) + salts);
+    std::string key = Hash(q, salts.substr(8, 8), u48);
     params_.SetOE(WrapKey(key, fileKey_));
-    WipeSecret(input);
     WipeSecret(key);
     WipeSecret(q);
 }

@@ -1,4 +1,4 @@
-// The crypt algorithms of revisions 2 to 5 on parameters made here: key lengths, the password
+// The crypt algorithms of revisions 2 to 6 on parameters made here: key lengths, the password
 // checks, and the ciphering of strings and streams with its edge cases.
 #include <gtest/gtest.h>
 
@@ -70,7 +70,7 @@ std::unique_ptr<CryptAlgorithm> Make(const CryptParams& params) {
 
 TEST(CryptParamsTest, DefaultsAndAlgorithmTypes) {
     const CryptParams defaults;
-    EXPECT_EQ(defaults.GetR(), 5);
+    EXPECT_EQ(defaults.GetR(), 6);
     EXPECT_EQ(defaults.GetP(), -1028);
     EXPECT_TRUE(defaults.GetEncryptMetadata());
     EXPECT_EQ(defaults.GetKeyLength(), 0);
@@ -84,14 +84,15 @@ TEST(CryptParamsTest, DefaultsAndAlgorithmTypes) {
                  {4, "V2", kCryptRc4BitCountFrom40To128},
                  {4, "", kCryptAesBitCount128},
                  {4, "AESV2", kCryptAesBitCount128},
-                 {5, "", kCryptAesBitCount256}};
+                 {5, "", kCryptAesBitCount256},
+                 {6, "", kCryptAesBitCount256}};
     for (const auto& c : cases) {
         CryptParams params;
         params.SetR(c.r);
         params.SetCFM(c.cfm);
         EXPECT_EQ(params.GetAlgorithmType(), c.type) << c.r << " " << c.cfm;
     }
-    for (int32_t r : {0, 1, 6, -1}) {
+    for (int32_t r : {0, 1, 7, -1}) {
         CryptParams params;
         params.SetR(r);
         try {
@@ -107,6 +108,9 @@ TEST(CryptParamsTest, DefaultsAndAlgorithmTypes) {
     EXPECT_EQ(params.GetR(), 3);
     params.SetAlgorithmType(7);
     EXPECT_EQ(params.GetR(), 3);
+    // New AES-256 security is revision 6.
+    params.SetAlgorithmType(kCryptAesBitCount256);
+    EXPECT_EQ(params.GetR(), 6);
     params.SetOwnerPassword(u"o");
     EXPECT_TRUE(params.HasPassword());
 }
@@ -116,12 +120,12 @@ TEST(CryptAlgorithmTest, KeyLengthsOfTheRevisions) {
         int32_t r;
         int32_t length;
         size_t key;
-    } cases[] = {{2, 0, 5}, {2, 16, 16}, {3, 0, 16}, {3, 5, 5}, {4, 0, 16}, {5, 0, 32}};
+    } cases[] = {{2, 0, 5}, {2, 16, 16}, {3, 0, 16}, {3, 5, 5}, {4, 0, 16}, {5, 0, 32}, {6, 0, 32}};
     for (const auto& c : cases) {
         auto algorithm = Make(Params(c.r, u"u", u"o", c.length));
         algorithm->ComputeSecurityValues();
         EXPECT_EQ(algorithm->GetFileKey().size(), c.key) << c.r << " " << c.length;
-        EXPECT_EQ(algorithm->GetParams().GetO().size(), c.r == 5 ? 48u : 32u);
+        EXPECT_EQ(algorithm->GetParams().GetO().size(), c.r >= 5 ? 48u : 32u);
     }
     for (int32_t length : {17, 32, -1}) {
         EXPECT_THROW(Make(Params(3, u"u", u"o", length)), std::logic_error) << length;
@@ -130,7 +134,7 @@ TEST(CryptAlgorithmTest, KeyLengthsOfTheRevisions) {
 }
 
 TEST(CryptAlgorithmTest, PasswordsOpenWhatTheySecured) {
-    for (int32_t r : {2, 3, 4, 5}) {
+    for (int32_t r : {2, 3, 4, 5, 6}) {
         auto maker = Make(Params(r, u"user ü", u"owner"));
         const CryptParams stored = Secured(*maker);
         auto reader = Make(stored);
@@ -162,15 +166,15 @@ TEST(CryptAlgorithmTest, PasswordsOpenWhatTheySecured) {
 }
 
 TEST(CryptAlgorithmTest, TheEmptyOwnerCheckSucceedsOnlyWhenOwnerIsUser) {
-    for (int32_t r : {2, 3, 5}) {
+    for (int32_t r : {2, 3, 5, 6}) {
         for (const auto& [owner, expected] :
              {std::pair{std::u16string(u"same"), true}, {u"other", false}, {u"", true}}) {
             auto maker = Make(Params(r, u"same", owner));
             auto reader = Make(Secured(*maker));
             ASSERT_TRUE(reader->CheckUserPassword(u"same"));
-            // R 5 compares the empty password itself with the owner's.
+            // R 5 and 6 compare the empty password itself with the owner's.
             const bool empty = reader->CheckOwnerPassword(u"");
-            EXPECT_EQ(empty, r == 5 ? owner.empty() : expected) << r << " " << expected;
+            EXPECT_EQ(empty, r >= 5 ? owner.empty() : expected) << r << " " << expected;
         }
     }
 }
@@ -269,7 +273,7 @@ TEST(CryptAlgorithmTest, AesDecryptionOfDamagedData) {
     }
 }
 
-// SHA-256 comes from a module of its own, so that programs start without the hash library.
+// SHA-2 comes from a module of its own, so that programs start without the hash library.
 TEST(CryptAlgorithmAesBitCount256Test, SHA256ComesFromItsModuleOpenedWithTheAlgorithm) {
     auto algorithm = Make(Params(5, u"u", u"o"));
     std::ifstream maps("/proc/self/maps");
@@ -277,23 +281,34 @@ TEST(CryptAlgorithmAesBitCount256Test, SHA256ComesFromItsModuleOpenedWithTheAlgo
                              std::istreambuf_iterator<char>()};
     EXPECT_NE(mapped.find("libvorla_sha256.so"), std::string::npos);
     EXPECT_NE(mapped.find("libcrypto++"), std::string::npos);
-    const auto sha = reinterpret_cast<VorlaSha256Function>(
-        FindModuleSymbol("libvorla_sha256.so", kVorlaSha256Symbol));
-    ASSERT_NE(sha, nullptr);
     const struct {
+        const char* symbol;
+        size_t size;
         std::string message;
         const char* digest;
     } cases[] = {
-        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+        {kVorlaSha256Symbol, kVorlaSha256DigestSize, "",
+         "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {kVorlaSha256Symbol, kVorlaSha256DigestSize, "abc",
+         "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {kVorlaSha256Symbol, kVorlaSha256DigestSize,
+         "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
          "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {kVorlaSha384Symbol, kVorlaSha384DigestSize, "abc",
+         "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca1"
+         "34c825a7"},
+        {kVorlaSha512Symbol, kVorlaSha512DigestSize, "abc",
+         "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23"
+         "a3feebbd454d4423643ce80e2a9ac94fa54ca49f"},
     };
     for (const auto& c : cases) {
-        std::string digest(kVorlaSha256DigestSize, '\0');
+        const auto sha =
+            reinterpret_cast<VorlaShaFunction>(FindModuleSymbol("libvorla_sha256.so", c.symbol));
+        ASSERT_NE(sha, nullptr) << c.symbol;
+        std::string digest(c.size, '\0');
         sha(reinterpret_cast<const unsigned char*>(c.message.data()), c.message.size(),
             reinterpret_cast<unsigned char*>(digest.data()));
-        EXPECT_EQ(Testing::ToHex(digest), c.digest) << c.message;
+        EXPECT_EQ(Testing::ToHex(digest), c.digest) << c.symbol << " " << c.message;
     }
     // A module that is not there gives no symbol, and asking again gives the same answer.
     EXPECT_EQ(FindModuleSymbol("libvorla_missing.so", kVorlaSha256Symbol), nullptr);
@@ -302,16 +317,97 @@ TEST(CryptAlgorithmAesBitCount256Test, SHA256ComesFromItsModuleOpenedWithTheAlgo
 
 TEST(CryptAlgorithmAesBitCount256Test, PasswordsAreCutTo127BytesOfUtf8) {
     const std::u16string long128 = std::u16string(126, u'p') + u"é";  // 126 + 2 bytes
-    auto maker = Make(Params(5, long128, u"o"));
-    auto reader = Make(Secured(*maker));
-    EXPECT_TRUE(reader->CheckUserPassword(std::u16string(126, u'p') + u"\xC3"));
-    EXPECT_TRUE(reader->CheckUserPassword(long128 + u"more"));
-    EXPECT_FALSE(reader->CheckUserPassword(std::u16string(126, u'p')));
+    for (int32_t r : {5, 6}) {
+        auto maker = Make(Params(r, long128, u"o"));
+        auto reader = Make(Secured(*maker));
+        EXPECT_TRUE(reader->CheckUserPassword(std::u16string(126, u'p') + u"\xC3")) << r;
+        EXPECT_TRUE(reader->CheckUserPassword(long128 + u"more")) << r;
+        EXPECT_FALSE(reader->CheckUserPassword(std::u16string(126, u'p'))) << r;
+    }
+}
+
+// Revision 6 entries as another writer made them, with the file key it reported: the user and
+// the owner password give that key, others none. Passwords are taken as UTF-8 without
+// normalisation, so a decomposed spelling of the same letters is another password.
+TEST(CryptAlgorithmAesBitCount256Test, RevisionSixEntriesOfAnotherWriterOpen) {
+    const struct {
+        std::u16string user;
+        std::u16string owner;
+        const char* u;
+        const char* o;
+        const char* ue;
+        const char* oe;
+        const char* perms;
+        const char* key;
+    } cases[] = {
+        {u"u", u"o",
+         "a37e2bcbd75c2d0696e7c850be17d9c3e0ebccdb3c72a8cf880e912c58bad107bba3611c71bea7deaae383e0"
+         "56927df1",
+         "bbdda868d5e963d91c27452615e7116b3cb508461fbd11a7fac6441758f8bae59f0d44519facc85ff449433a"
+         "611cfb59",
+         "05f5a6ffdafed3724475bcaecada0daeb4d8ad5fad1176423284aa2f3c7cc588",
+         "d60e8c9a4907b83cc5fdb83e32bca7531615fb511b2fb7e66ef2b2bdade45dff",
+         "0edfa6b509227fdbe7f8a39b7ef66d41",
+         "e108f9d4013bb36d638bb17300b9af53c6aad689518692c9708fa26df929d45e"},
+        {u"", u"owner",
+         "9dd4f8db521b813f5e48186861eb5c774c913c3f72d22106fd6b8c07933ce2af2733fc908f7096dea0fdd256"
+         "6d4146c3",
+         "7e113c8e8800bd9860c13cd011149d44610159ac5a0d361a20e74825f3f48f3cd09cd24570d86c8d50b09702"
+         "50099582",
+         "59a3a2b87adbac9dea319cecef2756125cb36d6fe6bada078312569faf80d024",
+         "55381acbc139d50a6a30bc6586494b1a5390c5463b8a01fa208ba27be345efa9",
+         "785b968e76ce4fe720deb54e54fae281",
+         "83d4aa8b1c41d40867134b03dc87b97f638723c35d0ba1ab6c864ddcdf6cf244"},
+        {u"pässwörd", u"ÖwnÉr",
+         "0fc5dfad80e3f74da9c6fb1139acf13e17ee7213aa05f196bb79bfd06c38d8d3a29dae13e929f5aaf808b24f"
+         "5ada3fd0",
+         "25fec774a4a9818c0bd8aa1466185070a7f2fc63eca608c3776f70cddfcf6401276ce5db577daabacb3c3d8f"
+         "d5ca1506",
+         "261f3c2da8ea12ade3cd01e84d4c3c5e13e0a0b9585bb4aacd43a6b1e85feb5e",
+         "15a916ec8ddaa723099817f61b3db7fd512233215e4fd402867100f51b78b57c",
+         "4c1026831dfcec000b481ed647504cd4",
+         "6bbcb0022ae35b0b2f02c409158cf69563d6c83508ada3494489a1f3744c2fd8"},
+    };
+    for (const auto& c : cases) {
+        CryptParams stored;
+        stored.SetR(6);
+        stored.SetP(-4);
+        stored.SetU(Testing::FromHex(c.u));
+        stored.SetO(Testing::FromHex(c.o));
+        stored.SetUE(Testing::FromHex(c.ue));
+        stored.SetOE(Testing::FromHex(c.oe));
+        stored.SetPerms(Testing::FromHex(c.perms));
+        const std::string key = Testing::FromHex(c.key);
+        auto user = Make(stored);
+        EXPECT_FALSE(user->CheckUserPassword(c.owner));
+        EXPECT_FALSE(user->CheckUserPassword(u"wrong"));
+        EXPECT_FALSE(user->HasFileKey());
+        ASSERT_TRUE(user->CheckUserPassword(c.user));
+        EXPECT_EQ(user->GetFileKey(), key);
+        // Perms confirms P.
+        EXPECT_EQ(user->GetParams().GetP(), -4);
+        EXPECT_TRUE(user->CheckOwnerPassword(c.owner));
+        EXPECT_FALSE(user->CheckOwnerPassword(c.user + u"x"));
+        auto owner = Make(stored);
+        EXPECT_FALSE(owner->OpenWithOwnerPassword(u"wrong"));
+        ASSERT_TRUE(owner->OpenWithOwnerPassword(c.owner));
+        EXPECT_EQ(owner->GetFileKey(), key);
+    }
+    // "pässwörd" with the umlauts as combining marks.
+    CryptParams stored;
+    stored.SetR(6);
+    stored.SetU(Testing::FromHex(cases[2].u));
+    stored.SetUE(Testing::FromHex(cases[2].ue));
+    auto reader = Make(stored);
+    EXPECT_FALSE(reader->CheckUserPassword(u"pa\u0308sswo\u0308rd"));
+    // The same entries read as revision 5 open with nothing.
+    stored.SetR(5);
+    EXPECT_FALSE(Make(stored)->CheckUserPassword(cases[2].user));
 }
 
 TEST(CryptAlgorithmAesBitCount256Test, EverySecuringDrawsNewValues) {
-    auto first = Make(Params(5, u"u", u"o"));
-    auto second = Make(Params(5, u"u", u"o"));
+    auto first = Make(Params(6, u"u", u"o"));
+    auto second = Make(Params(6, u"u", u"o"));
     const CryptParams a = Secured(*first);
     const CryptParams b = Secured(*second);
     EXPECT_NE(a.GetU(), b.GetU());
@@ -329,7 +425,7 @@ TEST(CryptAlgorithmAesBitCount256Test, EverySecuringDrawsNewValues) {
 
 TEST(CryptAlgorithmAesBitCount256Test, PermsHoldsTheRightsAndAPermsThatDiffersLimitsThem) {
     for (const bool metadata : {true, false}) {
-        CryptParams params = Params(5, u"u", u"o");
+        CryptParams params = Params(6, u"u", u"o");
         params.SetP(-3904);
         params.SetEncryptMetadata(metadata);
         auto maker = Make(params);

@@ -11,6 +11,7 @@ CryptAlgorithmType CryptParams::GetAlgorithmType() const {
         case 4:
             return cfm_ == "V2" ? kCryptRc4BitCountFrom40To128 : kCryptAesBitCount128;
         case 5:
+        case 6:
             return kCryptAesBitCount256;
         default:
             throw UnsupportedCryptRevision(r_);
@@ -18,8 +19,10 @@ CryptAlgorithmType CryptParams::GetAlgorithmType() const {
 }
 
 void CryptParams::SetAlgorithmType(int32_t type) {
+    // New AES-256 security is revision 6: the single SHA-256 of revision 5 lets passwords be
+    // guessed fast.
     if (type >= 0 && type <= 3) {
-        r_ = type + 2;
+        r_ = type == kCryptAesBitCount256 ? 6 : type + 2;
     }
 }
 

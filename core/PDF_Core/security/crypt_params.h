@@ -63,9 +63,10 @@ public:
     // Whether either password is set: parameters without one remove security.
     bool HasPassword() const { return !userPassword_.empty() || !ownerPassword_.empty(); }
 
-    // The algorithm of R (with CFM for R 4); throws UnsupportedCryptRevision for any other R.
+    // The algorithm of R (with CFM for R 4; R 5 and 6 are AES-256); throws
+    // UnsupportedCryptRevision for any other R.
     CryptAlgorithmType GetAlgorithmType() const;
-    // Sets R for a type; another type leaves R as it is.
+    // Sets R for a type (AES-256 as R 6); another type leaves R as it is.
     void SetAlgorithmType(int32_t type);
 
     // Overwrites the passwords before they are released.
@@ -80,7 +81,7 @@ private:
     std::string oe_;
     std::string perms_;
     std::string cfm_;
-    int32_t r_ = 5;
+    int32_t r_ = 6;
     int32_t p_ = kDefaultPermissions;
     bool encryptMetadata_ = true;
     int32_t keyLength_ = 0;

@@ -166,7 +166,7 @@ void CryptSystem::ReadEncryptDictionary(const PDFObjectDictionary& dictionary, C
     }
     params.SetR(static_cast<int32_t>(r->GetInteger()));
     params.SetP(static_cast<int32_t>(static_cast<uint32_t>(p->GetInteger())));
-    if (params.GetR() == 5) {
+    if (params.GetR() == 5 || params.GetR() == 6) {
         // The checks read the salts at bytes 32 to 47 of U and O.
         if (params.GetU().size() < 48 || params.GetO().size() < 48) {
             WrongStructure();

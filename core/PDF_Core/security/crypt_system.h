@@ -30,7 +30,7 @@ public:
     // when the trailer has none: the keys then use an empty ID). Throws std::logic_error:
     // "Wrong encryption dictionary structure" for a missing, mistyped or short entry,
     // "unsupported security handler" for another /Filter or an unknown crypt filter method,
-    // UnsupportedCryptRevision for an R other than 2 to 5. A dictionary with EFF counts as no
+    // UnsupportedCryptRevision for an R other than 2 to 6. A dictionary with EFF counts as no
     // encryption.
     CryptSystem(const PDFObjectDictionary* encrypt, const PDFObjectArray* id,
                 PDFObjectResolver& file);

@@ -137,7 +137,7 @@ TEST(CryptSystemTest, DictionariesThatDoNotOpen) {
     const PDFObjectLiteral shortU(std::string(31, 'u'));
     const PDFObjectName publicKey("Adobe.PubSec");
     const PDFObjectReference r(3, 0);
-    const PDFObjectInt r6(6);
+    const PDFObjectInt r7(7);
     const PDFObjectInt length256(256);
     const struct {
         const char* key;
@@ -151,7 +151,7 @@ TEST(CryptSystemTest, DictionariesThatDoNotOpen) {
         {"P", nullptr, "Wrong encryption dictionary structure"},
         {"Length", &length256, "Wrong encryption dictionary structure"},
         {"Filter", &publicKey, "unsupported security handler"},
-        {"R", &r6, "Unsupported CryptAlgorithm type"},
+        {"R", &r7, "Unsupported CryptAlgorithm type"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ErrorOf(changed(c.key, c.value)), c.error) << c.key;
@@ -162,23 +162,28 @@ TEST(CryptSystemTest, DictionariesThatDoNotOpen) {
     static_cast<PDFObjectDictionary*>(filters->GetObject("StdCF"))
         ->SetObject("CFM", PDFObjectName("SM4"));
     EXPECT_EQ(ErrorOf(unknown), "unsupported security handler");
-    // Revision 5 needs U and O of 48 bytes and its three further entries.
-    const std::shared_ptr<PDFObjectDictionary> r5 = Written(Secure(kCryptAesBitCount256));
-    for (const char* key : {"UE", "OE", "Perms"}) {
-        PDFObjectDictionary copy(*r5);
-        copy.RemoveObject(key);
-        EXPECT_EQ(ErrorOf(copy), "Wrong encryption dictionary structure") << key;
+    // Revisions 5 and 6 need U and O of 48 bytes and their three further entries.
+    PDFObjectDictionary aes256(*Written(Secure(kCryptAesBitCount256)));
+    EXPECT_EQ(static_cast<const PDFObjectInt*>(aes256.GetObject("R"))->GetInteger(), 6);
+    for (const int64_t revision : {5, 6}) {
+        aes256.SetObject("R", PDFObjectInt(revision));
+        EXPECT_EQ(ErrorOf(aes256), "");
+        for (const char* key : {"UE", "OE", "Perms"}) {
+            PDFObjectDictionary copy(aes256);
+            copy.RemoveObject(key);
+            EXPECT_EQ(ErrorOf(copy), "Wrong encryption dictionary structure") << key;
+        }
+        PDFObjectDictionary shortO(aes256);
+        shortO.SetObject("O", PDFObjectLiteral(std::string(40, 'o')));
+        EXPECT_EQ(ErrorOf(shortO), "Wrong encryption dictionary structure");
     }
-    PDFObjectDictionary shortO(*r5);
-    shortO.SetObject("O", PDFObjectLiteral(std::string(40, 'o')));
-    EXPECT_EQ(ErrorOf(shortO), "Wrong encryption dictionary structure");
     try {
         Testing::TestResolver file;
-        const PDFObjectDictionary r6Dictionary = changed("R", &r6);
-        CryptSystem crypt(&r6Dictionary, nullptr, file);
+        const PDFObjectDictionary r7Dictionary = changed("R", &r7);
+        CryptSystem crypt(&r7Dictionary, nullptr, file);
         ADD_FAILURE();
     } catch (const UnsupportedCryptRevision& e) {
-        EXPECT_EQ(e.GetRevision(), 6);
+        EXPECT_EQ(e.GetRevision(), 7);
     }
 }
 
@@ -337,7 +342,7 @@ TEST(CryptSystemTest, NewSecurityIsPendingUntilCommitted) {
     CryptSystem crypt(rc4.get(), id.get(), file);
     ASSERT_TRUE(crypt.CheckUserPassword(u"u"));
     crypt.SetParams(Secure(kCryptAesBitCount256, u"new", u"owner"));
-    EXPECT_EQ(crypt.GetParams().GetR(), 5);
+    EXPECT_EQ(crypt.GetParams().GetR(), 6);
     // Objects read meanwhile still decrypt with the file's own security.
     PDFObjectLiteral text(std::string("text"));
     crypt.Encrypt(text, 3, 0);  // with the pending AES-256
@@ -355,7 +360,7 @@ TEST(CryptSystemTest, NewSecurityIsPendingUntilCommitted) {
     EXPECT_EQ(static_cast<const PDFObjectString*>(target.added->GetObject("U"))->GetValue(),
               crypt.GetParams().GetU());
     crypt.CommitSecurity();
-    EXPECT_EQ(crypt.GetParams().GetR(), 5);
+    EXPECT_EQ(crypt.GetParams().GetR(), 6);
     crypt.Decrypt(text, 3, 0);
     EXPECT_EQ(text.GetValue(), "text");
 
