@@ -14,18 +14,11 @@
 #include "text_blocks/word.h"
 #include "text_blocks/word_part.h"
 #include "text_blocks/word_space.h"
+#include "text_editing/model_index.h"
 
 namespace Core {
 
-namespace {
-
-size_t Index(int32_t index) {
-    if (index < 0)
-        throw std::out_of_range("invalid vector<T> subscript");
-    return static_cast<size_t>(index);
-}
-
-}  // namespace
+using TextEditingInternal::Index;
 
 TextModelAction::TextModelAction(const TextLocation& location, bool forward)
     : RollableAction(forward, location.GetPageIndex()), location_(location) {}
