@@ -109,43 +109,35 @@ void MoveTextBlockAction::Revert(Document& document) {
     Set(document, false);
 }
 
-RotateTextBlockAction::RotateTextBlockAction(PageRepository* repository, int32_t pageIndex,
-                                             int32_t blockIndex, float newAngle)
-    : TextBlockGeometryAction(repository, pageIndex, blockIndex), newAngle_(newAngle) {}
+TextBlockAngleAction::TextBlockAngleAction(PageRepository* repository, int32_t pageIndex,
+                                           int32_t blockIndex, float newAngle, Turn turn)
+    : TextBlockGeometryAction(repository, pageIndex, blockIndex),
+      newAngle_(newAngle),
+      turn_(turn) {}
 
-void RotateTextBlockAction::Apply(Document& document) {
+void TextBlockAngleAction::Apply(Document& document) {
     UnderLock(document, [this](TextBlock& block) {
         oldAngle_ = block.GetAngle();
-        block.SetAngleOnPageRuns(newAngle_);
+        (block.*turn_)(newAngle_);
         forward_ = false;
     });
 }
 
-void RotateTextBlockAction::Revert(Document& document) {
+void TextBlockAngleAction::Revert(Document& document) {
     UnderLock(document, [this](TextBlock& block) {
-        block.SetAngleOnPageRuns(oldAngle_);
+        (block.*turn_)(oldAngle_);
         forward_ = true;
     });
 }
+
+RotateTextBlockAction::RotateTextBlockAction(PageRepository* repository, int32_t pageIndex,
+                                             int32_t blockIndex, float newAngle)
+    : TextBlockAngleAction(repository, pageIndex, blockIndex, newAngle,
+                           &TextBlock::SetAngleOnPageRuns) {}
 
 ChangeTextBlockRotate::ChangeTextBlockRotate(PageRepository* repository, int32_t pageIndex,
                                              int32_t blockIndex, float newAngle)
-    : TextBlockGeometryAction(repository, pageIndex, blockIndex), newAngle_(newAngle) {}
-
-void ChangeTextBlockRotate::Apply(Document& document) {
-    UnderLock(document, [this](TextBlock& block) {
-        oldAngle_ = block.GetAngle();
-        block.SetAngle(newAngle_);
-        forward_ = false;
-    });
-}
-
-void ChangeTextBlockRotate::Revert(Document& document) {
-    UnderLock(document, [this](TextBlock& block) {
-        block.SetAngle(oldAngle_);
-        forward_ = true;
-    });
-}
+    : TextBlockAngleAction(repository, pageIndex, blockIndex, newAngle, &TextBlock::SetAngle) {}
 
 ChangeTextBlockWidth::ChangeTextBlockWidth(PageRepository* repository, int32_t pageIndex,
                                            int32_t blockIndex, float newWidth, bool adjustIndents)

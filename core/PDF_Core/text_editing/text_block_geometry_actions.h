@@ -79,34 +79,39 @@ private:
     Math::Point oldOrigin_{0.0f, 0.0f};
 };
 
+// Turns the block to a new angle and back; the turn says which of its runs turn with it.
+class TextBlockAngleAction : public TextBlockGeometryAction {
+public:
+    void Apply(Document& document) final;
+    void Revert(Document& document) final;
+
+protected:
+    using Turn = void (TextBlock::*)(float angle);
+
+    TextBlockAngleAction(PageRepository* repository, int32_t pageIndex, int32_t blockIndex,
+                         float newAngle, Turn turn);
+
+private:
+    float newAngle_;
+    float oldAngle_ = 0.0f;
+    Turn turn_;
+};
+
 // Turns the block and the runs it shows in the page content (the rotate handle).
-class RotateTextBlockAction final : public TextBlockGeometryAction {
+class RotateTextBlockAction final : public TextBlockAngleAction {
 public:
     RotateTextBlockAction(PageRepository* repository, int32_t pageIndex, int32_t blockIndex,
                           float newAngle);
 
-    void Apply(Document& document) override;
-    void Revert(Document& document) override;
     ActionLocation GetStartLocation() const override { return CentreLocation(); }
     ActionLocation GetEndLocation() const override { return CentreLocation(); }
-
-private:
-    float newAngle_;
-    float oldAngle_ = 0.0f;
 };
 
 // Turns the block and every run of it, the runs that spaces own included (joining blocks).
-class ChangeTextBlockRotate final : public TextBlockGeometryAction {
+class ChangeTextBlockRotate final : public TextBlockAngleAction {
 public:
     ChangeTextBlockRotate(PageRepository* repository, int32_t pageIndex, int32_t blockIndex,
                           float newAngle);
-
-    void Apply(Document& document) override;
-    void Revert(Document& document) override;
-
-private:
-    float newAngle_;
-    float oldAngle_ = 0.0f;
 };
 
 // Gives the block a width and, when asked, the right indents that fit it (computed once).
