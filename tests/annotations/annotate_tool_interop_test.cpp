@@ -24,6 +24,7 @@
 #include "pdf_document/test_document.h"
 #include "tests/annotations/annotation_listing.h"
 #include "tests/annotations/tool_drawing.h"
+#include "tests/annotations/widget_interop_suite.h"
 #include "tests/codecs/tool_runner.h"
 #include "tests/document/ppm_raster.h"
 #include "wrappers/pdf_object_wrapper.h"
@@ -37,7 +38,7 @@ using CodecInterop::ToolResult;
 using Core::Testing::ScratchFolder;
 using DocumentInterop::Raster;
 
-const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+using AnnotationTesting::kPdfcore;
 const std::string kScripts = VORLA_TEST_SOURCE_DIR;
 
 constexpr const char* kPage = R"(%!PS
@@ -69,54 +70,41 @@ const Kind kKinds[] = {
     {"link", "72,60,200,80", "page=1", "Link", Math::Rectangle(72, 80, 200, 60)},
 };
 
-class AnnotateToolInterop : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        scratch_ = new ScratchFolder();
-        const ToolResult made =
-            RunTool(*scratch_, {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
-                                "-sOutputFile=" + (*scratch_ / "page.pdf").string(),
-                                scratch_->Write("page.ps", kPage).string()});
-        ASSERT_EQ(made.exitCode, 0) << made.err;
-        const ToolResult mutool = RunTool(
-            *scratch_,
-            {"mutool", "run", kScripts + "/markup_kinds.js", (*scratch_ / "mutool.pdf").string()});
-        ASSERT_EQ(mutool.exitCode, 0) << mutool.err;
-    }
-    static void TearDownTestSuite() {
-        delete scratch_;
-        scratch_ = nullptr;
-    }
-    static Raster Draw(const std::string& tool, const fs::path& file, const std::string& name) {
-        return AnnotationTesting::DrawFirstPage(*scratch_, tool, file, name);
+class AnnotateToolInterop : public AnnotationTesting::WidgetInteropSuite<AnnotateToolInterop> {
+public:
+    static void MakeFiles() {
+        Make({"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
+              "-sOutputFile=" + File("page.pdf"), Scratch().Write("page.ps", kPage).string()});
+        Make({"mutool", "run", kScripts + "/markup_kinds.js", File("mutool.pdf")});
     }
 
-    static ScratchFolder* scratch_;
+protected:
+    static Raster Draw(const std::string& tool, const fs::path& file, const std::string& name) {
+        return AnnotationTesting::DrawFirstPage(Scratch(), tool, file, name);
+    }
 };
 
-ScratchFolder* AnnotateToolInterop::scratch_ = nullptr;
-
 TEST_F(AnnotateToolInterop, EveryKindIsAddedListedCheckedAndDrawnInsideItsRect) {
-    const Raster before = Draw("pdftoppm", *scratch_ / "page.pdf", "before");
-    const Raster beforeMu = Draw("mutool", *scratch_ / "page.pdf", "before-mu");
+    const Raster before = Draw("pdftoppm", Scratch() / "page.pdf", "before");
+    const Raster beforeMu = Draw("mutool", Scratch() / "page.pdf", "before-mu");
     int index = 0;
     for (const Kind& kind : kKinds) {
         SCOPED_TRACE(std::string(kind.kind) + " " + kind.text);
-        const fs::path out = *scratch_ / ("annotated-" + std::to_string(index++) + ".pdf");
+        const fs::path out = Scratch() / ("annotated-" + std::to_string(index++) + ".pdf");
         const ToolResult added = RunTool(
-            *scratch_, {kPdfcore, "annotate", (*scratch_ / "page.pdf").string(), out.string(), "1",
+            Scratch(), {kPdfcore, "annotate", (Scratch() / "page.pdf").string(), out.string(), "1",
                         kind.kind, kind.rect, kind.text, "--author", "Tess", "--color", "0000FF"});
         ASSERT_EQ(added.exitCode, 0) << added.err;
-        const ToolResult check = RunTool(*scratch_, {"qpdf", "--check", out.string()});
+        const ToolResult check = RunTool(Scratch(), {"qpdf", "--check", out.string()});
         EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
 
         // Listed by us and by qpdf, the pop-up right before its markup in /Annots.
         const std::vector<ListedAnnotation> ours =
-            ParseListing(RunTool(*scratch_, {kPdfcore, "annots", out.string()}).out);
+            ParseListing(RunTool(Scratch(), {kPdfcore, "annots", out.string()}).out);
         ASSERT_GE(ours.size(), 1u);
         EXPECT_EQ(ours[0].subtype, kind.subtype);
         const std::vector<ListedAnnotation> theirs = ParseListing(
-            RunTool(*scratch_, {"python3", kScripts + "/annotation_entries.py", out.string()}).out);
+            RunTool(Scratch(), {"python3", kScripts + "/annotation_entries.py", out.string()}).out);
         if (std::string(kind.subtype) == "Link") {
             ASSERT_EQ(theirs.size(), 1u);
         } else {
@@ -152,8 +140,8 @@ TEST_F(AnnotateToolInterop, EveryKindIsAddedListedCheckedAndDrawnInsideItsRect) 
         }
 
         // Our drawing with the annotations against poppler's.
-        const fs::path png = *scratch_ / ("ours-" + std::to_string(index) + ".png");
-        const ToolResult rendered = RunTool(*scratch_, {kPdfcore, "render", "--annotations",
+        const fs::path png = Scratch() / ("ours-" + std::to_string(index) + ".png");
+        const ToolResult rendered = RunTool(Scratch(), {kPdfcore, "render", "--annotations",
                                                         out.string(), "1", "72", png.string()});
         ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
         cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
@@ -187,11 +175,11 @@ TEST_F(AnnotateToolInterop, BadArgumentsAreRefusedAndWriteNothing) {
         {"1", "link", "1,1,2,2", "page=9"}, {"1", "note", "1,1,2,2", "x", "--color", "red"},
     };
     for (const auto& arguments : cases) {
-        const fs::path out = *scratch_ / "refused.pdf";
-        std::vector<std::string> command = {kPdfcore, "annotate", (*scratch_ / "page.pdf").string(),
+        const fs::path out = Scratch() / "refused.pdf";
+        std::vector<std::string> command = {kPdfcore, "annotate", (Scratch() / "page.pdf").string(),
                                             out.string()};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        const ToolResult refused = RunTool(*scratch_, command);
+        const ToolResult refused = RunTool(Scratch(), command);
         EXPECT_EQ(refused.exitCode, 2) << arguments[1] << " " << arguments[2];
         EXPECT_NE(refused.err.find("pdfcore: "), std::string::npos);
         EXPECT_FALSE(fs::exists(out));
@@ -199,8 +187,8 @@ TEST_F(AnnotateToolInterop, BadArgumentsAreRefusedAndWriteNothing) {
 }
 
 TEST_F(AnnotateToolInterop, TheMutoolFileLoadsAsTheModelSaysAndKeepsEverything) {
-    const fs::path path = *scratch_ / "kept.pdf";
-    fs::copy_file(*scratch_ / "mutool.pdf", path, fs::copy_options::overwrite_existing);
+    const fs::path path = Scratch() / "kept.pdf";
+    fs::copy_file(Scratch() / "mutool.pdf", path, fs::copy_options::overwrite_existing);
     std::vector<std::string> originals;
     {
         Core::Testing::TestDocument document;
@@ -239,10 +227,10 @@ TEST_F(AnnotateToolInterop, TheMutoolFileLoadsAsTheModelSaysAndKeepsEverything) 
         ASSERT_EQ(document.SaveAs(path, false, false, context, Core::FileInfoDefaults{}),
                   Core::kSaved);
     }
-    const ToolResult check = RunTool(*scratch_, {"qpdf", "--check", path.string()});
+    const ToolResult check = RunTool(Scratch(), {"qpdf", "--check", path.string()});
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
     const std::vector<ListedAnnotation> after = ParseListing(
-        RunTool(*scratch_, {"python3", kScripts + "/annotation_entries.py", path.string()}).out);
+        RunTool(Scratch(), {"python3", kScripts + "/annotation_entries.py", path.string()}).out);
     std::vector<std::string> numbers;
     for (const ListedAnnotation& entry : after)
         numbers.push_back(entry.object);

@@ -27,6 +27,7 @@
 #include "tests/annotations/annotation_listing.h"
 #include "tests/annotations/annotation_test_support.h"
 #include "tests/annotations/tool_drawing.h"
+#include "tests/annotations/widget_interop_suite.h"
 #include "tests/codecs/tool_runner.h"
 #include "tests/document/ppm_raster.h"
 #include "wrappers/pdf_object_wrapper.h"
@@ -39,7 +40,7 @@ using CodecInterop::RunTool;
 using CodecInterop::ToolResult;
 using Core::Testing::ScratchFolder;
 
-const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+using AnnotationTesting::kPdfcore;
 const std::string kScripts = VORLA_TEST_SOURCE_DIR;
 
 // A Writer document with two comments, one with letters beyond ASCII.
@@ -67,38 +68,30 @@ constexpr const char* kPostScript = R"(%!PS
 showpage
 )";
 
-class AnnotationFilesInterop : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        scratch_ = new ScratchFolder();
-        ScratchFolder& s = *scratch_;
-        Make(s, {"mutool", "run", kScripts + "/markup_kinds.js", (s / "mutool.pdf").string()});
-        Make(s, {"soffice", "-env:UserInstallation=file://" + (s / "profile").string(),
-                 "--headless", "--convert-to",
-                 R"(pdf:writer_pdf_Export:{"ExportNotes":{"type":"boolean","value":"true"}})",
-                 "--outdir", s.Path().string(), s.Write("writer.fodt", kWriterDocument).string()});
-        Make(s, {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
-                 "-sOutputFile=" + (s / "ghostscript.pdf").string(),
-                 s.Write("notes.ps", kPostScript).string()});
-    }
-    static void TearDownTestSuite() {
-        delete scratch_;
-        scratch_ = nullptr;
-    }
-    static void Make(const ScratchFolder& s, const std::vector<std::string>& command) {
-        const ToolResult made = RunTool(s, command);
-        ASSERT_EQ(made.exitCode, 0) << command[0] << ": " << made.err;
+class AnnotationFilesInterop
+    : public AnnotationTesting::WidgetInteropSuite<AnnotationFilesInterop> {
+public:
+    static void MakeFiles() {
+        ScratchFolder& s = Scratch();
+        Make({"mutool", "run", kScripts + "/markup_kinds.js", (s / "mutool.pdf").string()});
+        Make({"soffice", "-env:UserInstallation=file://" + (s / "profile").string(), "--headless",
+              "--convert-to",
+              R"(pdf:writer_pdf_Export:{"ExportNotes":{"type":"boolean","value":"true"}})",
+              "--outdir", s.Path().string(), s.Write("writer.fodt", kWriterDocument).string()});
+        Make({"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
+              "-sOutputFile=" + (s / "ghostscript.pdf").string(),
+              s.Write("notes.ps", kPostScript).string()});
     }
 
-    static fs::path File(const std::string& name) { return *scratch_ / name; }
+protected:
     static std::vector<ListedAnnotation> Ours(const fs::path& file) {
-        const ToolResult listed = RunTool(*scratch_, {kPdfcore, "annots", file.string()});
+        const ToolResult listed = RunTool(Scratch(), {kPdfcore, "annots", file.string()});
         EXPECT_EQ(listed.exitCode, 0) << listed.err;
         return ParseListing(listed.out);
     }
     static std::vector<ListedAnnotation> Theirs(const fs::path& file) {
         const ToolResult listed =
-            RunTool(*scratch_, {"python3", kScripts + "/annotation_entries.py", file.string()});
+            RunTool(Scratch(), {"python3", kScripts + "/annotation_entries.py", file.string()});
         EXPECT_EQ(listed.exitCode, 0) << listed.err;
         return ParseListing(listed.out);
     }
@@ -106,16 +99,12 @@ protected:
     static std::map<std::string, std::string> ObjectEntries(const fs::path& file,
                                                             const std::string& number) {
         const ToolResult listed = RunTool(
-            *scratch_,
+            Scratch(),
             {"python3", kScripts + "/annotation_entries.py", "--object", number, file.string()});
         EXPECT_EQ(listed.exitCode, 0) << listed.err;
         return ParseObjectEntries(listed.out);
     }
-
-    static ScratchFolder* scratch_;
 };
-
-ScratchFolder* AnnotationFilesInterop::scratch_ = nullptr;
 
 const ListedAnnotation* Find(const std::vector<ListedAnnotation>& entries, int page,
                              const std::string& object) {
@@ -236,7 +225,7 @@ PageAnnotations LoadAnnotations(Core::Document& document, int32_t index) {
 }
 
 TEST_F(AnnotationFilesInterop, ARecolouredMarkupIsSavedInPlaceWithEverythingElseKept) {
-    const fs::path path = *scratch_ / "recoloured.pdf";
+    const fs::path path = Scratch() / "recoloured.pdf";
     fs::copy_file(File("mutool.pdf"), path, fs::copy_options::overwrite_existing);
     std::string noteObject;
     std::string popupObject;
@@ -254,7 +243,7 @@ TEST_F(AnnotationFilesInterop, ARecolouredMarkupIsSavedInPlaceWithEverythingElse
         ASSERT_EQ(document.SaveAs(path, false, false, context, Core::FileInfoDefaults{}),
                   Core::kSaved);
     }
-    const ToolResult check = RunTool(*scratch_, {"qpdf", "--check", path.string()});
+    const ToolResult check = RunTool(Scratch(), {"qpdf", "--check", path.string()});
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
 
     const auto before = ObjectEntries(File("mutool.pdf"), noteObject);
@@ -281,7 +270,7 @@ TEST_F(AnnotationFilesInterop, ARecolouredMarkupIsSavedInPlaceWithEverythingElse
     EXPECT_EQ(popup.at("/Parent"), "\"" + noteObject + " 0 R\"");
     EXPECT_EQ(popup.at("/C"), "[1, 0, 0]");
     // The contents were written as UTF-16BE after a byte order mark.
-    const ToolResult raw = RunTool(*scratch_, {"python3", kScripts + "/annotation_entries.py",
+    const ToolResult raw = RunTool(Scratch(), {"python3", kScripts + "/annotation_entries.py",
                                                "--raw", noteObject, "/Contents", path.string()});
     EXPECT_EQ(raw.out, "feff00410020006e006f00740065\n") << raw.err;
 }
@@ -300,7 +289,7 @@ TEST_F(AnnotationFilesInterop, AnnotationsDrawnOverTheirPageMatchPdftoppm) {
     EXPECT_EQ(page->GetAnnotationsManager().GetOtherAnnotations().size(), 1u);
     const DocumentInterop::Raster mine = AnnotationTesting::DrawPageOurselves(*page);
     const DocumentInterop::Raster theirs =
-        AnnotationTesting::DrawFirstPage(*scratch_, "pdftoppm", File("mutool.pdf"), "poppler");
+        AnnotationTesting::DrawFirstPage(Scratch(), "pdftoppm", File("mutool.pdf"), "poppler");
     ASSERT_EQ(theirs.width, mine.width);
     ASSERT_EQ(theirs.height, mine.height);
     const auto inked = [](const std::vector<int>& rgb) {

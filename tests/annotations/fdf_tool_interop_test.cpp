@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/test_scratch_folder.h"
+#include "tests/annotations/widget_interop_suite.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace {
@@ -17,29 +18,20 @@ using CodecInterop::RunTool;
 using CodecInterop::ToolResult;
 using Core::Testing::ScratchFolder;
 
-const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+using AnnotationTesting::kPdfcore;
 const std::string kScripts = VORLA_TEST_SOURCE_DIR;
 
-class FdfToolInterop : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        scratch_ = new ScratchFolder();
+class FdfToolInterop : public AnnotationTesting::WidgetInteropSuite<FdfToolInterop> {
+public:
+    static void MakeFiles() {
         Make({"/usr/bin/python3", kScripts + "/reportlab_form.py", File("form.pdf")});
         Make({"/usr/bin/python3", kScripts + "/reportlab_required.py", File("required.pdf")});
     }
-    static void TearDownTestSuite() {
-        delete scratch_;
-        scratch_ = nullptr;
-    }
-    static ToolResult Make(const std::vector<std::string>& command) {
-        const ToolResult made = RunTool(*scratch_, command);
-        EXPECT_EQ(made.exitCode, 0) << command[0] << " " << command[1] << ": " << made.err;
-        return made;
-    }
+
+protected:
     static ToolResult Run(const std::vector<std::string>& command) {
-        return RunTool(*scratch_, command);
+        return RunTool(Scratch(), command);
     }
-    static std::string File(const std::string& name) { return (*scratch_ / name).string(); }
     // pdftk's "FieldValue" of the field.
     static std::string PdftkValue(const std::string& pdf, const std::string& field) {
         const std::string dump = Run({"pdftk", pdf, "dump_data_fields_utf8"}).out;
@@ -52,22 +44,18 @@ protected:
             return "(no value)";
         return dump.substr(value + 12, dump.find('\n', value) - value - 12);
     }
-
-    static ScratchFolder* scratch_;
 };
-
-ScratchFolder* FdfToolInterop::scratch_ = nullptr;
 
 TEST_F(FdfToolInterop, PdftksFdfSetsTheFieldsHere) {
     Make({"pdftk", File("form.pdf"), "generate_fdf", "output", File("generated.fdf")});
-    std::string fdf = ScratchFolder::Read(*scratch_ / "generated.fdf");
+    std::string fdf = ScratchFolder::Read(Scratch() / "generated.fdf");
     for (const auto& [from, to] :
          {std::pair<std::string, std::string>{"(Ada)", "(Grace)"}, {"/V /Yes", "/V /Off"}}) {
         const size_t at = fdf.find(from);
         ASSERT_NE(at, std::string::npos) << from;
         fdf.replace(at, from.size(), to);
     }
-    scratch_->Write("values.fdf", fdf);
+    Scratch().Write("values.fdf", fdf);
     const ToolResult imported =
         Run({kPdfcore, "fdf-import", File("form.pdf"), File("values.fdf"), File("filled.pdf")});
     ASSERT_EQ(imported.exitCode, 0) << imported.err;
@@ -99,14 +87,14 @@ TEST_F(FdfToolInterop, RefusalsWriteNothing) {
                                "the value."),
               std::string::npos)
         << refused.err;
-    EXPECT_FALSE(fs::exists(*scratch_ / "refused.fdf"));
+    EXPECT_FALSE(fs::exists(Scratch() / "refused.fdf"));
 
-    scratch_->Write("broken.fdf", "%FDF-1.2\n1 0 obj << /FDF << /Fields [ << /T (name\n");
+    Scratch().Write("broken.fdf", "%FDF-1.2\n1 0 obj << /FDF << /Fields [ << /T (name\n");
     const ToolResult broken =
         Run({kPdfcore, "fdf-import", File("form.pdf"), File("broken.fdf"), File("never.pdf")});
     EXPECT_EQ(broken.exitCode, 1);
     EXPECT_FALSE(broken.err.empty());
-    EXPECT_FALSE(fs::exists(*scratch_ / "never.pdf"));
+    EXPECT_FALSE(fs::exists(Scratch() / "never.pdf"));
 }
 
 }  // namespace

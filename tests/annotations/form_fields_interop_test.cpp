@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/test_scratch_folder.h"
+#include "tests/annotations/widget_interop_suite.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace {
@@ -19,7 +20,7 @@ using CodecInterop::RunTool;
 using CodecInterop::ToolResult;
 using Core::Testing::ScratchFolder;
 
-const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+using AnnotationTesting::kPdfcore;
 const std::string kScripts = VORLA_TEST_SOURCE_DIR;
 
 // LibreOffice writes the controls of an HTML form as form fields.
@@ -114,11 +115,10 @@ std::vector<std::string> Exports(const std::string& options) {
     return exports;
 }
 
-class FormFieldsInterop : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        scratch_ = new ScratchFolder();
-        ScratchFolder& s = *scratch_;
+class FormFieldsInterop : public AnnotationTesting::WidgetInteropSuite<FormFieldsInterop> {
+public:
+    static void MakeFiles() {
+        ScratchFolder& s = Scratch();
         Make({"/usr/bin/python3", kScripts + "/reportlab_fields.py", File("reportlab.pdf")});
         Make({"mutool", "run", kScripts + "/fields_fixture.js", File("mutool.pdf")});
         Make({"soffice", "-env:UserInstallation=file://" + (s / "profile").string(), "--headless",
@@ -131,27 +131,15 @@ protected:
         Make({kPdfcore, "fill", File("office.pdf"), File("office-filled.pdf"), "fullName=Grace",
               "colour=Blue"});
     }
-    static void TearDownTestSuite() {
-        delete scratch_;
-        scratch_ = nullptr;
-    }
-    static ToolResult Make(const std::vector<std::string>& command) {
-        const ToolResult made = RunTool(*scratch_, command);
-        EXPECT_EQ(made.exitCode, 0) << command[0] << " " << command[1] << ": " << made.err;
-        return made;
-    }
-    static std::string File(const std::string& name) { return (*scratch_ / name).string(); }
+
+protected:
     static std::map<std::string, Field> Pdftk(const std::string& name) {
         return ParsePdftk(Make({"pdftk", File(name), "dump_data_fields_utf8"}).out);
     }
     static std::map<std::string, std::map<std::string, std::string>> Ours(const std::string& name) {
         return ParseFields(Make({kPdfcore, "fields", File(name)}).out);
     }
-
-    static ScratchFolder* scratch_;
 };
-
-ScratchFolder* FormFieldsInterop::scratch_ = nullptr;
 
 TEST_F(FormFieldsInterop, FieldsAgreeWithPdftkAndQpdf) {
     for (const char* name : {"reportlab.pdf", "mutool.pdf", "office.pdf", "reportlab-filled.pdf",
@@ -198,7 +186,7 @@ TEST_F(FormFieldsInterop, FilledValuesAreWhatOtherReadersRead) {
         {"office-filled.pdf", {{"fullName", "Grace"}, {"colour", "Blue"}}}};
     for (const auto& [name, values] : filled) {
         SCOPED_TRACE(name);
-        const ToolResult check = RunTool(*scratch_, {"qpdf", "--check", File(name)});
+        const ToolResult check = RunTool(Scratch(), {"qpdf", "--check", File(name)});
         EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
         const std::map<std::string, Field> read = Pdftk(name);
         for (const auto& [field, value] : values)
@@ -236,7 +224,7 @@ TEST_F(FormFieldsInterop, UnknownFieldsAndPushButtonsWriteNothing) {
         SCOPED_TRACE(field);
         const std::string out = File("refused.pdf");
         const ToolResult refused =
-            RunTool(*scratch_, {kPdfcore, "fill", File("mutool.pdf"), out, "ok=Yes", field});
+            RunTool(Scratch(), {kPdfcore, "fill", File("mutool.pdf"), out, "ok=Yes", field});
         EXPECT_EQ(refused.exitCode, 1);
         EXPECT_NE(refused.err.find(message), std::string::npos) << refused.err;
         EXPECT_FALSE(std::filesystem::exists(out));

@@ -22,6 +22,7 @@
 #include "pdf_document/page.h"
 #include "pdf_document/test_document.h"
 #include "tests/annotations/annotation_listing.h"
+#include "tests/annotations/widget_interop_suite.h"
 #include "tests/codecs/tool_runner.h"
 #include "wrappers/pdf_object_wrapper.h"
 
@@ -33,7 +34,7 @@ using CodecInterop::RunTool;
 using CodecInterop::ToolResult;
 using Core::Testing::ScratchFolder;
 
-const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+using AnnotationTesting::kPdfcore;
 const std::string kScripts = VORLA_TEST_SOURCE_DIR;
 
 // Links to a page, to a named destination and to a web address.
@@ -64,31 +65,22 @@ constexpr const char* kHtml = R"(<html><body>
 </body></html>
 )";
 
-class LinkWidgetInterop : public ::testing::Test {
+class LinkWidgetInterop : public AnnotationTesting::WidgetInteropSuite<LinkWidgetInterop> {
+public:
+    static void MakeFiles() {
+        ScratchFolder& s = Scratch();
+        Make({"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
+              "-sOutputFile=" + (s / "links.pdf").string(),
+              s.Write("links.ps", kPostScript).string()});
+        Make({"soffice", "-env:UserInstallation=file://" + (s / "profile").string(), "--headless",
+              "--convert-to", "pdf:writer_pdf_Export", "--outdir", s.Path().string(),
+              s.Write("form.html", kHtml).string()});
+        Make({"/usr/bin/python3", kScripts + "/reportlab_form.py", (s / "reportlab.pdf").string()});
+    }
+
 protected:
-    static void SetUpTestSuite() {
-        scratch_ = new ScratchFolder();
-        ScratchFolder& s = *scratch_;
-        Make(s, {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
-                 "-sOutputFile=" + (s / "links.pdf").string(),
-                 s.Write("links.ps", kPostScript).string()});
-        Make(s, {"soffice", "-env:UserInstallation=file://" + (s / "profile").string(),
-                 "--headless", "--convert-to", "pdf:writer_pdf_Export", "--outdir",
-                 s.Path().string(), s.Write("form.html", kHtml).string()});
-        Make(s,
-             {"/usr/bin/python3", kScripts + "/reportlab_form.py", (s / "reportlab.pdf").string()});
-    }
-    static void TearDownTestSuite() {
-        delete scratch_;
-        scratch_ = nullptr;
-    }
-    static void Make(const ScratchFolder& s, const std::vector<std::string>& command) {
-        const ToolResult made = RunTool(s, command);
-        ASSERT_EQ(made.exitCode, 0) << command[0] << ": " << made.err;
-    }
-    static fs::path File(const std::string& name) { return *scratch_ / name; }
     static std::vector<ListedAnnotation> Run(const std::vector<std::string>& command) {
-        const ToolResult listed = RunTool(*scratch_, command);
+        const ToolResult listed = RunTool(Scratch(), command);
         EXPECT_EQ(listed.exitCode, 0) << listed.err;
         return ParseListing(listed.out);
     }
@@ -101,15 +93,11 @@ protected:
     static std::map<std::string, std::string> ObjectEntries(const fs::path& file,
                                                             const std::string& number) {
         const ToolResult listed = RunTool(
-            *scratch_,
+            Scratch(),
             {"python3", kScripts + "/annotation_entries.py", "--object", number, file.string()});
         return ParseObjectEntries(listed.out);
     }
-
-    static ScratchFolder* scratch_;
 };
-
-ScratchFolder* LinkWidgetInterop::scratch_ = nullptr;
 
 const ListedAnnotation* Find(const std::vector<ListedAnnotation>& entries,
                              const std::string& object) {
@@ -137,7 +125,7 @@ TEST_F(LinkWidgetInterop, LinksLoadWithTheTargetsTheToolsGive) {
         }
     }
     // The named destination is on the page pdfinfo names for it.
-    const ToolResult dests = RunTool(*scratch_, {"pdfinfo", "-dests", File("links.pdf").string()});
+    const ToolResult dests = RunTool(Scratch(), {"pdfinfo", "-dests", File("links.pdf")});
     ASSERT_EQ(dests.exitCode, 0) << dests.err;
     EXPECT_NE(dests.out.find("   2 [ XYZ"), std::string::npos) << dests.out;
     EXPECT_NE(dests.out.find("\"chapter1\""), std::string::npos);
@@ -187,7 +175,7 @@ PageObjects LoadPage(Core::Document& document, int32_t index) {
 }
 
 TEST_F(LinkWidgetInterop, AChangedHighlightIsSavedAndTheTargetsStay) {
-    const fs::path path = *scratch_ / "highlighted.pdf";
+    const fs::path path = Scratch() / "highlighted.pdf";
     {
         Core::Testing::TestDocument document;
         ASSERT_TRUE(document.Load(File("links.pdf"), Core::FileInfoDefaults{}));
@@ -201,7 +189,7 @@ TEST_F(LinkWidgetInterop, AChangedHighlightIsSavedAndTheTargetsStay) {
         ASSERT_EQ(document.SaveAs(path, false, false, context, Core::FileInfoDefaults{}),
                   Core::kSaved);
     }
-    const ToolResult check = RunTool(*scratch_, {"qpdf", "--check", path.string()});
+    const ToolResult check = RunTool(Scratch(), {"qpdf", "--check", path.string()});
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
     const std::vector<ListedAnnotation> before = Theirs("--links", File("links.pdf"));
     const std::vector<ListedAnnotation> after = Theirs("--links", path);
@@ -248,7 +236,7 @@ TEST_F(LinkWidgetInterop, WidgetsLoadBoundToTheFieldsQpdfNames) {
 TEST_F(LinkWidgetInterop, WidgetsMergedWithTheirFieldsSurviveTwoSaves) {
     fs::path current = File("reportlab.pdf");
     for (int save = 1; save <= 2; ++save) {
-        const fs::path next = *scratch_ / ("saved-" + std::to_string(save) + ".pdf");
+        const fs::path next = Scratch() / ("saved-" + std::to_string(save) + ".pdf");
         Core::Testing::TestDocument document;
         ASSERT_TRUE(document.Load(current, Core::FileInfoDefaults{}));
         const PageObjects page = LoadPage(document, 0);
@@ -263,12 +251,12 @@ TEST_F(LinkWidgetInterop, WidgetsMergedWithTheirFieldsSurviveTwoSaves) {
                   Core::kSaved);
         current = next;
     }
-    const ToolResult check = RunTool(*scratch_, {"qpdf", "--check", current.string()});
+    const ToolResult check = RunTool(Scratch(), {"qpdf", "--check", current.string()});
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
     // The fields, as qpdf describes them: names, types, flags, values, rectangles.
     const auto describe = [](const fs::path& file) {
         const ToolResult json = RunTool(
-            *scratch_, {"python3", kScripts + "/annotation_entries.py", "--form", file.string()});
+            Scratch(), {"python3", kScripts + "/annotation_entries.py", "--form", file.string()});
         EXPECT_EQ(json.exitCode, 0) << json.err;
         return json.out;
     };

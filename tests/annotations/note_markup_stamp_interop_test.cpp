@@ -30,6 +30,7 @@
 #include "pdf_document/page.h"
 #include "pdf_document/test_document.h"
 #include "tests/annotations/tool_drawing.h"
+#include "tests/annotations/widget_interop_suite.h"
 #include "tests/codecs/tool_runner.h"
 #include "tests/document/ppm_raster.h"
 #include "wrappers/pdf_object_wrapper.h"
@@ -74,36 +75,27 @@ const Family* const kFamilies[18] = {&kGreen, &kBlue,  &kRed,   &kBlue, &kRed,  
                                      &kBlue,  &kGreen, &kBlue,  &kBlue, &kBlue, &kRed,
                                      &kBlue,  &kBlue,  &kGreen, &kBlue, &kBlue, &kRed};
 
-class NoteMarkupStampInterop : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        scratch_ = new ScratchFolder();
+class NoteMarkupStampInterop
+    : public AnnotationTesting::WidgetInteropSuite<NoteMarkupStampInterop> {
+public:
+    static void MakeFiles() {
         Make({"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
-              "-sOutputFile=" + (*scratch_ / "page.pdf").string(),
-              scratch_->Write("page.ps", kPage).string()});
+              "-sOutputFile=" + (Scratch() / "page.pdf").string(),
+              Scratch().Write("page.ps", kPage).string()});
         Make({"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
-              "-sOutputFile=" + (*scratch_ / "picture.pdf").string(),
-              scratch_->Write("picture.ps", kPicture).string()});
-        annotated_ = new fs::path(*scratch_ / "annotated.pdf");
-        rects_ = new std::vector<Math::Rectangle>();
+              "-sOutputFile=" + (Scratch() / "picture.pdf").string(),
+              Scratch().Write("picture.ps", kPicture).string()});
+        rects_.clear();
         MakeAnnotatedFile();
     }
-    static void TearDownTestSuite() {
-        delete rects_;
-        delete annotated_;
-        delete scratch_;
-    }
-    static void Make(const std::vector<std::string>& command) {
-        const ToolResult made = RunTool(*scratch_, command);
-        ASSERT_EQ(made.exitCode, 0) << command[0] << ": " << made.err;
-    }
 
+protected:
     // Every kind put on the page through its own Save with the page's Annots.
     static void MakeAnnotatedFile() {
         Core::Testing::TestDocument document;
-        ASSERT_TRUE(document.Load(*scratch_ / "page.pdf", Core::FileInfoDefaults{}));
+        ASSERT_TRUE(document.Load(Scratch() / "page.pdf", Core::FileInfoDefaults{}));
         Core::Testing::TestDocument picture;
-        ASSERT_TRUE(picture.Load(*scratch_ / "picture.pdf", Core::FileInfoDefaults{}));
+        ASSERT_TRUE(picture.Load(Scratch() / "picture.pdf", Core::FileInfoDefaults{}));
         Core::Repository* repository = document.GetRepository();
         Core::PredefinedAppStreamsMan* predefined = document.GetPredefinedAppStreams();
         std::vector<std::shared_ptr<Core::Annotation>> made;
@@ -155,27 +147,23 @@ protected:
         Core::PDFObjectArray annots;
         for (const auto& annotation : made) {
             annotation->Save(&annots, nullptr);
-            rects_->push_back(annotation->GetRect());
+            rects_.push_back(annotation->GetRect());
         }
         leaf->SetAnnotations(std::make_unique<Core::CPDF_Array>(&annots, 0, "annots"));
         leaf->WriteBack();
         SaveContext context;
-        ASSERT_EQ(document.SaveAs(*annotated_, false, false, context, Core::FileInfoDefaults{}),
+        ASSERT_EQ(document.SaveAs(Annotated(), false, false, context, Core::FileInfoDefaults{}),
                   Core::kSaved);
     }
 
     static Raster Draw(const std::string& tool, const fs::path& file, const std::string& name) {
-        return AnnotationTesting::DrawFirstPage(*scratch_, tool, file, name);
+        return AnnotationTesting::DrawFirstPage(Scratch(), tool, file, name);
     }
 
-    static ScratchFolder* scratch_;
-    static fs::path* annotated_;
-    static std::vector<Math::Rectangle>* rects_;
+    // The file every kind was saved into, and the rects of what it holds, in order.
+    static fs::path Annotated() { return Scratch() / "annotated.pdf"; }
+    inline static std::vector<Math::Rectangle> rects_;
 };
-
-ScratchFolder* NoteMarkupStampInterop::scratch_ = nullptr;
-fs::path* NoteMarkupStampInterop::annotated_ = nullptr;
-std::vector<Math::Rectangle>* NoteMarkupStampInterop::rects_ = nullptr;
 
 // The pixel rectangle of a page rectangle at 72 dpi on a page 792 high, one pixel larger on
 // every side for antialiasing.
@@ -191,20 +179,20 @@ PixelBox PixelsOf(const Math::Rectangle& rect) {
 }
 
 TEST_F(NoteMarkupStampInterop, TheSavedFilePassesQpdf) {
-    const ToolResult check = RunTool(*scratch_, {"qpdf", "--check", annotated_->string()});
+    const ToolResult check = RunTool(Scratch(), {"qpdf", "--check", Annotated().string()});
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
-    EXPECT_EQ(rects_->size(), 22u);
+    EXPECT_EQ(rects_.size(), 22u);
 }
 
 TEST_F(NoteMarkupStampInterop, PopplerAndMuPDFDrawEachAnnotationInsideItsRect) {
     for (const char* tool : {"pdftoppm", "mutool"}) {
         SCOPED_TRACE(tool);
-        const Raster before = Draw(tool, *scratch_ / "page.pdf", std::string(tool) + "-before");
-        const Raster after = Draw(tool, *annotated_, std::string(tool) + "-after");
+        const Raster before = Draw(tool, Scratch() / "page.pdf", std::string(tool) + "-before");
+        const Raster after = Draw(tool, Annotated(), std::string(tool) + "-after");
         ASSERT_EQ(before.width, after.width);
         ASSERT_EQ(before.height, after.height);
         std::vector<PixelBox> boxes;
-        for (const Math::Rectangle& rect : *rects_)
+        for (const Math::Rectangle& rect : rects_)
             boxes.push_back(PixelsOf(rect));
         std::vector<int> inkInside(boxes.size(), 0);
         int outside = 0;
@@ -229,10 +217,10 @@ TEST_F(NoteMarkupStampInterop, PopplerAndMuPDFDrawEachAnnotationInsideItsRect) {
 }
 
 TEST_F(NoteMarkupStampInterop, StampsShowTheirFamilysColours) {
-    const Raster drawn = Draw("pdftoppm", *annotated_, "colours");
+    const Raster drawn = Draw("pdftoppm", Annotated(), "colours");
     for (int32_t index = 0; index < 18; ++index) {
         SCOPED_TRACE(index);
-        const PixelBox box = PixelsOf((*rects_)[2 + index]);
+        const PixelBox box = PixelsOf(rects_[2 + index]);
         // The frame on the left edge, half-way up, and the band near the right end, low down.
         const int middle = (box.top + box.bottom) / 2;
         EXPECT_FALSE(Differs(drawn.At(box.left + 2, middle), kFamilies[index]->frame, 40));
@@ -247,12 +235,12 @@ TEST_F(NoteMarkupStampInterop, OurDrawingOfTheAnnotationsMatchesPoppler) {
     const Core::Testing::StartedEngine engine;
     ASSERT_TRUE(engine.IsStarted());
     Core::Testing::TestDocument document;
-    ASSERT_TRUE(document.Load(*annotated_, Core::FileInfoDefaults{}));
+    ASSERT_TRUE(document.Load(Annotated(), Core::FileInfoDefaults{}));
     Core::Page* page = document.GetPageRepository().Find(0);
     page->Load();
     EXPECT_EQ(page->GetAnnotationsManager().GetMarkups().size(), 22u);
     const Raster mine = AnnotationTesting::DrawPageOurselves(*page);
-    const Raster theirs = Draw("pdftoppm", *annotated_, "ours-vs");
+    const Raster theirs = Draw("pdftoppm", Annotated(), "ours-vs");
     ASSERT_EQ(theirs.width, mine.width);
     ASSERT_EQ(theirs.height, mine.height);
     int differing = 0;
@@ -265,7 +253,7 @@ TEST_F(NoteMarkupStampInterop, OurDrawingOfTheAnnotationsMatchesPoppler) {
 
 TEST_F(NoteMarkupStampInterop, TheDynamicBackgroundTagIsAValidNameThatParsesBack) {
     Core::Testing::TestDocument document;
-    ASSERT_TRUE(document.Load(*annotated_, Core::FileInfoDefaults{}));
+    ASSERT_TRUE(document.Load(Annotated(), Core::FileInfoDefaults{}));
     Core::PdfPage* leaf = document.GetPageRepository().Find(0)->GetPdfPage();
     Core::PDFFile& file = leaf->GetFile();
     const Core::PDFObjectArray* annots = leaf->GetAnnotations()->Get_Array(file);

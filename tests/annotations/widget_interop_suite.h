@@ -1,6 +1,6 @@
 #pragma once
 
-// Test support: a suite of form widget files made once by real tools (reportlab, LibreOffice,
+// Test support: a suite of files made once by real tools (reportlab, LibreOffice, Ghostscript,
 // mutool, pdfcore) in a scratch folder the suite owns, listed by pdfcore annots and drawn by
 // poppler and MuPDF.
 
