@@ -14,12 +14,12 @@
 #include "document/pdf_root.h"
 #include "editing/change_dictionary_entry_action.h"
 #include "editing/multiple_action.h"
-#include "editing/test_document.h"
 #include "editing/undo_history.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "parser/save_context.h"
 #include "parser/xref_table.h"
+#include "pdf_document/test_document.h"
 #include "tests/codecs/tool_runner.h"
 #include "wrappers/pdf_object_wrapper.h"
 

@@ -14,9 +14,9 @@
 #include "document/test_objects.h"
 #include "editing/change_dictionary_entry_action.h"
 #include "editing/multiple_action.h"
-#include "editing/test_document.h"
 #include "objects/pdf_objects.h"
 #include "parser/save_context.h"
+#include "pdf_document/test_document.h"
 
 namespace Core {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "document/tree_node_action.h"
-#include "editing/test_document.h"
+#include "pdf_document/test_document.h"
 
 namespace Core {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "base/output_buffer.h"
-#include "editing/test_document.h"
 #include "objects/pdf_objects.h"
+#include "pdf_document/test_document.h"
 
 namespace Core {
 namespace {

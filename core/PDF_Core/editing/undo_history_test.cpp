@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editing/multiple_action.h"
-#include "editing/test_document.h"
+#include "pdf_document/test_document.h"
 
 namespace Core {
 namespace {

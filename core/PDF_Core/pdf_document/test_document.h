@@ -36,6 +36,13 @@ public:
     int modifiedCalls = 0;
 };
 
+// The document argument of actions that use nothing of the document that holds the history: an
+// empty document, made once.
+inline Document& UnusedDocument() {
+    static TestDocument document;
+    return document;
+}
+
 // Records the pages in the order they load; throws for the page at `failing`. The load of the
 // page at `holding` waits in the middle until Release, which keeps the loader busy with it.
 class LoadRecorder : public CoreColontitleMng {
