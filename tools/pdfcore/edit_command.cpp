@@ -17,6 +17,9 @@
 #include <vector>
 
 #include "Common/strings/string_helpers.h"
+#include "app/page_actions/delete_page_action.h"
+#include "app/page_actions/move_page_action.h"
+#include "app/page_actions/page_actions_view.h"
 #include "base/core_exception.h"
 #include "document/embedded_file_manager.h"
 #include "edit_actions/annotation_actions.h"
@@ -38,6 +41,7 @@
 #include "forms/link_annotation.h"
 #include "forms/markup_annotation.h"
 #include "forms/popup_annotation.h"
+#include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/page.h"
 #include "pdf_document/page_size_action.h"
 #include "pdf_document/rotate_page_action.h"
@@ -64,10 +68,12 @@ constexpr const char* kUsage =
     "    | link-border PAGE N WIDTH | tab-order PAGE N,N,... | field-value NAME VALUE\n"
     "    | calc-order NAME,NAME,... | front PAGE PATH | back PAGE PATH\n"
     "    | matrix PAGE PATH A,B,C,D,E,F | crop PAGE PATH L,T,R,B | clip-remove PAGE PATH\n"
-    "    | rotate PAGE DEGREES | resize PAGE WIDTH HEIGHT | attach NAME FILE | detach NAME\n"
+    "    | rotate PAGE DEGREES | resize PAGE WIDTH HEIGHT | delete-page PAGE\n"
+    "    | move-page PAGE AFTER | attach NAME FILE | detach NAME\n"
     "    | font PAGE B.P.W.PART FAMILY|- regular|bold|italic|bolditalic SIZE|- RRGGBB|-\n"
     "    | grow PAGE B.P.W.PART | shrink PAGE B.P.W.PART | scale-block PAGE B FACTOR\n"
-    "  B.P.W.PART: block, paragraph, word and word part from 0; the part count is the space\n";
+    "  B.P.W.PART: block, paragraph, word and word part from 0; the part count is the space\n"
+    "  AFTER: the page it goes after, numbered before the move; 0 puts it first\n";
 
 struct Refusal {
     std::string why;
@@ -93,11 +99,29 @@ std::vector<float> Numbers(const std::string& text, size_t count, const std::str
     return values;
 }
 
+// The page deletions and moves refresh no view here; the headers and footers of the document
+// follow its pages into the saved file.
+class ToolPageView final : public PageActionsView {
+public:
+    explicit ToolPageView(Core::Document& document) : document_(document) {}
+
+    void SetAnnotationManagersActive(bool /*active*/) override {}
+    void MarkHeaderFooterPagesDirty() override {
+        Core::CoreColontitleMng* headers = document_.GetColontitleManager();
+        if (headers != nullptr && !headers->IsEmpty())
+            headers->MarkAllPagesChanged();
+    }
+
+private:
+    Core::Document& document_;
+};
+
 // What one edit needs: the document, its arguments and the action it makes.
 class EditBuilder {
 public:
-    EditBuilder(ToolDocument& document, const std::vector<std::string>& arguments)
-        : document_(document), arguments_(arguments) {}
+    EditBuilder(ToolDocument& document, PageActionsView& view,
+                const std::vector<std::string>& arguments)
+        : document_(document), view_(view), arguments_(arguments) {}
 
     // The action, with the change already made for the edits the GUI records after making
     // them; `applied` tells which.
@@ -208,6 +232,7 @@ private:
     std::unique_ptr<Core::RollableAction> ContentEdit(const std::string& kind);
 
     ToolDocument& document_;
+    PageActionsView& view_;
     const std::vector<std::string>& arguments_;
 };
 
@@ -344,6 +369,20 @@ std::unique_ptr<Core::RollableAction> EditBuilder::ContentEdit(const std::string
             throw Refusal{"WIDTH and HEIGHT must be above 0"};
         return std::make_unique<Core::PageSizeAction>(index, width, height);
     }
+    if (kind == "delete-page") {
+        ExpectCount(1);
+        if (document_.GetPageCount() == 1)
+            throw Refusal{"a document keeps at least one page"};
+        return std::make_unique<CDelete_Page_Action>(false, index, &view_);
+    }
+    if (kind == "move-page") {
+        ExpectCount(2);
+        const int32_t after = Number<int32_t>(Argument(1), "AFTER");
+        if (after < 0 || after > document_.GetPageCount())
+            throw Refusal{"AFTER must be a page from 0 to " +
+                          std::to_string(document_.GetPageCount())};
+        return std::make_unique<CMove_Page_Action>(true, index, after - 1, &view_);
+    }
     Core::Page& page = LoadedPage(index);
     if (kind == "front" || kind == "back") {
         ExpectCount(2);
@@ -456,13 +495,14 @@ int RunEdit(const std::vector<std::string>& given, std::ostream& out, std::ostre
     ToolDocument document;
     if (!LoadDocument(document, given[0], err))
         return 1;
+    ToolPageView view(document);
     if (steps != "-") {
         const std::string kind = given[3];
         const std::vector<std::string> arguments(given.begin() + 4, given.end());
         std::unique_ptr<Core::RollableAction> action;
         bool applied = false;
         try {
-            action = EditBuilder(document, arguments).Build(kind, applied);
+            action = EditBuilder(document, view, arguments).Build(kind, applied);
         } catch (const Refusal& refusal) {
             err << "pdfcore: " << refusal.why << "\n" << kUsage;
             return 2;

@@ -55,6 +55,9 @@ void Document::StopPageWorkers() {
 Document::~Document() {
     // No worker may touch a page once the pages go.
     StopPageWorkers();
+    // The history's actions may hold pages taken out of the document, which are destroyed while
+    // the document and their page-tree leaves still stand.
+    undoHistory_.Clear();
     // The outline first, then the header and footer manager, then everything else in the
     // reverse order of its making. Scripts and outlines point to the catalog.
     outlines_.reset();

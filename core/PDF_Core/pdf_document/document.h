@@ -180,6 +180,8 @@ public:
     // Takes the page out of the page list and the page tree; the caller owns it (the undo
     // history keeps it for InsertPage). An intermediate node left empty leaves the tree.
     std::unique_ptr<Page> RemovePage(int32_t index);
+    // Destroys a page taken out by RemovePage for good, and then its page-tree leaf.
+    void DiscardRemovedPage(std::unique_ptr<Page> page);
     // Moves the page at `from` to just after the page at `to` (-1: to the front). Nothing
     // happens without pages, for a `from` out of range or equal to `to`.
     void MovePage(int32_t from, int32_t to);

@@ -144,6 +144,19 @@ std::unique_ptr<Page> Document::RemovePage(int32_t index) {
     return removed;
 }
 
+void Document::DiscardRemovedPage(std::unique_ptr<Page> page) {
+    if (page == nullptr) {
+        return;
+    }
+    if (page->GetDocument() != this) {
+        throw std::invalid_argument("not a page of this document");
+    }
+    const PdfPageTreeElement* leaf = page->GetPdfPage();
+    // The page points to its leaf to the end.
+    page.reset();
+    std::erase_if(detachedPages_, [leaf](const auto& kept) { return kept.get() == leaf; });
+}
+
 void Document::MovePage(int32_t from, int32_t to) {
     caret_.ClearSearchResults();
     const int32_t count = GetPageCount();

@@ -14,58 +14,19 @@
 #include "pdf_document/insert_page_context.h"
 #include "pdf_document/page.h"
 #include "pdf_document/test_document.h"
+#include "pdf_document/test_page_tags.h"
 
 namespace Core {
 namespace {
 
+using Testing::FlatPageObjects;
+using Testing::PageTags;
 using Testing::PdfBuilder;
+using Testing::TagOf;
 using Testing::TestDocument;
-
-// The /Tag string of a page object.
-std::string TagOf(const PdfPage* leaf) {
-    const auto& entries = leaf->GetOtherEntries();
-    const auto found = entries.find("Tag");
-    if (found == entries.end() || found->second->GetType() != EPOT_Literal) {
-        return "?";
-    }
-    return static_cast<const PDFObjectString&>(*found->second).GetValue();
-}
 
 class DocumentPagesTest : public Testing::DocumentTest {
 protected:
-    // A flat tree of `count` pages tagged p0, p1, ... (objects 10, 11, ...), each with its own
-    // content stream (objects 30, 31, ...).
-    static std::map<uint32_t, std::string> FlatObjects(int count, const std::string& prefix = "p") {
-        std::map<uint32_t, std::string> objects;
-        std::string kids;
-        for (int i = 0; i < count; ++i) {
-            const uint32_t page = 10 + i;
-            const uint32_t content = 30 + i;
-            kids += std::to_string(page) + " 0 R ";
-            objects[page] = "<< /Type /Page /Parent 2 0 R /Tag (" + prefix + std::to_string(i) +
-                            ") /Contents " + std::to_string(content) + " 0 R >>";
-            objects[content] =
-                PdfBuilder::Stream("", "BT (" + prefix + std::to_string(i) + ") Tj ET");
-        }
-        objects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
-        objects[2] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) +
-                     " /MediaBox [0 0 200 200] >>";
-        return objects;
-    }
-
-    // The tags in page-list order; the page tree must list the same leaves in the same order.
-    static std::vector<std::string> Order(Document& document) {
-        std::vector<std::string> tags;
-        std::vector<PdfPage*> leaves = document.GetPageTree()->CollectPages();
-        EXPECT_EQ(leaves.size(), static_cast<size_t>(document.GetPageCount()));
-        for (int32_t i = 0; i < document.GetPageCount(); ++i) {
-            PdfPage* leaf = document.GetPageRepository().Find(i)->GetPdfPage();
-            EXPECT_EQ(leaf, i < static_cast<int32_t>(leaves.size()) ? leaves[i] : nullptr) << i;
-            tags.push_back(TagOf(leaf));
-        }
-        return tags;
-    }
-
     // The tags of the saved and reopened document.
     std::vector<std::string> SavedOrder(Document& document) {
         const auto path = scratch_ / ("saved-" + std::to_string(++saves_) + ".pdf");
@@ -73,7 +34,7 @@ protected:
         EXPECT_EQ(document.SaveCopy(path, false, false, context, {}), kSaved);
         TestDocument reopened;
         EXPECT_TRUE(reopened.Load(path, {}));
-        return Order(reopened);
+        return PageTags(reopened);
     }
 
     static std::vector<std::string> Tags(std::initializer_list<const char*> tags) {
@@ -116,22 +77,22 @@ TEST_F(DocumentPagesTest, MovePageOrders) {
         {-1, 1, Tags({"p0", "p1", "p2", "p3", "p4"}), 0},
     };
     for (const Case& c : cases) {
-        auto document = Open(FlatObjects(5));
+        auto document = Open(FlatPageObjects(5));
         int signals = 0;
         document->ConnectPagesChanged([&] { ++signals; });
         document->MovePage(c.from, c.to);
-        EXPECT_EQ(Order(*document), c.order) << c.from << " -> " << c.to;
+        EXPECT_EQ(PageTags(*document), c.order) << c.from << " -> " << c.to;
         EXPECT_EQ(signals, c.signals) << c.from << " -> " << c.to;
         EXPECT_EQ(SavedOrder(*document), c.order) << c.from << " -> " << c.to;
     }
-    auto document = Open(FlatObjects(5));
+    auto document = Open(FlatPageObjects(5));
     EXPECT_THROW(document->MovePage(0, 5), std::out_of_range);
-    EXPECT_EQ(Order(*document), Tags({"p0", "p1", "p2", "p3", "p4"}));
+    EXPECT_EQ(PageTags(*document), Tags({"p0", "p1", "p2", "p3", "p4"}));
 }
 
 TEST_F(DocumentPagesTest, DeepTreesFollowThePageList) {
     // Root: node A (p0 p1), node B (p2), node C (p3 p4).
-    std::map<uint32_t, std::string> objects = FlatObjects(5);
+    std::map<uint32_t, std::string> objects = FlatPageObjects(5);
     objects[2] = "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 5 /MediaBox [0 0 9 9] >>";
     objects[3] = "<< /Type /Pages /Parent 2 0 R /Kids [10 0 R 11 0 R] /Count 2 >>";
     objects[4] = "<< /Type /Pages /Parent 2 0 R /Kids [12 0 R] /Count 1 >>";
@@ -146,37 +107,37 @@ TEST_F(DocumentPagesTest, DeepTreesFollowThePageList) {
 
     // B's only page moves into C: B leaves the tree.
     document->MovePage(2, 4);
-    EXPECT_EQ(Order(*document), Tags({"p0", "p1", "p3", "p4", "p2"}));
+    EXPECT_EQ(PageTags(*document), Tags({"p0", "p1", "p3", "p4", "p2"}));
     EXPECT_EQ(root->GetChildCount(), 2u);
     // The first page of C moves to the front, into A.
     document->MovePage(2, -1);
-    EXPECT_EQ(Order(*document), Tags({"p3", "p0", "p1", "p4", "p2"}));
+    EXPECT_EQ(PageTags(*document), Tags({"p3", "p0", "p1", "p4", "p2"}));
     EXPECT_EQ(document->GetPageRepository().Find(0)->GetPdfPage()->GetParentNode(),
               root->GetChild(0));
     // Removing both pages of A takes A out too.
     std::unique_ptr<Page> first = document->RemovePage(0);
     std::unique_ptr<Page> second = document->RemovePage(0);
     document->RemovePage(0);
-    EXPECT_EQ(Order(*document), Tags({"p4", "p2"}));
+    EXPECT_EQ(PageTags(*document), Tags({"p4", "p2"}));
     EXPECT_EQ(root->GetChildCount(), 1u);
     // Put back at the front: into the node of the page they precede.
     document->InsertPage(std::move(second), -1);
     document->InsertPage(std::move(first), -1);
-    EXPECT_EQ(Order(*document), Tags({"p3", "p0", "p4", "p2"}));
+    EXPECT_EQ(PageTags(*document), Tags({"p3", "p0", "p4", "p2"}));
     EXPECT_EQ(SavedOrder(*document), Tags({"p3", "p0", "p4", "p2"}));
 }
 
 TEST_F(DocumentPagesTest, RemovedPagesGoBack) {
-    auto document = Open(FlatObjects(4));
+    auto document = Open(FlatPageObjects(4));
     int signals = 0;
     document->ConnectPagesChanged([&] { ++signals; });
     std::unique_ptr<Page> removed = document->RemovePage(1);
     ASSERT_NE(removed, nullptr);
     EXPECT_EQ(TagOf(removed->GetPdfPage()), "p1");
-    EXPECT_EQ(Order(*document), Tags({"p0", "p2", "p3"}));
+    EXPECT_EQ(PageTags(*document), Tags({"p0", "p2", "p3"}));
     EXPECT_EQ(SavedOrder(*document), Tags({"p0", "p2", "p3"}));
     document->InsertPage(std::move(removed), 0);
-    EXPECT_EQ(Order(*document), Tags({"p0", "p1", "p2", "p3"}));
+    EXPECT_EQ(PageTags(*document), Tags({"p0", "p1", "p2", "p3"}));
     EXPECT_EQ(signals, 2);
     EXPECT_EQ(SavedOrder(*document), Tags({"p0", "p1", "p2", "p3"}));
 
@@ -185,21 +146,21 @@ TEST_F(DocumentPagesTest, RemovedPagesGoBack) {
     removed = document->RemovePage(3);
     EXPECT_THROW(document->InsertPage(std::move(removed), 3), std::out_of_range);
     // A page of another document, or one still in the list, is refused.
-    auto other = Open(FlatObjects(2));
+    auto other = Open(FlatPageObjects(2));
     std::unique_ptr<Page> foreign = other->RemovePage(0);
     EXPECT_THROW(document->InsertPage(std::move(foreign), 0), std::invalid_argument);
-    EXPECT_EQ(Order(*document), Tags({"p0", "p1", "p2"}));
+    EXPECT_EQ(PageTags(*document), Tags({"p0", "p1", "p2"}));
 }
 
 TEST_F(DocumentPagesTest, NewPagesFromDictionariesOfTheFile) {
-    std::map<uint32_t, std::string> objects = FlatObjects(3);
+    std::map<uint32_t, std::string> objects = FlatPageObjects(3);
     objects[20] = "<< /Type /Page /Tag (new) /MediaBox [0 0 50 60] >>";
     objects[21] = "42";
     auto document = Open(objects);
     int signals = 0;
     document->ConnectPagesChanged([&] { ++signals; });
     document->InsertNewPage(nullptr, PDFObjectReference(20, 0), 1);
-    EXPECT_EQ(Order(*document), Tags({"p0", "p1", "new", "p2"}));
+    EXPECT_EQ(PageTags(*document), Tags({"p0", "p1", "new", "p2"}));
     EXPECT_TRUE(document->GetPageRepository().Find(2)->IsModified());
     EXPECT_EQ(signals, 1);
     const std::string message = [&] {
@@ -214,7 +175,7 @@ TEST_F(DocumentPagesTest, NewPagesFromDictionariesOfTheFile) {
     EXPECT_NE(message.find("Must be a dictionary"), std::string::npos) << message;
     EXPECT_NE(message.find("Core::Document::InsertNewPage"), std::string::npos) << message;
     EXPECT_THROW(document->InsertNewPage(nullptr, PDFObjectReference(20, 0), 4), std::out_of_range);
-    EXPECT_EQ(Order(*document), Tags({"p0", "p1", "new", "p2"}));
+    EXPECT_EQ(PageTags(*document), Tags({"p0", "p1", "new", "p2"}));
     EXPECT_EQ(signals, 1);
     // The saved page has its /Parent and the node its /Count.
     EXPECT_EQ(SavedOrder(*document), Tags({"p0", "p1", "new", "p2"}));
@@ -223,7 +184,7 @@ TEST_F(DocumentPagesTest, NewPagesFromDictionariesOfTheFile) {
 TEST_F(DocumentPagesTest, InsertedPagesPointToOneNullAndToTheTargetNode) {
     // Source pages s0 to s4; s1 links to s2 and has an annotation whose /P is s1, s3 links to
     // s4 and to s1.
-    std::map<uint32_t, std::string> sourceObjects = FlatObjects(5, "s");
+    std::map<uint32_t, std::string> sourceObjects = FlatPageObjects(5, "s");
     sourceObjects[11] =
         "<< /Type /Page /Parent 2 0 R /Tag (s1) /Contents 31 0 R /Annots [50 0 R 51 0 R] >>";
     sourceObjects[13] =
@@ -233,12 +194,12 @@ TEST_F(DocumentPagesTest, InsertedPagesPointToOneNullAndToTheTargetNode) {
     sourceObjects[52] =
         "<< /Type /Annot /Subtype /Link /Rect [0 0 1 1] /Dest [14 0 R /Fit] /Next [11 0 R] >>";
     auto source = Open(sourceObjects);
-    auto target = Open(FlatObjects(2, "t"));
+    auto target = Open(FlatPageObjects(2, "t"));
     InsertPageContext progress(2);
     int steps = 0;
     progress.SetChangeHandler([&] { ++steps; });
     ASSERT_TRUE(target->InsertPages(*source, 0, {1, 3}, progress));
-    EXPECT_EQ(Order(*target), Tags({"t0", "s1", "s3", "t1"}));
+    EXPECT_EQ(PageTags(*target), Tags({"t0", "s1", "s3", "t1"}));
     EXPECT_EQ(progress.GetRoundedProgress(), 100);
     EXPECT_TRUE(progress.IsDone());
     EXPECT_EQ(steps, 2);
@@ -273,17 +234,17 @@ TEST_F(DocumentPagesTest, InsertedPagesPointToOneNullAndToTheTargetNode) {
 }
 
 TEST_F(DocumentPagesTest, APageInsertedTwiceGivesIndependentCopies) {
-    std::map<uint32_t, std::string> sourceObjects = FlatObjects(3, "s");
+    std::map<uint32_t, std::string> sourceObjects = FlatPageObjects(3, "s");
     // The source page inherits its resources from its node.
     sourceObjects[2] =
         "<< /Type /Pages /Kids [10 0 R 11 0 R 12 0 R] /Count 3 /MediaBox [0 0 300 400]"
         " /Resources << /Font << /F1 60 0 R >> >> >>";
     sourceObjects[60] = "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>";
     auto source = Open(sourceObjects);
-    auto target = Open(FlatObjects(1, "t"));
+    auto target = Open(FlatPageObjects(1, "t"));
     InsertPageContext progress;
     target->InsertPages(*source, -1, {1, 1}, progress);
-    EXPECT_EQ(Order(*target), Tags({"s1", "s1", "t0"}));
+    EXPECT_EQ(PageTags(*target), Tags({"s1", "s1", "t0"}));
 
     PDFFile& file = target->GetFile();
     PDFObjectDictionary* first =
@@ -313,8 +274,8 @@ TEST_F(DocumentPagesTest, APageInsertedTwiceGivesIndependentCopies) {
 }
 
 TEST_F(DocumentPagesTest, BadSourcePagesChangeNothing) {
-    auto source = Open(FlatObjects(2, "s"));
-    auto target = Open(FlatObjects(2, "t"));
+    auto source = Open(FlatPageObjects(2, "s"));
+    auto target = Open(FlatPageObjects(2, "t"));
     // A refused insertion is done all the same: a display over it ends.
     for (auto [position, pages] :
          {std::pair{0, std::vector<uint32_t>{0, 2}}, std::pair{2, std::vector<uint32_t>{0}}}) {
@@ -325,12 +286,12 @@ TEST_F(DocumentPagesTest, BadSourcePagesChangeNothing) {
         EXPECT_TRUE(progress.IsDone());
         EXPECT_EQ(changes, 0);
     }
-    EXPECT_EQ(Order(*target), Tags({"t0", "t1"}));
+    EXPECT_EQ(PageTags(*target), Tags({"t0", "t1"}));
     // An empty list inserts nothing and still finishes.
     InsertPageContext progress;
     EXPECT_TRUE(target->InsertPages(*source, 0, {}, progress));
     EXPECT_TRUE(progress.IsDone());
-    EXPECT_EQ(Order(*target), Tags({"t0", "t1"}));
+    EXPECT_EQ(PageTags(*target), Tags({"t0", "t1"}));
 }
 
 }  // namespace
