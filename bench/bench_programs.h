@@ -148,6 +148,25 @@ inline std::string ManualSample(
     return pdf.string();
 }
 
+// The bash manual repeated to 600 pages by qpdf: a long file of real text set by groff.
+inline std::string ManualOf600Pages(std::string& error) {
+    return ManualSample("text-bash-manual-600.pdf", error,
+                        [](const std::string& manual, const std::filesystem::path& made,
+                           const std::filesystem::path& scratch) {
+                            const std::filesystem::path joined = scratch / "joined.pdf";
+                            std::vector<std::string> join = {"qpdf", "--empty", "--pages"};
+                            for (int copy = 0; copy < 8; ++copy) {
+                                join.push_back(manual);
+                                join.push_back("1-z");
+                            }
+                            join.push_back("--");
+                            join.push_back(joined.string());
+                            RunChecked(join);
+                            RunChecked({"qpdf", "--empty", "--pages", joined.string(), "1-600",
+                                        "--", made.string()});
+                        });
+}
+
 // The figures of the programs run so far, by name.
 inline std::map<std::string, Measure>& Measures() {
     static std::map<std::string, Measure> measures;

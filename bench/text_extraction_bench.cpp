@@ -82,21 +82,7 @@ BENCHMARK(BM_PageTextOfScatteredRuns)
 // The two long files, made once per build folder and kept in its bench-data; empty when they
 // cannot be made.
 std::string BashManual(std::string& error) {
-    return BenchPrograms::ManualSample(
-        "text-bash-manual-600.pdf", error,
-        [](const std::string& manual, const fs::path& made, const fs::path& scratch) {
-            const fs::path joined = scratch / "joined.pdf";
-            std::vector<std::string> join = {"qpdf", "--empty", "--pages"};
-            for (int copy = 0; copy < 8; ++copy) {
-                join.push_back(manual);
-                join.push_back("1-z");
-            }
-            join.push_back("--");
-            join.push_back(joined.string());
-            BenchPrograms::RunChecked(join);
-            BenchPrograms::RunChecked(
-                {"qpdf", "--empty", "--pages", joined.string(), "1-600", "--", made.string()});
-        });
+    return BenchPrograms::ManualOf600Pages(error);
 }
 
 std::string WriterDocument(std::string& error) {
