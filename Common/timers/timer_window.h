@@ -28,6 +28,7 @@ public:
     void Tick(uint32_t id);
 
     void SetDriver(Driver driver) { driver_ = std::move(driver); }
+    bool HasDriver() const noexcept { return static_cast<bool>(driver_); }
     void* GetOwnerWindow() const noexcept { return ownerWindow_; }
     bool IsRegistered(uint32_t id) const { return timers_.count(id) != 0; }
 

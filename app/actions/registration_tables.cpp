@@ -2,6 +2,7 @@
 // a later part of the program holds a placeholder that keeps its first state.
 #include "app/actions/action_registry.h"
 #include "app/actions/basic_actions.h"
+#include "app/actions/zoom_actions.h"
 
 namespace {
 
@@ -102,8 +103,8 @@ const std::vector<ActionRow>& ActionRegistry::CommandRows() {
         {2226, 1936, "GoToEndPageAction", Placeholder("GoToEndPageAction")},
         {2226, 2314, "GoToPageAction", Placeholder("GoToPageAction")},
         {2216, 2573, "ZoomAction", Placeholder("ZoomAction")},
-        {2216, 2324, "ZoomInAction", Placeholder("ZoomInAction")},
-        {2216, 2325, "ZoomOutAction", Placeholder("ZoomOutAction")},
+        {2216, 2324, "ZoomInAction", Of<ZoomInAction>()},
+        {2216, 2325, "ZoomOutAction", Of<ZoomOutAction>()},
         {2229, 2328, "ActualSizeAction", Placeholder("ActualSizeAction")},
         {2229, 2326, "FitPageAction", Placeholder("FitPageAction")},
         {2229, 2327, "FitWidthAction", Placeholder("FitWidthAction")},

@@ -9,4 +9,21 @@ public:
     int32_t OnLButtonDown(const Math::Point&, int32_t) override { return -1; }
     int32_t OnLButtonUp(const Math::Point&, int32_t) override { return -1; }
     int32_t OnMouseMove(const Math::Point&, int32_t, bool) override { return -1; }
+
+    // The focused field's keys and characters, and the wheel over a list or combo box: no
+    // field takes the focus before the form fields are placed, so nothing is taken.
+    bool KeyDown(int32_t) { return false; }
+    bool KeyUp(int32_t) { return false; }
+    bool OnChar(char16_t) { return false; }
+    bool OnWheel(float, const Math::Point&, int32_t) { return false; }
+    // Moves the input focus; null commits the focused field and clears it.
+    void SetFocusedWidget(GUIAnnotation* widget) { focused_ = widget; }
+    GUIAnnotation* GetFocusedWidget() const noexcept { return focused_; }
+    // Releases the radio-group placing state.
+    void EndRadioGroup() { radioGroupOpen_ = false; }
+    bool IsRadioGroupOpen() const noexcept { return radioGroupOpen_; }
+
+private:
+    GUIAnnotation* focused_ = nullptr;
+    bool radioGroupOpen_ = false;
 };

@@ -18,6 +18,20 @@ public:
     bool IsEnabled(uint32_t kind) const { return kind < 32 && (operationMask_ >> kind & 1u) != 0; }
     bool IsOperationOn(uint32_t kind) const { return kind < 32 && (switches_ >> kind & 1u) != 0; }
     uint32_t GetPermissionBits() const noexcept { return permissionBits_; }
+
+    // Whether the operation kind (0 high-quality print ... 28 form design) is permitted: always
+    // with owner access (the empty owner password), else by the permission bits; a kind above
+    // 28 is allowed. A refusal with `report` shows the permission dialog while the kind's
+    // report flag is set; ticking its box there clears the flag, so later refusals are silent.
+    bool IsAllowed(uint32_t kind, bool report);
+    // The text (UI text id) shown when the kind is refused; 0 for a kind without one.
+    static uint32_t RefusalText(uint32_t kind);
+    // Whether the permission bits allow the kind, owner access aside.
+    static bool BitsAllow(uint32_t kind, uint32_t bits);
+    // What the refusal dialog shows it with; the program's dialog unless replaced (tests).
+    // Answers whether the user chose to be silent about the kind from now on.
+    using Reporter = bool (*)(uint32_t textId);
+    static void SetReporter(Reporter reporter);
     const std::shared_ptr<Core::CryptSystem>& GetSecurity() const noexcept { return security_; }
 
 private:

@@ -34,6 +34,7 @@
 #include "app/shell/recent_file_list.h"
 #include "app/skin_dialog/ui_fonts.h"
 #include "app/view/child_frame.h"
+#include "app/view/timer_driver.h"
 #include "convert/office_dialog_watcher.h"
 #include "engine/pdf_core.h"
 #include "platform/file_association/file_association.h"
@@ -190,6 +191,8 @@ bool Application::InitInstance() {
     SetTopWindow(frame_);
     DocumentView::SetHostedViewer(hideMode);
     DocumentView::LoadBackgroundPictures();
+    // The program's timers (the caret's blink, scrolling while dragging) tick from here on.
+    InstallToolkitTimerDriver();
     CreateDocumentTemplates();
     FileDialogManager::Instance().SetMessageSink(
         [this](const std::u16string& title, const std::u16string& text) {

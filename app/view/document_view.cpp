@@ -15,11 +15,17 @@
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/view/background_pictures.h"
+#include "app/view/cursor.h"
 #include "base/core_exception.h"
 #include "document/pdf_action_kinds.h"
 #include "document/pdf_action_tree.h"
+#include "edit_actions/crop_action.h"
+#include "editing/rollable_action.h"
+#include "elements/graphics_object.h"
 #include "geometry/math_helpers.h"
 #include "graphics/cairo_surface.h"
+#include "pdf_document/caret.h"
+#include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/document.h"
 #include "pdf_document/page.h"
 #include "pdf_document/page_workers.h"
@@ -33,6 +39,13 @@ constexpr uint32_t kFormDataGroup = 2617;
 constexpr uint32_t kViewRefreshedCommand = 2573;
 constexpr uint32_t kZoomInCommand = 2324;
 constexpr uint32_t kZoomOutCommand = 2325;
+constexpr uint32_t kToolGroup = 2234;
+constexpr uint32_t kImagesGroup = 2239;
+constexpr uint32_t kSaveCommand = 57603;
+constexpr uint32_t kMissingFontCommand = 2681;
+constexpr uint32_t kEditModeCommand = 2308;
+// The permission to change the page content.
+constexpr uint32_t kModifyContent = 8;
 constexpr uint32_t kRulerColour = 0xFFA4C3F0u;
 constexpr char16_t kRulerFont[] = u"Tahoma";
 constexpr char16_t kRenderingError[] = u"Rendering error";
@@ -81,6 +94,7 @@ DocumentView::DocumentView()
       referenceImage_(std::make_unique<ReferenceImage>()) {}
 
 DocumentView::~DocumentView() {
+    Cursor::Instance().Detach(this);
     // Nothing the renderer posted reaches the view from here on.
     liveness_.reset();
     rendererConnection_.disconnect();
@@ -117,6 +131,21 @@ bool DocumentView::Create(wxWindow* parent, PDFDocument* document,
         Bind(type, &DocumentView::OnScrollEvent, this);
     }
     Bind(wxEVT_MOUSEWHEEL, &DocumentView::OnMouseWheelEvent, this);
+    Bind(wxEVT_KEY_DOWN, &DocumentView::OnKeyDownEvent, this);
+    Bind(wxEVT_KEY_UP, &DocumentView::OnKeyUpEvent, this);
+    Bind(wxEVT_CHAR, &DocumentView::OnCharEvent, this);
+    Bind(wxEVT_SET_CURSOR, &DocumentView::OnSetCursorEvent, this);
+    // The cursor set shows its cursors on the view under the mouse; a click gives the view
+    // the keyboard.
+    Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& event) {
+        Cursor::Instance().Attach(this);
+        event.Skip();
+    });
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+        SetFocus();
+        event.Skip();
+    });
+    Cursor::Instance().Attach(this);
     // The middle button does nothing in the view.
     Bind(wxEVT_MIDDLE_DOWN, [](wxMouseEvent&) {});
     Bind(wxEVT_MIDDLE_UP, [](wxMouseEvent&) {});
@@ -139,6 +168,10 @@ void DocumentView::OnInitialUpdate() {
         GetRulers().SetAppearance(kRulerColour, kRulerFont);
     }
     Refresh();
+    // The tool's cursor, and the keyboard for the document just opened.
+    Cursor::Instance().Attach(this);
+    Cursor::Instance().Set(editMode_ == kHand ? 5 : 0);
+    SetFocus();
     Core::Document* document = GetEngineDocument();
     if (document == nullptr) {
         return;
@@ -262,7 +295,22 @@ bool DocumentView::KeepsPageContent(int32_t pageIndex) const {
 }
 
 void DocumentView::Invalidate() {
+    fullPaintPending_ = true;
     wxWindow::Refresh(false);
+}
+
+void DocumentView::InvalidateCaretBand(const RECT& band) {
+    const wxRect rect(band.left, band.top, band.right - band.left, band.bottom - band.top);
+    if (caretBandPending_) {
+        const wxRect pending(caretBand_.left, caretBand_.top, caretBand_.right - caretBand_.left,
+                             caretBand_.bottom - caretBand_.top);
+        const wxRect both = pending.Union(rect);
+        caretBand_ = RECT{both.GetLeft(), both.GetTop(), both.GetRight() + 1, both.GetBottom() + 1};
+    } else {
+        caretBand_ = band;
+    }
+    caretBandPending_ = true;
+    wxWindow::RefreshRect(rect, false);
 }
 
 void DocumentView::Draw(Graphics::Surface& screen) {
@@ -466,10 +514,6 @@ void DocumentView::OnDraw(Graphics::Surface& screen) {
             return;
         }
         Graphics::Surface& back = *GetSurface();
-        const bool caretShown = caret_.IsShown();
-        if (caretShown) {
-            caret_.Hide();
-        }
         if (NeedsResize()) {
             SetNeedsResize(false);
             back.Resize(clientSize, &reference);
@@ -583,9 +627,6 @@ void DocumentView::OnDraw(Graphics::Surface& screen) {
         placement.Translate(static_cast<float>(rect.left), static_cast<float>(rect.top), false);
         back.CopyTo(screen, clientSize, placement, placement);
         ++presentedFrames_;
-        if (caretShown) {
-            caret_.Show();
-        }
     } catch (const Core::CCore_Exception& error) {
         // The window keeps what it showed; GTK wants the damaged area painted, so the last
         // complete frame is presented again.
@@ -645,9 +686,44 @@ void DocumentView::OnPaint(wxPaintEvent&) {
         return;
     }
     const wxSize client = wxWindow::GetClientSize();
-    Graphics::CairoSurface screen(cairo, Math::Size(static_cast<float>(client.GetWidth()),
-                                                    static_cast<float>(client.GetHeight())));
-    Draw(screen);
+    const Math::Size clientSize(static_cast<float>(client.GetWidth()),
+                                static_cast<float>(client.GetHeight()));
+    const wxRect damaged = GetUpdateRegion().GetBox();
+    const wxRect band(caretBand_.left, caretBand_.top, caretBand_.right - caretBand_.left,
+                      caretBand_.bottom - caretBand_.top);
+    const std::shared_ptr<Graphics::Surface>& back = GetSurface();
+    if (caretBandPending_ && !fullPaintPending_ && !NeedsResize() && back &&
+        band.Contains(damaged)) {
+        // Only the caret changed: its band of the last frame, none of the passes.
+        caretBandPending_ = false;
+        ++caretPaints_;
+        cairo_save(cairo);
+        cairo_rectangle(cairo, band.GetX(), band.GetY(), band.GetWidth(), band.GetHeight());
+        cairo_clip(cairo);
+        Graphics::CairoSurface screen(cairo, clientSize);
+        back->CopyTo(screen, clientSize, Math::Matrix(), Math::Matrix());
+        cairo_restore(cairo);
+    } else {
+        fullPaintPending_ = false;
+        caretBandPending_ = false;
+        ++fullPaints_;
+        Graphics::CairoSurface screen(cairo, clientSize);
+        Draw(screen);
+    }
+    if (caret_.IsActive() && caret_.IsDrawn()) {
+        // The line inverts what lies under it.
+        const POINT from = caret_.GetPixelFrom();
+        const POINT to = caret_.GetPixelTo();
+        cairo_save(cairo);
+        cairo_set_operator(cairo, CAIRO_OPERATOR_DIFFERENCE);
+        cairo_set_source_rgb(cairo, 1.0, 1.0, 1.0);
+        cairo_set_line_width(cairo, 1.0);
+        cairo_set_antialias(cairo, CAIRO_ANTIALIAS_NONE);
+        cairo_move_to(cairo, from.x + 0.5, from.y);
+        cairo_line_to(cairo, to.x + 0.5, to.y + (to.y == from.y ? 1 : 0));
+        cairo_stroke(cairo);
+        cairo_restore(cairo);
+    }
 }
 
 void DocumentView::OnSizeEvent(wxSizeEvent& event) {
@@ -656,16 +732,25 @@ void DocumentView::OnSizeEvent(wxSizeEvent& event) {
     OnSize(client.GetWidth(), client.GetHeight());
 }
 
-void DocumentView::OnSize(int32_t w, int32_t h) {
+void DocumentView::OnSize(int32_t, int32_t) {
     SetNeedsResize(true);
     if (!GetPageManager().IsLayoutInProgress()) {
         Refresh();
+        UpdateCaretPosition();
     }
+}
+
+int32_t DocumentView::HorizontalLineStep(float zoom) {
+    return static_cast<int32_t>(zoom * 0.1f);
+}
+
+float DocumentView::VerticalLineStep(float zoom) {
+    return std::max(1.0f, 100.0f / std::sqrt(zoom / 100.0f));
 }
 
 void DocumentView::OnHScroll(int32_t code, int32_t trackPosition) {
     const wxSize client = wxWindow::GetClientSize();
-    const auto line = static_cast<int32_t>(GetZoom() * 0.1f);
+    const int32_t line = HorizontalLineStep(GetZoom());
     int32_t position = horizontal_.position;
     switch (code) {
         case 0:
@@ -695,6 +780,7 @@ void DocumentView::OnHScroll(int32_t code, int32_t trackPosition) {
     if (GetPageManager().ScrollHorizontally(position)) {
         SetAnnotationManagersActive(false);
         Refresh();
+        UpdateCaretPosition();
         ActionRegistry::Instance().UpdateActions(kNavigationGroup);
     }
 }
@@ -702,7 +788,7 @@ void DocumentView::OnHScroll(int32_t code, int32_t trackPosition) {
 void DocumentView::OnVScroll(int32_t code, int32_t trackPosition) {
     const wxSize client = wxWindow::GetClientSize();
     const auto old = static_cast<float>(vertical_.position);
-    const float line = std::max(1.0f, 100.0f / std::sqrt(GetZoom() / 100.0f));
+    const float line = VerticalLineStep(GetZoom());
     float position = old;
     switch (code) {
         case 0:
@@ -738,6 +824,7 @@ void DocumentView::OnVScroll(int32_t code, int32_t trackPosition) {
     pages.ScrollVertically(static_cast<int32_t>(old), target, code + 1);
     SetAnnotationManagersActive(false);
     Refresh();
+    UpdateCaretPosition();
     ActionRegistry::Instance().UpdateActions(kNavigationGroup);
 }
 
@@ -769,15 +856,29 @@ void DocumentView::OnScrollEvent(wxScrollWinEvent& event) {
 }
 
 void DocumentView::OnMouseWheelEvent(wxMouseEvent& event) {
+    SetKeyModifiers(event.ControlDown(), event.AltDown(), event.ShiftDown());
     const int delta = event.GetWheelRotation();
-    if (!inputEnabled_ || delta == 0 || wxTheApp == nullptr ||
-        wxTheApp->GetTopWindow() == nullptr) {
+    if (event.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL) {
+        // A sideways wheel moves by horizontal lines.
+        if (inputEnabled_ && delta != 0) {
+            OnHScroll(delta > 0 ? 1 : 0, 0);
+            toolTip_.Hide();
+            return;
+        }
         event.Skip();
         return;
     }
-    if (event.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL) {
-        OnHScroll(delta > 0 ? 1 : 0, 0);
-    } else if (event.ControlDown()) {
+    if (!OnMouseWheel(delta, POINT{event.GetX(), event.GetY()})) {
+        event.Skip();
+    }
+}
+
+bool DocumentView::OnMouseWheel(int32_t delta, const POINT& clientPoint) {
+    if (!inputEnabled_ || delta == 0 || wxTheApp == nullptr ||
+        wxTheApp->GetTopWindow() == nullptr) {
+        return false;
+    }
+    if (IsCtrlKeyDown()) {
         SetAnnotationManagersActive(false);
         ActionRegistry::Instance().ExecuteAction(delta > 0 ? kZoomInCommand : kZoomOutCommand);
     } else if (GetViewType() == 4) {
@@ -787,7 +888,614 @@ void DocumentView::OnMouseWheelEvent(wxMouseEvent& event) {
             GoToNextPage();
         }
     } else {
+        const Math::Point client(static_cast<float>(clientPoint.x),
+                                 static_cast<float>(clientPoint.y));
+        if (const std::shared_ptr<PageView> pageView = GetPageManager().PageViewAt(client)) {
+            Math::Point pagePoint;
+            ClientToPage(pagePoint, client, *pageView);
+            if (GetWidgetAnnotations().OnWheel(static_cast<float>(delta) / 120.0f, pagePoint,
+                                               pageView->PageIndex())) {
+                // A list or combo box scrolled.
+                return true;
+            }
+        }
         OnVScroll(delta > 0 ? 0 : 1, 0);
     }
     toolTip_.Hide();
+    return true;
+}
+
+void DocumentView::TakeModifiers(const wxKeyEvent& event) {
+    SetKeyModifiers(event.ControlDown(), event.AltDown(), event.ShiftDown());
+}
+
+namespace {
+
+// The virtual-key code of a toolkit key; 0 for keys the view does not know.
+int32_t VirtualKeyOf(int wxKey) {
+    switch (wxKey) {
+        case WXK_BACK:
+            return DocumentView::kKeyBack;
+        case WXK_SHIFT:
+            return DocumentView::kKeyShift;
+        case WXK_ESCAPE:
+            return DocumentView::kKeyEscape;
+        case WXK_PAGEUP:
+        case WXK_NUMPAD_PAGEUP:
+            return DocumentView::kKeyPageUp;
+        case WXK_PAGEDOWN:
+        case WXK_NUMPAD_PAGEDOWN:
+            return DocumentView::kKeyPageDown;
+        case WXK_END:
+        case WXK_NUMPAD_END:
+            return DocumentView::kKeyEnd;
+        case WXK_HOME:
+        case WXK_NUMPAD_HOME:
+            return DocumentView::kKeyHome;
+        case WXK_LEFT:
+        case WXK_NUMPAD_LEFT:
+            return DocumentView::kKeyLeft;
+        case WXK_UP:
+        case WXK_NUMPAD_UP:
+            return DocumentView::kKeyUp;
+        case WXK_RIGHT:
+        case WXK_NUMPAD_RIGHT:
+            return DocumentView::kKeyRight;
+        case WXK_DOWN:
+        case WXK_NUMPAD_DOWN:
+            return DocumentView::kKeyDown;
+        case WXK_DELETE:
+        case WXK_NUMPAD_DELETE:
+            return DocumentView::kKeyDelete;
+        case WXK_F11:
+            return DocumentView::kKeyF11;
+        default:
+            break;
+    }
+    if (wxKey >= 'A' && wxKey <= 'Z') {
+        return wxKey;
+    }
+    if (wxKey >= 'a' && wxKey <= 'z') {
+        return wxKey - 'a' + 'A';
+    }
+    return 0;
+}
+
+}  // namespace
+
+void DocumentView::OnKeyDownEvent(wxKeyEvent& event) {
+    TakeModifiers(event);
+    const int32_t key = VirtualKeyOf(event.GetKeyCode());
+    if (key != 0) {
+        OnKeyDown(key);
+    }
+    // Characters follow from the key; the frame's shortcuts see the keys the view leaves.
+    event.Skip();
+}
+
+void DocumentView::OnKeyUpEvent(wxKeyEvent& event) {
+    TakeModifiers(event);
+    const int32_t key = VirtualKeyOf(event.GetKeyCode());
+    if (key != 0) {
+        OnKeyUp(key);
+    }
+    event.Skip();
+}
+
+void DocumentView::OnCharEvent(wxKeyEvent& event) {
+    TakeModifiers(event);
+    const wxChar character = event.GetUnicodeKey();
+    if (character == WXK_NONE) {
+        event.Skip();
+        return;
+    }
+    // Text selection swallows characters; otherwise the default handling follows.
+    const bool swallowed = editMode_ == kSelectText;
+    OnChar(static_cast<char16_t>(character));
+    if (!swallowed) {
+        event.Skip();
+    }
+}
+
+void DocumentView::OnSetCursorEvent(wxSetCursorEvent& event) {
+    Cursor& cursors = Cursor::Instance();
+    cursors.Attach(this);
+    cursors.Reapply();
+    event.SetCursor(cursors.GetCurrentCursor());
+}
+
+void DocumentView::OnKeyDown(int32_t key) {
+    Core::Document* document = GetEngineDocument();
+    if (!inputEnabled_ || document == nullptr || !document->IsLoaded()) {
+        return;
+    }
+    if (editMode_ == kSelectText) {
+        if (!HandleCaretKey(*document, key)) {
+            HandleScrollKey(key);
+        }
+    } else if (GetWidgetAnnotations().KeyDown(key)) {
+        Refresh();
+    } else if (!HandleCaretKey(*document, key)) {
+        HandleScrollKey(key);
+    }
+    ActionRegistry& registry = ActionRegistry::Instance();
+    registry.UpdateAction(2584);
+    registry.UpdateAction(2585);
+    registry.UpdateActions(kToolGroup);
+    registry.UpdateAction(kSaveCommand);
+    registry.UpdateAction(2414);
+    registry.UpdateAction(2574);
+}
+
+void DocumentView::OnKeyUp(int32_t key) {
+    if (!inputEnabled_) {
+        return;
+    }
+    if (editMode_ != kSelectText && GetWidgetAnnotations().KeyUp(key)) {
+        Refresh();
+        ActionRegistry::Instance().UpdateAction(kSaveCommand);
+        return;
+    }
+    Core::Document* document = GetEngineDocument();
+    if (key == kKeyShift && caret_.IsActive() && document != nullptr && document->IsLoaded()) {
+        document->GetCaret().SetExtendSelection(false);
+    }
+}
+
+bool DocumentView::HandleScrollKey(int32_t key) {
+    switch (key) {
+        case kKeyLeft:
+            OnHScroll(0, 0);
+            return true;
+        case kKeyRight:
+            OnHScroll(1, 0);
+            return true;
+        case kKeyUp:
+            OnVScroll(0, 0);
+            return true;
+        case kKeyDown:
+            OnVScroll(1, 0);
+            return true;
+        default:
+            return false;
+    }
+}
+
+const std::vector<DocumentView::CaretKey>& DocumentView::CaretKeys() {
+    using C = Core::CCaret;
+    static const std::vector<CaretKey> keys = {
+        {kKeyLeft, &C::MoveLeft, &C::MoveWordLeft},
+        {kKeyRight, &C::MoveRight, &C::MoveWordRight},
+        {kKeyUp, &C::MoveUp, &C::MoveUp},
+        {kKeyDown, &C::MoveDown, &C::MoveDown},
+        {kKeyHome, &C::MoveLineStart, &C::MoveBlockStart},
+        {kKeyEnd, &C::MoveLineEnd, &C::MoveBlockEnd},
+        {kKeyPageUp, nullptr, &C::MovePageStart},
+        {kKeyPageDown, nullptr, &C::MovePageEnd},
+    };
+    return keys;
+}
+
+const DocumentView::CaretKey* DocumentView::FindCaretKey(int32_t key) {
+    for (const CaretKey& entry : CaretKeys()) {
+        if (entry.key == key) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+int32_t DocumentView::CaretPageIndex(Core::Document& document) const {
+    // A header/footer text frame comes with the header and footer edits; until then the page
+    // is the caret's.
+    return document.GetCaret().GetCaretPageIndex();
+}
+
+bool DocumentView::HandleCaretKey(Core::Document& document, int32_t key) {
+    const std::shared_ptr<DocumentController> controller = GetDocument();
+    if ((key == kKeyBack || key == kKeyDelete) && controller &&
+        !controller->GetPermissions().IsAllowed(kModifyContent, true)) {
+        return true;
+    }
+    Core::CCaret& caret = document.GetCaret();
+    if (!caret.IsPlaced()) {
+        return false;
+    }
+    if (key == kKeyShift) {
+        caret.SetExtendSelection(true);
+        return true;
+    }
+    const bool ctrl = IsCtrlKeyDown();
+    if (ctrl && key == kKeyA) {
+        caret.SelectBlock();
+    } else if (ctrl && key == kKeyD) {
+        caret.CollapseSelection();
+    } else if (const CaretKey* entry = FindCaretKey(key)) {
+        if (const CaretMove move = ctrl ? entry->withCtrl : entry->plain) {
+            (caret.*move)();
+        }
+    } else if (key == kKeyBack || key == kKeyDelete) {
+        if (editMode_ != kSelectText) {
+            if (key == kKeyBack) {
+                caret.BackspaceKey();
+            } else {
+                caret.DeleteKey();
+            }
+            document.SetModified();
+        }
+        if (key == kKeyDelete && !caret.IsPlaced()) {
+            activeTransformer_.reset();
+            caret_.Hide();
+            Invalidate();
+            return true;
+        }
+    } else {
+        return true;
+    }
+    AttachTextTransformer(document, CaretPageIndex(document), true);
+    ScrollCaretIntoView();
+    Refresh();
+    UpdateCaretPosition();
+    ActionRegistry::Instance().UpdateAction(2599);
+    ActionRegistry::Instance().UpdateAction(2600);
+    return true;
+}
+
+bool DocumentView::IsInsertableCharacter(char16_t character, bool ctrl, bool alt) {
+    return !ctrl && !alt && character != kKeyBack && character != kKeyEscape;
+}
+
+void DocumentView::OnChar(char16_t character) {
+    if (editMode_ == kSelectText) {
+        return;
+    }
+    try {
+        if (GetWidgetAnnotations().OnChar(character)) {
+            Refresh();
+            ActionRegistry::Instance().UpdateAction(kSaveCommand);
+            return;
+        }
+    } catch (const Core::AbsentProperSystemFontException&) {
+        SetMissingFontReported(true);
+    }
+    Core::Document* document = GetEngineDocument();
+    const std::shared_ptr<DocumentController> controller = GetDocument();
+    if (document == nullptr || !document->IsLoaded() || !caret_.IsActive() ||
+        !IsInsertableCharacter(character, IsCtrlKeyDown(), IsAltKeyDown()) ||
+        (controller && !controller->GetPermissions().IsAllowed(kModifyContent, true))) {
+        return;
+    }
+    try {
+        document->GetCaret().TypeCharacter(character);
+    } catch (const Core::AbsentProperSystemFontException&) {
+        SetMissingFontReported(true);
+    }
+    document->SetModified();
+    ActionRegistry::Instance().UpdateActions(kToolGroup);
+    ActionRegistry::Instance().UpdateAction(kSaveCommand);
+    AttachTextTransformer(*document, CaretPageIndex(*document), true);
+    ScrollCaretIntoView();
+    Refresh();
+    UpdateCaretPosition();
+}
+
+void DocumentView::UpdateCaretPosition() {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded() || !document->GetCaret().IsPlaced()) {
+        caret_.Hide();
+        return;
+    }
+    Core::CCaret& caret = document->GetCaret();
+    const int32_t pageIndex = CaretPageIndex(*document);
+    const Math::Segment line = caret.GetCaretSegment();
+    Math::Point top;
+    Math::Point bottom;
+    PageToClient(top, line.start, pageIndex);
+    PageToClient(bottom, line.end, pageIndex);
+    caret_.MoveTo(top, bottom);
+    if (!caret_.IsActive()) {
+        caret_.Show();
+    }
+}
+
+void DocumentView::AttachTextTransformer(Core::Document& document, int32_t, bool activate) {
+    // The frame of the caret's text block comes with the text block edits; the caret's block
+    // and font are followed already, for the missing-font report.
+    if (activate) {
+        Core::CCaret& caret = document.GetCaret();
+        const int32_t block = caret.GetCaretBlockIndex();
+        const Core::FontFamilyHandle font = caret.GetFontAttributes().family;
+        if (block != lastCaretBlock_ || !(font == lastCaretFont_)) {
+            lastCaretBlock_ = block;
+            lastCaretFont_ = font;
+            SetMissingFontReported(false);
+        }
+    }
+    Invalidate();
+}
+
+POINT DocumentView::CaretScrollOffset(const Math::Point& top, const Math::Point& bottom,
+                                      const SIZE& client) {
+    POINT offset{0, 0};
+    const auto w = static_cast<float>(client.cx);
+    const auto h = static_cast<float>(client.cy);
+    if (top.x < 15.0f) {
+        offset.x = static_cast<int32_t>(top.x) - 15;
+    } else if (top.x > w - 15.0f) {
+        offset.x = static_cast<int32_t>(top.x) - client.cx + 15;
+    }
+    if (top.y < 10.0f) {
+        offset.y = static_cast<int32_t>(top.y) - 10;
+    } else if (bottom.y > h - 15.0f) {
+        offset.y = static_cast<int32_t>(bottom.y) - client.cy + 10;
+    }
+    return offset;
+}
+
+void DocumentView::ScrollCaretIntoView() {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded()) {
+        return;
+    }
+    const int32_t pageIndex = CaretPageIndex(*document);
+    if (pageIndex == -1) {
+        return;
+    }
+    if (!GetPageManager().IsPageLaidOut(pageIndex)) {
+        ScrollToCaret();
+        return;
+    }
+    const Math::Segment line = document->GetCaret().GetCaretSegment();
+    Math::Point top;
+    Math::Point bottom;
+    PageToClient(top, line.start, pageIndex);
+    PageToClient(bottom, line.end, pageIndex);
+    SIZE client;
+    GetClientSize(client);
+    const POINT offset = CaretScrollOffset(top, bottom, client);
+    if (offset.x != 0 || offset.y != 0) {
+        SetAnnotationManagersActive(false);
+        GetPageManager().ScrollBy(offset.x, offset.y);
+        Refresh();
+    }
+}
+
+int32_t DocumentView::ScrollToCaret() {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded()) {
+        return -1;
+    }
+    const int32_t pageIndex = CaretPageIndex(*document);
+    if (pageIndex == -1) {
+        return -1;
+    }
+    const Math::Segment line = document->GetCaret().GetCaretSegment();
+    const Math::Point target(line.start.x, line.start.y + (line.end.y - line.start.y) * 0.5f);
+    ScrollToPagePoint(pageIndex, target, true);
+    return pageIndex;
+}
+
+void DocumentView::ZoomIn() {
+    BaseDocumentView::ZoomIn();
+    UpdateCaretPosition();
+    UpdateTools();
+}
+
+void DocumentView::ZoomOut() {
+    BaseDocumentView::ZoomOut();
+    UpdateCaretPosition();
+    UpdateTools();
+}
+
+void DocumentView::SetMissingFontReported(bool reported) {
+    if (missingFontReported_ != reported) {
+        missingFontReported_ = reported;
+        ActionRegistry::Instance().UpdateAction(kMissingFontCommand);
+    }
+}
+
+void DocumentView::SetActiveTransformer(std::unique_ptr<Transformer> transformer) {
+    activeTransformer_ = std::move(transformer);
+}
+
+void DocumentView::CommitCrop() {
+    auto* crop = dynamic_cast<CropTransformer*>(activeTransformer_.get());
+    Core::GraphicsObject* element = crop != nullptr ? crop->GetElement() : nullptr;
+    Core::Document* document = GetEngineDocument();
+    if (element == nullptr || document == nullptr ||
+        (element->GetType() != Core::PageElement::kInlineImage &&
+         element->GetType() != Core::PageElement::kRasterImage)) {
+        return;
+    }
+    const int32_t page = crop->GetPageIndex();
+    std::unique_ptr<Core::RollableAction> action;
+    if (crop->GetObjectMatrix() != element->params.ctm) {
+        action = std::make_unique<Core::CropAction>(page, crop->GetCropRectangle(),
+                                                    crop->GetObjectMatrix(), *element);
+    } else {
+        action = std::make_unique<Core::DummyAction>(false, page);
+    }
+    action->Apply(*document);
+    document->GetUndoHistory().Add(std::move(action));
+    Invalidate();
+}
+
+void DocumentView::FinishCrop(bool keepImageFrame) {
+    if (activeTransformer_ && activeTransformer_->IsActive()) {
+        if (activeTransformer_->GetKind() == CropTransformer::kKind) {
+            Core::GraphicsObject* element = activeTransformer_->GetElement();
+            if (element != nullptr &&
+                activeTransformer_->GetObjectMatrix() != element->params.ctm) {
+                CommitCrop();
+            }
+        }
+        Core::GraphicsObject* element = activeTransformer_->GetElement();
+        if (keepImageFrame && element != nullptr) {
+            auto frame =
+                std::make_unique<ImageTransformer>(*element, activeTransformer_->GetPageIndex());
+            frame->SetActive(true);
+            activeTransformer_ = std::move(frame);
+        } else {
+            activeTransformer_.reset();
+        }
+    }
+    Refresh();
+}
+
+int32_t DocumentView::SetEditMode(int32_t mode) {
+    const int32_t old = editMode_;
+    previousEditMode_ = old;
+    editMode_ = mode;
+    Core::Document* document = GetEngineDocument();
+    if (document != nullptr && !document->IsLoaded()) {
+        document = nullptr;
+    }
+    ActionRegistry& registry = ActionRegistry::Instance();
+    if (!(old == kEdit && mode == kEdit) && missingFontReported_) {
+        missingFontReported_ = false;
+        registry.UpdateAction(kMissingFontCommand);
+    }
+
+    bool enteringTextSelection = mode == kSelectText;
+    switch (old) {
+        case kSelectText:
+            Invalidate();
+            ClearSelection();
+            registry.UpdateAction(2307);
+            // Entering the same mode again clears the selection only this once.
+            enteringTextSelection = false;
+            break;
+        case kEdit:
+            if (mode != kEdit && document != nullptr) {
+                if (Core::CoreColontitleMng* headers = document->GetColontitleManager()) {
+                    headers->ClearActive();
+                    Refresh();
+                }
+            }
+            break;
+        case kTabOrder:
+            tabOrder_.RebuildAndClose();
+            registry.UpdateAction(2577);
+            registry.UpdateAction(2614);
+            Invalidate();
+            break;
+        case kClip:
+            if (mode != kClip) {
+                clipping_.End(*this);
+                clipping_.Reset();
+                Refresh();
+            }
+            break;
+        case kCrop:
+            if (mode != kCrop) {
+                FinishCrop(mode == kEdit);
+            }
+            break;
+        default:
+            break;
+    }
+    if (enteringTextSelection) {
+        Invalidate();
+        ClearSelection();
+        registry.UpdateAction(2307);
+    }
+    if (mode != kHand) {
+        GetWidgetAnnotations().SetFocusedWidget(nullptr);
+    }
+
+    Cursor& cursors = Cursor::Instance();
+    switch (mode) {
+        case kHand:
+            ClearSelection();
+            Invalidate();
+            cursors.Set(5);
+            registry.UpdateAction(2306);
+            return 5;
+        case kSnapshot:
+            cursors.Set(3);
+            registry.UpdateAction(2411);
+            return 3;
+        case kEdit:
+            cursors.Set(0);
+            registry.UpdateAction(kEditModeCommand);
+            return 0;
+        case kRulerDrag:
+            return 0;
+        case kPickDestination:
+            cursors.Set(8);
+            return 8;
+        case kClip:
+            if (activeTransformer_) {
+                activeTransformer_->SetActive(false);
+                clipping_.Start(activeTransformer_->GetElement(),
+                                activeTransformer_->GetPageIndex());
+                Refresh();
+            }
+            registry.UpdateAction(2572);
+            cursors.Set(0);
+            return 0;
+        case kSquare:
+            registry.UpdateAction(2382);
+            return 3;
+        default:
+            registry.UpdateActions(kToolGroup);
+            return -1;
+    }
+}
+
+void DocumentView::SetToolMode(bool enter, int32_t mode) {
+    const int32_t old = editMode_;
+    ActionRegistry& registry = ActionRegistry::Instance();
+    Core::Document* document = GetEngineDocument();
+    if (old != mode) {
+        if (old == kEdit && document != nullptr && document->IsLoaded()) {
+            if (Core::CoreColontitleMng* headers = document->GetColontitleManager()) {
+                headers->ClearActive();
+                Refresh();
+            }
+        } else if (old == kClip) {
+            clipping_.End(*this);
+            clipping_.Reset();
+            registry.UpdateActions(kImagesGroup);
+            Refresh();
+        } else if (old == kCrop) {
+            FinishCrop(false);
+            activeTransformer_.reset();
+        }
+    }
+    if (enter) {
+        previousEditMode_ = editMode_;
+        switch (mode) {
+            case kHighlight:
+                registry.UpdateAction(2336);
+                break;
+            case kLink:
+                ClearSelection();
+                break;
+            case kPencil:
+                Cursor::Instance().Set(9);
+                return;
+            case kRadioButton:
+                GetWidgetAnnotations().EndRadioGroup();
+                registry.UpdateAction(2561);
+                break;
+            default:
+                break;
+        }
+        editMode_ = mode;
+    } else {
+        if (mode == kLink && activeTransformer_ && activeTransformer_->GetKind() == 64) {
+            activeTransformer_.reset();
+        }
+        if (mode != kRadioButton) {
+            registry.ExecuteAction(kEditModeCommand);
+        }
+    }
+    if (old == kTabOrder) {
+        tabOrder_.RebuildAndClose();
+        registry.UpdateAction(2577);
+        Invalidate();
+    }
+    registry.UpdateActions(kToolGroup);
+    Cursor::Instance().Set(0);
 }

@@ -5,16 +5,25 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <wx/window.h>
 #include <boost/signals2/connection.hpp>
 
 #include "app/view/base_document_view.h"
+#include "app/view/caret_view.h"
 #include "app/view/view_tools.h"
+#include "fonts/font_attributes.h"
 
 class DocumentController;
+
+namespace Core {
+class CCaret;
+}
 class PDFDocument;
+class wxKeyEvent;
 class wxPaintEvent;
+class wxSetCursorEvent;
 class wxScrollWinEvent;
 class wxMouseEvent;
 class wxSizeEvent;
@@ -25,10 +34,72 @@ class wxSizeEvent;
 // annotations and overlays, the tools, the rulers) and presents it only when complete; page
 // rasters are requested from the document's page renderer, whose completions repaint the view
 // from the GUI thread. GUI thread only, but for the renderer's notification.
-class DocumentView : public wxWindow, public BaseDocumentView {
+class DocumentView : public wxWindow, public BaseDocumentView, public CaretHost {
 public:
-    // The tools' modes (a subset; the others come with their tools).
-    enum EditMode : int32_t { kHand = 0, kSelectText = 2, kEdit = 3, kTabOrder = 17, kClip = 18 };
+    // The tool of the left mouse button.
+    enum EditMode : int32_t {
+        kHand = 0,
+        kSnapshot = 1,
+        kSelectText = 2,
+        kEdit = 3,
+        kStickyNote = 4,
+        kHighlight = 5,
+        kLink = 6,
+        kStamp = 7,
+        kPickDestination = 8,
+        kPencil = 9,
+        kSignatureField = 10,
+        kTextField = 11,
+        kPushButton = 12,
+        kCheckBox = 13,
+        kRadioButton = 14,
+        kListBox = 15,
+        kComboBox = 16,
+        kTabOrder = 17,
+        kClip = 18,
+        kRulerDrag = 19,
+        kCrop = 20,
+        kSquare = 21,
+        kCircle = 22,
+    };
+    // Windows' virtual-key codes, which the key handlers speak.
+    enum Key : int32_t {
+        kKeyBack = 8,
+        kKeyShift = 16,
+        kKeyEscape = 27,
+        kKeyPageUp = 33,
+        kKeyPageDown = 34,
+        kKeyEnd = 35,
+        kKeyHome = 36,
+        kKeyLeft = 37,
+        kKeyUp = 38,
+        kKeyRight = 39,
+        kKeyDown = 40,
+        kKeyDelete = 46,
+        kKeyA = 65,
+        kKeyD = 68,
+        kKeyF11 = 122,
+    };
+    // What a caret key does to the engine's caret; null moves nothing.
+    using CaretMove = void (Core::CCaret::*)();
+    struct CaretKey {
+        int32_t key;
+        CaretMove plain;
+        CaretMove withCtrl;
+    };
+    // The movement keys of the caret, with and without Ctrl.
+    static const std::vector<CaretKey>& CaretKeys();
+    // The entry of the key; null for a key that is not a movement key.
+    static const CaretKey* FindCaretKey(int32_t key);
+    // Whether a typed character goes into the text at the caret.
+    static bool IsInsertableCharacter(char16_t character, bool ctrl, bool alt);
+    // The scroll that brings a caret line (client points) inside the client with margins.
+    static POINT CaretScrollOffset(const Math::Point& top, const Math::Point& bottom,
+                                   const SIZE& client);
+    // The vertical line step of the zoom: 100 / sqrt(zoom / 100), at least 1; the horizontal
+    // one is zoom x 0.1 truncated.
+    static float VerticalLineStep(float zoom);
+    static int32_t HorizontalLineStep(float zoom);
 
     DocumentView();
     ~DocumentView() override;
@@ -94,6 +165,54 @@ public:
     void OnSize(int32_t width, int32_t height);
     void OnHScroll(int32_t code, int32_t trackPosition);
     void OnVScroll(int32_t code, int32_t trackPosition);
+    // The wheel: delta in 120ths of a notch; answers whether it was taken.
+    bool OnMouseWheel(int32_t delta, const POINT& clientPoint);
+    // Keys in virtual-key codes; the modifiers are those of the event being handled.
+    void OnKeyDown(int32_t key);
+    void OnKeyUp(int32_t key);
+    void OnChar(char16_t character);
+    bool HandleScrollKey(int32_t key);
+    bool HandleCaretKey(Core::Document& document, int32_t key);
+    // Puts the caret view on the engine's caret, or hides it.
+    void UpdateCaretPosition();
+    void AttachTextTransformer(Core::Document& document, int32_t pageIndex, bool activate);
+    void ScrollCaretIntoView();
+    // Shows the engine caret's page point; -1 when it has no page.
+    int32_t ScrollToCaret();
+    // The modifiers of the event being handled.
+    bool IsCtrlKeyDown() const noexcept { return ctrlDown_; }
+    bool IsAltKeyDown() const noexcept { return altDown_; }
+    bool IsShiftKeyDown() const noexcept { return shiftDown_; }
+    void SetKeyModifiers(bool ctrl, bool alt, bool shift) noexcept {
+        ctrlDown_ = ctrl;
+        altDown_ = alt;
+        shiftDown_ = shift;
+    }
+
+    // The tools: the mode of the left button, answering the cursor set (-1: left as it was).
+    int32_t SetEditMode(int32_t mode);
+    void SetToolMode(bool enter, int32_t mode);
+    int32_t RestorePreviousEditMode() { return SetEditMode(previousEditMode_); }
+    int32_t GetPreviousEditMode() const noexcept { return previousEditMode_; }
+    void SetMissingFontReported(bool reported);
+    bool IsMissingFontReported() const noexcept { return missingFontReported_; }
+    // Records the crop of the active crop frame as one undoable edit of its page.
+    void CommitCrop();
+    // The frame of the selected object; the view owns it.
+    void SetActiveTransformer(std::unique_ptr<Transformer> transformer);
+    // The zoom presets, one step up or down, with the caret and the tools following.
+    void ZoomIn();
+    void ZoomOut();
+    ClippingMng& GetClipping() noexcept { return clipping_; }
+    TabOrderOverlay& GetTabOrder() noexcept { return tabOrder_; }
+
+    // The caret's window: its band is painted again from the last frame.
+    bool HasCaretWindow() const override { return GetHandle() != nullptr; }
+    void InvalidateCaretBand(const RECT& band) override;
+    // How many paints only copied the caret's band; what the tests count.
+    uint64_t GetCaretPaints() const noexcept { return caretPaints_; }
+    // How many paints ran the passes.
+    uint64_t GetFullPaints() const noexcept { return fullPaints_; }
 
     // Whether Set Tab Order applies: a page in view shows more than one form field.
     bool CanSetTabOrder();
@@ -140,6 +259,16 @@ private:
     void OnSizeEvent(wxSizeEvent& event);
     void OnScrollEvent(wxScrollWinEvent& event);
     void OnMouseWheelEvent(wxMouseEvent& event);
+    void OnKeyDownEvent(wxKeyEvent& event);
+    void OnKeyUpEvent(wxKeyEvent& event);
+    void OnCharEvent(wxKeyEvent& event);
+    void OnSetCursorEvent(wxSetCursorEvent& event);
+    void TakeModifiers(const wxKeyEvent& event);
+    // The header/footer text frame's page when that frame is active, else the caret's page.
+    int32_t CaretPageIndex(Core::Document& document) const;
+    // Leaving the crop tool: the crop recorded when it moved, and the frame kept as an image
+    // frame for the edit tool.
+    void FinishCrop(bool keepImageFrame);
     void ApplyScrollbar(int orientation);
     void ReportFailure();
     Graphics::Surface& RasterReferenceSurface();
@@ -164,6 +293,17 @@ private:
     TabOrderOverlay tabOrder_;
     int32_t layoutBeforeFlip_ = 1;
     bool missingFontReported_ = false;
+    int32_t lastCaretBlock_ = -1;
+    Core::FontFamilyHandle lastCaretFont_;
+    bool ctrlDown_ = false;
+    bool altDown_ = false;
+    bool shiftDown_ = false;
+    // Painting: a whole paint was asked for, or only the caret's band changed.
+    bool fullPaintPending_ = true;
+    bool caretBandPending_ = false;
+    RECT caretBand_{0, 0, 0, 0};
+    uint64_t caretPaints_ = 0;
+    uint64_t fullPaints_ = 0;
 
     bool annotationManagersActive_ = false;
     PDFDocument* document_ = nullptr;

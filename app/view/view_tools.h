@@ -4,9 +4,14 @@
 
 #include "geometry/matrix.h"
 #include "geometry/point.h"
+#include "geometry/rectangle.h"
 
 class BaseDocumentView;
 class GUIWidgetAnnotationsManager;
+
+namespace Core {
+class GraphicsObject;
+}
 class PageManager;
 class wxWindow;
 
@@ -54,8 +59,21 @@ public:
     int32_t GetPageIndex() const noexcept { return pageIndex_; }
     void Update(BaseDocumentView&) {}
     void Draw(Graphics::Surface&, PageManager&) {}
+    // Starts on the element of a page; its clip paths come with the clipping edits.
+    void Start(Core::GraphicsObject* element, int32_t pageIndex) {
+        element_ = element;
+        pageIndex_ = element != nullptr ? pageIndex : -1;
+    }
+    // Ends the work on the view and forgets the element.
+    void End(BaseDocumentView&) { Reset(); }
+    void Reset() {
+        element_ = nullptr;
+        pageIndex_ = -1;
+    }
+    Core::GraphicsObject* GetElement() const noexcept { return element_; }
 
 private:
+    Core::GraphicsObject* element_ = nullptr;
     int32_t pageIndex_ = -1;
 };
 
@@ -73,20 +91,46 @@ public:
     virtual void Draw(Graphics::Surface& surface) = 0;
     // The object's centre in page space.
     virtual Math::Point GetCenter() const = 0;
+    virtual void SetActive(bool) {}
+    // The page element the frame holds; null for none.
+    virtual Core::GraphicsObject* GetElement() const { return nullptr; }
+    // Where the frame places its object now (page space); the element's own matrix until the
+    // frame was moved.
+    virtual Math::Matrix GetObjectMatrix() const { return Math::Matrix(); }
 };
 
-// The blinking text caret of the view.
-class CCaret_View {
+// The frame that crops an image element: the part of the image to keep and its new placement.
+class CropTransformer : public Transformer {
 public:
-    explicit CCaret_View(BaseDocumentView& view) : view_(view) {}
-    bool IsShown() const noexcept { return shown_; }
-    void Show() { shown_ = true; }
-    void Hide() { shown_ = false; }
-    BaseDocumentView& GetView() const noexcept { return view_; }
+    static constexpr int32_t kKind = 16;
+    int32_t GetKind() const override { return kKind; }
+    // The part of the image's unit square to keep, y from the top.
+    virtual Math::Rectangle GetCropRectangle() const = 0;
+};
+
+// The frame of a selected image element. Its handles and their dragging come with the image
+// edits; it holds the element, its page and whether it is active.
+class ImageTransformer : public Transformer {
+public:
+    static constexpr int32_t kKind = 2;
+    ImageTransformer(Core::GraphicsObject& element, int32_t pageIndex)
+        : element_(element), pageIndex_(pageIndex) {}
+    int32_t GetKind() const override { return kKind; }
+    int32_t GetPageIndex() const override { return pageIndex_; }
+    bool IsActive() const override { return active_; }
+    void SetActive(bool active) override { active_ = active; }
+    void SetMatrix(const Math::Matrix& pageToClient) override { pageToClient_ = pageToClient; }
+    void Update() override {}
+    void Draw(Graphics::Surface&) override {}
+    Math::Point GetCenter() const override;
+    Core::GraphicsObject* GetElement() const override { return &element_; }
+    Math::Matrix GetObjectMatrix() const override;
 
 private:
-    BaseDocumentView& view_;
-    bool shown_ = false;
+    Core::GraphicsObject& element_;
+    int32_t pageIndex_;
+    bool active_ = false;
+    Math::Matrix pageToClient_;
 };
 
 // Shows and edits the tab order of the form fields on the pages in view.
@@ -94,8 +138,12 @@ class TabOrderOverlay {
 public:
     explicit TabOrderOverlay(GUIWidgetAnnotationsManager& widgets) : widgets_(widgets) {}
     void Draw(Graphics::Surface&, PageManager&) {}
+    // Reads the order again from the document and closes the overlay; how often it closed.
+    void RebuildAndClose() { ++closings_; }
+    uint32_t GetClosings() const noexcept { return closings_; }
     GUIWidgetAnnotationsManager& GetWidgets() const noexcept { return widgets_; }
 
 private:
     GUIWidgetAnnotationsManager& widgets_;
+    uint32_t closings_ = 0;
 };

@@ -1,0 +1,47 @@
+#include "app/actions/zoom_actions.h"
+
+#include "app/actions/action_helpers.h"
+#include "app/actions/action_params.h"
+#include "app/view/document_view.h"
+
+namespace {
+
+constexpr float kLargestZoom = 6400.0f;
+constexpr float kSmallestZoom = 25.0f;
+
+}  // namespace
+
+bool ZoomStepAction::CanStep(float zoom) const {
+    return larger_ ? zoom < kLargestZoom : zoom > kSmallestZoom;
+}
+
+void ZoomStepAction::Execute(const ActionParams&) {
+    DocumentView* view = GetActiveDocumentView();
+    if (view == nullptr) {
+        return;
+    }
+    if (!dependentsAdded_) {
+        // The other zoom commands and the page number follow the new zoom.
+        dependentsAdded_ = true;
+        AddDependent(2216, 2573);
+        AddDependent(2216, larger_ ? 2325 : 2324);
+        AddDependent(2229, 2328);
+        AddDependent(2229, 2326);
+        AddDependent(2229, 2327);
+        AddDependent(2229, 1937);
+        AddDependent(2226, 2314);
+    }
+    view->SetAnnotationManagersActive(false);
+    if (larger_) {
+        view->ZoomIn();
+    } else {
+        view->ZoomOut();
+    }
+    AfterExecute(Params<float>(view->GetZoom()));
+    SetEnabled(CanStep(view->GetZoom()));
+}
+
+void ZoomStepAction::Update(const ActionParams&) {
+    DocumentView* view = GetActiveDocumentView();
+    SetEnabled(view != nullptr && CanStep(view->GetZoom()));
+}
