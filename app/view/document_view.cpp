@@ -417,6 +417,7 @@ void DocumentView::RunActions(Core::PDFActionTree& actions) {
 }
 
 void DocumentView::ClearSelection() {
+    ++selectionClearings_;
     GetTextAnnotations().ClearSelection();
     GetTextMarkupAnnotations().ClearSelection();
     GetLinkAnnotations().ClearSelection();

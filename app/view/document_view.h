@@ -213,6 +213,8 @@ public:
     uint64_t GetCaretPaints() const noexcept { return caretPaints_; }
     // How many paints ran the passes.
     uint64_t GetFullPaints() const noexcept { return fullPaints_; }
+    // How often the selection was cleared.
+    uint64_t GetSelectionClearings() const noexcept { return selectionClearings_; }
 
     // Whether Set Tab Order applies: a page in view shows more than one form field.
     bool CanSetTabOrder();
@@ -304,6 +306,7 @@ private:
     RECT caretBand_{0, 0, 0, 0};
     uint64_t caretPaints_ = 0;
     uint64_t fullPaints_ = 0;
+    uint64_t selectionClearings_ = 0;
 
     bool annotationManagersActive_ = false;
     PDFDocument* document_ = nullptr;

@@ -187,4 +187,89 @@ TEST_F(ProgramViewTest, APdfOpensShowingItsFirstPageScrollsAndFollowsTheWindowSi
     EXPECT_LT(resized.area.width, first.area.width);
 }
 
+// The zoom preset after the one a page of that width on the screen shows, one step up or down,
+// and the width of a Letter page at a zoom (96 pixels per inch).
+int PresetAfter(int width, bool larger) {
+    const int presets[] = {25,  33,  50,  66,  75,   88,   100,  130, 150,
+                           200, 300, 400, 800, 1600, 2400, 3200, 6400};
+    const auto zoom = static_cast<int>(width * 72.0 / 96.0 / 612.0 * 100.0);
+    int found = larger ? presets[16] : presets[0];
+    for (const int preset : presets) {
+        if (larger && preset > zoom) {
+            return preset;
+        }
+        if (!larger && preset < zoom) {
+            found = preset;
+        }
+    }
+    return found;
+}
+int WidthAt(int zoom) {
+    return static_cast<int>(std::lround(612.0 * zoom / 100.0 * 96.0 / 72.0));
+}
+
+TEST_F(ProgramViewTest, TheWheelAndTheArrowKeysScrollAndCtrlWithTheWheelWalksTheZoomPresets) {
+    Program program({pdf_.string()});
+    ASSERT_TRUE(program.Started());
+    const std::string window =
+        GuiTest::WaitForWindow("^Vorla PDF +- pages$", std::chrono::seconds(30));
+    ASSERT_FALSE(window.empty());
+    const Match first = WaitForMatch(window);
+    ASSERT_EQ(first.page, 1);
+    const GuiTest::WindowGeometry geometry = GuiTest::Geometry(window);
+    const int x = geometry.x + geometry.width / 2;
+    const int y = geometry.y + geometry.height / 2;
+    GuiTest::MoveMouse(x, y);
+
+    // One wheel notch down, then Down, each move what the window shows.
+    const auto changedFrom = [&](const Picture& before) {
+        const Picture now = CaptureWindow(scratch_, window);
+        if (now.width != before.width || now.height != before.height) {
+            return false;
+        }
+        size_t differing = 0;
+        for (size_t i = 0; i < now.pixels.size(); ++i) {
+            differing += now.pixels[i] != before.pixels[i] ? 1 : 0;
+        }
+        return differing > 1000;
+    };
+    const Picture start = CaptureWindow(scratch_, window);
+    EXPECT_TRUE(RepeatUntil(
+        [&] {
+            GuiTest::Xdotool({"click", "5"});
+        },
+        [&] { return changedFrom(start); }))
+        << "the wheel did not scroll";
+    const Picture wheeled = CaptureWindow(scratch_, window);
+    EXPECT_TRUE(
+        RepeatUntil([&] { GuiTest::Key(window, "Down"); }, [&] { return changedFrom(wheeled); }))
+        << "Down did not scroll";
+
+    // Ctrl with the wheel up: the next larger preset, the page frame as wide as it says.
+    const int larger = WidthAt(PresetAfter(first.area.width, true));
+    Match zoomed;
+    EXPECT_TRUE(RepeatUntil(
+        [&] {
+            GuiTest::Xdotool({"keydown", "ctrl", "click", "4", "keyup", "ctrl"});
+        },
+        [&] {
+            zoomed = BestMatch(window);
+            return zoomed.share < kTolerance && std::abs(zoomed.area.width - larger) <= 2;
+        }))
+        << "width " << zoomed.area.width << ", not " << larger;
+
+    // And down again: the preset below that one.
+    const int smaller = WidthAt(PresetAfter(zoomed.area.width, false));
+    Match unzoomed;
+    EXPECT_TRUE(RepeatUntil(
+        [&] {
+            GuiTest::Xdotool({"keydown", "ctrl", "click", "5", "keyup", "ctrl"});
+        },
+        [&] {
+            unzoomed = BestMatch(window);
+            return unzoomed.share < kTolerance && std::abs(unzoomed.area.width - smaller) <= 2;
+        }))
+        << "width " << unzoomed.area.width << ", not " << smaller;
+}
+
 }  // namespace

@@ -1,0 +1,404 @@
+// The document view's tools in a window on a real display: edit modes with their cursors and
+// teardowns, the crop tool's undoable commit over a real image, keys and the wheel, the
+// permission refusal, the blinking caret on the screen and the turned cursors.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "app/document_controller/document_permissions.h"
+#include "app/gui_test_support/gui_driver.h"
+#include "app/view/cursor.h"
+#include "app/view/document_view.h"
+#include "app/view/view_test_support.h"
+#include "app/view/view_window_test_support.h"
+#include "elements/graphics_object.h"
+#include "elements/page_element_sequence.h"
+#include "pdf_document/document.h"
+#include "pdf_document/page.h"
+#include "tests/gui/page_screenshot.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using ViewTesting::Pump;
+using ViewTesting::ViewWindow;
+
+fs::path ThreePages() {
+    return ViewTesting::MakePdf("three", ViewTesting::Letters(3));
+}
+
+// Waits until the view has presented a frame.
+void WaitForFrame(DocumentView& view) {
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return view.GetPresentedFrames() > 0; }, 30s));
+}
+
+bool ShowsCursor(DocumentView& view, int32_t index) {
+    return view.GetCursor().IsSameAs(Cursor::Instance().GetCursor(index));
+}
+
+TEST(DocumentViewTools, EditModesAnswerTheirCursorsAndFinishTheModeTheyLeave) {
+    ViewWindow window(ThreePages());
+    DocumentView& view = window.View();
+    WaitForFrame(view);
+    Cursor& cursors = Cursor::Instance();
+
+    struct Case {
+        int32_t mode;
+        int32_t answer;
+        bool cursorSet;
+    };
+    const Case cases[] = {
+        {DocumentView::kHand, 5, true},    {DocumentView::kSnapshot, 3, true},
+        {DocumentView::kEdit, 0, true},    {DocumentView::kPickDestination, 8, true},
+        {DocumentView::kSquare, 3, false}, {DocumentView::kStickyNote, -1, false},
+    };
+    for (const Case& c : cases) {
+        view.SetEditMode(DocumentView::kSnapshot);
+        const int32_t before = cursors.GetCurrentIndex();
+        EXPECT_EQ(view.SetEditMode(c.mode), c.answer) << c.mode;
+        EXPECT_EQ(view.GetEditMode(), c.mode);
+        EXPECT_EQ(view.GetPreviousEditMode(), DocumentView::kSnapshot);
+        if (c.cursorSet) {
+            EXPECT_EQ(cursors.GetCurrentIndex(), c.answer) << c.mode;
+            EXPECT_TRUE(ShowsCursor(view, c.answer)) << c.mode;
+        } else {
+            EXPECT_EQ(cursors.GetCurrentIndex(), before) << c.mode;
+        }
+    }
+
+    // Text selection entered from itself clears the selection once.
+    view.SetEditMode(DocumentView::kSelectText);
+    const uint64_t clearings = view.GetSelectionClearings();
+    EXPECT_EQ(view.SetEditMode(DocumentView::kSelectText), -1);
+    EXPECT_EQ(view.GetSelectionClearings(), clearings + 1);
+
+    // The missing-font report survives only the edit mode entered again.
+    view.SetEditMode(DocumentView::kEdit);
+    view.SetMissingFontReported(true);
+    view.SetEditMode(DocumentView::kEdit);
+    EXPECT_TRUE(view.IsMissingFontReported());
+    view.SetEditMode(DocumentView::kSnapshot);
+    EXPECT_FALSE(view.IsMissingFontReported());
+
+    // The ruler drag returns to the mode before it.
+    view.SetEditMode(DocumentView::kPencil);
+    EXPECT_EQ(view.SetEditMode(DocumentView::kRulerDrag), 0);
+    view.RestorePreviousEditMode();
+    EXPECT_EQ(view.GetEditMode(), DocumentView::kPencil);
+
+    // Leaving the tab order closes its overlay.
+    view.SetEditMode(DocumentView::kTabOrder);
+    const uint32_t closings = view.GetTabOrder().GetClosings();
+    view.SetEditMode(DocumentView::kEdit);
+    EXPECT_EQ(view.GetTabOrder().GetClosings(), closings + 1);
+
+    // The pencil tool sets its cursor and keeps the mode it came from.
+    view.SetToolMode(true, DocumentView::kPencil);
+    EXPECT_EQ(cursors.GetCurrentIndex(), 9);
+    EXPECT_TRUE(ShowsCursor(view, 9));
+}
+
+// A page with one image element, 200 x 100 points at (100, 400).
+fs::path ImagePage() {
+    return ViewTesting::MakePdf(
+        "image", {},
+        "<< /PageSize [612 792] >> setpagedevice gsave 100 400 translate 200 100 scale "
+        "2 2 8 [2 0 0 -2 0 2] {<00ff80c0>} image grestore showpage");
+}
+
+Core::GraphicsObject* FindImage(Core::PageElementSequence& sequence) {
+    for (size_t i = 0; i < sequence.size(); ++i) {
+        Core::PageElement* element = sequence.GetChild(i);
+        if (element->GetType() == Core::PageElement::kInlineImage ||
+            element->GetType() == Core::PageElement::kRasterImage) {
+            return dynamic_cast<Core::GraphicsObject*>(element);
+        }
+        if (auto* inner = dynamic_cast<Core::PageElementSequence*>(element)) {
+            if (Core::GraphicsObject* found = FindImage(*inner)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// A crop frame as the crop tool leaves it: the part of the image kept and its new placement.
+class TestCropFrame : public CropTransformer {
+public:
+    TestCropFrame(Core::GraphicsObject& element, const Math::Matrix& placement)
+        : element_(element), placement_(placement) {}
+    int32_t GetPageIndex() const override { return 0; }
+    bool IsActive() const override { return true; }
+    void SetMatrix(const Math::Matrix&) override {}
+    void Update() override {}
+    void Draw(Graphics::Surface&) override {}
+    Math::Point GetCenter() const override { return Math::Point(0.5f, 0.5f); }
+    Core::GraphicsObject* GetElement() const override { return &element_; }
+    Math::Matrix GetObjectMatrix() const override { return placement_; }
+    Math::Rectangle GetCropRectangle() const override {
+        return Math::Rectangle(0.0f, 0.0f, 0.5f, 1.0f);
+    }
+
+private:
+    Core::GraphicsObject& element_;
+    Math::Matrix placement_;
+};
+
+TEST(DocumentViewTools, LeavingTheCropToolRecordsTheCropOnlyWhenTheFrameMoved) {
+    ViewWindow window(ImagePage());
+    DocumentView& view = window.View();
+    WaitForFrame(view);
+    Core::Page* page = window.Document().GetPage(0);
+    ASSERT_NE(page, nullptr);
+    page->Load();
+    Core::GraphicsObject* image = FindImage(page->GetContent());
+    ASSERT_NE(image, nullptr);
+    const Math::Matrix original = image->params.ctm;
+    EXPECT_NEAR(original.a(), 200.0f, 0.01f);
+    Core::UndoHistory& history = window.Document().GetUndoHistory();
+    const size_t actions = history.GetCount();
+
+    // Moved by less than 0.01: nothing is recorded, and the edit tool keeps the image framed.
+    const Math::Matrix nearly = Math::Matrix::MatrixFromCoefficients(
+        original.a(), original.b(), original.c(), original.d() + 0.004f, original.e() + 0.004f,
+        original.f());
+    view.SetEditMode(DocumentView::kCrop);
+    view.SetActiveTransformer(std::make_unique<TestCropFrame>(*image, nearly));
+    view.SetEditMode(DocumentView::kEdit);
+    EXPECT_EQ(history.GetCount(), actions);
+    ASSERT_NE(view.GetActiveTransformer(), nullptr);
+    EXPECT_EQ(view.GetActiveTransformer()->GetKind(), ImageTransformer::kKind);
+    EXPECT_EQ(view.GetActiveTransformer()->GetElement(), image);
+
+    // Cropped to its left half: one action, undone exactly.
+    const Math::Matrix half = Math::Matrix::MatrixFromCoefficients(100, 0, 0, 100, 100, 400);
+    view.SetEditMode(DocumentView::kCrop);
+    view.SetActiveTransformer(std::make_unique<TestCropFrame>(*image, half));
+    view.SetEditMode(DocumentView::kHand);
+    EXPECT_EQ(history.GetCount(), actions + 1);
+    EXPECT_EQ(view.GetActiveTransformer(), nullptr);
+    EXPECT_EQ(image->params.ctm.a(), 100.0f);
+    EXPECT_TRUE(history.CanUndo());
+    history.Undo(window.Document());
+    EXPECT_EQ(image->params.ctm.a(), original.a());
+    EXPECT_EQ(image->params.ctm.e(), original.e());
+    EXPECT_EQ(image->params.ctm.f(), original.f());
+}
+
+// The top of the first page on the screen.
+float FirstPageTop(DocumentView& view) {
+    const std::shared_ptr<PageView> first = view.GetPageManager().FirstPageView();
+    return first ? first->PageRectangle().top : 0.0f;
+}
+
+TEST(DocumentViewTools, KeysAndTheWheelScrollByLinesAndNothingWhileInputIsOff) {
+    ViewWindow window(ThreePages());
+    DocumentView& view = window.View();
+    WaitForFrame(view);
+    view.SetZoom(100.0f);
+    GuiTest::PumpUntil([&] { return !view.GetPageManager().IsEmpty(); });
+    // From the top of the document.
+    view.OnVScroll(6, 0);
+    const float top = FirstPageTop(view);
+
+    // Down is one line; the wheel is one line whatever its delta.
+    view.OnKeyDown(DocumentView::kKeyDown);
+    const float line = top - FirstPageTop(view);
+    EXPECT_NEAR(line, DocumentView::VerticalLineStep(100.0f), 1.0f);
+    EXPECT_TRUE(view.OnMouseWheel(-360, POINT{200, 200}));
+    EXPECT_NEAR(top - FirstPageTop(view), 2 * line, 1.0f);
+    EXPECT_TRUE(view.OnMouseWheel(120, POINT{200, 200}));
+    view.OnKeyDown(DocumentView::kKeyUp);
+    EXPECT_NEAR(FirstPageTop(view), top, 0.5f);
+    // Up at the top goes nowhere.
+    view.OnKeyDown(DocumentView::kKeyUp);
+    EXPECT_NEAR(FirstPageTop(view), top, 0.5f);
+
+    // Right moves by zoom x 0.1 where the page is wider than the window.
+    view.SetZoom(400.0f);
+    const float left = view.GetPageManager().FirstPageView()->PageRectangle().left;
+    view.OnKeyDown(DocumentView::kKeyRight);
+    EXPECT_NEAR(left - view.GetPageManager().FirstPageView()->PageRectangle().left,
+                static_cast<float>(DocumentView::HorizontalLineStep(400.0f)), 1.0f);
+
+    view.SetInputEnabled(false);
+    const float before = FirstPageTop(view);
+    view.OnKeyDown(DocumentView::kKeyDown);
+    EXPECT_FALSE(view.OnMouseWheel(-120, POINT{200, 200}));
+    EXPECT_EQ(FirstPageTop(view), before);
+    view.SetInputEnabled(true);
+}
+
+// Closes the program's message windows named "Vorla PDF" from beside the GUI thread, as a user
+// would, until the GUI thread is done.
+class MessageCloser {
+public:
+    MessageCloser()
+        : thread_([this] {
+              while (!done_) {
+                  const std::string id = GuiTest::WaitForWindow("^Vorla PDF$", 300ms);
+                  if (!id.empty()) {
+                      ++seen_;
+                      GuiTest::Key(id, "Return");
+                      // Let the dialog go before looking again.
+                      GuiTest::WaitUntil(
+                          [&] { return GuiTest::WaitForWindow("^Vorla PDF$", 50ms) != id; }, 5s);
+                  }
+              }
+          }) {}
+    ~MessageCloser() {
+        done_ = true;
+        thread_.join();
+    }
+    int Seen() const { return seen_; }
+
+private:
+    std::atomic<bool> done_{false};
+    std::atomic<int> seen_{0};
+    std::thread thread_;
+};
+
+TEST(DocumentViewTools, DeletingWithoutThePermissionToModifyShowsTheRefusalAndChangesNothing) {
+    const fs::path restricted = ViewTesting::FixtureFolder() / "no-modify-view.pdf";
+    const CodecInterop::ToolResult qpdf =
+        CodecInterop::RunTool(ViewTesting::FixtureFolder(),
+                              {"qpdf", "--encrypt", "", "owner", "128", "--use-aes=y",
+                               "--modify=none", "--", ThreePages().string(), restricted.string()});
+    ASSERT_EQ(qpdf.exitCode, 0) << qpdf.err;
+    ViewWindow window(restricted);
+    DocumentView& view = window.View();
+    WaitForFrame(view);
+    window.Controller().GetPermissions().SetSecurity(window.Document().GetFile().GetCryptSystem());
+    const size_t actions = window.Document().GetUndoHistory().GetCount();
+    int seen = 0;
+    {
+        MessageCloser closer;
+        // Each key waits in the refusal's modal loop until the closer answers it.
+        view.OnKeyDown(DocumentView::kKeyBack);
+        view.OnKeyDown(DocumentView::kKeyDelete);
+        seen = closer.Seen();
+    }
+    EXPECT_EQ(seen, 2);
+    EXPECT_FALSE(window.Document().IsModified());
+    EXPECT_EQ(window.Document().GetUndoHistory().GetCount(), actions);
+    // Typing asks the same permission only with a caret to type at: none is placed.
+    view.OnChar(u'x');
+    EXPECT_FALSE(window.Document().IsModified());
+}
+
+// The caret's band on the screen: whether its middle pixel differs from the page under it.
+TEST(DocumentViewTools, TheCaretBlinksInItsBandWithoutPaintingThePages) {
+    const Core::Testing::ScratchFolder scratch;
+    ViewWindow window(ThreePages());
+    DocumentView& view = window.View();
+    WaitForFrame(view);
+    CCaret_View& caret = view.GetCaret();
+    int passes = 0;
+    view.SetPaintHook([&] { ++passes; });
+
+    // Moving a hidden caret or hiding an undrawn one repaints nothing.
+    const uint64_t bandPaints = view.GetCaretPaints();
+    caret.MoveTo(Math::Point(300.0f, 200.0f), Math::Point(300.0f, 240.0f));
+    caret.Hide();
+    Pump(100ms);
+    EXPECT_EQ(view.GetCaretPaints(), bandPaints);
+    EXPECT_FALSE(caret.IsDrawn());
+
+    caret.Show();
+    EXPECT_TRUE(caret.IsDrawn());
+    // The same points again leave the blink alone.
+    const uint32_t timer = caret.GetTimer().GetId();
+    caret.MoveTo(Math::Point(300.0f, 200.0f), Math::Point(300.0f, 240.0f));
+    EXPECT_TRUE(caret.IsDrawn());
+    EXPECT_EQ(caret.GetTimer().GetId(), timer);
+
+    // Screenshots of the band beside the GUI thread, which blinks on meanwhile. The frame's
+    // window shows its client, where the view lies.
+    const wxPoint inView = view.ClientToScreen(wxPoint(300, 220));
+    const wxPoint origin = window.Frame().ClientToScreen(wxPoint(0, 0));
+    const int x = inView.x - origin.x;
+    const int y = inView.y - origin.y;
+    const int passesBefore = passes;
+    const uint64_t fullBefore = view.GetFullPaints();
+    std::set<uint32_t> colours;
+    std::atomic<bool> done{false};
+    std::thread capture([&] {
+        const std::string id = GuiTest::WaitForWindow("^" + window.Title() + "$", 20s);
+        GuiTest::WaitUntil(
+            [&] {
+                const PageScreenshot::Picture shot = PageScreenshot::CaptureWindow(scratch, id);
+                if (shot.width <= x || shot.height <= y) {
+                    return false;
+                }
+                colours.insert(shot.At(x, y));
+                return colours.size() >= 2;
+            },
+            30s);
+        done = true;
+    });
+    GuiTest::PumpUntil([&] { return done.load(); }, 40s);
+    capture.join();
+    EXPECT_GE(colours.size(), 2u) << "the band did not change on the screen";
+    EXPECT_GT(view.GetCaretPaints(), bandPaints);
+    EXPECT_EQ(passes, passesBefore) << "a blink ran the page passes";
+    EXPECT_EQ(view.GetFullPaints(), fullBefore);
+
+    caret.Hide();
+    EXPECT_FALSE(caret.IsDrawn());
+    EXPECT_FALSE(caret.IsActive());
+}
+
+TEST(DocumentViewTools, TurnedCursorsAreMadeOncePerAngleAndScaledByTheScreensResolution) {
+    ViewWindow window(ThreePages());
+    DocumentView& view = window.View();
+    WaitForFrame(view);
+    Cursor& cursors = Cursor::Instance();
+    cursors.Attach(&view);
+    cursors.SetDotsPerInch(wxSize(96, 96));
+
+    const uint64_t made = cursors.GetGeneratedCount();
+    cursors.SetRotated(14, 90.0f);
+    cursors.SetRotated(14, 90.0f);
+    EXPECT_EQ(cursors.GetGeneratedCount(), made + 1);
+    EXPECT_EQ(cursors.GetGeneratedSize(), wxSize(16, 16));
+    EXPECT_TRUE(ShowsCursor(view, 14));
+
+    // Set keeps the turned arrow and only remembers the index; the window's next request
+    // shows the arrow again.
+    cursors.SetRotated(12, 45.0f);
+    const wxCursor turned = cursors.GetCursor(12);
+    cursors.Set(12);
+    EXPECT_EQ(cursors.GetCurrentIndex(), 12);
+    EXPECT_EQ(cursors.GetAngle(), 45.0f);
+    EXPECT_TRUE(cursors.GetCursor(12).IsSameAs(turned));
+    cursors.Reapply();
+    EXPECT_TRUE(cursors.GetCursor(12).IsOk());
+
+    cursors.SetDotsPerInch(wxSize(144, 144));
+    cursors.SetRotated(11, 30.0f);
+    EXPECT_EQ(cursors.GetGeneratedSize(), wxSize(24, 24));
+    const wxImage picture(Cursor::kPictureSize, Cursor::kPictureSize);
+    EXPECT_EQ(Cursor::TurnPicture(picture, 10.0f, wxSize(144, 192)).GetSize(), wxSize(24, 32));
+    cursors.SetDotsPerInch(wxSize(0, 0));
+
+    // A turned picture keeps its opaque middle in the middle.
+    wxImage square(16, 16);
+    square.InitAlpha();
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            square.SetAlpha(x, y, x >= 6 && x < 10 && y >= 2 && y < 14 ? 255 : 0);
+        }
+    }
+    const wxImage quarter = Cursor::TurnPicture(square, 90.0f, wxSize(96, 96));
+    EXPECT_GT(quarter.GetAlpha(2, 8), 200);
+    EXPECT_LT(quarter.GetAlpha(8, 2), 50);
+}
+
+}  // namespace
