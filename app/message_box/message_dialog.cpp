@@ -146,13 +146,20 @@ bool Dialog::OverLink(const wxPoint& client) const {
     return false;
 }
 
+Dialog::~Dialog() {
+    Cursor::Instance().Detach(this);
+}
+
 void Dialog::OnMouseMove(wxMouseEvent& event) {
     event.Skip();
+    // The cursor shows on the window under the pointer.
+    Cursor::Instance().Attach(this);
     Cursor::Instance().Set(OverLink(event.GetPosition()) ? Cursor::kLink : Cursor::kArrow);
 }
 
 void Dialog::OnLeftDown(wxMouseEvent& event) {
     event.Skip();
+    Cursor::Instance().Attach(this);
     Cursor::Instance().Set(OverLink(event.GetPosition()) ? Cursor::kLinkPressed : Cursor::kArrow);
 }
 
@@ -178,6 +185,7 @@ void Dialog::OnLeftUp(wxMouseEvent& event) {
 void Dialog::OnLeave(wxMouseEvent& event) {
     event.Skip();
     Cursor::Instance().Set(Cursor::kArrow);
+    Cursor::Instance().Detach(this);
 }
 
 void Dialog::OnCharHook(wxKeyEvent& event) {

@@ -20,6 +20,7 @@ class Dialog : public SkinDialog {
 public:
     Dialog(std::u16string caption, std::u16string text, ButtonList buttons, int icon,
            wxWindow* parent);
+    ~Dialog() override;
 
     bool OnInitDialog() override;
 

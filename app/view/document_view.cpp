@@ -15,7 +15,7 @@
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/view/background_pictures.h"
-#include "app/view/cursor.h"
+#include "app/ui_images/cursor.h"
 #include "base/core_exception.h"
 #include "document/pdf_action_kinds.h"
 #include "document/pdf_action_tree.h"

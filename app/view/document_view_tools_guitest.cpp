@@ -13,7 +13,7 @@
 
 #include "app/document_controller/document_permissions.h"
 #include "app/gui_test_support/gui_driver.h"
-#include "app/view/cursor.h"
+#include "app/ui_images/cursor.h"
 #include "app/view/document_view.h"
 #include "app/view/view_test_support.h"
 #include "app/view/view_window_test_support.h"
