@@ -19,6 +19,9 @@
 #include "app/view/view_window_test_support.h"
 #include "elements/graphics_object.h"
 #include "elements/page_element_sequence.h"
+#include "elements/phrase.h"
+#include "elements/text_object.h"
+#include "pdf_document/caret.h"
 #include "pdf_document/document.h"
 #include "pdf_document/page.h"
 #include "tests/gui/page_screenshot.h"
@@ -353,6 +356,104 @@ TEST(DocumentViewTools, TheCaretBlinksInItsBandWithoutPaintingThePages) {
     caret.Hide();
     EXPECT_FALSE(caret.IsDrawn());
     EXPECT_FALSE(caret.IsActive());
+}
+
+// A page of text: one line of words at (72, 700).
+fs::path TextPage() {
+    return ViewTesting::MakePdf("words", {},
+                                "<< /PageSize [612 792] >> setpagedevice /Helvetica findfont 24 "
+                                "scalefont setfont 72 700 moveto (Hello brave world) show "
+                                "showpage");
+}
+
+// The first text run of the page's content.
+const Core::CPhrase* FirstRun(Core::PageElementSequence& sequence) {
+    for (size_t i = 0; i < sequence.size(); ++i) {
+        Core::PageElement* element = sequence.GetChild(i);
+        if (auto* text = dynamic_cast<Core::TextObject*>(element)) {
+            if (!text->GetRuns().empty()) {
+                return text->GetRuns().front().get();
+            }
+        }
+        if (auto* inner = dynamic_cast<Core::PageElementSequence*>(element)) {
+            if (const Core::CPhrase* run = FirstRun(*inner)) {
+                return run;
+            }
+        }
+    }
+    return nullptr;
+}
+
+TEST(DocumentViewTools, WithACaretPlacedTheKeysMoveItTypeAndDeleteInsteadOfScrolling) {
+    ViewWindow window(TextPage());
+    DocumentView& view = window.View();
+    WaitForFrame(view);
+    PDFDocument& document = window.Document();
+    Core::Page* page = document.GetPage(0);
+    ASSERT_NE(page, nullptr);
+    page->Load();
+    page->BuildTextBlocks();
+    const Core::CPhrase* run = FirstRun(page->GetContent());
+    ASSERT_NE(run, nullptr);
+    Core::CCaret& caret = document.GetCaret();
+    const Math::Rectangle box = run->GetBoundingBox();
+    caret.PlaceAt(&document.GetPageRepository(), 0, run,
+                  Math::Point(box.left + 1.0f, (box.top + box.bottom) / 2.0f));
+    ASSERT_TRUE(caret.IsPlaced());
+    view.SetEditMode(DocumentView::kEdit);
+    view.UpdateCaretPosition();
+    EXPECT_TRUE(view.GetCaret().IsActive());
+    EXPECT_TRUE(view.GetCaret().IsDrawn());
+
+    // Right moves the caret and the caret view, not the pages.
+    const float top = FirstPageTop(view);
+    const Core::TextLocation start = caret.GetCaret();
+    const Math::Point from = view.GetCaret().GetFrom();
+    view.OnKeyDown(DocumentView::kKeyRight);
+    EXPECT_TRUE(caret.GetCaret().NotEqual(start));
+    EXPECT_GT(view.GetCaret().GetFrom().x, from.x);
+    view.OnKeyDown(DocumentView::kKeyDown);
+    EXPECT_EQ(FirstPageTop(view), top);
+
+    // Characters with Ctrl, Backspace and Escape as characters are not typed.
+    Core::UndoHistory& history = document.GetUndoHistory();
+    const size_t edits = history.GetCount();
+    view.SetKeyModifiers(true, false, false);
+    view.OnChar(u'x');
+    view.SetKeyModifiers(false, true, false);
+    view.OnChar(u'x');
+    view.SetKeyModifiers(false, false, false);
+    view.OnChar(8);
+    view.OnChar(27);
+    EXPECT_EQ(history.GetCount(), edits);
+    EXPECT_FALSE(document.IsModified());
+
+    // In text selection nothing is typed or deleted.
+    view.SetEditMode(DocumentView::kSelectText);
+    caret.PlaceAt(&document.GetPageRepository(), 0, run,
+                  Math::Point(box.left + 1.0f, (box.top + box.bottom) / 2.0f));
+    view.OnChar(u'x');
+    view.OnKeyDown(DocumentView::kKeyBack);
+    EXPECT_EQ(history.GetCount(), edits);
+
+    // A plain character is typed at the caret, Backspace takes it away again: one edit each,
+    // and the document is changed.
+    view.SetEditMode(DocumentView::kEdit);
+    caret.PlaceAt(&document.GetPageRepository(), 0, run,
+                  Math::Point(box.left + 1.0f, (box.top + box.bottom) / 2.0f));
+    view.UpdateCaretPosition();
+    ASSERT_TRUE(view.GetCaret().IsActive());
+    view.OnChar(u'x');
+    EXPECT_EQ(history.GetCount(), edits + 1);
+    EXPECT_TRUE(document.IsModified());
+    view.OnKeyDown(DocumentView::kKeyBack);
+    EXPECT_EQ(history.GetCount(), edits + 2);
+
+    // A hidden caret goes with the caret's detaching.
+    view.ClearSelection();
+    EXPECT_FALSE(view.GetCaret().IsActive());
+    view.UpdateCaretPosition();
+    EXPECT_FALSE(view.GetCaret().IsActive());
 }
 
 TEST(DocumentViewTools, TurnedCursorsAreMadeOncePerAngleAndScaledByTheScreensResolution) {
