@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "app/actions/basic_actions.h"
+#include "app/actions/file_actions.h"
 #include "base/test_scratch_folder.h"
 
 namespace {
@@ -35,10 +36,11 @@ TEST_F(RegistryTest, HoldsOneActionPerRegistration) {
     EXPECT_NE(registry.GetAction(2452), registry.GetAction(57600));
 
     EXPECT_NE(dynamic_cast<ViewTabAction*>(registry.GetAction(2211).get()), nullptr);
-    auto* open = dynamic_cast<PlaceholderAction*>(registry.GetAction(57601).get());
-    ASSERT_NE(open, nullptr);
-    EXPECT_STREQ(open->ClassName(), "OpenFileAction");
-    EXPECT_EQ(registry.Find(57601)->groupId, 2213u);
+    EXPECT_NE(dynamic_cast<OpenFileAction*>(registry.GetAction(57601).get()), nullptr);
+    auto* printOptions = dynamic_cast<PlaceholderAction*>(registry.GetAction(57606).get());
+    ASSERT_NE(printOptions, nullptr);
+    EXPECT_STREQ(printOptions->ClassName(), "PrintOptionsAction");
+    EXPECT_EQ(registry.Find(57606)->groupId, 2213u);
     // Only the command id counts: (2213, 2368) is the slot of (2221, 2368).
     EXPECT_EQ(&registry.GetSlot(2213, 2368), registry.Find(2368));
     EXPECT_EQ(registry.Find(2368)->groupId, 2221u);
@@ -157,9 +159,12 @@ TEST_F(RegistryTest, TabAndGroupActionsFollowTheirRules) {
     EXPECT_FALSE(registry.GetAction(2213)->IsEnabled());  // No main window.
     EXPECT_FALSE(registry.GetAction(1937)->IsEnabled());
     // Placeholders keep their first state through refreshes and runs.
-    registry.ExecuteAction(57601);
-    EXPECT_FALSE(registry.GetAction(57601)->IsEnabled());
-    EXPECT_TRUE(registry.GetAction(57601)->IsVisible());
+    registry.ExecuteAction(57606);
+    EXPECT_FALSE(registry.GetAction(57606)->IsEnabled());
+    EXPECT_TRUE(registry.GetAction(57606)->IsVisible());
+    // Without a main window there is nothing to open, close or save.
+    for (uint32_t id : {57601u, 57602u, 57603u, 57604u})
+        EXPECT_FALSE(registry.GetAction(id)->IsEnabled()) << id;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // a later part of the program holds a placeholder that keeps its first state.
 #include "app/actions/action_registry.h"
 #include "app/actions/basic_actions.h"
+#include "app/actions/file_actions.h"
 #include "app/actions/zoom_actions.h"
 
 namespace {
@@ -78,13 +79,13 @@ const std::vector<ActionRow>& ActionRegistry::GroupRows() {
 const std::vector<ActionRow>& ActionRegistry::CommandRows() {
     static const std::vector<ActionRow> rows = {
         {2591, 9607, "ModifyCustomTabAction", Placeholder("ModifyCustomTabAction")},
-        {2213, 57601, "OpenFileAction", Placeholder("OpenFileAction")},
-        {2213, 57602, "CloseFileAction", Placeholder("CloseFileAction")},
+        {2213, 57601, "OpenFileAction", Of<OpenFileAction>()},
+        {2213, 57602, "CloseFileAction", Of<CloseFileAction>()},
         {2213, 2452, "NewFileAction", Placeholder("NewFileAction")},
         {2213, 57600, "NewFileAction", Placeholder("NewFileAction")},
         {2213, 2451, "NewFileFromTemplateAction", Placeholder("NewFileFromTemplateAction")},
-        {2213, 57603, "SaveFileAction", Placeholder("SaveFileAction")},
-        {2213, 57604, "SaveFileAsAction", Placeholder("SaveFileAsAction")},
+        {2213, 57603, "SaveFileAction", Of<SaveFileAction>()},
+        {2213, 57604, "SaveFileAsAction", Of<SaveFileAsAction>()},
         {2213, 57612, "SendFileAction", Placeholder("SendFileAction")},
         {2213, 57607, "PrintFileAction", Placeholder("PrintFileAction")},
         {2213, 57606, "PrintOptionsAction", Placeholder("PrintOptionsAction")},

@@ -152,8 +152,7 @@ bool PDFDocument::SaveModified() {
 bool PDFDocument::DoFileSave() {
     // Read-only here means that the user may not write the file; a missing file counts.
     if (pathName_.empty() || ::access(pathName_.c_str(), W_OK) != 0) {
-        const Services& services = GetServices();
-        return services.saveAs ? services.saveAs(*this) : false;
+        return RunSaveAs();
     }
     return SaveDocument(pathName_, false);
 }
@@ -178,6 +177,40 @@ bool PDFDocument::SaveToPath(const std::filesystem::path& path) {
     SetModifiedFlag(false);
     forcedModified = false;
     GetUndoHistory().MarkSaved();
+    return true;
+}
+
+bool PDFDocument::RunSaveAs() {
+    const Services& services = GetServices();
+    return services.saveAs ? services.saveAs(*this) : false;
+}
+
+bool PDFDocument::RunClose() {
+    const Services& services = GetServices();
+    return services.close ? services.close(*this) : false;
+}
+
+bool PDFDocument::OnCommand(int id) {
+    uint32_t command = 0;
+    switch (id) {
+        case 57602:  // Close
+        case 57603:  // Save
+        case 57604:  // Save As
+        case 57612:  // Send by mail
+            command = static_cast<uint32_t>(id);
+            break;
+        case 57607:  // The three print commands print alike.
+        case 57608:
+        case 57609:
+            command = 57607;
+            break;
+        default:
+            return false;
+    }
+    const Services& services = GetServices();
+    if (services.executeAction) {
+        services.executeAction(command);
+    }
     return true;
 }
 

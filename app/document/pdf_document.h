@@ -33,6 +33,11 @@ public:
         std::function<bool(PDFDocument& document)> saveAs;
         // The program's and the desktop's recent-file lists.
         std::function<void(const std::filesystem::path& path)> addToRecentFiles;
+        // The framework's close of the document: asks to save a modified one first; false
+        // when the document stays open.
+        std::function<bool(PDFDocument& document)> close;
+        // Runs the command registered under the id.
+        std::function<void(uint32_t command)> executeAction;
         // The program runs hidden for a viewer host.
         bool hideMode = false;
     };
@@ -76,6 +81,14 @@ public:
     bool SaveToPath(const std::filesystem::path& path);
     // Closes the document; `destroy` takes away its frames and the document itself.
     void OnCloseDocument(const std::function<void(PDFDocument*)>& destroy);
+    // The save, Save As and close of the commands outside the framework's routing.
+    bool RunSave() { return DoFileSave(); }
+    bool RunSaveAs();
+    bool RunClose();
+    // The document's file commands (close, save, Save As, mail, print) run the registered
+    // commands; false for any other id.
+    bool OnCommand(int id);
+
     // The name the close question shows: the file name, else the title, else "Untitled".
     std::u16string GetDisplayName() const;
 

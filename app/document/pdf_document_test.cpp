@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "editing/rollable_action.h"
 #include "editing/undo_history.h"
@@ -69,6 +70,28 @@ TEST(PDFDocument, EachDocumentHasANumberOfItsOwn) {
     EXPECT_EQ(PDFDocument::GetCreatedCount(), before + 2);
     EXPECT_NE(first.GetSerialNumber(), second.GetSerialNumber());
     EXPECT_EQ(second.GetSerialNumber(), PDFDocument::GetCreatedCount());
+}
+
+TEST(PDFDocument, TheFileCommandsRunTheirRegisteredCommands) {
+    std::vector<uint32_t> run;
+    PDFDocument::Services services;
+    services.executeAction = [&run](uint32_t command) { run.push_back(command); };
+    PDFDocument::SetServices(std::move(services));
+    PDFDocument document;
+    struct Case {
+        int id;
+        uint32_t command;  // 0: not the document's command.
+    };
+    const Case cases[] = {{57602, 57602}, {57603, 57603}, {57604, 57604}, {57612, 57612},
+                          {57607, 57607}, {57608, 57607}, {57609, 57607}, {57601, 0},
+                          {57606, 0},     {2312, 0}};
+    for (const Case& c : cases) {
+        run.clear();
+        EXPECT_EQ(document.OnCommand(c.id), c.command != 0) << c.id;
+        EXPECT_EQ(run, c.command != 0 ? std::vector<uint32_t>{c.command} : std::vector<uint32_t>{})
+            << c.id;
+    }
+    PDFDocument::SetServices({});
 }
 
 }  // namespace

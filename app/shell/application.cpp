@@ -194,12 +194,7 @@ bool Application::InitInstance() {
     // The program's timers (the caret's blink, scrolling while dragging) tick from here on.
     InstallToolkitTimerDriver();
     CreateDocumentTemplates();
-    FileDialogManager::Instance().SetMessageSink(
-        [this](const std::u16string& title, const std::u16string& text) {
-            Message::Show(title, text, Message::kOk, Message::kIconError, frame_);
-        });
-    FileDialogManager::Instance().SetDocumentOpener(
-        [this](const std::string& path) { return OpenDocument(path); });
+    InstallOpenerServices();
     InstallConverterMessages();
     ActionRegistry::Instance().UpdateAll();
 
@@ -221,6 +216,23 @@ bool Application::InitInstance() {
         CallAfter([this, request] { OpenRequested(request.path, request.startupId); });
     queuedRequests.clear();
     return true;
+}
+
+void Application::InstallOpenerServices() {
+    FileDialogManager::Services services;
+    services.message = [this](const std::u16string& title, const std::u16string& text) {
+        Message::Show(title, text, Message::kOk, Message::kIconError, frame_);
+    };
+    services.openDocument = [this](const std::string& path) { return OpenDocument(path); };
+    services.openTemporary = [this](const std::string& path) {
+        return OpenTemporaryDocument(path);
+    };
+    services.addToDesktopRecent = [](const std::string& path) {
+        Platform::AddToRecentDocuments(path);
+    };
+    services.dialogParent = [this]() -> wxWindow* { return frame_; };
+    services.hideMode = hideMode;
+    FileDialogManager::Instance().SetServices(std::move(services));
 }
 
 void Application::InstallConverterMessages() {
@@ -257,7 +269,7 @@ void Application::OfferAssociation() {
 
 bool Application::ProcessShellCommand() {
     if (commandLine_.shellCommand == CommandLineInfoEx::ShellCommand::Open)
-        FileDialogManager::Instance().OpenFile(Absolute(commandLine_.fileName));
+        FileDialogManager::Instance().OpenAnyFile(Absolute(commandLine_.fileName));
     return true;
 }
 
@@ -331,6 +343,21 @@ void Application::InstallDocumentServices() {
             path += ".pdf";
         return document.SaveToPath(path);
     };
+    services.close = [this](PDFDocument& document) {
+        CChildFrame* frame = PDFDocumentTemplate::FindFrame(&document);
+        if (frame == nullptr) {
+            if (!document.SaveModified())
+                return false;
+            CloseDocumentWithoutAsking(&document);
+            return true;
+        }
+        return CloseDocumentOfFrame(*frame);
+    };
+    // The command runs after the event that asked for it: a close takes the frame whose
+    // handler asked away.
+    services.executeAction = [this](uint32_t command) {
+        CallAfter([command] { ActionRegistry::Instance().ExecuteAction(command); });
+    };
     services.addToRecentFiles = [](const std::filesystem::path& path) {
         RecentFileList::Add(path);
         Platform::AddToRecentDocuments(path);
@@ -374,7 +401,7 @@ std::shared_ptr<DocumentController> Application::OpenDocument(const std::string&
     return OpenGuarded([this, path] { return OpenWithTemplate(path, false); });
 }
 
-std::shared_ptr<DocumentController> Application::OpenConvertedDocument(const std::string& path) {
+std::shared_ptr<DocumentController> Application::OpenTemporaryDocument(const std::string& path) {
     return OpenGuarded([this, path] { return OpenWithTemplate(path, true); });
 }
 

@@ -49,8 +49,9 @@ public:
     // after an open. The document's controller, empty when nothing was opened; a second open
     // while one runs is reported in the error box.
     std::shared_ptr<DocumentController> OpenDocument(const std::string& path);
-    // The same for a temporary PDF converted from another file: it opens untitled.
-    std::shared_ptr<DocumentController> OpenConvertedDocument(const std::string& path);
+    // The same for a temporary PDF made from another file or a template: it opens untitled,
+    // the opener names it.
+    std::shared_ptr<DocumentController> OpenTemporaryDocument(const std::string& path);
     // The guarded open with the opener, then the steps after it; what both opens run.
     std::shared_ptr<DocumentController> OpenGuarded(const OpenDocumentList::Opener& opener);
     // What follows every open that raised no error.
@@ -80,6 +81,8 @@ private:
     // What the application documents ask of the program: its dialogs, the save job, the
     // recent-file lists.
     void InstallDocumentServices();
+    // How the file opener shows messages, opens documents and reaches the desktop.
+    void InstallOpenerServices();
     // The converters' messages (an office program's dialog is open) go through the relay.
     void InstallConverterMessages();
 

@@ -26,7 +26,7 @@ const OpenDocumentList& ApplicationDocuments::GetOpenDocuments() {
 }
 
 std::shared_ptr<DocumentController> ApplicationDocuments::OpenFile(const std::string& path) {
-    return FileDialogManager::Instance().OpenFile(path);
+    return FileDialogManager::Instance().OpenAnyFile(path);
 }
 
 void ApplicationDocuments::CloseDocument(PDFDocument* document) {

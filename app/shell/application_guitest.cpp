@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/gui_test_support/gui_driver.h"
 #include "app/shell/application.h"
-#include "app/document/pdf_document.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ TEST(ApplicationOpen, FileSystemErrorIsSwallowedWithoutABox) {
 
 TEST(ApplicationOpen, TemplateOpenGivesNothingYet) {
     EXPECT_EQ(App().OpenDocument("/docs/a.pdf"), nullptr);
-    EXPECT_EQ(App().OpenConvertedDocument("/tmp/converted.pdf"), nullptr);
+    EXPECT_EQ(App().OpenTemporaryDocument("/tmp/converted.pdf"), nullptr);
     EXPECT_EQ(App().GetOpenDocuments().size(), 0u);
 }
 

@@ -1,38 +1,104 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <wx/filedlg.h>
+#include <wx/weakref.h>
 
 class DocumentController;
+class wxWindow;
 
-// How the program opens a path: by the kind of file. Until documents open, a file that has a
-// kind is logged as an open request; a file without extension is refused with a message.
+// How the program opens any path: by the kind of the file (a shortcut's target counts), PDF
+// and ZAD files as documents, other files converted to a temporary PDF first, templates as
+// new untitled documents; the open dialog, reused so that it starts where the user left it;
+// files the program does not open go to the desktop. One object per process, GUI thread only.
 class FileDialogManager {
 public:
     enum class FileKind { NoExtension = 0, Pdf = 1, Zad = 2, Other = 3, Template = 4 };
 
-    // Shows a message to the user: title and text.
-    using MessageSink = std::function<void(const std::u16string&, const std::u16string&)>;
+    // The open dialog's filter: description and pattern pairs, in the order shown.
+    using FilterTable = std::vector<std::pair<std::u16string, std::u16string>>;
 
-    static FileDialogManager& Instance();
-
-    // By the extension, lower-cased: ".pdf", ".zad", ".template", none, or any other.
-    static FileKind ClassifyFile(const std::string& path);
-
-    // Opens a PDF or ZAD document (the application's guarded open); the document's controller,
-    // empty when nothing was opened.
+    // Opens a path as a document; the document's controller, empty when nothing opened.
     using DocumentOpener = std::function<std::shared_ptr<DocumentController>(const std::string&)>;
 
-    // Opens the file, or says why not. The controller of the opened document, empty when none.
-    std::shared_ptr<DocumentController> OpenFile(const std::string& path);
+    // What the manager asks of the program; the program shows and opens, tests record.
+    struct Services {
+        // A message box titled with the first text, the error icon and OK.
+        std::function<void(const std::u16string& title, const std::u16string& text)> message;
+        // The first document template's open, and the temporary template's.
+        DocumentOpener openDocument;
+        DocumentOpener openTemporary;
+        // Converts another file to a new temporary PDF file; false when it could not.
+        std::function<bool(const std::filesystem::path& source, std::filesystem::path& target)>
+            convert;
+        // The desktop's default action on the path.
+        std::function<void(const std::string& path)> launch;
+        // The desktop's recent documents.
+        std::function<void(const std::string& path)> addToDesktopRecent;
+        // The open dialog's parent.
+        std::function<wxWindow*()> dialogParent;
+        // The program runs hidden for a viewer host.
+        bool hideMode = false;
+    };
 
-    // Where messages go; the program shows them in message boxes.
-    void SetMessageSink(MessageSink sink) { sink_ = std::move(sink); }
-    // Who opens PDF and ZAD documents; without one they are recorded as open requests.
-    void SetDocumentOpener(DocumentOpener opener) { opener_ = std::move(opener); }
+    static FileDialogManager& Instance();
+    ~FileDialogManager();
+    FileDialogManager(const FileDialogManager&) = delete;
+    FileDialogManager& operator=(const FileDialogManager&) = delete;
+
+    // The services the program installs; conversion and launch have defaults of their own.
+    void SetServices(Services services);
+    Services& GetServices() noexcept { return services_; }
+
+    // By the extension, lower-cased: ".pdf", ".zad", ".template", none, or any other. A
+    // shortcut (a symbolic link, or a desktop entry of the Link type) is classified by its
+    // target; one that cannot be resolved has no extension.
+    static FileKind ClassifyFile(const std::string& path);
+    // The target of a shortcut; empty when the path is none or its target cannot be found.
+    static std::string ResolveShortcutTarget(const std::string& path);
+
+    // The open dialog with the filter; the chosen file, empty when the user cancelled or the
+    // file is gone.
+    std::string BrowseForFile(const FilterTable& filters);
+    // "Title N", N counting per title from 1; stored only when committed.
+    std::u16string MakeNumberedTitle(const std::u16string& title, bool commit);
+
+    // A PDF file or a template opened as a new document of its own, titled `title` (numbered
+    // when asked) and marked modified when asked. Any other file throws std::runtime_error
+    // with "Unsupported format.".
+    std::shared_ptr<DocumentController> OpenAsNewDocument(const std::string& path,
+                                                          const std::u16string& title,
+                                                          bool markModified, bool numbered);
+    // Opens any file, or says why not. The controller of the opened document, empty when none.
+    std::shared_ptr<DocumentController> OpenAnyFile(const std::string& path);
+    // The open dialog, then the chosen file opened.
+    std::shared_ptr<DocumentController> BrowseAndOpen(const FilterTable& filters);
+    // PDF and ZAD files open here unless the program runs hidden; the desktop opens the rest.
+    std::shared_ptr<DocumentController> OpenOrLaunch(const std::string& path);
+
+    // The open command's filter: PDF files, ZAD files, all files.
+    static FilterTable OpenFilters();
 
 private:
-    MessageSink sink_;
-    DocumentOpener opener_;
+    FileDialogManager();
+
+    // Titles a document that was made from another file and marks it modified.
+    static void NameDocument(const std::shared_ptr<DocumentController>& controller,
+                             const std::u16string& title, bool markModified);
+
+    Services services_;
+    // Made on first use with the main window as parent, which destroys it.
+    wxWeakRef<wxFileDialog> dialog_;
+    std::map<std::u16string, uint32_t> titleCounters_;
+    // Where the next browse starts.
+    std::filesystem::path folder_;
+    bool firstBrowse_ = true;
 };

@@ -29,6 +29,20 @@ CChildFrame::CChildFrame(wxWindow* tabs)
     Bind(wxEVT_CLOSE_WINDOW, &CChildFrame::OnCloseEvent, this);
     Bind(wxEVT_MOVE, &CChildFrame::OnMoveEvent, this);
     Bind(wxEVT_SIZE, &CChildFrame::OnSizeEvent, this);
+    // The document's file commands, from the view's menus and keys, go to its command map.
+    Bind(wxEVT_MENU, &CChildFrame::OnDocumentCommand, this, 57602, 57612);
+}
+
+void CChildFrame::OnDocumentCommand(wxCommandEvent& event) {
+    PDFDocument* document = nullptr;
+    if (view_ != nullptr) {
+        if (const std::shared_ptr<DocumentController> controller = view_->GetDocument()) {
+            document = controller->GetDocument();
+        }
+    }
+    if (document == nullptr || !document->OnCommand(event.GetId())) {
+        event.Skip();
+    }
 }
 
 CChildFrame::~CChildFrame() {

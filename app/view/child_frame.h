@@ -8,6 +8,7 @@
 class DocumentView;
 class PDFDocument;
 class wxCloseEvent;
+class wxCommandEvent;
 class wxMoveEvent;
 class wxSizeEvent;
 
@@ -49,6 +50,7 @@ public:
 
 private:
     void OnCloseEvent(wxCloseEvent& event);
+    void OnDocumentCommand(wxCommandEvent& event);
     void OnMoveEvent(wxMoveEvent& event);
     void OnSizeEvent(wxSizeEvent& event);
     void LayOutViewAgain();

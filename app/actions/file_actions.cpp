@@ -1,0 +1,100 @@
+#include "app/actions/file_actions.h"
+
+#include "app/actions/action_helpers.h"
+#include "app/document/pdf_document.h"
+#include "app/document_controller/document_controller.h"
+#include "app/shell/application.h"
+#include "app/shell/file_dialog_manager.h"
+#include "app/view/document_view.h"
+
+namespace {
+
+constexpr uint32_t kFileGroup = 2213;
+constexpr uint32_t kEditGroup = 2234;
+constexpr uint32_t kSave = 57603;
+constexpr uint32_t kUndo = 57643;
+constexpr uint32_t kRedo = 57644;
+// Edit modes in which the document's pages are being cut: no save meanwhile.
+constexpr int32_t kClippingMode = 18;
+constexpr int32_t kCropMode = 20;
+
+bool IsHideMode() {
+    const Application* application = GetApplication();
+    return application != nullptr && application->hideMode;
+}
+
+// The document of the active view; null without one.
+PDFDocument* ActiveDocument() {
+    DocumentView* view = GetActiveDocumentView();
+    if (view == nullptr) {
+        return nullptr;
+    }
+    const std::shared_ptr<DocumentController> controller = view->GetDocument();
+    return controller ? controller->GetDocument() : nullptr;
+}
+
+bool IsLoaded(const PDFDocument* document) {
+    return document != nullptr && document->IsLoaded();
+}
+
+bool IsCutting() {
+    const DocumentView* view = GetActiveDocumentView();
+    return view != nullptr &&
+           (view->GetEditMode() == kClippingMode || view->GetEditMode() == kCropMode);
+}
+
+}  // namespace
+
+void OpenFileAction::Execute(const ActionParams&) {
+    FileDialogManager::Instance().BrowseAndOpen(FileDialogManager::OpenFilters());
+}
+
+void OpenFileAction::Update(const ActionParams&) {
+    SetEnabled(HasMainFrame() && !IsHideMode());
+}
+
+void CloseFileAction::Execute(const ActionParams&) {
+    PDFDocument* document = ActiveDocument();
+    if (IsLoaded(document)) {
+        document->RunClose();
+    }
+}
+
+void CloseFileAction::Update(const ActionParams&) {
+    SetEnabled(HasActiveDocumentView() && !IsHideMode());
+}
+
+SaveFileAction::SaveFileAction() {
+    AddDependent(kEditGroup, kUndo);
+    AddDependent(kEditGroup, kRedo);
+}
+
+void SaveFileAction::Execute(const ActionParams&) {
+    PDFDocument* document = ActiveDocument();
+    if (IsLoaded(document) && document->IsModified()) {
+        document->RunSave();
+    }
+    Refresh(ActionParams());
+}
+
+void SaveFileAction::Update(const ActionParams&) {
+    const PDFDocument* document = ActiveDocument();
+    SetEnabled(IsLoaded(document) && document->IsModified() && !IsCutting() && !IsHideMode());
+}
+
+SaveFileAsAction::SaveFileAsAction() {
+    AddDependent(kFileGroup, kSave);
+    AddDependent(kEditGroup, kUndo);
+    AddDependent(kEditGroup, kRedo);
+}
+
+void SaveFileAsAction::Execute(const ActionParams&) {
+    PDFDocument* document = ActiveDocument();
+    if (IsLoaded(document)) {
+        document->RunSaveAs();
+    }
+}
+
+void SaveFileAsAction::Update(const ActionParams&) {
+    SetEnabled(HasActiveDocumentView() && !IsCutting());
+}
