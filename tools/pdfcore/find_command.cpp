@@ -14,6 +14,8 @@
 #include "Common/strings/string_helpers.h"
 #include "base/core_exception.h"
 #include "pdf_document/caret.h"
+#include "pdf_document/page.h"
+#include "pdf_document/page_repository.h"
 #include "pdf_document/search_result.h"
 #include "rtf/rtf_builder.h"
 #include "text_blocks/text_block.h"
@@ -47,10 +49,17 @@ std::string ContextLine(const Core::SearchResult& result) {
 
 class HitPrinter final : public Core::SearchTextProgress {
 public:
-    explicit HitPrinter(std::ostream& out) : out_(out) {}
+    HitPrinter(std::ostream& out, Core::PageRepository& pages) : out_(out), pages_(pages) {}
 
     void OnStart() override {}
-    void OnPage(int32_t) override {}
+    // Each hit is printed as it is found, so the pages the scan has passed go as it goes on:
+    // all but the one before this page, where the context of a hit at its start may begin.
+    void OnPage(int32_t page) override {
+        if (page < 2)
+            return;
+        if (Core::Page* passed = pages_.Find(page - 2))
+            passed->Unload(true);
+    }
     void OnFound(const std::shared_ptr<Core::SearchResult>& result) override {
         const Math::Rectangle box = MatchBox(*result);
         int32_t page = result->start.GetPageField() + 1;
@@ -74,6 +83,7 @@ public:
 
 private:
     std::ostream& out_;
+    Core::PageRepository& pages_;
     std::mutex mutex_;
     std::condition_variable done_;
     bool finished_ = false;
@@ -89,7 +99,7 @@ int RunFind(const std::vector<std::string>& arguments, std::ostream& out, std::o
     ToolDocument document;
     if (!LoadDocument(document, arguments[0], err))
         return 1;
-    HitPrinter printer(out);
+    HitPrinter printer(out, document.GetPageRepository());
     Core::CCaret& caret = document.GetCaret();
     if (!caret.StartSearch(StringHelpers::FromUtf8(arguments[1]), false, &printer)) {
         err << "pdfcore: the search did not start\n";
