@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,6 +56,10 @@ public:
         entries_.emplace_back(key, std::move(value));
     }
     void erase(iterator at) { entries_.erase(at); }
+    // All entries replaced by these, given in the order a file lists them: a later entry of a
+    // key replaces an earlier one. The values are moved out; the entries take one block of
+    // exactly their count.
+    void assign_listed(std::span<value_type> listed);
 
 private:
     iterator LowerBound(std::string_view key) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,11 @@ public:
     void SetObject(std::string_view key, const PDFObject& object);
     // Stores the object itself (no copy is made); a null pointer stores a null object.
     void SetObject(std::string_view key, std::unique_ptr<PDFObject> object);
+    // All entries replaced by these, in the order a file lists them (a later entry of a key
+    // replaces an earlier one); their values are moved in.
+    void SetListedEntries(std::span<PDFDictionaryEntries::value_type> listed) {
+        entries_.assign_listed(listed);
+    }
     // Takes the entry out; the caller owns the value. Null when absent.
     std::unique_ptr<PDFObject> RemoveObject(std::string_view key);
     // Removes and destroys /Metadata; answers whether there was one.

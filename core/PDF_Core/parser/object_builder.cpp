@@ -1,5 +1,10 @@
 #include "parser/object_builder.h"
 
+#include <array>
+#include <iterator>
+#include <span>
+#include <vector>
+
 #include "base/core_exception.h"
 #include "objects/pdf_objects.h"
 #include "parser/token_reader.h"
@@ -22,6 +27,37 @@ public:
 
 private:
     TokenReader& reader_;
+};
+
+// A dictionary's entries as they are read, handed to it at its end: the dictionary then takes
+// one block of exactly their count instead of a vector grown entry by entry. The first few
+// stay here, enough for most dictionaries.
+class ListedEntries {
+public:
+    using Entry = PDFDictionaryEntries::value_type;
+
+    void Add(const std::string& key, std::unique_ptr<PDFObject> value) {
+        if (count_ < kInline) {
+            near_[count_].first = key;
+            near_[count_].second = std::move(value);
+        } else {
+            if (count_ == kInline) {
+                far_.reserve(2 * kInline);
+                std::move(near_.begin(), near_.end(), std::back_inserter(far_));
+            }
+            far_.emplace_back(key, std::move(value));
+        }
+        ++count_;
+    }
+    std::span<Entry> Entries() {
+        return count_ <= kInline ? std::span<Entry>(near_.data(), count_) : std::span<Entry>(far_);
+    }
+
+private:
+    static constexpr size_t kInline = 12;
+    std::array<Entry, kInline> near_;
+    std::vector<Entry> far_;
+    size_t count_ = 0;
 };
 
 }  // namespace
@@ -80,7 +116,7 @@ std::unique_ptr<PDFObject> ObjectBuilder::Object(CTokenData& token, uint32_t num
 std::unique_ptr<PDFObjectDictionary> ObjectBuilder::Dictionary(uint32_t number,
                                                                uint16_t generation) {
     NestingScope nesting(reader_);
-    auto dictionary = std::make_unique<PDFObjectDictionary>();
+    ListedEntries entries;
     CTokenData key;
     CTokenData value;
     while (reader_.HasData()) {
@@ -88,6 +124,8 @@ std::unique_ptr<PDFObjectDictionary> ObjectBuilder::Dictionary(uint32_t number,
             CORE_THROW(CToken_Exception, 26, "Dictionary end not found");
         }
         if (key.kind == TK_Dictionary_End) {
+            auto dictionary = std::make_unique<PDFObjectDictionary>();
+            dictionary->SetListedEntries(entries.Entries());
             hooks_.DictionaryRead(*dictionary, number, generation);
             return dictionary;
         }
@@ -112,7 +150,7 @@ std::unique_ptr<PDFObjectDictionary> ObjectBuilder::Dictionary(uint32_t number,
         }
         // A null value is the same as no entry.
         if (object->GetType() != EPOT_Null) {
-            dictionary->SetObject(key.bytes, std::move(object));
+            entries.Add(key.bytes, std::move(object));
         }
     }
     CORE_THROW(CToken_Exception, 26, "Unexpected end of token dictionary");

@@ -399,6 +399,49 @@ TEST_F(PdfFileTest, ParsesEveryKindOfValue) {
     EXPECT_EQ(Get(*file, 3), object);
 }
 
+// Entries as a file lists them: sorted by key, a later entry of a key replacing an earlier
+// one, a null value no entry (so an earlier value of its key stays); more entries than the
+// reader keeps near at hand alike.
+TEST_F(PdfFileTest, DictionaryEntriesInAnyOrderAndRepeated) {
+    std::string many = "<<";
+    std::string manyKeys;
+    for (int k = 29; k >= 0; --k) {
+        many += " /K" + std::to_string(k + 10) + " " + std::to_string(k);
+    }
+    many += " /K15 99 /K16 null >>";
+    for (int k = 10; k < 40; ++k) {
+        manyKeys += "K" + std::to_string(k) + "=" + (k == 15 ? "99" : std::to_string(k - 10)) + " ";
+    }
+    const struct {
+        std::string body;
+        std::string entries;
+    } cases[] = {
+        {"<< >>", ""},
+        {"<< /A 1 /B 2 /C 3 >>", "A=1 B=2 C=3 "},
+        {"<< /B 1 /A 2 /C 3 >>", "A=2 B=1 C=3 "},
+        {"<< /A 1 /A 2 >>", "A=2 "},
+        {"<< /A 1 /B 5 /A null >>", "A=1 B=5 "},
+        {"<< /C 1 /B 2 /C 3 /A 4 /B 5 >>", "A=4 B=5 C=3 "},
+        {many, manyKeys},
+    };
+    PdfBuilder pdf;
+    pdf.Object(1, kCatalog);
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        pdf.Object(static_cast<uint32_t>(k) + 3, cases[k].body);
+    }
+    auto file = Load(SimpleFile(pdf));
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        PDFObject* object = Get(*file, static_cast<uint32_t>(k) + 3);
+        ASSERT_EQ(object->GetType(), EPOT_Dictionary) << cases[k].body;
+        std::string entries;
+        for (const auto& [key, value] : static_cast<PDFObjectDictionary*>(object)->GetEntries()) {
+            entries += key + "=" +
+                       std::to_string(static_cast<const PDFObjectInt&>(*value).GetInteger()) + " ";
+        }
+        EXPECT_EQ(entries, cases[k].entries) << cases[k].body;
+    }
+}
+
 TEST_F(PdfFileTest, DeepNestingReadsAsNullWithoutExhaustingTheStack) {
     PdfBuilder pdf;
     pdf.Object(1, kCatalog);
