@@ -24,9 +24,6 @@ const std::string& ProgramOfStyle(const std::array<std::string_view, 4>& faces, 
     return StandardFonts()[FindStandardFont(face)].description.program.bytes;
 }
 
-// Builds the table during static initialisation, before main and before any other thread.
-[[maybe_unused]] const StandardFontArray& startUpTable = StandardFonts();
-
 }  // namespace
 
 std::optional<float> StandardFontMetrics::FindWidth(std::string_view glyphName) const {
@@ -42,6 +39,9 @@ float StandardFontMetrics::WidthOrMissing(std::string_view glyphName) const {
 }
 
 const StandardFontArray& StandardFonts() {
+    // Built on first use, not at start-up: a program that draws no text never pays for the
+    // 1.7 MB of programs and the width maps. The first caller builds it under the static's
+    // guard; every later read, from any thread, takes no lock.
     static const StandardFontArray table =
         BuildStandardFonts(std::make_index_sequence<kStandardFaceCount>());
     return table;

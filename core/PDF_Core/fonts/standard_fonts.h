@@ -48,8 +48,9 @@ struct StandardFontMetrics {
 
 using StandardFontArray = std::array<StandardFontMetrics, kStandardFaceCount>;
 
-// The 14 standard faces by index. Built during static initialisation, read-only afterwards and
-// valid until the process exits; any thread reads it without a lock.
+// The 14 standard faces by index. Built in index order by the first call, from whichever thread
+// makes it, read-only afterwards and valid until the process exits; any thread reads it
+// without a lock.
 const StandardFontArray& StandardFonts();
 
 // The index of the standard face whose font name is exactly `name`, or kNoStandardFont.
