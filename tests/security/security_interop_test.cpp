@@ -374,12 +374,14 @@ TEST_F(SecurityInterop, RevisionSixPasswordsOpenBothWays) {
     }
 }
 
-// The hash library is opened with the first AES-256 file (through its module, as above), not
-// at every start.
-TEST_F(SecurityInterop, PdfcoreStartsWithoutTheHashLibrary) {
+// The hash library, libtiff and libcurl are opened with the first file that needs them (through
+// their modules), not at every start.
+TEST_F(SecurityInterop, PdfcoreStartsWithoutTheLibrariesOfItsModules) {
     const std::string libraries = Must({"ldd", kPdfcore});
     EXPECT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
-    EXPECT_EQ(libraries.find("libcrypto++"), std::string::npos) << libraries;
+    for (const char* library : {"libcrypto++", "libtiff", "libcurl"}) {
+        EXPECT_EQ(libraries.find(library), std::string::npos) << library << "\n" << libraries;
+    }
 }
 
 TEST_F(SecurityInterop, AFileWithoutIdIsSecuredWithANewOne) {

@@ -6,7 +6,6 @@
 // clang-format on
 #include <gif_lib.h>
 #include <png.h>
-#include <tiffio.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,7 +16,9 @@
 #include <system_error>
 #include <vector>
 
+#include "base/engine_module.h"
 #include "graphics/cairo_bitmap.h"
+#include "tiff_module/tiff_module.h"
 
 namespace Graphics {
 
@@ -520,92 +521,77 @@ cairo_status_t WriteGif(CairoBitmap& bitmap, const std::string& path) {
 
 // ---- TIFF
 
-int TiffQuiet(TIFF*, void*, const char*, const char*, va_list) {
+// The rows of a bitmap as the TIFF module writes them: palette indices (8 or 1 bits) or RGB(A)
+// samples of straight colour.
+struct TiffRows {
+    CairoBitmap& bitmap;
+    const std::vector<uint8_t>& indices;
+    uint16_t bits;
+    uint16_t samples;
+    std::vector<uint32_t> straight;
+};
+
+int FillTiffRow(void* context, uint32_t y, uint8_t* row) {
+    auto& rows = *static_cast<TiffRows*>(context);
+    const uint32_t width = rows.bitmap.Width();
+    if (rows.straight.empty()) {
+        const uint8_t* source = rows.indices.data() + size_t{width} * y;
+        for (uint32_t x = 0; x < width; ++x) {
+            if (rows.bits == 8) {
+                row[x] = source[x];
+            } else {
+                row[x >> 3] |= static_cast<uint8_t>((source[x] & 1) << (7 - (x & 7)));
+            }
+        }
+        return 1;
+    }
+    rows.bitmap.ReadStraightRow(y, rows.straight.data());
+    uint8_t* out = row;
+    for (uint32_t x = 0; x < width; ++x, out += rows.samples) {
+        const uint32_t p = rows.straight[x];
+        out[0] = static_cast<uint8_t>(p >> 16);
+        out[1] = static_cast<uint8_t>(p >> 8);
+        out[2] = static_cast<uint8_t>(p);
+        if (rows.samples == 4) {
+            out[3] = static_cast<uint8_t>(p >> 24);
+        }
+    }
     return 1;
 }
 
 cairo_status_t WriteTiff(CairoBitmap& bitmap, const std::string& path) {
-    uint32_t width = bitmap.Width();
-    uint32_t height = bitmap.Height();
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(options, TiffQuiet, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, TiffQuiet, nullptr);
-    TIFF* tiff = TIFFOpenExt(path.c_str(), "w", options);
-    TIFFOpenOptionsFree(options);
-    if (tiff == nullptr) {
+    static const auto write = reinterpret_cast<VorlaTiffWriteFunction>(
+        Core::FindModuleSymbol(kVorlaTiffModule, kVorlaTiffWriteSymbol));
+    if (write == nullptr) {
         return CAIRO_STATUS_WRITE_ERROR;
     }
-    bool indexed = IsIndexed(bitmap);
-    uint16_t bits = bitmap.GetLayout() == Layout::Indexed1 ? 1 : 8;
-    uint16_t samples = indexed ? 1 : (bitmap.GetLayout() == Layout::Argb32 ? 4 : 3);
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, bitmap.DpiX());
-    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, bitmap.DpiY());
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+    const bool indexed = IsIndexed(bitmap);
+    VorlaTiffLayout layout{};
+    layout.width = bitmap.Width();
+    layout.height = bitmap.Height();
+    layout.bitsPerSample = bitmap.GetLayout() == Layout::Indexed1 ? 1 : 8;
+    layout.samplesPerPixel = indexed ? 1 : (bitmap.GetLayout() == Layout::Argb32 ? 4 : 3);
+    layout.dpiX = static_cast<float>(bitmap.DpiX());
+    layout.dpiY = static_cast<float>(bitmap.DpiY());
     std::vector<uint8_t> indices;
+    std::vector<uint16_t> red, green, blue;
     if (indexed) {
-        std::vector<uint32_t> palette = AddressablePalette(bitmap);
-        std::vector<uint16_t> red, green, blue;
-        for (uint32_t e : palette) {
+        for (uint32_t e : AddressablePalette(bitmap)) {
             red.push_back(static_cast<uint16_t>(((e >> 16) & 0xFF) * 257));
             green.push_back(static_cast<uint16_t>(((e >> 8) & 0xFF) * 257));
             blue.push_back(static_cast<uint16_t>((e & 0xFF) * 257));
         }
-        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
-        TIFFSetField(tiff, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
         if (!ReadIndices(bitmap, indices)) {
-            TIFFClose(tiff);
             return CAIRO_STATUS_INVALID_STATUS;
         }
-    } else {
-        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-        if (samples == 4) {
-            uint16_t extra = EXTRASAMPLE_UNASSALPHA;
-            TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
-        }
+        layout.red = red.data();
+        layout.green = green.data();
+        layout.blue = blue.data();
     }
-    size_t rowBytes = (size_t{width} * bits * samples + 7) / 8;
-    std::vector<uint8_t> row(rowBytes);
-    std::vector<uint32_t> straight(indexed ? 0 : width);
-    bool ok = true;
-    for (uint32_t y = 0; ok && y < height; ++y) {
-        std::fill(row.begin(), row.end(), 0);
-        if (indexed) {
-            const uint8_t* source = indices.data() + size_t{width} * y;
-            for (uint32_t x = 0; x < width; ++x) {
-                if (bits == 8) {
-                    row[x] = source[x];
-                } else {
-                    row[x >> 3] |= static_cast<uint8_t>((source[x] & 1) << (7 - (x & 7)));
-                }
-            }
-        } else {
-            bitmap.ReadStraightRow(y, straight.data());
-            uint8_t* out = row.data();
-            for (uint32_t x = 0; x < width; ++x, out += samples) {
-                uint32_t p = straight[x];
-                out[0] = static_cast<uint8_t>(p >> 16);
-                out[1] = static_cast<uint8_t>(p >> 8);
-                out[2] = static_cast<uint8_t>(p);
-                if (samples == 4) {
-                    out[3] = static_cast<uint8_t>(p >> 24);
-                }
-            }
-        }
-        ok = TIFFWriteScanline(tiff, row.data(), y, 0) == 1;
-    }
-    if (ok) {
-        ok = TIFFWriteDirectory(tiff) == 1;
-    }
-    TIFFClose(tiff);
-    return ok ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+    TiffRows rows{bitmap, indices, layout.bitsPerSample, layout.samplesPerPixel,
+                  std::vector<uint32_t>(indexed ? 0 : layout.width)};
+    return write(path.c_str(), &layout, FillTiffRow, &rows) == 1 ? CAIRO_STATUS_SUCCESS
+                                                                 : CAIRO_STATUS_WRITE_ERROR;
 }
 
 std::filesystem::path TemporarySibling(const std::filesystem::path& path) {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,6 +69,61 @@ std::vector<uint8_t> MakeBmp(const BmpSpec& spec) {
     file.insert(file.end(), info.begin(), info.end());
     file.insert(file.end(), spec.pixels.begin(), spec.pixels.end());
     return file;
+}
+
+// A TIFF of two RGB pixels in one uncompressed strip: red, then blue.
+std::vector<uint8_t> TwoPixelTiff() {
+    std::vector<uint8_t> out = {'I', 'I', 42, 0};
+    Put32(out, 8);
+    const struct {
+        uint16_t tag;
+        uint16_t type;  // 3 SHORT, 4 LONG
+        uint32_t count;
+        uint32_t value;
+    } entries[] = {{256, 3, 1, 2}, {257, 3, 1, 1},   {258, 3, 3, 134}, {259, 3, 1, 1},
+                   {262, 3, 1, 2}, {273, 4, 1, 140}, {277, 3, 1, 3},   {278, 3, 1, 1},
+                   {279, 4, 1, 6}, {284, 3, 1, 1}};
+    Put16(out, 10);
+    for (const auto& e : entries) {
+        Put16(out, e.tag);
+        Put16(out, e.type);
+        Put32(out, e.count);
+        Put32(out, e.value);
+    }
+    Put32(out, 0);
+    for (int k = 0; k < 3; ++k) {
+        Put16(out, 8);
+    }
+    for (uint8_t b : {0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF}) {
+        out.push_back(b);
+    }
+    return out;
+}
+
+std::string MappedFiles() {
+    std::ifstream maps("/proc/self/maps");
+    return std::string(std::istreambuf_iterator<char>(maps), std::istreambuf_iterator<char>());
+}
+
+// libtiff and the codecs it pulls in come from a module of their own, opened with the first
+// TIFF; that programs start without them is checked on pdfcore by the security interop tests.
+TEST(PictureTest, TiffComesFromItsModule) {
+    const std::vector<uint8_t> tiff = TwoPixelTiff();
+    const std::optional<Picture> picture = DecodePicture(tiff);
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->width, 2);
+    EXPECT_EQ(picture->height, 1);
+    EXPECT_FALSE(picture->hasAlpha);
+    EXPECT_EQ(picture->pixels, (std::vector<uint32_t>{0xFFFF0000u, 0xFF0000FFu}));
+    EXPECT_EQ(picture->dpiX, 96.0f);
+    const std::string mapped = MappedFiles();
+    EXPECT_NE(mapped.find("libvorla_tiff.so"), std::string::npos);
+    EXPECT_NE(mapped.find("libtiff"), std::string::npos);
+    // Cut short, or beyond the limits: refused.
+    EXPECT_FALSE(DecodePicture(std::span(tiff.data(), 100)).has_value());
+    PictureLimits small;
+    small.maxPixels = 1;
+    EXPECT_FALSE(DecodePicture(tiff, small).has_value());
 }
 
 TEST(PictureTest, FormatsAreToldByTheirSignature) {
