@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/test_scratch_folder.h"
+#include "tests/annotations/widget_interop_suite.h"
 #include "tests/codecs/tool_runner.h"
 #include "tests/document/ppm_raster.h"
 
@@ -23,7 +24,7 @@ using CodecInterop::RunTool;
 using CodecInterop::ToolResult;
 using Core::Testing::ScratchFolder;
 
-const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+using AnnotationTesting::kPdfcore;
 const std::string kScripts = VORLA_TEST_SOURCE_DIR;
 
 struct EditCase {
@@ -34,11 +35,10 @@ struct EditCase {
     bool drawn;
 };
 
-class PageEditsInterop : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        scratch_ = new ScratchFolder();
-        const ScratchFolder& s = *scratch_;
+class PageEditsInterop : public AnnotationTesting::WidgetInteropSuite<PageEditsInterop> {
+public:
+    static void MakeFiles() {
+        const ScratchFolder& s = Scratch();
         Make({"mutool", "run", kScripts + "/../annotations/markup_kinds.js", File("mutool.pdf")});
         Make({kPdfcore, "annotate", File("mutool.pdf"), File("links.pdf"), "1", "link",
               "400,400,500,420", "https://example.org/"});
@@ -52,25 +52,17 @@ protected:
         Make({kPdfcore, "edit", File("mutool.pdf"), File("attached.pdf"), "a", "attach", "a.txt",
               File("a.txt")});
     }
-    static void TearDownTestSuite() {
-        delete scratch_;
-        scratch_ = nullptr;
-    }
 
-    static std::string File(const std::string& name) { return (*scratch_ / name).string(); }
-    static void Make(const std::vector<std::string>& command) {
-        const ToolResult made = RunTool(*scratch_, command);
-        ASSERT_EQ(made.exitCode, 0) << command[0] << " " << command[1] << ": " << made.err;
-    }
+protected:
     static ToolResult Edit(const std::string& in, const std::string& out, const std::string& steps,
                            const std::vector<std::string>& edit) {
         std::vector<std::string> command = {kPdfcore, "edit", File(in), File(out), steps};
         command.insert(command.end(), edit.begin(), edit.end());
-        return RunTool(*scratch_, command);
+        return RunTool(Scratch(), command);
     }
     // qpdf's normalised form without the dates a change stamps.
     static std::string Normalised(const std::string& name) {
-        const ToolResult qdf = RunTool(*scratch_, {"qpdf", "--qdf", "--object-streams=disable",
+        const ToolResult qdf = RunTool(Scratch(), {"qpdf", "--qdf", "--object-streams=disable",
                                                    "--static-id", File(name), File(name + ".qdf")});
         EXPECT_EQ(qdf.exitCode, 0) << qdf.err;
         std::ifstream in(File(name + ".qdf"), std::ios::binary);
@@ -82,9 +74,9 @@ protected:
     }
     static DocumentInterop::Raster Draw(const std::string& name) {
         const ToolResult drawn = RunTool(
-            *scratch_, {"pdftoppm", "-r", "36", "-singlefile", File(name), File(name + "-page")});
+            Scratch(), {"pdftoppm", "-r", "36", "-singlefile", File(name), File(name + "-page")});
         EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
-        return DocumentInterop::ReadPpm(*scratch_ / (name + "-page.ppm"));
+        return DocumentInterop::ReadPpm(Scratch() / (name + "-page.ppm"));
     }
     static bool SameDrawing(const DocumentInterop::Raster& a, const DocumentInterop::Raster& b) {
         return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
@@ -92,11 +84,7 @@ protected:
 
     // Saves the states a, ar and ara of the edit and compares them.
     static void CheckEdit(const EditCase& c);
-
-    static ScratchFolder* scratch_;
 };
-
-ScratchFolder* PageEditsInterop::scratch_ = nullptr;
 
 TEST_F(PageEditsInterop, EveryKindAppliesRevertsAndAppliesAgainExactly) {
     const EditCase cases[] = {
@@ -142,7 +130,7 @@ void PageEditsInterop::CheckEdit(const EditCase& c) {
             const ToolResult edited = Edit(c.file, stem + "-" + steps + ".pdf", steps, c.edit);
             ASSERT_EQ(edited.exitCode, 0) << edited.err;
             const ToolResult check =
-                RunTool(*scratch_, {"qpdf", "--check", File(stem + "-" + steps + ".pdf")});
+                RunTool(Scratch(), {"qpdf", "--check", File(stem + "-" + steps + ".pdf")});
             EXPECT_EQ(check.exitCode, 0) << steps << "\n" << check.out << check.err;
         }
         EXPECT_TRUE(Normalised(stem + "-a.pdf") == Normalised(stem + "-ara.pdf"));
@@ -164,7 +152,7 @@ TEST_F(PageEditsInterop, AResizedPageHasTheNewSizeAndUndoneTheOld) {
     ASSERT_EQ(Edit("image.pdf", "resized-a.pdf", "a", {"resize", "1", "595", "842"}).exitCode, 0);
     ASSERT_EQ(Edit("image.pdf", "resized-ar.pdf", "ar", {"resize", "1", "595", "842"}).exitCode, 0);
     const auto size = [](const std::string& name) {
-        const ToolResult info = RunTool(*scratch_, {"pdfinfo", "-f", "1", "-l", "1", File(name)});
+        const ToolResult info = RunTool(Scratch(), {"pdfinfo", "-f", "1", "-l", "1", File(name)});
         const size_t at = info.out.find("Page    1 size:");
         return at == std::string::npos ? info.out
                                        : info.out.substr(at, info.out.find('\n', at) - at);
@@ -179,12 +167,12 @@ TEST_F(PageEditsInterop, AnAttachmentAddedOverANameGivesTheOriginalBackOnUndo) {
         Edit("attached.pdf", "replaced-ar.pdf", "ar", {"attach", "a.txt", File("b.txt")});
     ASSERT_EQ(edited.exitCode, 0) << edited.err;
     const ToolResult listed =
-        RunTool(*scratch_, {kPdfcore, "attachments", File("replaced-ar.pdf")});
+        RunTool(Scratch(), {kPdfcore, "attachments", File("replaced-ar.pdf")});
     EXPECT_NE(listed.out.find("a.txt"), std::string::npos) << listed.out;
-    const fs::path folder = *scratch_ / "detached";
+    const fs::path folder = Scratch() / "detached";
     fs::create_directories(folder);
     const ToolResult detached = RunTool(
-        *scratch_,
+        Scratch(),
         {"pdfdetach", "-save", "1", "-o", (folder / "ar").string(), File("replaced-ar.pdf")});
     ASSERT_EQ(detached.exitCode, 0) << detached.err;
     EXPECT_EQ(ScratchFolder::Read(folder / "ar"), "the original a");
@@ -192,7 +180,7 @@ TEST_F(PageEditsInterop, AnAttachmentAddedOverANameGivesTheOriginalBackOnUndo) {
     ASSERT_EQ(
         Edit("attached.pdf", "replaced-a.pdf", "a", {"attach", "a.txt", File("b.txt")}).exitCode,
         0);
-    ASSERT_EQ(RunTool(*scratch_, {"pdfdetach", "-save", "1", "-o", (folder / "a").string(),
+    ASSERT_EQ(RunTool(Scratch(), {"pdfdetach", "-save", "1", "-o", (folder / "a").string(),
                                   File("replaced-a.pdf")})
                   .exitCode,
               0);
