@@ -11,11 +11,13 @@
 
 #include "Common/logger/logger.h"
 #include "Common/strings/utf8.h"
+#include "app/actions/action_helpers.h"
 #include "app/actions/action_registry.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
-#include "app/view/background_pictures.h"
+#include "app/shell/main_frame.h"
 #include "app/ui_images/cursor.h"
+#include "app/view/background_pictures.h"
 #include "base/core_exception.h"
 #include "document/pdf_action_kinds.h"
 #include "document/pdf_action_tree.h"
@@ -263,6 +265,7 @@ void DocumentView::SetRotation(uint16_t degrees) {
 }
 
 void DocumentView::Refresh() {
+    ++refreshes_;
     BaseDocumentView::Refresh();
     ActionRegistry& registry = ActionRegistry::Instance();
     registry.UpdateAction(kViewRefreshedCommand);
@@ -1196,6 +1199,10 @@ void DocumentView::UpdateCaretPosition() {
     caret_.MoveTo(top, bottom);
     if (!caret_.IsActive()) {
         caret_.Show();
+    }
+    // The font at the caret of the active view shows in the ribbon's font commands.
+    if (GetActiveDocumentView() == this) {
+        MainFrame::ShowFontAttributes(caret.GetFontAttributes());
     }
 }
 

@@ -213,6 +213,8 @@ public:
     uint64_t GetCaretPaints() const noexcept { return caretPaints_; }
     // How many paints ran the passes.
     uint64_t GetFullPaints() const noexcept { return fullPaints_; }
+    // How often the pages were laid out again.
+    uint64_t GetRefreshCount() const noexcept { return refreshes_; }
     // How often the selection was cleared.
     uint64_t GetSelectionClearings() const noexcept { return selectionClearings_; }
 
@@ -307,6 +309,7 @@ private:
     uint64_t caretPaints_ = 0;
     uint64_t fullPaints_ = 0;
     uint64_t selectionClearings_ = 0;
+    uint64_t refreshes_ = 0;
 
     bool annotationManagersActive_ = false;
     PDFDocument* document_ = nullptr;

@@ -220,8 +220,20 @@ TEST(DocumentViewTools, KeysAndTheWheelScrollByLinesAndNothingWhileInputIsOff) {
     EXPECT_TRUE(view.OnMouseWheel(120, POINT{200, 200}));
     view.OnKeyDown(DocumentView::kKeyUp);
     EXPECT_NEAR(FirstPageTop(view), top, 0.5f);
-    // Up at the top goes nowhere.
+    // Up at the top goes nowhere and lays nothing out again.
+    const uint64_t refreshes = view.GetRefreshCount();
     view.OnKeyDown(DocumentView::kKeyUp);
+    EXPECT_NEAR(FirstPageTop(view), top, 0.5f);
+    EXPECT_EQ(view.GetRefreshCount(), refreshes);
+
+    // The thumb's position and the end of a scroll do not move; tracking the thumb does. A
+    // line up from less than a line down stops at the top.
+    view.OnVScroll(4, 500);
+    view.OnVScroll(8, 500);
+    EXPECT_NEAR(FirstPageTop(view), top, 0.5f);
+    view.OnVScroll(5, 30);
+    EXPECT_NEAR(FirstPageTop(view), top - 30.0f, 1.0f);
+    view.OnVScroll(0, 0);
     EXPECT_NEAR(FirstPageTop(view), top, 0.5f);
 
     // Right moves by zoom x 0.1 where the page is wider than the window.
