@@ -54,7 +54,7 @@ public:
     }
 
 private:
-    static constexpr size_t kInline = 12;
+    static constexpr size_t kInline = 8;
     std::array<Entry, kInline> near_;
     std::vector<Entry> far_;
     size_t count_ = 0;
