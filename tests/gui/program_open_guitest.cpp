@@ -147,13 +147,7 @@ TEST_F(ProgramOpenTest, AnEncryptedPdfAsksForItsPasswordUntilItIsRightThenShowsI
         }));
     ASSERT_FALSE(window.empty());
     EXPECT_TRUE(ProgramDialog().empty());
-    Match shown;
-    GuiTest::WaitUntil(
-        [&] {
-            shown = BestMatch(scratch_, window, pdf_, 3);
-            return shown.share < PageScreenshot::kTolerance;
-        },
-        seconds(20));
+    const Match shown = WaitForMatch(scratch_, window, pdf_, 3);
     EXPECT_EQ(shown.page, 1);
     EXPECT_LT(shown.share, PageScreenshot::kTolerance);
 }

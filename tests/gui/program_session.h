@@ -117,6 +117,22 @@ inline Match BestMatch(const Core::Testing::ScratchFolder& scratch, const std::s
     return best;
 }
 
+// Waits until the window shows a page that matches its drawing (and, when given, the page
+// wanted); the last match seen.
+inline Match WaitForMatch(const Core::Testing::ScratchFolder& scratch, const std::string& window,
+                          const std::filesystem::path& pdf, int pages, int wantedPage = 0,
+                          std::chrono::seconds timeout = std::chrono::seconds(30)) {
+    Match match;
+    GuiTest::WaitUntil(
+        [&] {
+            match = BestMatch(scratch, window, pdf, pages);
+            return match.share < PageScreenshot::kTolerance &&
+                   (wantedPage == 0 || match.page == wantedPage);
+        },
+        timeout);
+    return match;
+}
+
 // Does the action, then waits a few seconds for the condition; does it again while the
 // condition does not come, within a generous deadline (a loaded machine loses input sent
 // before a window takes it).
