@@ -243,6 +243,23 @@ TEST(DocumentViewTools, KeysAndTheWheelScrollByLinesAndNothingWhileInputIsOff) {
     EXPECT_NEAR(left - view.GetPageManager().FirstPageView()->PageRectangle().left,
                 static_cast<float>(DocumentView::HorizontalLineStep(400.0f)), 1.0f);
 
+    // A real key press from the X server moves by one line too, and only one.
+    view.SetZoom(100.0f);
+    view.OnVScroll(6, 0);
+    const float home = FirstPageTop(view);
+    std::atomic<bool> pressed{false};
+    std::thread press([&] {
+        const std::string id = GuiTest::WaitForWindow("^" + window.Title() + "$", 20s);
+        if (!id.empty()) {
+            GuiTest::Key(id, "Down");
+        }
+        pressed = true;
+    });
+    GuiTest::PumpUntil([&] { return pressed.load() && FirstPageTop(view) != home; }, 30s);
+    press.join();
+    Pump(300ms);
+    EXPECT_NEAR(home - FirstPageTop(view), DocumentView::VerticalLineStep(100.0f), 1.0f);
+
     view.SetInputEnabled(false);
     const float before = FirstPageTop(view);
     view.OnKeyDown(DocumentView::kKeyDown);
