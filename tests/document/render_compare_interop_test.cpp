@@ -27,8 +27,7 @@ using CodecInterop::RunTool;
 using CodecInterop::ToolResult;
 using Core::Testing::ScratchFolder;
 
-const std::string kPdfcore =
-    std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
 
 // Share of the pixels that may differ by more than kChannelLimit in a channel.
 // Edges of glyphs and of shapes are where renderers part: each places a
@@ -43,7 +42,7 @@ constexpr double kInkTolerance = 0.2;
 // Fonts that Ghostscript embeds (as CFF) because their names are not those of
 // the standard 14; an 8 x 8 grey image, a triangle, a clipped fill and a dashed
 // line; a landscape page with turned text.
-constexpr const char *kPostScript = R"(%!PS
+constexpr const char* kPostScript = R"(%!PS
 /NimbusSans-Regular findfont 20 scalefont setfont
 72 700 moveto (alpha page with sans text) show
 /NimbusRoman-Bold findfont 14 scalefont setfont
@@ -67,7 +66,7 @@ gsave 200 300 translate 30 rotate 0 0 moveto (turned words) show grestore
 showpage
 )";
 
-constexpr const char *kManual = R"(.TH SAMPLE 1 "2024" "Vorla" "Sample Manual"
+constexpr const char* kManual = R"(.TH SAMPLE 1 "2024" "Vorla" "Sample Manual"
 .SH NAME
 sample \- a page of a manual
 .SH DESCRIPTION
@@ -79,7 +78,7 @@ first item
 second item
 )";
 
-constexpr const char *kDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
+constexpr const char* kDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
  xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
  xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" office:version="1.2"
@@ -95,208 +94,201 @@ constexpr const char *kDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
 // A decoded PNG, one 0xAARRGGBB value per pixel; width 0 when the file could
 // not be read.
 struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
 };
 
-Picture ReadPng(const fs::path &path) {
-  Picture picture;
-  cairo_surface_t *surface = cairo_image_surface_create_from_png(path.c_str());
-  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
-    cairo_surface_flush(surface);
-    picture.width = cairo_image_surface_get_width(surface);
-    picture.height = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char *data = cairo_image_surface_get_data(surface);
-    const bool opaque =
-        cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
-    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
-    for (int y = 0; y < picture.height; ++y) {
-      const auto *row = reinterpret_cast<const uint32_t *>(data + y * stride);
-      for (int x = 0; x < picture.width; ++x) {
-        picture.pixels[static_cast<size_t>(y) * picture.width + x] =
-            opaque ? (row[x] | 0xFF000000u) : row[x];
-      }
+Picture ReadPng(const fs::path& path) {
+    Picture picture;
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(surface);
+        picture.width = cairo_image_surface_get_width(surface);
+        picture.height = cairo_image_surface_get_height(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const bool opaque = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
+        picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+        for (int y = 0; y < picture.height; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+            for (int x = 0; x < picture.width; ++x) {
+                picture.pixels[static_cast<size_t>(y) * picture.width + x] =
+                    opaque ? (row[x] | 0xFF000000u) : row[x];
+            }
+        }
     }
-  }
-  cairo_surface_destroy(surface);
-  return picture;
+    cairo_surface_destroy(surface);
+    return picture;
 }
 
 // The share of the pixels of the area both pictures cover that differ by more
 // than the limit in a colour channel. Pictures of the same page may differ by a
 // pixel in size where the renderers round the page's size differently; the rest
 // is not compared.
-double DifferingShare(const Picture &a, const Picture &b) {
-  const int width = std::min(a.width, b.width);
-  const int height = std::min(a.height, b.height);
-  if (width <= 0 || height <= 0) {
-    return 1.0;
-  }
-  int64_t differing = 0;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const uint32_t p = a.pixels[static_cast<size_t>(y) * a.width + x];
-      const uint32_t q = b.pixels[static_cast<size_t>(y) * b.width + x];
-      for (int shift : {0, 8, 16}) {
-        const int d = static_cast<int>((p >> shift) & 0xFF) -
-                      static_cast<int>((q >> shift) & 0xFF);
-        if (std::abs(d) > kChannelLimit) {
-          ++differing;
-          break;
-        }
-      }
+double DifferingShare(const Picture& a, const Picture& b) {
+    const int width = std::min(a.width, b.width);
+    const int height = std::min(a.height, b.height);
+    if (width <= 0 || height <= 0) {
+        return 1.0;
     }
-  }
-  return static_cast<double>(differing) / (static_cast<double>(width) * height);
+    int64_t differing = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = a.pixels[static_cast<size_t>(y) * a.width + x];
+            const uint32_t q = b.pixels[static_cast<size_t>(y) * b.width + x];
+            for (int shift : {0, 8, 16}) {
+                const int d =
+                    static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF);
+                if (std::abs(d) > kChannelLimit) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    return static_cast<double>(differing) / (static_cast<double>(width) * height);
 }
 
 // The share of the picture's pixels that are ink: some channel darker than
 // kInkLevel.
-double InkShare(const Picture &picture) {
-  if (picture.pixels.empty()) {
-    return 0.0;
-  }
-  int64_t ink = 0;
-  for (const uint32_t p : picture.pixels) {
-    if (((p >> 16) & 0xFF) < kInkLevel || ((p >> 8) & 0xFF) < kInkLevel ||
-        (p & 0xFF) < kInkLevel) {
-      ++ink;
+double InkShare(const Picture& picture) {
+    if (picture.pixels.empty()) {
+        return 0.0;
     }
-  }
-  return static_cast<double>(ink) / static_cast<double>(picture.pixels.size());
+    int64_t ink = 0;
+    for (const uint32_t p : picture.pixels) {
+        if (((p >> 16) & 0xFF) < kInkLevel || ((p >> 8) & 0xFF) < kInkLevel ||
+            (p & 0xFF) < kInkLevel) {
+            ++ink;
+        }
+    }
+    return static_cast<double>(ink) / static_cast<double>(picture.pixels.size());
 }
 
 struct Sample {
-  std::string name;
-  fs::path path;
-  int pages = 0;
+    std::string name;
+    fs::path path;
+    int pages = 0;
 };
 
-bool Succeeded(const ToolResult &result) { return result.exitCode == 0; }
+bool Succeeded(const ToolResult& result) {
+    return result.exitCode == 0;
+}
 
 class RenderCompareInterop : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    scratch_ = new ScratchFolder();
-    samples_ = new std::vector<Sample>();
-    const ScratchFolder &s = *scratch_;
-    const auto make = [&s](const std::string &name, const fs::path &made,
-                           int pages, const std::vector<std::string> &command) {
-      const ToolResult result = RunTool(s, command);
-      EXPECT_TRUE(Succeeded(result)) << name << ": " << result.err;
-      if (Succeeded(result) && fs::exists(made)) {
-        samples_->push_back({name, made, pages});
-      }
-    };
-    const fs::path gs = s / "ghostscript.pdf";
-    make("ghostscript", gs, 2,
-         {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
-          "-sOutputFile=" + gs.string(),
-          s.Write("pages.ps", kPostScript).string()});
-    // cairo writes the same pages again: its own fonts (CFF), image and clip
-    // syntax.
-    const fs::path cairo = s / "cairo.pdf";
-    make("cairo", cairo, 2,
-         {"pdftocairo", "-pdf", gs.string(), cairo.string()});
-    // groff embeds its fonts as Type 1 with -P-e.
-    const ToolResult groff =
-        RunTool(s, {"groff", "-Tpdf", "-P-e", "-man",
-                    s.Write("sample.1", kManual).string()});
-    EXPECT_TRUE(Succeeded(groff)) << groff.err;
-    if (Succeeded(groff) && !groff.out.empty()) {
-      samples_->push_back({"groff", s.Write("groff.pdf", groff.out), 1});
+    static void SetUpTestSuite() {
+        scratch_ = new ScratchFolder();
+        samples_ = new std::vector<Sample>();
+        const ScratchFolder& s = *scratch_;
+        const auto make = [&s](const std::string& name, const fs::path& made, int pages,
+                               const std::vector<std::string>& command) {
+            const ToolResult result = RunTool(s, command);
+            EXPECT_TRUE(Succeeded(result)) << name << ": " << result.err;
+            if (Succeeded(result) && fs::exists(made)) {
+                samples_->push_back({name, made, pages});
+            }
+        };
+        const fs::path gs = s / "ghostscript.pdf";
+        make("ghostscript", gs, 2,
+             {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
+              "-sOutputFile=" + gs.string(), s.Write("pages.ps", kPostScript).string()});
+        // cairo writes the same pages again: its own fonts (CFF), image and clip
+        // syntax.
+        const fs::path cairo = s / "cairo.pdf";
+        make("cairo", cairo, 2, {"pdftocairo", "-pdf", gs.string(), cairo.string()});
+        // groff embeds its fonts as Type 1 with -P-e.
+        const ToolResult groff =
+            RunTool(s, {"groff", "-Tpdf", "-P-e", "-man", s.Write("sample.1", kManual).string()});
+        EXPECT_TRUE(Succeeded(groff)) << groff.err;
+        if (Succeeded(groff) && !groff.out.empty()) {
+            samples_->push_back({"groff", s.Write("groff.pdf", groff.out), 1});
+        }
+        // LibreOffice embeds TrueType fonts.
+        const fs::path document = s.Write("document.fodt", kDocument);
+        make("libreoffice", s / "document.pdf", 1,
+             {"soffice", "-env:UserInstallation=file://" + (s / "profile").string(), "--headless",
+              "--convert-to", "pdf", "--outdir", s.Path().string(), document.string()});
     }
-    // LibreOffice embeds TrueType fonts.
-    const fs::path document = s.Write("document.fodt", kDocument);
-    make("libreoffice", s / "document.pdf", 1,
-         {"soffice", "-env:UserInstallation=file://" + (s / "profile").string(),
-          "--headless", "--convert-to", "pdf", "--outdir", s.Path().string(),
-          document.string()});
-  }
-  static void TearDownTestSuite() {
-    delete samples_;
-    delete scratch_;
-    samples_ = nullptr;
-    scratch_ = nullptr;
-  }
+    static void TearDownTestSuite() {
+        delete samples_;
+        delete scratch_;
+        samples_ = nullptr;
+        scratch_ = nullptr;
+    }
 
-  static ScratchFolder *scratch_;
-  static std::vector<Sample> *samples_;
+    static ScratchFolder* scratch_;
+    static std::vector<Sample>* samples_;
 };
 
-ScratchFolder *RenderCompareInterop::scratch_ = nullptr;
-std::vector<Sample> *RenderCompareInterop::samples_ = nullptr;
+ScratchFolder* RenderCompareInterop::scratch_ = nullptr;
+std::vector<Sample>* RenderCompareInterop::samples_ = nullptr;
 
 TEST_F(RenderCompareInterop, PagesLookAsPopplerAndMuPdfDrawThem) {
-  ASSERT_EQ(samples_->size(), 4u);
-  const ScratchFolder &s = *scratch_;
-  for (const Sample &sample : *samples_) {
-    for (const std::string dpi : {"72", "150"}) {
-      const fs::path ours = s / (sample.name + "-ours-" + dpi);
-      const ToolResult rendered =
-          RunTool(s, {kPdfcore, "render", sample.path.string(), "all", dpi,
-                      ours.string()});
-      ASSERT_EQ(rendered.exitCode, 0) << sample.name << ": " << rendered.err;
-      const fs::path mupdf = s / (sample.name + "-mupdf-" + dpi + "-%d.png");
-      const ToolResult mu = RunTool(s, {"mutool", "draw", "-q", "-r", dpi, "-o",
-                                        mupdf.string(), sample.path.string()});
-      ASSERT_EQ(mu.exitCode, 0) << mu.err;
-      for (int page = 1; page <= sample.pages; ++page) {
-        SCOPED_TRACE(sample.name + " page " + std::to_string(page) + " at " +
-                     dpi + " dpi");
-        const std::string number = std::to_string(page);
-        const fs::path poppler =
-            s / (sample.name + "-poppler-" + dpi + "-" + number);
-        const ToolResult pop = RunTool(
-            s, {"pdftoppm", "-r", dpi, "-png", "-singlefile", "-f", number,
-                "-l", number, sample.path.string(), poppler.string()});
-        ASSERT_EQ(pop.exitCode, 0) << pop.err;
-        const Picture mine = ReadPng(ours / ("page-" + number + ".png"));
-        const Picture popplers = ReadPng(poppler.string() + ".png");
-        const Picture mupdfs = ReadPng(
-            s / (sample.name + "-mupdf-" + dpi + "-" + number + ".png"));
-        ASSERT_GT(mine.width, 0);
-        ASSERT_GT(popplers.width, 0);
-        ASSERT_GT(mupdfs.width, 0);
-        EXPECT_NEAR(mine.width, popplers.width, 1);
-        EXPECT_NEAR(mine.height, popplers.height, 1);
-        for (const auto &[name, theirs] :
-             {std::pair<const char *, const Picture *>{"pdftoppm", &popplers},
-              std::pair<const char *, const Picture *>{"mutool draw",
-                                                       &mupdfs}}) {
-          SCOPED_TRACE(name);
-          EXPECT_LT(DifferingShare(mine, *theirs), kTolerance);
-          const double ink = InkShare(*theirs);
-          ASSERT_GT(ink, 0.0);
-          EXPECT_NEAR(InkShare(mine) / ink, 1.0, kInkTolerance);
+    ASSERT_EQ(samples_->size(), 4u);
+    const ScratchFolder& s = *scratch_;
+    for (const Sample& sample : *samples_) {
+        for (const std::string dpi : {"72", "150"}) {
+            const fs::path ours = s / (sample.name + "-ours-" + dpi);
+            const ToolResult rendered =
+                RunTool(s, {kPdfcore, "render", sample.path.string(), "all", dpi, ours.string()});
+            ASSERT_EQ(rendered.exitCode, 0) << sample.name << ": " << rendered.err;
+            const fs::path mupdf = s / (sample.name + "-mupdf-" + dpi + "-%d.png");
+            const ToolResult mu = RunTool(
+                s, {"mutool", "draw", "-q", "-r", dpi, "-o", mupdf.string(), sample.path.string()});
+            ASSERT_EQ(mu.exitCode, 0) << mu.err;
+            for (int page = 1; page <= sample.pages; ++page) {
+                SCOPED_TRACE(sample.name + " page " + std::to_string(page) + " at " + dpi + " dpi");
+                const std::string number = std::to_string(page);
+                const fs::path poppler = s / (sample.name + "-poppler-" + dpi + "-" + number);
+                const ToolResult pop =
+                    RunTool(s, {"pdftoppm", "-r", dpi, "-png", "-singlefile", "-f", number, "-l",
+                                number, sample.path.string(), poppler.string()});
+                ASSERT_EQ(pop.exitCode, 0) << pop.err;
+                const Picture mine = ReadPng(ours / ("page-" + number + ".png"));
+                const Picture popplers = ReadPng(poppler.string() + ".png");
+                const Picture mupdfs =
+                    ReadPng(s / (sample.name + "-mupdf-" + dpi + "-" + number + ".png"));
+                ASSERT_GT(mine.width, 0);
+                ASSERT_GT(popplers.width, 0);
+                ASSERT_GT(mupdfs.width, 0);
+                EXPECT_NEAR(mine.width, popplers.width, 1);
+                EXPECT_NEAR(mine.height, popplers.height, 1);
+                for (const auto& [name, theirs] :
+                     {std::pair<const char*, const Picture*>{"pdftoppm", &popplers},
+                      std::pair<const char*, const Picture*>{"mutool draw", &mupdfs}}) {
+                    SCOPED_TRACE(name);
+                    EXPECT_LT(DifferingShare(mine, *theirs), kTolerance);
+                    const double ink = InkShare(*theirs);
+                    ASSERT_GT(ink, 0.0);
+                    EXPECT_NEAR(InkShare(mine) / ink, 1.0, kInkTolerance);
+                }
+            }
         }
-      }
     }
-  }
 }
 
 // The measure itself: a picture against itself, against a copy with one pixel
 // in four changed and against one whose pixels differ by exactly the limit.
 TEST(RenderCompareMeasure, CountsOnlyPixelsBeyondTheLimit) {
-  Picture white{4, 4, std::vector<uint32_t>(16, 0xFFFFFFFFu)};
-  EXPECT_EQ(DifferingShare(white, white), 0.0);
-  Picture marked = white;
-  for (int i = 0; i < 16; i += 4) {
-    marked.pixels[i] = 0xFFFF00FFu; // green gone
-  }
-  EXPECT_DOUBLE_EQ(DifferingShare(white, marked), 0.25);
-  Picture close{4, 4, std::vector<uint32_t>(16, 0xFFDFDFDFu)};
-  EXPECT_EQ(DifferingShare(white, close), 0.0);
-  // Only the common area counts; no common area is all different.
-  Picture wider{5, 4, std::vector<uint32_t>(20, 0xFFFFFFFFu)};
-  EXPECT_EQ(DifferingShare(white, wider), 0.0);
-  EXPECT_EQ(DifferingShare(white, Picture{}), 1.0);
-  // Ink: the four green-less pixels are dark in a channel; the light grey is
-  // not.
-  EXPECT_DOUBLE_EQ(InkShare(marked), 0.25);
-  EXPECT_EQ(InkShare(close), 0.0);
+    Picture white{4, 4, std::vector<uint32_t>(16, 0xFFFFFFFFu)};
+    EXPECT_EQ(DifferingShare(white, white), 0.0);
+    Picture marked = white;
+    for (int i = 0; i < 16; i += 4) {
+        marked.pixels[i] = 0xFFFF00FFu;  // green gone
+    }
+    EXPECT_DOUBLE_EQ(DifferingShare(white, marked), 0.25);
+    Picture close{4, 4, std::vector<uint32_t>(16, 0xFFDFDFDFu)};
+    EXPECT_EQ(DifferingShare(white, close), 0.0);
+    // Only the common area counts; no common area is all different.
+    Picture wider{5, 4, std::vector<uint32_t>(20, 0xFFFFFFFFu)};
+    EXPECT_EQ(DifferingShare(white, wider), 0.0);
+    EXPECT_EQ(DifferingShare(white, Picture{}), 1.0);
+    // Ink: the four green-less pixels are dark in a channel; the light grey is
+    // not.
+    EXPECT_DOUBLE_EQ(InkShare(marked), 0.25);
+    EXPECT_EQ(InkShare(close), 0.0);
 }
 
-} // namespace
+}  // namespace
