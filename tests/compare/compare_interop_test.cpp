@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,7 +80,7 @@ struct Highlight {
 class CompareInterop : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        scratch_ = new ScratchFolder();
+        scratch_ = std::make_unique<ScratchFolder>();
         const std::map<std::string, std::vector<std::string>> writer = {
             {"a",
              {"The quick brown fox jumps over the lazy dog.",
@@ -122,10 +123,7 @@ protected:
             ASSERT_EQ(gs.exitCode, 0) << gs.err;
         }
     }
-    static void TearDownTestSuite() {
-        delete scratch_;
-        scratch_ = nullptr;
-    }
+    static void TearDownTestSuite() { scratch_.reset(); }
 
     static fs::path File(const std::string& name) { return *scratch_ / (name + ".pdf"); }
 
@@ -161,10 +159,8 @@ protected:
             .out;
     }
 
-    static ScratchFolder* scratch_;
+    inline static std::unique_ptr<ScratchFolder> scratch_;
 };
-
-ScratchFolder* CompareInterop::scratch_ = nullptr;
 
 TEST_F(CompareInterop, AFileAgainstItselfGivesItsPagesInAlternationAndNoMark) {
     const ToolResult run = Compare("a", "a");
@@ -255,7 +251,7 @@ TEST_F(CompareInterop, AReplacedGreekWordKeepsItsLettersInTheContents) {
 class ComparePicturesInterop : public CompareInterop {
 protected:
     static void SetUpTestSuite() {
-        scratch_ = new ScratchFolder();
+        scratch_ = std::make_unique<ScratchFolder>();
         const std::vector<std::pair<std::string, std::string>> pictures = {
             {"picture", PicturePage(100, 0)},
             {"moved", PicturePage(300, 0)},

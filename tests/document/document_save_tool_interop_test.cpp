@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,8 +60,8 @@ struct Sample {
 class DocumentSaveToolInterop : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        scratch_ = new ScratchFolder();
-        samples_ = new std::vector<Sample>();
+        scratch_ = std::make_unique<ScratchFolder>();
+        samples_ = std::make_unique<std::vector<Sample>>();
         const ScratchFolder& s = *scratch_;
         const auto make = [&s](const std::string& name, std::vector<std::string> command) {
             const ToolResult result = RunTool(s, command);
@@ -101,8 +102,8 @@ protected:
         samples_->push_back({"libreoffice", s / "book.pdf", true, false});
     }
     static void TearDownTestSuite() {
-        delete samples_;
-        delete scratch_;
+        samples_.reset();
+        scratch_.reset();
         samples_ = nullptr;
         scratch_ = nullptr;
     }
@@ -147,12 +148,9 @@ protected:
         return Run({"python3", kQpdfOutlines, json.string(), "--details"});
     }
 
-    static ScratchFolder* scratch_;
-    static std::vector<Sample>* samples_;
+    inline static std::unique_ptr<ScratchFolder> scratch_;
+    inline static std::unique_ptr<std::vector<Sample>> samples_;
 };
-
-ScratchFolder* DocumentSaveToolInterop::scratch_ = nullptr;
-std::vector<Sample>* DocumentSaveToolInterop::samples_ = nullptr;
 
 TEST_F(DocumentSaveToolInterop, SavedFilesPassQpdfCheckWithTheirPagesAndText) {
     for (const Sample& sample : *samples_) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -179,8 +180,8 @@ bool Succeeded(const ToolResult& result) {
 class RenderCompareInterop : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        scratch_ = new ScratchFolder();
-        samples_ = new std::vector<Sample>();
+        scratch_ = std::make_unique<ScratchFolder>();
+        samples_ = std::make_unique<std::vector<Sample>>();
         const ScratchFolder& s = *scratch_;
         const auto make = [&s](const std::string& name, const fs::path& made, int pages,
                                const std::vector<std::string>& command) {
@@ -212,18 +213,13 @@ protected:
               "--convert-to", "pdf", "--outdir", s.Path().string(), document.string()});
     }
     static void TearDownTestSuite() {
-        delete samples_;
-        delete scratch_;
-        samples_ = nullptr;
-        scratch_ = nullptr;
+        samples_.reset();
+        scratch_.reset();
     }
 
-    static ScratchFolder* scratch_;
-    static std::vector<Sample>* samples_;
+    inline static std::unique_ptr<ScratchFolder> scratch_;
+    inline static std::unique_ptr<std::vector<Sample>> samples_;
 };
-
-ScratchFolder* RenderCompareInterop::scratch_ = nullptr;
-std::vector<Sample>* RenderCompareInterop::samples_ = nullptr;
 
 TEST_F(RenderCompareInterop, PagesLookAsPopplerAndMuPdfDrawThem) {
     ASSERT_EQ(samples_->size(), 4u);

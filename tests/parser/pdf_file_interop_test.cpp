@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,7 +53,7 @@ constexpr std::string_view kPages = R"(%!PS
 class PdfFileInterop : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        scratch_ = new ScratchFolder();
+        scratch_ = std::make_unique<ScratchFolder>();
         const ScratchFolder& s = *scratch_;
         const auto postscript = s / "manual.ps";
         // A manual page as PostScript; where manual pages are not installed, pages of text
@@ -62,7 +63,8 @@ protected:
                 manual.exitCode == 0 && !manual.out.empty() ? manual.out : std::string(kPages));
         const auto source = s / "gs.pdf";
         ASSERT_EQ(RunTool(s, {"ps2pdf", postscript.string(), source.string()}).exitCode, 0);
-        variants_ = new std::vector<Variant>{{"ps2pdf", source}};
+        variants_ =
+            std::make_unique<std::vector<Variant>>(std::vector<Variant>{{"ps2pdf", source}});
         const auto add = [&](const std::string& name, std::vector<std::string> command) {
             const auto target = s / (name + ".pdf");
             command.push_back(target.string());
@@ -84,18 +86,15 @@ protected:
                               s / "qpdf-object-streams.pdf"});
     }
     static void TearDownTestSuite() {
-        delete variants_;
-        delete scratch_;
+        variants_.reset();
+        scratch_.reset();
         variants_ = nullptr;
         scratch_ = nullptr;
     }
 
-    static ScratchFolder* scratch_;
-    static std::vector<Variant>* variants_;
+    inline static std::unique_ptr<ScratchFolder> scratch_;
+    inline static std::unique_ptr<std::vector<Variant>> variants_;
 };
-
-ScratchFolder* PdfFileInterop::scratch_ = nullptr;
-std::vector<Variant>* PdfFileInterop::variants_ = nullptr;
 
 // The in-use entries qpdf lists: "N/G: uncompressed; offset = X" and
 // "N/G: compressed; stream = S, index = I".

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,8 +98,8 @@ const std::vector<Variant>& Variants() {
 class SecurityInterop : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        scratch_ = new ScratchFolder();
-        sources_ = new std::map<std::string, fs::path>();
+        scratch_ = std::make_unique<ScratchFolder>();
+        sources_ = std::make_unique<std::map<std::string, fs::path>>();
         const ScratchFolder& s = *scratch_;
         const fs::path gs = s / "ghostscript.pdf";
         Must({"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
@@ -110,8 +111,8 @@ protected:
         (*sources_)["libreoffice"] = s / "text.pdf";
     }
     static void TearDownTestSuite() {
-        delete sources_;
-        delete scratch_;
+        sources_.reset();
+        scratch_.reset();
         sources_ = nullptr;
         scratch_ = nullptr;
     }
@@ -138,12 +139,9 @@ protected:
         return out;
     }
 
-    static ScratchFolder* scratch_;
-    static std::map<std::string, fs::path>* sources_;
+    inline static std::unique_ptr<ScratchFolder> scratch_;
+    inline static std::unique_ptr<std::map<std::string, fs::path>> sources_;
 };
-
-ScratchFolder* SecurityInterop::scratch_ = nullptr;
-std::map<std::string, fs::path>* SecurityInterop::sources_ = nullptr;
 
 std::string QpdfKey(const std::string& output) {
     const std::string lead = "Encryption key = ";

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ const std::string kScripts = std::string(VORLA_TEST_SOURCE_DIR) + "/../annotatio
 class DocumentSigningInterop : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        scratch_ = new ScratchFolder();
+        scratch_ = std::make_unique<ScratchFolder>();
         ScratchFolder& s = *scratch_;
         const std::string nss = "sql:" + (s / "nss").string();
         fs::create_directories(s / "nss");
@@ -38,10 +39,7 @@ protected:
         Make({"pdfsig", "-add-signature", "-nssdir", nss, "-nick", "tester", File("form.pdf"),
               File("signed.pdf")});
     }
-    static void TearDownTestSuite() {
-        delete scratch_;
-        scratch_ = nullptr;
-    }
+    static void TearDownTestSuite() { scratch_.reset(); }
     void SetUp() override {
         // The user's folders (and so the certificate store) in the scratch folder.
         setenv("XDG_DATA_HOME", (*scratch_ / "data").c_str(), 1);
@@ -57,10 +55,8 @@ protected:
         return RunTool(*scratch_, {kPdfcore, "verify", File(name)});
     }
 
-    static ScratchFolder* scratch_;
+    inline static std::unique_ptr<ScratchFolder> scratch_;
 };
-
-ScratchFolder* DocumentSigningInterop::scratch_ = nullptr;
 
 TEST_F(DocumentSigningInterop, APdfsigSignatureVerifiesHere) {
     const ToolResult verified = Verify("signed.pdf");

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,7 +50,7 @@ Written Find(const std::string& bytes) {
 class SignCommandInterop : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        scratch_ = new ScratchFolder();
+        scratch_ = std::make_unique<ScratchFolder>();
         ScratchFolder& s = *scratch_;
         SetFolders();
         s.Write("page.ps",
@@ -65,10 +66,7 @@ protected:
         Make({"openssl", "pkcs12", "-export", "-inkey", File("key.pem"), "-in", File("cert.pem"),
               "-out", File("signer.p12"), "-passout", "pass:u", "-name", "signer"});
     }
-    static void TearDownTestSuite() {
-        delete scratch_;
-        scratch_ = nullptr;
-    }
+    static void TearDownTestSuite() { scratch_.reset(); }
     void SetUp() override { SetFolders(); }
     static void SetFolders() {
         // The user's folders (the ID list and the certificate store) in the scratch folder.
@@ -85,10 +83,8 @@ protected:
     }
     static std::string File(const std::string& name) { return (*scratch_ / name).string(); }
 
-    static ScratchFolder* scratch_;
+    inline static std::unique_ptr<ScratchFolder> scratch_;
 };
-
-ScratchFolder* SignCommandInterop::scratch_ = nullptr;
 
 TEST_F(SignCommandInterop, SignedFilesVerifyEverywhere) {
     for (const std::string source : {"ghostscript", "libreoffice"}) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,8 +110,8 @@ struct TextSample {
 class PageTextInterop : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        scratch_ = new ScratchFolder();
-        samples_ = new std::vector<TextSample>();
+        scratch_ = std::make_unique<ScratchFolder>();
+        samples_ = std::make_unique<std::vector<TextSample>>();
         const ScratchFolder& s = *scratch_;
         const auto make = [&](const std::string& name, const fs::path& made, double allowed,
                               const std::vector<std::string>& command) {
@@ -140,17 +141,15 @@ protected:
               s.Write("turned.ps", kTurnedPostScript).string()});
     }
     static void TearDownTestSuite() {
-        delete samples_;
-        delete scratch_;
+        samples_.reset();
+        scratch_.reset();
     }
 
-    static ScratchFolder* scratch_;
-    static std::vector<TextSample>* samples_;
+    inline static std::unique_ptr<ScratchFolder> scratch_;
+    inline static std::unique_ptr<std::vector<TextSample>> samples_;
     static std::vector<std::string> errors_;
 };
 
-ScratchFolder* PageTextInterop::scratch_ = nullptr;
-std::vector<TextSample>* PageTextInterop::samples_ = nullptr;
 std::vector<std::string> PageTextInterop::errors_;
 
 TEST_F(PageTextInterop, WordsComeInTheOrderPopplerReadsThem) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -134,8 +135,8 @@ std::string HtmlText(const std::string& html) {
 
 class RtfInterop : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { scratch_ = new ScratchFolder(); }
-    static void TearDownTestSuite() { delete scratch_; }
+    static void SetUpTestSuite() { scratch_ = std::make_unique<ScratchFolder>(); }
+    static void TearDownTestSuite() { scratch_.reset(); }
 
     static std::string Profile() {
         return "-env:UserInstallation=file://" + (*scratch_ / "profile").string();
@@ -165,10 +166,8 @@ protected:
         return converted;
     }
 
-    static ScratchFolder* scratch_;
+    inline static std::unique_ptr<ScratchFolder> scratch_;
 };
-
-ScratchFolder* RtfInterop::scratch_ = nullptr;
 
 void ExpectSameWords(const std::string& ours, const std::string& theirs, double allowed) {
     const std::vector<std::string> a = Words(ours);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -68,21 +69,19 @@ Tree ReadTree(const std::string& listing) {
 class WrappersInterop : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        scratch_ = new ScratchFolder();
-        samples_ = new std::vector<Sample>(MakeSamples(*scratch_, errors_));
+        scratch_ = std::make_unique<ScratchFolder>();
+        samples_ = std::make_unique<std::vector<Sample>>(MakeSamples(*scratch_, errors_));
     }
     static void TearDownTestSuite() {
-        delete samples_;
-        delete scratch_;
+        samples_.reset();
+        scratch_.reset();
     }
 
-    static ScratchFolder* scratch_;
-    static std::vector<Sample>* samples_;
+    inline static std::unique_ptr<ScratchFolder> scratch_;
+    inline static std::unique_ptr<std::vector<Sample>> samples_;
     static std::vector<std::string> errors_;
 };
 
-ScratchFolder* WrappersInterop::scratch_ = nullptr;
-std::vector<Sample>* WrappersInterop::samples_ = nullptr;
 std::vector<std::string> WrappersInterop::errors_;
 
 struct Expected {
