@@ -1,0 +1,295 @@
+// The editing view in a real window over a 600-page file (the bash manual repeated by qpdf):
+// the time from opening the file to the first page painted, and the paint of one line-down
+// scroll at 100 % and 400 % once the rasters in view are made, with the raster pixels held
+// (the view's budget is 32 Mi pixels) and the process's peak memory. Beside them `mutool draw`
+// draws page 1 at the same sizes (96 and 384 dpi), timed under `/usr/bin/time -v`. Without a
+// display the program runs itself again under the tests' private X server.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/sizer.h>
+#include <wx/weakref.h>
+
+#include <cairo.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/document/pdf_document.h"
+#include "app/document_controller/document_controller.h"
+#include "app/view/child_frame.h"
+#include "app/view/document_view.h"
+#include "bench/bench_programs.h"
+#include "document/file_info.h"
+#include "graphics/cairo_surface.h"
+#include "pdf_document/page.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using BenchPrograms::Measure;
+using std::chrono::steady_clock;
+
+const wxSize kWindow(1000, 800);
+
+// Lets the GUI thread run until the condition holds; false after the timeout.
+bool PumpUntil(const std::function<bool()>& condition,
+               std::chrono::seconds timeout = std::chrono::seconds(60)) {
+    const auto deadline = steady_clock::now() + timeout;
+    while (!condition()) {
+        if (steady_clock::now() > deadline) {
+            return false;
+        }
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+// The process's peak resident memory in megabytes.
+double PeakMegabytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stod(line.substr(6)) / 1024.0;
+        }
+    }
+    return 0;
+}
+
+// A top-level window with a child frame and its view over the loaded file, as the program's
+// document template makes them.
+class ViewWindow {
+public:
+    explicit ViewWindow(const std::string& path) {
+        frame_ = new wxFrame(nullptr, wxID_ANY, wxS("View paint"), wxPoint(0, 0), kWindow);
+        document_ = std::make_unique<PDFDocument>();
+        loaded_ = document_->Load(path, Core::FileInfoDefaults{});
+        controller_ = std::make_shared<DocumentController>(document_.get());
+        auto* child = new CChildFrame(frame_);
+        view_ = new DocumentView();
+        view_->Create(child, document_.get(), controller_);
+        child->SetView(view_);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(child, 1, wxEXPAND);
+        frame_->SetSizer(sizer);
+        view_->OnInitialUpdate();
+        frame_->Show();
+        frame_->Layout();
+    }
+    ~ViewWindow() {
+        view_->DetachDocument();
+        wxWeakRef<wxFrame> alive(frame_);
+        frame_->Destroy();
+        PumpUntil([&] { return alive.get() == nullptr; }, std::chrono::seconds(10));
+        controller_.reset();
+        document_->StopPageWorkers();
+    }
+    ViewWindow(const ViewWindow&) = delete;
+    ViewWindow& operator=(const ViewWindow&) = delete;
+
+    bool Loaded() const { return loaded_; }
+    DocumentView& View() { return *view_; }
+    PDFDocument& Document() { return *document_; }
+
+    // Every page laid out in view has its raster for the present zoom.
+    bool RastersInViewDone() {
+        const std::vector<int32_t> pages = view_->GetPageManager().LaidOutPages();
+        for (int32_t index : pages) {
+            Core::Page* page = document_->GetPage(index);
+            if (page != nullptr && page->GetRenderState() != Core::Page::RenderDone) {
+                return false;
+            }
+        }
+        return !pages.empty();
+    }
+
+    // The raster pixels the view holds against its budget.
+    int64_t RasterPixels() { return view_->GetPageManager().GetRasterTotal(); }
+
+private:
+    wxFrame* frame_ = nullptr;
+    DocumentView* view_ = nullptr;
+    std::unique_ptr<PDFDocument> document_;
+    std::shared_ptr<DocumentController> controller_;
+    bool loaded_ = false;
+};
+
+// The screen of a paint: an image surface of the client's size.
+class Screen {
+public:
+    explicit Screen(const wxSize& size)
+        : image_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.GetWidth(), size.GetHeight())),
+          context_(cairo_create(image_)),
+          surface_(context_, Math::Size(static_cast<float>(size.GetWidth()),
+                                        static_cast<float>(size.GetHeight()))) {}
+    ~Screen() {
+        cairo_destroy(context_);
+        cairo_surface_destroy(image_);
+    }
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+    Graphics::Surface& Surface() { return surface_; }
+
+private:
+    cairo_surface_t* image_;
+    cairo_t* context_;
+    Graphics::CairoSurface surface_;
+};
+
+std::string Sample(benchmark::State& state) {
+    std::string error;
+    const std::string pdf = BenchPrograms::ManualOf600Pages(error);
+    if (pdf.empty()) {
+        state.SkipWithError(error.c_str());
+    }
+    return pdf;
+}
+
+void BM_OpenToFirstPaintedPage(benchmark::State& state) {
+    const std::string pdf = Sample(state);
+    if (pdf.empty()) {
+        return;
+    }
+    for (auto _ : state) {
+        const auto start = steady_clock::now();
+        ViewWindow window(pdf);
+        if (!window.Loaded()) {
+            state.SkipWithError("the file did not load");
+            return;
+        }
+        // Page 1's raster is made, and a frame showing it has been presented.
+        uint64_t presented = 0;
+        const bool painted = PumpUntil([&] {
+            if (presented == 0 && window.RastersInViewDone()) {
+                presented = window.View().GetPresentedFrames() + 1;
+            }
+            return presented != 0 && window.View().GetPresentedFrames() >= presented;
+        });
+        const double seconds = std::chrono::duration<double>(steady_clock::now() - start).count();
+        if (!painted) {
+            state.SkipWithError("the first page was not painted");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+
+// Line-down scrolls painted on an image screen, from the rasters made for the pages in view;
+// at the end of the file the view goes back to the top.
+void BM_LineDownPaint(benchmark::State& state) {
+    const std::string pdf = Sample(state);
+    if (pdf.empty()) {
+        return;
+    }
+    ViewWindow window(pdf);
+    if (!window.Loaded()) {
+        state.SkipWithError("the file did not load");
+        return;
+    }
+    DocumentView& view = window.View();
+    view.SetZoom(static_cast<float>(state.range(0)));
+    PumpUntil([&] { return window.RastersInViewDone(); });
+    Screen screen(view.wxWindow::GetClientSize());
+    view.Draw(screen.Surface());
+    int64_t peakRaster = 0;
+    for (auto _ : state) {
+        const int32_t before = view.GetScrollPos(wxVERTICAL);
+        const auto start = steady_clock::now();
+        view.OnVScroll(1, 0);
+        view.Draw(screen.Surface());
+        state.SetIterationTime(std::chrono::duration<double>(steady_clock::now() - start).count());
+        if (view.GetScrollPos(wxVERTICAL) == before) {
+            view.OnVScroll(6, 0);
+        }
+        // The renderer finishes what the scroll asked for before the next frame, as it has
+        // between two presses of the key.
+        PumpUntil([&] { return window.RastersInViewDone(); }, std::chrono::seconds(10));
+        peakRaster = std::max(peakRaster, window.RasterPixels());
+    }
+    state.counters["raster_Mpx"] = static_cast<double>(peakRaster) / (1024.0 * 1024.0);
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+
+// mutool drawing page 1 at the view's size for the zoom (96 dpi at 100 %).
+void BM_MutoolDrawFirstPage(benchmark::State& state) {
+    const std::string pdf = Sample(state);
+    if (pdf.empty()) {
+        return;
+    }
+    Core::Testing::ScratchFolder scratch;
+    const std::string dpi = std::to_string(96 * state.range(0) / 100);
+    Measure measure;
+    for (auto _ : state) {
+        if (!BenchPrograms::RunTimed({"mutool", "draw", "-q", "-r", dpi, "-o",
+                                      (scratch / "page.png").string(), pdf, "1"},
+                                     scratch / "time.txt", measure)) {
+            state.SkipWithError("mutool draw failed");
+            return;
+        }
+        state.SetIterationTime(measure.seconds);
+    }
+    state.counters["peak_MB"] = measure.peakMegabytes;
+}
+
+BENCHMARK(BM_OpenToFirstPaintedPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LineDownPaint)
+    ->Arg(100)
+    ->Arg(400)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(300);
+BENCHMARK(BM_MutoolDrawFirstPage)
+    ->Arg(100)
+    ->Arg(400)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The view needs a display: without one the benchmark runs again under a private one.
+    if (std::getenv("DISPLAY") == nullptr) {
+        const std::string script = std::string(VORLA_SOURCE_DIR) + "/scripts/run-with-display";
+        std::vector<char*> args = {const_cast<char*>(script.c_str())};
+        for (int i = 0; i < argc; ++i) {
+            args.push_back(argv[i]);
+        }
+        args.push_back(nullptr);
+        ::execv(script.c_str(), args.data());
+        std::fprintf(stderr, "view_paint_bench: no display and no %s\n", script.c_str());
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    wxApp::SetInstance(new BenchApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "view_paint_bench: the GUI toolkit could not start\n");
+        return 1;
+    }
+    // The toolkit's debug notes (a window asked for the pointer before it was mapped) would
+    // bury the table.
+    wxLog::SetLogLevel(wxLOG_Warning);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return 0;
+}
