@@ -1,6 +1,7 @@
 // The continuous layout of an 800 x 600 view over documents of 1,000 and 10,000 pages (Letter,
-// A4 and landscape pages mixed, repeated by qpdf): a whole layout pass, and a line-down scroll
-// followed by its layout pass, as the view does on each press of the arrow key. No installed
+// A4 and landscape pages mixed, repeated by qpdf), and the continuous facing layout at 10,000:
+// a whole layout pass, and a line-down scroll followed by its layout pass, as the view does on
+// each press of the arrow key. No installed
 // tool lays out pages for a window, so this one stands alone.
 #include <benchmark/benchmark.h>
 
@@ -87,6 +88,8 @@ std::unique_ptr<Opened> Open(benchmark::State& state) {
     opened->controller = std::make_shared<DocumentController>(&opened->document);
     opened->view = std::make_unique<BenchView>(opened->controller);
     opened->view->Refresh();
+    // The layout mode: 1 the column, 3 rows of two pages.
+    opened->view->SetViewType(static_cast<int32_t>(state.range(1)));
     return opened;
 }
 
@@ -103,7 +106,11 @@ void BM_Relayout(benchmark::State& state) {
     state.counters["pages"] = static_cast<double>(opened->view->GetPageCount());
     opened->document.StopPageWorkers();
 }
-BENCHMARK(BM_Relayout)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Relayout)
+    ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->Args({10000, 3})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_LineDown(benchmark::State& state) {
     const std::unique_ptr<Opened> opened = Open(state);
@@ -126,7 +133,11 @@ void BM_LineDown(benchmark::State& state) {
     }
     opened->document.StopPageWorkers();
 }
-BENCHMARK(BM_LineDown)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LineDown)
+    ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->Args({10000, 3})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

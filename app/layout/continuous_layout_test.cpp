@@ -391,10 +391,11 @@ TEST(TwoColumnPreparation, ThePositionMovesIntoThePairRows) {
     ASSERT_EQ(view.State().GetVerticalPosition(), 1185);
     state->PrepareTwoColumns(-1, 0, 0);
     EXPECT_EQ(view.GetCurrentPage(), 1);
-    // The offset into page 2, cut to an integer, from the pair row's top.
+    // The offset into page 2 from the pair row's top, both tops rounded as the layouts place
+    // them, so that the page stays on its pixel row (Ghostscript's pages are 792.006 points).
     const Math::Size first = opened.document.document->GetPageSize(0);
     EXPECT_EQ(view.State().GetVerticalPosition(),
-              static_cast<int32_t>(1185 - (23 + first.height + 6) + 23));
+              static_cast<int32_t>(1185 - std::lround(23 + first.height + 6) + 23));
     EXPECT_EQ(view.State().GetHorizontalPosition(), static_cast<int32_t>(8 + first.width));
 
     // An anchor on page index 3 (right of the second pair) centres the point.

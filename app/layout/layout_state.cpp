@@ -3,18 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/layout/layout_rounding.h"
 #include "app/view/base_document_view.h"
 #include "document/pdf_root.h"
 #include "geometry/math_helpers.h"
 #include "pdf_document/document.h"
 
-namespace {
-
-int32_t Round(double value) {
-    return Math::RoundToInt32(static_cast<float>(value));
-}
-
-}  // namespace
+using LayoutRounding::Round;
 
 LayoutState::LayoutState(BaseDocumentView& view, PageViewList& pageViews, PageGeometry& geometry)
     : view_(view), pageViews_(pageViews), geometry_(geometry) {}
@@ -53,11 +48,20 @@ const PageGeometry::Measures* LayoutState::Measure(const Math::Matrix& matrix) c
     return document == nullptr ? nullptr : &geometry_.For(*document, matrix);
 }
 
+const PageGeometry::Measures* LayoutState::MeasurePairs(const Math::Matrix& matrix) const {
+    Core::Document* document = Document();
+    return document == nullptr ? nullptr : &geometry_.ForPairs(*document, matrix, FirstPageAlone());
+}
+
 Math::Matrix LayoutState::MatrixFor(float zoom, uint16_t rotation) const {
     Math::Matrix matrix;
     matrix.ScalePercent(zoom, false);
     matrix.Rotate(static_cast<float>(rotation), false);
     return matrix;
+}
+
+void LayoutState::StoreEffectiveZoom() {
+    view_.StoreZoom(view_.GetEffectiveZoom());
 }
 
 Math::Matrix LayoutState::PageMatrix() const {
@@ -92,6 +96,18 @@ void LayoutState::ClampScroll() {
     }
 }
 
+void LayoutState::ClearExtent() {
+    contentWidth_ = 0.0f;
+    contentHeight_ = 0.0f;
+    rangeTop_ = 0;
+    rangeBottom_ = 0;
+}
+
+void LayoutState::ScrollToPage(int32_t page) {
+    Math::Size size;
+    verticalPosition_ = Round(HeightOfPages(0, page - 2, PageMatrix(), size));
+}
+
 void LayoutState::UpdateScrollBars() {
     ClampScroll();
 }
@@ -116,7 +132,7 @@ void LayoutState::ScrollVertically(int32_t from, int32_t to, int32_t kind) {
         ScrollToPagePoint(
             page, Math::Point(static_cast<float>(horizontalPosition_), static_cast<float>(offset)),
             false);
-        view_.StoreZoom(view_.GetEffectiveZoom());
+        StoreEffectiveZoom();
     }
     view_.SetScrollPosition(1, verticalPosition_);
 }
@@ -184,30 +200,23 @@ double LayoutState::TopOfPage(int32_t count) {
 }
 
 double LayoutState::TopOfPagePair(int32_t pageIndex) {
-    const PageGeometry::Measures* m = Measure(PageMatrix());
-    double top = kTopMargin;
-    if (m == nullptr) {
-        return top;
+    const PageGeometry::Measures* m = MeasurePairs(PageMatrix());
+    if (m == nullptr || m->sizes.empty()) {
+        return kTopMargin;
     }
-    const size_t count = m->sizes.size();
-    const size_t row = static_cast<size_t>(std::max(pageIndex, 0)) / 2;
-    for (size_t r = 0; r < row && 2 * r < count; ++r) {
-        float tallest = m->sizes[2 * r].height;
-        if (2 * r + 1 < count) {
-            tallest = std::max(tallest, m->sizes[2 * r + 1].height);
-        }
-        top += tallest + kRowGap;
-    }
-    return top;
+    const PagePairing pairing = Pairing();
+    const int32_t index = std::clamp(pageIndex, 0, pairing.count - 1);
+    return kTopMargin + PairRowsOf(*m).sums[static_cast<size_t>(pairing.RowOfPage(index))];
 }
 
 double LayoutState::LeftOfPageInPair(int32_t pageIndex) {
-    if (pageIndex % 2 == 0) {
+    const PagePairing pairing = Pairing();
+    const int32_t start = pairing.RowStart(pageIndex);
+    if (start == pageIndex || pageIndex >= pairing.count) {
         return LeftMargin();
     }
     const PageGeometry::Measures* m = Measure(PageMatrix());
-    const size_t before = static_cast<size_t>(pageIndex - 1);
-    const float width = m != nullptr && before < m->sizes.size() ? m->sizes[before].width : 0.0f;
+    const float width = m != nullptr ? m->sizes[static_cast<size_t>(start)].width : 0.0f;
     return LeftMargin() + kPairGap + width;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/layout/page_geometry.h"
+#include "app/layout/page_pairing.h"
 #include "app/layout/page_view.h"
 #include "geometry/matrix.h"
 #include "geometry/point.h"
@@ -78,7 +79,8 @@ public:
     virtual int32_t ChangeZoom(float newZoom, float oldZoom) = 0;
     virtual void PanTo(const POINT& point) = 0;
     virtual bool AutoScrollStep(int32_t directionX, int32_t directionY) = 0;
-    virtual void ScrollToPage(int32_t page) = 0;
+    // Puts the top of the page's row at the top of the view (0 for the first).
+    virtual void ScrollToPage(int32_t page);
     virtual void ScrollToPagePoint(int32_t page, const Math::Point& point, bool centre) = 0;
     virtual int32_t CurrentPageFromPosition(const Math::Matrix& matrix) = 0;
     // The unit that the zoom modes fit (a page or a pair) and the room around it, in pixels.
@@ -114,9 +116,12 @@ public:
     void RotateKeepingPosition(uint16_t oldRotation, uint16_t newRotation);
     // The top of page index `count` in a one-page column.
     double TopOfPage(int32_t count);
-    // The top of the row holding the page in a two-page column of rows (0, 1), (2, 3), ...
+    // The top of the row holding the page in a two-page column of the document's pairing.
     double TopOfPagePair(int32_t pageIndex);
+    // The left margin for the first page of a row, after the row's first page for its second.
     double LeftOfPageInPair(int32_t pageIndex);
+    // How the document's pages pair up in rows of two.
+    PagePairing Pairing() const { return PagePairing{PageCount(), FirstPageAlone()}; }
     bool IsPageViewOnScreen(const PageView& pageView);
     std::shared_ptr<PageView> PageViewAtHeight(float y);
     std::shared_ptr<PageView> PageViewNear(const POINT& point, int32_t& offset);
@@ -133,13 +138,23 @@ public:
 protected:
     // The shared clamp of the scroll position to the current page's range and the content.
     void ClampScroll();
+    // No content and no range: a view without pages.
+    void ClearExtent();
     SIZE ClientSize() const;
     Core::Document* Document() const;
     int32_t PageCount() const;
     // The measures of the pages under the matrix; null without a document.
     const PageGeometry::Measures* Measure(const Math::Matrix& matrix) const;
+    // The same with the two-page rows of the document's pairing.
+    const PageGeometry::Measures* MeasurePairs(const Math::Matrix& matrix) const;
+    // The sums of the two-page rows of the document's pairing.
+    const PageGeometry::Measures::PairRows& PairRowsOf(const PageGeometry::Measures& m) const {
+        return m.pairs[FirstPageAlone() ? 1 : 0];
+    }
     // The page matrix with another zoom or rotation.
     Math::Matrix MatrixFor(float zoom, uint16_t rotation) const;
+    // After a scroll that changed the page: the view's zoom becomes its effective zoom.
+    void StoreEffectiveZoom();
 
     BaseDocumentView& view_;
     PageViewList& pageViews_;

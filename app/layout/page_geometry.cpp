@@ -40,17 +40,63 @@ void PageGeometry::ReadSizes(Core::Document& document) {
 
 const PageGeometry::Measures& PageGeometry::For(Core::Document& document,
                                                 const Math::Matrix& matrix) {
+    return Find(document, matrix);
+}
+
+const PageGeometry::Measures& PageGeometry::ForPairs(Core::Document& document,
+                                                     const Math::Matrix& matrix, bool firstAlone) {
+    Measures& m = Find(document, matrix);
+    Measures::PairRows& rows = m.pairs[firstAlone ? 1 : 0];
+    if (rows.ready) {
+        return m;
+    }
+    const size_t count = m.sizes.size();
+    rows.sums.clear();
+    rows.sums.reserve(count / 2 + 2);
+    rows.widestPair = 0.0f;
+    rows.widestSingle = 0.0f;
+    rows.loneWidth = 0.0f;
+    double sum = 0.0;
+    rows.sums.push_back(sum);
+    size_t index = 0;
+    if (firstAlone && count > 0) {
+        sum += m.sizes[0].height + kRowGap;
+        rows.sums.push_back(sum);
+        rows.loneWidth = m.sizes[0].width;
+        index = 1;
+    }
+    for (; index < count; index += 2) {
+        const Math::Size& left = m.sizes[index];
+        float tallest = left.height;
+        if (index + 1 < count) {
+            const Math::Size& right = m.sizes[index + 1];
+            tallest = std::max(tallest, right.height);
+            rows.widestPair = std::max(rows.widestPair, left.width + right.width);
+        } else {
+            rows.widestSingle = std::max(rows.widestSingle, left.width);
+        }
+        sum += tallest + kRowGap;
+        rows.sums.push_back(sum);
+    }
+    rows.ready = true;
+    return m;
+}
+
+PageGeometry::Measures& PageGeometry::Find(Core::Document& document, const Math::Matrix& matrix) {
     if (stale_ || document_ != &document || pagesChanged_->load() ||
         plain_.size() != static_cast<size_t>(std::max(document.GetPageCount(), 0))) {
         ReadSizes(document);
     }
-    for (const Measures& m : recent_) {
+    for (Measures& m : recent_) {
         if (SameLinearPart(m, matrix)) {
             return m;
         }
     }
     Measures& m = recent_[next_];
     next_ = 1 - next_;
+    for (Measures::PairRows& rows : m.pairs) {
+        rows.ready = false;
+    }
     m.a = matrix.a();
     m.b = matrix.b();
     m.c = matrix.c();

@@ -28,6 +28,19 @@ public:
         std::vector<double> rowSums;
         float widest = 0.0f;
         float tallest = 0.0f;
+
+        // The rows of a two-page column, for one pairing of the pages.
+        struct PairRows {
+            // sums[r]: the sum of (the taller page's height + row gap) over the rows before r.
+            std::vector<double> sums;
+            // The widest two-page row (its two widths, no gap), the widest one-page row other
+            // than a lone first page, and the lone first page's width.
+            float widestPair = 0.0f;
+            float widestSingle = 0.0f;
+            float loneWidth = 0.0f;
+            bool ready = false;
+        };
+        PairRows pairs[2];
     };
 
     PageGeometry() = default;
@@ -36,11 +49,14 @@ public:
 
     // The measures of the document's pages under the matrix's linear part.
     const Measures& For(Core::Document& document, const Math::Matrix& matrix);
+    // The same, with the rows of two pages for the pairing filled (a lone first page or not).
+    const Measures& ForPairs(Core::Document& document, const Math::Matrix& matrix, bool firstAlone);
     // Forgets what was read; the next question reads the sizes again.
     void Drop() { stale_ = true; }
 
 private:
     void ReadSizes(Core::Document& document);
+    Measures& Find(Core::Document& document, const Math::Matrix& matrix);
 
     Core::Document* document_ = nullptr;
     std::vector<Math::Size> plain_;

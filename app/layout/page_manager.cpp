@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "app/layout/state_continuous.h"
+#include "app/layout/state_facing.h"
+#include "app/layout/state_facing_continuous.h"
+#include "app/layout/state_single.h"
 #include "app/view/base_document_view.h"
 #include "pdf_document/document.h"
 #include "pdf_document/page.h"
@@ -22,11 +25,20 @@ PageManager::~PageManager() {
     rasterSizes_.clear();
 }
 
-std::shared_ptr<LayoutState> PageManager::CreateLayoutState(int32_t, BaseDocumentView& view,
+std::shared_ptr<LayoutState> PageManager::CreateLayoutState(int32_t mode, BaseDocumentView& view,
                                                             PageViewList& pageViews,
                                                             PageGeometry& geometry) {
-    // The column serves every mode until the other layouts exist.
-    return std::make_shared<StateContinuous>(view, pageViews, geometry);
+    switch (mode) {
+        case 0:
+            return std::make_shared<StateSingle>(view, pageViews, geometry);
+        case 2:
+            return std::make_shared<StateFacing>(view, pageViews, geometry);
+        case 3:
+            return std::make_shared<StateFacingContinuous>(view, pageViews, geometry);
+        default:
+            // The page-flip layout is not built: the column serves it.
+            return std::make_shared<StateContinuous>(view, pageViews, geometry);
+    }
 }
 
 void PageManager::Relayout() {

@@ -3,22 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/layout/layout_rounding.h"
+#include "app/layout/state_facing.h"
+#include "app/layout/state_facing_continuous.h"
+#include "app/layout/state_single.h"
 #include "app/view/base_document_view.h"
 #include "geometry/math_helpers.h"
 
-namespace {
-
-int32_t Round(double value) {
-    return Math::RoundToInt32(static_cast<float>(value));
-}
-
-// Toward zero, past the float noise of page sizes in pixels (792 points are 1056.0001 pixels).
-int32_t Truncate(double value) {
-    constexpr double kNoise = 1e-3;
-    return static_cast<int32_t>(std::trunc(value + (value >= 0 ? kNoise : -kNoise)));
-}
-
-}  // namespace
+using LayoutRounding::Round;
+using LayoutRounding::Truncate;
 
 StateContinuous::StateContinuous(BaseDocumentView& view, PageViewList& pageViews,
                                  PageGeometry& geometry)
@@ -29,10 +22,7 @@ StateContinuous::StateContinuous(const LayoutState& other) : LayoutState(other) 
 void StateContinuous::ComputeExtent(const Math::Matrix& matrix) {
     const PageGeometry::Measures* m = Measure(matrix);
     if (m == nullptr) {
-        contentWidth_ = 0.0f;
-        contentHeight_ = 0.0f;
-        rangeTop_ = 0;
-        rangeBottom_ = 0;
+        ClearExtent();
         return;
     }
     const int32_t count = static_cast<int32_t>(m->sizes.size());
@@ -70,11 +60,6 @@ int32_t StateContinuous::TargetOfScroll(int32_t, int32_t to, int32_t kind) {
     const int32_t above =
         static_cast<int32_t>(std::upper_bound(sums, rows, target - kTopMargin) - sums);
     return std::clamp(above, 1, static_cast<int32_t>(m->sizes.size()));
-}
-
-void StateContinuous::ScrollToPage(int32_t page) {
-    Math::Size size;
-    verticalPosition_ = Round(HeightOfPages(0, page - 2, PageMatrix(), size));
 }
 
 void StateContinuous::ScrollToPagePoint(int32_t page, const Math::Point& point, bool centre) {
@@ -131,23 +116,31 @@ bool StateContinuous::PreviousPage(bool topVisible) {
     return true;
 }
 
-// The other layouts are not there yet: every mode keeps the column.
-std::shared_ptr<LayoutState> StateContinuous::ToSinglePage(int32_t, float, float) {
-    return shared_from_this();
+std::shared_ptr<LayoutState> StateContinuous::ToSinglePage(int32_t pageIndex, float, float y) {
+    // An anchor point comes to the client's vertical centre on its page.
+    if (pageIndex != -1) {
+        verticalPosition_ = Truncate(TopOfPage(pageIndex) + y - ClientSize().cy / 2);
+        view_.SetCurrentPage(pageIndex + 1);
+    }
+    return std::make_shared<StateSingle>(*this);
 }
 
 std::shared_ptr<LayoutState> StateContinuous::ToContinuous(int32_t, float, float) {
     return shared_from_this();
 }
 
-std::shared_ptr<LayoutState> StateContinuous::ToFacing(int32_t, float, float) {
-    return shared_from_this();
+std::shared_ptr<LayoutState> StateContinuous::ToFacing(int32_t pageIndex, float x, float y) {
+    PrepareTwoColumns(pageIndex, x, y);
+    return std::make_shared<StateFacing>(*this);
 }
 
-std::shared_ptr<LayoutState> StateContinuous::ToFacingContinuous(int32_t, float, float) {
-    return shared_from_this();
+std::shared_ptr<LayoutState> StateContinuous::ToFacingContinuous(int32_t pageIndex, float x,
+                                                                 float y) {
+    PrepareTwoColumns(pageIndex, x, y);
+    return std::make_shared<StateFacingContinuous>(*this);
 }
 
+// The page-flip layout is not built: the column stays.
 std::shared_ptr<LayoutState> StateContinuous::ToFlipper(int32_t, float, float) {
     return shared_from_this();
 }
@@ -192,27 +185,4 @@ void StateContinuous::LayOutFromCurrentPage(const Math::Matrix& matrix, bool all
         first = false;
         ++index;
     }
-}
-
-void StateContinuous::PrepareTwoColumns(int32_t pageIndex, float x, float y) {
-    const int32_t current = view_.GetCurrentPage();
-    if (pageIndex == -1) {
-        if (verticalPosition_ > TopMargin()) {
-            const double offset = std::max(0.0, verticalPosition_ - TopOfPage(current - 1));
-            verticalPosition_ = Truncate(offset + TopOfPagePair(current - 1));
-        }
-        if ((current - 1) % 2 == 1) {
-            // The right page of a pair: the pair's left page becomes current.
-            const PageGeometry::Measures* m = Measure(PageMatrix());
-            const float before =
-                m != nullptr ? m->sizes[static_cast<size_t>(current - 2)].width : 0.0f;
-            horizontalPosition_ += Truncate(kPairGap + before);
-            view_.SetCurrentPage(current - 1);
-        }
-        return;
-    }
-    const SIZE client = ClientSize();
-    horizontalPosition_ = Truncate(x + LeftOfPageInPair(pageIndex) - client.cx / 2.0);
-    verticalPosition_ = Truncate(y + TopOfPagePair(pageIndex) - client.cy / 2.0);
-    view_.SetCurrentPage(pageIndex % 2 == 0 ? pageIndex + 1 : pageIndex);
 }

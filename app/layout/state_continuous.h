@@ -16,7 +16,6 @@ public:
     void ComputeExtent(const Math::Matrix& matrix) override;
     bool IsAtLastPage() override;
     int32_t TargetOfScroll(int32_t from, int32_t to, int32_t kind) override;
-    void ScrollToPage(int32_t page) override;
     void ScrollToPagePoint(int32_t page, const Math::Point& point, bool centre) override;
     int32_t CurrentPageFromPosition(const Math::Matrix& matrix) override;
     void MeasureForFit(const Math::Matrix& matrix, Core::Document& document, Math::Size& size,
@@ -30,8 +29,4 @@ public:
     std::shared_ptr<LayoutState> ToFlipper(int32_t pageIndex, float x, float y) override;
     void LayOutFromCurrentPage(const Math::Matrix& matrix, bool allPages) override;
     void UpdatePageRange(const Math::Matrix& matrix) override;
-
-    // Before a change to a two-page layout: carries the position into the pair rows, or
-    // centres the anchor point (page index -1: none), and makes the pair's left page current.
-    void PrepareTwoColumns(int32_t pageIndex, float x, float y);
 };

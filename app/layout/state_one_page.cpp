@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/layout/layout_rounding.h"
 #include "app/view/base_document_view.h"
 #include "geometry/math_helpers.h"
 
-namespace {
-
-int32_t Round(double value) {
-    return Math::RoundToInt32(static_cast<float>(value));
-}
-
-}  // namespace
+using LayoutRounding::Round;
+using LayoutRounding::Truncate;
 
 int32_t StateOnePage::ChangeZoom(float newZoom, float oldZoom) {
     if (newZoom == oldZoom) {
@@ -103,4 +99,34 @@ double StateOnePage::HeightOfPages(int32_t first, int32_t last, const Math::Matr
     }
     size = m->sizes[static_cast<size_t>(last)];
     return height;
+}
+
+void StateOnePage::PrepareTwoColumns(int32_t pageIndex, float x, float y) {
+    const PagePairing pairing = Pairing();
+    if (pairing.count <= 0) {
+        return;
+    }
+    if (pageIndex != -1) {
+        const SIZE client = ClientSize();
+        horizontalPosition_ = Truncate(x + LeftOfPageInPair(pageIndex) - client.cx / 2.0);
+        verticalPosition_ = Truncate(y + TopOfPagePair(pageIndex) - client.cy / 2.0);
+        view_.SetCurrentPage(pairing.RowStart(std::clamp(pageIndex, 0, pairing.count - 1)) + 1);
+        return;
+    }
+    const int32_t current = std::clamp(view_.GetCurrentPage(), 1, pairing.count);
+    if (verticalPosition_ > TopMargin()) {
+        // Measured from the rounded tops that the layouts place the page at, so that the page
+        // stays where it is on screen to the pixel.
+        const int32_t offset = std::max(0, verticalPosition_ - Round(TopOfPage(current - 1)));
+        verticalPosition_ = offset + Round(TopOfPagePair(current - 1));
+    }
+    const int32_t start = pairing.RowStart(current - 1);
+    if (start != current - 1) {
+        // The second page of a row: the view moves over the row's first page, which becomes
+        // current.
+        const PageGeometry::Measures* m = Measure(PageMatrix());
+        const float before = m != nullptr ? m->sizes[static_cast<size_t>(start)].width : 0.0f;
+        horizontalPosition_ += Truncate(kPairGap + before);
+    }
+    view_.SetCurrentPage(start + 1);
 }

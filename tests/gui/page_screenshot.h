@@ -100,9 +100,9 @@ struct PageArea {
 constexpr uint32_t kFrameColour = 0x888888u;
 constexpr uint32_t kShadowColour = 0x797979u;
 
-// The page whose frame top row is the longest on the picture.
-inline std::optional<PageArea> FindPageArea(const Picture& picture) {
-    std::optional<PageArea> best;
+// Every page whose frame's top row is on the picture, from the top down and from the left.
+inline std::vector<PageArea> FindPageAreas(const Picture& picture) {
+    std::vector<PageArea> areas;
     for (int y = 0; y + 1 < picture.height; ++y) {
         int x = 0;
         while (x < picture.width) {
@@ -117,8 +117,7 @@ inline std::optional<PageArea> FindPageArea(const Picture& picture) {
             const int run = end - x;
             // A top row has the left frame column below its first pixel; a bottom row has the
             // shadow, which starts further right.
-            if (run > 40 && picture.At(x, y + 1) == kFrameColour &&
-                (!best || run - 2 > best->width)) {
+            if (run > 40 && picture.At(x, y + 1) == kFrameColour) {
                 PageArea area;
                 area.left = x + 1;
                 area.top = y + 1;
@@ -129,9 +128,20 @@ inline std::optional<PageArea> FindPageArea(const Picture& picture) {
                     ++bottom;
                 }
                 area.visibleHeight = bottom - area.top;
-                best = area;
+                areas.push_back(area);
             }
             x = end;
+        }
+    }
+    return areas;
+}
+
+// The page whose frame top row is the longest on the picture.
+inline std::optional<PageArea> FindPageArea(const Picture& picture) {
+    std::optional<PageArea> best;
+    for (const PageArea& area : FindPageAreas(picture)) {
+        if (!best || area.width > best->width) {
+            best = area;
         }
     }
     if (best) {

@@ -93,21 +93,53 @@ protected:
         PageArea area;
     };
     Match BestMatch(const std::string& window) {
-        Match best;
         const Picture shot = CaptureWindow(scratch_, window);
         const std::optional<PageArea> area = FindPageArea(shot);
-        if (!area) {
-            return best;
-        }
-        const int height = static_cast<int>(std::lround(area->width * 792.0 / 612.0));
+        return area ? MatchOf(shot, *area, pdf_) : Match{};
+    }
+
+    // The page of the file nearest to what the area of the screenshot shows.
+    Match MatchOf(const Picture& shot, const PageArea& area, const fs::path& pdf) {
+        Match best;
+        const int height = static_cast<int>(std::lround(area.width * 792.0 / 612.0));
         for (int page = 1; page <= 3; ++page) {
-            const Picture reference = RenderPage(scratch_, pdf_, page, area->width, height);
-            const double share = DifferingShare(shot, *area, reference);
+            const Picture reference = RenderPage(scratch_, pdf, page, area.width, height);
+            const double share = DifferingShare(shot, area, reference);
             if (share < best.share) {
-                best = Match{page, share, *area};
+                best = Match{page, share, area};
             }
         }
         return best;
+    }
+
+    // Every page whose top edge the window shows, matched with the file's pages; without a top
+    // edge in sight (the rulers cover it), the largest page shown.
+    std::vector<Match> ShownPages(const std::string& window, const fs::path& pdf) {
+        std::vector<Match> shown;
+        const Picture shot = CaptureWindow(scratch_, window);
+        for (const PageArea& area : FindPageAreas(shot)) {
+            if (area.visibleHeight > 40) {
+                shown.push_back(MatchOf(shot, area, pdf));
+            }
+        }
+        if (shown.empty()) {
+            if (const std::optional<PageArea> area = FindPageArea(shot)) {
+                shown.push_back(MatchOf(shot, *area, pdf));
+            }
+        }
+        return shown;
+    }
+
+    // The three pages with the page layout named in the catalog.
+    fs::path LaidOut(const std::string& name, const std::string& layout) {
+        const fs::path pdf = scratch_ / (name + ".pdf");
+        const std::string ps = std::string("%!PS\n[ {Catalog} << /PageLayout /") + layout +
+                               " >> /PUT pdfmark\n" + kPages;
+        const CodecInterop::ToolResult gs = CodecInterop::RunTool(
+            scratch_, {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
+                       "-sOutputFile=" + pdf.string(), scratch_.Write(name + ".ps", ps).string()});
+        EXPECT_EQ(gs.exitCode, 0) << gs.err;
+        return pdf;
     }
 
     // Waits until the window shows a page that matches its drawing by pdftoppm.
@@ -270,6 +302,99 @@ TEST_F(ProgramViewTest, TheWheelAndTheArrowKeysScrollAndCtrlWithTheWheelWalksThe
             return unzoomed.share < kTolerance && std::abs(unzoomed.area.width - smaller) <= 2;
         }))
         << "width " << unzoomed.area.width << ", not " << smaller;
+}
+
+// Rows of two pages with a right-hand start: page 1 stands alone in the right column, pages 2
+// and 3 follow side by side below it, 8 pixels apart, page 3 under page 1.
+TEST_F(ProgramViewTest, ATwoColumnRightPdfOpensWithPageOneAloneInTheRightColumn) {
+    const fs::path pdf = LaidOut("right", "TwoColumnRight");
+    Program program({pdf.string()});
+    ASSERT_TRUE(program.Started());
+    const std::string window =
+        GuiTest::WaitForWindow("^Vorla PDF +- right$", std::chrono::seconds(30));
+    ASSERT_FALSE(window.empty());
+
+    // Page 1 matches, at the same place in two screenshots in turn: the window has its size.
+    std::vector<Match> shown;
+    std::optional<PageArea> before;
+    GuiTest::WaitUntil(
+        [&] {
+            shown = ShownPages(window, pdf);
+            const bool settled = !shown.empty() && shown.front().share < kTolerance && before &&
+                                 before->left == shown.front().area.left &&
+                                 before->width == shown.front().area.width;
+            before = shown.empty() ? std::nullopt : std::optional<PageArea>(shown.front().area);
+            return settled;
+        },
+        std::chrono::seconds(20));
+    ASSERT_FALSE(shown.empty());
+    const Match first = shown.front();
+    EXPECT_EQ(first.page, 1);
+    EXPECT_LT(first.share, kTolerance);
+    // Alone, in the right half of the window.
+    const GuiTest::WindowGeometry geometry = GuiTest::Geometry(window);
+    EXPECT_GT(first.area.left, geometry.width / 2);
+    for (const Match& other : shown) {
+        if (other.area.top == first.area.top) {
+            EXPECT_EQ(other.area.left, first.area.left) << "a page beside page 1";
+        }
+    }
+
+    // Scrolled down (clicks low in the vertical bar's trough): the row of pages 2 and 3.
+    const Match* left = nullptr;
+    const Match* right = nullptr;
+    const bool row = RepeatUntil(
+        [&] {
+            const GuiTest::WindowGeometry now = GuiTest::Geometry(window);
+            GuiTest::ClickAt(now.x + now.width - 6, now.y + now.height - 40);
+        },
+        [&] {
+            shown = ShownPages(window, pdf);
+            left = right = nullptr;
+            for (const Match& match : shown) {
+                if (match.share < kTolerance && match.page == 2) {
+                    left = &match;
+                }
+                if (match.share < kTolerance && match.page == 3) {
+                    right = &match;
+                }
+            }
+            return left != nullptr && right != nullptr;
+        });
+    ASSERT_TRUE(row) << "no row of pages 2 and 3";
+    EXPECT_EQ(left->area.top, right->area.top);
+    EXPECT_NEAR(right->area.left - (left->area.left + left->area.width), 8, 1);
+    EXPECT_NEAR(right->area.left, first.area.left, 1);
+    EXPECT_EQ(right->area.width, first.area.width);
+}
+
+// One row at a time with a right-hand start: page 1 stands alone in the middle of the view.
+TEST_F(ProgramViewTest, ATwoPageRightPdfOpensWithPageOneAloneAndCentred) {
+    const fs::path pdf = LaidOut("pages-right", "TwoPageRight");
+    Program program({pdf.string()});
+    ASSERT_TRUE(program.Started());
+    const std::string window =
+        GuiTest::WaitForWindow("^Vorla PDF +- pages-right$", std::chrono::seconds(30));
+    ASSERT_FALSE(window.empty());
+    std::vector<Match> shown;
+    std::optional<PageArea> before;
+    GuiTest::WaitUntil(
+        [&] {
+            shown = ShownPages(window, pdf);
+            const bool settled = shown.size() == 1 && shown.front().share < kTolerance && before &&
+                                 before->left == shown.front().area.left &&
+                                 before->width == shown.front().area.width;
+            before = shown.empty() ? std::nullopt : std::optional<PageArea>(shown.front().area);
+            return settled;
+        },
+        std::chrono::seconds(20));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front().page, 1);
+    EXPECT_LT(shown.front().share, kTolerance);
+    // In the middle of the window, give or take the rulers and the scroll bar.
+    const GuiTest::WindowGeometry geometry = GuiTest::Geometry(window);
+    const int middle = shown.front().area.left + shown.front().area.width / 2;
+    EXPECT_NEAR(middle, geometry.width / 2, 24);
 }
 
 }  // namespace
