@@ -163,9 +163,14 @@ TEST_F(FileOpenerTest, EachKindOfFileOpensOrIsAnsweredByItsKind) {
     EXPECT_EQ(recent, opened);
     EXPECT_TRUE(messages.empty());
 
-    EXPECT_EQ(Manager().OpenAnyFile(noext), nullptr);
-    ASSERT_EQ(messages.size(), 1u);
+    // A link whose file is gone is a file without a kind.
+    fs::create_symlink(scratch / "gone.pdf", scratch / "broken.pdf");
+    for (const std::string& path : {noext, (scratch / "broken.pdf").string()})
+        EXPECT_EQ(Manager().OpenAnyFile(path), nullptr) << path;
+    ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0], u"Vorla PDF|Unsupported format.");
+    EXPECT_EQ(messages[1], messages[0]);
+    messages.erase(messages.begin());
 
     EXPECT_EQ(Manager().OpenAnyFile(scan), nullptr);
     EXPECT_EQ(converted, std::vector<std::string>{scan});
