@@ -269,7 +269,7 @@ TEST_F(ManagerTest, NewInkFitsItsRectAndMovesWithIt) {
     const PDFObjectDictionary* stored =
         file_->Get(flat.GetReference()->GetObjectNumber())->GetDictionary(file_->File());
     EXPECT_EQ(Syntax(stored->GetObject("InkList")), "[[7.0 10.0]]");
-    EXPECT_EQ(Syntax(stored->GetObject("BS")), "<</S/S/W 1>>");
+    EXPECT_EQ(Syntax(stored->GetObject("BS")), "<</D[3.0]/S/S/W 1.0>>");
 }
 
 TEST_F(ManagerTest, SquaresAndCirclesDrawTheirShapeAtFullAlpha) {
@@ -309,7 +309,7 @@ TEST_F(ManagerTest, SquaresAndCirclesDrawTheirShapeAtFullAlpha) {
 
     auto& circle = static_cast<SquareAnnotation&>(*markups[1]);
     EXPECT_EQ(circle.GetType(), Annotation::kCircle);
-    EXPECT_EQ(circle.GetBorderStyle()->GetStyle(), BorderStyle::kDashed);
+    EXPECT_EQ(circle.GetBorderStyle()->GetStyle(), BorderStyle::Dashed);
     EXPECT_EQ(circle.GetBorderStyle()->GetWidth(), 2.0f);
     EXPECT_EQ(circle.GetBorderStyle()->GetDashArray(), (std::vector<float>{3, 2}));
     circle.SetColor(0xFF);
@@ -331,7 +331,7 @@ TEST_F(ManagerTest, SquaresAndCirclesDrawTheirShapeAtFullAlpha) {
     EXPECT_EQ(Syntax(file_->Get(6)->GetDictionary(file_->File())->GetObject("RD")),
               "[1.0 1.0 1.0 1.0]");
     auto& plain = static_cast<SquareAnnotation&>(*markups[3]);
-    EXPECT_EQ(plain.GetBorderStyle()->GetStyle(), BorderStyle::kSolid);
+    EXPECT_EQ(plain.GetBorderStyle()->GetStyle(), BorderStyle::Solid);
     plain.SetModified(true);
     plain.Save(nullptr, nullptr);
     EXPECT_EQ(Syntax(file_->Get(7)->GetDictionary(file_->File())->GetObject("BE")), "<</I 0/S/S>>");

@@ -65,7 +65,7 @@ protected:
         return *FormOf(element).GetContent();
     }
     static std::shared_ptr<RasterImage> Normal(WidgetAnnotation& widget, const std::string& state) {
-        return widget.GetAppearances().Get(AppearanceDictionary::kNormal, state);
+        return widget.GetAppearances().GetNormal(state);
     }
     // The content operators of the appearance.
     std::string Written(const std::shared_ptr<RasterImage>& element) {
@@ -299,18 +299,17 @@ TEST_F(ButtonWidgetTest, PushButtonsShowTheirCaptionsInEveryAppearance) {
     // With push highlighting, rollover and down appearances; AC empty: down shows RC.
     const auto pushed =
         Push("/H /P /MK << /CA (Normal) /RC (Over) /BC [0] >> /BS << /W 1 /S /B >>");
-    const auto down = pushed->GetAppearances().Get(AppearanceDictionary::kDown, "");
+    const auto down = pushed->GetAppearances().GetDown("");
     ASSERT_NE(down, nullptr);
-    ASSERT_NE(pushed->GetAppearances().Get(AppearanceDictionary::kRollover, ""), nullptr);
+    ASSERT_NE(pushed->GetAppearances().GetRollover(""), nullptr);
     EXPECT_NE(Written(Normal(*pushed, "")).find("(Normal)"), std::string::npos);
     EXPECT_NE(Written(down).find("(Over)"), std::string::npos) << Written(down);
     // Pressed, the bevel is inset; the widget's style is beveled still.
     EXPECT_EQ(Gray(Path(Normal(*pushed, ""), 1).params.fillColor), 0.75f);
     EXPECT_EQ(Gray(Path(down, 1).params.fillColor), 0.5f);
-    EXPECT_EQ(pushed->GetBorderStyleCode(), BorderStyle::kBeveled);
+    EXPECT_EQ(pushed->GetBorderStyleCode(), BorderStyle::Beveled);
     const auto withDown = Push("/H /P /MK << /CA (N) /RC (R) /AC (D) >>");
-    EXPECT_NE(Written(withDown->GetAppearances().Get(AppearanceDictionary::kDown, "")).find("(D)"),
-              std::string::npos);
+    EXPECT_NE(Written(withDown->GetAppearances().GetDown("")).find("(D)"), std::string::npos);
 }
 
 TEST_F(ButtonWidgetTest, CheckBoxesAndRadioButtonsShowZapfDingbatsGlyphs) {

@@ -4,6 +4,7 @@
 // MuPDF draw the values inside their fields and the list's bar on the selected row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -37,6 +38,11 @@ public:
               "1:2=7", "--text", "1:3=Grace", "--text", "1:1=Blue"});
         ExportForm("form", kHtml);
         Make({kPdfcore, "appearances", File("form.pdf"), File("form-built.pdf")});
+        Make({"/usr/bin/python3", kScripts + "/reportlab_fields.py", File("fields.pdf")});
+        Make({kPdfcore, "fill", File("fields.pdf"), File("fields-filled.pdf"),
+              "notes=The quick brown fox jumps over the lazy dog and keeps running far away",
+              "code=12345", "secret=hunter2",
+              "long=A very long single line value that cannot fit"});
     }
 
 protected:
@@ -47,6 +53,44 @@ protected:
 
 int Darkness(const std::vector<int>& pixel) {
     return 255 * 3 - pixel[0] - pixel[1] - pixel[2];
+}
+
+// The dark pixels of a page drawn at 72 dpi inside a PDF box (x0, y0, x1, y1), a margin in.
+struct Ink {
+    int count = 0;
+    double sumX = 0;
+    int left = 1 << 30;
+    int right = -1;
+    std::vector<int> rows;  // the page rows that hold ink, top to bottom
+
+    double CentreX() const { return count > 0 ? sumX / count : -1; }
+};
+
+Ink InkIn(const Raster& drawn, double x0, double y0, double x1, double y1, int margin) {
+    Ink ink;
+    for (int y = static_cast<int>(792 - y1) + margin; y < 792 - y0 - margin; ++y) {
+        bool row = false;
+        for (int x = static_cast<int>(x0) + margin; x < x1 - margin; ++x) {
+            if (Darkness(drawn.At(x, y)) <= 300)
+                continue;
+            ++ink.count;
+            ink.sumX += x;
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            row = true;
+        }
+        if (row)
+            ink.rows.push_back(y);
+    }
+    return ink;
+}
+
+// Runs of consecutive rows: the lines of text.
+int Bands(const std::vector<int>& rows) {
+    int bands = 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+        bands += i == 0 || rows[i] > rows[i - 1] + 1 ? 1 : 0;
+    return bands;
 }
 
 TEST_F(ChoiceTextWidgetInterop, QpdfAcceptsTheFilesAndReadsTheNewValues) {
@@ -122,6 +166,40 @@ TEST_F(ChoiceTextWidgetInterop, PopplerAndMuPDFDrawTheValuesAndTheSelectedRow) {
         EXPECT_LT(Darkness(drawn.At(x, rowCentre(6))), 100);
         EXPECT_LT(Darkness(drawn.At(x, rowCentre(8))), 100);
     }
+}
+
+TEST_F(ChoiceTextWidgetInterop, FilledTextFieldsWrapCombMaskAndShrinkInsideTheirRectangles) {
+    const ToolResult check = RunTool(Scratch(), {"qpdf", "--check", File("fields-filled.pdf")});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    const std::string text = Make({"pdftotext", File("fields-filled.pdf"), "-"}).out;
+    for (const char* shown : {"*******", "The quick brown fox", "running far away", "A very long"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+    EXPECT_EQ(text.find("hunter2"), std::string::npos);
+
+    const std::map<std::string, ListedAnnotation> widgets = Widgets("fields-filled.pdf");
+    const Raster drawn = Draw("pdftoppm", "fields-filled.pdf");
+    ASSERT_EQ(drawn.height, 792);
+    // The comb: one character centred in each fifth.
+    const std::vector<double> comb = Numbers(widgets.at("code").Field("rect"));
+    const double cell = (comb[2] - comb[0]) / 5;
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const double left = comb[0] + cell * i;
+        const Ink ink = InkIn(drawn, left, comb[1], left + cell, comb[3], 3);
+        ASSERT_GT(ink.count, 5);
+        EXPECT_NEAR(ink.CentreX(), left + cell / 2, 2.5);
+    }
+    // The long value shrunk into its rectangle: it spans most of it and leaves none out.
+    const std::vector<double> fit = Numbers(widgets.at("long").Field("rect"));
+    const Ink shrunk = InkIn(drawn, fit[0], fit[1], fit[2], fit[3], 2);
+    ASSERT_GT(shrunk.count, 10);
+    EXPECT_GT(shrunk.right - shrunk.left, (fit[2] - fit[0]) * 0.7);
+    EXPECT_EQ(InkIn(drawn, fit[2] + 1, fit[1], fit[2] + 60, fit[3], 0).count, 0);
+    // The multiline value wrapped into two lines inside its rectangle.
+    const std::vector<double> notes = Numbers(widgets.at("notes").Field("rect"));
+    const Ink wrapped = InkIn(drawn, notes[0], notes[1], notes[2], notes[3], 2);
+    EXPECT_EQ(Bands(wrapped.rows), 2);
+    EXPECT_EQ(InkIn(drawn, notes[2] + 1, notes[1], notes[2] + 40, notes[3], 0).count, 0);
 }
 
 }  // namespace

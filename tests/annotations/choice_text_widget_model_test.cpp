@@ -57,7 +57,7 @@ protected:
     }
     // The text object inside the appearance's /Tx marked content.
     static const TextObject* Marked(WidgetAnnotation& widget) {
-        const auto element = widget.GetAppearances().Get(AppearanceDictionary::kNormal, "");
+        const auto element = widget.GetAppearances().GetNormal("");
         EXPECT_NE(element, nullptr);
         PageElementSequence& content =
             *static_cast<XObjectForm&>(*element->GetXObject()).GetContent();
@@ -70,7 +70,7 @@ protected:
         return nullptr;
     }
     static const VectorImage* Bar(WidgetAnnotation& widget) {
-        const auto element = widget.GetAppearances().Get(AppearanceDictionary::kNormal, "");
+        const auto element = widget.GetAppearances().GetNormal("");
         PageElementSequence& content =
             *static_cast<XObjectForm&>(*element->GetXObject()).GetContent();
         // The frame, then the bar, then the rows.
@@ -163,8 +163,10 @@ TEST_F(ChoiceTextWidgetTest, SelectionsUndoAndRedo) {
     // A typed combo text comes back by undo; the index stays.
     const auto combo = Choice("/Ff 393216 /Rect [0 0 100 20] /Opt [(Red) (Green)] /V (Red)");
     EXPECT_EQ(combo->GetSelectedIndex(), 0);
-    EXPECT_TRUE(combo->SetText(u"Typed"));
-    EXPECT_FALSE(combo->SetText(u"Typed"));
+    EXPECT_EQ(combo->SetText(u"Typed"), 5u);
+    combo->SetModified(false);
+    EXPECT_EQ(combo->SetText(u"Typed"), 5u);
+    EXPECT_FALSE(combo->IsModified());
     combo->SelectWithCommand(1);
     EXPECT_EQ(combo->GetText(), u"Green");
     combo->Undo();
@@ -273,7 +275,7 @@ TEST_F(ChoiceTextWidgetTest, TextFieldsSizeAndCutTheirText) {
 
     // MaxLen 5 on eight characters keeps five and is written to the field.
     const auto cut = Text("/Rect [0 0 200 20] /V (12345678)");
-    cut->SetMaxLength(5);
+    cut->SetMaxLen(5);
     EXPECT_EQ(cut->GetText(), u"12345");
     form_->Save();
     EXPECT_EQ(Syntax(Stored(10)->GetObject("MaxLen")), "5");
@@ -295,7 +297,9 @@ TEST_F(ChoiceTextWidgetTest, TextFieldsSizeAndCutTheirText) {
     const auto comb =
         Text("/Ff 16777216 /MaxLen 5 /Rect [0 0 104 20] /DA (0 g /Helv 10 Tf) /V (12)");
     const TextObject* cells = Marked(*comb);
-    ASSERT_EQ(cells->GetRuns().size(), 2u);
+    // One run per cell and the empty run of the next cell.
+    ASSERT_EQ(cells->GetRuns().size(), 3u);
+    EXPECT_TRUE(cells->GetRuns()[2]->GetChars().empty());
     const Math::Rectangle second = cells->GetRuns()[1]->GetBounds();
     EXPECT_NEAR((second.left + second.right) / 2, 2 + 20 * 1.5f, 0.01);
 }
@@ -330,33 +334,6 @@ TEST_F(ChoiceTextWidgetTest, BadInputsGiveSafeAnswers) {
     EXPECT_EQ(orphan->GetAppearance(), kept);
 }
 
-TEST(VariableTextTest, PositionsOrderByRowThenCharacterWithNegativesLast) {
-    using Position = VariableText::Position;
-    struct Case {
-        Position a;
-        Position b;
-        bool less;
-        bool greater;
-    };
-    const Case cases[] = {
-        {{nullptr, 0, 5}, {nullptr, 1, 0}, true, false},
-        {{nullptr, 1, 0}, {nullptr, 0, 5}, false, true},
-        {{nullptr, 1, 2}, {nullptr, 1, 3}, true, false},
-        {{nullptr, 1, 3}, {nullptr, 1, 3}, false, false},
-        {{nullptr, 1, -1}, {nullptr, 1, 3}, false, true},
-        {{nullptr, -1, 0}, {nullptr, 7, 9}, false, true},
-        {{nullptr, 2, -1}, {nullptr, 2, -1}, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.a.row) + ":" + std::to_string(c.a.index) + " vs " +
-                     std::to_string(c.b.row) + ":" + std::to_string(c.b.index));
-        EXPECT_EQ(c.a.Less(c.b), c.less);
-        EXPECT_EQ(c.a.Greater(c.b), c.greater);
-        EXPECT_EQ(c.a.LessOrEqual(c.b), !c.greater);
-        EXPECT_EQ(c.a.GreaterOrEqual(c.b), !c.less);
-    }
-}
-
 TEST_F(ChoiceTextWidgetTest, MultilineTextWrapsAtSpacesAndTheCaretFollowsPoints) {
     const auto field = Text(
         "/Ff 4096 /Rect [0 0 60 100] /DA (0 g /Helv 10 Tf) /V (one two three "
@@ -371,23 +348,26 @@ TEST_F(ChoiceTextWidgetTest, MultilineTextWrapsAtSpacesAndTheCaretFollowsPoints)
     ASSERT_GE(texts.size(), 4u);
     EXPECT_EQ(texts.front().substr(0, 4), u"one ");
     EXPECT_EQ(texts.back(), u"end");
-    EXPECT_FALSE(field->HasOverflow());
-    // A click left of the first character puts the caret before it; past the text: -256.
+    EXPECT_FALSE(field->IsOverflowing());
+    // A press left of the first character puts caret and anchor before it; below the text
+    // is its end.
     field->SetCaretAtPoint(Math::Point(0.5f, 100 - 2 - 5));
-    EXPECT_EQ(field->GetCaret(), 0);
-    EXPECT_EQ(field->GetCharacterAtPoint(Math::Point(30, 1)), VariableText::kPastTheEnd);
-    EXPECT_EQ(field->GetCharacterAtPoint(Math::Point(2.5f, 100 - 2 - 5)), 0);
-    field->ExtendSelectionToPoint(Math::Point(59, 100 - 2 - 5));
-    EXPECT_GT(field->GetCaret(), 0);
-    EXPECT_EQ(field->GetAnchor(), 0);
+    field->SetAnchorAtPoint(Math::Point(0.5f, 100 - 2 - 5));
+    EXPECT_EQ(field->GetCaret(), 0u);
+    EXPECT_EQ(field->HitTest(Math::Point(30, 1)), field->GetLength());
+    EXPECT_EQ(field->HitTest(Math::Point(2.5f, 100 - 2 - 5)), 0u);
+    // A drag moves the caret only.
+    field->SetCaretAtPoint(Math::Point(59, 100 - 2 - 5));
+    EXPECT_GT(field->GetCaret(), 0u);
+    EXPECT_EQ(field->GetAnchor(), 0u);
     const Math::Rectangle caret = field->GetCaretRect();
     EXPECT_GT(caret.Height(), 5);
     // Centred text starts half the spare room in.
-    EXPECT_FLOAT_EQ(field->GetAlignmentOffset(Math::Rectangle(0, 10, 100, 0), 40), 0);
+    EXPECT_FLOAT_EQ(field->GetLineStartX(Math::Rectangle(0, 10, 100, 0), 40), 0);
     field->SetAlignment(1);
-    EXPECT_FLOAT_EQ(field->GetAlignmentOffset(Math::Rectangle(0, 10, 100, 0), 40), 30);
+    EXPECT_FLOAT_EQ(field->GetLineStartX(Math::Rectangle(0, 10, 100, 0), 40), 30);
     field->SetAlignment(2);
-    EXPECT_FLOAT_EQ(field->GetAlignmentOffset(Math::Rectangle(0, 10, 100, 0), 40), 60);
+    EXPECT_FLOAT_EQ(field->GetLineStartX(Math::Rectangle(0, 10, 100, 0), 40), 60);
 }
 
 }  // namespace

@@ -384,7 +384,7 @@ namespace {
 class PlainText : public Core::VariableText {
 public:
     PlainText(int32_t limit, const std::u16string& text) {
-        SetMaxLength(limit);
+        SetMaxLen(static_cast<uint32_t>(limit));
         SetText(text);
     }
 };
@@ -415,9 +415,9 @@ TEST(VariableTextEditing, InsertsAreCutToTheRoomTheLimitLeaves) {
 TEST(VariableTextEditing, ATextAboveItsLimitTakesNoMore) {
     // A loaded value longer than the limit is kept whole, and typing adds nothing.
     PlainText text(0, u"abcdefgh");
-    text.Attach(nullptr, u"abcdefgh", Math::Rectangle(), false, 0);
-    text.SetMaxLength(5);
-    text.Attach(nullptr, u"abcdefgh", Math::Rectangle(), false, 0);
+    text.Init(nullptr, u"abcdefgh", Math::Rectangle(), false, 0);
+    text.SetMaxLen(5);
+    text.Init(nullptr, u"abcdefgh", Math::Rectangle(), false, 0);
     EXPECT_EQ(text.GetText(), u"abcdefgh");
     EXPECT_EQ(text.InsertAt(2, u"x"), 2u);
     EXPECT_EQ(text.InsertCharAt(2, u'x'), 2u);

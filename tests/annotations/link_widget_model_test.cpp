@@ -168,7 +168,7 @@ TEST_F(LinkTest, PAOnlyWhenDirectAndBorderStylesFromBSOrBorder) {
     EXPECT_EQ(link->GetPA(), nullptr);
     EXPECT_EQ(Saved(*link, "PA"), "(none)");
     ASSERT_NE(link->GetBorderStyle(), nullptr);
-    EXPECT_EQ(link->GetBorderStyle()->GetStyle(), BorderStyle::kSolid);
+    EXPECT_EQ(link->GetBorderStyle()->GetStyle(), BorderStyle::Solid);
     EXPECT_EQ(link->GetBorderStyle()->GetWidth(), 0.0f);
     EXPECT_TRUE(link->GetBorderStyle()->GetDashArray().empty());
 
@@ -177,16 +177,16 @@ TEST_F(LinkTest, PAOnlyWhenDirectAndBorderStylesFromBSOrBorder) {
         "/QuadPoints [0 0 1 0 1 1 0 1] >>");
     link = Load();
     EXPECT_NE(link->GetPA(), nullptr);
-    EXPECT_EQ(link->GetBorderStyle()->GetStyle(), BorderStyle::kDashed);
+    EXPECT_EQ(link->GetBorderStyle()->GetStyle(), BorderStyle::Dashed);
     EXPECT_EQ(link->GetBorderStyle()->GetWidth(), 2.0f);
-    EXPECT_EQ(Saved(*link, "BS"), "<</D[3 1]/S/D/W 2>>");
+    EXPECT_EQ(Saved(*link, "BS"), "<</D[3.0 1.0]/S/D/W 2.0>>");
     EXPECT_EQ(Saved(*link, "QuadPoints"), "[0 0 1 0 1 1 0 1]");
 
     // No Border: the record's default width 1, solid.
     Open("<< /Subtype /Link /Rect [0 0 10 10] >>");
     link = Load();
     EXPECT_EQ(link->GetBorderWidth(), 1.0f);
-    EXPECT_EQ(link->GetBorderStyle()->GetStyle(), BorderStyle::kSolid);
+    EXPECT_EQ(link->GetBorderStyle()->GetStyle(), BorderStyle::Solid);
 
     Open("<< /Subtype /Link /Rect [0 0 10 10] /BS << /W 3 >> /Border [0 0 7] >>");
     link = Load();
@@ -259,7 +259,7 @@ TEST_F(WidgetTest, EntriesLoadAndWriteBack) {
         {"/MK << /BC [0] /IF << /SW /A /FB true /A [0 1] >> >>", "MK",
          "<</BC[0.0]/IF<</A[0.0 1.0]/FB true/SW/A>>>>"},
         {"/MK << /TP 1.5 /BC [0] >>", "MK", "<</BC[0.0]>>"},  // TP an integer only
-        {"/BS << /W 2 /S /D /D [2 1] >>", "BS", "<</D[2 1]/S/D/W 2>>"},
+        {"/BS << /W 2 /S /D /D [2 1] >>", "BS", "<</D[2.0 1.0]/S/D/W 2.0>>"},
         {"/DA (/Helv 9 Tf 1 0 0 rg)", "DA", "(/Helv 9 Tf 1 0 0 rg)"},
         {"/A << /S /URI /URI (u) >>", "A", "<</S/URI/URI(u)>>"},
         {"/AA << /E << /S /URI /URI (e) >> /Bl 20 0 R >>", "AA",

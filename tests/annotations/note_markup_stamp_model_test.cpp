@@ -70,7 +70,7 @@ TEST_F(ModelTest, ANoteIsCappedAtTwentyAndShowsTheBuiltInIconOnlyWithoutItsOwn) 
     EXPECT_TRUE(note.HasBuiltInAppearance());
     ASSERT_NE(note.GetAppearance(), nullptr);
     EXPECT_EQ(note.GetAppearance()->GetXObject()->GetBoundingBox().right, 24);
-    EXPECT_NE(note.GetAppearances().Get(AppearanceDictionary::kDown, ""), nullptr);
+    EXPECT_NE(note.GetAppearances().GetDown(""), nullptr);
     EXPECT_FALSE(note.IsModified());
     note.SetModified(true);
     note.Save(nullptr, nullptr);

@@ -49,7 +49,7 @@ protected:
     }
     // The elements of the widget's normal appearance.
     static Core::PageElementSequence& Content(Core::WidgetAnnotation& widget) {
-        auto element = widget.GetAppearances().Get(Core::AppearanceDictionary::kNormal, "");
+        auto element = widget.GetAppearances().GetNormal("");
         return *static_cast<Core::XObjectForm&>(*element->GetXObject()).GetContent();
     }
     template <typename T>

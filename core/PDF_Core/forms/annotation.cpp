@@ -75,7 +75,7 @@ bool Annotation::Load(const PDFObjectDictionary& dictionary, const PDFObjectRefe
     }
     if (const PDFObject* value = dictionary.GetObject("AP")) {
         appearances_.Load(value, *repository_);
-        appearance_ = appearances_.Get(AppearanceDictionary::kNormal, appearanceState_);
+        appearance_ = appearances_.GetNormal(appearanceState_);
     }
     if (const PDFObject* value = dictionary.GetObject("Border"))
         LoadBorder(*value);
@@ -116,7 +116,7 @@ std::unique_ptr<PDFObjectDictionary> Annotation::BuildDictionary() {
         dictionary->SetObject("C", color_->ToPDFArray());
     if (!appearanceState_.empty())
         dictionary->SetObject("AS", std::make_unique<PDFObjectName>(appearanceState_));
-    dictionary->SetObject("AP", appearances_.ToDictionary(*repository_));
+    dictionary->SetObject("AP", appearances_.Save(*repository_));
     if (border_ != nullptr) {
         // Widths and dashes keep their fractions: a border of 0.5 must not vanish.
         auto border = std::make_unique<PDFObjectArray>();
@@ -180,20 +180,18 @@ int32_t Annotation::GetAppearanceMode() const {
 
 void Annotation::SetAppearanceMode(int32_t mode) {
     appearanceMode_ = mode;
-    const auto normal = [this] {
-        return appearances_.Get(AppearanceDictionary::kNormal, appearanceState_);
-    };
+    const auto normal = [this] { return appearances_.GetNormal(appearanceState_); };
     switch (mode) {
         case 0:
             appearance_ = normal();
             break;
         case 1:
-            appearance_ = appearances_.Get(AppearanceDictionary::kRollover, appearanceState_);
+            appearance_ = appearances_.GetRollover(appearanceState_);
             if (appearance_ == nullptr)
                 appearance_ = normal();
             break;
         case 2:
-            appearance_ = appearances_.Get(AppearanceDictionary::kDown, appearanceState_);
+            appearance_ = appearances_.GetDown(appearanceState_);
             if (appearance_ == nullptr)
                 appearance_ = normal();
             break;

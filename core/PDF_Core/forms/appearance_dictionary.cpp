@@ -2,9 +2,9 @@
 
 #include "elements/graphics_parameters.h"
 #include "elements/raster_image.h"
-#include "elements/x_object_form.h"
 #include "objects/pdf_objects.h"
 #include "resources/repository.h"
+#include "resources/x_object.h"
 
 namespace Core {
 
@@ -12,75 +12,89 @@ namespace {
 
 constexpr const char* kKeys[] = {"N", "R", "D"};
 
-// The element painting the stream as a form; empty when the value is no form stream.
-std::shared_ptr<RasterImage> FormElement(const PDFObject* value, Repository& repository) {
-    if (value == nullptr)
+// The element drawing the stream's XObject, named as given; empty when the value is no
+// stream. A stream the repository cannot load gives an element without an XObject.
+std::shared_ptr<RasterImage> StreamElement(const std::string& name, const PDFObject& value,
+                                           Repository& repository) {
+    if (value.AsStream(repository.GetFile()) == nullptr)
         return nullptr;
-    PDFObjectResolver& file = repository.GetFile();
-    const PDFObjectStream* stream = value->AsStream(file);
-    if (stream == nullptr)
-        return nullptr;
-    // A reference goes through the repository's cache; a stream written in place is read anew.
-    std::unique_ptr<PDFObject> copy = value->Clone();
-    std::shared_ptr<XObject> form = repository.GetXObject(copy.get());
-    if (form == nullptr || form->GetSubtype() != XObject::kForm)
-        return nullptr;
-    return std::make_shared<RasterImage>(std::string(), std::move(form), GraphicsParameters());
+    // A reference goes through the repository's cache; the repository takes a mutable object.
+    std::unique_ptr<PDFObject> copy = value.Clone();
+    std::shared_ptr<XObject> object = repository.GetXObject(copy.get());
+    return std::make_shared<RasterImage>(name, std::move(object), GraphicsParameters());
 }
 
-// What stands for the element's form in an AP dictionary; null when it has none.
-std::unique_ptr<PDFObject> SavedForm(const RasterImage& element, Repository& repository) {
-    const std::shared_ptr<XObject>& form = element.GetXObject();
-    if (form == nullptr)
+void LoadStates(const PDFObject& value, AppearanceDictionary::StateMap& map,
+                Repository& repository) {
+    PDFObjectResolver& file = repository.GetFile();
+    const PDFObject* resolved = value.Resolve(file);
+    if (resolved == nullptr)
+        return;
+    if (PDFObjectStream::ClassOf(*resolved)) {
+        if (std::shared_ptr<RasterImage> element = StreamElement({}, value, repository))
+            map[std::string()] = std::move(element);
+        return;
+    }
+    if (!PDFObjectDictionary::ClassOf(*resolved))
+        return;
+    for (const auto& [state, stateValue] :
+         static_cast<const PDFObjectDictionary*>(resolved)->GetEntries()) {
+        // Streams are indirect objects: a state given in place (a number, a dictionary) is no
+        // appearance.
+        if (stateValue == nullptr || !PDFObjectReference::ClassOf(*stateValue))
+            continue;
+        if (std::shared_ptr<RasterImage> element = StreamElement(state, *stateValue, repository))
+            map[state] = std::move(element);
+    }
+}
+
+// What stands for the element's XObject in an /AP dictionary, the written object recorded in
+// the repository; null when the element has no XObject.
+std::unique_ptr<PDFObject> SavedXObject(const RasterImage& element, Repository& repository) {
+    const std::shared_ptr<XObject>& object = element.GetXObject();
+    if (object == nullptr)
         return nullptr;
-    return form->Save(&repository);
+    std::unique_ptr<PDFObject> saved = object->Save(&repository);
+    if (saved != nullptr && PDFObjectReference::ClassOf(*saved))
+        repository.Register(object,
+                            static_cast<PDFObjectReference*>(saved.get())->GetObjectNumber());
+    return saved;
 }
 
 }  // namespace
 
-void AppearanceDictionary::Load(const PDFObject* value, Repository& repository) {
-    Clear();
+bool AppearanceDictionary::Load(const PDFObject* value, Repository& repository) {
     if (value == nullptr)
-        return;
-    PDFObjectResolver& file = repository.GetFile();
-    const PDFObjectDictionary* dictionary = value->AsDictionary(file);
+        return false;
+    const PDFObjectDictionary* dictionary = value->AsDictionary(repository.GetFile());
     if (dictionary == nullptr)
-        return;
+        return false;
     for (int kind = 0; kind < 3; ++kind) {
-        const PDFObject* entry = dictionary->GetObject(kKeys[kind]);
-        if (entry == nullptr)
-            continue;
-        if (entry->AsStream(file) != nullptr) {
-            if (std::shared_ptr<RasterImage> element = FormElement(entry, repository))
-                maps_[kind][std::string()] = std::move(element);
-            continue;
-        }
-        const PDFObjectDictionary* states = entry->AsDictionary(file);
-        if (states == nullptr)
-            continue;
-        for (const auto& [state, stateValue] : states->GetEntries()) {
-            if (std::shared_ptr<RasterImage> element = FormElement(stateValue.get(), repository))
-                maps_[kind][state] = std::move(element);
-        }
+        if (const PDFObject* entry = dictionary->GetObject(kKeys[kind]))
+            LoadStates(*entry, maps_[kind], repository);
     }
+    return true;
 }
 
-std::unique_ptr<PDFObjectDictionary> AppearanceDictionary::ToDictionary(
-    Repository& repository) const {
+std::unique_ptr<PDFObjectDictionary> AppearanceDictionary::Save(Repository& repository) const {
     auto dictionary = std::make_unique<PDFObjectDictionary>();
     for (int kind = 0; kind < 3; ++kind) {
         const StateMap& map = maps_[kind];
         if (map.empty())
             continue;
+        // Only an appearance without states may stand alone: a check box whose only normal
+        // appearance is its on state must keep that state's name.
         if (map.size() == 1 && map.begin()->first.empty()) {
-            if (std::unique_ptr<PDFObject> form = SavedForm(*map.begin()->second, repository))
-                dictionary->SetObject(kKeys[kind], std::move(form));
+            if (std::unique_ptr<PDFObject> saved = SavedXObject(*map.begin()->second, repository))
+                dictionary->SetObject(kKeys[kind], std::move(saved));
             continue;
         }
         auto states = std::make_unique<PDFObjectDictionary>();
         for (const auto& [state, element] : map) {
-            if (std::unique_ptr<PDFObject> form = SavedForm(*element, repository))
-                states->SetObject(state, std::move(form));
+            if (element == nullptr)
+                continue;
+            if (std::unique_ptr<PDFObject> saved = SavedXObject(*element, repository))
+                states->SetObject(state, std::move(saved));
         }
         dictionary->SetObject(kKeys[kind], std::move(states));
     }
@@ -93,19 +107,42 @@ std::shared_ptr<RasterImage> AppearanceDictionary::Get(Kind kind, const std::str
     return found != map.end() ? found->second : nullptr;
 }
 
-void AppearanceDictionary::SetNormalAppearance(const std::string& state,
-                                               std::shared_ptr<RasterImage> element) {
+std::shared_ptr<RasterImage> AppearanceDictionary::GetNormal(const std::string& state) const {
+    return Get(kNormal, state);
+}
+
+std::shared_ptr<RasterImage> AppearanceDictionary::GetRollover(const std::string& state) const {
+    return Get(kRollover, state);
+}
+
+std::shared_ptr<RasterImage> AppearanceDictionary::GetDown(const std::string& state) const {
+    return Get(kDown, state);
+}
+
+void AppearanceDictionary::SetNormal(const std::string& state,
+                                     std::shared_ptr<RasterImage> element) {
     maps_[kNormal][state] = std::move(element);
 }
 
-void AppearanceDictionary::SetRolloverAppearance(const std::string& state,
-                                                 std::shared_ptr<RasterImage> element) {
+void AppearanceDictionary::SetRollover(const std::string& state,
+                                       std::shared_ptr<RasterImage> element) {
     maps_[kRollover][state] = std::move(element);
 }
 
-void AppearanceDictionary::SetDownAppearance(const std::string& state,
-                                             std::shared_ptr<RasterImage> element) {
+void AppearanceDictionary::SetDown(const std::string& state, std::shared_ptr<RasterImage> element) {
     maps_[kDown][state] = std::move(element);
+}
+
+size_t AppearanceDictionary::RemoveNormal(const std::string& state) {
+    return maps_[kNormal].erase(state);
+}
+
+size_t AppearanceDictionary::RemoveRollover(const std::string& state) {
+    return maps_[kRollover].erase(state);
+}
+
+size_t AppearanceDictionary::RemoveDown(const std::string& state) {
+    return maps_[kDown].erase(state);
 }
 
 void AppearanceDictionary::Clear() {

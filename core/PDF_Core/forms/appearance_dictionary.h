@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <set>
@@ -13,35 +14,47 @@ class RasterImage;
 class Repository;
 
 // An annotation's appearance dictionary (/AP): the normal (N), rollover (R) and down (D)
-// appearances by appearance state. Each appearance is an element that paints its stream as a
-// form XObject; an annotation with one appearance keeps it under the empty state name.
+// appearances by appearance state. Each appearance is an element that draws its XObject; an
+// appearance without states (a stream directly under N, R or D) sits under the empty state.
 class AppearanceDictionary {
 public:
     enum Kind { kNormal = 0, kRollover = 1, kDown = 2 };
     using StateMap = std::map<std::string, std::shared_ptr<RasterImage>>;
 
-    // Replaces the maps by what the AP value holds (a reference is resolved; anything but a
-    // dictionary leaves them empty). Each of N, R, D is a stream (the empty state) or a
-    // dictionary of states whose values are streams, given by reference or directly; a value
-    // that is no stream, or whose stream is no form, is skipped.
-    void Load(const PDFObject* value, Repository& repository);
+    // Adds what the /AP value holds to the maps (a reference is resolved; nothing is cleared
+    // first, a state read replaces the one held). N, R and D are each a stream (the empty
+    // state) or a dictionary of states whose values are references to streams; other values
+    // are skipped. A stream that fails to load still gives its state, with an element that
+    // draws nothing. False, and the maps untouched, when the value is no dictionary.
+    bool Load(const PDFObject* value, Repository& repository);
 
-    // A new AP dictionary: every appearance's form stored through the repository (a form read
-    // from the file keeps its object), N, R, D in order, a lone empty state as the stream
-    // itself. An empty dictionary when there is no appearance.
-    std::unique_ptr<PDFObjectDictionary> ToDictionary(Repository& repository) const;
+    // A new /AP dictionary: every element's XObject written through the repository, N, R and
+    // D in order. A map whose one entry is the empty state is written as that stream itself;
+    // any other map as a dictionary of states, so a lone named state keeps its name. Elements
+    // without an XObject are left out. An empty dictionary when there is no appearance.
+    std::unique_ptr<PDFObjectDictionary> Save(Repository& repository) const;
 
-    // The appearance of the state, or empty.
+    std::shared_ptr<RasterImage> GetNormal(const std::string& state = {}) const;
+    std::shared_ptr<RasterImage> GetRollover(const std::string& state = {}) const;
+    std::shared_ptr<RasterImage> GetDown(const std::string& state = {}) const;
     std::shared_ptr<RasterImage> Get(Kind kind, const std::string& state) const;
     const StateMap& GetMap(Kind kind) const { return maps_[kind]; }
 
-    void SetNormalAppearance(const std::string& state, std::shared_ptr<RasterImage> element);
-    void SetRolloverAppearance(const std::string& state, std::shared_ptr<RasterImage> element);
-    void SetDownAppearance(const std::string& state, std::shared_ptr<RasterImage> element);
+    void SetNormal(std::shared_ptr<RasterImage> element) { SetNormal({}, std::move(element)); }
+    void SetNormal(const std::string& state, std::shared_ptr<RasterImage> element);
+    void SetRollover(std::shared_ptr<RasterImage> element) { SetRollover({}, std::move(element)); }
+    void SetRollover(const std::string& state, std::shared_ptr<RasterImage> element);
+    void SetDown(std::shared_ptr<RasterImage> element) { SetDown({}, std::move(element)); }
+    void SetDown(const std::string& state, std::shared_ptr<RasterImage> element);
+
+    // The number of entries erased (0 or 1).
+    size_t RemoveNormal(const std::string& state);
+    size_t RemoveRollover(const std::string& state);
+    size_t RemoveDown(const std::string& state);
 
     void Clear();
     bool IsEmpty() const;
-    // The state names of all three maps, sorted.
+    // The state names of all three maps, each once, the empty name included when present.
     std::set<std::string> GetStateNames() const;
 
 private:

@@ -1,27 +1,63 @@
 #include "forms/border_style.h"
 
+#include <mutex>
 #include <string>
 
 #include "forms/annotation_numbers.h"
 #include "objects/pdf_objects.h"
+#include "parser/pdf_file.h"
 
 namespace Core {
+
+namespace {
+
+// The dash patterns the property view offers. Lookups of unknown indices extend the table, so
+// they take the lock; entries of a std::map never move, which keeps handed-out references valid.
+struct DashPatternTable {
+    std::mutex mutex;
+    std::map<int, BorderStyle::DashArray> patterns{
+        {0, {}},           {1, {2, 2}},        {2, {3, 3}},       {3, {4, 4}},
+        {4, {4, 3, 2, 3}}, {5, {4, 3, 16, 3}}, {6, {8, 4, 4, 4}},
+    };
+};
+
+DashPatternTable& Patterns() {
+    static DashPatternTable table;
+    return table;
+}
+
+std::unique_ptr<PDFObjectArray> RealArray(const BorderStyle::DashArray& values) {
+    auto array = std::make_unique<PDFObjectArray>();
+    for (float value : values)
+        array->Add(std::make_unique<PDFObjectReal>(value));
+    return array;
+}
+
+}  // namespace
+
+BorderStyle::BorderStyle(int patternIndex) : style_(Dashed), dash_(GetDashPattern(patternIndex)) {}
+
+std::shared_ptr<BorderStyle> BorderStyle::Create(int patternIndex) {
+    return std::make_shared<BorderStyle>(patternIndex);
+}
 
 bool BorderStyle::Load(const PDFObjectDictionary& dictionary, PDFObjectResolver& file) {
     if (const PDFObject* w = dictionary.GetObject("W")) {
         if (const PDFObjectNumber* number = w->AsNumber(file))
-            SetWidth(static_cast<float>(number->GetReal()));
+            width_ = static_cast<float>(number->GetReal());
     }
     if (const PDFObject* s = dictionary.GetObject("S")) {
         if (const PDFObjectName* name = s->AsName(file)) {
             static constexpr const char* kNames[] = {"S", "D", "B", "I", "U"};
-            for (int32_t i = 0; i < 5; ++i) {
-                if (name->GetValue() == kNames[i])
+            for (uint32_t i = 0; i < 5; ++i) {
+                if (name->GetValue() == kNames[i]) {
                     style_ = i;
+                    break;
+                }
             }
         }
     }
-    if (style_ == kDashed) {
+    if (style_ == Dashed) {
         if (const PDFObject* d = dictionary.GetObject("D")) {
             if (const PDFObjectArray* array = d->AsArray(file))
                 dash_ = NumbersOf(*array, file);
@@ -32,11 +68,17 @@ bool BorderStyle::Load(const PDFObjectDictionary& dictionary, PDFObjectResolver&
 
 std::unique_ptr<PDFObjectDictionary> BorderStyle::ToDictionary() const {
     auto dictionary = std::make_unique<PDFObjectDictionary>();
-    dictionary->SetObject("W", MakeNumber(width_));
-    dictionary->SetObject("S", std::make_unique<PDFObjectName>(StyleName(style_)));
-    if (style_ == kDashed)
-        dictionary->SetObject("D", MakeNumberArray(dash_));
+    dictionary->SetObject("W", std::make_unique<PDFObjectReal>(width_));
+    if (const char* name = StyleName(style_))
+        dictionary->SetObject("S", std::make_unique<PDFObjectName>(name));
+    dictionary->SetObject("D", RealArray(dash_));
     return dictionary;
+}
+
+std::unique_ptr<PDFObject> BorderStyle::ToIndirectObject(PDFFile& file) const {
+    std::shared_ptr<PDFObjectReference> reference =
+        file.AddIndirectObject(std::shared_ptr<PDFObject>(ToDictionary()));
+    return reference->Clone();
 }
 
 void BorderStyle::SetWidth(float width) noexcept {
@@ -44,19 +86,35 @@ void BorderStyle::SetWidth(float width) noexcept {
         width_ = width;
 }
 
-const char* BorderStyle::StyleName(int32_t style) noexcept {
-    switch (style) {
-        case kDashed:
-            return "D";
-        case kBeveled:
-            return "B";
-        case kInset:
-            return "I";
-        case kUnderline:
-            return "U";
-        default:
-            return "S";
+void BorderStyle::SetDashPattern(int patternIndex) {
+    dash_ = GetDashPattern(patternIndex);
+}
+
+int BorderStyle::GetDashPatternIndex() const {
+    DashPatternTable& table = Patterns();
+    std::lock_guard lock(table.mutex);
+    for (const auto& [index, pattern] : table.patterns) {
+        if (pattern == dash_)
+            return index;
     }
+    return 0;
+}
+
+const BorderStyle::DashArray& BorderStyle::GetDashPattern(int patternIndex) {
+    DashPatternTable& table = Patterns();
+    std::lock_guard lock(table.mutex);
+    return table.patterns[patternIndex];
+}
+
+std::map<int, BorderStyle::DashArray> BorderStyle::GetDashPatterns() {
+    DashPatternTable& table = Patterns();
+    std::lock_guard lock(table.mutex);
+    return table.patterns;
+}
+
+const char* BorderStyle::StyleName(uint32_t style) noexcept {
+    static constexpr const char* kNames[] = {"S", "D", "B", "I", "U"};
+    return style <= Underline ? kNames[style] : nullptr;
 }
 
 }  // namespace Core

@@ -161,27 +161,26 @@ void ButtonWidgetAnnotation::UpdateAppearance() {
     const int32_t mode = GetHighlightMode();
     for (const std::string& state : stateNames_) {
         std::u16string caption = GetNormalCaption();
-        appearances.SetNormalAppearance(state, BuildStateAppearance(state, caption, GetIcon(0)));
+        appearances.SetNormal(state, BuildStateAppearance(state, caption, GetIcon(0)));
         if (mode != kPush && mode != kToggle)
             continue;
         if (!GetRolloverCaption().empty())
             caption = GetRolloverCaption();
-        appearances.SetRolloverAppearance(state, BuildStateAppearance(state, caption, GetIcon(1)));
+        appearances.SetRollover(state, BuildStateAppearance(state, caption, GetIcon(1)));
         if (!GetDownCaption().empty())
             caption = GetDownCaption();
         // Pressed, a beveled button looks inset and an inset one beveled.
         const int32_t style = GetBorderStyleCode();
-        const bool swap = style == BorderStyle::kBeveled || style == BorderStyle::kInset;
+        const bool swap = style == BorderStyle::Beveled || style == BorderStyle::Inset;
         if (swap)
-            SetBorderStyleCodeQuietly(style == BorderStyle::kBeveled ? BorderStyle::kInset
-                                                                     : BorderStyle::kBeveled);
-        appearances.SetDownAppearance(state, BuildStateAppearance(state, caption, GetIcon(2)));
+            SetBorderStyleCodeQuietly(style == BorderStyle::Beveled ? BorderStyle::Inset
+                                                                    : BorderStyle::Beveled);
+        appearances.SetDown(state, BuildStateAppearance(state, caption, GetIcon(2)));
         if (swap)
             SetBorderStyleCodeQuietly(style);
     }
     stateNames_ = appearances.GetStateNames();
-    std::shared_ptr<RasterImage> current =
-        appearances.Get(AppearanceDictionary::kNormal, GetAppearanceState());
+    std::shared_ptr<RasterImage> current = appearances.GetNormal(GetAppearanceState());
     SetAppearance(current);
     InvalidateAppearance();
 }
@@ -193,7 +192,7 @@ std::shared_ptr<RasterImage> ButtonWidgetAnnotation::BuildStateAppearance(
     auto& form = static_cast<XObjectForm&>(*element->GetXObject());
     const int32_t style = GetBorderStyleCode();
     float inset = GetEffectiveBorderWidth() + 1.0f;
-    if (style == BorderStyle::kBeveled || style == BorderStyle::kInset)
+    if (style == BorderStyle::Beveled || style == BorderStyle::Inset)
         inset += 1.0f;
     const Math::Rectangle& rect = GetRect();
     if (rect.Height() < 2.0f * inset)

@@ -42,6 +42,18 @@ constexpr uint32_t kButtonOutline = 0x8F616F95u;
 constexpr uint32_t kArrow = 0x8F445171u;
 
 // A rectangle of the form's space from its lower-left corner and size.
+// Where a row of the width starts in the room by the field's quadding.
+float QuaddedOffset(int32_t quadding, float room, float width) {
+    switch (quadding) {
+        case 1:
+            return (room - width) * 0.5f;
+        case 2:
+            return room - width;
+        default:
+            return 0.0f;
+    }
+}
+
 Math::Rectangle Box(float left, float bottom, float width, float height) {
     return Math::Rectangle(left, bottom + height, left + width, bottom);
 }
@@ -209,11 +221,10 @@ void ChoiceWidgetAnnotation::UpdateAppearance() {
     const std::shared_ptr<ChoiceFormField> field = ChoiceField();
     if (field == nullptr)
         return;
-    SetQuadding(field->GetQuadding());
     const std::u16string kept = GetText();
     std::shared_ptr<RasterImage> element =
-        CreateAppearanceForm(GetAppearances().Get(AppearanceDictionary::kNormal, std::string()));
-    GetAppearances().SetNormalAppearance(std::string(), element);
+        CreateAppearanceForm(GetAppearances().GetNormal(std::string()));
+    GetAppearances().SetNormal(std::string(), element);
     SetAppearance(element);
     auto& form = static_cast<XObjectForm&>(*element->GetXObject());
     listText_ = nullptr;
@@ -236,7 +247,7 @@ void ChoiceWidgetAnnotation::UpdateAppearance() {
     if (listText_ == nullptr) {
         VariableText::SetText(kept);
         Layout();
-        SetFirstVisibleLine(0);
+        ScrollToLine(0);
     }
     InvalidateAppearance();
 }
@@ -263,6 +274,7 @@ std::unique_ptr<TextObject> ChoiceWidgetAnnotation::BuildListText(XObjectForm& f
     const GraphicsParameters graphics = GetTextGraphics();
     auto object = std::make_unique<TextObject>(nullptr);
     const std::shared_ptr<ChoiceFormField> field = ChoiceField();
+    const int32_t quadding = field != nullptr ? field->GetQuadding() : 0;
     const int32_t n = GetOptionCount();
     visibleRows_ = n;
     const bool automatic = state.font.size == 0.0f;
@@ -332,7 +344,7 @@ std::unique_ptr<TextObject> ChoiceWidgetAnnotation::BuildListText(XObjectForm& f
                                          std::min(bounds.top, bounds.bottom));
         }
         const float runWidth = run->GetWidth();
-        const float offset = GetAlignmentOffset(Box(0.0f, 0.0f, width, height), runWidth);
+        const float offset = QuaddedOffset(quadding, width, runWidth);
         run->params.ctm = Math::Matrix::MatrixFromCoefficients(1.0f, 0.0f, 0.0f, 1.0f,
                                                                inset + offset, run->params.ctm.f());
         if (i == selectedIndex_)
@@ -354,7 +366,7 @@ std::unique_ptr<TextObject> ChoiceWidgetAnnotation::BuildListText(XObjectForm& f
 
 void ChoiceWidgetAnnotation::DrawAppearance(DrawContext& context, bool force) {
     if (listText_ == nullptr) {
-        if (GetAppearance() != nullptr && IsChanged())
+        if (GetAppearance() != nullptr && IsDirty())
             InvalidateAppearance();
         Layout();
     }
@@ -372,7 +384,7 @@ void ChoiceWidgetAnnotation::DrawDropDownButton(Graphics::Surface& surface, bool
     if (rect.Height() < 2.0f * border || rect.Width() < 2.0f * border)
         return;
     const int32_t style = GetBorderStyleCode();
-    if (style == BorderStyle::kBeveled || style == BorderStyle::kInset)
+    if (style == BorderStyle::Beveled || style == BorderStyle::Inset)
         border += 1.0f;
     // Drawn in the widget's unturned frame, turned back onto the page.
     const Math::Point corner(std::min(rect.left, rect.right), std::min(rect.top, rect.bottom));
@@ -407,13 +419,13 @@ void ChoiceWidgetAnnotation::DrawDropDownButton(Graphics::Surface& surface, bool
     surface.ApplyTransform();
 }
 
-bool ChoiceWidgetAnnotation::SetText(const std::u16string& text) {
+uint32_t ChoiceWidgetAnnotation::SetText(const std::u16string& text) {
     if (text == GetText())
-        return false;
-    VariableText::SetText(text);
+        return GetLength();
+    const uint32_t length = VariableText::SetText(text);
     InvalidateAppearance();
     SetModified(true);
-    return true;
+    return length;
 }
 
 bool ChoiceWidgetAnnotation::IsEditable() const {

@@ -81,8 +81,9 @@ public:
     // surface's transform; nothing when hidden unless `always`.
     void DrawDropDownButton(Graphics::Surface& surface, bool pressed, bool always);
 
-    // False when equal; else the text, the appearance's cache dropped and the widget marked.
-    bool SetText(const std::u16string& text) override;
+    // Nothing when equal; else the text, the appearance's cache dropped and the widget marked.
+    // Answers the length.
+    uint32_t SetText(const std::u16string& text) override;
 
     bool IsEditable() const;
     void SetEditable(bool editable);

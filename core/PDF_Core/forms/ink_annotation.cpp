@@ -137,7 +137,7 @@ bool InkAnnotation::BuildAppearance() {
     parameters.fillColor = GetColor();
     if (borderStyle_ != nullptr) {
         parameters.lineWidth = borderStyle_->GetWidth();
-        if (borderStyle_->GetStyle() == BorderStyle::kDashed)
+        if (borderStyle_->GetStyle() == BorderStyle::Dashed)
             parameters.dashArray = borderStyle_->GetDashArray();
     }
     auto path = std::make_unique<VectorImage>(parameters);
@@ -171,7 +171,7 @@ bool InkAnnotation::BuildAppearance() {
     form->SetResources(std::make_shared<PageResources>(GetRepository()));
     auto element = std::make_shared<RasterImage>(std::string(), std::move(form), parameters);
     SetAppearance(element);
-    GetAppearances().SetNormalAppearance(std::string(), std::move(element));
+    GetAppearances().SetNormal(std::string(), std::move(element));
     return true;
 }
 

@@ -77,7 +77,7 @@ bool LinkAnnotation::Load(const PDFObjectDictionary& dictionary,
     } else if (const std::shared_ptr<AnnotationBorder>& border = GetBorder()) {
         borderStyle_ = std::make_shared<BorderStyle>(border->width);
         borderStyle_->SetDashArray(border->dash);
-        borderStyle_->SetStyle(border->dash.empty() ? BorderStyle::kSolid : BorderStyle::kDashed);
+        borderStyle_->SetStyle(border->dash.empty() ? BorderStyle::Solid : BorderStyle::Dashed);
     } else {
         borderStyle_ = std::make_shared<BorderStyle>();
     }

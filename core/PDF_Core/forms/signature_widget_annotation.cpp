@@ -84,7 +84,7 @@ void SignatureWidgetAnnotation::UpdateAppearance() {
         }
     }
     std::shared_ptr<RasterImage> element =
-        CreateAppearanceForm(GetAppearances().Get(AppearanceDictionary::kNormal, std::string()));
+        CreateAppearanceForm(GetAppearances().GetNormal(std::string()));
     SetAppearance(element);
     auto& form = static_cast<XObjectForm&>(*element->GetXObject());
     Math::Rectangle box = GetRotatedBox();
@@ -93,7 +93,7 @@ void SignatureWidgetAnnotation::UpdateAppearance() {
     if (const std::shared_ptr<XObjectForm>& icon = GetIcon(0))
         AddFittedImage(form, box, icon);
     InvalidateAppearance();
-    GetAppearances().SetNormalAppearance(std::string(), element);
+    GetAppearances().SetNormal(std::string(), element);
 }
 
 void SignatureWidgetAnnotation::AddAppearanceText(XObjectForm& form, Math::Rectangle& box) {
@@ -112,7 +112,7 @@ void SignatureWidgetAnnotation::AddAppearanceText(XObjectForm& form, Math::Recta
         Math::Matrix::MatrixFromCoefficients(1.0f, 0.0f, 0.0f, 1.0f, std::min(box.left, box.right),
                                              std::abs(box.Height()) + bottom - state.font.size);
     object->Append(std::move(run));
-    Attach(object.get(), text, box, true, 1);
+    Init(object.get(), text, box, true, 1);
     Layout();
     MoveTextToBottom(*object, box);
     ClipToInterior(*object);

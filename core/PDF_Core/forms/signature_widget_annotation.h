@@ -19,6 +19,9 @@ class TextObject;
 // built-in signature logo. The text is laid out by the editable-text part.
 class SignatureWidgetAnnotation : public WidgetAnnotation, public VariableText {
 public:
+    // The annotation's rectangle, not the text area's.
+    using WidgetAnnotation::SetRect;
+
     // A widget read from a file: it shows no logo of its own.
     SignatureWidgetAnnotation(Repository* repository, CPDF_Root* catalog);
     // A widget made here, with the document's built-in appearances (not owned) as the source of

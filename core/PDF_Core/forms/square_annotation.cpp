@@ -172,7 +172,7 @@ void SquareAnnotation::SetBorderStyleFromBorder() {
         borderStyle_ = std::make_shared<BorderStyle>();
         borderStyle_->SetWidth(border->width);
         borderStyle_->SetDashArray(border->dash);
-        borderStyle_->SetStyle(border->dash.empty() ? BorderStyle::kSolid : BorderStyle::kDashed);
+        borderStyle_->SetStyle(border->dash.empty() ? BorderStyle::Solid : BorderStyle::Dashed);
     } else {
         borderStyle_ = std::make_shared<BorderStyle>();
     }
@@ -186,7 +186,7 @@ void SquareAnnotation::UpdateAppearance() {
         parameters.strokeColor = GetColor();
     if (borderStyle_ != nullptr) {
         width = borderStyle_->GetWidth();
-        if (borderStyle_->GetStyle() == BorderStyle::kDashed)
+        if (borderStyle_->GetStyle() == BorderStyle::Dashed)
             parameters.dashArray = borderStyle_->GetDashArray();
     }
     parameters.fillColor =
@@ -209,7 +209,7 @@ void SquareAnnotation::UpdateAppearance() {
     form->SetContent(std::move(content));
     auto element = std::make_shared<RasterImage>(std::string(), std::move(form), parameters);
     SetAppearance(element);
-    GetAppearances().SetNormalAppearance(std::string(), std::move(element));
+    GetAppearances().SetNormal(std::string(), std::move(element));
     SetModified(true);
 }
 

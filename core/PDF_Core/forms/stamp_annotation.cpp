@@ -225,7 +225,7 @@ void StampAnnotation::SetKind(int32_t kind) {
 
 void StampAnnotation::Install(std::shared_ptr<RasterImage> element) {
     SetAppearance(element);
-    GetAppearances().SetNormalAppearance(std::string(), std::move(element));
+    GetAppearances().SetNormal(std::string(), std::move(element));
     SetModified(true);
 }
 

@@ -34,10 +34,10 @@ void TextAnnotation::InstallBuiltInAppearances() {
         return;
     std::shared_ptr<RasterImage> down = predefined_->GetNoteDownAppearance();
     SetAppearance(down);
-    GetAppearances().SetDownAppearance(std::string(), down);
+    GetAppearances().SetDown(std::string(), down);
     std::shared_ptr<RasterImage> normal = predefined_->GetNoteAppearance();
     SetAppearance(normal);
-    GetAppearances().SetNormalAppearance(std::string(), normal);
+    GetAppearances().SetNormal(std::string(), normal);
     builtIn_ = true;
 }
 

@@ -180,7 +180,7 @@ void TextMarkupAnnotation::BuildHighlightAppearance(
     parameters.strokeAlpha = 1.0f;
     auto element = std::make_shared<RasterImage>(std::string(), std::move(form), parameters);
     SetAppearance(element);
-    GetAppearances().SetNormalAppearance(std::string(), std::move(element));
+    GetAppearances().SetNormal(std::string(), std::move(element));
 }
 
 void TextMarkupAnnotation::CollectModelledKeys(std::vector<std::string_view>& keys) const {

@@ -76,10 +76,10 @@ void TextWidgetAnnotation::SetPassword(bool password) {
     SetFlag(kPassword, password);
 }
 
-void TextWidgetAnnotation::SetMaxLength(int32_t length) {
-    VariableText::SetMaxLength(length);
+void TextWidgetAnnotation::SetMaxLen(uint32_t limit) {
+    VariableText::SetMaxLen(limit);
     if (const auto field = std::dynamic_pointer_cast<TextFormField>(GetFormField()))
-        field->SetMaxLength(length);
+        field->SetMaxLength(static_cast<int32_t>(std::min<uint32_t>(limit, INT32_MAX)));
 }
 
 void TextWidgetAnnotation::UpdateAppearance() {
@@ -87,16 +87,17 @@ void TextWidgetAnnotation::UpdateAppearance() {
     if (field == nullptr)
         return;
     std::shared_ptr<RasterImage> element =
-        CreateAppearanceForm(GetAppearances().Get(AppearanceDictionary::kNormal, std::string()));
-    GetAppearances().SetNormalAppearance(std::string(), element);
+        CreateAppearanceForm(GetAppearances().GetNormal(std::string()));
+    GetAppearances().SetNormal(std::string(), element);
     SetAppearance(element);
-    const int32_t firstLine = GetFirstVisibleLine();
+    const uint32_t firstLine = GetFirstLine();
     BuildTextAppearance(static_cast<XObjectForm&>(*element->GetXObject()));
     const auto textField = std::dynamic_pointer_cast<TextFormField>(field);
-    VariableText::SetMaxLength(textField != nullptr ? textField->GetMaxLength() : 0);
+    VariableText::SetMaxLen(
+        textField != nullptr ? static_cast<uint32_t>(std::max(textField->GetMaxLength(), 0)) : 0);
     VariableText::SetText(field->GetValue());
     Layout();
-    SetFirstVisibleLine(firstLine);
+    ScrollToLine(firstLine);
     Layout();
     InvalidateAppearance();
 }
@@ -108,7 +109,7 @@ void TextWidgetAnnotation::BuildTextAppearance(XObjectForm& form) {
     const Math::Rectangle box = GetRotatedBox();
     const float inset = TextInset();
     float width = box.Width();
-    if (HasOverflow())
+    if (IsOverflowing())
         width -= std::min(kScrollBarWidth, width / 1.5f);
     const Math::Rectangle text = TextRectangle(width, box.Height(), inset);
     const bool multiline = HasFlag(kMultiline);
@@ -121,7 +122,7 @@ void TextWidgetAnnotation::BuildTextAppearance(XObjectForm& form) {
 }
 
 void TextWidgetAnnotation::DrawAppearance(DrawContext& context, bool force) {
-    if (GetAppearance() != nullptr && IsChanged())
+    if (GetAppearance() != nullptr && IsDirty())
         InvalidateAppearance();
     Layout();
     WidgetAnnotation::DrawAppearance(context, force);
@@ -129,15 +130,15 @@ void TextWidgetAnnotation::DrawAppearance(DrawContext& context, bool force) {
         DrawCaretAndSelection(context);
 }
 
-bool TextWidgetAnnotation::SetText(const std::u16string& text) {
+uint32_t TextWidgetAnnotation::SetText(const std::u16string& text) {
     if (text == GetText())
-        return false;
-    if (!text.empty() && GetTextObject() == nullptr)
+        return GetLength();
+    if (!text.empty() && GetBoundTextObject() == nullptr)
         UpdateAppearance();
-    VariableText::SetText(text);
+    const uint32_t length = VariableText::SetText(text);
     InvalidateAppearance();
     SetModified(true);
-    return true;
+    return length;
 }
 
 }  // namespace Core

@@ -33,10 +33,11 @@ public:
     bool IsPassword() const;
     void SetPassword(bool password);
     // The editable text's limit, then the field's MaxLen.
-    void SetMaxLength(int32_t length) override;
+    void SetMaxLen(uint32_t limit) override;
 
-    // False when equal; else the text, the appearance's cache dropped and the widget marked.
-    bool SetText(const std::u16string& text) override;
+    // Nothing when equal; else the text, the appearance's cache dropped and the widget marked.
+    // Answers the length.
+    uint32_t SetText(const std::u16string& text) override;
 
 private:
     bool HasFlag(uint32_t flag) const;

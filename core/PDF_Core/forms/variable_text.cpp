@@ -1,434 +1,815 @@
 #include "forms/variable_text.h"
 
 #include <algorithm>
-#include <cmath>
+#include <stdexcept>
 
+#include "elements/clipping.h"
+#include "elements/graphics_parameters.h"
 #include "elements/phrase.h"
+#include "elements/phrase_glyph.h"
 #include "elements/text_object.h"
+#include "elements/vector_clip_object.h"
+#include "elements/vector_image.h"
+#include "fonts/font_resource.h"
+#include "graphics/cairo_region.h"
 #include "graphics/surface.h"
 
 namespace Core {
 
 namespace {
 
-// Selection and caret colours (ARGB).
-constexpr uint32_t kSelection = 0x600078D7u;
-constexpr uint32_t kCaret = 0xFF000000u;
-// The part of a line's height above its baseline.
-constexpr float kAbove = 0.8f;
+// Tolerance of hit tests, in page units.
+constexpr float kHitTolerance = 0.05f;
 
-bool IsBreak(char16_t c) {
-    return c == u'\n' || c == u'\r';
+[[noreturn]] void OutOfRange() {
+    throw std::out_of_range("invalid vector<T> subscript");
+}
+
+float Left(const Math::Rectangle& r) {
+    return std::min(r.left, r.right);
+}
+
+float Right(const Math::Rectangle& r) {
+    return std::max(r.left, r.right);
+}
+
+float Bottom(const Math::Rectangle& r) {
+    return std::min(r.bottom, r.top);
+}
+
+// The run's horizontal scale in its unrotated frame: a glyph's box is its advance times this.
+float GlyphScale(const CPhrase& run) {
+    Math::Rectangle unit(0.0f, 1.0f, 1.0f, 0.0f);
+    run.GetUnrotatedMatrix().TransformRectangle(unit);
+    return unit.Width();
+}
+
+std::unique_ptr<PhraseGlyph> MakeGlyph(const CPhrase& run, char16_t c) {
+    const TextState& state = run.GetTextState();
+    if (FontResource* font = state.font.font.get())
+        return std::make_unique<PhraseGlyph>(state, *font, c);
+    return std::make_unique<PhraseGlyph>(state, std::string(1, static_cast<char>(c)));
+}
+
+// Moves the run by (dx, dy) in page space.
+void MoveRun(CPhrase& run, float dx, float dy) {
+    run.params.ctm.Translate(dx, dy, false);
+}
+
+float FontSizeOf(const CPhrase& run) {
+    return run.GetTextState().font.size;
 }
 
 }  // namespace
 
-bool VariableText::Position::Less(const Position& other) const {
-    // A negative index lies past the end: after every non-negative one.
-    const auto before = [](int32_t a, int32_t b) {
-        if (a < 0)
-            return false;
-        return b < 0 || a < b;
-    };
-    if (row != other.row)
-        return before(row, other.row);
-    return before(index, other.index);
+// ---- Iterators ----
+
+VariableText::CharIterator::CharIterator(TextObject* textObject, int32_t line, int32_t glyph)
+    : textObject_(textObject), line_(line), glyph_(glyph) {
+    const bool valid = textObject != nullptr && line >= 0 &&
+                       static_cast<size_t>(line) < textObject->GetRuns().size() && glyph >= 0 &&
+                       static_cast<size_t>(glyph) <
+                           textObject->GetRuns()[static_cast<size_t>(line)]->GetChars().size();
+    if (!valid)
+        line_ = glyph_ = -1;
 }
+
+void VariableText::CharIterator::Next() {
+    if (line_ < 0 || glyph_ < 0)
+        return;
+    const auto& runs = textObject_->GetRuns();
+    if (static_cast<size_t>(glyph_) + 1 < runs[static_cast<size_t>(line_)]->GetChars().size()) {
+        ++glyph_;
+        return;
+    }
+    glyph_ = -1;
+    for (size_t line = static_cast<size_t>(line_) + 1; line < runs.size(); ++line) {
+        if (!runs[line]->GetChars().empty()) {
+            line_ = static_cast<int32_t>(line);
+            glyph_ = 0;
+            return;
+        }
+    }
+    line_ = -1;
+}
+
+CPhrase& VariableText::CharIterator::GetRun() const {
+    if (line_ < 0 || glyph_ < 0)
+        OutOfRange();
+    return LineIterator::GetRun(textObject_, line_);
+}
+
+PhraseGlyph& VariableText::CharIterator::GetGlyph() const {
+    return GetRun().GetGlyph(static_cast<size_t>(glyph_));
+}
+
+int32_t VariableText::CharIterator::GetPosition() const {
+    if (line_ < 0 || glyph_ < 0)
+        return -1;
+    int32_t position = glyph_;
+    const auto& runs = textObject_->GetRuns();
+    for (int32_t line = 0; line < line_; ++line)
+        position += static_cast<int32_t>(runs[static_cast<size_t>(line)]->GetChars().size());
+    return position;
+}
+
+bool VariableText::CharIterator::operator<(const CharIterator& other) const {
+    // The end (-1, -1) comes after every other iterator.
+    if (line_ != other.line_) {
+        if (line_ < 0)
+            return false;
+        return other.line_ < 0 || line_ < other.line_;
+    }
+    if (glyph_ < 0)
+        return false;
+    return other.glyph_ < 0 || glyph_ < other.glyph_;
+}
+
+CPhrase& VariableText::LineIterator::GetRun(TextObject* textObject, int32_t line) {
+    if (textObject == nullptr || line < 0 ||
+        static_cast<size_t>(line) >= textObject->GetRuns().size())
+        OutOfRange();
+    return *textObject->GetRuns()[static_cast<size_t>(line)];
+}
+
+// ---- Construction and text ----
 
 VariableText::VariableText() = default;
 
 VariableText::~VariableText() = default;
 
-bool VariableText::SetText(const std::u16string& text) {
-    std::u16string cut = text;
-    if (maxLength_ > 0 && cut.size() > static_cast<size_t>(maxLength_))
-        cut.resize(static_cast<size_t>(maxLength_));
-    if (cut == text_)
-        return false;
-    text_ = std::move(cut);
-    const int32_t size = static_cast<int32_t>(text_.size());
-    caret_ = std::min(caret_, size);
-    anchor_ = std::min(anchor_, size);
-    changed_ = true;
-    return true;
+void VariableText::Init(TextObject* object, const std::u16string& value,
+                        const Math::Rectangle& area, bool multi, int32_t align) {
+    textObject = object;
+    text = value.substr(0, value.find(u'\0'));
+    rect = area;
+    multiline = multi;
+    quadding = align;
+    firstLine = 0;
+    dirty = true;
 }
 
-void VariableText::SetMaxLength(int32_t length) {
-    if (length == maxLength_)
+void VariableText::SetRect(const Math::Rectangle& area) {
+    rect = area;
+    dirty = true;
+}
+
+void VariableText::SetPassword(bool on) {
+    password = on;
+    dirty = true;
+}
+
+void VariableText::SetComb(bool on) {
+    comb = on;
+    dirty = true;
+}
+
+std::u16string VariableText::GetText() const {
+    return text.substr(0, text.find(u'\0'));
+}
+
+uint32_t VariableText::SetText(const std::u16string& value) {
+    text.clear();
+    dirty = true;
+    return InsertAt(0, value);
+}
+
+void VariableText::SetMaxLen(uint32_t limit) {
+    if (limit == maxLen)
         return;
-    if (length > 0 && (maxLength_ <= 0 || maxLength_ > length) &&
-        text_.size() > static_cast<size_t>(length))
-        text_.resize(static_cast<size_t>(length));
-    maxLength_ = length;
-    caret_ = std::min(caret_, static_cast<int32_t>(text_.size()));
-    anchor_ = std::min(anchor_, static_cast<int32_t>(text_.size()));
-    changed_ = true;
+    if (limit > 0 && (maxLen == 0 || limit < maxLen) && text.size() > limit)
+        text.resize(limit);
+    maxLen = limit;
+    dirty = true;
 }
 
 namespace {
 
-// How many characters the limit leaves room for: unlimited without a limit, none at or above it.
-size_t Room(int32_t limit, size_t length) {
-    if (limit <= 0)
-        return std::u16string::npos;
-    const auto most = static_cast<size_t>(limit);
-    return length >= most ? 0 : most - length;
+// The characters a limit leaves room for. A value loaded longer than the limit takes no more:
+// the unsigned difference would leave it unlimited room.
+uint32_t Room(uint32_t limit, size_t length) {
+    if (limit == 0)
+        return 0xFFFFFFFFu;
+    return length >= limit ? 0 : limit - static_cast<uint32_t>(length);
 }
 
 }  // namespace
 
-size_t VariableText::InsertAt(size_t position, const std::u16string& text) {
-    const size_t room = Room(maxLength_, text_.size());
+uint32_t VariableText::InsertAt(uint32_t position, const std::u16string& value) {
+    const uint32_t room = Room(maxLen, text.size());
     if (room == 0)
         return position;
-    std::u16string part = text.substr(0, text.find(u'\0'));
-    if (part.size() > room)
+    std::u16string part = value.substr(0, value.find(u'\0'));
+    if (room < part.size())
         part.resize(room);
-    if (position >= text_.size())
-        position = text_.size();
-    text_.insert(position, part);
-    changed_ = true;
-    return position + part.size();
+    if (position < text.size())
+        text.insert(position, part);
+    else {
+        position = GetLength();
+        text += part;
+    }
+    dirty = true;
+    return position + static_cast<uint32_t>(part.size());
 }
 
-size_t VariableText::InsertCharAt(size_t position, char16_t c) {
-    if (Room(maxLength_, text_.size()) == 0)
+uint32_t VariableText::InsertCharAt(uint32_t position, char16_t c) {
+    if (maxLen != 0 && text.size() >= maxLen)
         return position;
-    if (position >= text_.size()) {
-        text_ += c;
-        changed_ = true;
-        return text_.size();
+    dirty = true;
+    if (position >= text.size()) {
+        text += c;
+        return GetLength();
     }
-    text_.insert(text_.begin() + static_cast<std::ptrdiff_t>(position), c);
-    changed_ = true;
+    text.insert(text.begin() + position, c);
     return position + 1;
 }
 
-size_t VariableText::AppendChar(char16_t c) {
-    if (Room(maxLength_, text_.size()) == 0)
-        return text_.size();
-    text_ += c;
-    changed_ = true;
-    return text_.size() - 1;
+uint32_t VariableText::AppendChar(char16_t c) {
+    if (maxLen != 0 && text.size() >= maxLen)
+        return GetLength();
+    text += c;
+    dirty = true;
+    return GetLength() - 1;
 }
 
-size_t VariableText::AppendText(const std::u16string& text) {
-    if (Room(maxLength_, text_.size()) == 0)
-        return text_.size();
-    InsertAt(text_.size(), text);
-    return text_.empty() ? 0 : text_.size() - 1;
+uint32_t VariableText::AppendText(const std::u16string& value) {
+    if (Room(maxLen, text.size()) == 0)
+        return GetLength();
+    InsertAt(GetLength(), value);
+    return text.empty() ? 0 : GetLength() - 1;
 }
 
-size_t VariableText::EraseAt(size_t position) {
+void VariableText::InsertChar(char16_t c) {
+    InsertText(std::u16string(1, c));
+}
+
+uint32_t VariableText::EraseAt(uint32_t position) {
     return Erase(position, 1);
 }
 
-size_t VariableText::Erase(size_t position, size_t count) {
-    changed_ = true;
-    if (position >= text_.size())
-        return text_.size();
-    text_.erase(position, count);
-    const int32_t size = static_cast<int32_t>(text_.size());
-    caret_ = std::min(caret_, size);
-    anchor_ = std::min(anchor_, size);
+uint32_t VariableText::Erase(uint32_t position, uint32_t count) {
+    dirty = true;
+    if (position >= text.size())
+        return GetLength();
+    text.erase(position, count);
     return position;
 }
 
 void VariableText::Clear() {
-    text_.clear();
-    caret_ = anchor_ = 0;
-    changed_ = true;
+    text.clear();
+    dirty = true;
 }
 
-void VariableText::Attach(TextObject* textObject, const std::u16string& text,
-                          const Math::Rectangle& rect, bool multiline, int32_t quadding) {
-    textObject_ = textObject;
-    template_.reset();
-    if (textObject_ != nullptr && !textObject_->GetRuns().empty())
-        template_ = textObject_->GetRuns().front()->CloneEmpty();
-    rect_ = rect;
-    multiline_ = multiline;
-    quadding_ = quadding;
-    text_ = text;
-    firstLine_ = 0;
-    caret_ = anchor_ = 0;
-    changed_ = true;
+// ---- Commands ----
+
+VariableText::InsertCommand::InsertCommand(VariableText* target, const std::u16string& text)
+    : target(target), text(text), position(std::min(target->caret, target->anchor)) {}
+
+void VariableText::InsertCommand::Do() {
+    // A selection end past the text stands for its end: undo must find the inserted part there.
+    position = std::min(position, target->GetLength());
+    const uint32_t p = target->InsertAt(position, text);
+    inserted = p - position;
+    target->SetCaret(p);
+    target->anchor = p;
 }
 
-void VariableText::SetPassword(bool password) {
-    password_ = password;
-    changed_ = true;
-}
-
-void VariableText::SetComb(bool comb) {
-    comb_ = comb;
-    firstLine_ = comb ? 0 : firstLine_;
-    changed_ = true;
-}
-
-void VariableText::SetQuadding(int32_t quadding) {
-    quadding_ = quadding;
-    changed_ = true;
-}
-
-std::u16string VariableText::Shown() const {
-    if (password_)
-        return std::u16string(text_.size(), u'*');
-    std::u16string shown = text_;
-    // One line shows its breaks as spaces.
-    if (!multiline_ || comb_) {
-        for (char16_t& c : shown)
-            c = IsBreak(c) ? u' ' : c;
+void VariableText::InsertCommand::Undo() {
+    uint32_t p = target->GetLength();
+    if (position < target->GetLength()) {
+        target->Erase(position, inserted);
+        p = position;
     }
-    return shown;
+    target->dirty = true;
+    target->SetCaret(p);
+    target->anchor = p;
 }
 
-std::vector<float> VariableText::Advances(const std::u16string& shown) const {
-    std::vector<float> advances(shown.size(), 0.0f);
-    if (template_ == nullptr || shown.empty())
-        return advances;
-    std::unique_ptr<CPhrase> scratch = template_->CloneEmpty();
-    for (size_t i = 0; i < shown.size(); ++i)
-        scratch->InsertChar(i, IsBreak(shown[i]) ? u' ' : shown[i]);
-    scratch->RecalculateWidths();
-    for (size_t i = 0; i < shown.size(); ++i)
-        advances[i] = IsBreak(shown[i]) ? 0.0f : scratch->GetGlyph(i).advance;
-    return advances;
-}
+VariableText::DeleteCommand::DeleteCommand(VariableText* target)
+    : target(target),
+      text(target->GetSelectedText()),
+      position(std::min(target->caret, target->anchor)) {}
 
-void VariableText::BreakLines(const std::u16string& shown, const std::vector<float>& advances) {
-    lines_.clear();
-    if (!multiline_ || comb_) {
-        lines_.push_back({0, shown.size()});
-        return;
+void VariableText::DeleteCommand::Do() {
+    uint32_t p = target->GetLength();
+    if (position < target->GetLength()) {
+        target->Erase(position, static_cast<uint32_t>(text.size()));
+        p = position;
     }
-    const float room = rect_.Width();
-    size_t paragraph = 0;
-    while (true) {
-        size_t end = paragraph;
-        while (end < shown.size() && !IsBreak(shown[end]))
-            ++end;
-        size_t start = paragraph;
-        float width = 0.0f;
-        size_t lastSpace = std::u16string::npos;
-        for (size_t i = paragraph; i < end; ++i) {
-            if (width + advances[i] > room && i > start) {
-                // Wrap after the last space of the line; a word wider than the line anywhere.
-                const size_t next = lastSpace != std::u16string::npos ? lastSpace + 1 : i;
-                lines_.push_back({start, next - start});
-                start = next;
-                width = 0.0f;
-                for (size_t j = start; j < i; ++j)
-                    width += advances[j];
-                lastSpace = std::u16string::npos;
-            }
-            width += advances[i];
-            if (shown[i] == u' ')
-                lastSpace = i;
+    target->dirty = true;
+    target->SetCaret(p);
+    target->anchor = p;
+}
+
+void VariableText::DeleteCommand::Undo() {
+    const uint32_t p = target->InsertAt(position, text);
+    target->SetCaret(p);
+    target->anchor = p;
+}
+
+void VariableText::InsertText(const std::u16string& value) {
+    if (caret != anchor)
+        Delete(false);
+    auto command = std::make_shared<InsertCommand>(this, value);
+    AddCommand(command);
+    command->Do();
+}
+
+void VariableText::Delete(bool backward) {
+    // A caret past the end stands at the end, so that Backspace there still reaches the last
+    // character.
+    const uint32_t length = GetLength();
+    uint32_t lo = std::min(std::min(caret, anchor), length);
+    uint32_t hi = std::min(std::max(caret, anchor), length);
+    if (lo == hi) {
+        anchor = hi;
+        if (backward) {
+            if (hi > 0)
+                SetCaret(hi - 1);
+            else
+                SetCaret(hi);
+        } else {
+            SetCaret(hi + 1);
         }
-        lines_.push_back({start, end - start});
-        if (end >= shown.size())
-            break;
-        // "\r\n" is one break.
-        paragraph = end + 1;
-        if (shown[end] == u'\r' && paragraph < shown.size() && shown[paragraph] == u'\n')
-            ++paragraph;
+    } else {
+        caret = std::min(caret, length);
+        anchor = std::min(anchor, length);
+    }
+    auto command = std::make_shared<DeleteCommand>(this);
+    AddCommand(command);
+    command->Do();
+}
+
+std::u16string VariableText::GetSelectedText() const {
+    const uint32_t length = GetLength();
+    const uint32_t lo = std::min(std::min(caret, anchor), length);
+    const uint32_t hi = std::min(std::max(caret, anchor), length);
+    return text.substr(lo, hi - lo);
+}
+
+// ---- Layout ----
+
+CPhrase& VariableText::FirstRun() const {
+    return LineIterator::GetRun(textObject, 0);
+}
+
+float VariableText::GetLineStartX(const Math::Rectangle& area, float lineWidth) const {
+    const float left = Left(area);
+    const float spare = area.Width() - lineWidth;
+    if (comb)
+        return left + spare * 0.5f;
+    switch (quadding) {
+        case 1:
+            return left + spare * 0.5f;
+        case 2:
+            return left + spare;
+        default:
+            return left;
     }
 }
 
-float VariableText::LineHeight() const {
-    const float size = template_ != nullptr ? template_->GetTextState().font.size : 0.0f;
-    return size > 0.0f ? size : 1.0f;
-}
-
-float VariableText::FirstBaseline() const {
-    return template_ != nullptr ? template_->params.ctm.f() : rect_.bottom;
+void VariableText::FinishLine(CPhrase& line, const Math::Rectangle& area, float width) const {
+    MoveRun(line, GetLineStartX(area, width) - line.params.ctm.e(), 0.0f);
 }
 
 void VariableText::Layout() {
-    const std::u16string shown = Shown();
-    advances_ = Advances(shown);
-    BreakLines(shown, advances_);
-    firstLine_ = comb_ ? 0 : std::clamp(firstLine_, 0, GetLineCount() - 1);
-    changed_ = false;
-    if (textObject_ == nullptr || template_ == nullptr)
+    if (!dirty || textObject == nullptr || textObject->GetRuns().empty())
         return;
-    while (!textObject_->GetRuns().empty())
-        textObject_->RemoveAt(0);
-    const Math::Matrix& m = template_->params.ctm;
-    const auto place = [&](std::unique_ptr<CPhrase> run, float x, float y) {
-        run->params.ctm = Math::Matrix::MatrixFromCoefficients(m.a(), m.b(), m.c(), m.d(), x, y);
-        run->SetTextObject(textObject_);
-        textObject_->Append(std::move(run));
+    overflow = false;
+
+    auto clip = std::make_shared<VectorImage>(GraphicsParameters());
+    clip->SetClip(true);
+    clip->AddRect(Left(rect), Bottom(rect), rect.Width(), rect.Height());
+    auto clipping = std::make_shared<CClipping>();
+    clipping->AddClipObject(std::make_shared<CVector_Clip_Object>(std::move(clip)));
+    textObject->SetClipping(std::move(clipping));
+
+    while (textObject->GetRuns().size() > 1)
+        textObject->RemoveAt(1);
+    CPhrase* first = textObject->GetRuns().front().get();
+    {
+        std::vector<std::unique_ptr<PhraseGlyph>> none;
+        first->SwapGlyphs(none);
+    }
+    const float descent = first->GetDescent();
+    {
+        Math::Matrix& m = first->params.ctm;
+        m.Set(1.0f, m.b(), m.c(), 1.0f, m.e(), m.f());
+    }
+
+    const float width = rect.Width();
+    const float cellWidth = comb && maxLen > 0 ? width / static_cast<float>(maxLen) : 0.0f;
+    Math::Rectangle cell(Left(rect), Bottom(rect) + rect.Height(), Left(rect) + cellWidth,
+                         Bottom(rect));
+
+    CPhrase* line = first;
+    float scale = GlyphScale(*line);
+    float lineWidth = 0.0f;
+    size_t g = 0;
+    size_t space = 0;
+    bool hasSpace = false;
+
+    const auto startLine = [&](float dx, float dy, const Math::Rectangle& area) {
+        std::unique_ptr<CPhrase> next = line->CloneEmpty();
+        MoveRun(*next, dx, dy);
+        FinishLine(*line, area, lineWidth);
+        CPhrase* raw = next.get();
+        textObject->Append(std::move(next));
+        line = raw;
+        scale = GlyphScale(*line);
+        lineWidth = 0.0f;
+        g = 0;
     };
-    if (comb_ && maxLength_ > 0) {
-        const float cell = rect_.Width() / static_cast<float>(maxLength_);
-        for (size_t i = 0; i < shown.size() && i < static_cast<size_t>(maxLength_); ++i) {
-            std::unique_ptr<CPhrase> run = template_->CloneEmpty();
-            run->InsertChar(0, shown[i]);
-            run->RecalculateWidths();
-            place(std::move(run),
-                  rect_.left + cell * static_cast<float>(i) + (cell - advances_[i]) / 2.0f,
-                  FirstBaseline());
+
+    for (const char16_t c : text) {
+        const char16_t shown = password ? u'*' : (c > 0x20 ? c : u' ');
+        std::unique_ptr<PhraseGlyph> glyph = MakeGlyph(*line, shown);
+        lineWidth += glyph->advance * scale;
+        line->InsertGlyph(g, std::move(glyph));
+        if (c == u' ') {
+            space = g;
+            hasSpace = true;
         }
+        ++g;
+
+        if (multiline) {
+            if (c == u'\r')
+                continue;
+            if (c == u'\n') {
+                startLine(0.0f, -FontSizeOf(*line), rect);
+                hasSpace = false;
+            }
+        } else if (comb) {
+            startLine(cellWidth, 0.0f, cell);
+        }
+
+        const bool overflowing = width < lineWidth || (comb && lineWidth > cellWidth);
+        if (overflowing && multiline && g > 1) {
+            // Wrap: the word after the last space moves to a new line, or else the last
+            // glyph; a lone glyph wider than the area stays where it is.
+            std::unique_ptr<CPhrase> next = line->CloneEmpty();
+            MoveRun(*next, 0.0f, -FontSizeOf(*line));
+            const size_t from = hasSpace && space > 0 && space < g ? space + 1 : g - 1;
+            float moved = 0.0f;
+            size_t index = 0;
+            while (line->GetChars().size() > from) {
+                std::unique_ptr<PhraseGlyph> taken = line->TakeGlyph(from);
+                moved += taken->advance * scale;
+                next->InsertGlyph(index++, std::move(taken));
+            }
+            lineWidth -= moved;
+            FinishLine(*line, rect, lineWidth);
+            CPhrase* raw = next.get();
+            textObject->Append(std::move(next));
+            line = raw;
+            scale = GlyphScale(*line);
+            lineWidth = moved;
+            g = line->GetChars().size();
+            hasSpace = false;
+        } else if (overflowing && !multiline) {
+            // Shrink the line to the cell (a comb character) or to the area.
+            const float target =
+                comb && lineWidth > cellWidth && cellWidth > 0.0f ? cellWidth : width;
+            if (lineWidth > 0.0f && target > 0.0f) {
+                Math::Matrix& m = line->params.ctm;
+                const float k = target / lineWidth;
+                m.Set(m.a() * k, m.b(), m.c(), m.d() * k, m.e(), m.f());
+                scale = GlyphScale(*line);
+                // The glyph boxes scale with the matrix: the line is now exactly as wide.
+                lineWidth = target;
+            }
+        }
+        cell.left += cellWidth;
+        cell.right += cellWidth;
+    }
+
+    const int32_t lines = GetLineCount();
+    const auto visible = static_cast<uint32_t>(GetVisibleLineCount());
+    if (!comb && static_cast<uint32_t>(lines) > visible) {
+        overflow = true;
+        if (firstLine != 0 && firstLine + visible > static_cast<uint32_t>(lines)) {
+            // Lays out again and completes the layout.
+            ScrollToLine(static_cast<uint32_t>(lines) - visible);
+            return;
+        }
+    } else {
+        overflow = false;
+        if (firstLine != 0) {
+            ScrollToLine(0);
+            if (!comb)
+                return;
+        }
+    }
+
+    if (comb)
+        FinishLine(*line, cell, lineWidth);
+    else
+        FinishLine(*line, rect, lineWidth);
+
+    if (!multiline && !comb) {
+        Math::Rectangle bounds = first->GetBounds();
+        const float q = std::min(rect.Width() / bounds.Width(), rect.Height() / bounds.Height());
+        if (q < 1.0f) {
+            first->params.ctm.ScalePercent(q * 100.0f, true);
+            bounds = first->GetBounds();
+        }
+        const float f = first->params.ctm.f();
+        MoveRun(*first, 0.0f,
+                (rect.Height() - bounds.Height()) * 0.5f + Bottom(rect) - f - descent);
+    }
+    dirty = false;
+}
+
+void VariableText::ScrollToLine(uint32_t line) {
+    if (comb) {
+        firstLine = 0;
         return;
     }
-    const float height = LineHeight();
-    for (size_t line = static_cast<size_t>(firstLine_); line < lines_.size(); ++line) {
-        const float baseline = FirstBaseline() - height * static_cast<float>(line - firstLine_);
-        // One line more than fits, cut by the clip below.
-        if (baseline + height < rect_.bottom)
-            break;
-        if (lines_[line].length == 0)
-            continue;
-        std::unique_ptr<CPhrase> run = template_->CloneEmpty();
-        for (size_t i = 0; i < lines_[line].length; ++i)
-            run->InsertChar(i, shown[lines_[line].start + i]);
-        run->RecalculateWidths();
-        place(std::move(run), BoundaryX(line, 0), baseline);
+    CPhrase& first = FirstRun();
+    const auto lines = static_cast<uint32_t>(GetLineCount());
+    line = std::min(line, lines - 1);
+    const int64_t delta = static_cast<int64_t>(line) - static_cast<int64_t>(firstLine);
+    firstLine = line;
+    MoveRun(first, 0.0f, FontSizeOf(first) * static_cast<float>(delta));
+    dirty = true;
+    Layout();
+}
+
+TextObject* VariableText::GetTextObject() {
+    Layout();
+    return textObject;
+}
+
+int32_t VariableText::GetLineCount() const {
+    return textObject != nullptr ? static_cast<int32_t>(textObject->GetRuns().size()) : 0;
+}
+
+int32_t VariableText::GetVisibleLineCount() const {
+    const float height = FontSizeOf(FirstRun());
+    const float count = height != 0.0f ? rect.Height() / height : 0.0f;
+    // NaN and huge quotients (a zero or tiny size) count as one line and as many as fit.
+    if (!(count >= 1.0f))
+        return 1;
+    if (count >= 2147483647.0f)
+        return 2147483647;
+    return static_cast<int32_t>(count);
+}
+
+uint32_t VariableText::GetLineStart(int32_t line) const {
+    const int32_t lines = GetLineCount();
+    if (lines == 0 || line < 0 || line >= lines)
+        return GetLength();
+    uint32_t start = 0;
+    for (int32_t i = 0; i < line; ++i)
+        start +=
+            static_cast<uint32_t>(textObject->GetRuns()[static_cast<size_t>(i)]->GetChars().size());
+    return start;
+}
+
+uint32_t VariableText::GetLineEnd(int32_t line) const {
+    const uint32_t start = GetLineStart(line);
+    if (start >= GetLength())
+        return GetLength();
+    return start +
+           static_cast<uint32_t>(
+               textObject->GetRuns()[static_cast<size_t>(line)]->GetChars().size()) -
+           1;
+}
+
+int32_t VariableText::GetLineOfPosition(uint32_t position) const {
+    const int32_t lines = GetLineCount();
+    if (position >= GetLength())
+        return lines - 1;
+    uint64_t start = 0;
+    for (int32_t i = 0; i < lines; ++i) {
+        start += textObject->GetRuns()[static_cast<size_t>(i)]->GetChars().size();
+        if (position < start)
+            return i;
     }
+    return lines - 1;
 }
 
-bool VariableText::HasOverflow() const {
-    if (!multiline_ || comb_)
-        return false;
-    return LineHeight() * static_cast<float>(lines_.size()) > rect_.Height() + 0.01f;
+VariableText::CharIterator VariableText::IteratorAt(uint32_t position) const {
+    if (position >= GetLength())
+        return End();
+    CharIterator it = Begin();
+    for (uint32_t i = 0; i < position; ++i)
+        it.Next();
+    return it;
 }
 
-void VariableText::SetFirstVisibleLine(int32_t line) {
-    firstLine_ = comb_ ? 0 : std::clamp(line, 0, GetLineCount() - 1);
-    changed_ = true;
-}
-
-float VariableText::GetAlignmentOffset(const Math::Rectangle& row, float textWidth) const {
-    switch (quadding_) {
-        case 1:
-            return (row.Width() - textWidth) / 2.0f;
-        case 2:
-            return row.Width() - textWidth;
-        default:
-            return 0.0f;
-    }
-}
-
-float VariableText::BoundaryX(size_t line, size_t column) const {
-    if (line >= lines_.size())
-        return rect_.left;
-    const Line& at = lines_[line];
-    if (comb_ && maxLength_ > 0)
-        return rect_.left + rect_.Width() / static_cast<float>(maxLength_) *
-                                static_cast<float>(std::min<size_t>(column, maxLength_));
-    float width = 0.0f;
-    float before = 0.0f;
-    for (size_t i = 0; i < at.length && at.start + i < advances_.size(); ++i) {
-        if (i == column)
-            before = width;
-        width += advances_[at.start + i];
-    }
-    if (column >= at.length)
-        before = width;
-    return rect_.left + GetAlignmentOffset(rect_, width) + before;
-}
-
-size_t VariableText::LineOf(int32_t index) const {
-    size_t line = 0;
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        if (static_cast<int64_t>(lines_[i].start) <= index)
-            line = i;
-    }
-    return line;
-}
-
-int32_t VariableText::IndexAtPoint(const Math::Point& point) const {
-    const float height = LineHeight();
-    const float top = FirstBaseline() + kAbove * height;
-    int32_t line = firstLine_ + static_cast<int32_t>(std::floor((top - point.y) / height));
-    line = std::clamp(line, 0, GetLineCount() - 1);
-    const Line& at = lines_[static_cast<size_t>(line)];
-    size_t best = 0;
-    float distance = std::fabs(point.x - BoundaryX(static_cast<size_t>(line), 0));
-    for (size_t column = 1; column <= at.length; ++column) {
-        const float d = std::fabs(point.x - BoundaryX(static_cast<size_t>(line), column));
-        if (d < distance) {
-            distance = d;
-            best = column;
+VariableText::CharIterator VariableText::Begin() const {
+    if (textObject != nullptr) {
+        const auto& runs = textObject->GetRuns();
+        for (size_t line = 0; line < runs.size(); ++line) {
+            if (!runs[line]->GetChars().empty())
+                return CharIterator(textObject, static_cast<int32_t>(line), 0);
         }
     }
-    return static_cast<int32_t>(at.start + best);
+    return End();
+}
+
+VariableText::CharIterator VariableText::End() const {
+    return CharIterator(textObject, -1, -1);
+}
+
+// ---- Caret and selection ----
+
+void VariableText::SetCaret(uint32_t position) {
+    // The lines the caret is looked up in must show the text as it is now.
+    Layout();
+    caret = position;
+    const int32_t line = GetLineOfPosition(position);
+    const int32_t visible = GetVisibleLineCount();
+    if (line < 0)
+        return;
+    const auto at = static_cast<uint32_t>(line);
+    if (at < firstLine)
+        ScrollToLine(at);
+    else if (at >= firstLine + static_cast<uint32_t>(visible))
+        ScrollToLine(at - static_cast<uint32_t>(visible) + 1);
+}
+
+void VariableText::MoveLeft(bool extend) {
+    uint32_t p = std::min(caret, GetLength());
+    if (p > 0) {
+        --p;
+        SetCaret(p);
+    }
+    if (!extend)
+        anchor = p;
+}
+
+void VariableText::MoveRight(bool extend) {
+    const uint32_t p = caret + 1;
+    SetCaret(p);
+    if (!extend)
+        anchor = p;
+}
+
+void VariableText::MoveToStart(bool extend) {
+    SetCaret(0);
+    if (!extend)
+        anchor = 0;
+}
+
+void VariableText::MoveToEnd(bool extend) {
+    const uint32_t p = GetLength();
+    SetCaret(p);
+    if (!extend)
+        anchor = p;
+}
+
+void VariableText::MoveToLineStart(bool extend) {
+    Layout();
+    const uint32_t p = comb ? 0 : GetLineStart(GetLineOfPosition(caret));
+    SetCaret(p);
+    if (!extend)
+        anchor = p;
+}
+
+void VariableText::MoveToLineEnd(bool extend) {
+    Layout();
+    const int32_t line = GetLineOfPosition(caret);
+    const uint32_t p = comb || line == GetLineCount() - 1 ? GetLength() : GetLineEnd(line);
+    SetCaret(p);
+    if (!extend)
+        anchor = p;
+}
+
+void VariableText::MoveLineUp(bool extend) {
+    Layout();
+    const auto target = static_cast<uint32_t>(GetLineOfPosition(caret)) - 1;
+    if (target < firstLine)
+        ScrollToLine(target);
+    if (target < static_cast<uint32_t>(GetLineCount())) {
+        const Math::Rectangle box = GetCaretRect();
+        const Math::Point point(Left(box), Bottom(box) + FontSizeOf(FirstRun()));
+        SetCaret(HitTest(point));
+        if (!extend)
+            anchor = HitTest(point);
+    }
+}
+
+void VariableText::MoveLineDown(bool extend) {
+    Layout();
+    const auto target = static_cast<uint32_t>(GetLineOfPosition(caret) + 1);
+    const auto visible = static_cast<uint32_t>(GetVisibleLineCount());
+    if (target >= firstLine + visible)
+        ScrollToLine(target - visible + 1);
+    if (target < static_cast<uint32_t>(GetLineCount())) {
+        const Math::Rectangle box = GetCaretRect();
+        const Math::Point point(Left(box), Bottom(box) - FontSizeOf(FirstRun()));
+        SetCaret(HitTest(point));
+        if (!extend)
+            anchor = HitTest(point);
+    }
+}
+
+void VariableText::SelectAll() {
+    anchor = 0;
+    SetCaret(GetLength());
 }
 
 void VariableText::SetCaretAtPoint(const Math::Point& point) {
-    caret_ = anchor_ = IndexAtPoint(point);
+    SetCaret(HitTest(point));
 }
 
-void VariableText::ExtendSelectionToPoint(const Math::Point& point) {
-    caret_ = IndexAtPoint(point);
+void VariableText::SetAnchorAtPoint(const Math::Point& point) {
+    anchor = HitTest(point);
 }
 
-int32_t VariableText::GetCharacterAtPoint(const Math::Point& point) const {
-    if (text_.empty())
-        return kPastTheEnd;
-    const float height = LineHeight();
-    const float top = FirstBaseline() + kAbove * height;
-    const int32_t line = firstLine_ + static_cast<int32_t>(std::floor((top - point.y) / height));
-    if (line >= GetLineCount())
-        return kPastTheEnd;
-    const size_t row = static_cast<size_t>(std::max(line, 0));
-    const Line& at = lines_[row];
-    for (size_t column = 0; column < at.length; ++column) {
-        if (point.x < BoundaryX(row, column + 1))
-            return static_cast<int32_t>(at.start + column);
+bool VariableText::IsPointInSelection(const Math::Point& point) const {
+    const CharIterator it = IteratorAt(HitTest(point));
+    return it != End() && it.GetGlyph().selected;
+}
+
+uint32_t VariableText::HitTest(const Math::Point& point) const {
+    const int32_t lines = GetLineCount();
+    const auto visible = static_cast<uint32_t>(GetVisibleLineCount());
+    // The scan starts one line above the first visible one.
+    auto line = static_cast<int32_t>(firstLine > 0 ? firstLine - 1 : 0);
+    uint32_t base = GetLineStart(line);
+    int64_t end = static_cast<int64_t>(firstLine) + visible;
+    if (comb || end > lines)
+        end = lines;
+    for (; line < end; ++line) {
+        const CPhrase& run = *textObject->GetRuns()[static_cast<size_t>(line)];
+        const Math::Rectangle bounds = run.GetBounds();
+        const auto count = static_cast<uint32_t>(run.GetChars().size());
+        if (point.y + kHitTolerance < Bottom(bounds)) {
+            base += count;
+            continue;
+        }
+        const float right = Right(bounds);
+        const float scale = GlyphScale(run);
+        float x = Left(bounds);
+        for (uint32_t j = 0; j < count; ++j) {
+            const float w = run.GetChars()[j]->advance * scale;
+            x += w;
+            if (x - kHitTolerance > point.x) {
+                if (x - w * 0.5f - kHitTolerance > point.x)
+                    return base + j;
+                if (x >= right + kHitTolerance)
+                    return base + j + 1;
+                if (x > right - kHitTolerance)
+                    return base + j;
+                return base + j + 1;
+            }
+        }
+        if (comb) {
+            base += count;
+            continue;
+        }
+        if (line == lines - 1 || count == 0)
+            return base + count;
+        return base + count - 1;
     }
-    return row + 1 == lines_.size() ? kPastTheEnd : static_cast<int32_t>(at.start + at.length);
-}
-
-VariableText::Position VariableText::GetCaretPosition() const {
-    const size_t line = LineOf(caret_);
-    Position position;
-    position.textObject = textObject_;
-    position.row = static_cast<int32_t>(line);
-    position.index = caret_ - static_cast<int32_t>(lines_[line].start);
-    return position;
+    return GetLength();
 }
 
 Math::Rectangle VariableText::GetCaretRect() const {
-    if (template_ == nullptr)
-        return {};
-    const size_t line = LineOf(caret_);
-    const float height = LineHeight();
-    const float baseline =
-        FirstBaseline() - height * static_cast<float>(static_cast<int32_t>(line) - firstLine_);
-    const float x = BoundaryX(line, static_cast<size_t>(caret_) - lines_[line].start);
-    return Math::Rectangle(x, baseline + kAbove * height, x, baseline - (1.0f - kAbove) * height);
-}
-
-void VariableText::DrawSelectionAndCaret(Graphics::Surface& surface) const {
-    if (template_ == nullptr)
-        return;
-    const float height = LineHeight();
-    const int32_t from = std::min(caret_, anchor_);
-    const int32_t to = std::max(caret_, anchor_);
-    if (from < to) {
-        const Graphics::BrushPtr brush = surface.CreateBrush(kSelection);
-        for (size_t line = 0; line < lines_.size(); ++line) {
-            const int32_t start = static_cast<int32_t>(lines_[line].start);
-            const int32_t end = start + static_cast<int32_t>(lines_[line].length);
-            if (end < from || start > to || static_cast<int32_t>(line) < firstLine_)
-                continue;
-            const float baseline =
-                FirstBaseline() -
-                height * static_cast<float>(static_cast<int32_t>(line) - firstLine_);
-            const float left = BoundaryX(line, static_cast<size_t>(std::max(from, start) - start));
-            const float right = BoundaryX(line, static_cast<size_t>(std::min(to, end) - start));
-            if (right > left)
-                surface.FillRectangle(Math::Rectangle(left, baseline + kAbove * height, right,
-                                                      baseline - (1.0f - kAbove) * height),
-                                      brush, Math::Matrix());
+    if (caret < GetLength()) {
+        const CharIterator it = IteratorAt(caret);
+        if (it != End()) {
+            Math::Rectangle box = it.GetRun().GetGlyphBox(static_cast<size_t>(it.GetGlyphIndex()));
+            box.right = box.left;
+            return box;
         }
     }
-    const Math::Rectangle caret = GetCaretRect();
-    surface.DrawLine(Math::Point(caret.left, caret.top), Math::Point(caret.left, caret.bottom),
-                     surface.CreatePen(kCaret, 0.0f), Math::Matrix());
+    const CPhrase& last = LineIterator::GetRun(textObject, GetLineCount() - 1);
+    if (!last.GetChars().empty()) {
+        Math::Rectangle box = last.GetGlyphBox(last.GetChars().size() - 1);
+        box.left = box.right;
+        return box;
+    }
+    Math::Rectangle box = last.GetBounds();
+    box.right = box.left;
+    return box;
+}
+
+void VariableText::DrawSelection(Graphics::Surface& surface) const {
+    if (caret == anchor || textObject == nullptr)
+        return;
+    const uint32_t length = GetLength();
+    const uint32_t lo = std::min(std::min(caret, anchor), length);
+    const uint32_t hi = std::min(std::max(caret, anchor), length);
+    uint32_t position = 0;
+    for (CharIterator it = Begin(); it != End(); it.Next(), ++position)
+        it.GetGlyph().selected = position >= lo && position < hi;
+
+    Graphics::CairoRegion region;
+    const int32_t lines = GetLineCount();
+    int64_t end = static_cast<int64_t>(firstLine) + GetVisibleLineCount();
+    if (comb || end > lines)
+        end = lines;
+    for (int64_t line = comb ? 0 : firstLine; line < end; ++line) {
+        const std::shared_ptr<Graphics::Region> selected =
+            textObject->GetRuns()[static_cast<size_t>(line)]->GetSelectionRegion();
+        region.Unite(*selected);
+    }
+    region.Intersect(Graphics::CairoRegion(rect));
+    surface.InvertRegion(region, Math::Matrix());
 }
 
 }  // namespace Core

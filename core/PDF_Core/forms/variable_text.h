@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "forms/command_interface.h"
 #include "geometry/point.h"
@@ -16,139 +15,205 @@ class Surface;
 namespace Core {
 
 class CPhrase;
+class PhraseGlyph;
 class TextObject;
 
-// The editable text of a form field: its text, laid out into a text object of the field's
-// appearance inside a rectangle (one run per line; multiline text wraps at spaces, a word wider
-// than the rectangle anywhere), shown as asterisks for passwords or one character per cell of
-// a comb, aligned by the quadding, with a caret and a selection. Points and boxes are in the
-// appearance form's space.
+// The editable text of a form-field widget (a text field's value, a combo box's edit text, a
+// signature's text): the text, its area on the page, the caret and selection, the length limit
+// and the display flags. The layout turns it into the runs of a text object, one run per line
+// and one glyph per character: line feeds, word wrap at spaces, quadding, password stars, comb
+// cells, single lines shrunk to fit and centred, clipped to the area and scrolled by whole
+// lines. Insertions and deletions made through InsertText and Delete are commands in the
+// widget's shared command interface, so the widget undoes and redoes them.
+//
+// A position is an index into the text, from 0 to the length; a position beyond the length
+// (the initial one, a caret moved past the end) counts as the end of the text.
 class VariableText : public virtual CommandInterface {
 public:
-    // A place in the text object: the row and the character in it. A negative index lies past
-    // the end, after every other.
-    class Position {
-    public:
-        TextObject* textObject = nullptr;
-        int32_t row = 0;
-        int32_t index = 0;
+    static constexpr uint32_t kNoLimit = 0xFFFFFFFFu;
+    static constexpr uint32_t kNoPosition = 0xFFFFFFFFu;
 
-        bool Less(const Position& other) const;
-        bool Greater(const Position& other) const { return other.Less(*this); }
-        bool LessOrEqual(const Position& other) const { return !Greater(other); }
-        bool GreaterOrEqual(const Position& other) const { return !Less(other); }
+    // Walks the glyphs of the lines in text order; the end iterator has both indices -1 and
+    // comes after every other one.
+    class CharIterator {
+    public:
+        CharIterator(TextObject* textObject, int32_t line, int32_t glyph);
+
+        void Next();
+        CharIterator operator++(int) {
+            CharIterator old = *this;
+            Next();
+            return old;
+        }
+        CharIterator& operator++() {
+            Next();
+            return *this;
+        }
+        // std::out_of_range at the end.
+        PhraseGlyph& GetGlyph() const;
+        CPhrase& GetRun() const;
+        // -1 when either index is negative.
+        int32_t GetPosition() const;
+        int32_t GetLine() const noexcept { return line_; }
+        int32_t GetGlyphIndex() const noexcept { return glyph_; }
+
+        bool operator==(const CharIterator& other) const {
+            return textObject_ == other.textObject_ && line_ == other.line_ &&
+                   glyph_ == other.glyph_;
+        }
+        bool operator!=(const CharIterator& other) const { return !(*this == other); }
+        bool operator<(const CharIterator& other) const;
+
+    private:
+        TextObject* textObject_;
+        int32_t line_;
+        int32_t glyph_;
     };
 
-    // The character answered for a point past the end of the text.
-    static constexpr int32_t kPastTheEnd = -256;
+    class LineIterator {
+    public:
+        // The run of the line; std::out_of_range outside the lines.
+        static CPhrase& GetRun(TextObject* textObject, int32_t line);
+    };
+
+    // Inserts its text where the selection begins; Undo erases what was inserted.
+    class InsertCommand final : public CommandInterface::Command {
+    public:
+        InsertCommand(VariableText* target, const std::u16string& text);
+        void Do() override;
+        void Undo() override;
+        uint32_t GetPosition() const noexcept { return position; }
+
+    private:
+        VariableText* target;
+        std::u16string text;
+        uint32_t position;
+        // What Do inserted: the length limit can cut the text.
+        uint32_t inserted = 0;
+    };
+
+    // Deletes the selection; Undo puts the deleted characters back.
+    class DeleteCommand final : public CommandInterface::Command {
+    public:
+        explicit DeleteCommand(VariableText* target);
+        void Do() override;
+        void Undo() override;
+        uint32_t GetPosition() const noexcept { return position; }
+        const std::u16string& GetText() const noexcept { return text; }
+
+    private:
+        VariableText* target;
+        std::u16string text;
+        uint32_t position;
+    };
 
     VariableText();
     ~VariableText() override;
 
-    // Replaces the whole text (cut to the maximum length) and marks it changed; false when the
-    // text was the same.
-    virtual bool SetText(const std::u16string& text);
-    std::u16string GetText() const { return text_; }
-    int32_t GetMaxLength() const noexcept { return maxLength_; }
-    // Nothing when equal; a limit stricter than the former one (or the first) cuts the text.
-    virtual void SetMaxLength(int32_t length);
+    // Binding: the text object (its first run gives font, size, colour and the first line's
+    // baseline) and the area. The value is taken up to a NUL and not cut to the limit.
+    void Init(TextObject* textObject, const std::u16string& value, const Math::Rectangle& rect,
+              bool multiline, int32_t quadding);
+    void SetRect(const Math::Rectangle& rect);
+    const Math::Rectangle& GetTextRect() const noexcept { return rect; }
+    void SetPassword(bool on);
+    void SetComb(bool on);
+    bool IsPassword() const noexcept { return password; }
+    bool IsComb() const noexcept { return comb; }
+    bool IsMultiline() const noexcept { return multiline; }
+    int32_t GetQuadding() const noexcept { return quadding; }
+    // Whether the lines do not all fit, as of the last layout.
+    bool IsOverflowing() const noexcept { return overflow; }
+    // The lines must be rebuilt before they are used.
+    bool IsDirty() const noexcept { return dirty; }
+    uint32_t GetMaxLen() const noexcept { return maxLen; }
+    uint32_t GetCaret() const noexcept { return caret; }
+    uint32_t GetAnchor() const noexcept { return anchor; }
+    uint32_t GetFirstLine() const noexcept { return firstLine; }
+    void SetAnchor(uint32_t position) noexcept { anchor = position; }
+    void CollapseSelection() noexcept { anchor = caret; }
+    std::u16string GetText() const;
+    uint32_t GetLength() const noexcept { return static_cast<uint32_t>(text.size()); }
 
-    // The text operations below are not recorded for undo; each marks the text changed where it
-    // changes it. A position at or beyond the length is the end of the text.
-    size_t GetLength() const noexcept { return text_.size(); }
-    // The string (up to a NUL) inserted at the position, cut to the room the limit leaves; a
-    // text at or above the limit takes nothing. Answers the position after the inserted part.
-    size_t InsertAt(size_t position, const std::u16string& text);
-    // One character; answers the position after it, or the position when there is no room.
-    size_t InsertCharAt(size_t position, char16_t c);
-    // Appended; answers its position, or the length when there is no room.
-    size_t AppendChar(char16_t c);
-    // Cut as InsertAt and appended; answers the new length minus 1, or the length when there is
-    // no room.
-    size_t AppendText(const std::u16string& text);
-    // Erases the character at the position; answers the position, or the length beyond it.
-    size_t EraseAt(size_t position);
-    // As EraseAt for up to `count` characters.
-    size_t Erase(size_t position, size_t count);
+    // Text changes, none of them recorded for undo.
+    // The value cut to the limit becomes the text; answers the new length.
+    virtual uint32_t SetText(const std::u16string& value);
+    // A lower limit (or the first above 0) cuts the text; 0 means no limit.
+    virtual void SetMaxLen(uint32_t limit);
+    // The string (up to a NUL) cut to the room the limit leaves; a text at or above a limit
+    // takes nothing. Answers the position after the inserted part.
+    uint32_t InsertAt(uint32_t position, const std::u16string& value);
+    uint32_t InsertCharAt(uint32_t position, char16_t c);
+    uint32_t AppendChar(char16_t c);
+    uint32_t AppendText(const std::u16string& value);
+    void InsertChar(char16_t c);
+    uint32_t EraseAt(uint32_t position);
+    uint32_t Erase(uint32_t position, uint32_t count);
     void Clear();
 
-    // Renders into the text object (its first run gives the font, colour and first baseline)
-    // inside the rectangle from now on; the text becomes `text`, the first visible line 0.
-    void Attach(TextObject* textObject, const std::u16string& text, const Math::Rectangle& rect,
-                bool multiline, int32_t quadding);
-    TextObject* GetTextObject() const noexcept { return textObject_; }
-    const Math::Rectangle& GetTextRect() const noexcept { return rect_; }
-    // Rebuilds the text object's runs from the text, the rectangle and the flags.
+    // Undoable editing: typing replaces the selection (a delete, then an insert command).
+    virtual void InsertText(const std::u16string& value);
+    // The selection, or the character before (backward) or after the caret.
+    virtual void Delete(bool backward);
+    std::u16string GetSelectedText() const;
+
+    // Layout and lines.
     void Layout();
-    // Whether the text changed since the last layout.
-    bool IsChanged() const noexcept { return changed_; }
+    float GetLineStartX(const Math::Rectangle& area, float lineWidth) const;
+    void ScrollToLine(uint32_t line);
+    // Lays out first.
+    TextObject* GetTextObject();
+    TextObject* GetBoundTextObject() const noexcept { return textObject; }
+    int32_t GetLineCount() const;
+    // The lines the area shows, at least 1; std::out_of_range without a run.
+    int32_t GetVisibleLineCount() const;
+    uint32_t GetLineStart(int32_t line) const;
+    uint32_t GetLineEnd(int32_t line) const;
+    int32_t GetLineOfPosition(uint32_t position) const;
+    CharIterator IteratorAt(uint32_t position) const;
+    CharIterator Begin() const;
+    CharIterator End() const;
 
-    bool IsMultiline() const noexcept { return multiline_; }
-    void SetPassword(bool password);
-    bool IsPassword() const noexcept { return password_; }
-    void SetComb(bool comb);
-    bool IsComb() const noexcept { return comb_; }
-    int32_t GetQuadding() const noexcept { return quadding_; }
-    void SetQuadding(int32_t quadding);
-
-    // The lines of the last layout; 1 for an empty text.
-    int32_t GetLineCount() const { return static_cast<int32_t>(lines_.size()); }
-    // More lines than the rectangle shows: a scroll bar is needed.
-    bool HasOverflow() const;
-    int32_t GetFirstVisibleLine() const noexcept { return firstLine_; }
-    // Clamped to the lines; always 0 for comb text.
-    void SetFirstVisibleLine(int32_t line);
-    // Where a text of the width starts in the row by the quadding (0 left, 1 centred, 2 right).
-    float GetAlignmentOffset(const Math::Rectangle& row, float textWidth) const;
-
-    // Caret and anchor at the character boundary nearest the point.
+    // Caret and selection.
+    // Scrolls so that the caret's line shows.
+    void SetCaret(uint32_t position);
+    void MoveLeft(bool extend);
+    void MoveRight(bool extend);
+    void MoveToStart(bool extend);
+    void MoveToEnd(bool extend);
+    void MoveToLineStart(bool extend);
+    void MoveToLineEnd(bool extend);
+    void MoveLineUp(bool extend);
+    void MoveLineDown(bool extend);
+    void SelectAll();
     void SetCaretAtPoint(const Math::Point& point);
-    // The caret moves there; the anchor stays.
-    void ExtendSelectionToPoint(const Math::Point& point);
-    // The index in the text of the character under the point; kPastTheEnd beyond the last.
-    int32_t GetCharacterAtPoint(const Math::Point& point) const;
-    // The caret's box: its place in the line, as high as the font; null without a layout.
+    void SetAnchorAtPoint(const Math::Point& point);
+    // From the marks of the last DrawSelection.
+    bool IsPointInSelection(const Math::Point& point) const;
+    uint32_t HitTest(const Math::Point& point) const;
+    // A zero-width box at the caret, as high as the glyph.
     Math::Rectangle GetCaretRect() const;
-    Position GetCaretPosition() const;
-    int32_t GetCaret() const noexcept { return caret_; }
-    int32_t GetAnchor() const noexcept { return anchor_; }
-    // The selection in blue, then the caret as a black line, under the surface's transform.
-    void DrawSelectionAndCaret(Graphics::Surface& surface) const;
+    // Marks the selected glyphs and inverts their boxes inside the area; twice restores the
+    // surface.
+    void DrawSelection(Graphics::Surface& surface) const;
 
 private:
-    struct Line {
-        size_t start = 0;   // index in the text
-        size_t length = 0;  // characters shown, without the line break
-    };
-    // What is shown for the text: asterisks for a password.
-    std::u16string Shown() const;
-    // The advance of each shown character in the template's font.
-    std::vector<float> Advances(const std::u16string& shown) const;
-    void BreakLines(const std::u16string& shown, const std::vector<float>& advances);
-    float LineHeight() const;
-    float FirstBaseline() const;
-    // The x of the boundary before the character of the line (length: after the last).
-    float BoundaryX(size_t line, size_t column) const;
-    // The text index of the boundary nearest the point.
-    int32_t IndexAtPoint(const Math::Point& point) const;
-    // The line holding the text index.
-    size_t LineOf(int32_t index) const;
+    void FinishLine(CPhrase& line, const Math::Rectangle& area, float width) const;
+    CPhrase& FirstRun() const;
 
-    std::u16string text_;
-    TextObject* textObject_ = nullptr;
-    std::unique_ptr<CPhrase> template_;
-    Math::Rectangle rect_;
-    bool multiline_ = false;
-    bool password_ = false;
-    bool comb_ = false;
-    int32_t quadding_ = 0;
-    int32_t maxLength_ = 0;
-    int32_t firstLine_ = 0;
-    int32_t caret_ = 0;
-    int32_t anchor_ = 0;
-    bool changed_ = true;
-    std::vector<Line> lines_{Line{}};
-    std::vector<float> advances_;
+    TextObject* textObject = nullptr;
+    std::u16string text;
+    Math::Rectangle rect;
+    uint32_t caret = kNoPosition;
+    uint32_t anchor = kNoPosition;
+    bool dirty = true;
+    bool multiline = false;
+    uint32_t maxLen = kNoLimit;
+    int32_t quadding = 0;
+    uint32_t firstLine = 0;
+    bool overflow = false;
+    bool password = false;
+    bool comb = false;
 };
 
 }  // namespace Core

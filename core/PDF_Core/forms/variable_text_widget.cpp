@@ -20,6 +20,9 @@ namespace Core {
 
 namespace {
 
+// The caret's colour (ARGB).
+constexpr uint32_t kCaretColour = 0xFF000000u;
+
 // The quadding of a text or choice field; the form's for another kind.
 int32_t FieldQuadding(const FormField* field) {
     if (const auto* text = dynamic_cast<const TextFormField*>(field))
@@ -87,17 +90,28 @@ void VariableTextWidget::SetCaretAtPoint(const Math::Point& point) {
     InvalidateAppearance();
 }
 
-void VariableTextWidget::ExtendSelectionToPoint(const Math::Point& point) {
+void VariableTextWidget::SetAnchorAtPoint(const Math::Point& point) {
     if (GetTextObject() == nullptr)
         UpdateAppearance();
-    VariableText::ExtendSelectionToPoint(ToWidget(point));
+    VariableText::SetAnchorAtPoint(ToWidget(point));
+    InvalidateAppearance();
 }
 
-int32_t VariableTextWidget::GetCharacterAtPoint(const Math::Point& point) const {
-    return VariableText::GetCharacterAtPoint(ToWidget(point));
+uint32_t VariableTextWidget::HitTest(const Math::Point& point) {
+    if (GetTextObject() == nullptr)
+        UpdateAppearance();
+    return VariableText::HitTest(ToWidget(point));
+}
+
+bool VariableTextWidget::IsPointInSelection(const Math::Point& point) {
+    if (GetTextObject() == nullptr)
+        UpdateAppearance();
+    return VariableText::IsPointInSelection(ToWidget(point));
 }
 
 Math::Rectangle VariableTextWidget::GetCaretRect() const {
+    if (GetBoundTextObject() == nullptr || GetBoundTextObject()->GetRuns().empty())
+        return {};
     Math::Rectangle caret = VariableText::GetCaretRect();
     GetWidgetMatrix().TransformRectangle(caret);
     return caret;
@@ -106,7 +120,7 @@ Math::Rectangle VariableTextWidget::GetCaretRect() const {
 float VariableTextWidget::TextInset() const {
     const int32_t style = GetBorderStyleCode();
     return GetEffectiveBorderWidth() + 1.0f +
-           (style == BorderStyle::kBeveled || style == BorderStyle::kInset ? 1.0f : 0.0f);
+           (style == BorderStyle::Beveled || style == BorderStyle::Inset ? 1.0f : 0.0f);
 }
 
 Math::Rectangle VariableTextWidget::TextRectangle(float width, float height, float inset) {
@@ -125,7 +139,7 @@ void VariableTextWidget::AttachTextObject(XObjectForm& form, const TextState& st
         text.Height() + bottom - state.font.size);
     object->Append(std::move(run));
     const std::shared_ptr<FormField> field = GetFormField();
-    Attach(object.get(), std::u16string(), text, multiline, FieldQuadding(field.get()));
+    Init(object.get(), std::u16string(), text, multiline, FieldQuadding(field.get()));
     ClipToInterior(*object);
     auto marked = std::make_unique<BMCElement>("Tx");
     marked->Append(std::move(object));
@@ -139,7 +153,12 @@ void VariableTextWidget::DrawCaretAndSelection(DrawContext& context) {
     surface.SaveState();
     surface.Transform() = GetWidgetMatrix() * surface.GetTransform();
     surface.ApplyTransform();
-    DrawSelectionAndCaret(surface);
+    if (GetBoundTextObject() != nullptr && !GetBoundTextObject()->GetRuns().empty()) {
+        DrawSelection(surface);
+        const Math::Rectangle caret = VariableText::GetCaretRect();
+        surface.DrawLine(Math::Point(caret.left, caret.top), Math::Point(caret.left, caret.bottom),
+                         surface.CreatePen(kCaretColour, 0.0f), Math::Matrix());
+    }
     surface.RestoreState();
 }
 

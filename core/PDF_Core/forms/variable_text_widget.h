@@ -26,10 +26,16 @@ public:
     std::u16string GetDefaultValue() const;
     void SetDefaultValue(const std::u16string& value);
 
-    // Editing at page points; the first two build the appearance when there is no text yet.
+    // The annotation's rectangle, not the text area's.
+    using WidgetAnnotation::SetRect;
+
+    // Editing at page points: a press sets caret and anchor, a drag the caret only. The
+    // appearance is built first when there is no text object yet.
     void SetCaretAtPoint(const Math::Point& point);
-    void ExtendSelectionToPoint(const Math::Point& point);
-    int32_t GetCharacterAtPoint(const Math::Point& point) const;
+    void SetAnchorAtPoint(const Math::Point& point);
+    uint32_t HitTest(const Math::Point& point);
+    bool IsPointInSelection(const Math::Point& point);
+    // The caret's box on the page.
     Math::Rectangle GetCaretRect() const;
 
 protected:

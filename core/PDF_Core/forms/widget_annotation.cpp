@@ -459,8 +459,8 @@ int32_t WidgetAnnotation::GetBorderStyleCode() const {
     if (borderStyle_ != nullptr)
         return borderStyle_->GetStyle();
     if (GetBorder() != nullptr && !GetBorder()->dash.empty())
-        return BorderStyle::kDashed;
-    return BorderStyle::kSolid;
+        return BorderStyle::Dashed;
+    return BorderStyle::Solid;
 }
 
 void WidgetAnnotation::SetBorderStyleCode(int32_t code) {

@@ -92,8 +92,7 @@ bool LastFontOperator(const std::string& da, std::string& name, float& size) {
 
 void WidgetAnnotation::UpdateAppearance() {
     const std::string& state = GetAppearanceState();
-    std::shared_ptr<RasterImage> element =
-        GetAppearances().Get(AppearanceDictionary::kNormal, state);
+    std::shared_ptr<RasterImage> element = GetAppearances().GetNormal(state);
     std::shared_ptr<XObjectForm> form =
         element != nullptr ? std::dynamic_pointer_cast<XObjectForm>(element->GetXObject())
                            : nullptr;
@@ -109,7 +108,7 @@ void WidgetAnnotation::UpdateAppearance() {
         form->SetContent(std::make_shared<PageElementSequence>());
     SetAppearance(element);
     DrawBackgroundAndBorder(*form);
-    GetAppearances().SetNormalAppearance(state, element);
+    GetAppearances().SetNormal(state, element);
     form->ReleaseCache();
 }
 
@@ -200,17 +199,17 @@ VectorImage& WidgetAnnotation::AppendFrame(XObjectForm& form, float& width,
 
     if (borderStyle_ != nullptr) {
         switch (borderStyle_->GetStyle()) {
-            case BorderStyle::kDashed:
+            case BorderStyle::Dashed:
                 frame.params.dashArray = borderStyle_->GetDashArray();
                 frame.params.dashPhase = 0.0f;
                 break;
-            case BorderStyle::kBeveled:
+            case BorderStyle::Beveled:
                 bevel(w, Color::MakeGray(0.75f), Color::MakeGray(0.5f), frame.params);
                 break;
-            case BorderStyle::kInset:
+            case BorderStyle::Inset:
                 bevel(w, Color::MakeGray(0.5f), Color::MakeGray(0.75f), frame.params);
                 break;
-            case BorderStyle::kUnderline: {
+            case BorderStyle::Underline: {
                 auto line = std::make_unique<VectorImage>(frame.params);
                 line->SetPaintOperation(VectorImage::Stroke);
                 line->MoveTo(0.0f, w / 2.0f);
