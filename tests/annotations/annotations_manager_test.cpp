@@ -48,7 +48,8 @@ protected:
         file_ = std::make_unique<AnnotationFile>(objects);
         catalog_ = std::make_unique<CPDF_Root>(file_->File(), file_->Dictionary(1),
                                                PDFObjectReference(1, 0));
-        predefined_ = std::make_unique<PredefinedAppStreamsMan>(file_->Repository());
+        predefined_ = std::make_unique<PredefinedAppStreamsMan>();
+        predefined_->Build(file_->Repository());
         manager_ = std::make_unique<AnnotationsManager>(predefined_.get());
         const PDFObjectArray* annots = file_->Get(3)->AsArray(file_->File());
         const PDFObjectReference reference(3, 0);

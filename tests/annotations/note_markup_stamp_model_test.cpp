@@ -40,7 +40,8 @@ class ModelTest : public ::testing::Test {
 protected:
     void Open(std::map<uint32_t, std::string> objects = {{1, "null"}}) {
         file_ = std::make_unique<AnnotationFile>(objects);
-        predefined_ = std::make_unique<PredefinedAppStreamsMan>(file_->Repository());
+        predefined_ = std::make_unique<PredefinedAppStreamsMan>();
+        predefined_->Build(file_->Repository());
     }
     void SetUp() override { Open(); }
     const PDFObjectDictionary* Stored(const Annotation& annotation) {
@@ -367,36 +368,84 @@ TEST_F(ModelTest, DynamicStampsFitTheirTextIntoTheBoxWithoutEnlargingIt) {
     EXPECT_EQ(short_.GetColor()->GetComponents(), (std::vector<float>{1, 0, 0}));
 }
 
-TEST_F(ModelTest, EveryBuiltInPictureInflatesAndParsesIntoItsTwoLayers) {
+TEST_F(ModelTest, EveryBuiltInPictureInflatesAndParsesIntoItsLayers) {
     for (int32_t slot = 0; slot < 20; ++slot) {
         SCOPED_TRACE(slot);
+        const bool icon = slot < 2;
         const std::shared_ptr<RasterImage> element =
-            slot == 0   ? predefined_->GetNoteAppearance()
-            : slot == 1 ? predefined_->GetNoteDownAppearance()
+            slot == 0   ? predefined_->GetCommentIconNormal()
+            : slot == 1 ? predefined_->GetCommentIconDown()
                         : predefined_->GetStampAppearance(slot - 2);
         ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->GetResourceName(), "");
         auto form = std::static_pointer_cast<XObjectForm>(element->GetXObject());
         ASSERT_NE(form->GetContent(), nullptr);
-        const size_t layers = slot < 2 ? 1 : 2;
-        ASSERT_EQ(form->GetContent()->size(), layers);
+        // Stamps: background and caption; icons: the artwork, then two empty forms drawn.
+        ASSERT_EQ(form->GetContent()->size(), icon ? 3u : 2u);
+        const size_t layers = icon ? 1 : 2;
         for (size_t i = 0; i < layers; ++i) {
             const PageElement* layer = form->GetContent()->GetChild(i);
             ASSERT_EQ(layer->GetType(), PageElement::kMarkedSequenceWithProperties);
             const auto& marked = static_cast<const BDCElement&>(*layer);
             EXPECT_EQ(marked.GetTag(), "Layer");
-            EXPECT_EQ(marked.GetPropertiesName(), i == 0 ? "MC0" : "MC1");
+            // The stamps' names became empty inline lists; the icons keep theirs.
+            EXPECT_EQ(marked.GetPropertiesName(), icon ? "MC0" : "");
             EXPECT_FALSE(marked.empty());
         }
+        if (icon) {
+            for (size_t i = 1; i < 3; ++i) {
+                const auto* drawn =
+                    dynamic_cast<const RasterImage*>(form->GetContent()->GetChild(i));
+                ASSERT_NE(drawn, nullptr);
+                const auto inner = std::dynamic_pointer_cast<XObjectForm>(drawn->GetXObject());
+                ASSERT_NE(inner, nullptr);
+                EXPECT_EQ(inner->GetBBox().Width(), 24);
+                EXPECT_TRUE(inner->GetContent()->empty());
+                EXPECT_FALSE(drawn->GetResourceName().empty());
+            }
+        }
         const Math::Rectangle box = form->GetBBox();
-        EXPECT_EQ(box.Height(), slot < 2 ? 24 : 52);
-        // Every request answers an element of its own over the one form.
-        const std::shared_ptr<RasterImage> again = slot == 0 ? predefined_->GetNoteAppearance()
+        EXPECT_EQ(box.Height(), icon ? 24 : 52);
+        // Every request answers the one shared element.
+        const std::shared_ptr<RasterImage> again = slot == 0 ? predefined_->GetCommentIconNormal()
                                                    : slot == 1
-                                                       ? predefined_->GetNoteDownAppearance()
+                                                       ? predefined_->GetCommentIconDown()
                                                        : predefined_->GetStampAppearance(slot - 2);
-        EXPECT_NE(again, element);
-        EXPECT_EQ(again->GetXObject(), element->GetXObject());
+        EXPECT_EQ(again, element);
     }
+    EXPECT_EQ(predefined_->GetStampAppearance(17)->GetXObject()->GetBoundingBox().Width(), 142);
+}
+
+TEST_F(ModelTest, BeforeBuildNothingAndEverySealIsANewThreeLevelForm) {
+    PredefinedAppStreamsMan empty;
+    EXPECT_EQ(empty.GetStampAppearance(0), nullptr);
+    EXPECT_EQ(empty.GetCommentIconNormal(), nullptr);
+    EXPECT_EQ(empty.GetCommentIconDown(), nullptr);
+    // A second Build keeps the stamps and replaces the icons.
+    const std::shared_ptr<RasterImage> stamp = predefined_->GetStampAppearance(4);
+    const std::shared_ptr<RasterImage> icon = predefined_->GetCommentIconNormal();
+    predefined_->Build(file_->Repository());
+    EXPECT_EQ(predefined_->GetStampAppearance(4), stamp);
+    EXPECT_NE(predefined_->GetCommentIconNormal(), icon);
+
+    const std::shared_ptr<RasterImage> first = predefined_->GetSignatureSeal();
+    const std::shared_ptr<RasterImage> second = predefined_->GetSignatureSeal();
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_NE(first->GetXObject(), second->GetXObject());
+    // C draws B, B draws A, A holds the artwork.
+    auto level = std::dynamic_pointer_cast<XObjectForm>(first->GetXObject());
+    for (int depth = 0; depth < 2; ++depth) {
+        SCOPED_TRACE(depth);
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->GetBBox().Width(), 230);
+        ASSERT_EQ(level->GetContent()->size(), 1u);
+        const auto* drawn = dynamic_cast<const RasterImage*>(level->GetContent()->GetChild(0));
+        ASSERT_NE(drawn, nullptr);
+        level = std::dynamic_pointer_cast<XObjectForm>(drawn->GetXObject());
+    }
+    ASSERT_NE(level, nullptr);
+    EXPECT_GT(level->GetContent()->size(), 1u);
 }
 
 }  // namespace

@@ -92,9 +92,10 @@ TEST_F(SignatureWidgetTest, AnAutomaticSizeDrawsAtFourteenAtTheBottom) {
 
 TEST_F(SignatureWidgetTest, TheLogoFitsTheBoxAcrossTheFreeDirection) {
     Open({{10, kField}});
-    Core::PredefinedAppStreamsMan predefined(file_->Repository());
+    Core::PredefinedAppStreamsMan predefined;
+    predefined.Build(file_->Repository());
     const auto logo =
-        std::dynamic_pointer_cast<Core::XObjectForm>(predefined.GetSignatureLogo()->GetXObject());
+        std::dynamic_pointer_cast<Core::XObjectForm>(predefined.GetSignatureSeal()->GetXObject());
     ASSERT_NE(logo, nullptr);
     EXPECT_EQ(logo->GetBoundingBox().Width(), 230.0f);
     struct Case {
@@ -129,7 +130,8 @@ TEST_F(SignatureWidgetTest, TheLogoFitsTheBoxAcrossTheFreeDirection) {
 
 TEST_F(SignatureWidgetTest, AWidgetMadeHereShowsTheLogoALoadedOneNone) {
     Open({{10, kField}});
-    Core::PredefinedAppStreamsMan predefined(file_->Repository());
+    Core::PredefinedAppStreamsMan predefined;
+    predefined.Build(file_->Repository());
     const Core::PDFObjectReference reference(10, 0);
     auto made = std::make_shared<SignatureWidgetAnnotation>(
         file_->Repository(), catalog_.get(), Math::Rectangle(0, 100, 200, 0), &predefined);

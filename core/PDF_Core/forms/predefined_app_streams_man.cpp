@@ -1,96 +1,146 @@
 #include "forms/predefined_app_streams_man.h"
 
-#include <cstdlib>
-#include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include "codecs/flate_filter.h"
 #include "codecs/malloc_buffer.h"
 #include "elements/graphics_parameters.h"
+#include "elements/page_element_sequence.h"
 #include "elements/raster_image.h"
 #include "elements/x_object_form.h"
 #include "forms/annotation_pictures.h"
 #include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
+#include "resources/page_resources.h"
 #include "resources/repository.h"
 
 namespace Core {
 
 namespace {
 
-const AnnotationPicture& PictureOf(size_t slot) {
-    if (slot == 0)
-        return NoteIcon();
-    if (slot == 1)
-        return NoteDownIcon();
-    if (slot == PredefinedAppStreamsMan::kLogoSlot)
-        return SignatureLogo();
-    return StandardStamp(static_cast<int32_t>(slot - 2));
+std::shared_ptr<RasterImage> Element(std::shared_ptr<XObjectForm> form) {
+    return std::make_shared<RasterImage>(std::string(), std::move(form), GraphicsParameters());
 }
 
-std::shared_ptr<RasterImage> Element(std::shared_ptr<XObjectForm> form) {
-    if (form == nullptr)
-        return nullptr;
-    return std::make_shared<RasterImage>(std::string(), std::move(form), GraphicsParameters());
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
 }
 
 }  // namespace
 
-PredefinedAppStreamsMan::PredefinedAppStreamsMan(Repository* repository)
-    : repository_(repository) {}
+PredefinedAppStreamsMan::PredefinedAppStreamsMan() = default;
 
-PredefinedAppStreamsMan::~PredefinedAppStreamsMan() = default;
+PredefinedAppStreamsMan::~PredefinedAppStreamsMan() {
+    signatureSeal.reset();
+    commentIconDown.reset();
+    commentIconNormal.reset();
+    stamps.clear();
+}
 
-std::shared_ptr<XObjectForm> PredefinedAppStreamsMan::Form(size_t slot) {
-    std::lock_guard lock(mutex_);
-    if (forms_[slot] != nullptr || repository_ == nullptr)
-        return forms_[slot];
-    const AnnotationPicture& picture = PictureOf(slot);
-    MallocBuffer content;
-    // The logo is held as it is drawn; the other pictures are compressed.
-    if (slot == kLogoSlot) {
-        content.Append(picture.stream, picture.length);
-    } else if (CFlate_Filter inflater; !inflater.DecodeMemory(
-                   std::span<const uint8_t>(picture.stream, picture.length), content)) {
-        return nullptr;
+void PredefinedAppStreamsMan::Build(Repository* owner) {
+    repository = owner;
+    BuildAll();
+}
+
+void PredefinedAppStreamsMan::BuildAll() {
+    for (int32_t kind = 0; kind < kStampKinds; ++kind)
+        BuildStampAppearance(kind);
+    BuildCommentIconNormal();
+    BuildCommentIconDown();
+}
+
+std::shared_ptr<XObjectForm> PredefinedAppStreamsMan::ArtworkForm(const AnnotationPicture& picture,
+                                                                  bool compressed,
+                                                                  bool stamp) const {
+    std::string content;
+    if (compressed) {
+        MallocBuffer decoded;
+        CFlate_Filter inflater;
+        if (!inflater.DecodeMemory(std::span<const uint8_t>(picture.stream, picture.length),
+                                   decoded))
+            throw std::runtime_error("Artwork stream");
+        content.assign(reinterpret_cast<const char*>(decoded.Data()), decoded.Size());
+    } else {
+        content.assign(reinterpret_cast<const char*>(picture.stream), picture.length);
     }
-    // The stream becomes an object of the document, which the form saves as its reference: it
-    // is written only where an annotation shows it.
-    auto stream = std::make_shared<PDFObjectStream>();
-    auto* data = static_cast<uint8_t*>(std::malloc(content.Size()));
-    if (data == nullptr)
-        throw std::bad_alloc();
-    std::memcpy(data, content.Data(), content.Size());
-    stream->SetData(data, static_cast<uint32_t>(content.Size()));
-    stream->SetDataState(StreamDataState::Decoded);
-    stream->SetReleasable(false);
-    stream->SetObject("Type", PDFObjectName("XObject"));
-    stream->SetObject("Subtype", PDFObjectName("Form"));
-    stream->SetObject("BBox", PDFObjectArray(picture.box));
-    const std::shared_ptr<PDFObjectReference> reference =
-        repository_->GetPDFFile().AddIndirectObject(std::move(stream));
+    // Stamps carry property names the form's resources do not hold: empty inline lists of the
+    // same length take their place.
+    if (stamp) {
+        ReplaceAll(content, "/MC0", "<<>>");
+        ReplaceAll(content, "/MC1", "<<>>");
+    }
     auto form = std::make_shared<XObjectForm>();
-    PDFObjectReference own(reference->GetObjectNumber(), reference->GetGeneration());
-    form->Load(&own, repository_);
-    forms_[slot] = std::move(form);
-    return forms_[slot];
+    form->bbox = picture.box;
+    form->SetResources(std::make_shared<PageResources>(repository));
+    form->SetContent(std::make_shared<PageElementSequence>());
+    PDFObjectStream stream{std::string_view(content)};
+    stream.SetDataState(StreamDataState::Decoded);
+    stream.SetReleasable(false);
+    form->GetContent()->LoadContentStream(&stream, *form->GetResources());
+    return form;
 }
 
-std::shared_ptr<RasterImage> PredefinedAppStreamsMan::GetNoteAppearance() {
-    return Element(Form(0));
+std::shared_ptr<XObjectForm> PredefinedAppStreamsMan::EmptyForm(const XObjectForm& like) const {
+    auto form = std::make_shared<XObjectForm>();
+    form->bbox = like.bbox;
+    form->SetResources(std::make_shared<PageResources>(repository));
+    form->SetContent(std::make_shared<PageElementSequence>());
+    return form;
 }
 
-std::shared_ptr<RasterImage> PredefinedAppStreamsMan::GetNoteDownAppearance() {
-    return Element(Form(1));
+void PredefinedAppStreamsMan::AppendDrawing(XObjectForm& form, std::shared_ptr<XObjectForm> inner) {
+    const std::string name = form.GetResources()->AddResource(inner);
+    form.GetContent()->Append(
+        std::make_unique<RasterImage>(name, std::move(inner), GraphicsParameters()));
 }
 
-std::shared_ptr<RasterImage> PredefinedAppStreamsMan::GetStampAppearance(int32_t index) {
-    if (index < 0 || index >= kStandardStamps)
-        return nullptr;
-    return Element(Form(2 + static_cast<size_t>(index)));
+void PredefinedAppStreamsMan::BuildStampAppearance(int32_t kind) {
+    if (stamps.count(kind) != 0)
+        return;
+    stamps.emplace(kind, Element(ArtworkForm(StandardStamp(kind), true, true)));
 }
 
-std::shared_ptr<RasterImage> PredefinedAppStreamsMan::GetSignatureLogo() {
-    return Element(Form(kLogoSlot));
+std::shared_ptr<RasterImage> PredefinedAppStreamsMan::BuildCommentIcon(
+    const AnnotationPicture& picture) const {
+    std::shared_ptr<XObjectForm> icon = ArtworkForm(picture, true, false);
+    // Two empty forms of the icon's box follow the artwork.
+    AppendDrawing(*icon, EmptyForm(*icon));
+    AppendDrawing(*icon, EmptyForm(*icon));
+    return Element(std::move(icon));
+}
+
+void PredefinedAppStreamsMan::BuildCommentIconNormal() {
+    commentIconNormal = BuildCommentIcon(NoteIcon());
+}
+
+void PredefinedAppStreamsMan::BuildCommentIconDown() {
+    commentIconDown = BuildCommentIcon(NoteDownIcon());
+}
+
+void PredefinedAppStreamsMan::BuildCommentIcons() {
+    BuildCommentIconNormal();
+    BuildCommentIconDown();
+}
+
+void PredefinedAppStreamsMan::BuildSignatureSeal() {
+    std::shared_ptr<XObjectForm> artwork = ArtworkForm(SignatureLogo(), false, false);
+    std::shared_ptr<XObjectForm> middle = EmptyForm(*artwork);
+    std::shared_ptr<XObjectForm> outer = EmptyForm(*artwork);
+    AppendDrawing(*middle, std::move(artwork));
+    AppendDrawing(*outer, middle);
+    signatureSeal = Element(std::move(outer));
+}
+
+std::shared_ptr<RasterImage> PredefinedAppStreamsMan::GetStampAppearance(int32_t kind) const {
+    const auto found = stamps.find(kind);
+    return found != stamps.end() ? found->second : nullptr;
+}
+
+std::shared_ptr<RasterImage> PredefinedAppStreamsMan::GetSignatureSeal() {
+    BuildSignatureSeal();
+    return signatureSeal;
 }
 
 }  // namespace Core

@@ -1,48 +1,65 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
-#include <mutex>
 
 namespace Core {
 
 class RasterImage;
 class Repository;
 class XObjectForm;
+struct AnnotationPicture;
 
-// The built-in appearances of one document: the two note icons, the 18 standard stamps and the
-// signature logo as form XObjects of the document, each made on first use and then shared. Every
-// request answers a new element painting the shared form, so that annotations never share the
-// element they place and draw.
+// The ready-made appearances of one document: the 18 standard stamps, the comment icon of
+// notes (normal and down) and the signature seal. Stamps and icons are parsed from the
+// program's artwork once, while the document loads, and shared by every annotation that shows
+// them; each request for the seal builds a new one. Each is an element that draws a form
+// XObject of the document.
 class PredefinedAppStreamsMan {
 public:
-    static constexpr int32_t kStandardStamps = 18;
-    // The slot of the signature logo, after the notes and stamps.
-    static constexpr size_t kLogoSlot = 2 + kStandardStamps;
+    static constexpr int32_t kStampKinds = 18;
 
-    // The repository (not owned) outlives the manager.
-    explicit PredefinedAppStreamsMan(Repository* repository);
-    ~PredefinedAppStreamsMan();
+    PredefinedAppStreamsMan();
+    virtual ~PredefinedAppStreamsMan();
     PredefinedAppStreamsMan(const PredefinedAppStreamsMan&) = delete;
     PredefinedAppStreamsMan& operator=(const PredefinedAppStreamsMan&) = delete;
 
-    // The white note icon, a note's normal appearance.
-    std::shared_ptr<RasterImage> GetNoteAppearance();
-    // The grey note icon, its down appearance.
-    std::shared_ptr<RasterImage> GetNoteDownAppearance();
-    // The picture of a standard stamp; empty for an index outside 0 to 17.
-    std::shared_ptr<RasterImage> GetStampAppearance(int32_t index);
-    // The signature logo, which signature widgets made here show above their text.
-    std::shared_ptr<RasterImage> GetSignatureLogo();
+    // Keeps the repository (not owned; it outlives the manager), then builds every stamp and
+    // both icons. Errors of decoding or parsing the artwork pass on; what was built stays.
+    void Build(Repository* repository);
+    void BuildAll();
+    // A stamp kind already built keeps its element.
+    void BuildStampAppearance(int32_t kind);
+    void BuildCommentIconNormal();
+    void BuildCommentIconDown();
+    void BuildCommentIcons();
+    void BuildSignatureSeal();
+
+    // The shared element of the kind; empty for a kind not built (any outside 0 to 17).
+    std::shared_ptr<RasterImage> GetStampAppearance(int32_t kind) const;
+    // The comment icon with its white (normal) or grey (down) panel; empty before Build.
+    std::shared_ptr<RasterImage> GetCommentIconNormal() const { return commentIconNormal; }
+    std::shared_ptr<RasterImage> GetCommentIconDown() const { return commentIconDown; }
+    // A new seal on every call: a form drawing a form drawing the artwork's form.
+    std::shared_ptr<RasterImage> GetSignatureSeal();
 
 private:
-    // The form of picture slot 0 (note), 1 (note down), 2 + stamp index, or the logo's.
-    std::shared_ptr<XObjectForm> Form(size_t slot);
+    // A form of the artwork's box whose content is the parsed artwork; `stamp` turns the
+    // marked-content property names into empty inline lists first.
+    std::shared_ptr<XObjectForm> ArtworkForm(const AnnotationPicture& picture, bool compressed,
+                                             bool stamp) const;
+    // An empty form of the box with resources of its own.
+    std::shared_ptr<XObjectForm> EmptyForm(const XObjectForm& like) const;
+    // `inner` entered into the form's resources and drawn at the end of its content.
+    static void AppendDrawing(XObjectForm& form, std::shared_ptr<XObjectForm> inner);
+    std::shared_ptr<RasterImage> BuildCommentIcon(const AnnotationPicture& picture) const;
 
-    Repository* repository_;
-    std::mutex mutex_;
-    std::array<std::shared_ptr<XObjectForm>, kLogoSlot + 1> forms_;
+    Repository* repository = nullptr;
+    std::map<int32_t, std::shared_ptr<RasterImage>> stamps;
+    std::shared_ptr<RasterImage> commentIconNormal;
+    std::shared_ptr<RasterImage> commentIconDown;
+    std::shared_ptr<RasterImage> signatureSeal;
 };
 
 }  // namespace Core

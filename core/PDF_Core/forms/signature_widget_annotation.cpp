@@ -76,7 +76,7 @@ std::u16string SignatureWidgetAnnotation::GetAppearanceText() const {
 void SignatureWidgetAnnotation::UpdateAppearance() {
     // A widget made here takes the logo as its icon first; setting it rebuilds with it.
     if (GetIcon(0) == nullptr && logoSource_ != nullptr) {
-        if (const std::shared_ptr<RasterImage> logo = logoSource_->GetSignatureLogo()) {
+        if (const std::shared_ptr<RasterImage> logo = logoSource_->GetSignatureSeal()) {
             if (auto form = std::dynamic_pointer_cast<XObjectForm>(logo->GetXObject())) {
                 SetIcon(0, std::move(form));
                 return;
@@ -112,7 +112,10 @@ void SignatureWidgetAnnotation::AddAppearanceText(XObjectForm& form, Math::Recta
         Math::Matrix::MatrixFromCoefficients(1.0f, 0.0f, 0.0f, 1.0f, std::min(box.left, box.right),
                                              std::abs(box.Height()) + bottom - state.font.size);
     object->Append(std::move(run));
-    Init(object.get(), text, box, true, 1);
+    // The text ends its lines with carriage returns, which the layout does not break at.
+    std::u16string lines = text;
+    std::replace(lines.begin(), lines.end(), u'\r', u'\n');
+    Init(object.get(), lines, box, true, 1);
     Layout();
     MoveTextToBottom(*object, box);
     ClipToInterior(*object);

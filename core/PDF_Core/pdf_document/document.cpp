@@ -78,7 +78,8 @@ bool Document::Load(const fs::path& path, const FileInfoDefaults& defaults) {
     LoadPagesTree();
     LoadInfo(defaults);
     repository_ = std::make_shared<Repository>(*file_, MakeEngineResourceFactory());
-    predefined_ = std::make_unique<PredefinedAppStreamsMan>(repository_.get());
+    predefined_ = std::make_unique<PredefinedAppStreamsMan>();
+    predefined_->Build(repository_.get());
     pages_.Clear();
     for (PdfPage* leaf : pageTree_->CollectPages()) {
         pages_.Append(std::make_unique<Page>(leaf, this));
