@@ -38,6 +38,8 @@ public:
               "1:2=7", "--text", "1:3=Grace", "--text", "1:1=Blue"});
         ExportForm("form", kHtml);
         Make({kPdfcore, "appearances", File("form.pdf"), File("form-built.pdf")});
+        Make({kPdfcore, "appearances", File("choices.pdf"), File("typed.pdf"), "--type",
+              "1:3={select-all}Grace{left}{left}{left}{backspace}X{undo}{undo}{redo}{finish}!"});
         Make({"/usr/bin/python3", kScripts + "/reportlab_fields.py", File("fields.pdf")});
         Make({kPdfcore, "fill", File("fields.pdf"), File("fields-filled.pdf"),
               "notes=The quick brown fox jumps over the lazy dog and keeps running far away",
@@ -200,6 +202,25 @@ TEST_F(ChoiceTextWidgetInterop, FilledTextFieldsWrapCombMaskAndShrinkInsideTheir
     const Ink wrapped = InkIn(drawn, notes[0], notes[1], notes[2], notes[3], 2);
     EXPECT_EQ(Bands(wrapped.rows), 2);
     EXPECT_EQ(InkIn(drawn, notes[2] + 1, notes[1], notes[2] + 40, notes[3], 0).count, 0);
+}
+
+TEST_F(ChoiceTextWidgetInterop, TypedKeysEditTheFieldWithItsOwnUndo) {
+    // "Ada Lovelace" selected and typed over, an inner character deleted, an X typed, undone
+    // twice and redone once, then "!" at the end.
+    const ToolResult check = RunTool(Scratch(), {"qpdf", "--check", File("typed.pdf")});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    EXPECT_EQ(Widgets("typed.pdf").at("single").Field("value"), "\"Gace!\"");
+    const ToolResult json =
+        RunTool(Scratch(), {"qpdf", "--json=2", "--json-key=acroform", File("typed.pdf")});
+    EXPECT_NE(json.out.find("\"u:Gace!\""), std::string::npos);
+    EXPECT_NE(Make({"pdftotext", File("typed.pdf"), "-"}).out.find("Gace!"), std::string::npos);
+    const ToolResult unknown = RunTool(Scratch(), {kPdfcore, "appearances", File("choices.pdf"),
+                                                   File("refused.pdf"), "--type", "1:3={jump}"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.err.find("{jump}"), std::string::npos);
+    const ToolResult list = RunTool(Scratch(), {kPdfcore, "appearances", File("choices.pdf"),
+                                                File("refused.pdf"), "--type", "1:2=x"});
+    EXPECT_EQ(list.exitCode, 2);
 }
 
 }  // namespace

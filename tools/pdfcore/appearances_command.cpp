@@ -2,8 +2,11 @@
 // PAGE:INDEX=TEXT]: builds the appearance of every widget of every page anew through the widget
 // model and saves the file. First --toggle clicks the button that is widget INDEX (from 1, in the
 // page's /Annots order) of page PAGE, --select selects option N (from 0) of a choice widget as a
-// user does, and
-// --text sets a field's value.
+// user does,
+// --text sets a field's value, and --type types KEYS into a text or combo field as a user does,
+// the caret starting at the end: characters, and {left} {right} {up} {down} {home} {end}
+// {start} {finish} {backspace} {delete} {select-all} {undo} {redo} {enter}; the text typed
+// becomes the field's value.
 #include <charconv>
 #include <memory>
 #include <ostream>
@@ -11,12 +14,15 @@
 #include <vector>
 
 #include "Common/strings/string_helpers.h"
+#include "elements/phrase.h"
+#include "elements/text_object.h"
 #include "forms/annotations_manager.h"
 #include "forms/button_widget_annotation.h"
 #include "forms/choice_form_field.h"
 #include "forms/choice_widget_annotation.h"
 #include "forms/form_field.h"
 #include "forms/text_widget_annotation.h"
+#include "forms/variable_text_widget.h"
 #include "forms/widget_annotation.h"
 #include "pdf_document/page.h"
 #include "tools/pdfcore/commands.h"
@@ -28,7 +34,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: pdfcore appearances IN OUT [--toggle PAGE:INDEX] [--select PAGE:INDEX=N] "
-    "[--text PAGE:INDEX=TEXT]\n";
+    "[--text PAGE:INDEX=TEXT] [--type PAGE:INDEX=KEYS]\n";
 
 int Refuse(std::ostream& err, const std::string& why) {
     err << "pdfcore: " << why << "\n" << kUsage;
@@ -67,13 +73,69 @@ bool ParseTarget(const std::string& text, bool withValue, WidgetChange& change) 
            ParseCount(index, change.index);
 }
 
+std::string Utf8(std::u16string_view text) {
+    const std::vector<uint8_t> bytes = StringHelpers::ToUtf8(text);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The keys typed into the widget's text through its editing commands; false, with the key, for
+// a key name it does not know.
+bool TypeKeys(Core::VariableTextWidget& widget, const std::u16string& keys, std::string& unknown) {
+    widget.Layout();
+    widget.MoveToEnd(false);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const size_t close = keys[i] == u'{' ? keys.find(u'}', i) : std::u16string::npos;
+        if (close == std::u16string::npos) {
+            widget.InsertChar(keys[i]);
+            continue;
+        }
+        const std::string key = Utf8(keys.substr(i + 1, close - i - 1));
+        i = close;
+        if (key == "left")
+            widget.MoveLeft(false);
+        else if (key == "right")
+            widget.MoveRight(false);
+        else if (key == "up")
+            widget.MoveLineUp(false);
+        else if (key == "down")
+            widget.MoveLineDown(false);
+        else if (key == "home")
+            widget.MoveToLineStart(false);
+        else if (key == "end")
+            widget.MoveToLineEnd(false);
+        else if (key == "start")
+            widget.MoveToStart(false);
+        else if (key == "finish")
+            widget.MoveToEnd(false);
+        else if (key == "backspace")
+            widget.Delete(true);
+        else if (key == "delete")
+            widget.Delete(false);
+        else if (key == "select-all")
+            widget.SelectAll();
+        else if (key == "undo")
+            widget.Undo();
+        else if (key == "redo")
+            widget.Redo();
+        else if (key == "enter")
+            widget.InsertChar(u'\n');
+        else {
+            unknown = key;
+            return false;
+        }
+        widget.Layout();
+    }
+    return true;
+}
+
 }  // namespace
 
 int RunAppearances(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
     std::vector<std::string> arguments;
     std::vector<WidgetChange> changes;
     for (size_t i = 0; i < given.size(); ++i) {
-        if (given[i] == "--toggle" || given[i] == "--select" || given[i] == "--text") {
+        if (given[i] == "--toggle" || given[i] == "--select" || given[i] == "--text" ||
+            given[i] == "--type") {
             WidgetChange change;
             change.option = given[i];
             const bool withValue = given[i] != "--toggle";
@@ -128,6 +190,24 @@ int RunAppearances(const std::vector<std::string>& given, std::ostream& out, std
                     std::dynamic_pointer_cast<Core::ChoiceFormField>(choice->GetFormField()))
                 field->SetValue(field->GetOption(selected).exportValue);
             out << where << ": option " << selected << "\n";
+        } else if (change.option == "--type") {
+            auto* text = dynamic_cast<Core::VariableTextWidget*>(&widget);
+            const std::shared_ptr<Core::FormField> field = widget.GetFormField();
+            // A list box has rows, not a text to type into.
+            const bool list = dynamic_cast<Core::ChoiceWidgetAnnotation*>(&widget) != nullptr &&
+                              field != nullptr &&
+                              (field->GetFlags() & Core::ChoiceWidgetAnnotation::kCombo) == 0;
+            if (text == nullptr || field == nullptr || list)
+                return Refuse(err, where + " is no text field or combo box");
+            text->UpdateAppearance();
+            if (text->GetBoundTextObject() == nullptr ||
+                text->GetBoundTextObject()->GetRuns().empty())
+                return Refuse(err, where + " shows no text to type into");
+            std::string unknown;
+            if (!TypeKeys(*text, StringHelpers::FromUtf8(change.value), unknown))
+                return Refuse(err, "--type knows no key {" + unknown + "}");
+            field->SetValue(text->GetText());
+            out << where << ": typed \"" << Utf8(text->GetText()) << "\"\n";
         } else {
             const std::shared_ptr<Core::FormField> field = widget.GetFormField();
             if (field == nullptr ||

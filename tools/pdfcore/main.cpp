@@ -69,7 +69,8 @@ constexpr Entry kCommands[] = {
      "[--rect L,B,R,T] [--name FIELD]",
      PdfcoreTool::RunSign},
     {"appearances",
-     "appearances IN OUT [--toggle PAGE:INDEX] [--select PAGE:INDEX=N] [--text PAGE:INDEX=TEXT]",
+     "appearances IN OUT [--toggle PAGE:INDEX] [--select PAGE:INDEX=N] [--text PAGE:INDEX=TEXT] "
+     "[--type PAGE:INDEX=KEYS]",
      PdfcoreTool::RunAppearances},
     {"fields", "fields FILE", PdfcoreTool::RunFields},
     {"fill", "fill IN OUT NAME=VALUE...", PdfcoreTool::RunFill},
