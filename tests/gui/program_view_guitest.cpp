@@ -368,6 +368,81 @@ TEST_F(ProgramViewTest, ATwoColumnRightPdfOpensWithPageOneAloneInTheRightColumn)
     EXPECT_EQ(right->area.width, first.area.width);
 }
 
+// An A4 page beside a Letter landscape page, in rows of two pages.
+constexpr const char* kTwoHeights = R"(%!PS
+[ {Catalog} << /PageLayout /TwoColumnLeft >> /PUT pdfmark
+/Helvetica findfont 64 scalefont setfont
+<< /PageSize [595 842] >> setpagedevice
+0.9 0.3 0.2 setrgbcolor 72 250 250 120 rectfill
+0 0 0.6 setrgbcolor 200 700 moveto (Page 1) show showpage
+<< /PageSize [792 612] >> setpagedevice
+0.2 0.6 0.3 setrgbcolor 400 100 300 150 rectfill
+0 0 0.6 setrgbcolor 100 450 moveto (Page 2) show showpage
+)";
+
+// Rows of two pages from the left: in a tall window that fits the row's width, pages 1 and 2
+// stand side by side 8 pixels apart, the shorter landscape page centred against the taller.
+TEST_F(ProgramViewTest, ATwoColumnLeftPdfOpensWithItsFirstTwoPagesSideBySide) {
+    const fs::path pdf = scratch_ / "left.pdf";
+    const CodecInterop::ToolResult gs = CodecInterop::RunTool(
+        scratch_, {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-dAutoRotatePages=/None",
+                   "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf.string(),
+                   scratch_.Write("left.ps", kTwoHeights).string()});
+    ASSERT_EQ(gs.exitCode, 0) << gs.err;
+    Program program({pdf.string()});
+    ASSERT_TRUE(program.Started());
+    const std::string window =
+        GuiTest::WaitForWindow("^Vorla PDF +- left$", std::chrono::seconds(30));
+    ASSERT_FALSE(window.empty());
+
+    // Each page area against pdftoppm's drawing of its page at the area's size.
+    const auto matches = [&](const Picture& shot, const PageArea& area, int page) {
+        const Picture reference = RenderPage(scratch_, pdf, page, area.width, area.visibleHeight);
+        return DifferingShare(shot, area, reference) < kTolerance;
+    };
+    std::vector<PageArea> areas;
+    bool shown = false;
+    const bool laidOut = RepeatUntil(
+        [&] {
+            GuiTest::Xdotool({"windowsize", "--sync", window, "600", "1000"});
+        },
+        [&] {
+            const Picture shot = CaptureWindow(scratch_, window);
+            areas = FindPageAreas(shot);
+            shown = areas.size() == 2 && matches(shot, areas[0], 1) && matches(shot, areas[1], 2);
+            return shown;
+        });
+    ASSERT_TRUE(laidOut) << areas.size() << " pages";
+    // The scan finds the taller page's top edge first.
+    const PageArea& a4 = areas[0];
+    const PageArea& landscape = areas[1];
+    EXPECT_LT(a4.left, landscape.left);
+    EXPECT_NEAR(landscape.left - (a4.left + a4.width), 8, 1);
+    EXPECT_NEAR(a4.visibleHeight, a4.width * 842.0 / 595.0, 2);
+    EXPECT_NEAR(landscape.visibleHeight, landscape.width * 612.0 / 792.0, 2);
+    EXPECT_NEAR(landscape.top - a4.top, (a4.visibleHeight - landscape.visibleHeight) / 2.0, 1);
+}
+
+// One page at a time: only page 1 shows, and one line down (the Down key) shows page 2 alone.
+TEST_F(ProgramViewTest, ASinglePagePdfOpensShowingOnePageAtATime) {
+    const fs::path pdf = LaidOut("single", "SinglePage");
+    Program program({pdf.string()});
+    ASSERT_TRUE(program.Started());
+    const std::string window =
+        GuiTest::WaitForWindow("^Vorla PDF +- single$", std::chrono::seconds(30));
+    ASSERT_FALSE(window.empty());
+    std::vector<Match> shown;
+    const auto alone = [&](int page) {
+        shown = ShownPages(window, pdf);
+        return shown.size() == 1 && shown.front().page == page &&
+               shown.front().share < kTolerance && !shown.front().area.topHidden;
+    };
+    EXPECT_TRUE(GuiTest::WaitUntil([&] { return alone(1); }, std::chrono::seconds(20)))
+        << shown.size() << " pages";
+    EXPECT_TRUE(RepeatUntil([&] { GuiTest::Key(window, "Down"); }, [&] { return alone(2); }))
+        << shown.size() << " pages";
+}
+
 // One row at a time with a right-hand start: page 1 stands alone in the middle of the view.
 TEST_F(ProgramViewTest, ATwoPageRightPdfOpensWithPageOneAloneAndCentred) {
     const fs::path pdf = LaidOut("pages-right", "TwoPageRight");
