@@ -39,6 +39,8 @@ public:
         Make({"mutool", "run", kScripts + "/button_fixture.js", File("reportlab.pdf"),
               File("buttons.pdf")});
         Make({kPdfcore, "appearances", File("buttons.pdf"), File("built.pdf")});
+        Make({"mutool", "run", kScripts + "/lone_state_fixture.js", File("reportlab.pdf"),
+              File("lone.pdf")});
         ExportForm("form", kHtml);
         Make({kPdfcore, "appearances", File("form.pdf"), File("form-built.pdf")});
     }
@@ -193,6 +195,35 @@ TEST_F(ButtonWidgetInterop, TheCheckGlyphIsShownInZapfDingbats) {
     EXPECT_NE(flat.find("Do"), std::string::npos);
     for (const char* bad : {"nan", "inf", "NaN", "Inf"})
         EXPECT_EQ(flat.find(bad), std::string::npos) << flat;
+}
+
+TEST_F(ButtonWidgetInterop, ACheckBoxWithOnlyItsOnStateKeepsItsStateDictionary) {
+    // The check box "plain" has N << /Yes … >> without /Off: rebuilt and saved, N stays a
+    // dictionary of that state, so the box still shows checked.
+    const int plain = IndexOf("lone.pdf", "plain");
+    ASSERT_GT(plain, 0);
+    const std::string box = Widgets("lone.pdf").at("plain").object;
+    Make({kPdfcore, "appearances", File("lone.pdf"), File("lone-built.pdf")});
+    Make({kPdfcore, "appearances", File("lone.pdf"), File("lone-off.pdf"), "--toggle",
+          "1:" + std::to_string(plain)});
+    for (const char* name : {"lone-built.pdf", "lone-off.pdf"}) {
+        SCOPED_TRACE(name);
+        const ToolResult check = RunTool(Scratch(), {"qpdf", "--check", File(name)});
+        EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+        const std::string n = Show(name, box + "/AP/N");
+        EXPECT_EQ(n.rfind("<<", 0), 0u) << n;
+        EXPECT_NE(n.find("/Yes"), std::string::npos) << n;
+    }
+    EXPECT_EQ(Show("lone-built.pdf", box + "/AS"), "/Yes\n");
+    EXPECT_EQ(Show("lone-off.pdf", box + "/AS"), "/Off\n");
+    // Checked, the glyph shows inside the border; unchecked, the box is empty.
+    const std::vector<double> rect = Numbers(Widgets("lone-built.pdf").at("plain").Field("rect"));
+    const auto dark = [&](const std::string& name) {
+        const Raster drawn = WidgetInteropSuite::Draw("pdftoppm", name, 72 * kScale);
+        return CountNear(drawn, PixelsOf(rect, 6), {0, 0, 0}).first;
+    };
+    EXPECT_GT(dark("lone-built.pdf"), 10);
+    EXPECT_EQ(dark("lone-off.pdf"), 0);
 }
 
 }  // namespace
