@@ -235,7 +235,21 @@ def form(path):
                          ensure_ascii=False))
 
 
+def appearances(path):
+    """One line per object with an /AP entry: its number and the entry as qpdf gives it."""
+    objects, _ = load(path)
+    for key in sorted(objects):
+        if not key.startswith('obj:'):
+            continue
+        item = objects[key].get('value')
+        if isinstance(item, dict) and '/AP' in item:
+            print(key[4:].split(' ')[0], json.dumps(item['/AP'], separators=(', ', ': ')))
+
+
 if __name__ == '__main__':
+    if sys.argv[1] == '--appearances':
+        appearances(sys.argv[2])
+        sys.exit(0)
     if sys.argv[1] == '--form':
         form(sys.argv[2])
         sys.exit(0)

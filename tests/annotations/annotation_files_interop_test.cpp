@@ -317,4 +317,57 @@ TEST_F(AnnotationFilesInterop, AnnotationsDrawnOverTheirPageMatchPdftoppm) {
     EXPECT_NEAR(static_cast<double>(ourInk) / ink, 1.0, 0.2);
 }
 
+TEST_F(AnnotationFilesInterop, AppearanceDictionariesComeBackStateByState) {
+    // Every annotation of the mutool and LibreOffice files stored again: each /AP holds the same
+    // streams under the same states (a lone stream still stands directly under its key).
+    // The /AP entry of every object that has one, by object number, as qpdf gives it.
+    const auto appearanceEntries = [](const fs::path& file) {
+        const ToolResult listed = RunTool(
+            Scratch(),
+            {"python3", kScripts + "/annotation_entries.py", "--appearances", file.string()});
+        EXPECT_EQ(listed.exitCode, 0) << listed.err;
+        std::map<std::string, std::string> entries;
+        size_t at = 0;
+        while (at < listed.out.size()) {
+            const size_t end = listed.out.find('\n', at);
+            const std::string line = listed.out.substr(at, end - at);
+            const size_t space = line.find(' ');
+            if (space != std::string::npos)
+                entries[line.substr(0, space)] = line.substr(space + 1);
+            at = end == std::string::npos ? listed.out.size() : end + 1;
+        }
+        return entries;
+    };
+    int appearances = 0;
+    for (const char* name : {"mutool.pdf", "writer.pdf"}) {
+        SCOPED_TRACE(name);
+        const fs::path path = Scratch() / (std::string("stored-") + name);
+        fs::copy_file(File(name), path, fs::copy_options::overwrite_existing);
+        size_t stored = 0;
+        {
+            Core::Testing::TestDocument document;
+            ASSERT_TRUE(document.Load(path, Core::FileInfoDefaults{}));
+            for (const auto& annotation : LoadAnnotations(document, 0).all) {
+                annotation->Save(nullptr, nullptr);
+                ++stored;
+            }
+            SaveContext context;
+            ASSERT_EQ(document.SaveAs(path, false, false, context, Core::FileInfoDefaults{}),
+                      Core::kSaved);
+        }
+        ASSERT_GT(stored, 0u);
+        const ToolResult check = RunTool(Scratch(), {"qpdf", "--check", path.string()});
+        EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+        const std::map<std::string, std::string> before = appearanceEntries(File(name));
+        const std::map<std::string, std::string> after = appearanceEntries(path);
+        for (const auto& [object, ap] : before) {
+            SCOPED_TRACE(object);
+            ++appearances;
+            ASSERT_EQ(after.count(object), 1u);
+            EXPECT_EQ(after.at(object), ap);
+        }
+    }
+    EXPECT_GT(appearances, 2);
+}
+
 }  // namespace
