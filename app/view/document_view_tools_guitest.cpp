@@ -259,6 +259,28 @@ TEST(DocumentViewTools, KeysAndTheWheelScrollByLinesAndNothingWhileInputIsOff) {
     press.join();
     Pump(300ms);
     EXPECT_NEAR(home - FirstPageTop(view), DocumentView::VerticalLineStep(100.0f), 1.0f);
+    // And Right, zoomed in by presets beyond the window, by zoom x 0.1.
+    view.SetZoomMode(BaseDocumentView::kFitPage, true);
+    view.OnKeyDown(DocumentView::kKeyDown);
+    while (view.GetZoom() < 400.0f) {
+        view.ZoomIn();
+    }
+    const float leftEdge = view.GetPageManager().FirstPageView()->PageRectangle().left;
+    pressed = false;
+    std::thread pressRight([&] {
+        GuiTest::Key(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s), "Right");
+        pressed = true;
+    });
+    GuiTest::PumpUntil(
+        [&] {
+            return pressed.load() &&
+                   view.GetPageManager().FirstPageView()->PageRectangle().left != leftEdge;
+        },
+        30s);
+    pressRight.join();
+    Pump(300ms);
+    EXPECT_NEAR(leftEdge - view.GetPageManager().FirstPageView()->PageRectangle().left, 40.0f,
+                1.0f);
 
     view.SetInputEnabled(false);
     const float before = FirstPageTop(view);

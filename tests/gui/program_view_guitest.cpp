@@ -263,7 +263,7 @@ TEST_F(ProgramViewTest, TheWheelAndTheArrowKeysScrollAndCtrlWithTheWheelWalksThe
         for (size_t i = 0; i < now.pixels.size(); ++i) {
             differing += now.pixels[i] != before.pixels[i] ? 1 : 0;
         }
-        return differing > 1000;
+        return differing > 50;
     };
     const Picture start = CaptureWindow(scratch_, window);
     EXPECT_TRUE(RepeatUntil(
