@@ -8,9 +8,12 @@
 #include <string>
 
 #include "base/output_buffer.h"
+#include "base/test_scratch_folder.h"
 #include "colour/test_resource_context.h"
 #include "objects/pdf_objects.h"
 #include "objects/test_resolver.h"
+#include "parser/pdf_file.h"
+#include "parser/test_pdf_builder.h"
 
 namespace Core {
 namespace {
@@ -141,6 +144,24 @@ TEST(BorderStyleTest, PatternTableHoldsSevenPatternsAndGrowsOnUnknownIndices) {
     style.SetDashPattern(3);
     EXPECT_EQ(style.GetDashArray(), (Dash{4, 4}));
     EXPECT_EQ(style.GetStyle(), BorderStyle::Solid);
+}
+
+TEST(BorderStyleTest, ToIndirectObjectRegistersTheDictionaryInTheFile) {
+    Testing::PdfBuilder pdf;
+    pdf.Object(1, "<</Type /Catalog>>");
+    const int64_t xref = pdf.Xref(pdf.Objects(), "/Size 2 /Root 1 0 R");
+    Testing::ScratchFolder scratch;
+    PDFFile file;
+    file.Load(scratch.Write("border.pdf", pdf.Finish(xref)));
+    BorderStyle style(2);
+    const std::unique_ptr<PDFObject> reference = style.ToIndirectObject(file);
+    ASSERT_NE(reference, nullptr);
+    ASSERT_TRUE(PDFObjectReference::ClassOf(*reference));
+    const PDFObject* stored = file.LoadObjByRef(*static_cast<PDFObjectReference*>(reference.get()));
+    ASSERT_NE(stored, nullptr);
+    CMemory_Output_Buffer out(64);
+    stored->Clone()->Save(out);
+    EXPECT_EQ(out.GetString(), "<</D[3.0 3.0]/S/D/W 1.0>>");
 }
 
 }  // namespace
