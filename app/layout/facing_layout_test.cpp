@@ -151,6 +151,33 @@ TEST(Facing, ShortRowsStepSideBySideEightPixelsApartAndCentred) {
     EXPECT_EQ(view.GetCurrentPage(), 1);
 }
 
+TEST(Facing, ATallRowScrollsToItsBottomEdgeAndOneMoreLineShowsTheNextRowsTop) {
+    Opened opened(LettersLaidOut(6, ""), 2);
+    FakeView& view = opened.view;
+    view.SetZoom(100);
+    EXPECT_FALSE(opened.Stepping());
+    // The bar covers the whole column of rows.
+    EXPECT_EQ(view.scrollSizes.cy, std::lround(23 + 3 * (kHeight + 6) + 23));
+    PageManager& manager = view.GetPageManager();
+    const int32_t bottom = std::lround(23 + kHeight + 6) - 600;
+    manager.ScrollVertically(0, bottom, LayoutState::kLineDown);
+    view.Refresh();
+    EXPECT_EQ(view.GetCurrentPage(), 1);
+    EXPECT_EQ(view.verticalPosition, bottom);
+    manager.ScrollVertically(bottom, bottom + 100, LayoutState::kLineDown);
+    view.Refresh();
+    EXPECT_EQ(view.GetCurrentPage(), 3);
+    EXPECT_EQ(view.verticalPosition, std::lround(23 + kHeight + 6));
+    // The row's second page starts right of the client: it is not laid out.
+    ASSERT_EQ(opened.Shown(), (std::vector<int32_t>{2}));
+    EXPECT_FLOAT_EQ(opened.Page(2)->PageRectangle().top, 1.0f);
+    // A line up from the row's top goes back into the first row.
+    const int32_t top = view.verticalPosition;
+    manager.ScrollVertically(top, top - 40, LayoutState::kLineUp);
+    view.Refresh();
+    EXPECT_EQ(view.GetCurrentPage(), 1);
+}
+
 TEST(Facing, ALoneFirstPageStandsCentredAndNavigationKeepsItsRow) {
     Opened opened(LettersLaidOut(5, "TwoPageRight"), 2);
     FakeView& view = opened.view;

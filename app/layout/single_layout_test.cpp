@@ -143,6 +143,44 @@ TEST(SinglePage, FitsTheCurrentPageWithTheMarginsOfItsPlace) {
     EXPECT_NEAR(middle / first, (600.0 - 6) / (600.0 - 6 - 23), 0.002);
 }
 
+// The hand tool and the automatic scroll stay inside the current page: no vertical panning
+// while the bar steps, and in a taller page no further than its range.
+TEST(SinglePage, PanningAndAutoScrollingStayInsideTheCurrentPage) {
+    Opened opened;
+    FakeView& view = opened.view;
+    PageManager& manager = view.GetPageManager();
+    view.SetZoom(25);
+    ASSERT_TRUE(opened.Stepping());
+    manager.BeginPan(POINT{300, 300});
+    manager.PanTo(POINT{300, 100});
+    EXPECT_EQ(view.State().GetVerticalPosition(), 0);
+    EXPECT_FALSE(view.State().AutoScrollStep(0, 1));
+    manager.EndPan();
+
+    view.SetZoom(100);
+    ASSERT_FALSE(opened.Stepping());
+    const int32_t lowest = 23 + kHeight + 6 - 600;
+    manager.BeginPan(POINT{300, 300});
+    manager.PanTo(POINT{300, 200});
+    EXPECT_EQ(view.State().GetVerticalPosition(), 100);
+    // Dragged far up, the page's bottom edge stops at the client's bottom.
+    manager.PanTo(POINT{300, -5000});
+    EXPECT_EQ(view.State().GetVerticalPosition(), lowest);
+    EXPECT_EQ(view.GetCurrentPage(), 1);
+    manager.EndPan();
+    // Each step moves 10 pixels until the range ends; the page stays current.
+    int steps = 0;
+    view.GetPageManager().ShowPagePoint(1, Math::Point(0, 0), false);
+    while (view.State().AutoScrollStep(0, 1)) {
+        ++steps;
+    }
+    EXPECT_EQ(steps, (lowest + 9) / 10);
+    EXPECT_EQ(view.State().GetVerticalPosition(), lowest);
+    EXPECT_EQ(view.GetCurrentPage(), 1);
+    EXPECT_TRUE(view.State().AutoScrollStep(0, -1));
+    EXPECT_EQ(view.State().GetVerticalPosition(), lowest - 10);
+}
+
 // Continuous -> single -> continuous keeps the current page and the offset into it.
 TEST(LayoutChanges, SingleAndContinuousKeepThePageAndTheOffsetIntoIt) {
     Opened opened(1);
