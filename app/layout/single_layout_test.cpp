@@ -156,6 +156,13 @@ TEST(SinglePage, PanningAndAutoScrollingStayInsideTheCurrentPage) {
     EXPECT_EQ(view.State().GetVerticalPosition(), 0);
     EXPECT_FALSE(view.State().AutoScrollStep(0, 1));
     manager.EndPan();
+    // A scroll by pixels (the caret kept in view) leaves the page where it is, on page 2 too.
+    view.GoToPage(2);
+    manager.ScrollBy(0, 40);
+    view.Refresh();
+    EXPECT_EQ(view.GetCurrentPage(), 2);
+    EXPECT_EQ(view.verticalPosition, 600);
+    view.GoToPage(1);
 
     view.SetZoom(100);
     ASSERT_FALSE(opened.Stepping());

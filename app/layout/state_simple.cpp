@@ -53,6 +53,12 @@ void StateSimple::ScrollVertically(int32_t from, int32_t to, int32_t kind) {
         LayoutState::ScrollVertically(from, to, kind);
         return;
     }
+    if (kind == kByPixels) {
+        // The page is shown whole and the bar counts steps, not pixels: a scroll by pixels
+        // (keeping the caret in view) has nothing to move, and its content positions would be
+        // read as steps and land on an unrelated page.
+        return;
+    }
     const int32_t page = TargetOfScroll(from, to, kind);
     ScrollToPagePoint(page, Math::Point(static_cast<float>(horizontalPosition_), 0.0f), false);
     StoreEffectiveZoom();
