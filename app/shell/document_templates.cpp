@@ -81,10 +81,9 @@ CChildFrame* PDFDocumentTemplate::CreateNewFrame(PDFDocument* document) {
     view->SetFailureReporter([view](const std::u16string& text) {
         Message::Show(u"Vorla PDF", text, Message::kOk, Message::kIconError, view);
     });
-    if (auto* book = dynamic_cast<wxBookCtrlBase*>(tabs)) {
-        // A new tab is selected, as a new frame is shown maximised in its workspace.
-        book->AddPage(frame, wxEmptyString, true);
-    }
+    // The frame stays hidden while its document loads (a password prompt or an error report
+    // may come up meanwhile); its tab comes with the initial update.
+    frame->Hide();
     const auto entry = FindEntry(document);
     if (entry != OpenEntries().end()) {
         entry->frame = frame;
@@ -93,6 +92,11 @@ CChildFrame* PDFDocumentTemplate::CreateNewFrame(PDFDocument* document) {
 }
 
 void PDFDocumentTemplate::InitialUpdateFrame(CChildFrame& frame, PDFDocument&, bool visible) {
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(frame.GetParent());
+        book != nullptr && book->FindPage(&frame) == wxNOT_FOUND) {
+        // A new tab is selected, as a new frame is shown maximised in its workspace.
+        book->AddPage(&frame, wxEmptyString, true);
+    }
     if (DocumentView* view = frame.GetActiveView()) {
         view->OnInitialUpdate();
     }
