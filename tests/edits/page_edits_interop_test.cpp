@@ -5,6 +5,7 @@
 // shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -47,6 +48,7 @@ public:
         // A page with an inline image (1) after its text (0).
         Make({"/usr/bin/python3", kScripts + "/image_page.py", File("image.ps")});
         Make({"ps2pdf", File("image.ps"), File("image.pdf")});
+        Make({"/usr/bin/python3", kScripts + "/masked_images.py", File("masked.pdf")});
         std::ofstream(s / "a.txt") << "the original a";
         std::ofstream(s / "b.txt") << "a replacement";
         Make({kPdfcore, "edit", File("mutool.pdf"), File("attached.pdf"), "a", "attach", "a.txt",
@@ -144,6 +146,56 @@ void PageEditsInterop::CheckEdit(const EditCase& c) {
             // changed back is drawn from the appearance the model builds for it.
             if (c.file == std::string("image.pdf"))
                 EXPECT_TRUE(SameDrawing(base, Draw(stem + "-ar.pdf")));
+        }
+    }
+}
+
+// Half the resolution for an image with a stencil /Mask (element 0) and one with an /SMask
+// (element 1): each mask stays in its own entry at the new size, the stencil a stencil, and the
+// page draws the same transparency; undone, the old sizes come back.
+TEST_F(PageEditsInterop, AResolutionChangeKeepsEachMaskInItsEntry) {
+    for (const char* element : {"0", "1"}) {
+        SCOPED_TRACE(element);
+        const std::string stem = std::string("resolution-") + element;
+        for (const char* steps : {"a", "ar"}) {
+            const ToolResult edited = Edit("masked.pdf", stem + "-" + steps + ".pdf", steps,
+                                           {"resolution", "1", element, "48", "48"});
+            ASSERT_EQ(edited.exitCode, 0) << edited.err;
+            const ToolResult check =
+                RunTool(Scratch(), {"qpdf", "--check", File(stem + "-" + steps + ".pdf")});
+            EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+        }
+        const std::string applied = Normalised(stem + "-a.pdf");
+        const std::string undone = Normalised(stem + "-ar.pdf");
+        const std::string mask = element == std::string("0") ? "/Mask" : "/SMask";
+        const std::string other = element == std::string("0") ? "/SMask" : "/Mask";
+        // The masked image names its mask in the same entry as before, the other entry absent.
+        const std::regex named("/ColorSpace /Device(Gray|RGB)[^>]*" + mask + " [0-9]+ 0 R");
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(applied, match, named)) << applied;
+        EXPECT_EQ(match.str().find(other + " "), std::string::npos) << match.str();
+        const auto widths = [](const std::string& text) {
+            std::vector<int> found;
+            static const std::regex width("/Width ([0-9]+)");
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), width);
+                 it != std::sregex_iterator(); ++it)
+                found.push_back(std::stoi((*it)[1]));
+            std::sort(found.begin(), found.end());
+            return found;
+        };
+        // The image and its mask halved, the other image and mask as they were.
+        EXPECT_EQ(widths(applied), (std::vector<int>{8, 8, 16, 16}));
+        EXPECT_EQ(widths(undone), (std::vector<int>{16, 16, 16, 16}));
+        if (element == std::string("0"))
+            EXPECT_NE(applied.find("/ImageMask true"), std::string::npos);
+        // Drawn at 36 dpi: the left half of each image shows the white page, the right half
+        // the image, before and after.
+        for (const std::string& name : {std::string("masked.pdf"), stem + "-a.pdf"}) {
+            const DocumentInterop::Raster page = Draw(name);
+            EXPECT_EQ(page.At(37, 50), (std::vector<int>{255, 255, 255})) << name;
+            EXPECT_EQ(page.At(62, 50), (std::vector<int>{64, 64, 64})) << name;
+            EXPECT_EQ(page.At(137, 50), (std::vector<int>{255, 255, 255})) << name;
+            EXPECT_EQ(page.At(162, 50), (std::vector<int>{255, 0, 0})) << name;
         }
     }
 }

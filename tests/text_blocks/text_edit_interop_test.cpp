@@ -27,6 +27,7 @@
 #include "pdf_document/text_location.h"
 #include "resources/page_resources.h"
 #include "tests/codecs/tool_runner.h"
+#include "tests/text_blocks/text_interop_support.h"
 #include "text_blocks/text_block.h"
 #include "text_blocks/word.h"
 #include "text_blocks/word_part.h"
@@ -42,10 +43,8 @@ namespace fs = std::filesystem;
 using CodecInterop::RunTool;
 using Testing::ScratchFolder;
 
-class OpenDocument final : public Document {
-public:
-    bool RequestPassword() override { return true; }
-};
+using Testing::FindWord;
+using Testing::OpenDocument;
 
 constexpr const char* kPostScript = R"(%!PS
 << /PageSize [612 792] >> setpagedevice
@@ -53,15 +52,6 @@ constexpr const char* kPostScript = R"(%!PS
 72 700 moveto (Keep these words but drop the word zebra from the line.) show
 showpage
 )";
-
-// The location of the word of the page's text, or an invalid one.
-TextLocation FindWord(PageRepository* repository, const std::u16string& word) {
-    for (TextLocation at = TextLocation::Begin(repository); !at.IsEnd(); at.NextWord()) {
-        if (at.GetWord().GetText() == word)
-            return at;
-    }
-    return {};
-}
 
 // The height of the word's box that pdftotext -bbox gives, 0 when it is not there.
 float BoxHeight(const std::string& bbox, const std::string& word) {
@@ -128,15 +118,7 @@ protected:
     }
 
     // The page's content stream as a save would write it now.
-    static std::string Content(Document& document) {
-        Page& page = *document.GetPage(0);
-        std::lock_guard lock(page.GetContentLock());
-        PageResources resources(document.GetRepository());
-        ContentWriteContext context;
-        CMemory_Output_Buffer out;
-        page.GetContent().WriteContent(out, resources, context, document.GetFile());
-        return out.GetString();
-    }
+    static std::string Content(Document& document) { return Testing::PageContent(document); }
     // Apply, Revert, Apply: Revert gives the laid-out bytes back, the second Apply the bytes of
     // the first. Answers those.
     static std::string RoundTrip(RollableAction& edit, Document& document,

@@ -84,6 +84,7 @@ int RunFill(const std::vector<std::string>& arguments, std::ostream& out, std::o
 int RunAppearances(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Makes one undoable edit, undoes and redoes it as asked, reporting the locations, and saves.
 int RunEdit(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+int RunCopyText(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 int RunFind(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 int RunReplace(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // A UI text by id in the stored UI language, its placeholders filled with the arguments.

@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@
 #include "edit_actions/form_field_actions.h"
 #include "edit_actions/matrix_object_action.h"
 #include "edit_actions/page_layout_action.h"
+#include "editing/multiple_action.h"
 #include "editing/undo_history.h"
 #include "elements/clipping.h"
 #include "elements/graphics_object.h"
@@ -41,8 +44,12 @@
 #include "forms/link_annotation.h"
 #include "forms/markup_annotation.h"
 #include "forms/popup_annotation.h"
+#include "pdf_document/caret.h"
+#include "pdf_document/change_resolution_action.h"
 #include "pdf_document/core_colontitle_mng.h"
+#include "pdf_document/image_action.h"
 #include "pdf_document/page.h"
+#include "pdf_document/page_repository.h"
 #include "pdf_document/page_size_action.h"
 #include "pdf_document/rotate_page_action.h"
 #include "pdf_document/text_location.h"
@@ -51,6 +58,7 @@
 #include "text_blocks/word.h"
 #include "text_editing/run_format_actions.h"
 #include "text_editing/text_block_geometry_actions.h"
+#include "text_editing/text_block_merge_actions.h"
 #include "text_editing/text_scale_actions.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
@@ -72,7 +80,12 @@ constexpr const char* kUsage =
     "    | move-page PAGE AFTER | attach NAME FILE | detach NAME\n"
     "    | font PAGE B.P.W.PART FAMILY|- regular|bold|italic|bolditalic SIZE|- RRGGBB|-\n"
     "    | grow PAGE B.P.W.PART | shrink PAGE B.P.W.PART | scale-block PAGE B FACTOR\n"
+    "    | format PAGE FROM TO FAMILY|- regular|bold|italic|bolditalic|- SIZE|- RRGGBB|-\n"
+    "    | grow-text PAGE FROM TO | shrink-text PAGE FROM TO | split-block PAGE FROM TO\n"
+    "    | merge-blocks PAGE FROM TO | remove-blocks PAGE B B | new-block PAGE X,Y TEXT\n"
+    "    | delete-image PAGE PATH | resolution PAGE PATH XDPI YDPI\n"
     "  B.P.W.PART: block, paragraph, word and word part from 0; the part count is the space\n"
+    "  FROM, TO: B.P.W.PART.SYMBOL, or 'end' for the end of the page's text\n"
     "  AFTER: the page it goes after, numbered before the move; 0 puts it first\n";
 
 struct Refusal {
@@ -126,6 +139,8 @@ public:
     // The action, with the change already made for the edits the GUI records after making
     // them; `applied` tells which.
     std::unique_ptr<Core::RollableAction> Build(const std::string& kind, bool& applied);
+    // The text of the range of arguments 1 and 2 on the page of argument 0, plain and RTF.
+    void CopyText(bool layout, std::u16string& text, std::string& rtf) const;
 
 private:
     const std::string& Argument(size_t index) const {
@@ -227,8 +242,46 @@ private:
         return Core::TextLocation(&document_.GetPageRepository(), at);
     }
 
+    // A symbol position of the page ("B.P.W.PART.SYMBOL"), or the position after the page's
+    // text ("end").
+    Core::TextLocation SymbolAt(int32_t page, size_t argument) const {
+        Core::Page& model = LoadedPage(page);
+        model.BuildTextBlocks();
+        Core::PageRepository* repository = &document_.GetPageRepository();
+        if (Argument(argument) == "end") {
+            Core::TextLocation end = Core::TextLocation::PageEnd(repository, page);
+            end.NextSymbol();
+            return end;
+        }
+        const std::vector<std::string> parts = SplitText(Argument(argument), '.');
+        if (parts.size() != 5)
+            throw Refusal{"a text position takes five indexes, not '" + Argument(argument) + "'"};
+        Core::TextPosition at{page, 0, 0, 0, 0, 0};
+        int32_t* indexes[] = {&at.block, &at.paragraph, &at.word, &at.part, &at.symbol};
+        for (size_t i = 0; i < 5; ++i)
+            *indexes[i] = Number<int32_t>(parts[i], "B.P.W.PART.SYMBOL");
+        const Core::TextLocation location(repository, at);
+        try {
+            (void)location.GetSymbol();
+        } catch (const std::out_of_range&) {
+            throw Refusal{"the page has no text position " + Argument(argument)};
+        }
+        return location;
+    }
+    // The caret's selection from FROM to TO.
+    void Select(const Core::TextLocation& from, const Core::TextLocation& to) const {
+        Core::CCaret& caret = document_.GetCaret();
+        caret.HasText();
+        caret.MoveTo(from);
+        caret.SetExtendSelection(true);
+        caret.MoveTo(to);
+        caret.SetExtendSelection(false);
+    }
+    Core::FontAttributes Attributes(size_t first) const;
+
     std::unique_ptr<Core::RollableAction> AnnotationEdit(const std::string& kind, bool& applied);
     std::unique_ptr<Core::RollableAction> TextEdit(const std::string& kind);
+    std::unique_ptr<Core::RollableAction> CaretEdit(const std::string& kind, bool& applied);
     std::unique_ptr<Core::RollableAction> ContentEdit(const std::string& kind);
 
     ToolDocument& document_;
@@ -327,31 +380,119 @@ std::unique_ptr<Core::RollableAction> EditBuilder::TextEdit(const std::string& k
     auto edit = std::make_unique<Core::MultipleAction>();
     edit->Add(std::make_unique<Core::UpdateTextBlockAction>(true, at));
     if (kind == "font") {
-        Core::FontAttributes request;
-        if (Argument(2) != "-")
-            request.family = Core::FontFamilyHandle{Argument(2), Core::kFamilyKindTrueType};
-        static const std::vector<std::string> kStyles = {"regular", "bold", "italic", "bolditalic"};
-        const auto style = std::find(kStyles.begin(), kStyles.end(), Argument(3));
-        if (style == kStyles.end())
+        Core::FontAttributes request = Attributes(2);
+        if (request.style == Core::kStyleMixed)
             throw Refusal{"the style must be regular, bold, italic or bolditalic"};
-        request.style = static_cast<int32_t>(style - kStyles.begin());
-        if (Argument(4) != "-")
-            request.size = Number<float>(Argument(4), "SIZE");
-        if (Argument(5) != "-") {
-            const std::string& text = Argument(5);
-            uint32_t rgb = 0;
-            const auto [rest, error] =
-                std::from_chars(text.data(), text.data() + text.size(), rgb, 16);
-            if (text.size() != 6 || error != std::errc() || rest != text.data() + text.size())
-                throw Refusal{"colour must be RRGGBB, not '" + text + "'"};
-            request.SetRgb(rgb);
-        }
         edit->Add(std::make_unique<Core::ChangeFontAction>(at, request));
     } else {
         edit->Add(std::make_unique<Core::IncreaseFontSizeAction>(at, kind == "grow"));
     }
     edit->Add(std::make_unique<Core::UpdateTextBlockAction>(false, at));
     return edit;
+}
+
+void EditBuilder::CopyText(bool layout, std::u16string& text, std::string& rtf) const {
+    ExpectCount(3);
+    const int32_t page = PageIndex(0);
+    const Core::CCaret::Range range{SymbolAt(page, 1), SymbolAt(page, 2)};
+    Core::CCaret& caret = document_.GetCaret();
+    if (layout)
+        caret.GetRangesLayoutText({range}, text, rtf);
+    else
+        caret.GetRangesText({range}, text, rtf);
+}
+
+Core::FontAttributes EditBuilder::Attributes(size_t first) const {
+    Core::FontAttributes request;
+    if (Argument(first) != "-")
+        request.family = Core::FontFamilyHandle{Argument(first), Core::kFamilyKindTrueType};
+    static const std::vector<std::string> kStyles = {"regular", "bold", "italic", "bolditalic"};
+    if (Argument(first + 1) != "-") {
+        const auto style = std::find(kStyles.begin(), kStyles.end(), Argument(first + 1));
+        if (style == kStyles.end())
+            throw Refusal{"the style must be regular, bold, italic or bolditalic"};
+        request.style = static_cast<int32_t>(style - kStyles.begin());
+    }
+    if (Argument(first + 2) != "-") {
+        request.size = Number<float>(Argument(first + 2), "SIZE");
+        if (!(request.size > 0.0f))
+            throw Refusal{"SIZE must be above 0"};
+    }
+    if (Argument(first + 3) != "-") {
+        const std::string& text = Argument(first + 3);
+        uint32_t rgb = 0;
+        const auto [rest, error] = std::from_chars(text.data(), text.data() + text.size(), rgb, 16);
+        if (text.size() != 6 || error != std::errc() || rest != text.data() + text.size())
+            throw Refusal{"colour must be RRGGBB, not '" + text + "'"};
+        request.SetRgb(rgb);
+    }
+    return request;
+}
+
+std::unique_ptr<Core::RollableAction> EditBuilder::CaretEdit(const std::string& kind,
+                                                             bool& applied) {
+    const int32_t page = PageIndex(0);
+    Core::CCaret& caret = document_.GetCaret();
+    Core::PageRepository* repository = &document_.GetPageRepository();
+    applied = true;
+    if (kind == "new-block") {
+        ExpectCount(3);
+        const std::vector<float> point = Numbers(Argument(1), 2, "X,Y");
+        LoadedPage(page).BuildTextBlocks();
+        caret.HasText();
+        auto edit = std::make_unique<Core::MultipleAction>();
+        edit->Add(caret.CreateTextBlock(repository, page, Math::Point(point[0], point[1]),
+                                        caret.GetTypingAttributes()));
+        edit->Add(
+            caret.InsertText(StringHelpers::FromUtf8(Argument(2)), caret.GetTypingAttributes()));
+        return edit;
+    }
+    if (kind == "remove-blocks") {
+        ExpectCount(3);
+        Core::Page& model = LoadedPage(page);
+        model.BuildTextBlocks();
+        const auto first = Number<int32_t>(Argument(1), "B");
+        const auto last = Number<int32_t>(Argument(2), "B");
+        const auto count = static_cast<int32_t>(model.GetTextBlockCount());
+        if (first < 0 || first > last || last > count)
+            throw Refusal{"the blocks must run from 0 to " + std::to_string(count)};
+        caret.HasText();
+        const Core::TextLocation from(repository, {page, first, 0, 0, 0, 0});
+        Core::TextLocation to(repository, {page, last, 0, 0, 0, 0});
+        if (last == count) {
+            to = Core::TextLocation::PageEnd(repository, page);
+            to.NextSymbol();
+        }
+        return caret.RemoveTextBlocks(from, to);
+    }
+    ExpectCount(kind == "format" ? 7 : 3);
+    Core::TextLocation from = SymbolAt(page, 1);
+    Core::TextLocation to = SymbolAt(page, 2);
+    if (to.Less(from))
+        std::swap(from, to);
+    if (!from.Less(to))
+        throw Refusal{"FROM and TO must differ"};
+    caret.HasText();
+    if (kind == "format")
+        return caret.ApplyFontAttributes(Attributes(3), repository, from, to);
+    if (kind == "grow-text" || kind == "shrink-text")
+        return caret.ChangeFontSizeInRange(repository, kind == "grow-text", from, to);
+    Select(from, to);
+    if (kind == "split-block") {
+        if (!caret.CanSplitTextBlock())
+            throw Refusal{"a split needs part of one block, not a whole block or two"};
+        return caret.SplitBlockAroundSelection(from, to);
+    }
+    // merge-blocks: the blocks that the range touches.
+    if (!caret.CanMergeTextBlocks())
+        throw Refusal{"a merge needs a range over two blocks or more"};
+    const Core::TextLocation first = from.GetBlockStart();
+    const int32_t last =
+        to.IsBlockStart() || to.IsEnd() ? to.GetBlockIndex() - 1 : to.GetBlockIndex();
+    const int32_t count = (to.IsEnd() || !to.IsSamePage(from) ? first.GetBlockCount() - 1 : last) -
+                          first.GetBlockIndex() + 1;
+    applied = false;
+    return std::make_unique<Core::MergeTextBlocksAction>(first, count);
 }
 
 std::unique_ptr<Core::RollableAction> EditBuilder::ContentEdit(const std::string& kind) {
@@ -391,6 +532,25 @@ std::unique_ptr<Core::RollableAction> EditBuilder::ContentEdit(const std::string
         Core::PageElement& element = ElementAt(page, 1, container, position);
         return std::make_unique<Core::PageLayoutAction>(kind == "front", index, element, container,
                                                         position);
+    }
+    if (kind == "delete-image") {
+        ExpectCount(2);
+        Core::PageElementSequence* container = nullptr;
+        int32_t position = 0;
+        Core::PageElement& element = ElementAt(page, 1, container, position);
+        if (element.GetType() != Core::PageElement::kRasterImage &&
+            element.GetType() != Core::PageElement::kInlineImage)
+            throw Refusal{"PATH names no image"};
+        return std::make_unique<Core::ImageAction>(index, *container, element, page);
+    }
+    if (kind == "resolution") {
+        ExpectCount(4);
+        Core::GraphicsObject& element = GraphicsAt(page, 1);
+        const auto x = Number<int32_t>(Argument(2), "XDPI");
+        const auto y = Number<int32_t>(Argument(3), "YDPI");
+        if (x < 1 || y < 1)
+            throw Refusal{"XDPI and YDPI must be 1 or more"};
+        return std::make_unique<Core::ChangeResolutionAction>(true, index, x, y, element);
     }
     ExpectCount(kind == "clip-remove" ? 2 : 3);
     Core::GraphicsObject& element = GraphicsAt(page, 1);
@@ -462,6 +622,11 @@ std::unique_ptr<Core::RollableAction> EditBuilder::Build(const std::string& kind
     }
     if (kind == "font" || kind == "grow" || kind == "shrink" || kind == "scale-block")
         return TextEdit(kind);
+    static const std::vector<std::string> kCaretKinds = {
+        "format",       "grow-text",     "shrink-text", "split-block",
+        "merge-blocks", "remove-blocks", "new-block"};
+    if (std::find(kCaretKinds.begin(), kCaretKinds.end(), kind) != kCaretKinds.end())
+        return CaretEdit(kind, applied);
     static const std::vector<std::string> kAnnotationKinds = {
         "move-annot",     "color-annot", "delete-annot", "open-popup",
         "link-highlight", "link-border", "tab-order"};
@@ -526,6 +691,55 @@ int RunEdit(const std::vector<std::string>& given, std::ostream& out, std::ostre
     }
     if (!SaveDocument(document, given[1], err))
         return 1;
+    return 0;
+}
+
+// pdfcore copytext FILE PAGE FROM TO [--layout] [--rtf OUT]: the text of the range as the copy
+// command puts it on the clipboard, as UTF-8 on the output, and its RTF into OUT.
+int RunCopyText(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
+    constexpr const char* kCopyUsage =
+        "usage: pdfcore copytext FILE PAGE FROM TO [--layout] [--rtf OUT]\n"
+        "  FROM, TO: B.P.W.PART.SYMBOL on the page, or 'end' for the end of its text\n";
+    std::vector<std::string> arguments;
+    bool layout = false;
+    std::string rtfPath;
+    for (size_t i = 1; i < given.size(); ++i) {
+        if (given[i] == "--layout") {
+            layout = true;
+        } else if (given[i] == "--rtf" && i + 1 < given.size()) {
+            rtfPath = given[++i];
+        } else {
+            arguments.push_back(given[i]);
+        }
+    }
+    if (given.empty() || arguments.size() != 3) {
+        err << "pdfcore: wrong arguments\n" << kCopyUsage;
+        return 2;
+    }
+    ToolDocument document;
+    if (!LoadDocument(document, given[0], err))
+        return 1;
+    ToolPageView view(document);
+    std::u16string text;
+    std::string rtf;
+    try {
+        EditBuilder(document, view, arguments).CopyText(layout, text, rtf);
+    } catch (const Refusal& refusal) {
+        err << "pdfcore: " << refusal.why << "\n" << kCopyUsage;
+        return 2;
+    }
+    const std::vector<uint8_t> bytes = StringHelpers::ToUtf8(text);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out << "\n";
+    if (!rtfPath.empty()) {
+        std::ofstream file(rtfPath, std::ios::binary);
+        file << rtf;
+        if (!file.good()) {
+            err << "pdfcore: cannot write " << rtfPath << "\n";
+            return 1;
+        }
+    }
     return 0;
 }
 

@@ -75,6 +75,7 @@ constexpr Entry kCommands[] = {
     {"fields", "fields FILE", PdfcoreTool::RunFields},
     {"fill", "fill IN OUT NAME=VALUE...", PdfcoreTool::RunFill},
     {"edit", "edit IN OUT STEPS KIND ARGS...", PdfcoreTool::RunEdit},
+    {"copytext", "copytext FILE PAGE FROM TO [--layout] [--rtf OUT]", PdfcoreTool::RunCopyText},
     {"ui-text", "ui-text [--caption|--description] ID [ARG...]", PdfcoreTool::RunUiText},
     {"language", "language [N]", PdfcoreTool::RunLanguage},
     {"paper", "paper [ID|NAME]", PdfcoreTool::RunPaper},

@@ -11,31 +11,6 @@
 
 namespace Core {
 
-ImageAction::ImageAction(int32_t pageIndex, PageElementSequence& container, PageElement& element)
-    : RollableAction(true, pageIndex), container_(container), element_(&element) {}
-
-ImageAction::~ImageAction() = default;
-
-void ImageAction::Apply(Document& document) {
-    const PageContentLock lock(document, pageIndex_);
-    const auto& children = container_.GetChildren();
-    const auto found = std::find_if(children.begin(), children.end(),
-                                    [&](const auto& child) { return child.get() == element_; });
-    if (found == children.end())
-        return;
-    index_ = static_cast<size_t>(found - children.begin());
-    owned_ = container_.Release(index_);
-    lock.MarkEdited();
-}
-
-void ImageAction::Revert(Document& document) {
-    const PageContentLock lock(document, pageIndex_);
-    if (owned_ == nullptr)
-        return;
-    container_.Insert(std::move(owned_), std::min(index_, container_.size()));
-    lock.MarkEdited();
-}
-
 ColontitleTextAction::ColontitleTextAction(int32_t pageIndex, int32_t firstBlock,
                                            int32_t blockCount, Colontitle* colontitle)
     : RollableAction(true, pageIndex),

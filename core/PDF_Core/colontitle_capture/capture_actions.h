@@ -15,22 +15,6 @@ class PageElement;
 class PageElementSequence;
 class TextObject;
 
-// Deletes an image from the page sequence that holds it; undone, it goes back to its place.
-class ImageAction final : public RollableAction {
-public:
-    ImageAction(int32_t pageIndex, PageElementSequence& container, PageElement& element);
-    ~ImageAction() override;
-
-    void Apply(Document& document) override;
-    void Revert(Document& document) override;
-
-private:
-    PageElementSequence& container_;
-    PageElement* element_;
-    size_t index_ = 0;
-    std::unique_ptr<PageElement> owned_;
-};
-
 // Takes consecutive text blocks out of a page: their runs leave the page content (the action
 // keeps them) and the blocks leave the page's list. With a header or footer, copies of the runs
 // become its text; undone, the header's text is emptied and the page gets its runs and blocks

@@ -16,6 +16,7 @@
 #include "pdf_document/colontitle_page.h"
 #include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/document.h"
+#include "pdf_document/image_action.h"
 #include "pdf_document/page.h"
 #include "pdf_document/page_repository.h"
 #include "text_blocks/text_block.h"
@@ -183,7 +184,9 @@ bool ColontitleCapture::ProcessNext() {
             action = std::make_unique<ColontitleAddImageAction>(result.pageIndex, *holder, *element,
                                                                 *colontitle_);
         else
-            action = std::make_unique<ImageAction>(result.pageIndex, *holder, *element);
+            action = std::make_unique<ImageAction>(
+                result.pageIndex, *holder, *element,
+                *document_.GetPageRepository().Find(result.pageIndex));
         action->Apply(document_);
         group_->Add(std::move(action));
     }

@@ -20,9 +20,11 @@ namespace Core {
 
 class CPhrase;
 class Document;
+class FIFOMultipleAction;
 class MultipleAction;
 class RollableAction;
 class PageRepository;
+struct ParagraphIndents;
 class SearchResult;
 class SearchTextProgress;
 
@@ -159,6 +161,60 @@ public:
     std::unique_ptr<MultipleAction> JoinWithNext();
     std::unique_ptr<MultipleAction> UpdateSelectedPages();
 
+    // Formatting (text_editing). The commands record one undoable entry each; the range forms
+    // take pairs of locations in either order and leave the anchor and the caret at the ends of
+    // the last range, cut at symbol boundaries. The steps return their edit already applied and
+    // record nothing. A step that fails (a font that cannot encode a character: 87) takes back
+    // what it applied, and its command records nothing.
+    using Range = std::pair<TextLocation, TextLocation>;
+    void SetFontAttributes(const FontAttributes& attributes);
+    void SetFontAttributesOfRanges(const FontAttributes& attributes, PageRepository* repository,
+                                   const std::vector<Range>& ranges);
+    std::unique_ptr<MultipleAction> ApplyFontAttributes(const FontAttributes& attributes,
+                                                        PageRepository* repository,
+                                                        const TextLocation& from,
+                                                        const TextLocation& to);
+    void ChangeFontSize(bool increase);
+    void ChangeFontSizeOfRanges(PageRepository* repository, const std::vector<Range>& ranges,
+                                bool increase);
+    std::unique_ptr<MultipleAction> ChangeFontSizeInRange(PageRepository* repository, bool increase,
+                                                          const TextLocation& from,
+                                                          const TextLocation& to);
+    FontAttributes GetFontAttributesOfRanges(const std::vector<Range>& ranges) const;
+
+    // Text blocks (text_editing): a new block, a selection split out into a block of its own,
+    // the blocks of a selection merged, ranges cut into blocks and blocks removed. Commands
+    // record one entry; steps return their edit applied and record nothing. A new block starts
+    // at the page point, turned as the page is; null while a search runs.
+    std::unique_ptr<RollableAction> CreateTextBlock(PageRepository* repository, int32_t pageIndex,
+                                                    const Math::Point& point,
+                                                    const FontAttributes& attributes);
+    void CreateTextBlockCommand(PageRepository* repository, int32_t pageIndex,
+                                const Math::Point& point);
+    void SplitTextBlockCommand();
+    bool CanSplitTextBlock() const;
+    void MergeTextBlocksCommand();
+    bool CanMergeTextBlocks() const;
+    bool IsSelectionOnOnePage() const;
+    std::unique_ptr<FIFOMultipleAction> SplitTextBlock(TextLocation& location,
+                                                       const Math::Point& origin, float width);
+    std::unique_ptr<FIFOMultipleAction> SplitTextBlockAt(TextLocation& location);
+    std::unique_ptr<MultipleAction> SplitBlockAroundSelection(TextLocation& start,
+                                                              TextLocation& end);
+    std::unique_ptr<MultipleAction> SplitBlocksAroundRange(TextLocation& start, TextLocation& end);
+    std::unique_ptr<MultipleAction> RemoveTextBlocks(const TextLocation& from,
+                                                     const TextLocation& to);
+
+    // Copying (text_editing): the plain text of ranges has CR LF at every paragraph end and a
+    // space for a glyph of code 0; the RTF comes from the RTF builders. Nothing changes.
+    std::u16string GetSelectedText() const;
+    void GetRangesText(const std::vector<Range>& ranges, std::u16string& text,
+                       std::string& rtf) const;
+    void GetRangesLayoutText(const std::vector<Range>& ranges, std::u16string& text,
+                             std::string& rtf) const;
+    // The plain text of [from, to), the locations in order.
+    static std::u16string PlainText(TextLocation from, const TextLocation& to);
+
     // The document-wide search on the caret's thread, reporting to the listener (not owned). False,
     // and nothing changed, while a search runs.
     bool StartSearch(const std::u16string& text, bool matchCase, SearchTextProgress* progress);
@@ -200,6 +256,22 @@ private:
     // selection as they were.
     std::unique_ptr<MultipleAction> DeleteFrame(
         const CaretState& before, const std::function<std::unique_ptr<MultipleAction>()>& remove);
+    // The frame of a selection command: selection off, the step, the caret position (the
+    // state `after` gives, else the caret's own), selection on, in one compound at the caret's
+    // page, the step before or after the caret position. On a throw what was applied is taken
+    // back, the caret restored, and the error passes on.
+    std::unique_ptr<MultipleAction> SelectionFrame(
+        const std::function<std::unique_ptr<RollableAction>()>& step, bool stepFirst,
+        const std::function<CaretState()>& after = {});
+    // The edit of every word part and space in [from, to) cut at symbol boundaries, one action
+    // each from `make` (null: none), one relayout per block; see ApplyFontAttributes.
+    std::unique_ptr<MultipleAction> FormatRange(
+        const TextLocation& from, const TextLocation& to,
+        const std::function<std::unique_ptr<RollableAction>(const TextLocation&)>& make);
+    // SplitTextBlock, with the indents of the paragraph split off at the location.
+    std::unique_ptr<FIFOMultipleAction> SplitTextBlockWith(TextLocation& location,
+                                                           const Math::Point& origin, float width,
+                                                           const ParagraphIndents& indents);
     // The text attributes at a location for SetAnchor.
     FontAttributes AttributesAt(const TextLocation& location) const;
 

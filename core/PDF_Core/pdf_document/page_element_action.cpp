@@ -1,6 +1,7 @@
 #include "pdf_document/page_element_action.h"
 
 #include <mutex>
+#include <stdexcept>
 
 #include "elements/page_element.h"
 #include "pdf_document/document.h"
@@ -40,10 +41,12 @@ std::unique_ptr<PageElementAction> PageElementAction::Removal(int32_t pageIndex,
 
 void PageElementAction::Put(Document& document) {
     Page* page = LoadedPage(document, pageIndex_);
-    if (page == nullptr || held_ == nullptr || index_ < 0)
+    if (page == nullptr || held_ == nullptr)
         return;
     {
         std::lock_guard content(page->GetContentLock());
+        if (index_ < 0 || static_cast<size_t>(index_) > page->GetContent().size())
+            throw std::out_of_range("invalid vector<T> subscript");
         page->GetContent().Insert(std::move(held_), static_cast<size_t>(index_));
         page->MarkContentEdited();
     }
@@ -53,13 +56,13 @@ void PageElementAction::Put(Document& document) {
 
 void PageElementAction::Take(Document& document) {
     Page* page = LoadedPage(document, pageIndex_);
-    if (page == nullptr || held_ != nullptr || index_ < 0)
+    if (page == nullptr || held_ != nullptr)
         return;
     {
         std::lock_guard content(page->GetContentLock());
+        if (index_ < 0 || static_cast<size_t>(index_) >= page->GetContent().size())
+            throw std::out_of_range("invalid vector<T> subscript");
         held_ = page->GetContent().Release(static_cast<size_t>(index_));
-        if (held_ == nullptr)
-            return;
         page->MarkContentEdited();
     }
     page->ResetRendering();

@@ -20,7 +20,8 @@ public:
     ~PageElementAction() override;
 
     // Insertion puts the element in, removal takes it out; Revert undoes that. A page index
-    // outside the document, or an element index beyond the content, does nothing.
+    // outside the document does nothing; an element index beyond the content raises
+    // std::out_of_range and changes nothing.
     void Apply(Document& document) override;
     void Revert(Document& document) override;
 

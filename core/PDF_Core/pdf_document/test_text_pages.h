@@ -12,6 +12,7 @@
 
 #include "elements/phrase.h"
 #include "elements/text_object.h"
+#include "pdf_document/caret.h"
 #include "pdf_document/page.h"
 #include "pdf_document/test_document.h"
 #include "pdf_document/text_location.h"
@@ -99,6 +100,15 @@ protected:
         return TextLocation(repository, {page, block, paragraph, word, part, symbol});
     }
     TextLocation End() const { return TextLocation::End(repository); }
+    // The document caret's selection from one location to the other.
+    void Select(const TextLocation& from, const TextLocation& to) {
+        CCaret& caret = document->GetCaret();
+        caret.HasText();
+        caret.MoveTo(from);
+        caret.SetExtendSelection(true);
+        caret.MoveTo(to);
+        caret.SetExtendSelection(false);
+    }
 
     std::unique_ptr<TestDocument> document;
     PageRepository* repository = nullptr;

@@ -189,7 +189,14 @@ std::string RTFBuilder::EncodeUnicode(std::u16string_view text) {
     encoded.reserve(text.size() * 7);
     char unit[16];
     for (const char16_t c : text) {
-        std::snprintf(unit, sizeof unit, "\\u%04u?", static_cast<unsigned>(c));
+        // The fallback that readers without Unicode show: printable ASCII is itself, after a
+        // space that ends the number (so that a digit or a space can follow), the rest "?".
+        const bool plain = c >= 0x20 && c < 0x7F && c != u'\\' && c != u'{' && c != u'}';
+        if (plain)
+            std::snprintf(unit, sizeof unit, "\\u%04u %c", static_cast<unsigned>(c),
+                          static_cast<char>(c));
+        else
+            std::snprintf(unit, sizeof unit, "\\u%04u?", static_cast<unsigned>(c));
         encoded += unit;
     }
     return encoded;

@@ -61,7 +61,9 @@ public:
     // "\par" for a break; otherwise the run's group: font, half-point size, colour and text.
     std::string GetPhraseRTF(const CPhrase& phrase, bool isBreak) const;
 
-    // "\u" and each UTF-16 unit as an unsigned decimal of at least four digits, then "?".
+    // "\u" and each UTF-16 unit as an unsigned decimal of at least four digits, then the
+    // fallback: for printable ASCII other than a backslash or a brace a space and the
+    // character itself, else "?".
     static std::string EncodeUnicode(std::u16string_view text);
     // Appends the character with a backslash before a backslash or a brace.
     static void AppendEscaped(std::u16string& target, char16_t character);

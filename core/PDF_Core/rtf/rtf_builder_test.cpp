@@ -38,7 +38,7 @@ TEST(RTFBuilder, ARunIsAGroupOfFontSizeColourAndUnicodeEscapes) {
     RTFBuilder builder = Whole(runs);
     EXPECT_EQ(builder.Build({{runs[0], false}}),
               "{\\rtf{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}"
-              "{\\f0\\fs24\\cf1 \\u0065?\\u0066?}}");
+              "{\\f0\\fs24\\cf1 \\u0065 A\\u0066 B}}");
 }
 
 TEST(RTFBuilder, SizesInHalfPointsRoundedAwayFromZero) {
@@ -61,6 +61,8 @@ TEST(RTFBuilder, EveryUnitIsAnUnsignedDecimalEscape) {
               "\\u20013?\\u0233?\\u65292?\\u0092?\\u0123?\\u0125?");
     EXPECT_EQ(RTFBuilder::EncodeUnicode(u""), "");
     EXPECT_EQ(RTFBuilder::EncodeUnicode(std::u16string(1, u'\0')), "\\u0000?");
+    // ASCII falls back to itself after the space that ends the number, digits and spaces too.
+    EXPECT_EQ(RTFBuilder::EncodeUnicode(u"a1 ."), "\\u0097 a\\u0049 1\\u0032  \\u0046 .");
 }
 
 TEST(RTFBuilder, TablesHoldEachFontAndColourOnce) {
@@ -90,7 +92,7 @@ TEST(RTFBuilder, ABreakStandsBetweenTheGroupsAlone) {
     const std::vector<CPhrase*> runs = page.Load("BT /F1 12 Tf 72 700 Td (a) Tj (b) Tj ET");
     RTFBuilder builder = Whole(runs);
     const std::string rtf = builder.Build({{runs[0], false}, {runs[0], true}, {runs[1], false}});
-    EXPECT_NE(rtf.find("\\u0097?}\\par{\\f0"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\u0097 a}\\par{\\f0"), std::string::npos) << rtf;
 }
 
 TEST(RTFBuilder, TheSelectionTrimsItsFirstAndLastRun) {
@@ -107,8 +109,8 @@ TEST(RTFBuilder, TheSelectionTrimsItsFirstAndLastRun) {
     EXPECT_EQ(builder.RunText(*runs[1]), u"efg");
     EXPECT_EQ(builder.RunText(*runs[2]), u"hi");
     const std::string rtf = builder.Build({{runs[0], false}, {runs[1], false}, {runs[2], false}});
-    EXPECT_NE(rtf.find(" \\u0099?\\u0100?}{"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find(" \\u0104?\\u0105?}}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find(" \\u0099 c\\u0100 d}{"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find(" \\u0104 h\\u0105 i}}"), std::string::npos) << rtf;
 }
 
 TEST(RTFBuilder, EscapingAndTheThreePartsOfALabel) {

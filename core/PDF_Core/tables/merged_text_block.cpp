@@ -109,4 +109,10 @@ TextBlock BuildMergedTextBlock(std::vector<CPhrase*>& runs) {
     return block;
 }
 
+TextBlock MakeTextBlockFromPhrases(std::vector<CPhrase*>& runs) {
+    TextBlock block = BuildMergedTextBlock(runs);
+    block.Layout();
+    return block;
+}
+
 }  // namespace Core

@@ -21,5 +21,7 @@ void SortRunsInReadingOrder(std::vector<CPhrase*>& runs);
 // that hold one space; the runs lose their character and word spacing. The block is widened
 // to its widest word, not laid out. std::out_of_range for an empty list.
 TextBlock BuildMergedTextBlock(std::vector<CPhrase*>& runs);
+// The same block laid out: its runs moved to their places in it.
+TextBlock MakeTextBlockFromPhrases(std::vector<CPhrase*>& runs);
 
 }  // namespace Core

@@ -113,10 +113,9 @@ std::unique_ptr<MultipleAction> CCaret::SplitWordPart(TextLocation& location) {
     const int32_t p = location.GetPartIndex();
     const int32_t s = location.GetSymbolIndex();
     const WordPart& part = location.GetWordPart();
-    const auto count = static_cast<int32_t>(part.GetSymbolCount());
     const TextLocation next = With(location, w, p + 1, 0);
     Step(document_, *edit, std::make_unique<WordPartAction>(next, part));
-    Step(document_, *edit, std::make_unique<MoveSymbolsAction>(location, next, count - s));
+    Step(document_, *edit, std::make_unique<MoveSymbolsAction>(location, next, s));
     location = next;
     return edit;
 }
@@ -203,10 +202,9 @@ std::unique_ptr<MultipleAction> CCaret::SplitAtCaret(bool paragraph) {
             Step(document_, *edit, std::make_unique<WordAction>(next, word.GetSpace()));
             Step(document_, *edit, std::make_unique<ChangeSpaceAction>(out, out.GetWordPart()));
             const WordPart& part = out.GetWordPart();
-            const auto symbols = static_cast<int32_t>(part.GetSymbolCount());
             const TextLocation after = With(out, w, p + 1, s);
             Step(document_, *edit, std::make_unique<WordPartAction>(after, part));
-            Step(document_, *edit, std::make_unique<MoveSymbolsAction>(out, after, symbols - s));
+            Step(document_, *edit, std::make_unique<MoveSymbolsAction>(out, after, s));
             Step(document_, *edit,
                  std::make_unique<MoveWordPartAction>(after, With(out, w + 1, 0, s), parts - p));
             out = With(out, w, p + 1, 0);

@@ -72,6 +72,16 @@ TEST_F(CaretTypingTest, ASpaceSplitsAWordAndEnterAParagraph) {
     EXPECT_EQ(Text(3), u"lm no\r\n|");
 }
 
+TEST_F(CaretTypingTest, ASpaceInsideALongerPartCutsItAtTheCaret) {
+    // "cde" after "ab" in one word: the cut keeps "c" and moves "de".
+    Place(At(0, 0, 0, 0, 1, 1));
+    Caret().TypeCharacter(u' ');
+    EXPECT_EQ(At(0, 0, 0, 0, 0, 0).GetWord().GetText(), u"abc ");
+    EXPECT_EQ(At(0, 0, 0, 1, 0, 0).GetWord().GetText(), u"de ");
+    History().Undo(*document);
+    EXPECT_EQ(At(0, 0, 0, 0, 0, 0).GetWord().GetText(), u"abcde ");
+}
+
 TEST_F(CaretTypingTest, InsertedTextSkipsLineFeedsAndBreaksParagraphsAtReturns) {
     Place(At(3, 0, 0, 1, 1, 0));
     Caret().TypeText(u"a\r\nb\tc");
