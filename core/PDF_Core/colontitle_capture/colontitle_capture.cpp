@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <mutex>
 
-#include "colontitle_capture/capture_actions.h"
 #include "compare/element_equality.h"
 #include "editing/multiple_action.h"
 #include "editing/undo_history.h"
@@ -14,6 +13,7 @@
 #include "pdf_document/colontitle_action_wrapper.h"
 #include "pdf_document/colontitle_actions.h"
 #include "pdf_document/colontitle_page.h"
+#include "pdf_document/colontitle_text_action.h"
 #include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/document.h"
 #include "pdf_document/image_action.h"
