@@ -970,11 +970,13 @@ int32_t VirtualKeyOf(int wxKey) {
 void DocumentView::OnKeyDownEvent(wxKeyEvent& event) {
     TakeModifiers(event);
     const int32_t key = VirtualKeyOf(event.GetKeyCode());
-    if (key != 0) {
-        OnKeyDown(key);
+    // A movement or deletion key the view took ends here: passed on, an arrow key would move
+    // the keyboard focus to the next window and Delete would become a character. The others go
+    // on to become characters and the frame's shortcuts.
+    const bool taken = key != 0 && OnKeyDown(key);
+    if (!taken || (key >= kKeyA && key <= 'Z')) {
+        event.Skip();
     }
-    // Characters follow from the key; the frame's shortcuts see the keys the view leaves.
-    event.Skip();
 }
 
 void DocumentView::OnKeyUpEvent(wxKeyEvent& event) {
@@ -990,6 +992,7 @@ void DocumentView::OnCharEvent(wxKeyEvent& event) {
     TakeModifiers(event);
     const wxChar character = event.GetUnicodeKey();
     if (character == WXK_NONE) {
+        // A key without a character (an arrow the view left): nothing to type.
         event.Skip();
         return;
     }
@@ -1008,19 +1011,20 @@ void DocumentView::OnSetCursorEvent(wxSetCursorEvent& event) {
     event.SetCursor(cursors.GetCurrentCursor());
 }
 
-void DocumentView::OnKeyDown(int32_t key) {
+bool DocumentView::OnKeyDown(int32_t key) {
     Core::Document* document = GetEngineDocument();
     if (!inputEnabled_ || document == nullptr || !document->IsLoaded()) {
-        return;
+        return false;
     }
+    bool taken = true;
     if (editMode_ == kSelectText) {
         if (!HandleCaretKey(*document, key)) {
-            HandleScrollKey(key);
+            taken = HandleScrollKey(key);
         }
     } else if (GetWidgetAnnotations().KeyDown(key)) {
         Refresh();
     } else if (!HandleCaretKey(*document, key)) {
-        HandleScrollKey(key);
+        taken = HandleScrollKey(key);
     }
     ActionRegistry& registry = ActionRegistry::Instance();
     registry.UpdateAction(2584);
@@ -1029,6 +1033,7 @@ void DocumentView::OnKeyDown(int32_t key) {
     registry.UpdateAction(kSaveCommand);
     registry.UpdateAction(2414);
     registry.UpdateAction(2574);
+    return taken;
 }
 
 void DocumentView::OnKeyUp(int32_t key) {

@@ -167,8 +167,9 @@ public:
     void OnVScroll(int32_t code, int32_t trackPosition);
     // The wheel: delta in 120ths of a notch; answers whether it was taken.
     bool OnMouseWheel(int32_t delta, const POINT& clientPoint);
-    // Keys in virtual-key codes; the modifiers are those of the event being handled.
-    void OnKeyDown(int32_t key);
+    // Keys in virtual-key codes; the modifiers are those of the event being handled. Whether
+    // the view took the key.
+    bool OnKeyDown(int32_t key);
     void OnKeyUp(int32_t key);
     void OnChar(char16_t character);
     bool HandleScrollKey(int32_t key);

@@ -500,6 +500,24 @@ TEST(DocumentViewTools, WithACaretPlacedTheKeysMoveItTypeAndDeleteInsteadOfScrol
     view.OnKeyDown(DocumentView::kKeyBack);
     EXPECT_EQ(history.GetCount(), edits + 2);
 
+    // The same from the X server: a letter key becomes one typed character, and Delete one
+    // deletion, not a character as well.
+    view.SetFocus();
+    std::atomic<bool> typed{false};
+    std::thread keys([&] {
+        const std::string id = GuiTest::WaitForWindow("^" + window.Title() + "$", 20s);
+        if (!id.empty()) {
+            GuiTest::Key(id, "y");
+            GuiTest::Key(id, "Left");
+            GuiTest::Key(id, "Delete");
+        }
+        typed = true;
+    });
+    GuiTest::PumpUntil([&] { return typed.load() && history.GetCount() >= edits + 4; }, 30s);
+    keys.join();
+    Pump(300ms);
+    EXPECT_EQ(history.GetCount(), edits + 4);
+
     // A hidden caret goes with the caret's detaching.
     view.ClearSelection();
     EXPECT_FALSE(view.GetCaret().IsActive());

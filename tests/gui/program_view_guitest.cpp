@@ -302,6 +302,21 @@ TEST_F(ProgramViewTest, TheWheelAndTheArrowKeysScrollAndCtrlWithTheWheelWalksThe
             return unzoomed.share < kTolerance && std::abs(unzoomed.area.width - smaller) <= 2;
         }))
         << "width " << unzoomed.area.width << ", not " << smaller;
+
+    // Zoomed in beyond the window's width, Right moves the page sideways: the keys are still
+    // the view's after the arrows and the zoom.
+    for (int step = 0; step < 6; ++step) {
+        const Picture before = CaptureWindow(scratch_, window);
+        RepeatUntil(
+            [&] {
+                GuiTest::Xdotool({"keydown", "ctrl", "click", "4", "keyup", "ctrl"});
+            },
+            [&] { return changedFrom(before); });
+    }
+    const Picture wide = CaptureWindow(scratch_, window);
+    EXPECT_TRUE(
+        RepeatUntil([&] { GuiTest::Key(window, "Right"); }, [&] { return changedFrom(wide); }))
+        << "Right did not scroll";
 }
 
 // Rows of two pages with a right-hand start: page 1 stands alone in the right column, pages 2
