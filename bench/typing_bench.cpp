@@ -1,6 +1,8 @@
 // Typing at the caret: one TypeCharacter in the first word of a text block of 50 lines, which
 // lays the whole block out again (and records one undoable command). Each typed letter is undone
-// outside the timing, so that every iteration types into the same block.
+// outside the timing, so that every iteration types into the same block. The same block all
+// selected and given a colour: one change per word part and space, cut at both ends, and one
+// relayout; and the block merged with itself (every run copied, the block rebuilt and laid out).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include "text_blocks/word.h"
 #include "text_blocks/word_part.h"
 #include "text_blocks/word_space.h"
+#include "text_editing/text_block_merge_actions.h"
 
 namespace {
 
@@ -76,13 +79,20 @@ void LayOneBlock(Core::Page& page) {
     page.InsertTextBlock(0, block);
 }
 
+// The page loaded into the document, or the benchmark skipped.
+bool Load(BenchDocument& document, const Core::Testing::ScratchFolder& scratch,
+          benchmark::State& state) {
+    if (document.Load(scratch.Write("page.pdf", PageFile()), {}))
+        return true;
+    state.SkipWithError("the page did not load");
+    return false;
+}
+
 void BM_TypeCharacterIn50LineBlock(benchmark::State& state) {
     Core::Testing::ScratchFolder scratch;
     BenchDocument document;
-    if (!document.Load(scratch.Write("typing.pdf", PageFile()), {})) {
-        state.SkipWithError("the page did not load");
+    if (!Load(document, scratch, state))
         return;
-    }
     Core::PageRepository& pages = document.GetPageRepository();
     Core::Page& page = *pages.GetLoadedPage(0);
     LayOneBlock(page);
@@ -103,6 +113,55 @@ void BM_TypeCharacterIn50LineBlock(benchmark::State& state) {
 }
 
 BENCHMARK(BM_TypeCharacterIn50LineBlock)->Unit(benchmark::kMicrosecond);
+
+void BM_ColourA50LineSelection(benchmark::State& state) {
+    Core::Testing::ScratchFolder scratch;
+    BenchDocument document;
+    if (!Load(document, scratch, state))
+        return;
+    Core::PageRepository& pages = document.GetPageRepository();
+    Core::Page& page = *pages.GetLoadedPage(0);
+    LayOneBlock(page);
+    Core::CCaret& caret = document.GetCaret();
+    caret.HasText();
+    const Core::TextLocation from(&pages, {0, 0, 0, 0, 0, 2});
+    const Core::TextLocation to = from.BlockEnd();
+    Core::FontAttributes red;
+    red.SetRgb(0xFF0000);
+    Core::UndoHistory& history = document.GetUndoHistory();
+    for (auto _ : state) {
+        caret.MoveTo(from);
+        caret.SetExtendSelection(true);
+        caret.MoveTo(to);
+        caret.SetExtendSelection(false);
+        caret.SetFontAttributes(red);
+        state.PauseTiming();
+        history.Undo(document);
+        history.Clear();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_ColourA50LineSelection)->Unit(benchmark::kMillisecond);
+
+void BM_MergeA50LineBlock(benchmark::State& state) {
+    Core::Testing::ScratchFolder scratch;
+    BenchDocument document;
+    if (!Load(document, scratch, state))
+        return;
+    Core::PageRepository& pages = document.GetPageRepository();
+    LayOneBlock(*pages.GetLoadedPage(0));
+    const Core::TextLocation block(&pages, {0, 0, 0, 0, 0, 0});
+    for (auto _ : state) {
+        Core::MergeTextBlocksAction merge(block, 1);
+        merge.Apply(document);
+        state.PauseTiming();
+        merge.Revert(document);
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_MergeA50LineBlock)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
