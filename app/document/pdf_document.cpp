@@ -33,7 +33,17 @@ bool PDFDocument::OnOpenDocument(const std::filesystem::path& path,
 
 void PDFDocument::SetPathName(const std::filesystem::path& path) {
     pathName_ = path;
-    title_ = Common::Utf8::Decode(path.stem().string());
+    SetTitle(Common::Utf8::Decode(path.stem().string()));
+}
+
+void PDFDocument::SetTitle(std::u16string title) {
+    if (title == title_) {
+        return;
+    }
+    title_ = std::move(title);
+    if (const Services& services = GetServices(); services.titleChanged) {
+        services.titleChanged(*this);
+    }
 }
 
 void PDFDocument::AddView(BaseDocumentView* view) {

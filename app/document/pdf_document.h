@@ -36,6 +36,8 @@ public:
         // The framework's close of the document: asks to save a modified one first; false
         // when the document stays open.
         std::function<bool(PDFDocument& document)> close;
+        // The document's title changed: the frames that show it follow.
+        std::function<void(PDFDocument& document)> titleChanged;
         // Runs the command registered under the id.
         std::function<void(uint32_t command)> executeAction;
         // The program runs hidden for a viewer host.
@@ -96,7 +98,7 @@ public:
     void SetPathName(const std::filesystem::path& path);
     const std::filesystem::path& GetPathName() const noexcept { return pathName_; }
     const std::u16string& GetTitle() const noexcept { return title_; }
-    void SetTitle(std::u16string title) { title_ = std::move(title); }
+    void SetTitle(std::u16string title);
 
     // The views that show the document, the document view first.
     void AddView(BaseDocumentView* view);

@@ -355,6 +355,10 @@ void Application::InstallDocumentServices() {
     };
     // The command runs after the event that asked for it: a close takes the frame whose
     // handler asked away.
+    services.titleChanged = [](PDFDocument& document) {
+        if (CChildFrame* frame = PDFDocumentTemplate::FindFrame(&document))
+            frame->OnUpdateFrameTitle();
+    };
     services.executeAction = [this](uint32_t command) {
         CallAfter([command] { ActionRegistry::Instance().ExecuteAction(command); });
     };

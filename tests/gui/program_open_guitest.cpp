@@ -168,4 +168,45 @@ TEST_F(ProgramOpenTest, EscapeAtThePasswordPromptOpensNothingAndSaysNothing) {
     EXPECT_TRUE(VisibleWindow("locked").empty());
 }
 
+TEST_F(ProgramOpenTest, SaveAsWritesTheDocumentUnderTheNameTypedAndTheTitleFollows) {
+    Program program({pdf_.string()});
+    ASSERT_TRUE(program.Started());
+    const std::string window = GuiTest::WaitForWindow("^Vorla PDF +- pages$", seconds(30));
+    ASSERT_FALSE(window.empty());
+
+    // Save As (Ctrl+Shift+S) asks for the name in the save dialog, whose name field has the
+    // focus.
+    const fs::path copy = scratch_ / "copy.pdf";
+    std::string dialog;
+    EXPECT_TRUE(RepeatUntil(
+        [&] {
+            GuiTest::Activate(window);
+            GuiTest::Xdotool({"key", "--clearmodifiers", "ctrl+shift+s"});
+        },
+        [&] {
+            dialog = VisibleWindow("^Save As$");
+            return !dialog.empty();
+        }));
+    ASSERT_FALSE(dialog.empty());
+    EXPECT_TRUE(RepeatUntil(
+        [&] {
+            if (const std::string save = VisibleWindow("^Save As$"); !save.empty()) {
+                TypeAndEnter(save, copy.string());
+            }
+        },
+        [&] { return !VisibleWindow("^Vorla PDF +- copy$").empty(); }));
+
+    // The file written is whole: qpdf finds no fault and the text of every page is there.
+    ASSERT_TRUE(fs::exists(copy));
+    const CodecInterop::ToolResult check =
+        CodecInterop::RunTool(scratch_, {"qpdf", "--check", copy.string()});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    const CodecInterop::ToolResult text =
+        CodecInterop::RunTool(scratch_, {"pdftotext", copy.string(), "-"});
+    for (const char* page : {"Page 1", "Page 2", "Page 3"}) {
+        EXPECT_NE(text.out.find(page), std::string::npos) << page;
+    }
+    EXPECT_TRUE(ProgramDialog().empty());
+}
+
 }  // namespace
