@@ -28,19 +28,23 @@ protected:
         ASSERT_EQ(gs.exitCode, 0) << gs.err;
     }
 
-    // Runs the Open command with Ctrl+O until its dialog is up; the dialog's window.
-    std::string ShowOpenDialog(const std::string& frame) {
+    // Presses the command's keys in the frame until the dialog named so is up; its window.
+    static std::string ShowDialog(const std::string& frame, const std::string& keys,
+                                  const std::string& name) {
         std::string dialog;
         RepeatUntil(
             [&] {
                 GuiTest::Activate(frame);
-                GuiTest::Xdotool({"key", "--clearmodifiers", "ctrl+o"});
+                GuiTest::Xdotool({"key", "--clearmodifiers", keys});
             },
             [&] {
-                dialog = VisibleWindow("^Open$");
+                dialog = VisibleWindow(name);
                 return !dialog.empty();
             });
         return dialog;
+    }
+    static std::string ShowOpenDialog(const std::string& frame) {
+        return ShowDialog(frame, "ctrl+o", "^Open$");
     }
 
     // Types the path into the dialog's location field, over what it holds, and confirms it.
@@ -177,17 +181,7 @@ TEST_F(ProgramOpenTest, SaveAsWritesTheDocumentUnderTheNameTypedAndTheTitleFollo
     // Save As (Ctrl+Shift+S) asks for the name in the save dialog, whose name field has the
     // focus.
     const fs::path copy = scratch_ / "copy.pdf";
-    std::string dialog;
-    EXPECT_TRUE(RepeatUntil(
-        [&] {
-            GuiTest::Activate(window);
-            GuiTest::Xdotool({"key", "--clearmodifiers", "ctrl+shift+s"});
-        },
-        [&] {
-            dialog = VisibleWindow("^Save As$");
-            return !dialog.empty();
-        }));
-    ASSERT_FALSE(dialog.empty());
+    ASSERT_FALSE(ShowDialog(window, "ctrl+shift+s", "^Save As$").empty());
     EXPECT_TRUE(RepeatUntil(
         [&] {
             if (const std::string save = VisibleWindow("^Save As$"); !save.empty()) {
