@@ -94,4 +94,19 @@ TEST(PDFDocument, TheFileCommandsRunTheirRegisteredCommands) {
     PDFDocument::SetServices({});
 }
 
+TEST(PDFDocument, ATitleChangeIsAnnouncedOnceAndTheSameTitleNotAgain) {
+    std::vector<std::u16string> announced;
+    PDFDocument::Services services;
+    services.titleChanged = [&announced](PDFDocument& document) {
+        announced.push_back(document.GetTitle());
+    };
+    PDFDocument::SetServices(std::move(services));
+    PDFDocument document;
+    document.SetPathName("/docs/report.pdf");
+    document.SetPathName("/other/report.pdf");
+    document.SetTitle(u"Invoice 1");
+    EXPECT_EQ(announced, (std::vector<std::u16string>{u"report", u"Invoice 1"}));
+    PDFDocument::SetServices({});
+}
+
 }  // namespace
