@@ -149,6 +149,14 @@ float CPhrase::GetWidth() const {
 }
 
 Math::Matrix CPhrase::GetUnrotatedMatrix() const {
+    // Nearly every run is upright, unmirrored and unsheared; the decomposition below gives such
+    // a matrix back as it is, its translation's zeros made positive, so it is skipped.
+    const Math::Matrix& ctm = params.ctm;
+    if (ctm.b() == 0.0f && ctm.c() == 0.0f && !std::signbit(ctm.b()) && !std::signbit(ctm.c()) &&
+        ctm.a() > 0.0f && ctm.d() > 0.0f && std::isfinite(ctm.a()) && std::isfinite(ctm.d()) &&
+        std::isfinite(ctm.e()) && std::isfinite(ctm.f()))
+        return Math::Matrix::MatrixFromCoefficients(ctm.a(), 0.0f, 0.0f, ctm.d(), ctm.e() + 0.0f,
+                                                    ctm.f() + 0.0f);
     const Math::MatrixDecomposition parts = params.ctm.GetScale();
     // The rotation is the direction of the baseline, so it is taken out before the mirror:
     // the other order leaves a mirrored run turned by twice its angle.

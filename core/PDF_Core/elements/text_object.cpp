@@ -15,9 +15,14 @@ TextObject::TextObject(std::shared_ptr<CClipping> clipping) : clipping_(std::mov
 TextObject::~TextObject() = default;
 
 int TextObject::IndexOf(const CPhrase* run) const {
+    const size_t hint = lastIndex_.load(std::memory_order_relaxed);
+    if (hint < runs_.size() && runs_[hint].get() == run)
+        return static_cast<int>(hint);
     for (size_t i = 0; i < runs_.size(); ++i) {
-        if (runs_[i].get() == run)
+        if (runs_[i].get() == run) {
+            lastIndex_.store(i, std::memory_order_relaxed);
             return static_cast<int>(i);
+        }
     }
     return -1;
 }
@@ -26,10 +31,13 @@ void TextObject::Insert(int index, std::unique_ptr<CPhrase> run) {
     if (run == nullptr)
         return;
     run->SetTextObject(this);
-    if (index < 0 || static_cast<size_t>(index) >= runs_.size())
+    if (index < 0 || static_cast<size_t>(index) >= runs_.size()) {
         runs_.push_back(std::move(run));
-    else
+        lastIndex_.store(runs_.size() - 1, std::memory_order_relaxed);
+    } else {
         runs_.insert(runs_.begin() + index, std::move(run));
+        lastIndex_.store(static_cast<size_t>(index), std::memory_order_relaxed);
+    }
 }
 
 void TextObject::InsertBefore(const CPhrase* run, std::unique_ptr<CPhrase> newRun) {

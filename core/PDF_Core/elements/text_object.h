@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,10 @@ private:
     std::vector<std::unique_ptr<CPhrase>> runs_;
     std::shared_ptr<CClipping> clipping_;
     bool clipMode_ = false;
+    // Where the last run was found or inserted: splitting a run looks it up again at once, and
+    // a search from the start made splitting a page's runs quadratic. Atomic, since readers on
+    // other threads look runs up too.
+    mutable std::atomic<size_t> lastIndex_{0};
 };
 
 }  // namespace Core
