@@ -110,34 +110,39 @@ void MoveTextBlockAction::Revert(Document& document) {
 }
 
 TextBlockAngleAction::TextBlockAngleAction(PageRepository* repository, int32_t pageIndex,
-                                           int32_t blockIndex, float newAngle, Turn turn)
-    : TextBlockGeometryAction(repository, pageIndex, blockIndex),
-      newAngle_(newAngle),
-      turn_(turn) {}
+                                           int32_t blockIndex, float newAngle)
+    : TextBlockGeometryAction(repository, pageIndex, blockIndex), newAngle_(newAngle) {}
 
 void TextBlockAngleAction::Apply(Document& document) {
     UnderLock(document, [this](TextBlock& block) {
         oldAngle_ = block.GetAngle();
-        (block.*turn_)(newAngle_);
+        Turn(block, newAngle_);
         forward_ = false;
     });
 }
 
 void TextBlockAngleAction::Revert(Document& document) {
     UnderLock(document, [this](TextBlock& block) {
-        (block.*turn_)(oldAngle_);
+        Turn(block, oldAngle_);
         forward_ = true;
     });
 }
 
 RotateTextBlockAction::RotateTextBlockAction(PageRepository* repository, int32_t pageIndex,
                                              int32_t blockIndex, float newAngle)
-    : TextBlockAngleAction(repository, pageIndex, blockIndex, newAngle,
-                           &TextBlock::SetAngleOnPageRuns) {}
+    : TextBlockAngleAction(repository, pageIndex, blockIndex, newAngle) {}
+
+void RotateTextBlockAction::Turn(TextBlock& block, float angle) const {
+    block.SetAngleOnPageRuns(angle);
+}
 
 ChangeTextBlockRotate::ChangeTextBlockRotate(PageRepository* repository, int32_t pageIndex,
                                              int32_t blockIndex, float newAngle)
-    : TextBlockAngleAction(repository, pageIndex, blockIndex, newAngle, &TextBlock::SetAngle) {}
+    : TextBlockAngleAction(repository, pageIndex, blockIndex, newAngle) {}
+
+void ChangeTextBlockRotate::Turn(TextBlock& block, float angle) const {
+    block.SetAngle(angle);
+}
 
 ChangeTextBlockWidth::ChangeTextBlockWidth(PageRepository* repository, int32_t pageIndex,
                                            int32_t blockIndex, float newWidth, bool adjustIndents)

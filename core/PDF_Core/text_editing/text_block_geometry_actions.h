@@ -86,15 +86,15 @@ public:
     void Revert(Document& document) final;
 
 protected:
-    using Turn = void (TextBlock::*)(float angle);
-
     TextBlockAngleAction(PageRepository* repository, int32_t pageIndex, int32_t blockIndex,
-                         float newAngle, Turn turn);
+                         float newAngle);
+
+    // Gives the block the angle, turning the runs that this kind of turn takes along.
+    virtual void Turn(TextBlock& block, float angle) const = 0;
 
 private:
     float newAngle_;
     float oldAngle_ = 0.0f;
-    Turn turn_;
 };
 
 // Turns the block and the runs it shows in the page content (the rotate handle).
@@ -105,6 +105,9 @@ public:
 
     ActionLocation GetStartLocation() const override { return CentreLocation(); }
     ActionLocation GetEndLocation() const override { return CentreLocation(); }
+
+protected:
+    void Turn(TextBlock& block, float angle) const override;
 };
 
 // Turns the block and every run of it, the runs that spaces own included (joining blocks).
@@ -112,6 +115,9 @@ class ChangeTextBlockRotate final : public TextBlockAngleAction {
 public:
     ChangeTextBlockRotate(PageRepository* repository, int32_t pageIndex, int32_t blockIndex,
                           float newAngle);
+
+protected:
+    void Turn(TextBlock& block, float angle) const override;
 };
 
 // Gives the block a width and, when asked, the right indents that fit it (computed once).
