@@ -445,6 +445,40 @@ CPhrase* CPhrase::SplitAt(size_t index) {
     return added;
 }
 
+std::vector<CPhrase*> CPhrase::SplitAtEach(const std::vector<size_t>& indices) {
+    std::vector<CPhrase*> added;
+    if (textObject_ == nullptr || indices.empty())
+        return added;
+    std::vector<std::unique_ptr<PhraseGlyph>> glyphs = std::move(chars_);
+    chars_.clear();
+    std::vector<std::unique_ptr<CPhrase>> tails;
+    tails.reserve(indices.size());
+    added.reserve(indices.size());
+    CPhrase* piece = this;
+    size_t begin = 0;
+    for (size_t k = 0; k <= indices.size(); ++k) {
+        const size_t end =
+            k < indices.size() ? std::clamp(indices[k], begin, glyphs.size()) : glyphs.size();
+        for (size_t i = begin; i < end; ++i)
+            piece->chars_.push_back(std::move(glyphs[i]));
+        begin = end;
+        // A glyph's width depends only on its code and the run's text state, which every piece
+        // shares: each piece is measured once, where SplitAt would measure the tail again.
+        piece->RecalculateWidths();
+        if (k == indices.size())
+            break;
+        std::unique_ptr<CPhrase> tail = piece->CloneEmpty();
+        Math::Point origin = piece->GetOrigin();
+        origin.x += piece->GetSize().width;
+        tail->SetPosition(origin);
+        piece = tail.get();
+        added.push_back(piece);
+        tails.push_back(std::move(tail));
+    }
+    textObject_->InsertAfter(this, std::move(tails));
+    return added;
+}
+
 void CPhrase::RecalculateWidths() {
     for (const std::unique_ptr<PhraseGlyph>& glyph : chars_)
         glyph->Recalculate(textState_, textState_.font.font.get());

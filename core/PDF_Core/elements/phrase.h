@@ -139,6 +139,9 @@ public:
     // A new run after this one in the text object with the characters from the index on,
     // placed where this run now ends; null for a run outside a text object.
     CPhrase* SplitAt(size_t index);
+    // As SplitAt before each of the ascending glyph indices in turn, the new runs placed behind
+    // this one in a single insertion; the new runs in order.
+    std::vector<CPhrase*> SplitAtEach(const std::vector<size_t>& indices);
     void RecalculateWidths();
 
     bool HitTest(const Math::Point& point, PageElement*& hit) override;

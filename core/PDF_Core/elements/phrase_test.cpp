@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <list>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "base/core_exception.h"
 #include "base/output_buffer.h"
@@ -265,6 +267,59 @@ TEST_F(PhraseTest, EditingCharactersAndSplitting) {
 
     CPhrase loose(nullptr, state, GraphicsParameters());
     EXPECT_EQ(loose.SplitAt(0), nullptr);
+}
+
+// Cutting a run at several places at once gives the runs, positions and order that cutting
+// it one place after another gives, upright, turned, mirrored and in a text object with
+// runs around it.
+TEST_F(PhraseTest, SplittingAtSeveralIndicesAtOnceMatchesSplittingOneAfterAnother) {
+    const struct {
+        const char* name;
+        Math::Matrix ctm;
+    } cases[] = {
+        {"upright", Math::Matrix::MatrixFromCoefficients(1, 0, 0, 1, 10, -0.0f)},
+        {"turned", Math::Matrix::MatrixFromCoefficients(0.8f, 0.6f, -0.6f, 0.8f, 30, 40)},
+        {"mirrored", Math::Matrix::MatrixFromCoefficients(1, 0, 0, -1, 5, 700)},
+    };
+    const std::vector<size_t> cuts = {1, 3, 4, 6};
+    for (const auto& c : cases) {
+        GraphicsParameters params;
+        params.ctm = c.ctm;
+        TextObject one{nullptr};
+        TextObject each{nullptr};
+        for (TextObject* object : {&one, &each}) {
+            for (const char* string : {"(x)", "(AB CD EF)", "(y)"}) {
+                Math::Matrix textMatrix;
+                object->Append(std::make_unique<CPhrase>(object, ObjectText::Parse(string).get(),
+                                                         textMatrix, state, params));
+            }
+        }
+        CPhrase* piece = one.GetRuns()[1].get();
+        size_t done = 0;
+        for (size_t cut : cuts) {
+            piece = piece->SplitAt(cut - done);
+            done = cut;
+        }
+        const std::vector<CPhrase*> added = each.GetRuns()[1]->SplitAtEach(cuts);
+        ASSERT_EQ(added.size(), cuts.size()) << c.name;
+        ASSERT_EQ(each.GetRuns().size(), one.GetRuns().size()) << c.name;
+        for (size_t i = 0; i < one.GetRuns().size(); ++i) {
+            const CPhrase& expected = *one.GetRuns()[i];
+            const CPhrase& actual = *each.GetRuns()[i];
+            EXPECT_EQ(actual.GetText(), expected.GetText()) << c.name << " run " << i;
+            std::array<float, 6> want{};
+            std::array<float, 6> got{};
+            expected.params.ctm.GetCoefficients(want);
+            actual.params.ctm.GetCoefficients(got);
+            EXPECT_EQ(got, want) << c.name << " run " << i;
+            EXPECT_EQ(actual.GetWidth(), expected.GetWidth()) << c.name << " run " << i;
+            EXPECT_EQ(each.IndexOf(&actual), static_cast<int>(i)) << c.name;
+        }
+        for (size_t i = 0; i < added.size(); ++i)
+            EXPECT_EQ(added[i], each.GetRuns()[i + 2].get()) << c.name;
+    }
+    CPhrase loose(nullptr, state, GraphicsParameters());
+    EXPECT_TRUE(loose.SplitAtEach({1}).empty());
 }
 
 TEST_F(PhraseTest, CharacterBoxesAndFontInfo) {

@@ -49,6 +49,19 @@ void TextObject::InsertAfter(const CPhrase* run, std::unique_ptr<CPhrase> newRun
     Insert(index < 0 ? -1 : index + 1, std::move(newRun));
 }
 
+void TextObject::InsertAfter(const CPhrase* run, std::vector<std::unique_ptr<CPhrase>> newRuns) {
+    std::erase(newRuns, nullptr);
+    if (newRuns.empty())
+        return;
+    for (const std::unique_ptr<CPhrase>& newRun : newRuns)
+        newRun->SetTextObject(this);
+    const int index = IndexOf(run);
+    const size_t at = index < 0 ? runs_.size() : static_cast<size_t>(index) + 1;
+    runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(at),
+                 std::make_move_iterator(newRuns.begin()), std::make_move_iterator(newRuns.end()));
+    lastIndex_.store(at + newRuns.size() - 1, std::memory_order_relaxed);
+}
+
 int TextObject::Remove(const CPhrase* run, std::unique_ptr<CPhrase>& removed) {
     const int index = IndexOf(run);
     if (index < 0)

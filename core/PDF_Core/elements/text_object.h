@@ -34,6 +34,8 @@ public:
     // Appended when the run is not found.
     void InsertBefore(const CPhrase* run, std::unique_ptr<CPhrase> newRun);
     void InsertAfter(const CPhrase* run, std::unique_ptr<CPhrase> newRun);
+    // The runs behind `run` in their order; appended when it is not found.
+    void InsertAfter(const CPhrase* run, std::vector<std::unique_ptr<CPhrase>> newRuns);
     void Append(std::unique_ptr<CPhrase> run) { Insert(-1, std::move(run)); }
     // Takes the run out and hands it to `removed`; its former index, −1 when absent.
     int Remove(const CPhrase* run, std::unique_ptr<CPhrase>& removed);

@@ -209,36 +209,27 @@ float MeasureLine(const TextLineLayout& line) {
 }
 
 void SplitRunsAtSpaces(std::vector<CPhrase*>& runs) {
-    for (size_t i = 0; i < runs.size();) {
-        CPhrase& run = *runs[i];
-        const size_t glyphs = run.GetChars().size();
-        if (glyphs <= 1) {
-            ++i;
-            continue;
+    // Each space becomes a run of its own between the runs of the other characters. All cuts
+    // of a run are made at once: one at a time, each moved the text object's later runs.
+    std::vector<CPhrase*> split;
+    split.reserve(runs.size());
+    std::vector<size_t> cuts;
+    for (CPhrase* run : runs) {
+        split.push_back(run);
+        const size_t glyphs = run->GetChars().size();
+        cuts.clear();
+        for (size_t index = 0; index < glyphs; ++index) {
+            if (!IsSpaceGlyph(*run, index))
+                continue;
+            if (index > 0 && (cuts.empty() || cuts.back() != index))
+                cuts.push_back(index);
+            if (index + 1 < glyphs)
+                cuts.push_back(index + 1);
         }
-        if (IsSpaceGlyph(run, 0)) {
-            CPhrase* rest = run.SplitAt(1);
-            if (rest != nullptr)
-                runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i) + 1, rest);
-            ++i;
-            continue;
-        }
-        size_t space = 1;
-        while (space < glyphs && !IsSpaceGlyph(run, space))
-            ++space;
-        CPhrase* tail = space < glyphs ? run.SplitAt(space) : nullptr;
-        if (tail == nullptr) {
-            ++i;
-            continue;
-        }
-        CPhrase* rest = tail->GetChars().size() >= 2 ? tail->SplitAt(1) : nullptr;
-        const auto behind = runs.begin() + static_cast<std::ptrdiff_t>(i) + 1;
-        if (rest != nullptr)
-            runs.insert(runs.insert(behind, tail) + 1, rest);
-        else
-            runs.insert(behind, tail);
-        i += 2;
+        const std::vector<CPhrase*> pieces = run->SplitAtEach(cuts);
+        split.insert(split.end(), pieces.begin(), pieces.end());
     }
+    runs = std::move(split);
 }
 
 Word TakeWord(float baseline, std::vector<CPhrase*>& runs, size_t& next) {
