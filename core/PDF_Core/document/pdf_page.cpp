@@ -8,6 +8,7 @@
 #include "document/object_cast.h"
 #include "document/pdf_page_node.h"
 #include "objects/pdf_objects.h"
+#include "parser/dictionary_outline.h"
 #include "parser/pdf_file.h"
 #include "wrappers/pdf_object_wrapper.h"
 
@@ -16,6 +17,71 @@ namespace Core {
 PdfPage::PdfPage(PDFFile& file, const PDFObjectReference& ownReference,
                  const PDFObjectDictionary& dictionary, PDFPageNode* parent)
     : PdfPageTreeElement(kPage, ownReference, parent), file_(file) {
+    std::call_once(loaded_, [&] { Load(dictionary, parent); });
+}
+
+PdfPage::PdfPage(PDFFile& file, const PDFObjectReference& ownReference, PDFPageNode* parent)
+    : PdfPageTreeElement(kPage, ownReference, parent), file_(file), loadParent_(parent) {}
+
+bool PdfPage::LoadsFromOutline(const DictionaryOutline& outline) {
+    using Kind = DictionaryOutline::ValueKind;
+    for (const DictionaryOutline::Entry& entry : outline.GetEntries()) {
+        const std::string& key = entry.key;
+        const Kind kind = entry.kind;
+        if (key == "Parent") {
+            if (kind != Kind::kReference) {
+                return false;
+            }
+        } else if (key == "Resources") {
+            if (kind != Kind::kDictionary && kind != Kind::kReference) {
+                return false;
+            }
+        } else if (key == "MediaBox" || key == "CropBox" || key == "BleedBox" || key == "TrimBox" ||
+                   key == "ArtBox") {
+            // An indirect box may name anything: read whole.
+            if (kind != Kind::kArray) {
+                return false;
+            }
+        } else if (key == "Rotate" || key == "UserUnit") {
+            if (kind != Kind::kNumber) {
+                return false;
+            }
+        } else if (key == "Annots") {
+            if (kind != Kind::kArray && kind != Kind::kReference) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void PdfPage::EnsureLoaded() const noexcept {
+    std::call_once(loaded_, [this] { const_cast<PdfPage*>(this)->LoadDeferred(); });
+}
+
+void PdfPage::LoadDeferred() noexcept {
+    PDFPageNode* parent = std::exchange(loadParent_, nullptr);
+    try {
+        if (const auto* dictionary =
+                DirectAs<PDFObjectDictionary>(GetOwnReference().Resolve(file_))) {
+            Load(*dictionary, parent);
+            return;
+        }
+    } catch (...) {
+        // The outline was read from the same bytes; should the object read otherwise now (the
+        // file changed under the document), the page keeps only what it inherits.
+    }
+    resources_.reset();
+    mediaBox_ = cropBox_ = bleedBox_ = trimBox_ = artBox_ = Math::Rectangle();
+    rotate_ = -1;
+    annotations_.reset();
+    userUnit_ = 1.0f;
+    contents_.reset();
+    otherEntries_.clear();
+    Complete(parent);
+}
+
+void PdfPage::Load(const PDFObjectDictionary& dictionary, PDFPageNode* parent) {
     for (const auto& [key, value] : dictionary.GetEntries()) {
         if (key == "Type") {
             continue;
@@ -48,6 +114,10 @@ PdfPage::PdfPage(PDFFile& file, const PDFObjectReference& ownReference,
             otherEntries_.emplace(key, std::shared_ptr<PDFObject>(value->Clone()));
         }
     }
+    Complete(parent);
+}
+
+void PdfPage::Complete(PDFPageNode* parent) {
     PDFPageNode::Inherit(parent, resources_, mediaBox_, cropBox_, rotate_);
     if (cropBox_.IsEmpty()) {
         cropBox_ = mediaBox_;
@@ -131,18 +201,22 @@ void PdfPage::LoadUserUnit(const PDFObject& value) {
 }
 
 void PdfPage::SetResources(std::unique_ptr<CPDF_Dictionary> resources) {
+    EnsureLoaded();
     resources_ = std::move(resources);
 }
 
 void PdfPage::SetAnnotations(std::unique_ptr<CPDF_Array> annotations) {
+    EnsureLoaded();
     annotations_ = std::move(annotations);
 }
 
 void PdfPage::SetContents(std::unique_ptr<PDFObject> contents) {
+    EnsureLoaded();
     contents_ = std::move(contents);
 }
 
 std::shared_ptr<PDFObjectDictionary> PdfPage::Save() {
+    EnsureLoaded();
     auto page = std::make_shared<PDFObjectDictionary>();
     page->SetObject("Type", std::make_unique<PDFObjectName>("Page"));
     if (GetLoadedParent() != nullptr) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "document/pdf_page_tree_element.h"
@@ -12,6 +13,7 @@ namespace Core {
 
 class CPDF_Array;
 class CPDF_Dictionary;
+class DictionaryOutline;
 class PDFFile;
 class PDFObject;
 class PDFObjectDictionary;
@@ -26,34 +28,95 @@ public:
     // and the wrapper's CDocument_Exception code 49 for /Resources and /Annots.
     PdfPage(PDFFile& file, const PDFObjectReference& ownReference,
             const PDFObjectDictionary& dictionary, PDFPageNode* parent);
+    // A page read on first use: for a dictionary whose outline LoadsFromOutline accepts, so that
+    // reading it later cannot fail. What it inherits comes from `parent`, which must outlive the
+    // first use or a change of parent, whichever comes first.
+    PdfPage(PDFFile& file, const PDFObjectReference& ownReference, PDFPageNode* parent);
     ~PdfPage() override;
 
-    const Math::Rectangle& GetMediaBox() const noexcept { return mediaBox_; }
-    const Math::Rectangle& GetCropBox() const noexcept { return cropBox_; }
-    const Math::Rectangle& GetBleedBox() const noexcept { return bleedBox_; }
-    const Math::Rectangle& GetTrimBox() const noexcept { return trimBox_; }
-    const Math::Rectangle& GetArtBox() const noexcept { return artBox_; }
-    void SetMediaBox(const Math::Rectangle& box) noexcept { mediaBox_ = box; }
-    void SetCropBox(const Math::Rectangle& box) noexcept { cropBox_ = box; }
-    void SetBleedBox(const Math::Rectangle& box) noexcept { bleedBox_ = box; }
-    void SetTrimBox(const Math::Rectangle& box) noexcept { trimBox_ = box; }
-    void SetArtBox(const Math::Rectangle& box) noexcept { artBox_ = box; }
+    // Whether a page dictionary of this outline loads without any of the errors above: every
+    // value that is checked has the kind it needs, directly.
+    static bool LoadsFromOutline(const DictionaryOutline& outline);
+    void EnsureLoaded() const noexcept override;
+
+    const Math::Rectangle& GetMediaBox() const noexcept {
+        EnsureLoaded();
+        return mediaBox_;
+    }
+    const Math::Rectangle& GetCropBox() const noexcept {
+        EnsureLoaded();
+        return cropBox_;
+    }
+    const Math::Rectangle& GetBleedBox() const noexcept {
+        EnsureLoaded();
+        return bleedBox_;
+    }
+    const Math::Rectangle& GetTrimBox() const noexcept {
+        EnsureLoaded();
+        return trimBox_;
+    }
+    const Math::Rectangle& GetArtBox() const noexcept {
+        EnsureLoaded();
+        return artBox_;
+    }
+    void SetMediaBox(const Math::Rectangle& box) noexcept {
+        EnsureLoaded();
+        mediaBox_ = box;
+    }
+    void SetCropBox(const Math::Rectangle& box) noexcept {
+        EnsureLoaded();
+        cropBox_ = box;
+    }
+    void SetBleedBox(const Math::Rectangle& box) noexcept {
+        EnsureLoaded();
+        bleedBox_ = box;
+    }
+    void SetTrimBox(const Math::Rectangle& box) noexcept {
+        EnsureLoaded();
+        trimBox_ = box;
+    }
+    void SetArtBox(const Math::Rectangle& box) noexcept {
+        EnsureLoaded();
+        artBox_ = box;
+    }
     // Degrees: 0 when none was given, a negative value has 360 added once.
-    int32_t GetRotate() const noexcept { return rotate_; }
-    void SetRotate(int32_t rotate) noexcept { rotate_ = rotate; }
-    float GetUserUnit() const noexcept { return userUnit_; }
-    void SetUserUnit(float unit) noexcept { userUnit_ = unit; }
+    int32_t GetRotate() const noexcept {
+        EnsureLoaded();
+        return rotate_;
+    }
+    void SetRotate(int32_t rotate) noexcept {
+        EnsureLoaded();
+        rotate_ = rotate;
+    }
+    float GetUserUnit() const noexcept {
+        EnsureLoaded();
+        return userUnit_;
+    }
+    void SetUserUnit(float unit) noexcept {
+        EnsureLoaded();
+        userUnit_ = unit;
+    }
 
     // The page's own or inherited /Resources, /Annots and /Contents as read; null when none.
     // Setting replaces (and destroys) the old value.
-    CPDF_Dictionary* GetResources() const noexcept { return resources_.get(); }
+    CPDF_Dictionary* GetResources() const noexcept {
+        EnsureLoaded();
+        return resources_.get();
+    }
     void SetResources(std::unique_ptr<CPDF_Dictionary> resources);
-    CPDF_Array* GetAnnotations() const noexcept { return annotations_.get(); }
+    CPDF_Array* GetAnnotations() const noexcept {
+        EnsureLoaded();
+        return annotations_.get();
+    }
     void SetAnnotations(std::unique_ptr<CPDF_Array> annotations);
-    const PDFObject* GetContents() const noexcept { return contents_.get(); }
+    const PDFObject* GetContents() const noexcept {
+        EnsureLoaded();
+        return contents_.get();
+    }
     void SetContents(std::unique_ptr<PDFObject> contents);
     const std::map<std::string, std::shared_ptr<PDFObject>, std::less<>>& GetOtherEntries()
         const noexcept {
+        EnsureLoaded();
         return otherEntries_;
     }
 
@@ -67,6 +130,10 @@ public:
     void WriteBack();
 
 private:
+    void Load(const PDFObjectDictionary& dictionary, PDFPageNode* parent);
+    // What the page takes from its parent, and the boxes and rotation made whole.
+    void Complete(PDFPageNode* parent);
+    void LoadDeferred() noexcept;
     void LoadParent(const PDFObject& value);
     void LoadMediaBox(const PDFObject& value);
     void LoadCropBox(const PDFObject& value);
@@ -90,6 +157,9 @@ private:
     std::unique_ptr<PDFObject> contents_;
     PDFFile& file_;
     std::map<std::string, std::shared_ptr<PDFObject>, std::less<>> otherEntries_;
+    // The parent a deferred page inherits from; null once loaded.
+    PDFPageNode* loadParent_ = nullptr;
+    mutable std::once_flag loaded_;
 };
 
 }  // namespace Core

@@ -205,6 +205,8 @@ std::unique_ptr<PdfPageTreeElement> PDFPageNode::RemoveAt(int64_t index) {
     if (index < 0 || static_cast<uint64_t>(index) >= children_.size()) {
         return nullptr;
     }
+    // Out of its parent, a page read on first use could no longer inherit from it.
+    children_[index]->EnsureLoaded();
     std::unique_ptr<PdfPageTreeElement> element = std::move(children_[index]);
     children_.erase(children_.begin() + index);
     PDFPageNode* parent = GetParentNode();

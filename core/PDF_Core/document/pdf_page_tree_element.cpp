@@ -4,6 +4,7 @@
 #include "document/pdf_page.h"
 #include "document/pdf_page_node.h"
 #include "objects/pdf_objects.h"
+#include "parser/dictionary_outline.h"
 #include "parser/pdf_file.h"
 
 namespace Core {
@@ -23,6 +24,24 @@ std::unique_ptr<PdfPageTreeElement> PdfPageTreeElement::Create(PDFFile& file,
     const auto* reference = DirectAs<PDFObjectReference>(object);
     if (reference == nullptr) {
         return nullptr;
+    }
+    if (state != nullptr && parent != nullptr && file.ReadOutline(*reference, state->outline)) {
+        const DictionaryOutline& outline = state->outline;
+        const DictionaryOutline::Entry* type = outline.Find("Type");
+        // An indirect type, a node (read whole, with its kids) or a page that would fail: the
+        // object is resolved below as always.
+        const bool plain =
+            type == nullptr || type->kind != DictionaryOutline::ValueKind::kReference;
+        if (plain && outline.Find("Kids") == nullptr) {
+            const bool isName =
+                type != nullptr && type->kind == DictionaryOutline::ValueKind::kName;
+            if (!isName || (type->name != "Page" && type->name != "Pages")) {
+                return nullptr;
+            }
+            if (type->name == "Page" && PdfPage::LoadsFromOutline(outline)) {
+                return std::make_unique<PdfPage>(file, *reference, parent);
+            }
+        }
     }
     const auto* dictionary = DirectAs<PDFObjectDictionary>(reference->Resolve(file));
     if (dictionary == nullptr) {
@@ -45,6 +64,7 @@ void PdfPageTreeElement::SetLoadedParent(const PDFObjectReference& parent) {
 }
 
 std::unique_ptr<PdfPageTreeElement> PdfPageTreeElement::RemoveFromParent() {
+    EnsureLoaded();
     return parentNode_ == nullptr ? nullptr : parentNode_->RemovePage(this);
 }
 

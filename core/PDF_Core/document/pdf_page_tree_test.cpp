@@ -193,6 +193,38 @@ TEST_F(PageTreeTest, MalformedTreesFailWithTheirErrors) {
               "Bad object type.");
 }
 
+TEST_F(PageTreeTest, PagesAreReadOnFirstUseAndInheritFromWhereTheyWereFound) {
+    auto tree = Tree({
+        {2, "<< /Type /Pages /Kids [3 0 R 4 0 R 6 0 R] /Rotate 90 /MediaBox [0 0 10 20] >>"},
+        {3, "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R] /Rotate 180 /MediaBox [0 0 30 40] >>"},
+        {4, "<< /Type /Page /Parent 2 0 R /Contents 9 0 R >>"},
+        {5, "<< /Type /Page /Parent 3 0 R /CropBox [1 1 5 5] >>"},
+        // An indirect box may name anything: this page is read whole at once.
+        {6, "<< /Type /Page /Parent 2 0 R /MediaBox 7 0 R >>"},
+        {7, "[0 0 50 60]"},
+    });
+    // The nodes and the page with the indirect box were read; the other pages were not.
+    EXPECT_EQ(file_->GetParseCount(), 4u);  // 2, 3, 6 and 7
+    std::vector<PdfPage*> pages = tree->CollectPages();
+    ASSERT_EQ(pages.size(), 3u);
+    // Moved before its first use, the page keeps what it inherited where it was found.
+    PDFPageNode& inner = static_cast<PDFPageNode&>(*tree->GetRoot()->GetChild(0));
+    std::unique_ptr<PdfPageTreeElement> moved = tree->GetRoot()->RemoveAt(1);
+    moved->SetParentNode(&inner);
+    inner.InsertAt(0, std::move(moved));
+    pages = tree->CollectPages();
+    EXPECT_EQ(pages[1]->GetRotate(), 90);
+    EXPECT_EQ(BoxText(pages[1]->GetMediaBox()), "0 0 10 20");
+    ASSERT_EQ(pages[1]->GetContents()->GetType(), EPOT_Reference);
+    EXPECT_EQ(static_cast<const PDFObjectReference*>(pages[1]->GetContents())->GetObjectNumber(),
+              9u);
+    EXPECT_EQ(pages[0]->GetRotate(), 180);
+    EXPECT_EQ(BoxText(pages[0]->GetCropBox()), "1 1 5 5");
+    EXPECT_EQ(BoxText(pages[0]->GetMediaBox()), "0 0 30 40");
+    EXPECT_EQ(BoxText(pages[2]->GetMediaBox()), "0 0 50 60");
+    EXPECT_EQ(pages[2]->GetLoadedParent()->GetObjectNumber(), 2u);
+}
+
 TEST_F(PageTreeTest, TheRootMustBeANode) {
     EXPECT_THAT(TreeError<CPages_Tree_Exception>({{2, "[1 2]"}}, 45),
                 HasSubstr("Message: Missing page tree node\n"));

@@ -1,6 +1,7 @@
 #include "parser/pdf_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -12,6 +13,7 @@
 #include "base/hex.h"
 #include "base/input_buffer.h"
 #include "objects/pdf_objects.h"
+#include "parser/dictionary_outline.h"
 #include "parser/indirect_object_store.h"
 #include "parser/memory_view_input_buffer.h"
 #include "parser/object_stream_cache.h"
@@ -411,16 +413,16 @@ PDFObject* PDFFile::LoadFromFile(uint32_t number, const XrefEntry& entry) {
     return indirect->GetObject() != nullptr ? indirect->GetObject().get() : NullObject();
 }
 
-PDFObject* PDFFile::LoadFromObjectStream(uint32_t number, const XrefEntry& entry) {
+const DecodedObjectStream* PDFFile::DecodedObjectStreamOf(const XrefEntry& entry) {
     if (entry.offset < 0 || entry.offset > std::numeric_limits<uint32_t>::max()) {
-        return NullObject();
+        return nullptr;
     }
     const auto streamNumber = static_cast<uint32_t>(entry.offset);
     const DecodedObjectStream* decoded = objectStreams_->Find(streamNumber);
     if (decoded == nullptr) {
         PDFObject* container = LoadObjByRef(PDFObjectReference(streamNumber, 0));
         if (container->GetType() != EPOT_Stream) {
-            return NullObject();
+            return nullptr;
         }
         auto& stream = static_cast<PDFObjectStream&>(*container);
         auto fresh = std::make_unique<DecodedObjectStream>();
@@ -438,7 +440,7 @@ PDFObject* PDFFile::LoadFromObjectStream(uint32_t number, const XrefEntry& entry
             stream.FreeData();
         }
         if (!loaded) {
-            return NullObject();
+            return nullptr;
         }
         const PDFObjectNumber* count =
             stream.GetObject("N") != nullptr ? stream.GetObject("N")->AsNumber(*this) : nullptr;
@@ -471,10 +473,14 @@ PDFObject* PDFFile::LoadFromObjectStream(uint32_t number, const XrefEntry& entry
         }
         decoded = objectStreams_->Add(std::move(fresh));
     }
+    return decoded;
+}
 
+PDFObject* PDFFile::LoadFromObjectStream(uint32_t number, const XrefEntry& entry) {
+    const DecodedObjectStream* decoded = DecodedObjectStreamOf(entry);
     // A stream that does not hold the number answers null rather than another object.
     uint64_t offset = 0;
-    if (!decoded->Locate(number, entry.generation, offset)) {
+    if (decoded == nullptr || !decoded->Locate(number, entry.generation, offset)) {
         return NullObject();
     }
     MemoryViewInputBuffer buffer(decoded->data.Data() + offset, decoded->data.Size() - offset);
@@ -486,6 +492,70 @@ PDFObject* PDFFile::LoadFromObjectStream(uint32_t number, const XrefEntry& entry
     std::shared_ptr<PDFObject> object = Get_Obj_From_Token(reader, token, 0, 0, {});
     PDFObjectIndirect* indirect = store_->AddLoaded(number, 0, std::move(object));
     return indirect->GetObject().get();
+}
+
+bool PDFFile::ReadOutline(const PDFObjectReference& reference, DictionaryOutline& outline) {
+    AccessGuard access(*this);
+    if (store_ == nullptr || xrefTable_ == nullptr) {
+        return false;
+    }
+    const uint32_t number = reference.GetObjectNumber();
+    // An object in memory (read, changed or new) or known broken is the parser's to answer.
+    if (store_->Find(number) != nullptr || store_->IsBroken(number)) {
+        return false;
+    }
+    const XrefEntry* found = xrefTable_->FindEntry(number);
+    if (found == nullptr) {
+        return false;
+    }
+    const XrefEntry entry = *found;
+    Locker hold(ownSection_);
+    if (store_->Find(number) != nullptr || !loading_.empty()) {
+        return false;
+    }
+    try {
+        if (entry.type == 2) {
+            const DecodedObjectStream* decoded = DecodedObjectStreamOf(entry);
+            uint64_t offset = 0;
+            if (decoded == nullptr || !decoded->Locate(number, entry.generation, offset)) {
+                return false;
+            }
+            return outline.Read(
+                std::string_view(reinterpret_cast<const char*>(decoded->data.Data()) + offset,
+                                 decoded->data.Size() - offset));
+        }
+        if (entry.type != 1 || entry.offset < 0) {
+            return false;
+        }
+        // Page and node dictionaries are short: one read of the file holds them.
+        constexpr int64_t kOutlineBytes = 2048;
+        const int64_t offset = SaturatingAdd(entry.offset, headerOffset_);
+        if (offset >= fileSize_) {
+            return false;
+        }
+        std::string text(static_cast<size_t>(std::min(kOutlineBytes, fileSize_ - offset)), '\0');
+        int64_t read = 0;
+        if (!file_.ReadAt(text.data(), static_cast<int64_t>(text.size()), offset, read)) {
+            return false;
+        }
+        text.resize(static_cast<size_t>(read));
+        // "N G obj" of this very object, then the dictionary.
+        const std::string header =
+            std::to_string(number) + " " + std::to_string(entry.generation) + " obj";
+        size_t start = 0;
+        while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) {
+            ++start;
+        }
+        if (text.compare(start, header.size(), header) != 0) {
+            return false;
+        }
+        start += header.size();
+        return start < text.size() &&
+               (std::isspace(static_cast<unsigned char>(text[start])) || text[start] == '<') &&
+               outline.Read(std::string_view(text).substr(start));
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 bool PDFFile::HasObject(const PDFObjectReference& reference) {

@@ -20,6 +20,8 @@ namespace Core {
 class AccessGate;
 class CPDF_Xref_Table;
 class CryptSystem;
+class DictionaryOutline;
+struct DecodedObjectStream;
 class IndirectObjectStore;
 class InputBuffer;
 class ObjectStreamCache;
@@ -105,6 +107,10 @@ public:
     PDFObject* LoadObjByRef(const PDFObjectReference& reference) override;
     // True when the store has the number or the xref table has an entry for it.
     bool HasObject(const PDFObjectReference& reference);
+    // Reads the top level of the object as a dictionary outline, from the file's bytes, without
+    // parsing it; false when the object is in memory already, is no plain dictionary or cannot
+    // be read so (the caller resolves it then).
+    bool ReadOutline(const PDFObjectReference& reference, DictionaryOutline& outline);
     // The one null object shared by all files and threads.
     static PDFObject* NullObject();
     // How many times an object was parsed from the file or an object stream since the load;
@@ -223,6 +229,9 @@ private:
     // The two kinds of entry, inside the own section.
     PDFObject* LoadFromFile(uint32_t number, const XrefEntry& entry);
     PDFObject* LoadFromObjectStream(uint32_t number, const XrefEntry& entry);
+    // The object stream an entry of type 2 names, decoded (and kept in the cache); null when it
+    // cannot be read. Under the own section.
+    const DecodedObjectStream* DecodedObjectStreamOf(const XrefEntry& entry);
     // A stream's /Length given as a reference: an integer, else 0.
     int64_t ResolveLength(const PDFObjectReference& reference);
     // The data length of a stream whose /Length is wrong: the bytes up to the white space

@@ -84,8 +84,9 @@ Page::UsedState::UsedState(Document* document)
       resources(RepositoryOf(document)) {}
 
 Page::Page(PdfPage* pdfPage, Document* document) : pdfPage_(pdfPage), document_(document) {
+    // The pixels per unit come from the leaf when first asked for: making the pages of a
+    // document reads no page dictionary.
     if (pdfPage_ != nullptr) {
-        pixelsPerUnitX_ = pixelsPerUnitY_ = PixelsPerUnit(pdfPage_->GetUserUnit());
         screenPixels_ = kScreenPixels;
     }
 }
@@ -173,7 +174,15 @@ Math::Size Page::GetSize() {
     if (IsQuarterTurned()) {
         std::swap(size.width, size.height);
     }
-    return {size.width * pixelsPerUnitX_, size.height * pixelsPerUnitY_};
+    const Math::Size perUnit = GetDevicePixelsPerUnit();
+    return {size.width * perUnit.width, size.height * perUnit.height};
+}
+
+Math::Size Page::GetDevicePixelsPerUnit() const {
+    if (pdfPage_ != nullptr && !deviceMetricsSet_) {
+        return GetPixelsPerUnit();
+    }
+    return {pixelsPerUnitX_, pixelsPerUnitY_};
 }
 
 Math::Size Page::GetPixelSize(bool keepOrientation) {

@@ -87,6 +87,9 @@ public:
     // The crop box in millimetres, turned by /Rotate.
     Math::Size GetSizeMm();
     Math::Size GetPixelsPerUnit() const;
+    // What sizes and the display matrix use: the surface's metrics once drawn on, else the
+    // leaf's.
+    Math::Size GetDevicePixelsPerUnit() const;
     float GetInchesPerUnit() const;
     float GetMillimetresPerUnit() const;
 
@@ -307,8 +310,11 @@ private:
     std::atomic<bool> modified_{false};
     std::atomic<bool> visible_{false};
     PdfPage* pdfPage_;
+    // Set from the surface drawn on (UpdateDeviceMetrics); until then a page with a leaf
+    // takes the leaf's.
     float pixelsPerUnitX_ = 0.0f;
     float pixelsPerUnitY_ = 0.0f;
+    bool deviceMetricsSet_ = false;
     std::atomic<LoadState> loadState_{NotLoaded};
     std::atomic<bool> loadedOnce_{false};
     std::recursive_mutex loadMutex_;

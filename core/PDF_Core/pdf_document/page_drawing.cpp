@@ -123,6 +123,7 @@ void Page::UpdateDeviceMetrics(Graphics::Surface& surface) {
     const float userUnit = pdfPage_ == nullptr ? 1.0f : pdfPage_->GetUserUnit();
     pixelsPerUnitX_ = pixelsPerUnitY_ =
         static_cast<float>(userUnit * kInchesPerPoint) * kPixelsPerInch;
+    deviceMetricsSet_ = true;
 }
 
 Math::Matrix Page::GetDisplayMatrix(float zoom, float angle, bool withPageRotation) {
@@ -134,8 +135,9 @@ Math::Matrix Page::GetDisplayMatrix(float zoom, float angle, bool withPageRotati
     }
     m.Translate(-box.left, -std::min(box.bottom, box.top), false);
     m.Flip(false, true, false);
-    m.Multiply(Math::Matrix::MatrixFromCoefficients(pixelsPerUnitX_, 0.0f, 0.0f, pixelsPerUnitY_,
-                                                    0.0f, 0.0f));
+    const Math::Size perUnit = GetDevicePixelsPerUnit();
+    m.Multiply(Math::Matrix::MatrixFromCoefficients(perUnit.width, 0.0f, 0.0f, perUnit.height, 0.0f,
+                                                    0.0f));
     // The display height after the view rotation: the width of the rotated size rectangle for
     // odd quarter turns.
     Math::Rectangle rotated = Math::Rectangle::RectangleFromSize(size);

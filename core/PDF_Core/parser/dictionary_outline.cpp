@@ -1,0 +1,319 @@
+#include "parser/dictionary_outline.h"
+
+#include <array>
+#include <limits>
+#include <vector>
+
+namespace Core {
+namespace {
+
+// Nesting beyond this is read whole by the parser, which has its own bounds.
+constexpr int kMaxDepth = 32;
+
+// Character classes of the syntax, looked up once per byte.
+enum CharClass : uint8_t { kRegular = 0, kWhite = 1, kDelimiter = 2 };
+
+constexpr std::array<uint8_t, 256> kClasses = [] {
+    std::array<uint8_t, 256> classes{};
+    for (const unsigned char c : {' ', '\n', '\r', '\t', '\f', '\0'}) {
+        classes[c] = kWhite;
+    }
+    for (const unsigned char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'}) {
+        classes[c] = kDelimiter;
+    }
+    return classes;
+}();
+
+uint8_t ClassOf(char c) {
+    return kClasses[static_cast<unsigned char>(c)];
+}
+
+bool IsWhite(char c) {
+    return ClassOf(c) == kWhite;
+}
+
+bool IsDelimiter(char c) {
+    return ClassOf(c) == kDelimiter;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsHexDigit(char c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// A cursor over the text with the lexical rules of the strict form.
+class Scanner {
+public:
+    explicit Scanner(std::string_view text) : text_(text) {}
+
+    size_t Position() const noexcept { return at_; }
+
+    void SkipWhite() {
+        while (at_ < text_.size()) {
+            if (IsWhite(text_[at_])) {
+                ++at_;
+            } else if (text_[at_] == '%') {
+                while (at_ < text_.size() && text_[at_] != '\n' && text_[at_] != '\r') {
+                    ++at_;
+                }
+            } else {
+                return;
+            }
+        }
+    }
+
+    bool AtEnd() const noexcept { return at_ >= text_.size(); }
+    char Peek(size_t ahead = 0) const noexcept {
+        return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0';
+    }
+    bool StartsWith(std::string_view what) const noexcept {
+        return text_.substr(at_, what.size()) == what;
+    }
+    void Skip(size_t count) noexcept { at_ += count; }
+
+    // The regular characters from here on.
+    std::string_view Word() {
+        const size_t start = at_;
+        while (at_ < text_.size() && ClassOf(text_[at_]) == kRegular) {
+            ++at_;
+        }
+        return text_.substr(start, at_ - start);
+    }
+
+    // A name after its '/'; escapes are refused where `plain` is asked.
+    bool Name(bool plain, std::string_view& name) {
+        ++at_;
+        name = Word();
+        return !plain || name.find('#') == std::string_view::npos;
+    }
+
+    bool LiteralString() {
+        int open = 0;
+        while (at_ < text_.size()) {
+            const char c = text_[at_++];
+            if (c == '\\') {
+                ++at_;
+            } else if (c == '(') {
+                ++open;
+            } else if (c == ')' && --open == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool HexString() {
+        ++at_;
+        while (at_ < text_.size()) {
+            const char c = text_[at_++];
+            if (c == '>') {
+                return true;
+            }
+            if (!IsHexDigit(c) && !IsWhite(c)) {
+                return false;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::string_view text_;
+    size_t at_ = 0;
+};
+
+bool IsUnsigned(std::string_view word) {
+    if (word.empty() || word.size() > 10) {
+        return false;
+    }
+    for (const char c : word) {
+        if (!IsDigit(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsNumber(std::string_view word) {
+    size_t at = word.empty() || (word[0] != '+' && word[0] != '-') ? 0 : 1;
+    bool digits = false;
+    bool point = false;
+    for (; at < word.size(); ++at) {
+        if (IsDigit(word[at])) {
+            digits = true;
+        } else if (word[at] == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digits;
+}
+
+uint64_t ValueOf(std::string_view word) {
+    uint64_t value = 0;
+    for (const char c : word) {
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return value;
+}
+
+// Whether "N G R" starts here, N a usable object number and G a generation; the cursor is left
+// after it when it does and where it was when not.
+bool Reference(Scanner& scanner) {
+    Scanner probe = scanner;
+    const std::string_view number = probe.Word();
+    probe.SkipWhite();
+    const std::string_view generation = probe.Word();
+    probe.SkipWhite();
+    if (!IsUnsigned(number) || !IsUnsigned(generation) || probe.Peek() != 'R' ||
+        (!IsWhite(probe.Peek(1)) && !IsDelimiter(probe.Peek(1)))) {
+        return false;
+    }
+    const uint64_t value = ValueOf(number);
+    if (value == 0 || value > std::numeric_limits<int32_t>::max() ||
+        ValueOf(generation) > std::numeric_limits<uint16_t>::max()) {
+        return false;
+    }
+    probe.Skip(1);
+    scanner = probe;
+    return true;
+}
+
+// One value, of which the kind is answered; false for anything outside the strict form.
+bool Value(Scanner& scanner, int depth, DictionaryOutline::ValueKind& kind, std::string* name);
+
+bool Container(Scanner& scanner, int depth, bool dictionary) {
+    if (depth >= kMaxDepth) {
+        return false;
+    }
+    for (;;) {
+        scanner.SkipWhite();
+        if (scanner.AtEnd()) {
+            return false;
+        }
+        if (dictionary && scanner.StartsWith(">>")) {
+            scanner.Skip(2);
+            return true;
+        }
+        if (!dictionary && scanner.Peek() == ']') {
+            scanner.Skip(1);
+            return true;
+        }
+        if (dictionary) {
+            std::string_view key;
+            if (scanner.Peek() != '/' || !scanner.Name(false, key)) {
+                return false;
+            }
+            scanner.SkipWhite();
+        }
+        DictionaryOutline::ValueKind kind;
+        if (!Value(scanner, depth + 1, kind, nullptr)) {
+            return false;
+        }
+    }
+}
+
+bool Value(Scanner& scanner, int depth, DictionaryOutline::ValueKind& kind, std::string* name) {
+    using Kind = DictionaryOutline::ValueKind;
+    const char c = scanner.Peek();
+    if (c == '/') {
+        std::string_view word;
+        if (!scanner.Name(name != nullptr, word)) {
+            return false;
+        }
+        if (name != nullptr) {
+            name->assign(word);
+        }
+        kind = Kind::kName;
+        return true;
+    }
+    if (c == '(') {
+        kind = Kind::kString;
+        return scanner.LiteralString();
+    }
+    if (c == '<' && scanner.Peek(1) == '<') {
+        scanner.Skip(2);
+        kind = Kind::kDictionary;
+        return Container(scanner, depth, true);
+    }
+    if (c == '<') {
+        kind = Kind::kString;
+        return scanner.HexString();
+    }
+    if (c == '[') {
+        scanner.Skip(1);
+        kind = Kind::kArray;
+        return Container(scanner, depth, false);
+    }
+    if (Reference(scanner)) {
+        kind = Kind::kReference;
+        return true;
+    }
+    const std::string_view word = scanner.Word();
+    if (IsNumber(word)) {
+        kind = Kind::kNumber;
+        return true;
+    }
+    if (word == "true" || word == "false") {
+        kind = Kind::kBoolean;
+        return true;
+    }
+    if (word == "null") {
+        kind = Kind::kNull;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool DictionaryOutline::Read(std::string_view text) {
+    entries_.clear();
+    length_ = 0;
+    Scanner scanner(text);
+    scanner.SkipWhite();
+    if (!scanner.StartsWith("<<")) {
+        return false;
+    }
+    scanner.Skip(2);
+    for (;;) {
+        scanner.SkipWhite();
+        if (scanner.AtEnd()) {
+            return false;
+        }
+        if (scanner.StartsWith(">>")) {
+            scanner.Skip(2);
+            break;
+        }
+        std::string_view key;
+        if (scanner.Peek() != '/' || !scanner.Name(true, key) || key.empty() ||
+            Find(key) != nullptr) {
+            return false;
+        }
+        scanner.SkipWhite();
+        Entry& entry = entries_.emplace_back();
+        entry.key.assign(key);
+        if (!Value(scanner, 1, entry.kind, &entry.name)) {
+            return false;
+        }
+    }
+    std::erase_if(entries_, [](const Entry& entry) { return entry.kind == ValueKind::kNull; });
+    length_ = scanner.Position();
+    // A dictionary followed by stream data is a stream.
+    scanner.SkipWhite();
+    return !scanner.StartsWith("stream");
+}
+
+const DictionaryOutline::Entry* DictionaryOutline::Find(std::string_view key) const noexcept {
+    for (const Entry& entry : entries_) {
+        if (entry.key == key) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace Core
