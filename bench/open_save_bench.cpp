@@ -3,7 +3,8 @@
 // 615, 2,460 and 9,840 pages, and the same files with object streams (qpdf
 // --object-streams=generate). Each command runs once under /usr/bin/time -v: wall time and peak
 // memory; pdfcore's runs report both as ratios to the other tools' runs on the same file (below 1:
-// pdfcore does better), and the render of page 1 of the largest file as a ratio to the smallest.
+// pdfcore does better), and the render of page 1 of each larger file as a ratio to the smallest of
+// its kind.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -109,7 +110,8 @@ void RunTool(benchmark::State& state, const Tool& tool, int pages, bool objectSt
     Reports(state, sample + tool.name, measure, sample, tool.references);
     // Drawing one page should not grow with the file.
     if (std::string(tool.name) == "pdfcore render" && pages != kPageCounts[0]) {
-        const auto smallest = Measures().find(std::to_string(kPageCounts[0]) + "/" + tool.name);
+        const auto smallest = Measures().find(std::to_string(kPageCounts[0]) +
+                                              (objectStreams ? "-os/" : "/") + tool.name);
         if (smallest != Measures().end() && smallest->second.seconds > 0) {
             state.counters["time_vs_615_pages"] = measure.seconds / smallest->second.seconds;
         }
@@ -189,10 +191,13 @@ const int registered = [] {
             }
         }
     }
-    for (const int pages : kPageCounts) {
-        for (const Tool& tool : kRenderTools) {
-            add("BM_RenderFirstPage/" + std::to_string(pages) + "_pages/" + tool.name, tool, pages,
-                false);
+    for (const bool objectStreams : {false, true}) {
+        for (const int pages : kPageCounts) {
+            const std::string sample =
+                std::to_string(pages) + (objectStreams ? "_pages_object_streams" : "_pages");
+            for (const Tool& tool : kRenderTools) {
+                add("BM_RenderFirstPage/" + sample + "/" + tool.name, tool, pages, objectStreams);
+            }
         }
     }
     return 0;
