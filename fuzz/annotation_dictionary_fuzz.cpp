@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     Core::Repository repository(file, Core::MakeEngineResourceFactory());
-    Core::PredefinedAppStreamsMan predefined(&repository);
+    Core::PredefinedAppStreamsMan predefined;
+    predefined.Build(&repository);
     // Links and widgets resolve names through the catalog, when the file has a usable one.
     std::unique_ptr<Core::CPDF_Root> catalog;
     try {

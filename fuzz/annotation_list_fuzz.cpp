@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     Core::Repository repository(file, Core::MakeEngineResourceFactory());
-    Core::PredefinedAppStreamsMan predefined(&repository);
+    Core::PredefinedAppStreamsMan predefined;
+    predefined.Build(&repository);
     std::unique_ptr<Core::CPDF_Root> catalog;
     std::unique_ptr<Core::AcroForm> form;
     try {

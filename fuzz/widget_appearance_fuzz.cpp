@@ -141,9 +141,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (auto* text = dynamic_cast<Core::TextWidgetAnnotation*>(widget.get())) {
             text->SetMultiline(true);
             text->SetText(u"a few words\nthat wrap around");
-            text->SetCaretAtPoint(Math::Point(20, 20));
-            text->ExtendSelectionToPoint(Math::Point(45, 12));
-            text->SetMaxLength(4);
+            // A press and a drag: the selection runs from the first point to the second.
+            text->SetAnchorAtPoint(Math::Point(20, 20));
+            text->SetCaretAtPoint(Math::Point(45, 12));
+            text->SetMaxLen(4);
         }
         widget->SetRotation(90);
         CheckWritten(*widget, file);
