@@ -130,6 +130,26 @@ protected:
         return shown;
     }
 
+    // The pages shown once `wanted` accepts them, the first matches and it stands at the same
+    // place in two screenshots in turn (the window has its size); after 20 s, the last shown.
+    std::vector<Match> SettledPages(const std::string& window, const fs::path& pdf,
+                                    const std::function<bool(const std::vector<Match>&)>& wanted) {
+        std::vector<Match> shown;
+        std::optional<PageArea> before;
+        GuiTest::WaitUntil(
+            [&] {
+                shown = ShownPages(window, pdf);
+                const bool settled = !shown.empty() && wanted(shown) &&
+                                     shown.front().share < kTolerance && before &&
+                                     before->left == shown.front().area.left &&
+                                     before->width == shown.front().area.width;
+                before = shown.empty() ? std::nullopt : std::optional<PageArea>(shown.front().area);
+                return settled;
+            },
+            std::chrono::seconds(20));
+        return shown;
+    }
+
     // The three pages with the page layout named in the catalog.
     fs::path LaidOut(const std::string& name, const std::string& layout) {
         const fs::path pdf = scratch_ / (name + ".pdf");
@@ -330,18 +350,7 @@ TEST_F(ProgramViewTest, ATwoColumnRightPdfOpensWithPageOneAloneInTheRightColumn)
     ASSERT_FALSE(window.empty());
 
     // Page 1 matches, at the same place in two screenshots in turn: the window has its size.
-    std::vector<Match> shown;
-    std::optional<PageArea> before;
-    GuiTest::WaitUntil(
-        [&] {
-            shown = ShownPages(window, pdf);
-            const bool settled = !shown.empty() && shown.front().share < kTolerance && before &&
-                                 before->left == shown.front().area.left &&
-                                 before->width == shown.front().area.width;
-            before = shown.empty() ? std::nullopt : std::optional<PageArea>(shown.front().area);
-            return settled;
-        },
-        std::chrono::seconds(20));
+    std::vector<Match> shown = SettledPages(window, pdf, [](const auto&) { return true; });
     ASSERT_FALSE(shown.empty());
     const Match first = shown.front();
     EXPECT_EQ(first.page, 1);
@@ -466,18 +475,8 @@ TEST_F(ProgramViewTest, ATwoPageRightPdfOpensWithPageOneAloneAndCentred) {
     const std::string window =
         GuiTest::WaitForWindow("^Vorla PDF +- pages-right$", std::chrono::seconds(30));
     ASSERT_FALSE(window.empty());
-    std::vector<Match> shown;
-    std::optional<PageArea> before;
-    GuiTest::WaitUntil(
-        [&] {
-            shown = ShownPages(window, pdf);
-            const bool settled = shown.size() == 1 && shown.front().share < kTolerance && before &&
-                                 before->left == shown.front().area.left &&
-                                 before->width == shown.front().area.width;
-            before = shown.empty() ? std::nullopt : std::optional<PageArea>(shown.front().area);
-            return settled;
-        },
-        std::chrono::seconds(20));
+    std::vector<Match> shown =
+        SettledPages(window, pdf, [](const auto& pages) { return pages.size() == 1; });
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown.front().page, 1);
     EXPECT_LT(shown.front().share, kTolerance);
