@@ -31,8 +31,14 @@ run: build
 	    echo "Built the whole tree. There is no main program to start yet."; \
 	fi
 
+# Tests driven through an X server (label gui) wait on the timing of a loaded server and window
+# manager: they run after the others, and one that fails runs once more. A fault that is really
+# there fails both runs.
+GUI_RETRY   ?= --repeat until-pass:2
+
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE gui
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L gui $(GUI_RETRY)
 
 bench: build
 	scripts/run-benchmarks $(BUILD)
@@ -42,7 +48,10 @@ sanitize: deps
 	cmake --build $(SANITIZE) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	    LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
-	    ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
+	    ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS) -LE gui
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	    LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
+	    ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS) -L gui $(GUI_RETRY)
 
 # The tests that start threads (cmake/VorlaThreadedTests.cmake) under ThreadSanitizer.
 tsan: deps

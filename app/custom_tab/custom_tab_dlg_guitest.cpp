@@ -81,6 +81,12 @@ void ClickAt(wxPoint point, const std::vector<std::string>& keys = {}) {
         GuiTest::Xdotool({"keyup", key});
 }
 
+std::vector<int> SelectedRows(ListBox& list) {
+    std::vector<int> rows;
+    GuiTest::RunOnGuiThread([&] { rows = list.Selections(); });
+    return rows;
+}
+
 int IndexOf(const ListBox& list, uint32_t command) {
     for (int i = 0; i < list.Count(); ++i)
         if (list.At(i).command == command)
@@ -102,6 +108,8 @@ TEST(CustomTabEditor, AddRemoveClearMoveAndOkStoresTheList) {
     } seen;
     const int result = GuiTest::RunModal(dialog, [&] {
         GuiTest::WaitUntil([&] { return commands.IsShownOnScreen() && commands.Count() > 0; });
+        // The window manager places the dialog when it maps it: screen points are read after.
+        GuiTest::WaitForWindow("^Custom$");
         GuiTest::OnGuiThread([&] {
             for (uint32_t id : {2334u, 2337u, 2554u, 57606u})
                 seen.excludedAbsent = seen.excludedAbsent && IndexOf(commands, id) < 0;
@@ -112,7 +120,9 @@ TEST(CustomTabEditor, AddRemoveClearMoveAndOkStoresTheList) {
         });
         // Two commands chosen from the bottom up: they are added in the list's order.
         ClickAt(RowPoint(commands, 2));
+        GuiTest::WaitUntil([&] { return SelectedRows(commands) == std::vector<int>{2}; });
         ClickAt(RowPoint(commands, 0), {"ctrl"});
+        GuiTest::WaitUntil([&] { return SelectedRows(commands).size() == 2; });
         ClickAt(Middle(dialog.FindWindow(CustomTabDlg::kAdd)));
         GuiTest::WaitUntil([&] { return tab.Count() == 2; });
         seen.afterAdd = tab.Commands();
@@ -132,8 +142,11 @@ TEST(CustomTabEditor, AddRemoveClearMoveAndOkStoresTheList) {
         seen.countAfterClear = tab.Count();
         // Two again, then OK.
         ClickAt(RowPoint(commands, 1));
+        GuiTest::WaitUntil([&] { return SelectedRows(commands) == std::vector<int>{1}; });
         ClickAt(Middle(dialog.FindWindow(CustomTabDlg::kAdd)));
+        GuiTest::WaitUntil([&] { return tab.Count() == 1; });
         ClickAt(RowPoint(commands, 3));
+        GuiTest::WaitUntil([&] { return SelectedRows(commands) == std::vector<int>{3}; });
         ClickAt(Middle(dialog.FindWindow(CustomTabDlg::kAdd)));
         GuiTest::WaitUntil([&] { return tab.Count() == 2; });
         ClickAt(Middle(dialog.FindWindow(wxID_OK)));

@@ -6,11 +6,24 @@
 #include <wx/toplevel.h>
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <sstream>
 
 #include "platform/process/run_program.h"
 
 namespace GuiTest {
+
+namespace {
+
+// Set once a modal dialog's watchdog ended it: the driver's remaining waits return at once, so a
+// lost click fails the test within the dialog's timeout instead of running every later wait out.
+std::atomic<bool>& DriverGaveUp() {
+    static std::atomic<bool> gaveUp{false};
+    return gaveUp;
+}
+
+}  // namespace
 
 std::string Xdotool(const std::vector<std::string>& args) {
     std::vector<std::string> argv{"xdotool"};
@@ -21,7 +34,7 @@ std::string Xdotool(const std::vector<std::string>& args) {
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
+        if (std::chrono::steady_clock::now() > deadline || DriverGaveUp()) {
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -102,11 +115,19 @@ void ClickAt(int x, int y) {
 }
 
 int RunModal(wxDialog& dialog, std::function<void()> driver, std::chrono::milliseconds timeout) {
+    DriverGaveUp() = false;
     std::thread worker;
-    dialog.CallAfter([&] { worker = std::thread(driver); });
+    std::atomic<bool> driverDone{false};
+    dialog.CallAfter([&] {
+        worker = std::thread([&] {
+            driver();
+            driverDone = true;
+        });
+    });
     wxTimer watchdog;
     watchdog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         if (dialog.IsModal()) {
+            DriverGaveUp() = true;
             dialog.EndModal(-1);
         }
     });
@@ -114,8 +135,14 @@ int RunModal(wxDialog& dialog, std::function<void()> driver, std::chrono::millis
     int result = dialog.ShowModal();
     watchdog.Stop();
     if (worker.joinable()) {
+        // The driver may still be waiting for a call it queued on this thread.
+        while (!driverDone) {
+            wxTheApp->Yield(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         worker.join();
     }
+    DriverGaveUp() = false;
     // What the ended dialog still has coming (the release of the key that ended it) is handled
     // now, as the program's main loop would; else it is lost to the next modal dialog.
     auto quietSince = std::chrono::steady_clock::now();
@@ -134,19 +161,27 @@ int RunModal(wxDialog& dialog, std::function<void()> driver, std::chrono::millis
 }
 
 wxPoint OnGuiThread(const std::function<wxPoint()>& compute) {
-    // Shared, so that a call the GUI thread runs only after the driver gave up finds its state.
+    // Shared, so that a call the GUI thread reaches only after the driver stopped waiting finds
+    // it withdrawn: the computation refers to the driver's stack.
     struct Call {
+        std::mutex mutex;
         std::function<wxPoint()> compute;
+        bool withdrawn = false;
         std::atomic<bool> done{false};
         wxPoint result;
     };
     auto call = std::make_shared<Call>();
     call->compute = compute;
     wxTheApp->CallAfter([call] {
-        call->result = call->compute();
+        std::lock_guard lock(call->mutex);
+        if (!call->withdrawn) {
+            call->result = call->compute();
+        }
         call->done = true;
     });
     WaitUntil([&] { return call->done.load(); });
+    std::lock_guard lock(call->mutex);
+    call->withdrawn = true;
     return call->result;
 }
 

@@ -45,7 +45,7 @@ bool WaitUntil(const std::function<bool()>& condition,
 
 // Shows the dialog modally and runs the driver on its own thread once the modal loop runs.
 // A dialog still open after the timeout is ended with -1, so a lost key fails the test instead of
-// hanging it. The result of ShowModal.
+// hanging it; the driver's waits then give up at once. The result of ShowModal.
 int RunModal(wxDialog& dialog, std::function<void()> driver,
              std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
