@@ -446,8 +446,14 @@ void MainFrame::BringToFront(const std::string& startupId) {
 
 void MainFrame::ToggleFullScreen() {
     wxWindowUpdateLocker noUpdates(this);
-    statusBar_.ToggleStatusBar();
     const bool entering = !fullScreen_;
+    // The placement to come back to is taken before anything changes: hiding the bars sends size
+    // events, and the frame's rectangle read in them can be one the toolkit has not settled yet.
+    if (entering) {
+        savedMaximized_ = IsMaximized();
+        savedNormalRect_ = normalRect_;
+    }
+    statusBar_.ToggleStatusBar();
     PaneManager::Instance().HidePanesForFullScreen(entering);
     if (entering) {
         // The bars go too; the kept perspective brings them back.
@@ -460,8 +466,6 @@ void MainFrame::ToggleFullScreen() {
     tabs_->SetTabCtrlHeight(entering ? 0 : -1);
     if (entering) {
         fullScreenKeys_ = std::make_unique<FullScreenKeys>();
-        savedMaximized_ = IsMaximized();
-        savedNormalRect_ = normalRect_;
         fullScreen_ = true;
         // The window manager covers the frame's whole monitor, panels included.
         ShowFullScreen(true, wxFULLSCREEN_NOBORDER | wxFULLSCREEN_NOCAPTION);
@@ -469,12 +473,15 @@ void MainFrame::ToggleFullScreen() {
         fullScreenKeys_.reset();
         ShowFullScreen(false, wxFULLSCREEN_NOBORDER | wxFULLSCREEN_NOCAPTION);
         fullScreen_ = false;
-        normalRect_ = savedNormalRect_;
         if (savedMaximized_ != IsMaximized())
             Maximize(savedMaximized_);
     }
     layout_->Update();
     SendSizeEvent();
+    // The size event above reads the frame's rectangle before the toolkit has the restored one
+    // (it may still be the full-screen one): the rectangle from before the mode is put back after.
+    if (!entering)
+        normalRect_ = savedNormalRect_;
 }
 
 void MainFrame::EndViewInteraction(bool resetTools) {
