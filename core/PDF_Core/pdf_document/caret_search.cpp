@@ -1,6 +1,7 @@
 // The caret's text search: the document-wide scan on the caret's own thread, and the quick
 // find that selects the next or previous match, round the text.
 #include <optional>
+#include <stdexcept>
 
 #include "base/execution_log.h"
 #include "pdf_document/caret.h"
@@ -8,6 +9,9 @@
 #include "pdf_document/search_result.h"
 #include "rtf/rtf_builder.h"
 #include "text_blocks/text_char.h"
+#include "text_blocks/word.h"
+#include "text_blocks/word_part.h"
+#include "text_blocks/word_space.h"
 
 namespace Core {
 
@@ -28,6 +32,80 @@ bool MatchesAt(TextLocation at, const std::u16string& text, bool matchCase) {
         if (at.IsEnd() || !Same(at, unit, matchCase))
             return false;
         at.NextSymbol();
+    }
+    return true;
+}
+
+// The scan's location with the word it stands in resolved on its first symbol: the symbols and
+// steps inside that word read the word alone, and only a step out of it goes through the
+// location (which loads and builds the next page on the way). Nothing changes the text while
+// the scan runs, so the word stays what the location would resolve.
+class ScanCursor {
+public:
+    explicit ScanCursor(const TextLocation& at) : at_(at) {}
+
+    const TextLocation& Location() const noexcept { return at_; }
+    bool IsEnd() const { return at_.IsEnd(); }
+    // Drops the word, after the listener has had its say.
+    void Forget() noexcept { word_ = nullptr; }
+
+    const TextChar& Symbol() {
+        if (word_ == nullptr)
+            word_ = &at_.GetWord();
+        const auto part = static_cast<size_t>(at_.GetPartIndex());
+        const auto symbol = static_cast<size_t>(at_.GetSymbolIndex());
+        if (part == word_->GetPartCount()) {
+            if (symbol != 0)
+                throw std::out_of_range("invalid vector<T> subscript");
+            return word_->GetSpace().GetSymbol();
+        }
+        return word_->GetPart(part).GetSymbol(symbol);
+    }
+
+    void Next() {
+        if (word_ != nullptr) {
+            TextPosition position = at_.GetPosition();
+            const auto parts = static_cast<int32_t>(word_->GetPartCount());
+            const int32_t symbols =
+                position.part == parts
+                    ? 1
+                    : static_cast<int32_t>(
+                          word_->GetPart(static_cast<size_t>(position.part)).GetSymbolCount());
+            if (++position.symbol < symbols) {
+                at_.SetPosition(position);
+                return;
+            }
+            position.symbol = 0;
+            if (++position.part <= parts) {
+                at_.SetPosition(position);
+                return;
+            }
+            word_ = nullptr;
+        }
+        at_.NextSymbol();
+    }
+
+private:
+    TextLocation at_;
+    const Word* word_ = nullptr;
+};
+
+bool Same(ScanCursor& at, char16_t unit, bool matchCase) {
+    const TextChar& symbol = at.Symbol();
+    return matchCase ? symbol.IsChar(unit) : symbol.EqualsIgnoreCase(unit);
+}
+
+// MatchesAt for the scan: the first symbol from the scan's own cursor, the rest from a copy.
+bool MatchesAt(ScanCursor& at, const std::u16string& text, bool matchCase) {
+    if (text.empty())
+        return true;
+    if (at.IsEnd() || !Same(at, text[0], matchCase))
+        return false;
+    ScanCursor rest = at;
+    for (size_t i = 1; i < text.size(); ++i) {
+        rest.Next();
+        if (rest.IsEnd() || !Same(rest, text[i], matchCase))
+            return false;
     }
     return true;
 }
@@ -96,19 +174,22 @@ uint32_t CCaret::Run() {
         progress->OnStart();
         PageRepository* pages = &document_.GetPageRepository();
         int32_t lastPage = 0;
-        for (TextLocation at = TextLocation::Begin(pages); !at.IsEnd() && !IsStopRequested();
-             at.NextSymbol()) {
-            int32_t page = at.GetPageField();
-            if (page == at.GetPageCount())
+        for (ScanCursor at(TextLocation::Begin(pages)); !at.IsEnd() && !IsStopRequested();
+             at.Next()) {
+            int32_t page = at.Location().GetPageField();
+            if (page == at.Location().GetPageCount())
                 --page;
             if (page != lastPage) {
                 lastPage = page;
                 progress->OnPage(page);
+                at.Forget();
             }
             if (!searchText_.empty() && MatchesAt(at, searchText_, searchMatchCase_)) {
-                std::shared_ptr<SearchResult> result = MakeResult(pages, at, searchText_.size());
+                std::shared_ptr<SearchResult> result =
+                    MakeResult(pages, at.Location(), searchText_.size());
                 searchResults_.push_back(result);
                 progress->OnFound(result);
+                at.Forget();
             }
         }
     } catch (const std::exception& error) {

@@ -99,6 +99,12 @@ TEST_F(CaretSearchTest, MatchesOverlapCrossSpacesAndFollowTheCase) {
     EXPECT_EQ(Search(u"AAA", true).size(), 0u);
     EXPECT_EQ(Search(u"AAA", false).size(), 1u);
     EXPECT_EQ(Search(u"a b", true).size(), 1u);
+    // A match runs on from the last word of a page into the first of the next.
+    const auto across = Search(u"na Tex", true);
+    ASSERT_EQ(across.size(), 1u);
+    EXPECT_EQ(Show(across[0]->start), "(0 0 0 1 0 4)");
+    EXPECT_EQ(Show(across[0]->end), "(1 0 0 0 0 3)");
+    EXPECT_EQ(across[0]->matchText, u"na Tex");
     EXPECT_EQ(Search(u"text", true).size(), 1u);
     EXPECT_EQ(Search(u"text", false).size(), 2u);
     // Backslashes and braces of the context are escaped.

@@ -224,12 +224,7 @@ int32_t TextLocation::GetPositionCount() const {
 }
 
 int32_t TextLocation::GetSymbolCount() const {
-    const int32_t positions = GetPositionCount();
-    if (part_ == positions)
-        return 0;
-    if (part_ == positions - 1)
-        return 1;
-    return static_cast<int32_t>(GetWordPart().GetSymbolCount());
+    return CountsHere().symbols;
 }
 
 bool TextLocation::IsAtSpace() const {
@@ -264,12 +259,61 @@ bool TextLocation::SameLine(const TextLocation& other) const {
     return paragraph.FirstWordOfLine(word_) == paragraph.FirstWordOfLine(other.word_);
 }
 
-void TextLocation::NextSymbol() {
-    ++symbol_;
-    if (symbol_ >= GetSymbolCount()) {
-        symbol_ = 0;
-        NextPosition();
+// A level is resolved only when the index above it is not at its count, as the count functions
+// do; resolving one whose parent was not resolved throws as GetTextBlock and the rest do.
+TextLocation::Counts TextLocation::CountsHere() const {
+    Counts counts;
+    Page* page = nullptr;
+    if (page_ != GetPageCount()) {
+        page = &PageAt(page_);
+        counts.blocks = static_cast<int32_t>(page->GetTextBlockCount());
     }
+    const TextBlock* block = nullptr;
+    if (block_ != counts.blocks) {
+        block = page != nullptr ? &page->GetTextBlock(Checked(block_)) : &GetTextBlock();
+        counts.paragraphs = static_cast<int32_t>(block->GetParagraphCount());
+    }
+    const Paragraph* paragraph = nullptr;
+    if (paragraph_ != counts.paragraphs) {
+        paragraph = block != nullptr ? &block->GetParagraph(Checked(paragraph_)) : &GetParagraph();
+        counts.words = static_cast<int32_t>(paragraph->GetWordCount());
+    }
+    const Word* word = nullptr;
+    if (word_ != counts.words) {
+        word = paragraph != nullptr ? &paragraph->GetWord(Checked(word_)) : &GetWord();
+        counts.positions = static_cast<int32_t>(word->GetPartCount()) + 1;
+    }
+    if (part_ == counts.positions)
+        counts.symbols = 0;
+    else if (part_ == counts.positions - 1)
+        counts.symbols = 1;
+    else
+        counts.symbols = static_cast<int32_t>(
+            (word != nullptr ? *word : GetWord()).GetPart(Checked(part_)).GetSymbolCount());
+    return counts;
+}
+
+// NextPosition, NextWord and NextBlock in one, from counts taken once: no count depends on the
+// indexes below its own level, so each stays what those steps would find.
+void TextLocation::NextSymbol() {
+    const Counts counts = CountsHere();
+    if (++symbol_ < counts.symbols)
+        return;
+    symbol_ = 0;
+    if (++part_ < counts.positions)
+        return;
+    part_ = 0;
+    if (++word_ < counts.words)
+        return;
+    word_ = 0;
+    if (++paragraph_ < counts.paragraphs)
+        return;
+    paragraph_ = 0;
+    if (++block_ < counts.blocks)
+        return;
+    block_ = 0;
+    if (page_ != GetPageCount())
+        page_ = NextPageWithText(page_);
 }
 
 void TextLocation::NextPosition() {

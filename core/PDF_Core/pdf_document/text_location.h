@@ -156,6 +156,18 @@ public:
     int32_t Distance(const TextLocation& other) const;
 
 private:
+    // The block, paragraph, word, position and symbol counts at this location, each 0 when the
+    // index above it stands at its own count: what the Get...Count functions answer, in one
+    // descent through the text model.
+    struct Counts {
+        int32_t blocks = 0;
+        int32_t paragraphs = 0;
+        int32_t words = 0;
+        int32_t positions = 0;
+        int32_t symbols = 0;
+    };
+    Counts CountsHere() const;
+
     // The next page with text after the index, the page count when none.
     int32_t NextPageWithText(int32_t page) const;
     // The nearest page with text before the index, -1 when none.
