@@ -7,17 +7,18 @@
 
 namespace Core {
 
-void PDFDictionaryEntries::assign_listed(std::span<value_type> listed) {
+void PDFDictionaryEntries::assign_listed(std::span<value_type> listed, ObjectPool* pool) {
     bool increasing = true;
     for (size_t k = 1; k < listed.size() && increasing; ++k) {
         increasing = listed[k - 1].first < listed[k].first;
     }
-    std::vector<value_type> entries;
     if (increasing) {
         // The common case: keys in order, each once.
-        entries.reserve(listed.size());
-        std::move(listed.begin(), listed.end(), std::back_inserter(entries));
-    } else {
+        entries_.assign_moved(listed, pool);
+        return;
+    }
+    std::vector<value_type> entries;
+    {
         // The listed order of each key's entries is kept, so its last one is known.
         std::vector<size_t> order(listed.size());
         std::iota(order.begin(), order.end(), size_t{0});
@@ -35,7 +36,7 @@ void PDFDictionaryEntries::assign_listed(std::span<value_type> listed) {
             }
         }
     }
-    entries_ = std::move(entries);
+    entries_.assign_moved(entries, pool);
 }
 
 }  // namespace Core

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/pooled_vector.h"
+
 namespace Core {
 
 class PDFObject;
@@ -16,14 +18,15 @@ class PDFObject;
 // Entries of a dictionary (and of a stream's dictionary): keys without the slash, ordered by
 // byte-wise comparison, one owned value per key. One vector of key and value pairs kept sorted:
 // a dictionary costs one block for its entries instead of one per entry, and lookups are a
-// binary search over contiguous keys. Inserting and erasing move the pairs behind the place, so
+// binary search over contiguous keys. The block of a dictionary read from a file is cut from the
+// file's pool (see PooledVector). Inserting and erasing move the pairs behind the place, so
 // iterators and references to entries do not survive a change (the values themselves stay
 // where they are).
 class PDFDictionaryEntries {
 public:
     using value_type = std::pair<std::string, std::unique_ptr<PDFObject>>;
-    using iterator = std::vector<value_type>::iterator;
-    using const_iterator = std::vector<value_type>::const_iterator;
+    using iterator = PooledVector<value_type>::iterator;
+    using const_iterator = PooledVector<value_type>::const_iterator;
 
     iterator begin() noexcept { return entries_.begin(); }
     iterator end() noexcept { return entries_.end(); }
@@ -58,8 +61,9 @@ public:
     void erase(iterator at) { entries_.erase(at); }
     // All entries replaced by these, given in the order a file lists them: a later entry of a
     // key replaces an earlier one. The values are moved out; the entries take one block of
-    // exactly their count.
-    void assign_listed(std::span<value_type> listed);
+    // exactly their count, from the pool when one is given.
+    void assign_listed(std::span<value_type> listed, ObjectPool* pool = nullptr);
+    bool IsPooled() const noexcept { return entries_.IsPooled(); }
 
 private:
     iterator LowerBound(std::string_view key) {
@@ -73,7 +77,7 @@ private:
                                 });
     }
 
-    std::vector<value_type> entries_;
+    PooledVector<value_type> entries_;
 };
 
 }  // namespace Core

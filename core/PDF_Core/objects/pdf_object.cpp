@@ -6,6 +6,19 @@
 
 namespace Core {
 
+void PDFObject::operator delete(PDFObject* object, std::destroying_delete_t) noexcept {
+    const bool pooled = object->pooled_;
+    // The memory starts at the most derived object, which a class of two bases may place apart
+    // from its PDFObject part.
+    void* memory = dynamic_cast<void*>(object);
+    object->~PDFObject();
+    if (pooled) {
+        ObjectPool::Release(memory);
+    } else {
+        ::operator delete(memory);
+    }
+}
+
 PDFObject* PDFObject::Resolve(PDFObjectResolver& file) {
     PDFObject* object = this;
     if (object->GetType() == EPOT_Reference) {

@@ -2,7 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <type_traits>
+#include <utility>
+
+#include "base/object_pool.h"
 
 namespace Core {
 
@@ -46,10 +50,35 @@ enum PDFObjectType : uint32_t {
 
 // Root of the object family. Containers own their elements and store clones of what they are
 // given; objects that cross components travel as std::shared_ptr<PDFObject>.
+//
+// Objects read from a file are made in the memory of its object store (MakeIn); all others on
+// the heap. Deleting an object, through whichever owner holds it by then, gives its memory back
+// to where it came from.
 class PDFObject {
 public:
     virtual ~PDFObject() = default;
     PDFObject& operator=(const PDFObject&) = delete;
+
+    // A new object of class T in the pool's memory, or on the heap without a pool.
+    template <class T, class... Args>
+    static std::unique_ptr<T> MakeIn(ObjectPool* pool, Args&&... args) {
+        static_assert(std::is_base_of_v<PDFObject, T> && sizeof(T) <= ObjectPool::kLargest);
+        if (pool == nullptr) {
+            return std::make_unique<T>(std::forward<Args>(args)...);
+        }
+        void* memory = pool->Allocate(sizeof(T));
+        T* object = nullptr;
+        try {
+            object = ::new (memory) T(std::forward<Args>(args)...);
+        } catch (...) {
+            ObjectPool::Release(memory);
+            throw;
+        }
+        static_cast<PDFObject*>(object)->pooled_ = true;
+        return std::unique_ptr<T>(object);
+    }
+    // Ends the object and frees its memory, pooled or not.
+    void operator delete(PDFObject* object, std::destroying_delete_t) noexcept;
 
     // Writes the object as PDF syntax, without white space of its own before or after.
     virtual void Save(OutputBuffer& out) = 0;
@@ -139,7 +168,8 @@ public:
 
 protected:
     explicit PDFObject(PDFObjectType type) noexcept : type_(type) {}
-    PDFObject(const PDFObject&) = default;
+    // A copy is made where its maker puts it, not where the original lives.
+    PDFObject(const PDFObject& other) noexcept : type_(other.type_) {}
 
 private:
     // Every class of the family answers ClassOf(object): whether the object is of that class.
@@ -159,6 +189,8 @@ private:
     [[noreturn]] static void ThrowBadObjectType();
 
     PDFObjectType type_;
+    // Made in an ObjectPool's memory.
+    bool pooled_ = false;
 };
 
 }  // namespace Core

@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "base/pooled_vector.h"
 #include "objects/pdf_object.h"
 #include "objects/saved_position.h"
 
@@ -34,6 +36,13 @@ public:
     void Add(std::unique_ptr<PDFObject> object);
     // Takes the element out; the caller owns it. std::out_of_range unless index < GetCount().
     std::unique_ptr<PDFObject> Remove(size_t index);
+    // All elements replaced by these, moved in, in one block of exactly their count: from the
+    // pool when one is given (the reader's arrays).
+    void SetListedElements(std::span<std::unique_ptr<PDFObject>> listed,
+                           ObjectPool* pool = nullptr) {
+        elements_.assign_moved(listed, pool);
+    }
+    bool IsPooled() const noexcept { return elements_.IsPooled(); }
 
     // The box of the first four numbers (references resolved, other kinds skipped, missing
     // values 0), sorted so that left <= right and bottom <= top.
@@ -51,7 +60,7 @@ protected:
     PDFObjectArray(const PDFObjectArray& other);
 
 private:
-    std::vector<std::unique_ptr<PDFObject>> elements_;
+    PooledVector<std::unique_ptr<PDFObject>> elements_;
 };
 
 // The placeholder of a signature's /ByteRange: after a save its cell holds the offset of "[".

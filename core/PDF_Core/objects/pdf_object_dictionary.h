@@ -35,9 +35,11 @@ public:
     // Stores the object itself (no copy is made); a null pointer stores a null object.
     void SetObject(std::string_view key, std::unique_ptr<PDFObject> object);
     // All entries replaced by these, in the order a file lists them (a later entry of a key
-    // replaces an earlier one); their values are moved in.
-    void SetListedEntries(std::span<PDFDictionaryEntries::value_type> listed) {
-        entries_.assign_listed(listed);
+    // replaces an earlier one); their values are moved in. The entries' block comes from the pool
+    // when one is given.
+    void SetListedEntries(std::span<PDFDictionaryEntries::value_type> listed,
+                          ObjectPool* pool = nullptr) {
+        entries_.assign_listed(listed, pool);
     }
     // Takes the entry out; the caller owns the value. Null when absent.
     std::unique_ptr<PDFObject> RemoveObject(std::string_view key);

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/object_pool.h"
 #include "parser/object_number_map.h"
 
 namespace Core {
@@ -28,6 +29,10 @@ class PDFObjectReference;
 //
 // The store also remembers object numbers whose reading failed, so that a broken object that
 // is named many times is parsed once; Set and Clear forget them.
+//
+// The objects read from the file are made in the store's pool, with their indirect objects and
+// the counts of their shared pointers: building them costs a few instructions each, and their
+// memory goes back chunk by chunk as they are dropped (at the latest with the store).
 class IndirectObjectStore {
 public:
     explicit IndirectObjectStore(int32_t nextNumber);
@@ -47,6 +52,12 @@ public:
     // A new indirect object for the pair becomes the loaded entry of the number (replacing any).
     PDFObjectIndirect* AddLoaded(uint32_t number, uint16_t generation,
                                  std::shared_ptr<PDFObject> object);
+    // The same for an object just read, which gets its shared count in the pool.
+    PDFObjectIndirect* AddLoaded(uint32_t number, uint16_t generation,
+                                 std::unique_ptr<PDFObject>&& object);
+    // Where the file's reader makes the objects it reads. One reader at a time: the reader's
+    // own lock covers it, as it covers the loads that call AddLoaded.
+    ObjectPool& GetPool() noexcept { return pool_; }
     // Number = next number, then next number + 1; a new indirect object (generation 0) becomes
     // the changed entry.
     std::shared_ptr<PDFObjectIndirect> AddNew(std::shared_ptr<PDFObject> object);
@@ -74,6 +85,8 @@ public:
     std::vector<std::shared_ptr<PDFObjectIndirect>> GetChanged() const;
 
 private:
+    // First, so that it goes last: nothing depends on it, but its chunks are the objects'.
+    ObjectPool pool_;
     mutable std::shared_mutex lock_;
     ObjectNumberMap<std::shared_ptr<PDFObjectIndirect>> loaded_;
     std::map<uint32_t, std::shared_ptr<PDFObjectIndirect>> changed_;

@@ -29,34 +29,32 @@ private:
     TokenReader& reader_;
 };
 
-// A dictionary's entries as they are read, handed to it at its end: the dictionary then takes
-// one block of exactly their count instead of a vector grown entry by entry. The first few
-// stay here, enough for most dictionaries.
-class ListedEntries {
+// The entries of a dictionary or the elements of an array as they are read, handed to it at its
+// end: it then takes one block of exactly their count instead of a vector grown one by one. The
+// first few stay here, enough for most dictionaries and arrays.
+template <class Item>
+class Listed {
 public:
-    using Entry = PDFDictionaryEntries::value_type;
-
-    void Add(const std::string& key, std::unique_ptr<PDFObject> value) {
+    void Add(Item item) {
         if (count_ < kInline) {
-            near_[count_].first = key;
-            near_[count_].second = std::move(value);
+            near_[count_] = std::move(item);
         } else {
             if (count_ == kInline) {
                 far_.reserve(2 * kInline);
                 std::move(near_.begin(), near_.end(), std::back_inserter(far_));
             }
-            far_.emplace_back(key, std::move(value));
+            far_.push_back(std::move(item));
         }
         ++count_;
     }
-    std::span<Entry> Entries() {
-        return count_ <= kInline ? std::span<Entry>(near_.data(), count_) : std::span<Entry>(far_);
+    std::span<Item> Items() {
+        return count_ <= kInline ? std::span<Item>(near_.data(), count_) : std::span<Item>(far_);
     }
 
 private:
     static constexpr size_t kInline = 8;
-    std::array<Entry, kInline> near_;
-    std::vector<Entry> far_;
+    std::array<Item, kInline> near_;
+    std::vector<Item> far_;
     size_t count_ = 0;
 };
 
@@ -72,25 +70,25 @@ std::unique_ptr<PDFObject> ObjectBuilder::Object(CTokenData& token, uint32_t num
                                                  uint16_t generation, std::string_view key) {
     switch (token.kind) {
         case TK_Bool:
-            return std::make_unique<PDFObjectBool>(token.boolean);
+            return PDFObject::MakeIn<PDFObjectBool>(pool_, token.boolean);
         case TK_Int:
-            return std::make_unique<PDFObjectInt>(token.integer);
+            return PDFObject::MakeIn<PDFObjectInt>(pool_, token.integer);
         case TK_Real:
-            return std::make_unique<PDFObjectReal>(token.real);
+            return PDFObject::MakeIn<PDFObjectReal>(pool_, token.real);
         case TK_Literal_String: {
-            auto string = std::make_unique<PDFObjectLiteral>(std::move(token.bytes));
+            auto string = PDFObject::MakeIn<PDFObjectLiteral>(pool_, std::move(token.bytes));
             hooks_.StringRead(*string, number, generation, key);
             return string;
         }
         case TK_Hex_String: {
-            auto string = std::make_unique<PDFObjectHexString>(std::move(token.bytes));
+            auto string = PDFObject::MakeIn<PDFObjectHexString>(pool_, std::move(token.bytes));
             hooks_.StringRead(*string, number, generation, key);
             return string;
         }
         case TK_Name:
-            return std::make_unique<PDFObjectName>(std::move(token.bytes));
+            return PDFObject::MakeIn<PDFObjectName>(pool_, std::move(token.bytes));
         case TK_Null:
-            return std::make_unique<PDFObjectNull>();
+            return PDFObject::MakeIn<PDFObjectNull>(pool_);
         case TK_Array_Begin:
             return Array(number, generation);
         case TK_Dictionary_Begin: {
@@ -102,12 +100,12 @@ std::unique_ptr<PDFObject> ObjectBuilder::Object(CTokenData& token, uint32_t num
         }
         case TK_Keyword:
             if (stray_ == StrayTokens::AsNull) {
-                return std::make_unique<PDFObjectNull>();
+                return PDFObject::MakeIn<PDFObjectNull>(pool_);
             }
-            return std::make_unique<PDFObjectKeyword>(token.keyword);
+            return PDFObject::MakeIn<PDFObjectKeyword>(pool_, token.keyword);
         default:
             if (stray_ == StrayTokens::AsNull) {
-                return std::make_unique<PDFObjectNull>();
+                return PDFObject::MakeIn<PDFObjectNull>(pool_);
             }
             CORE_THROW(CToken_Exception, 25, "Cannot make object from token");
     }
@@ -116,7 +114,7 @@ std::unique_ptr<PDFObject> ObjectBuilder::Object(CTokenData& token, uint32_t num
 std::unique_ptr<PDFObjectDictionary> ObjectBuilder::Dictionary(uint32_t number,
                                                                uint16_t generation) {
     NestingScope nesting(reader_);
-    ListedEntries entries;
+    Listed<PDFDictionaryEntries::value_type> entries;
     CTokenData key;
     CTokenData value;
     while (reader_.HasData()) {
@@ -124,8 +122,8 @@ std::unique_ptr<PDFObjectDictionary> ObjectBuilder::Dictionary(uint32_t number,
             CORE_THROW(CToken_Exception, 26, "Dictionary end not found");
         }
         if (key.kind == TK_Dictionary_End) {
-            auto dictionary = std::make_unique<PDFObjectDictionary>();
-            dictionary->SetListedEntries(entries.Entries());
+            auto dictionary = PDFObject::MakeIn<PDFObjectDictionary>(pool_);
+            dictionary->SetListedEntries(entries.Items(), pool_);
             hooks_.DictionaryRead(*dictionary, number, generation);
             return dictionary;
         }
@@ -143,14 +141,14 @@ std::unique_ptr<PDFObjectDictionary> ObjectBuilder::Dictionary(uint32_t number,
             if (!reader_.Next(r) || r.kind != TK_R) {
                 CORE_THROW(CToken_Exception, 31, "Type other than Reference");
             }
-            object = std::make_unique<PDFObjectReference>(static_cast<uint32_t>(value.integer),
-                                                          static_cast<uint16_t>(second.integer));
+            object = PDFObject::MakeIn<PDFObjectReference>(
+                pool_, static_cast<uint32_t>(value.integer), static_cast<uint16_t>(second.integer));
         } else {
             object = Object(value, number, generation, key.bytes);
         }
         // A null value is the same as no entry.
         if (object->GetType() != EPOT_Null) {
-            entries.Add(key.bytes, std::move(object));
+            entries.Add({key.bytes, std::move(object)});
         }
     }
     CORE_THROW(CToken_Exception, 26, "Unexpected end of token dictionary");
@@ -158,13 +156,15 @@ std::unique_ptr<PDFObjectDictionary> ObjectBuilder::Dictionary(uint32_t number,
 
 std::unique_ptr<PDFObjectArray> ObjectBuilder::Array(uint32_t number, uint16_t generation) {
     NestingScope nesting(reader_);
-    auto array = std::make_unique<PDFObjectArray>();
+    Listed<std::unique_ptr<PDFObject>> elements;
     CTokenData token;
     while (reader_.HasData()) {
         if (!reader_.Next(token)) {
             CORE_THROW(CToken_Exception, 26, "Load Token");
         }
         if (token.kind == TK_Array_End) {
+            auto array = PDFObject::MakeIn<PDFObjectArray>(pool_);
+            array->SetListedElements(elements.Items(), pool_);
             return array;
         }
         if (token.kind == TK_Int && reader_.PeekIs(TK_Int)) {
@@ -174,14 +174,14 @@ std::unique_ptr<PDFObjectArray> ObjectBuilder::Array(uint32_t number, uint16_t g
                 const auto generationOfReference = static_cast<uint16_t>(second->integer);
                 reader_.Skip();
                 reader_.Skip();
-                array->Add(std::make_unique<PDFObjectReference>(
-                    static_cast<uint32_t>(token.integer), generationOfReference));
+                elements.Add(PDFObject::MakeIn<PDFObjectReference>(
+                    pool_, static_cast<uint32_t>(token.integer), generationOfReference));
             } else {
-                array->Add(std::make_unique<PDFObjectInt>(token.integer));
+                elements.Add(PDFObject::MakeIn<PDFObjectInt>(pool_, token.integer));
             }
             continue;
         }
-        array->Add(Object(token, number, generation));
+        elements.Add(Object(token, number, generation));
     }
     CORE_THROW(CToken_Exception, 26, "Unfinished array token");
 }

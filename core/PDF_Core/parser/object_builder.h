@@ -8,6 +8,7 @@
 
 namespace Core {
 
+class ObjectPool;
 class PDFObject;
 class PDFObjectArray;
 class PDFObjectDictionary;
@@ -56,8 +57,11 @@ public:
     // exhaust the stack.
     static constexpr int kMaxNesting = 256;
 
-    ObjectBuilder(TokenReader& reader, Hooks& hooks, StrayTokens stray = StrayTokens::Fail)
-        : reader_(reader), hooks_(hooks), stray_(stray) {}
+    // Objects are made in the pool's memory when one is given (it must serve this builder
+    // alone while it builds), else on the heap.
+    ObjectBuilder(TokenReader& reader, Hooks& hooks, StrayTokens stray = StrayTokens::Fail,
+                  ObjectPool* pool = nullptr)
+        : reader_(reader), hooks_(hooks), stray_(stray), pool_(pool) {}
     ObjectBuilder(const ObjectBuilder&) = delete;
     ObjectBuilder& operator=(const ObjectBuilder&) = delete;
 
@@ -75,6 +79,7 @@ private:
     TokenReader& reader_;
     Hooks& hooks_;
     StrayTokens stray_;
+    ObjectPool* pool_;
 };
 
 }  // namespace Core

@@ -489,7 +489,7 @@ PDFObject* PDFFile::LoadFromObjectStream(uint32_t number, const XrefEntry& entry
     CTokenData token;
     reader.Next(token);
     // Strings inside object streams were decrypted with their stream: number 0.
-    std::shared_ptr<PDFObject> object = Get_Obj_From_Token(reader, token, 0, 0, {});
+    std::unique_ptr<PDFObject> object = Get_Obj_From_Token(reader, token, 0, 0, {}, true);
     PDFObjectIndirect* indirect = store_->AddLoaded(number, 0, std::move(object));
     return indirect->GetObject().get();
 }

@@ -209,9 +209,10 @@ private:
     void ResolveDecodeParameters(PDFObjectDictionary& dictionary);
     std::unique_ptr<PDFObjectStream> Load_Stream_Description(
         TokenReader& reader, std::unique_ptr<PDFObjectDictionary> dictionary);
+    // Objects that go into the store are made in its pool.
     std::unique_ptr<PDFObject> Get_Obj_From_Token(TokenReader& reader, CTokenData& token,
                                                   uint32_t number, uint16_t generation,
-                                                  std::string_view key);
+                                                  std::string_view key, bool forStore = false);
     // The object syntax's hooks: strings are decrypted (a hex Contents once its dictionary is
     // known to be no signature's), and a dictionary followed by "stream" becomes a stream whose
     // data stays in the file.

@@ -58,8 +58,10 @@ std::unique_ptr<PDFObject> PDFFile::StreamFollows(TokenReader& reader,
 
 std::unique_ptr<PDFObject> PDFFile::Get_Obj_From_Token(TokenReader& reader, CTokenData& token,
                                                        uint32_t number, uint16_t generation,
-                                                       std::string_view key) {
-    return ObjectBuilder(reader, *this).Object(token, number, generation, key);
+                                                       std::string_view key, bool forStore) {
+    ObjectPool* pool = forStore && store_ != nullptr ? &store_->GetPool() : nullptr;
+    return ObjectBuilder(reader, *this, ObjectBuilder::StrayTokens::Fail, pool)
+        .Object(token, number, generation, key);
 }
 
 std::unique_ptr<PDFObjectDictionary> PDFFile::Load_Dictionary(TokenReader& reader, uint32_t number,
@@ -195,7 +197,8 @@ PDFObjectIndirect* PDFFile::Load_Indirect_Object(TokenReader& reader, uint32_t n
     if (PDFObjectIndirect* loaded = store_->FindLoaded(number)) {
         return loaded;
     }
-    std::shared_ptr<PDFObject> object = Get_Obj_From_Token(reader, token, number, generation, {});
+    std::unique_ptr<PDFObject> object =
+        Get_Obj_From_Token(reader, token, number, generation, {}, true);
     if (object->GetType() == EPOT_Stream) {
         static_cast<PDFObjectStream&>(*object).SetObjectNumber(number, generation);
     }

@@ -10,6 +10,7 @@
 
 #include "base/access_gate.h"
 #include "base/core_exception.h"
+#include "base/object_pool.h"
 #include "base/test_scratch_folder.h"
 #include "codecs/flate_filter.h"
 #include "objects/pdf_objects.h"
@@ -804,6 +805,54 @@ TEST_F(PdfFileTest, NewAndChangedObjectsAndTheCache) {
     EXPECT_EQ(NameOf(Get(*file, 1), "Type"), "Catalog");
     EXPECT_EQ(Get(*file, 3), PDFFile::NullObject());
     EXPECT_EQ(store.GetNextNumber(), 4);
+}
+
+TEST_F(PdfFileTest, ObjectsReadLiveInTheStoresMemoryAndMayOutliveTheFile) {
+    const size_t before = ObjectPool::CountLiveChunks();
+    std::unique_ptr<PDFObject> three;
+    std::shared_ptr<PDFObjectIndirect> four;
+    {
+        auto file = Load(ObjectStreamFile(true));
+        auto* dictionary = static_cast<PDFObjectDictionary*>(Get(*file, 3));
+        auto* array = static_cast<PDFObjectArray*>(Get(*file, 4));
+        auto* catalog = static_cast<PDFObjectDictionary*>(Get(*file, 1));
+        EXPECT_TRUE(dictionary->GetEntries().IsPooled());
+        EXPECT_TRUE(catalog->GetEntries().IsPooled());
+        EXPECT_TRUE(array->IsPooled());
+        EXPECT_GT(ObjectPool::CountLiveChunks(), before);
+
+        // Edits of what was read work as on any object; grown entries move to the heap.
+        catalog->SetObject("Added", PDFObjectInt(7));
+        catalog->SetObject("Pages", PDFObjectReference(9, 0));
+        EXPECT_FALSE(catalog->GetEntries().IsPooled());
+        EXPECT_EQ(IntValue(catalog->GetObject("Added")), 7);
+        EXPECT_EQ(NameOf(catalog, "Type"), "Catalog");
+        array->Add(PDFObjectName("Five"));
+        array->Remove(0);
+        EXPECT_EQ(array->GetCount(), 2u);
+
+        // Values taken out and indirect objects held stay whole after the file has gone.
+        three = dictionary->RemoveObject("Three");
+        four = file->GetObjectStore()->FindShared(4);
+    }
+    EXPECT_EQ(IntValue(three.get()), 3);
+    ASSERT_EQ(four->GetObject()->GetType(), EPOT_Array);
+    auto& array = static_cast<PDFObjectArray&>(*four->GetObject());
+    EXPECT_EQ(static_cast<const PDFObjectString*>(array.Get(0))->GetValue(), "four");
+    EXPECT_EQ(static_cast<const PDFObjectName*>(array.Get(1))->GetValue(), "Five");
+    three.reset();
+    four.reset();
+    // With the last of them the memory is back.
+    EXPECT_EQ(ObjectPool::CountLiveChunks(), before);
+
+    // A store emptied after a save keeps no more than the chunk it fills.
+    auto file = Load(ObjectStreamFile(false));
+    for (uint32_t number : {1, 2, 3, 4, 5}) {
+        Get(*file, number);
+    }
+    file->ClearObjectCache();
+    EXPECT_LE(ObjectPool::CountLiveChunks(), before + 1);
+    EXPECT_EQ(NameOf(Get(*file, 1), "Type"), "Catalog");
 }
 
 TEST_F(PdfFileTest, NewObjectsNeverTakeNumbersInUse) {

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+namespace Core {
+
+// Memory for the many small objects a file's reader makes: blocks are cut one after another
+// from chunks of 64 KiB, so making an object costs a few instructions instead of a trip through
+// malloc, and freeing one costs one count.
+//
+// A chunk goes back to the C allocator as soon as the pool has moved on from it (or is gone) and
+// every block cut from it has been released: the memory of a file's objects is freed when they
+// are, even those that outlive the pool, and a pool whose objects are all dropped (a store
+// cleared after a save) keeps only the chunk it is filling. The space of a single released
+// block is not reused until its whole chunk goes.
+//
+// Allocate is for one thread at a time (the reader that owns the pool); Release may be called
+// on any thread. Under AddressSanitizer a released block is poisoned, so a use after free is
+// still reported.
+class ObjectPool {
+public:
+    // The largest block Allocate serves; larger requests belong on the ordinary heap.
+    static constexpr size_t kLargest = 2048;
+
+    ObjectPool() = default;
+    ~ObjectPool();
+    ObjectPool(const ObjectPool&) = delete;
+    ObjectPool& operator=(const ObjectPool&) = delete;
+
+    // A block of the size (at most kLargest), aligned for any object; std::bad_alloc when no
+    // chunk can be had.
+    void* Allocate(size_t size);
+    // The block, from Allocate of any pool, is no longer used.
+    static void Release(void* block) noexcept;
+
+    // Chunks that are still held (by this pool or by live blocks of it), for tests.
+    static size_t CountLiveChunks() noexcept;
+
+private:
+    struct Chunk;
+
+    void LeaveChunk() noexcept;
+
+    Chunk* chunk_ = nullptr;
+    std::byte* next_ = nullptr;
+    std::byte* end_ = nullptr;
+    // Blocks cut from the current chunk.
+    int64_t cut_ = 0;
+};
+
+// A standard allocator over a pool, for the control blocks of shared pointers to a file's
+// objects: the blocks it hands out are released to their chunk, so a copy of the allocator kept
+// in a control block never touches the pool itself after allocating and may outlive it.
+template <class T>
+class ObjectPoolAllocator {
+public:
+    using value_type = T;
+
+    explicit ObjectPoolAllocator(ObjectPool& pool) noexcept : pool_(&pool) {}
+    template <class U>
+    ObjectPoolAllocator(const ObjectPoolAllocator<U>& other) noexcept : pool_(other.pool_) {}
+
+    T* allocate(size_t count) {
+        static_assert(alignof(T) <= alignof(std::max_align_t));
+        if (count > ObjectPool::kLargest / sizeof(T)) {
+            throw std::bad_alloc();
+        }
+        return static_cast<T*>(pool_->Allocate(count * sizeof(T)));
+    }
+    void deallocate(T* block, size_t /*count*/) noexcept { ObjectPool::Release(block); }
+
+    template <class U>
+    bool operator==(const ObjectPoolAllocator<U>& other) const noexcept {
+        return pool_ == other.pool_;
+    }
+
+private:
+    template <class U>
+    friend class ObjectPoolAllocator;
+
+    ObjectPool* pool_;
+};
+
+}  // namespace Core
