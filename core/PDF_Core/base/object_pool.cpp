@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if VORLA_POOL_SANITIZED
 #include <sanitizer/asan_interface.h>
 #define VORLA_POOL_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
 #define VORLA_POOL_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
@@ -19,7 +19,7 @@ namespace {
 
 // Chunks are aligned to their size, so a block finds its chunk from its own address.
 constexpr size_t kChunkBytes = size_t{64} << 10;
-constexpr size_t kAlignment = alignof(std::max_align_t);
+constexpr size_t kAlignment = ObjectPool::kAlignment;
 // While the pool cuts blocks from a chunk, the chunk's count carries this hold less the blocks
 // already released; leaving the chunk gives back the hold less the blocks cut. No atomic
 // operation is needed to cut a block.
@@ -27,7 +27,7 @@ constexpr int64_t kHold = int64_t{1} << 40;
 
 std::atomic<size_t> liveChunks{0};
 
-#if defined(__SANITIZE_ADDRESS__)
+#if VORLA_POOL_SANITIZED
 // Under the sanitizer each block carries its size before it, so that its release poisons it.
 constexpr size_t kPrefix = kAlignment;
 #else
@@ -57,7 +57,7 @@ ObjectPool::~ObjectPool() {
     LeaveChunk();
 }
 
-void* ObjectPool::Allocate(size_t size) {
+void* ObjectPool::AllocateAny(size_t size) {
     static_assert(sizeof(Chunk) <= kFirstBlock);
     if (size > kLargest) {
         throw std::bad_alloc();

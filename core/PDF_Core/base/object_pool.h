@@ -5,6 +5,18 @@
 #include <cstdint>
 #include <new>
 
+// Whether AddressSanitizer watches this build (GCC says so one way, Clang another).
+#if defined(__SANITIZE_ADDRESS__)
+#define VORLA_POOL_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORLA_POOL_SANITIZED 1
+#endif
+#endif
+#ifndef VORLA_POOL_SANITIZED
+#define VORLA_POOL_SANITIZED 0
+#endif
+
 namespace Core {
 
 // Memory for the many small objects a file's reader makes: blocks are cut one after another
@@ -32,16 +44,32 @@ public:
 
     // A block of the size (at most kLargest), aligned for any object; std::bad_alloc when no
     // chunk can be had.
-    void* Allocate(size_t size);
+    void* Allocate(size_t size) {
+#if !VORLA_POOL_SANITIZED
+        // The common case inline: the block fits the current chunk.
+        const size_t bytes = (size + kAlignment - 1) & ~(kAlignment - 1);
+        if (size - 1 < kLargest && static_cast<size_t>(end_ - next_) >= bytes) {
+            std::byte* block = next_;
+            next_ += bytes;
+            ++cut_;
+            return block;
+        }
+#endif
+        return AllocateAny(size);
+    }
     // The block, from Allocate of any pool, is no longer used.
     static void Release(void* block) noexcept;
 
     // Chunks that are still held (by this pool or by live blocks of it), for tests.
     static size_t CountLiveChunks() noexcept;
 
+    static constexpr size_t kAlignment = alignof(std::max_align_t);
+
 private:
     struct Chunk;
 
+    // Any block: a new chunk when the current one has no room, and the sanitizer's bookkeeping.
+    void* AllocateAny(size_t size);
     void LeaveChunk() noexcept;
 
     Chunk* chunk_ = nullptr;

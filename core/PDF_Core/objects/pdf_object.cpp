@@ -19,6 +19,14 @@ void PDFObject::operator delete(PDFObject* object, std::destroying_delete_t) noe
     }
 }
 
+void* PDFObject::operator new(size_t size) {
+    return ::operator new(size);
+}
+
+void PDFObject::operator delete(void* memory) noexcept {
+    ::operator delete(memory);
+}
+
 PDFObject* PDFObject::Resolve(PDFObjectResolver& file) {
     PDFObject* object = this;
     if (object->GetType() == EPOT_Reference) {

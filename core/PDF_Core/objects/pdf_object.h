@@ -79,6 +79,9 @@ public:
     }
     // Ends the object and frees its memory, pooled or not.
     void operator delete(PDFObject* object, std::destroying_delete_t) noexcept;
+    // Heap objects: `new` and the release of the memory when a constructor throws.
+    static void* operator new(size_t size);
+    static void operator delete(void* memory) noexcept;
 
     // Writes the object as PDF syntax, without white space of its own before or after.
     virtual void Save(OutputBuffer& out) = 0;
