@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 #include <utility>
 
 #include "base/core_exception.h"
@@ -26,7 +27,8 @@ PdfPage::PdfPage(PDFFile& file, const PDFObjectReference& ownReference, PDFPageN
 bool PdfPage::LoadsFromOutline(const DictionaryOutline& outline) {
     using Kind = DictionaryOutline::ValueKind;
     for (const DictionaryOutline::Entry& entry : outline.GetEntries()) {
-        const std::string& key = entry.key;
+        // As a view, each comparison below checks the length first.
+        const std::string_view key = entry.key;
         const Kind kind = entry.kind;
         if (key == "Parent") {
             if (kind != Kind::kReference) {

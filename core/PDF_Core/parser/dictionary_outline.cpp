@@ -160,15 +160,17 @@ uint64_t ValueOf(std::string_view word) {
     return value;
 }
 
-// Whether "N G R" starts here, N a usable object number and G a generation; the cursor is left
-// after it when it does and where it was when not.
-bool Reference(Scanner& scanner) {
+// After an unsigned word N: whether " G R" follows, N a usable object number and G a generation;
+// the cursor is left after it when it does and where it was when not.
+bool ReferenceAfter(Scanner& scanner, std::string_view number) {
     Scanner probe = scanner;
-    const std::string_view number = probe.Word();
     probe.SkipWhite();
+    if (!IsDigit(probe.Peek())) {
+        return false;
+    }
     const std::string_view generation = probe.Word();
     probe.SkipWhite();
-    if (!IsUnsigned(number) || !IsUnsigned(generation) || probe.Peek() != 'R' ||
+    if (!IsUnsigned(generation) || probe.Peek() != 'R' ||
         (!IsWhite(probe.Peek(1)) && !IsDelimiter(probe.Peek(1)))) {
         return false;
     }
@@ -248,11 +250,12 @@ bool Value(Scanner& scanner, int depth, DictionaryOutline::ValueKind& kind, std:
         kind = Kind::kArray;
         return Container(scanner, depth, false);
     }
-    if (Reference(scanner)) {
+    // Each word is scanned once: a reference is told from a number by what follows it.
+    const std::string_view word = scanner.Word();
+    if (IsUnsigned(word) && ReferenceAfter(scanner, word)) {
         kind = Kind::kReference;
         return true;
     }
-    const std::string_view word = scanner.Word();
     if (IsNumber(word)) {
         kind = Kind::kNumber;
         return true;

@@ -36,6 +36,7 @@ void PageWorker::Enqueue(Page* page) {
         if (std::find(queue_.begin(), queue_.end(), page) != queue_.end() || !Accept(*page)) {
             return;
         }
+        everQueued_.store(true, std::memory_order_release);
         queue_.push_back(page);
         wakeUp_.notify_all();
         if (serving_.load()) {
@@ -67,6 +68,9 @@ void PageWorker::StartServing() {
 }
 
 void PageWorker::Remove(Page* page) {
+    if (!everQueued_.load(std::memory_order_acquire)) {
+        return;
+    }
     std::lock_guard lock(queueMutex_);
     const auto found = std::find(queue_.begin(), queue_.end(), page);
     if (found == queue_.end()) {

@@ -67,6 +67,9 @@ protected:
     mutable std::mutex queueMutex_;
     std::condition_variable wakeUp_;
     std::deque<Page*> queue_;
+    // Set by the first Enqueue: until then no page can be queued, and removing one (every page
+    // of a closing document) needs no lock.
+    std::atomic<bool> everQueued_{false};
     // Read without the lock at the end of each pass: a stop is noticed one page late at most.
     std::atomic<bool> serving_{false};
     PDFFile* file_;
