@@ -1,6 +1,7 @@
 #include "fonts/simple_font_resource.h"
 
 #include <cmath>
+#include <string_view>
 #include <unordered_map>
 
 #include "fonts/character_encodings.h"
@@ -22,6 +23,21 @@ const std::unordered_map<char16_t, std::string>& FirstNameOfUnicode() {
     return names;
 }
 
+// Glyph name to Unicode value, hashed: the glyph list's ordered map costs a string comparison
+// per level, for every character shown. The keys view the glyph list's own names, which live
+// and stay as they are as long as the process.
+const std::unordered_map<std::string_view, char16_t>& UnicodeOfName() {
+    static const std::unordered_map<std::string_view, char16_t> values = [] {
+        std::unordered_map<std::string_view, char16_t> result;
+        const GlyphNameMap& glyphList = CharacterEncodings::Instance()->GlyphList();
+        result.reserve(glyphList.size());
+        for (const auto& [name, value] : glyphList)
+            result.emplace(name, static_cast<char16_t>(value));
+        return result;
+    }();
+    return values;
+}
+
 float ScaledX(const Math::Matrix& matrix, float width) {
     Math::Size vector(width, 0.0f);
     matrix.TransformVector(vector);
@@ -34,9 +50,9 @@ char16_t UnicodeOfCode(const EncodingMap& encoding, uint8_t code) {
     const auto named = encoding.find(code);
     if (named == encoding.end())
         return 0;
-    const GlyphNameMap& glyphList = CharacterEncodings::Instance()->GlyphList();
-    const auto found = glyphList.find(named->second);
-    return found == glyphList.end() ? 0 : static_cast<char16_t>(found->second);
+    const auto& values = UnicodeOfName();
+    const auto found = values.find(named->second);
+    return found == values.end() ? 0 : found->second;
 }
 
 std::string CodeOfUnicode(const EncodingMap& encoding, char16_t unicode) {

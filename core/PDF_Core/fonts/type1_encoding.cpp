@@ -14,6 +14,7 @@ const EncodingMap& Type1Encoding::GetNamedEncoding(std::string_view name) {
 void Type1Encoding::SetGlyphNames(std::vector<std::string> names) {
     glyphNames = std::move(names);
     glyphOfName_.clear();
+    glyphOfName_.reserve(glyphNames.size());
     for (size_t glyph = 0; glyph < glyphNames.size(); ++glyph)
         glyphOfName_.emplace(glyphNames[glyph], static_cast<int32_t>(glyph));
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "fonts/standard_encodings.h"
@@ -31,8 +32,16 @@ struct Type1Encoding {
     int32_t GlyphOfCode(uint8_t code) const;
 
 private:
+    // Hashes a name given as any string type, so that lookups by view make no string.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const noexcept {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+
     // The first glyph of each name.
-    std::map<std::string, int32_t, std::less<>> glyphOfName_;
+    std::unordered_map<std::string, int32_t, NameHash, std::equal_to<>> glyphOfName_;
 };
 
 }  // namespace Core
