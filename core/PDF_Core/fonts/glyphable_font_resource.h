@@ -45,20 +45,15 @@ public:
     void DoUnload() override {
         glyphSource_ = GlyphSource{};
         description_.reset();
+        Measure();
         encoding_.reset();
         widths_.ClearEntries();
     }
 
-    float GetAscent() const override {
-        return description_ == nullptr
-                   ? 0.0f
-                   : DescriptionAscent(*description_, GetFontMatrix(glyphSource_));
-    }
-    float GetDescent() const override {
-        return description_ == nullptr
-                   ? 0.0f
-                   : DescriptionDescent(*description_, GetFontMatrix(glyphSource_));
-    }
+    // Asked for every glyph placed: measured whenever the description or the glyph source
+    // changes, which happens only here.
+    float GetAscent() const override { return ascent_; }
+    float GetDescent() const override { return descent_; }
     bool IsSerif() const override { return description_ != nullptr && description_->serif; }
     bool GetSerifFlag() const override { return IsSerif(); }
 
@@ -77,7 +72,9 @@ public:
         }
         glyphSource_ = GlyphSource{};  // it may read the program of the description it replaces
         description_ = description;
+        Measure();
         glyphSource_ = LoadGlyphProgram(dictionary, context, description);
+        Measure();
 
         PDFObject* entry = FontEntries::Optional(dictionary, file, GetEncodingKey());
         const auto* name = entry == nullptr ? nullptr : entry->As<PDFObjectName>(file);
@@ -137,11 +134,23 @@ protected:
     const EncodingPtr& GetEncoding() const noexcept { return encoding_; }
 
 private:
+    // The description's ascent and descent through the font matrix, 0 without a description.
+    void Measure() {
+        ascent_ = description_ == nullptr
+                      ? 0.0f
+                      : DescriptionAscent(*description_, GetFontMatrix(glyphSource_));
+        descent_ = description_ == nullptr
+                       ? 0.0f
+                       : DescriptionDescent(*description_, GetFontMatrix(glyphSource_));
+    }
+
     CFree_Type* freeType_;
     DescriptionPtr description_;
     GlyphSource glyphSource_{};
     Widths widths_{};
     EncodingPtr encoding_;
+    float ascent_ = 0.0f;
+    float descent_ = 0.0f;
 };
 
 }  // namespace Core
