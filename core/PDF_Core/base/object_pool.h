@@ -42,7 +42,7 @@ public:
     ObjectPool(const ObjectPool&) = delete;
     ObjectPool& operator=(const ObjectPool&) = delete;
 
-    // A block of the size (at most kLargest), aligned for any object; std::bad_alloc when no
+    // A block of the size (at most kLargest), aligned to kAlignment; std::bad_alloc when no
     // chunk can be had.
     void* Allocate(size_t size) {
 #if !VORLA_POOL_SANITIZED
@@ -63,7 +63,9 @@ public:
     // Chunks that are still held (by this pool or by live blocks of it), for tests.
     static size_t CountLiveChunks() noexcept;
 
-    static constexpr size_t kAlignment = alignof(std::max_align_t);
+    // The objects of a file hold pointers and 8-byte numbers at most: a finer alignment than
+    // malloc's saves a tenth of their memory.
+    static constexpr size_t kAlignment = alignof(void*);
 
 private:
     struct Chunk;
@@ -92,7 +94,7 @@ public:
     ObjectPoolAllocator(const ObjectPoolAllocator<U>& other) noexcept : pool_(other.pool_) {}
 
     T* allocate(size_t count) {
-        static_assert(alignof(T) <= alignof(std::max_align_t));
+        static_assert(alignof(T) <= ObjectPool::kAlignment);
         if (count > ObjectPool::kLargest / sizeof(T)) {
             throw std::bad_alloc();
         }

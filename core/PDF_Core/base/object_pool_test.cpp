@@ -26,7 +26,7 @@ TEST(ObjectPoolTest, BlocksAreAlignedDistinctAndKeepWhatIsWritten) {
     for (size_t k = 0; k < kManyBlocks; ++k) {
         const size_t size = 1 + k % ObjectPool::kLargest;
         auto* block = static_cast<unsigned char*>(pool.Allocate(size));
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % alignof(std::max_align_t), 0u);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % ObjectPool::kAlignment, 0u);
         std::memset(block, static_cast<int>(k & 0xFF), size);
         blocks.push_back(block);
     }

@@ -21,6 +21,7 @@ namespace Core {
 template <class T>
 class PooledVector {
     static_assert(std::is_nothrow_move_constructible_v<T> && std::is_nothrow_move_assignable_v<T>);
+    static_assert(alignof(T) <= ObjectPool::kAlignment);
 
 public:
     using value_type = T;

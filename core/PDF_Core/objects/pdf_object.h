@@ -62,7 +62,8 @@ public:
     // A new object of class T in the pool's memory, or on the heap without a pool.
     template <class T, class... Args>
     static std::unique_ptr<T> MakeIn(ObjectPool* pool, Args&&... args) {
-        static_assert(std::is_base_of_v<PDFObject, T> && sizeof(T) <= ObjectPool::kLargest);
+        static_assert(std::is_base_of_v<PDFObject, T> && sizeof(T) <= ObjectPool::kLargest &&
+                      alignof(T) <= ObjectPool::kAlignment);
         if (pool == nullptr) {
             return std::make_unique<T>(std::forward<Args>(args)...);
         }
