@@ -44,19 +44,22 @@ bool IsHexDigit(char c) {
     return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// A cursor over the text with the lexical rules of the strict form.
+// A cursor over the text with the lexical rules of the strict form. It walks pointers and looks
+// at a byte's class once: every kid of a page tree is read with it.
 class Scanner {
 public:
-    explicit Scanner(std::string_view text) : text_(text) {}
+    explicit Scanner(std::string_view text)
+        : begin_(text.data()), at_(text.data()), end_(text.data() + text.size()) {}
 
-    size_t Position() const noexcept { return at_; }
+    size_t Position() const noexcept { return static_cast<size_t>(at_ - begin_); }
 
     void SkipWhite() {
-        while (at_ < text_.size()) {
-            if (IsWhite(text_[at_])) {
+        while (at_ < end_) {
+            const char c = *at_;
+            if (IsWhite(c)) {
                 ++at_;
-            } else if (text_[at_] == '%') {
-                while (at_ < text_.size() && text_[at_] != '\n' && text_[at_] != '\r') {
+            } else if (c == '%') {
+                while (at_ < end_ && *at_ != '\n' && *at_ != '\r') {
                     ++at_;
                 }
             } else {
@@ -65,22 +68,28 @@ public:
         }
     }
 
-    bool AtEnd() const noexcept { return at_ >= text_.size(); }
+    bool AtEnd() const noexcept { return at_ >= end_; }
     char Peek(size_t ahead = 0) const noexcept {
-        return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0';
+        return static_cast<size_t>(end_ - at_) > ahead ? at_[ahead] : '\0';
+    }
+    // Whether the two bytes come next.
+    bool StartsWith(char first, char second) const noexcept {
+        return end_ - at_ >= 2 && at_[0] == first && at_[1] == second;
     }
     bool StartsWith(std::string_view what) const noexcept {
-        return text_.substr(at_, what.size()) == what;
+        return static_cast<size_t>(end_ - at_) >= what.size() &&
+               std::string_view(at_, what.size()) == what;
     }
+    // Only over bytes known to be there.
     void Skip(size_t count) noexcept { at_ += count; }
 
     // The regular characters from here on.
     std::string_view Word() {
-        const size_t start = at_;
-        while (at_ < text_.size() && ClassOf(text_[at_]) == kRegular) {
+        const char* start = at_;
+        while (at_ < end_ && ClassOf(*at_) == kRegular) {
             ++at_;
         }
-        return text_.substr(start, at_ - start);
+        return {start, static_cast<size_t>(at_ - start)};
     }
 
     // A name after its '/'; escapes are refused where `plain` is asked.
@@ -92,9 +101,12 @@ public:
 
     bool LiteralString() {
         int open = 0;
-        while (at_ < text_.size()) {
-            const char c = text_[at_++];
+        while (at_ < end_) {
+            const char c = *at_++;
             if (c == '\\') {
+                if (at_ == end_) {
+                    return false;
+                }
                 ++at_;
             } else if (c == '(') {
                 ++open;
@@ -107,8 +119,8 @@ public:
 
     bool HexString() {
         ++at_;
-        while (at_ < text_.size()) {
-            const char c = text_[at_++];
+        while (at_ < end_) {
+            const char c = *at_++;
             if (c == '>') {
                 return true;
             }
@@ -120,8 +132,9 @@ public:
     }
 
 private:
-    std::string_view text_;
-    size_t at_ = 0;
+    const char* begin_;
+    const char* at_;
+    const char* end_;
 };
 
 bool IsUnsigned(std::string_view word) {
@@ -196,7 +209,7 @@ bool Container(Scanner& scanner, int depth, bool dictionary) {
         if (scanner.AtEnd()) {
             return false;
         }
-        if (dictionary && scanner.StartsWith(">>")) {
+        if (dictionary && scanner.StartsWith('>', '>')) {
             scanner.Skip(2);
             return true;
         }
@@ -278,7 +291,7 @@ bool DictionaryOutline::Read(std::string_view text) {
     length_ = 0;
     Scanner scanner(text);
     scanner.SkipWhite();
-    if (!scanner.StartsWith("<<")) {
+    if (!scanner.StartsWith('<', '<')) {
         return false;
     }
     scanner.Skip(2);
@@ -287,7 +300,7 @@ bool DictionaryOutline::Read(std::string_view text) {
         if (scanner.AtEnd()) {
             return false;
         }
-        if (scanner.StartsWith(">>")) {
+        if (scanner.StartsWith('>', '>')) {
             scanner.Skip(2);
             break;
         }
