@@ -459,6 +459,7 @@ std::vector<CPhrase*> CPhrase::SplitAtEach(const std::vector<size_t>& indices) {
     for (size_t k = 0; k <= indices.size(); ++k) {
         const size_t end =
             k < indices.size() ? std::clamp(indices[k], begin, glyphs.size()) : glyphs.size();
+        piece->chars_.reserve(end - begin);
         for (size_t i = begin; i < end; ++i)
             piece->chars_.push_back(std::move(glyphs[i]));
         begin = end;

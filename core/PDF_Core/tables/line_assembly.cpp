@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "elements/phrase.h"
 #include "elements/phrase_glyph.h"
@@ -246,12 +247,14 @@ Word TakeWord(float baseline, std::vector<CPhrase*>& runs, size_t& next) {
         parts.back().SetSpacing(gap);
         ++next;
         if (IsOneSpace(*following))
-            return Word(parts, WordSpace(following->GetOrigin().y - baseline, following));
+            return Word(std::move(parts),
+                        WordSpace(following->GetOrigin().y - baseline, following));
         parts.emplace_back(following->GetOrigin().y - baseline, following);
         current = following;
     }
     // No space stands behind the word in the content: it gets one of its own.
-    return Word(parts, WordSpace(current->GetOrigin().y - baseline, MadeSpace(*current), current));
+    return Word(std::move(parts),
+                WordSpace(current->GetOrigin().y - baseline, MadeSpace(*current), current));
 }
 
 std::vector<Word> MakeWords(float baseline, std::vector<CPhrase*> runs) {

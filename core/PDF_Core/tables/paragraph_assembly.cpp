@@ -1,6 +1,7 @@
 #include "tables/paragraph_assembly.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "tables/line_assembly.h"
 
@@ -18,21 +19,23 @@ float Height(const TextLineLayout& line) {
 
 }  // namespace
 
-TextParagraphLayout ParagraphFromLine(const TextLineLayout& line) {
+TextParagraphLayout ParagraphFromLine(TextLineLayout line) {
     TextParagraphLayout paragraph;
     paragraph.origin = Math::Point(line.bounds.left, line.bounds.top);
     paragraph.width = line.right - line.bounds.left;
     paragraph.height = Height(line);
-    paragraph.firstLine = line;
     paragraph.firstLeft = line.bounds.left;
     paragraph.maxRight = line.right;
+    paragraph.firstLine = std::move(line);
     return paragraph;
 }
 
-TextParagraphLayout BuildParagraph(const TextLineLayout& first, TextStorePool& pool,
+TextParagraphLayout BuildParagraph(TextLineLayout firstLine, TextStorePool& pool,
                                    TextLineLayout& next) {
     next = TextLineLayout();
-    TextParagraphLayout paragraph = ParagraphFromLine(first);
+    TextParagraphLayout paragraph = ParagraphFromLine(std::move(firstLine));
+    // The line as the paragraph holds it, moved in, not copied.
+    const TextLineLayout& first = paragraph.firstLine;
     if (pool.empty())
         return paragraph;
     next = NextLine(first, pool);
@@ -53,7 +56,7 @@ TextParagraphLayout BuildParagraph(const TextLineLayout& first, TextStorePool& p
          AnyStoreInWindow(pool, Window(n.right, l.right, n.top - 0.8f * hn, n.top))))
         return paragraph;
     paragraph.sameLeft = paragraph.sameRight = paragraph.sameCentre = true;
-    if (!ParagraphAcceptsLine(next, paragraph))
+    if (!ParagraphAcceptsLine(std::move(next), paragraph))
         return paragraph;
     for (;;) {
         if (pool.empty()) {
@@ -75,12 +78,15 @@ TextParagraphLayout BuildParagraph(const TextLineLayout& first, TextStorePool& p
             AnyStoreInWindow(pool,
                              Window(box.right, paragraph.maxRight, box.top - 0.8f * h, box.top)))
             return paragraph;
-        if (!ParagraphAcceptsLine(next, paragraph))
+        if (!ParagraphAcceptsLine(std::move(next), paragraph))
             return paragraph;
     }
 }
 
-bool ParagraphAcceptsLine(const TextLineLayout& line, TextParagraphLayout& paragraph) {
+namespace {
+
+// ParagraphAcceptsLine up to the adding of the line.
+bool AcceptsLine(const TextLineLayout& line, TextParagraphLayout& paragraph) {
     if (line.bounds.top >= paragraph.origin.y)
         return false;
     const TextLineLayout& last = paragraph.LastLine();
@@ -108,7 +114,22 @@ bool ParagraphAcceptsLine(const TextLineLayout& line, TextParagraphLayout& parag
     paragraph.height = height;
     paragraph.width = right - left;
     paragraph.firstLineIndent = indent;
+    return true;
+}
+
+}  // namespace
+
+bool ParagraphAcceptsLine(const TextLineLayout& line, TextParagraphLayout& paragraph) {
+    if (!AcceptsLine(line, paragraph))
+        return false;
     paragraph.moreLines.push_back(line);
+    return true;
+}
+
+bool ParagraphAcceptsLine(TextLineLayout&& line, TextParagraphLayout& paragraph) {
+    if (!AcceptsLine(line, paragraph))
+        return false;
+    paragraph.moreLines.push_back(std::move(line));
     return true;
 }
 

@@ -11,12 +11,13 @@ namespace Core {
 // beside them, they keep one alignment, every break is a real wrap and the line distance
 // stays exactly the same. `next` receives the first line that does not belong (taken off the
 // pool), or an empty layout.
-TextParagraphLayout BuildParagraph(const TextLineLayout& first, TextStorePool& pool,
-                                   TextLineLayout& next);
-TextParagraphLayout ParagraphFromLine(const TextLineLayout& line);
+TextParagraphLayout BuildParagraph(TextLineLayout first, TextStorePool& pool, TextLineLayout& next);
+TextParagraphLayout ParagraphFromLine(TextLineLayout line);
 // Adds the line to the paragraph, or answers false and leaves its layout as it was (its
-// alignment statistics may have moved).
+// alignment statistics may have moved). The second form moves the line in when it is taken
+// and leaves it as it was otherwise.
 bool ParagraphAcceptsLine(const TextLineLayout& line, TextParagraphLayout& paragraph);
+bool ParagraphAcceptsLine(TextLineLayout&& line, TextParagraphLayout& paragraph);
 
 // Run for every line offered: the smallest left and largest right end so far, and whether all
 // lines share the left, the right end or the centre.

@@ -1,6 +1,7 @@
 #include "tables/text_block_builder.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "elements/phrase.h"
 #include "tables/line_assembly.h"
@@ -36,13 +37,13 @@ TextLineLayout BuildBlock(const TextGroupKey& key, TextStorePool& pool, TextLine
     TextBlockLayout block;
     do {
         TextLineLayout next;
-        block.paragraphs.push_back(BuildParagraph(line, pool, next));
+        block.paragraphs.push_back(BuildParagraph(std::move(line), pool, next));
         line = std::move(next);
         UpdateBlockBounds(block);
     } while (line.HasWords() && BlockContinues(block, line, pool));
     UpdateBlockBounds(block);
     FinishParagraphs(block);
-    blocks.push_back(MakeTextBlock(block, key));
+    blocks.push_back(MakeTextBlock(std::move(block), key));
     return line;
 }
 
@@ -156,27 +157,27 @@ void FinishParagraphs(TextBlockLayout& block) {
     }
 }
 
-void AppendLineWords(Paragraph& paragraph, const TextLineLayout& line) {
-    for (const Word& word : line.words)
-        paragraph.AppendWord(word);
+void AppendLineWords(Paragraph& paragraph, TextLineLayout line) {
+    for (Word& word : line.words)
+        paragraph.AppendWord(std::move(word));
 }
 
-Paragraph MakeTextParagraph(const TextParagraphLayout& layout) {
+Paragraph MakeTextParagraph(TextParagraphLayout layout) {
     Paragraph paragraph(layout.origin, layout.spaceBefore, layout.leftIndent, layout.rightIndent,
                         layout.firstLineIndent, layout.spacingKind, layout.spacing,
                         layout.alignment);
     // The content height: the layout's height less the space before.
     paragraph.SetHeight(layout.height);
-    AppendLineWords(paragraph, layout.firstLine);
-    for (const TextLineLayout& line : layout.moreLines)
-        AppendLineWords(paragraph, line);
+    AppendLineWords(paragraph, std::move(layout.firstLine));
+    for (TextLineLayout& line : layout.moreLines)
+        AppendLineWords(paragraph, std::move(line));
     return paragraph;
 }
 
-TextBlock MakeTextBlock(const TextBlockLayout& block, const TextGroupKey& key) {
+TextBlock MakeTextBlock(TextBlockLayout block, const TextGroupKey& key) {
     TextBlock text(Math::Point(block.left, block.top), block.width, key.angle, key.mirrored);
-    for (const TextParagraphLayout& paragraph : block.paragraphs)
-        text.AppendParagraph(MakeTextParagraph(paragraph));
+    for (TextParagraphLayout& paragraph : block.paragraphs)
+        text.AppendParagraph(MakeTextParagraph(std::move(paragraph)));
     text.UpdateWidth();
     return text;
 }

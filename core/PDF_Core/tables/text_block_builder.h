@@ -35,8 +35,9 @@ bool BlockContinues(const TextBlockLayout& block, const TextLineLayout& line,
 void UpdateBlockBounds(TextBlockLayout& block);
 // The space above each paragraph, its indents, and every paragraph at the block's left.
 void FinishParagraphs(TextBlockLayout& block);
-TextBlock MakeTextBlock(const TextBlockLayout& block, const TextGroupKey& key);
-Paragraph MakeTextParagraph(const TextParagraphLayout& layout);
-void AppendLineWords(Paragraph& paragraph, const TextLineLayout& line);
+// These take their layouts by value: a layout moved in gives its words up, not copies.
+TextBlock MakeTextBlock(TextBlockLayout block, const TextGroupKey& key);
+Paragraph MakeTextParagraph(TextParagraphLayout layout);
+void AppendLineWords(Paragraph& paragraph, TextLineLayout line);
 
 }  // namespace Core

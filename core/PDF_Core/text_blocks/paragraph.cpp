@@ -1,5 +1,7 @@
 #include "text_blocks/paragraph.h"
 
+#include <utility>
+
 #include "text_blocks/checked_index.h"
 
 namespace Core {
@@ -27,8 +29,8 @@ void Paragraph::InsertWord(size_t index, const Word& word) {
     words_.insert(words_.begin() + static_cast<std::ptrdiff_t>(index), word);
 }
 
-void Paragraph::AppendWord(const Word& word) {
-    words_.push_back(word);
+void Paragraph::AppendWord(Word word) {
+    words_.push_back(std::move(word));
 }
 
 Word Paragraph::RemoveWord(size_t index) {

@@ -82,7 +82,7 @@ public:
     const Word& GetWord(size_t index) const;
     const std::vector<Word>& GetWords() const noexcept { return words_; }
     void InsertWord(size_t index, const Word& word);
-    void AppendWord(const Word& word);
+    void AppendWord(Word word);
     Word RemoveWord(size_t index);
     bool ContainsPhrase(const PageElement* element) const;
 

@@ -1,6 +1,7 @@
 #include "text_blocks/text_block.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "elements/phrase.h"
 #include "geometry/matrix.h"
@@ -80,9 +81,9 @@ void TextBlock::InsertParagraph(size_t index, const Paragraph& paragraph) {
     paragraphs_.insert(paragraphs_.begin() + static_cast<std::ptrdiff_t>(index), paragraph);
 }
 
-void TextBlock::AppendParagraph(const Paragraph& paragraph) {
-    paragraphs_.push_back(paragraph);
+void TextBlock::AppendParagraph(Paragraph paragraph) {
     height_ += paragraph.GetHeight();
+    paragraphs_.push_back(std::move(paragraph));
 }
 
 Paragraph TextBlock::RemoveParagraph(size_t index) {

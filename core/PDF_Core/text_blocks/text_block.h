@@ -58,7 +58,7 @@ public:
     // A copy before the index; the height stays.
     void InsertParagraph(size_t index, const Paragraph& paragraph);
     // A copy at the end; the height grows by the paragraph's.
-    void AppendParagraph(const Paragraph& paragraph);
+    void AppendParagraph(Paragraph paragraph);
     Paragraph RemoveParagraph(size_t index);
 
     // Turns every run of the block, owned space runs included, about the page origin, then

@@ -1,6 +1,7 @@
 #include "text_blocks/word.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "elements/phrase.h"
 #include "text_blocks/checked_index.h"
@@ -9,8 +10,8 @@ namespace Core {
 
 Word::Word(const WordSpace& space) : space_(space) {}
 
-Word::Word(const std::vector<WordPart>& parts, const WordSpace& space)
-    : parts_(parts), space_(space) {}
+Word::Word(std::vector<WordPart> parts, WordSpace space)
+    : parts_(std::move(parts)), space_(std::move(space)) {}
 
 void Word::Assign(const std::vector<WordPart>& parts, const WordSpace& space) {
     parts_ = parts;

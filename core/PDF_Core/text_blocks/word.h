@@ -21,7 +21,7 @@ class PageElement;
 class Word {
 public:
     explicit Word(const WordSpace& space);
-    Word(const std::vector<WordPart>& parts, const WordSpace& space);
+    Word(std::vector<WordPart> parts, WordSpace space);
 
     void Assign(const std::vector<WordPart>& parts, const WordSpace& space);
 
