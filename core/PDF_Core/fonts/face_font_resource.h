@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fonts/face_font_support.h"
 #include "fonts/free_type_face.h"
@@ -26,11 +28,53 @@ public:
     explicit FaceFontResource(CFree_Type& freeType) : Base(freeType) {}
 
     // The glyph the encoding gives the first byte (code 0 for no bytes); 0 without an encoding.
-    int32_t GetGlyphIndex(std::string_view codes) override {
+    int32_t GetGlyphIndex(std::string_view codes) final {
         const EncodingPtr& encoding = this->GetEncoding();
         if (encoding == nullptr)
             return 0;
         return encoding->GlyphOfCode(codes.empty() ? 0 : static_cast<uint8_t>(codes.front()));
+    }
+
+    // The glyph and the Unicode value of every code are fixed from the end of a load to the
+    // next unload: they are looked up once for all 256 codes, not by name for every glyph.
+    void LoadFont(PDFObjectDictionary& dictionary, ResourceContext* context) override {
+        codesIndexed_ = false;
+        Base::LoadFont(dictionary, context);
+        try {
+            for (size_t code = 0; code < codeGlyphs_.size(); ++code) {
+                const char byte = static_cast<char>(code);
+                const std::string_view codes(&byte, 1);
+                codeGlyphs_[code] = GetGlyphIndex(codes);
+                codeUnicodes_[code] = this->UnicodeOf(codes);
+            }
+            codesIndexed_ = true;
+        } catch (const std::exception&) {
+            // A code that cannot be looked up fails where it is shown, as without the index.
+        }
+    }
+    void DoUnload() override {
+        codesIndexed_ = false;
+        Base::DoUnload();
+    }
+    // GlyphRecord::Make for each byte, with the glyph and the Unicode value from the index.
+    std::vector<GlyphRecord> SplitIntoGlyphs(std::string_view codes, const GlyphSpacing& spacing,
+                                             Math::Matrix& textMatrix) override {
+        if (!codesIndexed_)
+            return Base::SplitIntoGlyphs(codes, spacing, textMatrix);
+        std::vector<GlyphRecord> records;
+        records.reserve(codes.size());
+        for (const char code : codes) {
+            const auto index = static_cast<uint8_t>(code);
+            GlyphRecord& record = records.emplace_back();
+            record.codes.assign(1, code);
+            record.glyphIndex = codeGlyphs_[index];
+            record.unicode = codeUnicodes_[index];
+            record.fontSize = spacing.fontSize;
+            record.advance =
+                GlyphRecord::Advance(this->GetWidth(record.codes), spacing, record.codes);
+            textMatrix.Translate(record.advance, 0.0f, true);
+        }
+        return records;
     }
 
     void DrawPhrase(Graphics::Surface& surface, const GlyphRun& run) override {
@@ -105,6 +149,9 @@ protected:
 
 private:
     FaceFonts::GlyphOutlineCache outlines_;
+    bool codesIndexed_ = false;
+    std::array<int32_t, 256> codeGlyphs_{};
+    std::array<char16_t, 256> codeUnicodes_{};
 };
 
 }  // namespace Core

@@ -5,8 +5,10 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "fonts/free_type.h"
+#include "fonts/glyph_record.h"
 #include "fonts/standard_fonts.h"
 #include "fonts/system_font_list.h"
 #include "fonts/test_font_loading.h"
@@ -160,6 +162,53 @@ TEST_F(Type1FontTest, GlyphsByName) {
         << "one past the last glyph";
     EXPECT_EQ(font->GetGlyphIndex(std::string(1, '\x01')), index(".notdef"));
     EXPECT_EQ(font->GetGlyphIndex("C"), index("C")) << "StandardEncoding under the differences";
+}
+
+// A string is split into the records that each of its codes makes alone, and the text matrix
+// moves by their advances: also for codes that differences, a ToUnicode map or no glyph name
+// give their values.
+TEST_F(Type1FontTest, SplitGivesTheRecordsOfEachCodeAlone) {
+    context_.file.Put(8,
+                      "<< >> stream(/CIDInit /ProcSet findresource begin 12 dict begin begincmap "
+                      "1 begincodespacerange <00> <FF> endcodespacerange "
+                      "2 beginbfchar <41> <005A> <42> <00E9> endbfchar endcmap end end)");
+    context_.file.Put(9, std::make_unique<PDFObjectStream>(ProgramOf(kTimesRoman)));
+    const std::string fonts[] = {
+        "<< /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        WithDescriptor("/Flags 34 /FontFile 9 0 R", "/ToUnicode 8 0 R"),
+        WithDescriptor("/Flags 34 /FontFile 9 0 R",
+                       "/Encoding << /Differences [65 /B /nosuchglyph 200 /eacute] >>"),
+    };
+    const GlyphSpacing spacing{0.5f, 2.0f, 90.0f, 12.0f};
+    std::vector<std::shared_ptr<Type1FontResource>> loaded;
+    for (const std::string& text : fonts) {
+        SCOPED_TRACE(text.substr(0, 60));
+        auto font = loaded.emplace_back(Load(text));
+        std::string all;
+        for (int code = 0; code < 256; ++code)
+            all.push_back(static_cast<char>(code));
+        Math::Matrix matrix;
+        const std::vector<GlyphRecord> records = font->SplitIntoGlyphs(all, spacing, matrix);
+        ASSERT_EQ(records.size(), all.size());
+        float moved = 0.0f;
+        for (size_t code = 0; code < all.size(); ++code) {
+            const GlyphRecord alone = GlyphRecord::Make(*font, spacing, all.substr(code, 1));
+            EXPECT_EQ(records[code].codes, alone.codes) << code;
+            EXPECT_EQ(records[code].glyphIndex, alone.glyphIndex) << code;
+            EXPECT_EQ(records[code].unicode, alone.unicode) << code;
+            EXPECT_EQ(records[code].fontSize, alone.fontSize) << code;
+            EXPECT_EQ(records[code].advance, alone.advance) << code;
+            moved += alone.advance;
+        }
+        EXPECT_NEAR(matrix.e(), moved, 1e-2f);
+    }
+    // The values the map and the differences give, not the standard ones.
+    ASSERT_NE(loaded[1]->GetToUnicode(), nullptr);
+    Math::Matrix matrix;
+    const std::vector<GlyphRecord> ab = loaded[1]->SplitIntoGlyphs("AB", spacing, matrix);
+    EXPECT_EQ(ab[0].unicode, u'Z');
+    EXPECT_EQ(ab[1].unicode, u'\u00E9');
+    EXPECT_EQ(loaded[2]->SplitIntoGlyphs("A", spacing, matrix)[0].unicode, u'B');
 }
 
 TEST_F(Type1FontTest, SymbolicDifferencesOverTheFacesEncoding) {
