@@ -2,11 +2,33 @@
 
 #include <algorithm>
 
+#include "base/object_pool.h"
 #include "elements/text_state.h"
 #include "fonts/font_resource.h"
 #include "fonts/glyph_record.h"
 
 namespace Core {
+
+namespace {
+
+static_assert(alignof(PhraseGlyph) <= ObjectPool::kAlignment);
+
+// One pool per thread, as a pool cuts blocks for one thread at a time; its chunks go once the
+// thread has ended and every glyph cut from them has been dropped, on whatever thread.
+ObjectPool& GlyphPool() {
+    thread_local ObjectPool pool;
+    return pool;
+}
+
+}  // namespace
+
+void* PhraseGlyph::operator new(size_t size) {
+    return GlyphPool().Allocate(size);
+}
+
+void PhraseGlyph::operator delete(void* block) noexcept {
+    ObjectPool::Release(block);
+}
 
 PhraseGlyph::PhraseGlyph(const TextState& state, std::string codeBytes)
     : code(std::move(codeBytes)) {

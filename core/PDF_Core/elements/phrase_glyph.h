@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -22,6 +23,11 @@ public:
     explicit PhraseGlyph(const GlyphRecord& record);
     PhraseGlyph(const PhraseGlyph&) = default;
     PhraseGlyph& operator=(const PhraseGlyph&) = default;
+
+    // Glyphs come and go by the thousand with every page loaded and dropped: they are cut from
+    // a pool of the thread that makes them, not taken one by one from malloc.
+    static void* operator new(size_t size);
+    static void operator delete(void* block) noexcept;
 
     // The advance and the font size again, for the state and the font.
     void Recalculate(const TextState& state, FontResource* font);
