@@ -1,5 +1,7 @@
 #include "elements/text_object.h"
 
+#include <algorithm>
+
 #include "base/output_buffer.h"
 #include "elements/clipping.h"
 #include "elements/page_element_visitor.h"
@@ -15,13 +17,24 @@ TextObject::TextObject(std::shared_ptr<CClipping> clipping) : clipping_(std::mov
 TextObject::~TextObject() = default;
 
 int TextObject::IndexOf(const CPhrase* run) const {
-    const size_t hint = lastIndex_.load(std::memory_order_relaxed);
-    if (hint < runs_.size() && runs_[hint].get() == run)
-        return static_cast<int>(hint);
-    for (size_t i = 0; i < runs_.size(); ++i) {
-        if (runs_[i].get() == run) {
-            lastIndex_.store(i, std::memory_order_relaxed);
-            return static_cast<int>(i);
+    // A run stands once at most, so the search may start anywhere: it goes out both ways from
+    // the last run found or inserted, as the runs asked for one after another (a line's, split
+    // at its spaces) mostly stand next to each other.
+    const size_t count = runs_.size();
+    if (count == 0)
+        return -1;
+    const size_t hint = std::min(lastIndex_.load(std::memory_order_relaxed), count - 1);
+    for (size_t step = 0; step < count; ++step) {
+        const bool after = hint + step < count;
+        const bool before = step > 0 && step <= hint;
+        if (!after && !before)
+            break;
+        const size_t at = after && runs_[hint + step].get() == run    ? hint + step
+                          : before && runs_[hint - step].get() == run ? hint - step
+                                                                      : count;
+        if (at < count) {
+            lastIndex_.store(at, std::memory_order_relaxed);
+            return static_cast<int>(at);
         }
     }
     return -1;

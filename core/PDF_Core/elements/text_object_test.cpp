@@ -137,6 +137,17 @@ TEST_F(TextObjectTest, RunListOperations) {
     text.RemoveAt(42);
     EXPECT_EQ(text.GetRuns().size(), 4u);
     EXPECT_EQ(text.GetRuns()[0].get(), &a);
+    // Each run is found wherever the one asked for before stands, before or after it, also
+    // once the runs behind the last one found have gone.
+    for (const size_t index : {3, 0, 2, 1, 3, 2, 0})
+        EXPECT_EQ(text.IndexOf(text.GetRuns()[index].get()), static_cast<int>(index)) << index;
+    text.RemoveAt(3);
+    text.RemoveAt(2);
+    EXPECT_EQ(text.IndexOf(&a), 0);
+    EXPECT_EQ(text.IndexOf(&outside), -1);
+    text.RemoveAt(1);
+    text.RemoveAt(0);
+    EXPECT_EQ(text.IndexOf(&outside), -1) << "no runs";
 }
 
 TEST_F(TextObjectTest, HitTestAsksTheLastRunFirstAndBoundsUniteTheRuns) {
