@@ -416,6 +416,39 @@ TEST_F(ModelTest, EveryBuiltInPictureInflatesAndParsesIntoItsLayers) {
     EXPECT_EQ(predefined_->GetStampAppearance(17)->GetXObject()->GetBoundingBox().Width(), 142);
 }
 
+TEST_F(ModelTest, AnnotationsShowingOneBuiltInPictureAreDrawnEachWithItsOwnPlacement) {
+    PDFDate date;
+    date.SetDate(2026, 12, 20);
+    StampAnnotation hiddenStamp(file_->Repository(), predefined_.get());
+    StampAnnotation shownStamp(file_->Repository(), predefined_.get());
+    TextAnnotation hiddenNote(Math::Rectangle(10, 30, 30, 10), "", "n1", date, "Ann",
+                              file_->Repository(), predefined_.get());
+    TextAnnotation shownNote(Math::Rectangle(50, 90, 70, 70), "", "n2", date, "Ann",
+                             file_->Repository(), predefined_.get());
+    hiddenStamp.SelectStandardStamp(3);
+    shownStamp.SelectStandardStamp(3);
+    hiddenStamp.SetRect(Math::Rectangle(0, 52, 142, 0));
+    shownStamp.SetRect(Math::Rectangle(20, 100, 162, 48));
+    const std::pair<Annotation*, Annotation*> pairs[] = {{&hiddenStamp, &shownStamp},
+                                                         {&hiddenNote, &shownNote}};
+    for (const auto& [hidden, shown] : pairs) {
+        // One picture: the same form is written for both.
+        ASSERT_NE(hidden->GetAppearance(), nullptr);
+        EXPECT_EQ(hidden->GetAppearance()->GetXObject(), shown->GetAppearance()->GetXObject());
+        hidden->SetFlags(Annotation::kHidden);
+        Testing::Canvas canvas(200, 200);
+        DrawContext context = canvas.Context();
+        hidden->Draw(context, true);
+        shown->Draw(context, false);
+        // The hidden one drawn on request is half transparent; the other is not.
+        EXPECT_EQ(hidden->GetAppearance()->params.fillAlpha, 0.5f);
+        EXPECT_EQ(shown->GetAppearance()->params.fillAlpha, 1.0f);
+        EXPECT_NE(hidden->GetAppearance()->params.ctm.e(), shown->GetAppearance()->params.ctm.e());
+    }
+    EXPECT_EQ(predefined_->GetStampAppearance(3)->params.fillAlpha, 1.0f);
+    EXPECT_EQ(predefined_->GetCommentIconNormal()->params.fillAlpha, 1.0f);
+}
+
 TEST_F(ModelTest, BeforeBuildNothingAndEverySealIsANewThreeLevelForm) {
     PredefinedAppStreamsMan empty;
     EXPECT_EQ(empty.GetStampAppearance(0), nullptr);

@@ -228,6 +228,12 @@ void Annotation::ClearColor() {
     Change();
 }
 
+std::shared_ptr<RasterImage> Annotation::OwnElementOf(const std::shared_ptr<RasterImage>& shared) {
+    if (shared == nullptr)
+        return nullptr;
+    return std::make_shared<RasterImage>(std::string(), shared->GetXObject(), GraphicsParameters());
+}
+
 void Annotation::DrawAppearance(DrawContext& context, bool force) {
     if (appearance_ == nullptr || appearance_->GetXObject() == nullptr)
         return;

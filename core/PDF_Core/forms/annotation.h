@@ -130,6 +130,10 @@ public:
     const PDFObjectDictionary* GetLoadedDictionary() const noexcept { return loaded_.get(); }
 
 protected:
+    // An element of the annotation's own over a built-in appearance's form: drawing places an
+    // element and may make it half transparent, and the built-in element is shared by every
+    // annotation that shows it. Null for null.
+    static std::shared_ptr<RasterImage> OwnElementOf(const std::shared_ptr<RasterImage>& shared);
     // The modification date becomes now.
     void Touch();
     // Touch and mark modified.

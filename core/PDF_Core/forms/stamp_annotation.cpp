@@ -230,7 +230,8 @@ void StampAnnotation::Install(std::shared_ptr<RasterImage> element) {
 }
 
 void StampAnnotation::ApplyStandardAppearance() {
-    Install(predefined_ != nullptr ? predefined_->GetStampAppearance(standardIndex_) : nullptr);
+    Install(predefined_ != nullptr ? OwnElementOf(predefined_->GetStampAppearance(standardIndex_))
+                                   : nullptr);
 }
 
 void StampAnnotation::ShowForm(std::shared_ptr<XObjectForm> form) {

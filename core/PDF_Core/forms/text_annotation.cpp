@@ -32,10 +32,10 @@ TextAnnotation::TextAnnotation(const Math::Rectangle& rect, const std::string& c
 void TextAnnotation::InstallBuiltInAppearances() {
     if (predefined_ == nullptr)
         return;
-    std::shared_ptr<RasterImage> down = predefined_->GetCommentIconDown();
+    std::shared_ptr<RasterImage> down = OwnElementOf(predefined_->GetCommentIconDown());
     SetAppearance(down);
     GetAppearances().SetDown(std::string(), down);
-    std::shared_ptr<RasterImage> normal = predefined_->GetCommentIconNormal();
+    std::shared_ptr<RasterImage> normal = OwnElementOf(predefined_->GetCommentIconNormal());
     SetAppearance(normal);
     GetAppearances().SetNormal(std::string(), normal);
     builtIn_ = true;
