@@ -313,6 +313,14 @@ TEST_F(ChoiceTextWidgetTest, BadInputsGiveSafeAnswers) {
     const auto list = Choice("/Rect [0 0 100 50] /Opt " + Options(3));
     list->SetSelectedIndex(9);
     EXPECT_EQ(list->GetSelectedIndex(), 2);
+    // A list box has rows, no text to edit: points at it change and select nothing.
+    const Math::Point inside(50, 25);
+    EXPECT_FALSE(list->EnsureText());
+    EXPECT_NO_THROW(list->SetCaretAtPoint(inside));
+    EXPECT_NO_THROW(list->SetAnchorAtPoint(inside));
+    EXPECT_EQ(list->HitTest(inside), list->GetLength());
+    EXPECT_FALSE(list->IsPointInSelection(inside));
+    EXPECT_EQ(list->GetCaretRect().Width(), 0);
     // Smaller than twice its border: an empty text rectangle, the text still attached.
     const auto tiny = Text("/Rect [0 0 3 3] /BS << /W 2 >> /V (abc)");
     ASSERT_NE(tiny->GetTextObject(), nullptr);

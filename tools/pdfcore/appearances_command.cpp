@@ -200,8 +200,7 @@ int RunAppearances(const std::vector<std::string>& given, std::ostream& out, std
             if (text == nullptr || field == nullptr || list)
                 return Refuse(err, where + " is no text field or combo box");
             text->UpdateAppearance();
-            if (text->GetBoundTextObject() == nullptr ||
-                text->GetBoundTextObject()->GetRuns().empty())
+            if (!text->EnsureText())
                 return Refuse(err, where + " shows no text to type into");
             std::string unknown;
             if (!TypeKeys(*text, StringHelpers::FromUtf8(change.value), unknown))

@@ -83,34 +83,42 @@ Math::Point VariableTextWidget::ToWidget(const Math::Point& point) const {
     return mapped;
 }
 
-void VariableTextWidget::SetCaretAtPoint(const Math::Point& point) {
+bool VariableTextWidget::HasText() const {
+    return GetBoundTextObject() != nullptr && !GetBoundTextObject()->GetRuns().empty();
+}
+
+bool VariableTextWidget::EnsureText() {
     if (GetTextObject() == nullptr)
         UpdateAppearance();
+    return HasText();
+}
+
+void VariableTextWidget::SetCaretAtPoint(const Math::Point& point) {
+    if (!EnsureText())
+        return;
     VariableText::SetCaretAtPoint(ToWidget(point));
     InvalidateAppearance();
 }
 
 void VariableTextWidget::SetAnchorAtPoint(const Math::Point& point) {
-    if (GetTextObject() == nullptr)
-        UpdateAppearance();
+    if (!EnsureText())
+        return;
     VariableText::SetAnchorAtPoint(ToWidget(point));
     InvalidateAppearance();
 }
 
 uint32_t VariableTextWidget::HitTest(const Math::Point& point) {
-    if (GetTextObject() == nullptr)
-        UpdateAppearance();
+    if (!EnsureText())
+        return GetLength();
     return VariableText::HitTest(ToWidget(point));
 }
 
 bool VariableTextWidget::IsPointInSelection(const Math::Point& point) {
-    if (GetTextObject() == nullptr)
-        UpdateAppearance();
-    return VariableText::IsPointInSelection(ToWidget(point));
+    return EnsureText() && VariableText::IsPointInSelection(ToWidget(point));
 }
 
 Math::Rectangle VariableTextWidget::GetCaretRect() const {
-    if (GetBoundTextObject() == nullptr || GetBoundTextObject()->GetRuns().empty())
+    if (!HasText())
         return {};
     Math::Rectangle caret = VariableText::GetCaretRect();
     GetWidgetMatrix().TransformRectangle(caret);
@@ -153,7 +161,7 @@ void VariableTextWidget::DrawCaretAndSelection(DrawContext& context) {
     surface.SaveState();
     surface.Transform() = GetWidgetMatrix() * surface.GetTransform();
     surface.ApplyTransform();
-    if (GetBoundTextObject() != nullptr && !GetBoundTextObject()->GetRuns().empty()) {
+    if (HasText()) {
         DrawSelection(surface);
         const Math::Rectangle caret = VariableText::GetCaretRect();
         surface.DrawLine(Math::Point(caret.left, caret.top), Math::Point(caret.left, caret.bottom),

@@ -29,8 +29,11 @@ public:
     // The annotation's rectangle, not the text area's.
     using WidgetAnnotation::SetRect;
 
-    // Editing at page points: a press sets caret and anchor, a drag the caret only. The
-    // appearance is built first when there is no text object yet.
+    // Whether the widget shows a text to edit, building the appearance first when there is no
+    // text object yet (a list box or a widget without a field shows none).
+    bool EnsureText();
+    // Editing at page points: a press sets caret and anchor, a drag the caret only; without a
+    // text to edit they do nothing, and a hit is at the text's end.
     void SetCaretAtPoint(const Math::Point& point);
     void SetAnchorAtPoint(const Math::Point& point);
     uint32_t HitTest(const Math::Point& point);
@@ -39,6 +42,8 @@ public:
     Math::Rectangle GetCaretRect() const;
 
 protected:
+    // The bound text object has runs to measure.
+    bool HasText() const;
     // The page point in the appearance form's space.
     Math::Point ToWidget(const Math::Point& point) const;
     // The border width and one more, two more for beveled and inset borders.
