@@ -136,10 +136,7 @@ int RunModal(wxDialog& dialog, std::function<void()> driver, std::chrono::millis
     watchdog.Stop();
     if (worker.joinable()) {
         // The driver may still be waiting for a call it queued on this thread.
-        while (!driverDone) {
-            wxTheApp->Yield(true);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        PumpUntil([&] { return driverDone.load(); }, std::chrono::hours(1));
         worker.join();
     }
     DriverGaveUp() = false;

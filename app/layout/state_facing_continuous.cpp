@@ -35,7 +35,6 @@ void StateFacingContinuous::ComputeExtent(const Math::Matrix& matrix) {
     contentWidth_ = static_cast<float>(LeftMargin()) + widest + kRowGap;
     Math::Size size;
     contentHeight_ = static_cast<float>(HeightOfPages(0, Pairing().count - 1, matrix, size));
-    CurrentRowStart();
     UpdatePageRange(matrix);
 }
 

@@ -44,23 +44,26 @@ std::shared_ptr<PDFObjectIndirect> IndirectObjectStore::FindShared(uint32_t numb
 PDFObjectIndirect* IndirectObjectStore::AddLoaded(uint32_t number, uint16_t generation,
                                                   std::shared_ptr<PDFObject> object) {
     std::unique_lock lock(lock_);
+    return AddLoadedLocked(number, generation, std::move(object));
+}
+
+PDFObjectIndirect* IndirectObjectStore::AddLoaded(uint32_t number, uint16_t generation,
+                                                  std::unique_ptr<PDFObject>&& object) {
+    // One hold of the lock for the object's count and its entry: this runs for every object read.
+    std::unique_lock lock(lock_);
+    std::shared_ptr<PDFObject> shared(object.release(), std::default_delete<PDFObject>(),
+                                      ObjectPoolAllocator<PDFObject>(pool_));
+    return AddLoadedLocked(number, generation, std::move(shared));
+}
+
+PDFObjectIndirect* IndirectObjectStore::AddLoadedLocked(uint32_t number, uint16_t generation,
+                                                        std::shared_ptr<PDFObject> object) {
     auto indirect = std::allocate_shared<PDFObjectIndirect>(
         ObjectPoolAllocator<PDFObjectIndirect>(pool_), number, generation, std::move(object));
     if (auto* replaced = loaded_.Find(number)) {
         retired_.push_back(std::move(*replaced));
     }
     return loaded_.Set(number, std::move(indirect)).get();
-}
-
-PDFObjectIndirect* IndirectObjectStore::AddLoaded(uint32_t number, uint16_t generation,
-                                                  std::unique_ptr<PDFObject>&& object) {
-    std::shared_ptr<PDFObject> shared;
-    {
-        std::unique_lock lock(lock_);
-        shared = std::shared_ptr<PDFObject>(object.release(), std::default_delete<PDFObject>(),
-                                            ObjectPoolAllocator<PDFObject>(pool_));
-    }
-    return AddLoaded(number, generation, std::move(shared));
 }
 
 std::shared_ptr<PDFObjectIndirect> IndirectObjectStore::AddNew(std::shared_ptr<PDFObject> object) {

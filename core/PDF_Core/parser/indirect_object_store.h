@@ -85,6 +85,10 @@ public:
     std::vector<std::shared_ptr<PDFObjectIndirect>> GetChanged() const;
 
 private:
+    // AddLoaded with the lock held.
+    PDFObjectIndirect* AddLoadedLocked(uint32_t number, uint16_t generation,
+                                       std::shared_ptr<PDFObject> object);
+
     // First, so that it goes last: nothing depends on it, but its chunks are the objects'.
     ObjectPool pool_;
     mutable std::shared_mutex lock_;
