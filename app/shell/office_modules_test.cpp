@@ -18,6 +18,7 @@ TEST(OfficeModules, EachProgramIsItsModuleInTheProgramFolder) {
     std::ofstream(program / "soffice") << "#!/bin/sh\n";
     std::ofstream(program / "libswlo.so") << "";
     std::ofstream(program / "libsdlo.so") << "";
+    std::ofstream(program / "libslideshowlo.so") << "";
     fs::create_symlink(program / "soffice", root / "bin" / "soffice");
 
     const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";

@@ -98,6 +98,10 @@ int RunDecrypt(const std::vector<std::string>& arguments, std::ostream& out, std
 
 // A named paper size in points, inches and millimetres, or the whole table.
 int RunPaper(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Which office applications are installed and which manager prints each path.
+int RunOffice(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Prints a file to the suite's printer as a conversion job, and with --wait awaits the PDF.
+int RunConvert(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // The margins of a ribbon command's margin preset.
 int RunMargins(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // A digital ID with a new key and self-signed certificate, written as a certificate file.

@@ -79,6 +79,8 @@ constexpr Entry kCommands[] = {
     {"ui-text", "ui-text [--caption|--description] ID [ARG...]", PdfcoreTool::RunUiText},
     {"language", "language [N]", PdfcoreTool::RunLanguage},
     {"paper", "paper [ID|NAME]", PdfcoreTool::RunPaper},
+    {"office", "office [PATH...]", PdfcoreTool::RunOffice},
+    {"convert", "convert FILE [--wait]", PdfcoreTool::RunConvert},
     {"margins", "margins COMMAND", PdfcoreTool::RunMargins},
     {"encrypt",
      "encrypt IN OUT --user U --owner O --method rc4-40|rc4-128|aes-128|aes-256 "

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+
+// The suite's services on the user's session bus: their names, objects and methods. Texts
+// travel as UTF-8 (`s`), results as HRESULT values (`i`), switches as VARIANT_BOOL (`n`, on
+// is -1).
+namespace Common::Bus {
+
+using HResult = int32_t;
+inline constexpr HResult kOk = 0;
+inline constexpr HResult kFail = static_cast<HResult>(0x80004005);
+inline constexpr int16_t kVariantTrue = -1;
+inline constexpr int16_t kVariantFalse = 0;
+
+inline bool Succeeded(HResult result) {
+    return result >= 0;
+}
+
+// The conversion service.
+//   Add_Job(s job) -> i
+//   Delete_Job(s job) -> i
+//   LoadClientSettings(s settings) -> (i result, s stored)
+//   SaveClientSettings(s settings) -> i
+//   StartMainAppForPreviwer(s arguments) -> i
+//   SetAlwaysUseDefaultPrinter(n on) -> i
+namespace JobSpooler {
+inline constexpr char kService[] = "org.vorla.JobSpooler";
+inline constexpr char kObject[] = "/org/vorla/JobSpooler";
+inline constexpr char kInterface[] = "org.vorla.JobSpooler.ICOMConversion";
+inline constexpr char kAddJob[] = "Add_Job";
+inline constexpr char kDeleteJob[] = "Delete_Job";
+inline constexpr char kLoadClientSettings[] = "LoadClientSettings";
+inline constexpr char kSaveClientSettings[] = "SaveClientSettings";
+inline constexpr char kStartMainAppForPreviwer[] = "StartMainAppForPreviwer";
+inline constexpr char kSetAlwaysUseDefaultPrinter[] = "SetAlwaysUseDefaultPrinter";
+}  // namespace JobSpooler
+
+// The helper service, one per user.
+//   Switch(s switchContext) -> i
+namespace AssistHost {
+inline constexpr char kService[] = "org.vorla.AssistHost";
+inline constexpr char kObject[] = "/org/vorla/AssistHost";
+inline constexpr char kInterface[] = "org.vorla.AssistHost.ICOMPreviewerSwitcher";
+inline constexpr char kSwitch[] = "Switch";
+}  // namespace AssistHost
+
+}  // namespace Common::Bus

@@ -1,0 +1,70 @@
+#include "Common/office_managers/office_managers.h"
+
+#include <chrono>
+
+#include "Common/logger/logger.h"
+#include "Common/office_managers/virtual_printer.h"
+#include "Common/strings/native_path.h"
+#include "Common/strings/utf8.h"
+#include "platform/process/run_program.h"
+
+namespace JobSpoolerLib {
+
+void PrivateOfficeManager::CloseDocument(const std::u16string& name) {
+    office_.Close(name);
+    // Our instance is never visible and keeps only what we opened: once it holds nothing it
+    // ends.
+    if (!office_.HasDocuments())
+        office_.Quit();
+}
+
+void PrivateOfficeManager::OpenRememberAndPrint(const std::u16string& sourcePath) {
+    const std::u16string name = office_.Open(sourcePath);
+    documents_.push_back(name);
+    office_.Print(name);
+}
+
+WordManager::WordManager() : PrivateOfficeManager(kVirtualPrinterQueue) {}
+
+bool WordManager::OpenAndPrint(const std::u16string& sourcePath) {
+    try {
+        OpenRememberAndPrint(sourcePath);
+        return true;
+    } catch (const AutomationError& error) {
+        Logger::Instance().WriteLine(Common::Utf8::Decode(error.what()));
+        return false;
+    }
+}
+
+ExcelManager::ExcelManager() : PrivateOfficeManager("") {}
+
+bool ExcelManager::OpenAndPrint(const std::u16string& sourcePath) {
+    try {
+        OpenRememberAndPrint(sourcePath);
+        return true;
+    } catch (const AutomationError&) {
+        return false;
+    }
+}
+
+PowerPointManager::PowerPointManager() : PrivateOfficeManager("") {}
+
+bool PowerPointManager::OpenAndPrint(const std::u16string& sourcePath) {
+    try {
+        OpenRememberAndPrint(sourcePath);
+        return true;
+    } catch (const AutomationError&) {
+        return false;
+    }
+}
+
+bool UnknownFormatManager::OpenAndPrint(const std::u16string& sourcePath) {
+    const std::filesystem::path source = StringHelpers::ToNativePath(sourcePath);
+    // A relative name starting with "-" would be taken for an option.
+    const std::filesystem::path file = source.is_absolute() ? source : "./" / source;
+    const Platform::ProgramResult spooled =
+        Platform::RunProgram({"lp", file.string()}, Platform::RunOptions{std::chrono::minutes(1)});
+    return spooled.started && spooled.exitCode == 0;
+}
+
+}  // namespace JobSpoolerLib
