@@ -45,31 +45,28 @@ void ServiceConnection::Check(HResult result) {
     throw ServiceFailure(text);
 }
 
-void ServiceConnection::Call(const char* interfaceName, const char* method,
-                             const std::string& text) {
+template <typename Argument>
+HResult ServiceConnection::Invoke(const char* interfaceName, const char* method,
+                                  const Argument& argument) {
     HResult result = kFail;
     try {
         proxy_->callMethod(method)
             .onInterface(interfaceName)
-            .withArguments(text)
+            .withArguments(argument)
             .storeResultsTo(result);
     } catch (const sdbus::Error& error) {
         throw FromBusError(error);
     }
-    Check(result);
+    return result;
+}
+
+void ServiceConnection::Call(const char* interfaceName, const char* method,
+                             const std::string& text) {
+    Check(Invoke(interfaceName, method, text));
 }
 
 void ServiceConnection::Call(const char* interfaceName, const char* method, int16_t value) {
-    HResult result = kFail;
-    try {
-        proxy_->callMethod(method)
-            .onInterface(interfaceName)
-            .withArguments(value)
-            .storeResultsTo(result);
-    } catch (const sdbus::Error& error) {
-        throw FromBusError(error);
-    }
-    Check(result);
+    Check(Invoke(interfaceName, method, value));
 }
 
 std::string ServiceConnection::CallForText(const char* interfaceName, const char* method,

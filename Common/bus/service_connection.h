@@ -46,6 +46,9 @@ public:
     static void Check(HResult result);
 
 private:
+    template <typename Argument>
+    HResult Invoke(const char* interfaceName, const char* method, const Argument& argument);
+
     std::string service_;
     std::unique_ptr<sdbus::IConnection> connection_;
     std::unique_ptr<sdbus::IProxy> proxy_;

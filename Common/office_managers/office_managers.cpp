@@ -18,45 +18,24 @@ void PrivateOfficeManager::CloseDocument(const std::u16string& name) {
         office_.Quit();
 }
 
-void PrivateOfficeManager::OpenRememberAndPrint(const std::u16string& sourcePath) {
-    const std::u16string name = office_.Open(sourcePath);
-    documents_.push_back(name);
-    office_.Print(name);
-}
-
-WordManager::WordManager() : PrivateOfficeManager(kVirtualPrinterQueue) {}
-
-bool WordManager::OpenAndPrint(const std::u16string& sourcePath) {
+bool PrivateOfficeManager::OpenAndPrint(const std::u16string& sourcePath) {
     try {
-        OpenRememberAndPrint(sourcePath);
+        const std::u16string name = office_.Open(sourcePath);
+        documents_.push_back(name);
+        office_.Print(name);
         return true;
     } catch (const AutomationError& error) {
-        Logger::Instance().WriteLine(Common::Utf8::Decode(error.what()));
+        if (logFailures_)
+            Logger::Instance().WriteLine(Common::Utf8::Decode(error.what()));
         return false;
     }
 }
 
-ExcelManager::ExcelManager() : PrivateOfficeManager("") {}
+WordManager::WordManager() : PrivateOfficeManager(kVirtualPrinterQueue, true) {}
 
-bool ExcelManager::OpenAndPrint(const std::u16string& sourcePath) {
-    try {
-        OpenRememberAndPrint(sourcePath);
-        return true;
-    } catch (const AutomationError&) {
-        return false;
-    }
-}
+ExcelManager::ExcelManager() : PrivateOfficeManager("", false) {}
 
-PowerPointManager::PowerPointManager() : PrivateOfficeManager("") {}
-
-bool PowerPointManager::OpenAndPrint(const std::u16string& sourcePath) {
-    try {
-        OpenRememberAndPrint(sourcePath);
-        return true;
-    } catch (const AutomationError&) {
-        return false;
-    }
-}
+PowerPointManager::PowerPointManager() : PrivateOfficeManager("", false) {}
 
 bool UnknownFormatManager::OpenAndPrint(const std::u16string& sourcePath) {
     const std::filesystem::path source = StringHelpers::ToNativePath(sourcePath);

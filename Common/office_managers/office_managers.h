@@ -13,38 +13,35 @@ namespace JobSpoolerLib {
 // service makes the suite's printer for the job.
 class PrivateOfficeManager : public OfficeManager {
 public:
+    // Opens, remembers and prints the document.
+    bool OpenAndPrint(const std::u16string& sourcePath) override;
     void CloseDocument(const std::u16string& name) override;
 
-    const PrivateOffice& Office() const noexcept { return office_; }
-
 protected:
-    explicit PrivateOfficeManager(std::string printer) : office_(std::move(printer)) {}
+    PrivateOfficeManager(std::string printer, bool logFailures)
+        : office_(std::move(printer)), logFailures_(logFailures) {}
 
-    // Opens, remembers and prints; failures are thrown.
-    void OpenRememberAndPrint(const std::u16string& sourcePath);
-
+private:
     PrivateOffice office_;
+    bool logFailures_;
 };
 
 // Word-processing documents and web pages; failures are written to the process log.
 class WordManager : public PrivateOfficeManager {
 public:
     WordManager();
-    bool OpenAndPrint(const std::u16string& sourcePath) override;
 };
 
 // Workbooks; failures give false without a log line.
 class ExcelManager : public PrivateOfficeManager {
 public:
     ExcelManager();
-    bool OpenAndPrint(const std::u16string& sourcePath) override;
 };
 
 // Presentations, every slide; failures give false without a log line.
 class PowerPointManager : public PrivateOfficeManager {
 public:
     PowerPointManager();
-    bool OpenAndPrint(const std::u16string& sourcePath) override;
 };
 
 // Any other file: handed to the print spooler as it is ("lp"), which converts it by its type

@@ -37,9 +37,6 @@ public:
     // Ends the program and removes the private folder with the profile.
     void Quit();
 
-    // The private folder while there is one (for tests); empty before the first document.
-    const std::filesystem::path& Folder() const noexcept { return folder_; }
-
 private:
     std::filesystem::path EnsureFolder();
 
