@@ -113,4 +113,9 @@ int RunIdImport(const std::vector<std::string>& arguments, std::ostream& out, st
 // "add FILE" adds one first.
 int RunIds(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
+// Packs files and folder entries into a new ZIP archive, encrypted with --password.
+int RunZip(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// The fields, PDF date and display text of now or of a PDF date.
+int RunDateStamp(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
 }  // namespace PdfcoreTool

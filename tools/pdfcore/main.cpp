@@ -94,6 +94,8 @@ constexpr Entry kCommands[] = {
     {"id-export", "id-export FILE.certificate OUT.p12 --password P", PdfcoreTool::RunIdExport},
     {"id-import", "id-import IN.p12 FILE.certificate --password P", PdfcoreTool::RunIdImport},
     {"ids", "ids [add FILE [--password P]]", PdfcoreTool::RunIds},
+    {"zip", "zip OUT.zip [--password P] NAME=PATH... [NAME/]...", PdfcoreTool::RunZip},
+    {"datestamp", "datestamp [TEXT]", PdfcoreTool::RunDateStamp},
 };
 
 int Usage(std::ostream& err) {

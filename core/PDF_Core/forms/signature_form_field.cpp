@@ -137,41 +137,16 @@ PDFObjectDictionary* SignatureFormField::SignatureDictionary() const {
 }
 
 void SignatureFormField::SetSigningTimeNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    localtime_r(&now, &signingTime_);
-    gmtime_r(&now, &utc);
-    // The offset from the two clocks of one moment, so that half-hour zones keep their minutes.
-    utc.tm_isdst = signingTime_.tm_isdst;
-    std::tm local = signingTime_;
-    const std::time_t asLocal = timegm(&local);
-    const std::time_t asUtc = timegm(&utc);
-    utcOffsetMinutes_ = static_cast<int32_t>((asLocal - asUtc) / 60);
+    signingTime_ = DateStamp::Now();
 }
 
 std::string SignatureFormField::GetSigningTimeText() const {
-    const int32_t offset = std::abs(utcOffsetMinutes_);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d.%02d.%02d %02d:%02d:%02d %c%02d",
-                  signingTime_.tm_year + 1900, signingTime_.tm_mon + 1, signingTime_.tm_mday,
-                  signingTime_.tm_hour, signingTime_.tm_min, signingTime_.tm_sec,
-                  utcOffsetMinutes_ < 0 ? '-' : '+', offset / 60);
-    std::string result = text;
-    if (offset % 60 != 0) {
-        std::snprintf(text, sizeof text, ":%02d", offset % 60);
-        result += text;
-    }
-    return result;
+    const std::u16string text = signingTime_.ToDisplayText();
+    return std::string(text.begin(), text.end());
 }
 
 std::string SignatureFormField::GetPDFDateText() const {
-    const int32_t offset = std::abs(utcOffsetMinutes_);
-    char text[64];
-    std::snprintf(text, sizeof text, "D:%04d%02d%02d%02d%02d%02d%c%02d'%02d'",
-                  signingTime_.tm_year + 1900, signingTime_.tm_mon + 1, signingTime_.tm_mday,
-                  signingTime_.tm_hour, signingTime_.tm_min, signingTime_.tm_sec,
-                  utcOffsetMinutes_ < 0 ? '-' : '+', offset / 60, offset % 60);
-    return text;
+    return signingTime_.ToPdfDate();
 }
 
 void SignatureFormField::SetSignerName(std::u16string name) {
@@ -317,28 +292,8 @@ void SignatureFormField::ReadSignature() {
     }
     signerName_ = TextOf(*v, "Name", file);
     reason_ = TextOf(*v, "Reason", file);
-    if (const PDFObject* m = Resolved(*v, "M", file);
-        m != nullptr && PDFObjectString::ClassOf(*m)) {
-        const std::string& text = static_cast<const PDFObjectString*>(m)->GetValue();
-        std::tm time{};
-        int offsetHours = 0;
-        int offsetMinutes = 0;
-        char sign = '+';
-        const size_t start = text.rfind("D:", 0) == 0 ? 2 : 0;
-        const int read =
-            std::sscanf(text.c_str() + start, "%4d%2d%2d%2d%2d%2d%c%2d'%2d", &time.tm_year,
-                        &time.tm_mon, &time.tm_mday, &time.tm_hour, &time.tm_min, &time.tm_sec,
-                        &sign, &offsetHours, &offsetMinutes);
-        if (read >= 1) {
-            time.tm_year -= 1900;
-            time.tm_mon = std::max(time.tm_mon, 1) - 1;
-            time.tm_mday = std::max(time.tm_mday, 1);
-            signingTime_ = time;
-            utcOffsetMinutes_ = read >= 8 && sign != 'Z'
-                                    ? (sign == '-' ? -1 : 1) * (offsetHours * 60 + offsetMinutes)
-                                    : 0;
-        }
-    }
+    if (const PDFObject* m = Resolved(*v, "M", file); m != nullptr && PDFObjectString::ClassOf(*m))
+        signingTime_ = DateStamp::FromPdfDate(static_cast<const PDFObjectString*>(m)->GetValue());
 }
 
 int32_t SignatureFormField::Validate(const std::string& fileBytes) {

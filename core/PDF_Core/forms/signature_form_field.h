@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/datestamp/date_stamp.h"
 #include "forms/form_field.h"
 #include "objects/saved_position.h"
 
@@ -63,9 +64,8 @@ public:
     const std::u16string& GetReason() const noexcept { return reason_; }
     void SetReason(std::u16string reason);
 
-    // The signing time: local clock and its offset from UTC in minutes.
-    const std::tm& GetSigningTime() const noexcept { return signingTime_; }
-    int32_t GetUtcOffsetMinutes() const noexcept { return utcOffsetMinutes_; }
+    // The signing time: local clock and its offset from UTC.
+    const DateStamp& GetSigningTime() const noexcept { return signingTime_; }
     // "YYYY.MM.DD HH:MM:SS +HH", and ":MM" after the hours for an offset with minutes.
     std::string GetSigningTimeText() const;
     // "D:YYYYMMDDHHmmSS+HH'mm'".
@@ -134,8 +134,7 @@ private:
     Id certificate_;
     std::u16string signerName_;
     std::u16string reason_;
-    std::tm signingTime_{};
-    int32_t utcOffsetMinutes_ = 0;
+    DateStamp signingTime_;
     std::vector<uint8_t> signature_;
     std::vector<int64_t> byteRange_;
     SavedPositionCell contentsCell_;
