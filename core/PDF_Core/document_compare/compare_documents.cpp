@@ -6,6 +6,7 @@
 #include "Common/sync/event.h"
 #include "base/file_helpers.h"
 #include "base/ui_texts.h"
+#include "defaults/fixed_texts.h"
 #include "engine/pdf_core.h"
 #include "parser/save_context.h"
 #include "pdf_document/core_colontitle_mng.h"
@@ -233,15 +234,16 @@ void CompareDocuments::DiscardResult() {
 }
 
 const char* CompareDocuments::MarkTitle(MarkKind kind) {
+    const CompareReportTexts& texts = GetFixedTexts().compare;
     switch (kind) {
         case kDelete:
-            return "Compare : delete";
+            return texts.deleted.c_str();
         case kInsert:
-            return "Compare : insert";
+            return texts.inserted.c_str();
         case kReplace:
-            return "Compare : replace";
+            return texts.replaced.c_str();
         case kChange:
-            return "Compare : change";
+            return texts.changed.c_str();
     }
     return "";
 }

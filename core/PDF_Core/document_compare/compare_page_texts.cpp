@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "colour/color.h"
+#include "defaults/fixed_texts.h"
 #include "document_compare/compare_documents.h"
 #include "elements/phrase.h"
 #include "fonts/font_resource.h"
@@ -240,8 +241,9 @@ void CompareDocuments::ReportReplacedWords(const std::vector<const Word*>& inser
     Mark mark = MakeMark(kReplace);
     mark.quads = WordsQuads(inserted);
     mark.rectangle = QuadsBounds(mark.quads);
-    mark.contents =
-        u"Old text:\n\"" + WordsText(deleted) + u"\"\nNew text:\n\"" + WordsText(inserted) + u"\"";
+    const CompareReportTexts& texts = GetFixedTexts().compare;
+    mark.contents = Widen(texts.oldText) + u"\n\"" + WordsText(deleted) + u"\"\n" +
+                    Widen(texts.newText) + u"\n\"" + WordsText(inserted) + u"\"";
     AddMark(kReplace, std::move(mark));
 }
 
@@ -329,19 +331,20 @@ void CompareDocuments::ReportAttributeChange(std::vector<TextChar>& group,
         for (const TextChar& symbol : group)
             mark.quads.push_back(SymbolQuad(symbol));
         mark.rectangle = QuadsBounds(mark.quads);
+        const CompareReportTexts& texts = GetFixedTexts().compare;
         std::u16string& text = mark.contents;
-        text = u"Text attributes were changed:\n";
+        text = Widen(texts.attributesChanged) + u"\n";
         if (oldAttributes.font.name != newAttributes.font.name) {
-            text += u"\nOld font: " + Widen(oldAttributes.font.name) + u"\nNew font: " +
-                    Widen(newAttributes.font.name) + u"\n";
+            text += u"\n" + Widen(texts.oldFont) + Widen(oldAttributes.font.name) + u"\n" +
+                    Widen(texts.newFont) + Widen(newAttributes.font.name) + u"\n";
         }
         if (oldAttributes.size != newAttributes.size) {
-            text += u"\nOld font size: " + Decimal(oldAttributes.size) + u"\nNew font size: " +
-                    Decimal(newAttributes.size) + u"\n";
+            text += u"\n" + Widen(texts.oldFontSize) + Decimal(oldAttributes.size) + u"\n" +
+                    Widen(texts.newFontSize) + Decimal(newAttributes.size) + u"\n";
         }
         if (!SameRgb(oldAttributes.color, newAttributes.color)) {
-            text += u"\nOld color: " + Components(oldAttributes.color) + u"\nNew color: " +
-                    Components(newAttributes.color);
+            text += u"\n" + Widen(texts.oldColour) + Components(oldAttributes.color) + u"\n" +
+                    Widen(texts.newColour) + Components(newAttributes.color);
         }
         AddMark(kChange, std::move(mark));
     }

@@ -1,9 +1,11 @@
 #include "forms/annotation_pictures.h"
 
+#include "defaults/startup_defaults.h"
+
 namespace Core {
 
 Math::Rectangle GetNoteIconBox() {
-    return NoteIcon().box;
+    return GetStartupDefaults().noteIconRectangle;
 }
 
 const uint8_t* GetNoteIconStream() {
@@ -15,7 +17,7 @@ size_t GetNoteIconStreamLength() {
 }
 
 Math::Rectangle GetNoteDownIconBox() {
-    return NoteDownIcon().box;
+    return GetStartupDefaults().noteDownIconRectangle;
 }
 
 const uint8_t* GetNoteDownIconStream() {
@@ -27,7 +29,7 @@ size_t GetNoteDownIconStreamLength() {
 }
 
 Math::Rectangle GetStandardStampBox(int32_t index) {
-    return StandardStamp(index).box;
+    return GetStampDefaultRectangle(index);
 }
 
 const uint8_t* GetStandardStampStream(int32_t index) {

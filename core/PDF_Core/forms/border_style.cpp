@@ -1,8 +1,8 @@
 #include "forms/border_style.h"
 
-#include <mutex>
 #include <string>
 
+#include "defaults/startup_defaults.h"
 #include "forms/annotation_numbers.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
@@ -10,21 +10,6 @@
 namespace Core {
 
 namespace {
-
-// The dash patterns the property view offers. Lookups of unknown indices extend the table, so
-// they take the lock; entries of a std::map never move, which keeps handed-out references valid.
-struct DashPatternTable {
-    std::mutex mutex;
-    std::map<int, BorderStyle::DashArray> patterns{
-        {0, {}},           {1, {2, 2}},        {2, {3, 3}},       {3, {4, 4}},
-        {4, {4, 3, 2, 3}}, {5, {4, 3, 16, 3}}, {6, {8, 4, 4, 4}},
-    };
-};
-
-DashPatternTable& Patterns() {
-    static DashPatternTable table;
-    return table;
-}
 
 std::unique_ptr<PDFObjectArray> RealArray(const BorderStyle::DashArray& values) {
     auto array = std::make_unique<PDFObjectArray>();
@@ -91,9 +76,7 @@ void BorderStyle::SetDashPattern(int patternIndex) {
 }
 
 int BorderStyle::GetDashPatternIndex() const {
-    DashPatternTable& table = Patterns();
-    std::lock_guard lock(table.mutex);
-    for (const auto& [index, pattern] : table.patterns) {
+    for (const auto& [index, pattern] : GetStartupDefaults().borderDashArrays) {
         if (pattern == dash_)
             return index;
     }
@@ -101,15 +84,12 @@ int BorderStyle::GetDashPatternIndex() const {
 }
 
 const BorderStyle::DashArray& BorderStyle::GetDashPattern(int patternIndex) {
-    DashPatternTable& table = Patterns();
-    std::lock_guard lock(table.mutex);
-    return table.patterns[patternIndex];
+    return GetBorderDashArray(patternIndex);
 }
 
 std::map<int, BorderStyle::DashArray> BorderStyle::GetDashPatterns() {
-    DashPatternTable& table = Patterns();
-    std::lock_guard lock(table.mutex);
-    return table.patterns;
+    const auto& arrays = GetStartupDefaults().borderDashArrays;
+    return std::map<int, DashArray>(arrays.begin(), arrays.end());
 }
 
 const char* BorderStyle::StyleName(uint32_t style) noexcept {

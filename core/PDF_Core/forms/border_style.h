@@ -42,8 +42,8 @@ public:
     const DashArray& GetDashArray() const noexcept { return dash_; }
     void SetDashArray(DashArray dash) { dash_ = std::move(dash); }
 
-    // The predefined dash patterns by index (0 empty, 1 to 6 dashes and dots). An index that
-    // the table lacks is added with an empty pattern.
+    // The predefined dash patterns by index (0 empty, 1 to 6 dashes and dots); an index that
+    // the table lacks is solid, an empty pattern.
     void SetDashPattern(int patternIndex);
     // The first predefined index whose pattern equals the dash array exactly; 0 when none does.
     int GetDashPatternIndex() const;

@@ -126,9 +126,9 @@ TEST(BorderStyleTest, DashPatternIndexMatchesWholePatternsOnly) {
     }
 }
 
-TEST(BorderStyleTest, PatternTableHoldsSevenPatternsAndGrowsOnUnknownIndices) {
+TEST(BorderStyleTest, PatternTableHoldsSevenPatternsAndUnknownIndicesAreSolid) {
     const std::map<int, Dash> patterns = BorderStyle::GetDashPatterns();
-    ASSERT_GE(patterns.size(), 7u);
+    ASSERT_EQ(patterns.size(), 7u);
     EXPECT_EQ(patterns.at(0), Dash{});
     EXPECT_EQ(patterns.at(5), (Dash{4, 3, 16, 3}));
     EXPECT_EQ(patterns.at(6), (Dash{8, 4, 4, 4}));
@@ -137,7 +137,8 @@ TEST(BorderStyleTest, PatternTableHoldsSevenPatternsAndGrowsOnUnknownIndices) {
     EXPECT_EQ(created->GetStyle(), BorderStyle::Dashed);
     EXPECT_FLOAT_EQ(created->GetWidth(), 1.0f);
     EXPECT_TRUE(created->GetDashArray().empty());
-    ASSERT_EQ(BorderStyle::GetDashPatterns().count(9), 1u);
+    // The start-up table stays as it was built.
+    EXPECT_EQ(BorderStyle::GetDashPatterns().count(9), 0u);
     EXPECT_TRUE(BorderStyle::GetDashPattern(9).empty());
 
     BorderStyle style;

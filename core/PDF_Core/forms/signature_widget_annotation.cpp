@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Common/strings/string_helpers.h"
+#include "defaults/startup_defaults.h"
 #include "elements/page_element_sequence.h"
 #include "elements/phrase.h"
 #include "elements/raster_image.h"
@@ -46,7 +47,7 @@ size_t SignatureWidgetAnnotation::GetLogoSize() {
 }
 
 Math::Rectangle SignatureWidgetAnnotation::GetLogoBoundingBox() {
-    return SignatureLogo().box;
+    return GetStartupDefaults().embeddedObjectRectangle;
 }
 
 std::shared_ptr<SignatureFormField> SignatureWidgetAnnotation::GetSignatureField() const {

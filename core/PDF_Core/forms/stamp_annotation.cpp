@@ -20,25 +20,6 @@ namespace Core {
 
 namespace {
 
-constexpr const char* kNames[] = {"Approved",
-                                  "Experimental",
-                                  "NotApproved",
-                                  "AsIs",
-                                  "Expired",
-                                  "NotForPublicRelease",
-                                  "Confidential",
-                                  "Final",
-                                  "Sold",
-                                  "Departmental",
-                                  "ForComment",
-                                  "TopSecret",
-                                  "Draft",
-                                  "ForPublicRelease",
-                                  "Completed",
-                                  "InformationOnly",
-                                  "PreliminaryResults",
-                                  "Void"};
-
 // Windows colour values 0x00BBGGRR of the families.
 constexpr int32_t kGreen = 112 | (159 << 8) | (131 << 16);
 constexpr int32_t kBlue = 108 | (140 << 8) | (199 << 16);
@@ -70,19 +51,11 @@ std::shared_ptr<XObjectForm> EmptyForm(const Math::Rectangle& box, Repository* r
 }  // namespace
 
 const StandardStampNames& BuildStandardStampNames() {
-    static const StandardStampNames names = [] {
-        StandardStampNames tables;
-        for (int32_t index = 0; index < 18; ++index) {
-            tables.nameOfIndex[index] = kNames[index];
-            tables.indexOfName[kNames[index]] = index;
-        }
-        return tables;
-    }();
-    return names;
+    return FillStampNameMaps();
 }
 
 Math::Rectangle StampRectAt(const Math::Point& point, int32_t index) {
-    return StampRectOfSize(point, GetStandardStampBox(index));
+    return StampRectOfSize(point, GetStampDefaultRectangle(index));
 }
 
 Math::Rectangle StampRectOfSize(const Math::Point& point, const Math::Rectangle& size) {

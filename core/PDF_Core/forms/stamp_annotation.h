@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "defaults/startup_defaults.h"
 #include "elements/graphics_parameters.h"
 #include "elements/text_state.h"
 #include "forms/markup_annotation.h"
@@ -18,17 +19,13 @@ class PredefinedAppStreamsMan;
 class XObjectForm;
 
 // The names of the 18 standard stamps, both ways.
-class StandardStampNames {
-public:
-    std::map<int32_t, std::string> nameOfIndex;
-    std::map<std::string, int32_t, std::less<>> indexOfName;
-};
+using StandardStampNames = StampNameMaps;
 
-// The tables, built on first use (thread-safe) and read-only afterwards.
+// The start-up table's maps, filled by the first call (thread-safe) and read-only afterwards.
 const StandardStampNames& BuildStandardStampNames();
 
 // The box of a dynamic stamp: 300 x 100 from the origin.
-inline constexpr Math::Rectangle DynamicStampBox(0.0f, 100.0f, 300.0f, 0.0f);
+inline const Math::Rectangle& DynamicStampBox = GetStartupDefaults().dynamicStampRectangle;
 
 // The rectangle of a standard stamp's box size with its left-top corner at the point; an index
 // outside 1 to 17 takes index 0's box.

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "compare/element_equality.h"
+#include "defaults/fixed_texts.h"
 #include "elements/graphics_object.h"
 #include "elements/graphics_parameters.h"
 #include "elements/marked_content.h"
@@ -276,11 +277,12 @@ void Colontitle::WriteContent(OutputBuffer& out, PageResources& resources,
                               ContentWriteContext& context, PDFFile& file, int32_t pageCode) {
     if (!AppliesToCode(pageCode) || form_ == nullptr || !HasContent())
         return;
+    const HeaderFooterNames& names = GetFixedTexts().headerFooter;
     PDFObjectDictionary properties;
     properties.SetObject("Type", PDFObjectName("Pagination"));
-    properties.SetObject("Subtype", PDFObjectName("Header"));
-    BDCElement artifact("Artifact", properties);
-    artifact.Append(std::make_unique<RasterImage>("Colontitle", form_, GraphicsParameters()));
+    properties.SetObject("Subtype", PDFObjectName(names.header));
+    BDCElement artifact(names.artifact, properties);
+    artifact.Append(std::make_unique<RasterImage>(names.imageName, form_, GraphicsParameters()));
     artifact.WriteContent(out, resources, context, file);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "compare/element_equality.h"
+#include "defaults/fixed_texts.h"
 #include "elements/graphics_parameters.h"
 #include "elements/marked_content.h"
 #include "elements/page_element_sequence.h"
@@ -34,9 +35,10 @@ bool IsPaginationArtifact(const PageElement& element) {
         return false;
     const auto& marked = static_cast<const BDCElement&>(element);
     const PDFObjectDictionary* properties = marked.GetProperties();
-    return marked.size() == 1 && marked.GetTag() == "Artifact" && properties != nullptr &&
+    const HeaderFooterNames& names = GetFixedTexts().headerFooter;
+    return marked.size() == 1 && marked.GetTag() == names.artifact && properties != nullptr &&
            IsName(properties->GetObject("Type"), "Pagination") &&
-           IsName(properties->GetObject("Subtype"), "Header");
+           IsName(properties->GetObject("Subtype"), names.header);
 }
 
 bool IsImage(const PageElement& element) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "colour/color.h"
+#include "defaults/fixed_texts.h"
 #include "elements/phrase.h"
 #include "elements/phrase_glyph.h"
 #include "fonts/face_font_support.h"
@@ -175,13 +176,16 @@ std::u16string RTFBuilder::RunText(const CPhrase& phrase) const {
 }
 
 std::string RTFBuilder::GetPhraseRTF(const CPhrase& phrase, bool isBreak) const {
+    const RtfFragments& fragments = GetFixedTexts().rtf;
     if (isBreak)
-        return "\\par";
+        return fragments.paragraph;
     // Half-points, rounded half away from zero.
     const float halfPoints = 2.0f * phrase.GetFontSize();
     const auto size = static_cast<int64_t>(std::round(halfPoints));
-    return "{\\f" + std::to_string(GetFontIndex(phrase)) + "\\fs" + std::to_string(size) + "\\cf" +
-           std::to_string(GetColorIndex(phrase) + 1) + " " + EncodeUnicode(RunText(phrase)) + "}";
+    return fragments.cellStart + fragments.font + std::to_string(GetFontIndex(phrase)) +
+           fragments.fontSize + std::to_string(size) + fragments.colour +
+           std::to_string(GetColorIndex(phrase) + 1) + " " + EncodeUnicode(RunText(phrase)) +
+           fragments.tableClosing;
 }
 
 std::string RTFBuilder::EncodeUnicode(std::u16string_view text) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "defaults/fixed_texts.h"
 #include "platform/fonts/text_extent.h"
 
 namespace Core {
@@ -99,16 +100,17 @@ std::vector<std::string> RTFTableBuilder::CellBounds(const std::vector<float>& w
         // 10 % wider than the widest text, the product in extended precision.
         x += static_cast<int64_t>(
             std::trunc(static_cast<long double>(width) * static_cast<long double>(1.1f)));
-        bounds.push_back("\\cellx" + std::to_string(x));
+        bounds.push_back(GetFixedTexts().rtf.cellBoundary + std::to_string(x));
     }
     return bounds;
 }
 
 void RTFTableBuilder::AssembleDocument() {
-    document_ = "{\\rtf1\\par\\intbl" + GetFontTable() + GetColorTable();
+    const RtfFragments& fragments = GetFixedTexts().rtf;
+    document_ = fragments.tableOpening + GetFontTable() + GetColorTable();
     for (const RTFTableRow& row : rows_)
         document_ += row.ToRTF(*this, cellBounds_);
-    document_ += "}";
+    document_ += fragments.tableClosing;
 }
 
 }  // namespace Core

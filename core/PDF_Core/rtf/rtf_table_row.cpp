@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "base/core_exception.h"
+#include "defaults/fixed_texts.h"
 #include "elements/phrase.h"
 #include "platform/fonts/text_extent.h"
 #include "rtf/rtf_builder.h"
@@ -35,12 +36,13 @@ std::string RTFTableCell::GetMergeKeyword() const {
 }
 
 std::string RTFTableCell::ToRTF(const RTFBuilder& builder) const {
+    const RtfFragments& fragments = GetFixedTexts().rtf;
     if (kind_ == kEmpty || kind_ == kMerged)
-        return "{\\cell}";
-    std::string rtf = "{";
+        return fragments.emptyCell;
+    std::string rtf = fragments.cellStart;
     for (const TablePhraseItem& item : items_)
         rtf += builder.GetPhraseRTF(*item.phrase, false);
-    return rtf + "\\cell}";
+    return rtf + fragments.cellEnd;
 }
 
 std::vector<CPhrase*> RTFTableCell::GetPhrases() const {
@@ -178,10 +180,11 @@ std::string RTFTableRow::ToRTF(const RTFBuilder& builder,
                                const std::vector<std::string>& bounds) const {
     if (columnCells_.empty() || columnCells_.front().empty())
         return {};
+    const RtfFragments& fragments = GetFixedTexts().rtf;
     std::string rtf;
     const size_t rows = columnCells_.front().size();
     for (size_t i = 0; i < rows; ++i) {
-        rtf += "\\trowd\\trautofit1";
+        rtf += fragments.rowStart;
         for (size_t j = 0; j < columnCells_.size(); ++j) {
             if (i < columnCells_[j].size())
                 rtf += columnCells_[j][i].GetMergeKeyword();
@@ -191,7 +194,7 @@ std::string RTFTableRow::ToRTF(const RTFBuilder& builder,
             if (i < cells.size())
                 rtf += cells[i].ToRTF(builder);
         }
-        rtf += "\\row";
+        rtf += fragments.rowEnd;
     }
     return rtf;
 }

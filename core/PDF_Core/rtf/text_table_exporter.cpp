@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "defaults/fixed_texts.h"
 #include "elements/phrase.h"
 #include "elements/phrase_glyph.h"
 #include "rtf/rtf_table_builder.h"
@@ -109,13 +110,14 @@ std::u16string TextTableExporter::BuildPlainText(std::vector<TablePhraseGroup>& 
                                                  const PhraseGlyph* lastChar, int32_t columns) {
     std::u16string text;
     std::vector<std::u16string> cells(static_cast<size_t>(std::max(columns, 1)));
+    const RtfFragments& fragments = GetFixedTexts().rtf;
     const auto flush = [&]() {
         for (std::u16string& cell : cells) {
             text += cell;
-            text += u'\t';
+            text += fragments.plainCellEnd;
             cell.clear();
         }
-        text += u'\n';
+        text += fragments.plainRowEnd;
     };
     for (TablePhraseGroup& group : groups) {
         std::stable_sort(group.items.begin(), group.items.end(),

@@ -1,25 +1,15 @@
 #include "shadings/shading_patch.h"
 
-#include <array>
-#include <functional>
-
 #include "colour/color.h"
 #include "colour/color_space.h"
 #include "colour/pdf_values.h"
+#include "defaults/startup_defaults.h"
 #include "elements/draw_context.h"
 #include "objects/pdf_objects.h"
 
 namespace Core {
 
 namespace {
-
-// The cubic Bernstein polynomials, made once before any thread starts.
-const std::array<std::function<double(double)>, 4> kBernstein = {
-    [](double t) { return (1.0 - t) * (1.0 - t) * (1.0 - t); },
-    [](double t) { return 3.0 * t * (1.0 - t) * (1.0 - t); },
-    [](double t) { return 3.0 * t * t * (1.0 - t); },
-    [](double t) { return t * t * t; },
-};
 
 // The stream index of the control point at grid position 4i + j.
 constexpr int kGridPoint[16] = {3, 4, 5, 6, 2, 13, 14, 7, 1, 12, 15, 8, 0, 11, 10, 9};
@@ -59,11 +49,12 @@ std::shared_ptr<Color> ShadingPatch::GetColorAt(const std::vector<float>& values
 
 Math::Point ShadingTensorPatch::GetPoint(float u, float v, size_t index) const {
     const std::vector<Math::Point>& points = patches_.at(index).points;
+    const auto& bernstein = GetStartupDefaults().bernstein;
     double x = 0.0;
     double y = 0.0;
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
-            const double weight = kBernstein[i](u) * kBernstein[j](v);
+            const double weight = static_cast<double>(bernstein[i](u) * bernstein[j](v));
             const Math::Point& p = points.at(static_cast<size_t>(kGridPoint[4 * i + j]));
             x += weight * p.x;
             y += weight * p.y;
