@@ -1,8 +1,10 @@
 // pdfcore annots FILE: the annotations of every page as the page's annotation list holds them,
 // a line each: markups with their pop-ups and replies indented below them, links, widgets, the
-// other annotations, then the entries written back as they are ("kept").
+// other annotations, then the entries written back as they are ("kept") that no line above
+// listed; an annotation that is both loaded and kept is listed once, with "role=kept".
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "base/core_exception.h"
@@ -22,10 +24,18 @@ namespace PdfcoreTool {
 
 namespace {
 
+// The object numbers of a page's kept entries, and those listed as annotations already.
+struct KeptNumbers {
+    std::set<int64_t> kept;
+    std::set<int64_t> listed;
+};
+
 void ListAnnotation(ToolDocument& document, int32_t page, const Core::Annotation& annotation,
-                    const std::string& subtype, int depth, std::ostream& out) {
+                    const std::string& subtype, int depth, KeptNumbers& numbers,
+                    std::ostream& out) {
     out << page << " ";
-    if (const Core::PDFObjectReference* own = annotation.GetReference())
+    const Core::PDFObjectReference* own = annotation.GetReference();
+    if (own != nullptr)
         out << own->GetObjectNumber() << "R";
     else
         out << "-";
@@ -34,6 +44,10 @@ void ListAnnotation(ToolDocument& document, int32_t page, const Core::Annotation
     PrintTargetFields(document, annotation, out);
     if (annotation.IsDeleted())
         out << " deleted";
+    if (own != nullptr && numbers.kept.count(own->GetObjectNumber()) != 0) {
+        out << " role=kept";
+        numbers.listed.insert(own->GetObjectNumber());
+    }
     out << "\n";
 }
 
@@ -53,13 +67,13 @@ std::string SubtypeOf(const Core::Annotation& annotation, Core::PDFFile& file) {
 }
 
 void ListMarkup(ToolDocument& document, int32_t page, const Core::MarkupAnnotation& markup,
-                int depth, std::ostream& out) {
+                int depth, KeptNumbers& numbers, std::ostream& out) {
     Core::PDFFile& file = document.GetFile();
-    ListAnnotation(document, page, markup, SubtypeOf(markup, file), depth, out);
+    ListAnnotation(document, page, markup, SubtypeOf(markup, file), depth, numbers, out);
     if (const auto& popup = markup.GetPopup())
-        ListAnnotation(document, page, *popup, "Popup", depth + 1, out);
+        ListAnnotation(document, page, *popup, "Popup", depth + 1, numbers, out);
     for (const auto& reply : markup.GetReplies())
-        ListMarkup(document, page, *reply, depth + 1, out);
+        ListMarkup(document, page, *reply, depth + 1, numbers, out);
 }
 
 void ListKept(ToolDocument& document, int32_t page, const Core::PDFObject& entry,
@@ -101,16 +115,28 @@ int RunAnnots(const std::vector<std::string>& arguments, std::ostream& out, std:
             continue;
         try {
             Core::AnnotationsManager& annotations = page->GetAnnotationsManager();
+            KeptNumbers numbers;
+            for (const auto& kept : annotations.GetKeptEntries()) {
+                if (Core::PDFObjectReference::ClassOf(*kept))
+                    numbers.kept.insert(
+                        static_cast<const Core::PDFObjectReference&>(*kept).GetObjectNumber());
+            }
             for (const auto& markup : annotations.GetMarkups())
-                ListMarkup(document, index + 1, *markup, 0, out);
+                ListMarkup(document, index + 1, *markup, 0, numbers, out);
             for (const auto& link : annotations.GetLinks())
-                ListAnnotation(document, index + 1, *link, "Link", 0, out);
+                ListAnnotation(document, index + 1, *link, "Link", 0, numbers, out);
             for (const auto& widget : annotations.GetWidgets())
-                ListAnnotation(document, index + 1, *widget, "Widget", 0, out);
+                ListAnnotation(document, index + 1, *widget, "Widget", 0, numbers, out);
             for (const auto& other : annotations.GetOtherAnnotations())
-                ListAnnotation(document, index + 1, *other, SubtypeOf(*other, file), 0, out);
-            for (const auto& kept : annotations.GetKeptEntries())
+                ListAnnotation(document, index + 1, *other, SubtypeOf(*other, file), 0, numbers,
+                               out);
+            for (const auto& kept : annotations.GetKeptEntries()) {
+                if (Core::PDFObjectReference::ClassOf(*kept) &&
+                    numbers.listed.count(
+                        static_cast<const Core::PDFObjectReference&>(*kept).GetObjectNumber()) != 0)
+                    continue;
                 ListKept(document, index + 1, *kept, out);
+            }
         } catch (const std::exception& error) {
             out << index + 1 << " - kept: " << FirstLine(error.what()) << "\n";
         }

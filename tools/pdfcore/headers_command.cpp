@@ -119,9 +119,12 @@ bool FindText(Core::Document& document, int32_t pageIndex, const std::u16string&
          start.Less(end); start.NextSymbol()) {
         Core::TextLocation at = start;
         size_t matched = 0;
-        while (matched < text.size() && at.Less(end) &&
-               at.GetSymbol().GetUnicode() == text[matched]) {
-            ++matched;
+        while (matched < text.size() && at.Less(end)) {
+            const size_t length =
+                at.GetSymbol().MatchLength(std::u16string_view(text).substr(matched), true);
+            if (length == 0)
+                break;
+            matched += length;
             at.NextSymbol();
         }
         if (matched == text.size()) {

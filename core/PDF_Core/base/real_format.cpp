@@ -5,10 +5,14 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <system_error>
 
 namespace Core {
 
-size_t FormatReal(float value, char* out) {
+namespace {
+
+// Up to seven fraction digits, rounded in single precision.
+size_t FormatRounded(float value, char* out) {
     char* p = out;
     if (std::isnan(value) || std::isinf(value)) {
         if (std::signbit(value))
@@ -52,6 +56,32 @@ size_t FormatReal(float value, char* out) {
         p += count;
     }
     return static_cast<size_t>(p - out);
+}
+
+}  // namespace
+
+size_t FormatReal(float value, char* out) {
+    if (!std::isnan(value) && !std::isinf(value) && value != 0.0f) {
+        // The shortest digits that read back as the same float, where they need no more than
+        // seven fraction digits: a value read from a file is written as it stood there
+        // ("207.95", not "207.9499969").
+        char shortest[kRealTextCapacity];
+        const std::to_chars_result written =
+            std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::fixed);
+        if (written.ec == std::errc()) {
+            const auto length = static_cast<size_t>(written.ptr - shortest);
+            const char* point = static_cast<const char*>(std::memchr(shortest, '.', length));
+            const size_t fraction = point == nullptr ? 0 : length - (point - shortest) - 1;
+            if (fraction <= 7) {
+                std::memcpy(out, shortest, length);
+                if (point != nullptr)
+                    return length;
+                std::memcpy(out + length, ".0", 2);
+                return length + 2;
+            }
+        }
+    }
+    return FormatRounded(value, out);
 }
 
 std::string FormatReal(float value) {

@@ -148,19 +148,52 @@ float CPhrase::GetWidth() const {
     return width;
 }
 
+bool CPhrase::FontFlipsGlyphs() const {
+    const FontResource* font = textState_.font.font.get();
+    return font != nullptr && font->FlipsGlyphSpace();
+}
+
+Math::Matrix CPhrase::ReadingMatrix() const {
+    Math::Matrix matrix(params.ctm);
+    if (FontFlipsGlyphs())
+        matrix.Flip(false, true, true);
+    return matrix;
+}
+
+void CPhrase::SetReadingMatrix(Math::Matrix matrix) {
+    if (FontFlipsGlyphs())
+        matrix.Flip(false, true, true);
+    params.ctm = matrix;
+}
+
+float CPhrase::FontAscent() const {
+    const float ascent = textState_.font.GetAscent();
+    return FontFlipsGlyphs() ? -ascent : ascent;
+}
+
+float CPhrase::FontDescent() const {
+    const float descent = textState_.font.GetDescent();
+    return FontFlipsGlyphs() ? -descent : descent;
+}
+
 Math::Matrix CPhrase::GetUnrotatedMatrix() const {
+    if (FontFlipsGlyphs())
+        return UnrotatedOf(ReadingMatrix());
+    return UnrotatedOf(params.ctm);
+}
+
+Math::Matrix CPhrase::UnrotatedOf(const Math::Matrix& ctm) {
     // Nearly every run is upright, unmirrored and unsheared; the decomposition below gives such
     // a matrix back as it is, its translation's zeros made positive, so it is skipped.
-    const Math::Matrix& ctm = params.ctm;
     if (ctm.b() == 0.0f && ctm.c() == 0.0f && !std::signbit(ctm.b()) && !std::signbit(ctm.c()) &&
         ctm.a() > 0.0f && ctm.d() > 0.0f && std::isfinite(ctm.a()) && std::isfinite(ctm.d()) &&
         std::isfinite(ctm.e()) && std::isfinite(ctm.f()))
         return Math::Matrix::MatrixFromCoefficients(ctm.a(), 0.0f, 0.0f, ctm.d(), ctm.e() + 0.0f,
                                                     ctm.f() + 0.0f);
-    const Math::MatrixDecomposition parts = params.ctm.GetScale();
+    const Math::MatrixDecomposition parts = ctm.GetScale();
     // The rotation is the direction of the baseline, so it is taken out before the mirror:
     // the other order leaves a mirrored run turned by twice its angle.
-    Math::Matrix matrix(params.ctm);
+    Math::Matrix matrix(ctm);
     matrix.Rotate(-parts.rotation, false);
     if (parts.mirrored)
         matrix.Flip(false, true, false);
@@ -169,7 +202,7 @@ Math::Matrix CPhrase::GetUnrotatedMatrix() const {
 }
 
 Math::Matrix CPhrase::DirectionMatrix() const {
-    const Math::MatrixDecomposition parts = params.ctm.GetScale();
+    const Math::MatrixDecomposition parts = ReadingMatrix().GetScale();
     Math::Matrix matrix;
     matrix.Shear(parts.shear, 0.0f, false);
     if (parts.mirrored)
@@ -260,6 +293,21 @@ Math::Size CPhrase::GetSpaceSize() const {
     return Math::Size(width, h);
 }
 
+float CPhrase::GetTextSpaceWordSpaceWidth() const {
+    const FontResource* font = textState_.font.font.get();
+    float space = font != nullptr ? font->GetWordSpaceWidth() : 0.0f;
+    if (space == 0.0f)
+        space = 0.25f;
+    return space * std::fabs(textState_.font.size) * textState_.horizontalScaling / 100.0f;
+}
+
+float CPhrase::GetWordSpaceWidth() const {
+    float width = GetTextSpaceWordSpaceWidth();
+    float height = 0.0f;
+    GetUnrotatedMatrix().TransformSize(width, height);
+    return width;
+}
+
 float CPhrase::GetMaxCharWidth() const {
     float widest = 0.0f;
     for (const std::unique_ptr<PhraseGlyph>& glyph : chars_)
@@ -307,7 +355,7 @@ std::vector<Math::Tetragon> CPhrase::GetSelectionTetragons() const {
         if (glyph->selected) {
             Math::Tetragon box(
                 Math::Rectangle(start, FontAscent(), start + glyph->advance, FontDescent()));
-            params.ctm.TransformTetragon(box);
+            ReadingMatrix().TransformTetragon(box);
             boxes.push_back(box);
         }
         start += glyph->advance;
@@ -323,23 +371,27 @@ std::shared_ptr<Graphics::Region> CPhrase::GetSelectionRegion() const {
 }
 
 float CPhrase::GetAngle() const {
-    return params.ctm.GetScale().rotation;
+    return ReadingMatrix().GetScale().rotation;
 }
 
 void CPhrase::SetAngle(float degrees) {
-    params.ctm.Rotate(degrees - GetAngle(), true);
+    Math::Matrix matrix = ReadingMatrix();
+    matrix.Rotate(degrees - GetAngle(), true);
+    SetReadingMatrix(matrix);
 }
 
 void CPhrase::SetAngleAboutPageOrigin(float degrees) {
-    params.ctm.Rotate(degrees - GetAngle(), false);
+    Math::Matrix matrix = ReadingMatrix();
+    matrix.Rotate(degrees - GetAngle(), false);
+    SetReadingMatrix(matrix);
 }
 
 float CPhrase::GetSkew() const {
-    return params.ctm.GetScale().shear;
+    return ReadingMatrix().GetScale().shear;
 }
 
 bool CPhrase::IsFlipped() const {
-    return params.ctm.GetScale().mirrored;
+    return ReadingMatrix().GetScale().mirrored;
 }
 
 void CPhrase::SetFlipped(bool flipped) {
@@ -348,8 +400,9 @@ void CPhrase::SetFlipped(bool flipped) {
 }
 
 void CPhrase::SetPosition(const Math::Point& point) {
-    const Math::MatrixDecomposition parts = params.ctm.GetScale();
-    Math::Matrix matrix(params.ctm);
+    const Math::Matrix reading = ReadingMatrix();
+    const Math::MatrixDecomposition parts = reading.GetScale();
+    Math::Matrix matrix(reading);
     matrix.Rotate(-parts.rotation, false);
     if (parts.mirrored)
         matrix.Flip(false, true, false);
@@ -357,7 +410,7 @@ void CPhrase::SetPosition(const Math::Point& point) {
     if (parts.mirrored)
         matrix.Flip(false, true, false);
     matrix.Rotate(parts.rotation, false);
-    params.ctm = matrix;
+    SetReadingMatrix(matrix);
 }
 
 Math::Point CPhrase::TransformDirection(const Math::Point& point) const {
@@ -487,7 +540,7 @@ void CPhrase::RecalculateWidths() {
 
 bool CPhrase::HitTest(const Math::Point& point, PageElement*& hit) {
     Math::Point local = point;
-    params.ctm.GetInverted().TransformPoint(local);
+    ReadingMatrix().GetInverted().TransformPoint(local);
     const float low = std::min(FontDescent(), FontAscent());
     const float high = std::max(FontDescent(), FontAscent());
     if (local.x < 0.0f || local.x > GetWidth() || local.y < low || local.y > high)
@@ -542,8 +595,11 @@ std::shared_ptr<Graphics::Path> CPhrase::GetOutline() const {
             return outline;
     }
     auto boxes = std::make_shared<Graphics::CairoPath>(true);
-    const float low = FontDescent() + textState_.rise;
-    const float high = FontAscent() + textState_.rise;
+    // In the run's own space, where a font may flip its glyphs.
+    const float ascent = textState_.font.GetAscent();
+    const float descent = textState_.font.GetDescent();
+    const float low = std::min(ascent, descent) + textState_.rise;
+    const float high = std::max(ascent, descent) + textState_.rise;
     float x = 0.0f;
     for (const std::unique_ptr<PhraseGlyph>& glyph : chars_) {
         if (glyph->advance != 0.0f && high != low)

@@ -90,6 +90,12 @@ public:
     float GetHeight() const { return GetAscent() - GetDescent(); }
     float GetFontSize() const;
     Math::Size GetSpaceSize() const;
+    // The plain advance of a space, for telling words apart: the font's word space width (a
+    // quarter of an em where it has none) times the size and the horizontal scaling, without
+    // character or word spacing, through the run's matrix.
+    float GetWordSpaceWidth() const;
+    // The same in text space, before the run's matrix.
+    float GetTextSpaceWordSpaceWidth() const;
     float GetMaxCharWidth() const;
     // The character's box of the unrotated frame; the null rectangle outside the run.
     Math::Rectangle GetCharBox(size_t index) const;
@@ -167,8 +173,16 @@ public:
     std::shared_ptr<Graphics::Path> GetOutline() const;
 
 private:
-    float FontAscent() const { return textState_.font.GetAscent(); }
-    float FontDescent() const { return textState_.font.GetDescent(); }
+    // A font whose own matrix flips its glyphs (Type 3 fonts drawn under a flipped text
+    // matrix) reads as upright: the run's geometry is that of the matrix the glyphs are seen
+    // through, the run matrix with text space flipped back, and the font's ascent and descent
+    // are turned with it.
+    bool FontFlipsGlyphs() const;
+    Math::Matrix ReadingMatrix() const;
+    void SetReadingMatrix(Math::Matrix matrix);
+    static Math::Matrix UnrotatedOf(const Math::Matrix& ctm);
+    float FontAscent() const;
+    float FontDescent() const;
     // The rotation, skew and flip of the run, without scale and translation.
     Math::Matrix DirectionMatrix() const;
     void CheckGlyphIndex(size_t index) const;

@@ -35,12 +35,12 @@ PhraseGlyph::PhraseGlyph(const TextState& state, std::string codeBytes)
     Recalculate(state, state.font.font.get());
     if (FontResource* font = state.font.font.get()) {
         glyph = font->GetGlyphIndex(code);
-        unicode = font->UnicodeOf(code);
+        unicode = font->UnicodeOf(code, text);
     }
 }
 
 PhraseGlyph::PhraseGlyph(const TextState& state, FontResource& font, char16_t character)
-    : code(font.CodeOf(character)), unicode(character) {
+    : code(font.CodeOf(character)), unicode(character), text(MakeGlyphText(character)) {
     Recalculate(state, &font);
     glyph = font.GetGlyphIndex(code);
 }
@@ -50,7 +50,8 @@ PhraseGlyph::PhraseGlyph(const GlyphRecord& record)
       fontSize(record.fontSize),
       code(record.codes),
       glyph(record.glyphIndex),
-      unicode(record.unicode) {}
+      unicode(record.unicode),
+      text(record.text) {}
 
 bool PhraseGlyph::IsSpace() const noexcept {
     return !code.empty() && code.front() == ' ' &&

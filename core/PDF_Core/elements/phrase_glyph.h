@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "fonts/glyph_text.h"
+
 namespace Core {
 
 class FontResource;
@@ -11,8 +13,9 @@ class TextState;
 struct GlyphRecord;
 
 // One character of a text run: its code as it stands in the shown string, the glyph its font
-// draws, its Unicode value (0 when unknown) and its advance in text space, which includes the
-// size, the spacing and the scaling in force.
+// draws, its Unicode value (0 when unknown) with its whole text where that one unit does not
+// tell it (a ligature, a code mapped to several characters), and its advance in text space,
+// which includes the size, the spacing and the scaling in force.
 class PhraseGlyph {
 public:
     // The code in the text state's font.
@@ -37,6 +40,8 @@ public:
     // The code's first byte is 32 and any further byte 0: word spacing applies.
     bool IsSpace() const noexcept;
     bool IsSpaceChar() const noexcept { return unicode == 32; }
+    // Appends what the glyph reads as in extracted text (AppendGlyphText).
+    void AppendText(std::u16string& out) const { AppendGlyphText(out, unicode, text); }
 
     // (w × Tfs + Tc + Tw for a space) × Tz / 100.
     static float Advance(float width, const TextState& state, bool space);
@@ -47,6 +52,7 @@ public:
     std::string code;
     int32_t glyph = 0;
     char16_t unicode = 0;
+    GlyphText text;
 };
 
 }  // namespace Core

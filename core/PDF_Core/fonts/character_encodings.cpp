@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "fonts/encoding_resources.h"
+#include "fonts/tex_glyph_names.h"
 
 namespace Core {
 
@@ -28,8 +29,10 @@ const CodeTable* CharacterEncodings::Table(const std::u16string& name) {
 
 const GlyphNameMap& CharacterEncodings::GlyphList() {
     std::lock_guard guard(lock_);
-    if (glyphList_.empty())
+    if (glyphList_.empty()) {
         glyphList_ = ReadGlyphList(FindEncodingResource(kGlyphListResource));
+        AddTexGlyphNames(glyphList_);
+    }
     return glyphList_;
 }
 

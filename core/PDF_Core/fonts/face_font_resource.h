@@ -45,7 +45,7 @@ public:
                 const char byte = static_cast<char>(code);
                 const std::string_view codes(&byte, 1);
                 codeGlyphs_[code] = GetGlyphIndex(codes);
-                codeUnicodes_[code] = this->UnicodeOf(codes);
+                codeUnicodes_[code] = this->UnicodeOf(codes, codeTexts_[code]);
             }
             codesIndexed_ = true;
         } catch (const std::exception&) {
@@ -69,6 +69,7 @@ public:
             record.codes.assign(1, code);
             record.glyphIndex = codeGlyphs_[index];
             record.unicode = codeUnicodes_[index];
+            record.text = codeTexts_[index];
             record.fontSize = spacing.fontSize;
             record.advance =
                 GlyphRecord::Advance(this->GetWidth(record.codes), spacing, record.codes);
@@ -152,6 +153,7 @@ private:
     bool codesIndexed_ = false;
     std::array<int32_t, 256> codeGlyphs_{};
     std::array<char16_t, 256> codeUnicodes_{};
+    std::array<GlyphText, 256> codeTexts_{};
 };
 
 }  // namespace Core

@@ -438,6 +438,22 @@ std::u16string FontCMap::GetUnicode(std::string_view code) const {
     return found != unicodeMap_.end() ? found->second : std::u16string();
 }
 
+const std::u16string* FontCMap::FindUnicode(std::string_view code) const {
+    if (identity_ || code.empty())
+        return nullptr;
+    if (const auto found = unicodeMap_.find(code); found != unicodeMap_.end())
+        return &found->second;
+    if (unicodeMap_.empty() || code.size() >= 4)
+        return nullptr;
+    std::string padded(code);
+    for (size_t zeros = 1; zeros + code.size() <= 4; ++zeros) {
+        padded.insert(padded.begin(), '\0');
+        if (const auto found = unicodeMap_.find(padded); found != unicodeMap_.end())
+            return &found->second;
+    }
+    return nullptr;
+}
+
 std::string FontCMap::GetCodeForUnicode(char16_t unit) const {
     if (identity_)
         return TwoBytes(unit);

@@ -81,6 +81,10 @@ public:
     // The lowest code of the CID, or empty.
     std::string GetCodeForCid(int32_t cid) const;
     std::u16string GetUnicode(std::string_view code) const;
+    // The text the map gives the code, without a copy; null when it gives none. A code shorter
+    // than the map's codes is also looked up with zero bytes in front, as simple fonts are
+    // often given maps of two-byte codes. An identity map answers through GetUnicode only.
+    const std::u16string* FindUnicode(std::string_view code) const;
     // The lowest code whose text is exactly `unit`, or empty.
     std::string GetCodeForUnicode(char16_t unit) const;
     // CodeToNumber of GetCodeForUnicode; 0 when no code has that text.

@@ -1,5 +1,6 @@
 #include "fonts/font_resource.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "colour/pdf_values.h"
@@ -24,7 +25,13 @@ void FontResource::DoLoad(PDFObject* object, ResourceContext* context) {
         if (!toUnicode_->Load(*map, file, false))
             toUnicode_.reset();
     }
+    wordSpaceWidth_ = -1.0f;
     LoadFont(*dictionary, context);
+    try {
+        wordSpaceWidth_ = MeasureWordSpace();
+    } catch (const std::exception&) {
+        wordSpaceWidth_ = 0.0f;
+    }
 }
 
 std::unique_ptr<PDFObject> FontResource::DoSave(ResourceContext* /*context*/) {
@@ -39,6 +46,25 @@ float FontResource::GetSpaceWidth() const {
     return GetWidth(CodeOf(u' '));
 }
 
+float FontResource::GetMissingWidth() const {
+    return 0.0f;
+}
+
+float FontResource::GetWordSpaceWidth() const {
+    return wordSpaceWidth_ >= 0.0f ? wordSpaceWidth_ : MeasureWordSpace();
+}
+
+float FontResource::MeasureWordSpace() const {
+    // A code the font only makes up for the space (its two bytes) measures some other glyph.
+    if (CanEncode(u' ')) {
+        const float width = std::fabs(GetSpaceWidth());
+        if (width > 0.0f && std::isfinite(width))
+            return width;
+    }
+    const float missing = std::fabs(GetMissingWidth());
+    return std::isfinite(missing) ? missing : 0.0f;
+}
+
 std::shared_ptr<Graphics::Path> FontResource::GetPhraseOutline(const GlyphRun& /*run*/) {
     return nullptr;
 }
@@ -47,15 +73,39 @@ bool FontResource::IsType3() const {
     return false;
 }
 
+bool FontResource::FlipsGlyphSpace() const {
+    return false;
+}
+
 void FontResource::UpdateGlyphDescription(PageResources& /*resources*/) {
     throw std::logic_error("UpdateGlyphDescription called for non Type3 font.");
 }
 
+char16_t FontResource::UnicodeTextForCode(std::string_view codes, GlyphText& text) const {
+    const char16_t unit = UnicodeForCode(codes);
+    text = MakeGlyphText(unit);
+    return unit;
+}
+
 char16_t FontResource::UnicodeOf(std::string_view codes) const {
-    if (toUnicode_ == nullptr)
-        return UnicodeForCode(codes);
-    const std::u16string text = toUnicode_->GetUnicode(codes);
-    return text.empty() ? 0 : text.front();
+    GlyphText text;
+    return UnicodeOf(codes, text);
+}
+
+char16_t FontResource::UnicodeOf(std::string_view codes, GlyphText& text) const {
+    if (toUnicode_ != nullptr) {
+        // A map that leaves a code out (or maps it to nothing) leaves it to the encoding, as
+        // one whose codes are wider than the font's: simple fonts are often given a map of
+        // two-byte codes.
+        char16_t unit = 0;
+        if (toUnicode_->IsIdentity())
+            text = MakeGlyphText(toUnicode_->GetUnicode(codes), unit);
+        else if (const std::u16string* mapped = toUnicode_->FindUnicode(codes))
+            text = MakeGlyphText(*mapped, unit);
+        if (unit != 0)
+            return unit;
+    }
+    return UnicodeTextForCode(codes, text);
 }
 
 std::string FontResource::EncodedCode(char16_t unicode) const {

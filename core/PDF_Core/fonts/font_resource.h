@@ -9,6 +9,7 @@
 #include "colour/resource.h"
 #include "fonts/font_family_handle.h"
 #include "fonts/glyph_record.h"
+#include "fonts/glyph_text.h"
 
 namespace Graphics {
 class Path;
@@ -60,6 +61,12 @@ public:
     virtual bool IsSerif() const = 0;
     // GetWidth of CodeOf(U+0020).
     virtual float GetSpaceWidth() const;
+    // The description's missing width in text space; 0 without one.
+    virtual float GetMissingWidth() const;
+    // The width of a space for telling words apart: the font's space glyph where it has one
+    // of a width, else its missing width, else 0 (callers then take a quarter of an em).
+    // Fixed once the font has loaded.
+    float GetWordSpaceWidth() const;
     // Callers skip runs of render mode 3 (invisible).
     virtual void DrawPhrase(Graphics::Surface& surface, const GlyphRun& run) = 0;
     // The outlines of the run's glyphs where DrawPhrase would paint them (in the same space),
@@ -73,6 +80,9 @@ public:
     // The description's serif flag; only for loaded fonts.
     virtual bool GetSerifFlag() const = 0;
     virtual bool IsType3() const;
+    // Whether the font's own matrix mirrors its glyphs (a Type 3 /FontMatrix of negative
+    // determinant): text drawn through a mirrored text matrix then reads upright.
+    virtual bool FlipsGlyphSpace() const;
     // Called right after Tf selected a font whose IsType3 answers true; throws
     // std::logic_error for every other font.
     virtual void UpdateGlyphDescription(PageResources& resources);
@@ -84,9 +94,14 @@ public:
     virtual std::string CodeForUnicode(char16_t unicode) const = 0;
     // 0 when the font has none.
     virtual char16_t UnicodeForCode(std::string_view codes) const = 0;
+    // The same with the whole text where the one unit does not tell it (a glyph named for
+    // several characters): a presentation form's letters here.
+    virtual char16_t UnicodeTextForCode(std::string_view codes, GlyphText& text) const;
 
-    // The /ToUnicode map wins over the encoding.
+    // The /ToUnicode map wins over the encoding for the codes it maps.
     char16_t UnicodeOf(std::string_view codes) const;
+    // The same with the whole text beside the unit (see GlyphText).
+    char16_t UnicodeOf(std::string_view codes, GlyphText& text) const;
     // Never empty: a value the font cannot encode gives its two bytes, high byte first.
     std::string CodeOf(char16_t unicode) const;
     // Whether the font has a real code for the value.
@@ -110,8 +125,11 @@ private:
     // The code of the value through the map, or else the encoding; empty when none.
     std::string EncodedCode(char16_t unicode) const;
 
+    float MeasureWordSpace() const;
+
     std::shared_ptr<FontCMap> toUnicode_;
     std::shared_ptr<PDFObject> fontObject_;
+    float wordSpaceWidth_ = -1.0f;  // until the font has loaded
     int32_t programSource_ = kProgramSourceOwn;
 };
 

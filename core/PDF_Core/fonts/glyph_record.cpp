@@ -9,7 +9,7 @@ namespace Core {
 GlyphRecord GlyphRecord::Make(FontResource& font, const GlyphSpacing& spacing, std::string codes) {
     GlyphRecord record;
     record.glyphIndex = font.GetGlyphIndex(codes);
-    record.unicode = font.UnicodeOf(codes);
+    record.unicode = font.UnicodeOf(codes, record.text);
     record.fontSize = spacing.fontSize;
     record.advance = Advance(font.GetWidth(codes), spacing, codes);
     record.codes = std::move(codes);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fonts/glyph_text.h"
 #include "geometry/matrix.h"
 
 namespace Graphics {
@@ -27,12 +28,14 @@ struct GlyphSpacing {
 };
 
 // One shown character as its font decodes it: the code, the glyph the font draws for it, its
-// Unicode value (0 when unknown) and its horizontal advance in text space, which includes the
-// size, the spacing and the scaling. The text model keeps these in its runs.
+// Unicode value (0 when unknown) with its whole text where that one unit does not tell it
+// ("ffi"), and its horizontal advance in text space, which includes the size, the spacing and
+// the scaling. The text model keeps these in its runs.
 struct GlyphRecord {
     std::string codes;
     int32_t glyphIndex = 0;
     char16_t unicode = 0;
+    GlyphText text;
     float fontSize = 0.0f;
     float advance = 0.0f;
 

@@ -56,6 +56,13 @@ public:
     float GetDescent() const override { return descent_; }
     bool IsSerif() const override { return description_ != nullptr && description_->serif; }
     bool GetSerifFlag() const override { return IsSerif(); }
+    float GetMissingWidth() const override {
+        if (description_ == nullptr)
+            return 0.0f;
+        Math::Size vector(description_->missingWidth, 0.0f);
+        GetFontMatrix(glyphSource_).TransformVector(vector);
+        return vector.width;
+    }
 
     void LoadFont(PDFObjectDictionary& dictionary, ResourceContext* context) override {
         PDFObjectResolver& file = PdfValues::FileOf(context);

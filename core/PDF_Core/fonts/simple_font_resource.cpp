@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "fonts/character_encodings.h"
+#include "fonts/glyph_names.h"
 #include "geometry/size.h"
 
 namespace Core::SimpleFontCodes {
@@ -47,12 +48,32 @@ float ScaledX(const Math::Matrix& matrix, float width) {
 }  // namespace
 
 char16_t UnicodeOfCode(const EncodingMap& encoding, uint8_t code) {
+    GlyphText text;
+    return UnicodeTextOfCode(encoding, code, text);
+}
+
+char16_t UnicodeTextOfCode(const EncodingMap& encoding, uint8_t code, GlyphText& text) {
+    text = nullptr;
     const auto named = encoding.find(code);
     if (named == encoding.end())
         return 0;
     const auto& values = UnicodeOfName();
-    const auto found = values.find(named->second);
-    return found == values.end() ? 0 : found->second;
+    if (const auto found = values.find(named->second); found != values.end()) {
+        text = MakeGlyphText(found->second);
+        return found->second;
+    }
+    // Not in the list: the name's parts, two bytes a unit, high byte first.
+    const std::string units = GlyphNameToUnicode(named->second);
+    std::u16string whole;
+    for (size_t i = 0; i + 1 < units.size(); i += 2) {
+        const auto unit = static_cast<char16_t>((static_cast<uint8_t>(units[i]) << 8) |
+                                                static_cast<uint8_t>(units[i + 1]));
+        if (unit != 0)
+            whole.push_back(unit);
+    }
+    char16_t unit = 0;
+    text = MakeGlyphText(whole, unit);
+    return unit;
 }
 
 std::string CodeOfUnicode(const EncodingMap& encoding, char16_t unicode) {

@@ -20,6 +20,9 @@ namespace SimpleFontCodes {
 
 // The glyph list's value of the code's glyph name; 0 without a name or a value.
 char16_t UnicodeOfCode(const EncodingMap& encoding, uint8_t code);
+// The same with the whole text of the name; a name the list lacks is read by its parts
+// ("f_f_i", "uni00660069", "u1D400"), as GlyphNameToUnicode reads it.
+char16_t UnicodeTextOfCode(const EncodingMap& encoding, uint8_t code, GlyphText& text);
 // The lowest code whose glyph name is the first name (in name order) that the glyph list gives
 // the value; empty when there is none.
 std::string CodeOfUnicode(const EncodingMap& encoding, char16_t unicode);
@@ -76,8 +79,14 @@ public:
         return map == nullptr ? std::string() : SimpleFontCodes::CodeOfUnicode(*map, unicode);
     }
     char16_t UnicodeForCode(std::string_view codes) const override {
+        GlyphText text;
+        return UnicodeTextForCode(codes, text);
+    }
+    char16_t UnicodeTextForCode(std::string_view codes, GlyphText& text) const override {
         const EncodingMap* map = Map();
-        return map == nullptr ? 0 : SimpleFontCodes::UnicodeOfCode(*map, FirstCode(codes));
+        text = nullptr;
+        return map == nullptr ? 0
+                              : SimpleFontCodes::UnicodeTextOfCode(*map, FirstCode(codes), text);
     }
 
 protected:

@@ -43,6 +43,7 @@ public:
     int32_t GetGlyphIndex(std::string_view codes) override;
     float GetAscent() const override { return descendant_.GetAscent(); }
     float GetDescent() const override { return descendant_.GetDescent(); }
+    float GetMissingWidth() const override { return descendant_.GetMissingWidth(); }
     bool IsSerif() const override;
     // Draws nothing when the descendant has no face.
     void DrawPhrase(Graphics::Surface& surface, const GlyphRun& run) override;

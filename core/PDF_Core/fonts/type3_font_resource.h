@@ -45,6 +45,10 @@ public:
     FontFamilyHandle GetName() override;
     int32_t GetStyle() override { return 0; }
     bool IsType3() const override { return true; }
+    bool FlipsGlyphSpace() const override {
+        const Math::Matrix& m = GetGlyphSource().fontMatrix;
+        return m.a() * m.d() - m.b() * m.c() < 0.0f;
+    }
     // Parses every procedure, in name order, with the font's own resources or else these, once
     // per font: the first call that finds the cache empty fills it.
     void UpdateGlyphDescription(PageResources& resources) override;

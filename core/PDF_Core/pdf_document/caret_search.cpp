@@ -21,19 +21,21 @@ namespace {
 bool forwardCycle = false;
 bool backwardCycle = false;
 
-bool Same(const TextLocation& location, char16_t unit, bool matchCase) {
-    const TextChar& symbol = location.GetSymbol();
-    return matchCase ? symbol.IsChar(unit) : symbol.EqualsIgnoreCase(unit);
-}
-
-// Whether the text stands at the location, symbol by symbol.
-bool MatchesAt(TextLocation at, const std::u16string& text, bool matchCase) {
-    for (const char16_t unit : text) {
-        if (at.IsEnd() || !Same(at, unit, matchCase))
-            return false;
+// The symbols from the location whose text is `text` (a ligature stands for several of its
+// units); 0 when the text does not stand there.
+int32_t MatchesAt(TextLocation at, const std::u16string& text, bool matchCase) {
+    int32_t symbols = 0;
+    for (size_t matched = 0; matched < text.size(); ++symbols) {
+        if (at.IsEnd())
+            return 0;
+        const size_t length =
+            at.GetSymbol().MatchLength(std::u16string_view(text).substr(matched), matchCase);
+        if (length == 0)
+            return 0;
+        matched += length;
         at.NextSymbol();
     }
-    return true;
+    return symbols;
 }
 
 // The scan's location with the word it stands in resolved on its first symbol: the symbols and
@@ -90,31 +92,48 @@ private:
     const Word* word_ = nullptr;
 };
 
-bool Same(ScanCursor& at, char16_t unit, bool matchCase) {
-    const TextChar& symbol = at.Symbol();
-    return matchCase ? symbol.IsChar(unit) : symbol.EqualsIgnoreCase(unit);
+// MatchesAt for the scan: the first symbol from the scan's own cursor, the rest from a copy.
+int32_t MatchesAt(ScanCursor& at, const std::u16string& text, bool matchCase) {
+    if (text.empty())
+        return 0;
+    if (at.IsEnd())
+        return 0;
+    size_t matched = at.Symbol().MatchLength(text, matchCase);
+    if (matched == 0)
+        return 0;
+    int32_t symbols = 1;
+    ScanCursor rest = at;
+    while (matched < text.size()) {
+        rest.Next();
+        if (rest.IsEnd())
+            return 0;
+        const size_t length =
+            rest.Symbol().MatchLength(std::u16string_view(text).substr(matched), matchCase);
+        if (length == 0)
+            return 0;
+        matched += length;
+        ++symbols;
+    }
+    return symbols;
 }
 
-// MatchesAt for the scan: the first symbol from the scan's own cursor, the rest from a copy.
-bool MatchesAt(ScanCursor& at, const std::u16string& text, bool matchCase) {
-    if (text.empty())
-        return true;
-    if (at.IsEnd() || !Same(at, text[0], matchCase))
-        return false;
-    ScanCursor rest = at;
-    for (size_t i = 1; i < text.size(); ++i) {
-        rest.Next();
-        if (rest.IsEnd() || !Same(rest, text[i], matchCase))
-            return false;
-    }
-    return true;
+// The end of the match that starts at the location: as many symbols as it takes, which is
+// fewer than the text's units where a ligature stands for several.
+TextLocation MatchEnd(const TextLocation& start, const std::u16string& text, int32_t length) {
+    const int32_t symbols = MatchesAt(start, text, false);
+    return start.Advanced(symbols > 0 ? symbols : length);
 }
 
 // The characters of [from, to), escaped for the search pane's labels.
 std::u16string Escaped(TextLocation from, const TextLocation& to) {
     std::u16string text;
-    for (; !from.IsEnd() && from.NotEqual(to); from.NextSymbol())
-        RTFBuilder::AppendEscaped(text, from.GetSymbol().GetUnicode());
+    std::u16string symbol;
+    for (; !from.IsEnd() && from.NotEqual(to); from.NextSymbol()) {
+        symbol.clear();
+        from.GetSymbol().AppendText(symbol);
+        for (const char16_t unit : symbol)
+            RTFBuilder::AppendEscaped(text, unit);
+    }
     return text;
 }
 
@@ -184,9 +203,11 @@ uint32_t CCaret::Run() {
                 progress->OnPage(page);
                 at.Forget();
             }
-            if (!searchText_.empty() && MatchesAt(at, searchText_, searchMatchCase_)) {
+            const int32_t symbols =
+                searchText_.empty() ? 0 : MatchesAt(at, searchText_, searchMatchCase_);
+            if (symbols > 0) {
                 std::shared_ptr<SearchResult> result =
-                    MakeResult(pages, at.Location(), searchText_.size());
+                    MakeResult(pages, at.Location(), static_cast<size_t>(symbols));
                 searchResults_.push_back(result);
                 progress->OnFound(result);
                 at.Forget();
@@ -272,7 +293,7 @@ bool CCaret::QuickFindNext(const std::u16string& text) {
         }
         MarkSelection(false);
         SetAnchor(r);
-        caret_ = r.Advanced(length);
+        caret_ = MatchEnd(r, text, length);
     } else {
         forwardCycle = true;
         if (!lastFindText_.empty())
@@ -296,7 +317,7 @@ bool CCaret::QuickFindNext(const std::u16string& text) {
         lastFindText_ = text;
         MarkSelection(false);
         SetAnchor(r);
-        caret_ = r.Advanced(length);
+        caret_ = MatchEnd(r, text, length);
     }
     findCursor_ = r;
     findCursor_.NextSymbol();
@@ -367,7 +388,7 @@ bool CCaret::QuickFindPrevious(const std::u16string& text) {
         backwardCycle = false;
         return false;
     }
-    SetAnchor(r->Advanced(length));
+    SetAnchor(MatchEnd(*r, text, length));
     caret_ = *r;
     findCursor_ = *r;
     MarkSelection(true);

@@ -15,7 +15,9 @@
 #include "editing/multiple_action.h"
 #include "elements/content_write_context.h"
 #include "elements/marked_content.h"
+#include "elements/phrase.h"
 #include "elements/raster_image.h"
+#include "elements/text_object.h"
 #include "elements/vector_image.h"
 #include "elements/x_object_image.h"
 #include "forms/acro_form.h"
@@ -82,6 +84,8 @@ bool IsBackgroundArtifact(const PageElement& element, PDFObjectResolver& file) {
 Page::UsedState::UsedState(Document* document)
     : annotations(document != nullptr ? document->GetPredefinedAppStreams() : nullptr),
       resources(RepositoryOf(document)) {}
+
+Page::UsedState::~UsedState() = default;
 
 Page::Page(PdfPage* pdfPage, Document* document) : pdfPage_(pdfPage), document_(document) {
     // The pixels per unit come from the leaf when first asked for: making the pages of a
@@ -339,6 +343,7 @@ void Page::Unload(bool dropAnnotations) {
     if (GetLoadState() == Loaded && used != nullptr) {
         // The blocks point into the runs of the content.
         used->textBlocks.clear();
+        used->formTexts.clear();
         textBlocksBuilt_ = false;
         used->content.Clear();
         used->resources.ReleaseAll();

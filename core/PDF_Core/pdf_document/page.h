@@ -34,6 +34,7 @@ class MultipleAction;
 class PageElement;
 class PDFObject;
 class PageLoader;
+class TextObject;
 class PdfPage;
 class RasterImage;
 
@@ -267,11 +268,15 @@ private:
     // shown or edited cost little more than their leaf of the page tree.
     struct UsedState {
         explicit UsedState(Document* document);
+        ~UsedState();
 
         AnnotationsManager annotations;
         PageResources resources;
         PageElementSequence content;
         std::vector<TextBlock> textBlocks;
+        // Copies of the text of the page's form XObjects, placed on the page, that the blocks
+        // read (TextElementExtractor); they go with the blocks.
+        std::vector<std::unique_ptr<TextObject>> formTexts;
         PageRaster workRaster;
         PageRaster frontRaster;
         PageRaster thumbnailRaster;

@@ -1,6 +1,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "elements/phrase.h"
+#include "elements/text_object.h"
 #include "pdf_document/page.h"
 #include "tables/text_block_builder.h"
 #include "tables/text_element_extractor.h"
@@ -15,7 +17,7 @@ void Page::BuildTextBlocks(const std::function<void(float)>& progress) {
             // Grouping splits the runs at spaces: the content keeps every space as a run of
             // its own from now on.
             TextGroupMap group;
-            TextElementExtractor extractor(&group);
+            TextElementExtractor extractor(&group, &Used().formTexts);
             Used().content.Accept(extractor);
             const std::function<void(float)> report = progress;
             BuildPageTextBlocks(group, Used().textBlocks, report);

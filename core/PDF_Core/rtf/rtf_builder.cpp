@@ -166,13 +166,15 @@ std::u16string RTFBuilder::RunText(const CPhrase& phrase) const {
             if (glyph.get() == firstChar_ && &phrase == firstPhrase_)
                 taking = true;
             if (taking)
-                text.push_back(glyph->unicode);
+                glyph->AppendText(text);
             if (glyph.get() == lastChar_)
                 break;
         }
         return text;
     }
-    return phrase.GetText();
+    for (const std::unique_ptr<PhraseGlyph>& glyph : glyphs)
+        glyph->AppendText(text);
+    return text;
 }
 
 std::string RTFBuilder::GetPhraseRTF(const CPhrase& phrase, bool isBreak) const {

@@ -141,8 +141,10 @@ std::u16string TextTableExporter::BuildPlainText(std::vector<TablePhraseGroup>& 
             for (const std::unique_ptr<PhraseGlyph>& glyph : item.phrase->GetChars()) {
                 if (first && glyph.get() == firstChar)
                     taking = true;
-                if (taking)
-                    cell.push_back(glyph->unicode == 0 && !first ? u' ' : glyph->unicode);
+                if (taking && glyph->unicode == 0 && !first)
+                    cell.push_back(u' ');
+                else if (taking)
+                    glyph->AppendText(cell);
                 if (glyph.get() == lastChar)
                     break;
             }

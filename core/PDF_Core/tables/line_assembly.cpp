@@ -26,16 +26,97 @@ float Width(const CPhrase& run) {
     return run.GetSize().width;
 }
 
-// The nearest store of the sorted candidates that ends just left of the line, or the end.
-std::vector<std::shared_ptr<PhrasesStoreWrapper>>::iterator FindLeftNeighbour(
-    std::vector<std::shared_ptr<PhrasesStoreWrapper>>& candidates, const TextLineLayout& line) {
+// Whether the character spacing behind the glyph at the index opens a word gap before the
+// next glyph, as a gap between runs would.
+bool OpensWordGap(const CPhrase& run, size_t index, float threshold) {
+    const PhraseGlyph& glyph = *run.GetChars()[index];
+    return glyph.advance - glyph.GetPlainAdvance(run.GetTextState()) > threshold;
+}
+
+// A store found beside the seed: on its baseline, or raised or lowered within the line's height
+// (a superscript, the letters of the TeX logos), which joins only where it touches the line.
+struct LineCandidate {
+    std::shared_ptr<PhrasesStoreWrapper> store;
+    bool onBaseline = false;
+};
+using LineCandidates = std::vector<LineCandidate>;
+
+// Whether the store lies on the line's present baseline as the scan tells it.
+bool OnBaseline(const PhrasesStoreWrapper& store, float baseline) {
+    const float h = store.GetBounds().Height();
+    return store.GetLowestBaseline() >= baseline - 0.2f * h &&
+           store.GetHighestBaseline() <= baseline + 0.2f * h;
+}
+
+bool OnLine(const LineCandidate& candidate, const TextLineLayout& line) {
+    return candidate.onBaseline || OnBaseline(*candidate.store, line.baseline);
+}
+
+// Whether a raised or lowered store can join the line: its baselines stay within the line's
+// height of the line's, nearer than the next line's (a line is at least its height below).
+bool WithinLineHeight(const PhrasesStoreWrapper& store, float baseline, float height) {
+    const float shift = 0.6f * height;
+    return store.GetLowestBaseline() >= baseline - shift &&
+           store.GetHighestBaseline() <= baseline + shift;
+}
+
+// Whether a raised or lowered store stands beside the line rather than on the line above or
+// below: the boxes overlap in height, and it reaches into the line (by `overlap`) no more than
+// kerned letters do, less than half the line's height and three quarters of its own width.
+bool Touches(const Math::Rectangle& box, const Math::Rectangle& line, float overlap) {
+    return box.top > line.bottom && box.bottom < line.top && overlap < 0.75f * box.Width() &&
+           overlap < 0.5f * line.Height();
+}
+
+// The shifted store that touches the line's left end (it reaches past it and leaves no word gap
+// before it), the one furthest right; or the end.
+LineCandidates::iterator FindShiftedLeft(LineCandidates& candidates, const TextLineLayout& line) {
+    const float left = line.bounds.left;
+    const float height = line.bounds.Height();
+    auto best = candidates.end();
+    for (auto it = candidates.begin(); it != candidates.end(); ++it) {
+        if (OnLine(*it, line) || !WithinLineHeight(*it->store, line.baseline, height))
+            continue;
+        const Math::Rectangle& box = it->store->GetBounds();
+        const float g = RunSpaceWidth(*it->store->GetLastPhrase());
+        if (box.left < left && box.right >= left - 0.25f * g &&
+            Touches(box, line.bounds, box.right - left) &&
+            (best == candidates.end() || box.right > best->store->GetBounds().right))
+            best = it;
+    }
+    return best;
+}
+
+// The same at the line's right end (`right`, where its text ends), the one furthest left.
+LineCandidates::iterator FindShiftedRight(LineCandidates& candidates, const TextLineLayout& line,
+                                          float right) {
+    const float height = line.bounds.Height();
+    auto best = candidates.end();
+    for (auto it = candidates.begin(); it != candidates.end(); ++it) {
+        if (OnLine(*it, line) || !WithinLineHeight(*it->store, line.baseline, height))
+            continue;
+        const Math::Rectangle& box = it->store->GetBounds();
+        const float g = RunSpaceWidth(*it->store->GetFirstPhrase());
+        if (box.right > right && box.left <= right + 0.25f * g &&
+            Touches(box, line.bounds, right - box.left) &&
+            (best == candidates.end() || box.left < best->store->GetBounds().left))
+            best = it;
+    }
+    return best;
+}
+
+// The nearest store of the sorted candidates on the line's baseline that ends just left of the
+// line, or the end.
+LineCandidates::iterator FindLeftNeighbour(LineCandidates& candidates, const TextLineLayout& line) {
     const float left = line.bounds.left;
     const Math::Point anchor(left, line.baseline);
     auto best = candidates.end();
     float bestDistance = 0.0f;
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
-        const CPhrase& first = *(*it)->GetFirstPhrase();
-        const Math::Rectangle& box = (*it)->GetBounds();
+        if (!OnLine(*it, line))
+            continue;
+        const CPhrase& first = *it->store->GetFirstPhrase();
+        const Math::Rectangle& box = it->store->GetBounds();
         const float g = RunSpaceWidth(first);
         const float e = RunEndsWithSpace(first) ? 0.0f : g;
         if (box.right - 3.0f > left)
@@ -51,17 +132,19 @@ std::vector<std::shared_ptr<PhrasesStoreWrapper>>::iterator FindLeftNeighbour(
     return best;
 }
 
-// The nearest store of the sorted candidates that starts just right of the line, or the end.
-std::vector<std::shared_ptr<PhrasesStoreWrapper>>::iterator FindRightNeighbour(
-    std::vector<std::shared_ptr<PhrasesStoreWrapper>>& candidates, const TextLineLayout& line) {
-    const float right = line.bounds.right;
+// The nearest store of the sorted candidates on the line's baseline that starts just right of
+// the line's text (which ends at `right`), or the end.
+LineCandidates::iterator FindRightNeighbour(LineCandidates& candidates, const TextLineLayout& line,
+                                            float right) {
     const Math::Point anchor(right, line.baseline);
     auto best = candidates.end();
     float bestDistance = 0.0f;
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
-        const CPhrase& first = *(*it)->GetFirstPhrase();
-        const CPhrase& last = *(*it)->GetLastPhrase();
-        const Math::Rectangle& box = (*it)->GetBounds();
+        if (!OnLine(*it, line))
+            continue;
+        const CPhrase& first = *it->store->GetFirstPhrase();
+        const CPhrase& last = *it->store->GetLastPhrase();
+        const Math::Rectangle& box = it->store->GetBounds();
         const float g = RunSpaceWidth(last);
         const float e = RunEndsWithSpace(last) ? 0.0f : g;
         if (first.GetBounds().right < right)
@@ -77,6 +160,54 @@ std::vector<std::shared_ptr<PhrasesStoreWrapper>>::iterator FindRightNeighbour(
         }
     }
     return best;
+}
+
+// The store that joins the line next on one side: the neighbour on the baseline, or a shifted
+// store that touches the line nearer to it in reading order.
+LineCandidates::iterator NextLeft(LineCandidates& candidates, const TextLineLayout& line) {
+    const auto regular = FindLeftNeighbour(candidates, line);
+    const auto shifted = FindShiftedLeft(candidates, line);
+    if (shifted == candidates.end())
+        return regular;
+    if (regular == candidates.end() ||
+        shifted->store->GetBounds().right > regular->store->GetBounds().right)
+        return shifted;
+    return regular;
+}
+
+LineCandidates::iterator NextRight(LineCandidates& candidates, const TextLineLayout& line,
+                                   float right) {
+    const auto regular = FindRightNeighbour(candidates, line, right);
+    const auto shifted = FindShiftedRight(candidates, line, right);
+    if (shifted == candidates.end())
+        return regular;
+    if (regular == candidates.end() ||
+        shifted->store->GetBounds().left < regular->store->GetBounds().left)
+        return shifted;
+    return regular;
+}
+
+// Joins the store's box to the line's. A raised or lowered store widens the line only, unless
+// it is the taller: then the line was the small raised text, and the store's baseline and
+// height become the line's.
+void JoinBounds(TextLineLayout& line, const LineCandidate& joined, bool onLine) {
+    const PhrasesStoreWrapper& store = *joined.store;
+    const Math::Rectangle& box = store.GetBounds();
+    if (onLine) {
+        line.bounds.Unite(box);
+        return;
+    }
+    if (box.Height() > line.bounds.Height()) {
+        const float left = std::min(line.bounds.left, box.left);
+        const float right = std::max(line.bounds.right, box.right);
+        line.bounds = box;
+        line.bounds.left = left;
+        line.bounds.right = right;
+        line.baseline = store.GetFirstBaseline();
+        return;
+    }
+    line.bounds.left = std::min(line.bounds.left, box.left);
+    line.bounds.right = std::max(line.bounds.right, box.right);
 }
 
 // A space of its own behind the run, outside the content, where the run ends.
@@ -109,22 +240,25 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
     line.baseline = seed->GetFirstBaseline();
     std::vector<CPhrase*> runs = seed->GetPhrases();
 
-    // The stores on the seed's baseline, in pool order; the scan ends at the first store that
-    // lies lower.
-    std::vector<std::shared_ptr<PhrasesStoreWrapper>> candidates;
+    // The stores on the seed's baseline, in pool order, and those raised or lowered within the
+    // seed's height; the scan ends at the first store that lies lower still.
+    const float seedHeight = line.bounds.Height();
+    LineCandidates candidates;
     size_t examined = 0;
     size_t scanned = 0;
     std::vector<bool> taken;
     for (; scanned < pool.size(); ++scanned) {
         const PhrasesStoreWrapper& store = *pool[scanned];
         const float h = store.GetBounds().Height();
-        if (store.GetLowestBaseline() < line.baseline - 0.2f * h)
+        const bool below = store.GetLowestBaseline() < line.baseline - 0.2f * h;
+        if (below && store.GetLowestBaseline() < line.baseline - 0.6f * seedHeight)
             break;
         ++examined;
-        const bool onLine = store.GetHighestBaseline() <= line.baseline + 0.2f * h;
-        taken.push_back(onLine);
-        if (onLine)
-            candidates.push_back(pool[scanned]);
+        const bool onLine = !below && store.GetHighestBaseline() <= line.baseline + 0.2f * h;
+        const bool shifted = !onLine && WithinLineHeight(store, line.baseline, seedHeight);
+        taken.push_back(onLine || shifted);
+        if (onLine || shifted)
+            candidates.push_back({pool[scanned], onLine});
     }
     // The candidates leave the pool in one pass over what was scanned.
     size_t kept = 0;
@@ -135,22 +269,31 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
     pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(kept),
                pool.begin() + static_cast<std::ptrdiff_t>(scanned));
     const size_t count = candidates.size();
-    std::stable_sort(candidates.begin(), candidates.end(), StoreLeftLess);
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const LineCandidate& a, const LineCandidate& b) {
+                         return StoreLeftLess(a.store, b.store);
+                     });
 
-    for (auto left = FindLeftNeighbour(candidates, line); left != candidates.end();
-         left = FindLeftNeighbour(candidates, line)) {
-        line.bounds.Unite((*left)->GetBounds());
-        line.baseline = (*left)->GetFirstBaseline();
-        const std::vector<CPhrase*>& joined = (*left)->GetPhrases();
+    // Where the line's text ends, without the character spacing behind its last glyph.
+    float right = seed->GetPlainRight();
+    for (auto left = NextLeft(candidates, line); left != candidates.end();
+         left = NextLeft(candidates, line)) {
+        const bool onLine = OnLine(*left, line);
+        if (onLine)
+            line.baseline = left->store->GetFirstBaseline();
+        JoinBounds(line, *left, onLine);
+        right = std::max(right, left->store->GetPlainRight());
+        const std::vector<CPhrase*>& joined = left->store->GetPhrases();
         runs.insert(runs.begin(), joined.begin(), joined.end());
         candidates.erase(left);
     }
-    for (auto right = FindRightNeighbour(candidates, line); right != candidates.end();
-         right = FindRightNeighbour(candidates, line)) {
-        line.bounds.Unite((*right)->GetBounds());
-        const std::vector<CPhrase*>& joined = (*right)->GetPhrases();
+    for (auto next = NextRight(candidates, line, right); next != candidates.end();
+         next = NextRight(candidates, line, right)) {
+        JoinBounds(line, *next, OnLine(*next, line));
+        right = std::max(right, next->store->GetPlainRight());
+        const std::vector<CPhrase*>& joined = next->store->GetPhrases();
         runs.insert(runs.end(), joined.begin(), joined.end());
-        candidates.erase(right);
+        candidates.erase(next);
     }
     line.runs = runs;
     line.words = MakeWords(line.baseline, std::move(runs));
@@ -159,8 +302,12 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
     if (!candidates.empty()) {
         // The stores not joined go back in front; what the scan touched is sorted again, the
         // rest of the pool is as it was.
-        pool.insert(pool.begin(), candidates.begin(), candidates.end());
-        examined -= count - candidates.size();
+        std::vector<std::shared_ptr<PhrasesStoreWrapper>> left;
+        left.reserve(candidates.size());
+        for (LineCandidate& candidate : candidates)
+            left.push_back(std::move(candidate.store));
+        pool.insert(pool.begin(), left.begin(), left.end());
+        examined -= count - left.size();
         std::stable_sort(
             pool.begin(),
             pool.begin() + static_cast<std::ptrdiff_t>(std::min(examined, pool.size())), StoreLess);
@@ -219,9 +366,17 @@ void SplitRunsAtSpaces(std::vector<CPhrase*>& runs) {
         split.push_back(run);
         const size_t glyphs = run->GetChars().size();
         cuts.clear();
+        // Letter-spaced text: spacing of a whole space or more after a glyph is a word gap of
+        // its own (justified lines); less spreads the letters of a word (titles).
+        const float threshold = run->GetTextSpaceWordSpaceWidth();
+        const bool spaced = run->GetTextState().characterSpacing > 0.0f;
         for (size_t index = 0; index < glyphs; ++index) {
-            if (!IsSpaceGlyph(*run, index))
+            if (!IsSpaceGlyph(*run, index)) {
+                if (spaced && index + 1 < glyphs && !IsSpaceGlyph(*run, index + 1) &&
+                    OpensWordGap(*run, index, threshold))
+                    cuts.push_back(index + 1);
                 continue;
+            }
             if (index > 0 && (cuts.empty() || cuts.back() != index))
                 cuts.push_back(index);
             if (index + 1 < glyphs)
@@ -241,7 +396,7 @@ Word TakeWord(float baseline, std::vector<CPhrase*>& runs, size_t& next) {
     CPhrase* current = first;
     while (next < runs.size()) {
         CPhrase* following = runs[next];
-        const float gap = following->GetOrigin().x - (current->GetOrigin().x + Width(*current));
+        const float gap = following->GetOrigin().x - RunPlainEnd(*current);
         if (0.25f * RunSpaceWidth(*following) < gap)
             break;
         parts.back().SetSpacing(gap);

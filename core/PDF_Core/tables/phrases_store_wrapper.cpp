@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "elements/phrase.h"
+#include "elements/phrase_glyph.h"
 #include "tables/page_element_wrapper.h"
 #include "tables/vector_image_wrapper.h"
 
@@ -24,8 +25,19 @@ bool IsSingleSpace(const CPhrase& run) {
 }  // namespace
 
 float RunSpaceWidth(const CPhrase& run) {
-    const float space = run.GetSpaceSize().width;
-    return space != 0.0f ? space : run.GetMaxCharWidth();
+    return run.GetWordSpaceWidth();
+}
+
+float RunPlainEnd(const CPhrase& run) {
+    const float width = run.GetSize().width;
+    const float textWidth = run.GetWidth();
+    const auto& glyphs = run.GetChars();
+    const float end = run.GetOrigin().x + width;
+    if (glyphs.empty() || textWidth == 0.0f || glyphs.back()->IsSpaceChar())
+        return end;
+    const PhraseGlyph& last = *glyphs.back();
+    const float spacing = last.advance - last.GetPlainAdvance(run.GetTextState());
+    return end - spacing * (width / textWidth);
 }
 
 bool RunEndsWithSpace(const CPhrase& run) {
@@ -61,10 +73,13 @@ void PhrasesStoreWrapper::StoreBounds(std::map<int32_t, Math::Rectangle>&,
 void PhrasesStoreWrapper::Append(CPhrase* run) {
     const Math::Rectangle box = run->GetBounds();
     const float baseline = run->GetOrigin().y;
+    const float plainRight = std::min(box.right, RunPlainEnd(*run));
     if (phrases_.empty()) {
         bounds_ = box;
+        plainRight_ = plainRight;
         firstBaseline_ = highestBaseline_ = lowestBaseline_ = baseline;
     } else {
+        plainRight_ = std::max(plainRight_, plainRight);
         bounds_.Unite(box);
         highestBaseline_ = std::max(highestBaseline_, baseline);
         lowestBaseline_ = std::min(lowestBaseline_, baseline);
@@ -88,7 +103,9 @@ bool PhrasesStoreWrapper::CanAppend(const CPhrase& run) const {
         return false;
     const float g = RunSpaceWidth(run);
     const float e = RunEndsWithSpace(run) ? 0.0f : g;
-    return r.left < s.right + g + e && r.right >= s.right && r.left > s.right - g;
+    // The store's text ends where its last glyph does, before the spacing behind it.
+    const float right = plainRight_;
+    return r.left < right + g + e && r.right >= right && r.left > right - g;
 }
 
 bool PhrasesStoreWrapper::EndsWithWideSpace() const {

@@ -8,8 +8,12 @@ namespace Core {
 
 class CPhrase;
 
-// The width of a space in the run (through its matrix), or its widest glyph's advance when the
-// font gives no space width.
+// Where the run's last glyph ends without the character spacing behind it.
+float RunPlainEnd(const CPhrase& run);
+
+// The plain width of a space in the run, through its matrix (CPhrase::GetWordSpaceWidth): the
+// character and word spacing in force widen the gaps between words, not the measure of them,
+// and a font without a space glyph takes its missing width, else a quarter of an em.
 float RunSpaceWidth(const CPhrase& run);
 // Whether the run's last glyph is a space (Unicode value 32).
 bool RunEndsWithSpace(const CPhrase& run);
@@ -44,6 +48,9 @@ public:
     const std::vector<CPhrase*>& GetPhrases() const noexcept { return phrases_; }
     // The union of the runs' boxes in their unturned frame; the null rectangle while empty.
     const Math::Rectangle& GetBounds() const noexcept { return bounds_; }
+    // The right edge of the bounds without the character spacing behind the last glyphs: where
+    // the text ends to the eye, and so where the text that continues it begins.
+    float GetPlainRight() const noexcept { return plainRight_; }
     CPhrase* GetFirstPhrase() const { return phrases_.at(0); }
     CPhrase* GetLastPhrase() const;
     float GetFirstBaseline() const;
@@ -55,6 +62,7 @@ private:
     std::vector<CPhrase*> phrases_;
     Math::Rectangle bounds_;
     // The runs' baselines as they were appended: stores serve while their runs stay in place.
+    float plainRight_ = 0.0f;
     float firstBaseline_ = 0.0f;
     float lastBaseline_ = 0.0f;
     float highestBaseline_ = 0.0f;

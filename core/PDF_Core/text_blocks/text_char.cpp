@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "elements/phrase.h"
@@ -37,6 +38,35 @@ bool TextChar::IsChar(char16_t character) const {
 
 bool TextChar::EqualsIgnoreCase(char16_t character) const {
     return u_tolower(GetUnicode()) == u_tolower(character);
+}
+
+std::u16string TextChar::GetText() const {
+    std::u16string text;
+    AppendText(text);
+    return text;
+}
+
+void TextChar::AppendText(std::u16string& out) const {
+    Glyph().AppendText(out);
+}
+
+size_t TextChar::MatchLength(std::u16string_view text, bool matchCase) const {
+    if (text.empty())
+        return 0;
+    const PhraseGlyph& glyph = Glyph();
+    const auto same = [matchCase](char16_t a, char16_t b) {
+        return matchCase ? a == b : u_tolower(a) == u_tolower(b);
+    };
+    if (glyph.text == nullptr && PresentationFormLetters(glyph.unicode).empty())
+        return glyph.unicode != 0 && same(glyph.unicode, text.front()) ? 1 : 0;
+    std::u16string own;
+    glyph.AppendText(own);
+    const size_t length = std::min(own.size(), text.size());
+    for (size_t i = 0; i < length; ++i) {
+        if (!same(own[i], text[i]))
+            return 0;
+    }
+    return length;
 }
 
 }  // namespace Core

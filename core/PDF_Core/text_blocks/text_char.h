@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "geometry/rectangle.h"
 
@@ -31,6 +34,15 @@ public:
     bool IsChar(char16_t character) const;
     // Compared through the simple lower-case mapping of Unicode, whatever the process locale.
     bool EqualsIgnoreCase(char16_t character) const;
+    // What the symbol reads as in extracted, copied and searched text: the glyph's whole text
+    // (a ligature's letters), U+FFFD for a glyph without a Unicode value.
+    std::u16string GetText() const;
+    void AppendText(std::u16string& out) const;
+    // How many units at the start of `text` the symbol's text stands for: all of its text, or
+    // the rest of `text` when that is shorter and begins the symbol's text (a search that ends
+    // inside a ligature); 0 when they differ. Compared exactly or through the simple
+    // lower-case mapping.
+    size_t MatchLength(std::u16string_view text, bool matchCase) const;
 
     bool operator==(const TextChar&) const = default;
 

@@ -48,7 +48,7 @@ std::u16string Word::GetText() const {
     std::u16string text;
     for (const WordPart& part : parts_) {
         for (size_t i = 0; i < part.GetSymbolCount(); ++i)
-            text.push_back(part.GetSymbol(i).GetUnicode());
+            part.GetSymbol(i).AppendText(text);
     }
     text.push_back(u' ');
     return text;

@@ -37,8 +37,7 @@ std::u16string CCaret::PlainText(TextLocation from, const TextLocation& to) {
             text += u"\r\n";
             continue;
         }
-        const char16_t character = from.GetSymbol().GetUnicode();
-        text += character == 0 ? u' ' : character;
+        from.GetSymbol().AppendText(text);
     }
     return text;
 }

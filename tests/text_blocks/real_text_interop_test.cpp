@@ -1,0 +1,350 @@
+// The text of real files through pdfcore text and pdfcore find, against pdftotext and mutool:
+// pdfTeX pages (ligatures with and without a /ToUnicode map, the TeX logos, math brackets,
+// inter-word kerns), a TeX page of bitmap Type 3 fonts through dvips and ps2pdf, a LibreOffice
+// page whose map gives one code the letters "ffi", letter-spaced and form-drawn text, and the
+// documentation files that Debian installs (TeX, groff, Ghostscript, Word), whose words must
+// follow pdftotext's at least as closely as mutool's do.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/test_scratch_folder.h"
+#include "tests/codecs/tool_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using CodecInterop::RunTool;
+
+const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+
+// Both sides alike: ligature forms as their letters, control characters as spaces, a word
+// broken by a hyphen at a line end joined again; then the words.
+std::vector<std::string> Words(std::string text) {
+    static const std::pair<const char*, const char*> kLigatures[] = {
+        {"\xEF\xAC\x80", "ff"},  {"\xEF\xAC\x81", "fi"},  {"\xEF\xAC\x82", "fl"},
+        {"\xEF\xAC\x83", "ffi"}, {"\xEF\xAC\x84", "ffl"}, {"\xEF\xAC\x85", "st"},
+        {"\xEF\xAC\x86", "st"}};
+    for (const auto& [form, letters] : kLigatures) {
+        for (size_t at = text.find(form); at != std::string::npos; at = text.find(form, at))
+            text.replace(at, 3, letters);
+    }
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 32 && c != '\n')
+            c = ' ';
+    }
+    text = std::regex_replace(text, std::regex(R"(([A-Za-z])-\s+([A-Za-z]))"), "$1$2");
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+// How closely two word lists agree in order: twice the longest common subsequence over the
+// words of both (1 when they are the same).
+double Agreement(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    if (a.empty() && b.empty())
+        return 1.0;
+    std::vector<int> previous(b.size() + 1, 0);
+    std::vector<int> current(b.size() + 1, 0);
+    for (const std::string& x : a) {
+        for (size_t j = 0; j < b.size(); ++j)
+            current[j + 1] = x == b[j] ? previous[j] + 1 : std::max(previous[j + 1], current[j]);
+        std::swap(previous, current);
+    }
+    return 2.0 * previous[b.size()] / static_cast<double>(a.size() + b.size());
+}
+
+size_t Count(const std::string& text, const std::string& piece) {
+    size_t count = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++count;
+    return count;
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+class RealText : public ::testing::Test {
+protected:
+    // The text of pages first to last as pdfcore prints them.
+    std::string Ours(const fs::path& pdf, int first, int last) {
+        std::string text;
+        for (int page = first; page <= last; ++page)
+            text += RunTool(scratch_, {kPdfcore, "text", pdf.string(), std::to_string(page)}).out;
+        return text;
+    }
+    std::string Poppler(const fs::path& pdf, int first = 1, int last = 1) {
+        return RunTool(scratch_, {"pdftotext", "-f", std::to_string(first), "-l",
+                                  std::to_string(last), pdf.string(), "-"})
+            .out;
+    }
+    std::string Mupdf(const fs::path& pdf, int first, int last) {
+        return RunTool(scratch_, {"mutool", "draw", "-q", "-F", "txt", "-o", "-", pdf.string(),
+                                  std::to_string(first) + "-" + std::to_string(last)})
+            .out;
+    }
+    int PageCount(const fs::path& pdf) {
+        const std::string info = RunTool(scratch_, {"pdfinfo", pdf.string()}).out;
+        std::smatch match;
+        if (!std::regex_search(info, match, std::regex(R"(Pages:\s+(\d+))")))
+            return 0;
+        return std::stoi(match[1]);
+    }
+
+    // A LaTeX document made PDF by pdflatex, or by latex, dvips with no font map (every font a
+    // bitmap Type 3 font) and ps2pdf.
+    fs::path Latex(const std::string& name, const std::string& body, bool bitmaps = false) {
+        const fs::path source = scratch_.Write(name + ".tex", body);
+        const std::string folder = "-output-directory=" + scratch_.Path().string();
+        const fs::path pdf = scratch_ / (name + ".pdf");
+        if (!bitmaps) {
+            RunTool(scratch_, {"pdflatex", "-interaction=batchmode", folder, source.string()});
+            return pdf;
+        }
+        RunTool(scratch_, {"latex", "-interaction=batchmode", folder, source.string()});
+        const fs::path ps = scratch_ / (name + ".ps");
+        RunTool(scratch_, {"dvips", "-q", "-u", "/dev/null", "-o", ps.string(),
+                           (scratch_ / (name + ".dvi")).string()});
+        RunTool(scratch_, {"ps2pdf", ps.string(), pdf.string()});
+        return pdf;
+    }
+
+    Core::Testing::ScratchFolder scratch_;
+};
+
+const char* const kProse =
+    "The file was found in the office; we find the affine official figures difficult to "
+    "fit, and the fluffy waffles baffle the staff. Each paragraph of macros sets its spaces by "
+    "kerns in arrays, so that every word stands apart from the next one on the line.";
+
+std::string Document(const std::string& preamble, const std::string& body) {
+    return "\\documentclass{article}\n" + preamble + "\\begin{document}\n" + body +
+           "\n\\end{document}\n";
+}
+
+TEST_F(RealText, LigaturesAndKernedSpacesReadAsPdftotextReadsThem) {
+    struct Case {
+        const char* name;
+        const char* preamble;
+    };
+    // With pdfTeX's /ToUnicode maps, and without them, where the glyph names ("fi", "ffl")
+    // give the letters.
+    const Case cases[] = {{"mapped", ""}, {"named", "\\pdfgentounicode=0\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path pdf = Latex(c.name, Document(c.preamble, kProse));
+        ASSERT_TRUE(fs::exists(pdf));
+        const std::string ours = Ours(pdf, 1, 1);
+        const std::vector<std::string> reference = Words(Poppler(pdf));
+        ASSERT_GT(reference.size(), 40u);
+        EXPECT_EQ(Words(ours), reference);
+        EXPECT_EQ(ours.find('\0'), std::string::npos);
+        EXPECT_EQ(ours.find("\xEF\xBF\xBD"), std::string::npos) << "no U+FFFD";
+        // pdfcore find counts each word where pdftotext | grep -o -i finds it.
+        const std::string lower = Lower(Poppler(pdf));
+        for (const std::string word : {"file", "find", "office", "ffl"}) {
+            std::string plain = lower;
+            for (const auto& [form, letters] :
+                 {std::pair{"\xEF\xAC\x81", "fi"}, std::pair{"\xEF\xAC\x83", "ffi"},
+                  std::pair{"\xEF\xAC\x84", "ffl"}, std::pair{"\xEF\xAC\x80", "ff"},
+                  std::pair{"\xEF\xAC\x82", "fl"}}) {
+                for (size_t at = plain.find(form); at != std::string::npos;
+                     at = plain.find(form, at))
+                    plain.replace(at, 3, letters);
+            }
+            const std::string found = RunTool(scratch_, {kPdfcore, "find", pdf.string(), word}).out;
+            EXPECT_EQ(Count(found, "\n"), Count(plain, word)) << word << "\n" << found;
+        }
+    }
+}
+
+TEST_F(RealText, TexLogosAndMathBracketsStayInTheirWords) {
+    // Without /ToUnicode maps the math symbol font names its brackets "angbracketleft" and
+    // "angbracketright": U+27E8 and U+27E9.
+    const fs::path pdf =
+        Latex("logos",
+              Document("\\pdfgentounicode=0\n",
+                       "Typeset with \\TeX{} and \\LaTeX{} by hand, a pair $\\langle x \\rangle$ "
+                       "stands in the text, and a note\\footnote{Here.} follows."));
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::vector<std::string> ours = Words(Ours(pdf, 1, 1));
+    EXPECT_NE(std::find(ours.begin(), ours.end(), "TEX"), ours.end());
+    EXPECT_NE(std::find(ours.begin(), ours.end(), "LATEX"), ours.end());
+    EXPECT_NE(std::find(ours.begin(), ours.end(), "\xE2\x9F\xA8x\xE2\x9F\xA9"), ours.end());
+    EXPECT_NE(std::find(ours.begin(), ours.end(), "note1"), ours.end()) << "a raised mark";
+    for (const std::string& word : ours) {
+        EXPECT_NE(word, "E") << "a lowered letter alone";
+        EXPECT_NE(word, "A") << "a raised letter alone";
+    }
+}
+
+TEST_F(RealText, BitmapType3TexPageReadsInOrder) {
+    const fs::path pdf = Latex("bitmaps", Document("", kProse), true);
+    ASSERT_TRUE(fs::exists(pdf));
+    ASSERT_NE(RunTool(scratch_, {"pdffonts", pdf.string()}).out.find("Type 3"), std::string::npos);
+    const std::vector<std::string> reference = Words(Poppler(pdf));
+    ASSERT_GT(reference.size(), 40u);
+    EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
+}
+
+TEST_F(RealText, LibreOfficeLigatureMappedToThreeLetters) {
+    const std::string document =
+        R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+<office:font-face-decls><style:font-face style:name="C" svg:font-family="C059"/>
+</office:font-face-decls><office:automatic-styles>
+<style:style style:name="P1" style:family="paragraph">
+<style:text-properties style:font-name="C" fo:font-size="12pt"/></style:style>
+</office:automatic-styles><office:body><office:text><text:p text:style-name="P1">)" +
+        std::string(kProse) + "</text:p></office:text></office:body></office:document>\n";
+    const fs::path source = scratch_.Write("ligatures.fodt", document);
+    RunTool(scratch_,
+            {"soffice", "-env:UserInstallation=file://" + (scratch_ / "lo").string(), "--headless",
+             "--convert-to", "pdf", "--outdir", scratch_.Path().string(), source.string()});
+    const fs::path pdf = scratch_ / "ligatures.pdf";
+    ASSERT_TRUE(fs::exists(pdf));
+    // The map gives the ligature glyph the three letters.
+    const std::string map =
+        RunTool(scratch_, {"qpdf", "--qdf", "--object-streams=disable", pdf.string(), "-"}).out;
+    ASSERT_NE(map.find("<006600660069>"), std::string::npos);
+    const std::vector<std::string> reference = Words(Poppler(pdf));
+    EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
+    const std::string found = RunTool(scratch_, {kPdfcore, "find", pdf.string(), "affine"}).out;
+    EXPECT_EQ(Count(found, "\n"), 1u) << found;
+}
+
+// A page of one font, the given content and a form XObject /Fm1 of the given content.
+std::string PageWithForm(const std::string& content, const std::string& form) {
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources "
+        "<< /Font << /F1 5 0 R >> /XObject << /Fm1 6 0 R >> >> >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 400 100] /Matrix [1 0 0 1 0 0] "
+        "/Resources << /Font << /F1 5 0 R >> >> /Length " +
+            std::to_string(form.size()) + " >>\nstream\n" + form + "\nendstream",
+    };
+    std::string file = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(file.size());
+        file += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = file.size();
+    file += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const size_t offset : offsets) {
+        char entry[24];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        file += entry;
+    }
+    file += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+            " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return file;
+}
+
+TEST_F(RealText, TextDrawnThroughAFormIsRead) {
+    // The form is drawn twice, moved and scaled: its text is read at both places, in reading
+    // order with the page's own text.
+    const fs::path pdf = scratch_.Write(
+        "form.pdf", PageWithForm("BT /F1 12 Tf 72 720 Td (Page text above) Tj ET "
+                                 "q 1 0 0 1 72 600 cm /Fm1 Do Q "
+                                 "BT /F1 12 Tf 72 500 Td (Page text between) Tj ET "
+                                 "q 2 0 0 2 72 300 cm /Fm1 Do Q",
+                                 "BT /F1 10 Tf 0 20 Td (Drawn through a form) Tj ET"));
+    const std::vector<std::string> reference = Words(Poppler(pdf));
+    ASSERT_EQ(reference.size(), 14u) << "pdftotext reads the form twice";
+    EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
+    const std::string found = RunTool(scratch_, {kPdfcore, "find", pdf.string(), "form"}).out;
+    EXPECT_EQ(Count(found, "\n"), 2u) << found;
+}
+
+TEST_F(RealText, CharacterSpacingOpensWordGapsInsideARun) {
+    // As groff and Ghostscript justify lines: a run whose character spacing leaves a word gap
+    // after a glyph ("PDF,u" + "sing" is "PDF, using").
+    const fs::path pdf = scratch_.Write(
+        "spaced.pdf",
+        PageWithForm("BT /F1 10 Tf 72 700 Td (known as PDF) Tj 4.134 Tc (,u) Tj 0 Tc "
+                     "(sing GNU) Tj 6.6 Tc (.I) Tj 0 Tc (ndeed) Tj -0.5 Tc ( tight words) Tj ET",
+                     ""));
+    const std::vector<std::string> reference = Words(Poppler(pdf));
+    ASSERT_NE(std::find(reference.begin(), reference.end(), "using"), reference.end());
+    EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
+}
+
+// Real files Debian installs with the packages of the build; a file missing here is skipped.
+TEST_F(RealText, DocumentationFilesFollowPdftotextAtLeastAsCloselyAsMutool) {
+    const char* const files[] = {
+        "/usr/share/doc/libtasn1-doc/libtasn1.pdf",
+        "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf",
+        "/usr/share/doc/texlive-doc/bibtex/base/btxdoc.pdf",
+        "/usr/share/doc/texlive-doc/latex/ifplatform/ifplatform.pdf",
+        "/usr/share/doc/texlive-doc/latex/mflogo/mflogo.pdf",
+        "/usr/share/doc/texlive-doc/luatex/hyph-utf8/luatex-hyphen.pdf",
+        "/usr/share/doc/texlive-doc/pdftex/samplepdftex/samplepdf.pdf",
+        "/usr/share/doc/texlive-doc/generic/iftex/iftex.pdf",
+        "/usr/share/doc/texlive-doc/generic/enctex/encdoc.pdf",
+        "/usr/share/doc/texlive-doc/fonts/modes/modes.pdf",
+        "/usr/share/doc/texlive-doc/fonts/amsfonts/amsfndoc.pdf",
+        "/usr/share/doc/texlive-doc/dvips/dvips.pdf",
+        "/usr/share/doc/texlive-doc/texlive/texlive-en/texlive-en.pdf",
+        "/usr/share/doc/texlive-doc/kpathsea/kpathsea.pdf",
+        "/usr/share/doc/texlive-doc/etex/base/etex_man.pdf",
+        "/usr/share/doc/texlive-doc/web2c/web2c.pdf",
+        "/usr/share/doc/texlive-doc/dvipdfm/dvipdfm.pdf",
+        "/usr/share/doc/groff-base/pdf/automake.pdf.gz",
+        "/usr/share/doc/groff-base/pdf/pdfmark.pdf.gz",
+        "/usr/share/doc/groff-base/pdf/mom-pdf.pdf.gz",
+        "/usr/share/doc/liblcms2-dev/LittleCMS2.14 tutorial.pdf.gz",
+    };
+    double oursTotal = 0.0;
+    double mupdfTotal = 0.0;
+    int measured = 0;
+    for (const char* name : files) {
+        fs::path pdf = name;
+        if (!fs::exists(pdf))
+            continue;
+        if (pdf.extension() == ".gz") {
+            const fs::path plain = scratch_ / pdf.stem().filename();
+            std::ofstream(plain, std::ios::binary) << RunTool(scratch_, {"zcat", name}).out;
+            pdf = plain;
+        }
+        const int last = std::min(5, PageCount(pdf));
+        ASSERT_GT(last, 0) << name;
+        const std::vector<std::string> reference = Words(Poppler(pdf, 1, last));
+        const std::string ours = Ours(pdf, 1, last);
+        const double mine = Agreement(Words(ours), reference);
+        const double theirs = Agreement(Words(Mupdf(pdf, 1, last)), reference);
+        std::printf("%-64s pdfcore %.3f  mutool %.3f\n", name, mine, theirs);
+        EXPECT_GE(mine + 0.005, theirs) << name;
+        EXPECT_EQ(ours.find('\0'), std::string::npos) << name;
+        oursTotal += mine;
+        mupdfTotal += theirs;
+        ++measured;
+    }
+    ASSERT_GT(measured, 10);
+    std::printf("mean over %d files: pdfcore %.3f  mutool %.3f\n", measured, oursTotal / measured,
+                mupdfTotal / measured);
+    EXPECT_GT(oursTotal, mupdfTotal);
+}
+
+}  // namespace
