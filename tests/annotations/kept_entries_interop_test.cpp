@@ -85,7 +85,8 @@ TEST(KeptEntries, AKeptAnnotationIsListedOnceWithItsRole) {
         }
     }
     EXPECT_EQ(attachments, 1) << listing.out;
-    EXPECT_EQ(entries.size(), 2u) << listing.out;
+    // The note, the pop-up it is given, the attachment.
+    EXPECT_EQ(entries.size(), 3u) << listing.out;
 }
 
 TEST(KeptEntries, UntouchedTwoDecimalNumbersKeepTheirText) {

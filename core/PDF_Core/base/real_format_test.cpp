@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -45,18 +46,25 @@ TEST(FormatReal, Cases) {
 }
 
 TEST(FormatReal, HugeMagnitudesAreWrittenWhole) {
-    EXPECT_EQ(FormatReal(3e38f), "300000000000000000000000000000000000000.0");
+    // The float's whole value, which reads back as itself.
+    EXPECT_EQ(FormatReal(3e38f), "300000000549775575777803994281145270272.0");
     EXPECT_EQ(FormatReal(-std::numeric_limits<float>::max()),
-              "-340282350000000000000000000000000000000.0");
+              "-340282346638528859811704183484516925440.0");
 }
 
 TEST(FormatReal, EveryTextReadsBackAsTheSameFloat) {
-    // Values of up to seven decimals as files write them; each must read back unchanged.
+    // Two-decimal numbers read as a file gives them are written back as they stood.
     for (int i = 0; i < 20000; ++i) {
-        const float value = static_cast<float>(i * 7919 % 100000) / 100.0f - 400.0f;
-        const std::string text = FormatReal(value);
-        EXPECT_EQ(std::strtof(text.c_str(), nullptr), value) << text;
-        EXPECT_LE(text.size() - text.find('.') - 1, 2u) << text;
+        char written[32];
+        std::snprintf(written, sizeof written, "%.2f", (i * 7919 % 100000) / 100.0 - 400.0);
+        const float value = std::strtof(written, nullptr);
+        std::string expected = written;
+        while (expected.back() == '0' && expected[expected.size() - 2] != '.')
+            expected.pop_back();
+        if (expected == "-0.0")
+            expected = "0.0";
+        EXPECT_EQ(FormatReal(value), expected);
+        EXPECT_EQ(std::strtof(FormatReal(value).c_str(), nullptr), value);
     }
 }
 

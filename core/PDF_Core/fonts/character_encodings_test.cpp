@@ -118,7 +118,12 @@ TEST(CharacterEncodings, TableNamesAreExactInTheCacheButNotInTheData) {
 
 TEST(CharacterEncodings, GlyphList) {
     const GlyphNameMap& list = CharacterEncodings::Instance()->GlyphList();
-    EXPECT_EQ(list.size(), 4200u);
+    // The 4200 names of the list and the TeX fonts' names it lacks.
+    EXPECT_GT(list.size(), 4200u);
+    EXPECT_EQ(list.at("angbracketleft"), 0x27E8);
+    EXPECT_EQ(list.at("parenleftbigg"), 0x28);
+    EXPECT_EQ(list.at("summationdisplay"), 0x2211);
+    EXPECT_EQ(list.at("heart"), 0x2665) << "a listed name keeps its value";
     EXPECT_EQ(list.begin()->first, "A");
     EXPECT_EQ(list.rbegin()->first, "zukatakana");
     const std::vector<std::pair<std::string, uint16_t>> samples{

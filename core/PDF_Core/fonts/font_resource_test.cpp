@@ -9,6 +9,7 @@
 #include "colour/test_resource_context.h"
 #include "fonts/font_cmap.h"
 #include "fonts/font_factory.h"
+#include "fonts/glyph_text.h"
 #include "fonts/test_simple_font.h"
 
 namespace Core {
@@ -41,16 +42,17 @@ protected:
     TestResourceContext context_;
 };
 
-TEST_F(FontResourceTest, ToUnicodeWinsOverTheEncoding) {
+TEST_F(FontResourceTest, ToUnicodeWinsOverTheEncodingForTheCodesItMaps) {
     context_.file.Put(5, kToUnicode);
     auto font = LoadDirect(
         "<< /Subtype /Type1 /BaseFont /T /Encoding /WinAnsiEncoding /ToUnicode 5 0 R "
         "/FirstChar 0 /LastChar 0 /Widths [0] >>");
     ASSERT_NE(font->GetToUnicode(), nullptr);
     EXPECT_EQ(font->UnicodeOf("A"), u'B');
-    EXPECT_EQ(font->UnicodeOf("B"), 0);  // mapped to nothing, though WinAnsi knows B
+    // A code mapped to nothing, or left out, is the encoding's: a map need not list them all.
+    EXPECT_EQ(font->UnicodeOf("B"), u'B');
     EXPECT_EQ(font->UnicodeOf("C"), u'\u263A');
-    EXPECT_EQ(font->UnicodeOf("D"), 0);  // the encoding is not consulted
+    EXPECT_EQ(font->UnicodeOf("D"), u'D');
     EXPECT_EQ(font->UnicodeForCode("D"), u'D');
     EXPECT_EQ(font->CodeOf(u'\u263A'), "C");
     EXPECT_TRUE(font->CanEncode(u'\u263A'));
@@ -304,6 +306,44 @@ TEST(FontFactory, Failures) {
     }
     auto empty = ObjectText::Parse("<< /Subtype /Type0 /DescendantFonts [] >>");
     EXPECT_THROW(ChooseFontClass(*empty, file), std::out_of_range);
+}
+
+// A map of two-byte codes for a simple font (as groff writes them), with ligatures of two and
+// three letters; and the names of an encoding for ligatures.
+TEST_F(FontResourceTest, GlyphsKeepTheWholeTextOfTheirCode) {
+    context_.file.Put(5,
+                      "<< >> stream(/CIDInit /ProcSet findresource begin 12 dict begin begincmap "
+                      "1 begincodespacerange <0000> <FFFF> endcodespacerange "
+                      "1 beginbfrange <008b> <008c> [<00660066> <006600660069>] endbfrange "
+                      "1 beginbfchar <0041> <0042> endbfchar endcmap end end)");
+    auto font = LoadDirect(
+        "<< /Subtype /Type1 /BaseFont /T /Encoding << /BaseEncoding /WinAnsiEncoding "
+        "/Differences [1 /fi /f_f_l /uni00660066006C /ffi] >> /ToUnicode 5 0 R "
+        "/FirstChar 0 /LastChar 0 /Widths [0] >>");
+    ASSERT_NE(font->GetToUnicode(), nullptr);
+    struct Case {
+        std::string code;
+        char16_t unit;
+        std::u16string text;  // what the glyph reads as
+    };
+    const Case cases[] = {
+        {"A", u'B', u"B"},         // the map's two-byte code <0041>
+        {"C", u'C', u"C"},         // left out by the map: the encoding's
+        {"\x8b", u'f', u"ff"},     // <008b>
+        {"\x8c", u'f', u"ffi"},    // one code, three letters
+        {"\x01", 0xFB01, u"fi"},   // the presentation form's letters
+        {"\x02", u'f', u"ffl"},    // a name of components
+        {"\x03", u'f', u"ffl"},    // a "uni" name of three values
+        {"\x04", 0xFB03, u"ffi"},  // the glyph list's ligature
+        {"\x05", 0, u"\uFFFD"},    // no name: never a NUL
+    };
+    for (const Case& c : cases) {
+        GlyphText text;
+        EXPECT_EQ(font->UnicodeOf(c.code, text), c.unit) << c.code;
+        std::u16string read;
+        AppendGlyphText(read, font->UnicodeOf(c.code, text), text);
+        EXPECT_EQ(read, c.text) << c.code;
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "fonts/simple_font_resource.h"
 
 #include <cmath>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "fonts/character_encodings.h"
 #include "fonts/glyph_names.h"
@@ -39,6 +41,23 @@ const std::unordered_map<std::string_view, char16_t>& UnicodeOfName() {
     return values;
 }
 
+// The characters of a name "uniXXXXYYYY..." of two or more groups of four digits (before any
+// "."), surrogates refused; false for any other name.
+bool UniNameUnits(std::string_view name, std::u16string& units) {
+    name = name.substr(0, name.find('.'));
+    if (!name.starts_with("uni") || name.size() < 11 || (name.size() - 3) % 4 != 0)
+        return false;
+    std::u16string read;
+    for (size_t at = 3; at < name.size(); at += 4) {
+        uint32_t value = 0;
+        if (!ParseUppercaseHex(name.substr(at, 4), value) || (value >= 0xD800 && value <= 0xDFFF))
+            return false;
+        read.push_back(static_cast<char16_t>(value));
+    }
+    units = std::move(read);
+    return true;
+}
+
 float ScaledX(const Math::Matrix& matrix, float width) {
     Math::Size vector(width, 0.0f);
     matrix.TransformVector(vector);
@@ -62,9 +81,15 @@ char16_t UnicodeTextOfCode(const EncodingMap& encoding, uint8_t code, GlyphText&
         text = MakeGlyphText(found->second);
         return found->second;
     }
-    // Not in the list: the name's parts, two bytes a unit, high byte first.
-    const std::string units = GlyphNameToUnicode(named->second);
+    // Not in the list: "uni" with groups of four digits gives a character each ("uni00660069"),
+    // else the name's parts, two bytes a unit, high byte first.
     std::u16string whole;
+    if (UniNameUnits(named->second, whole)) {
+        char16_t unit = 0;
+        text = MakeGlyphText(whole, unit);
+        return unit;
+    }
+    const std::string units = GlyphNameToUnicode(named->second);
     for (size_t i = 0; i + 1 < units.size(); i += 2) {
         const auto unit = static_cast<char16_t>((static_cast<uint8_t>(units[i]) << 8) |
                                                 static_cast<uint8_t>(units[i + 1]));

@@ -336,7 +336,7 @@ TEST_F(SimpleFontTest, UnicodeOfCodesAndCodesOfUnicode) {
     };
     const Case decode[] = {
         {0x41, 0},       // a name the glyph list does not know
-        {0x42, 0},       // uniXXXX names are not in the glyph list
+        {0x42, 0x0416},  // uniXXXX names are read by their digits
         {0x43, 0x00A0},  // nonbreakingspace
         {0x44, u'D'},   {0x80, 0x20AC}, {0x95, 0x2022}, {0x7F, 0x2022},
         {0xC8, 0x2126}, {0xC9, 0x03A9}, {0x1F, 0},
@@ -351,11 +351,15 @@ TEST_F(SimpleFontTest, UnicodeOfCodesAndCodesOfUnicode) {
         const char* code;
     };
     const Encode encode[] = {
-        {u'D', "D"},      {0x2022, "\x7F"},  // the lowest of WinAnsi's bullets
-        {0x20AC, "\x80"}, {0x00A0, ""},  // "nbspace" comes first in the glyph list; the font has
-                                         // the other
-        {0x2126, ""},                    // "Ohm" comes before "Omega"
-        {0x03A9, "\xC9"}, {0x0416, ""},     {u'A', ""},
+        {u'D', "D"},
+        {0x2022, "\x7F"},  // the lowest of WinAnsi's bullets
+        {0x20AC, "\x80"},
+        {0x00A0, ""},  // "nbspace" comes first in the glyph list; the font has
+                       // the other
+        {0x2126, ""},  // "Ohm" comes before "Omega"
+        {0x03A9, "\xC9"},
+        {0x0416, ""},
+        {u'A', ""},
     };
     for (const Encode& c : encode)
         EXPECT_EQ(font->CodeForUnicode(c.unicode), c.code) << int(c.unicode);

@@ -62,10 +62,11 @@ bool WithinLineHeight(const PhrasesStoreWrapper& store, float baseline, float he
 
 // Whether a raised or lowered store stands beside the line rather than on the line above or
 // below: the boxes overlap in height, and it reaches into the line (by `overlap`) no more than
-// kerned letters do, less than half the line's height and three quarters of its own width.
+// kerned letters do, less than half the taller one's height and three quarters of its own
+// width.
 bool Touches(const Math::Rectangle& box, const Math::Rectangle& line, float overlap) {
     return box.top > line.bottom && box.bottom < line.top && overlap < 0.75f * box.Width() &&
-           overlap < 0.5f * line.Height();
+           overlap < 0.5f * std::max(line.Height(), box.Height());
 }
 
 // The shifted store that touches the line's left end (it reaches past it and leaves no word gap
@@ -106,9 +107,9 @@ LineCandidates::iterator FindShiftedRight(LineCandidates& candidates, const Text
 }
 
 // The nearest store of the sorted candidates on the line's baseline that ends just left of the
-// line, or the end.
-LineCandidates::iterator FindLeftNeighbour(LineCandidates& candidates, const TextLineLayout& line) {
-    const float left = line.bounds.left;
+// line's text on its baseline (which starts at `left`), or the end.
+LineCandidates::iterator FindLeftNeighbour(LineCandidates& candidates, const TextLineLayout& line,
+                                           float left) {
     const Math::Point anchor(left, line.baseline);
     auto best = candidates.end();
     float bestDistance = 0.0f;
@@ -164,8 +165,9 @@ LineCandidates::iterator FindRightNeighbour(LineCandidates& candidates, const Te
 
 // The store that joins the line next on one side: the neighbour on the baseline, or a shifted
 // store that touches the line nearer to it in reading order.
-LineCandidates::iterator NextLeft(LineCandidates& candidates, const TextLineLayout& line) {
-    const auto regular = FindLeftNeighbour(candidates, line);
+LineCandidates::iterator NextLeft(LineCandidates& candidates, const TextLineLayout& line,
+                                  float left) {
+    const auto regular = FindLeftNeighbour(candidates, line, left);
     const auto shifted = FindShiftedLeft(candidates, line);
     if (shifted == candidates.end())
         return regular;
@@ -190,12 +192,13 @@ LineCandidates::iterator NextRight(LineCandidates& candidates, const TextLineLay
 // Joins the store's box to the line's. A raised or lowered store widens the line only, unless
 // it is the taller: then the line was the small raised text, and the store's baseline and
 // height become the line's.
-void JoinBounds(TextLineLayout& line, const LineCandidate& joined, bool onLine) {
+// True when the store's baseline is the line's from now on.
+bool JoinBounds(TextLineLayout& line, const LineCandidate& joined, bool onLine) {
     const PhrasesStoreWrapper& store = *joined.store;
     const Math::Rectangle& box = store.GetBounds();
     if (onLine) {
         line.bounds.Unite(box);
-        return;
+        return true;
     }
     if (box.Height() > line.bounds.Height()) {
         const float left = std::min(line.bounds.left, box.left);
@@ -204,10 +207,11 @@ void JoinBounds(TextLineLayout& line, const LineCandidate& joined, bool onLine) 
         line.bounds.left = left;
         line.bounds.right = right;
         line.baseline = store.GetFirstBaseline();
-        return;
+        return true;
     }
     line.bounds.left = std::min(line.bounds.left, box.left);
     line.bounds.right = std::max(line.bounds.right, box.right);
+    return false;
 }
 
 // A space of its own behind the run, outside the content, where the run ends.
@@ -274,18 +278,22 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
                          return StoreLeftLess(a.store, b.store);
                      });
 
-    // Where the line's text ends, without the character spacing behind its last glyph.
+    // Where the line's text ends, without the character spacing behind its last glyph, and
+    // where its text on the baseline starts: a raised letter kerned over the text before it
+    // (the A of the LaTeX logo) leaves that text to join as it would without it.
     float right = seed->GetPlainRight();
-    for (auto left = NextLeft(candidates, line); left != candidates.end();
-         left = NextLeft(candidates, line)) {
-        const bool onLine = OnLine(*left, line);
+    float left = line.bounds.left;
+    for (auto next = NextLeft(candidates, line, left); next != candidates.end();
+         next = NextLeft(candidates, line, left)) {
+        const bool onLine = OnLine(*next, line);
         if (onLine)
-            line.baseline = left->store->GetFirstBaseline();
-        JoinBounds(line, *left, onLine);
-        right = std::max(right, left->store->GetPlainRight());
-        const std::vector<CPhrase*>& joined = left->store->GetPhrases();
+            line.baseline = next->store->GetFirstBaseline();
+        if (JoinBounds(line, *next, onLine))
+            left = std::min(left, next->store->GetBounds().left);
+        right = std::max(right, next->store->GetPlainRight());
+        const std::vector<CPhrase*>& joined = next->store->GetPhrases();
         runs.insert(runs.begin(), joined.begin(), joined.end());
-        candidates.erase(left);
+        candidates.erase(next);
     }
     for (auto next = NextRight(candidates, line, right); next != candidates.end();
          next = NextRight(candidates, line, right)) {

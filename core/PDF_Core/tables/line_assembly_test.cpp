@@ -108,10 +108,12 @@ TEST(LineAssembly, AStoreReachingPastTheLinesLeftEndsTheLeftSearch) {
     EXPECT_TRUE(StoreLess(pool[0], pool[1]) || !StoreLess(pool[1], pool[0]));
 }
 
-TEST(LineAssembly, ASubscriptEndsTheScanASuperscriptStaysInThePool) {
+TEST(LineAssembly, ALoweredStoreApartStaysInThePoolARaisedOneTooWhereTextStandsBetween) {
     {
         ContentPage page;
-        // "tail" is small enough to sort after the subscript, which ends the scan before it.
+        // "tail" is small enough to sort after the lowered store: the scan goes on past a store
+        // lowered by less than the line's height, so "tail" still joins; the lowered store, a
+        // word gap away, does not.
         page.Load(
             "BT /F1 10 Tf 100 100 Td (base) Tj ET BT /F1 10 Tf 130 97 Td (sub) Tj ET "
             "BT /F1 5 Tf 0 100 Td (tail) Tj ET");
@@ -119,26 +121,51 @@ TEST(LineAssembly, ASubscriptEndsTheScanASuperscriptStaysInThePool) {
         tail.SetPosition(Math::Point(Right(RunOf(page, 0)), 100.0f));
         TextStorePool pool = SortedPool(page);
         const TextLineLayout line = SeedLine(pool, IndexOf(pool, &RunOf(page, 0)));
-        EXPECT_EQ(line.runs, (std::vector<CPhrase*>{&RunOf(page, 0)}));
-        ASSERT_EQ(pool.size(), 2u);
+        EXPECT_EQ(line.runs, (std::vector<CPhrase*>{&RunOf(page, 0), &tail}));
+        ASSERT_EQ(pool.size(), 1u);
         EXPECT_EQ(pool[0]->GetFirstPhrase(), &RunOf(page, 1));
-        EXPECT_EQ(pool[1]->GetFirstPhrase(), &tail);
     }
     {
         ContentPage page;
         page.Load(
             "BT /F1 10 Tf 100 100 Td (base) Tj ET BT /F1 10 Tf 0 103 Td (sup) Tj ET "
             "BT /F1 10 Tf 0 100 Td (tail) Tj ET");
+        // The raised store stands a word gap behind "tail": it touches nothing and stays.
         CPhrase& base = RunOf(page, 0);
-        RunOf(page, 1).SetPosition(Math::Point(Right(base), 103.0f));
         CPhrase& tail = RunOf(page, 2);
         tail.SetPosition(Math::Point(Right(base) + 1.0f, 100.0f));
+        RunOf(page, 1).SetPosition(Math::Point(Right(tail) + 8.0f, 103.0f));
         TextStorePool pool = SortedPool(page);
         const TextLineLayout line = SeedLine(pool, IndexOf(pool, &base));
         EXPECT_EQ(line.runs, (std::vector<CPhrase*>{&base, &tail}));
         ASSERT_EQ(pool.size(), 1u);
         EXPECT_EQ(pool[0]->GetFirstPhrase(), &RunOf(page, 1));
     }
+}
+
+TEST(LineAssembly, RaisedAndLoweredLettersThatTouchTheLineJoinIt) {
+    // The TeX logo: a T, an E lowered by half an x-height and kerned under it, an X kerned
+    // back; and a raised mark right behind a word. Each touches its neighbour.
+    ContentPage page;
+    page.Load(
+        "BT /F1 10 Tf 100 100 Td (the T) Tj ET BT /F1 10 Tf 0 97.85 Td (E) Tj ET "
+        "BT /F1 10 Tf 0 100 Td (X logo) Tj ET BT /F1 7 Tf 0 104 Td (1) Tj ET "
+        "BT /F1 10 Tf 300 80 Td (next line) Tj ET");
+    CPhrase& first = RunOf(page, 0);
+    CPhrase& lowered = RunOf(page, 1);
+    CPhrase& rest = RunOf(page, 2);
+    CPhrase& mark = RunOf(page, 3);
+    lowered.SetPosition(Math::Point(Right(first) - 1.67f, 97.85f));
+    rest.SetPosition(Math::Point(Right(lowered) - 1.25f, 100.0f));
+    mark.SetPosition(Math::Point(Right(rest), 104.0f));
+    TextStorePool pool = SortedPool(page);
+    const TextLineLayout line = SeedLine(pool, IndexOf(pool, &first));
+    EXPECT_EQ(line.runs, (std::vector<CPhrase*>{&first, &lowered, &rest, &mark}));
+    ASSERT_EQ(pool.size(), 1u) << "the line below stays";
+    EXPECT_EQ(line.baseline, 100.0f);
+    EXPECT_EQ(WordTexts(line.words), "the |TEX |logo1 |");
+    // The shifted letters widen the line, not its height: the line below is still found.
+    EXPECT_FLOAT_EQ(line.bounds.Height(), first.GetBounds().Height());
 }
 
 // The line under "upper": a store whose top lies `drop` line heights below upper's bottom,

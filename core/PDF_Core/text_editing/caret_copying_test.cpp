@@ -38,13 +38,13 @@ TEST_F(CaretCopyingTest, ParagraphEndsCopyAsOneReturnAndLineFeed) {
     }
 }
 
-TEST_F(CaretCopyingTest, TheSelectionCopiesItsTextAndAGlyphOfCodeZeroAsASpace) {
+TEST_F(CaretCopyingTest, TheSelectionCopiesItsTextAndAGlyphWithoutAValueAsU_FFFD) {
     At(3, 0, 0, 0, 0, 0).GetPhrase()->GetGlyph(1).unicode = 0;
     Caret().HasText();
     Caret().MoveTo(At(3, 0, 0, 0, 0, 0));
     Caret().SetExtendSelection(true);
     Caret().MoveTo(At(3, 0, 0, 1, 1, 0));
-    EXPECT_EQ(Caret().GetSelectedText(), u"l  no");
+    EXPECT_EQ(Caret().GetSelectedText(), u"l\uFFFD no") << "never a NUL, and no space made up";
 }
 
 TEST_F(CaretCopyingTest, TwoRangesAreSeparatedByALineBreakInTextAndRtf) {
