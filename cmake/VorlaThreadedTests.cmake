@@ -14,6 +14,7 @@ set(VORLA_THREADED_TESTS
     "document_interop=DocumentWorkersTest.*"
     "app_observer=ThreadLauncher.*"
     "app_message_markup=OpenLinkTest.*"
+    "convert=BaseConverterThreads.*"
 )
 
 # The gtest filter of a test program's threaded suites, empty when it has none.

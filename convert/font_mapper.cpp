@@ -70,4 +70,8 @@ std::shared_ptr<FontMapper> MakeFontMapper() {
     return std::make_shared<FontMapper>(families, &fonts);
 }
 
+std::shared_ptr<FontMapper> CreateFontRepository(Core::Repository*) {
+    return MakeFontMapper();
+}
+
 }  // namespace Converter

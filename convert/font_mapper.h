@@ -7,6 +7,7 @@
 #include <string_view>
 
 namespace Core {
+class Repository;
 class SystemFontList;
 }  // namespace Core
 
@@ -36,6 +37,9 @@ private:
 
 // A mapper over the family names of the program's installed font list.
 std::shared_ptr<FontMapper> MakeFontMapper();
+// The font lookup of a conversion of a document whose resources are given: the mapper over the
+// installed families (the document's own fonts are looked up through their names).
+std::shared_ptr<FontMapper> CreateFontRepository(Core::Repository* repository);
 
 // The name without the characters that the C locale counts as white space or punctuation;
 // every character above 127 stays.

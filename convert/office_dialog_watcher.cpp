@@ -1,11 +1,12 @@
 #include "convert/office_dialog_watcher.h"
 
 #include <chrono>
-#include <mutex>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "app/localization/localization.h"
+#include "convert/worker_dialogs.h"
 #include "platform/display_windows/display_windows.h"
 #include "platform/display_windows/window_process.h"
 
@@ -16,17 +17,6 @@ namespace {
 constexpr char16_t kCaption[] = u"Vorla PDF";
 constexpr int32_t kOkResult = 1;
 constexpr uint32_t kOkLabel = 300;
-
-std::mutex handlerMutex;
-MessageHandler& InstalledHandler() {
-    static MessageHandler handler;
-    return handler;
-}
-
-MessageHandler CurrentHandler() {
-    std::lock_guard lock(handlerMutex);
-    return InstalledHandler();
-}
 
 // Whether a window of the class that belongs to the process is open. As the dialogs are
 // looked for by class: from the first window of the class in stacking order, every window
@@ -47,17 +37,14 @@ bool HasDialogOfClass(const Platform::DisplayWindows& display, const std::u16str
 
 }  // namespace
 
-void SetOfficeDialogMessageHandler(MessageHandler handler) {
-    std::lock_guard lock(handlerMutex);
-    InstalledHandler() = std::move(handler);
-}
-
 void WaitForOfficeDialogs(const std::u16string& processName,
                           const std::set<std::u16string>& windowClasses, int32_t textId) {
     // The converter's thread keeps a connection of its own for the whole wait.
     const Platform::DisplayWindows display;
     if (!display.IsOpen())
         return;
+    const std::shared_ptr<WorkerDialogs> dialogs = GetWorkerDialogs();
+    bool asked = false;
     for (;;) {
         bool open = false;
         for (const std::u16string& windowClass : windowClasses) {
@@ -69,12 +56,17 @@ void WaitForOfficeDialogs(const std::u16string& processName,
         if (!open)
             return;
         // Only the user closing the dialog ends the wait: the answer is not looked at.
-        if (const MessageHandler handler = CurrentHandler()) {
-            handler(kCaption, Localization::LoadText(static_cast<uint32_t>(textId)),
-                    {MessageButton{kOkResult, Localization::LoadText(kOkLabel)}});
-        } else {
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (dialogs->IsInteractive() || !asked) {
+            WorkerMessage message;
+            message.caption = kCaption;
+            message.text = Localization::LoadText(static_cast<uint32_t>(textId));
+            message.buttons = {MessageButton{kOkResult, Localization::LoadText(kOkLabel)}};
+            message.textId = static_cast<uint32_t>(textId);
+            dialogs->ShowMessage(message);
+            asked = true;
         }
+        if (!dialogs->IsInteractive())
+            std::this_thread::sleep_for(std::chrono::seconds(1));
     }
 }
 

@@ -52,6 +52,9 @@ struct CellRecord {
     std::map<int32_t, std::vector<Core::TextBlock>> blocks;
 };
 
+// What a converter's page step works on.
+using PageData = PageContext;
+
 // Records stay where they are while the list grows.
 using CellRecordList = std::list<CellRecord>;
 

@@ -32,10 +32,11 @@
 #include "app/shell/gui_message_relay.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/recent_file_list.h"
+#include "app/shell/worker_dialog_windows.h"
 #include "app/skin_dialog/ui_fonts.h"
 #include "app/view/child_frame.h"
 #include "app/view/timer_driver.h"
-#include "convert/office_dialog_watcher.h"
+#include "convert/worker_dialogs.h"
 #include "engine/pdf_core.h"
 #include "platform/file_association/file_association.h"
 #include "platform/recent_documents/recent_documents.h"
@@ -239,19 +240,9 @@ void Application::InstallConverterMessages() {
     converterMessages_ = std::make_shared<GuiMessageRelay>(
         std::this_thread::get_id(),
         [this](std::function<void()> task) { CallAfter(std::move(task)); },
-        [this](const std::u16string& caption, const std::u16string& text,
-               const std::vector<Converter::MessageButton>& buttons) -> int32_t {
-            Message::ButtonList list;
-            for (const Converter::MessageButton& button : buttons)
-                list.Add(button.label, button.result);
-            return Message::Show(caption, text, list, 0, frame_);
-        });
+        WorkerDialogWindows::MakeWindows(frame_));
     // A converter that waits keeps the relay it was given, also when the program ends.
-    Converter::SetOfficeDialogMessageHandler(
-        [relay = converterMessages_](const std::u16string& caption, const std::u16string& text,
-                                     const std::vector<Converter::MessageButton>& buttons) {
-            return relay->Relay(caption, text, buttons);
-        });
+    Converter::SetWorkerDialogs(converterMessages_);
 }
 
 void Application::OfferAssociation() {
@@ -454,7 +445,7 @@ int Application::ExitInstance() {
         RemoveDocument(document);
         PDFDocumentTemplate::DestroyDocument(document);
     }
-    Converter::SetOfficeDialogMessageHandler({});
+    Converter::SetWorkerDialogs({});
     if (converterMessages_)
         converterMessages_->Close();
     {

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -25,6 +26,7 @@
 #include "app/localization/localization.h"
 #include "base/test_scratch_folder.h"
 #include "convert/office_dialog_watcher.h"
+#include "convert/worker_dialogs.h"
 #include "platform/display_windows/display_windows.h"
 #include "platform/display_windows/window_process.h"
 
@@ -79,6 +81,31 @@ bool Listed(Platform::WindowId window) {
 
 class OfficeDialogWatcherTest : public ::testing::Test {
 protected:
+    // Keeps what it is asked and answers OK; a person answers when it says so.
+    class Recorder final : public WorkerDialogs {
+    public:
+        Recorder(OfficeDialogWatcherTest& test, bool interactive)
+            : test_(test), interactive_(interactive) {}
+        int32_t ShowMessage(const WorkerMessage& message) override {
+            size_t count = 0;
+            {
+                std::lock_guard lock(test_.mutex_);
+                test_.shown_.push_back({message.caption, message.text, message.buttons});
+                count = test_.shown_.size();
+            }
+            if (test_.onMessage_)
+                test_.onMessage_(count);
+            return 1;
+        }
+        fs::path ChooseSaveFile(const SaveFileRequest&) override { return {}; }
+        fs::path ChooseFolder(const FolderRequest&) override { return {}; }
+        bool IsInteractive() const override { return interactive_; }
+
+    private:
+        OfficeDialogWatcherTest& test_;
+        bool interactive_;
+    };
+
     struct Window {
         pid_t pid = 0;
         Platform::WindowId id = 0;
@@ -90,23 +117,11 @@ protected:
         // The stub under the executable names the watcher is asked about, and another one.
         for (const char* name : {"winword.exe", "WinWord.EXE", "other.exe"})
             fs::copy_file(OFFICE_WINDOW_STUB, scratch_ / name);
-        SetOfficeDialogMessageHandler([this](const std::u16string& caption,
-                                             const std::u16string& text,
-                                             const std::vector<MessageButton>& buttons) {
-            size_t count = 0;
-            {
-                std::lock_guard lock(mutex_);
-                shown_.push_back({caption, text, buttons});
-                count = shown_.size();
-            }
-            if (onMessage_)
-                onMessage_(count);
-            return 1;
-        });
+        SetWorkerDialogs(std::make_shared<Recorder>(*this, true));
     }
 
     void TearDown() override {
-        SetOfficeDialogMessageHandler({});
+        SetWorkerDialogs({});
         for (const Window& window : windows_) {
             ::kill(window.pid, SIGKILL);
             ::waitpid(window.pid, nullptr, 0);
@@ -232,14 +247,15 @@ TEST_F(OfficeDialogWatcherTest, ADialogBehindAnotherProgramsWindowOfItsClassIsFo
     EXPECT_TRUE(Listed(foreign.id));
 }
 
-TEST_F(OfficeDialogWatcherTest, WithoutAHandlerTheWatcherLooksAgainEverySecond) {
-    SetOfficeDialogMessageHandler({});
+TEST_F(OfficeDialogWatcherTest, WithoutAPersonToAnswerItAsksOnceAndLooksAgainEverySecond) {
+    SetWorkerDialogs(std::make_shared<Recorder>(*this, false));
     const Window dialog = Open("winword.exe", "bosa_sdm_msword");
     auto waiting = std::async(std::launch::async,
                               [] { WaitForOfficeDialogs(u"winword.exe", kWordClasses, 9510); });
-    EXPECT_EQ(waiting.wait_for(1500ms), std::future_status::timeout) << "returned while open";
+    EXPECT_EQ(waiting.wait_for(2500ms), std::future_status::timeout) << "returned while open";
     Close("bosa_sdm_msword");
     EXPECT_EQ(waiting.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(Messages().size(), 1u);
     (void)dialog;
 }
 

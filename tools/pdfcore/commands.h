@@ -43,6 +43,9 @@ int RunElements(const std::vector<std::string>& arguments, std::ostream& out, st
 // The tables of one page or every page with their cell text and the free text, as the Word
 // converter gets them; with --regions table detection alone: layers, groups, tables, new paths.
 int RunTables(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// The converters' page loop over chosen pages, printing the styled runs of each free text
+// block and the cell texts of each table as the format's analyser leaves them.
+int RunRuns(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // The installed family and the converters' box of every text run of one page.
 int RunRunBoxes(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Loads every page, writes every page's content back from its elements and saves the result.

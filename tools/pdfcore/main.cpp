@@ -39,6 +39,10 @@ constexpr Entry kCommands[] = {
     {"elements", "elements FILE PAGE [--wrappers]", PdfcoreTool::RunElements},
     {"tables", "tables FILE PAGE|all [--regions]", PdfcoreTool::RunTables},
     {"run-boxes", "run-boxes FILE PAGE", PdfcoreTool::RunRunBoxes},
+    {"runs",
+     "runs FILE [PAGES] [--analyser excel|html|word] [--progress] [--cancel-at N] "
+     "[--keep yes|no]",
+     PdfcoreTool::RunRuns},
     {"content", "content FILE PAGE", PdfcoreTool::RunContent},
     {"pages", "pages FILE", PdfcoreTool::RunPages},
     {"labels", "labels FILE", PdfcoreTool::RunLabels},

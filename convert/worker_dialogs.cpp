@@ -1,0 +1,98 @@
+#include "convert/worker_dialogs.h"
+
+#include <ostream>
+
+#include "Common/strings/string_helpers.h"
+
+namespace Converter {
+
+namespace {
+
+std::mutex installedMutex;
+
+std::shared_ptr<WorkerDialogs>& Installed() {
+    static std::shared_ptr<WorkerDialogs> dialogs;
+    return dialogs;
+}
+
+std::string Utf8(const std::u16string& text) {
+    const std::vector<uint8_t> bytes = StringHelpers::ToUtf8(text);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+void ScriptedAnswerer::SetAnswer(uint32_t textId, int32_t result) {
+    std::lock_guard lock(mutex_);
+    answers_[textId] = result;
+}
+
+void ScriptedAnswerer::AddSaveFile(std::filesystem::path path) {
+    std::lock_guard lock(mutex_);
+    saveFiles_.push_back(std::move(path));
+}
+
+void ScriptedAnswerer::AddFolder(std::filesystem::path path) {
+    std::lock_guard lock(mutex_);
+    folders_.push_back(std::move(path));
+}
+
+int32_t ScriptedAnswerer::ShowMessage(const WorkerMessage& message) {
+    std::lock_guard lock(mutex_);
+    messages_.push_back(message);
+    if (log_ != nullptr)
+        *log_ << Utf8(message.caption) << ": " << Utf8(message.text) << "\n";
+    if (const auto answer = answers_.find(message.textId);
+        answer != answers_.end() && message.textId != 0)
+        return answer->second;
+    return message.buttons.empty() ? 0 : message.buttons.back().result;
+}
+
+std::filesystem::path ScriptedAnswerer::ChooseSaveFile(const SaveFileRequest&) {
+    std::lock_guard lock(mutex_);
+    ++fileRequests_;
+    if (saveFiles_.empty())
+        return {};
+    std::filesystem::path path = std::move(saveFiles_.front());
+    saveFiles_.pop_front();
+    return path;
+}
+
+std::filesystem::path ScriptedAnswerer::ChooseFolder(const FolderRequest&) {
+    std::lock_guard lock(mutex_);
+    ++folderRequests_;
+    if (folders_.empty())
+        return {};
+    std::filesystem::path path = std::move(folders_.front());
+    folders_.pop_front();
+    return path;
+}
+
+std::vector<WorkerMessage> ScriptedAnswerer::GetMessages() const {
+    std::lock_guard lock(mutex_);
+    return messages_;
+}
+
+size_t ScriptedAnswerer::CountFileRequests() const {
+    std::lock_guard lock(mutex_);
+    return fileRequests_;
+}
+
+size_t ScriptedAnswerer::CountFolderRequests() const {
+    std::lock_guard lock(mutex_);
+    return folderRequests_;
+}
+
+void SetWorkerDialogs(std::shared_ptr<WorkerDialogs> dialogs) {
+    std::lock_guard lock(installedMutex);
+    Installed() = std::move(dialogs);
+}
+
+std::shared_ptr<WorkerDialogs> GetWorkerDialogs() {
+    std::lock_guard lock(installedMutex);
+    if (Installed() == nullptr)
+        return std::make_shared<ScriptedAnswerer>();
+    return Installed();
+}
+
+}  // namespace Converter

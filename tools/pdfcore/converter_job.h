@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "convert/worker_dialogs.h"
+
+namespace Converter {
+class BaseConverter;
+}
+
+namespace PdfcoreTool {
+
+// The options every converter command takes: --progress prints each change event's percent
+// and status text; --cancel-at N stops the job when page N of its list begins; --keep yes|no
+// answers whether to keep what a stopped job converted (no when not given).
+struct ConverterOptions {
+    bool progress = false;
+    int32_t cancelAt = 0;
+    bool keep = false;
+};
+
+// Takes the options out of the arguments; false after reporting a malformed one.
+bool TakeConverterOptions(std::vector<std::string>& arguments, ConverterOptions& options,
+                          std::ostream& err);
+
+// The dialogs of a converter run from the command line: messages to `err` as "Vorla PDF:
+// text", the keep question answered from the options.
+std::shared_ptr<Converter::ScriptedAnswerer> MakeAnswerer(const ConverterOptions& options,
+                                                          std::ostream& err);
+
+// Runs the job to its end on this thread, printing its progress to `out` when asked and
+// stopping it where asked.
+void RunConverterJob(Converter::BaseConverter& job, const ConverterOptions& options,
+                     std::ostream& out);
+
+}  // namespace PdfcoreTool
