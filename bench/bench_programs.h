@@ -99,6 +99,23 @@ inline std::filesystem::path DataFolder() {
     return folder;
 }
 
+// The document made PDF by LibreOffice (a private profile in the scratch folder) and copied to
+// `pdf`; false, with the reason, when it cannot be made.
+inline bool OfficeToPdf(const std::filesystem::path& document, const std::filesystem::path& pdf,
+                        const Core::Testing::ScratchFolder& scratch, std::string& error) {
+    try {
+        RunChecked({"soffice", "-env:UserInstallation=file://" + (scratch / "profile").string(),
+                    "--headless", "--convert-to", "pdf", "--outdir", scratch.Path().string(),
+                    document.string()});
+        const std::filesystem::path made = scratch / (document.stem().string() + ".pdf");
+        std::filesystem::copy_file(made, pdf, std::filesystem::copy_options::overwrite_existing);
+    } catch (const std::exception& e) {
+        error = std::string("cannot make the sample: ") + e.what();
+        return false;
+    }
+    return true;
+}
+
 // The bash manual, set by groff and made PDF by Ghostscript: a long real file that every
 // machine with the tools can make. Made once into bench-data; empty, with the reason, when it
 // cannot be made.

@@ -212,16 +212,8 @@ std::string CalcSample(int pages, std::string& error) {
     }
     out << "</table:table></office:spreadsheet></office:body></office:document>\n";
     out.close();
-    try {
-        BenchPrograms::RunChecked({"soffice",
-                                   "-env:UserInstallation=file://" + (scratch / "profile").string(),
-                                   "--headless", "--convert-to", "pdf", "--outdir",
-                                   scratch.Path().string(), fods.string()});
-        fs::copy_file(scratch / "sheets.pdf", pdf, fs::copy_options::overwrite_existing);
-    } catch (const std::exception& e) {
-        error = std::string("cannot make the sample: ") + e.what();
+    if (!BenchPrograms::OfficeToPdf(fods, pdf, scratch, error))
         return {};
-    }
     return pdf.string();
 }
 

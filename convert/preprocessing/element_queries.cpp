@@ -1,0 +1,16 @@
+#include "convert/preprocessing/element_queries.h"
+
+#include "elements/clipping.h"
+#include "elements/graphics_object.h"
+
+namespace Converter::Preprocessing {
+
+bool IsClipped(const Core::GraphicsObject& element) {
+    return element.params.clipping != nullptr && !element.params.clipping->GetObjects().empty();
+}
+
+bool HasBlendMode(const Core::GraphicsObject& element) {
+    return element.params.blendMode != 0;
+}
+
+}  // namespace Converter::Preprocessing

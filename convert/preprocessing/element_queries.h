@@ -1,0 +1,14 @@
+#pragma once
+
+namespace Core {
+class GraphicsObject;
+}
+
+namespace Converter::Preprocessing {
+
+// Whether clip objects are in force for the element.
+bool IsClipped(const Core::GraphicsObject& element);
+// Whether the element is composited with a blend mode other than Normal.
+bool HasBlendMode(const Core::GraphicsObject& element);
+
+}  // namespace Converter::Preprocessing
