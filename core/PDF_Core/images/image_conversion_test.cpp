@@ -59,6 +59,11 @@ TEST(ImageConversion, RgbBytesAndPacking) {
         std::vector<uint8_t> out(c.expected.size());
         PackRGBPixels(out.data(), c.reversed, triplet, 1, c.fourBytes);
         EXPECT_EQ(out, c.expected) << c.fourBytes << c.reversed;
+
+        // A count of 0 leaves the destination as it was, whatever the flags.
+        std::vector<uint8_t> untouched(4, 0xEE);
+        PackRGBPixels(untouched.data(), c.reversed, triplet, 0, c.fourBytes);
+        EXPECT_EQ(untouched, std::vector<uint8_t>(4, 0xEE)) << c.fourBytes << c.reversed;
     }
 }
 
