@@ -9,6 +9,7 @@
 #include "OCR/OCR/box_list.h"
 #include "OCR/OCR/code_to_text.h"
 #include "OCR/OCR/compose.h"
+#include "OCR/OCR/debug_listing.h"
 #include "OCR/OCR/ocr_job.h"
 
 namespace Ocr {
@@ -128,6 +129,9 @@ int setac(box* b, uint16_t code, int32_t weight) {
         std::fprintf(stderr, "\nDBG: This is a bad call to setac()!");
         if (b == nullptr) {
             return 0;
+        }
+        if (Verbose() & 6) {
+            dump_box(b);
         }
         b->num_ac = 0;
     }

@@ -20,7 +20,7 @@ namespace Ocr {
 namespace {
 
 std::string Python(const std::string& script) {
-    const Platform::ProgramResult result = Platform::RunProgram({"python3", "-c", script});
+    const Platform::ProgramResult result = Platform::RunProgram({"/usr/bin/python3", "-c", script});
     EXPECT_TRUE(result.started);
     EXPECT_EQ(result.exitCode, 0);
     return result.output;

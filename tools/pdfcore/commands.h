@@ -124,5 +124,7 @@ int RunIds(const std::vector<std::string>& arguments, std::ostream& out, std::os
 int RunZip(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // The fields, PDF date and display text of now or of a PDF date.
 int RunDateStamp(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// The OCR engine over the images of a PNM file, stopped after a stage.
+int RunOcr(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace PdfcoreTool

@@ -102,6 +102,9 @@ constexpr Entry kCommands[] = {
     {"ids", "ids [add FILE [--password P]]", PdfcoreTool::RunIds},
     {"zip", "zip OUT.zip [--password P] NAME=PATH... [NAME/]...", PdfcoreTool::RunZip},
     {"datestamp", "datestamp [TEXT]", PdfcoreTool::RunDateStamp},
+    {"ocr",
+     "ocr IMAGE.pnm|- [--stage threshold] [--pbm OUT] [--cs N] [--verbose N] [--pictures DIR]",
+     PdfcoreTool::RunOcr},
 };
 
 int Usage(std::ostream& err) {

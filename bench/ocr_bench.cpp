@@ -1,0 +1,128 @@
+// The OCR engine's passes on an A4 page of prose at 300 dpi (2480 x 3508, P5) set by reportlab
+// and rendered by pdftoppm: reading and thresholding in process, and `pdfcore ocr --stage
+// threshold` as a program beside netpbm's `pamthreshold -simple` on the same file, with the
+// time and peak memory of each.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "OCR/OCR/ocr_job.h"
+#include "OCR/OCR/pnm.h"
+#include "OCR/OCR/threshold.h"
+#include "base/test_scratch_folder.h"
+#include "bench/bench_programs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using BenchPrograms::Measure;
+using BenchPrograms::Measures;
+
+const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+const std::string kPageMaker = std::string(VORLA_FIXTURES_DIR) + "/../ocr/page_maker.py";
+
+// Sixty lines of prose in DejaVu Sans 10 pt, made once into bench-data.
+std::string ProsePage(std::string& error) {
+    const fs::path page = BenchPrograms::DataFolder() / "ocr-prose-a4-300.pgm";
+    if (fs::exists(page)) {
+        return page.string();
+    }
+    Core::Testing::ScratchFolder scratch;
+    const char* words[] = {"recognition", "of",     "the",  "page", "quickly", "brown",
+                           "foxes",       "jumped", "over", "lazy", "dogs",    "while",
+                           "12,345.67",   "pages",  "were", "read", "by",      "Vorla"};
+    std::ofstream lines(scratch / "lines.txt");
+    for (int line = 0; line < 60; ++line) {
+        std::string text;
+        for (int w = 0; w < 11; ++w) {
+            text += std::string(w ? " " : "") + words[(line * 7 + w * 5) % 18];
+        }
+        lines << text << "\n";
+    }
+    lines.close();
+    try {
+        BenchPrograms::RunChecked({"/usr/bin/python3", kPageMaker, (scratch / "lines.txt").string(),
+                                   (scratch / "page").string(), "DejaVuSans", "10", "300",
+                                   "pdftoppm", "--leading", "12"});
+    } catch (const std::exception& e) {
+        error = std::string("cannot make the page: ") + e.what();
+        return {};
+    }
+    fs::copy_file(scratch / "page.pgm", page, fs::copy_options::overwrite_existing);
+    return page.string();
+}
+
+void ReadAndThreshold(benchmark::State& state) {
+    std::string error;
+    const std::string page = ProsePage(error);
+    if (page.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        Ocr::PnmReader reader;
+        Ocr::pixmap map;
+        if (reader.Read(page.c_str(), &map) < 0) {
+            state.SkipWithError("cannot read the page");
+            return;
+        }
+        const int32_t t = Ocr::otsu_threshold(map.p, map.x, map.x, map.y, 0);
+        Ocr::threshold_image(map.p, map.x, map.x, map.y, t);
+        benchmark::DoNotOptimize(map.p[0]);
+        std::free(map.p);
+    }
+    state.counters["Mpixel"] = 2480.0 * 3508.0 / 1e6;
+}
+BENCHMARK(ReadAndThreshold)->Unit(benchmark::kMillisecond);
+
+std::vector<std::string> ThresholdCommand(const std::string& tool, const std::string& page,
+                                          const fs::path& out) {
+    if (tool == "pdfcore") {
+        return {kPdfcore, "ocr", page, "--stage", "threshold", "--pbm", out.string()};
+    }
+    return {"sh", "-c", R"(pamthreshold -simple "$0" > "$1")", page, out.string()};
+}
+
+void ThresholdWith(benchmark::State& state, const std::string& tool) {
+    std::string error;
+    const std::string page = ProsePage(error);
+    if (page.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Core::Testing::ScratchFolder scratch;
+    Measure measure;
+    for (auto _ : state) {
+        if (!BenchPrograms::RunTimed(ThresholdCommand(tool, page, scratch / "out.pbm"),
+                                     scratch / "time.txt", measure)) {
+            state.SkipWithError((tool + " failed").c_str());
+            return;
+        }
+        state.SetIterationTime(measure.seconds);
+    }
+    Measures()["threshold" + tool] = measure;
+    state.counters["peak_MB"] = measure.peakMegabytes;
+    if (tool == "pdfcore") {
+        const auto found = Measures().find("thresholdpamthreshold");
+        if (found != Measures().end() && found->second.seconds > 0) {
+            state.counters["time_vs_pamthreshold"] = measure.seconds / found->second.seconds;
+        }
+    }
+}
+// The reference first, so that pdfcore's run can report the ratio.
+BENCHMARK_CAPTURE(ThresholdWith, Pamthreshold, "pamthreshold")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(ThresholdWith, Pdfcore, "pdfcore")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,185 @@
+// pdfcore ocr: the OCR engine over the images of a PNM file, stopped after a stage.
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "OCR/OCR/debug_listing.h"
+#include "OCR/OCR/job_holder.h"
+#include "OCR/OCR/ocr_job.h"
+#include "OCR/OCR/pnm.h"
+#include "OCR/OCR/threshold.h"
+#include "tools/pdfcore/commands.h"
+
+namespace PdfcoreTool {
+
+namespace {
+
+struct OcrOptions {
+    std::string image;
+    std::string stage = "threshold";
+    std::string pbm;
+    std::string pictures;
+    int32_t threshold = 0;
+    int32_t verbose = 0;
+};
+
+bool ParseNumber(const std::string& text, int32_t& value) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+// Reads the options; on a fault reports one line and answers false.
+bool ParseOptions(const std::vector<std::string>& arguments, OcrOptions& options,
+                  std::ostream& err) {
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= arguments.size()) {
+                err << "pdfcore ocr: " << a << " needs a value\n";
+                return false;
+            }
+            into = arguments[++i];
+            return true;
+        };
+        auto number = [&](int32_t& into) {
+            std::string text;
+            if (!value(text)) {
+                return false;
+            }
+            if (!ParseNumber(text, into)) {
+                err << "pdfcore ocr: " << a << " needs a number, not '" << text << "'\n";
+                return false;
+            }
+            return true;
+        };
+        bool ok = true;
+        if (a == "--stage") {
+            ok = value(options.stage);
+        } else if (a == "--pbm") {
+            ok = value(options.pbm);
+        } else if (a == "--pictures") {
+            ok = value(options.pictures);
+        } else if (a == "--cs") {
+            ok = number(options.threshold);
+            if (ok && (options.threshold < 0 || options.threshold > 255)) {
+                err << "pdfcore ocr: --cs needs a threshold from 0 to 255\n";
+                ok = false;
+            }
+        } else if (a == "--verbose") {
+            ok = number(options.verbose);
+        } else if (a.size() > 1 && a[0] == '-' && a != "-") {
+            err << "pdfcore ocr: unknown option " << a << "\n";
+            ok = false;
+        } else if (options.image.empty()) {
+            options.image = a;
+        } else {
+            err << "pdfcore ocr: more than one image given\n";
+            ok = false;
+        }
+        if (!ok) {
+            return false;
+        }
+    }
+    if (options.image.empty()) {
+        err << "usage: pdfcore ocr IMAGE.pnm|- [--stage threshold] [--pbm OUT] [--cs N] "
+               "[--verbose N] [--pictures DIR]\n";
+        return false;
+    }
+    if (options.stage != "threshold") {
+        err << "pdfcore ocr: unknown stage '" << options.stage << "'\n";
+        return false;
+    }
+    return true;
+}
+
+// The path of a debug picture: in the pictures folder when one was given.
+std::string PicturePath(const OcrOptions& options, const char* name) {
+    if (options.pictures.empty()) {
+        return name;
+    }
+    return (std::filesystem::path(options.pictures) / name).string();
+}
+
+// Splits the page into dark and light as the driver does before it looks for boxes.
+int RunThreshold(Ocr::ocr_job* job, const OcrOptions& options, int index, std::ostream& out,
+                 std::ostream& err) {
+    Ocr::pixmap& image = job->image;
+    bool inverted = false;
+    int32_t threshold = job->threshold;
+    if (threshold == 0) {
+        threshold =
+            Ocr::otsu_threshold(image.p, image.x, image.x, image.y, job->verbose & 1, &inverted);
+    }
+    int32_t used = threshold;
+    job->threshold = Ocr::threshold_image(image.p, image.x, image.x, image.y, threshold, &used);
+    job->debug_image = image;
+    out << "width=" << image.x << " height=" << image.y << " threshold=" << used
+        << (inverted ? " inverted" : "") << "\n";
+    if (!options.pbm.empty()) {
+        std::string path = options.pbm;
+        if (index > 0) {
+            path += "." + std::to_string(index + 1);
+        }
+        // The writer packs its pixmap in place: it gets a copy.
+        std::vector<uint8_t> bytes(image.p, image.p + static_cast<size_t>(image.x) * image.y);
+        Ocr::pixmap copy = image;
+        copy.p = bytes.data();
+        if (Ocr::pnm_write_bitmap(path.c_str(), &copy) != 0) {
+            err << "pdfcore ocr: cannot write " << path << ": " << Ocr::pnm_reader().LastError()
+                << "\n";
+            return 1;
+        }
+    }
+    if ((job->verbose & 32) && !options.pictures.empty()) {
+        const std::string path = PicturePath(options, "out01");
+        if (Ocr::write_debug_picture(path.c_str(), job, 8) != 0) {
+            err << "pdfcore ocr: cannot write " << path << ".ppm\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunOcr(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    OcrOptions options;
+    if (!ParseOptions(arguments, options, err)) {
+        return options.image.empty() ? 2 : 1;
+    }
+    if (!options.pictures.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.pictures, ec);
+        if (ec) {
+            err << "pdfcore ocr: cannot make " << options.pictures << ": " << ec.message() << "\n";
+            return 1;
+        }
+    }
+    Ocr::PnmReader& reader = Ocr::pnm_reader();
+    reader.SetQuiet(options.verbose == 0);
+    int more = 1;
+    for (int index = 0; more == 1; ++index) {
+        Ocr::JobHolder job;
+        Ocr::CurrentJob current(job.get());
+        job->src_name = options.image.c_str();
+        job->verbose = options.verbose;
+        job->threshold = options.threshold;
+        more = reader.Read(options.image.c_str(), &job->image);
+        if (more < 0) {
+            err << "pdfcore ocr: " << options.image << ": " << reader.LastError() << "\n";
+            return 1;
+        }
+        if (RunThreshold(job.get(), options, index, out, err) != 0) {
+            reader.Close();
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace PdfcoreTool
