@@ -15,6 +15,7 @@ public:
     void Uncheck() override { calls.push_back("Uncheck"); }
     void Show() override { calls.push_back("Show"); }
     void Hide() override { calls.push_back("Hide"); }
+    void Execute() override { calls.push_back("Execute"); }
     void SetValue(const ActionParams&) override { calls.push_back("SetValue"); }
 
     std::vector<std::string> Take() {

@@ -231,3 +231,7 @@ void UnborderButton::Binding::Hide() {
     if (button_->GetHandle() != nullptr)
         button_->wxControl::Show(false);
 }
+
+void UnborderButton::Binding::Execute() {
+    button_->Run();
+}

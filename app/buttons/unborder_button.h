@@ -63,6 +63,7 @@ private:
         void Uncheck() override;
         void Show() override;
         void Hide() override;
+        void Execute() override;
         void SetValue(const ActionParams&) override {}
 
     private:

@@ -37,7 +37,7 @@ Dialog::Dialog(std::u16string caption, std::u16string text, ButtonList buttons, 
       text_(std::move(text)),
       buttons_(std::move(buttons)) {
     if (int id = SystemIconOf(icon); id != 0) {
-        icon_.LoadSystemIcon(id);
+        icon_.LoadStockIcon(id);
     }
     Bind(wxEVT_MOTION, &Dialog::OnMouseMove, this);
     // The pointer may come in straight onto a link, with no move inside after it.

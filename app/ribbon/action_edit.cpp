@@ -39,11 +39,29 @@ void ActionEdit::SetSuffix(const wxString& suffix) {
     if (suffix_ == suffix)
         return;
     suffix_ = suffix;
+    SuffixChanged();
+}
+
+void ActionEdit::ShowSuffix(bool show) {
+    if (options_.showSuffix == show)
+        return;
+    options_.showSuffix = show;
+    SuffixChanged();
+}
+
+void ActionEdit::SuffixChanged() {
     Measure();
     InvalidateBestSize();
     if (GetParent() != nullptr)
         GetParent()->Layout();
     Place();
+    Refresh();
+}
+
+void ActionEdit::SetSuffixAlignment(int alignment) {
+    if (suffixAlignment_ == alignment)
+        return;
+    suffixAlignment_ = alignment;
     Refresh();
 }
 
@@ -117,6 +135,6 @@ void ActionEdit::OnPaint(wxPaintEvent&) {
     if (suffixWidth > 0) {
         dc.SetTextForeground(
             wxSystemSettings::GetColour(enabled ? wxSYS_COLOUR_BTNTEXT : wxSYS_COLOUR_GRAYTEXT));
-        dc.DrawLabel(suffix_, parts.suffix, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+        dc.DrawLabel(suffix_, parts.suffix, suffixAlignment_);
     }
 }

@@ -23,6 +23,11 @@ public:
     wxString GetText() const;
     void SetSuffix(const wxString& suffix);
     const wxString& GetSuffix() const noexcept { return suffix_; }
+    // The suffix takes room and shows only while it is switched on.
+    void ShowSuffix(bool show);
+    bool IsSuffixShown() const noexcept { return options_.showSuffix; }
+    // Where the suffix sits in its room (wxALIGN_ flags).
+    void SetSuffixAlignment(int alignment);
     void SetCaption(const wxString& caption);
     wxTextCtrl* GetTextWindow() const noexcept { return text_; }
     // Called with the text when the user presses Enter in the field.
@@ -35,6 +40,8 @@ protected:
 
 private:
     int SuffixWidth() const;
+    // The field and its parent make room for the suffix as it is now.
+    void SuffixChanged();
     void Measure();
     void Place();
     void OnPaint(wxPaintEvent& event);
@@ -45,5 +52,6 @@ private:
     wxString suffix_;
     wxSize best_;
     int labelWidth_ = 0;
+    int suffixAlignment_ = wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL;
     std::function<void(const wxString&)> onEnter_;
 };

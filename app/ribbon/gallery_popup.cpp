@@ -1,7 +1,9 @@
 #include "app/ribbon/gallery_popup.h"
 
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/ribbon/art.h>
 #include <wx/ribbon/gallery.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -18,24 +20,9 @@ wxBitmap GalleryPopup::ItemBitmap(const GalleryItems& items, size_t index, int g
     const int height = std::max(8, items.ItemHeight());
     wxBitmap bitmap(width, height);
     wxMemoryDC dc(bitmap);
-    dc.SetBackground(wxBrush(item->kind == GalleryItem::Kind::Label
-                                 ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)
-                                 : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
-    dc.Clear();
-    if (item->kind == GalleryItem::Kind::Colour) {
-        dc.SetBrush(wxBrush(
-            wxColour((item->value >> 16) & 0xFF, (item->value >> 8) & 0xFF, item->value & 0xFF)));
-        dc.SetPen(*wxGREY_PEN);
-        dc.DrawRectangle(1, 1, width - 2, height - 2);
-    } else {
-        wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-        if (item->kind == GalleryItem::Kind::Label)
-            font.MakeBold();
-        dc.SetFont(font);
-        dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
-        dc.DrawLabel(item->caption, wxRect(4, 0, width - 8, height),
-                     wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
-    }
+    // The gallery draws its own frame round the item under the mouse; the item is drawn as it
+    // looks at rest.
+    item->Draw(dc, wxRect(0, 0, width, height), GalleryItem::State{}, items.GetImages());
     dc.SelectObject(wxNullBitmap);
     return bitmap;
 }
@@ -52,7 +39,22 @@ GalleryPopup::GalleryPopup(wxWindow* parent, uint32_t galleryId, const GalleryIt
         gallery_->Append(ItemBitmap(items, i, size.x), static_cast<int>(i),
                          reinterpret_cast<void*>(static_cast<intptr_t>(i + 1)));
     gallery_->Realize();
-    gallery_->SetMinSize(size);
+    // The items keep their width: the gallery is made wide enough for a column of them beside
+    // its scroll buttons, and at least as large as asked.
+    wxSize gallerySize = size;
+    if (wxRibbonArtProvider* provider = gallery_->GetArtProvider();
+        provider != nullptr && items.ItemWidth() > 0) {
+        wxClientDC dc(gallery_);
+        const int padding = provider->GetMetric(wxRIBBON_ART_GALLERY_BITMAP_PADDING_LEFT_SIZE) +
+                            provider->GetMetric(wxRIBBON_ART_GALLERY_BITMAP_PADDING_RIGHT_SIZE);
+        wxPoint offset;
+        const wxSize client =
+            provider->GetGalleryClientSize(dc, gallery_, size, &offset, nullptr, nullptr, nullptr);
+        const wxSize needed = provider->GetGallerySize(
+            dc, gallery_, wxSize(items.ItemWidth() + padding, std::max(1, client.y)));
+        gallerySize.x = std::max(size.x, needed.x);
+    }
+    gallery_->SetMinSize(gallerySize);
     // One pixel of border on every side.
     sizer->Add(gallery_, 1, wxEXPAND | wxALL, 1);
     if (command != 0) {

@@ -8,6 +8,7 @@
 #include "app/localization/localization.h"
 #include "app/ribbon/control_texts.h"
 #include "app/ribbon/ribbon_layout.h"
+#include "app/ribbon/tab_group_controls.h"
 #include "app/skin_dialog/wx_strings.h"
 
 PDFRibbonBar::PDFRibbonBar(wxWindow* parent)
@@ -19,6 +20,8 @@ PDFRibbonBar::PDFRibbonBar(wxWindow* parent)
 
 PDFRibbonBar::~PDFRibbonBar() {
     // The controls let their actions go before the windows they stand on are destroyed.
+    groupControls_.clear();
+    tabControls_.clear();
     controls_.clear();
 }
 
@@ -26,6 +29,12 @@ wxRibbonPage* PDFRibbonBar::AddActionTab(uint32_t id) {
     auto* page = new wxRibbonPage(this, static_cast<wxWindowID>(id), wxString());
     tabs_.push_back(page);
     tabIds_[page] = id;
+    if (ActionSlot* slot = ActionRegistry::Instance().Find(id); slot != nullptr && slot->action) {
+        auto tab =
+            std::make_unique<TabControl>(RibbonLayout::Control{id}, slot->action, this, page);
+        tab->Create();
+        tabControls_[page] = std::move(tab);
+    }
     if (GetActivePage() == wxNOT_FOUND && !tabs_.empty())
         SetActivePage(static_cast<size_t>(0));
     return page;
@@ -37,6 +46,14 @@ wxRibbonPage* PDFRibbonBar::FindTab(uint32_t id) const {
             return page;
     }
     return nullptr;
+}
+
+wxRect PDFRibbonBar::GetTabRect(const wxRibbonPage* tab) const {
+    for (size_t i = 0; i < m_pages.GetCount(); ++i) {
+        if (m_pages.Item(i).page == tab)
+            return m_pages.Item(i).shown ? m_pages.Item(i).rect : wxRect();
+    }
+    return wxRect();
 }
 
 uint32_t PDFRibbonBar::GetTabId(const wxRibbonPage* page) const {
@@ -82,9 +99,26 @@ std::vector<std::unique_ptr<RibbonControl>>& PDFRibbonBar::ControlsOf(wxRibbonPa
 
 void PDFRibbonBar::AddGroupRecord(wxRibbonPanel* group, uint32_t id) {
     groupIds_[group] = id;
+    if (ActionSlot* slot = ActionRegistry::Instance().Find(id); slot != nullptr && slot->action) {
+        auto control =
+            std::make_unique<GroupControl>(RibbonLayout::Control{id}, slot->action, this, group);
+        control->Create();
+        groupControls_[group] = std::move(control);
+    }
+}
+
+TabControl* PDFRibbonBar::GetTabControl(const wxRibbonPage* tab) const {
+    const auto found = tabControls_.find(tab);
+    return found == tabControls_.end() ? nullptr : found->second.get();
+}
+
+GroupControl* PDFRibbonBar::GetGroupControl(const wxRibbonPanel* group) const {
+    const auto found = groupControls_.find(group);
+    return found == groupControls_.end() ? nullptr : found->second.get();
 }
 
 void PDFRibbonBar::RemoveGroup(wxRibbonPanel* group) {
+    groupControls_.erase(group);
     controls_.erase(group);
     groupIds_.erase(group);
     group->Destroy();

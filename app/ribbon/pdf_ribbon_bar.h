@@ -9,7 +9,9 @@
 
 #include "app/ribbon/ribbon_controls.h"
 
+class GroupControl;
 class QuickAccessBar;
+class TabControl;
 class wxMenu;
 class wxRibbonPage;
 class wxRibbonPanel;
@@ -36,6 +38,9 @@ public:
     wxRibbonPage* GetTab(size_t index) const {
         return index < tabs_.size() ? tabs_[index] : nullptr;
     }
+    // Where the tab's label stands in the tab row (in the bar's client area); empty for a tab
+    // that is not shown.
+    wxRect GetTabRect(const wxRibbonPage* tab) const;
 
     // The group of that id on the tab; null when there is none.
     wxRibbonPanel* FindGroup(wxRibbonPage* tab, uint32_t id) const;
@@ -43,8 +48,12 @@ public:
     std::vector<wxRibbonPanel*> GetGroups(wxRibbonPage* tab) const;
     // The group's controls in order; the group owns them.
     std::vector<std::unique_ptr<RibbonControl>>& ControlsOf(wxRibbonPanel* group);
+    // Records the group and binds it to its group action (when the registry has one).
     void AddGroupRecord(wxRibbonPanel* group, uint32_t id);
     void RemoveGroup(wxRibbonPanel* group);
+    // The bound controls of a tab and a group; null when the registry has no action of the id.
+    TabControl* GetTabControl(const wxRibbonPage* tab) const;
+    GroupControl* GetGroupControl(const wxRibbonPanel* group) const;
 
     // The mode that selecting the tab switches to: 2308 (Edit), 2306 (View) or none (0).
     static uint32_t ModeOfTab(uint32_t tab);
@@ -73,6 +82,8 @@ private:
     std::map<const wxRibbonPage*, uint32_t> tabIds_;
     std::map<const wxRibbonPanel*, uint32_t> groupIds_;
     std::map<const wxRibbonPanel*, std::vector<std::unique_ptr<RibbonControl>>> controls_;
+    std::map<const wxRibbonPage*, std::unique_ptr<TabControl>> tabControls_;
+    std::map<const wxRibbonPanel*, std::unique_ptr<GroupControl>> groupControls_;
     QuickAccessBar* quickAccess_ = nullptr;
     bool quickAccessBelow_ = false;
 };

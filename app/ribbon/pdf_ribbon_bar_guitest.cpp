@@ -25,6 +25,7 @@
 #include "app/ribbon/quick_access_bar.h"
 #include "app/ribbon/ribbon_builder.h"
 #include "app/ribbon/ribbon_host.h"
+#include "app/ribbon/test_ribbon_host.h"
 #include "app/skin_dialog/wx_strings.h"
 #include "app/ui_images/command_images.h"
 
@@ -51,44 +52,6 @@ private:
     Runs* runs_;
 };
 
-class FakeHost : public RibbonHost {
-public:
-    explicit FakeHost(wxFrame* frame) : frame_(frame) {
-        frame_->SetSizer(new wxBoxSizer(wxVERTICAL));
-        for (const char* size : {"8", "9", "10"})
-            galleries.fontSizes.Add({GalleryItem::Kind::Text, 0, size});
-        galleries.stamps = std::make_shared<StampsGalleryManager>();
-        LoadToolbarImages(images, 2250);
-        LoadToolbarImages(images, 2254);
-        LoadToolbarImages(images, 2267);
-    }
-    wxFrame* GetFrameWindow() override { return frame_; }
-    FrameGalleries& GetGalleries() override { return galleries; }
-    CommandImages& GetCommandImages() override { return images; }
-    void PlaceCommandBar(wxWindow* bar) override {
-        if (bar != nullptr)
-            frame_->GetSizer()->Add(bar, 0, wxEXPAND);
-        frame_->Layout();
-    }
-    void CommandBarResized(wxWindow*) override { frame_->Layout(); }
-    void SetupTabWorkspace() override { ++tabWorkspaceSetups; }
-    void OnGalleryExecute(uint32_t gallery, size_t index) override {
-        executed.emplace_back(gallery, index);
-    }
-    void OnRibbonCommand(uint32_t command, size_t index) override {
-        commands.emplace_back(command, index);
-    }
-
-    FrameGalleries galleries;
-    CommandImages images;
-    int tabWorkspaceSetups = 0;
-    std::vector<std::pair<uint32_t, size_t>> executed;
-    std::vector<std::pair<uint32_t, size_t>> commands;
-
-private:
-    wxFrame* frame_;
-};
-
 class RibbonTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -101,7 +64,7 @@ protected:
             };
         });
         frame_ = new wxFrame(nullptr, wxID_ANY, "ribbon", wxDefaultPosition, wxSize(1200, 400));
-        host_ = std::make_unique<FakeHost>(frame_);
+        host_ = std::make_unique<TestRibbonHost>(frame_);
     }
     void TearDown() override {
         RibbonBuilder::Instance().Forget();
@@ -117,7 +80,7 @@ protected:
 
     Runs runs_;
     wxFrame* frame_ = nullptr;
-    std::unique_ptr<FakeHost> host_;
+    std::unique_ptr<TestRibbonHost> host_;
 };
 
 // The ribbon as it must be: each tab with its caption, its groups with theirs and the controls of

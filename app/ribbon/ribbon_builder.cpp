@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/colordlg.h>
-#include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/ribbon/buttonbar.h>
@@ -13,6 +13,7 @@
 #include <wx/ribbon/panel.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
+#include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
 #include "app/actions/action.h"
@@ -20,13 +21,19 @@
 #include "app/localization/language.h"
 #include "app/localization/localization.h"
 #include "app/ribbon/action_edit.h"
+#include "app/ribbon/color_popup_window.h"
+#include "app/ribbon/color_selector.h"
+#include "app/ribbon/combo_controls.h"
 #include "app/ribbon/control_texts.h"
+#include "app/ribbon/edit_control.h"
+#include "app/ribbon/gallery_combo_box.h"
 #include "app/ribbon/gallery_items.h"
 #include "app/ribbon/gallery_popup.h"
 #include "app/ribbon/pdf_ribbon_bar.h"
 #include "app/ribbon/quick_access_bar.h"
 #include "app/ribbon/ribbon_host.h"
 #include "app/ribbon/ribbon_theme.h"
+#include "app/ribbon/tab_group_controls.h"
 #include "app/skin_dialog/wx_strings.h"
 #include "app/ui_images/command_images.h"
 #include "fonts/font_family_handle.h"
@@ -91,19 +98,6 @@ const GalleryItems* ItemsOf(FrameGalleries& galleries, uint32_t gallery) {
     }
 }
 
-void FillCombo(wxComboBox* box, const GalleryItems& items) {
-    box->Clear();
-    for (const GalleryItem& item : items.Items()) {
-        if (item.kind != GalleryItem::Kind::Label)
-            box->Append(item.caption);
-    }
-}
-
-void ShowTextIn(wxComboBox* box, const wxString& text) {
-    const int index = box->FindString(text, true);
-    box->SetSelection(index);
-}
-
 }  // namespace
 
 RibbonBuilder& RibbonBuilder::Instance() {
@@ -115,6 +109,7 @@ void RibbonBuilder::Forget() {
     if (gallery_ != nullptr)
         gallery_->Destroy();
     gallery_ = nullptr;
+    colorPopups_.clear();
     toolbarControls_.clear();
     if (ribbon_ != nullptr)
         customCommands_ = GetCustomCommands();
@@ -202,8 +197,7 @@ void RibbonBuilder::BuildTab(const RibbonLayout::Tab& tab) {
 
 wxRibbonPanel* RibbonBuilder::BuildGroup(wxRibbonPage* page, const RibbonLayout::Group& group) {
     auto* panel =
-        new wxRibbonPanel(page, static_cast<wxWindowID>(group.id), wxString(), wxNullBitmap,
-                          wxDefaultPosition, wxDefaultSize, wxRIBBON_PANEL_NO_AUTO_MINIMISE);
+        new GroupPanel(page, static_cast<wxWindowID>(group.id), wxRIBBON_PANEL_NO_AUTO_MINIMISE);
     ribbon_->AddGroupRecord(panel, group.id);
     panel->SetSizer(new wxBoxSizer(wxHORIZONTAL));
     std::shared_ptr<ButtonBarControl::Bar> bar;
@@ -220,9 +214,8 @@ void RibbonBuilder::AddControl(wxRibbonPanel* panel, const RibbonLayout::Control
     FrameGalleries& galleries = host_->GetGalleries();
     const std::shared_ptr<Action> action = ActionOf(ActionIdOf(control));
 
-    auto addWindow = [&](wxWindow* window, std::function<void(const ActionParams&)> setValue) {
+    auto addWindow = [&](wxWindow* window, std::unique_ptr<WindowControl> bound) {
         sizer->Add(window, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
-        auto bound = std::make_unique<WindowControl>(control, action, window, std::move(setValue));
         WindowControl* raw = bound.get();
         controls.push_back(std::move(bound));
         raw->Create();
@@ -237,44 +230,33 @@ void RibbonBuilder::AddControl(wxRibbonPanel* panel, const RibbonLayout::Control
             options.alignRight = true;
             options.showSuffix = true;
             auto* edit = new ActionEdit(panel, static_cast<wxWindowID>(control.id), options);
-            WindowControl* bound = addWindow(edit, [edit](const ActionParams& parameters) {
-                if (const auto* pair = dynamic_cast<const Params<TextPair>*>(&parameters)) {
-                    edit->SetText(pair->value.first);
-                    edit->SetSuffix(pair->value.second);
-                } else if (const auto* text = dynamic_cast<const Params<wxString>*>(&parameters)) {
-                    edit->SetText(text->value);
-                }
-            });
-            edit->OnEnter([bound](const wxString& text) { bound->Run(Params<wxString>(text)); });
+            addWindow(edit, std::make_unique<EditControl>(control, action, edit));
             return;
         }
-        case Kind::FontFace:
+        case Kind::FontFace: {
+            auto* box = new GalleryComboBox(panel, static_cast<wxWindowID>(control.id),
+                                            galleries.fontFaces, 212, 290, 508, wxCB_READONLY);
+            addWindow(box, std::make_unique<TextFontSelecter>(control, action, box));
+            return;
+        }
         case Kind::FontSize: {
-            const bool face = control.kind == Kind::FontFace;
-            auto* box = new wxComboBox(panel, static_cast<wxWindowID>(control.id), wxString(),
-                                       wxDefaultPosition, wxSize(face ? 212 : 60, -1), 0, nullptr,
-                                       wxCB_READONLY | wxCB_DROPDOWN);
-            FillCombo(box, face ? galleries.fontFaces : galleries.fontSizes);
-            WindowControl* bound = addWindow(box, [box](const ActionParams& parameters) {
-                if (const auto* family =
-                        dynamic_cast<const Params<Core::FontFamilyHandle>*>(&parameters))
-                    ShowTextIn(box, wxString::FromUTF8(family->value.name));
-                else if (const auto* text = dynamic_cast<const Params<wxString>*>(&parameters))
-                    ShowTextIn(box, text->value);
-            });
-            box->Bind(wxEVT_COMBOBOX, [box, bound, face](wxCommandEvent&) {
-                if (face)
-                    bound->Run(Params<Core::FontFamilyHandle>(
-                        Core::FontFamilyHandle{box->GetValue().utf8_string()}));
-                else
-                    bound->Run(Params<wxString>(box->GetValue()));
-            });
+            auto* box = new GalleryComboBox(panel, static_cast<wxWindowID>(control.id),
+                                            galleries.fontSizes, 60, 62, 272, wxTE_PROCESS_ENTER);
+            WindowControl* bound =
+                addWindow(box, std::make_unique<ComboControl>(control, action, box));
+            // A size typed into the box goes to the command with Enter.
+            box->Bind(wxEVT_TEXT_ENTER, [bound](wxCommandEvent&) { bound->OnKitExecute(); });
             return;
         }
         case Kind::CheckBox: {
             auto* box = new wxCheckBox(panel, static_cast<wxWindowID>(control.id), wxString());
-            WindowControl* bound = addWindow(box, {});
-            box->Bind(wxEVT_CHECKBOX, [bound](wxCommandEvent&) { bound->Run(EmptyParams()); });
+            WindowControl* bound =
+                addWindow(box, std::make_unique<CheckBoxControl>(control, action, box));
+            box->Bind(wxEVT_CHECKBOX, [bound, box](wxCommandEvent&) {
+                // The box shows its action's state, not the click's.
+                box->SetValue(bound->IsChecked());
+                bound->OnKitExecute();
+            });
             return;
         }
         default:
@@ -292,7 +274,7 @@ void RibbonBuilder::AddControl(wxRibbonPanel* panel, const RibbonLayout::Control
             if (!locked)
                 return nullptr;
             for (ButtonBarControl* button : locked->buttons) {
-                if (static_cast<int>(button->Id()) == id)
+                if (button->GetKitId() == id)
                     return button;
             }
             return nullptr;
@@ -308,50 +290,105 @@ void RibbonBuilder::AddControl(wxRibbonPanel* panel, const RibbonLayout::Control
                                   DropDown(*button, event.GetBar());
                           });
     }
-    auto button = std::make_unique<ButtonBarControl>(control, action, bar,
-                                                     images.GetOrBlank(control.id, 32, 32),
-                                                     images.GetOrBlank(control.id, 16, 16));
+    const wxBitmap large = images.GetOrBlank(control.id, 32, 32);
+    const wxBitmap small = images.GetOrBlank(control.id, 16, 16);
+    std::unique_ptr<ButtonBarControl> button;
+    PopupButtonControl* popup = nullptr;
+    switch (control.kind) {
+        case Kind::SplitPopup: {
+            auto split = std::make_unique<SplitPopupControl>(control, action, bar, large, small);
+            popup = split.get();
+            button = std::move(split);
+            break;
+        }
+        case Kind::Popup:
+        case Kind::Gallery:
+        case Kind::ColourPopup: {
+            auto plain = std::make_unique<PopupButtonControl>(control, action, bar, large, small);
+            popup = plain.get();
+            button = std::move(plain);
+            break;
+        }
+        default:
+            button = std::make_unique<ButtonBarControl>(control, action, bar, large, small);
+            break;
+    }
+    // A button that passes on an edit's text is linked to the edit, which stands before it.
+    if (const uint32_t edit = EditOfButton(control.id); edit != 0) {
+        for (const auto& candidate : controls) {
+            if (candidate->Id() == edit && dynamic_cast<EditControl*>(candidate.get()) != nullptr)
+                button->SetLinkedControl(candidate.get());
+        }
+    }
     ButtonBarControl* raw = button.get();
     controls.push_back(std::move(button));
     ApplyTexts(*raw);
     raw->Create();
+    if (popup == nullptr)
+        return;
 
+    if (control.kind == Kind::ColourPopup) {
+        AddColorPopup(*popup, controls);
+        return;
+    }
     // The controls of its popup belong to the group too.
     for (uint32_t item : control.items) {
         if (GalleryOf(control.id).gallery == item)
             continue;
         std::unique_ptr<RibbonControl> popupControl;
+        const RibbonLayout::Control layout{item, Kind::Button};
         if (control.id == 2430) {
             const uint32_t value =
                 item == 2434 ? Localization::Language::Spanish : Localization::Language::English;
-            auto valueButton = std::make_unique<ValueButton<unsigned int>>(
+            popupControl = std::make_unique<ValueButton<unsigned int>>(
                 value, RibbonLayout::Control{item, Kind::ValueButton}, ActionOf(2430));
-            valueButton->Create();
-            popupControl = std::move(valueButton);
+        } else if (control.id == 2548) {
+            // The image resolutions are a choice of one.
+            popupControl = std::make_unique<RadioBarControl>(layout, ActionOf(item));
         } else {
-            auto plain = std::make_unique<OwnerDrawnControl>(RibbonLayout::Control{item},
-                                                             ActionOf(item), nullptr);
-            plain->Create();
-            popupControl = std::move(plain);
+            popupControl = std::make_unique<ButtonBarControl>(layout, ActionOf(item));
         }
         popupControl->inPopup = true;
         ApplyTexts(*popupControl);
+        static_cast<ButtonBarControl*>(popupControl.get())->Create();
+        popup->AddControl(popupControl.get());
         controls.push_back(std::move(popupControl));
     }
 }
 
+void RibbonBuilder::AddColorPopup(PopupButtonControl& button,
+                                  std::vector<std::unique_ptr<RibbonControl>>& controls) {
+    const std::vector<uint32_t>& items = button.Layout().items;
+    if (items.size() < 2)
+        return;
+    auto* window = new ColorPopupWindow(ribbon_);
+    colorPopups_[&button] = window;
+    window->OtherButton()->SetLabel(
+        ToWxString(WithoutMnemonics(Localization::LoadTextCaption(items[0]))));
+    auto selector = std::make_unique<ColorSelectorControl>(RibbonLayout::Control{items[1]},
+                                                           ActionOf(items[1]), window->Selector());
+    selector->inPopup = true;
+    ApplyTexts(*selector);
+    selector->Create();
+    button.AddControl(selector.get());
+    ColorSelectorControl* bound = selector.get();
+    controls.push_back(std::move(selector));
+    // "Other…" offers the colour dialog; the colour picked goes to the selector's command.
+    window->onOther = [bound] {
+        wxColourData data;
+        data.SetChooseFull(true);
+        wxColourDialog dialog(nullptr, &data);
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+        const wxColour colour = dialog.GetColourData().GetColour();
+        const uint32_t reference = 0xFF000000u | colour.Red() | (colour.Green() << 8) |
+                                   (static_cast<uint32_t>(colour.Blue()) << 16);
+        bound->Run(Params<ColorRef>(ColorRef{reference}));
+    };
+}
+
 void RibbonBuilder::Click(RibbonControl& control) {
-    if (const uint32_t edit = EditOfButton(control.Id()); edit != 0) {
-        for (RibbonControl* candidate : FindControls(edit)) {
-            if (auto* window = dynamic_cast<WindowControl*>(candidate)) {
-                if (auto* box = dynamic_cast<ActionEdit*>(window->Window())) {
-                    control.Run(Params<wxString>(box->GetText()));
-                    return;
-                }
-            }
-        }
-    }
-    control.Run(EmptyParams());
+    control.OnKitExecute();
 }
 
 void RibbonBuilder::DropDown(RibbonControl& control, wxWindow* under) {
@@ -360,29 +397,27 @@ void RibbonBuilder::DropDown(RibbonControl& control, wxWindow* under) {
             popup->Popup();
         return;
     }
-    if (control.Layout().kind == Kind::ColourPopup) {
-        // The colour button's popup offers the colour dialog; the colour picked goes to the
-        // group's colour selector.
-        wxColourData data;
-        data.SetChooseFull(true);
-        wxColourDialog dialog(under, &data);
-        if (dialog.ShowModal() != wxID_OK)
-            return;
-        const wxColour colour = dialog.GetColourData().GetColour();
-        const uint32_t reference = 0xFF000000u | colour.Red() | (colour.Green() << 8) |
-                                   (static_cast<uint32_t>(colour.Blue()) << 16);
-        const uint32_t selector = control.Layout().items.size() > 1 ? control.Layout().items[1] : 0;
-        if (selector != 0)
-            ActionRegistry::Instance().ExecuteActionWithParams(
-                selector, Params<ColorRef>(ColorRef{reference}));
+    auto* popup = dynamic_cast<PopupButtonControl*>(&control);
+    if (popup == nullptr)
+        return;
+    if (const auto found = colorPopups_.find(popup); found != colorPopups_.end()) {
+        found->second->DropDownUnder(under);
         return;
     }
-    std::unique_ptr<wxMenu> menu = CreatePopupMenu(control);
-    if (!menu || menu->GetMenuItemCount() == 0 || under == nullptr)
+    std::unique_ptr<wxMenu> menu = popup->CreateMenu();
+    if (menu->GetMenuItemCount() == 0 || under == nullptr)
         return;
     const int chosen = under->GetPopupMenuSelectionFromUser(*menu);
     if (chosen != wxID_NONE)
-        RunMenuCommand(static_cast<uint32_t>(chosen));
+        popup->RunMenuEntry(chosen);
+}
+
+ColorPopupWindow* RibbonBuilder::GetColorPopup(const RibbonControl& control) const {
+    for (const auto& [button, window] : colorPopups_) {
+        if (button == &control)
+            return window;
+    }
+    return nullptr;
 }
 
 GalleryPopup* RibbonBuilder::OpenGallery(uint32_t command, wxWindow* under) {
@@ -453,33 +488,9 @@ std::unique_ptr<wxMenu> RibbonBuilder::CreateStampsContextMenu(size_t index) con
 }
 
 std::unique_ptr<wxMenu> RibbonBuilder::CreatePopupMenu(const RibbonControl& control) const {
-    auto menu = std::make_unique<wxMenu>();
-    if (ribbon_ == nullptr)
-        return menu;
-    // The popup's controls stand after their button in the button's group.
-    const RibbonLayout::Control& layout = control.Layout();
-    for (uint32_t id : layout.items) {
-        const RibbonControl* popupControl = nullptr;
-        for (RibbonControl* candidate : FindControls(id)) {
-            if (candidate->inPopup) {
-                popupControl = candidate;
-                break;
-            }
-        }
-        const wxString caption =
-            popupControl != nullptr
-                ? popupControl->caption
-                : ToWxString(WithoutMnemonics(Localization::LoadTextCaption(id)));
-        wxMenuItem* entry = layout.id == 2548 || layout.id == 2430
-                                ? menu->AppendCheckItem(static_cast<int>(id), caption)
-                                : menu->Append(static_cast<int>(id), caption);
-        if (popupControl != nullptr) {
-            entry->Enable(popupControl->IsEnabled());
-            if (entry->IsCheckable())
-                entry->Check(popupControl->IsChecked());
-        }
-    }
-    return menu;
+    if (const auto* popup = dynamic_cast<const PopupButtonControl*>(&control))
+        return popup->CreateMenu();
+    return std::make_unique<wxMenu>();
 }
 
 namespace {
@@ -551,10 +562,10 @@ void RibbonBuilder::RunMenuCommand(uint32_t command) {
         default:
             break;
     }
-    // A value button runs with its value.
+    // A control of a popup runs as the user's choice of it (a value button with its value).
     for (RibbonControl* control : FindControls(command)) {
-        if (auto* value = dynamic_cast<ValueButton<unsigned int>*>(control)) {
-            value->RunWithValue();
+        if (control->inPopup) {
+            control->OnKitExecute();
             return;
         }
     }
@@ -710,13 +721,18 @@ void RibbonBuilder::OnLanguageChanged() {
                         control->caption = ToWxString(Localization::LoadText(2430)).AfterLast('\n');
                     if (auto* button = dynamic_cast<ButtonBarControl*>(control.get()))
                         button->ApplyTexts();
-                    if (auto* window = dynamic_cast<WindowControl*>(control.get())) {
+                    if (auto* window = dynamic_cast<WindowControl*>(control.get());
+                        window != nullptr && window->Window() != nullptr) {
                         window->Window()->SetToolTip(control->tooltip);
                         if (auto* box = dynamic_cast<wxCheckBox*>(window->Window()))
                             box->SetLabel(control->caption);
                     }
                 }
             }
+        }
+        for (const auto& [button, window] : colorPopups_) {
+            window->OtherButton()->SetLabel(ToWxString(
+                WithoutMnemonics(Localization::LoadTextCaption(button->Layout().items[0]))));
         }
         if (QuickAccessBar* quick = ribbon_->GetQuickAccess())
             quick->SetAppCaption(ToWxString(Localization::LoadTextCaption(kApplicationButton)));
@@ -779,18 +795,8 @@ wxToolBar* RibbonBuilder::BuildHostedToolbar(RibbonHost& host) {
             options.alignRight = control.id == 2314;
             options.showSuffix = control.id == 2314;
             auto* edit = new ActionEdit(toolbar_, static_cast<wxWindowID>(control.id), options);
-            auto bound = std::make_unique<WindowControl>(
-                control, action, edit, [edit](const ActionParams& parameters) {
-                    if (const auto* pair = dynamic_cast<const Params<TextPair>*>(&parameters)) {
-                        edit->SetText(pair->value.first);
-                        edit->SetSuffix(pair->value.second);
-                    } else if (const auto* text =
-                                   dynamic_cast<const Params<wxString>*>(&parameters)) {
-                        edit->SetText(text->value);
-                    }
-                });
-            WindowControl* raw = bound.get();
-            edit->OnEnter([raw](const wxString& text) { raw->Run(Params<wxString>(text)); });
+            auto bound = std::make_unique<EditControl>(control, action, edit);
+            EditControl* raw = bound.get();
             ApplyTexts(*raw, control.id == 2314);
             edit->SetToolTip(raw->tooltip);
             toolbarControls_.push_back(std::move(bound));
@@ -806,6 +812,13 @@ wxToolBar* RibbonBuilder::BuildHostedToolbar(RibbonHost& host) {
                 toolbar_->EnableTool(static_cast<int>(tool.Id()), tool.IsEnabled());
                 toolbar_->ToggleTool(static_cast<int>(tool.Id()), tool.IsChecked());
             });
+        // The search tools pass on the search box's text, which stands before them.
+        if (const uint32_t edit = EditOfButton(control.id); edit != 0) {
+            for (const auto& candidate : toolbarControls_) {
+                if (candidate->Id() == edit)
+                    bound->SetLinkedControl(candidate.get());
+            }
+        }
         ApplyTexts(*bound);
         toolbar_->AddTool(static_cast<int>(control.id), bound->caption,
                           images.GetOrBlank(control.id, 32, 32), wxNullBitmap, wxITEM_CHECK,

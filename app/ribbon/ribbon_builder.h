@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "app/ribbon/ribbon_controls.h"
 #include "app/ribbon/ribbon_layout.h"
 
+class ColorPopupWindow;
 class GalleryPopup;
 class PDFRibbonBar;
 class QuickAccessBar;
@@ -85,6 +87,8 @@ public:
 
     // Every bound control of the bars, for lookups by command.
     std::vector<RibbonControl*> FindControls(uint32_t id) const;
+    // The drop-down of a colour button; null for another control.
+    ColorPopupWindow* GetColorPopup(const RibbonControl& control) const;
 
 private:
     RibbonBuilder() = default;
@@ -92,6 +96,8 @@ private:
     wxRibbonPanel* BuildGroup(wxRibbonPage* page, const RibbonLayout::Group& group);
     void AddControl(wxRibbonPanel* panel, const RibbonLayout::Control& control,
                     std::shared_ptr<ButtonBarControl::Bar>& bar);
+    void AddColorPopup(PopupButtonControl& button,
+                       std::vector<std::unique_ptr<RibbonControl>>& controls);
     void ApplyTexts(RibbonControl& control, bool keepCaption = false) const;
     void FillCustomGroup(wxRibbonPanel* group, const std::vector<uint32_t>& commands);
     void Relayout();
@@ -102,6 +108,7 @@ private:
     wxToolBar* toolbar_ = nullptr;
     QuickAccessBar* quickRow_ = nullptr;  // Below the ribbon, when moved there.
     GalleryPopup* gallery_ = nullptr;
+    std::map<const PopupButtonControl*, ColorPopupWindow*> colorPopups_;
     std::vector<std::unique_ptr<RibbonControl>> toolbarControls_;
     std::vector<uint32_t> customCommands_;
 };

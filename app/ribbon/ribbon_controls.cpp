@@ -3,13 +3,31 @@
 #include <algorithm>
 
 #include <wx/checkbox.h>
-#include <wx/ribbon/buttonbar.h>
+#include <wx/menu.h>
 #include <wx/ribbon/panel.h>
 
 #include "app/actions/action.h"
+#include "app/actions/action_registry.h"
+#include "app/ui_images/command_images.h"
+
+namespace {
+
+// Keeps a window's update-UI events to itself: a handler elsewhere could otherwise change the
+// state that the action alone gives.
+void LeaveUpdateUiToTheAction(wxEvtHandler& handler, int id) {
+    handler.Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent&) {}, id);
+}
+
+}  // namespace
+
+RibbonControl::RibbonControl(RibbonLayout::Control layout)
+    : RibbonControl(layout, ActionRegistry::Instance().GetAction(layout.id)) {}
 
 RibbonControl::RibbonControl(RibbonLayout::Control layout, std::shared_ptr<Action> action)
-    : layout_(std::move(layout)), action_(std::move(action)) {}
+    : layout_(std::move(layout)),
+      action_(std::move(action)),
+      kitId_(static_cast<int>(layout_.id)) {}
 
 RibbonControl::~RibbonControl() {
     if (bound_ && action_)
@@ -21,6 +39,28 @@ void RibbonControl::Bind() {
         return;
     bound_ = true;
     action_->ApplyStateToControl(this);
+}
+
+void RibbonControl::CopyFrom(const RibbonControl& source) {
+    if (&source == this)
+        return;
+    if (bound_ && action_)
+        action_->DetachControl(this);
+    bound_ = false;
+    layout_ = source.layout_;
+    kitId_ = source.kitId_;
+    linked_ = source.linked_;
+    caption = source.caption;
+    tooltip = source.tooltip;
+    description = source.description;
+    inPopup = source.inPopup;
+    action_ = source.action_;
+    CopySettings(source);
+    Bind();
+}
+
+std::unique_ptr<RibbonControl> RibbonControl::Clone() const {
+    return CloneAs<RibbonControl>(*this, layout_, nullptr);
 }
 
 void RibbonControl::Enable() {
@@ -51,6 +91,16 @@ void RibbonControl::SetValue(const ActionParams& parameters) {
     ApplyValue(parameters);
 }
 
+void RibbonControl::Execute() {
+    if (linked_ == nullptr) {
+        Run(EmptyParams());
+        return;
+    }
+    Params<wxString> text;
+    linked_->GetValue(text);
+    Run(text);
+}
+
 void RibbonControl::Run(const ActionParams& parameters) {
     if (action_ && enabled_)
         action_->Run(parameters);
@@ -62,7 +112,7 @@ ButtonBarControl::ButtonBarControl(RibbonLayout::Control layout, std::shared_ptr
                                    std::shared_ptr<Bar> bar, const wxBitmap& large,
                                    const wxBitmap& small)
     : RibbonControl(std::move(layout), std::move(action)),
-      bar_(std::move(bar)),
+      bar_(bar ? std::move(bar) : std::make_shared<Bar>()),
       large_(large),
       small_(small) {}
 
@@ -73,8 +123,21 @@ ButtonBarControl::~ButtonBarControl() {
 
 void ButtonBarControl::Create() {
     bar_->buttons.push_back(this);
+    if (bar_->window != nullptr)
+        LeaveUpdateUiToTheAction(*bar_->window, GetKitId());
     Insert();
     Bind();
+}
+
+std::unique_ptr<RibbonControl> ButtonBarControl::Clone() const {
+    return CloneAs<ButtonBarControl>(*this, Layout(), nullptr);
+}
+
+void ButtonBarControl::CopySettings(const RibbonControl& source) {
+    if (const auto* other = dynamic_cast<const ButtonBarControl*>(&source)) {
+        large_ = other->large_;
+        small_ = other->small_;
+    }
 }
 
 void ButtonBarControl::Insert() {
@@ -87,20 +150,12 @@ void ButtonBarControl::Insert() {
         if (button->onBar_)
             ++position;
     }
-    wxRibbonButtonKind kind = wxRIBBON_BUTTON_NORMAL;
-    switch (Layout().kind) {
-        case RibbonLayout::Kind::Popup:
-        case RibbonLayout::Kind::Gallery:
-            kind = wxRIBBON_BUTTON_DROPDOWN;
-            break;
-        case RibbonLayout::Kind::SplitPopup:
-            kind = wxRIBBON_BUTTON_HYBRID;
-            break;
-        default:
-            break;
-    }
-    bar_->window->InsertButton(position, static_cast<int>(Id()), caption, large_, small_,
-                               wxNullBitmap, wxNullBitmap, kind, tooltip);
+    // A bar button needs its two pictures; a command without images shows blank ones.
+    CommandImages none;
+    const wxBitmap large = large_.IsOk() ? large_ : none.GetOrBlank(Id(), 32, 32);
+    const wxBitmap small = small_.IsOk() ? small_ : none.GetOrBlank(Id(), 16, 16);
+    bar_->window->InsertButton(position, GetKitId(), caption, large, small, wxNullBitmap,
+                               wxNullBitmap, ButtonKind(), tooltip);
     onBar_ = true;
     ApplyEnabled();
     ApplyChecked();
@@ -110,19 +165,19 @@ void ButtonBarControl::ApplyTexts() {
     if (!onBar_)
         return;
     // The bar keeps a button's tooltip with the button: the button goes in again with its texts.
-    bar_->window->DeleteButton(static_cast<int>(Id()));
+    bar_->window->DeleteButton(GetKitId());
     onBar_ = false;
     Insert();
 }
 
 void ButtonBarControl::ApplyEnabled() {
     if (onBar_)
-        bar_->window->EnableButton(static_cast<int>(Id()), IsEnabled());
+        bar_->window->EnableButton(GetKitId(), IsEnabled());
 }
 
 void ButtonBarControl::ApplyChecked() {
     if (onBar_)
-        bar_->window->ToggleButton(static_cast<int>(Id()), IsChecked());
+        bar_->window->ToggleButton(GetKitId(), IsChecked());
 }
 
 void ButtonBarControl::ApplyVisible() {
@@ -131,12 +186,86 @@ void ButtonBarControl::ApplyVisible() {
     if (IsVisible()) {
         Insert();
     } else {
-        bar_->window->DeleteButton(static_cast<int>(Id()));
+        bar_->window->DeleteButton(GetKitId());
         onBar_ = false;
     }
     bar_->window->Realize();
     if (wxWindow* parent = bar_->window->GetParent())
         parent->Layout();
+}
+
+// Choice buttons.
+
+void RadioBarControl::OnKitExecute() {
+    if (GetKitId() != 0)
+        Execute();
+}
+
+void RadioBarControl::Execute() {
+    Run(EmptyParams());
+}
+
+std::unique_ptr<RibbonControl> RadioBarControl::Clone() const {
+    return CloneAs<RadioBarControl>(*this, Layout(), nullptr);
+}
+
+// Popups.
+
+void PopupButtonControl::OnKitExecute() {
+    if (GetKitId() != 0)
+        Execute();
+}
+
+void PopupButtonControl::Execute() {
+    Run(EmptyParams());
+}
+
+std::unique_ptr<RibbonControl> PopupButtonControl::Clone() const {
+    return CloneAs<PopupButtonControl>(*this, Layout(), nullptr);
+}
+
+std::unique_ptr<RibbonControl> SplitPopupControl::Clone() const {
+    return CloneAs<SplitPopupControl>(*this, Layout(), nullptr);
+}
+
+void PopupButtonControl::CopySettings(const RibbonControl& source) {
+    ButtonBarControl::CopySettings(source);
+    if (const auto* other = dynamic_cast<const PopupButtonControl*>(&source))
+        items_ = other->items_;
+}
+
+int PopupButtonControl::MenuIdOf(const RibbonControl& control) {
+    // A control of kit id 0 still needs an entry of its own; the toolkit's menus take ids up to
+    // 32767, which every command is below.
+    return control.GetKitId() != 0 ? control.GetKitId() : static_cast<int>(control.Id());
+}
+
+std::unique_ptr<wxMenu> PopupButtonControl::CreateMenu() const {
+    auto menu = std::make_unique<wxMenu>();
+    for (const RibbonControl* control : items_) {
+        if (!control->IsVisible())
+            continue;
+        const bool checkable = dynamic_cast<const RadioBarControl*>(control) != nullptr ||
+                               dynamic_cast<const ValueButton<unsigned int>*>(control) != nullptr ||
+                               dynamic_cast<const ValueButton<int>*>(control) != nullptr ||
+                               control->IsChecked();
+        wxMenuItem* entry = checkable ? menu->AppendCheckItem(MenuIdOf(*control), control->caption)
+                                      : menu->Append(MenuIdOf(*control), control->caption);
+        entry->Enable(control->IsEnabled());
+        if (checkable)
+            entry->Check(control->IsChecked());
+    }
+    return menu;
+}
+
+bool PopupButtonControl::RunMenuEntry(int menuId) {
+    for (RibbonControl* control : items_) {
+        if (MenuIdOf(*control) == menuId) {
+            control->OnKitExecute();
+            return true;
+        }
+    }
+    return false;
 }
 
 // Windows.
@@ -147,17 +276,28 @@ WindowControl::WindowControl(RibbonLayout::Control layout, std::shared_ptr<Actio
       window_(window),
       setValue_(std::move(setValue)) {}
 
-void WindowControl::ApplyEnabled() {
-    window_->Enable(IsEnabled());
+void WindowControl::Create() {
+    if (window_ != nullptr)
+        LeaveUpdateUiToTheAction(*window_, window_->GetId());
+    Bind();
 }
 
-void WindowControl::ApplyChecked() {
-    if (auto* box = dynamic_cast<wxCheckBox*>(window_))
-        box->SetValue(IsChecked());
+std::unique_ptr<RibbonControl> WindowControl::Clone() const {
+    return CloneAs<WindowControl>(*this, Layout(), nullptr);
+}
+
+void WindowControl::CopySettings(const RibbonControl& source) {
+    if (const auto* other = dynamic_cast<const WindowControl*>(&source))
+        setValue_ = other->setValue_;
+}
+
+void WindowControl::ApplyEnabled() {
+    if (window_ != nullptr)
+        window_->Enable(IsEnabled());
 }
 
 void WindowControl::ApplyVisible() {
-    if (window_->IsShown() == IsVisible())
+    if (window_ == nullptr || window_->IsShown() == IsVisible())
         return;
     window_->Show(IsVisible());
     if (wxWindow* parent = window_->GetParent())
@@ -165,6 +305,26 @@ void WindowControl::ApplyVisible() {
 }
 
 void WindowControl::ApplyValue(const ActionParams& parameters) {
-    if (setValue_)
+    if (setValue_ && window_ != nullptr)
         setValue_(parameters);
+}
+
+// Check boxes.
+
+void CheckBoxControl::OnKitExecute() {
+    if (GetKitId() != 0)
+        Execute();
+}
+
+void CheckBoxControl::Execute() {
+    Run(EmptyParams());
+}
+
+std::unique_ptr<RibbonControl> CheckBoxControl::Clone() const {
+    return CloneAs<CheckBoxControl>(*this, Layout(), nullptr);
+}
+
+void CheckBoxControl::ApplyChecked() {
+    if (auto* box = dynamic_cast<wxCheckBox*>(Window()))
+        box->SetValue(IsChecked());
 }

@@ -34,6 +34,8 @@
 #include "app/shell/recent_file_list.h"
 #include "app/shell/worker_dialog_windows.h"
 #include "app/skin_dialog/ui_fonts.h"
+#include "app/ui_images/gui_metrics.h"
+#include "app/ui_images/shared_drawing_objects.h"
 #include "app/view/child_frame.h"
 #include "app/view/timer_driver.h"
 #include "convert/worker_dialogs.h"
@@ -187,6 +189,10 @@ bool Application::InitInstance() {
         LogLine("UI font aliases not found beside the program");
     for (const DocumentTemplateStrings& registered : RegisteredDocumentTemplates())
         (void)registered;  // The document classes take them over when documents open.
+    // The screen's metrics and the shared pens and brushes, made once before the windows that
+    // paint with them.
+    (void)GuiMetrics::Get();
+    (void)SharedDrawingObjects::Get();
 
     frame_ = new MainFrame();
     SetTopWindow(frame_);

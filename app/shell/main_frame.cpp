@@ -26,6 +26,9 @@
 #include "app/localization/localization.h"
 #include "app/open_documents/open_document_list.h"
 #include "app/panes/pane_manager.h"
+#include "app/ribbon/gallery_item_font_face.h"
+#include "app/ribbon/gallery_item_page_margin.h"
+#include "app/ribbon/gallery_item_page_size.h"
 #include "app/ribbon/pdf_ribbon_bar.h"
 #include "app/ribbon/quick_access_bar.h"
 #include "app/ribbon/ribbon_builder.h"
@@ -744,10 +747,18 @@ void MainFrame::CreateGalleries() {
     galleries_.fontFaces.Clear();
     galleries_.fontSizes.Clear();
     for (const wxString& size : FrameFonts::FontSizes())
-        galleries_.fontSizes.Add({GalleryItem::Kind::Text, 0, size});
+        galleries_.fontSizes.Add(GalleryItem::Kind::Text, 0, size);
     galleries_.stamps = std::make_shared<StampsGalleryManager>();
     galleries_.pageSizes.Clear();
+    AddPageSizeItems(galleries_.pageSizes);
     galleries_.pageMargins.Clear();
+    AddPageMarginItems(galleries_.pageMargins);
+    // The items draw their pictures from the frame's images.
+    for (GalleryItems* items :
+         {&galleries_.fontColours, &galleries_.fontFaces, &galleries_.fontSizes,
+          &galleries_.pageSizes, &galleries_.pageMargins})
+        items->SetImages(&images_);
+    galleries_.stamps->Items().SetImages(&images_);
 }
 
 void MainFrame::RegisterCommandImages() {
@@ -803,22 +814,7 @@ void MainFrame::FillFontFaceGallery() {
     PDFDocument* document = controller ? controller->GetDocument() : nullptr;
     if (document == nullptr || !document->IsLoaded() || document->GetRepository() == nullptr)
         return;
-    const Core::FontFamilyTable families = document->GetRepository()->GetFontFamilies();
-    std::vector<wxString> own;
-    std::vector<wxString> installed;
-    for (const auto& [family, styles] : families) {
-        const bool inDocument = std::any_of(styles.begin(), styles.end(), [](const auto& style) {
-            return style != nullptr && style->font != nullptr;
-        });
-        (inDocument ? own : installed).push_back(wxString::FromUTF8(family.name));
-    }
-    galleries_.fontFaces.Clear();
-    galleries_.fontFaces.AddLabel(wxS("Document Fonts"));
-    for (const wxString& name : own)
-        galleries_.fontFaces.Add({GalleryItem::Kind::FontFace, 0, name});
-    galleries_.fontFaces.AddLabel(wxS("System Fonts"));
-    for (const wxString& name : installed)
-        galleries_.fontFaces.Add({GalleryItem::Kind::FontFace, 0, name});
+    FillFontFaceItems(document->GetRepository()->GetFontFamilies(), galleries_.fontFaces);
 }
 
 void MainFrame::OnGalleryExecute(uint32_t galleryId, size_t index) {
@@ -844,7 +840,7 @@ void MainFrame::OnGalleryExecute(uint32_t galleryId, size_t index) {
             if (item == nullptr || item->kind != kind)
                 return;
             registry.ExecuteActionWithParams(galleryId == 2603 ? 2601 : 2604,
-                                             Params<int>(item->value));
+                                             Params<int>(static_cast<int>(item->id)));
             return;
         }
         default:

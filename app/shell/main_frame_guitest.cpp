@@ -860,25 +860,27 @@ TEST_F(MainFrameTest, GalleryChoicesRunTheirCommandsWithTheItemsValues) {
     FrameGalleries& galleries = frame->GetGalleries();
     // Exactly the sixteen font sizes, in order.
     std::vector<wxString> sizes;
-    for (const GalleryItem& item : galleries.fontSizes.Items())
-        sizes.push_back(item.caption);
+    for (const auto& item : galleries.fontSizes.Items())
+        sizes.push_back(item->caption);
     const std::vector<wxString> expected = {"8",  "9",  "10", "11", "12", "14", "16", "18",
                                             "20", "22", "24", "26", "28", "36", "48", "72"};
     EXPECT_EQ(sizes, expected);
     EXPECT_EQ(galleries.fontSizes.ItemHeight(), 17);
 
+    // The page sizes and margins the frame made: A4 runs the size command with its paper code,
+    // Wide the margin command with its text id.
+    ASSERT_EQ(galleries.pageSizes.Count(), 13u);
+    ASSERT_EQ(galleries.pageMargins.Count(), 4u);
     galleries.pageSizes.AddLabel("Sizes");
-    galleries.pageSizes.Add({GalleryItem::Kind::PageSize, 0, "A4", 9});
-    galleries.pageMargins.Add({GalleryItem::Kind::PageMargin, 0, "Wide", 3});
-    frame->OnGalleryExecute(2603, 0);  // A label: nothing.
-    frame->OnGalleryExecute(2603, 4);  // No such item.
+    frame->OnGalleryExecute(2603, 13);  // A label: nothing.
+    frame->OnGalleryExecute(2603, 14);  // No such item.
     EXPECT_EQ(counts.runs[2601], 0);
-    frame->OnGalleryExecute(2603, 1);
+    frame->OnGalleryExecute(2603, 4);
     EXPECT_EQ(counts.runs[2601], 1);
-    EXPECT_EQ(value, 9);
-    frame->OnGalleryExecute(2606, 0);
+    EXPECT_EQ(value, 8);
+    frame->OnGalleryExecute(2606, 3);
     EXPECT_EQ(counts.runs[2604], 1);
-    EXPECT_EQ(value, 3);
+    EXPECT_EQ(value, 2610);
 
     // A stamp becomes the current one, then the stamp tool runs; a saved one can be deleted.
     ASSERT_TRUE(galleries.stamps);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "app/shell_constants/country_list.h"
 #include "app/shell_constants/page_spacing.h"
 #include "app/shell_constants/shell_settings_names.h"
 #include "app/shell_constants/url_history.h"
@@ -10,6 +11,27 @@
 
 namespace ShellConstants {
 namespace {
+
+TEST(CountryListTest, The244CountriesInTheirOrderWithTheirOddNamesKept) {
+    const std::vector<std::u16string>& countries = CountryList();
+    ASSERT_EQ(countries.size(), 244u);
+    EXPECT_EQ(countries.front(), u"Aruba");
+    EXPECT_EQ(countries[3], u"Anguilla");
+    EXPECT_EQ(countries[4], u"\u00C5land Islands");
+    EXPECT_EQ(countries.back(), u"Zimbabwe");
+    // Kept as the list has them: a trailing blank, no closing parenthesis.
+    EXPECT_NE(std::find(countries.begin(), countries.end(), u"Sao Tome and Principe "),
+              countries.end());
+    EXPECT_EQ(std::find(countries.begin(), countries.end(), u"Sao Tome and Principe"),
+              countries.end());
+    EXPECT_NE(std::find(countries.begin(), countries.end(), u"Holy See (Vatican City State"),
+              countries.end());
+    // By their three-letter codes, not their names: Switzerland (CHE) before Chile (CHL).
+    const auto switzerland = std::find(countries.begin(), countries.end(), u"Switzerland");
+    const auto chile = std::find(countries.begin(), countries.end(), u"Chile");
+    EXPECT_EQ(chile - switzerland, 1);
+    EXPECT_EQ(&CountryList(), &countries);
+}
 
 TEST(ZoomLadderTest, SeventeenStepsAscendingFrom25To6400AndTheMenuReversed) {
     const std::set<int>& ladder = ZoomLadder();

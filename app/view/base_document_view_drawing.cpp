@@ -2,21 +2,18 @@
 #include <cmath>
 #include <utility>
 
+#include "app/ui_images/shared_drawing_objects.h"
 #include "app/view/background_pictures.h"
 #include "app/view/base_document_view.h"
 #include "geometry/math_helpers.h"
 #include "graphics/cairo_brush.h"
 #include "graphics/cairo_image.h"
+#include "graphics/cairo_pen.h"
 #include "graphics/image.h"
 #include "pdf_document/document.h"
 #include "pdf_document/page.h"
 
 namespace {
-
-constexpr uint32_t kFrameColour = 0xFF888888u;
-constexpr uint32_t kBackgroundColour = 0xFFCAE1FFu;
-constexpr uint32_t kPageColour = 0xFFFFFFFFu;
-constexpr uint32_t kShadowColour = 0xFF797979u;
 
 // A rectangle in whole pixels: x from left to right - 1, y from top to bottom - 1, without
 // antialiasing, so that its edges are exactly the pixels named.
@@ -184,7 +181,8 @@ void BaseDocumentView::DrawViewBackground(Graphics::Surface& surface) {
     surface.ApplyTransform();
     surface.DrawImage(picture);
     surface.RestoreState();
-    FillPixels(surface, surface.CreateBrush(kBackgroundColour), 0.0f, pictureHeight, width, height);
+    FillPixels(surface, SharedDrawingObjects::Get().viewBackgroundBand, 0.0f, pictureHeight, width,
+               height);
     const std::shared_ptr<Graphics::Image>& strip = BackgroundPictures::Strip();
     auto* stripImage = dynamic_cast<Graphics::CairoImage*>(strip.get());
     if (stripImage != nullptr && width > pictureWidth) {
@@ -204,14 +202,15 @@ void BaseDocumentView::DrawPageFrame(const Math::Rectangle& page) {
     const float b = Pixel(std::max(page.top, page.bottom));
     // The frame is the one-pixel line through (l - 1, t - 1), (r, t - 1), (r, b), (l - 1, b):
     // the ring of pixels just outside the page.
-    const Graphics::BrushPtr frame = surface.CreateBrush(kFrameColour);
+    const SharedDrawingObjects& shared = SharedDrawingObjects::Get();
+    const Graphics::BrushPtr frame = surface.CreateBrush(shared.pageFrame->GetColor());
     FillPixels(surface, frame, l - 1.0f, t - 1.0f, r + 1.0f, t);
     FillPixels(surface, frame, l - 1.0f, b, r + 1.0f, b + 1.0f);
     FillPixels(surface, frame, l - 1.0f, t, l, b);
     FillPixels(surface, frame, r, t, r + 1.0f, b);
     // The shadow polygon (r + 1, t + 3), (r + 1, b + 1), (l + 3, b + 1), (l + 3, b + 5),
     // (r + 5, b + 5), (r + 5, t + 3): a band four pixels wide right of and below the frame.
-    const Graphics::BrushPtr shadow = surface.CreateBrush(kShadowColour);
+    const Graphics::BrushPtr shadow = shared.pageShadow;
     FillPixels(surface, shadow, r + 1.0f, t + 3.0f, r + 5.0f, b + 5.0f);
     FillPixels(surface, shadow, l + 3.0f, b + 1.0f, r + 1.0f, b + 5.0f);
 }
@@ -222,6 +221,6 @@ void BaseDocumentView::FillPage(const Math::Rectangle& page) {
     }
     const float t = Pixel(std::min(page.top, page.bottom));
     const float b = Pixel(std::max(page.top, page.bottom));
-    FillPixels(*surface_, surface_->CreateBrush(kPageColour), Pixel(page.left), t,
+    FillPixels(*surface_, SharedDrawingObjects::Get().pagePaper, Pixel(page.left), t,
                Pixel(page.right), b);
 }

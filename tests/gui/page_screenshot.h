@@ -59,6 +59,19 @@ inline Picture CaptureWindow(const Core::Testing::ScratchFolder& scratch,
     return result.exitCode == 0 ? ReadPng(path) : Picture{};
 }
 
+// A part of the screen (ImageMagick's import of the root window), kept in the scratch folder
+// under the name.
+inline Picture CaptureScreenArea(const Core::Testing::ScratchFolder& scratch, int x, int y,
+                                 int width, int height, const std::string& name) {
+    const std::filesystem::path path = scratch / name;
+    const CodecInterop::ToolResult result =
+        CodecInterop::RunTool(scratch, {"import", "-window", "root", "-crop",
+                                        std::to_string(width) + "x" + std::to_string(height) + "+" +
+                                            std::to_string(x) + "+" + std::to_string(y),
+                                        "+repage", "png:" + path.string()});
+    return result.exitCode == 0 ? ReadPng(path) : Picture{};
+}
+
 // A page of the file drawn by pdftoppm at exactly that size.
 inline Picture RenderPage(const Core::Testing::ScratchFolder& scratch,
                           const std::filesystem::path& pdf, int page, int width, int height) {
