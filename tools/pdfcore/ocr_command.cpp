@@ -1,17 +1,20 @@
 // pdfcore ocr: the OCR engine over the images of a PNM file, stopped after a stage.
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "OCR/OCR/box.h"
 #include "OCR/OCR/debug_listing.h"
 #include "OCR/OCR/job_holder.h"
 #include "OCR/OCR/ocr_job.h"
+#include "OCR/OCR/page_segmentation.h"
 #include "OCR/OCR/pnm.h"
-#include "OCR/OCR/threshold.h"
 #include "tools/pdfcore/commands.h"
 
 namespace PdfcoreTool {
@@ -25,6 +28,8 @@ struct OcrOptions {
     std::string pictures;
     int32_t threshold = 0;
     int32_t verbose = 0;
+    int32_t mode = Ocr::kModeZoning;  // as the program runs the engine
+    int32_t dust = -1;
 };
 
 bool ParseNumber(const std::string& text, int32_t& value) {
@@ -72,6 +77,10 @@ bool ParseOptions(const std::vector<std::string>& arguments, OcrOptions& options
             }
         } else if (a == "--verbose") {
             ok = number(options.verbose);
+        } else if (a == "--mode") {
+            ok = number(options.mode);
+        } else if (a == "--dust") {
+            ok = number(options.dust);
         } else if (a.size() > 1 && a[0] == '-' && a != "-") {
             err << "pdfcore ocr: unknown option " << a << "\n";
             ok = false;
@@ -86,11 +95,11 @@ bool ParseOptions(const std::vector<std::string>& arguments, OcrOptions& options
         }
     }
     if (options.image.empty()) {
-        err << "usage: pdfcore ocr IMAGE.pnm|- [--stage threshold] [--pbm OUT] [--cs N] "
-               "[--verbose N] [--pictures DIR]\n";
+        err << "usage: pdfcore ocr IMAGE.pnm|- [--stage threshold|boxes|lines] [--pbm OUT] "
+               "[--cs N] [--mode N] [--dust N] [--verbose N] [--pictures DIR]\n";
         return false;
     }
-    if (options.stage != "threshold") {
+    if (options.stage != "threshold" && options.stage != "boxes" && options.stage != "lines") {
         err << "pdfcore ocr: unknown stage '" << options.stage << "'\n";
         return false;
     }
@@ -110,14 +119,7 @@ int RunThreshold(Ocr::ocr_job* job, const OcrOptions& options, int index, std::o
                  std::ostream& err) {
     Ocr::pixmap& image = job->image;
     bool inverted = false;
-    int32_t threshold = job->threshold;
-    if (threshold == 0) {
-        threshold =
-            Ocr::otsu_threshold(image.p, image.x, image.x, image.y, job->verbose & 1, &inverted);
-    }
-    int32_t used = threshold;
-    job->threshold = Ocr::threshold_image(image.p, image.x, image.x, image.y, threshold, &used);
-    job->debug_image = image;
+    const int32_t used = Ocr::threshold_page(job, &inverted);
     out << "width=" << image.x << " height=" << image.y << " threshold=" << used
         << (inverted ? " inverted" : "") << "\n";
     if (!options.pbm.empty()) {
@@ -145,6 +147,28 @@ int RunThreshold(Ocr::ocr_job* job, const OcrOptions& options, int index, std::o
     return 0;
 }
 
+void PrintBoxes(Ocr::ocr_job* job, std::ostream& out) {
+    for (Ocr::list_element* e = job->boxes.start.next; e != &job->boxes.stop; e = e->next) {
+        const auto* b = static_cast<const Ocr::box*>(e->data);
+        char code[8];
+        std::snprintf(code, sizeof(code), "%04x", b->c);
+        out << "box " << b->x0 << " " << b->y0 << " " << b->x1 << " " << b->y1 << " c=" << code
+            << " parts=" << b->num_parts << " subboxes=" << b->num_subboxes
+            << " frames=" << b->num_frames << " dots=" << b->dots << " line=" << b->line
+            << " m=" << b->m1 << "," << b->m2 << "," << b->m3 << "," << b->m4 << "\n";
+    }
+}
+
+void PrintLines(Ocr::ocr_job* job, std::ostream& out) {
+    const Ocr::line_record& lines = job->lines;
+    out << "num_lines=" << lines.num_lines << " dx=" << lines.dx << " dy=" << lines.dy << "\n";
+    for (int32_t i = 1; i < lines.num_lines && i < Ocr::kMaxLines; ++i) {
+        out << "line " << i << " m=" << lines.m1[i] << "," << lines.m2[i] << "," << lines.m3[i]
+            << "," << lines.m4[i] << " x0=" << lines.x0[i] << " x1=" << lines.x1[i]
+            << " wt=" << lines.wt[i] << "\n";
+    }
+}
+
 }  // namespace
 
 int RunOcr(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -169,14 +193,34 @@ int RunOcr(const std::vector<std::string>& arguments, std::ostream& out, std::os
         job->src_name = options.image.c_str();
         job->verbose = options.verbose;
         job->threshold = options.threshold;
+        job->mode = options.mode;
+        job->dust_size = options.dust;
         more = reader.Read(options.image.c_str(), &job->image);
         if (more < 0) {
             err << "pdfcore ocr: " << options.image << ": " << reader.LastError() << "\n";
             return 1;
         }
-        if (RunThreshold(job.get(), options, index, out, err) != 0) {
+        if (options.stage == "threshold") {
+            if (RunThreshold(job.get(), options, index, out, err) != 0) {
+                reader.Close();
+                return 1;
+            }
+            continue;
+        }
+        std::ostringstream quiet;
+        OcrOptions threshold_only = options;
+        threshold_only.pbm.clear();
+        if (RunThreshold(job.get(), threshold_only, index, quiet, err) != 0) {
             reader.Close();
             return 1;
+        }
+        if (Ocr::segment_page(job.get()) > 0 && (job->verbose & 32) && !options.pictures.empty()) {
+            Ocr::write_debug_picture(PicturePath(options, "out10").c_str(), job.get(), 12);
+        }
+        if (options.stage == "boxes") {
+            PrintBoxes(job.get(), out);
+        } else {
+            PrintLines(job.get(), out);
         }
     }
     return 0;

@@ -1,0 +1,51 @@
+#include "OCR/OCR/page_segmentation.h"
+
+#include <cstdio>
+
+#include "OCR/OCR/box_scan.h"
+#include "OCR/OCR/page_cleanup.h"
+#include "OCR/OCR/page_measures.h"
+#include "OCR/OCR/text_lines.h"
+#include "OCR/OCR/threshold.h"
+
+namespace Ocr {
+
+int32_t threshold_page(ocr_job* job, bool* inverted) {
+    pixmap& image = job->image;
+    int32_t threshold = job->threshold;
+    if (threshold == 0) {
+        threshold = otsu_threshold(image.p, image.x, image.x, image.y, job->verbose & 1, inverted);
+    } else if (inverted != nullptr) {
+        *inverted = false;
+    }
+    int32_t used = threshold;
+    job->threshold = threshold_image(image.p, image.x, image.x, image.y, threshold, &used);
+    if (job->verbose) {
+        std::fprintf(stderr, "# thresholding new_threshold= %d\n", job->threshold);
+    }
+    job->debug_image = image;
+    return used;
+}
+
+int32_t segment_page(ocr_job* job) {
+    pixmap* image = &job->image;
+    const int32_t found = scan_boxes(image);
+    if (found == 0) {
+        return 0;
+    }
+    remove_dust(job);
+    smooth_big_chars(job);
+    detect_pictures(job);
+    remove_pictures(job);
+    glue_holes_inside_chars(job);
+    detect_rotation_angle(job);
+    detect_text_lines(image, job->mode);
+    add_line_infos();
+    remove_melted_serifs(job);
+    glue_broken_chars(image);
+    remove_dust2();
+    list_sort(&job->boxes);
+    return found;
+}
+
+}  // namespace Ocr
