@@ -417,10 +417,12 @@ int32_t divide_zone(pixmap* image, int32_t x, int32_t y, int32_t width, int32_t 
                 }
                 for (size_t i = 0; i < sorted.size(); ++i) {
                     // The boxes that end strictly beyond this one.
-                    size_t j = i;
-                    while (j < sorted.size() && end(sorted[j]) <= end(sorted[i])) {
-                        ++j;
-                    }
+                    const size_t j = static_cast<size_t>(
+                        std::upper_bound(
+                            sorted.begin() + static_cast<std::ptrdiff_t>(i), sorted.end(),
+                            end(sorted[i]),
+                            [&](int32_t value, const box* b) { return value < end(b); }) -
+                        sorted.begin());
                     const int32_t limit = min_start[j];
                     const int32_t g = limit - end(sorted[i]) - 1;
                     if (g > gap) {

@@ -1,0 +1,65 @@
+// pdfcore ocr --stage boxes and --stage lines on a page of known lines.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/ocr/page_maker.h"
+
+namespace Ocr {
+namespace {
+
+using CodecInterop::RunTool;
+using CodecInterop::ToolResult;
+using Testing::kPdfcore;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(OcrLinesCommand, LinesAndBoxesOfAPage) {
+    Core::Testing::ScratchFolder scratch;
+    Testing::PageSpec spec;
+    spec.lines = {"Three lines of text,", "each one set apart", "from the others."};
+    spec.dpi = 150;
+    spec.options = {"--page", "200", "80", "--margin", "10"};
+    const auto page = Testing::MakePage(scratch, "page", spec);
+    ASSERT_FALSE(page.empty());
+    const ToolResult lines = RunTool(scratch, {kPdfcore, "ocr", page.string(), "--stage", "lines"});
+    ASSERT_EQ(lines.exitCode, 0) << lines.err;
+    const std::vector<std::string> out = Lines(lines.out);
+    ASSERT_EQ(out.size(), 4u) << lines.out;
+    EXPECT_EQ(out[0].rfind("num_lines=4 dx=", 0), 0u) << out[0];
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(out[i].rfind("line " + std::to_string(i) + " m=", 0), 0u) << out[i];
+    }
+
+    const ToolResult boxes = RunTool(scratch, {kPdfcore, "ocr", page.string(), "--stage", "boxes"});
+    ASSERT_EQ(boxes.exitCode, 0) << boxes.err;
+    int32_t on_lines = 0;
+    int32_t count = 0;
+    for (const std::string& line : Lines(boxes.out)) {
+        ASSERT_EQ(line.rfind("box ", 0), 0u) << line;
+        ++count;
+        if (line.find(" line=0 ") == std::string::npos) {
+            ++on_lines;
+        }
+    }
+    // 44 letters, a comma and a full stop, each a box on its line.
+    EXPECT_EQ(count, 46);
+    EXPECT_EQ(on_lines, count);
+    // A dust size of 0 keeps the comma and the full stop too; the count stays.
+    const ToolResult kept =
+        RunTool(scratch, {kPdfcore, "ocr", page.string(), "--stage", "boxes", "--dust", "0"});
+    EXPECT_EQ(Lines(kept.out).size(), 46u);
+}
+
+}  // namespace
+}  // namespace Ocr
