@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "OCR/OCR/barcode.h"
 #include "OCR/OCR/box_scan.h"
 #include "OCR/OCR/page_cleanup.h"
 #include "OCR/OCR/page_measures.h"
@@ -35,6 +36,7 @@ int32_t segment_page(ocr_job* job) {
     }
     remove_dust(job);
     smooth_big_chars(job);
+    detect_barcode(job);
     detect_pictures(job);
     remove_pictures(job);
     glue_holes_inside_chars(job);

@@ -155,7 +155,12 @@ void PrintBoxes(Ocr::ocr_job* job, std::ostream& out) {
         out << "box " << b->x0 << " " << b->y0 << " " << b->x1 << " " << b->y1 << " c=" << code
             << " parts=" << b->num_parts << " subboxes=" << b->num_subboxes
             << " frames=" << b->num_frames << " dots=" << b->dots << " line=" << b->line
-            << " m=" << b->m1 << "," << b->m2 << "," << b->m3 << "," << b->m4 << "\n";
+            << " m=" << b->m1 << "," << b->m2 << "," << b->m3 << "," << b->m4;
+        // A barcode shows its element.
+        if (b->num_ac > 0 && b->ac_string[0] != nullptr && b->ac_string[0][0] == '<') {
+            out << " " << b->ac_string[0];
+        }
+        out << "\n";
     }
 }
 
