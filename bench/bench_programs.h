@@ -116,6 +116,44 @@ inline bool OfficeToPdf(const std::filesystem::path& document, const std::filesy
     return true;
 }
 
+// Rows of 8 ruled cells numbered from 0 in one sheet of LibreOffice Calc, made PDF once and
+// kept in bench-data under `name`; empty, with the reason, when it cannot be made.
+inline std::string RuledCalcSample(const std::string& name, int rows, std::string& error) {
+    const std::filesystem::path pdf = DataFolder() / name;
+    if (std::filesystem::exists(pdf))
+        return pdf.string();
+    Core::Testing::ScratchFolder scratch;
+    const std::filesystem::path fods = scratch / "sheets.fods";
+    std::ofstream out(fods);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
+           "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+           "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+           "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+           "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+           "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+           "office:version=\"1.2\" "
+           "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">"
+           "<office:automatic-styles><style:style style:name=\"B\" "
+           "style:family=\"table-cell\"><style:table-cell-properties fo:border=\"0.5pt solid "
+           "#000000\"/></style:style></office:automatic-styles><office:body>"
+           "<office:spreadsheet><table:table table:name=\"S\"><table:table-column "
+           "table:number-columns-repeated=\"8\"/>";
+    for (int r = 0; r < rows; ++r) {
+        out << "<table:table-row>";
+        for (int c = 0; c < 8; ++c) {
+            out << "<table:table-cell table:style-name=\"B\" office:value-type=\"float\" "
+                   "office:value=\""
+                << r * 8 + c << "\"><text:p>" << r * 8 + c << "</text:p></table:table-cell>";
+        }
+        out << "</table:table-row>\n";
+    }
+    out << "</table:table></office:spreadsheet></office:body></office:document>\n";
+    out.close();
+    if (!OfficeToPdf(fods, pdf, scratch, error))
+        return {};
+    return pdf.string();
+}
+
 // The bash manual, set by groff and made PDF by Ghostscript: a long real file that every
 // machine with the tools can make. Made once into bench-data; empty, with the reason, when it
 // cannot be made.

@@ -181,40 +181,8 @@ std::string CairoSample() {
 
 // Pages of ruled sheets from LibreOffice Calc, 50 rows of 8 cells each, made once.
 std::string CalcSample(int pages, std::string& error) {
-    const fs::path pdf = BenchData() / ("tables-calc-" + std::to_string(pages) + ".pdf");
-    if (fs::exists(pdf)) {
-        return pdf.string();
-    }
-    Core::Testing::ScratchFolder scratch;
-    const fs::path fods = scratch / "sheets.fods";
-    std::ofstream out(fods);
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
-           "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-           "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-           "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-           "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-           "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-           "office:version=\"1.2\" "
-           "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">"
-           "<office:automatic-styles><style:style style:name=\"B\" "
-           "style:family=\"table-cell\"><style:table-cell-properties fo:border=\"0.5pt solid "
-           "#000000\"/></style:style></office:automatic-styles><office:body>"
-           "<office:spreadsheet><table:table table:name=\"S\"><table:table-column "
-           "table:number-columns-repeated=\"8\"/>";
-    for (int r = 0; r < pages * 50; ++r) {
-        out << "<table:table-row>";
-        for (int c = 0; c < 8; ++c) {
-            out << "<table:table-cell table:style-name=\"B\" office:value-type=\"float\" "
-                   "office:value=\""
-                << r * 8 + c << "\"><text:p>" << r * 8 + c << "</text:p></table:table-cell>";
-        }
-        out << "</table:table-row>\n";
-    }
-    out << "</table:table></office:spreadsheet></office:body></office:document>\n";
-    out.close();
-    if (!BenchPrograms::OfficeToPdf(fods, pdf, scratch, error))
-        return {};
-    return pdf.string();
+    return BenchPrograms::RuledCalcSample("tables-calc-" + std::to_string(pages) + ".pdf",
+                                          pages * 50, error);
 }
 
 std::map<std::string, Measure>& Measures() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -48,10 +49,19 @@ public:
     // The edges of every cell, each value once, ascending.
     virtual void BuildGrid(Core::Table& table, TableObjectT& object,
                            const Math::Matrix& pageTransform) {
-        std::vector<Core::Cell*> cells;
-        table.CollectCells(cells);
         std::set<float> rows;
         std::set<float> columns;
+        CollectEdges(table, pageTransform, rows, columns);
+        StoreEdges(object, rows, columns);
+    }
+
+    // The cells' edges in output coordinates; `each` sees every cell with its rectangle there.
+    static void CollectEdges(
+        Core::Table& table, const Math::Matrix& pageTransform, std::set<float>& rows,
+        std::set<float>& columns,
+        const std::function<void(const Core::Cell&, const Math::Rectangle&)>& each = {}) {
+        std::vector<Core::Cell*> cells;
+        table.CollectCells(cells);
         for (const Core::Cell* cell : cells) {
             Math::Rectangle box = cell->GetPosition();
             pageTransform.TransformRectangle(box);
@@ -59,7 +69,12 @@ public:
             rows.insert(box.top);
             columns.insert(box.left);
             columns.insert(box.right);
+            if (each)
+                each(*cell, box);
         }
+    }
+    static void StoreEdges(TableObjectT& object, const std::set<float>& rows,
+                           const std::set<float>& columns) {
         object.rowEdges.assign(rows.begin(), rows.end());
         object.columnEdges.assign(columns.begin(), columns.end());
         object.rowCount = static_cast<int32_t>(object.rowEdges.size()) - 1;

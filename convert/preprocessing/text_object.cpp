@@ -39,10 +39,10 @@ void TextObject::SetParagraphTop(float top) {
 void TextObject::AddRun(const Core::CPhrase& phrase, bool endsLine, float gap) {
     // The paragraph is checked before the run is made: nothing changes without one.
     LastParagraph();
-    AddTextRun(TextRun(phrase), endsLine, gap);
+    AddRun(TextRun(phrase), endsLine, gap);
 }
 
-void TextObject::AddTextRun(TextRun run, bool endsLine, float gap) {
+void TextObject::AddRun(TextRun run, bool endsLine, float gap) {
     Paragraph& paragraph = LastParagraph();
     if (!paragraph.runs.empty()) {
         TextRun& last = paragraph.runs.back();

@@ -66,6 +66,8 @@ public:
     // ends a line and the last run has no gap after it; otherwise it starts a run of its own,
     // which ends the line when asked and carries a positive gap.
     void AddRun(const Core::CPhrase& phrase, bool endsLine, float gap);
+    // The same for a run made already.
+    void AddRun(TextRun run, bool endsLine, float gap);
     void AddLine(float left, float extent, const std::vector<float>& positions);
     // Marks the paragraph's last run as the end of a line; nothing without a run or when false.
     void EndLine(bool endsLine);
@@ -75,10 +77,6 @@ public:
     Math::Rectangle& GetBounds() noexcept { return bounds_; }
     float GetAngle() const noexcept { return angle_; }
     bool IsFlipped() const noexcept { return flipped_; }
-
-protected:
-    // The run added to the last paragraph as AddRun does it, made already.
-    void AddTextRun(TextRun run, bool endsLine, float gap);
 
 private:
     Paragraph& LastParagraph();

@@ -77,6 +77,15 @@ TextRun::TextRun(const Core::CPhrase& phrase) : text_(GetPhraseText(phrase)) {
     leading_ = state.leading;
 }
 
+TextRun::TextRun(std::u16string text, std::u16string fontName, float fontSize, uint32_t fillColor,
+                 bool bold, bool italic)
+    : text_(std::move(text)),
+      fontName_(std::move(fontName)),
+      fontSize_(fontSize),
+      fillColor_(fillColor),
+      bold_(bold),
+      italic_(italic) {}
+
 bool HasSameStyle(const TextRun& a, const TextRun& b) {
     return a.GetFontName() == b.GetFontName() && a.GetFontSize() == b.GetFontSize() &&
            a.GetFillColor() == b.GetFillColor() && a.IsBold() == b.IsBold() &&

@@ -17,6 +17,9 @@ public:
     // without subset tag, its effective size rounded to half points, its colours as RGB,
     // whether it is filled and stroked by its render mode, its alphas and its text state.
     explicit TextRun(const Core::CPhrase& phrase);
+    // A run made in memory: filled, not stroked, opaque, without text state.
+    TextRun(std::u16string text, std::u16string fontName, float fontSize, uint32_t fillColor,
+            bool bold, bool italic);
 
     std::u16string GetText() const { return text_; }
     std::u16string GetFontName() const { return fontName_; }
@@ -50,12 +53,12 @@ private:
     std::u16string fontName_;
     bool serif_ = false;
     float fontSize_ = 0.0f;
-    uint32_t fillColor_ = 0;
+    uint32_t fillColor_ = 0xFF000000u;
     bool bold_ = false;
     bool italic_ = false;
     bool stroked_ = false;
-    bool filled_ = false;
-    uint32_t strokeColor_ = 0;
+    bool filled_ = true;
+    uint32_t strokeColor_ = 0xFF000000u;
     float fillAlpha_ = 1.0f;
     float strokeAlpha_ = 1.0f;
     float rise_ = 0.0f;

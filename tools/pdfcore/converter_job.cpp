@@ -4,7 +4,9 @@
 #include <ostream>
 
 #include "convert/base_converter.h"
+#include "pdf_document/document.h"
 #include "tools/pdfcore/document_support.h"
+#include "tools/pdfcore/engine_document.h"
 
 namespace PdfcoreTool {
 
@@ -36,6 +38,19 @@ private:
 };
 
 }  // namespace
+
+bool JobPages(const Core::Document& document, const std::string& range, std::vector<int32_t>& pages,
+              std::ostream& err) {
+    const int32_t count = document.GetPageCount();
+    const std::string given = range.empty() ? "1-" + std::to_string(count) : range;
+    const std::vector<uint32_t> indexes = PageIndexes(given, count);
+    if (indexes.empty()) {
+        err << "pdfcore: no pages " << given << " in a document of " << count << "\n";
+        return false;
+    }
+    pages.assign(indexes.begin(), indexes.end());
+    return true;
+}
 
 bool TakeConverterOptions(std::vector<std::string>& arguments, ConverterOptions& options,
                           std::ostream& err) {

@@ -12,6 +12,10 @@ namespace Converter {
 class BaseConverter;
 }
 
+namespace Core {
+class Document;
+}
+
 namespace PdfcoreTool {
 
 // The options every converter command takes: --progress prints each change event's percent
@@ -23,6 +27,10 @@ struct ConverterOptions {
     bool keep = false;
 };
 
+// The pages of a job: the range as a user types it, or every page when `range` is empty, as
+// 0-based indexes in the order given; false after reporting a range the document lacks.
+bool JobPages(const Core::Document& document, const std::string& range, std::vector<int32_t>& pages,
+              std::ostream& err);
 // Takes the options out of the arguments; false after reporting a malformed one.
 bool TakeConverterOptions(std::vector<std::string>& arguments, ConverterOptions& options,
                           std::ostream& err);

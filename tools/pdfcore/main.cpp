@@ -39,6 +39,8 @@ constexpr Entry kCommands[] = {
     {"elements", "elements FILE PAGE [--wrappers]", PdfcoreTool::RunElements},
     {"tables", "tables FILE PAGE|all [--regions]", PdfcoreTool::RunTables},
     {"run-boxes", "run-boxes FILE PAGE", PdfcoreTool::RunRunBoxes},
+    {"workbook", "workbook FILE OUT.xml [PAGES] [--progress] [--cancel-at N] [--keep yes|no]",
+     PdfcoreTool::RunWorkbook},
     {"page-objects", "page-objects FILE PAGE|all [--unit cm|in] [--pictures DIR]",
      PdfcoreTool::RunPageObjects},
     {"runs",

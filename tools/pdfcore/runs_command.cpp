@@ -207,14 +207,9 @@ int RunRuns(const std::vector<std::string>& given, std::ostream& out, std::ostre
     ToolDocument document;
     if (!LoadDocument(document, arguments[0], err))
         return 1;
-    const int32_t count = document.GetPageCount();
-    const std::string range = arguments.size() == 2 ? arguments[1] : "1-" + std::to_string(count);
-    const std::vector<uint32_t> indexes = PageIndexes(range, count);
-    if (indexes.empty()) {
-        err << "pdfcore: no pages " << range << " in a document of " << count << "\n";
+    std::vector<int32_t> pages;
+    if (!JobPages(document, arguments.size() == 2 ? arguments[1] : std::string(), pages, err))
         return 2;
-    }
-    std::vector<int32_t> pages(indexes.begin(), indexes.end());
     RunsConverter job(&document, std::move(pages), analyser, MakeAnswerer(options, err), out);
     RunConverterJob(job, options, out);
     return 0;

@@ -1,0 +1,211 @@
+#include "convert/excel/excel_text_extractor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <locale>
+#include <sstream>
+
+#include "convert/replace_all.h"
+#include "elements/phrase.h"
+#include "geometry/tetragon.h"
+#include "text_blocks/text_block.h"
+
+namespace Converter::ExcelConverter {
+
+namespace {
+
+constexpr double kFullCircle = 360.0;
+constexpr double kCentring = 0.75;
+constexpr double kRotatedCentring = 0.5;
+constexpr float kIndentPerCentimetre = 4.16f;
+constexpr int32_t kLargestIndent = 15;
+constexpr float kBottomTolerance = 0.2f;
+
+// A count of empty lines: the length over the line height, truncated; none for what is not a
+// positive finite count.
+int32_t LineCount(float length, float lineHeight) {
+    const float count = length / lineHeight;
+    if (!std::isfinite(count) || count < 1.0f)
+        return 0;
+    return count > 1e6f ? 1000000 : static_cast<int32_t>(count);
+}
+
+}  // namespace
+
+bool TextExtractor::IsSameRunFont(const Preprocessing::TextRun& a,
+                                  const Preprocessing::TextRun& b) {
+    return a.GetFontName() == b.GetFontName() && a.GetFontSize() == b.GetFontSize() &&
+           a.GetFillColor() == b.GetFillColor();
+}
+
+std::shared_ptr<ExtractedObject> TextExtractor::Extract(const Preprocessing::TextRange& range,
+                                                        const Math::Matrix& pageTransform,
+                                                        int32_t rotation) {
+    const Core::TextBlock& block = *range.block;
+    const Math::Rectangle frame = range.start.Equals(range.end)
+                                      ? block.GetBounds()
+                                      : boxes_.GetLineBox(block, range.start, range.end);
+    Math::Tetragon corners = block.GetCorners(frame);
+    pageTransform.TransformTetragon(corners);
+    Math::Rectangle bounds = corners.GetBoundingRectangle();
+    std::swap(bounds.bottom, bounds.top);
+    const float angle = static_cast<float>(std::fmod(
+        static_cast<double>(block.GetAngle() - static_cast<float>(rotation)), kFullCircle));
+    auto text = std::make_shared<TextObject>(bounds, angle);
+    FillTextLines(*text, range, pageTransform);
+    return text;
+}
+
+void TextExtractor::FillTextLines(TextObject& text, const Preprocessing::TextRange& range,
+                                  const Math::Matrix& pageTransform) {
+    std::vector<TextLine>& lines = text.GetTextLines();
+    lines.emplace_back();
+    for (Core::TextBlockIterator at = range.start; !at.Equals(range.end); at.Next()) {
+        const Core::CPhrase& phrase = *at.GetPhrase();
+        Preprocessing::TextRun run(phrase);
+        TextLine& line = lines.back();
+        // Another weight or slant of the same font joins the run before it.
+        if (!line.lineRuns.empty() && IsSameRunFont(line.lineRuns.back(), run))
+            line.lineRuns.back().AppendText(phrase.GetText());
+        else
+            line.lineRuns.push_back(std::move(run));
+        if (at.IsAtLineEnd()) {
+            Math::Rectangle box = boxes_.GetRunBox(at);
+            pageTransform.TransformRectangle(box);
+            lines.back().lineHeight = box.Height();
+            lines.emplace_back();
+        }
+    }
+    lines.pop_back();
+}
+
+void TextExtractor::ArrangeCellText(std::vector<std::shared_ptr<TextObject>>& texts,
+                                    const Math::Rectangle& cell) const {
+    if (texts.empty())
+        return;
+    if (texts.size() > 1)
+        JoinCellTextObjects(texts);
+    TextObject& text = *texts.front();
+    if (text.GetTextLines().empty())
+        return;
+    SetHorizontalAlignment(text, cell);
+    if (!SetVerticalAlignment(text, cell))
+        AddTopSpacing(text, cell);
+    if (DetectNumber(text))
+        text.SetNumber();
+}
+
+void TextExtractor::JoinCellTextObjects(std::vector<std::shared_ptr<TextObject>>& texts) {
+    // Reading order: from the top of the cell down, so that the gap before each object is the
+    // room between the text above it and its own top.
+    std::stable_sort(
+        texts.begin(), texts.end(),
+        [](const std::shared_ptr<TextObject>& a, const std::shared_ptr<TextObject>& b) {
+            return a->GetBounds().top < b->GetBounds().top;
+        });
+    TextObject& first = *texts.front();
+    for (size_t i = 1; i < texts.size(); ++i) {
+        const TextObject& next = *texts[i];
+        if (!first.textLines.empty()) {
+            const float gap = next.bounds.top - first.bounds.bottom;
+            const int32_t empty = LineCount(gap, first.textLines.back().lineHeight);
+            first.textLines.insert(first.textLines.end(), static_cast<size_t>(empty), TextLine{});
+        }
+        first.textLines.insert(first.textLines.end(), next.textLines.begin(), next.textLines.end());
+        first.bounds.Unite(next.bounds);
+    }
+    texts.resize(1);
+}
+
+void TextExtractor::SetHorizontalAlignment(TextObject& text, const Math::Rectangle& cell) {
+    if (text.GetTextLines().size() != 1)
+        return;
+    const float left = text.bounds.left - cell.left;
+    const float right = cell.right - text.bounds.right;
+    if (kCentring * std::max(left, right) <= std::min(left, right)) {
+        text.horizontalAlignment = TextObject::kCentre;
+        return;
+    }
+    if (text.angle == 0.0f && ComputeIndent(text, cell)) {
+        text.horizontalAlignment = TextObject::kLeft;
+        return;
+    }
+    text.horizontalAlignment = left < right ? TextObject::kLeft : TextObject::kRight;
+}
+
+bool TextExtractor::ComputeIndent(TextObject& text, const Math::Rectangle& cell) {
+    const double levels = static_cast<double>(text.bounds.left - cell.left) *
+                          static_cast<double>(kIndentPerCentimetre);
+    const int32_t indent =
+        std::isfinite(levels) ? static_cast<int32_t>(std::clamp(levels, -1e9, 1e9)) : 0;
+    text.indent = indent;
+    if (indent > kLargestIndent) {
+        text.indent = 0;
+        return false;
+    }
+    return true;
+}
+
+bool TextExtractor::SetVerticalAlignment(TextObject& text, const Math::Rectangle& cell) {
+    const float above = text.bounds.top - cell.top;
+    const float below = cell.bottom - text.bounds.bottom;
+    if (text.angle != 0.0f) {
+        if (kRotatedCentring * std::max(above, below) <= std::min(above, below))
+            text.verticalAlignment = TextObject::kMiddle;
+        else
+            text.verticalAlignment = above < below ? TextObject::kTop : TextObject::kBottom;
+        return true;
+    }
+    if (kCentring * std::max(above, below) <= std::min(above, below)) {
+        text.verticalAlignment = TextObject::kMiddle;
+        return true;
+    }
+    if (above < text.textLines.at(0).lineHeight) {
+        text.verticalAlignment = TextObject::kTop;
+        return true;
+    }
+    if (below <= kBottomTolerance * text.textLines.back().lineHeight) {
+        text.verticalAlignment = TextObject::kBottom;
+        return true;
+    }
+    return false;
+}
+
+void TextExtractor::AddTopSpacing(TextObject& text, const Math::Rectangle& cell) {
+    const int32_t empty = LineCount(text.bounds.top - cell.top, text.textLines.at(0).lineHeight);
+    text.textLines.insert(text.textLines.begin(), static_cast<size_t>(empty), TextLine{});
+}
+
+bool TextExtractor::ReadsAsNumber(const std::u16string& text) {
+    if (text.empty())
+        return false;
+    std::string narrow;
+    for (const char16_t unit : text) {
+        if (unit > 0x7F)
+            return false;
+        narrow.push_back(static_cast<char>(unit));
+    }
+    // As a stream reads a float: no blank first, nothing left after the number.
+    if (std::isspace(static_cast<unsigned char>(narrow.front())))
+        return false;
+    std::istringstream in(narrow);
+    in.imbue(std::locale::classic());
+    float value = 0.0f;
+    in >> value;
+    return !in.fail() && in.peek() == std::char_traits<char>::eof();
+}
+
+bool TextExtractor::DetectNumber(const TextObject& text) {
+    if (text.textLines.size() != 1 || text.textLines.front().lineRuns.size() != 1)
+        return false;
+    const std::u16string value = text.textLines.front().lineRuns.front().GetText();
+    if (ReadsAsNumber(value))
+        return true;
+    std::u16string plain = value;
+    ReplaceAll(plain, u",", u".");
+    ReplaceAll(plain, u" ", u"");
+    return ReadsAsNumber(plain);
+}
+
+}  // namespace Converter::ExcelConverter
