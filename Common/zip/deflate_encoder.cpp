@@ -250,6 +250,12 @@ void RunLengths(const uint8_t* lengths, uint32_t count, std::vector<LengthSymbol
 
 constexpr uint32_t kRepeatExtraBits[3] = {2, 3, 7};
 
+uint16_t Load16(const uint8_t* bytes) {
+    uint16_t value = 0;
+    std::memcpy(&value, bytes, 2);
+    return value;
+}
+
 }  // namespace
 
 DeflateEncoder::DeflateEncoder(int level, Sink sink) : sink_(std::move(sink)) {
@@ -329,12 +335,16 @@ uint32_t DeflateEncoder::LongestMatch(uint32_t chainHead) {
     // Position 0 doubles as the end of a chain; its string is never matched.
     const uint32_t limit = position_ > kMaxDistance ? position_ - kMaxDistance : 0;
     const uint8_t* scan = &window_[position_];
+    // A candidate must agree in its first two bytes and in the two that would end a longer
+    // match before it is compared in full.
+    const uint16_t scanStart = Load16(scan);
+    uint16_t scanEnd = Load16(scan + bestLength - 1);
     uint32_t candidate = chainHead;
     do {
         const uint8_t* match = &window_[candidate];
-        if (match[bestLength] != scan[bestLength] || match[0] != scan[0] || match[1] != scan[1])
+        if (Load16(match + bestLength - 1) != scanEnd || Load16(match) != scanStart)
             continue;
-        uint32_t length = 0;
+        uint32_t length = 2;
         while (length < kMaxMatch) {
             uint64_t a = 0;
             uint64_t b = 0;
@@ -352,6 +362,7 @@ uint32_t DeflateEncoder::LongestMatch(uint32_t chainHead) {
             bestLength = length;
             if (length >= nice)
                 break;
+            scanEnd = Load16(scan + bestLength - 1);
         }
     } while ((candidate = prev_[candidate & kWindowMask]) > limit && --chain != 0);
     // Bytes past the lookahead are stale; a match is only as long as the data that is there.
