@@ -15,6 +15,8 @@ set(VORLA_THREADED_TESTS
     "app_observer=ThreadLauncher.*"
     "app_message_markup=OpenLinkTest.*"
     "convert=BaseConverterThreads.*"
+    "app_viewer_pipe=ServerPipeTest.*"
+    "platform_pipe_socket=PipeServerSocketTest.WakeEndsEveryWait:PipeServerSocketTest.AnotherUsersClientIsLeftUnserved"
 )
 
 # The gtest filter of a test program's threaded suites, empty when it has none.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,60 @@ TEST_F(RecordingDriver, DestroyingARunningTimerStopsIt) {
     }
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back(), std::make_pair(id, 0u));
+}
+
+TEST_F(RecordingDriver, IdsCountUpInRegistrationOrder) {
+    CountingHandler handler;
+    Timer first(handler, nullptr);
+    Timer second(handler, nullptr);
+    Timer third(handler, nullptr);
+    EXPECT_EQ(second.GetId(), first.GetId() + 1);
+    EXPECT_EQ(third.GetId(), first.GetId() + 2);
+}
+
+// Destroys its own timer from the tick.
+struct SelfDestroyingHandler : TimerEventHandler {
+    void OnTimer(Timer& fired) override {
+        EXPECT_EQ(&fired, timer.get());
+        ++ticks;
+        timer.reset();
+    }
+    std::unique_ptr<Timer> timer;
+    int ticks = 0;
+};
+
+TEST_F(RecordingDriver, AHandlerMayDestroyItsOwnTimer) {
+    SelfDestroyingHandler handler;
+    handler.timer = std::make_unique<Timer>(handler, nullptr);
+    const uint32_t id = handler.timer->GetId();
+    handler.timer->Start(25);
+    TimerWindow::Instance().Tick(id);
+    EXPECT_EQ(handler.ticks, 1);
+    EXPECT_EQ(handler.timer, nullptr);
+    EXPECT_FALSE(TimerWindow::Instance().IsRegistered(id));
+    EXPECT_EQ(calls.back(), std::make_pair(id, 0u));
+    // A tick the toolkit had queued already finds nobody.
+    TimerWindow::Instance().Tick(id);
+    EXPECT_EQ(handler.ticks, 1);
+}
+
+TEST_F(RecordingDriver, DestroyingTheWindowStopsTheToolkitsTimers) {
+    CountingHandler handler;
+    Timer running(handler, nullptr);
+    Timer stopped(handler, nullptr);
+    Timer idle(handler, nullptr);
+    running.Start(10);
+    stopped.Start(10);
+    stopped.Start(0);
+    calls.clear();
+    TimerWindow::Instance().DestroyWindow();
+    EXPECT_EQ(calls, (std::vector<std::pair<uint32_t, uint32_t>>{{running.GetId(), 0}}));
+    EXPECT_FALSE(TimerWindow::Instance().HasDriver());
+    // Later calls reach no toolkit.
+    calls.clear();
+    running.Start(0);
+    idle.Start(5);
+    EXPECT_TRUE(calls.empty());
 }
 
 }  // namespace

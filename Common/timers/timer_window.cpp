@@ -23,12 +23,29 @@ void TimerWindow::Unregister(uint32_t id) {
 }
 
 bool TimerWindow::SetTimer(uint32_t id, uint32_t periodMilliseconds) {
+    running_.insert(id);
     // Without a toolkit the timer counts as started: its ticks come from whoever calls Tick.
     return driver_ ? driver_(id, periodMilliseconds) : true;
 }
 
 bool TimerWindow::KillTimer(uint32_t id) {
+    running_.erase(id);
     return driver_ ? driver_(id, 0) : true;
+}
+
+void TimerWindow::DestroyWindow() {
+    if (driver_) {
+        for (const uint32_t id : running_)
+            driver_(id, 0);
+    }
+    running_.clear();
+    driver_ = {};
+    made_ = false;
+}
+
+TimerWindow::~TimerWindow() {
+    DestroyWindow();
+    timers_.clear();
 }
 
 void TimerWindow::Tick(uint32_t id) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 
 class Timer;
 
@@ -27,6 +28,10 @@ public:
     // registered (a tick queued before its timer went) is ignored.
     void Tick(uint32_t id);
 
+    // Stops the toolkit's ticks of every running timer and lets the driver go: the window is
+    // gone, and later starts tick no more. What the destruction at process exit does too.
+    void DestroyWindow();
+
     void SetDriver(Driver driver) { driver_ = std::move(driver); }
     bool HasDriver() const noexcept { return static_cast<bool>(driver_); }
     void* GetOwnerWindow() const noexcept { return ownerWindow_; }
@@ -37,8 +42,10 @@ public:
 
 private:
     TimerWindow() = default;
+    ~TimerWindow();
 
     std::map<uint32_t, Timer*> timers_;
+    std::set<uint32_t> running_;
     void* ownerWindow_ = nullptr;
     bool made_ = false;
     uint32_t nextId_ = 1;

@@ -18,6 +18,7 @@
 #include "Common/system/shell_identity.h"
 #include "Common/system/system_libraries.h"
 #include "Common/system/windows_version.h"
+#include "Common/timers/timer_window.h"
 #include "app/actions/action_registry.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
@@ -29,6 +30,7 @@
 #include "app/shell/document_templates.h"
 #include "app/shell/document_view.h"
 #include "app/shell/file_dialog_manager.h"
+#include "app/shell/frame_pipe_window.h"
 #include "app/shell/gui_message_relay.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/recent_file_list.h"
@@ -38,6 +40,7 @@
 #include "app/ui_images/shared_drawing_objects.h"
 #include "app/view/child_frame.h"
 #include "app/view/timer_driver.h"
+#include "app/viewer_pipe/server_pipe.h"
 #include "convert/worker_dialogs.h"
 #include "engine/pdf_core.h"
 #include "platform/file_association/file_association.h"
@@ -108,6 +111,7 @@ Application::Application() {
 }
 
 Application::~Application() {
+    serverPipe_.reset();
     if (engineStarted_)
         Core::PDFCore::Shutdown();
 }
@@ -150,6 +154,10 @@ int Application::Main(int argc, char** argv) {
         // the queue until the frame exists.
         startup.server = std::make_unique<Platform::InstanceServer>(&Enqueue);
     }
+
+    // A viewer host hands over X11 window ids, and takes the main window's.
+    if (commandLine.startServerPipe)
+        ::setenv("GDK_BACKEND", "x11", 1);
 
     pendingStartup = &startup;
     wxApp::SetInstance(new Application());
@@ -206,7 +214,7 @@ bool Application::InitInstance() {
     ActionRegistry::Instance().UpdateAll();
 
     if (commandLine_.startServerPipe)
-        LogLine("viewer pipe requested: " + commandLine_.pipeName);
+        StartServerPipe(commandLine_.pipeName);
 
     if (!hideMode) {
         OfferAssociation();
@@ -215,6 +223,8 @@ bool Application::InitInstance() {
     }
     if (!ProcessShellCommand())
         return false;
+    // A crash from now on reports over the main window.
+    CrashReporting::SetMainWindow(FramePipeWindow::WindowIdOf(frame_));
 
     // From now on requests go straight to the GUI thread.
     std::lock_guard<std::mutex> lock(requestMutex);
@@ -223,6 +233,12 @@ bool Application::InitInstance() {
         CallAfter([this, request] { OpenRequested(request.path, request.startupId); });
     queuedRequests.clear();
     return true;
+}
+
+void Application::StartServerPipe(const std::string& pipeName) {
+    pipeWindow_ = std::make_unique<FramePipeWindow>(frame_);
+    serverPipe_ = std::make_unique<ServerPipe>(pipeName, *pipeWindow_);
+    serverPipe_->Start();
 }
 
 void Application::InstallOpenerServices() {
@@ -446,6 +462,11 @@ void Application::RemoveDocument(PDFDocument* document) {
 }
 
 int Application::ExitInstance() {
+    // The viewer pipe first: its thread ends, also while it waits for its host or for us.
+    if (serverPipe_ != nullptr)
+        serverPipe_->Stop();
+    serverPipe_.reset();
+    pipeWindow_.reset();
     // Documents still open go before the engine stops.
     for (PDFDocument* document : PDFDocumentTemplate::GetDocuments()) {
         RemoveDocument(document);
@@ -460,6 +481,8 @@ int Application::ExitInstance() {
     }
     server_.reset();
     lock_.reset();
+    // The toolkit's timers stop with the timers window, before the toolkit goes.
+    TimerWindow::Instance().DestroyWindow();
     return 0;
 }
 

@@ -8,15 +8,18 @@
 #include <wx/app.h>
 #include <wx/weakref.h>
 
+#include "app/crash_reporting/crash_reporting.h"
 #include "app/open_documents/open_document_list.h"
 #include "app/shell/command_line_info.h"
 
 class CChildFrame;
 class DocumentController;
+class FramePipeWindow;
 class GuiMessageRelay;
 class PDFDocumentTemplate;
 class MainFrame;
 class PDFDocument;
+class ServerPipe;
 
 namespace Platform {
 class InstanceLock;
@@ -41,6 +44,9 @@ public:
     bool InitInstance();
     int ExitInstance();
     bool ProcessShellCommand();
+    // The viewer pipe of a hosted run, over the main frame; it serves its host until the run
+    // ends.
+    void StartServerPipe(const std::string& pipeName);
 
     // A file handed over by a later start: opened once the frame exists, the frame raised.
     void OpenRequested(const std::string& path, const std::string& startupId);
@@ -86,6 +92,8 @@ private:
     // The converters' messages (an office program's dialog is open) go through the relay.
     void InstallConverterMessages();
 
+    // First of all: a crash from here on is reported.
+    CrashReporting crashReporting_;
     CommandLineInfoEx commandLine_;
     OpenDocumentList documents_;
     std::unique_ptr<Platform::InstanceLock> lock_;
@@ -94,6 +102,8 @@ private:
     std::shared_ptr<GuiMessageRelay> converterMessages_;
     std::unique_ptr<PDFDocumentTemplate> documentTemplate_;
     std::unique_ptr<PDFDocumentTemplate> temporaryTemplate_;
+    std::unique_ptr<FramePipeWindow> pipeWindow_;
+    std::unique_ptr<ServerPipe> serverPipe_;
     bool engineStarted_ = false;
 };
 

@@ -63,6 +63,9 @@ bool Drive(uint32_t id, uint32_t period) {
 }  // namespace
 
 void InstallToolkitTimerDriver() {
+    // The toolkit timers are made first, so that they are destroyed after the timers window,
+    // which stops them as it goes.
+    TheTimers();
     TimerWindow& window = TimerWindow::Instance();
     if (!window.HasDriver()) {
         window.SetDriver(Drive);
