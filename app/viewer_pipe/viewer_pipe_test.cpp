@@ -2,7 +2,6 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "app/viewer_pipe/server_pipe.h"
 #include "app/viewer_pipe/test_pipe_messages.h"
 #include "base/test_scratch_folder.h"
+#include "platform/pipe_socket/pipe_server_socket.h"
 #include "platform/shell_folders/test_environment.h"
 
 namespace {
@@ -188,16 +188,9 @@ class Host {
 public:
     explicit Host(const std::filesystem::path& path, int attempts = 300) {
         for (int attempt = 0; attempt < attempts && fd_ < 0; ++attempt) {
-            const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-            if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-                fd_ = fd;
-            } else {
-                ::close(fd);
+            fd_ = Platform::ConnectPipeSocket(path);
+            if (fd_ < 0)
                 std::this_thread::sleep_for(10ms);
-            }
         }
     }
     ~Host() { Close(); }

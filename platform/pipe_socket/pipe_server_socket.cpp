@@ -1,6 +1,7 @@
 #include "platform/pipe_socket/pipe_server_socket.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -19,14 +20,43 @@ namespace {
 
 constexpr std::string_view kPipePrefix = "\\\\.\\pipe\\";
 
-bool MakeAddress(const std::filesystem::path& path, sockaddr_un& address) {
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    if (path.empty() || path.native().size() >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, path.c_str(), path.native().size());
-    return true;
-}
+// The socket address of a path. One too long for the address (a deep runtime or test folder)
+// goes through a descriptor of its folder: "/proc/self/fd/N/NAME" names the same file.
+class SocketAddress {
+public:
+    explicit SocketAddress(const std::filesystem::path& path) {
+        std::memset(&address_, 0, sizeof address_);
+        address_.sun_family = AF_UNIX;
+        if (path.empty())
+            return;
+        std::string text = path.native();
+        if (text.size() >= sizeof address_.sun_path) {
+            folder_ = ::open(path.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (folder_ < 0)
+                return;
+            text = "/proc/self/fd/" + std::to_string(folder_) + "/" + path.filename().string();
+            if (text.size() >= sizeof address_.sun_path)
+                return;
+        }
+        std::memcpy(address_.sun_path, text.c_str(), text.size());
+        valid_ = true;
+    }
+    ~SocketAddress() {
+        if (folder_ >= 0)
+            ::close(folder_);
+    }
+    SocketAddress(const SocketAddress&) = delete;
+    SocketAddress& operator=(const SocketAddress&) = delete;
+
+    bool IsValid() const noexcept { return valid_; }
+    const sockaddr* Get() const noexcept { return reinterpret_cast<const sockaddr*>(&address_); }
+    socklen_t Size() const noexcept { return sizeof address_; }
+
+private:
+    sockaddr_un address_{};
+    int folder_ = -1;
+    bool valid_ = false;
+};
 
 }  // namespace
 
@@ -51,11 +81,22 @@ std::filesystem::path PipeSocketPath(const std::string& pipeName) {
         path = folder / name;
     } else if (!pipeName.empty() && pipeName.front() == '/') {
         path = pipeName;
-    } else {
-        return {};
     }
-    sockaddr_un address{};
-    return MakeAddress(path, address) ? path : std::filesystem::path();
+    return path;
+}
+
+int ConnectPipeSocket(const std::filesystem::path& path) {
+    const SocketAddress address(path);
+    if (!address.IsValid())
+        return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (::connect(fd, address.Get(), address.Size()) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 PipeServerSocket::PipeServerSocket() : wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
@@ -71,8 +112,8 @@ void PipeServerSocket::Fail(const std::string& what) {
 }
 
 bool PipeServerSocket::Listen(const std::filesystem::path& path) {
-    sockaddr_un address{};
-    if (!MakeAddress(path, address)) {
+    const SocketAddress address(path);
+    if (!address.IsValid()) {
         error_ = "no socket address for \"" + path.string() + "\"";
         return false;
     }
@@ -89,7 +130,7 @@ bool PipeServerSocket::Listen(const std::filesystem::path& path) {
         Fail("socket");
         return false;
     }
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (::bind(listener_, address.Get(), address.Size()) != 0) {
         Fail("bind " + path.string());
         ::close(listener_);
         listener_ = -1;

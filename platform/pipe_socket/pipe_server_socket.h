@@ -11,8 +11,13 @@ namespace Platform {
 // The socket file a pipe name stands for: "\\.\pipe\" followed by one name is that name in the
 // folder "pipes" of the runtime folder (made 0700), an absolute path is the path itself. Empty
 // for anything else: no name, a relative path, a name with a slash or "." or "..", a runtime
-// folder that cannot be had, a path too long for a socket address.
+// folder that cannot be had.
 std::filesystem::path PipeSocketPath(const std::string& pipeName);
+
+// A viewer host's end: a packet socket connected to the pipe's socket file, -1 when nobody
+// listens there (or the caller may not reach it). A path longer than a socket address holds
+// is reached through its folder.
+int ConnectPipeSocket(const std::filesystem::path& path);
 
 // One pipe instance serving one client: a Unix packet socket (one send is one message, one
 // receive one message) made 0600 before it listens, that takes the first client of the user's

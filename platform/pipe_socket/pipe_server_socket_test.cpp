@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,17 +16,8 @@
 namespace Platform {
 namespace {
 
-// A client end as a viewer host opens it.
 int Connect(const std::filesystem::path& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return ConnectPipeSocket(path);
 }
 
 class PipeServerSocketTest : public ::testing::Test {
@@ -53,8 +43,27 @@ TEST_F(PipeServerSocketTest, PipeNamesMapToSocketFiles) {
          {std::string(), std::string("relative.sock"), std::string("\\\\.\\pipe\\"),
           std::string("\\\\.\\pipe\\.."), std::string("\\\\.\\pipe\\."),
           std::string("\\\\.\\pipe\\a/../../x"), std::string("\\\\.\\pipe\\a\\b"),
-          std::string("\\\\.\\PIPE\\name"), "/" + std::string(200, 'l')})
+          std::string("\\\\.\\PIPE\\name")})
         EXPECT_TRUE(PipeSocketPath(refused).empty()) << refused;
+}
+
+TEST_F(PipeServerSocketTest, LongPathsGoThroughTheirFolder) {
+    // Deeper than a socket address holds: the folder's descriptor stands in for it.
+    std::filesystem::path folder = scratch_.Path();
+    while (folder.native().size() < 120)
+        folder /= "a-folder-with-a-long-name";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path path = folder / "{1B2C3D4E-0000-4000-8000-00AA00BB00CC}";
+    PipeServerSocket server;
+    ASSERT_TRUE(server.Listen(path)) << server.GetError();
+    EXPECT_TRUE(std::filesystem::exists(path));
+    const int client = Connect(path);
+    ASSERT_GE(client, 0);
+    ASSERT_EQ(server.Accept(), PipeServerSocket::Event::kMessage);
+    ::close(client);
+    // A name too long even for that is refused.
+    PipeServerSocket refused;
+    EXPECT_FALSE(refused.Listen(folder / std::string(120, 'n')));
 }
 
 TEST_F(PipeServerSocketTest, OneClientMessageByMessage) {

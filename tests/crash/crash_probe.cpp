@@ -12,7 +12,14 @@
 
 namespace {
 
-void FaultAgain() {
+// Real faults on the null page, which a sanitizer build would otherwise stop as undefined
+// behaviour before they happen.
+__attribute__((no_sanitize("undefined"))) int ReadNowhere() {
+    volatile int* nowhere = nullptr;
+    return *nowhere;
+}
+
+__attribute__((no_sanitize("undefined"))) void FaultAgain() {
     volatile int* nowhere = nullptr;
     *nowhere = 1;
 }
@@ -26,10 +33,8 @@ int main(int argc, char** argv) {
     if (argc > 4)
         CrashReporting::SetMainWindow(static_cast<uint32_t>(std::strtoul(argv[4], nullptr, 10)));
     const std::string mode = argv[3];
-    if (mode == "segv") {
-        volatile int* nowhere = nullptr;
-        return *nowhere;
-    }
+    if (mode == "segv")
+        return ReadNowhere();
     if (mode == "bus")
         ::raise(SIGBUS);
     if (mode == "ill")

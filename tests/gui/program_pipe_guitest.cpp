@@ -6,7 +6,6 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "app/viewer_pipe/test_pipe_messages.h"
+#include "platform/pipe_socket/pipe_server_socket.h"
 #include "tests/gui/program_session.h"
 
 // Last: Xlib's macros would rename what the headers above declare.
@@ -106,16 +106,7 @@ public:
         }
         return false;
     }
-    static int ConnectOnce(const fs::path& path) {
-        const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
-            return fd;
-        ::close(fd);
-        return -1;
-    }
+    static int ConnectOnce(const fs::path& path) { return Platform::ConnectPipeSocket(path); }
     ~PipeClient() { Close(); }
     void Close() {
         if (fd_ >= 0)
