@@ -17,6 +17,7 @@ set(VORLA_THREADED_TESTS
     "convert=BaseConverterThreads.*"
     "app_viewer_pipe=ServerPipeTest.*"
     "platform_pipe_socket=PipeServerSocketTest.WakeEndsEveryWait:PipeServerSocketTest.AnotherUsersClientIsLeftUnserved"
+    "vorla_ocr=Passes.CancelFromAnotherThread"
 )
 
 # The gtest filter of a test program's threaded suites, empty when it has none.

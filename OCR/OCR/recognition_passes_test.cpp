@@ -1,0 +1,148 @@
+#include "OCR/OCR/recognition_passes.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "OCR/OCR/box_scan.h"
+#include "OCR/OCR/test_job.h"
+
+namespace Ocr {
+namespace {
+
+// A page of `count` dashes on one line (x-height from row 20, base line 40).
+class Passes : public ::testing::Test {
+protected:
+    void Dashes(int32_t count) {
+        const int32_t per_row = 40;
+        job.Blank(per_row * 20 + 20, (count / per_row + 1) * 60 + 20, 255);
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t x = 10 + (i % per_row) * 20;
+            const int32_t y = 30 + (i / per_row) * 60;
+            for (int32_t k = 0; k < 12; ++k) {
+                job.Set(x + k, y, 0);
+            }
+        }
+        scan_boxes(&job->image);
+        for (list_element* e = job->boxes.start.next; e != &job->boxes.stop; e = e->next) {
+            box* b = static_cast<box*>(e->data);
+            const int32_t top = (b->y0 / 60) * 60;
+            b->line = 1;
+            b->m1 = top + 10;
+            b->m2 = top + 20;
+            b->m3 = top + 40;
+            b->m4 = top + 50;
+        }
+    }
+    std::vector<box*> Boxes() {
+        std::vector<box*> boxes;
+        for (list_element* e = job->boxes.start.next; e != &job->boxes.stop; e = e->next) {
+            boxes.push_back(static_cast<box*>(e->data));
+        }
+        return boxes;
+    }
+    Testing::TestJob job;
+};
+
+TEST_F(Passes, EveryBoxIsRead) {
+    Dashes(5);
+    EXPECT_EQ(recognize_chars(&job->image, 0, nullptr, nullptr, 30, 60), 0);
+    for (const box* b : Boxes()) {
+        EXPECT_EQ(b->c, '-');
+    }
+}
+
+TEST_F(Passes, DatabaseOnlyWithoutDatabaseReadsNothing) {
+    Dashes(5);
+    job->verbose = 1;
+    testing::internal::CaptureStderr();
+    recognize_chars(&job->image, kModeDatabaseOnly, nullptr, nullptr, 30, 60);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(" 5 of 5 chars unidentified"), std::string::npos) << err;
+    for (const box* b : Boxes()) {
+        EXPECT_EQ(b->num_ac, 0);
+    }
+}
+
+TEST_F(Passes, ACertainBoxIsNotReadAgain) {
+    Dashes(2);
+    box* first = Boxes()[0];
+    setac(first, 'x', 99);
+    recognize_chars(&job->image, 0, nullptr, nullptr, 30, 60);
+    EXPECT_EQ(first->num_ac, 1);
+    EXPECT_EQ(first->c, 'x');
+    EXPECT_EQ(Boxes()[1]->c, '-');
+}
+
+TEST_F(Passes, CancelBeforeAndProgress) {
+    Dashes(4);
+    std::atomic<uint8_t> cancel{1};
+    std::atomic<int32_t> progress{0};
+    EXPECT_EQ(recognize_chars(&job->image, 0, &cancel, &progress, 30, 60), -1);
+    EXPECT_EQ(job->image.p, nullptr);
+    EXPECT_EQ(job->boxes.n, 0);
+    EXPECT_EQ(progress.load(), 0);
+}
+
+TEST_F(Passes, CancelFromAnotherThread) {
+    Dashes(4000);
+    std::atomic<uint8_t> cancel{0};
+    std::atomic<int32_t> progress{0};
+    std::thread canceller([&]() {
+        while (progress.load() < 31) {
+            std::this_thread::yield();
+        }
+        cancel.store(1);
+    });
+    const int32_t result = recognize_chars(&job->image, 0, &cancel, &progress, 30, 60);
+    canceller.join();
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(job->image.p, nullptr);
+    EXPECT_LT(progress.load(), 60);
+}
+
+TEST_F(Passes, CompareCopiesOnlyFromCertainBoxes) {
+    // Two alike shapes, 8 x 10 rings; the first has a reading.
+    job.Blank(100, 60, 255);
+    for (const int32_t x0 : {10, 50}) {
+        for (int32_t y = 20; y < 30; ++y) {
+            for (int32_t x = x0; x < x0 + 8; ++x) {
+                if (y == 20 || y == 29 || x == x0 || x == x0 + 7) {
+                    job.Set(x, y, 0);
+                }
+            }
+        }
+    }
+    scan_boxes(&job->image);
+    std::vector<box*> outer;
+    for (box* b : Boxes()) {
+        if (b->frame_vol[0] > 0) {
+            outer.push_back(b);
+        }
+    }
+    ASSERT_EQ(outer.size(), 2u);
+    setac(outer[0], 'o', 90);  // below certainty: no source
+    compare_chars(&job->image, 0);
+    EXPECT_EQ(outer[1]->num_ac, 0);
+    setac(outer[0], 'o', 99);
+    compare_chars(&job->image, 0);
+    EXPECT_EQ(outer[1]->c, 'o');
+    EXPECT_EQ(testac(outer[1], 'o'), 99);
+    // Mode 8 compares nothing.
+    free_box_strings(outer[1]);
+    outer[1]->c = kUnknown;
+    compare_chars(&job->image, kModeNoCompare);
+    EXPECT_EQ(outer[1]->num_ac, 0);
+
+    // Packing gives the alike boxes one number.
+    outer[0]->num = 1;
+    outer[1]->num = 2;
+    pack_boxes(&job->image);
+    EXPECT_EQ(outer[0]->num, outer[1]->num);
+}
+
+}  // namespace
+}  // namespace Ocr
