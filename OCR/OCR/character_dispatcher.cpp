@@ -6,6 +6,7 @@
 
 #include "OCR/OCR/ocr_job.h"
 #include "OCR/OCR/pixel_access.h"
+#include "OCR/OCR/shape_h.h"
 #include "OCR/OCR/shape_probes.h"
 
 namespace Ocr {
@@ -375,7 +376,8 @@ bool KeepsGoing(const box* b, uint16_t result) {
 }  // namespace
 
 const std::vector<shape_recogniser>& recogniser_chain() {
-    static const std::vector<shape_recogniser> chain = {};
+    // Row 28 of the chain; the others join as they are built.
+    static const std::vector<shape_recogniser> chain = {shape_h};
     return chain;
 }
 
