@@ -33,10 +33,14 @@ TEST(OcrThresholdCommand, ReportsThePageAndWritesItsBitmap) {
     // The negative is reported inverted; the same page from standard input reads the same.
     const ToolResult negative = RunTool(scratch, {"pnminvert", page.string()});
     const auto inverted = scratch.Write("negative.pgm", negative.out);
-    const ToolResult back = RunTool(scratch, {kPdfcore, "ocr", inverted.string()});
+    const ToolResult back =
+        RunTool(scratch, {kPdfcore, "ocr", inverted.string(), "--stage", "threshold"});
     EXPECT_EQ(back.exitCode, 0);
     EXPECT_NE(back.out.find(" inverted"), std::string::npos) << back.out;
-    const ToolResult piped = RunTool(scratch, {kPdfcore, "ocr", "-"}, page);
+    const ToolResult piped = RunTool(
+        scratch,
+        {kPdfcore, "ocr", "-", "--stage", "threshold", "--pbm", (scratch / "piped.pbm").string()},
+        page);
     EXPECT_EQ(piped.out, result.out);
 }
 
@@ -45,10 +49,12 @@ TEST(OcrThresholdCommand, PresetThresholdAndSeveralImages) {
     const ToolResult ramp = RunTool(scratch, {"pgmramp", "-lr", "64", "8"});
     const auto two = scratch.Write("two.pgm", ramp.out + ramp.out);
     // A preset within the page's range is kept; one outside it is reset to the middle.
-    const ToolResult kept = RunTool(scratch, {kPdfcore, "ocr", two.string(), "--cs", "100"});
+    const ToolResult kept =
+        RunTool(scratch, {kPdfcore, "ocr", two.string(), "--stage", "threshold", "--cs", "100"});
     ASSERT_EQ(kept.exitCode, 0) << kept.err;
     EXPECT_EQ(kept.out, "width=64 height=8 threshold=100\nwidth=64 height=8 threshold=100\n");
-    const ToolResult reset = RunTool(scratch, {kPdfcore, "ocr", two.string(), "--cs", "255"});
+    const ToolResult reset =
+        RunTool(scratch, {kPdfcore, "ocr", two.string(), "--stage", "threshold", "--cs", "255"});
     EXPECT_EQ(reset.exitCode, 0);
     EXPECT_NE(reset.err.find("out of range"), std::string::npos) << reset.err;
     EXPECT_EQ(reset.out.find("threshold=255"), std::string::npos) << reset.out;
@@ -61,8 +67,9 @@ TEST(OcrThresholdCommand, DebugPicturesAreReadByNetpbm) {
     spec.dpi = 150;
     const auto page = Testing::MakePage(scratch, "page", spec);
     const auto pictures = scratch / "pictures";
-    const ToolResult result = RunTool(scratch, {kPdfcore, "ocr", page.string(), "--verbose", "32",
-                                                "--pictures", pictures.string()});
+    const ToolResult result =
+        RunTool(scratch, {kPdfcore, "ocr", page.string(), "--stage", "threshold", "--verbose", "32",
+                          "--pictures", pictures.string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const ToolResult info = RunTool(scratch, {"pamfile", (pictures / "out01.ppm").string()});
     EXPECT_NE(info.out.find("PPM raw, 1241 by 1754  maxval 255"), std::string::npos) << info.out;

@@ -105,8 +105,8 @@ constexpr Entry kCommands[] = {
     {"zip", "zip OUT.zip [--password P] NAME=PATH... [NAME/]...", PdfcoreTool::RunZip},
     {"datestamp", "datestamp [TEXT]", PdfcoreTool::RunDateStamp},
     {"ocr",
-     "ocr IMAGE.pnm|- [--stage threshold|boxes|lines] [--pbm OUT] [--cs N] [--mode N] "
-     "[--dust N] [--verbose N] [--pictures DIR]",
+     "ocr IMAGE.pnm|- [--stage threshold|boxes|lines] [--format N] [--progress] [--pbm OUT] "
+     "[--cs N] [--mode N] [--dust N] [--verbose N] [--pictures DIR]",
      PdfcoreTool::RunOcr},
 };
 

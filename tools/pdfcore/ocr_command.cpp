@@ -1,5 +1,7 @@
 // pdfcore ocr: the OCR engine over the images of a PNM file, stopped after a stage.
+#include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,12 +9,14 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "OCR/OCR/box.h"
 #include "OCR/OCR/debug_listing.h"
 #include "OCR/OCR/job_holder.h"
 #include "OCR/OCR/ocr_job.h"
+#include "OCR/OCR/page_driver.h"
 #include "OCR/OCR/page_segmentation.h"
 #include "OCR/OCR/pnm.h"
 #include "tools/pdfcore/commands.h"
@@ -23,13 +27,15 @@ namespace {
 
 struct OcrOptions {
     std::string image;
-    std::string stage = "threshold";
+    std::string stage;  // empty: the whole run, the text
     std::string pbm;
     std::string pictures;
     int32_t threshold = 0;
     int32_t verbose = 0;
     int32_t mode = Ocr::kModeZoning;  // as the program runs the engine
     int32_t dust = -1;
+    int32_t format = 5;
+    bool progress = false;
 };
 
 bool ParseNumber(const std::string& text, int32_t& value) {
@@ -81,6 +87,14 @@ bool ParseOptions(const std::vector<std::string>& arguments, OcrOptions& options
             ok = number(options.mode);
         } else if (a == "--dust") {
             ok = number(options.dust);
+        } else if (a == "--format") {
+            ok = number(options.format);
+            if (ok && (options.format < 0 || options.format > 6)) {
+                err << "pdfcore ocr: --format needs a format from 0 to 6\n";
+                ok = false;
+            }
+        } else if (a == "--progress") {
+            options.progress = true;
         } else if (a.size() > 1 && a[0] == '-' && a != "-") {
             err << "pdfcore ocr: unknown option " << a << "\n";
             ok = false;
@@ -95,11 +109,13 @@ bool ParseOptions(const std::vector<std::string>& arguments, OcrOptions& options
         }
     }
     if (options.image.empty()) {
-        err << "usage: pdfcore ocr IMAGE.pnm|- [--stage threshold|boxes|lines] [--pbm OUT] "
-               "[--cs N] [--mode N] [--dust N] [--verbose N] [--pictures DIR]\n";
+        err << "usage: pdfcore ocr IMAGE.pnm|- [--stage threshold|boxes|lines] [--format N] "
+               "[--progress] [--pbm OUT] [--cs N] [--mode N] [--dust N] [--verbose N] "
+               "[--pictures DIR]\n";
         return false;
     }
-    if (options.stage != "threshold" && options.stage != "boxes" && options.stage != "lines") {
+    if (!options.stage.empty() && options.stage != "threshold" && options.stage != "boxes" &&
+        options.stage != "lines") {
         err << "pdfcore ocr: unknown stage '" << options.stage << "'\n";
         return false;
     }
@@ -204,6 +220,39 @@ int RunOcr(const std::vector<std::string>& arguments, std::ostream& out, std::os
         if (more < 0) {
             err << "pdfcore ocr: " << options.image << ": " << reader.LastError() << "\n";
             return 1;
+        }
+        if (options.stage.empty()) {
+            job->out_format = options.format;
+            std::atomic<uint8_t> cancel{0};
+            std::atomic<int32_t> progress{-1};
+            std::atomic<bool> done{false};
+            std::thread reporter;
+            if (options.progress) {
+                // The checkpoints as they pass, on standard error.
+                reporter = std::thread([&]() {
+                    int32_t shown = -1;
+                    while (true) {
+                        const int32_t now = progress.load();
+                        if (now != shown && now >= 0) {
+                            err << now << "%\n";
+                            shown = now;
+                        }
+                        if (done.load()) {
+                            break;
+                        }
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    }
+                });
+            }
+            Ocr::image_to_text(job.get(), &cancel, &progress);
+            done.store(true);
+            if (reporter.joinable()) {
+                reporter.join();
+            }
+            for (int32_t i = 0; i < Ocr::output_line_count(); ++i) {
+                out << Ocr::output_line(i) << "\n";
+            }
+            continue;
         }
         if (options.stage == "threshold") {
             if (RunThreshold(job.get(), options, index, out, err) != 0) {

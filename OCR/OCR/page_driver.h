@@ -1,0 +1,15 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "OCR/OCR/ocr_job.h"
+
+namespace Ocr {
+
+// Runs every pass over the current job's image at fixed checkpoints and leaves the text as the
+// job's output lines: 0 when text was made, 1 when no box was found, -1 when the cancel byte was
+// found set at a checkpoint (the image and boxes are freed then).
+int32_t image_to_text(ocr_job* job, std::atomic<uint8_t>* cancel, std::atomic<int32_t>* progress);
+
+}  // namespace Ocr
