@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "OCR/OCR/box.h"
 #include "OCR/OCR/box_scan.h"
 #include "OCR/OCR/test_job.h"
 
@@ -88,20 +89,28 @@ TEST_F(Passes, CancelBeforeAndProgress) {
 }
 
 TEST_F(Passes, CancelFromAnotherThread) {
-    Dashes(4000);
-    std::atomic<uint8_t> cancel{0};
-    std::atomic<int32_t> progress{0};
-    std::thread canceller([&]() {
-        while (progress.load() < 31) {
-            std::this_thread::yield();
+    // On a busy machine the other thread may be scheduled only after a small page is done: a
+    // page twice as large is tried then.
+    int32_t result = 0;
+    for (int32_t count = 4000; count <= 128000 && result != -1; count *= 2) {
+        free_boxes(&job->boxes);
+        Dashes(count);
+        std::atomic<uint8_t> cancel{0};
+        std::atomic<int32_t> progress{0};
+        std::thread canceller([&]() {
+            while (progress.load() < 31 && progress.load() != 60) {
+                std::this_thread::yield();
+            }
+            cancel.store(1);
+        });
+        result = recognize_chars(&job->image, 0, &cancel, &progress, 30, 60);
+        canceller.join();
+        if (result == -1) {
+            EXPECT_EQ(job->image.p, nullptr);
+            EXPECT_LT(progress.load(), 60);
         }
-        cancel.store(1);
-    });
-    const int32_t result = recognize_chars(&job->image, 0, &cancel, &progress, 30, 60);
-    canceller.join();
+    }
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(job->image.p, nullptr);
-    EXPECT_LT(progress.load(), 60);
 }
 
 TEST_F(Passes, CompareCopiesOnlyFromCertainBoxes) {
