@@ -134,9 +134,9 @@ TEST_F(RegistryTest, AnUnknownIdRunsNothingAndLogsOnce) {
     if (child == 0) {
         ::setenv("XDG_DATA_HOME", scratch.Path().c_str(), 1);
         ActionRegistry::Instance().ExecuteAction(9503);
-        ActionRegistry::Instance().UpdateAction(2381);  // Unknown as well: nothing registered it.
-        ActionRegistry::Instance().GetSlot(2248, 2381);
-        ActionRegistry::Instance().ExecuteAction(2381);  // An empty slot: silent.
+        ActionRegistry::Instance().UpdateAction(9504);  // Unknown as well: nothing names it.
+        ActionRegistry::Instance().GetSlot(2248, 9504);
+        ActionRegistry::Instance().ExecuteAction(9504);  // An empty slot: silent.
         ::_exit(0);
     }
     int status = 0;
@@ -147,7 +147,7 @@ TEST_F(RegistryTest, AnUnknownIdRunsNothingAndLogsOnce) {
         log += ScratchFolder::Read(entry.path());
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2);
     EXPECT_NE(log.find("ExecuteAction: unknown command id 9503\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("UpdateAction: unknown command id 2381\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("UpdateAction: unknown command id 9504\n"), std::string::npos) << log;
 }
 
 TEST_F(RegistryTest, TabAndGroupActionsFollowTheirRules) {

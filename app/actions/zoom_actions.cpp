@@ -11,6 +11,17 @@ constexpr float kSmallestZoom = 25.0f;
 
 }  // namespace
 
+ZoomStepAction::ZoomStepAction(bool larger) : larger_(larger) {
+    // The zoom box, the other step, the fits and the page box follow the new zoom.
+    AddDependent(2216, 2573);
+    AddDependent(2216, larger_ ? 2325 : 2324);
+    AddDependent(2229, 2328);
+    AddDependent(2229, 2326);
+    AddDependent(2229, 2327);
+    AddDependent(2229, 1937);
+    AddDependent(2226, 2314);
+}
+
 bool ZoomStepAction::CanStep(float zoom) const {
     return larger_ ? zoom < kLargestZoom : zoom > kSmallestZoom;
 }
@@ -20,23 +31,14 @@ void ZoomStepAction::Execute(const ActionParams&) {
     if (view == nullptr) {
         return;
     }
-    if (!dependentsAdded_) {
-        // The other zoom commands and the page number follow the new zoom.
-        dependentsAdded_ = true;
-        AddDependent(2216, 2573);
-        AddDependent(2216, larger_ ? 2325 : 2324);
-        AddDependent(2229, 2328);
-        AddDependent(2229, 2326);
-        AddDependent(2229, 2327);
-        AddDependent(2229, 1937);
-        AddDependent(2226, 2314);
-    }
     view->SetAnnotationManagersActive(false);
     if (larger_) {
         view->ZoomIn();
     } else {
         view->ZoomOut();
     }
+    view->UpdateCaretPosition();
+    view->RefreshTransformer();
     AfterExecute(Params<float>(view->GetZoom()));
     SetEnabled(CanStep(view->GetZoom()));
 }

@@ -6,7 +6,7 @@
 // caret and the tools following; enabled while a step remains (below 6400 %, above 25 %).
 class ZoomStepAction : public Action {
 public:
-    explicit ZoomStepAction(bool larger) : larger_(larger) {}
+    explicit ZoomStepAction(bool larger);
     void Execute(const ActionParams& parameters) override;
     void Update(const ActionParams& parameters) override;
     // The buttons show no value.
@@ -16,7 +16,6 @@ private:
     bool CanStep(float zoom) const;
 
     bool larger_;
-    bool dependentsAdded_ = false;
 };
 
 class ZoomInAction : public ZoomStepAction {

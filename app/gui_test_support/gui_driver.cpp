@@ -216,3 +216,42 @@ void EndAllModal() {
 }
 
 }  // namespace GuiTest
+
+namespace GuiTest {
+
+void Pump(std::chrono::milliseconds time) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    PumpUntil([&] { return std::chrono::steady_clock::now() > end; },
+              time + std::chrono::seconds(1));
+}
+
+void Drive(const std::function<void()>& driver, std::chrono::milliseconds timeout) {
+    std::atomic<bool> done{false};
+    std::thread thread([&] {
+        driver();
+        done = true;
+    });
+    PumpUntil([&] { return done.load(); }, timeout);
+    thread.join();
+}
+
+WindowCloser::WindowCloser(std::string namePattern)
+    : pattern_(std::move(namePattern)), thread_([this] {
+          while (!done_) {
+              const std::string id = WaitForWindow(pattern_, std::chrono::milliseconds(200));
+              if (!id.empty()) {
+                  ++seen_;
+                  Key(id, "Return");
+                  WaitUntil(
+                      [&] { return WaitForWindow(pattern_, std::chrono::milliseconds(50)) != id; },
+                      std::chrono::seconds(5));
+              }
+          }
+      }) {}
+
+WindowCloser::~WindowCloser() {
+    done_ = true;
+    thread_.join();
+}
+
+}  // namespace GuiTest

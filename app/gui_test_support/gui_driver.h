@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -65,5 +66,29 @@ namespace GuiTest {
 // Ends every modal dialog of the process with -1; safe to call from the driver thread, for a
 // driver that gave up.
 void EndAllModal();
+
+// Lets the GUI thread handle its events for the time.
+void Pump(std::chrono::milliseconds time);
+// Runs the driver on a thread of its own while the GUI thread handles its events, until the
+// driver is done (or the timeout passed).
+void Drive(const std::function<void()>& driver,
+           std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+// Closes the windows named by the pattern with Return from beside the GUI thread, counting them,
+// until it goes.
+class WindowCloser {
+public:
+    explicit WindowCloser(std::string namePattern);
+    ~WindowCloser();
+    WindowCloser(const WindowCloser&) = delete;
+    WindowCloser& operator=(const WindowCloser&) = delete;
+    int Seen() const { return seen_; }
+
+private:
+    std::string pattern_;
+    std::atomic<bool> done_{false};
+    std::atomic<int> seen_{0};
+    std::thread thread_;
+};
 
 }  // namespace GuiTest

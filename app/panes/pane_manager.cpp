@@ -42,7 +42,9 @@ void PaneManager::CreatePanes() {
         int id;
         uint32_t captionId;
     };
-    for (const Definition& definition : {Definition{kPagePreview, 8901}}) {
+    // The search and bookmark panes stay empty until their views come.
+    for (const Definition& definition : {Definition{kSearch, 60408}, Definition{kBookmarks, 4603},
+                                         Definition{kPagePreview, 8901}}) {
         if (panes_.count(definition.id) != 0)
             continue;
         auto* window = new wxPanel(manager_->GetManagedWindow(), wxID_ANY);
@@ -69,6 +71,15 @@ void PaneManager::SetPaneVisible(int paneId, bool visible) {
         return;
     manager_->GetPane(window).Show(visible);
     manager_->Update();
+}
+
+void PaneManager::TogglePane(int paneId) {
+    SetPaneVisible(paneId, !IsPaneVisible(paneId));
+}
+
+bool PaneManager::IsPaneVisible(int paneId) const {
+    wxWindow* window = GetPaneWindow(paneId);
+    return manager_ != nullptr && window != nullptr && manager_->GetPane(window).IsShown();
 }
 
 bool PaneManager::RouteMouseWheel(int paneId, const wxMouseEvent& event) {

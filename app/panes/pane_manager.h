@@ -14,6 +14,8 @@ class wxWindow;
 class PaneManager {
 public:
     // The pane ids.
+    static constexpr int kSearch = 5;
+    static constexpr int kBookmarks = 6;
     static constexpr int kPagePreview = 7;
 
     static PaneManager& Instance();
@@ -26,6 +28,9 @@ public:
     wxWindow* GetPaneWindow(int paneId) const;
     // Shows or hides a pane.
     void SetPaneVisible(int paneId, bool visible);
+    // Hides a shown pane; shows a hidden or closed one, laying the panes out again.
+    void TogglePane(int paneId);
+    bool IsPaneVisible(int paneId) const;
 
     // A wheel turn at its screen position goes to the pane's window when that window is shown
     // and the position lies inside it: true then, else false.

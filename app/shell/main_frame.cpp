@@ -187,7 +187,7 @@ void MainFrame::CreateContent() {
 
     // In hidden mode there is no status bar.
     if (!IsHideMode())
-        statusBar_.Create(this, true);
+        statusBar_.Create(this, true, &images_);
 
     SetDropTarget(new FrameDropTarget(this));
 

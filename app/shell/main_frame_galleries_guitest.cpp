@@ -37,22 +37,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void Pump(std::chrono::milliseconds time) {
-    const auto end = std::chrono::steady_clock::now() + time;
-    GuiTest::PumpUntil([&] { return std::chrono::steady_clock::now() > end; }, time + 1s);
-}
-
-// Runs the driver beside the GUI thread, which keeps handling events until it is done.
-void Drive(const std::function<void()>& driver, std::chrono::seconds timeout = 30s) {
-    std::atomic<bool> done{false};
-    std::thread thread([&] {
-        driver();
-        done = true;
-    });
-    GuiTest::PumpUntil([&] { return done.load(); }, timeout);
-    thread.join();
-}
-
 // The runs of every command with the last integer each was given.
 struct Runs {
     std::map<uint32_t, int> count;
@@ -127,8 +111,8 @@ protected:
         frame_ = new MainFrame();
         frame_->SetSize(wxRect(0, 0, 1200, 700));
         frame_->Show();
-        Drive([this] { window_ = GuiTest::WaitForWindow("^Vorla PDF", 15s); });
-        Pump(500ms);
+        GuiTest::Drive([this] { window_ = GuiTest::WaitForWindow("^Vorla PDF", 15s); });
+        GuiTest::Pump(500ms);
         ribbon_ = RibbonBuilder::Instance().GetRibbon();
     }
     void TearDown() override {
@@ -141,7 +125,7 @@ protected:
     void ClickTab(uint32_t id) {
         const wxRect tab = ribbon_->GetTabRect(ribbon_->FindTab(id));
         const wxPoint at = ribbon_->ClientToScreen(tab.GetPosition() + tab.GetSize() / 2);
-        Drive([&] {
+        GuiTest::Drive([&] {
             GuiTest::Activate(window_);
             GuiTest::ClickAt(at.x, at.y);
         });
@@ -152,7 +136,7 @@ protected:
     void MakeRoomForPages() {
         for (uint32_t group : {2238u, 2218u, 2239u, 2220u, 2217u})
             ActionRegistry::Instance().GetAction(group)->Hide();
-        Pump(200ms);
+        GuiTest::Pump(200ms);
     }
     // Clicks the button of the command and waits for its gallery to drop down.
     GalleryPopup* DropDown(uint32_t command) {
@@ -166,14 +150,14 @@ protected:
         wxRibbonButtonBar* bar = button->GetBar()->window;
         const wxRect rect = bar->GetItemRect(static_cast<int>(command));
         const wxPoint at = bar->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2);
-        Drive([&] { GuiTest::ClickAt(at.x, at.y); });
+        GuiTest::Drive([&] { GuiTest::ClickAt(at.x, at.y); });
         GuiTest::PumpUntil(
             [&] {
                 GalleryPopup* open = RibbonBuilder::Instance().GetOpenGallery();
                 return open != nullptr && open->IsShown();
             },
             5s);
-        Pump(400ms);
+        GuiTest::Pump(400ms);
         return RibbonBuilder::Instance().GetOpenGallery();
     }
     // Moves the mouse down the gallery until the item is under it, then clicks it; scrolls the
@@ -184,10 +168,10 @@ protected:
             const wxRect area = gallery->GetScreenRect();
             for (int y = area.y + 2; y < area.GetBottom(); y += 3) {
                 const int x = area.x + area.width / 3;
-                Drive([&] { GuiTest::MoveMouse(x, y); });
-                Pump(30ms);
+                GuiTest::Drive([&] { GuiTest::MoveMouse(x, y); });
+                GuiTest::Pump(30ms);
                 if (popup->HoveredIndex() == index) {
-                    Drive([&] { GuiTest::Xdotool({"click", "1"}); });
+                    GuiTest::Drive([&] { GuiTest::Xdotool({"click", "1"}); });
                     return GuiTest::PumpUntil(
                         [&] {
                             return RibbonBuilder::Instance().GetOpenGallery() == nullptr ||
@@ -205,8 +189,8 @@ protected:
             gallery->GetArtProvider()->GetGalleryClientSize(dc, gallery, gallery->GetSize(),
                                                             &offset, &up, &down, &extension);
             const wxPoint at = gallery->ClientToScreen(down.GetPosition() + down.GetSize() / 2);
-            Drive([&] { GuiTest::ClickAt(at.x, at.y); });
-            Pump(200ms);
+            GuiTest::Drive([&] { GuiTest::ClickAt(at.x, at.y); });
+            GuiTest::Pump(200ms);
         }
         return false;
     }

@@ -5,9 +5,7 @@
 #include <wx/dcclient.h>
 #include <wx/gauge.h>
 
-StatusBar::StatusBar(wxWindow* parent, wxWindowID id, long style)
-    : wxStatusBar(parent, id, style) {
-    SetFieldsCount(0);
+StatusBar::StatusBar(wxWindow* parent, wxWindowID id, long style) : wxStatusBar(parent, id, style) {
     Bind(wxEVT_SIZE, &StatusBar::OnSize, this);
 }
 
@@ -45,7 +43,9 @@ std::vector<StatusBar::Pane*> StatusBar::FindPanes(uint32_t id) {
 void StatusBar::RemoveAllPanes() {
     panes_.clear();
     fields_.clear();
-    SetFieldsCount(0);
+    // The toolkit's bar keeps one field at least.
+    SetFieldsCount(1);
+    SetStatusText(wxString(), 0);
 }
 
 void StatusBar::SetPaneWidth(Pane& pane, int width) {
@@ -120,9 +120,15 @@ void StatusBar::Relayout() {
         widths.push_back(stretch ? -1 : pane->width);
         styles.push_back((pane->style & kNoBorders) != 0 ? wxSB_FLAT : wxSB_NORMAL);
     }
-    SetFieldsCount(static_cast<int>(fields_.size()), widths.empty() ? nullptr : widths.data());
-    if (!styles.empty())
-        SetStatusStyles(static_cast<int>(styles.size()), styles.data());
+    if (fields_.empty()) {
+        // The toolkit's bar keeps one field at least.
+        SetFieldsCount(1);
+        SetStatusText(wxString(), 0);
+        laying_ = false;
+        return;
+    }
+    SetFieldsCount(static_cast<int>(fields_.size()), widths.data());
+    SetStatusStyles(static_cast<int>(styles.size()), styles.data());
     for (size_t i = 0; i < fields_.size(); ++i)
         SetStatusText(fields_[i]->window != nullptr ? wxString() : fields_[i]->text,
                       static_cast<int>(i));

@@ -38,8 +38,10 @@ void StatusBarPageEdit::SetValue(const ActionParams& parameters) {
         const wxString measured = digit < count.length() ? count.Mid(digit) : wxString();
         wxClientDC dc(this);
         dc.SetFont(GetFont());
-        bar_->SetPaneWidth(*pane, (measured.empty() ? 0 : dc.GetTextExtent(measured).x) +
-                                      ScaleByScreenDpi(10));
+        // The toolkit's edit adds its own frame round the text.
+        const int text =
+            (measured.empty() ? 0 : dc.GetTextExtent(measured).x) + ScaleByScreenDpi(10);
+        bar_->SetPaneWidth(*pane, GetSizeFromTextSize(text).x);
     }
     ChangeValue(pair->value.first);
 }

@@ -4,10 +4,10 @@
 
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
-#include <wx/slider.h>
 
 #include "app/actions/action.h"
 #include "app/actions/action_registry.h"
@@ -166,8 +166,8 @@ void StatusButtonPane::OnPaint(wxPaintEvent&) {
     }
     if (!pane_->text.empty()) {
         dc.SetFont(GetFont());
-        dc.SetTextForeground(wxSystemSettings::GetColour(
-            IsEnabled() ? wxSYS_COLOUR_BTNTEXT : wxSYS_COLOUR_GRAYTEXT));
+        dc.SetTextForeground(wxSystemSettings::GetColour(IsEnabled() ? wxSYS_COLOUR_BTNTEXT
+                                                                     : wxSYS_COLOUR_GRAYTEXT));
         dc.DrawLabel(pane_->text, wxRect(x, 0, size.x - x, size.y),
                      wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
     }
@@ -175,8 +175,7 @@ void StatusButtonPane::OnPaint(wxPaintEvent&) {
 
 // Menu button panes.
 
-StatusMenuButtonPane::StatusMenuButtonPane(uint32_t id, StatusBar* bar,
-                                           const CommandImages* images)
+StatusMenuButtonPane::StatusMenuButtonPane(uint32_t id, StatusBar* bar, const CommandImages* images)
     : StatusButtonPane(id, bar, images) {}
 
 StatusMenuButtonPane::~StatusMenuButtonPane() = default;
@@ -230,6 +229,11 @@ void StatusMenuButtonPane::Execute() {
 void StatusMenuButtonPane::SetValue(const ActionParams& parameters) {
     if (const auto* text = dynamic_cast<const Params<wxString>*>(&parameters)) {
         GetPane()->text = text->value;
+        // The button grows to show its text beside its picture.
+        wxClientDC dc(this);
+        dc.SetFont(GetFont());
+        Bar()->SetPaneWidth(*GetPane(),
+                            text->value.empty() ? 22 : 26 + dc.GetTextExtent(text->value).x);
         Refresh();
     }
     for (const auto& item : items_) {
@@ -289,6 +293,110 @@ void StatusEditPane::GetValue(ActionParams& parameters) {
         text->value = wxTextCtrl::GetValue();
 }
 
+// The zoom slider's track.
+
+ZoomTrack::ZoomTrack(wxWindow* parent, int maximum)
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(100, 14), wxBORDER_NONE | wxWANTS_CHARS),
+      maximum_(maximum) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &ZoomTrack::OnPaint, this);
+    Bind(wxEVT_LEFT_DOWN, &ZoomTrack::OnLeftDown, this);
+    Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+        if (dragging_ && onScroll)
+            onScroll(StatusZoomSliderPane::kThumbTrack, ValueAt(event.GetX()));
+    });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) {
+        if (!dragging_)
+            return;
+        dragging_ = false;
+        if (HasCapture())
+            ReleaseMouse();
+        if (onScroll)
+            onScroll(StatusZoomSliderPane::kThumbPosition, value_);
+    });
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { dragging_ = false; });
+    Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        if (!onScroll) {
+            event.Skip();
+            return;
+        }
+        switch (event.GetKeyCode()) {
+            case WXK_LEFT:
+                onScroll(StatusZoomSliderPane::kLineLeft, value_);
+                break;
+            case WXK_RIGHT:
+                onScroll(StatusZoomSliderPane::kLineRight, value_);
+                break;
+            case WXK_PAGEUP:
+                onScroll(StatusZoomSliderPane::kPageLeft, value_);
+                break;
+            case WXK_PAGEDOWN:
+                onScroll(StatusZoomSliderPane::kPageRight, value_);
+                break;
+            case WXK_HOME:
+                onScroll(StatusZoomSliderPane::kLeft, 0);
+                break;
+            case WXK_END:
+                onScroll(StatusZoomSliderPane::kRight, maximum_);
+                break;
+            default:
+                event.Skip();
+        }
+    });
+}
+
+void ZoomTrack::SetValue(int value) {
+    value = std::clamp(value, 0, maximum_);
+    if (value == value_)
+        return;
+    value_ = value;
+    Refresh();
+}
+
+wxRect ZoomTrack::ThumbRect() const {
+    const wxSize size = GetClientSize();
+    const int travel = std::max(1, size.x - 6);
+    const int x = maximum_ > 0 ? value_ * travel / maximum_ : 0;
+    return wxRect(x, 0, 6, size.y);
+}
+
+int ZoomTrack::ValueAt(int x) const {
+    const int travel = std::max(1, GetClientSize().x - 6);
+    return std::clamp((x - 3) * maximum_ / travel, 0, maximum_);
+}
+
+void ZoomTrack::OnLeftDown(wxMouseEvent& event) {
+    SetFocus();
+    const wxRect thumb = ThumbRect();
+    if (thumb.Contains(event.GetPosition())) {
+        dragging_ = true;
+        if (!HasCapture())
+            CaptureMouse();
+        return;
+    }
+    if (onScroll)
+        onScroll(event.GetX() < thumb.x ? StatusZoomSliderPane::kPageLeft
+                                        : StatusZoomSliderPane::kPageRight,
+                 value_);
+}
+
+void ZoomTrack::OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    const wxSize size = GetClientSize();
+    dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+    dc.Clear();
+    const wxColour ink =
+        wxSystemSettings::GetColour(IsEnabled() ? wxSYS_COLOUR_BTNSHADOW : wxSYS_COLOUR_GRAYTEXT);
+    // The track with a mark at 100 %, then the thumb.
+    dc.SetPen(wxPen(ink));
+    dc.DrawLine(3, size.y / 2, size.x - 3, size.y / 2);
+    const int middle = 3 + (size.x - 6) / 2;
+    dc.DrawLine(middle, size.y / 2 - 3, middle, size.y / 2 + 4);
+    const wxRect thumb = ThumbRect();
+    dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+    dc.DrawRectangle(thumb.x, thumb.y + 1, thumb.width, std::max(2, thumb.height - 2));
+}
+
 // The zoom slider.
 
 namespace {
@@ -310,29 +418,21 @@ StatusZoomSliderPane::StatusZoomSliderPane(uint32_t id, StatusBar* bar)
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     decrease_ = new wxButton(this, wxID_ANY, wxS("-"), wxDefaultPosition, wxSize(18, 18),
                              wxBU_EXACTFIT | wxBORDER_NONE);
-    slider_ = new wxSlider(this, wxID_ANY, 500, 0, kSliderPositions);
+    slider_ = new ZoomTrack(this, kSliderPositions);
+    slider_->SetValue(500);
     increase_ = new wxButton(this, wxID_ANY, wxS("+"), wxDefaultPosition, wxSize(18, 18),
                              wxBU_EXACTFIT | wxBORDER_NONE);
     sizer->Add(decrease_, 0, wxALIGN_CENTER_VERTICAL);
-    sizer->Add(slider_, 1, wxALIGN_CENTER_VERTICAL);
+    sizer->Add(slider_, 1, wxEXPAND);
     sizer->Add(increase_, 0, wxALIGN_CENTER_VERTICAL);
     SetSizer(sizer);
     pane_->width = 130;
     pane_->window = this;
     decrease_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Scroll(kLineLeft, 0); });
     increase_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Scroll(kLineRight, 0); });
-    auto onScroll = [this](ScrollCode code) {
-        return [this, code](wxScrollEvent& event) { Scroll(code, event.GetPosition()); };
+    slider_->onScroll = [this](int code, int position) {
+        Scroll(static_cast<ScrollCode>(code), position);
     };
-    slider_->Bind(wxEVT_SCROLL_LINEUP, onScroll(kLineLeft));
-    slider_->Bind(wxEVT_SCROLL_LINEDOWN, onScroll(kLineRight));
-    slider_->Bind(wxEVT_SCROLL_PAGEUP, onScroll(kPageLeft));
-    slider_->Bind(wxEVT_SCROLL_PAGEDOWN, onScroll(kPageRight));
-    slider_->Bind(wxEVT_SCROLL_THUMBTRACK, onScroll(kThumbTrack));
-    slider_->Bind(wxEVT_SCROLL_TOP, onScroll(kLeft));
-    slider_->Bind(wxEVT_SCROLL_BOTTOM, onScroll(kRight));
-    slider_->Bind(wxEVT_SCROLL_THUMBRELEASE, onScroll(kThumbPosition));
-    slider_->Bind(wxEVT_SCROLL_CHANGED, onScroll(kEndScroll));
     if (action_)
         action_->ApplyStateToControl(this);
 }
@@ -412,8 +512,7 @@ void StatusZoomSliderPane::Scroll(ScrollCode code, int position) {
 
 // The page label.
 
-StatusLabelPane::StatusLabelPane(uint32_t id)
-    : action_(ActionRegistry::Instance().GetAction(id)) {
+StatusLabelPane::StatusLabelPane(uint32_t id) : action_(ActionRegistry::Instance().GetAction(id)) {
     if (action_)
         action_->ApplyStateToControl(this);
 }

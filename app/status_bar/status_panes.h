@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,7 +17,35 @@ class CommandImages;
 class RibbonControl;
 class wxButton;
 class wxMenu;
-class wxSlider;
+
+// The track of the zoom slider: a thin line with a thumb, as low as the status bar's fields
+// (the toolkit's slider wants more height than a field has). A click beside the thumb is a page
+// step, a drag moves the thumb, the arrow keys make line steps; each is reported with its code.
+class ZoomTrack : public wxWindow {
+public:
+    ZoomTrack(wxWindow* parent, int maximum);
+    int GetValue() const noexcept { return value_; }
+    int GetMax() const noexcept { return maximum_; }
+    void SetValue(int value);
+    // The thumb's rectangle in the track.
+    wxRect ThumbRect() const;
+    // The position under an x of the track.
+    int ValueAt(int x) const;
+
+    // Called with a scroll code (StatusZoomSliderPane::ScrollCode) and a position.
+    std::function<void(int code, int position)> onScroll;
+
+protected:
+    wxSize DoGetBestClientSize() const override { return wxSize(100, 14); }
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+
+    int maximum_;
+    int value_ = 0;
+    bool dragging_ = false;
+};
 
 // A button pane of the status bar bound to its command: a small window in its field that shows
 // the command's picture, drawn pressed while the action is checked or the mouse holds it down.
@@ -151,8 +180,17 @@ private:
 class StatusZoomSliderPane : public wxWindow, public ActionControl {
 public:
     // The slider's scroll codes.
-    enum ScrollCode { kLineLeft, kLineRight, kPageLeft, kPageRight, kThumbTrack, kLeft, kRight,
-                      kThumbPosition, kEndScroll };
+    enum ScrollCode {
+        kLineLeft,
+        kLineRight,
+        kPageLeft,
+        kPageRight,
+        kThumbTrack,
+        kLeft,
+        kRight,
+        kThumbPosition,
+        kEndScroll
+    };
 
     StatusZoomSliderPane(uint32_t id, StatusBar* bar);
     ~StatusZoomSliderPane() override;
@@ -161,7 +199,7 @@ public:
     int GetPosition() const noexcept { return position_; }
     wxButton* DecreaseButton() const noexcept { return decrease_; }
     wxButton* IncreaseButton() const noexcept { return increase_; }
-    wxSlider* Slider() const noexcept { return slider_; }
+    ZoomTrack* Slider() const noexcept { return slider_; }
 
     static float ZoomOfPosition(int position);
     static int PositionOfZoom(float zoom);
@@ -185,7 +223,7 @@ private:
     StatusBar::Pane* pane_;
     std::shared_ptr<Action> action_;
     wxButton* decrease_ = nullptr;
-    wxSlider* slider_ = nullptr;
+    ZoomTrack* slider_ = nullptr;
     wxButton* increase_ = nullptr;
     int position_ = 500;
 };

@@ -75,6 +75,9 @@ public:
     virtual int32_t GetCurrentPage() const { return currentPage_; }
     // The page (from 1) under the client's centre, else the nearest one.
     virtual int32_t GetCentralPage();
+    // Whether the view shows the beginning or the end of the document (its layout's answer).
+    bool IsAtFirstPage() { return pageManager_.IsAtFirstPage(); }
+    bool IsAtLastPage() { return pageManager_.IsAtLastPage(); }
     virtual void GoToPreviousPage();
     virtual void GoToNextPage();
     virtual void GoToPage(uint32_t pageNumber);

@@ -15,6 +15,8 @@
 #include "app/actions/action_registry.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
+#include "app/localization/localization.h"
+#include "app/message_box/message_box.h"
 #include "app/shell/main_frame.h"
 #include "app/ui_images/cursor.h"
 #include "app/view/background_pictures.h"
@@ -32,6 +34,7 @@
 #include "pdf_document/page.h"
 #include "pdf_document/page_workers.h"
 #include "platform/shell_folders/shell_folders.h"
+#include "vorla_version.h"
 
 namespace {
 
@@ -1286,6 +1289,49 @@ int32_t DocumentView::ScrollToCaret() {
     const Math::Point target(line.start.x, line.start.y + (line.end.y - line.start.y) * 0.5f);
     ScrollToPagePoint(pageIndex, target, true);
     return pageIndex;
+}
+
+bool DocumentView::QuickFind(const std::u16string& text, bool backward) {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded()) {
+        return false;
+    }
+    // The hand does not select: the text selection tool takes over for the search.
+    bool switched = false;
+    if (editMode_ == kHand) {
+        ActionRegistry::Instance().ExecuteAction(2307);
+        switched = true;
+    }
+    Core::CCaret& caret = document->GetCaret();
+    caret.SetFindStartPage(GetCentralPage() - 1);
+    ClearSelection();
+    caret.SetFindBackward(backward);
+    const bool found = caret.QuickFind(text, backward);
+    caret.SetFindBackward(false);
+    if (found) {
+        ScrollCaretIntoView();
+        Invalidate();
+        UpdateCaretPosition();
+        return true;
+    }
+    if (switched) {
+        SetEditMode(previousEditMode_);
+    }
+    Message::Show(u"" VORLA_PRODUCT_NAME, Localization::LoadText(243), 1, 0, GetMainFrame());
+    UpdateCaretPosition();
+    return false;
+}
+
+void DocumentView::SetFullscreen(bool fullscreen) {
+    MainFrame* frame = GetMainFrame();
+    if (frame != nullptr && frame->IsFullScreen() != fullscreen) {
+        frame->ToggleFullScreen();
+    }
+}
+
+bool DocumentView::IsFullscreen() const {
+    const MainFrame* frame = GetMainFrame();
+    return frame != nullptr && frame->IsFullScreen();
 }
 
 void DocumentView::ZoomIn() {

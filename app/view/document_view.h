@@ -204,6 +204,19 @@ public:
     // The zoom presets, one step up or down, with the caret and the tools following.
     void ZoomIn();
     void ZoomOut();
+
+    // The next (or, backward, the previous) place of the text from the page at the centre: the
+    // text is selected and the caret put there; without one the view says so (and a hand tool
+    // that made way for the search comes back). Whether it was found.
+    bool QuickFind(const std::u16string& text, bool backward);
+    // The interactive frame follows a new zoom or layout; without one there is nothing to do.
+    void RefreshTransformer() {}
+    // The pop-up of the current pop-up target's comment opens or closes; without a target there
+    // is nothing to do.
+    void ToggleSelectedPopup() {}
+    // The main window's full-screen mode, which shows this view alone.
+    void SetFullscreen(bool fullscreen);
+    bool IsFullscreen() const;
     ClippingMng& GetClipping() noexcept { return clipping_; }
     TabOrderOverlay& GetTabOrder() noexcept { return tabOrder_; }
 

@@ -207,13 +207,14 @@ TEST_F(ProgramViewTest, APdfOpensShowingItsFirstPageScrollsAndFollowsTheWindowSi
     EXPECT_GT(first.area.width, 200);
     EXPECT_GT(first.area.visibleHeight, 200);
 
-    // A click low in the vertical scroll bar's trough moves the view on. On a loaded machine
+    // A click low in the vertical scroll bar's trough (above the horizontal bar and the
+    // status bar) moves the view on. On a loaded machine
     // the click can reach the window before it takes input: click again until the view moves.
     Match scrolled;
     const bool moved = RepeatUntil(
         [&] {
             const GuiTest::WindowGeometry geometry = GuiTest::Geometry(window);
-            GuiTest::ClickAt(geometry.x + geometry.width - 6, geometry.y + geometry.height - 40);
+            GuiTest::ClickAt(geometry.x + geometry.width - 6, geometry.y + geometry.height - 60);
         },
         [&] {
             scrolled = BestMatch(window);
@@ -370,7 +371,7 @@ TEST_F(ProgramViewTest, ATwoColumnRightPdfOpensWithPageOneAloneInTheRightColumn)
     const bool row = RepeatUntil(
         [&] {
             const GuiTest::WindowGeometry now = GuiTest::Geometry(window);
-            GuiTest::ClickAt(now.x + now.width - 6, now.y + now.height - 40);
+            GuiTest::ClickAt(now.x + now.width - 6, now.y + now.height - 60);
         },
         [&] {
             shown = ShownPages(window, pdf);
