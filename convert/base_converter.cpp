@@ -107,6 +107,7 @@ uint32_t BaseConverter::GetPagesDone() const {
 }
 
 bool BaseConverter::Cancel() {
+    std::lock_guard lock(endLock_);
     if (done_.load())
         return false;
     bool expected = false;
@@ -193,6 +194,7 @@ void BaseConverter::LogFailure(const std::string& step, int32_t pageIndex, const
 }
 
 void BaseConverter::FinishJob() {
+    std::lock_guard lock(endLock_);
     done_.store(true);
     RaisePropertyChanged(ObserverGUI::kCompleted);
 }

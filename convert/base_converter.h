@@ -113,6 +113,8 @@ private:
     std::atomic<bool> done_{false};
     std::atomic<bool> cancelled_{false};
     mutable std::recursive_mutex progressLock_;
+    // Orders a stop's request event against the completion: none comes after the end.
+    std::recursive_mutex endLock_;
     float loadProgress_ = 0.0f;
     float analysisProgress_ = 0.0f;
     float writeProgress_ = 0.0f;
