@@ -45,6 +45,24 @@ bool IsCutting() {
 
 }  // namespace
 
+void NewFileAction::Execute(const ActionParams&) {
+    if (Application* application = GetApplication())
+        application->NewBlankDocument();
+}
+
+void NewFileAction::Update(const ActionParams&) {
+    SetEnabled(!IsHideMode());
+}
+
+void NewFileFromTemplateAction::Execute(const ActionParams&) {
+    if (Application* application = GetApplication())
+        application->NewFormFromTemplate();
+}
+
+void NewFileFromTemplateAction::Update(const ActionParams&) {
+    Enable();
+}
+
 void OpenFileAction::Execute(const ActionParams&) {
     FileDialogManager::Instance().BrowseAndOpen(FileDialogManager::OpenFilters());
 }

@@ -4,6 +4,21 @@
 
 // The file commands of the File group: open, close, save and Save As of the active document.
 
+// A new untitled document from the blank template.
+class NewFileAction : public Action {
+public:
+    void Execute(const ActionParams& parameters) override;
+    // Unless the program runs hidden.
+    void Update(const ActionParams& parameters) override;
+};
+
+// A new form from the form template wizard's choice.
+class NewFileFromTemplateAction : public Action {
+public:
+    void Execute(const ActionParams& parameters) override;
+    void Update(const ActionParams& parameters) override;
+};
+
 // The open dialog with the PDF, ZAD and all-files filters; the chosen file opens.
 class OpenFileAction : public Action {
 public:

@@ -1,6 +1,7 @@
 // The registration tables of the commands, in their order. A command whose class comes with
 // a later part of the program holds a placeholder that keeps its first state.
 #include "app/actions/action_registry.h"
+#include "app/actions/application_actions.h"
 #include "app/actions/basic_actions.h"
 #include "app/actions/file_actions.h"
 #include "app/actions/mode_actions.h"
@@ -80,12 +81,12 @@ const std::vector<ActionRow>& ActionRegistry::GroupRows() {
 
 const std::vector<ActionRow>& ActionRegistry::CommandRows() {
     static const std::vector<ActionRow> rows = {
-        {2591, 9607, "ModifyCustomTabAction", Placeholder("ModifyCustomTabAction")},
+        {2591, 9607, "ModifyCustomTabAction", Of<ModifyCustomTabAction>()},
         {2213, 57601, "OpenFileAction", Of<OpenFileAction>()},
         {2213, 57602, "CloseFileAction", Of<CloseFileAction>()},
-        {2213, 2452, "NewFileAction", Placeholder("NewFileAction")},
-        {2213, 57600, "NewFileAction", Placeholder("NewFileAction")},
-        {2213, 2451, "NewFileFromTemplateAction", Placeholder("NewFileFromTemplateAction")},
+        {2213, 2452, "NewFileAction", Of<NewFileAction>()},
+        {2213, 57600, "NewFileAction", Of<NewFileAction>()},
+        {2213, 2451, "NewFileFromTemplateAction", Of<NewFileFromTemplateAction>()},
         {2213, 57603, "SaveFileAction", Of<SaveFileAction>()},
         {2213, 57604, "SaveFileAsAction", Of<SaveFileAsAction>()},
         {2213, 57612, "SendFileAction", Placeholder("SendFileAction")},
@@ -210,16 +211,16 @@ const std::vector<ActionRow>& ActionRegistry::CommandRows() {
         {2225, 2554, "CompareSignedVersionAction", Placeholder("CompareSignedVersionAction")},
         {2225, 2557, "DeleteSignatureAction", Placeholder("DeleteSignatureAction")},
         {2225, 2555, "ShowSignaturePropertiesAction", Placeholder("ShowSignaturePropertiesAction")},
-        {2232, 2430, "LanguageAction", Placeholder("LanguageAction")},
-        {2232, 2329, "DefaultAction", Placeholder("DefaultAction")},
-        {2232, 2403, "DocumentPropertiesAction", Placeholder("DocumentPropertiesAction")},
-        {2232, 2575, "OptimizedSaveAction", Placeholder("OptimizedSaveAction")},
-        {2232, 2409, "SupportAction", Placeholder("SupportAction")},
-        {2232, 2595, "BugReportAction", Placeholder("BugReportAction")},
-        {2232, 2361, "HelpAction", Placeholder("HelpAction")},
-        {2232, 2363, "CheckUpdateAction", Placeholder("CheckUpdateAction")},
-        {2232, 2390, "AboutAction", Placeholder("AboutAction")},
-        {2660, 9907, "AllowAutomaticUpdateAction", Placeholder("AllowAutomaticUpdateAction")},
+        {2232, 2430, "LanguageAction", Of<LanguageAction>()},
+        {2232, 2329, "DefaultAction", Of<DefaultAction>()},
+        {2232, 2403, "DocumentPropertiesAction", Of<DocumentPropertiesAction>()},
+        {2232, 2575, "OptimizedSaveAction", Of<OptimizedSaveAction>()},
+        {2232, 2409, "SupportAction", Of<SupportAction>()},
+        {2232, 2595, "BugReportAction", Of<BugReportAction>()},
+        {2232, 2361, "HelpAction", Of<HelpAction>()},
+        {2232, 2363, "CheckUpdateAction", Of<CheckUpdateAction>()},
+        {2232, 2390, "AboutAction", Of<AboutAction>()},
+        {2660, 9907, "AllowAutomaticUpdateAction", Of<AllowAutomaticUpdateAction>()},
         {2559, 2566, "AddTextFieldAction", Placeholder("AddTextFieldAction")},
         {2559, 2560, "AddCheckBoxAction", Placeholder("AddCheckBoxAction")},
         {2559, 2561, "AddRadioButtonAction", Placeholder("AddRadioButtonAction")},

@@ -366,7 +366,7 @@ TEST_F(RibbonTest, TheLanguageButtonsAreAChoiceOfOne) {
     ASSERT_NE(english, nullptr);
     ASSERT_NE(spanish, nullptr);
     std::shared_ptr<Action> language = ActionRegistry::Instance().GetAction(2430);
-    language->SetValue(Params<unsigned int>(Localization::Language::Spanish));
+    language->SetValue(Params<unsigned int>(2434));
     EXPECT_FALSE(english->IsChecked());
     EXPECT_TRUE(spanish->IsChecked());
     // Parameters of another type change nothing.
@@ -375,7 +375,7 @@ TEST_F(RibbonTest, TheLanguageButtonsAreAChoiceOfOne) {
     // Choosing one runs the language command with its value.
     RibbonBuilder::Instance().RunMenuCommand(2431);
     EXPECT_EQ(runs_.count[2430], 1);
-    EXPECT_EQ(runs_.lastValue[2430], Localization::Language::English);
+    EXPECT_EQ(runs_.lastValue[2430], 2431u);
 }
 
 TEST_F(RibbonTest, TheStampsGalleryOffersDeleteOnlyForSavedStamps) {

@@ -338,8 +338,8 @@ void RibbonBuilder::AddControl(wxRibbonPanel* panel, const RibbonLayout::Control
         std::unique_ptr<RibbonControl> popupControl;
         const RibbonLayout::Control layout{item, Kind::Button};
         if (control.id == 2430) {
-            const uint32_t value =
-                item == 2434 ? Localization::Language::Spanish : Localization::Language::English;
+            // Each language's button carries its name's text id.
+            const uint32_t value = item;
             popupControl = std::make_unique<ValueButton<unsigned int>>(
                 value, RibbonLayout::Control{item, Kind::ValueButton}, ActionOf(2430));
         } else if (control.id == 2548) {

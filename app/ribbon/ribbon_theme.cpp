@@ -30,6 +30,28 @@ void RibbonTheme::SetFaceName(const wxString& face) {
         SetFont(id, FontWithFace(GetFont(id), face_));
 }
 
+void RibbonTheme::SetStyle(uint32_t style) {
+    if (style != 2541 && style != 2542) {
+        if (schemeSaved_)
+            SetColourScheme(primary_, secondary_, tertiary_);
+        return;
+    }
+    if (!schemeSaved_) {
+        GetColourScheme(&primary_, &secondary_, &tertiary_);
+        schemeSaved_ = true;
+    }
+    if (style == 2541)
+        SetColourScheme(wxColour(246, 178, 92), wxColour(255, 214, 140), wxColour(96, 56, 16));
+    else
+        SetColourScheme(wxColour(76, 76, 80), wxColour(150, 150, 156), wxColour(255, 255, 255));
+}
+
+wxColour RibbonTheme::GetPrimaryColour() const {
+    wxColour primary;
+    GetColourScheme(&primary, nullptr, nullptr);
+    return primary;
+}
+
 wxFont RibbonTheme::GetRegularFont() const {
     wxFont font = GetFont(wxRIBBON_ART_BUTTON_BAR_LABEL_FONT);
     return font.IsOk() ? font : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <wx/gdicmn.h>
 #include <wx/ribbon/art.h>
 
@@ -17,6 +19,11 @@ public:
     const wxString& GetFaceName() const noexcept { return face_; }
     // The regular font of the bars.
     wxFont GetRegularFont() const;
+    // The colour scheme of a style by its name's text id: 2541 orange, 2542 black, any other
+    // (2543 white) the toolkit's own, as the bars were made.
+    void SetStyle(uint32_t style);
+    // The scheme's primary colour, as the bars are drawn with it now.
+    wxColour GetPrimaryColour() const;
 
     // What sizes one command edit box.
     struct EditMetrics {
@@ -49,4 +56,9 @@ public:
 
 private:
     wxString face_;
+    // The scheme the bars had before the first other style, given back by white.
+    bool schemeSaved_ = false;
+    wxColour primary_;
+    wxColour secondary_;
+    wxColour tertiary_;
 };

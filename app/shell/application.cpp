@@ -20,6 +20,7 @@
 #include "Common/system/windows_version.h"
 #include "Common/timers/timer_window.h"
 #include "app/actions/action_registry.h"
+#include "app/actions/application_actions.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/document_controller/signatures_view.h"
@@ -184,14 +185,7 @@ bool Application::InitInstance() {
     if (commandLine_.shellCommand == CommandLineInfoEx::ShellCommand::Open)
         locker.Lock(Common::Utf8::Decode(Absolute(commandLine_.fileName)));
 
-    // The environment: the engine and the UI language.
-    try {
-        engineStarted_ =
-            Core::PDFCore::Initialize(nullptr, VORLA_VERSION_STRING, u"" VORLA_PRODUCT_NAME);
-    } catch (const std::exception& error) {
-        LogLine(std::string("engine start failed: ") + error.what());
-    }
-    Localization::ReadLanguage();
+    SetUpEnvironment();
     // The UI font faces name aliases; fontconfig learns them before the first window.
     if (!UiFonts::LoadFontAliases(UiFonts::DefaultAliasFile()))
         LogLine("UI font aliases not found beside the program");
@@ -202,15 +196,11 @@ bool Application::InitInstance() {
     (void)GuiMetrics::Get();
     (void)SharedDrawingObjects::Get();
 
-    frame_ = new MainFrame();
-    SetTopWindow(frame_);
-    DocumentView::SetHostedViewer(hideMode);
-    DocumentView::LoadBackgroundPictures();
-    // The program's timers (the caret's blink, scrolling while dragging) tick from here on.
-    InstallToolkitTimerDriver();
-    CreateDocumentTemplates();
-    InstallOpenerServices();
-    InstallConverterMessages();
+    // A newer version that the user chose to download ends the start before any window.
+    if (OfferUpdate())
+        return false;
+
+    CreateMainFrame();
     ActionRegistry::Instance().UpdateAll();
 
     if (commandLine_.startServerPipe)
@@ -239,6 +229,28 @@ void Application::StartServerPipe(const std::string& pipeName) {
     pipeWindow_ = std::make_unique<FramePipeWindow>(frame_);
     serverPipe_ = std::make_unique<ServerPipe>(pipeName, *pipeWindow_);
     serverPipe_->Start();
+}
+
+void Application::CreateMainFrame() {
+    frame_ = new MainFrame();
+    SetTopWindow(frame_);
+    DocumentView::SetHostedViewer(hideMode);
+    DocumentView::LoadBackgroundPictures();
+    // The program's timers (the caret's blink, scrolling while dragging) tick from here on.
+    InstallToolkitTimerDriver();
+    CreateDocumentTemplates();
+    InstallOpenerServices();
+    InstallConverterMessages();
+    // The stored colour scheme, once.
+    ChangeStyleAction style;
+    style.LoadStyle();
+}
+
+void Application::CloseEverythingForTesting() {
+    for (PDFDocument* document : PDFDocumentTemplate::GetDocuments())
+        CloseDocumentWithoutAsking(document);
+    if (frame_ != nullptr)
+        frame_->Destroy();
 }
 
 void Application::InstallOpenerServices() {

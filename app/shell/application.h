@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -63,6 +65,39 @@ public:
     // What follows every open that raised no error.
     void OnDocumentOpened();
 
+    // The environment before the main frame: the UI language, the profile's values, the styles
+    // folder and the engine with its message callback.
+    void SetUpEnvironment();
+    // The template of that base name in "Templates" beside the program; empty when there is no
+    // such file.
+    static std::u16string GetTemplatePath(const std::u16string& baseName);
+    // A new untitled document from "Templates/Empty.template", titled "New Portable Document"
+    // and numbered; empty (after telling the user) when the template is missing.
+    std::shared_ptr<DocumentController> NewBlankDocument();
+    // The form template wizard, then the chosen form as a new untitled document filled from its
+    // answers; a blank form runs the new-document command.
+    std::shared_ptr<DocumentController> NewFormFromTemplate();
+
+    // Asks the update service: 1 a newer version (its address in `url`), 0 none, 2 the call
+    // failed. An address that is not https is never answered.
+    int CheckForUpdate(std::u16string& url);
+    // The start's offer of a newer version while automatic updates are allowed; true when the
+    // user chose to download it, which ends the start.
+    bool OfferUpdate();
+    // The check-for-updates command: asks first while automatic updates are off, then reports
+    // every outcome.
+    void CheckForUpdatesNow();
+
+    // The main frame with the document templates and what the opener and the documents ask of
+    // the program.
+    void CreateMainFrame();
+    MainFrame* GetMainFrame() const { return frame_.get(); }
+    // Closes every document without asking and destroys the frame (tests).
+    void CloseEverythingForTesting();
+    // "PreviewPages" of the profile: the print preview's page count.
+    uint32_t GetPreviewPages() const noexcept { return previewPages_; }
+    const std::filesystem::path& GetStylesFolder() const noexcept { return stylesFolder_; }
+
     // Without a document, the controller of the document being opened.
     std::shared_ptr<DocumentController> GetDocumentController(PDFDocument* document) const;
     // A document that closes leaves the list.
@@ -105,6 +140,8 @@ private:
     std::unique_ptr<FramePipeWindow> pipeWindow_;
     std::unique_ptr<ServerPipe> serverPipe_;
     bool engineStarted_ = false;
+    uint32_t previewPages_ = 1;
+    std::filesystem::path stylesFolder_;
 };
 
 // The three document templates, in their order of registration.

@@ -3,13 +3,12 @@
 #include <filesystem>
 #include <vector>
 
-// The program's list of files opened last, the newest first, kept in the settings: at most
-// four, each once.
+// The program's list of files opened last, the newest first, kept in the profile: at most
+// six, each once, as "File1" to "File6".
 class RecentFileList {
 public:
-    static constexpr size_t kSize = 4;
-    static constexpr const char16_t* kKey =
-        u"Software\\Vorla Office Vovodoz\\Settings\\Recent File List";
+    static constexpr size_t kSize = 6;
+    static constexpr const char16_t* kKey = u"Software\\Vorla PDF\\Recent File List";
 
     static std::vector<std::filesystem::path> Read();
     // The path comes first; an entry for the same path goes.

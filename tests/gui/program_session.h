@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/gui_test_support/gui_driver.h"
@@ -52,6 +53,18 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
     bool Started() const { return pid_ > 0; }
+    // Whether the program ended by itself within the time.
+    bool Ended(std::chrono::milliseconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (pid_ > 0 && std::chrono::steady_clock::now() < end) {
+            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = 0;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
 
 private:
     pid_t pid_ = 0;

@@ -13,16 +13,39 @@ namespace {
 constexpr const char* kModuleName = "libvorla_http.so";
 
 std::atomic<VorlaHttpSendFunction> sendFunction{nullptr};
-
-VorlaHttpSendFunction OpenModule() {
-    return reinterpret_cast<VorlaHttpSendFunction>(
-        FindModuleSymbol(kModuleName, kVorlaHttpSendSymbol));
-}
+std::atomic<VorlaHttpExchangeFunction> exchangeFunction{nullptr};
 
 VorlaHttpSendFunction Module() {
     static std::once_flag opened;
-    std::call_once(opened, [] { sendFunction.store(OpenModule()); });
+    std::call_once(opened, [] {
+        exchangeFunction.store(reinterpret_cast<VorlaHttpExchangeFunction>(
+            FindModuleSymbol(kModuleName, kVorlaHttpExchangeSymbol)));
+        sendFunction.store(reinterpret_cast<VorlaHttpSendFunction>(
+            FindModuleSymbol(kModuleName, kVorlaHttpSendSymbol)));
+    });
     return sendFunction.load();
+}
+
+void AppendAnswer(const char* data, size_t size, void* user) {
+    static_cast<std::string*>(user)->append(data, size);
+}
+
+// The module's form of a request; the header pointers point into `request`.
+VorlaHttpRequest Raw(const HttpClient::Request& request, std::vector<const char*>& headers) {
+    headers.clear();
+    headers.reserve(request.headers.size());
+    for (const std::string& header : request.headers) {
+        headers.push_back(header.c_str());
+    }
+    return VorlaHttpRequest{request.url.c_str(),
+                            headers.data(),
+                            headers.size(),
+                            request.body ? request.body->data() : nullptr,
+                            request.body ? request.body->size() : 0,
+                            request.body ? 1 : 0,
+                            request.connectTimeout,
+                            request.totalTimeout,
+                            request.followRedirects ? 1 : 0};
 }
 
 }  // namespace
@@ -34,20 +57,24 @@ bool HttpClient::Send(const Request& request, long& status) {
         return false;
     }
     std::vector<const char*> headers;
-    headers.reserve(request.headers.size());
-    for (const std::string& header : request.headers) {
-        headers.push_back(header.c_str());
-    }
-    const VorlaHttpRequest raw{request.url.c_str(),
-                               headers.data(),
-                               headers.size(),
-                               request.body ? request.body->data() : nullptr,
-                               request.body ? request.body->size() : 0,
-                               request.body ? 1 : 0,
-                               request.connectTimeout,
-                               request.totalTimeout,
-                               request.followRedirects ? 1 : 0};
+    const VorlaHttpRequest raw = Raw(request, headers);
     return send(&raw, &status) != 0;
+}
+
+bool HttpClient::Exchange(const Request& request, long& status, std::string& answer) {
+    status = 0;
+    answer.clear();
+    Module();
+    VorlaHttpExchangeFunction exchange = exchangeFunction.load();
+    if (exchange == nullptr) {
+        return false;
+    }
+    std::vector<const char*> headers;
+    const VorlaHttpRequest raw = Raw(request, headers);
+    const VorlaHttpExchangeOptions options{
+        request.httpsOnly ? 1 : 0, request.caFile.empty() ? nullptr : request.caFile.c_str(),
+        request.timeoutMilliseconds};
+    return exchange(&raw, &options, &status, &AppendAnswer, &answer) != 0;
 }
 
 bool HttpClient::IsLoaded() {

@@ -21,6 +21,12 @@ public:
         long connectTimeout = 0;
         long totalTimeout = 0;
         bool followRedirects = false;
+        // For Exchange: HTTPS only, with the server's certificate checked against these
+        // authorities (empty: the system's), and the whole transfer's limit in milliseconds (0:
+        // the seconds above).
+        bool httpsOnly = false;
+        std::string caFile;
+        long timeoutMilliseconds = 0;
     };
 
     HttpClient() = delete;
@@ -28,6 +34,8 @@ public:
     // Sends the request; true when the transfer completed, with the answer's status code in
     // `status`. False also when the module cannot be opened (the engine trace says so once).
     static bool Send(const Request& request, long& status);
+    // The same, keeping the answer's body.
+    static bool Exchange(const Request& request, long& status, std::string& answer);
     // Whether the module is open, without opening it.
     static bool IsLoaded();
 };

@@ -1,0 +1,25 @@
+#include "app/dialogs/pending_dialogs.h"
+
+#include "Common/logger/logger.h"
+#include "app/message_box/message_box.h"
+
+namespace {
+
+int NotYet(const char16_t* dialog) {
+    Logger::Instance().WriteLine(std::u16string(dialog) + u": this dialog is still to come");
+    return Message::kCancel;
+}
+
+}  // namespace
+
+int DocumentPropertiesDialog::ShowModal() {
+    return NotYet(u"DocumentPropertiesDialog");
+}
+
+int OptimizedSaveDialog::ShowModal() {
+    return NotYet(u"OptimizedSaveDialog");
+}
+
+int BugReportDialog::ShowModal() {
+    return NotYet(u"BugReportDialog");
+}

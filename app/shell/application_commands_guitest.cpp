@@ -1,0 +1,227 @@
+// The program's own commands on the real main frame as a new user meets them: the language,
+// the default PDF program, help, automatic updates and the custom tab's editor.
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/dialog.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "Common/registry/registry.h"
+#include "Common/strings/utf8.h"
+#include "app/actions/action_registry.h"
+#include "app/actions/application_actions.h"
+#include "app/gui_test_support/gui_driver.h"
+#include "app/localization/localization.h"
+#include "app/ribbon/pdf_ribbon_bar.h"
+#include "app/ribbon/ribbon_builder.h"
+#include "app/ribbon/ribbon_controls.h"
+#include "app/ribbon/ribbon_theme.h"
+#include "app/shell/application.h"
+#include "app/shell/association_dialog.h"
+#include "app/shell/main_frame.h"
+#include "app/shell/test_desktop_opener.h"
+#include "base/test_scratch_folder.h"
+#include "platform/file_association/file_association.h"
+#include "platform/process/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Core::Testing::ScratchFolder;
+
+Application& TheApp() {
+    return *static_cast<Application*>(wxTheApp);
+}
+
+// The command's control on the ribbon (not in a popup).
+RibbonControl* RibbonControlOf(uint32_t id) {
+    for (RibbonControl* control : RibbonBuilder::Instance().FindControls(id)) {
+        if (!control->inPopup)
+            return control;
+    }
+    return nullptr;
+}
+
+uint32_t StoredDword(const char16_t* key, const char16_t* name) {
+    uint32_t value = 0xFFFFFFFF;
+    Registry::ReadDWORD(HKEY_CURRENT_USER, key, name, value);
+    return value;
+}
+
+class ApplicationCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ActionRegistry::ResetForTesting(nullptr);
+        TheApp().CreateMainFrame();
+        ActionRegistry::Instance().UpdateAll();
+    }
+    void TearDown() override {
+        Localization::SetLanguage(0);
+        TheApp().CloseEverythingForTesting();
+        ActionRegistry::ResetForTesting(nullptr);
+    }
+
+    ScratchFolder scratch_;
+    DesktopTesting::OpenerStandIn opener_{scratch_ / "desktop"};
+};
+
+TEST_F(ApplicationCommands, EspanolFromTheLanguageMenuReCaptionsTheRibbonAndIsStored) {
+    RibbonBuilder::Instance().RunMenuCommand(2434);
+    EXPECT_EQ(Localization::GetLanguage(), 3u);
+    EXPECT_EQ(StoredDword(u"Software\\Vorla PDF\\Settings", u"Language"), 3u);
+    PDFRibbonBar* ribbon = RibbonBuilder::Instance().GetRibbon();
+    ASSERT_NE(ribbon, nullptr);
+    const wxString options = ribbon->FindTab(2208)->GetLabel();
+    EXPECT_NE(options, "Options");
+    EXPECT_FALSE(options.empty());
+    RibbonBuilder::Instance().RunMenuCommand(2431);
+    EXPECT_EQ(Localization::GetLanguage(), 0u);
+    EXPECT_EQ(ribbon->FindTab(2208)->GetLabel(), "Options");
+}
+
+TEST_F(ApplicationCommands, EnglishOrAnUnknownNameSelectsLanguage0) {
+    const std::pair<uint32_t, uint32_t> cases[] = {{2431, 0}, {2432, 1}, {2433, 2}, {2434, 3},
+                                                   {2435, 4}, {2436, 0}, {0, 0},    {9999, 0}};
+    for (const auto& [id, language] : cases)
+        EXPECT_EQ(LanguageAction::LanguageOf(id), language) << id;
+    Localization::SetLanguage(3);
+    ActionRegistry::Instance().ExecuteActionWithParams(2430, Params<unsigned int>(2999));
+    EXPECT_EQ(Localization::GetLanguage(), 0u);
+}
+
+TEST_F(ApplicationCommands, DefaultAnsweredYesMakesThisTheDesktopsPdfProgramAndChecksTheButton) {
+    // Another viewer is the user's PDF program so far.
+    const fs::path data = std::getenv("XDG_DATA_HOME");
+    fs::create_directories(data / "applications");
+    std::ofstream(data / "applications" / "other-viewer.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Other Viewer\nExec=true %f\n"
+           "MimeType=application/pdf;\n";
+    const fs::path config = std::getenv("XDG_CONFIG_HOME");
+    fs::create_directories(config);
+    std::ofstream(config / "mimeapps.list")
+        << "[Default Applications]\napplication/pdf=other-viewer.desktop\n";
+    EXPECT_EQ(Platform::RunProgram({"xdg-mime", "query", "default", "application/pdf"}).output,
+              "other-viewer.desktop\n");
+    // The program's desktop entry, as its installation puts it in place.
+    FileAssociation(u"Vorla PDF", u"vorla-pdf.desktop", kShellSettingsKey)
+        .Register(Common::Utf8::Decode(std::string(VORLA_BINARY_DIR) + "/app"));
+    RibbonControl* control = RibbonControlOf(2329);
+    ASSERT_NE(control, nullptr);
+    ActionRegistry::Instance().UpdateAction(2329);
+    EXPECT_FALSE(control->IsChecked());
+    std::atomic<bool> answered{false};
+    std::thread driver([&] {
+        const std::string window = GuiTest::WaitForWindow("^Make Default$");
+        if (window.empty())
+            return;
+        // The Yes button, clicked where it is on the screen.
+        const wxPoint yes = GuiTest::OnGuiThread([] {
+            for (wxWindow* top : wxTopLevelWindows) {
+                if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog && dialog->IsModal()) {
+                    if (wxWindow* button = dialog->FindWindow(wxID_YES))
+                        return button->GetScreenRect().GetPosition() +
+                               wxPoint(button->GetSize().x / 2, button->GetSize().y / 2);
+                }
+            }
+            return wxPoint(-1, -1);
+        });
+        if (yes.x < 0)
+            return;
+        answered = true;
+        GuiTest::ClickAt(yes.x, yes.y);
+    });
+    RibbonBuilder::Instance().Click(*control);
+    driver.join();
+    ASSERT_TRUE(answered);
+    const Platform::ProgramResult query =
+        Platform::RunProgram({"xdg-mime", "query", "default", "application/pdf"});
+    EXPECT_EQ(query.output, "vorla-pdf.desktop\n");
+    EXPECT_TRUE(control->IsChecked());
+}
+
+TEST_F(ApplicationCommands, HelpOpensTheFileOfTheLanguageAndIsGreyedWithoutIt) {
+    ActionRegistry::Instance().ExecuteAction(2361);
+    EXPECT_EQ(opener_.Opened(), HelpAction::HelpFile() + "\n");
+    EXPECT_NE(HelpAction::HelpFile().find("Help/Vorla PDF Help English.html"), std::string::npos);
+
+    Localization::SetLanguage(3);
+    const std::string spanish = HelpAction::HelpFile();
+    EXPECT_EQ(fs::path(spanish).filename(), "Vorla PDF Help Spanish.html");
+    ActionRegistry::Instance().UpdateAction(2361);
+    RibbonControl* help = RibbonControlOf(2361);
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->IsEnabled());
+    RibbonBuilder::Instance().Click(*help);
+    EXPECT_EQ(opener_.Opened(), spanish + "\n");
+
+    // Without the file the command is greyed.
+    const fs::path aside = scratch_ / "help.html";
+    fs::copy_file(spanish, aside);
+    fs::remove(spanish);
+    ActionRegistry::Instance().UpdateAction(2361);
+    EXPECT_FALSE(help->IsEnabled());
+    fs::copy_file(aside, spanish);
+    ActionRegistry::Instance().UpdateAction(2361);
+    EXPECT_TRUE(help->IsEnabled());
+}
+
+TEST_F(ApplicationCommands, AllowAutomaticUpdatesWritesOneThenZero) {
+    RibbonControl* box = RibbonControlOf(9907);
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->IsChecked());
+    RibbonBuilder::Instance().Click(*box);
+    EXPECT_EQ(StoredDword(kShellSettingsKey, u"allow automatic updates"), 1u);
+    EXPECT_TRUE(box->IsChecked());
+    RibbonBuilder::Instance().Click(*box);
+    EXPECT_EQ(StoredDword(kShellSettingsKey, u"allow automatic updates"), 0u);
+    EXPECT_FALSE(box->IsChecked());
+}
+
+TEST_F(ApplicationCommands, ModifyCustomTabOpensTheEditor) {
+    std::atomic<bool> opened{false};
+    std::thread driver([&] {
+        const std::string window = GuiTest::WaitForWindow("^Custom$");
+        if (window.empty())
+            return;
+        opened = true;
+        GuiTest::Key(window, "Escape");
+    });
+    RibbonBuilder::Instance().RunMenuCommand(9607);
+    driver.join();
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(ApplicationCommands, TheStoredStyleColoursTheRibbon) {
+    const std::pair<uint32_t, uint32_t> cases[] = {{0, 2541}, {1, 2542}, {2, 2543}, {7, 2543}};
+    for (const auto& [value, style] : cases)
+        EXPECT_EQ(ChangeStyleAction::StyleOf(value), style) << value;
+    RibbonTheme* theme = RibbonBuilder::Instance().GetTheme();
+    ASSERT_NE(theme, nullptr);
+    const wxColour white = theme->GetPrimaryColour();
+
+    Registry::WriteDWORD(HKEY_CURRENT_USER, kShellSettingsKey, u"StyleValue", 1);
+    ChangeStyleAction black;
+    black.Refresh(EmptyParams());
+    EXPECT_TRUE(black.IsApplied());
+    EXPECT_EQ(black.GetStyle(), ChangeStyleAction::kBlack);
+    EXPECT_NE(theme->GetPrimaryColour(), white);
+    Params<bool> light;
+    black.GetValue(light);
+    EXPECT_FALSE(light.value);
+    Params<unsigned int> id;
+    black.GetValue(id);
+    EXPECT_EQ(id.value, ChangeStyleAction::kBlack);
+
+    Registry::WriteDWORD(HKEY_CURRENT_USER, kShellSettingsKey, u"StyleValue", 2);
+    ChangeStyleAction back;
+    back.Refresh(EmptyParams());
+    EXPECT_EQ(back.GetStyle(), ChangeStyleAction::kWhite);
+    EXPECT_EQ(theme->GetPrimaryColour(), white);
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+// The application's new documents from its templates and its update check, on a real display
+// with the real main frame: the templates beside this test program as the build makes them, the
+// update service's stand-in over HTTPS, and a stand-in for the desktop's opener.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "Common/registry/registry.h"
+#include "Common/strings/utf8.h"
+#include "app/actions/action_registry.h"
+#include "app/dialogs/form_template_answers.h"
+#include "app/document/pdf_document.h"
+#include "app/document_controller/document_controller.h"
+#include "app/gui_test_support/gui_driver.h"
+#include "app/shell/application.h"
+#include "app/shell/association_dialog.h"
+#include "app/shell/engine_messages.h"
+#include "app/shell/main_frame.h"
+#include "app/shell/test_desktop_opener.h"
+#include "app/shell/test_update_stub.h"
+#include "base/test_scratch_folder.h"
+#include "platform/process/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Core::Testing::ScratchFolder;
+
+Application& TheApp() {
+    return *static_cast<Application*>(wxTheApp);
+}
+
+std::string Utf8(std::u16string_view text) {
+    std::string out;
+    Common::Utf8::Encode(text, out);
+    return out;
+}
+
+std::string OutputOf(const std::vector<std::string>& argv) {
+    return Platform::RunProgram(argv).output;
+}
+
+// pdfinfo's lines with the blanks after each name cut to one, after a line feed.
+std::string PdfInfo(const fs::path& file) {
+    std::string text = "\n";
+    bool blank = false;
+    for (const char c : OutputOf({"pdfinfo", file.string()})) {
+        if (c == ' ' && blank)
+            continue;
+        blank = c == ' ';
+        text += c;
+    }
+    return text;
+}
+
+fs::path TemplatesFolder() {
+    return fs::read_symlink("/proc/self/exe").parent_path() / "Templates";
+}
+
+// The window of that name once it is there; the driver then presses the keys in it.
+void AnswerWindow(const std::string& name, const std::string& keys, std::atomic<bool>& seen) {
+    const std::string window = GuiTest::WaitForWindow(name, std::chrono::seconds(15));
+    if (window.empty()) {
+        // Whatever came instead must not hang the test.
+        GuiTest::EndAllModal();
+        return;
+    }
+    seen = true;
+    std::istringstream each(keys);
+    std::string key;
+    while (each >> key)
+        GuiTest::Key(window, key);
+    // A key that went astray must not hang the test.
+    if (!GuiTest::WaitUntil(
+            [&] { return GuiTest::WaitForWindow(name, std::chrono::milliseconds(1)) != window; }))
+        GuiTest::EndAllModal();
+}
+
+class ApplicationEnvironment : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ActionRegistry::ResetForTesting(nullptr);
+        TheApp().CreateMainFrame();
+    }
+    void TearDown() override {
+        TheApp().CloseEverythingForTesting();
+        ActionRegistry::ResetForTesting(nullptr);
+    }
+
+    void AllowUpdates(bool allow) {
+        Registry::WriteDWORD(HKEY_CURRENT_USER, kShellSettingsKey, u"allow automatic updates",
+                             allow ? 1 : 0);
+    }
+    void UseService(const UpdateTesting::UpdateStub& stub) {
+        const std::u16string key = std::u16string(kShellSettingsKey) + u"\\Update Service";
+        Registry::WriteString(HKEY_CURRENT_USER, key, u"Endpoint",
+                              Common::Utf8::Decode(stub.Endpoint()));
+        Registry::WriteString(HKEY_CURRENT_USER, key, u"Namespace", u"https://update.test/");
+        Registry::WriteString(HKEY_CURRENT_USER, key, u"CA File",
+                              Common::Utf8::Decode(stub.CaFile()));
+    }
+
+    ScratchFolder scratch_;
+    DesktopTesting::OpenerStandIn opener_{scratch_ / "desktop"};
+};
+
+TEST_F(ApplicationEnvironment, BlankDocumentsAreNumberedAndSaveAsOneLetterPage) {
+    std::shared_ptr<DocumentController> first = TheApp().NewBlankDocument();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetDocument()->GetTitle(), u"New Portable Document 1");
+    EXPECT_FALSE(first->GetDocument()->IsModified());
+    std::shared_ptr<DocumentController> second = TheApp().NewBlankDocument();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetDocument()->GetTitle(), u"New Portable Document 2");
+
+    const fs::path saved = scratch_ / "blank.pdf";
+    ASSERT_TRUE(second->GetDocument()->SaveToPath(saved));
+    const Platform::ProgramResult check = Platform::RunProgram({"qpdf", "--check", saved.string()});
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    const std::string info = PdfInfo(saved);
+    EXPECT_NE(info.find("\nPages: 1\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("\nPage size: 612 x 792 pts (letter)\n"), std::string::npos) << info;
+}
+
+TEST_F(ApplicationEnvironment, WithoutTheEmptyTemplateTheUserIsToldAndNothingOpens) {
+    const fs::path blank = TemplatesFolder() / "Empty.template";
+    const fs::path aside = scratch_ / "Empty.template";
+    fs::copy_file(blank, aside);
+    fs::remove(blank);
+    std::atomic<bool> told{false};
+    std::thread driver([&] { AnswerWindow("^Error Report$", "Return", told); });
+    const size_t before = TheApp().GetOpenDocuments().size();
+    EXPECT_EQ(TheApp().NewBlankDocument(), nullptr);
+    driver.join();
+    fs::copy_file(aside, blank);
+    EXPECT_TRUE(told);
+    EXPECT_EQ(TheApp().GetOpenDocuments().size(), before);
+}
+
+TEST_F(ApplicationEnvironment, TheInvoiceTemplateOpensAsANumberedFormWithTodaysDate) {
+    std::atomic<bool> chosen{false};
+    // The blank form is first; the invoice is the sixth template below it.
+    std::thread driver([&] {
+        AnswerWindow("^New Form Assistant$", "Down Down Down Down Down Down Return", chosen);
+    });
+    std::shared_ptr<DocumentController> form = TheApp().NewFormFromTemplate();
+    driver.join();
+    ASSERT_TRUE(chosen);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->GetDocument()->GetTitle(), u"New Form - Invoice 1");
+    const fs::path saved = scratch_ / "invoice.pdf";
+    ASSERT_TRUE(form->GetDocument()->SaveToPath(saved));
+    const std::string fields = OutputOf({"pdftk", saved.string(), "dump_data_fields"});
+    EXPECT_NE(fields.find("FieldName: date\n"), std::string::npos) << fields;
+    EXPECT_NE(fields.find("FieldValue: " + Utf8(FormTemplateDate()) + "\n"), std::string::npos)
+        << fields;
+}
+
+TEST_F(ApplicationEnvironment, ANewerVersionIsOfferedAndDownloadOpensItsAddress) {
+    UpdateTesting::UpdateStub stub(scratch_ / "stub");
+    ASSERT_TRUE(stub.Ready());
+    UseService(stub);
+    AllowUpdates(true);
+    // This program is 0.1.0(.0): the service's build2 1 is newer.
+    stub.SetAnswer(
+        200, 0,
+        UpdateTesting::Answer("<main>0<minor>1<build1>0<build2>1<url>https://get.test/setup"));
+    std::atomic<bool> offered{false};
+    std::thread driver([&] { AnswerWindow("^Check for Updates$", "space", offered); });
+    EXPECT_TRUE(TheApp().OfferUpdate());
+    driver.join();
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(opener_.Opened(), "https://get.test/setup\n");
+}
+
+TEST_F(ApplicationEnvironment, AnAddressThatIsNotHttpsIsNeitherOfferedNorOpened) {
+    UpdateTesting::UpdateStub stub(scratch_ / "stub");
+    ASSERT_TRUE(stub.Ready());
+    UseService(stub);
+    AllowUpdates(true);
+    stub.SetAnswer(
+        200, 0,
+        UpdateTesting::Answer("<main>0<minor>1<build1>0<build2>9<url>file:///usr/bin/xterm"));
+    std::atomic<bool> offered{false};
+    std::thread watcher([&] {
+        if (!GuiTest::WaitForWindow("^Check for Updates$", std::chrono::seconds(2)).empty()) {
+            offered = true;
+            GuiTest::EndAllModal();
+        }
+    });
+    EXPECT_FALSE(TheApp().OfferUpdate());
+    watcher.join();
+    EXPECT_FALSE(offered);
+    EXPECT_NE(stub.Requests(), "");
+    EXPECT_EQ(opener_.Take(), "");
+}
+
+TEST_F(ApplicationEnvironment, WithoutAutomaticUpdatesTheStartAsksNothingAndTheCommandAsksFirst) {
+    UpdateTesting::UpdateStub stub(scratch_ / "stub");
+    ASSERT_TRUE(stub.Ready());
+    UseService(stub);
+    stub.SetAnswer(200, 0, UpdateTesting::Answer("<main>0<minor>1<build1>0<build2>0"));
+    EXPECT_FALSE(TheApp().OfferUpdate());
+    EXPECT_EQ(stub.Requests(), "");
+
+    // The command asks first; Cancel stops it before any request.
+    std::atomic<bool> asked{false};
+    std::thread cancel([&] { AnswerWindow("^Check for Updates$", "Escape", asked); });
+    TheApp().CheckForUpdatesNow();
+    cancel.join();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(stub.Requests(), "");
+
+    // OK: the request, and the answer that this is the latest version.
+    std::atomic<bool> confirmed{false};
+    std::atomic<bool> latest{false};
+    std::thread ok([&] {
+        AnswerWindow("^Check for Updates$", "Return", confirmed);
+        // The dialog goes, then the message box of the same title comes.
+        GuiTest::WaitUntil([] {
+            return GuiTest::WaitForWindow("^Check for Updates$", std::chrono::milliseconds(1))
+                .empty();
+        });
+        AnswerWindow("^Check for Updates$", "Return", latest);
+    });
+    TheApp().CheckForUpdatesNow();
+    ok.join();
+    EXPECT_TRUE(confirmed);
+    EXPECT_TRUE(latest);
+    EXPECT_NE(stub.Requests().find("<productID>1</productID>"), std::string::npos);
+}
+
+TEST_F(ApplicationEnvironment, EngineMessagesWithATextAreShownOnTheGuiThread) {
+    // Code 6 (a stream's file could not be opened) has the text 0x10006; 12345 has none.
+    std::atomic<bool> shown{false};
+    std::thread driver([&] { AnswerWindow("^Error Report$", "Return", shown); });
+    std::thread engine([] { JSApi::OnEngineMessage(6); });
+    engine.join();
+    GuiTest::PumpUntil([&] { return shown.load(); }, std::chrono::seconds(15));
+    driver.join();
+    EXPECT_TRUE(shown);
+
+    std::atomic<bool> other{false};
+    std::thread watcher([&] {
+        if (!GuiTest::WaitForWindow("^Error Report$", std::chrono::seconds(1)).empty()) {
+            other = true;
+            GuiTest::EndAllModal();
+        }
+    });
+    JSApi::OnEngineMessage(12345);
+    GuiTest::PumpUntil([] { return false; }, std::chrono::milliseconds(1200));
+    watcher.join();
+    EXPECT_FALSE(other);
+}
+
+}  // namespace
