@@ -6,8 +6,8 @@
 
 #include "OCR/OCR/ocr_job.h"
 #include "OCR/OCR/pixel_access.h"
-#include "OCR/OCR/shape_h.h"
 #include "OCR/OCR/shape_probes.h"
+#include "OCR/OCR/shape_recognisers.h"
 
 namespace Ocr {
 
@@ -375,9 +375,13 @@ bool KeepsGoing(const box* b, uint16_t result) {
 
 }  // namespace
 
-const std::vector<shape_recogniser>& recogniser_chain() {
-    // Row 28 of the chain; the others join as they are built.
-    static const std::vector<shape_recogniser> chain = {shape_h};
+const std::vector<chain_row>& recogniser_chain() {
+    static const std::vector<chain_row> chain = {
+        {"e E", shape_eE}, {"f", shape_f},     {"B b", shape_bB}, {"D d", shape_dD}, {"F", shape_F},
+        {"U u", shape_uU}, {"µ", shape_micro}, {"V v", shape_vV}, {"r R", shape_rR}, {"m", shape_m},
+        {"m n", shape_n},  {"M", shape_M},     {"N", shape_N},    {"h", shape_h},    {"H", shape_H},
+        {"k", shape_k},    {"K", shape_K},
+    };
     return chain;
 }
 
@@ -387,6 +391,11 @@ uint16_t recognize_digits(recognition_context* context) {
 }
 
 uint16_t recognize_shape(box* b, const pixmap* map, int32_t threshold) {
+    return recognize_shape_with(b, map, threshold, recogniser_chain());
+}
+
+uint16_t recognize_shape_with(box* b, const pixmap* map, int32_t threshold,
+                              const std::vector<chain_row>& chain) {
     if (b == nullptr || b->p == nullptr) {
         return kUnknown;
     }
@@ -456,11 +465,11 @@ uint16_t recognize_shape(box* b, const pixmap* map, int32_t threshold) {
     // 7. The chain.
     uint16_t result = bc;
     if (!(bc != kUnknown && b->num_ac > 0 && b->ac_weight[0] == 100)) {
-        for (const shape_recogniser recogniser : recogniser_chain()) {
+        for (const chain_row& row : chain) {
             if (!KeepsGoing(b, result)) {
                 break;
             }
-            result = recogniser(&context);
+            result = row.recognise(&context);
         }
     }
     // 8. The final choice.

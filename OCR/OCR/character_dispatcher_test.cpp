@@ -13,9 +13,9 @@ namespace Ocr {
 namespace {
 
 // A page with one line: capitals from row 10, x-height from 20, base line 40, descenders 50.
-class Dispatch : public ::testing::Test {
-protected:
-    Dispatch() { job.Blank(200, 80, 255); }
+class DrawnPage {
+public:
+    DrawnPage() { job.Blank(200, 80, 255); }
 
     void Fill(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
         for (int32_t y = y0; y <= y1; ++y) {
@@ -35,7 +35,7 @@ protected:
     }
 
     // Scans the page, glues the parts into one box over all of them, and dispatches it.
-    uint16_t Recognise() {
+    uint16_t Recognise(const std::vector<chain_row>& chain = recogniser_chain()) {
         scan_boxes(&job->image);
         box* first = static_cast<box*>(job->boxes.start.next->data);
         for (list_element* e = first == nullptr ? nullptr : job->boxes.start.next->next;
@@ -51,7 +51,7 @@ protected:
         map.p = copy.data();
         copybox(&job->image, b->x0, b->y0, b->x1 - b->x0 + 1, b->y1 - b->y0 + 1, &map,
                 static_cast<int32_t>(copy.size()));
-        return recognize_shape(b, &map, 160);
+        return recognize_shape_with(b, &map, 160, chain);
     }
 
     Testing::TestJob job;
@@ -59,6 +59,8 @@ protected:
     std::vector<uint8_t> copy;
     pixmap map;
 };
+
+class Dispatch : public ::testing::Test, public DrawnPage {};
 
 TEST_F(Dispatch, DashInTheXHeightReturnsAtOnce) {
     Fill(20, 30, 31, 30);  // 12 x 1
@@ -114,6 +116,48 @@ TEST_F(Dispatch, DigitsOnlyAfterTheBar) {
     job->digits_only = 1;
     Fill(20, 30, 31, 30);
     EXPECT_EQ(Recognise(), '-');  // the bar is returned before digits-only is looked at
+}
+
+// Boxes too small for a letter: no recogniser of the chain gives its letter.
+TEST(DispatchChain, TinyBoxesGetNoLetter) {
+    struct Case {
+        int32_t w, h;
+    };
+    for (const Case size : {Case{2, 3}, Case{2, 12}, Case{12, 3}, Case{1, 1}}) {
+        for (const chain_row& row : recogniser_chain()) {
+            DrawnPage page;
+            page.Fill(30, 40 - size.h + 1, 30 + size.w - 1, 40);
+            page.Recognise({row});
+            for (const char* c = row.characters; *c != '\0'; ++c) {
+                if (*c != ' ' && (*c & 0x80) == 0) {
+                    EXPECT_EQ(testac(page.b, static_cast<uint8_t>(*c)), 0)
+                        << row.characters << " on " << size.w << "x" << size.h;
+                }
+            }
+        }
+    }
+}
+
+// A drawn h (stem 20..24, arch rows 20..24, right leg 36..40, rows 10..40) whose stem's foot
+// stands `foot` pixels in from the box's left edge below row 30, the top of the stem at x0.
+int32_t DrawnHWeight(int32_t foot) {
+    DrawnPage page;
+    page.Fill(20, 10, 24, 29);
+    page.Fill(20 + foot, 30, 24 + foot, 40);
+    page.Fill(20, 20, 40, 24);
+    page.Fill(36, 20, 40, 40);
+    page.Recognise();
+    return testac(page.b, 'h');
+}
+
+TEST(DispatchChain, TheLeftFootOfHLowersOrRejects) {
+    const auto Weight = DrawnHWeight;
+    EXPECT_GE(Weight(0), 96);  // an upright h
+    // n = 2: 99 - 2^2 = 95, the later factors only lower it.
+    const int32_t two = Weight(2);
+    EXPECT_GT(two, 0);
+    EXPECT_LE(two, 95);
+    EXPECT_EQ(Weight(7), 0);  // 99 - 2^7 is below 0
 }
 
 }  // namespace

@@ -370,4 +370,15 @@ int write_debug_picture(const char* name, ocr_job* job, int32_t flags) {
     return pnm_write_colour(path.c_str(), image) == 0 ? 0 : -1;
 }
 
+std::string picture_path(const ocr_job* job, const char* name) {
+    if (job == nullptr || job->picture_dir == nullptr || job->picture_dir[0] == '\0') {
+        return name;
+    }
+    std::string path = job->picture_dir;
+    if (path.back() != '/') {
+        path += '/';
+    }
+    return path + name;
+}
+
 }  // namespace Ocr

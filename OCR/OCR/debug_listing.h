@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "OCR/OCR/box.h"
 #include "OCR/OCR/ocr_job.h"
@@ -25,5 +26,7 @@ void list_shapes(ocr_job* job);
 // Marks boxes, pictures and text lines into the debug image and writes it as name.ppm. Flags:
 // 1 or 2 mark unknown boxes apart, 4 the text lines, 8 clears earlier marks first.
 int write_debug_picture(const char* name, ocr_job* job, int32_t flags);
+// The name of a debug picture in the job's picture folder.
+std::string picture_path(const ocr_job* job, const char* name);
 
 }  // namespace Ocr

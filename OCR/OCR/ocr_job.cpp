@@ -45,6 +45,7 @@ void job_init(ocr_job* job) {
     job->out_format = 5;
     job->list_chars = "_";
     job->db_path = nullptr;
+    job->picture_dir = nullptr;
     job->char_filter = nullptr;
     job->certainty = 95;
     job->digits_only = 0;

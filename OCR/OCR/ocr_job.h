@@ -64,6 +64,7 @@ struct ocr_job {
     const char* char_filter;
     int32_t certainty;
     int32_t digits_only;
+    const char* picture_dir;  // where the debug pictures go; null: the working folder
 };
 
 // Writes every default into a record the caller allocated; allocates nothing.

@@ -55,6 +55,11 @@ Counts Count(const ocr_job* job) {
 }  // namespace
 
 int32_t image_to_text(ocr_job* job, std::atomic<uint8_t>* cancel, std::atomic<int32_t>* progress) {
+    return run_driver(job, cancel, progress, DriverStop::kText);
+}
+
+int32_t run_driver(ocr_job* job, std::atomic<uint8_t>* cancel, std::atomic<int32_t>* progress,
+                   DriverStop stop) {
     if (job == nullptr) {
         return 1;
     }
@@ -69,45 +74,30 @@ int32_t image_to_text(ocr_job* job, std::atomic<uint8_t>* cancel, std::atomic<in
     if (!Checkpoint(cancel, progress, 5)) {
         return -1;
     }
+    if (stop == DriverStop::kThreshold) {
+        return 0;
+    }
     if (!Checkpoint(cancel, progress, 8)) {
         return -1;
     }
     pixmap* image = &job->image;
-    if (scan_boxes(image) == 0) {
+    const int32_t found =
+        segment_page(job, [&](int32_t percent) { return Checkpoint(cancel, progress, percent); });
+    if (found < 0) {
+        return -1;
+    }
+    if (found == 0) {
         std::fprintf(stderr, "# no boxes found - stopped\n");
         if (verbose & 32) {
-            write_debug_picture("out01", job, 8);
+            write_debug_picture(picture_path(job, "out01").c_str(), job, 8);
         }
         return 1;
     }
-    if (!Checkpoint(cancel, progress, 10)) {
-        return -1;
-    }
-    remove_dust(job);
-    smooth_big_chars(job);
-    if (!Checkpoint(cancel, progress, 12)) {
-        return -1;
-    }
-    detect_barcode(job);
-    detect_pictures(job);
-    remove_pictures(job);
-    glue_holes_inside_chars(job);
-    detect_rotation_angle(job);
-    detect_text_lines(image, job->mode);
-    if (!Checkpoint(cancel, progress, 20)) {
-        return -1;
-    }
-    add_line_infos();
-    if (verbose & 32) {
-        write_debug_picture("out10", job, 12);
-    }
-    remove_melted_serifs(job);
-    glue_broken_chars(image);
-    remove_dust2();
-    list_sort(&job->boxes);
-    measure_pitch(job);
     if (job->mode & kModePack) {
         pack_boxes(image);
+    }
+    if (stop == DriverStop::kLines) {
+        return 0;
     }
     if (!Checkpoint(cancel, progress, 30)) {
         return -1;
@@ -133,7 +123,7 @@ int32_t image_to_text(ocr_job* job, std::atomic<uint8_t>* cancel, std::atomic<in
                      after.pictures, after.boxes);
     }
     if (verbose & 32) {
-        write_debug_picture("out20", job, 13);
+        write_debug_picture(picture_path(job, "out20").c_str(), job, 13);
     }
     compare_chars(image, job->mode);
     if (!Checkpoint(cancel, progress, 70)) {
@@ -151,6 +141,9 @@ int32_t image_to_text(ocr_job* job, std::atomic<uint8_t>* cancel, std::atomic<in
     }
     if (!(job->mode & kModeNoContext)) {
         context_correction(job);
+    }
+    if (stop == DriverStop::kChars) {
+        return 0;
     }
     store_lines(job);
     if (!Checkpoint(cancel, progress, 90)) {
@@ -173,7 +166,7 @@ int32_t image_to_text(ocr_job* job, std::atomic<uint8_t>* cancel, std::atomic<in
         std::fprintf(stderr, "\n");
     }
     if (verbose & 32) {
-        write_debug_picture("out30", job, 6);
+        write_debug_picture(picture_path(job, "out30").c_str(), job, 6);
     }
     if (!Checkpoint(cancel, progress, 100)) {
         return -1;

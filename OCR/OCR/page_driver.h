@@ -12,4 +12,12 @@ namespace Ocr {
 // found set at a checkpoint (the image and boxes are freed then).
 int32_t image_to_text(ocr_job* job, std::atomic<uint8_t>* cancel, std::atomic<int32_t>* progress);
 
+// Where a run of the driver stops: after thresholding, with the boxes on their lines, with the
+// boxes read (spaces inserted and corrected by context), or with the text.
+enum class DriverStop : int32_t { kThreshold, kLines, kChars, kText };
+
+// image_to_text, stopped after the given stage; the same answers.
+int32_t run_driver(ocr_job* job, std::atomic<uint8_t>* cancel, std::atomic<int32_t>* progress,
+                   DriverStop stop);
+
 }  // namespace Ocr

@@ -3,11 +3,14 @@
 #include <cstdio>
 
 #include "OCR/OCR/barcode.h"
+#include "OCR/OCR/box_list.h"
 #include "OCR/OCR/box_scan.h"
+#include "OCR/OCR/debug_listing.h"
 #include "OCR/OCR/page_cleanup.h"
 #include "OCR/OCR/page_measures.h"
 #include "OCR/OCR/text_lines.h"
 #include "OCR/OCR/threshold.h"
+#include "OCR/OCR/word_spacing.h"
 
 namespace Ocr {
 
@@ -28,25 +31,39 @@ int32_t threshold_page(ocr_job* job, bool* inverted) {
     return used;
 }
 
-int32_t segment_page(ocr_job* job) {
+int32_t segment_page(ocr_job* job, const checkpoint_fn& checkpoint) {
+    auto passed = [&](int32_t percent) { return !checkpoint || checkpoint(percent); };
     pixmap* image = &job->image;
     const int32_t found = scan_boxes(image);
     if (found == 0) {
         return 0;
     }
+    if (!passed(10)) {
+        return -1;
+    }
     remove_dust(job);
     smooth_big_chars(job);
+    if (!passed(12)) {
+        return -1;
+    }
     detect_barcode(job);
     detect_pictures(job);
     remove_pictures(job);
     glue_holes_inside_chars(job);
     detect_rotation_angle(job);
     detect_text_lines(image, job->mode);
+    if (!passed(20)) {
+        return -1;
+    }
     add_line_infos();
+    if (job->verbose & 32) {
+        write_debug_picture(picture_path(job, "out10").c_str(), job, 12);
+    }
     remove_melted_serifs(job);
     glue_broken_chars(image);
     remove_dust2();
     list_sort(&job->boxes);
+    measure_pitch(job);
     return found;
 }
 

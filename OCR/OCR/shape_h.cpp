@@ -1,4 +1,4 @@
-#include "OCR/OCR/shape_h.h"
+#include "OCR/OCR/shape_recognisers.h"
 
 #include <algorithm>
 

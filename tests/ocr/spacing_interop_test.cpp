@@ -106,7 +106,6 @@ TEST(OcrSpacingInterop, SpacesStandWhereTheTextHasThem) {
         ASSERT_GE(reader.Read(file.c_str(), &job->image), 0);
         threshold_page(job.get());
         segment_page(job.get());
-        measure_pitch(job.get());
         EXPECT_EQ(job->lines.mono[1], std::string(font) == "LiberationMono" ? 1 : 0) << font;
         insert_spaces(&job->image, job.get());
         const std::vector<int32_t> got = WordsPerLine(job.get());
@@ -144,7 +143,6 @@ TEST(OcrSpacingInterop, MonospacedPitch) {
     ASSERT_GE(reader.Read(file.c_str(), &job->image), 0);
     threshold_page(job.get());
     segment_page(job.get());
-    measure_pitch(job.get());
     // Liberation Mono advances 0.6 em: 12 pt at 300 dpi is 30 pixels a character.
     EXPECT_NEAR(job->space_width, 4 * 30 / 3, 2);
 }

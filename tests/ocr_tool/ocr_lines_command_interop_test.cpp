@@ -63,3 +63,46 @@ TEST(OcrLinesCommand, LinesAndBoxesOfAPage) {
 
 }  // namespace
 }  // namespace Ocr
+
+namespace Ocr {
+namespace {
+
+// The text of a chars listing: each box's first reading, in listing order.
+std::string BestReadings(const std::string& listing) {
+    std::string text;
+    std::istringstream in(listing);
+    for (std::string line; std::getline(in, line);) {
+        const size_t open = line.find(" \"");
+        if (line.rfind("box ", 0) != 0 || open == std::string::npos) {
+            continue;
+        }
+        const size_t close = line.find('"', open + 2);
+        const std::string reading = line.substr(open + 2, close - open - 2);
+        text += reading == "\\n" ? "/" : reading;
+    }
+    return text;
+}
+
+TEST(OcrCharsCommand, EveryBoxWithItsReadings) {
+    Core::Testing::ScratchFolder scratch;
+    Testing::PageSpec spec;
+    spec.lines = {"hem bud", "Frank den"};
+    spec.size = 16;
+    spec.options = {"--page", "200", "80", "--margin", "10"};
+    const auto page = Testing::MakePage(scratch, "page", spec);
+    ASSERT_FALSE(page.empty());
+    const ToolResult chars = RunTool(scratch, {kPdfcore, "ocr", page.string(), "--stage", "chars"});
+    ASSERT_EQ(chars.exitCode, 0) << chars.err;
+    // "a" is not yet known to the chain: its box stands without a reading.
+    EXPECT_EQ(BestReadings(chars.out), "hem bud/Frnk den") << chars.out;
+    EXPECT_NE(chars.out.find(" c=0068 \"h\" 100"), std::string::npos) << chars.out;
+
+    const ToolResult bad = RunTool(
+        scratch, {kPdfcore, "ocr", page.string(), "--stage", "chars", "--certainty", "101"});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.err.find("--certainty needs a weight from 0 to 100"), std::string::npos)
+        << bad.err;
+}
+
+}  // namespace
+}  // namespace Ocr

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <filesystem>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "OCR/OCR/box.h"
+#include "OCR/OCR/code_to_text.h"
 #include "OCR/OCR/debug_listing.h"
 #include "OCR/OCR/job_holder.h"
 #include "OCR/OCR/ocr_job.h"
@@ -35,6 +35,9 @@ struct OcrOptions {
     int32_t mode = Ocr::kModeZoning;  // as the program runs the engine
     int32_t dust = -1;
     int32_t format = 5;
+    int32_t certainty = -1;  // below 0: the job's default
+    std::string filter;
+    bool digits = false;
     bool progress = false;
 };
 
@@ -93,6 +96,16 @@ bool ParseOptions(const std::vector<std::string>& arguments, OcrOptions& options
                 err << "pdfcore ocr: --format needs a format from 0 to 6\n";
                 ok = false;
             }
+        } else if (a == "--certainty") {
+            ok = number(options.certainty);
+            if (ok && (options.certainty < 0 || options.certainty > 100)) {
+                err << "pdfcore ocr: --certainty needs a weight from 0 to 100\n";
+                ok = false;
+            }
+        } else if (a == "--filter") {
+            ok = value(options.filter);
+        } else if (a == "--digits") {
+            options.digits = true;
         } else if (a == "--progress") {
             options.progress = true;
         } else if (a.size() > 1 && a[0] == '-' && a != "-") {
@@ -109,13 +122,13 @@ bool ParseOptions(const std::vector<std::string>& arguments, OcrOptions& options
         }
     }
     if (options.image.empty()) {
-        err << "usage: pdfcore ocr IMAGE.pnm|- [--stage threshold|boxes|lines] [--format N] "
-               "[--progress] [--pbm OUT] [--cs N] [--mode N] [--dust N] [--verbose N] "
-               "[--pictures DIR]\n";
+        err << "usage: pdfcore ocr IMAGE.pnm|- [--stage threshold|boxes|lines|chars] "
+               "[--format N] [--progress] [--certainty N] [--filter CHARS] [--digits] "
+               "[--pbm OUT] [--cs N] [--mode N] [--dust N] [--verbose N] [--pictures DIR]\n";
         return false;
     }
     if (!options.stage.empty() && options.stage != "threshold" && options.stage != "boxes" &&
-        options.stage != "lines") {
+        options.stage != "lines" && options.stage != "chars") {
         err << "pdfcore ocr: unknown stage '" << options.stage << "'\n";
         return false;
     }
@@ -190,6 +203,40 @@ void PrintLines(Ocr::ocr_job* job, std::ostream& out) {
     }
 }
 
+// A reading as the listing shows it: the text in double quotes, a quote or backslash escaped.
+std::string Quoted(const char* text) {
+    std::string quoted = "\"";
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c == '"' || *c == '\\') {
+            quoted += '\\';
+        }
+        if (*c == '\n') {
+            quoted += "\\n";
+        } else {
+            quoted += *c;
+        }
+    }
+    return quoted + "\"";
+}
+
+// Every box with its best code and its readings, spaces and line breaks included.
+void PrintChars(Ocr::ocr_job* job, std::ostream& out) {
+    for (Ocr::list_element* e = job->boxes.start.next; e != &job->boxes.stop; e = e->next) {
+        const auto* b = static_cast<const Ocr::box*>(e->data);
+        char code[8];
+        std::snprintf(code, sizeof(code), "%04x", b->c);
+        out << "box " << b->x0 << " " << b->y0 << " " << b->x1 << " " << b->y1
+            << " line=" << b->line << " num=" << b->num << " c=" << code;
+        for (int32_t i = 0; i < b->num_ac && i < Ocr::kMaxAlternatives; ++i) {
+            const char* text = b->ac_string[i] != nullptr
+                                   ? b->ac_string[i]
+                                   : Ocr::code_to_text(b->ac_code[i], Ocr::kFormatUtf8);
+            out << " " << Quoted(text) << " " << b->ac_weight[i];
+        }
+        out << "\n";
+    }
+}
+
 }  // namespace
 
 int RunOcr(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -216,6 +263,12 @@ int RunOcr(const std::vector<std::string>& arguments, std::ostream& out, std::os
         job->threshold = options.threshold;
         job->mode = options.mode;
         job->dust_size = options.dust;
+        job->picture_dir = options.pictures.empty() ? nullptr : options.pictures.c_str();
+        job->digits_only = options.digits ? 1 : 0;
+        job->char_filter = options.filter.empty() ? nullptr : options.filter.c_str();
+        if (options.certainty >= 0) {
+            job->certainty = options.certainty;
+        }
         more = reader.Read(options.image.c_str(), &job->image);
         if (more < 0) {
             err << "pdfcore ocr: " << options.image << ": " << reader.LastError() << "\n";
@@ -261,20 +314,17 @@ int RunOcr(const std::vector<std::string>& arguments, std::ostream& out, std::os
             }
             continue;
         }
-        std::ostringstream quiet;
-        OcrOptions threshold_only = options;
-        threshold_only.pbm.clear();
-        if (RunThreshold(job.get(), threshold_only, index, quiet, err) != 0) {
-            reader.Close();
-            return 1;
-        }
-        if (Ocr::segment_page(job.get()) > 0 && (job->verbose & 32) && !options.pictures.empty()) {
-            Ocr::write_debug_picture(PicturePath(options, "out10").c_str(), job.get(), 12);
+        const Ocr::DriverStop stop =
+            options.stage == "chars" ? Ocr::DriverStop::kChars : Ocr::DriverStop::kLines;
+        if (Ocr::run_driver(job.get(), nullptr, nullptr, stop) != 0) {
+            continue;  // no boxes: nothing to list
         }
         if (options.stage == "boxes") {
             PrintBoxes(job.get(), out);
-        } else {
+        } else if (options.stage == "lines") {
             PrintLines(job.get(), out);
+        } else {
+            PrintChars(job.get(), out);
         }
     }
     return 0;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "OCR/OCR/recognition_context.h"
+
+namespace Ocr {
+
+// The shape recognisers of the dispatcher's chain. Each reads the context of one box, adds its
+// weighted readings with setac and answers the box's best code, or its own letter at once
+// where it stops the chain early.
+
+uint16_t shape_eE(recognition_context* context);
+uint16_t shape_f(recognition_context* context);
+uint16_t shape_bB(recognition_context* context);
+uint16_t shape_dD(recognition_context* context);
+uint16_t shape_F(recognition_context* context);
+uint16_t shape_uU(recognition_context* context);
+uint16_t shape_micro(recognition_context* context);
+uint16_t shape_vV(recognition_context* context);
+uint16_t shape_rR(recognition_context* context);
+uint16_t shape_m(recognition_context* context);
+uint16_t shape_n(recognition_context* context);
+uint16_t shape_M(recognition_context* context);
+uint16_t shape_N(recognition_context* context);
+// A stem, an arch and a right leg, with its left foot and its empty upper right.
+uint16_t shape_h(recognition_context* context);
+uint16_t shape_H(recognition_context* context);
+uint16_t shape_k(recognition_context* context);
+uint16_t shape_K(recognition_context* context);
+
+// The ten digits; the whole chain when the job reads digits only.
+uint16_t recognize_digits(recognition_context* context);
+
+}  // namespace Ocr

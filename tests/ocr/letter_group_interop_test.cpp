@@ -1,0 +1,242 @@
+// The letters of the first group inside words on rendered pages: each box is matched to the
+// character the page maker set at its place, and the table of hits is printed beside the reading
+// of tesseract on the same sheets.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "OCR/OCR/box.h"
+#include "OCR/OCR/job_holder.h"
+#include "OCR/OCR/page_segmentation.h"
+#include "OCR/OCR/pnm.h"
+#include "OCR/OCR/recognition_passes.h"
+#include "tests/ocr/page_maker.h"
+
+namespace Ocr {
+namespace {
+
+// Every letter of the group in lower and upper case where it has both, inside ordinary words.
+const std::vector<std::string> kText = {
+    "hem bud Frank Mirv buffer Knuth",
+    "Hume dumb NuMe fever HUNK redden",
+    "much kerb Deb Verdun Bremen Ubu",
+    "Ember Dude Keen vex BERN DUKE",
+};
+const std::string kGroup = "eEfbBdDFuUvVrRmnMNhHkK";
+
+// One character as the page maker placed it.
+struct Glyph {
+    char c;
+    double left, right, base;
+};
+
+std::vector<Glyph> ReadGlyphs(const std::filesystem::path& file) {
+    std::vector<Glyph> glyphs;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        int n = 0;
+        std::string c;
+        Glyph g{};
+        std::getline(fields, c, '\t');
+        n = std::stoi(c);
+        std::getline(fields, c, '\t');
+        fields >> g.left >> g.right >> g.base;
+        (void)n;
+        if (c.size() == 1 && c[0] != ' ') {
+            g.c = c[0];
+            glyphs.push_back(g);
+        }
+    }
+    return glyphs;
+}
+
+// The glyph under the centre of a box on the nearest base line, null when none.
+const Glyph* GlyphOf(const std::vector<Glyph>& glyphs, const box* b) {
+    const double x = (b->x0 + b->x1) / 2.0;
+    const Glyph* best = nullptr;
+    for (const Glyph& g : glyphs) {
+        if (x >= g.left && x < g.right && b->y1 <= g.base + (b->y1 - b->y0) &&
+            (best == nullptr || std::fabs(g.base - b->y1) < std::fabs(best->base - b->y1))) {
+            best = &g;
+        }
+    }
+    return best;
+}
+
+struct Tally {
+    int letters = 0;  // boxes of the group's letters
+    int hits = 0;     // of them, read as their letter
+    int taken = 0;    // boxes of other letters read as a letter of the group
+    int sure_uv = 0;  // readings u, U, v or V of weight 100, which those shapes never give
+};
+
+Tally ReadSheet(const std::filesystem::path& sheet, const std::vector<Glyph>& glyphs,
+                std::map<char, std::string>* misses) {
+    Tally tally;
+    JobHolder job;
+    CurrentJob current(job.get());
+    PnmReader reader;
+    reader.SetQuiet(true);
+    if (reader.Read(sheet.c_str(), &job->image) < 0) {
+        return tally;
+    }
+    threshold_page(job.get());
+    segment_page(job.get());
+    recognize_chars(&job->image, job->mode, nullptr, nullptr, 30, 60);
+    for (list_element* e = job->boxes.start.next; e != &job->boxes.stop; e = e->next) {
+        const box* b = static_cast<box*>(e->data);
+        for (int32_t i = 0; i < b->num_ac; ++i) {
+            const uint16_t code = b->ac_code[i];
+            tally.sure_uv += (code == 'u' || code == 'U' || code == 'v' || code == 'V') &&
+                             b->ac_weight[i] >= 100;
+        }
+        const Glyph* g = b->num == -1 ? nullptr : GlyphOf(glyphs, b);
+        if (g == nullptr) {
+            continue;
+        }
+        const uint16_t read = b->num_ac > 0 ? b->ac_code[0] : kUnknown;
+        if (kGroup.find(g->c) != std::string::npos) {
+            ++tally.letters;
+            if (read == static_cast<uint16_t>(g->c)) {
+                ++tally.hits;
+            } else if (misses != nullptr) {
+                (*misses)[g->c] += read < 128 ? static_cast<char>(read) : '?';
+            }
+        } else if (read < 128 && kGroup.find(static_cast<char>(read)) != std::string::npos) {
+            ++tally.taken;
+        }
+    }
+    return tally;
+}
+
+// The group's letters of the known text that a reading keeps in order (the longest common
+// subsequence per line), for the peer's column of the table.
+int PeerHits(const std::vector<std::string>& known, const std::vector<std::string>& read) {
+    int hits = 0;
+    for (size_t l = 0; l < known.size() && l < read.size(); ++l) {
+        const std::string& a = known[l];
+        const std::string& b = read[l];
+        // best[i][j]: group letters matched between a[0..i) and b[0..j).
+        std::vector<std::vector<int>> best(a.size() + 1, std::vector<int>(b.size() + 1, 0));
+        for (size_t i = 1; i <= a.size(); ++i) {
+            for (size_t j = 1; j <= b.size(); ++j) {
+                best[i][j] = std::max(best[i - 1][j], best[i][j - 1]);
+                if (a[i - 1] == b[j - 1]) {
+                    const int gain = kGroup.find(a[i - 1]) != std::string::npos ? 1 : 0;
+                    best[i][j] = std::max(best[i][j], best[i - 1][j - 1] + gain);
+                }
+            }
+        }
+        hits += best[a.size()][b.size()];
+    }
+    return hits;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.find_first_not_of(" \f") != std::string::npos) {
+            lines.push_back(line.substr(line.find_first_not_of('\f')));
+        }
+    }
+    return lines;
+}
+
+TEST(OcrLetterGroupInterop, LettersInsideWordsBesideTesseract) {
+    Core::Testing::ScratchFolder scratch;
+    int group_letters = 0;
+    for (const std::string& line : kText) {
+        for (const char c : line) {
+            group_letters += kGroup.find(c) != std::string::npos;
+        }
+    }
+    struct Sheet {
+        std::string font;
+        int size, dpi;
+        std::filesystem::path pgm;
+        Tally tally;
+        std::map<char, std::string> misses;
+    };
+    std::vector<Sheet> sheets;
+    std::string list;
+    for (const char* font : {"DejaVuSans", "LiberationSans", "DejaVuSerif", "LiberationSerif"}) {
+        for (const int size : {10, 12, 16}) {
+            for (const int dpi : {150, 300}) {
+                const std::string name =
+                    std::string(font) + std::to_string(size) + "-" + std::to_string(dpi);
+                Testing::PageSpec spec;
+                spec.lines = kText;
+                spec.font = font;
+                spec.size = size;
+                spec.dpi = dpi;
+                const std::string glyphs = (scratch / (name + ".glyphs")).string();
+                spec.options = {"--page",   "420", std::to_string(size * 8), "--margin", "10",
+                                "--glyphs", glyphs};
+                Sheet sheet{font, size, dpi, Testing::MakePage(scratch, name, spec), {}, {}};
+                ASSERT_FALSE(sheet.pgm.empty()) << name;
+                sheet.tally = ReadSheet(sheet.pgm, ReadGlyphs(glyphs), &sheet.misses);
+                list += sheet.pgm.string() + "\n";
+                sheets.push_back(sheet);
+            }
+        }
+    }
+    // One tesseract run over all sheets; its pages are parted by form feeds.
+    const auto list_file = scratch.Write("sheets.txt", list);
+    const CodecInterop::ToolResult peer =
+        CodecInterop::RunTool(scratch, {"tesseract", list_file.string(), "-", "--psm", "6"});
+    ASSERT_EQ(peer.exitCode, 0) << peer.err;
+    std::vector<std::string> pages;
+    std::string page;
+    for (const char c : peer.out) {
+        if (c == '\f') {
+            pages.push_back(page);
+            page.clear();
+        } else {
+            page += c;
+        }
+    }
+    if (!page.empty()) {
+        pages.push_back(page);
+    }
+
+    std::printf("%-16s %4s %4s  %-14s %-9s %s\n", "font", "pt", "dpi", "ours", "tesseract",
+                "misses (letter: read as)");
+    std::map<std::string, Tally> sans300;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        const Sheet& s = sheets[i];
+        const int peer_hits = i < pages.size() ? PeerHits(kText, SplitLines(pages[i])) : 0;
+        std::string misses;
+        for (const auto& [letter, read] : s.misses) {
+            misses += std::string(1, letter) + ":" + read + " ";
+        }
+        std::printf("%-16s %4d %4d  %3d/%-3d (%2d) %3d/%-5d %s\n", s.font.c_str(), s.size, s.dpi,
+                    s.tally.hits, s.tally.letters, s.tally.taken, peer_hits, group_letters,
+                    misses.c_str());
+        EXPECT_EQ(s.tally.sure_uv, 0) << s.font << " " << s.size << " " << s.dpi;
+        if (s.dpi == 300 && s.font.find("Sans") != std::string::npos) {
+            Tally& t = sans300[s.font];
+            t.letters += s.tally.letters;
+            t.hits += s.tally.hits;
+            t.taken += s.tally.taken;
+        }
+    }
+    // The sans fonts at 300 dpi: nine of ten of the group's letter boxes read right.
+    ASSERT_EQ(sans300.size(), 2u);
+    for (const auto& [font, t] : sans300) {
+        EXPECT_GE(t.letters, 3 * group_letters * 9 / 10) << font << ": boxes lost";
+        EXPECT_GE(t.hits * 10, t.letters * 9) << font;
+    }
+}
+
+}  // namespace
+}  // namespace Ocr
