@@ -34,6 +34,19 @@ public:
         }
     }
 
+    // An elliptic ring around (cx, cy) with outer radii rx, ry and a stroke of `w`.
+    void Ring(int32_t cx, int32_t cy, double rx, double ry, double w) {
+        for (int32_t y = cy - static_cast<int32_t>(ry) - 1; y <= cy + ry + 1; ++y) {
+            for (int32_t x = cx - static_cast<int32_t>(rx) - 1; x <= cx + rx + 1; ++x) {
+                const double outer = std::hypot((x - cx) / rx, (y - cy) / ry);
+                const double inner = std::hypot((x - cx) / (rx - w), (y - cy) / (ry - w));
+                if (outer <= 1.0 && inner > 1.0) {
+                    job.Set(x, y, 0);
+                }
+            }
+        }
+    }
+
     // Scans the page, glues the parts into one box over all of them, and dispatches it.
     uint16_t Recognise(const std::vector<chain_row>& chain = recogniser_chain()) {
         scan_boxes(&job->image);
@@ -158,6 +171,27 @@ TEST(DispatchChain, TheLeftFootOfHLowersOrRejects) {
     EXPECT_GT(two, 0);
     EXPECT_LE(two, 95);
     EXPECT_EQ(Weight(7), 0);  // 99 - 2^7 is below 0
+}
+
+// A ring in the x-height is o with 0 two percent lower; one from the capital line is O with 0
+// alike, never above 99.
+TEST(DispatchChain, RingsAreOAndZero) {
+    DrawnPage small;
+    small.Ring(40, 30, 8.5, 10.5, 2.5);
+    small.Recognise();
+    const int32_t o = testac(small.b, 'o');
+    EXPECT_GE(o, 95);
+    EXPECT_EQ(testac(small.b, '0'), o * 98 / 100);
+    EXPECT_EQ(testac(small.b, 'O'), 0);
+
+    DrawnPage tall;
+    tall.Ring(40, 25, 11.5, 15.5, 3);
+    tall.Recognise();
+    const int32_t big = testac(tall.b, 'O');
+    EXPECT_GE(big, 95);
+    EXPECT_LE(big, 99);
+    EXPECT_EQ(testac(tall.b, '0'), big);
+    EXPECT_EQ(testac(tall.b, 'o'), 0);
 }
 
 }  // namespace

@@ -33,6 +33,11 @@ int32_t CapitalD(const ShapeTools& s, const recognition_context* context) {
     if (s.Holes() != 1 || s.Hole(0).y0 > dy / 3 || s.Hole(0).y1 < dy - 1 - dy / 3) {
         return 0;
     }
+    // The stem fills both left corners; a ring (O, o, the bowl of p) leaves them open, which
+    // the straight-stem scan below misses on small boxes.
+    if (s.LeftMargin(0) > dx / 4 || s.LeftMargin(dy - 1) > dx / 4) {
+        return 0;
+    }
     int32_t largest = -1;
     for (int32_t y = dy - 1 - dy / 8; y >= dy / 5; --y) {
         const int32_t l = s.LeftMargin(y);

@@ -20,6 +20,10 @@ uint16_t shape_micro(recognition_context* context);
 uint16_t shape_vV(recognition_context* context);
 uint16_t shape_rR(recognition_context* context);
 uint16_t shape_m(recognition_context* context);
+// A closed ring: o or O by its height, and the round zero beside it.
+uint16_t recognize_O_o_0(recognition_context* context);
+// A stem with a bowl at its upper right.
+uint16_t recognize_p_P(recognition_context* context);
 uint16_t shape_n(recognition_context* context);
 uint16_t shape_M(recognition_context* context);
 uint16_t shape_N(recognition_context* context);

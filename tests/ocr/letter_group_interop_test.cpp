@@ -23,13 +23,21 @@ namespace Ocr {
 namespace {
 
 // Every letter of the group in lower and upper case where it has both, inside ordinary words.
-const std::vector<std::string> kText = {
+const std::vector<std::string> kFirstText = {
     "hem bud Frank Mirv buffer Knuth",
     "Hume dumb NuMe fever HUNK redden",
     "much kerb Deb Verdun Bremen Ubu",
     "Ember Dude Keen vex BERN DUKE",
 };
-const std::string kGroup = "eEfbBdDFuUvVrRmnMNhHkK";
+const std::string kFirstGroup = "eEfbBdDFuUvVrRmnMNhHkK";
+
+// The rings and bowls: o, O, p and P beside the first group's letters.
+const std::vector<std::string> kRingText = {
+    "hop pod Open POP dopp",
+    "Oboe peep Pond moon",
+    "OPEN pump Poe drop",
+};
+const std::string kRingGroup = "oOpP";
 
 // One character as the page maker placed it.
 struct Glyph {
@@ -80,7 +88,7 @@ struct Tally {
 };
 
 Tally ReadSheet(const std::filesystem::path& sheet, const std::vector<Glyph>& glyphs,
-                std::map<char, std::string>* misses) {
+                const std::string& kGroup, std::map<char, std::string>* misses) {
     Tally tally;
     JobHolder job;
     CurrentJob current(job.get());
@@ -120,7 +128,8 @@ Tally ReadSheet(const std::filesystem::path& sheet, const std::vector<Glyph>& gl
 
 // The group's letters of the known text that a reading keeps in order (the longest common
 // subsequence per line), for the peer's column of the table.
-int PeerHits(const std::vector<std::string>& known, const std::vector<std::string>& read) {
+int PeerHits(const std::vector<std::string>& known, const std::vector<std::string>& read,
+             const std::string& kGroup) {
     int hits = 0;
     for (size_t l = 0; l < known.size() && l < read.size(); ++l) {
         const std::string& a = known[l];
@@ -152,7 +161,9 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-TEST(OcrLetterGroupInterop, LettersInsideWordsBesideTesseract) {
+// Reads the text on sheets of every font, size and resolution, prints the table of hits of
+// the group's letters beside tesseract's and checks the sans fonts at 300 dpi.
+void ReadSheets(const std::vector<std::string>& kText, const std::string& kGroup) {
     Core::Testing::ScratchFolder scratch;
     int group_letters = 0;
     for (const std::string& line : kText) {
@@ -184,7 +195,7 @@ TEST(OcrLetterGroupInterop, LettersInsideWordsBesideTesseract) {
                                 "--glyphs", glyphs};
                 Sheet sheet{font, size, dpi, Testing::MakePage(scratch, name, spec), {}, {}};
                 ASSERT_FALSE(sheet.pgm.empty()) << name;
-                sheet.tally = ReadSheet(sheet.pgm, ReadGlyphs(glyphs), &sheet.misses);
+                sheet.tally = ReadSheet(sheet.pgm, ReadGlyphs(glyphs), kGroup, &sheet.misses);
                 list += sheet.pgm.string() + "\n";
                 sheets.push_back(sheet);
             }
@@ -214,7 +225,7 @@ TEST(OcrLetterGroupInterop, LettersInsideWordsBesideTesseract) {
     std::map<std::string, Tally> sans300;
     for (size_t i = 0; i < sheets.size(); ++i) {
         const Sheet& s = sheets[i];
-        const int peer_hits = i < pages.size() ? PeerHits(kText, SplitLines(pages[i])) : 0;
+        const int peer_hits = i < pages.size() ? PeerHits(kText, SplitLines(pages[i]), kGroup) : 0;
         std::string misses;
         for (const auto& [letter, read] : s.misses) {
             misses += std::string(1, letter) + ":" + read + " ";
@@ -236,6 +247,14 @@ TEST(OcrLetterGroupInterop, LettersInsideWordsBesideTesseract) {
         EXPECT_GE(t.letters, 3 * group_letters * 9 / 10) << font << ": boxes lost";
         EXPECT_GE(t.hits * 10, t.letters * 9) << font;
     }
+}
+
+TEST(OcrLetterGroupInterop, LettersInsideWordsBesideTesseract) {
+    ReadSheets(kFirstText, kFirstGroup);
+}
+
+TEST(OcrLetterGroupInterop, RingsAndBowlsBesideTesseract) {
+    ReadSheets(kRingText, kRingGroup);
 }
 
 }  // namespace
