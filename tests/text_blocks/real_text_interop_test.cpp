@@ -1,10 +1,13 @@
 // The text of real files through pdfcore text and pdfcore find, against pdftotext and mutool:
 // pdfTeX pages (ligatures with and without a /ToUnicode map, the TeX logos, math brackets,
 // inter-word kerns), a TeX page of bitmap Type 3 fonts through dvips and ps2pdf, a LibreOffice
-// page whose map gives one code the letters "ffi", letter-spaced and form-drawn text, and the
+// page whose map gives one code the letters "ffi", accents drawn over their letters, marks set
+// apart from their items, letter-spaced and form-drawn text, and the
 // documentation files that Debian installs (TeX, groff, Ghostscript, Word), whose words must
 // follow pdftotext's at least as closely as mutool's do.
 #include <gtest/gtest.h>
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cctype>
@@ -26,9 +29,20 @@ using CodecInterop::RunTool;
 
 const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
 
-// Both sides alike: ligature forms as their letters, control characters as spaces, a word
-// broken by a hyphen at a line end joined again; then the words.
+// The text with its characters composed: pdftotext writes an accent combined with its letter
+// as the letter and a combining mark.
+std::string Composed(const std::string& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    const icu::UnicodeString composed = nfc->normalize(icu::UnicodeString::fromUTF8(text), status);
+    std::string out;
+    return U_SUCCESS(status) ? composed.toUTF8String(out) : text;
+}
+
+// Both sides alike: characters composed, ligature forms as their letters, control characters
+// as spaces, a word broken by a hyphen at a line end joined again; then the words.
 std::vector<std::string> Words(std::string text) {
+    text = Composed(text);
     static const std::pair<const char*, const char*> kLigatures[] = {
         {"\xEF\xAC\x80", "ff"},  {"\xEF\xAC\x81", "fi"},  {"\xEF\xAC\x82", "fl"},
         {"\xEF\xAC\x83", "ffi"}, {"\xEF\xAC\x84", "ffl"}, {"\xEF\xAC\x85", "st"},
@@ -292,10 +306,92 @@ TEST_F(RealText, CharacterSpacingOpensWordGapsInsideARun) {
     EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
 }
 
+TEST_F(RealText, AccentsDrawnOverTheirLettersReadAsOneCharacter) {
+    // pdfTeX's fonts have no accented letters: "\"u" is a dieresis moved over a u, "\"{\i}" one
+    // over a dotless i, "\c{c}" a cedilla drawn after the c.
+    const fs::path pdf =
+        Latex("accents", Document("",
+                                  "G\\\"odel's proof \\\"uber alles, a na\\\"{\\i}ve caf\\'e "
+                                  "fa\\c{c}ade, \\v{C}ech and \\^etre, se\\~nor \\`a la mode, "
+                                  "\\AA{}ngstr\\\"om."));
+    ASSERT_TRUE(fs::exists(pdf));
+    // pdftotext keeps the dotless i under its dieresis; the word is "naïve".
+    std::string reference = Poppler(pdf);
+    const std::string dotless = "\xC4\xB1\xCC\x88";
+    ASSERT_NE(reference.find(dotless), std::string::npos);
+    reference.replace(reference.find(dotless), dotless.size(), "\xC3\xAF");
+    const std::vector<std::string> expected = {
+        "G\xC3\xB6"
+        "del\xE2\x80\x99s",
+        "proof",
+        "\xC3\xBC"
+        "ber",
+        "alles,",
+        "a",
+        "na\xC3\xAF"
+        "ve",
+        "caf\xC3\xA9",
+        "fa\xC3\xA7"
+        "ade,",
+        "\xC4\x8C"
+        "ech",
+        "and",
+        "\xC3\xAA"
+        "tre,",
+        "se\xC3\xB1"
+        "or",
+        "\xC3\xA0",
+        "la",
+        "mode,",
+        "\xC3\x85"
+        "ngstr\xC3\xB6"
+        "m.",
+        "1"};
+    ASSERT_EQ(Words(reference), expected);
+    EXPECT_EQ(Words(Ours(pdf, 1, 1)), expected);
+    for (const char* word : {"\xC3\xBC"
+                             "ber",
+                             "na\xC3\xAF"
+                             "ve",
+                             "\xC3\x85"
+                             "ngstr\xC3\xB6"
+                             "m",
+                             "fa\xC3\xA7"
+                             "ade"}) {
+        const std::string found = RunTool(scratch_, {kPdfcore, "find", pdf.string(), word}).out;
+        EXPECT_EQ(Count(found, "\n"), 1u) << word << "\n" << found;
+    }
+}
+
+TEST_F(RealText, AccentDrawnAfterItsLetterAndMarksSetApartFromTheirItems) {
+    // An acute accent moved back over the e it follows, a dieresis over an o; and small bullets
+    // set well left of their items, whose taller text is met first from the top of the page.
+    const fs::path pdf = scratch_.Write(
+        "marks.pdf",
+        PageWithForm("BT /F1 12 Tf 72 740 Td [(caf) (e) 500 (\\264) (s and Mo) 444 (\\250) -111 "
+                     "(tley)] TJ ET "
+                     "BT /F1 6 Tf 72 700 Td (\\225) Tj ET BT /F1 14 Tf 100 700 Td (Item text one) "
+                     "Tj ET BT /F1 6 Tf 72 680 Td (\\225) Tj ET BT /F1 14 Tf 100 680 Td "
+                     "(Item text two) Tj ET",
+                     ""));
+    const std::vector<std::string> ours = Words(Ours(pdf, 1, 1));
+    const std::vector<std::string> expected = {
+        "caf\xC3\xA9s", "and",          "M\xC3\xB6tley", "\xE2\x80\xA2", "Item", "text",
+        "one",          "\xE2\x80\xA2", "Item",          "text",         "two"};
+    EXPECT_EQ(ours, expected);
+    // pdftotext agrees on the accents; mutool on the order of marks and items.
+    const std::vector<std::string> poppler = Words(Poppler(pdf));
+    EXPECT_EQ(std::vector<std::string>(poppler.begin(), poppler.begin() + 3),
+              std::vector<std::string>(expected.begin(), expected.begin() + 3));
+    const std::vector<std::string> mupdf = Words(Mupdf(pdf, 1, 1));
+    EXPECT_EQ(std::vector<std::string>(mupdf.end() - 8, mupdf.end()),
+              std::vector<std::string>(expected.end() - 8, expected.end()));
+}
+
 // Real files Debian installs with the packages of the build; a file missing here is skipped.
 // Each file's agreement with pdftotext is printed beside mutool's. Where the two differ most,
-// the cause is reading order (bullets, headings and page numbers placed apart from their
-// lines) and accents drawn as glyphs of their own, not lost words; and pdftotext itself reads
+// the cause is reading order (headings and page numbers placed apart from their lines), not
+// lost words; and pdftotext itself reads
 // a few ligatures of LuaTeX's maps wrongly ("吀e" for "The"), which counts against the reader
 // that gets them right.
 TEST_F(RealText, DocumentationFilesFollowPdftotextAboutAsCloselyAsMutool) {
@@ -341,7 +437,7 @@ TEST_F(RealText, DocumentationFilesFollowPdftotextAboutAsCloselyAsMutool) {
         const double mine = Agreement(Words(ours), reference);
         const double theirs = Agreement(Words(Mupdf(pdf, 1, last)), reference);
         std::printf("%-64s pdfcore %.3f  mutool %.3f\n", name, mine, theirs);
-        EXPECT_GE(mine, theirs - 0.06) << name;
+        EXPECT_GE(mine, theirs - 0.03) << name;
         EXPECT_EQ(ours.find('\0'), std::string::npos) << name;
         oursTotal += mine;
         mupdfTotal += theirs;
@@ -350,7 +446,7 @@ TEST_F(RealText, DocumentationFilesFollowPdftotextAboutAsCloselyAsMutool) {
     ASSERT_GT(measured, 10);
     std::printf("mean over %d files: pdfcore %.3f  mutool %.3f\n", measured, oursTotal / measured,
                 mupdfTotal / measured);
-    EXPECT_GE(oursTotal / measured, mupdfTotal / measured - 0.01);
+    EXPECT_GE(oursTotal / measured, mupdfTotal / measured);
 }
 
 }  // namespace

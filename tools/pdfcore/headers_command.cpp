@@ -120,6 +120,10 @@ bool FindText(Core::Document& document, int32_t pageIndex, const std::u16string&
         Core::TextLocation at = start;
         size_t matched = 0;
         while (matched < text.size() && at.Less(end)) {
+            if (matched > 0 && at.GetSymbol().ReadsAsNothing()) {
+                at.NextSymbol();
+                continue;
+            }
             const size_t length =
                 at.GetSymbol().MatchLength(std::u16string_view(text).substr(matched), true);
             if (length == 0)

@@ -297,7 +297,7 @@ float CPhrase::GetTextSpaceWordSpaceWidth() const {
     const FontResource* font = textState_.font.font.get();
     float space = font != nullptr ? font->GetWordSpaceWidth() : 0.0f;
     if (space == 0.0f)
-        space = 0.25f;
+        space = 1.0f / 3.0f;
     return space * std::fabs(textState_.font.size) * textState_.horizontalScaling / 100.0f;
 }
 

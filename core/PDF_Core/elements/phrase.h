@@ -91,8 +91,8 @@ public:
     float GetFontSize() const;
     Math::Size GetSpaceSize() const;
     // The plain advance of a space, for telling words apart: the font's word space width (a
-    // quarter of an em where it has none) times the size and the horizontal scaling, without
-    // character or word spacing, through the run's matrix.
+    // third of an em, as TeX sets it, where it has none) times the size and the horizontal scaling,
+    // without character or word spacing, through the run's matrix.
     float GetWordSpaceWidth() const;
     // The same in text space, before the run's matrix.
     float GetTextSpaceWordSpaceWidth() const;

@@ -64,7 +64,7 @@ public:
     // The description's missing width in text space; 0 without one.
     virtual float GetMissingWidth() const;
     // The width of a space for telling words apart: the font's space glyph where it has one
-    // of a width, else its missing width, else 0 (callers then take a quarter of an em).
+    // of a width, else its missing width, else 0 (callers then take a third of an em).
     // Fixed once the font has loaded.
     float GetWordSpaceWidth() const;
     // Callers skip runs of render mode 3 (invisible).

@@ -346,5 +346,31 @@ TEST_F(FontResourceTest, GlyphsKeepTheWholeTextOfTheirCode) {
     }
 }
 
+// Bitmap fonts made from TeX's name their glyphs by number only ("a65", "x42"): where the number
+// is the code itself, in decimal or hexadecimal, the code reads as its ASCII character.
+TEST_F(FontResourceTest, NamesThatNumberTheirCodeReadAsTheCode) {
+    auto font = LoadDirect(
+        "<< /Subtype /Type1 /BaseFont /T /Encoding << /Differences [65 /a65 /x42 /C67 /g7 /a1 "
+        "/xyz 32 /a32] >> /FirstChar 0 /LastChar 0 /Widths [0] >>");
+    struct Case {
+        std::string code;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"A", u"A"},                         // decimal
+        {"B", u"B"},                         // hexadecimal
+        {"C", u"C"},                         // a capital letter before the number
+        {"D", u"\uFFFD"},                    // a number that is not the code
+        {"E", u"\uFFFD"}, {"F", u"\uFFFD"},  // no number
+        {" ", u"\uFFFD"},                    // below the printable codes
+    };
+    for (const Case& c : cases) {
+        GlyphText text;
+        std::u16string read;
+        AppendGlyphText(read, font->UnicodeOf(c.code, text), text);
+        EXPECT_EQ(read, c.text) << c.code;
+    }
+}
+
 }  // namespace
 }  // namespace Core

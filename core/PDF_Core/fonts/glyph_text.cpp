@@ -31,6 +31,11 @@ std::u16string_view PresentationFormLetters(char16_t unit) noexcept {
                                     : std::u16string_view();
 }
 
+const GlyphText& SilentGlyphText() {
+    static const GlyphText silent = std::make_shared<const std::u16string>();
+    return silent;
+}
+
 GlyphText MakeGlyphText(char16_t unit) {
     return IsPresentationForm(unit) ? SharedPresentationForm(unit) : nullptr;
 }

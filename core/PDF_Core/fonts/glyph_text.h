@@ -22,6 +22,13 @@ GlyphText MakeGlyphText(std::u16string_view text, char16_t& unit);
 // The same for a glyph of one unit: a presentation form gets its letters, any other null.
 GlyphText MakeGlyphText(char16_t unit);
 
+// The text of a glyph that reads as nothing: a spacing accent combined with the letter it is
+// drawn over, which then holds the composed character.
+const GlyphText& SilentGlyphText();
+inline bool IsSilent(const GlyphText& text) noexcept {
+    return text != nullptr && text->empty();
+}
+
 // Appends what a glyph reads as in extracted, copied or searched text: its whole text, else
 // its unit. A glyph without any value reads as U+FFFD, so that no NUL reaches a text.
 void AppendGlyphText(std::u16string& out, char16_t unit, const GlyphText& text);

@@ -1,5 +1,6 @@
 #include "fonts/simple_font_resource.h"
 
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -64,6 +65,27 @@ float ScaledX(const Math::Matrix& matrix, float width) {
     return vector.width;
 }
 
+// A name that only numbers its code: one letter and the code in hexadecimal or decimal ("x45",
+// "c69", as the bitmap fonts made from TeX's are named). The code then stands for itself.
+bool NumbersItsCode(std::string_view name, uint8_t code) {
+    if (name.size() < 2 || name.size() > 4 || !std::isalpha(static_cast<unsigned char>(name[0])))
+        return false;
+    const std::string_view digits = name.substr(1);
+    unsigned hex = 0;
+    unsigned decimal = 0;
+    bool isDecimal = true;
+    for (const char c : digits) {
+        const auto u = static_cast<unsigned char>(c);
+        if (!std::isxdigit(u))
+            return false;
+        isDecimal = isDecimal && std::isdigit(u);
+        hex = hex * 16 +
+              static_cast<unsigned>(std::isdigit(u) ? c - '0' : std::tolower(u) - 'a' + 10);
+        decimal = decimal * 10 + static_cast<unsigned>(c - '0');
+    }
+    return hex == code || (isDecimal && decimal == code);
+}
+
 }  // namespace
 
 char16_t UnicodeOfCode(const EncodingMap& encoding, uint8_t code) {
@@ -96,6 +118,8 @@ char16_t UnicodeTextOfCode(const EncodingMap& encoding, uint8_t code, GlyphText&
         if (unit != 0)
             whole.push_back(unit);
     }
+    if (whole.empty() && code > 0x20 && code < 0x7F && NumbersItsCode(named->second, code))
+        return static_cast<char16_t>(code);
     char16_t unit = 0;
     text = MakeGlyphText(whole, unit);
     return unit;

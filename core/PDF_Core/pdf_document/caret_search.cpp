@@ -28,8 +28,13 @@ int32_t MatchesAt(TextLocation at, const std::u16string& text, bool matchCase) {
     for (size_t matched = 0; matched < text.size(); ++symbols) {
         if (at.IsEnd())
             return 0;
+        const TextChar& symbol = at.GetSymbol();
+        if (matched > 0 && symbol.ReadsAsNothing()) {
+            at.NextSymbol();
+            continue;
+        }
         const size_t length =
-            at.GetSymbol().MatchLength(std::u16string_view(text).substr(matched), matchCase);
+            symbol.MatchLength(std::u16string_view(text).substr(matched), matchCase);
         if (length == 0)
             return 0;
         matched += length;
@@ -107,12 +112,14 @@ int32_t MatchesAt(ScanCursor& at, const std::u16string& text, bool matchCase) {
         rest.Next();
         if (rest.IsEnd())
             return 0;
+        ++symbols;
+        if (rest.Symbol().ReadsAsNothing())
+            continue;
         const size_t length =
             rest.Symbol().MatchLength(std::u16string_view(text).substr(matched), matchCase);
         if (length == 0)
             return 0;
         matched += length;
-        ++symbols;
     }
     return symbols;
 }

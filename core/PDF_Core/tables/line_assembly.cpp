@@ -27,10 +27,11 @@ float Width(const CPhrase& run) {
 }
 
 // Whether the character spacing behind the glyph at the index opens a word gap before the
-// next glyph, as a gap between runs would.
+// next glyph, as a gap between runs would: a whole space or more, to a rounding error (groff
+// sets exactly one space's width as spacing between two words).
 bool OpensWordGap(const CPhrase& run, size_t index, float threshold) {
     const PhraseGlyph& glyph = *run.GetChars()[index];
-    return glyph.advance - glyph.GetPlainAdvance(run.GetTextState()) > threshold;
+    return glyph.advance - glyph.GetPlainAdvance(run.GetTextState()) >= 0.999f * threshold;
 }
 
 // A store found beside the seed: on its baseline, or raised or lowered within the line's height
@@ -133,8 +134,11 @@ LineCandidates::iterator FindLeftNeighbour(LineCandidates& candidates, const Tex
     return best;
 }
 
-// The nearest store of the sorted candidates on the line's baseline that starts just right of
-// the line's text (which ends at `right`), or the end.
+// The store of the sorted candidates on the line's baseline that starts just right of the
+// line's text (which ends at `right`), or the end: the one that starts first, the nearest of
+// those that start together. A letter lowered a little (the E of a TeX logo set large) lies
+// further from the line's baseline than the letter after it, and once that one joined, the
+// search would end at the lowered one.
 LineCandidates::iterator FindRightNeighbour(LineCandidates& candidates, const TextLineLayout& line,
                                             float right) {
     const Math::Point anchor(right, line.baseline);
@@ -155,7 +159,9 @@ LineCandidates::iterator FindRightNeighbour(LineCandidates& candidates, const Te
         if (box.left > right + 2.0f * g + e)
             break;
         const float distance = anchor.Distance(Math::Point(box.left, last.GetOrigin().y));
-        if (best == candidates.end() || distance < bestDistance) {
+        const float bestLeft = best == candidates.end() ? 0.0f : best->store->GetBounds().left;
+        if (best == candidates.end() || box.left < bestLeft ||
+            (box.left == bestLeft && distance < bestDistance)) {
             best = it;
             bestDistance = distance;
         }
@@ -245,8 +251,10 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
     std::vector<CPhrase*> runs = seed->GetPhrases();
 
     // The stores on the seed's baseline, in pool order, and those raised or lowered within the
-    // seed's height; the scan ends at the first store that lies lower still.
-    const float seedHeight = line.bounds.Height();
+    // line's height; the scan ends at the first store that lies lower still. The line is as
+    // tall as the tallest store found on it: a raised footnote mark that seeds a line reaches
+    // the lowered letter of a logo (the E of TeX) on the line of text it is raised over.
+    float lineHeight = line.bounds.Height();
     LineCandidates candidates;
     size_t examined = 0;
     size_t scanned = 0;
@@ -255,14 +263,16 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
         const PhrasesStoreWrapper& store = *pool[scanned];
         const float h = store.GetBounds().Height();
         const bool below = store.GetLowestBaseline() < line.baseline - 0.2f * h;
-        if (below && store.GetLowestBaseline() < line.baseline - 0.6f * seedHeight)
+        if (below && store.GetLowestBaseline() < line.baseline - 0.6f * lineHeight)
             break;
         ++examined;
         const bool onLine = !below && store.GetHighestBaseline() <= line.baseline + 0.2f * h;
-        const bool shifted = !onLine && WithinLineHeight(store, line.baseline, seedHeight);
+        const bool shifted = !onLine && WithinLineHeight(store, line.baseline, lineHeight);
         taken.push_back(onLine || shifted);
-        if (onLine || shifted)
+        if (onLine || shifted) {
             candidates.push_back({pool[scanned], onLine});
+            lineHeight = std::max(lineHeight, h);
+        }
     }
     // The candidates leave the pool in one pass over what was scanned.
     size_t kept = 0;
@@ -402,10 +412,14 @@ Word TakeWord(float baseline, std::vector<CPhrase*>& runs, size_t& next) {
         return Word(WordSpace(first->GetOrigin().y - baseline, first));
     std::vector<WordPart> parts{WordPart(first->GetOrigin().y - baseline, first)};
     CPhrase* current = first;
+    // The word gap is measured from the last run that reads as text: an accent combined with
+    // the letter after it may start left of that letter (over a dotless i) and end right of it.
+    const CPhrase* reading = RunReadsAsNothing(*first) ? nullptr : first;
     while (next < runs.size()) {
         CPhrase* following = runs[next];
         const float gap = following->GetOrigin().x - RunPlainEnd(*current);
-        if (0.25f * RunSpaceWidth(*following) < gap)
+        if (reading != nullptr && !RunReadsAsNothing(*following) &&
+            0.25f * RunSpaceWidth(*following) < following->GetOrigin().x - RunPlainEnd(*reading))
             break;
         parts.back().SetSpacing(gap);
         ++next;
@@ -414,6 +428,8 @@ Word TakeWord(float baseline, std::vector<CPhrase*>& runs, size_t& next) {
                         WordSpace(following->GetOrigin().y - baseline, following));
         parts.emplace_back(following->GetOrigin().y - baseline, following);
         current = following;
+        if (!RunReadsAsNothing(*following))
+            reading = following;
     }
     // No space stands behind the word in the content: it gets one of its own.
     return Word(std::move(parts),

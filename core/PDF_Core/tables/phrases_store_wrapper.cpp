@@ -33,11 +33,31 @@ float RunPlainEnd(const CPhrase& run) {
     const float textWidth = run.GetWidth();
     const auto& glyphs = run.GetChars();
     const float end = run.GetOrigin().x + width;
-    if (glyphs.empty() || textWidth == 0.0f || glyphs.back()->IsSpaceChar())
+    if (glyphs.empty() || textWidth == 0.0f)
         return end;
-    const PhraseGlyph& last = *glyphs.back();
-    const float spacing = last.advance - last.GetPlainAdvance(run.GetTextState());
-    return end - spacing * (width / textWidth);
+    // Accents read with the letter drawn after them stand over that letter, not before it.
+    float cut = 0.0f;
+    size_t count = glyphs.size();
+    while (count > 0 && IsSilent(glyphs[count - 1]->text))
+        cut += glyphs[--count]->advance;
+    if (count == 0)
+        return end - cut * (width / textWidth);
+    if (glyphs[count - 1]->IsSpaceChar()) {
+        // Spaces that pad a run out to a column (groff's table of contents, with its leader
+        // drawn over them) are blank: the text ends one space behind its last letter.
+        for (size_t index = count - 1; index > 0 && glyphs[index - 1]->IsSpaceChar(); --index)
+            cut += glyphs[index]->advance;
+        return end - cut * (width / textWidth);
+    }
+    const PhraseGlyph& last = *glyphs[count - 1];
+    cut += last.advance - last.GetPlainAdvance(run.GetTextState());
+    return end - cut * (width / textWidth);
+}
+
+bool RunReadsAsNothing(const CPhrase& run) {
+    const auto& glyphs = run.GetChars();
+    return !glyphs.empty() && std::all_of(glyphs.begin(), glyphs.end(),
+                                          [](const auto& glyph) { return IsSilent(glyph->text); });
 }
 
 bool RunEndsWithSpace(const CPhrase& run) {
@@ -73,13 +93,15 @@ void PhrasesStoreWrapper::StoreBounds(std::map<int32_t, Math::Rectangle>&,
 void PhrasesStoreWrapper::Append(CPhrase* run) {
     const Math::Rectangle box = run->GetBounds();
     const float baseline = run->GetOrigin().y;
+    const bool silent = RunReadsAsNothing(*run);
     const float plainRight = std::min(box.right, RunPlainEnd(*run));
     if (phrases_.empty()) {
         bounds_ = box;
         plainRight_ = plainRight;
         firstBaseline_ = highestBaseline_ = lowestBaseline_ = baseline;
     } else {
-        plainRight_ = std::max(plainRight_, plainRight);
+        if (!silent)
+            plainRight_ = std::max(plainRight_, plainRight);
         bounds_.Unite(box);
         highestBaseline_ = std::max(highestBaseline_, baseline);
         lowestBaseline_ = std::min(lowestBaseline_, baseline);
@@ -89,7 +111,7 @@ void PhrasesStoreWrapper::Append(CPhrase* run) {
 }
 
 bool PhrasesStoreWrapper::CanAppend(const CPhrase& run) const {
-    if (phrases_.empty())
+    if (phrases_.empty() || RunReadsAsNothing(run))
         return true;
     const Math::Rectangle r = run.GetBounds();
     const Math::Rectangle& s = bounds_;

@@ -13,10 +13,13 @@ float RunPlainEnd(const CPhrase& run);
 
 // The plain width of a space in the run, through its matrix (CPhrase::GetWordSpaceWidth): the
 // character and word spacing in force widen the gaps between words, not the measure of them,
-// and a font without a space glyph takes its missing width, else a quarter of an em.
+// and a font without a space glyph takes its missing width, else a third of an em.
 float RunSpaceWidth(const CPhrase& run);
 // Whether the run's last glyph is a space (Unicode value 32).
 bool RunEndsWithSpace(const CPhrase& run);
+// Whether the run holds only accents combined with the letters they stand over: it neither
+// ends a text nor opens a gap in it.
+bool RunReadsAsNothing(const CPhrase& run);
 
 // Text runs that continue one another on a line, in the order they were appended. The runs
 // belong to their text object. The run accessors throw std::out_of_range on an empty store.

@@ -1,6 +1,7 @@
 #include "tables/text_block_builder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "elements/phrase.h"
@@ -28,12 +29,44 @@ std::vector<CPhrase*> ContentRuns(const TextLineLayout& line) {
     return runs;
 }
 
+// A block as it is built, with the first line it starts with, which decides where it reads.
+struct BuiltBlock {
+    TextBlock block;
+    Math::Rectangle head;
+    float baseline = 0.0f;
+};
+
+// Whether block `a` reads before block `b`: it starts on b's first line and ends left of it (a
+// bullet or a number set apart from its item, the left one of two columns). Blocks are built
+// from the top down, and a smaller glyph on the same line, further left, tops out lower.
+bool ReadsBefore(const BuiltBlock& a, const BuiltBlock& b) {
+    const float tolerance = 0.2f * std::max(a.head.Height(), b.head.Height());
+    return std::fabs(a.baseline - b.baseline) <= tolerance && a.head.right <= b.head.left;
+}
+
+// Files a built block in reading order: before the first one built earlier that it reads before,
+// else last.
+void Place(std::vector<BuiltBlock>& built, BuiltBlock block) {
+    const auto before = std::find_if(built.begin(), built.end(), [&](const BuiltBlock& other) {
+        return ReadsBefore(block, other);
+    });
+    built.insert(before, std::move(block));
+}
+
+void Append(std::vector<BuiltBlock>& built, std::vector<TextBlock>& blocks) {
+    blocks.reserve(blocks.size() + built.size());
+    for (BuiltBlock& block : built)
+        blocks.push_back(std::move(block.block));
+}
+
 // Builds one block from the pending line (a seed when it has no words) and reports progress;
 // answers the line that ended the block, or an empty one.
 TextLineLayout BuildBlock(const TextGroupKey& key, TextStorePool& pool, TextLineLayout line,
-                          std::vector<TextBlock>& blocks) {
+                          std::vector<BuiltBlock>& blocks) {
     if (!line.HasWords())
         line = SeedLine(pool, 0);
+    const Math::Rectangle head = line.bounds;
+    const float baseline = line.baseline;
     TextBlockLayout block;
     do {
         TextLineLayout next;
@@ -43,7 +76,7 @@ TextLineLayout BuildBlock(const TextGroupKey& key, TextStorePool& pool, TextLine
     } while (line.HasWords() && BlockContinues(block, line, pool));
     UpdateBlockBounds(block);
     FinishParagraphs(block);
-    blocks.push_back(MakeTextBlock(std::move(block), key));
+    Place(blocks, BuiltBlock{MakeTextBlock(std::move(block), key), head, baseline});
     return line;
 }
 
@@ -77,12 +110,14 @@ void BuildGroupTextBlocks(const TextGroupKey& key, TextStorePool& pool,
     const size_t total = pool.size();
     std::stable_sort(pool.begin(), pool.end(), StoreLess);
     TextLineLayout line;
+    std::vector<BuiltBlock> built;
     float step = 0.0f;
     while (!pool.empty() || line.HasWords()) {
         // A line that ended a block starts the next one, also once the pool is empty.
-        line = BuildBlock(key, pool, std::move(line), blocks);
+        line = BuildBlock(key, pool, std::move(line), built);
         Report(progress, share, total, pool.size(), done, step);
     }
+    Append(built, blocks);
     done += step;
 }
 
@@ -91,9 +126,10 @@ void BuildCellTextBlocks(const TextGroupKey& key, TextStorePool& pool,
                          float share, float& done) {
     const size_t total = pool.size();
     std::stable_sort(pool.begin(), pool.end(), StoreLess);
+    std::vector<BuiltBlock> built;
     float step = 0.0f;
     while (!pool.empty()) {
-        const TextLineLayout refused = BuildBlock(key, pool, TextLineLayout(), blocks);
+        const TextLineLayout refused = BuildBlock(key, pool, TextLineLayout(), built);
         if (refused.HasWords()) {
             // The line goes back as one store of the runs it was split into; it seeds a later
             // block.
@@ -106,6 +142,7 @@ void BuildCellTextBlocks(const TextGroupKey& key, TextStorePool& pool,
         }
         Report(progress, share, total, pool.size(), done, step);
     }
+    Append(built, blocks);
     done += step;
 }
 

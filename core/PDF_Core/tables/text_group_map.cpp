@@ -4,6 +4,7 @@
 
 #include "elements/phrase.h"
 #include "elements/text_object.h"
+#include "tables/accent_combining.h"
 
 namespace Core {
 
@@ -60,6 +61,7 @@ bool StoreLess(const std::shared_ptr<PhrasesStoreWrapper>& a,
 
 void GroupTextObject(ElementsExtractor& extractor, TextObject& text, TextGroupMap& group,
                      int32_t id) {
+    CombineAccents(text);
     auto store = std::make_shared<PhrasesStoreWrapper>(id);
     TextGroupKey previous;
     const auto file = [&]() {

@@ -50,6 +50,10 @@ void TextChar::AppendText(std::u16string& out) const {
     Glyph().AppendText(out);
 }
 
+bool TextChar::ReadsAsNothing() const {
+    return IsSilent(Glyph().text);
+}
+
 size_t TextChar::MatchLength(std::u16string_view text, bool matchCase) const {
     if (text.empty())
         return 0;

@@ -43,6 +43,9 @@ public:
     // inside a ligature); 0 when they differ. Compared exactly or through the simple
     // lower-case mapping.
     size_t MatchLength(std::u16string_view text, bool matchCase) const;
+    // An accent read as part of the letter it stands over: it reads as nothing, and a match
+    // passes over it.
+    bool ReadsAsNothing() const;
 
     bool operator==(const TextChar&) const = default;
 
