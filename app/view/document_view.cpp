@@ -18,6 +18,7 @@
 #include "app/localization/localization.h"
 #include "app/message_box/message_box.h"
 #include "app/shell/main_frame.h"
+#include "app/transform/image_transformer.h"
 #include "app/ui_images/cursor.h"
 #include "app/view/background_pictures.h"
 #include "base/core_exception.h"
@@ -148,7 +149,25 @@ bool DocumentView::Create(wxWindow* parent, PDFDocument* document,
     });
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
         SetFocus();
-        event.Skip();
+        if (!PressOnTransformer(event.GetPosition())) {
+            event.Skip();
+        }
+    });
+    Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+        if (!DragTransformer(event.GetPosition())) {
+            event.Skip();
+        }
+    });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+        if (!ReleaseTransformer(event.GetPosition())) {
+            event.Skip();
+        }
+    });
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+        // The release never comes: the drag ends where the pointer was last seen.
+        if (activeTransformer_ && activeTransformer_->IsDragging()) {
+            ReleaseTransformer(ScreenToClient(wxGetMousePosition()));
+        }
     });
     Cursor::Instance().Attach(this);
     // The middle button does nothing in the view.
@@ -455,9 +474,9 @@ void DocumentView::UpdateTools() {
     const std::shared_ptr<PageView> pageView =
         GetPageManager().PageViewOfPage(activeTransformer_->GetPageIndex());
     if (pageView) {
-        activeTransformer_->SetMatrix(GetPageViewMatrix(*pageView));
+        activeTransformer_->SetViewMatrix(GetPageViewMatrix(*pageView));
     }
-    activeTransformer_->Update();
+    activeTransformer_->UpdateAnchors();
     if (editMode_ == kClip) {
         clipping_.Update(*this);
     }
@@ -527,9 +546,7 @@ void DocumentView::OnDraw(Graphics::Surface& screen) {
             SetNeedsFullRedraw(true);
         }
         const bool toolNeedsBackground = document->GetCaret().HasSelection() ||
-                                         editMode_ == kClip ||
-                                         (activeTransformer_ && activeTransformer_->IsActive() &&
-                                          activeTransformer_->GetKind() == 8);
+                                         editMode_ == kClip || TransformerNeedsBackground();
         if (NeedsFullRedraw() || toolNeedsBackground) {
             SetNeedsFullRedraw(false);
             DrawViewBackground(back);
@@ -601,8 +618,8 @@ void DocumentView::OnDraw(Graphics::Surface& screen) {
              pageView = pages.NextPageView()) {
             if (activeTransformer_ && activeTransformer_->GetPageIndex() == pageView->PageIndex() &&
                 editMode_ != kSelectText) {
-                activeTransformer_->SetMatrix(GetPageViewMatrix(*pageView));
-                activeTransformer_->Draw(back);
+                activeTransformer_->SetViewMatrix(GetPageViewMatrix(*pageView));
+                activeTransformer_->Paint(back);
             }
             if (clipping_.GetPageIndex() == pageView->PageIndex()) {
                 clipping_.Update(*this);
@@ -1357,9 +1374,76 @@ void DocumentView::SetActiveTransformer(std::unique_ptr<Transformer> transformer
     activeTransformer_ = std::move(transformer);
 }
 
+Math::Point DocumentView::TransformerPagePoint(const wxPoint& client) {
+    Math::Point page;
+    ClientToPage(page, Math::Point(static_cast<float>(client.x), static_cast<float>(client.y)),
+                 activeTransformer_->GetPageIndex());
+    return page;
+}
+
+bool DocumentView::PressOnTransformer(const wxPoint& client) {
+    if ((editMode_ != kEdit && editMode_ != kCrop) || !activeTransformer_ ||
+        !activeTransformer_->IsActive() || activeTransformer_->IsDragging()) {
+        return false;
+    }
+    const Math::Point page = TransformerPagePoint(client);
+    if (activeTransformer_->HitTest(page) == TransformCursor::kNone) {
+        return false;
+    }
+    activeTransformer_->OnMouseDown(page, true);
+    if (!HasCapture()) {
+        CaptureMouse();
+    }
+    return true;
+}
+
+bool DocumentView::DragTransformer(const wxPoint& client) {
+    if (!activeTransformer_ || !activeTransformer_->IsDragging()) {
+        return false;
+    }
+    activeTransformer_->OnMouseMove(TransformerPagePoint(client));
+    Refresh();
+    return true;
+}
+
+bool DocumentView::ReleaseTransformer(const wxPoint& client) {
+    if (!activeTransformer_ || !activeTransformer_->IsDragging()) {
+        return false;
+    }
+    if (HasCapture()) {
+        ReleaseMouse();
+    }
+    Core::Document* document = GetEngineDocument();
+    Core::Page* page =
+        document != nullptr ? document->GetPage(activeTransformer_->GetPageIndex()) : nullptr;
+    const Math::Rectangle pageBox =
+        page != nullptr ? page->GetCropBox() : Math::Rectangle(0.0f, 0.0f, 0.0f, 0.0f);
+    activeTransformer_->OnMouseUp(TransformerPagePoint(client), pageBox);
+    UpdateTools();
+    Refresh();
+    return true;
+}
+
+bool DocumentView::TransformerNeedsBackground() const {
+    if (!activeTransformer_ || !activeTransformer_->IsActive()) {
+        return false;
+    }
+    if (activeTransformer_->GetKind() == Transformer::kMultipleSelection) {
+        return true;
+    }
+    // The frame shows where the image is clipped, over a background drawn anew.
+    const auto* image = dynamic_cast<const ImageTransformer*>(activeTransformer_.get());
+    return image != nullptr && image->GetImageElement()->params.clipping != nullptr;
+}
+
+Core::GraphicsObject* DocumentView::GetSelectedImage() const {
+    const auto* image = dynamic_cast<const ImageTransformer*>(activeTransformer_.get());
+    return image != nullptr ? image->GetImageElement() : nullptr;
+}
+
 void DocumentView::CommitCrop() {
     auto* crop = dynamic_cast<CropTransformer*>(activeTransformer_.get());
-    Core::GraphicsObject* element = crop != nullptr ? crop->GetElement() : nullptr;
+    Core::GraphicsObject* element = crop != nullptr ? crop->GetImageElement() : nullptr;
     Core::Document* document = GetEngineDocument();
     if (element == nullptr || document == nullptr ||
         (element->GetType() != Core::PageElement::kInlineImage &&
@@ -1368,9 +1452,9 @@ void DocumentView::CommitCrop() {
     }
     const int32_t page = crop->GetPageIndex();
     std::unique_ptr<Core::RollableAction> action;
-    if (crop->GetObjectMatrix() != element->params.ctm) {
-        action = std::make_unique<Core::CropAction>(page, crop->GetCropRectangle(),
-                                                    crop->GetObjectMatrix(), *element);
+    const Math::Matrix kept = crop->GetCropMatrix();
+    if (kept != element->params.ctm) {
+        action = std::make_unique<Core::CropAction>(page, crop->GetCropRectangle(), kept, *element);
     } else {
         action = std::make_unique<Core::DummyAction>(false, page);
     }
@@ -1381,17 +1465,18 @@ void DocumentView::CommitCrop() {
 
 void DocumentView::FinishCrop(bool keepImageFrame) {
     if (activeTransformer_ && activeTransformer_->IsActive()) {
-        if (activeTransformer_->GetKind() == CropTransformer::kKind) {
-            Core::GraphicsObject* element = activeTransformer_->GetElement();
-            if (element != nullptr &&
-                activeTransformer_->GetObjectMatrix() != element->params.ctm) {
+        if (const auto* crop = dynamic_cast<const CropTransformer*>(activeTransformer_.get())) {
+            if (crop->GetCropMatrix() != crop->GetImageElement()->params.ctm) {
                 CommitCrop();
             }
         }
-        Core::GraphicsObject* element = activeTransformer_->GetElement();
-        if (keepImageFrame && element != nullptr) {
-            auto frame =
-                std::make_unique<ImageTransformer>(*element, activeTransformer_->GetPageIndex());
+        Core::GraphicsObject* element = GetSelectedImage();
+        Core::Document* document = GetEngineDocument();
+        if (keepImageFrame && element != nullptr && document != nullptr) {
+            const int32_t page = activeTransformer_->GetPageIndex();
+            // The crop frame lets go of the image's preview before the image frame takes it.
+            activeTransformer_.reset();
+            auto frame = std::make_unique<ImageTransformer>(*document, page, *element, true);
             frame->SetActive(true);
             activeTransformer_ = std::move(frame);
         } else {
@@ -1486,8 +1571,7 @@ int32_t DocumentView::SetEditMode(int32_t mode) {
         case kClip:
             if (activeTransformer_) {
                 activeTransformer_->SetActive(false);
-                clipping_.Start(activeTransformer_->GetElement(),
-                                activeTransformer_->GetPageIndex());
+                clipping_.Start(GetSelectedImage(), activeTransformer_->GetPageIndex());
                 Refresh();
             }
             registry.UpdateAction(2572);

@@ -19,7 +19,8 @@ class DocumentController;
 
 namespace Core {
 class CCaret;
-}
+class GraphicsObject;
+}  // namespace Core
 class PDFDocument;
 class wxKeyEvent;
 class wxPaintEvent;
@@ -250,6 +251,8 @@ public:
     CCaret_View& GetCaret() noexcept { return caret_; }
     ToolTip& GetToolTip() noexcept { return toolTip_; }
     Transformer* GetActiveTransformer() const noexcept { return activeTransformer_.get(); }
+    // The image element of the active image or crop frame; null for none.
+    Core::GraphicsObject* GetSelectedImage() const;
     ViewSelection* GetSelection() const noexcept { return selection_.get(); }
     bool IsRendererConnected() const { return rendererConnection_.connected(); }
     // How many complete frames were presented; what the tests wait for.
@@ -287,6 +290,15 @@ private:
     // Leaving the crop tool: the crop recorded when it moved, and the frame kept as an image
     // frame for the edit tool.
     void FinishCrop(bool keepImageFrame);
+    // Whether the active frame needs the background drawn anew under it each frame.
+    bool TransformerNeedsBackground() const;
+    // The active frame takes a left press on itself in the edit and crop tools and the drag
+    // that follows, until the release; each answers whether the frame took the event.
+    bool PressOnTransformer(const wxPoint& client);
+    bool DragTransformer(const wxPoint& client);
+    bool ReleaseTransformer(const wxPoint& client);
+    // A client pixel in the page space of the active frame's page.
+    Math::Point TransformerPagePoint(const wxPoint& client);
     void ApplyScrollbar(int orientation);
     void ReportFailure();
     Graphics::Surface& RasterReferenceSurface();

@@ -6,24 +6,31 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
 
 #include "app/document_controller/document_permissions.h"
 #include "app/gui_test_support/gui_driver.h"
+#include "app/transform/image_transformer.h"
 #include "app/ui_images/cursor.h"
 #include "app/view/document_view.h"
 #include "app/view/view_test_support.h"
 #include "app/view/view_window_test_support.h"
+#include "base/test_scratch_folder.h"
 #include "elements/graphics_object.h"
 #include "elements/page_element_sequence.h"
 #include "elements/phrase.h"
 #include "elements/text_object.h"
+#include "parser/save_context.h"
 #include "pdf_document/caret.h"
 #include "pdf_document/document.h"
 #include "pdf_document/page.h"
+#include "tests/codecs/tool_runner.h"
+#include "tests/document/ppm_raster.h"
 #include "tests/gui/page_screenshot.h"
 
 namespace {
@@ -132,27 +139,12 @@ Core::GraphicsObject* FindImage(Core::PageElementSequence& sequence) {
     return nullptr;
 }
 
-// A crop frame as the crop tool leaves it: the part of the image kept and its new placement.
-class TestCropFrame : public CropTransformer {
-public:
-    TestCropFrame(Core::GraphicsObject& element, const Math::Matrix& placement)
-        : element_(element), placement_(placement) {}
-    int32_t GetPageIndex() const override { return 0; }
-    bool IsActive() const override { return true; }
-    void SetMatrix(const Math::Matrix&) override {}
-    void Update() override {}
-    void Draw(Graphics::Surface&) override {}
-    Math::Point GetCenter() const override { return Math::Point(0.5f, 0.5f); }
-    Core::GraphicsObject* GetElement() const override { return &element_; }
-    Math::Matrix GetObjectMatrix() const override { return placement_; }
-    Math::Rectangle GetCropRectangle() const override {
-        return Math::Rectangle(0.0f, 0.0f, 0.5f, 1.0f);
-    }
-
-private:
-    Core::GraphicsObject& element_;
-    Math::Matrix placement_;
-};
+// Drags a frame by the protocol the view follows: press, one move, release on a US Letter page.
+void DragFrame(Transformer& frame, const Math::Point& from, const Math::Point& to) {
+    frame.OnMouseDown(from, true);
+    frame.OnMouseMove(to);
+    frame.OnMouseUp(to, Math::Rectangle(0.0f, 792.0f, 612.0f, 0.0f));
+}
 
 TEST(DocumentViewTools, LeavingTheCropToolRecordsTheCropOnlyWhenTheFrameMoved) {
     ViewWindow window(ImagePage());
@@ -168,31 +160,212 @@ TEST(DocumentViewTools, LeavingTheCropToolRecordsTheCropOnlyWhenTheFrameMoved) {
     Core::UndoHistory& history = window.Document().GetUndoHistory();
     const size_t actions = history.GetCount();
 
-    // Moved by less than 0.01: nothing is recorded, and the edit tool keeps the image framed.
-    const Math::Matrix nearly = Math::Matrix::MatrixFromCoefficients(
-        original.a(), original.b(), original.c(), original.d() + 0.004f, original.e() + 0.004f,
-        original.f());
+    // A click on the crop frame: nothing is recorded, and the edit tool keeps the image framed.
     view.SetEditMode(DocumentView::kCrop);
-    view.SetActiveTransformer(std::make_unique<TestCropFrame>(*image, nearly));
+    {
+        auto crop = std::make_unique<CropTransformer>(window.Document(), 0, *image);
+        crop->SetActive(true);
+        DragFrame(*crop, {200.0f, 450.0f}, {200.0f, 450.0f});
+        view.SetActiveTransformer(std::move(crop));
+    }
     view.SetEditMode(DocumentView::kEdit);
     EXPECT_EQ(history.GetCount(), actions);
     ASSERT_NE(view.GetActiveTransformer(), nullptr);
     EXPECT_EQ(view.GetActiveTransformer()->GetKind(), ImageTransformer::kKind);
-    EXPECT_EQ(view.GetActiveTransformer()->GetElement(), image);
+    EXPECT_EQ(view.GetSelectedImage(), image);
+    EXPECT_EQ(image->GetCropClip(), nullptr);
 
-    // Cropped to its left half: one action, undone exactly.
-    const Math::Matrix half = Math::Matrix::MatrixFromCoefficients(100, 0, 0, 100, 100, 400);
+    // The right edge dragged to the middle keeps the left half: one action, undone exactly.
     view.SetEditMode(DocumentView::kCrop);
-    view.SetActiveTransformer(std::make_unique<TestCropFrame>(*image, half));
+    {
+        auto crop = std::make_unique<CropTransformer>(window.Document(), 0, *image);
+        crop->SetActive(true);
+        DragFrame(*crop, {300.0f, 450.0f}, {200.0f, 450.0f});
+        EXPECT_EQ(history.GetCount(), actions);
+        view.SetActiveTransformer(std::move(crop));
+    }
     view.SetEditMode(DocumentView::kHand);
     EXPECT_EQ(history.GetCount(), actions + 1);
     EXPECT_EQ(view.GetActiveTransformer(), nullptr);
-    EXPECT_EQ(image->params.ctm.a(), 100.0f);
+    EXPECT_EQ(image->GetCropClip(), nullptr);
+    EXPECT_NEAR(image->params.ctm.a(), 100.0f, 0.01f);
+    EXPECT_NEAR(image->params.ctm.e(), 100.0f, 0.01f);
     EXPECT_TRUE(history.CanUndo());
     history.Undo(window.Document());
     EXPECT_EQ(image->params.ctm.a(), original.a());
     EXPECT_EQ(image->params.ctm.e(), original.e());
     EXPECT_EQ(image->params.ctm.f(), original.f());
+}
+
+// The window pixel of a page point of the view's first page.
+wxPoint WindowPixel(ViewWindow& window, const Math::Point& pagePoint) {
+    DocumentView& view = window.View();
+    const std::shared_ptr<PageView> pageView = view.GetPageManager().PageViewOfPage(0);
+    Math::Point client = pagePoint;
+    if (pageView) {
+        view.GetPageViewMatrix(*pageView).TransformPoint(client);
+    }
+    const wxPoint screen = view.ClientToScreen(
+        wxPoint(static_cast<int>(std::lround(client.x)), static_cast<int>(std::lround(client.y))));
+    const wxPoint origin = window.Frame().ClientToScreen(wxPoint(0, 0));
+    return {screen.x - origin.x, screen.y - origin.y};
+}
+
+// Captures the window from beside the GUI thread until the test holds for a shot.
+bool ShotUntil(ViewWindow& window,
+               const std::function<bool(const PageScreenshot::Picture&)>& test) {
+    const Core::Testing::ScratchFolder scratch;
+    std::atomic<bool> done{false};
+    bool held = false;
+    std::thread capture([&] {
+        const std::string id = GuiTest::WaitForWindow("^" + window.Title() + "$", 20s);
+        held = GuiTest::WaitUntil(
+            [&] {
+                const PageScreenshot::Picture shot = PageScreenshot::CaptureWindow(scratch, id);
+                return shot.width > 0 && test(shot);
+            },
+            30s);
+        done = true;
+    });
+    GuiTest::PumpUntil([&] { return done.load(); }, 40s);
+    capture.join();
+    return held;
+}
+
+bool IsRed(uint32_t rgb) {
+    return (rgb >> 16) >= 0xC0u && ((rgb >> 8) & 0xFFu) < 0xA0u && (rgb & 0xFFu) < 0xA0u;
+}
+
+// The image frame on the screen: its red outline around the image with white handles, and after
+// a drag the image drawn at its new place with the frame around it.
+TEST(DocumentViewTools, TheImageFrameIsPaintedAroundTheImageAndFollowsItsMove) {
+    ViewWindow window(ImagePage());
+    DocumentView& view = window.View();
+    WaitForFrame(view);
+    Core::Page* page = window.Document().GetPage(0);
+    ASSERT_NE(page, nullptr);
+    page->Load();
+    Core::GraphicsObject* image = FindImage(page->GetContent());
+    ASSERT_NE(image, nullptr);
+    auto owned = std::make_unique<ImageTransformer>(window.Document(), 0, *image, true);
+    ImageTransformer& frame = *owned;
+    frame.SetActive(true);
+    view.SetActiveTransformer(std::move(owned));
+    view.UpdateTools();
+    view.Refresh();
+
+    // The image spans page x 100 to 300 and y 400 to 500; its top-left quarter is black, the
+    // top-right one white.
+    const auto near = [&](const PageScreenshot::Picture& shot, wxPoint p, auto&& test) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                const int x = p.x + dx;
+                const int y = p.y + dy;
+                if (x >= 0 && y >= 0 && x < shot.width && y < shot.height && test(shot.At(x, y))) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    const wxPoint leftEdge = WindowPixel(window, {100.0f, 425.0f});
+    const wxPoint handle = WindowPixel(window, {300.0f, 450.0f});
+    EXPECT_TRUE(ShotUntil(window, [&](const PageScreenshot::Picture& shot) {
+        return near(shot, leftEdge, IsRed) && shot.At(handle.x, handle.y) == 0xFFFFFFu;
+    })) << "no frame around the image";
+
+    // 50 points to the right by the drag protocol: the white quarter's left part turns black.
+    const Math::Rectangle box(0.0f, 792.0f, 612.0f, 0.0f);
+    frame.OnMouseDown({200.0f, 450.0f}, true);
+    frame.OnMouseMove({250.0f, 450.0f});
+    frame.OnMouseUp({250.0f, 450.0f}, box);
+    EXPECT_EQ(window.Document().GetUndoHistory().GetCount(), 1u);
+    view.UpdateTools();
+    view.Refresh();
+    const wxPoint uncovered = WindowPixel(window, {225.0f, 475.0f});
+    const wxPoint movedEdge = WindowPixel(window, {150.0f, 425.0f});
+    EXPECT_TRUE(ShotUntil(window, [&](const PageScreenshot::Picture& shot) {
+        return shot.At(uncovered.x, uncovered.y) < 0x202020u && near(shot, movedEdge, IsRed);
+    })) << "the moved image or its frame is not where the drag left it";
+}
+
+// The screen pixel of a page point of the view's first page.
+wxPoint ScreenPixel(ViewWindow& window, const Math::Point& pagePoint) {
+    return window.Frame().ClientToScreen(WindowPixel(window, pagePoint));
+}
+
+// The gray level (the red of a gray pixel) pdftoppm draws at a page point of a page drawn at
+// 72 pixels per inch.
+int DrawnGray(const DocumentInterop::Raster& raster, int x, int y) {
+    const size_t at = (static_cast<size_t>(792 - y) * static_cast<size_t>(raster.width) +
+                       static_cast<size_t>(x)) *
+                      3;
+    return raster.rgb[at];
+}
+
+// The image's right-edge handle dragged with the mouse 100 points further right: the image is
+// half as wide again, its left edge kept, in one undoable edit; the saved file passes qpdf's
+// check and pdftoppm draws the image's right column over the stretch that was empty page.
+TEST(DocumentViewTools, DraggingAnImageHandleWithTheMouseScalesTheImageInTheSavedFile) {
+    ViewWindow window(ImagePage());
+    DocumentView& view = window.View();
+    WaitForFrame(view);
+    view.SetEditMode(DocumentView::kEdit);
+    Core::Page* page = window.Document().GetPage(0);
+    ASSERT_NE(page, nullptr);
+    page->Load();
+    Core::GraphicsObject* image = FindImage(page->GetContent());
+    ASSERT_NE(image, nullptr);
+    auto frame = std::make_unique<ImageTransformer>(window.Document(), 0, *image, true);
+    frame->SetActive(true);
+    view.SetActiveTransformer(std::move(frame));
+    view.UpdateTools();
+    view.Refresh();
+    GuiTest::Pump(200ms);
+
+    // The image spans page x 100 to 300, y 400 to 500: handle 3 stands at (300, 450). The
+    // press lands a pixel inside its edge, clear of the rotation strip at its outer side.
+    const wxPoint handle = ScreenPixel(window, {299.0f, 450.0f});
+    const wxPoint target = ScreenPixel(window, {399.0f, 450.0f});
+    GuiTest::Drive([&] {
+        GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
+        GuiTest::MoveMouse(handle.x, handle.y);
+        GuiTest::Xdotool({"mousedown", "1"});
+        for (int step = 1; step <= 4; ++step) {
+            std::this_thread::sleep_for(40ms);
+            GuiTest::MoveMouse(handle.x + (target.x - handle.x) * step / 4, handle.y);
+        }
+        std::this_thread::sleep_for(40ms);
+        GuiTest::Xdotool({"mouseup", "1"});
+    });
+    Core::UndoHistory& history = window.Document().GetUndoHistory();
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return history.GetCount() == 1u; }, 10s));
+    // A pixel of the screen is at most a point here.
+    EXPECT_NEAR(image->params.ctm.a(), 300.0f, 1.5f);
+    EXPECT_NEAR(image->params.ctm.d(), 100.0f, 0.01f);
+    EXPECT_NEAR(image->params.ctm.e(), 100.0f, 0.01f);
+    EXPECT_NEAR(image->params.ctm.f(), 400.0f, 0.01f);
+    EXPECT_FALSE(view.GetActiveTransformer()->IsDragging());
+
+    const Core::Testing::ScratchFolder scratch;
+    const fs::path saved = scratch / "scaled.pdf";
+    SaveContext context;
+    ASSERT_EQ(window.Document().SaveCopy(saved, false, false, context, {}), Core::kSaved);
+    const CodecInterop::ToolResult check =
+        CodecInterop::RunTool(scratch, {"qpdf", "--check", saved.string()});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    const CodecInterop::ToolResult drawn = CodecInterop::RunTool(
+        scratch,
+        {"pdftoppm", "-r", "72", "-singlefile", saved.string(), (scratch / "scaled").string()});
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    const DocumentInterop::Raster raster = DocumentInterop::ReadPpm(scratch / "scaled.ppm");
+    ASSERT_EQ(raster.width, 612);
+    // Samples 00 ff over 80 c0: the left column black over mid-grey from x 100 to 250, the
+    // right one white over light grey from 250 to 400; white page beyond.
+    EXPECT_LT(DrawnGray(raster, 175, 475), 0x20);
+    EXPECT_NEAR(DrawnGray(raster, 175, 425), 0x80, 0x10);
+    EXPECT_NEAR(DrawnGray(raster, 325, 425), 0xC0, 0x10);
+    EXPECT_EQ(DrawnGray(raster, 420, 425), 0xFF);
 }
 
 // The top of the first page on the screen.

@@ -5,6 +5,7 @@
 #include "geometry/matrix.h"
 #include "geometry/point.h"
 #include "geometry/rectangle.h"
+#include "app/transform/transformer.h"
 
 class BaseDocumentView;
 class GUIWidgetAnnotationsManager;
@@ -75,62 +76,6 @@ public:
 private:
     Core::GraphicsObject* element_ = nullptr;
     int32_t pageIndex_ = -1;
-};
-
-// The frame and handles of the selected object; the kinds are single bits (1 text block,
-// 2 image, 4 clipping, 8 multiple selection, 16 crop, ...).
-class Transformer {
-public:
-    virtual ~Transformer() = default;
-    virtual int32_t GetKind() const = 0;
-    virtual int32_t GetPageIndex() const = 0;
-    virtual bool IsActive() const = 0;
-    virtual void SetMatrix(const Math::Matrix& pageToClient) = 0;
-    // Recomputes the handles after a change of the view.
-    virtual void Update() = 0;
-    virtual void Draw(Graphics::Surface& surface) = 0;
-    // The object's centre in page space.
-    virtual Math::Point GetCenter() const = 0;
-    virtual void SetActive(bool) {}
-    // The page element the frame holds; null for none.
-    virtual Core::GraphicsObject* GetElement() const { return nullptr; }
-    // Where the frame places its object now (page space); the element's own matrix until the
-    // frame was moved.
-    virtual Math::Matrix GetObjectMatrix() const { return Math::Matrix(); }
-};
-
-// The frame that crops an image element: the part of the image to keep and its new placement.
-class CropTransformer : public Transformer {
-public:
-    static constexpr int32_t kKind = 16;
-    int32_t GetKind() const override { return kKind; }
-    // The part of the image's unit square to keep, y from the top.
-    virtual Math::Rectangle GetCropRectangle() const = 0;
-};
-
-// The frame of a selected image element. Its handles and their dragging come with the image
-// edits; it holds the element, its page and whether it is active.
-class ImageTransformer : public Transformer {
-public:
-    static constexpr int32_t kKind = 2;
-    ImageTransformer(Core::GraphicsObject& element, int32_t pageIndex)
-        : element_(element), pageIndex_(pageIndex) {}
-    int32_t GetKind() const override { return kKind; }
-    int32_t GetPageIndex() const override { return pageIndex_; }
-    bool IsActive() const override { return active_; }
-    void SetActive(bool active) override { active_ = active; }
-    void SetMatrix(const Math::Matrix& pageToClient) override { pageToClient_ = pageToClient; }
-    void Update() override {}
-    void Draw(Graphics::Surface&) override {}
-    Math::Point GetCenter() const override;
-    Core::GraphicsObject* GetElement() const override { return &element_; }
-    Math::Matrix GetObjectMatrix() const override;
-
-private:
-    Core::GraphicsObject& element_;
-    int32_t pageIndex_;
-    bool active_ = false;
-    Math::Matrix pageToClient_;
 };
 
 // Shows and edits the tab order of the form fields on the pages in view.

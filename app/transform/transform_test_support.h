@@ -1,0 +1,192 @@
+#pragma once
+
+// Test support: real pages made by Ghostscript, opened as engine documents; the page-to-device
+// matrices of a view at 100 % and 200 % turned by 0 and 90 degrees; the drag protocol as the
+// view drives it; a command registry whose refreshes are logged.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/actions/action_registry.h"
+#include "app/transform/transformer.h"
+#include "base/test_scratch_folder.h"
+#include "elements/graphics_object.h"
+#include "elements/page_element_sequence.h"
+#include "parser/save_context.h"
+#include "pdf_document/page.h"
+#include "pdf_document/test_document.h"
+#include "tests/codecs/tool_runner.h"
+
+namespace TransformTesting {
+
+namespace fs = std::filesystem;
+
+inline const Core::Testing::ScratchFolder& Scratch() {
+    static const Core::Testing::ScratchFolder folder;
+    return folder;
+}
+
+inline std::string File(const std::string& name) {
+    return (Scratch() / name).string();
+}
+
+// A PostScript page of US Letter size turned into PDF by Ghostscript, its colour images written
+// as JPEG image objects. Made once per name.
+inline fs::path MakePdf(const std::string& name, const std::string& postScript) {
+    const fs::path pdf = Scratch() / (name + ".pdf");
+    if (fs::exists(pdf)) {
+        return pdf;
+    }
+    const CodecInterop::ToolResult gs = CodecInterop::RunTool(
+        Scratch(),
+        {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-dAutoRotatePages=/None",
+         "-sDEVICE=pdfwrite", "-dAutoFilterColorImages=false", "-sColorImageFilter=DCTEncode",
+         "-dDownsampleColorImages=false", "-sOutputFile=" + pdf.string(),
+         Scratch().Write(name + ".ps", "%!PS\n" + postScript).string()});
+    EXPECT_EQ(gs.exitCode, 0) << gs.err;
+    return pdf;
+}
+
+// PostScript that defines `picture` (sx sy x y picture): a 64 x 64 colour image, its samples
+// varied by the multiplier on the stack below (k sx sy x y picture).
+inline const char* PicturePrologue() {
+    return "<< /PageSize [612 792] >> setpagedevice\n"
+           "/picture { gsave translate scale /k exch def /s 12288 string def\n"
+           "  0 1 12287 { dup k mul 255 and s 3 1 roll put } for\n"
+           "  64 64 8 [64 0 0 -64 0 64] s false 3 colorimage grestore } def\n";
+}
+
+// Two images under one clip rectangle (so that their clip list is shared) and a third without:
+// 100 x 100 points at (100, 450), (220, 450) and (400, 100).
+inline fs::path ClippedImagesPage() {
+    return MakePdf("clipped-images", std::string(PicturePrologue()) +
+                                         "gsave 50 400 300 300 rectclip\n"
+                                         "13 100 100 100 450 picture\n"
+                                         "29 100 100 220 450 picture\n"
+                                         "grestore\n"
+                                         "71 100 100 400 100 picture\nshowpage\n");
+}
+
+// The image elements of a sequence in drawing order, nested groups included.
+inline void CollectImages(Core::PageElementSequence& sequence,
+                          std::vector<Core::GraphicsObject*>& images) {
+    for (size_t i = 0; i < sequence.size(); ++i) {
+        Core::PageElement* element = sequence.GetChild(i);
+        if (element->GetType() == Core::PageElement::kInlineImage ||
+            element->GetType() == Core::PageElement::kRasterImage) {
+            images.push_back(dynamic_cast<Core::GraphicsObject*>(element));
+        } else if (auto* inner = dynamic_cast<Core::PageElementSequence*>(element)) {
+            CollectImages(*inner, images);
+        }
+    }
+}
+
+// An engine document of a file with its first page loaded.
+struct OpenPage {
+    explicit OpenPage(const fs::path& path) {
+        EXPECT_TRUE(document.Load(path, {})) << path;
+        page = document.GetPageRepository().Find(0);
+        page->Load();
+        CollectImages(page->GetContent(), images);
+    }
+    ~OpenPage() { document.StopPageWorkers(); }
+
+    // Saves a copy; the document goes on reading its own file.
+    fs::path Save(const std::string& name) {
+        const fs::path path = Scratch() / name;
+        SaveContext context;
+        EXPECT_EQ(document.SaveCopy(path, false, false, context, {}), Core::kSaved);
+        return path;
+    }
+
+    Core::Testing::TestDocument document;
+    Core::Page* page = nullptr;
+    std::vector<Core::GraphicsObject*> images;
+};
+
+inline const Math::Rectangle kLetterBox(0.0f, 792.0f, 612.0f, 0.0f);
+
+// A view's page-to-device matrix: `scale` pixels per point, the page turned clockwise on the
+// screen by `rotation` (0 or 90) degrees.
+inline Math::Matrix ViewMatrix(float scale, int rotation) {
+    if (rotation == 90) {
+        return Math::Matrix::MatrixFromCoefficients(0.0f, scale, scale, 0.0f, 0.0f, 0.0f);
+    }
+    return Math::Matrix::MatrixFromCoefficients(scale, 0.0f, 0.0f, -scale, 0.0f, 792.0f * scale);
+}
+
+struct ViewCase {
+    const char* name;
+    Math::Matrix matrix;
+};
+
+// 100 % is 96 pixels per inch of 72 points.
+inline std::vector<ViewCase> ViewCases() {
+    return {{"100% upright", ViewMatrix(4.0f / 3.0f, 0)},
+            {"200% upright", ViewMatrix(8.0f / 3.0f, 0)},
+            {"100% turned", ViewMatrix(4.0f / 3.0f, 90)},
+            {"200% turned", ViewMatrix(8.0f / 3.0f, 90)}};
+}
+
+// The page point under a device point of the view.
+inline Math::Point PageAt(const Math::Matrix& view, float x, float y) {
+    Math::Point p(x, y);
+    view.GetInverted().TransformPoint(p);
+    return p;
+}
+
+inline Math::Point DeviceOf(const Math::Matrix& view, Math::Point p) {
+    view.TransformPoint(p);
+    return p;
+}
+
+// Press, one move and release, as the view drives a drag.
+inline void Drag(Transformer& transformer, const Math::Point& from, const Math::Point& to,
+                 const Math::Rectangle& pageBox = kLetterBox) {
+    transformer.OnMouseDown(from, true);
+    transformer.OnMouseMove(to);
+    transformer.OnMouseUp(to, pageBox);
+}
+
+// Records the ids of the commands refreshed; every action of the registry logs its id.
+class RefreshLog {
+public:
+    RefreshLog() {
+        ActionRegistry::ResetForTesting([this](const ActionRow& row) -> ActionFactory {
+            const uint32_t id = row.commandId;
+            return [this, id] { return std::make_shared<Logging>(id, &ids); };
+        });
+    }
+    ~RefreshLog() { ActionRegistry::ResetForTesting(nullptr); }
+    RefreshLog(const RefreshLog&) = delete;
+    RefreshLog& operator=(const RefreshLog&) = delete;
+
+    bool Saw(uint32_t id) const {
+        for (const uint32_t seen : ids) {
+            if (seen == id) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::vector<uint32_t> ids;
+
+private:
+    class Logging : public Action {
+    public:
+        Logging(uint32_t id, std::vector<uint32_t>* log) : id_(id), log_(log) {}
+        void Execute(const ActionParams&) override {}
+        void Update(const ActionParams&) override { log_->push_back(id_); }
+
+    private:
+        uint32_t id_;
+        std::vector<uint32_t>* log_;
+    };
+};
+
+}  // namespace TransformTesting
