@@ -47,6 +47,14 @@ public:
         }
     }
 
+    // A stroke of width w (in x) along the line from (xa, ya) to (xb, yb).
+    void Stroke(int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t w) {
+        for (int32_t y = ya; y <= yb; ++y) {
+            const int32_t x = xa + (xb - xa) * (y - ya) / (yb - ya);
+            Fill(x - w / 2, y, x - w / 2 + w - 1, y);
+        }
+    }
+
     // Scans the page, glues the parts into one box over all of them, and dispatches it.
     uint16_t Recognise(const std::vector<chain_row>& chain = recogniser_chain()) {
         scan_boxes(&job->image);
@@ -192,6 +200,58 @@ TEST(DispatchChain, RingsAreOAndZero) {
     EXPECT_LE(big, 99);
     EXPECT_EQ(testac(tall.b, '0'), big);
     EXPECT_EQ(testac(tall.b, 'o'), 0);
+}
+
+// A T earning 100 is returned by its recogniser at once and the chain stops with it.
+TEST(DispatchChain, ASureTEndsTheChain) {
+    DrawnPage page;
+    page.Fill(20, 10, 43, 13);
+    page.Fill(30, 10, 33, 40);
+    EXPECT_EQ(page.Recognise(), 'T');
+    EXPECT_EQ(testac(page.b, 'T'), 100);
+}
+
+// A z's diagonal runs from the top bar's right end down to the left; the mirrored shape is no
+// z. Drawn in the x-height, and again from the capital line (then Z).
+TEST(DispatchChain, ZAndItsMirror) {
+    DrawnPage z;
+    z.Fill(20, 20, 37, 22);
+    z.Fill(20, 38, 37, 40);
+    z.Stroke(36, 22, 21, 38, 3);
+    z.Recognise();
+    EXPECT_GT(testac(z.b, 'z'), 90);
+    EXPECT_EQ(testac(z.b, 'Z'), 0);
+
+    DrawnPage mirrored;
+    mirrored.Fill(20, 20, 37, 22);
+    mirrored.Fill(20, 38, 37, 40);
+    mirrored.Stroke(21, 22, 36, 38, 3);
+    mirrored.Recognise();
+    EXPECT_EQ(testac(mirrored.b, 'z'), 0);
+
+    DrawnPage big;
+    big.Fill(20, 10, 39, 12);
+    big.Fill(20, 38, 39, 40);
+    big.Stroke(38, 12, 21, 38, 3);
+    big.Recognise();
+    EXPECT_GT(testac(big.b, 'Z'), 90);
+}
+
+// Two crossing strokes are x; closing the upper triangle with a bar makes a hole: no x.
+TEST(DispatchChain, XAndXWithAHole) {
+    DrawnPage x;
+    x.Stroke(21, 20, 37, 40, 3);
+    x.Stroke(37, 20, 21, 40, 3);
+    x.Recognise();
+    EXPECT_GT(testac(x.b, 'x'), 90);
+
+    DrawnPage closed;
+    closed.Stroke(21, 20, 37, 40, 3);
+    closed.Stroke(37, 20, 21, 40, 3);
+    closed.Fill(20, 20, 38, 21);
+    closed.Recognise();
+    EXPECT_EQ(testac(closed.b, 'x'), 0);
+    EXPECT_EQ(testac(closed.b, 'X'), 0);
 }
 
 }  // namespace

@@ -67,6 +67,15 @@ uint16_t shape_f(recognition_context* context) {
     if (s.TopMargin(3 * dx / 4) > dy / 8 && s.TopMargin(3 * dx / 4 - 1) > dy / 8) {
         return b->c;
     }
+    // The hook reaches out near the right edge in the top rows; the top of a t's stem, with
+    // its bar lower down, stays far from it (small boxes pass the column test above).
+    int32_t nearest = dx;
+    for (int32_t y = 0; y <= dy / 8; ++y) {
+        nearest = std::min(nearest, s.RightMargin(y));
+    }
+    if (nearest > dx / 4) {
+        return b->c;
+    }
     // The row below the bar that holds the stem alone: 3dy/4, or the base line when it lies
     // higher in the box.
     int32_t stem_row = 3 * dy / 4;

@@ -20,6 +20,14 @@ uint16_t shape_micro(recognition_context* context);
 uint16_t shape_vV(recognition_context* context);
 uint16_t shape_rR(recognition_context* context);
 uint16_t shape_m(recognition_context* context);
+// A top bar over a centred stem, then the small t with its cross bar.
+uint16_t recognize_T_t(recognition_context* context);
+// Two bowls open to opposite sides.
+uint16_t recognize_s_S(recognition_context* context);
+// Two straight strokes crossing.
+uint16_t recognize_x_X(recognition_context* context);
+// Top bar, diagonal, bottom bar.
+uint16_t recognize_z_Z(recognition_context* context);
 // A closed ring: o or O by its height, and the round zero beside it.
 uint16_t recognize_O_o_0(recognition_context* context);
 // A stem with a bowl at its upper right.

@@ -31,13 +31,12 @@ const std::vector<std::string> kFirstText = {
 };
 const std::string kFirstGroup = "eEfbBdDFuUvVrRmnMNhHkK";
 
-// The rings and bowls: o, O, p and P beside the first group's letters.
-const std::vector<std::string> kRingText = {
-    "hop pod Open POP dopp",
-    "Oboe peep Pond moon",
-    "OPEN pump Poe drop",
+// The second group's letters built so far, beside the first group's.
+const std::vector<std::string> kSecondText = {
+    "hop pod Open POP dopp", "Oboe peep Pond moon",   "OPEN pump Poe drop",
+    "test Stem sets STOP",   "box Zorn fox zoom mix", "Xmas SIX ZOOM Tess",
 };
-const std::string kRingGroup = "oOpP";
+const std::string kSecondGroup = "oOpPtTsSxXzZ";
 
 // One character as the page maker placed it.
 struct Glyph {
@@ -191,8 +190,10 @@ void ReadSheets(const std::vector<std::string>& kText, const std::string& kGroup
                 spec.size = size;
                 spec.dpi = dpi;
                 const std::string glyphs = (scratch / (name + ".glyphs")).string();
-                spec.options = {"--page",   "420", std::to_string(size * 8), "--margin", "10",
-                                "--glyphs", glyphs};
+                spec.options = {
+                    "--page",   "420", std::to_string(size * (3 * kText.size() / 2 + 3)),
+                    "--margin", "10",  "--glyphs",
+                    glyphs};
                 Sheet sheet{font, size, dpi, Testing::MakePage(scratch, name, spec), {}, {}};
                 ASSERT_FALSE(sheet.pgm.empty()) << name;
                 sheet.tally = ReadSheet(sheet.pgm, ReadGlyphs(glyphs), kGroup, &sheet.misses);
@@ -253,8 +254,8 @@ TEST(OcrLetterGroupInterop, LettersInsideWordsBesideTesseract) {
     ReadSheets(kFirstText, kFirstGroup);
 }
 
-TEST(OcrLetterGroupInterop, RingsAndBowlsBesideTesseract) {
-    ReadSheets(kRingText, kRingGroup);
+TEST(OcrLetterGroupInterop, SecondGroupBesideTesseract) {
+    ReadSheets(kSecondText, kSecondGroup);
 }
 
 }  // namespace
