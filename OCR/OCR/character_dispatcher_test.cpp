@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "OCR/OCR/box_frames.h"
@@ -68,6 +70,7 @@ public:
         b->m2 = 20;
         b->m3 = 40;
         b->m4 = 50;
+        b->dots = dots;
         copy.resize(static_cast<size_t>((b->x1 - b->x0 + 1) * (b->y1 - b->y0 + 1)));
         map.p = copy.data();
         copybox(&job->image, b->x0, b->y0, b->x1 - b->x0 + 1, b->y1 - b->y0 + 1, &map,
@@ -76,6 +79,7 @@ public:
     }
 
     Testing::TestJob job;
+    int32_t dots = 0;  // as accent detection would have counted them
     box* b = nullptr;
     std::vector<uint8_t> copy;
     pixmap map;
@@ -139,7 +143,8 @@ TEST_F(Dispatch, DigitsOnlyAfterTheBar) {
     EXPECT_EQ(Recognise(), '-');  // the bar is returned before digits-only is looked at
 }
 
-// Boxes too small for a letter: no recogniser of the chain gives its letter.
+// Boxes too small for a letter: no recogniser of the chain gives its letter, except that a
+// bar two pixels wide may be the stem of l, i or I.
 TEST(DispatchChain, TinyBoxesGetNoLetter) {
     struct Case {
         int32_t w, h;
@@ -149,8 +154,10 @@ TEST(DispatchChain, TinyBoxesGetNoLetter) {
             DrawnPage page;
             page.Fill(30, 40 - size.h + 1, 30 + size.w - 1, 40);
             page.Recognise({row});
+            const std::string letters = row.characters;
+            const bool stem = size.h > 4 && (letters == "L l" || letters == "i I j J");
             for (const char* c = row.characters; *c != '\0'; ++c) {
-                if (*c != ' ' && (*c & 0x80) == 0) {
+                if (*c != ' ' && (*c & 0x80) == 0 && !(stem && std::strchr("liI", *c))) {
                     EXPECT_EQ(testac(page.b, static_cast<uint8_t>(*c)), 0)
                         << row.characters << " on " << size.w << "x" << size.h;
                 }
@@ -252,6 +259,59 @@ TEST(DispatchChain, XAndXWithAHole) {
     closed.Recognise();
     EXPECT_EQ(testac(closed.b, 'x'), 0);
     EXPECT_EQ(testac(closed.b, 'X'), 0);
+}
+
+// A stem from the mean line to the base line under a dot: the quick path returns i at once,
+// with 100 for one dot and 98 for two.
+TEST(DispatchChain, TheQuickI) {
+    for (const int32_t dots : {1, 2}) {
+        DrawnPage page;
+        page.dots = dots;
+        page.Fill(30, 20, 32, 40);
+        page.Fill(30, 13, 32, 15);
+        EXPECT_EQ(page.Recognise(), 'i') << dots;
+        EXPECT_EQ(testac(page.b, 'i'), dots == 1 ? 100 : 98) << dots;
+    }
+}
+
+// A tall bar is l below 100, never with a dot; a bar in the x-height without the ascender
+// has its I cut to 65 or less.
+TEST(DispatchChain, BarsAreLAndI) {
+    DrawnPage tall;
+    tall.Fill(30, 10, 33, 40);
+    tall.Recognise();
+    const int32_t l = testac(tall.b, 'l');
+    EXPECT_GT(l, 0);
+    EXPECT_LT(l, 100);
+
+    DrawnPage dotted;
+    dotted.dots = 1;
+    dotted.Fill(30, 10, 33, 40);
+    dotted.Recognise();
+    EXPECT_EQ(testac(dotted.b, 'l'), 0);
+
+    DrawnPage low;
+    low.Fill(30, 20, 33, 40);
+    low.Recognise();
+    const int32_t i = testac(low.b, 'I');
+    EXPECT_GT(i, 0);
+    EXPECT_LE(i, 65);
+}
+
+// An L needs a foot of three quarters of its width.
+TEST(DispatchChain, TheFootOfL) {
+    DrawnPage full;
+    full.Fill(20, 10, 23, 40);
+    full.Fill(20, 37, 39, 40);
+    full.Recognise();
+    EXPECT_GT(testac(full.b, 'L'), 90);
+
+    DrawnPage short_foot;
+    short_foot.Fill(20, 10, 23, 40);
+    short_foot.Fill(20, 37, 35, 40);
+    short_foot.Fill(40, 10, 43, 12);
+    short_foot.Recognise();
+    EXPECT_EQ(testac(short_foot.b, 'L'), 0);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace Ocr {
 uint16_t shape_F(recognition_context* context) {
     const ShapeTools s(context);
     box* b = context->b;
-    const int32_t x0 = s.x0, x1 = s.x1, y0 = s.y0, y1 = s.y1, dx = s.dx, dy = s.dy;
+    const int32_t x0 = s.x0, y0 = s.y0, y1 = s.y1, dx = s.dx, dy = s.dy;
     if (!(dx > 2 && dy > 4 && s.Holes() <= 1)) {
         return b->c;
     }

@@ -28,10 +28,14 @@ uint16_t recognize_s_S(recognition_context* context);
 uint16_t recognize_x_X(recognition_context* context);
 // Top bar, diagonal, bottom bar.
 uint16_t recognize_z_Z(recognition_context* context);
+// An upright stem with a foot to the right (L), then a lone upright stroke (l).
+uint16_t recognize_L_l(recognition_context* context);
 // A closed ring: o or O by its height, and the round zero beside it.
 uint16_t recognize_O_o_0(recognition_context* context);
 // A stem with a bowl at its upper right.
 uint16_t recognize_p_P(recognition_context* context);
+// A stem with a dot (i, j) or without (I), and the hooked J.
+uint16_t recognize_i_j_I_J(recognition_context* context);
 uint16_t shape_n(recognition_context* context);
 uint16_t shape_M(recognition_context* context);
 uint16_t shape_N(recognition_context* context);

@@ -7,7 +7,7 @@ namespace Ocr {
 uint16_t recognize_x_X(recognition_context* context) {
     const ShapeTools s(context);
     box* b = context->b;
-    const int32_t x0 = s.x0, x1 = s.x1, y0 = s.y0, dx = s.dx, dy = s.dy;
+    const int32_t x0 = s.x0, x1 = s.x1, dx = s.dx, dy = s.dy;
     if (dx <= 2 || dy <= 3 || s.Holes() > 0) {
         return b->c;
     }
@@ -68,7 +68,6 @@ uint16_t recognize_x_X(recognition_context* context) {
         !s.Straight(t, ul.index) || rx - lx > dx / 2) {
         return b->c;
     }
-    (void)y0;
     if (context->descender) {
         c = ShapeTools::Times(c, 99);
     }

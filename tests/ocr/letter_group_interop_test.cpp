@@ -33,10 +33,11 @@ const std::string kFirstGroup = "eEfbBdDFuUvVrRmnMNhHkK";
 
 // The second group's letters built so far, beside the first group's.
 const std::vector<std::string> kSecondText = {
-    "hop pod Open POP dopp", "Oboe peep Pond moon",   "OPEN pump Poe drop",
-    "test Stem sets STOP",   "box Zorn fox zoom mix", "Xmas SIX ZOOM Tess",
+    "hop pod Open POP dopp", "Oboe peep Pond moon",     "OPEN pump Poe drop",
+    "test Stem sets STOP",   "box Zorn fox zoom mix",   "Xmas SIX ZOOM Tess",
+    "jolt Jim ink IBM this", "June mini join bit Iris", "Lola Hill LOLL fell",
 };
-const std::string kSecondGroup = "oOpPtTsSxXzZ";
+const std::string kSecondGroup = "oOpPtTsSxXzZiIjJLl";
 
 // One character as the page maker placed it.
 struct Glyph {
@@ -204,8 +205,8 @@ void ReadSheets(const std::vector<std::string>& kText, const std::string& kGroup
     }
     // One tesseract run over all sheets; its pages are parted by form feeds.
     const auto list_file = scratch.Write("sheets.txt", list);
-    const CodecInterop::ToolResult peer =
-        CodecInterop::RunTool(scratch, {"tesseract", list_file.string(), "-", "--psm", "6"});
+    const CodecInterop::ToolResult peer = CodecInterop::RunTool(
+        scratch, {"env", "OMP_THREAD_LIMIT=1", "tesseract", list_file.string(), "-", "--psm", "6"});
     ASSERT_EQ(peer.exitCode, 0) << peer.err;
     std::vector<std::string> pages;
     std::string page;
@@ -250,12 +251,11 @@ void ReadSheets(const std::vector<std::string>& kText, const std::string& kGroup
     }
 }
 
+// One set of sheets for both groups: rendering and tesseract take the time.
 TEST(OcrLetterGroupInterop, LettersInsideWordsBesideTesseract) {
-    ReadSheets(kFirstText, kFirstGroup);
-}
-
-TEST(OcrLetterGroupInterop, SecondGroupBesideTesseract) {
-    ReadSheets(kSecondText, kSecondGroup);
+    std::vector<std::string> text = kFirstText;
+    text.insert(text.end(), kSecondText.begin(), kSecondText.end());
+    ReadSheets(text, kFirstGroup + kSecondGroup);
 }
 
 }  // namespace
