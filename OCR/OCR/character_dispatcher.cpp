@@ -384,6 +384,7 @@ const std::vector<chain_row>& recogniser_chain() {
         {"r R", shape_rR},      {"m", shape_m},
         {"T t", recognize_T_t}, {"s S", recognize_s_S},
         {"x X", recognize_x_X}, {"z Z", recognize_z_Z},
+        {"A a", recognize_A_a}, {"C c", recognize_C_c},
         {"L l", recognize_L_l}, {"O o 0", recognize_O_o_0},
         {"p P", recognize_p_P}, {"i I j J", recognize_i_j_I_J},
         {"m n", shape_n},       {"M", shape_M},

@@ -86,6 +86,11 @@ int32_t CapitalR(const ShapeTools& s, const recognition_context* context) {
             return 0;
         }
     }
+    // The stem stands upright at the left edge up to the top; the slanted left leg of an A
+    // starts far in from it there.
+    if (s.LeftMargin(dy / 8) > dx / 4) {
+        return 0;
+    }
     for (int32_t x = x0 + 3 * dx / 8; x <= x1 - dx / 4; ++x) {
         if (!s.PageDark(x, x, y0, y0 + dy / 4)) {
             return 0;

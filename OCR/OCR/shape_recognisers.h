@@ -28,6 +28,10 @@ uint16_t recognize_s_S(recognition_context* context);
 uint16_t recognize_x_X(recognition_context* context);
 // Top bar, diagonal, bottom bar.
 uint16_t recognize_z_Z(recognition_context* context);
+// A, the two forms of a, and the A with ogonek.
+uint16_t recognize_A_a(recognition_context* context);
+// An arc open to the right.
+uint16_t recognize_C_c(recognition_context* context);
 // An upright stem with a foot to the right (L), then a lone upright stroke (l).
 uint16_t recognize_L_l(recognition_context* context);
 // A closed ring: o or O by its height, and the round zero beside it.

@@ -36,8 +36,9 @@ const std::vector<std::string> kSecondText = {
     "hop pod Open POP dopp", "Oboe peep Pond moon",     "OPEN pump Poe drop",
     "test Stem sets STOP",   "box Zorn fox zoom mix",   "Xmas SIX ZOOM Tess",
     "jolt Jim ink IBM this", "June mini join bit Iris", "Lola Hill LOLL fell",
+    "Anna banana ALPS data", "cub Cecil cocoa COCO",
 };
-const std::string kSecondGroup = "oOpPtTsSxXzZiIjJLl";
+const std::string kSecondGroup = "oOpPtTsSxXzZiIjJLlaAcC";
 
 // One character as the page maker placed it.
 struct Glyph {
