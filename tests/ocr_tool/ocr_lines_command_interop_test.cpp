@@ -93,8 +93,7 @@ TEST(OcrCharsCommand, EveryBoxWithItsReadings) {
     ASSERT_FALSE(page.empty());
     const ToolResult chars = RunTool(scratch, {kPdfcore, "ocr", page.string(), "--stage", "chars"});
     ASSERT_EQ(chars.exitCode, 0) << chars.err;
-    // "a" is not yet known to the chain: its box stands without a reading.
-    EXPECT_EQ(BestReadings(chars.out), "hem bud/Frnk den") << chars.out;
+    EXPECT_EQ(BestReadings(chars.out), "hem bud/Frank den") << chars.out;
     EXPECT_NE(chars.out.find(" c=0068 \"h\" 100"), std::string::npos) << chars.out;
 
     const ToolResult bad = RunTool(
