@@ -314,5 +314,14 @@ TEST(DispatchChain, TheFootOfL) {
     EXPECT_EQ(testac(short_foot.b, 'L'), 0);
 }
 
+// Two rings stacked, alike on both sides (an 8), are no closed g.
+TEST(DispatchChain, ASymmetricEightIsNoG) {
+    DrawnPage eight;
+    eight.Ring(40, 29, 8.5, 7.5, 2.5);
+    eight.Ring(40, 43, 8.5, 7.5, 2.5);
+    eight.Recognise();
+    EXPECT_EQ(testac(eight.b, 'g'), 0);
+}
+
 }  // namespace
 }  // namespace Ocr

@@ -28,6 +28,12 @@ uint16_t recognize_s_S(recognition_context* context);
 uint16_t recognize_x_X(recognition_context* context);
 // Top bar, diagonal, bottom bar.
 uint16_t recognize_z_Z(recognition_context* context);
+// The closed g, G and the open g.
+uint16_t recognize_g_G(recognition_context* context);
+// Two arms joining into a stem or a tail.
+uint16_t recognize_y_Y(recognition_context* context);
+// Two V shapes side by side, or a w whose middle stroke reaches the top.
+uint16_t recognize_w_W(recognition_context* context);
 // A, the two forms of a, and the A with ogonek.
 uint16_t recognize_A_a(recognition_context* context);
 // An arc open to the right.
@@ -38,6 +44,8 @@ uint16_t recognize_L_l(recognition_context* context);
 uint16_t recognize_O_o_0(recognition_context* context);
 // A stem with a bowl at its upper right.
 uint16_t recognize_p_P(recognition_context* context);
+// A ring with a tail (Q), a bowl on a descending stem (q).
+uint16_t recognize_Q_q(recognition_context* context);
 // A stem with a dot (i, j) or without (I), and the hooked J.
 uint16_t recognize_i_j_I_J(recognition_context* context);
 uint16_t shape_n(recognition_context* context);

@@ -36,9 +36,10 @@ const std::vector<std::string> kSecondText = {
     "hop pod Open POP dopp", "Oboe peep Pond moon",     "OPEN pump Poe drop",
     "test Stem sets STOP",   "box Zorn fox zoom mix",   "Xmas SIX ZOOM Tess",
     "jolt Jim ink IBM this", "June mini join bit Iris", "Lola Hill LOLL fell",
-    "Anna banana ALPS data", "cub Cecil cocoa COCO",
+    "Anna banana ALPS data", "cub Cecil cocoa COCO",    "Wall wow news swim",
+    "yes YES Yoyo myth",     "gig Gogo eggs GAG",       "Quiz quiet QED aqua",
 };
-const std::string kSecondGroup = "oOpPtTsSxXzZiIjJLlaAcC";
+const std::string kSecondGroup = "oOpPtTsSxXzZiIjJLlaAcCwWyYgGQq";
 
 // One character as the page maker placed it.
 struct Glyph {
