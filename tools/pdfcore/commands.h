@@ -50,8 +50,7 @@ int RunRuns(const std::vector<std::string>& arguments, std::ostream& out, std::o
 int RunWorkbook(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // A page as the converters see it: its elements' keys in drawing order, their groups, the
 // tables' grids and the text ranges, and with --pictures what would be drawn of it.
-int RunPageObjects(const std::vector<std::string>& arguments, std::ostream& out,
-                   std::ostream& err);
+int RunPageObjects(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // The installed family and the converters' box of every text run of one page.
 int RunRunBoxes(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Loads every page, writes every page's content back from its elements and saves the result.
@@ -91,6 +90,11 @@ int RunFields(const std::vector<std::string>& arguments, std::ostream& out, std:
 // Sets field values by full name and saves.
 int RunFill(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 int RunAppearances(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Numbers chosen pages with real page text, one undoable run, undone and redone as asked.
+int RunPageNumbers(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Moves what sticks out of new margins back inside, one undoable run, undone and redone as
+// asked.
+int RunFitMargins(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Makes one undoable edit, undoes and redoes it as asked, reporting the locations, and saves.
 int RunEdit(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 int RunCopyText(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "compare/element_equality.h"
 #include "document_compare/compare_documents.h"
@@ -39,30 +40,16 @@ std::shared_ptr<Image1> DecodedRaster(const GraphicsObject& element) {
 }  // namespace
 
 void CompareDocuments::CollectImages(PageElement& element, ImageList& list) {
-    switch (element.GetType()) {
-        case PageElement::kSequence:
-        case PageElement::kMarkedSequence:
-        case PageElement::kMarkedSequenceWithProperties:
-            for (const std::unique_ptr<PageElement>& child :
-                 static_cast<PageElementSequence&>(element).GetChildren()) {
-                CollectImages(*child, list);
-            }
-            break;
-        case PageElement::kRasterImage: {
-            // Forms and PostScript objects have no pixels of their own to compare.
-            auto& image = static_cast<RasterImage&>(element);
-            if (image.GetXObject() != nullptr &&
-                image.GetXObject()->GetSubtype() != XObject::kImage) {
-                break;
-            }
-            list.push_back({&image, nullptr, nullptr, -1});
-            break;
+    std::vector<GraphicsObject*> placed;
+    Page::CollectImages(element, placed);
+    for (GraphicsObject* object : placed) {
+        // Forms and PostScript objects have no pixels of their own to compare.
+        if (object->GetType() == PageElement::kRasterImage) {
+            const auto& xObject = static_cast<RasterImage&>(*object).GetXObject();
+            if (xObject != nullptr && xObject->GetSubtype() != XObject::kImage)
+                continue;
         }
-        case PageElement::kInlineImage:
-            list.push_back({static_cast<GraphicsObject*>(&element), nullptr, nullptr, -1});
-            break;
-        default:
-            break;
+        list.push_back({object, nullptr, nullptr, -1});
     }
 }
 

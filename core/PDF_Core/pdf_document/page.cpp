@@ -357,6 +357,30 @@ void Page::Unload(bool dropAnnotations) {
     }
 }
 
+std::vector<GraphicsObject*> Page::CollectImages() {
+    std::vector<GraphicsObject*> images;
+    CollectImages(GetContent(), images);
+    return images;
+}
+
+void Page::CollectImages(PageElement& element, std::vector<GraphicsObject*>& images) {
+    switch (element.GetType()) {
+        case PageElement::kSequence:
+        case PageElement::kMarkedSequence:
+        case PageElement::kMarkedSequenceWithProperties:
+            for (const std::unique_ptr<PageElement>& child :
+                 static_cast<PageElementSequence&>(element).GetChildren())
+                CollectImages(*child, images);
+            break;
+        case PageElement::kInlineImage:
+        case PageElement::kRasterImage:
+            images.push_back(static_cast<GraphicsObject*>(&element));
+            break;
+        default:
+            break;
+    }
+}
+
 AnnotationsManager& Page::GetAnnotationsManager() {
     std::lock_guard annotations(annotationsMutex_);
     LoadAnnotations();

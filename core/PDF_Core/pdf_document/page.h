@@ -29,6 +29,7 @@ namespace Core {
 class Color;
 class Image1;
 class Document;
+class GraphicsObject;
 class Image1;
 class MultipleAction;
 class PageElement;
@@ -152,6 +153,12 @@ public:
     // samples (empty or too large).
     std::unique_ptr<RasterImage> CreateRasterImage(const std::shared_ptr<Image1>& image,
                                                    const std::shared_ptr<Image1>& mask);
+    // The placed objects of the content (elements placed by Do and inline images) in content
+    // order, through nested sequences and marked-content groups; the caller holds the content
+    // lock while it collects and uses them.
+    std::vector<GraphicsObject*> CollectImages();
+    // The same below one element.
+    static void CollectImages(PageElement& element, std::vector<GraphicsObject*>& images);
 
     // Writing back at a save. SaveContent writes a modified page (and clears the mark);
     // SaveResources writes the resources, SaveAnnotations the annotation list.

@@ -1,0 +1,282 @@
+// pdfcore page-numbers and fit-margins on files that Ghostscript, qpdf and reportlab write: the
+// numbers are real page text where pdftotext finds them, the moved contents land where mutool
+// and pdftotext see them, every file written passes `qpdf --check`, and the undone run reads as
+// the file did.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/annotations/widget_interop_suite.h"
+#include "tests/codecs/tool_runner.h"
+
+namespace {
+
+using AnnotationTesting::kPdfcore;
+using CodecInterop::RunTool;
+using CodecInterop::ToolResult;
+
+const std::string kScripts = VORLA_TEST_SOURCE_DIR;
+
+// A4 pages with a line of body text each.
+std::string BodyPages(int count) {
+    return "%!PS\n<< /PageSize [595 842] >> setpagedevice\n"
+           "/Times-Roman findfont 12 scalefont setfont\n1 1 " +
+           std::to_string(count) +
+           " { 72 400 moveto (Body text of page ) show 3 string cvs show showpage } for\n";
+}
+
+// A word of pdftotext -bbox: its box, y from the top of the page as shown.
+struct Word {
+    float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    std::string text;
+};
+
+class PageEditsInterop : public AnnotationTesting::WidgetInteropSuite<PageEditsInterop> {
+public:
+    static void MakeFiles() {
+        Make({"ps2pdf", Scratch().Write("body.ps", BodyPages(37)).string(), File("body.pdf")});
+        Make({"ps2pdf", Scratch().Write("four.ps", BodyPages(4)).string(), File("four.pdf")});
+        // The four pages turned by 0, 90, 180 and 270 degrees in the QDF form, mended by fix-qdf.
+        Make({"qpdf", "--qdf", "--object-streams=disable", File("four.pdf"), File("four.qdf")});
+        std::string qdf = Core::Testing::ScratchFolder::Read(File("four.qdf"));
+        int turn = 0;
+        for (size_t at = qdf.find("/Type /Page\n"); at != std::string::npos;
+             at = qdf.find("/Type /Page\n", at + 1)) {
+            const std::string rotate = "/Rotate " + std::to_string(90 * turn++) + "\n  ";
+            qdf.insert(at, rotate);
+            at += rotate.size();
+        }
+        EXPECT_EQ(turn, 4);
+        Scratch().Write("turned-raw.qdf", qdf);
+        Scratch().Write("turned.pdf", Make({"fix-qdf", File("turned-raw.qdf")}).out);
+        Make({"/usr/bin/python3", kScripts + "/margin_page.py", File("margins.pdf"),
+              File("picture.jpg")});
+    }
+
+protected:
+    static ToolResult Pdfcore(const std::vector<std::string>& arguments) {
+        std::vector<std::string> command = {kPdfcore};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return RunTool(Scratch(), command);
+    }
+    // The run, which must succeed and write a file that qpdf finds sound.
+    static ToolResult Written(const std::vector<std::string>& arguments) {
+        const ToolResult run = Pdfcore(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        const ToolResult check = RunTool(Scratch(), {"qpdf", "--check", File(arguments[2])});
+        EXPECT_EQ(check.exitCode, 0) << arguments[2] << "\n" << check.out << check.err;
+        return run;
+    }
+    static std::string Text(const std::string& name, int page) {
+        const std::string number = std::to_string(page);
+        return RunTool(Scratch(), {"pdftotext", "-f", number, "-l", number, File(name), "-"}).out;
+    }
+    static std::vector<Word> Words(const std::string& name, int page) {
+        const std::string number = std::to_string(page);
+        const ToolResult boxes =
+            RunTool(Scratch(), {"pdftotext", "-bbox", "-f", number, "-l", number, File(name), "-"});
+        EXPECT_EQ(boxes.exitCode, 0) << boxes.err;
+        static const std::regex word(
+            R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
+        std::vector<Word> words;
+        for (auto it = std::sregex_iterator(boxes.out.begin(), boxes.out.end(), word);
+             it != std::sregex_iterator(); ++it) {
+            const std::smatch& m = *it;
+            words.push_back(
+                {std::stof(m[1]), std::stof(m[2]), std::stof(m[3]), std::stof(m[4]), m[5]});
+        }
+        return words;
+    }
+    // The word of that text on the page; a failure when there is none.
+    static Word WordOf(const std::string& name, int page, const std::string& text) {
+        for (const Word& word : Words(name, page))
+            if (word.text == text)
+                return word;
+        ADD_FAILURE() << "no word " << text << " on page " << page << " of " << name;
+        return {};
+    }
+    // The transforms of the images mutool draws on the page, in device space (y down).
+    static std::vector<std::string> ImageTransforms(const std::string& name, int page) {
+        const ToolResult trace =
+            RunTool(Scratch(), {"mutool", "trace", File(name), std::to_string(page)});
+        EXPECT_EQ(trace.exitCode, 0) << trace.err;
+        static const std::regex image(R"re(<fill_image[^>]* transform="([^"]*)")re");
+        std::vector<std::string> transforms;
+        for (auto it = std::sregex_iterator(trace.out.begin(), trace.out.end(), image);
+             it != std::sregex_iterator(); ++it)
+            transforms.push_back((*it)[1]);
+        return transforms;
+    }
+};
+
+TEST_F(PageEditsInterop, EveryPageReadsItsNumberOfAllPages) {
+    Written({"page-numbers", File("body.pdf"), File("numbered.pdf"), "--format", "5", "--position",
+             "5", "--start", "1"});
+    EXPECT_NE(Text("numbered.pdf", 2).find("Page 2 of 37"), std::string::npos)
+        << Text("numbered.pdf", 2);
+    EXPECT_NE(Text("numbered.pdf", 37).find("Page 37 of 37"), std::string::npos);
+    // The body text stays.
+    EXPECT_NE(Text("numbered.pdf", 37).find("Body text of page 37"), std::string::npos);
+}
+
+TEST_F(PageEditsInterop, UndoneNoPageHasANumberAndRedoneAllHave) {
+    const ToolResult undone =
+        Written({"page-numbers", File("body.pdf"), File("undone.pdf"), "--format", "5",
+                 "--position", "1", "--start", "1", "--steps", "ar"});
+    EXPECT_NE(undone.out.find("index 36: \"Page 37 of 37\""), std::string::npos) << undone.out;
+    const std::string all = RunTool(Scratch(), {"pdftotext", File("undone.pdf"), "-"}).out;
+    EXPECT_EQ(all.find("Page "), std::string::npos) << all;
+    EXPECT_NE(all.find("Body text of page 37"), std::string::npos);
+    Written({"page-numbers", File("body.pdf"), File("redone.pdf"), "--format", "5", "--position",
+             "1", "--start", "1", "--steps", "ara"});
+    for (int page = 1; page <= 37; ++page) {
+        const std::string expected = "Page " + std::to_string(page) + " of 37";
+        EXPECT_NE(Text("redone.pdf", page).find(expected), std::string::npos) << page;
+    }
+}
+
+// On the upright A4 page the number's box touches the corner or the edge centre its position
+// names, as pdftotext measures it (y down from the top).
+TEST_F(PageEditsInterop, EachPositionTouchesItsCornerOrEdgeCentre) {
+    constexpr float W = 595;
+    constexpr float H = 842;
+    struct Case {
+        int position;
+        bool top;
+        const char* across;  // "left", "right" or "centre"
+    };
+    const Case cases[] = {{0, true, "left"},   {1, false, "left"},  {2, true, "right"},
+                          {3, false, "right"}, {4, true, "centre"}, {5, false, "centre"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        const std::string out = "placed-" + std::to_string(c.position) + ".pdf";
+        Written({"page-numbers", File("four.pdf"), File(out), "--format", "0", "--position",
+                 std::to_string(c.position), "--start", "7", "--pages", "0"});
+        const Word word = WordOf(out, 1, "7");
+        if (c.top)
+            EXPECT_NEAR(word.yMin, 0.0f, 1.0f);
+        else
+            EXPECT_NEAR(word.yMax, H, 1.0f);
+        if (std::string(c.across) == "left")
+            EXPECT_NEAR(word.xMin, 0.0f, 1.0f);
+        else if (std::string(c.across) == "right")
+            EXPECT_NEAR(word.xMax, W, 1.0f);
+        else
+            EXPECT_NEAR((word.xMin + word.xMax) / 2, W / 2, 1.0f);
+        // Only the first page got a number.
+        EXPECT_EQ(Text(out, 2).find('7'), std::string::npos);
+    }
+}
+
+// On turned pages the number reads upright at the top left of the page as shown: pdftotext
+// measures in the shown page.
+TEST_F(PageEditsInterop, TurnedPagesGetTheirNumbersUprightWhereTheyAreShown) {
+    const ToolResult run = Written({"page-numbers", File("turned.pdf"), File("turned-out.pdf"),
+                                    "--format", "4", "--position", "0", "--start", "1"});
+    // On the page turned by 90 the block's corner is the page origin.
+    EXPECT_NE(run.out.find("index 1: \"Page 2\" at 0,0,"), std::string::npos) << run.out;
+    for (int page = 1; page <= 4; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_NE(Text("turned-out.pdf", page).find("Page " + std::to_string(page)),
+                  std::string::npos)
+            << Text("turned-out.pdf", page);
+        const Word word = WordOf("turned-out.pdf", page, "Page");
+        EXPECT_NEAR(word.xMin, 0.0f, 1.0f);
+        EXPECT_NEAR(word.yMin, 0.0f, 1.0f);
+        // Upright: wider than high.
+        EXPECT_GT(word.xMax - word.xMin, word.yMax - word.yMin);
+    }
+}
+
+TEST_F(PageEditsInterop, SticksOutOfTheMarginsAreMovedBackInside) {
+    const ToolResult run =
+        Written({"fit-margins", File("margins.pdf"), File("fitted.pdf"), "72,72,72,72"});
+    // The line 32 points out on the left lands on the margin.
+    EXPECT_NEAR(WordOf("fitted.pdf", 1, "Left").xMin, 72.0f, 1.0f);
+    // The line wider than the area: its left edge on the margin, still out on the right.
+    EXPECT_NEAR(WordOf("fitted.pdf", 1, "Wide").xMin, 72.0f, 1.0f);
+    EXPECT_GT(WordOf("fitted.pdf", 1, "text").xMax, 595.0f - 72.0f + 10.0f);
+    // The picture below the bottom margin goes up onto it: 42 points up, its device transform's
+    // f from 841.8898 - 30 - 50 to 841.8898 - 72 - 50.
+    EXPECT_EQ(ImageTransforms("margins.pdf", 1),
+              (std::vector<std::string>{"100 0 -0 50 300 761.8898"}));
+    EXPECT_EQ(ImageTransforms("fitted.pdf", 1),
+              (std::vector<std::string>{"100 0 -0 50 300 719.8898"}));
+    // The picture taller than the area: its top on the top margin, 72 from the top.
+    EXPECT_EQ(ImageTransforms("fitted.pdf", 2), (std::vector<std::string>{"200 0 -0 710 200 72"}));
+    EXPECT_NE(run.out.find("index 0 image 0: 300,30,400,80 -> 300,72,400,122"), std::string::npos)
+        << run.out;
+    // The third page had nothing outside.
+    EXPECT_EQ(run.out.find("index 2 "), std::string::npos) << run.out;
+    // Undone, the file reads and draws as it was.
+    Written({"fit-margins", File("margins.pdf"), File("fit-undone.pdf"), "72,72,72,72", "--steps",
+             "ar"});
+    EXPECT_EQ(Words("fit-undone.pdf", 1).size(), Words("margins.pdf", 1).size());
+    EXPECT_NEAR(WordOf("fit-undone.pdf", 1, "Left").xMin, 40.0f, 0.1f);
+    EXPECT_EQ(ImageTransforms("fit-undone.pdf", 1), ImageTransforms("margins.pdf", 1));
+    EXPECT_EQ(ImageTransforms("fit-undone.pdf", 2), ImageTransforms("margins.pdf", 2));
+}
+
+TEST_F(PageEditsInterop, ARunThatMovesNothingLeavesTheFileAsItReads) {
+    const ToolResult run = Written({"fit-margins", File("margins.pdf"), File("untouched.pdf"),
+                                    "72,72,72,72", "--pages", "2,5", "--steps", "ara"});
+    EXPECT_NE(run.out.find("nothing moved"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("undo: nothing recorded"), std::string::npos) << run.out;
+    for (int page = 1; page <= 3; ++page) {
+        EXPECT_EQ(Text("untouched.pdf", page), Text("margins.pdf", page)) << page;
+        EXPECT_EQ(ImageTransforms("untouched.pdf", page), ImageTransforms("margins.pdf", page));
+    }
+}
+
+TEST_F(PageEditsInterop, BadArgumentsWriteNothing) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"page-numbers", File("missing.pdf"), File("bad.pdf"), "--format", "0", "--position", "0",
+          "--start", "1"},
+         1,
+         "missing.pdf"},
+        {{"page-numbers", File("body.pdf"), File("bad.pdf"), "--format", "x", "--position", "0",
+          "--start", "1"},
+         1,
+         "whole numbers"},
+        {{"page-numbers", File("body.pdf"), File("bad.pdf"), "--format", "0", "--position", "1.5",
+          "--start", "1"},
+         1,
+         "whole numbers"},
+        {{"page-numbers", File("body.pdf"), File("bad.pdf"), "--format", "0", "--position", "0"},
+         2,
+         "--start"},
+        {{"page-numbers", File("body.pdf"), File("bad.pdf"), "--format", "0", "--position", "0",
+          "--start", "1", "--steps", "ra"},
+         2,
+         "STEPS"},
+        {{"fit-margins", File("margins.pdf"), File("bad.pdf"), "72,72,x,72"}, 1, "four numbers"},
+        {{"fit-margins", File("margins.pdf"), File("bad.pdf"), "72,72,72"}, 1, "four numbers"},
+        {{"fit-margins", File("margins.pdf"), File("bad.pdf"), "72,72,72,72", "--pages", "a"},
+         1,
+         "--pages"},
+        {{"fit-margins", Scratch().Write("junk.pdf", "not a pdf").string(), File("bad.pdf"),
+          "72,72,72,72"},
+         1,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + " " + c.arguments.back());
+        const ToolResult run = Pdfcore(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(File("bad.pdf")));
+    }
+}
+
+}  // namespace

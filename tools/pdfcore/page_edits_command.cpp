@@ -1,0 +1,224 @@
+// pdfcore page-numbers and pdfcore fit-margins: the page-number and page-margin runs of the
+// document view on a file, made, undone and redone as --steps says, then saved.
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Common/strings/string_helpers.h"
+#include "app/page_edits/page_margin_fit.h"
+#include "app/page_edits/page_numbering.h"
+#include "editing/undo_history.h"
+#include "tools/pdfcore/commands.h"
+#include "tools/pdfcore/engine_document.h"
+#include "tools/pdfcore/tool_support.h"
+
+namespace PdfcoreTool {
+
+namespace {
+
+constexpr const char* kNumbersUsage =
+    "usage: pdfcore page-numbers IN OUT --format F --position P --start S [--pages I,I,...]\n"
+    "         [--steps STEPS]\n"
+    "  F: 0 n, 1 -n-, 2 n of last, 3 n/last, 4 Page n, 5 Page n of last\n"
+    "  P: 0 top left, 1 bottom left, 2 top right, 3 bottom right, 4 top centre,\n"
+    "     5 bottom centre\n"
+    "  I: page indexes from 0 (all pages when not given); an index past the last is skipped\n"
+    "  STEPS: a word of a (the run, then redo) and r (undo); a when not given\n";
+
+constexpr const char* kMarginsUsage =
+    "usage: pdfcore fit-margins IN OUT L,T,R,B [--pages I,I,...] [--steps STEPS]\n"
+    "  L,T,R,B: the left, top, right and bottom margins in page units\n"
+    "  I: page indexes from 0 (all pages when not given); an index past the last is skipped\n"
+    "  STEPS: a word of a (the run, then redo) and r (undo); a when not given\n";
+
+template <typename T>
+std::optional<T> NumberOf(const std::string& text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto [rest, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || rest != end)
+        return std::nullopt;
+    return value;
+}
+
+// What both commands share: IN, OUT, the other arguments, the options and the document.
+struct RunArguments {
+    std::vector<std::string> positional;
+    std::string pages;
+    std::string steps = "a";
+    std::string format;
+    std::string position;
+    std::string start;
+};
+
+// False, with the reason, for an option without its value or one the command does not know.
+bool ParseArguments(const std::vector<std::string>& given, bool numbering, RunArguments& parsed,
+                    std::string& why) {
+    for (size_t i = 0; i < given.size(); ++i) {
+        const std::string& word = given[i];
+        std::string* value = nullptr;
+        if (word == "--pages")
+            value = &parsed.pages;
+        else if (word == "--steps")
+            value = &parsed.steps;
+        else if (numbering && word == "--format")
+            value = &parsed.format;
+        else if (numbering && word == "--position")
+            value = &parsed.position;
+        else if (numbering && word == "--start")
+            value = &parsed.start;
+        if (value == nullptr) {
+            if (word.rfind("--", 0) == 0) {
+                why = "unknown option " + word;
+                return false;
+            }
+            parsed.positional.push_back(word);
+            continue;
+        }
+        if (i + 1 == given.size()) {
+            why = word + " needs a value";
+            return false;
+        }
+        *value = given[++i];
+    }
+    if (parsed.steps.empty() || parsed.steps[0] != 'a' ||
+        parsed.steps.find_first_not_of("ar") != std::string::npos) {
+        why = "STEPS must begin with a and hold only a and r, not '" + parsed.steps + "'";
+        return false;
+    }
+    return true;
+}
+
+// The indexes of --pages, or every page; nullopt when one is not a number.
+std::optional<std::vector<int32_t>> PageList(const std::string& text, int32_t count) {
+    std::vector<int32_t> indexes;
+    if (text.empty()) {
+        for (int32_t i = 0; i < count; ++i)
+            indexes.push_back(i);
+        return indexes;
+    }
+    for (const std::string& part : SplitText(text, ',')) {
+        const std::optional<int32_t> index = NumberOf<int32_t>(part);
+        if (!index || *index < 0)
+            return std::nullopt;
+        indexes.push_back(*index);
+    }
+    return indexes;
+}
+
+std::string BoxText(const Math::Rectangle& box) {
+    return FloatText(box.left) + "," + FloatText(box.bottom) + "," + FloatText(box.right) + "," +
+           FloatText(box.top);
+}
+
+// The undos and redos after the run, then the save.
+int FinishRun(ToolDocument& document, const RunArguments& arguments, bool recorded,
+              std::ostream& out, std::ostream& err) {
+    Core::UndoHistory& history = document.GetUndoHistory();
+    for (size_t i = 1; i < arguments.steps.size(); ++i) {
+        const bool undo = arguments.steps[i] == 'r';
+        if (!recorded) {
+            out << (undo ? "undo" : "redo") << ": nothing recorded\n";
+            continue;
+        }
+        if (undo)
+            history.Undo(document);
+        else
+            history.Redo(document);
+        out << (undo ? "undo" : "redo") << "\n";
+    }
+    return SaveDocument(document, arguments.positional[1], err) ? 0 : 1;
+}
+
+}  // namespace
+
+int RunPageNumbers(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
+    RunArguments arguments;
+    std::string why;
+    if (!ParseArguments(given, true, arguments, why) || arguments.positional.size() != 2) {
+        err << "pdfcore: " << (why.empty() ? "wrong arguments" : why) << "\n" << kNumbersUsage;
+        return 2;
+    }
+    if (arguments.format.empty() || arguments.position.empty() || arguments.start.empty()) {
+        err << "pdfcore: --format, --position and --start are needed\n" << kNumbersUsage;
+        return 2;
+    }
+    PageNumberSettings settings;
+    const std::optional<int32_t> format = NumberOf<int32_t>(arguments.format);
+    const std::optional<int32_t> position = NumberOf<int32_t>(arguments.position);
+    const std::optional<int32_t> start = NumberOf<int32_t>(arguments.start);
+    if (!format || !position || !start) {
+        err << "pdfcore: the format, the position and the start must be whole numbers; nothing "
+               "written\n";
+        return 1;
+    }
+    settings.format = *format;
+    settings.position = *position;
+    settings.start = *start;
+    ToolDocument document;
+    if (!LoadDocument(document, arguments.positional[0], err))
+        return 1;
+    const std::optional<std::vector<int32_t>> pages =
+        PageList(arguments.pages, document.GetPageCount());
+    if (!pages) {
+        err << "pdfcore: --pages takes page indexes from 0, not '" << arguments.pages
+            << "'; nothing written\n";
+        return 1;
+    }
+    PageNumbering numbering(document, settings, [&err] {
+        err << "pdfcore: the font cannot show a character of the number; going on\n";
+    });
+    const std::vector<NumberedPage> numbered = numbering.Run(*pages);
+    for (const NumberedPage& page : numbered) {
+        const std::vector<uint8_t> text = StringHelpers::ToUtf8(page.text);
+        out << "index " << page.pageIndex << ": \"" << std::string(text.begin(), text.end())
+            << "\" at " << BoxText(page.box) << "\n";
+    }
+    if (numbered.empty())
+        out << "nothing numbered\n";
+    return FinishRun(document, arguments, !numbered.empty(), out, err);
+}
+
+int RunFitMargins(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
+    RunArguments arguments;
+    std::string why;
+    if (!ParseArguments(given, false, arguments, why) || arguments.positional.size() != 3) {
+        err << "pdfcore: " << (why.empty() ? "wrong arguments" : why) << "\n" << kMarginsUsage;
+        return 2;
+    }
+    const std::vector<std::string> parts = SplitText(arguments.positional[2], ',');
+    std::vector<float> values;
+    for (const std::string& part : parts)
+        if (const std::optional<float> value = NumberOf<float>(part))
+            values.push_back(*value);
+    if (parts.size() != 4 || values.size() != 4) {
+        err << "pdfcore: the margins must be four numbers L,T,R,B, not '" << arguments.positional[2]
+            << "'; nothing written\n";
+        return 1;
+    }
+    ToolDocument document;
+    if (!LoadDocument(document, arguments.positional[0], err))
+        return 1;
+    const std::optional<std::vector<int32_t>> pages =
+        PageList(arguments.pages, document.GetPageCount());
+    if (!pages) {
+        err << "pdfcore: --pages takes page indexes from 0, not '" << arguments.pages
+            << "'; nothing written\n";
+        return 1;
+    }
+    PageMarginFit fit(document, {values[0], values[1], values[2], values[3]});
+    const std::vector<MovedPageItem> moved = fit.Run(*pages);
+    for (const MovedPageItem& item : moved) {
+        out << "index " << item.pageIndex << " "
+            << (item.kind == MovedPageItem::kTextBlock ? "text block " : "image ") << item.index
+            << ": " << BoxText(item.before) << " -> " << BoxText(item.after) << "\n";
+    }
+    if (moved.empty())
+        out << "nothing moved\n";
+    return FinishRun(document, arguments, !moved.empty(), out, err);
+}
+
+}  // namespace PdfcoreTool
