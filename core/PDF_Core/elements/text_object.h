@@ -26,6 +26,10 @@ public:
     }
     bool IsClipMode() const noexcept { return clipMode_; }
     void SetClipMode(bool clipMode) noexcept { clipMode_ = clipMode; }
+    // A copy of a form's text placed on the page to be read (text, search, copy): the form's
+    // content is not changed through it, so its text is not edited.
+    bool IsReadOnly() const noexcept { return readOnly_; }
+    void SetReadOnly(bool readOnly) noexcept { readOnly_ = readOnly; }
 
     // −1 when the run is not one of this object's.
     int IndexOf(const CPhrase* run) const;
@@ -64,6 +68,7 @@ private:
     std::vector<std::unique_ptr<CPhrase>> runs_;
     std::shared_ptr<CClipping> clipping_;
     bool clipMode_ = false;
+    bool readOnly_ = false;
     // Where the last run was found or inserted: splitting a run looks it up again at once, and
     // a search from the start made splitting a page's runs quadratic. Atomic, since readers on
     // other threads look runs up too.

@@ -373,6 +373,30 @@ std::vector<int32_t> CCaret::GetSelectedBlocks(int32_t pageIndex) const {
     return blocks;
 }
 
+bool CCaret::TouchesReadOnlyText() const {
+    if (!IsPlaced())
+        return false;
+    const auto [s, e] = GetSelectionRange();
+    return TouchesReadOnlyText(s, e);
+}
+
+bool CCaret::TouchesReadOnlyText(TextLocation from, TextLocation to) {
+    if (to.Less(from))
+        std::swap(from, to);
+    if (from.IsEnd())
+        return false;
+    // Block by block from the block of the earlier end up to the block of the later one.
+    for (TextLocation at = from.GetBlockStart();
+         !at.IsEnd() && (at.IsSameBlock(from) || at.Less(to));) {
+        if (at.GetTextBlock().IsReadOnly())
+            return true;
+        at.NextBlock();
+        if (!at.IsEnd())
+            at = at.GetBlockStart();
+    }
+    return false;
+}
+
 FontAttributes CCaret::GetFontAttributes() const {
     if (!IsPlaced() || !HasSelection())
         return typingAttributes_;

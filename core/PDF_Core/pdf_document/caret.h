@@ -132,6 +132,10 @@ public:
                                 std::vector<Math::Tetragon>& rectangles) const;
     // The blocks of the page that the selection touches, in order.
     std::vector<int32_t> GetSelectedBlocks(int32_t pageIndex) const;
+    // Whether the caret's block, or a block the selection touches, holds text read from a form
+    // (TextBlock::IsReadOnly): the editing commands then leave the text as it is.
+    bool TouchesReadOnlyText() const;
+    static bool TouchesReadOnlyText(TextLocation from, TextLocation to);
     // What the selection has in common, or the typing attributes without one.
     FontAttributes GetFontAttributes() const;
     // The formatting of a run: its font's family and style, effective size and fill colour.

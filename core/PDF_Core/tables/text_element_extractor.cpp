@@ -14,6 +14,7 @@ void TextElementExtractor::VisitTextObject(TextObject& element) {
         return;
     }
     auto copy = std::make_unique<TextObject>(element.GetClipping());
+    copy->SetReadOnly(true);
     for (const std::unique_ptr<CPhrase>& run : element.GetRuns()) {
         auto placed = std::make_unique<CPhrase>(*run);
         placed->SetTextObject(copy.get());

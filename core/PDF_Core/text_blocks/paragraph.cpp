@@ -1,5 +1,6 @@
 #include "text_blocks/paragraph.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "text_blocks/checked_index.h"
@@ -46,6 +47,11 @@ bool Paragraph::ContainsPhrase(const PageElement* element) const {
             return true;
     }
     return false;
+}
+
+bool Paragraph::IsReadOnly() const {
+    return std::any_of(words_.begin(), words_.end(),
+                       [](const Word& word) { return word.IsReadOnly(); });
 }
 
 ParagraphIterator Paragraph::Begin() const {

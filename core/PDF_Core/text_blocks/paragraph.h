@@ -85,6 +85,7 @@ public:
     void AppendWord(Word word);
     Word RemoveWord(size_t index);
     bool ContainsPhrase(const PageElement* element) const;
+    bool IsReadOnly() const;
 
     // Layout (text_block_layout.cpp). Breaks the words into lines within the available width
     // of the block, places them by the alignment and moves their runs; rebuilds lineStarts and

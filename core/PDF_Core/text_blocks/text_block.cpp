@@ -163,6 +163,11 @@ bool TextBlock::ContainsPhrase(const PageElement* element) const {
                        [element](const Paragraph& p) { return p.ContainsPhrase(element); });
 }
 
+bool TextBlock::IsReadOnly() const {
+    return std::any_of(paragraphs_.begin(), paragraphs_.end(),
+                       [](const Paragraph& p) { return p.IsReadOnly(); });
+}
+
 std::vector<float> TextBlock::GetRightIndents() const {
     std::vector<float> indents;
     indents.reserve(paragraphs_.size());

@@ -77,6 +77,8 @@ public:
     // One quad on the page per symbol of every part and per space, in reading order.
     std::vector<Math::Tetragon> GetSymbolQuads() const;
     bool ContainsPhrase(const PageElement* element) const;
+    // A block that holds text read from a form: it is read, searched and copied, not edited.
+    bool IsReadOnly() const;
     std::vector<float> GetRightIndents() const;
     // As many as both the list and the block have, from the first paragraph.
     void SetRightIndents(const std::vector<float>& rightIndents);

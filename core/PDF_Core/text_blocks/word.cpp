@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "elements/phrase.h"
+#include "elements/text_object.h"
 #include "text_blocks/checked_index.h"
 
 namespace Core {
@@ -122,6 +123,14 @@ bool Word::ContainsPhrase(const PageElement* element) const {
             return true;
     }
     return space_.GetPhrase() == element;
+}
+
+bool Word::IsReadOnly() const {
+    return std::any_of(parts_.begin(), parts_.end(), [](const WordPart& part) {
+        const CPhrase* run = part.GetPhrase();
+        return run != nullptr && run->GetTextObject() != nullptr &&
+               run->GetTextObject()->IsReadOnly();
+    });
 }
 
 WordIterator Word::Begin() const {

@@ -52,6 +52,8 @@ public:
     void SetPosition(const Math::Point& point);
     // Whether a part's run or the space's run is the element.
     bool ContainsPhrase(const PageElement* element) const;
+    // Whether a run of the word is read-only text (TextObject::IsReadOnly).
+    bool IsReadOnly() const;
 
     WordIterator Begin() const;
     WordIterator End() const;

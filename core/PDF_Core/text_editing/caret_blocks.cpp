@@ -327,7 +327,7 @@ void CCaret::SplitTextBlockCommand() {
 }
 
 bool CCaret::CanSplitTextBlock() const {
-    if (!HasSelection())
+    if (!HasSelection() || TouchesReadOnlyText())
         return false;
     const std::pair<TextLocation, TextLocation> range = GetSelectionRange();
     if (!range.first.IsSameBlock(range.second))
@@ -358,7 +358,7 @@ void CCaret::MergeTextBlocksCommand() {
 }
 
 bool CCaret::CanMergeTextBlocks() const {
-    if (!HasSelection())
+    if (!HasSelection() || TouchesReadOnlyText())
         return false;
     const std::pair<TextLocation, TextLocation> range = GetSelectionRange();
     return range.first.IsSamePage(range.second) && !range.first.IsSameBlock(range.second);

@@ -204,7 +204,7 @@ void CCaret::DeleteSelectionCommand() {
 }
 
 void CCaret::BackspaceKey() {
-    if (IsSearching())
+    if (IsSearching() || TouchesReadOnlyText())
         return;
     ClearSearchResults();
     if (HasSelection())
@@ -214,7 +214,7 @@ void CCaret::BackspaceKey() {
 }
 
 void CCaret::DeleteKey() {
-    if (IsSearching())
+    if (IsSearching() || TouchesReadOnlyText())
         return;
     ClearSearchResults();
     if (HasSelection())

@@ -1,5 +1,7 @@
 // The caret's formatting commands: the font, style, size and colour of selected text, and the
 // grow-font and shrink-font steps, per word part, with one relayout per block.
+#include <algorithm>
+
 #include "editing/multiple_action.h"
 #include "editing/undo_history.h"
 #include "pdf_document/caret.h"
@@ -146,7 +148,7 @@ void CCaret::SetFontAttributes(const FontAttributes& attributes) {
         typingAttributes_.size = attributes.size;
     if (attributes.color.a != 0)
         typingAttributes_.color = attributes.color;
-    if (!IsPlaced() || IsSearching())
+    if (!IsPlaced() || IsSearching() || TouchesReadOnlyText())
         return;
     ClearSearchResults();
     if (HasSelection()) {
@@ -161,7 +163,7 @@ void CCaret::SetFontAttributes(const FontAttributes& attributes) {
 }
 
 void CCaret::ChangeFontSize(bool increase) {
-    if (!HasSelection())
+    if (!HasSelection() || TouchesReadOnlyText())
         return;
     const TextLocation from = anchor_;
     const TextLocation to = caret_;
@@ -191,11 +193,17 @@ std::unique_ptr<MultipleAction> OverRanges(CCaret& caret, Document& document,
     return entry;
 }
 
+bool AnyReadOnly(const std::vector<CCaret::Range>& ranges) {
+    return std::any_of(ranges.begin(), ranges.end(), [](const CCaret::Range& range) {
+        return CCaret::TouchesReadOnlyText(range.first, range.second);
+    });
+}
+
 }  // namespace
 
 void CCaret::SetFontAttributesOfRanges(const FontAttributes& attributes, PageRepository* repository,
                                        const std::vector<Range>& ranges) {
-    if (IsSearching() || ranges.empty())
+    if (IsSearching() || ranges.empty() || AnyReadOnly(ranges))
         return;
     ClearSearchResults();
     document_.GetUndoHistory().Add(OverRanges(*this, document_, ranges, [&](const Range& range) {
@@ -205,7 +213,7 @@ void CCaret::SetFontAttributesOfRanges(const FontAttributes& attributes, PageRep
 
 void CCaret::ChangeFontSizeOfRanges(PageRepository* repository, const std::vector<Range>& ranges,
                                     bool increase) {
-    if (ranges.empty())
+    if (ranges.empty() || AnyReadOnly(ranges))
         return;
     document_.GetUndoHistory().Add(OverRanges(*this, document_, ranges, [&](const Range& range) {
         return ChangeFontSizeInRange(repository, increase, range.first, range.second);

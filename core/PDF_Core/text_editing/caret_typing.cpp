@@ -285,7 +285,7 @@ std::unique_ptr<RollableAction> CCaret::InsertFrame(
 }
 
 void CCaret::TypeCharacter(char16_t character) {
-    if (IsSearching())
+    if (IsSearching() || TouchesReadOnlyText())
         return;
     ClearSearchResults();
     std::unique_ptr<RollableAction> entry = InsertFrame([&]() -> std::unique_ptr<MultipleAction> {
@@ -300,7 +300,7 @@ void CCaret::TypeCharacter(char16_t character) {
 
 std::unique_ptr<RollableAction> CCaret::InsertText(const std::u16string& text,
                                                    const FontAttributes& attributes) {
-    if (IsSearching())
+    if (IsSearching() || TouchesReadOnlyText())
         return nullptr;
     ClearSearchResults();
     return InsertFrame([&] {

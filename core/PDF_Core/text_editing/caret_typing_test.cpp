@@ -5,6 +5,7 @@
 #include "base/core_exception.h"
 #include "editing/undo_history.h"
 #include "elements/phrase.h"
+#include "elements/text_object.h"
 #include "pdf_document/caret.h"
 #include "pdf_document/test_text_pages.h"
 #include "text_blocks/paragraph.h"
@@ -190,6 +191,44 @@ TEST_F(CaretTypingTest, ASelectionAcrossPagesNeverJoinsThem) {
     EXPECT_EQ(Text(1), u"q\r\n|");
     History().Undo(*document);
     EXPECT_EQ(Text(1), u"pq\r\n|");
+}
+
+// Text read from a form is a copy placed on the page: no command edits it, nor a selection
+// that reaches into it, and nothing is recorded.
+TEST_F(CaretTypingTest, TextReadFromAFormIsNotEdited) {
+    At(3, 0, 0, 0, 0, 0).GetPhrase()->GetTextObject()->SetReadOnly(true);
+    ASSERT_TRUE(At(3, 0, 0, 0, 0, 0).GetTextBlock().IsReadOnly());
+    EXPECT_FALSE(At(1, 0, 0, 0, 0, 0).GetTextBlock().IsReadOnly());
+    Place(At(3, 0, 0, 0, 0, 1));
+    Caret().TypeCharacter(u'a');
+    Caret().TypeCharacter(u' ');
+    Caret().TypeText(u"xy");
+    Caret().BackspaceKey();
+    Caret().DeleteKey();
+    EXPECT_EQ(Text(3), u"lm no\r\n|");
+    Caret().SetExtendSelection(true);
+    Caret().MoveTo(At(3, 0, 0, 1, 0, 1));
+    Caret().SetExtendSelection(false);
+    FontAttributes bigger;
+    bigger.size = 30.0f;
+    Caret().SetFontAttributes(bigger);
+    Caret().ChangeFontSize(true);
+    EXPECT_FALSE(Caret().CanSplitTextBlock());
+    Caret().DeleteKey();
+    EXPECT_EQ(Text(3), u"lm no\r\n|");
+    EXPECT_EQ(History().GetCount(), 0u);
+    // A selection from editable text into it.
+    Caret().MoveTo(At(1, 0, 0, 0, 0, 1));
+    Caret().SetExtendSelection(true);
+    Caret().MoveTo(At(3, 0, 0, 0, 0, 1));
+    Caret().SetExtendSelection(false);
+    Caret().DeleteKey();
+    EXPECT_EQ(Text(1), u"pq\r\n|");
+    EXPECT_EQ(History().GetCount(), 0u);
+    // The editable page alone still edits.
+    Caret().MoveTo(At(1, 0, 0, 0, 0, 1));
+    Caret().TypeCharacter(u'a');
+    EXPECT_EQ(Text(1), u"paq\r\n|");
 }
 
 }  // namespace
