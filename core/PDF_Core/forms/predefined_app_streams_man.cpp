@@ -40,8 +40,11 @@ PredefinedAppStreamsMan::~PredefinedAppStreamsMan() {
 }
 
 void PredefinedAppStreamsMan::Build(Repository* owner) {
+    std::lock_guard lock(mutex_);
     repository = owner;
-    BuildAll();
+    // Built again, as every build makes the icons anew; stamps already built stay.
+    commentIconNormal.reset();
+    commentIconDown.reset();
 }
 
 void PredefinedAppStreamsMan::BuildAll() {
@@ -97,9 +100,23 @@ void PredefinedAppStreamsMan::AppendDrawing(XObjectForm& form, std::shared_ptr<X
 }
 
 void PredefinedAppStreamsMan::BuildStampAppearance(int32_t kind) {
-    if (stamps.count(kind) != 0)
-        return;
-    stamps.emplace(kind, Element(ArtworkForm(StandardStamp(kind), true, true)));
+    std::lock_guard lock(mutex_);
+    StampLocked(kind);
+}
+
+const std::shared_ptr<RasterImage>& PredefinedAppStreamsMan::StampLocked(int32_t kind) const {
+    const auto found = stamps.find(kind);
+    if (found != stamps.end())
+        return found->second;
+    return stamps.emplace(kind, Element(ArtworkForm(StandardStamp(kind), true, true)))
+        .first->second;
+}
+
+const std::shared_ptr<RasterImage>& PredefinedAppStreamsMan::IconLocked(bool down) const {
+    std::shared_ptr<RasterImage>& icon = down ? commentIconDown : commentIconNormal;
+    if (icon == nullptr)
+        icon = BuildCommentIcon(down ? NoteDownIcon() : NoteIcon());
+    return icon;
 }
 
 std::shared_ptr<RasterImage> PredefinedAppStreamsMan::BuildCommentIcon(
@@ -112,11 +129,25 @@ std::shared_ptr<RasterImage> PredefinedAppStreamsMan::BuildCommentIcon(
 }
 
 void PredefinedAppStreamsMan::BuildCommentIconNormal() {
-    commentIconNormal = BuildCommentIcon(NoteIcon());
+    std::shared_ptr<RasterImage> icon = BuildCommentIcon(NoteIcon());
+    std::lock_guard lock(mutex_);
+    commentIconNormal = std::move(icon);
 }
 
 void PredefinedAppStreamsMan::BuildCommentIconDown() {
-    commentIconDown = BuildCommentIcon(NoteDownIcon());
+    std::shared_ptr<RasterImage> icon = BuildCommentIcon(NoteDownIcon());
+    std::lock_guard lock(mutex_);
+    commentIconDown = std::move(icon);
+}
+
+std::shared_ptr<RasterImage> PredefinedAppStreamsMan::GetCommentIconNormal() const {
+    std::lock_guard lock(mutex_);
+    return repository != nullptr ? IconLocked(false) : nullptr;
+}
+
+std::shared_ptr<RasterImage> PredefinedAppStreamsMan::GetCommentIconDown() const {
+    std::lock_guard lock(mutex_);
+    return repository != nullptr ? IconLocked(true) : nullptr;
 }
 
 void PredefinedAppStreamsMan::BuildCommentIcons() {
@@ -134,8 +165,10 @@ void PredefinedAppStreamsMan::BuildSignatureSeal() {
 }
 
 std::shared_ptr<RasterImage> PredefinedAppStreamsMan::GetStampAppearance(int32_t kind) const {
-    const auto found = stamps.find(kind);
-    return found != stamps.end() ? found->second : nullptr;
+    std::lock_guard lock(mutex_);
+    if (repository == nullptr || kind < 0 || kind >= kStampKinds)
+        return nullptr;
+    return StampLocked(kind);
 }
 
 std::shared_ptr<RasterImage> PredefinedAppStreamsMan::GetSignatureSeal() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace Core {
 
@@ -13,9 +14,9 @@ struct AnnotationPicture;
 
 // The ready-made appearances of one document: the 18 standard stamps, the comment icon of
 // notes (normal and down) and the signature seal. Stamps and icons are parsed from the
-// program's artwork once, while the document loads, and shared by every annotation that shows
-// them; each request for the seal builds a new one. Each is an element that draws a form
-// XObject of the document.
+// program's artwork once, when first asked for (most documents show none of them), and shared
+// by every annotation that shows them; each request for the seal builds a new one. Each is an
+// element that draws a form XObject of the document.
 class PredefinedAppStreamsMan {
 public:
     static constexpr int32_t kStampKinds = 18;
@@ -25,9 +26,11 @@ public:
     PredefinedAppStreamsMan(const PredefinedAppStreamsMan&) = delete;
     PredefinedAppStreamsMan& operator=(const PredefinedAppStreamsMan&) = delete;
 
-    // Keeps the repository (not owned; it outlives the manager), then builds every stamp and
-    // both icons. Errors of decoding or parsing the artwork pass on; what was built stays.
+    // Keeps the repository (not owned; it outlives the manager); the stamps and icons are built
+    // when first asked for, the icons anew after every Build. Errors of decoding or parsing the artwork pass on to the one who
+    // asked; what was built stays.
     void Build(Repository* repository);
+    // Every stamp and both icons at once.
     void BuildAll();
     // A stamp kind already built keeps its element.
     void BuildStampAppearance(int32_t kind);
@@ -36,11 +39,13 @@ public:
     void BuildCommentIcons();
     void BuildSignatureSeal();
 
-    // The shared element of the kind; empty for a kind not built (any outside 0 to 17).
+    // The shared element of the kind, built on first use; empty before Build and for any kind
+    // outside 0 to 17.
     std::shared_ptr<RasterImage> GetStampAppearance(int32_t kind) const;
-    // The comment icon with its white (normal) or grey (down) panel; empty before Build.
-    std::shared_ptr<RasterImage> GetCommentIconNormal() const { return commentIconNormal; }
-    std::shared_ptr<RasterImage> GetCommentIconDown() const { return commentIconDown; }
+    // The comment icon with its white (normal) or grey (down) panel, built on first use; empty
+    // before Build.
+    std::shared_ptr<RasterImage> GetCommentIconNormal() const;
+    std::shared_ptr<RasterImage> GetCommentIconDown() const;
     // A new seal on every call: a form drawing a form drawing the artwork's form.
     std::shared_ptr<RasterImage> GetSignatureSeal();
 
@@ -54,11 +59,16 @@ private:
     // `inner` entered into the form's resources and drawn at the end of its content.
     static void AppendDrawing(XObjectForm& form, std::shared_ptr<XObjectForm> inner);
     std::shared_ptr<RasterImage> BuildCommentIcon(const AnnotationPicture& picture) const;
+    // Under the mutex.
+    const std::shared_ptr<RasterImage>& StampLocked(int32_t kind) const;
+    const std::shared_ptr<RasterImage>& IconLocked(bool down) const;
 
     Repository* repository = nullptr;
-    std::map<int32_t, std::shared_ptr<RasterImage>> stamps;
-    std::shared_ptr<RasterImage> commentIconNormal;
-    std::shared_ptr<RasterImage> commentIconDown;
+    // Annotations of pages loaded on several threads ask at once.
+    mutable std::mutex mutex_;
+    mutable std::map<int32_t, std::shared_ptr<RasterImage>> stamps;
+    mutable std::shared_ptr<RasterImage> commentIconNormal;
+    mutable std::shared_ptr<RasterImage> commentIconDown;
     std::shared_ptr<RasterImage> signatureSeal;
 };
 
