@@ -238,6 +238,17 @@ Math::Size CPhrase::GetSize() const {
     return Math::Size(width, height);
 }
 
+float CPhrase::GetAdvanceWidth() const {
+    // An upright, unmirrored, unsheared matrix is its own unrotated matrix (UnrotatedOf), and
+    // the height then adds nothing to the width.
+    const Math::Matrix& m = params.ctm;
+    if (m.b() == 0.0f && m.c() == 0.0f && !std::signbit(m.b()) && !std::signbit(m.c()) &&
+        m.a() > 0.0f && m.d() > 0.0f && std::isfinite(m.a()) && std::isfinite(m.d()) &&
+        std::isfinite(m.e()) && std::isfinite(m.f()) && !FontFlipsGlyphs())
+        return std::fabs(m.a() * GetWidth());
+    return GetSize().width;
+}
+
 Math::Rectangle CPhrase::GetBounds() const {
     // GetOrigin, GetSize and GetAscent in one: the matrix is decomposed once, not three times.
     const Math::Matrix unrotated = GetUnrotatedMatrix();

@@ -76,6 +76,8 @@ public:
     float GetWidth() const;
     // (width, ascent − descent) in the unrotated frame.
     Math::Size GetSize() const;
+    // GetSize().width alone: for an upright run without the height's font metrics.
+    float GetAdvanceWidth() const;
     // The run's box in the unrotated frame.
     Math::Rectangle GetBounds() const;
     // The page-aligned box around the run's turned corners.

@@ -86,7 +86,11 @@ Math::Size Word::GetSize() const {
 }
 
 float Word::GetWidth() const {
-    return GetSize().width + space_.GetAdvance();
+    // GetSize's width, without the parts' heights.
+    float width = 0.0f;
+    for (const WordPart& part : parts_)
+        width += part.GetAdvance();
+    return width + space_.GetAdvance();
 }
 
 Math::Rectangle Word::GetBounds() const {

@@ -37,7 +37,7 @@ float WordPart::GetDescent() const {
 }
 
 float WordPart::GetAdvance() const {
-    return phrase_->GetSize().width + spacing_;
+    return phrase_->GetAdvanceWidth() + spacing_;
 }
 
 void WordPart::SetPosition(const Math::Point& point) {

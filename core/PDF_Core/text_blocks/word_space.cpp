@@ -14,7 +14,7 @@ WordSpace::WordSpace(float rise, std::shared_ptr<CPhrase> ownedPhrase, PageEleme
       anchor_(anchor) {}
 
 float WordSpace::GetAdvance() const {
-    return GetPhrase()->GetSize().width + spacing_;
+    return GetPhrase()->GetAdvanceWidth() + spacing_;
 }
 
 float WordSpace::GetAscent() const {
