@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "Common/resources/text_resources.h"
 #include "Common/resources/toolbar_images_data.h"
 #include "fonts/encoding_resources.h"
 
@@ -67,6 +68,13 @@ const void* LoadResource(std::u16string_view name, std::u16string_view type, uin
         const std::vector<uint8_t>* table = ToolbarTable(*block);
         size = static_cast<uint32_t>(table->size());
         return table->data();
+    }
+    if (type == u"JavaScript") {
+        if (name != u"65000")
+            return nullptr;
+        const std::span<const uint8_t> block = ResourceData::FormScriptLibrary();
+        size = static_cast<uint32_t>(block.size());
+        return block.data();
     }
     if (type != u"ENCODINGS")
         return nullptr;

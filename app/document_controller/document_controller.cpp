@@ -15,6 +15,9 @@
 #include "app/observer/thread_launcher.h"
 #include "app/progress_dialog/progress_dialog.h"
 #include "app/progress_jobs/save_job.h"
+#include "app/scripting/document_script_context.h"
+#include "app/scripting/field_events.h"
+#include "app/scripting/script_engine.h"
 #include "app/view/base_document_view.h"
 #include "base/core_exception.h"
 #include "document/pdf_action_kinds.h"
@@ -60,6 +63,8 @@ DocumentController::DocumentController(PDFDocument* document)
 }
 
 DocumentController::~DocumentController() {
+    // The scripts' context goes first: nothing of it may reach the controller afterwards.
+    scriptContext_.reset();
     document_ = nullptr;
     view_ = nullptr;
     bookmarks_.reset();
@@ -163,10 +168,125 @@ bool DocumentController::Save(const std::filesystem::path& path, bool copy) {
 }
 
 void DocumentController::OnDocumentReady() {
-    // The document's scripts come first once they exist; the order of the rest stays.
+    InitJavaScript();
     ApplyInitialView();
     RefreshPanes();
     ForEachView([](BaseDocumentView& view) { view.Refresh(); });
+}
+
+void DocumentController::InitJavaScript() {
+    CreateScriptContext();
+    RunFormsScript();
+    if (document_ != nullptr && view_ != nullptr)
+        RunDocumentScripts(*view_);
+}
+
+void DocumentController::CreateScriptContext() {
+    JSApi::CreateGlobalObjects();
+    scriptContext_ = std::make_unique<JSApi::DocumentScriptContext>();
+    scriptContext_->Create(this);
+}
+
+void DocumentController::RunFormsScript() {
+    if (scriptContext_ != nullptr)
+        scriptContext_->RunFormLibrary(formLibrary_ ? &*formLibrary_ : nullptr);
+}
+
+void DocumentController::RunDocumentScripts(BaseDocumentView& view) {
+    if (document_ == nullptr || !document_->IsLoaded())
+        return;
+    document_->ForEachJavaScript(
+        [&view](const std::string&, const std::shared_ptr<Core::PDFActionTree>& tree) {
+            if (tree != nullptr)
+                view.RunActions(*tree);
+        });
+}
+
+void DocumentController::CalculateFields() {
+    if (document_ == nullptr || !document_->IsLoaded() || scriptContext_ == nullptr)
+        return;
+    const std::shared_ptr<Core::AcroForm> form = document_->GetAcroForm();
+    if (form == nullptr)
+        return;
+    JSApi::FieldEvents events(*scriptContext_,
+                              [this](Core::PDFActionTree& actions) { RunScriptActions(actions); });
+    events.CalculateFields(*form);
+}
+
+Core::Document* DocumentController::GetScriptDocument() {
+    return document_ != nullptr && document_->IsLoaded() ? document_ : nullptr;
+}
+
+std::u16string DocumentController::GetScriptPathName() {
+    return document_ != nullptr ? Common::Utf8::Decode(document_->GetPathName().string())
+                                : std::u16string();
+}
+
+int32_t DocumentController::GetViewPage() {
+    return view_ != nullptr ? view_->GetCurrentPage() : 0;
+}
+
+void DocumentController::GoToViewPage(uint32_t page) {
+    if (view_ != nullptr && page > 0 && static_cast<int64_t>(page) <= view_->GetPageCount())
+        view_->GoToPage(page);
+}
+
+float DocumentController::GetViewZoom() {
+    return view_ != nullptr ? view_->GetZoom() : 0.0f;
+}
+
+void DocumentController::SetViewZoom(float percent) {
+    if (view_ != nullptr)
+        view_->SetZoom(percent);
+}
+
+void DocumentController::ShowInsertedPage(int32_t page) {
+    if (view_ == nullptr)
+        return;
+    view_->Refresh();
+    view_->GoToPage(static_cast<uint32_t>(page));
+}
+
+void DocumentController::RunScriptActions(Core::PDFActionTree& actions) {
+    ForEachView([&actions](BaseDocumentView& view) { view.RunActions(actions); });
+}
+
+void DocumentController::CloseAfterScript() {
+    if (document_ == nullptr || closeRequested_)
+        return;
+    closeRequested_ = true;
+    // The script that asked is still running in this document's context.
+    const std::weak_ptr<DocumentController> weak = weak_from_this();
+    auto close = [weak] {
+        const std::shared_ptr<DocumentController> controller = weak.lock();
+        if (controller == nullptr)
+            return;
+        controller->closeRequested_ = false;
+        if (controller->document_ != nullptr)
+            controller->document_->RunClose();
+    };
+    if (wxTheApp != nullptr)
+        wxTheApp->CallAfter(close);
+}
+
+bool DocumentController::IsPrintAllowed() {
+    return permissions_.IsAllowed(1, true);
+}
+
+void DocumentController::PrintDocument() {
+    if (document_ != nullptr)
+        document_->OnCommand(57607);
+}
+
+void DocumentController::MailDocument(const std::u16string&, const std::u16string&,
+                                      const std::u16string&, const std::u16string&,
+                                      const std::u16string&) {
+    if (document_ != nullptr)
+        document_->OnCommand(57612);
+}
+
+std::filesystem::path DocumentController::GetEmptyTemplatePath() {
+    return {};
 }
 
 int32_t DocumentController::ViewTypeOfPageLayout(const std::string& name) {

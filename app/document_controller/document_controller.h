@@ -4,10 +4,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "app/document_controller/document_permissions.h"
+#include "app/scripting/document_host.h"
 
 class AttachmentPaneView;
 class BaseDocumentView;
@@ -24,11 +26,17 @@ class PDFActionTree;
 struct FileInfoDefaults;
 }  // namespace Core
 
+namespace JSApi {
+class DocumentScriptContext;
+}
+
 // The per-document hub of the GUI: the document and its main view, the permission guard, the
 // pane views made for the document and its bookmark controller; it opens the document and
-// brings views and panes in line once it has loaded. Always held by shared pointer; views,
-// pane views and the bookmark controller hold it weakly. GUI thread only.
-class DocumentController : public std::enable_shared_from_this<DocumentController> {
+// brings views and panes in line once it has loaded. It holds the document's script context
+// and is the host its scripts reach. Always held by shared pointer; views, pane views and the
+// bookmark controller hold it weakly. GUI thread only.
+class DocumentController : public std::enable_shared_from_this<DocumentController>,
+                           public JSApi::DocumentHost {
 public:
     // What the controller asks of the user; the program shows message boxes, tests record.
     struct Prompts {
@@ -40,7 +48,7 @@ public:
 
     // Remembers the main window of the GUI thread (none without one).
     explicit DocumentController(PDFDocument* document = nullptr);
-    ~DocumentController();
+    ~DocumentController() override;
     DocumentController(const DocumentController&) = delete;
     DocumentController& operator=(const DocumentController&) = delete;
 
@@ -70,6 +78,37 @@ public:
 
     // After a load: scripts, the initial view, the panes, and every view laid out.
     void OnDocumentReady();
+
+    // The document's scripts: its context made and bound to the controller, the form script
+    // library run, then the document-level scripts in name order through the controller's
+    // view. An error in one step does not stop the next.
+    void InitJavaScript();
+    void CreateScriptContext();
+    void RunFormsScript();
+    void RunDocumentScripts(BaseDocumentView& view);
+    // Runs the Calculate scripts of the form's calculation order; nothing without a form.
+    void CalculateFields();
+    // The context of the document's scripts; null before InitJavaScript.
+    JSApi::DocumentScriptContext* GetScriptContext() { return scriptContext_.get(); }
+    // The text run in place of the program's form script library (tests).
+    void SetFormLibraryText(std::u16string text) { formLibrary_ = std::move(text); }
+
+    // What the document's scripts reach.
+    Core::Document* GetScriptDocument() override;
+    std::u16string GetScriptPathName() override;
+    bool HasScriptView() override { return view_ != nullptr; }
+    int32_t GetViewPage() override;
+    void GoToViewPage(uint32_t page) override;
+    float GetViewZoom() override;
+    void SetViewZoom(float percent) override;
+    void ShowInsertedPage(int32_t page) override;
+    void RunScriptActions(Core::PDFActionTree& actions) override;
+    void CloseAfterScript() override;
+    bool IsPrintAllowed() override;
+    void PrintDocument() override;
+    void MailDocument(const std::u16string& to, const std::u16string& cc, const std::u16string& bcc,
+                      const std::u16string& subject, const std::u16string& message) override;
+    std::filesystem::path GetEmptyTemplatePath() override;
     // The catalog's page layout, then its open action.
     void ApplyInitialView();
     void ApplyPageLayout();
@@ -106,6 +145,9 @@ private:
     std::shared_ptr<BookmarkController> bookmarks_;
     Prompts prompts_;
     bool saveWindowShown_ = true;
+    std::unique_ptr<JSApi::DocumentScriptContext> scriptContext_;
+    std::optional<std::u16string> formLibrary_;
+    bool closeRequested_ = false;
 };
 
 // The view of the active document window (null: none); the main frame sets it.

@@ -887,6 +887,7 @@ constexpr TextEntry kEnglishTexts[] = {
     {7308, u"AM"},
     {7309, u"PM"},
     {7310, u"January 1 February 2 March 3 April 4 May 5 June 6 July 7 August 8 September 9 October 10 November 11 December 12"},
+    {7320, u"Part of this document's data is kept in a file that cannot be opened; the document is shown without it."},
     {7502, u"Background color"},
     {7503, u"Background has already been defined for some of the pages in the specified page range.\nClick OK to replace these with new background, or click Cancel to go back and specify a different page range."},
     {7708, u"Icon File:"},

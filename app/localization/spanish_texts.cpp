@@ -887,6 +887,7 @@ constexpr TextEntry kSpanishTexts[] = {
     {7308, u"AM"},
     {7309, u"PM"},
     {7310, u"January 1 February 2 March 3 April 4 May 5 June 6 July 7 August 8 September 9 October 10 November 11 December 12"},
+    {7320, u"Una parte de los datos de este documento está en un archivo que no se puede abrir; el documento se muestra sin ella."},
     {7502, u"Color de fondo"},
     {7503, u"Ya se ha definido un fondo para algunas de las páginas del intervalo especificado.\nHaga clic en Aceptar para reemplazarlos por el nuevo fondo, o en Cancelar para volver atrás y especificar otro intervalo de páginas."},
     {7708, u"Archivo del icono:"},

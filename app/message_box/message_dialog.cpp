@@ -51,7 +51,10 @@ Dialog::Dialog(std::u16string caption, std::u16string text, ButtonList buttons, 
 }
 
 void Dialog::ParseMarkup(TextList& elements) const {
-    Message::ParseMarkup(text_, elements);
+    if (plainText_)
+        Message::SplitAndAdd(elements, text_);
+    else
+        Message::ParseMarkup(text_, elements);
 }
 
 void Dialog::SplitAndAdd(TextList& elements, std::u16string_view text) {

@@ -26,6 +26,8 @@ public:
 
     // The message text's elements, appended to the list.
     void ParseMarkup(TextList& elements) const;
+    // Shows the text as it stands: its link markup is not read (a text from a document).
+    void SetPlainText(bool plain) { plainText_ = plain; }
     static void SplitAndAdd(TextList& elements, std::u16string_view text);
     static void SplitAndAdd(TextList& elements, std::u16string_view text,
                             std::u16string_view target);
@@ -57,6 +59,7 @@ private:
     std::vector<wxButton*> created_;  // Children: the window destroys them.
     MessageLayout layout_;
     TextList elements_;
+    bool plainText_ = false;
 };
 
 }  // namespace Message

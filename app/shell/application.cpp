@@ -26,6 +26,9 @@
 #include "app/document_controller/signatures_view.h"
 #include "app/localization/localization.h"
 #include "app/message_box/message_box.h"
+#include "app/script_dialogs/program_script_user_interface.h"
+#include "app/scripting/engine_notice_handler.h"
+#include "app/scripting/script_engine.h"
 #include "app/shell/ask_password_dialog.h"
 #include "app/shell/association_dialog.h"
 #include "app/shell/document_templates.h"
@@ -493,9 +496,29 @@ int Application::ExitInstance() {
     }
     server_.reset();
     lock_.reset();
+    JSApi::SetNoticePresenter({});
+    JSApi::SetScriptUserInterface(nullptr);
+    JSApi::ReleaseGlobals();
     // The toolkit's timers stop with the timers window, before the toolkit goes.
     TimerWindow::Instance().DestroyWindow();
     return 0;
+}
+
+void Application::InstallScripting() {
+    // Notices come from the page workers too: each is shown on the GUI thread.
+    JSApi::SetNoticePresenter([](const std::u16string& text, std::function<void()> done) {
+        if (wxTheApp == nullptr) {
+            done();
+            return;
+        }
+        wxTheApp->CallAfter([text, done] {
+            Message::ShowError(text);
+            done();
+        });
+    });
+    static ProgramScriptUserInterface userInterface;
+    JSApi::SetScriptUserInterface(&userInterface);
+    JSApi::CreateGlobalObjects();
 }
 
 void Application::OnCommand(wxCommandEvent& event) {

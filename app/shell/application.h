@@ -68,6 +68,8 @@ public:
     // The environment before the main frame: the UI language, the profile's values, the styles
     // folder and the engine with its message callback.
     void SetUpEnvironment();
+    // The document scripts' runtime and the engine notices' presenter (part of the above).
+    void InstallScripting();
     // The template of that base name in "Templates" beside the program; empty when there is no
     // such file.
     static std::u16string GetTemplatePath(const std::u16string& baseName);

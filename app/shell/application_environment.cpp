@@ -15,9 +15,9 @@
 #include "app/document_controller/document_controller.h"
 #include "app/localization/localization.h"
 #include "app/message_box/message_box.h"
+#include "app/scripting/engine_notice_handler.h"
 #include "app/shell/application.h"
 #include "app/shell/association_dialog.h"
-#include "app/shell/engine_messages.h"
 #include "app/shell/file_dialog_manager.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/update_check.h"
@@ -99,11 +99,12 @@ void Application::SetUpEnvironment() {
         previewPages_ = previewPages;
     stylesFolder_ = Platform::ProgramFile().parent_path() / "Styles";
     try {
-        engineStarted_ = Core::PDFCore::Initialize(&JSApi::OnEngineMessage, VORLA_VERSION_STRING,
-                                                   u"" VORLA_PRODUCT_NAME);
+        engineStarted_ = Core::PDFCore::Initialize(&JSApi::EngineNoticeHandler,
+                                                   VORLA_VERSION_STRING, u"" VORLA_PRODUCT_NAME);
     } catch (const std::exception& error) {
         LogLine(u"engine start failed: " + Common::Utf8::Decode(error.what()));
     }
+    InstallScripting();
 }
 
 std::u16string Application::GetTemplatePath(const std::u16string& baseName) {

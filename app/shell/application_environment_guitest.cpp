@@ -17,9 +17,9 @@
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/gui_test_support/gui_driver.h"
+#include "app/scripting/engine_notice_handler.h"
 #include "app/shell/application.h"
 #include "app/shell/association_dialog.h"
-#include "app/shell/engine_messages.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/test_desktop_opener.h"
 #include "app/shell/test_update_stub.h"
@@ -235,11 +235,17 @@ TEST_F(ApplicationEnvironment, WithoutAutomaticUpdatesTheStartAsksNothingAndTheC
     EXPECT_NE(stub.Requests().find("<productID>1</productID>"), std::string::npos);
 }
 
-TEST_F(ApplicationEnvironment, EngineMessagesWithATextAreShownOnTheGuiThread) {
-    // Code 6 (a stream's file could not be opened) has the text 0x10006; 12345 has none.
+TEST_F(ApplicationEnvironment, EngineNoticesWithATextAreShownOnTheGuiThreadOnceWhileOpen) {
+    // Code 6 (a stream's file could not be opened) has a text; 12345 has none. The engine
+    // calls from its page workers: the box belongs to the GUI thread.
+    TheApp().InstallScripting();
     std::atomic<bool> shown{false};
     std::thread driver([&] { AnswerWindow("^Error Report$", "Return", shown); });
-    std::thread engine([] { JSApi::OnEngineMessage(6); });
+    std::thread engine([] {
+        JSApi::EngineNoticeHandler(6);
+        // A second notice while the first box is open adds no second box.
+        JSApi::EngineNoticeHandler(6);
+    });
     engine.join();
     GuiTest::PumpUntil([&] { return shown.load(); }, std::chrono::seconds(15));
     driver.join();
@@ -252,7 +258,7 @@ TEST_F(ApplicationEnvironment, EngineMessagesWithATextAreShownOnTheGuiThread) {
             GuiTest::EndAllModal();
         }
     });
-    JSApi::OnEngineMessage(12345);
+    JSApi::EngineNoticeHandler(12345);
     GuiTest::PumpUntil([] { return false; }, std::chrono::milliseconds(1200));
     watcher.join();
     EXPECT_FALSE(other);

@@ -17,6 +17,7 @@
 #include "app/document_controller/document_controller.h"
 #include "app/localization/localization.h"
 #include "app/message_box/message_box.h"
+#include "app/scripting/document_script_context.h"
 #include "app/shell/main_frame.h"
 #include "app/transform/image_transformer.h"
 #include "app/ui_images/cursor.h"
@@ -431,14 +432,21 @@ void DocumentView::GetCursorClientPoint(POINT& point) {
 }
 
 void DocumentView::RunActions(Core::PDFActionTree& actions) {
-    // The view runs the go-to actions of the chain, in order; the other kinds run with the
-    // view's action commands.
-    for (Core::PDFActionTree::Node* node = actions.GetTree().GetRoot()->GetFirstChild();
-         node != nullptr; node = node->GetNext()) {
-        if (auto* goTo = dynamic_cast<Core::PDFActionGoTo*>(node->GetPayload().get())) {
-            GoToDestination(goTo->GetDestination());
-        }
-    }
+    // The view runs the go-to and script actions of the chain, in order; the other kinds run
+    // with the view's action commands.
+    const std::shared_ptr<DocumentController> controller = GetDocument();
+    JSApi::ForEachAction(
+        actions, [this, &controller](const std::shared_ptr<Core::PDFAction>& action) {
+            if (auto* goTo = dynamic_cast<Core::PDFActionGoTo*>(action.get())) {
+                GoToDestination(goTo->GetDestination());
+            } else if (auto* script = dynamic_cast<Core::PDFActionJavaScript*>(action.get())) {
+                // A field event has entered the document's context already; else the script runs
+                // in the document's own.
+                if (JSApi::DocumentScriptContext* context =
+                        controller != nullptr ? controller->GetScriptContext() : nullptr)
+                    context->Run(JSApi::ScriptText(script->GetScript()));
+            }
+        });
 }
 
 void DocumentView::ClearSelection() {

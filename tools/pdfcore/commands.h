@@ -84,6 +84,8 @@ int RunSignedRevision(const std::vector<std::string>& arguments, std::ostream& o
                       std::ostream& err);
 // Adds a visible signature field, saves and signs it.
 int RunSign(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Runs a document's scripts as the program does, and steps typed on its fields.
+int RunScript(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Builds every widget's appearance anew, after the changes asked for, and saves.
 // The terminal fields of the form, a line each.
 int RunFields(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

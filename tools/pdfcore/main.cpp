@@ -82,6 +82,10 @@ constexpr Entry kCommands[] = {
      PdfcoreTool::RunAppearances},
     {"fields", "fields FILE", PdfcoreTool::RunFields},
     {"fill", "fill IN OUT NAME=VALUE...", PdfcoreTool::RunFill},
+    {"script",
+     "script FILE [--library FILE|--no-library] [--limit MS] [--run JS] [--type NAME=TEXT] "
+     "[--commit NAME=VALUE] [--calculate] [--fields] [--save OUT]",
+     PdfcoreTool::RunScript},
     {"edit", "edit IN OUT STEPS KIND ARGS...", PdfcoreTool::RunEdit},
     {"page-numbers",
      "page-numbers IN OUT --format F --position P --start S [--pages I,I,...] [--steps STEPS]",

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace ResourceData {
+
+// The form script library of the documents' scripts ("JavaScript" 65000): 8-bit text with CR LF
+// line ends and a closing zero byte, built from app/scripting/form_library.js.
+std::span<const uint8_t> FormScriptLibrary();
+
+}  // namespace ResourceData

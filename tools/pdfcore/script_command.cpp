@@ -1,0 +1,216 @@
+// pdfcore script FILE [STEP...]: opens the document as the program does for its scripts (its
+// context, the form script library, the document-level scripts, a script open action), then
+// runs the steps in the order given, each reporting a line:
+//   --run JS          runs a script in the document's context and prints its value
+//   --type NAME=TEXT  types the text into the field key by key (Keystroke), then commits it
+//                     (Keystroke at commit, Validate, the value, the calculations, Format)
+//   --commit NAME=V   commits a value without typing it
+//   --calculate       runs the form's calculations
+//   --fields          prints every terminal field's value
+//   --save OUT        saves the document
+// Options before the steps: --library FILE (a script text in place of the program's form script
+// library), --no-library, --limit MS (the time every script may run).
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Common/strings/string_helpers.h"
+#include "app/scripting/document_script_context.h"
+#include "app/scripting/field_events.h"
+#include "app/scripting/script_engine.h"
+#include "document/pdf_action_tree.h"
+#include "document/pdf_root.h"
+#include "forms/acro_form.h"
+#include "forms/form_field.h"
+#include "objects/pdf_objects.h"
+#include "pdf_document/page.h"
+#include "tools/pdfcore/commands.h"
+#include "tools/pdfcore/engine_document.h"
+#include "tools/pdfcore/engine_session.h"
+#include "tools/pdfcore/script_host.h"
+#include "tools/pdfcore/tool_support.h"
+#include "wrappers/pdf_object_wrapper.h"
+
+namespace PdfcoreTool {
+
+namespace {
+
+std::string Utf8Text(const std::u16string& text) {
+    const std::vector<uint8_t> bytes = StringHelpers::ToUtf8(text);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool SplitAssignment(const std::string& text, std::string& name, std::u16string& value) {
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0)
+        return false;
+    name = text.substr(0, equals);
+    value = StringHelpers::FromUtf8(text.substr(equals + 1));
+    return true;
+}
+
+// The open action's list when the catalog names one by dictionary; empty otherwise.
+std::unique_ptr<Core::PDFActionTree> OpenActions(ToolDocument& document) {
+    Core::CPDF_Root* root = document.GetRoot();
+    if (root == nullptr || root->GetOpenActionArray() != nullptr)
+        return nullptr;
+    const Core::PDFObject* dictionary = root->GetOpenActionReference();
+    if (dictionary != nullptr) {
+        const Core::PDFObject* target = dictionary->Resolve(document.GetFile());
+        if (target == nullptr || target->GetType() != Core::EPOT_Dictionary)
+            return nullptr;
+    } else {
+        dictionary = root->GetOpenActionDictionary();
+    }
+    if (dictionary == nullptr)
+        return nullptr;
+    auto actions = std::make_unique<Core::PDFActionTree>(root);
+    actions->Load(Core::CPDF_Dictionary(dictionary, 39, "Wrong Next Action"));
+    return actions;
+}
+
+void PrintTerminalValues(const Core::FormField& field, std::ostream& out) {
+    if (field.GetKids().empty())
+        out << field.GetFullName() << " = " << Utf8Text(field.GetValue()) << "\n";
+    for (const std::shared_ptr<Core::FormField>& kid : field.GetKids())
+        PrintTerminalValues(*kid, out);
+}
+
+}  // namespace
+
+int RunScript(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    if (arguments.empty()) {
+        err << "usage: pdfcore script FILE [--library FILE|--no-library] [--limit MS] [--run JS] "
+               "[--type NAME=TEXT] [--commit NAME=VALUE] [--calculate] [--fields] [--save OUT]\n";
+        return 2;
+    }
+    std::vector<std::string> steps(arguments.begin() + 1, arguments.end());
+    std::unique_ptr<std::u16string> library;
+    bool noLibrary = false;
+    while (!steps.empty()) {
+        if (steps[0] == "--no-library") {
+            noLibrary = true;
+            steps.erase(steps.begin());
+        } else if ((steps[0] == "--library" || steps[0] == "--limit") && steps.size() >= 2) {
+            if (steps[0] == "--library") {
+                std::ifstream file(steps[1], std::ios::binary);
+                if (!file) {
+                    err << "pdfcore: cannot read " << steps[1] << "\n";
+                    return 1;
+                }
+                library = std::make_unique<std::u16string>(
+                    StringHelpers::FromUtf8(std::string(std::istreambuf_iterator<char>(file), {})));
+            } else {
+                JSApi::SetScriptTimeLimit(std::chrono::milliseconds(std::stoll(steps[1])));
+            }
+            steps.erase(steps.begin(), steps.begin() + 2);
+        } else {
+            break;
+        }
+    }
+    EngineSession session;
+    ToolDocument document;
+    if (!LoadDocument(document, arguments[0], err))
+        return 1;
+    // Every page's widgets join their fields before a script changes a value.
+    for (int32_t page = 0; page < document.GetPageCount(); ++page)
+        document.GetPageRepository().Find(page)->GetAnnotationsManager();
+
+    JSApi::CreateGlobalObjects();
+    ToolScriptHost host(document, arguments[0], out);
+    JSApi::DocumentScriptContext context;
+    if (!context.Create(&host)) {
+        err << "pdfcore: the script engine did not start\n";
+        return 1;
+    }
+    host.SetContext(&context);
+    if (!noLibrary)
+        context.RunFormLibrary(library.get());
+    document.ForEachJavaScript(
+        [&host](const std::string&, const std::shared_ptr<Core::PDFActionTree>& tree) {
+            if (tree != nullptr)
+                host.RunScriptActions(*tree);
+        });
+    try {
+        if (std::unique_ptr<Core::PDFActionTree> open = OpenActions(document))
+            host.RunScriptActions(*open);
+    } catch (const std::exception& failure) {
+        err << "pdfcore: open action left out: " << FailureText(failure) << "\n";
+    }
+
+    JSApi::FieldEvents events(
+        context, [&host](Core::PDFActionTree& actions) { host.RunScriptActions(actions); });
+    const std::shared_ptr<Core::AcroForm> form = document.GetAcroForm();
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const std::string& step = steps[i];
+        if (step == "--calculate") {
+            if (form != nullptr)
+                events.CalculateFields(*form);
+            out << "calculated\n";
+            continue;
+        }
+        if (step == "--fields") {
+            for (const std::shared_ptr<Core::FormField>& root :
+                 form != nullptr ? form->GetFields()
+                                 : std::vector<std::shared_ptr<Core::FormField>>())
+                PrintTerminalValues(*root, out);
+            continue;
+        }
+        if (i + 1 >= steps.size()) {
+            err << "pdfcore: " << step << " needs a value\n";
+            return 2;
+        }
+        const std::string& value = steps[++i];
+        if (step == "--run") {
+            std::u16string result;
+            const bool completed = context.Run(StringHelpers::FromUtf8(value), &result);
+            out << (completed ? "= " + Utf8Text(result) : std::string("(stopped)")) << "\n";
+        } else if (step == "--save") {
+            if (!SaveDocument(document, value, err))
+                return 1;
+        } else if (step == "--type" || step == "--commit") {
+            std::string name;
+            std::u16string text;
+            if (!SplitAssignment(value, name, text)) {
+                err << "pdfcore: \"" << value << "\" is not NAME=VALUE\n";
+                return 2;
+            }
+            std::shared_ptr<Core::FormField> field =
+                form != nullptr ? form->FindField(name) : nullptr;
+            if (field == nullptr) {
+                err << "pdfcore: the form has no field \"" << name << "\"\n";
+                return 1;
+            }
+            std::u16string typed = text;
+            if (step == "--type") {
+                typed.clear();
+                Core::PDFActionTree* keystroke =
+                    field->GetAdditionalActions().GetTree(Core::FormFieldActions::kKeystroke).get();
+                for (const char16_t key : text) {
+                    std::u16string change(1, key);
+                    if (events.Keystroke(field, keystroke, change, false))
+                        typed += change;
+                }
+            }
+            std::u16string shown;
+            const bool committed = JSApi::CommitFieldValue(events, field, typed, &shown);
+            out << name << ": typed=" << Utf8Text(typed);
+            if (committed)
+                out << " value=" << Utf8Text(field->GetValue()) << " shown=" << Utf8Text(shown)
+                    << "\n";
+            else
+                out << " refused, value=" << Utf8Text(field->GetValue()) << "\n";
+        } else {
+            err << "pdfcore: unknown step " << step << "\n";
+            return 2;
+        }
+    }
+    return 0;
+}
+
+}  // namespace PdfcoreTool
