@@ -18,6 +18,7 @@ set(VORLA_THREADED_TESTS
     "app_viewer_pipe=ServerPipeTest.*"
     "platform_pipe_socket=PipeServerSocketTest.WakeEndsEveryWait:PipeServerSocketTest.AnotherUsersClientIsLeftUnserved"
     "vorla_ocr=Passes.CancelFromAnotherThread"
+    "app_scripting=ScriptWatchdog.*"
 )
 
 # The gtest filter of a test program's threaded suites, empty when it has none.

@@ -1,5 +1,9 @@
 #include "app/document/document_helpers.h"
 
+#include <system_error>
+
+#include "platform/shell_folders/shell_folders.h"
+
 namespace DocumentHelpers {
 
 bool ConvertFileToPdf(const std::filesystem::path&, std::filesystem::path& target) {
@@ -7,6 +11,13 @@ bool ConvertFileToPdf(const std::filesystem::path&, std::filesystem::path& targe
     // every file answers that it could not be converted.
     target.clear();
     return false;
+}
+
+std::filesystem::path GetEmptyTemplatePath() {
+    const std::filesystem::path path =
+        Platform::ProgramFile().parent_path() / "Templates" / "Empty.template";
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error) ? path : std::filesystem::path();
 }
 
 }  // namespace DocumentHelpers

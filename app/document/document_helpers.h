@@ -11,4 +11,8 @@ namespace DocumentHelpers {
 // next to the source is made or replaced.
 bool ConvertFileToPdf(const std::filesystem::path& source, std::filesystem::path& target);
 
+// The one-page document that new pages are taken from: "Templates/Empty.template" beside the
+// program file; empty when that file is missing.
+std::filesystem::path GetEmptyTemplatePath();
+
 }  // namespace DocumentHelpers

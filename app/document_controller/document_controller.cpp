@@ -6,7 +6,9 @@
 #include <string>
 
 #include "Common/logger/logger.h"
+#include "Common/strings/string_helpers.h"
 #include "Common/strings/utf8.h"
+#include "app/document/document_helpers.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/pane_views.h"
 #include "app/document_controller/signatures_view.h"
@@ -28,6 +30,7 @@
 #include "forms/acro_form.h"
 #include "objects/pdf_objects.h"
 #include "pdf_document/save_result.h"
+#include "platform/process/start_program.h"
 #include "wrappers/pdf_object_wrapper.h"
 
 namespace {
@@ -278,15 +281,51 @@ void DocumentController::PrintDocument() {
         document_->OnCommand(57607);
 }
 
-void DocumentController::MailDocument(const std::u16string&, const std::u16string&,
-                                      const std::u16string&, const std::u16string&,
-                                      const std::u16string&) {
-    if (document_ != nullptr)
-        document_->OnCommand(57612);
+void DocumentController::MailDocument(const std::u16string& to, const std::u16string& cc,
+                                      const std::u16string& bcc, const std::u16string& subject,
+                                      const std::u16string& message) {
+    SendMail(to, cc, bcc, subject, message);
+}
+
+void DocumentController::SendMail(const std::u16string& to, const std::u16string& cc,
+                                  const std::u16string& bcc, const std::u16string& subject,
+                                  const std::u16string& message) {
+    constexpr uint32_t kSaveFirst = 245;
+    constexpr uint32_t kMailFailed = 512;
+    if (document_ == nullptr || !document_->IsLoaded())
+        return;
+    // The mail carries the file as it is on disk: a changed or never saved document first.
+    if (document_->IsModified() || document_->GetPathName().empty()) {
+        if (!prompts_.askYesNo || !prompts_.askYesNo(Localization::LoadText(kSaveFirst)) ||
+            !document_->RunSave() || document_->GetPathName().empty())
+            return;
+    }
+    const auto utf8 = [](const std::u16string& text) {
+        const std::vector<uint8_t> bytes = StringHelpers::ToUtf8(text);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    std::vector<std::string> argv = {"xdg-email", "--utf8"};
+    const auto option = [&](const char* name, const std::u16string& value) {
+        if (!value.empty()) {
+            argv.emplace_back(name);
+            argv.push_back(utf8(value));
+        }
+    };
+    option("--cc", cc);
+    option("--bcc", bcc);
+    option("--subject", subject);
+    option("--body", message);
+    argv.emplace_back("--attach");
+    argv.push_back(document_->GetPathName().string());
+    // A recipient that reads as an option would change what the mail carries.
+    if (!to.empty() && to[0] != u'-')
+        argv.push_back(utf8(to));
+    if (!Platform::StartProgram(argv))
+        ShowError(Localization::LoadText(kMailFailed));
 }
 
 std::filesystem::path DocumentController::GetEmptyTemplatePath() {
-    return {};
+    return DocumentHelpers::GetEmptyTemplatePath();
 }
 
 int32_t DocumentController::ViewTypeOfPageLayout(const std::string& name) {

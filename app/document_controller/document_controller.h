@@ -109,6 +109,12 @@ public:
     void MailDocument(const std::u16string& to, const std::u16string& cc, const std::u16string& bcc,
                       const std::u16string& subject, const std::u16string& message) override;
     std::filesystem::path GetEmptyTemplatePath() override;
+
+    // Sends the document's file by mail through the desktop's mail program, with the texts; a
+    // changed or never saved document is saved first when the user agrees. A failure to start
+    // the mail program is reported.
+    void SendMail(const std::u16string& to, const std::u16string& cc, const std::u16string& bcc,
+                  const std::u16string& subject, const std::u16string& message);
     // The catalog's page layout, then its open action.
     void ApplyInitialView();
     void ApplyPageLayout();

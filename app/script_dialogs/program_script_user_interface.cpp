@@ -40,7 +40,7 @@ void ProgramScriptUserInterface::PlaySound(std::string_view eventName) {
 }
 
 std::optional<std::u16string> ProgramScriptUserInterface::ChooseFileToSubmit() {
-    wxFileDialog dialog(MainWindow(), wxEmptyString, wxEmptyString, wxEmptyString,
+    wxFileDialog dialog(MainWindow(), wxS("Open"), wxEmptyString, wxEmptyString,
                         wxS("All Files(*.*)|*.*"), wxFD_OPEN);
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;

@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "base/engine_notification.h"
+#include "base/test_scratch_folder.h"
+#include "objects/pdf_objects.h"
+#include "parser/pdf_file.h"
+
 namespace {
 
 TEST(EngineNotices, CodeSixHasATextAndOthersNone) {
@@ -30,6 +35,24 @@ TEST(EngineNotices, OneBoxWhileItIsOpen) {
     EXPECT_EQ(shown.size(), 2u);
     close();
     JSApi::SetNoticePresenter({});
+}
+
+TEST(EngineNotices, MissingFileOfAStreamShowsTheText) {
+    std::vector<std::u16string> shown;
+    JSApi::SetNoticePresenter([&](const std::u16string& text, std::function<void()> done) {
+        shown.push_back(text);
+        done();
+    });
+    Core::SetNotificationCallback(JSApi::EngineNoticeHandler);
+    Core::Testing::ScratchFolder scratch;
+    // A stream whose data the engine takes from a file at the save, the file gone since.
+    Core::PDFObjectStream stream((scratch / "gone.dat").u16string());
+    Core::PDFFile file;
+    EXPECT_FALSE(file.LoadExternalStreamData(stream));
+    Core::SetNotificationCallback(nullptr);
+    JSApi::SetNoticePresenter({});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], JSApi::NoticeText(6));
 }
 
 }  // namespace

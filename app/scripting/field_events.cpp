@@ -260,6 +260,8 @@ void ShowFieldText(Core::FormField& field, const std::u16string& text) {
             continue;
         widget->UpdateAppearance();
         variable->SetText(text);
+        // The appearance written at a save is the one laid out last.
+        variable->Layout();
         widget->SetModified(true);
     }
 }

@@ -93,6 +93,14 @@ TEST(FieldCommit, KeystrokeFormatAndValidateOfTheExample) {
     EXPECT_EQ(Utf8(shown), "[123]");
     EXPECT_FALSE(JSApi::CommitFieldValue(events, field, u"123456", &shown));
     EXPECT_EQ(session.Value("a"), "123");
+    // The saved file shows the formatted text and keeps the value.
+    const std::string saved = session.Save().string();
+    EXPECT_NE(ScriptTesting::ToolOutput({"pdftotext", saved, "-"}).find("[123]"),
+              std::string::npos);
+    EXPECT_NE(ScriptTesting::ToolOutput({"qpdf", "--json", saved}).find("\"value\": \"u:123\""),
+              std::string::npos);
+    EXPECT_EQ(ScriptTesting::ToolOutput({"qpdf", "--check", saved}).find("error"),
+              std::string::npos);
 }
 
 TEST(FieldCommit, ValidateAnswerReplacesTheValue) {

@@ -1,6 +1,7 @@
 #include "app/scripting/script_engine.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 
 #include <js/CompilationAndEvaluation.h>
@@ -48,10 +49,20 @@ bool InterruptCallback(JSContext*) {
     return !GetWatchdog().HasExpired();
 }
 
+JSContext* engineContext = nullptr;
+
+// At exit, before the engine's own static objects go. The program's handles, made after the
+// engine started, are gone by then: their static holders end before this runs.
+void ShutDownEngine() {
+    JS_DestroyContext(engineContext);
+    engineContext = nullptr;
+    JS_ShutDown();
+}
+
 }  // namespace
 
 JSContext* GetEngine() {
-    // Started once and kept: the engine cannot start again in a process once shut down.
+    // Started once and kept until the process ends: the engine cannot start again once shut down.
     static JSContext* const engine = []() -> JSContext* {
         if (!JS_Init())
             return nullptr;
@@ -63,6 +74,8 @@ JSContext* GetEngine() {
             return nullptr;
         }
         JS_AddInterruptCallback(cx, InterruptCallback);
+        engineContext = cx;
+        std::atexit(ShutDownEngine);
         return cx;
     }();
     return engine;

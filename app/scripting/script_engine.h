@@ -15,7 +15,7 @@ class ScriptWatchdog;
 // global in which the classes are built; every open document gets a global of its own (class
 // "Doc") in the same compartment, whose prototype chain leads to the shared "app", "util",
 // "xfa_installed" and "xfa_version". Script errors are dropped without a message. GUI thread
-// only; the engine starts on first use and is never torn down.
+// only; the engine starts on first use and is torn down when the process exits.
 namespace JSApi {
 
 // The engine context, started on first use; null when the engine cannot start.

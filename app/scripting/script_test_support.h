@@ -20,6 +20,7 @@
 #include "base/test_scratch_folder.h"
 #include "forms/acro_form.h"
 #include "forms/form_field.h"
+#include "parser/save_context.h"
 #include "pdf_document/document.h"
 #include "pdf_document/page.h"
 #include "tests/codecs/tool_runner.h"
@@ -127,6 +128,17 @@ struct ScriptSession {
         const std::shared_ptr<Core::FormField> field = Field(name);
         return field != nullptr ? Utf8(field->GetValue()) : "(none)";
     }
+    // Saves to a new file of the scratch folder; its path, empty when the save failed.
+    std::filesystem::path Save() {
+        static Core::Testing::ScratchFolder saved;
+        static int count = 0;
+        const std::filesystem::path path = saved / ("saved-" + std::to_string(++count) + ".pdf");
+        SaveContext save;
+        const Core::SaveResult result =
+            document.SaveAs(path, false, false, save, Core::FileInfoDefaults{});
+        EXPECT_EQ(result, Core::kSaved);
+        return result == Core::kSaved ? path : std::filesystem::path();
+    }
     JSApi::FieldEvents Events() {
         return JSApi::FieldEvents(
             context, [this](Core::PDFActionTree& actions) { host.RunScriptActions(actions); });
@@ -137,5 +149,13 @@ struct ScriptSession {
     RecordingHost host;
     JSApi::DocumentScriptContext context;
 };
+
+// What an installed tool prints for the arguments (its exit code checked).
+inline std::string ToolOutput(const std::vector<std::string>& arguments) {
+    static Core::Testing::ScratchFolder scratch;
+    const CodecInterop::ToolResult result = CodecInterop::RunTool(scratch, arguments);
+    EXPECT_EQ(result.exitCode, 0) << arguments[0] << ": " << result.err;
+    return result.out;
+}
 
 }  // namespace ScriptTesting

@@ -8,7 +8,12 @@ qpdf (--json-output, edited, --json-input). SPEC is JSON:
   order       the calculation order /CO, field names
   documentScripts  document-level scripts by name (catalog /Names /JavaScript)
   openScript  a script open action
-  noForm      true: the catalog loses /AcroForm"""
+  noForm      true: the catalog loses /AcroForm
+  checkboxes  names of check boxes; radios: {group: [export values]}; choices: {name: [options]}
+  pushbuttons names of check boxes made push buttons captioned "Old"
+  parents     {parent: [kid names]}: the kids become the terminal fields of a new text field
+  flags       field flags by name (/Ff)
+  info        document information entries by key ("Title": "...")"""
 import json
 import os
 import subprocess
@@ -31,6 +36,15 @@ def main(out, spec):
     for index, name in enumerate(fields):
         c.acroForm.textfield(name=name, x=72, y=700 - 40 * index, width=200, height=24,
                              value=values.get(name, ''))
+    for index, name in enumerate(spec.get('checkboxes', []) + spec.get('pushbuttons', [])):
+        c.acroForm.checkbox(name=name, x=350, y=700 - 40 * index, size=20, checked=False)
+    for index, (group, exports) in enumerate(sorted(spec.get('radios', {}).items())):
+        for number, export in enumerate(exports):
+            c.acroForm.radio(name=group, value=export, selected=number == 0,
+                             x=420 + 30 * number, y=700 - 40 * index, size=20)
+    for index, (name, options) in enumerate(sorted(spec.get('choices', {}).items())):
+        c.acroForm.choice(name=name, value=options[0], options=options, x=350,
+                          y=400 - 40 * index, width=150, height=20, fieldFlags='combo')
     c.showPage()
     c.save()
     dumped = os.path.join(work, 'made.json')
@@ -55,6 +69,29 @@ def main(out, spec):
         for name, text in spec.get(key, {}).items():
             field = objects[by_name[name]]['value']
             field.setdefault('/AA', {})[letter] = script(text)
+    for name in spec.get('pushbuttons', []):
+        button = objects[by_name[name]]['value']
+        button['/Ff'] = 65536
+        button.pop('/V', None)
+        button['/AS'] = '/Off'
+        button.setdefault('/MK', {})['/CA'] = 'u:Old'
+    for name, flags in spec.get('flags', {}).items():
+        objects[by_name[name]]['value']['/Ff'] = flags
+    added = []
+    next_number = max(int(key.split()[0][4:]) for key in objects if key.startswith('obj:')) + 1
+    for parent, kids in sorted(spec.get('parents', {}).items()):
+        key = 'obj:%d 0 R' % next_number
+        reference = '%d 0 R' % next_number
+        next_number += 1
+        objects[key] = {'value': {'/T': 'u:' + parent, '/FT': '/Tx',
+                                  '/Kids': [by_name[kid][4:] for kid in kids]}}
+        added.append(key)
+        listed = objects[form]['value']['/Fields']
+        for kid in kids:
+            objects[by_name[kid]]['value']['/Parent'] = reference
+            objects[by_name[kid]]['value'].pop('/FT', None)
+            listed.remove(by_name[kid][4:])
+        listed.append(reference)
     if 'order' in spec:
         objects[form]['value']['/CO'] = [by_name[name][4:] for name in spec['order']]
     root = objects[catalog]['value']
@@ -67,14 +104,17 @@ def main(out, spec):
         root['/OpenAction'] = script(spec['openScript'])
     if spec.get('noForm'):
         root.pop('/AcroForm', None)
-    # Only the objects changed go back: the update leaves the others as they are.
-    changed = {key: objects[key] for key in set(by_name.values()) | {catalog, form} if key}
-    document['qpdf'][1] = changed
+    if 'info' in spec:
+        trailer = document['qpdf'][1]['trailer']['value']
+        key = 'obj:%d 0 R' % next_number
+        objects[key] = {'value': {'/' + name: 'u:' + text for name, text in spec['info'].items()}}
+        trailer['/Info'] = '%d 0 R' % next_number
+        added.append(key)
     edited = os.path.join(work, 'edited.json')
     with open(edited, 'w') as handle:
         json.dump(document, handle)
-    subprocess.run(['qpdf', made, out, '--update-from-json=' + edited],
-                   check=True)
+    # The whole file is written anew from the JSON, so that new objects can join it.
+    subprocess.run(['qpdf', '--json-input', edited, out], check=True)
 
 
 if __name__ == '__main__':

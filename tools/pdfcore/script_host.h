@@ -6,6 +6,10 @@
 
 #include "app/scripting/document_host.h"
 
+namespace JSApi {
+class DocumentScriptContext;
+}
+
 namespace PdfcoreTool {
 
 class ToolDocument;
@@ -33,7 +37,7 @@ public:
                       const std::u16string& subject, const std::u16string& message) override;
     std::filesystem::path GetEmptyTemplatePath() override;
 
-    void SetContext(class JSApi::DocumentScriptContext* context) { context_ = context; }
+    void SetContext(JSApi::DocumentScriptContext* context) { context_ = context; }
 
 private:
     ToolDocument& document_;
