@@ -6,10 +6,7 @@
 
 namespace Platform {
 
-EventSounds::EventSounds() {
-    if (ca_context_create(&context_) != CA_SUCCESS)
-        context_ = nullptr;
-}
+EventSounds::EventSounds() = default;
 
 EventSounds::~EventSounds() {
     if (context_ != nullptr)
@@ -17,6 +14,9 @@ EventSounds::~EventSounds() {
 }
 
 bool EventSounds::Play(std::string_view eventName) {
+    // The sound system is reached at the first sound only.
+    if (context_ == nullptr && ca_context_create(&context_) != CA_SUCCESS)
+        context_ = nullptr;
     if (context_ == nullptr)
         return false;
     const std::string name(eventName);
