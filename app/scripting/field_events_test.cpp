@@ -99,7 +99,8 @@ TEST(FieldCommit, KeystrokeFormatAndValidateOfTheExample) {
               std::string::npos);
     EXPECT_NE(ScriptTesting::ToolOutput({"qpdf", "--json", saved}).find("\"value\": \"u:123\""),
               std::string::npos);
-    EXPECT_EQ(ScriptTesting::ToolOutput({"qpdf", "--check", saved}).find("error"),
+    EXPECT_NE(ScriptTesting::ToolOutput({"qpdf", "--check", saved})
+                  .find("No syntax or stream encoding errors found"),
               std::string::npos);
 }
 

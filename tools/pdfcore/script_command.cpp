@@ -10,7 +10,9 @@
 //   --save OUT        saves the document
 // Options before the steps: --library FILE (a script text in place of the program's form script
 // library), --no-library, --limit MS (the time every script may run).
+#include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -106,7 +108,13 @@ int RunScript(const std::vector<std::string>& arguments, std::ostream& out, std:
                 library = std::make_unique<std::u16string>(
                     StringHelpers::FromUtf8(std::string(std::istreambuf_iterator<char>(file), {})));
             } else {
-                JSApi::SetScriptTimeLimit(std::chrono::milliseconds(std::stoll(steps[1])));
+                int64_t limit = 0;
+                const char* end = steps[1].data() + steps[1].size();
+                if (std::from_chars(steps[1].data(), end, limit).ptr != end || limit <= 0) {
+                    err << "pdfcore: --limit takes a number of milliseconds\n";
+                    return 2;
+                }
+                JSApi::SetScriptTimeLimit(std::chrono::milliseconds(limit));
             }
             steps.erase(steps.begin(), steps.begin() + 2);
         } else {
