@@ -4,7 +4,8 @@
 // strokes and fills, a landscape page and turned text. At 72 and 150 dpi the
 // share of pixels that differ by more than 32 in any channel stays small, and
 // the page has as much ink as the references give it: pages that are mostly
-// white would hide missing text from the share alone.
+// white would hide missing text from the share alone. Borders thinner than a pixel are as
+// dark as pdftoppm draws them.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -260,6 +261,71 @@ TEST_F(RenderCompareInterop, PagesLookAsPopplerAndMuPdfDrawThem) {
                     ASSERT_GT(ink, 0.0);
                     EXPECT_NEAR(InkShare(mine) / ink, 1.0, kInkTolerance);
                 }
+            }
+        }
+    }
+}
+
+// Borders as form files draw them: black outlines of 0, 0.1 and 0.5 points (all thinner than a
+// pixel at 96 dpi) and a 1-point one, at places that fall between pixels. Each thin border is
+// as dark as pdftoppm draws it (one black pixel).
+constexpr const char* kThinBorders = R"(%!PS
+<< /PageSize [300 200] >> setpagedevice
+0 0 0 setrgbcolor
+/x 10.3 def
+[0 0.1 0.5 1] {
+  setlinewidth
+  x 40.3 51.1 120.2 rectstroke
+  /x x 70 add def
+} forall
+showpage
+)";
+
+// The darkest channel in the row across x - 3 ... x + 3.
+int DarkestNear(const Picture& picture, int x, int y) {
+    int darkest = 255;
+    for (int at = std::max(0, x - 3); at <= std::min(picture.width - 1, x + 3); ++at) {
+        const uint32_t p = picture.pixels[static_cast<size_t>(y) * picture.width + at];
+        for (int shift : {0, 8, 16}) {
+            darkest = std::min(darkest, static_cast<int>((p >> shift) & 0xFF));
+        }
+    }
+    return darkest;
+}
+
+TEST(RenderThinLines, BordersThinnerThanAPixelAreAsDarkAsPopplerDrawsThem) {
+    const ScratchFolder s;
+    const fs::path pdf = s / "borders.pdf";
+    const ToolResult made =
+        RunTool(s, {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
+                    "-sOutputFile=" + pdf.string(), s.Write("borders.ps", kThinBorders).string()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const fs::path ours = s / "ours.png";
+    const ToolResult rendered =
+        RunTool(s, {kPdfcore, "render", pdf.string(), "1", "96", ours.string()});
+    ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+    const ToolResult pop = RunTool(
+        s, {"pdftoppm", "-r", "96", "-png", "-singlefile", pdf.string(), (s / "poppler").string()});
+    ASSERT_EQ(pop.exitCode, 0) << pop.err;
+    const Picture mine = ReadPng(ours);
+    const Picture popplers = ReadPng(s / "poppler.png");
+    ASSERT_GT(mine.width, 0);
+    ASSERT_GT(popplers.width, 0);
+    const double scale = 96.0 / 72.0;
+    // The middle of the boxes' height, in pixels from the top.
+    const int y = static_cast<int>((200.0 - (40.3 + 60.1)) * scale);
+    for (int box = 0; box < 4; ++box) {
+        const double left = 10.3 + 70.0 * box;
+        for (const double edge : {left, left + 51.1}) {
+            const int x = static_cast<int>(edge * scale);
+            SCOPED_TRACE("box " + std::to_string(box) + " at x " + std::to_string(x));
+            const int reference = DarkestNear(popplers, x, y);
+            EXPECT_LT(reference, 128);  // pdftoppm draws a dark line there
+            if (box < 3) {
+                EXPECT_LE(DarkestNear(mine, x, y), reference + kChannelLimit);
+            } else {
+                // A point is wider than a pixel: smoothed over two, it is still dark.
+                EXPECT_LT(DarkestNear(mine, x, y), 128);
             }
         }
     }

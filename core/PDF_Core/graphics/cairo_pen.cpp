@@ -149,22 +149,30 @@ bool CairoPen::PrepareStroke(cairo_t* cr, const cairo_matrix_t& userToDevice) co
         return false;
     }
     double unit = width;
-    if (width == 0.0) {
-        // A hairline: one device pixel whatever the transforms.
-        cairo_identity_matrix(cr);
-        cairo_set_line_width(cr, 1.0);
-        unit = 1.0;
-    } else {
+    // How wide the line comes out on the device: its width times the pen and user scale.
+    double deviceWidth = 0.0;
+    cairo_matrix_t combined;
+    if (width != 0.0) {
         cairo_matrix_t pen;
         if (!ToCairoMatrix(matrix_, pen)) {
             return false;
         }
-        cairo_matrix_t combined;
         cairo_matrix_multiply(&combined, &pen, &userToDevice);
-        double det = combined.xx * combined.yy - combined.xy * combined.yx;
+        const double det = combined.xx * combined.yy - combined.xy * combined.yx;
         if (!std::isfinite(det) || det == 0.0) {
             return false;
         }
+        deviceWidth = width * std::sqrt(std::fabs(det));
+    }
+    if (deviceWidth < 1.0) {
+        // A hairline, or a line thinner than a device pixel: one whole pixel at full colour.
+        // Smoothed, a pixel-wide line between two pixel rows would come out as two pale rows.
+        cairo_identity_matrix(cr);
+        cairo_set_line_width(cr, 1.0);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        // Dashes keep their length on the device.
+        unit = width == 0.0 ? 1.0 : deviceWidth;
+    } else {
         cairo_set_matrix(cr, &combined);
         cairo_set_line_width(cr, width);
     }

@@ -43,9 +43,10 @@ public:
     cairo_status_t GetLastStatus() const { return status_; }
 
     // Sets source, width, caps, join, miter limit and dashes on the context, whose matrix
-    // must be the drawing's user space, and then applies the pen's own matrix. One device
-    // pixel is given as the width of a hairline. False when the pen cannot stroke there (a
-    // matrix that collapses the plane).
+    // must be the drawing's user space, and then applies the pen's own matrix. A hairline, and
+    // a line thinner than one device pixel, is one device pixel wide and unsmoothed (the caller
+    // restores the context's smoothing). False when the pen cannot stroke there (a matrix that
+    // collapses the plane).
     bool PrepareStroke(cairo_t* cr, const cairo_matrix_t& userToDevice) const;
 
 private:

@@ -738,9 +738,12 @@ void CairoSurface::StrokeData(const PathData& data, const Pen* pen,
     cairo_set_matrix(cr_, &userToTarget);
     cairo_new_path(cr_);
     data.AppendTo(cr_);
+    // A pen thinner than a pixel strokes unsmoothed; the smoothing of the rest stays.
+    const cairo_antialias_t antialias = cairo_get_antialias(cr_);
     if (cairoPen->PrepareStroke(cr_, userToTarget)) {
         cairo_stroke(cr_);
     }
+    cairo_set_antialias(cr_, antialias);
     cairo_new_path(cr_);
     cairo_set_matrix(cr_, &userToTarget);
 }

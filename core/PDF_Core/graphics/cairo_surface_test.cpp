@@ -699,6 +699,10 @@ TEST(CairoSurfaceGoldenTest, PenCapsJoinsAndDashes) {
     EXPECT_EQ(c.Golden("pen_caps_joins_dashes"), "");
     EXPECT_NE(c.At(6, 44), kWhite);   // a dash
     EXPECT_EQ(c.At(11, 44), kWhite);  // a gap of 2 pen widths... from 12 to 16
+    // The hairline on the border of rows 53 and 54 is one of them in full colour, not both
+    // half pale.
+    EXPECT_EQ((c.At(30, 53) == 0xFF008000u) + (c.At(30, 54) == 0xFF008000u), 1);
+    EXPECT_EQ((c.At(30, 53) == kWhite) + (c.At(30, 54) == kWhite), 1);
 }
 
 TEST(CairoSurfaceGoldenTest, ConcaveRectangle) {
@@ -709,7 +713,9 @@ TEST(CairoSurfaceGoldenTest, ConcaveRectangle) {
                                        c.surface.CreatePen(0xFF000000u, 1.0f),
                                        c.surface.CreateBrush(0xFFFFE080u), Matrix());
     EXPECT_EQ(c.Golden("concave_rectangle"), "");
-    EXPECT_NE(c.At(4, 9), kWhite);    // the grown corner (7, 19) / 2
+    // The grown corner (7, 19) / 2 is the centre of pixel (3, 9); the outline, half a pixel
+    // wide there, is drawn one whole pixel wide.
+    EXPECT_NE(c.At(3, 9), kWhite);
     EXPECT_EQ(c.At(30, 10), kWhite);  // the bottom side bows in by 5.25 / 2
     EXPECT_NE(c.At(30, 13), kWhite);
 }
