@@ -93,7 +93,9 @@ void StateContinuous::MeasureForFit(const Math::Matrix& matrix, Core::Document&,
     const PageGeometry::Measures* m = Measure(matrix);
     size = m == nullptr ? Math::Size() : Math::Size(m->widest + 1.0f, m->tallest);
     margins.width += static_cast<float>(kRowGap + LeftMargin() + kPageBorder);
-    margins.height += static_cast<float>(kRowGap);
+    // The top margin too: the first page, shown from the content's top, sits below it, and a
+    // fitted page that left it out would lose its bottom edge under the client's.
+    margins.height += static_cast<float>(kRowGap + kTopMargin);
 }
 
 bool StateContinuous::GoToPage(int32_t page, bool topVisible) {

@@ -113,7 +113,8 @@ void StateFacingContinuous::MeasureForFit(const Math::Matrix& matrix, Core::Docu
         const float widest = std::max({rows.widestPair, rows.widestSingle, rows.loneWidth});
         size = Math::Size(widest + 2.0f, m->tallest);
     }
-    margins.height += static_cast<float>(kRowGap);
+    // As in the one-page column: the first row sits below the top margin.
+    margins.height += static_cast<float>(kRowGap + kTopMargin);
     margins.width += static_cast<float>(LeftMargin() + kPairGap + kRowGap);
 }
 

@@ -184,6 +184,42 @@ void BaseDocumentView::GoToPage(uint32_t pageNumber) {
     pageManager_.GoToPage(static_cast<int32_t>(std::min<uint32_t>(pageNumber, INT32_MAX)));
 }
 
+bool BaseDocumentView::ShowDocumentStart() {
+    return ShowDocumentEdge(false);
+}
+
+bool BaseDocumentView::ShowDocumentEnd() {
+    return ShowDocumentEdge(true);
+}
+
+bool BaseDocumentView::ShowDocumentEdge(bool end) {
+    const Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded() || document->GetPageCount() <= 0) {
+        return false;
+    }
+    const int32_t pageBefore = currentPage_;
+    const int32_t positionBefore = pageManager_.GetState().GetVerticalPosition();
+    // The edge page first: the page-at-a-time layouts only scroll inside their current page,
+    // and the continuous ones measure the range from it.
+    GoToPage(static_cast<uint32_t>(end ? document->GetPageCount() : 1));
+    Refresh();
+    const int32_t from = pageManager_.GetState().GetVerticalPosition();
+    int32_t to = end ? INT32_MAX : 0;
+    pageManager_.ClampVerticalPosition(to);
+    if (end) {
+        // The last page's bottom edge (with its gap) at the client's bottom; the bottom margin
+        // below it stays out of view, as the top margin above the first page lies under the
+        // ruler, so that a page fitted to the view shows whole at either end.
+        to = std::max(0, to - LayoutState::kTopMargin);
+    }
+    if (to != from) {
+        pageManager_.ScrollVertically(from, to, end ? LayoutState::kBottom : LayoutState::kTop);
+        Refresh();
+    }
+    return currentPage_ != pageBefore ||
+           pageManager_.GetState().GetVerticalPosition() != positionBefore;
+}
+
 void BaseDocumentView::GoToPageLabel(const std::u16string& label) {
     const Core::Document* document = GetEngineDocument();
     if (document == nullptr) {
@@ -333,6 +369,8 @@ void BaseDocumentView::GoToDestination(const Core::CPDF_Destination& destination
             return;
         }
         case Core::CPDF_Destination::kFit:
+        // The view has no fit of the height alone: the whole page holds the height fitted.
+        case Core::CPDF_Destination::kFitV:
             SetZoomMode(kFitPage, false);
             break;
         case Core::CPDF_Destination::kFitH:

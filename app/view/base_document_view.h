@@ -82,6 +82,10 @@ public:
     virtual void GoToNextPage();
     virtual void GoToPage(uint32_t pageNumber);
     virtual void GoToPageLabel(const std::u16string& label);
+    // Home and End: the first page's top, or the last page's bottom at the client's bottom, in
+    // one step from any place and in every layout; whether the view moved.
+    bool ShowDocumentStart();
+    bool ShowDocumentEnd();
     // Shows the page point (page space) at the client's top left, or at its centre.
     virtual void ScrollToPagePoint(int32_t pageIndex, const Math::Point& pagePoint, bool centre);
     // Bar 0 is the horizontal scroll bar, 1 the vertical one.
@@ -191,6 +195,7 @@ protected:
     virtual bool KeepsPageContent(int32_t) const { return false; }
 
 private:
+    bool ShowDocumentEdge(bool end);
     // The first page view of the index, from a walk of the page manager; null when none.
     std::shared_ptr<PageView> FindPageView(int32_t pageIndex);
 

@@ -103,13 +103,52 @@ TEST(ViewFit, FitWidthAndFitPageChooseTheirFormula) {
     const auto landscape = MakePdf("one-landscape", {{792, 612}});
     // The unit is the widest page + 1 by the tallest; the margins 6 + 23 + 1 across, 6 down.
     EXPECT_NEAR(Fitted(letter, 2, {800, 600}), (800.0 - 30) / 817 * 100, 1e-3);
-    // A tall page in a wide window: the height decides.
-    EXPECT_NEAR(Fitted(letter, 4, {800, 600}), (600.0 - 6) / 1056 * 100, 1e-3);
+    // A tall page in a wide window: the height decides, less the gap and the top margin that
+    // the column puts above its first page, so that the whole page shows.
+    EXPECT_NEAR(Fitted(letter, 4, {800, 600}), (600.0 - 6 - 23) / 1056 * 100, 1e-3);
     // A wide page in a tall window: the width decides.
     EXPECT_NEAR(Fitted(landscape, 4, {600, 800}), (600.0 - 30) / 1057 * 100, 1e-3);
     // Never outside 1 ... 6400.
     EXPECT_EQ(Fitted(letter, 2, {10, 10}), 1.0f);
     EXPECT_EQ(Fitted(MakePdf("tiny", {{10, 10}}), 4, {100000, 100000}), 6400.0f);
+}
+
+// Fit Page shows the whole page, its four edges inside the client, in every layout: the first
+// page from the content's top and a later page gone to, tall and wide pages.
+TEST(ViewFit, AFittedPageShowsAllFourEdges) {
+    const std::pair<const char*, std::vector<ViewTesting::PageSpec>> files[] = {
+        {"fit-portrait", Letters(3)}, {"fit-landscape", {{792, 612}, {792, 612}, {792, 612}}}};
+    const SIZE clients[] = {{800, 600}, {600, 800}};
+    for (const auto& [name, pages] : files) {
+        OpenDocument document(MakePdf(name, pages));
+        for (const int32_t layout : {0, 1, 2, 3}) {
+            for (const SIZE client : clients) {
+                for (const uint32_t page : {1u, 2u}) {
+                    FakeView view(document.controller, BaseDocumentView::kFitPage, layout);
+                    view.client = client;
+                    view.Refresh();
+                    view.GoToPage(page);
+                    view.Refresh();
+                    const std::string where =
+                        std::string(name) + " layout " + std::to_string(layout) + " page " +
+                        std::to_string(page) + " client " + std::to_string(client.cx);
+                    bool found = false;
+                    for (const std::shared_ptr<PageView>& shown : view.PageViews()) {
+                        if (shown->PageIndex() != static_cast<int32_t>(page) - 1) {
+                            continue;
+                        }
+                        found = true;
+                        const Math::Rectangle& r = shown->PageRectangle();
+                        EXPECT_GE(r.top, 0.0f) << where;
+                        EXPECT_LE(r.bottom, static_cast<float>(client.cy)) << where;
+                        EXPECT_GE(r.left, 0.0f) << where;
+                        EXPECT_LE(r.right, static_cast<float>(client.cx)) << where;
+                    }
+                    EXPECT_TRUE(found) << where;
+                }
+            }
+        }
+    }
 }
 
 TEST(ViewFit, AClientWithoutItsVerticalBarKeepsRoomForOne) {
@@ -143,7 +182,7 @@ TEST(ViewFit, PaperFitsTurnAWidePageOnTallPaper) {
     view.SetZoomModeFromFlags(0x100, Math::Point(816, 1056));
     EXPECT_EQ(view.GetRotation(), 0);
     // Fitted like a page with the paper in place of the page: its height decides.
-    EXPECT_NEAR(view.GetZoom(), (600.0 - 6) / 1056 * 100, 1e-3);
+    EXPECT_NEAR(view.GetZoom(), (600.0 - 6 - 23) / 1056 * 100, 1e-3);
 }
 
 TEST(ViewPaper, TheSamePaperOnlyRepaints) {
@@ -227,7 +266,7 @@ TEST(ViewDestinations, EachKindMovesTheViewItsWay) {
         int32_t mode;
     } kinds[] = {{Core::CPDF_Destination::kFit, 4},
                  {Core::CPDF_Destination::kFitH, 2},
-                 {Core::CPDF_Destination::kFitV, 0}};
+                 {Core::CPDF_Destination::kFitV, 4}};
     for (const auto& k : kinds) {
         Opened opened(pdf);
         OpenDocument& document = opened.document;
@@ -252,6 +291,52 @@ TEST(ViewDestinations, EachKindMovesTheViewItsWay) {
         opened.view.GoToDestination(Core::CPDF_Destination(outside, 0, 0, 3));
         EXPECT_EQ(opened.view.GetCurrentPage(), 2) << outside;
         EXPECT_EQ(opened.view.GetZoom(), 100.0f) << outside;
+    }
+}
+
+// Home and End in every layout and from anywhere: one step to the first page's top below the
+// top margin (23 px), or to the last page's bottom edge and its gap (6) at the client's bottom;
+// the layouts place pages to a pixel.
+TEST(ViewNavigation, HomeAndEndReachTheDocumentsEdgesInOneStep) {
+    OpenDocument document(MakePdf("forty-letters", Letters(40)));
+    const auto find = [](FakeView& view, int32_t index) -> std::shared_ptr<PageView> {
+        for (const std::shared_ptr<PageView>& shown : view.PageViews()) {
+            if (shown->PageIndex() == index) {
+                return shown;
+            }
+        }
+        return nullptr;
+    };
+    for (const int32_t layout : {0, 1, 2, 3}) {
+        for (const uint32_t start : {1u, 2u, 17u, 39u, 40u}) {
+            SCOPED_TRACE("layout " + std::to_string(layout) + " from page " +
+                         std::to_string(start));
+            FakeView view(document.controller, 0, layout);
+            view.client = SIZE{1800, 600};  // room for two pages side by side
+            view.Refresh();
+            view.GoToPage(start);
+            view.GetPageManager().ScrollBy(0, 100);  // somewhere inside the page
+            view.Refresh();
+            view.ShowDocumentEnd();
+            const std::shared_ptr<PageView> last = find(view, 39);
+            ASSERT_NE(last, nullptr);
+            EXPECT_NEAR(last->PageRectangle().bottom, 600.0f - 6, 1.5f);
+            EXPECT_EQ(find(view, 37), nullptr);
+            EXPECT_TRUE(view.GetPageManager().IsAtLastPage());
+            // A second press stays.
+            const int32_t position = view.State().GetVerticalPosition();
+            EXPECT_FALSE(view.ShowDocumentEnd());
+            EXPECT_EQ(view.State().GetVerticalPosition(), position);
+
+            view.GoToPage(start);
+            view.ShowDocumentStart();
+            const std::shared_ptr<PageView> first = find(view, 0);
+            ASSERT_NE(first, nullptr);
+            EXPECT_NEAR(first->PageRectangle().top, 23.0f, 1.5f);
+            EXPECT_EQ(view.State().GetVerticalPosition(), 0);
+            EXPECT_EQ(view.GetCurrentPage(), 1);
+            EXPECT_FALSE(view.ShowDocumentStart());
+        }
     }
 }
 

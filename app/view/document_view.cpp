@@ -1093,6 +1093,15 @@ bool DocumentView::HandleScrollKey(int32_t key) {
         case kKeyDown:
             OnVScroll(1, 0);
             return true;
+        case kKeyHome:
+        case kKeyEnd:
+            SetAnnotationManagersActive(false);
+            if (key == kKeyHome ? ShowDocumentStart() : ShowDocumentEnd()) {
+                Refresh();
+                UpdateCaretPosition();
+                ActionRegistry::Instance().UpdateActions(kNavigationGroup);
+            }
+            return true;
         default:
             return false;
     }

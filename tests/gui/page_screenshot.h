@@ -149,19 +149,10 @@ inline std::vector<PageArea> FindPageAreas(const Picture& picture) {
     return areas;
 }
 
-// The page whose frame top row is the longest on the picture.
-inline std::optional<PageArea> FindPageArea(const Picture& picture) {
-    std::optional<PageArea> best;
-    for (const PageArea& area : FindPageAreas(picture)) {
-        if (!best || area.width > best->width) {
-            best = area;
-        }
-    }
-    if (best) {
-        return best;
-    }
-    // No top edge in sight: the page whose bottom frame row is the longest, its rows up to
-    // where the left frame column ends.
+// Every page whose frame's bottom row is on the picture, with its rows up to where its left
+// frame column ends (its top edge or the client's, or what covers it).
+inline std::vector<PageArea> FindPageBottoms(const Picture& picture) {
+    std::vector<PageArea> areas;
     for (int y = 1; y < picture.height; ++y) {
         int x = 0;
         while (x < picture.width) {
@@ -175,7 +166,7 @@ inline std::optional<PageArea> FindPageArea(const Picture& picture) {
             }
             const int run = end - x;
             if (run > 40 && picture.At(x, y - 1) == kFrameColour &&
-                picture.At(x + 1, y - 1) != kFrameColour && (!best || run - 2 > best->width)) {
+                picture.At(x + 1, y - 1) != kFrameColour) {
                 int top = y - 1;
                 while (top > 0 && picture.At(x, top - 1) == kFrameColour &&
                        picture.At(x + 1, top - 1) != kFrameColour) {
@@ -187,9 +178,30 @@ inline std::optional<PageArea> FindPageArea(const Picture& picture) {
                 area.width = run - 2;
                 area.visibleHeight = y - top;
                 area.bottomPart = true;
-                best = area;
+                areas.push_back(area);
             }
             x = end;
+        }
+    }
+    return areas;
+}
+
+// The page whose frame top row is the longest on the picture.
+inline std::optional<PageArea> FindPageArea(const Picture& picture) {
+    std::optional<PageArea> best;
+    for (const PageArea& area : FindPageAreas(picture)) {
+        if (!best || area.width > best->width) {
+            best = area;
+        }
+    }
+    if (best) {
+        return best;
+    }
+    // No top edge in sight: the page whose bottom frame row is the longest, its rows up to
+    // where the left frame column ends.
+    for (const PageArea& area : FindPageBottoms(picture)) {
+        if (!best || area.width > best->width) {
+            best = area;
         }
     }
     if (best) {
@@ -231,6 +243,22 @@ inline std::optional<PageArea> FindPageArea(const Picture& picture) {
         }
     }
     return best;
+}
+
+// The page the picture shows most of: of the pages whose top or bottom frame row is in sight,
+// the largest part shown; else what `FindPageArea` finds.
+inline std::optional<PageArea> FindLargestPageArea(const Picture& picture) {
+    std::optional<PageArea> best;
+    std::vector<PageArea> areas = FindPageAreas(picture);
+    for (const PageArea& area : FindPageBottoms(picture)) {
+        areas.push_back(area);
+    }
+    for (const PageArea& area : areas) {
+        if (!best || area.width * area.visibleHeight > best->width * best->visibleHeight) {
+            best = area;
+        }
+    }
+    return best ? best : FindPageArea(picture);
 }
 
 // Share of the page area's pixels that differ from the reference by more than 32 in a channel

@@ -1,14 +1,18 @@
 // What a new user sees when the program opens a file whose catalog asks for something: the
 // page its open action goes to, the report of a file without a catalog (after which the next
-// file opens), and the trust question before an open action reaches a web address.
+// file opens), and the trust question before an open action reaches a web address. Then the
+// first fit, which shows a whole page, and Home and End on a long file.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "tests/gui/program_session.h"
 
@@ -123,6 +127,146 @@ TEST_F(ProgramInitialViewTest, AWebAddressOpenActionAsksTheTrustQuestionFirst) {
     const Match shown = WaitForMatch(scratch_, window, file, kPages);
     EXPECT_EQ(shown.page, 1);
     EXPECT_TRUE(ProgramDialog().empty());
+}
+
+// The page of the window's screenshot that shows whole: its left frame column runs the page's
+// full height (from its top frame row, or from under the ruler that covers that row down to its
+// bottom frame row); nothing when every page is cut.
+std::optional<PageScreenshot::PageArea> WholePage(const Core::Testing::ScratchFolder& scratch,
+                                                  const std::string& window, double ratio,
+                                                  PageScreenshot::Picture& shot) {
+    shot = PageScreenshot::CaptureWindow(scratch, window);
+    std::vector<PageScreenshot::PageArea> areas = PageScreenshot::FindPageAreas(shot);
+    for (const PageScreenshot::PageArea& area : PageScreenshot::FindPageBottoms(shot)) {
+        areas.push_back(area);
+    }
+    for (const PageScreenshot::PageArea& area : areas) {
+        if (area.width > 100 && !area.topHidden &&
+            std::abs(area.visibleHeight - area.width * ratio) <= 2.0) {
+            return area;
+        }
+    }
+    return std::nullopt;
+}
+
+// Opened fitted to the window, a portrait, a landscape and a turned page each show whole: the
+// four edges inside the view, the page as pdftoppm draws it at the size the view shows it. The
+// /Fit open action of the first file is applied too.
+TEST_F(ProgramInitialViewTest, TheFirstFitShowsTheWholePage) {
+    const fs::path landscape = scratch_ / "landscape.pdf";
+    const CodecInterop::ToolResult gs = CodecInterop::RunTool(
+        scratch_, {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-dAutoRotatePages=/None",
+                   "-sDEVICE=pdfwrite", "-sOutputFile=" + landscape.string(),
+                   scratch_
+                       .Write("landscape.ps",
+                              "%!PS\n<< /PageSize [792 612] >> setpagedevice\n"
+                              "/Helvetica findfont 64 scalefont setfont 0 0 0.6 setrgbcolor\n"
+                              "100 300 moveto (Landscape) show 0.9 0.3 0.2 setrgbcolor\n"
+                              "500 80 200 120 rectfill showpage\n")
+                       .string()});
+    ASSERT_EQ(gs.exitCode, 0) << gs.err;
+    const fs::path turned = scratch_ / "turned.pdf";
+    const CodecInterop::ToolResult qpdf =
+        CodecInterop::RunTool(scratch_, {"qpdf", "--rotate=+90:1", pdf_.string(), turned.string()});
+    ASSERT_EQ(qpdf.exitCode, 0) << qpdf.err;
+    const int first = PageObject(1);
+    ASSERT_GT(first, 0);
+    const fs::path fit =
+        WithCatalogEntry("fit", "/OpenAction [" + std::to_string(first) + " 0 R /Fit]");
+    const struct {
+        fs::path file;
+        std::string title;
+        double ratio;  // height over width on the screen
+        bool turned;   // pdftoppm's sizes apply to the page before its /Rotate
+    } cases[] = {
+        {fit, "fit", 792.0 / 612.0, false},
+        {landscape, "landscape", 612.0 / 792.0, false},
+        {turned, "turned", 612.0 / 792.0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        Program program({c.file.string()});
+        ASSERT_TRUE(program.Started());
+        const std::string window =
+            GuiTest::WaitForWindow("^Vorla PDF +- " + c.title + "$", seconds(30));
+        ASSERT_FALSE(window.empty());
+        PageScreenshot::Picture shot;
+        std::optional<PageScreenshot::PageArea> whole;
+        double share = 1.0;
+        GuiTest::WaitUntil(
+            [&] {
+                whole = WholePage(scratch_, window, c.ratio, shot);
+                if (!whole) {
+                    return false;
+                }
+                const int height = static_cast<int>(std::lround(whole->width * c.ratio));
+                share = PageScreenshot::DifferingShare(
+                    shot, *whole,
+                    c.turned
+                        ? PageScreenshot::RenderPage(scratch_, c.file, 1, height, whole->width)
+                        : PageScreenshot::RenderPage(scratch_, c.file, 1, whole->width, height));
+                return share < PageScreenshot::kTolerance;
+            },
+            seconds(30));
+        ASSERT_TRUE(whole.has_value());
+        EXPECT_LT(share, PageScreenshot::kTolerance);
+        // Fitted: the page fills most of the view's height or width, not a small part of it.
+        EXPECT_GT(std::max(whole->width, whole->visibleHeight), 300);
+        // Its bottom edge and its frame lie inside the window.
+        EXPECT_LT(whole->top + whole->visibleHeight + 1, shot.height);
+        EXPECT_LT(whole->left + whole->width + 1, shot.width);
+    }
+}
+
+// Home and End on a 615-page file: End shows the last page in one press, Home the first.
+TEST_F(ProgramInitialViewTest, EndShowsTheLastPageAndHomeTheFirstOnALongFile) {
+    constexpr int kLong = 615;
+    // Each page shows its number in large type at one place and a block at one of seven
+    // places, so that neighbours differ.
+    const fs::path manual = scratch_ / "long.pdf";
+    const CodecInterop::ToolResult gs = CodecInterop::RunTool(
+        scratch_,
+        {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
+         "-sOutputFile=" + manual.string(),
+         scratch_
+             .Write("long.ps", "%!PS\n/Helvetica findfont 96 scalefont setfont\n1 1 " +
+                                   std::to_string(kLong) +
+                                   " {\n  /n exch def << /PageSize [612 792] >> setpagedevice\n"
+                                   "  0.9 0.3 0.2 setrgbcolor 72 n 7 mod 90 mul 60 add 468 70 "
+                                   "rectfill\n  0 0 0.6 setrgbcolor 100 500 moveto n 3 string "
+                                   "cvs show showpage\n} for\n")
+             .string()});
+    ASSERT_EQ(gs.exitCode, 0) << gs.err;
+    Program program({manual.string()});
+    ASSERT_TRUE(program.Started());
+    const std::string window = GuiTest::WaitForWindow("^Vorla PDF +- long$", seconds(30));
+    ASSERT_FALSE(window.empty());
+    ASSERT_EQ(WaitForMatch(scratch_, window, manual, 2, 1).page, 1);
+    // The page shown whole at the bottom of the view is the one wanted, and not its neighbour.
+    const auto shows = [&](int wanted, int neighbour) {
+        PageScreenshot::Picture shot;
+        const std::optional<PageScreenshot::PageArea> whole =
+            WholePage(scratch_, window, 792.0 / 612.0, shot);
+        if (!whole) {
+            return false;
+        }
+        const int height = static_cast<int>(std::lround(whole->width * 792.0 / 612.0));
+        const auto share = [&](int page) {
+            return PageScreenshot::DifferingShare(
+                shot, *whole,
+                PageScreenshot::RenderPage(scratch_, manual, page, whole->width, height));
+        };
+        return share(wanted) < PageScreenshot::kTolerance && share(neighbour) > share(wanted);
+    };
+    GuiTest::Activate(window);
+    GuiTest::ClickAt(GuiTest::Geometry(window).x + GuiTest::Geometry(window).width / 2,
+                     GuiTest::Geometry(window).y + GuiTest::Geometry(window).height * 3 / 4);
+    EXPECT_TRUE(
+        RepeatUntil([&] { GuiTest::Key(window, "End"); }, [&] { return shows(kLong, kLong - 1); }));
+    // A second press stays there.
+    GuiTest::Key(window, "End");
+    EXPECT_TRUE(GuiTest::WaitUntil([&] { return shows(kLong, kLong - 1); }, seconds(10)));
+    EXPECT_TRUE(RepeatUntil([&] { GuiTest::Key(window, "Home"); }, [&] { return shows(1, 2); }));
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ inline Match BestMatch(const Core::Testing::ScratchFolder& scratch, const std::s
     using namespace PageScreenshot;
     Match best;
     const Picture shot = CaptureWindow(scratch, window);
-    const std::optional<PageArea> area = FindPageArea(shot);
+    const std::optional<PageArea> area = FindLargestPageArea(shot);
     if (!area) {
         return best;
     }

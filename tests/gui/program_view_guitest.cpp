@@ -94,7 +94,7 @@ protected:
     };
     Match BestMatch(const std::string& window) {
         const Picture shot = CaptureWindow(scratch_, window);
-        const std::optional<PageArea> area = FindPageArea(shot);
+        const std::optional<PageArea> area = FindLargestPageArea(shot);
         return area ? MatchOf(shot, *area, pdf_) : Match{};
     }
 
