@@ -20,4 +20,9 @@ std::filesystem::path GetEmptyTemplatePath() {
     return std::filesystem::is_regular_file(path, error) ? path : std::filesystem::path();
 }
 
+bool IsConverterReachable() {
+    // No converter runs beside the program yet.
+    return false;
+}
+
 }  // namespace DocumentHelpers

@@ -10,6 +10,8 @@ namespace DocumentHelpers {
 // `target`; false when the file could not be converted (nothing is written then). No file
 // next to the source is made or replaced.
 bool ConvertFileToPdf(const std::filesystem::path& source, std::filesystem::path& target);
+// Whether a converter answers requests at all.
+bool IsConverterReachable();
 
 // The one-page document that new pages are taken from: "Templates/Empty.template" beside the
 // program file; empty when that file is missing.

@@ -144,6 +144,8 @@ private:
     bool engineStarted_ = false;
     uint32_t previewPages_ = 1;
     std::filesystem::path stylesFolder_;
+    // Save As starts here for a document without a folder of its own.
+    std::filesystem::path lastSaveAsFolder_;
 };
 
 // The three document templates, in their order of registration.

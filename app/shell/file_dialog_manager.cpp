@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "Common/logger/logger.h"
 #include "Common/strings/utf8.h"
 #include "app/document/document_helpers.h"
 #include "app/document/pdf_document.h"
@@ -162,6 +163,7 @@ FileDialogManager& FileDialogManager::Instance() {
 
 FileDialogManager::FileDialogManager() {
     services_.convert = &DocumentHelpers::ConvertFileToPdf;
+    services_.converterReachable = &DocumentHelpers::IsConverterReachable;
     services_.launch = [](const std::string& path) {
         // A path that starts like an option is passed as a relative one.
         Platform::StartProgram(
@@ -175,6 +177,11 @@ FileDialogManager::FileDialogManager() {
 FileDialogManager::~FileDialogManager() = default;
 
 void FileDialogManager::SetServices(Services services) {
+    if (!services.converterReachable) {
+        services.converterReachable =
+            services.convert ? std::function<bool()>([] { return true; })
+                             : std::function<bool()>(&DocumentHelpers::IsConverterReachable);
+    }
     if (!services.convert) {
         services.convert = services_.convert;
     }
@@ -224,6 +231,16 @@ FileDialogManager::FileKind FileDialogManager::ClassifyFile(const std::string& p
         return FileKind::Template;
     }
     return FileKind::Other;
+}
+
+fs::path FileDialogManager::SaveAsFolder(const fs::path& documentFile, const fs::path& lastChosen) {
+    std::error_code error;
+    for (const fs::path& folder : {documentFile.parent_path(), lastChosen}) {
+        if (!folder.empty() && folder.is_absolute() && fs::is_directory(folder, error)) {
+            return folder;
+        }
+    }
+    return {};
 }
 
 FileDialogManager::FilterTable FileDialogManager::OpenFilters() {
@@ -333,6 +350,17 @@ std::shared_ptr<DocumentController> FileDialogManager::OpenAnyFile(const std::st
         }
         case FileKind::Other: {
             const std::string source = Target(path);
+            if (!services_.converterReachable || !services_.converterReachable()) {
+                // Nothing could convert it: for the user the file is of a kind the program
+                // does not open; the log says why.
+                Logger::Instance().WriteLine(u"not opened: " +
+                                             Common::Utf8::Decode(fs::path(path).string()) +
+                                             u": no converter to PDF is reachable");
+                if (services_.message) {
+                    services_.message(u"Vorla PDF", Localization::LoadText(kUnsupportedFormat));
+                }
+                return nullptr;
+            }
             fs::path converted;
             if (services_.convert && services_.convert(source, converted)) {
                 std::shared_ptr<DocumentController> controller =

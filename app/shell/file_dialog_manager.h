@@ -39,6 +39,8 @@ public:
         // Converts another file to a new temporary PDF file; false when it could not.
         std::function<bool(const std::filesystem::path& source, std::filesystem::path& target)>
             convert;
+        // Whether a converter answers at all; a converter the program was given does.
+        std::function<bool()> converterReachable;
         // The desktop's default action on the path.
         std::function<void(const std::string& path)> launch;
         // The desktop's recent documents.
@@ -64,6 +66,10 @@ public:
     static FileKind ClassifyFile(const std::string& path);
     // The target of a shortcut; empty when the path is none or its target cannot be found.
     static std::string ResolveShortcutTarget(const std::string& path);
+    // Where Save As starts: the folder of the document's file when it is still there, else the
+    // folder last chosen in Save As, else none (the toolkit's own).
+    static std::filesystem::path SaveAsFolder(const std::filesystem::path& documentFile,
+                                              const std::filesystem::path& lastChosen);
 
     // The open dialog with the filter; the chosen file, empty when the user cancelled or the
     // file is gone.

@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "Common/logger/logger.h"
 #include "app/document/document_helpers.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "base/test_scratch_folder.h"
+#include "platform/shell_folders/shell_folders.h"
 
 namespace {
 
@@ -102,6 +106,31 @@ TEST(FileDialogManager, TheConverterAnswersFailureAndWritesNothing) {
     EXPECT_EQ(std::distance(fs::directory_iterator(scratch.Path()), fs::directory_iterator()), 1);
 }
 
+TEST(SaveAsFolder, TheDocumentsFolderThenTheLastOneChosen) {
+    ScratchFolder scratch;
+    const fs::path documents = scratch / "documents";
+    const fs::path chosen = scratch / "chosen";
+    fs::create_directories(documents);
+    fs::create_directories(chosen);
+    const struct {
+        fs::path file;
+        fs::path last;
+        fs::path start;
+    } cases[] = {
+        {documents / "report.pdf", chosen, documents},
+        // A file that has not been saved anywhere, or whose folder went away.
+        {"", chosen, chosen},
+        {"report.pdf", chosen, chosen},
+        {scratch / "gone" / "report.pdf", chosen, chosen},
+        {"", scratch / "gone", ""},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileDialogManager::SaveAsFolder(c.file, c.last), c.start)
+            << c.file << " " << c.last;
+    }
+}
+
 // The manager with the program's services recorded: each open makes a document of its own.
 class FileOpenerTest : public ::testing::Test {
 protected:
@@ -184,6 +213,32 @@ TEST_F(FileOpenerTest, EachKindOfFileOpensOrIsAnsweredByItsKind) {
     EXPECT_EQ(messages.size(), 2u);
     EXPECT_EQ(opened.size(), 2u);
     EXPECT_TRUE(temporary.empty());
+}
+
+// The program's own services have no converter to reach yet: a text file is a file of a kind
+// the program does not open, and the process's log says why.
+TEST_F(FileOpenerTest, WithoutAConverterAnotherFileIsUnsupportedAndTheLogSaysWhy) {
+    FileDialogManager::Services services;
+    services.message = [this](const std::u16string& title, const std::u16string& text) {
+        messages.push_back(title + u"|" + text);
+    };
+    services.openTemporary = [this](const std::string& path) {
+        temporary.push_back(path);
+        return Open();
+    };
+    Manager().SetServices(std::move(services));
+    const std::string note = scratch.Write("note.txt", "a note").string();
+    EXPECT_EQ(Manager().OpenAnyFile(note), nullptr);
+    EXPECT_EQ(messages, std::vector<std::u16string>{u"Vorla PDF|Unsupported format."});
+    EXPECT_TRUE(temporary.empty());
+    if (Logger::Instance().IsOpen()) {
+        const fs::path log = Platform::DataHomeFolder() / "VOZ Uvozurir" /
+                             (fs::read_symlink("/proc/self/exe").filename().string() + "_" +
+                              std::to_string(::getpid()) + ".log");
+        const std::string text = ScratchFolder::Read(log);
+        EXPECT_NE(text.find("note.txt: no converter to PDF is reachable"), std::string::npos)
+            << text;
+    }
 }
 
 TEST_F(FileOpenerTest, AConvertedFileOpensTitledAfterItsSourceAndIsSavedUnderANewName) {
