@@ -3,12 +3,19 @@
 // toolbar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 
+#include <unistd.h>
+
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/page.h>
 #include <wx/ribbon/panel.h>
 #include <wx/sizer.h>
@@ -16,6 +23,7 @@
 
 #include "app/actions/action.h"
 #include "app/actions/action_registry.h"
+#include "app/gui_test_support/gui_driver.h"
 #include "app/localization/language.h"
 #include "app/localization/localization.h"
 #include "app/ribbon/control_texts.h"
@@ -28,6 +36,7 @@
 #include "app/ribbon/test_ribbon_host.h"
 #include "app/skin_dialog/wx_strings.h"
 #include "app/ui_images/command_images.h"
+#include "app/ui_images/command_pictures.h"
 
 namespace {
 
@@ -353,6 +362,91 @@ TEST_F(RibbonTest, ASwitchToSpanishReCaptionsEveryControl) {
         }
     }
     EXPECT_TRUE(found);
+}
+
+// The darkest level (the least of the channels) in the rectangle of a screenshot.
+int DarkestIn(const wxImage& shot, const wxRect& rect) {
+    int darkest = 255;
+    for (int y = std::max(rect.y, 0); y < std::min(rect.GetBottom() + 1, shot.GetHeight()); ++y) {
+        for (int x = std::max(rect.x, 0); x < std::min(rect.GetRight() + 1, shot.GetWidth()); ++x) {
+            darkest = std::min({darkest, static_cast<int>(shot.GetRed(x, y)),
+                                static_cast<int>(shot.GetGreen(x, y)),
+                                static_cast<int>(shot.GetBlue(x, y))});
+        }
+    }
+    return darkest;
+}
+
+// What the X server shows of the frame, read back by ImageMagick's import.
+wxImage Screenshot(const std::string& window) {
+    const std::string file =
+        std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") +
+        "/ribbon-shot-" + std::to_string(::getpid()) + ".png";
+    const std::string command = "import -window " + window + " png:" + file;
+    if (std::system(command.c_str()) != 0) {
+        return wxImage();
+    }
+    wxImage shot(wxString::FromUTF8(file), wxBITMAP_TYPE_PNG);
+    std::remove(file.c_str());
+    return shot;
+}
+
+// On the View tab, Hand (live) and Select (disabled) are small buttons of one group: the
+// disabled one's label is drawn in the theme's insensitive colour, visibly paler, in both
+// languages.
+TEST_F(RibbonTest, ADisabledCommandsLabelIsPalerThanALiveOnes) {
+    wxImage::AddHandler(new wxPNGHandler);
+    PDFRibbonBar* ribbon = Build();
+    for (const auto language : {Localization::Language::English, Localization::Language::Spanish}) {
+        SCOPED_TRACE(language == Localization::Language::English ? "English" : "Spanish");
+        Localization::SetLanguage(language);
+        RibbonBuilder::Instance().OnLanguageChanged();
+        ribbon->SetActivePage(ribbon->FindTab(2211));
+        ActionRegistry::Instance().GetAction(2306)->Enable();
+        ActionRegistry::Instance().GetAction(2307)->Disable();
+        auto button = [](uint32_t id) -> ButtonBarControl* {
+            for (RibbonControl* control : RibbonBuilder::Instance().FindControls(id)) {
+                if (auto* found = dynamic_cast<ButtonBarControl*>(control))
+                    return found;
+            }
+            return nullptr;
+        };
+        ButtonBarControl* live = button(2306);
+        ButtonBarControl* greyed = button(2307);
+        ASSERT_NE(live, nullptr);
+        ASSERT_NE(greyed, nullptr);
+        ASSERT_NE(live->GetBar()->window, nullptr);
+        std::string window;
+        ASSERT_TRUE(GuiTest::PumpUntil([&] {
+            window = GuiTest::WaitForWindow("^ribbon$", std::chrono::milliseconds(1));
+            return !window.empty();
+        }));
+        // The label stands right of the small picture; both rectangles in frame coordinates.
+        auto labelRect = [this](ButtonBarControl* control) {
+            wxRibbonButtonBar* bar = control->GetBar()->window;
+            wxRect rect = bar->GetItemRect(control->GetKitId());
+            rect.SetLeft(rect.GetLeft() + 22);
+            // The frame's X window starts at its client area.
+            rect.SetPosition(bar->ClientToScreen(rect.GetPosition()) -
+                             frame_->ClientToScreen(wxPoint(0, 0)));
+            return rect;
+        };
+        wxImage shot;
+        int liveDarkest = 255;
+        int greyedDarkest = 255;
+        GuiTest::PumpUntil([&] {
+            shot = Screenshot(window);
+            if (!shot.IsOk())
+                return false;
+            liveDarkest = DarkestIn(shot, labelRect(live));
+            greyedDarkest = DarkestIn(shot, labelRect(greyed));
+            // The bar lays its buttons out again after new captions.
+            return liveDarkest < 100 && greyedDarkest > liveDarkest + 40;
+        });
+        EXPECT_LT(liveDarkest, 100);
+        EXPECT_GT(greyedDarkest, liveDarkest + 40);
+    }
+    Localization::SetLanguage(Localization::Language::English);
 }
 
 TEST_F(RibbonTest, TheLanguageButtonsAreAChoiceOfOne) {

@@ -154,8 +154,12 @@ void ButtonBarControl::Insert() {
     CommandImages none;
     const wxBitmap large = large_.IsOk() ? large_ : none.GetOrBlank(Id(), 32, 32);
     const wxBitmap small = small_.IsOk() ? small_ : none.GetOrBlank(Id(), 16, 16);
-    bar_->window->InsertButton(position, GetKitId(), caption, large, small, wxNullBitmap,
-                               wxNullBitmap, ButtonKind(), tooltip);
+    // A disabled command shows its picture greyed, as the toolkit greys pictures elsewhere.
+    auto greyed = [](const wxBitmap& bitmap) {
+        return wxBitmap(bitmap.ConvertToImage().ConvertToDisabled());
+    };
+    bar_->window->InsertButton(position, GetKitId(), caption, large, small, greyed(large),
+                               greyed(small), ButtonKind(), tooltip);
     onBar_ = true;
     ApplyEnabled();
     ApplyChecked();

@@ -12,7 +12,11 @@ constexpr int kFonts[] = {wxRIBBON_ART_TAB_LABEL_FONT, wxRIBBON_ART_BUTTON_BAR_L
 
 }  // namespace
 
-RibbonTheme::RibbonTheme() : wxRibbonMSWArtProvider(true) {}
+RibbonTheme::RibbonTheme() : wxRibbonMSWArtProvider(true) {
+    // Labels of disabled commands in the desktop theme's insensitive colour.
+    SetColour(wxRIBBON_ART_BUTTON_BAR_LABEL_DISABLED_COLOUR,
+              wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+}
 
 wxFont RibbonTheme::FontWithFace(const wxFont& font, const wxString& face) {
     const wxFont base = font.IsOk() ? font : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
@@ -50,6 +54,20 @@ wxColour RibbonTheme::GetPrimaryColour() const {
     wxColour primary;
     GetColourScheme(&primary, nullptr, nullptr);
     return primary;
+}
+
+void RibbonTheme::DrawButtonBarButton(wxDC& dc, wxWindow* window, const wxRect& rect,
+                                      wxRibbonButtonKind kind, long state, const wxString& label,
+                                      const wxBitmap& large, const wxBitmap& small) {
+    if ((state & wxRIBBON_BUTTONBAR_BUTTON_DISABLED) == 0) {
+        wxRibbonMSWArtProvider::DrawButtonBarButton(dc, window, rect, kind, state, label, large,
+                                                    small);
+        return;
+    }
+    const wxColour live = m_button_bar_label_colour;
+    m_button_bar_label_colour = m_button_bar_label_disabled_colour;
+    wxRibbonMSWArtProvider::DrawButtonBarButton(dc, window, rect, kind, state, label, large, small);
+    m_button_bar_label_colour = live;
 }
 
 wxFont RibbonTheme::GetRegularFont() const {

@@ -24,6 +24,11 @@ public:
     void SetStyle(uint32_t style);
     // The scheme's primary colour, as the bars are drawn with it now.
     wxColour GetPrimaryColour() const;
+    // A disabled button's label in the insensitive colour, whatever the toolkit's drawing
+    // chooses for it.
+    void DrawButtonBarButton(wxDC& dc, wxWindow* window, const wxRect& rect,
+                             wxRibbonButtonKind kind, long state, const wxString& label,
+                             const wxBitmap& large, const wxBitmap& small) override;
 
     // What sizes one command edit box.
     struct EditMetrics {

@@ -13,6 +13,7 @@
 #include "app/ribbon/gallery_items.h"
 #include "app/ribbon/ribbon_host.h"
 #include "app/ui_images/command_images.h"
+#include "app/ui_images/command_pictures.h"
 
 class TestRibbonHost : public RibbonHost {
 public:
@@ -24,6 +25,7 @@ public:
         LoadToolbarImages(images, 2250);
         LoadToolbarImages(images, 2254);
         LoadToolbarImages(images, 2267);
+        CommandPictures::Register(images);
     }
     wxFrame* GetFrameWindow() override { return frame_; }
     FrameGalleries& GetGalleries() override { return galleries; }

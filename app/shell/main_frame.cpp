@@ -42,6 +42,7 @@
 #include "app/shell/office_modules.h"
 #include "app/shell/recovery_copies.h"
 #include "app/shell/window_placement.h"
+#include "app/ui_images/command_pictures.h"
 #include "app/view/child_frame.h"
 #include "platform/clipboard_watch/clipboard_watcher.h"
 #include "platform/session_end/session_end_watcher.h"
@@ -773,6 +774,9 @@ void MainFrame::RegisterCommandImages() {
                             2262u, 2642u, 2255u, 2259u, 2268u, 2257u, 2260u, 2253u, 2261u, 2571u,
                             2263u, 2605u, 2622u, 2623u, 2616u, 2618u, 2631u, 1930u})
         LoadToolbarImages(images_, number);
+    // The pictures users know, from the icon theme or drawn, in front of the strips'.
+    for (const uint32_t command : CommandPictures::Register(images_))
+        LogLine(u"no picture for command " + Common::Utf8::Decode(std::to_string(command)));
     if (commandBar_ != nullptr)
         commandBar_->Refresh();
 }
