@@ -298,7 +298,14 @@ constexpr double kTolerance = 0.02;
 inline double DifferingShare(const Picture& shot, const PageArea& area, const Picture& page) {
     const int height = std::min(area.visibleHeight, page.height);
     if (area.bottomPart) {
-        return DifferingShareAt(shot, area, page, page.height - height);
+        // The view rounds a page's height on its own: its last row may stand a row or two
+        // off the reference's.
+        double best = 1.0;
+        for (int offset = page.height - height; offset >= std::max(0, page.height - height - 2);
+             --offset) {
+            best = std::min(best, DifferingShareAt(shot, area, page, offset));
+        }
+        return best;
     }
     if (!area.topHidden) {
         return DifferingShareAt(shot, area, page, 0);
