@@ -205,7 +205,8 @@ void ReadSheets(const std::vector<std::string>& kText, const std::string& kGroup
             }
         }
     }
-    // One tesseract run over all sheets; its pages are parted by form feeds.
+    // One tesseract run over all sheets; its pages are parted by form feeds. One thread: its
+    // threads wait for each other by spinning, which on a busy machine takes minutes.
     const auto list_file = scratch.Write("sheets.txt", list);
     const CodecInterop::ToolResult peer = CodecInterop::RunTool(
         scratch, {"env", "OMP_THREAD_LIMIT=1", "tesseract", list_file.string(), "-", "--psm", "6"});
