@@ -9,6 +9,7 @@
 #include "OCR/OCR/accent_detection.h"
 #include "OCR/OCR/box.h"
 #include "OCR/OCR/job_holder.h"
+#include "OCR/OCR/page_driver.h"
 #include "OCR/OCR/page_segmentation.h"
 #include "OCR/OCR/pnm.h"
 #include "tests/ocr/page_maker.h"
@@ -59,6 +60,45 @@ TEST(OcrAccentInterop, MarksOverRenderedLetters) {
             EXPECT_EQ(b->modifier, want) << font << " letter " << i;
             EXPECT_EQ(result, expected[i] == 0xA8 ? 2 : 1) << font << " letter " << i;
             EXPECT_GT(b->y0, top) << font << " letter " << i;
+        }
+    }
+}
+
+// Read through the whole driver, each accented letter comes out as its composed character.
+TEST(OcrAccentInterop, AccentedLettersAreComposed) {
+    Core::Testing::ScratchFolder scratch;
+    const std::vector<uint16_t> composed = {0xE9, 0xE8,  0xEA,  0xEB,  0xF1,
+                                            0xE5, 0x101, 0x10D, 0x103, 0x17C};
+    for (const char* font : {"DejaVuSans", "LiberationSerif"}) {
+        Testing::PageSpec spec;
+        spec.lines = {
+            "Xe \xC3\xA9 \xC3\xA8 \xC3\xAA \xC3\xAB \xC3\xB1 \xC3\xA5 \xC4\x81 "
+            "\xC4\x8D \xC4\x83 \xC5\xBC"};
+        spec.font = font;
+        spec.size = 24;
+        spec.options = {"--page", "400", "60", "--margin", "10"};
+        const auto file = Testing::MakePage(scratch, font, spec);
+        JobHolder job;
+        CurrentJob current(job.get());
+        PnmReader reader;
+        reader.SetQuiet(true);
+        ASSERT_GE(reader.Read(file.c_str(), &job->image), 0);
+        ASSERT_EQ(run_driver(job.get(), nullptr, nullptr, DriverStop::kChars), 0);
+        std::vector<uint16_t> codes;
+        for (list_element* e = job->boxes.start.next; e != &job->boxes.stop; e = e->next) {
+            const box* b = static_cast<box*>(e->data);
+            if (b->num != -1) {
+                codes.push_back(b->c);
+            }
+        }
+        ASSERT_EQ(codes.size(), 12u) << font;
+        EXPECT_EQ(codes[0], 'X') << font;
+        EXPECT_EQ(codes[1], 'e') << font;
+        for (size_t i = 0; i < composed.size(); ++i) {
+            // Liberation Serif's tilde is found as a breve (see above), and n takes no breve.
+            const uint16_t want =
+                std::string(font) == "LiberationSerif" && composed[i] == 0xF1 ? 'n' : composed[i];
+            EXPECT_EQ(codes[i + 2], want) << font << " letter " << i;
         }
     }
 }
