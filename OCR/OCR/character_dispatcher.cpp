@@ -377,24 +377,40 @@ bool KeepsGoing(const box* b, uint16_t result) {
 
 const std::vector<chain_row>& recogniser_chain() {
     static const std::vector<chain_row> chain = {
-        {"e E", shape_eE},      {"f", shape_f},         {"B b", shape_bB},
-        {"D d", shape_dD},      {"F", shape_F},         {"U u", shape_uU},
-        {"µ", shape_micro},     {"V v", shape_vV},      {"r R", shape_rR},
-        {"m", shape_m},         {"T t", recognize_T_t}, {"s S", recognize_s_S},
-        {"g G", recognize_g_G}, {"x X", recognize_x_X}, {"y Y", recognize_y_Y},
-        {"z Z", recognize_z_Z}, {"w W", recognize_w_W}, {"A a", recognize_A_a},
-        {"C c", recognize_C_c}, {"L l", recognize_L_l}, {"O o 0", recognize_O_o_0},
-        {"p P", recognize_p_P}, {"Q q", recognize_Q_q}, {"i I j J", recognize_i_j_I_J},
-        {"m n", shape_n},       {"M", shape_M},         {"N", shape_N},
-        {"h", shape_h},         {"H", shape_H},         {"k", shape_k},
+        {"e E", shape_eE},
+        {"f", shape_f},
+        {"B b", shape_bB},
+        {"D d", shape_dD},
+        {"F", shape_F},
+        {"U u", shape_uU},
+        {"µ", shape_micro},
+        {"V v", shape_vV},
+        {"r R", shape_rR},
+        {"m", shape_m},
+        {"T t", recognize_T_t},
+        {"s S", recognize_s_S},
+        {"g G", recognize_g_G},
+        {"x X", recognize_x_X},
+        {"y Y", recognize_y_Y},
+        {"z Z", recognize_z_Z},
+        {"w W", recognize_w_W},
+        {"A a", recognize_A_a},
+        {"C c", recognize_C_c},
+        {"L l", recognize_L_l},
+        {"O o 0", recognize_O_o_0},
+        {"p P", recognize_p_P},
+        {"Q q", recognize_Q_q},
+        {"i I j J", recognize_i_j_I_J},
+        {"m n", shape_n},
+        {"M", shape_M},
+        {"N", shape_N},
+        {"h", shape_h},
+        {"H", shape_H},
+        {"k", shape_k},
         {"K", shape_K},
+        {"0 1 2 3 4 5 6 7 8 9", recognize_digits},
     };
     return chain;
-}
-
-uint16_t recognize_digits(recognition_context* context) {
-    (void)context;
-    return kUnknown;
 }
 
 uint16_t recognize_shape(box* b, const pixmap* map, int32_t threshold) {

@@ -155,9 +155,10 @@ TEST(DispatchChain, TinyBoxesGetNoLetter) {
             page.Fill(30, 40 - size.h + 1, 30 + size.w - 1, 40);
             page.Recognise({row});
             const std::string letters = row.characters;
-            const bool stem = size.h > 4 && (letters == "L l" || letters == "i I j J");
+            const bool stem = size.h > 4 && (letters == "L l" || letters == "i I j J" ||
+                                             letters == "0 1 2 3 4 5 6 7 8 9");
             for (const char* c = row.characters; *c != '\0'; ++c) {
-                if (*c != ' ' && (*c & 0x80) == 0 && !(stem && std::strchr("liI", *c))) {
+                if (*c != ' ' && (*c & 0x80) == 0 && !(stem && std::strchr("liI1", *c))) {
                     EXPECT_EQ(testac(page.b, static_cast<uint8_t>(*c)), 0)
                         << row.characters << " on " << size.w << "x" << size.h;
                 }

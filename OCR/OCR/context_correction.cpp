@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "OCR/OCR/code_to_text.h"
 
@@ -49,6 +50,21 @@ int32_t change_char(uint16_t code, box* b) {
         return 0;
     }
     setac(b, code, (w + 100) / 2);
+    // Raised to the best weight, the reading still stands behind an equal one; the change is
+    // counted, so it moves to the front of its equals.
+    for (int32_t i = 1; i < b->num_ac; ++i) {
+        if (b->ac_code[i] == code && b->ac_string[i] == nullptr) {
+            for (; i > 0 && b->ac_weight[i - 1] == b->ac_weight[i]; --i) {
+                std::swap(b->ac_code[i], b->ac_code[i - 1]);
+                std::swap(b->ac_weight[i], b->ac_weight[i - 1]);
+                std::swap(b->ac_string[i], b->ac_string[i - 1]);
+            }
+            break;
+        }
+    }
+    if (b->num_ac > 0 && b->ac_string[0] == nullptr) {
+        b->c = b->ac_code[0];
+    }
     return 1;
 }
 

@@ -26,6 +26,10 @@ int32_t CapitalB(const ShapeTools& s, const recognition_context* context) {
     if (s.PageDarkAt(x1, y0)) {
         return 0;
     }
+    // The stem fills both left corners; the rounded bowls of an 8 leave them open.
+    if (s.LeftMargin(0) > dx / 4 || s.LeftMargin(dy - 1) > dx / 4) {
+        return 0;
+    }
     const int32_t xm = x0 + dx / 2;
     if (s.PageCrossings(xm, y0, xm, y1) != 3 &&
         s.PageCrossings(x1 - dx / 3, y0, x1 - dx / 3, y1) != 3) {

@@ -15,6 +15,11 @@ uint16_t shape_m(recognition_context* context) {
     if (s.RightMargin(dy / 2) > dx / 3) {
         return b->c;
     }
+    // The legs stand apart on the bottom rows; a ring with a stroke inside (a zero of a
+    // monospaced font) closes there.
+    if (s.RowCrossings(dy - 1) < 2 && s.RowCrossings(dy - 2) < 2) {
+        return b->c;
+    }
     if (s.RowCrossings(dy / 2) != 3) {
         const int32_t below = s.RowCrossings(dy / 2 + 1);
         if (below < 3 || below > 5) {

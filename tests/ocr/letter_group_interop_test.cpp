@@ -14,9 +14,8 @@
 
 #include "OCR/OCR/box.h"
 #include "OCR/OCR/job_holder.h"
-#include "OCR/OCR/page_segmentation.h"
+#include "OCR/OCR/page_driver.h"
 #include "OCR/OCR/pnm.h"
-#include "OCR/OCR/recognition_passes.h"
 #include "tests/ocr/page_maker.h"
 
 namespace Ocr {
@@ -99,9 +98,10 @@ Tally ReadSheet(const std::filesystem::path& sheet, const std::vector<Glyph>& gl
     if (reader.Read(sheet.c_str(), &job->image) < 0) {
         return tally;
     }
-    threshold_page(job.get());
-    segment_page(job.get());
-    recognize_chars(&job->image, job->mode, nullptr, nullptr, 30, 60);
+    // The driver's order up to the corrected readings, as the text is made from them.
+    if (run_driver(job.get(), nullptr, nullptr, DriverStop::kChars) != 0) {
+        return tally;
+    }
     for (list_element* e = job->boxes.start.next; e != &job->boxes.stop; e = e->next) {
         const box* b = static_cast<box*>(e->data);
         for (int32_t i = 0; i < b->num_ac; ++i) {
@@ -165,7 +165,8 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 // Reads the text on sheets of every font, size and resolution, prints the table of hits of
 // the group's letters beside tesseract's and checks the sans fonts at 300 dpi.
-void ReadSheets(const std::vector<std::string>& kText, const std::string& kGroup) {
+void ReadSheets(const std::vector<std::string>& kText, const std::string& kGroup,
+                const std::vector<const char*>& fonts, const std::vector<int>& sizes, int percent) {
     Core::Testing::ScratchFolder scratch;
     int group_letters = 0;
     for (const std::string& line : kText) {
@@ -182,8 +183,8 @@ void ReadSheets(const std::vector<std::string>& kText, const std::string& kGroup
     };
     std::vector<Sheet> sheets;
     std::string list;
-    for (const char* font : {"DejaVuSans", "LiberationSans", "DejaVuSerif", "LiberationSerif"}) {
-        for (const int size : {10, 12, 16}) {
+    for (const char* font : fonts) {
+        for (const int size : sizes) {
             for (const int dpi : {150, 300}) {
                 const std::string name =
                     std::string(font) + std::to_string(size) + "-" + std::to_string(dpi);
@@ -249,8 +250,9 @@ void ReadSheets(const std::vector<std::string>& kText, const std::string& kGroup
     // The sans fonts at 300 dpi: nine of ten of the group's letter boxes read right.
     ASSERT_EQ(sans300.size(), 2u);
     for (const auto& [font, t] : sans300) {
-        EXPECT_GE(t.letters, 3 * group_letters * 9 / 10) << font << ": boxes lost";
-        EXPECT_GE(t.hits * 10, t.letters * 9) << font;
+        EXPECT_GE(t.letters, static_cast<int>(sizes.size()) * group_letters * 9 / 10)
+            << font << ": boxes lost";
+        EXPECT_GE(t.hits * 100, t.letters * percent) << font;
     }
 }
 
@@ -258,7 +260,23 @@ void ReadSheets(const std::vector<std::string>& kText, const std::string& kGroup
 TEST(OcrLetterGroupInterop, LettersInsideWordsBesideTesseract) {
     std::vector<std::string> text = kFirstText;
     text.insert(text.end(), kSecondText.begin(), kSecondText.end());
-    ReadSheets(text, kFirstGroup + kSecondGroup);
+    ReadSheets(text, kFirstGroup + kSecondGroup,
+               {"DejaVuSans", "LiberationSans", "DejaVuSerif", "LiberationSerif"}, {10, 12, 16},
+               90);
+}
+
+// Numbers as printed text has them: prices, times, telephone numbers, years.
+const std::vector<std::string> kNumbers = {
+    "1,234.50 12:30 0987",
+    "(34) 915 678 901",
+    "2026 4711 50 365",
+    "8 16 32 64 128 256",
+};
+
+TEST(OcrLetterGroupInterop, DigitsBesideTesseract) {
+    ReadSheets(kNumbers, "0123456789",
+               {"DejaVuSans", "LiberationSans", "DejaVuSerif", "LiberationSerif", "LiberationMono"},
+               {10, 12}, 95);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,6 +102,33 @@ TEST(OcrCharsCommand, EveryBoxWithItsReadings) {
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_NE(bad.err.find("--certainty needs a weight from 0 to 100"), std::string::npos)
         << bad.err;
+}
+
+// With --digits the digits read as without it, and a letter gets no letter.
+TEST(OcrCharsCommand, DigitsOnly) {
+    Core::Testing::ScratchFolder scratch;
+    Testing::PageSpec spec;
+    spec.lines = {"2026 4711 365", "hem 809"};
+    spec.size = 16;
+    spec.options = {"--page", "200", "80", "--margin", "10"};
+    const auto page = Testing::MakePage(scratch, "page", spec);
+    ASSERT_FALSE(page.empty());
+    const ToolResult all = RunTool(scratch, {kPdfcore, "ocr", page.string(), "--stage", "chars"});
+    const ToolResult digits =
+        RunTool(scratch, {kPdfcore, "ocr", page.string(), "--stage", "chars", "--digits"});
+    ASSERT_EQ(all.exitCode, 0) << all.err;
+    ASSERT_EQ(digits.exitCode, 0) << digits.err;
+    EXPECT_EQ(BestReadings(all.out), "2026 4711 365/hem 809") << all.out;
+    // The letters' boxes list no reading, so they drop out of the digits' text.
+    EXPECT_EQ(BestReadings(digits.out), "2026 4711 365/ 809") << digits.out;
+    for (const std::string& line : Lines(digits.out)) {
+        const size_t open = line.find(" \"");
+        if (open != std::string::npos) {
+            const char c = line[open + 2];
+            EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(c)) || c == ' ' || c == '\\')
+                << line;
+        }
+    }
 }
 
 }  // namespace
