@@ -107,5 +107,23 @@ TEST_F(Context, SpacesAndQuotes) {
     EXPECT_EQ(Text(), "a\"b");
 }
 
+// The ring recogniser gives O and 0 the same weight, and a bar gets I one above l: the reading
+// that the neighbours call for is raised to (w + 100) / 2, which only ties, and still comes
+// first.
+TEST_F(Context, APromotedReadingPassesAnEqualOne) {
+    Add(0, {{'1', 99}});
+    Add(12, {{'O', 99}, {'0', 99}});
+    Add(24, {{'2', 99}});
+    Add(36, {{' ', 99}}, -1);
+    Add(48, {{'a', 99}});
+    box* bar = Add(60, {{'I', 98}, {'l', 97}});
+    Add(72, {{'a', 99}});
+    context_correction(job.get());
+    EXPECT_EQ(Text(), "102 ala");
+    EXPECT_EQ(bar->ac_code[0], 'l');
+    EXPECT_EQ(bar->ac_weight[0], 98);
+    EXPECT_EQ(bar->ac_code[1], 'I');
+}
+
 }  // namespace
 }  // namespace Ocr
