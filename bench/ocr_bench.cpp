@@ -1,7 +1,8 @@
 // The OCR engine's passes on an A4 page of prose at 300 dpi (2480 x 3508, P5) set by reportlab
-// and rendered by pdftoppm: reading and thresholding in process, and `pdfcore ocr --stage
-// threshold` as a program beside netpbm's `pamthreshold -simple` on the same file, with the
-// time and peak memory of each.
+// and rendered by pdftoppm: reading and thresholding in process, the segmentation (box scan,
+// cleanup, text lines, pitch) and the whole driver in process, `pdfcore ocr --stage threshold`
+// as a program beside netpbm's `pamthreshold -simple`, and `pdfcore ocr` beside tesseract on the
+// same file, with the time and peak memory of each program.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "OCR/OCR/job_holder.h"
 #include "OCR/OCR/ocr_job.h"
+#include "OCR/OCR/page_driver.h"
+#include "OCR/OCR/page_segmentation.h"
 #include "OCR/OCR/pnm.h"
 #include "OCR/OCR/threshold.h"
 #include "base/test_scratch_folder.h"
@@ -78,6 +82,105 @@ void ReadAndThreshold(benchmark::State& state) {
     state.counters["Mpixel"] = 2480.0 * 3508.0 / 1e6;
 }
 BENCHMARK(ReadAndThreshold)->Unit(benchmark::kMillisecond);
+
+// A job holding the page, current while it lives; false when the page cannot be read.
+bool LoadPage(const std::string& page, Ocr::JobHolder& job) {
+    Ocr::PnmReader reader;
+    reader.SetQuiet(true);
+    return reader.Read(page.c_str(), &job->image) >= 0;
+}
+
+void SegmentPage(benchmark::State& state) {
+    std::string error;
+    const std::string page = ProsePage(error);
+    if (page.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    int32_t boxes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Ocr::JobHolder job;
+        Ocr::CurrentJob current(job.get());
+        if (!LoadPage(page, job)) {
+            state.SkipWithError("cannot read the page");
+            return;
+        }
+        Ocr::threshold_page(job.get());
+        state.ResumeTiming();
+        boxes = Ocr::segment_page(job.get());
+        benchmark::DoNotOptimize(boxes);
+    }
+    state.counters["boxes"] = boxes;
+}
+BENCHMARK(SegmentPage)->Unit(benchmark::kMillisecond);
+
+void WholePage(benchmark::State& state) {
+    std::string error;
+    const std::string page = ProsePage(error);
+    if (page.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    int32_t lines = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Ocr::JobHolder job;
+        Ocr::CurrentJob current(job.get());
+        if (!LoadPage(page, job)) {
+            state.SkipWithError("cannot read the page");
+            return;
+        }
+        state.ResumeTiming();
+        if (Ocr::image_to_text(job.get(), nullptr, nullptr) != 0) {
+            state.SkipWithError("the driver failed");
+            return;
+        }
+        lines = Ocr::output_line_count();
+    }
+    state.counters["lines"] = lines;
+}
+BENCHMARK(WholePage)->Unit(benchmark::kMillisecond);
+
+void ReadTextWith(benchmark::State& state, const std::string& tool) {
+    std::string error;
+    const std::string page = ProsePage(error);
+    if (page.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Core::Testing::ScratchFolder scratch;
+    const std::vector<std::string> command =
+        tool == "pdfcore"
+            ? std::vector<std::string>{"sh",     "-c", R"("$0" ocr "$1" > "$2")",
+                                       kPdfcore, page, (scratch / "out.txt").string()}
+            : std::vector<std::string>{"sh", "-c", R"(tesseract "$0" - --psm 6 > "$1" 2>/dev/null)",
+                                       page, (scratch / "out.txt").string()};
+    Measure measure;
+    for (auto _ : state) {
+        if (!BenchPrograms::RunTimed(command, scratch / "time.txt", measure)) {
+            state.SkipWithError((tool + " failed").c_str());
+            return;
+        }
+        state.SetIterationTime(measure.seconds);
+    }
+    Measures()["text" + tool] = measure;
+    state.counters["peak_MB"] = measure.peakMegabytes;
+    if (tool == "pdfcore") {
+        const auto found = Measures().find("texttesseract");
+        if (found != Measures().end() && found->second.seconds > 0) {
+            state.counters["time_vs_tesseract"] = measure.seconds / found->second.seconds;
+        }
+    }
+}
+BENCHMARK_CAPTURE(ReadTextWith, Tesseract, "tesseract")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(ReadTextWith, Pdfcore, "pdfcore")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 std::vector<std::string> ThresholdCommand(const std::string& tool, const std::string& page,
                                           const fs::path& out) {
