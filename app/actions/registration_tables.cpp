@@ -4,6 +4,7 @@
 #include "app/actions/application_actions.h"
 #include "app/actions/basic_actions.h"
 #include "app/actions/file_actions.h"
+#include "app/actions/font_actions.h"
 #include "app/actions/mode_actions.h"
 #include "app/actions/view_actions.h"
 #include "app/actions/zoom_actions.h"
@@ -13,6 +14,11 @@ namespace {
 template <typename T>
 ActionFactory Of() {
     return [] { return std::make_shared<T>(); };
+}
+
+// Each colour registration holds its own action.
+ActionFactory TextColor(uint32_t command) {
+    return [command] { return std::make_shared<TextColorAction>(command); };
 }
 
 ActionFactory Placeholder(const char* className) {
@@ -161,19 +167,19 @@ const std::vector<ActionRow>& ActionRegistry::CommandRows() {
         {2236, 2604, "PageMarginChangeAction", Placeholder("PageMarginChangeAction")},
         {2236, 2605, "PageMarginSetupAction", Placeholder("PageMarginSetupAction")},
         {2236, 2612, "PageNumberAction", Placeholder("PageNumberAction")},
-        {2218, 2331, "FontFaceAction", Placeholder("FontFaceAction")},
-        {2218, 2339, "BoldAction", Placeholder("BoldAction")},
-        {2218, 2340, "ItalicizeAction", Placeholder("ItalicizeAction")},
-        {2218, 2333, "TextColorAction", Placeholder("TextColorAction")},
-        {2218, 2334, "TextColorAction", Placeholder("TextColorAction")},
-        {2218, 2335, "TextColorAction", Placeholder("TextColorAction")},
-        {2218, 2332, "TextSizeAction", Placeholder("TextSizeAction")},
-        {2218, 2599, "FontGrowAction", Placeholder("FontGrowAction")},
-        {2218, 2600, "FontShrinkAction", Placeholder("FontShrinkAction")},
-        {2218, 2584, "MergeTextBlocksAction", Placeholder("MergeTextBlocksAction")},
-        {2218, 2585, "SplitTextBlockAction", Placeholder("SplitTextBlockAction")},
-        {2218, 2679, "SelectTextAction", Placeholder("SelectTextAction")},
-        {2218, 2681, "MessageBarAction", Placeholder("MessageBarAction")},
+        {2218, 2331, "FontFaceAction", Of<FontFaceAction>()},
+        {2218, 2339, "BoldAction", Of<BoldAction>()},
+        {2218, 2340, "ItalicizeAction", Of<ItalicizeAction>()},
+        {2218, 2333, "TextColorAction", TextColor(2333)},
+        {2218, 2334, "TextColorAction", TextColor(2334)},
+        {2218, 2335, "TextColorAction", TextColor(2335)},
+        {2218, 2332, "TextSizeAction", Of<TextSizeAction>()},
+        {2218, 2599, "FontGrowAction", Of<FontGrowAction>()},
+        {2218, 2600, "FontShrinkAction", Of<FontShrinkAction>()},
+        {2218, 2584, "MergeTextBlocksAction", Of<MergeTextBlocksAction>()},
+        {2218, 2585, "SplitTextBlockAction", Of<SplitTextBlockAction>()},
+        {2218, 2679, "SelectTextAction", Of<SelectTextAction>()},
+        {2218, 2681, "MessageBarAction", Of<MessageBarAction>()},
         {2241, 2336, "HighlightAction", Placeholder("HighlightAction")},
         {2241, 2337, "HighlightAction", Placeholder("HighlightAction")},
         {2241, 2338, "HighlightAction", Placeholder("HighlightAction")},

@@ -21,6 +21,7 @@
 #include "app/localization/language.h"
 #include "app/localization/localization.h"
 #include "app/ribbon/action_edit.h"
+#include "app/ribbon/color_popup_button.h"
 #include "app/ribbon/color_popup_window.h"
 #include "app/ribbon/color_selector.h"
 #include "app/ribbon/combo_controls.h"
@@ -301,9 +302,14 @@ void RibbonBuilder::AddControl(wxRibbonPanel* panel, const RibbonLayout::Control
             button = std::move(split);
             break;
         }
-        case Kind::Popup:
-        case Kind::Gallery:
         case Kind::ColourPopup: {
+            auto colour = std::make_unique<ColorPopupButton>(control, action, bar, large, small);
+            popup = colour.get();
+            button = std::move(colour);
+            break;
+        }
+        case Kind::Popup:
+        case Kind::Gallery: {
             auto plain = std::make_unique<PopupButtonControl>(control, action, bar, large, small);
             popup = plain.get();
             button = std::move(plain);
@@ -371,20 +377,16 @@ void RibbonBuilder::AddColorPopup(PopupButtonControl& button,
     ApplyTexts(*selector);
     selector->Create();
     button.AddControl(selector.get());
-    ColorSelectorControl* bound = selector.get();
     controls.push_back(std::move(selector));
-    // "Other…" offers the colour dialog; the colour picked goes to the selector's command.
-    window->onOther = [bound] {
-        wxColourData data;
-        data.SetChooseFull(true);
-        wxColourDialog dialog(nullptr, &data);
-        if (dialog.ShowModal() != wxID_OK)
-            return;
-        const wxColour colour = dialog.GetColourData().GetColour();
-        const uint32_t reference = 0xFF000000u | colour.Red() | (colour.Green() << 8) |
-                                   (static_cast<uint32_t>(colour.Blue()) << 16);
-        bound->Run(Params<ColorRef>(ColorRef{reference}));
-    };
+    // "Other…" is a command of its own: it offers the colour dialog on its action's colour.
+    auto other =
+        std::make_unique<ColorDialogButton>(RibbonLayout::Control{items[0]}, ActionOf(items[0]));
+    other->inPopup = true;
+    ApplyTexts(*other);
+    other->Create();
+    ColorDialogButton* bound = other.get();
+    controls.push_back(std::move(other));
+    window->onOther = [bound] { bound->Execute(); };
 }
 
 void RibbonBuilder::Click(RibbonControl& control) {

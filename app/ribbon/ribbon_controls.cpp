@@ -165,6 +165,11 @@ void ButtonBarControl::Insert() {
     ApplyChecked();
 }
 
+void ButtonBarControl::ShowPictures(const wxBitmap& large, const wxBitmap& small) {
+    if (onBar_ && bar_->window != nullptr && large.IsOk() && small.IsOk())
+        bar_->window->SetButtonIcon(GetKitId(), large, small);
+}
+
 void ButtonBarControl::ApplyTexts() {
     if (!onBar_)
         return;

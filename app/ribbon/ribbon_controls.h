@@ -131,6 +131,10 @@ protected:
     // The kind of button the bar shows.
     virtual wxRibbonButtonKind ButtonKind() const { return wxRIBBON_BUTTON_NORMAL; }
     void CopySettings(const RibbonControl& source) override;
+    const wxBitmap& LargePicture() const noexcept { return large_; }
+    const wxBitmap& SmallPicture() const noexcept { return small_; }
+    // Shows other pictures on the bar (the ones given are what a copy takes over).
+    void ShowPictures(const wxBitmap& large, const wxBitmap& small);
 
 private:
     void ApplyEnabled() override;

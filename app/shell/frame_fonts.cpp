@@ -28,8 +28,13 @@ void ShowFontAttributes(const Core::FontAttributes& attributes) {
     registry.UpdateActionWithParams(
         2332, Params<wxString>(attributes.size > 0 ? wxString::Format(wxS("%.f"), attributes.size)
                                                    : wxString()));
-    // No colour is the marker 0xFF000000; a colour is 0x00RRGGBB.
-    const uint32_t colour = attributes.color.a == 0 ? 0xFF000000u : attributes.GetRgb();
+    // No colour is the marker 0xFF000000; a colour is a colour reference, red in its lowest
+    // byte, as the colour controls and the text colour command read it.
+    const uint32_t colour = attributes.color.a == 0
+                                ? 0xFF000000u
+                                : static_cast<uint32_t>(attributes.color.r) |
+                                      static_cast<uint32_t>(attributes.color.g) << 8 |
+                                      static_cast<uint32_t>(attributes.color.b) << 16;
     for (uint32_t id : {2333u, 2334u, 2335u})
         registry.UpdateActionWithParams(id, Params<ColorRef>(ColorRef{colour}));
 }

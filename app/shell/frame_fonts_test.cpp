@@ -53,12 +53,13 @@ TEST_F(FontAttributesTest, ColourSizeAndFaceReachTheirCommands) {
     Core::FontAttributes attributes;
     attributes.family.name = "DejaVu Sans";
     attributes.size = 12.0f;
-    attributes.SetRgb(0x123456);
+    attributes.SetRgb(0x123456);  // Red 0x12, green 0x34, blue 0x56.
     FrameFonts::ShowFontAttributes(attributes);
     EXPECT_EQ(seen_.text[2331], "DejaVu Sans");
     EXPECT_EQ(seen_.text[2332], "12");
+    // As a colour reference: red in the lowest byte.
     for (uint32_t id : {2333u, 2334u, 2335u})
-        EXPECT_EQ(seen_.colour[id], 0x123456u) << id;
+        EXPECT_EQ(seen_.colour[id], 0x563412u) << id;
 
     Core::FontAttributes mixed;  // No family, no size, no colour.
     FrameFonts::ShowFontAttributes(mixed);

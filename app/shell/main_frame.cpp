@@ -26,9 +26,11 @@
 #include "app/localization/localization.h"
 #include "app/open_documents/open_document_list.h"
 #include "app/panes/pane_manager.h"
+#include "app/ribbon/gallery_item_font_color.h"
 #include "app/ribbon/gallery_item_font_face.h"
 #include "app/ribbon/gallery_item_page_margin.h"
 #include "app/ribbon/gallery_item_page_size.h"
+#include "app/ribbon/message_bar_control.h"
 #include "app/ribbon/pdf_ribbon_bar.h"
 #include "app/ribbon/quick_access_bar.h"
 #include "app/ribbon/ribbon_builder.h"
@@ -139,6 +141,7 @@ MainFrame::MainFrame(DocumentFramework* documents)
 }
 
 MainFrame::~MainFrame() {
+    messageBarControl_.reset();
     RibbonBuilder::Instance().Forget();
     clipboard_.reset();
     sessionEnd_.reset();
@@ -159,8 +162,6 @@ void MainFrame::CreateContent() {
 
     // The message bar shows when a view asks for it.
     messageBar_ = new wxInfoBar(this, kMessageBarId);
-    messageBar_->ShowMessage(Text(Localization::LoadText(6510)), wxICON_WARNING);
-    messageBar_->Dismiss();
     layout_->AddPane(messageBar_, wxAuiPaneInfo()
                                       .Name(wxS("messagebar"))
                                       .Top()
@@ -169,6 +170,15 @@ void MainFrame::CreateContent() {
                                       .PaneBorder(false)
                                       .Resizable(false)
                                       .Hide());
+    // The bar follows its command's visibility; the pane makes room for it while it shows.
+    messageBarControl_ = std::make_unique<MessageBarControl>(
+        kMessageBarId, messageBar_, Localization::LoadText(6510), [this](bool shown) {
+            wxAuiPaneInfo& pane = layout_->GetPane(messageBar_);
+            if (!pane.IsOk())
+                return;
+            pane.Show(shown);
+            layout_->Update();
+        });
 
     // The tabs lie on a workspace that holds the keyboard focus while no document is open, so
     // that the shortcuts work on an empty frame too.
@@ -531,10 +541,8 @@ void MainFrame::OnLanguageChanged() {
     if (DocumentView* view = GetActiveDocumentView())
         view->Redraw();
     PaneManager::Instance().RefreshTexts();
-    if (messageBar_ != nullptr && !messageBar_->IsShown()) {
-        messageBar_->ShowMessage(Text(Localization::LoadText(6510)), wxICON_WARNING);
-        messageBar_->Dismiss();
-    }
+    if (messageBarControl_)
+        messageBarControl_->SetMessage(Localization::LoadText(6510));
     statusBar_.UpdateTexts();
 }
 
@@ -744,7 +752,9 @@ void MainFrame::CommandBarResized(wxWindow* bar) {
 void MainFrame::CreateGalleries() {
     galleries_.fontColours.Clear();
     galleries_.fontColours.AddLabel(wxS("Theme Colors"));
+    AddThemeColorItems(galleries_.fontColours, 0);
     galleries_.fontColours.AddLabel(wxS("Standard Colors"));
+    AddStandardColorItems(galleries_.fontColours);
     galleries_.fontFaces.Clear();
     galleries_.fontSizes.Clear();
     for (const wxString& size : FrameFonts::FontSizes())

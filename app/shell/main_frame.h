@@ -23,6 +23,7 @@ class wxAuiNotebook;
 class wxAuiNotebookEvent;
 class wxEventFilter;
 class wxInfoBar;
+class MessageBarControl;
 
 namespace Platform {
 class ClipboardWatcher;
@@ -140,6 +141,7 @@ public:
 
     StatusBarCreator& GetStatusBarCreator() noexcept { return statusBar_; }
     wxInfoBar* GetMessageBar() const noexcept { return messageBar_; }
+    MessageBarControl* GetMessageBarControl() const noexcept { return messageBarControl_.get(); }
     wxAuiManager& GetLayoutManager() noexcept { return *layout_; }
 
 private:
@@ -171,6 +173,7 @@ private:
     wxWindow* workspace_ = nullptr;
     wxAuiNotebook* tabs_ = nullptr;
     wxInfoBar* messageBar_ = nullptr;
+    std::unique_ptr<MessageBarControl> messageBarControl_;
     std::unique_ptr<Platform::ClipboardWatcher> clipboard_;
     std::unique_ptr<Platform::SessionEndWatcher> sessionEnd_;
     std::unique_ptr<wxEventFilter> wheelRouter_;

@@ -6,6 +6,7 @@
 #include <wx/graphics.h>
 #include <wx/settings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -1385,6 +1386,76 @@ void DocumentView::SetMissingFontReported(bool reported) {
         missingFontReported_ = reported;
         ActionRegistry::Instance().UpdateAction(kMissingFontCommand);
     }
+}
+
+namespace {
+
+bool CarriesAttributes(const Core::FontAttributes& attributes) {
+    return !attributes.family.name.empty() || attributes.style != Core::kStyleMixed ||
+           attributes.size > 0.0f || attributes.color.a != 0;
+}
+
+}  // namespace
+
+void DocumentView::ApplyFontAttributes(const Core::FontAttributes& attributes) {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded() || !CarriesAttributes(attributes))
+        return;
+    if (editMode_ != kEdit)
+        SetEditMode(kEdit);
+    Core::CCaret& caret = document->GetCaret();
+    const int32_t entries = document->GetUndoHistory().GetPosition();
+    try {
+        caret.SetFontAttributes(attributes);
+    } catch (const Core::AbsentProperSystemFontException&) {
+        SetMissingFontReported(true);
+    }
+    if (document->GetUndoHistory().GetPosition() != entries)
+        document->SetModified();
+    ActionRegistry::Instance().UpdateAction(kSaveCommand);
+    Refresh();
+    UpdateCaretPosition();
+}
+
+void DocumentView::ChangeFontSize(bool grow) {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded())
+        return;
+    const int32_t entries = document->GetUndoHistory().GetPosition();
+    try {
+        document->GetCaret().ChangeFontSize(grow);
+    } catch (const Core::AbsentProperSystemFontException&) {
+        SetMissingFontReported(true);
+    }
+    if (document->GetUndoHistory().GetPosition() != entries)
+        document->SetModified();
+}
+
+void DocumentView::RefreshEditedPage() {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded())
+        return;
+    document->SetModified();
+    Invalidate();
+}
+
+void DocumentView::RefreshTextTransformer() {
+    Core::Document* document = GetEngineDocument();
+    if (document != nullptr && document->IsLoaded() && document->GetCaret().IsPlaced())
+        AttachTextTransformer(*document, CaretPageIndex(*document), true);
+}
+
+void DocumentView::SelectPagesText(const std::vector<int32_t>& pages) {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded() || pages.empty())
+        return;
+    const auto [first, last] = std::minmax_element(pages.begin(), pages.end());
+    const int32_t count = document->GetPageCount();
+    if (*first < 0 || *last >= count)
+        return;
+    document->GetCaret().SelectPages(*first, *last);
+    Invalidate();
+    UpdateCaretPosition();
 }
 
 void DocumentView::SetActiveTransformer(std::unique_ptr<Transformer> transformer) {

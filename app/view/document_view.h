@@ -198,6 +198,19 @@ public:
     int32_t GetPreviousEditMode() const noexcept { return previousEditMode_; }
     void SetMissingFontReported(bool reported);
     bool IsMissingFontReported() const noexcept { return missingFontReported_; }
+    // The message bar shows while a typed character had no glyph and no substitute.
+    bool IsMessageBarShown() const noexcept { return missingFontReported_; }
+    void SetMessageBarShown(bool shown) { SetMissingFontReported(shown); }
+    // The ribbon's font commands on the selected text: attributes that carry a family, a style,
+    // a size above 0 or a colour are applied as one edit, and the view switches to editing.
+    void ApplyFontAttributes(const Core::FontAttributes& attributes);
+    // The selected text one size step larger or smaller, as one edit.
+    void ChangeFontSize(bool grow);
+    // The caret's page and its text block frame are drawn again after a block edit.
+    void RefreshEditedPage();
+    void RefreshTextTransformer();
+    // Selects all text of the pages (indices from 0), from the first to the last of them.
+    void SelectPagesText(const std::vector<int32_t>& pages);
     // Records the crop of the active crop frame as one undoable edit of its page.
     void CommitCrop();
     // The frame of the selected object; the view owns it.

@@ -36,6 +36,12 @@ struct FontFamilyLess {
 using FontStyles = std::array<std::shared_ptr<FontHandle>, 4>;
 using FontFamilyTable = std::map<FontFamilyHandle, FontStyles, FontFamilyLess>;
 
+// What is known of a family's faces, by style code.
+struct FamilyFaces {
+    bool known = false;
+    std::array<bool, 4> faces{};
+};
+
 // The families of the document's fonts (in the order given, later fonts of a family and style
 // replacing earlier ones) merged with the installed files (later files replacing earlier
 // paths). Fonts and files of a style outside 0 to 3 are left out.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -362,6 +363,36 @@ TEST(Type1Program, SplitsPfbSegmentsAndPfaTextIntoTheirThreeParts) {
         SplitType1Program(segment(1, "clear").substr(0, 8) + std::string("\xff\xff\xff\x7f", 4)));
     EXPECT_FALSE(SplitType1Program(std::string("\x80\x01\xff\xff\xff\x7f", 6)));
     EXPECT_FALSE(SplitType1Program("%!PS no encrypted part"));
+}
+
+// The font commands ask which of the four faces a family has; a document names the family as
+// its program does ("DejaVuSans"), the system with blanks ("DejaVu Sans").
+TEST_F(RepositoryFontsTest, FamilyFacesJoinTheDocumentsAndTheSystemsFaces) {
+    PDFObjectReference arialReference(5, 0);
+    ASSERT_NE(repository_.GetFont(&arialReference), nullptr);
+    installed_ =
+        SystemFontList({Installed("DejaVu Sans", kFamilyKindTrueType, kStyleRegular, kDejaVuSans),
+                        Installed("DejaVu Sans", kFamilyKindTrueType, kStyleBold, kDejaVuSans),
+                        Installed("Arial", kFamilyKindTrueType, kStyleBoldItalic, kDejaVuSans)});
+    struct Case {
+        const char* name;
+        bool known;
+        std::array<bool, 4> faces;
+    };
+    for (const Case& c : {Case{"DejaVu Sans", true, {true, true, false, false}},
+                          Case{"DejaVuSans", true, {true, true, false, false}},
+                          Case{"Arial", true, {true, false, false, true}},
+                          Case{"Nowhere", false, {false, false, false, false}}}) {
+        const FamilyFaces faces = repository_.FindFamilyFaces(c.name);
+        EXPECT_EQ(faces.known, c.known) << c.name;
+        EXPECT_EQ(faces.faces, c.faces) << c.name;
+    }
+    // The styles of a family named without blanks come from the one named with them.
+    FontStyles styles;
+    ASSERT_TRUE(repository_.FindFontFamily({"DejaVuSans", kFamilyKindTrueType}, styles));
+    EXPECT_NE(styles[kStyleBold], nullptr);
+    EXPECT_EQ(styles[kStyleItalic], nullptr);
+    EXPECT_FALSE(repository_.FindFontFamily({"DejaVuSans", kFamilyKindType1}, styles));
 }
 
 }  // namespace

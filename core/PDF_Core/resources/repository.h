@@ -62,8 +62,12 @@ public:
     // Font families: the document's fonts merged with the installed ones, built anew on every
     // call.
     FontFamilyTable GetFontFamilies();
-    // True, with the family's four styles, when the family exists.
+    // True, with the family's four styles, when the family exists; a style it lacks comes from
+    // a family of the same kind whose name differs only by blanks.
     bool FindFontFamily(const FontFamilyHandle& family, FontStyles& styles);
+    // Whether a family of the name (of any kind, blanks aside) is known, and which of regular,
+    // bold, italic and bold italic it has in the document or on the system.
+    FamilyFaces FindFamilyFaces(const std::string& name);
     // The document's font of the family and style, else the installed file embedded; the
     // default font when neither gives one.
     std::shared_ptr<FontResource> GetFontByFamily(const FontFamilyHandle& family, int32_t style);

@@ -70,13 +70,58 @@ FontFamilyTable Repository::GetFontFamilies() {
     return BuildFontFamilyTable(fonts_.GetAll(), installed);
 }
 
+namespace {
+
+// Documents name a family as its PostScript name does ("DejaVuSans"), the system as its family
+// name ("DejaVu Sans"): the two are one family when they agree but for the blanks.
+std::string WithoutBlanks(const std::string& name) {
+    std::string compact;
+    for (const char c : name) {
+        if (c != ' ')
+            compact += c;
+    }
+    return compact;
+}
+
+bool SameFamilyName(const std::string& a, const std::string& b) {
+    return a == b || WithoutBlanks(a) == WithoutBlanks(b);
+}
+
+}  // namespace
+
 bool Repository::FindFontFamily(const FontFamilyHandle& family, FontStyles& styles) {
     const FontFamilyTable table = GetFontFamilies();
-    const auto found = table.find(family);
-    if (found == table.end())
-        return false;
-    styles = found->second;
-    return true;
+    bool known = false;
+    styles = FontStyles{};
+    // The family's own entry first, then the styles it lacks from the entries of the same kind
+    // whose names differ only by blanks.
+    if (const auto found = table.find(family); found != table.end()) {
+        styles = found->second;
+        known = true;
+    }
+    for (const auto& [handle, entryStyles] : table) {
+        if (handle.kind != family.kind || handle.name == family.name ||
+            !SameFamilyName(handle.name, family.name))
+            continue;
+        known = true;
+        for (size_t style = 0; style < styles.size(); ++style) {
+            if (styles[style] == nullptr)
+                styles[style] = entryStyles[style];
+        }
+    }
+    return known;
+}
+
+FamilyFaces Repository::FindFamilyFaces(const std::string& name) {
+    FamilyFaces faces;
+    for (const auto& [handle, styles] : GetFontFamilies()) {
+        if (!SameFamilyName(handle.name, name))
+            continue;
+        faces.known = true;
+        for (size_t style = 0; style < styles.size(); ++style)
+            faces.faces[style] = faces.faces[style] || styles[style] != nullptr;
+    }
+    return faces;
 }
 
 std::shared_ptr<FontResource> Repository::FindFontByFamily(const FontFamilyHandle& family,
