@@ -115,8 +115,8 @@ Core::FontAttributes FontAttributesAction::BuildAttributes(bool boldToggled, boo
         const Faces faces = family.value.name.empty() ? Faces{} : Source()(family.value.name);
         if (!family.value.name.empty() && faces.known) {
             const bool* has = faces.has;
-            bold->SetEnabled((has[1] || has[3]) && (has[0] || has[2]));
-            italic->SetEnabled((has[2] || has[3]) && (has[0] || has[1]));
+            bold->SetEnabled(FamilyHasFaceFor(true));
+            italic->SetEnabled(FamilyHasFaceFor(false));
             bool isBold = bold->IsChecked();
             bool isItalic = italic->IsChecked();
             bool boldChanged = false;
@@ -158,6 +158,22 @@ bool FontAttributesAction::TextAttributesAllowed(bool ask) {
 void FontAttributesAction::UpdateEnabledInEditMode() {
     DocumentView* view = GetActiveDocumentView();
     SetEnabled(view != nullptr && TextAttributesAllowed(false) && view->GetEditMode() == kEditMode);
+}
+
+bool FontAttributesAction::FamilyHasFaceFor(bool bold) {
+    std::shared_ptr<Action> face = Registered(2331);
+    if (!face)
+        return true;
+    Params<Core::FontFamilyHandle> family;
+    face->GetValue(family);
+    if (family.value.name.empty())
+        return true;
+    const Faces faces = Source()(family.value.name);
+    if (!faces.known)
+        return true;
+    const bool* has = faces.has;
+    return bold ? (has[1] || has[3]) && (has[0] || has[2])
+                : (has[2] || has[3]) && (has[0] || has[1]);
 }
 
 // Face.
@@ -222,6 +238,9 @@ void BoldAction::Execute(const ActionParams&) {
 
 void BoldAction::Update(const ActionParams&) {
     UpdateEnabledInEditMode();
+    // A family without the face stays disabled: the refresh after a build must not undo it.
+    if (IsEnabled() && !FamilyHasFaceFor(true))
+        Disable();
 }
 
 ItalicizeAction::ItalicizeAction() {
@@ -244,6 +263,8 @@ void ItalicizeAction::Execute(const ActionParams&) {
 
 void ItalicizeAction::Update(const ActionParams&) {
     UpdateEnabledInEditMode();
+    if (IsEnabled() && !FamilyHasFaceFor(false))
+        Disable();
 }
 
 // Colour.

@@ -32,6 +32,9 @@ protected:
     static bool TextAttributesAllowed(bool ask);
     // Enabled with a view in the Edit mode whose document lets text attributes change.
     void UpdateEnabledInEditMode();
+    // Whether the chosen family lets bold (or italic) be switched: it has a face with it and
+    // one without it. True for no family or an unknown one.
+    static bool FamilyHasFaceFor(bool bold);
 };
 
 class FontFaceAction : public FontAttributesAction {

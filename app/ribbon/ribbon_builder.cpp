@@ -602,6 +602,7 @@ QuickAccessBar* RibbonBuilder::GetQuickAccess() const {
 }
 
 void RibbonBuilder::RebuildQuickAccess() {
+    ++quickAccessRebuilds_;
     if (QuickAccessBar* quick = GetQuickAccess()) {
         quick->SetCommands(RibbonLayout::QuickAccess());
         for (const auto& control : quick->Controls())

@@ -48,6 +48,8 @@ public:
     // The tab at the index, clamped to the tabs there are.
     void SelectTab(int index);
     void RebuildQuickAccess();
+    // How many times the quick access row was built again; what the tests count.
+    int GetQuickAccessRebuilds() const noexcept { return quickAccessRebuilds_; }
     // The quick access commands where they are (in the tab row or the row below the ribbon).
     QuickAccessBar* GetQuickAccess() const;
     // Moves the quick access commands below the ribbon or back into its tab row.
@@ -111,4 +113,5 @@ private:
     std::map<const PopupButtonControl*, ColorPopupWindow*> colorPopups_;
     std::vector<std::unique_ptr<RibbonControl>> toolbarControls_;
     std::vector<uint32_t> customCommands_;
+    int quickAccessRebuilds_ = 0;
 };

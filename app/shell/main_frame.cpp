@@ -26,6 +26,8 @@
 #include "app/localization/localization.h"
 #include "app/open_documents/open_document_list.h"
 #include "app/panes/pane_manager.h"
+#include "app/ribbon/combo_controls.h"
+#include "app/ribbon/gallery_combo_box.h"
 #include "app/ribbon/gallery_item_font_color.h"
 #include "app/ribbon/gallery_item_font_face.h"
 #include "app/ribbon/gallery_item_page_margin.h"
@@ -829,6 +831,12 @@ void MainFrame::FillFontFaceGallery() {
     if (document == nullptr || !document->IsLoaded() || document->GetRepository() == nullptr)
         return;
     FillFontFaceItems(document->GetRepository()->GetFontFamilies(), galleries_.fontFaces);
+    // The font box lists the items anew, keeping the family it shows.
+    for (RibbonControl* control : RibbonBuilder::Instance().FindControls(2331)) {
+        if (auto* selecter = dynamic_cast<TextFontSelecter*>(control);
+            selecter != nullptr && selecter->Box() != nullptr)
+            selecter->Box()->Refill();
+    }
 }
 
 void MainFrame::OnGalleryExecute(uint32_t galleryId, size_t index) {

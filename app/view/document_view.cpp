@@ -1212,15 +1212,20 @@ void DocumentView::OnChar(char16_t character) {
         (controller && !controller->GetPermissions().IsAllowed(kModifyContent, true))) {
         return;
     }
+    bool missingGlyph = false;
     try {
         document->GetCaret().TypeCharacter(character);
     } catch (const Core::AbsentProperSystemFontException&) {
-        SetMissingFontReported(true);
+        missingGlyph = true;
     }
     document->SetModified();
     ActionRegistry::Instance().UpdateActions(kToolGroup);
     ActionRegistry::Instance().UpdateAction(kSaveCommand);
     AttachTextTransformer(*document, CaretPageIndex(*document), true);
+    // Reported once the caret's block and font are taken note of: doing so resets the report
+    // when they are new, which would hide it at the first key typed into a block.
+    if (missingGlyph)
+        SetMissingFontReported(true);
     ScrollCaretIntoView();
     Refresh();
     UpdateCaretPosition();

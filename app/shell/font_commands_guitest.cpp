@@ -1,0 +1,646 @@
+// The font group's commands on a real display with a document in the frame, driven with xdotool
+// as a user would, the saved files read back with poppler's tools, qpdf and pdfcore.
+#include <gtest/gtest.h>
+
+#include <fontconfig/fontconfig.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <thread>
+
+#include <wx/aui/auibook.h>
+#include <wx/infobar.h>
+#include <wx/weakref.h>
+
+#include "app/actions/action.h"
+#include "app/actions/action_registry.h"
+#include "app/actions/font_actions.h"
+#include "app/actions/recording_control.h"
+#include "app/document/pdf_document.h"
+#include "app/document_controller/document_controller.h"
+#include "app/document_controller/document_permissions.h"
+#include "app/gui_test_support/gui_driver.h"
+#include "app/localization/localization.h"
+#include "app/ribbon/color_popup_button.h"
+#include "app/ribbon/color_popup_window.h"
+#include "app/ribbon/color_selector.h"
+#include "app/ribbon/combo_controls.h"
+#include "app/ribbon/gallery_combo_box.h"
+#include "app/ribbon/message_bar_control.h"
+#include "app/ribbon/pdf_ribbon_bar.h"
+#include "app/ribbon/ribbon_builder.h"
+#include "app/shell/main_frame.h"
+#include "app/shell/status_bar_creator.h"
+#include "app/status_bar/status_panes.h"
+#include "app/view/child_frame.h"
+#include "app/view/document_view.h"
+#include "colour/test_started_engine.h"
+#include "document/file_info.h"
+#include "fonts/system_font_list.h"
+#include "pdf_document/caret.h"
+#include "resources/repository.h"
+#include "tests/gui/page_screenshot.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using CodecInterop::RunTool;
+
+std::shared_ptr<Action> ActionOf(uint32_t id) {
+    return ActionRegistry::Instance().GetAction(id);
+}
+
+// The control of a command on the ribbon itself (not one of a popup).
+RibbonControl* RibbonButton(uint32_t id) {
+    for (RibbonControl* control : RibbonBuilder::Instance().FindControls(id)) {
+        if (!control->inPopup)
+            return control;
+    }
+    return nullptr;
+}
+
+// One word of `pdftotext -bbox`: its box on the page.
+struct Word {
+    std::string text;
+    double xMin = 0;
+    double yMin = 0;
+    double xMax = 0;
+    double yMax = 0;
+    double Height() const { return yMax - yMin; }
+};
+
+// Two text blocks of DejaVu Sans, 14 points, made by Ghostscript from the system's font file.
+fs::path TwoBlocksPdf(const Core::Testing::ScratchFolder& scratch) {
+    const std::string ps =
+        "%!PS\n<< /PageSize [612 792] >> setpagedevice\n/DejaVuSans findfont 14 scalefont "
+        "setfont\n72 700 moveto (Hello brave world) show\n72 400 moveto (Second block here) "
+        "show\nshowpage\n";
+    const fs::path pdf = scratch / "blocks.pdf";
+    const CodecInterop::ToolResult gs =
+        RunTool(scratch, {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER",
+                          "-sFONTPATH=/usr/share/fonts/truetype/dejavu", "-sDEVICE=pdfwrite",
+                          "-sOutputFile=" + pdf.string(), scratch.Write("blocks.ps", ps).string()});
+    EXPECT_EQ(gs.exitCode, 0) << gs.err;
+    return pdf;
+}
+
+// The main frame with its ribbon and the real commands, a document of two text blocks in a tab,
+// and a font configuration of the test's own that lists only the DejaVu core faces (of DejaVu
+// Sans: regular and bold).
+class FontCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseOwnFontConfiguration();
+        // The program's save: the document's controller writes it.
+        PDFDocument::Services services;
+        services.save = [this](PDFDocument&, const fs::path& path, bool copy) {
+            return controller_ && controller_->Save(path, copy);
+        };
+        PDFDocument::SetServices(std::move(services));
+        ActionRegistry::ResetForTesting(nullptr);
+        DocumentView::LoadBackgroundPictures();
+        frame_ = new MainFrame();
+        frame_->SetSize(wxRect(0, 0, 1200, 800));
+        frame_->Show();
+        GuiTest::Drive([this] { window_ = GuiTest::WaitForWindow("^Vorla PDF", 15s); });
+        GuiTest::Pump(300ms);
+        original_ = TwoBlocksPdf(scratch_);
+        work_ = scratch_ / "work.pdf";
+        fs::copy_file(original_, work_);
+        Open(work_);
+    }
+    void TearDown() override {
+        ColorDialogButton::SetDialog(nullptr);
+        PDFDocument::SetServices({});
+        if (view_ != nullptr)
+            view_->DetachDocument();
+        if (frame_.get() != nullptr)
+            frame_->Destroy();
+        GuiTest::PumpUntil([&] { return frame_.get() == nullptr; });
+        controller_.reset();
+        if (document_)
+            document_->StopPageWorkers();
+        document_.reset();
+        ActionRegistry::ResetForTesting(nullptr);
+        if (previousConfig_ != nullptr) {
+            FcConfigSetCurrent(previousConfig_);
+            FcConfigDestroy(previousConfig_);
+        }
+        unsetenv("FONTCONFIG_FILE");
+    }
+    void UseOwnFontConfiguration() {
+        const fs::path fonts = scratch_ / "fonts";
+        fs::create_directories(fonts);
+        for (const char* name :
+             {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf",
+              "DejaVuSansMono-Bold.ttf", "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf"}) {
+            const fs::path from = fs::path("/usr/share/fonts/truetype/dejavu") / name;
+            if (fs::exists(from))
+                fs::create_symlink(from, fonts / name);
+        }
+        const fs::path conf = scratch_.Write(
+            "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig>\n<dir>" + fonts.string() +
+                              "</dir>\n<cachedir>" + (scratch_ / "fccache").string() +
+                              "</cachedir>\n</fontconfig>\n");
+        setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+        previousConfig_ = FcConfigReference(nullptr);
+        FcConfigSetCurrent(FcInitLoadConfigAndFonts());
+        installed_ = std::make_unique<Core::SystemFontList>();
+    }
+    void Open(const fs::path& path) {
+        document_ = std::make_unique<PDFDocument>();
+        ASSERT_TRUE(document_->Load(path, Core::FileInfoDefaults{})) << path;
+        document_->SetPathName(path);
+        document_->GetRepository()->SetInstalledFonts(installed_.get());
+        controller_ = std::make_shared<DocumentController>(document_.get());
+        controller_->GetPermissions().SetSecurity(document_->GetFile().GetCryptSystem());
+        wxAuiNotebook* tabs = frame_->GetTabWorkspace();
+        auto* child = new CChildFrame(tabs);
+        view_ = new DocumentView();
+        ASSERT_TRUE(view_->Create(child, document_.get(), controller_));
+        child->SetView(view_);
+        tabs->AddPage(child, path.filename().string(), true);
+        view_->OnInitialUpdate();
+        child->OnChildActivate();
+        frame_->Layout();
+        GuiTest::PumpUntil([&] { return !view_->GetPageManager().IsEmpty(); }, 20s);
+        ActionRegistry::Instance().UpdateAll();
+        GuiTest::Pump(300ms);
+    }
+    void Click(const wxPoint& at) {
+        GuiTest::Drive([&] {
+            GuiTest::Activate(window_);
+            GuiTest::ClickAt(at.x, at.y);
+        });
+        GuiTest::Pump(300ms);
+    }
+    void ClickTab(uint32_t id) {
+        PDFRibbonBar* ribbon = RibbonBuilder::Instance().GetRibbon();
+        const wxRect tab = ribbon->GetTabRect(ribbon->FindTab(id));
+        Click(ribbon->ClientToScreen(tab.GetPosition() + tab.GetSize() / 2));
+        GuiTest::PumpUntil([&] { return ribbon->GetSelectedTabId() == id; }, 5s);
+    }
+    // The middle of a ribbon button, or of its drop-down arrow.
+    wxPoint ButtonPoint(uint32_t id, bool arrow = false) {
+        auto* button = dynamic_cast<ButtonBarControl*>(RibbonButton(id));
+        if (button == nullptr || button->GetBar()->window == nullptr)
+            return {};
+        wxRibbonButtonBar* bar = button->GetBar()->window;
+        const wxRect rect = bar->GetItemRect(static_cast<int>(id));
+        const wxPoint inside = arrow ? wxPoint(rect.GetRight() - 4, rect.y + rect.height / 2)
+                                     : wxPoint(rect.x + 10, rect.y + rect.height / 2);
+        return bar->ClientToScreen(inside);
+    }
+    void ClickButton(uint32_t id) { Click(ButtonPoint(id)); }
+    // The word typed into the status bar's find box and the search button clicked: the word
+    // is selected.
+    void FindWord(const std::string& word) {
+        StatusBarCreator& creator = frame_->GetStatusBarCreator();
+        StatusBar& bar = *creator.GetStatusBar();
+        const wxRect box = bar.GetPaneRect(*bar.FindPanes(1931).at(0));
+        const wxPoint at = bar.ClientToScreen(box.GetPosition() + box.GetSize() / 2);
+        GuiTest::Drive([&] {
+            GuiTest::Activate(window_);
+            GuiTest::ClickAt(at.x, at.y);
+            std::this_thread::sleep_for(150ms);
+            GuiTest::Xdotool({"key", "ctrl+a"});
+            GuiTest::Xdotool({"type", "--delay", "40", word});
+            GuiTest::Xdotool({"key", "Return"});
+        });
+        GuiTest::PumpUntil([&] { return Caret().HasSelection(); }, 10s);
+        GuiTest::Pump(200ms);
+    }
+    // Types into the size box, then Return.
+    void TypeSize(const std::string& text) {
+        auto* size = dynamic_cast<ComboControl*>(RibbonButton(2332));
+        ASSERT_NE(size, nullptr);
+        GalleryComboBox* box = size->Box();
+        const wxPoint at = box->ClientToScreen(wxPoint(box->GetSize().x / 3, box->GetSize().y / 2));
+        GuiTest::Drive([&] {
+            GuiTest::Activate(window_);
+            GuiTest::ClickAt(at.x, at.y);
+            std::this_thread::sleep_for(150ms);
+            GuiTest::Xdotool({"key", "ctrl+a"});
+            GuiTest::Xdotool({"type", "--delay", "40", text});
+            GuiTest::Xdotool({"key", "Return"});
+        });
+        GuiTest::Pump(400ms);
+    }
+    // Drops down the text colour button and clicks the grid's cell of the colour.
+    void ChooseTextColour(uint32_t reference) {
+        Click(ButtonPoint(2333, true));
+        ColorPopupWindow* popup = RibbonBuilder::Instance().GetColorPopup(*RibbonButton(2333));
+        ASSERT_NE(popup, nullptr);
+        GuiTest::PumpUntil([&] { return popup->IsShown(); }, 5s);
+        GuiTest::Pump(300ms);
+        int cell = -1;
+        for (int i = 0; i < 100 && cell < 0; ++i) {
+            if (ColorSelector::CellColor(i) == reference)
+                cell = i;
+        }
+        ASSERT_GE(cell, 0);
+        const wxRect rect = ColorSelector::CellRect(cell);
+        Click(popup->Selector()->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2));
+        GuiTest::Pump(300ms);
+    }
+    Core::CCaret& Caret() { return document_->GetCaret(); }
+    void BoldSizeAndRed();
+    // Saves a copy of the document as it stands.
+    fs::path SaveCopy(const std::string& name) {
+        const fs::path out = scratch_ / name;
+        EXPECT_TRUE(controller_->Save(out, true)) << name;
+        return out;
+    }
+    std::string Fonts(const fs::path& pdf) {
+        const CodecInterop::ToolResult result = RunTool(scratch_, {"pdffonts", pdf.string()});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        return result.out;
+    }
+    std::string Text(const fs::path& pdf) {
+        const CodecInterop::ToolResult result =
+            RunTool(scratch_, {"pdftotext", "-layout", pdf.string(), "-"});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        return result.out;
+    }
+    std::vector<Word> Words(const fs::path& pdf) {
+        const CodecInterop::ToolResult result =
+            RunTool(scratch_, {"pdftotext", "-bbox", pdf.string(), "-"});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        std::vector<Word> words;
+        const std::regex word(
+            "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">"
+            "([^<]*)</word>");
+        for (std::sregex_iterator it(result.out.begin(), result.out.end(), word), end; it != end;
+             ++it) {
+            words.push_back(Word{(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]),
+                                 std::stod((*it)[3]), std::stod((*it)[4])});
+        }
+        return words;
+    }
+    Word WordOf(const std::vector<Word>& words, const std::string& text) {
+        for (const Word& word : words) {
+            if (word.text == text)
+                return word;
+        }
+        ADD_FAILURE() << "no word " << text;
+        return {};
+    }
+    // How many text blocks pdfcore finds on the first page.
+    int Blocks(const fs::path& pdf) {
+        const CodecInterop::ToolResult result =
+            RunTool(scratch_, {std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore", "blocks",
+                               pdf.string(), "1"});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        int count = 0;
+        for (size_t at = result.out.find("block "); at != std::string::npos;
+             at = result.out.find("block ", at + 1)) {
+            if (at == 0 || result.out[at - 1] == '\n')
+                ++count;
+        }
+        return count;
+    }
+    // The height of the ink of the word, in points: the rows with dark pixels inside the
+    // word's columns, as pdftoppm draws the page at 144 dpi, near the word's box.
+    double InkHeight(const fs::path& pdf, const Word& word) {
+        const PageScreenshot::Picture page =
+            PageScreenshot::RenderPageAtResolution(scratch_, pdf, 1, 144);
+        int top = -1;
+        int bottom = -1;
+        const int from = std::max(0, static_cast<int>((word.yMin - word.Height()) * 2));
+        const int to = std::min(page.height, static_cast<int>((word.yMax + word.Height()) * 2));
+        for (int y = from; y < to; ++y) {
+            for (int x = static_cast<int>(word.xMin * 2) + 1; x < static_cast<int>(word.xMax * 2);
+                 ++x) {
+                const uint32_t pixel = page.At(x, y);
+                if ((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF) < 450) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                    break;
+                }
+            }
+        }
+        return top < 0 ? 0.0 : (bottom - top + 1) / 2.0;
+    }
+    // The words of the text in their order, whatever the lines.
+    std::vector<std::string> WordTexts(const fs::path& pdf) {
+        std::vector<std::string> texts;
+        for (const Word& word : Words(pdf))
+            texts.push_back(word.text);
+        return texts;
+    }
+    // Share of the pixels inside the word's box, rendered by pdftoppm at 72 dpi, that are red.
+    double RedShare(const fs::path& pdf, const Word& word) {
+        const PageScreenshot::Picture page =
+            PageScreenshot::RenderPageAtResolution(scratch_, pdf, 1, 72);
+        int red = 0;
+        int dark = 0;
+        for (int y = static_cast<int>(word.yMin); y < static_cast<int>(word.yMax); ++y) {
+            for (int x = static_cast<int>(word.xMin); x < static_cast<int>(word.xMax); ++x) {
+                const uint32_t pixel = page.At(x, y);
+                const int r = pixel >> 16 & 0xFF;
+                const int g = pixel >> 8 & 0xFF;
+                const int b = pixel & 0xFF;
+                if (r + g + b < 600) {
+                    ++dark;
+                    if (r > 180 && g < 90 && b < 90)
+                        ++red;
+                }
+            }
+        }
+        return dark > 0 ? static_cast<double>(red) / dark : 0.0;
+    }
+
+    // The engine as the program starts it, for its colour profiles.
+    Core::Testing::StartedEngine engine_;
+    Core::Testing::ScratchFolder scratch_;
+    FcConfig* previousConfig_ = nullptr;
+    std::unique_ptr<Core::SystemFontList> installed_;
+    wxWeakRef<MainFrame> frame_;
+    std::string window_;
+    std::unique_ptr<PDFDocument> document_;
+    std::shared_ptr<DocumentController> controller_;
+    DocumentView* view_ = nullptr;
+    fs::path original_;
+    fs::path work_;
+};
+
+// Edit mode from the ribbon, a word found with the status bar's find box, then what a user
+// reaches on the font group with the mouse and the keys.
+void FontCommands::BoldSizeAndRed() {
+    ClickTab(2203);
+    ClickButton(2308);
+    GuiTest::PumpUntil([&] { return view_->GetEditMode() == DocumentView::kEdit; }, 5s);
+    ASSERT_EQ(view_->GetEditMode(), DocumentView::kEdit);
+    FindWord("brave");
+    ASSERT_EQ(Core::CCaret::PlainText(Caret().GetSelectionRange().first,
+                                      Caret().GetSelectionRange().second),
+              u"brave");
+    // DejaVu Sans has a regular and a bold face here: bold can be switched, italic not.
+    ClickButton(2339);
+    GuiTest::PumpUntil([&] { return ActionOf(2339)->IsChecked(); }, 5s);
+    EXPECT_TRUE(ActionOf(2339)->IsChecked());
+    EXPECT_FALSE(ActionOf(2340)->IsEnabled());
+    EXPECT_FALSE(RibbonButton(2340)->IsEnabled());
+    TypeSize("20");
+    ChooseTextColour(0x0000FF);
+    EXPECT_EQ(static_cast<TextColorAction&>(*ActionOf(2335)).GetColor(), 0x0000FFu);
+}
+
+TEST_F(FontCommands, BoldSizeAndRedOnAFoundWordAreSaved) {
+    BoldSizeAndRed();
+    // The colour button paints the colour it was given, without the top byte.
+    auto* colour = dynamic_cast<ColorPopupButton*>(RibbonButton(2333));
+    ASSERT_NE(colour, nullptr);
+    EXPECT_TRUE(colour->HasColor());
+    EXPECT_EQ(colour->GetColor(), 0x0000FFu);
+
+    ASSERT_TRUE(document_->IsModified());
+    ActionOf(57603)->Run(EmptyParams());
+    GuiTest::PumpUntil([&] { return !document_->IsModified(); }, 10s);
+    const std::string fonts = Fonts(work_);
+    EXPECT_NE(fonts.find("DejaVuSans-Bold"), std::string::npos) << fonts;
+    // The same words (the larger word may push the last one onto a line of its own).
+    EXPECT_EQ(WordTexts(work_), WordTexts(original_));
+    const Word before = WordOf(Words(original_), "brave");
+    const Word bold = WordOf(Words(work_), "brave");
+    // 20 points instead of 14: the letters' ink grows in proportion (b is as tall in both faces).
+    const double inkBefore = InkHeight(original_, before);
+    const double inkBold = InkHeight(work_, bold);
+    EXPECT_NEAR(inkBold / inkBefore, 20.0 / 14.0, 0.08) << inkBold << " " << inkBefore;
+    EXPECT_GT(RedShare(work_, bold), 0.8);
+    EXPECT_LT(RedShare(original_, before), 0.05);
+    EXPECT_NEAR(WordOf(Words(work_), "Hello").Height(), WordOf(Words(original_), "Hello").Height(),
+                0.01);
+    EXPECT_EQ(RedShare(work_, WordOf(Words(work_), "Hello")), 0.0);
+
+    // Grow Font: one step larger again (the save took the selection; a find of another word
+    // first starts a new search).
+    FindWord("Hello");
+    FindWord("brave");
+    ActionRegistry::Instance().UpdateAll();
+    ASSERT_TRUE(ActionOf(2599)->IsEnabled());
+    ClickButton(2599);
+    const fs::path grown = SaveCopy("grown.pdf");
+    EXPECT_GT(InkHeight(grown, WordOf(Words(grown), "brave")), inkBold + 1.0);
+}
+
+TEST_F(FontCommands, FourUndosGiveTheOriginalBack) {
+    BoldSizeAndRed();
+    ActionRegistry::Instance().UpdateAll();
+    ClickButton(2599);
+    // Bold, size, colour and grow are one edit each.
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(document_->GetUndoHistory().CanUndo()) << i;
+        document_->GetUndoHistory().Undo(*document_);
+    }
+    EXPECT_FALSE(document_->GetUndoHistory().CanUndo());
+    view_->Refresh();
+    const fs::path undone = SaveCopy("undone.pdf");
+    EXPECT_EQ(Text(undone), Text(original_));
+    EXPECT_EQ(Fonts(undone).find("Bold"), std::string::npos) << Fonts(undone);
+    const Word back = WordOf(Words(undone), "brave");
+    EXPECT_NEAR(InkHeight(undone, back), InkHeight(original_, WordOf(Words(original_), "brave")),
+                0.6);
+    EXPECT_LT(RedShare(undone, back), 0.05);
+}
+
+TEST_F(FontCommands, TheSizeBoxTakesNumbersAndRefusesNegativeOnes) {
+    view_->SetEditMode(DocumentView::kEdit);
+    FindWord("world");
+    auto& size = static_cast<TextSizeAction&>(*ActionOf(2332));
+    auto* box = dynamic_cast<ComboControl*>(RibbonButton(2332))->Box();
+    struct Case {
+        const char* typed;
+        float size;         // The command's size after it.
+        const char* shown;  // What the box shows then.
+    };
+    // Each after the one before: 0.2 is raised to the least size, text that is no number is
+    // the default, a negative number leaves the size and puts it back into the box.
+    for (const Case& c : {Case{"0.2", 0.5f, "0.2"}, Case{"abc", 14.0f, "abc"},
+                          Case{"10.5", 10.5f, "10.5"}, Case{"-3", 10.5f, "10.5"},
+                          Case{"100.125", 100.125f, "100.125"}, Case{"-1", 100.125f, "100.1"}}) {
+        TypeSize(c.typed);
+        EXPECT_FLOAT_EQ(size.GetSize(), c.size) << c.typed;
+        EXPECT_EQ(box->GetValue(), c.shown) << c.typed;
+    }
+}
+
+TEST_F(FontCommands, OtherColourCancelledRunsNothingAndWhiteConfirmedRunsWhite) {
+    view_->SetEditMode(DocumentView::kEdit);
+    FindWord("Hello");
+    std::vector<uint32_t> initial;
+    std::optional<wxColour> answer;
+    ColorDialogButton::SetDialog([&](const wxColour& start) {
+        initial.push_back(ColorDialogButton::ReferenceOf(start));
+        return answer;
+    });
+    auto* popup = dynamic_cast<ColorPopupButton*>(RibbonButton(2333));
+    ColorPopupWindow* window = RibbonBuilder::Instance().GetColorPopup(*popup);
+    ASSERT_NE(window, nullptr);
+    const int32_t edits = document_->GetUndoHistory().GetPosition();
+    window->onOther();
+    EXPECT_EQ(document_->GetUndoHistory().GetPosition(), edits);
+    answer = wxColour(255, 255, 255);
+    window->onOther();
+    EXPECT_EQ(document_->GetUndoHistory().GetPosition(), edits + 1);
+    // The dialog opened on the command's colour (black) both times; white ran with the top byte.
+    EXPECT_EQ(initial, (std::vector<uint32_t>{0, 0}));
+    EXPECT_EQ(static_cast<TextColorAction&>(*ActionOf(2334)).GetColor(), 0xFFFFFFu);
+    Params<ColorRef> pushed;
+    ActionOf(2334)->GetValue(pushed);
+    EXPECT_EQ(pushed.value.value, 0xFFFFFFFFu);
+    // The highlight's "Other…" has no colour to give: the dialog opens on black.
+    answer.reset();
+    ColorPopupWindow* highlight = RibbonBuilder::Instance().GetColorPopup(*RibbonButton(2336));
+    ASSERT_NE(highlight, nullptr);
+    highlight->onOther();
+    EXPECT_EQ(initial.back(), 0u);
+}
+
+TEST_F(FontCommands, TheToolkitsColourDialogCancelledWithEscapeRunsNothing) {
+    view_->SetEditMode(DocumentView::kEdit);
+    FindWord("Hello");
+    const int32_t edits = document_->GetUndoHistory().GetPosition();
+    ColorPopupWindow* window = RibbonBuilder::Instance().GetColorPopup(*RibbonButton(2333));
+    ASSERT_NE(window, nullptr);
+    bool seen = false;
+    std::thread driver([&] {
+        const std::string dialog = GuiTest::WaitForWindow("[Cc]olou?r", 10s);
+        seen = !dialog.empty();
+        if (seen) {
+            GuiTest::Activate(dialog);
+            GuiTest::Xdotool({"key", "Escape"});
+        } else {
+            GuiTest::EndAllModal();
+        }
+    });
+    window->onOther();
+    driver.join();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(document_->GetUndoHistory().GetPosition(), edits);
+}
+
+TEST_F(FontCommands, ColourButtonKeepsTheColourAsTheActionGivesIt) {
+    auto* button = dynamic_cast<ColorPopupButton*>(RibbonButton(2333));
+    ASSERT_NE(button, nullptr);
+    struct Case {
+        uint32_t value;
+        bool shown;
+        uint32_t stored;
+    };
+    for (const Case& c :
+         {Case{0, false, 0}, Case{0xFF0000FFu, true, 0x0000FFu},
+          Case{0xFF000000u, true, 0xFF000000u}, Case{0x00123456u, true, 0x123456u}}) {
+        button->SetValue(Params<ColorRef>(ColorRef{c.value}));
+        EXPECT_EQ(button->HasColor(), c.shown) << std::hex << c.value;
+        EXPECT_EQ(button->GetColor(), c.stored) << std::hex << c.value;
+    }
+    // The bar under the icon: red for red, black for the marker 0xFF000000, none for 0.
+    const wxBitmap icon(16, 16);
+    button->SetValue(Params<ColorRef>(ColorRef{0xFF0000FFu}));
+    wxImage red = button->Decorate(icon).ConvertToImage();
+    EXPECT_EQ(wxColour(red.GetRed(8, 14), red.GetGreen(8, 14), red.GetBlue(8, 14)),
+              wxColour(255, 0, 0));
+    button->SetValue(Params<ColorRef>(ColorRef{0xFF000000u}));
+    wxImage black = button->Decorate(icon).ConvertToImage();
+    EXPECT_EQ(wxColour(black.GetRed(8, 14), black.GetGreen(8, 14), black.GetBlue(8, 14)),
+              wxColour(0, 0, 0));
+    // Another kind of parameter changes nothing, but the button is drawn again.
+    const int redraws = button->GetRedraws();
+    button->SetValue(Params<wxString>(wxS("red")));
+    EXPECT_EQ(button->GetColor(), 0xFF000000u);
+    EXPECT_TRUE(button->HasColor());
+    EXPECT_EQ(button->GetRedraws(), redraws + 1);
+    button->SetValue(Params<ColorRef>(ColorRef{0}));
+    EXPECT_FALSE(button->HasColor());
+}
+
+TEST_F(FontCommands, MergedBlocksAreOneAndASplitMakesTwoEachUndoneInOneStep) {
+    view_->SetEditMode(DocumentView::kEdit);
+    ASSERT_EQ(Blocks(original_), 2);
+    // From inside the first block into the second.
+    FindWord("brave");
+    const Core::TextLocation start = Caret().GetSelectionRange().first;
+    FindWord("Second");
+    Caret().SetAnchor(start);
+    Caret().MarkSelection(true);
+    ActionRegistry::Instance().UpdateAll();
+    ASSERT_TRUE(ActionOf(2584)->IsEnabled());
+    ActionOf(2584)->Run(EmptyParams());
+    EXPECT_EQ(Blocks(SaveCopy("merged.pdf")), 1);
+    const std::string merged = Text(scratch_ / "merged.pdf");
+    EXPECT_NE(merged.find("Hello brave world"), std::string::npos) << merged;
+    EXPECT_NE(merged.find("Second block here"), std::string::npos) << merged;
+    document_->GetUndoHistory().Undo(*document_);
+    EXPECT_EQ(Blocks(SaveCopy("unmerged.pdf")), 2);
+    document_->GetUndoHistory().Redo(*document_);
+    ASSERT_EQ(Blocks(SaveCopy("merged-again.pdf")), 1);
+
+    // The first word split off the merged block.
+    FindWord("Hello");
+    ActionRegistry::Instance().UpdateAll();
+    ASSERT_TRUE(ActionOf(2585)->IsEnabled());
+    ActionOf(2585)->Run(EmptyParams());
+    EXPECT_EQ(Blocks(SaveCopy("split.pdf")), 2);
+    document_->GetUndoHistory().Undo(*document_);
+    EXPECT_EQ(Blocks(SaveCopy("unsplit.pdf")), 1);
+}
+
+TEST_F(FontCommands, AMissingGlyphShowsTheMessageBarUntilItsCloseButton) {
+    view_->SetEditMode(DocumentView::kEdit);
+    FindWord("world");
+    Caret().CollapseSelection();
+    RecordingControl watcher;
+    ActionOf(2681)->AttachControl(&watcher);
+    MessageBarControl* control = frame_->GetMessageBarControl();
+    ASSERT_NE(control, nullptr);
+    wxInfoBar* bar = frame_->GetMessageBar();
+    EXPECT_FALSE(bar->IsShown());
+    const int rebuilds = RibbonBuilder::Instance().GetQuickAccessRebuilds();
+
+    // A Chinese character: neither the page's font nor any installed one has it.
+    view_->OnChar(u'\u4e2d');
+    GuiTest::Pump(300ms);
+    EXPECT_TRUE(view_->IsMessageBarShown());
+    EXPECT_TRUE(ActionOf(2681)->IsVisible());
+    EXPECT_TRUE(bar->IsShown());
+    EXPECT_EQ(control->GetMessage(), Localization::LoadText(6510));
+    EXPECT_EQ(RibbonBuilder::Instance().GetQuickAccessRebuilds(), rebuilds + 1);
+    // An update with the flag as it is rebuilds nothing; an empty message keeps the last one.
+    ActionRegistry::Instance().UpdateAction(2681);
+    EXPECT_EQ(RibbonBuilder::Instance().GetQuickAccessRebuilds(), rebuilds + 1);
+    control->SetMessage(u"");
+    control->SetValue(Params<std::u16string>(u""));
+    EXPECT_EQ(control->GetMessage(), Localization::LoadText(6510));
+
+    // The close button at the bar's right end.
+    watcher.Take();
+    const wxRect rect = bar->GetScreenRect();
+    Click(wxPoint(rect.GetRight() - 16, rect.y + rect.height / 2));
+    GuiTest::PumpUntil([&] { return !bar->IsShown(); }, 5s);
+    EXPECT_FALSE(bar->IsShown());
+    EXPECT_FALSE(view_->IsMessageBarShown());
+    EXPECT_FALSE(ActionOf(2681)->IsVisible());
+    const std::vector<std::string> calls = watcher.Take();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Hide"), 1);
+    ActionOf(2681)->DetachControl(&watcher);
+}
+
+TEST_F(FontCommands, SelectTextAnswersCancelUntilItsPagesCanBeChosen) {
+    ActionRegistry::Instance().UpdateAll();
+    ASSERT_TRUE(ActionOf(2679)->IsEnabled());
+    const int32_t mode = view_->GetEditMode();
+    ActionOf(2679)->Run(EmptyParams());
+    EXPECT_EQ(view_->GetEditMode(), mode);
+    EXPECT_FALSE(Caret().HasSelection());
+    // The view's own selection of pages, which the dialog's OK will ask for.
+    view_->SelectPagesText({0});
+    const std::u16string selected = Core::CCaret::PlainText(Caret().GetSelectionRange().first,
+                                                            Caret().GetSelectionRange().second);
+    EXPECT_NE(selected.find(u"Hello brave world"), std::u16string::npos);
+    EXPECT_NE(selected.find(u"Second block here"), std::u16string::npos);
+}
+
+}  // namespace
