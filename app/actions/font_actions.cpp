@@ -377,9 +377,11 @@ void TextSizeAction::Execute(const ActionParams& parameters) {
             size_ = 14.0f;
             Apply(BuildAttributes(false, false));
         } else if (*number < 0.0) {
-            // The box shows the size before.
+            // The box shows the size before; the size itself stays as it was, not as its
+            // shorter text reads.
+            const float kept = size_;
             Refresh(Params<wxString>(FormatSize(size_)));
-            SetValue(Params<wxString>(FormatSize(size_)));
+            size_ = kept;
             return;
         } else {
             size_ = static_cast<float>(std::max(*number, 0.5));
@@ -391,9 +393,11 @@ void TextSizeAction::Execute(const ActionParams& parameters) {
 
 void TextSizeAction::Update(const ActionParams& parameters) {
     UpdateEnabledInEditMode();
+    // The box's number, under the rules of the box: a refresh with the text typed must not
+    // undo the least size, nor take a negative one.
     if (const auto* text = dynamic_cast<const Params<wxString>*>(&parameters)) {
-        if (const std::optional<double> number = ParseSize(text->value))
-            size_ = static_cast<float>(*number);
+        if (const std::optional<double> number = ParseSize(text->value); number && *number >= 0.0)
+            size_ = static_cast<float>(std::max(*number, 0.5));
     }
 }
 

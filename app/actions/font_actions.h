@@ -144,7 +144,11 @@ public:
 // Shows the message bar while the active view reports a missing glyph.
 class MessageBarAction : public Action {
 public:
-    MessageBarAction() { Hide(); }
+    // Hidden at first; enabled always, since a disabled bar's close button would be dead.
+    MessageBarAction() {
+        Hide();
+        Enable();
+    }
     void Execute(const ActionParams&) override {}
     void Update(const ActionParams& parameters) override;
 };

@@ -4,10 +4,12 @@
 
 #include <map>
 #include <stdexcept>
+#include <thread>
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/ribbon/bar.h>
@@ -22,8 +24,10 @@
 #include "app/ribbon/color_popup_window.h"
 #include "app/ribbon/color_selector.h"
 #include "app/ribbon/combo_controls.h"
+#include "app/ribbon/command_menu.h"
 #include "app/ribbon/edit_control.h"
 #include "app/ribbon/gallery_combo_box.h"
+#include "app/ribbon/gallery_item_font_color.h"
 #include "app/ribbon/gallery_item_font_face.h"
 #include "app/ribbon/gallery_items.h"
 #include "app/ribbon/pdf_ribbon_bar.h"
@@ -534,6 +538,101 @@ TEST_F(RibbonGroupsTest, TheColourButtonDropsDownItsSelectorBoundToTheColourComm
     EXPECT_EQ(popup->Selector()->GetColor(), 0x00FF00u);
     popup->Selector()->ClickAt(ColorSelector::CellRect(0).GetPosition() + wxPoint(8, 8));
     EXPECT_EQ(runs_[2335].colour, 0xFF000000u);
+}
+
+// The popup menus of commands: entries by command, a bound entry runs its own action.
+std::unique_ptr<RibbonControl> BoundEntry(uint32_t command) {
+    auto entry = std::make_unique<ButtonBarControl>(RibbonLayout::Control{command},
+                                                    ActionRegistry::Instance().GetAction(command));
+    entry->Create();  // Bound: its action's state reaches it.
+    return entry;
+}
+
+TEST_F(ControlsTest, AMenuOfOnlyHiddenEntriesShowsNothingAndAnswersZero) {
+    ActionMenu actions;
+    EXPECT_FALSE(actions.AddCommand(2312));
+    EXPECT_EQ(actions.Count(), 0u);
+    EXPECT_EQ(actions.Show(frame_, wxPoint(10, 10)), 0);  // No entry at all.
+    ActionOf(2313)->Hide();
+    actions.AddControl(BoundEntry(2313), 2313);
+    EXPECT_EQ(actions.Count(), 1u);
+    // A menu would wait for the user; the answer comes at once.
+    EXPECT_EQ(actions.Show(frame_, wxPoint(10, 10)), 0);
+    EXPECT_EQ(runs_[2313].count, 0);
+}
+
+TEST_F(ControlsTest, AMenuEntryChosenWithTheKeysAnswersItsCommandOrRunsItsAction) {
+    frame_->Show();
+    std::string id;
+    std::thread find([&] { id = GuiTest::WaitForWindow("^controls$", 10s); });
+    GuiTest::PumpUntil([&] { return !id.empty(); }, 15s);
+    find.join();
+    ASSERT_FALSE(id.empty());
+    const wxPoint at = frame_->ClientToScreen(wxPoint(40, 40));
+    auto choose = [&](CommandMenu& menu, int downs) {
+        std::thread keys([&] {
+            std::this_thread::sleep_for(700ms);
+            for (int i = 0; i < downs; ++i)
+                GuiTest::Xdotool({"key", "Down"});
+            GuiTest::Xdotool({"key", "Return"});
+        });
+        const int chosen = menu.Show(frame_, at);
+        keys.join();
+        return chosen;
+    };
+    // Plain entries: the command of the second, which runs nothing itself.
+    CommandMenu plain;
+    EXPECT_TRUE(plain.AddCommand(2313));
+    EXPECT_TRUE(plain.AddCommand(2312));
+    EXPECT_EQ(choose(plain, 2), 2312);
+    EXPECT_EQ(runs_[2312].count, 0);
+    // Bound entries: a hidden one is left out, the one chosen runs its action.
+    ActionMenu bound;
+    ActionOf(1935)->Hide();
+    for (uint32_t command : {1935u, 2313u, 2312u})
+        bound.AddControl(BoundEntry(command), command);
+    choose(bound, 2);
+    EXPECT_EQ(runs_[2312].count, 1);
+    EXPECT_EQ(runs_[2313].count, 0);
+    EXPECT_EQ(runs_[1935].count, 0);
+}
+
+// A swatch of the colour gallery draws its colour, its grid lines, or its frames.
+TEST(FontColorSwatch, DrawsFillGridAndFramesInTheirColours) {
+    auto pixel = [](const CGallery_Item_Font_Color& item, const GalleryItem::State& state, int x,
+                    int y) {
+        wxBitmap bitmap(17, 17);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            item.Draw(dc, wxRect(0, 0, 17, 17), state, nullptr);
+        }
+        const wxImage image = bitmap.ConvertToImage();
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    };
+    const CGallery_Item_Font_Color red(0x0000FF, wxS("Red"), true, true);
+    const GalleryItem::State plain;
+    // The swatch lies 2 pixels in from the sides and, with both gaps, from top and bottom.
+    EXPECT_EQ(pixel(red, plain, 8, 8), wxColour(255, 0, 0));
+    EXPECT_EQ(pixel(red, plain, 1, 8), *wxWHITE);
+    EXPECT_EQ(pixel(red, plain, 8, 1), *wxWHITE);
+    EXPECT_EQ(pixel(red, plain, 2, 8), wxColour(197, 197, 197));   // Left grid line.
+    EXPECT_EQ(pixel(red, plain, 14, 8), wxColour(197, 197, 197));  // Right, at r.right - 1.
+    EXPECT_EQ(pixel(red, plain, 8, 2), wxColour(197, 197, 197));   // Top, with a top gap.
+    EXPECT_EQ(pixel(red, plain, 8, 14), wxColour(197, 197, 197));  // Bottom, with a bottom gap.
+    // Without gaps there are no lines along the top and the bottom.
+    const CGallery_Item_Font_Color inner(0x0000FF, wxString(), false, false);
+    EXPECT_EQ(pixel(inner, plain, 8, 0), wxColour(255, 0, 0));
+    GalleryItem::State hovered;
+    hovered.selected = true;
+    EXPECT_EQ(pixel(red, hovered, 2, 8), wxColour(242, 148, 54));
+    EXPECT_EQ(pixel(red, hovered, 3, 8), wxColour(255, 226, 148));
+    EXPECT_EQ(pixel(red, hovered, 8, 8), wxColour(255, 0, 0));
+    GalleryItem::State checked;
+    checked.checked = true;
+    EXPECT_EQ(pixel(red, checked, 2, 8), wxColour(239, 72, 16));
+    EXPECT_EQ(pixel(red, checked, 3, 8), wxColour(255, 226, 148));
 }
 
 }  // namespace

@@ -164,13 +164,17 @@ void MainFrame::CreateContent() {
 
     // The message bar shows when a view asks for it.
     messageBar_ = new wxInfoBar(this, kMessageBarId);
+    // A band as wide as the frame (a fixed pane would keep the empty bar's width).
     layout_->AddPane(messageBar_, wxAuiPaneInfo()
                                       .Name(wxS("messagebar"))
                                       .Top()
                                       .Layer(1)
                                       .CaptionVisible(false)
                                       .PaneBorder(false)
-                                      .Resizable(false)
+                                      .Gripper(false)
+                                      .Floatable(false)
+                                      .Movable(false)
+                                      .Resizable(true)
                                       .Hide());
     // The bar follows its command's visibility; the pane makes room for it while it shows.
     messageBarControl_ = std::make_unique<MessageBarControl>(
@@ -178,7 +182,8 @@ void MainFrame::CreateContent() {
             wxAuiPaneInfo& pane = layout_->GetPane(messageBar_);
             if (!pane.IsOk())
                 return;
-            pane.Show(shown);
+            const int height = messageBar_->GetBestSize().y;
+            pane.Show(shown).MinSize(wxSize(-1, height)).BestSize(wxSize(-1, height));
             layout_->Update();
         });
 
@@ -830,8 +835,17 @@ void MainFrame::FillFontFaceGallery() {
     PDFDocument* document = controller ? controller->GetDocument() : nullptr;
     if (document == nullptr || !document->IsLoaded() || document->GetRepository() == nullptr)
         return;
+    std::vector<wxString> before;
+    for (size_t i = 0; i < galleries_.fontFaces.Count(); ++i)
+        before.push_back(galleries_.fontFaces.At(i)->caption);
     FillFontFaceItems(document->GetRepository()->GetFontFamilies(), galleries_.fontFaces);
-    // The font box lists the items anew, keeping the family it shows.
+    bool same = before.size() == galleries_.fontFaces.Count();
+    for (size_t i = 0; same && i < before.size(); ++i)
+        same = before[i] == galleries_.fontFaces.At(i)->caption;
+    // The font box lists the items anew, keeping the family it shows; its entries are only
+    // captions, so the same captions need no new list.
+    if (same)
+        return;
     for (RibbonControl* control : RibbonBuilder::Instance().FindControls(2331)) {
         if (auto* selecter = dynamic_cast<TextFontSelecter*>(control);
             selecter != nullptr && selecter->Box() != nullptr)
