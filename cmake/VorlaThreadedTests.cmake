@@ -16,6 +16,7 @@ set(VORLA_THREADED_TESTS
     "app_message_markup=OpenLinkTest.*"
     "convert=BaseConverterThreads.*"
     "app_viewer_pipe=ServerPipeTest.*"
+    "printforge_server=JobThreads.*"
     "platform_pipe_socket=PipeServerSocketTest.WakeEndsEveryWait:PipeServerSocketTest.AnotherUsersClientIsLeftUnserved"
     "vorla_ocr=Passes.CancelFromAnotherThread"
     "app_scripting=ScriptWatchdog.*"

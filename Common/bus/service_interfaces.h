@@ -36,6 +36,23 @@ inline constexpr char kStartMainAppForPreviwer[] = "StartMainAppForPreviwer";
 inline constexpr char kSetAlwaysUseDefaultPrinter[] = "SetAlwaysUseDefaultPrinter";
 }  // namespace JobSpooler
 
+// The engine server. Its class object makes instances, each a path of its own:
+//   /org/vorla/PrintForge: CreateInstance() -> o, LockServer(b)
+//   /org/vorla/PrintForge/ComPrintForge/N: PsToPDF(s context, s psFile) -> i,
+//                                          ShowInfo(s message) -> i, Release()
+namespace PrintForge {
+inline constexpr char kService[] = "org.vorla.PrintForge";
+inline constexpr char kObject[] = "/org/vorla/PrintForge";
+inline constexpr char kClassInterface[] = "org.vorla.PrintForge.IClassFactory";
+inline constexpr char kCreateInstance[] = "CreateInstance";
+inline constexpr char kLockServer[] = "LockServer";
+inline constexpr char kInstancePrefix[] = "/org/vorla/PrintForge/ComPrintForge/";
+inline constexpr char kInterface[] = "org.vorla.PrintForge.IComPrintForge";
+inline constexpr char kPsToPDF[] = "PsToPDF";
+inline constexpr char kShowInfo[] = "ShowInfo";
+inline constexpr char kRelease[] = "Release";
+}  // namespace PrintForge
+
 // The helper service, one per user.
 //   Switch(s switchContext) -> i
 namespace AssistHost {

@@ -1,0 +1,194 @@
+// The engine server program on a private session bus (the test runs under dbus-run-session):
+// its class object and instances, the jobs they start and how long the program stays.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+
+#include "Common/bus/service_interfaces.h"
+#include "print_forge_proxy.h"
+#include "tests/printforge/test_environment.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace PrintForgeTesting;
+namespace Names = Common::Bus::PrintForge;
+using Clock = std::chrono::steady_clock;
+
+const std::string kServer = std::string(VORLA_BINARY_DIR) + "/PrintForge/printforge";
+constexpr int32_t kFail = static_cast<int32_t>(0x80004005);
+
+class ClassFactory : public sdbus::ProxyInterfaces<org::vorla::PrintForge::IClassFactory_proxy> {
+public:
+    explicit ClassFactory(sdbus::IConnection& connection)
+        : ProxyInterfaces(connection, Names::kService, Names::kObject) {
+        registerProxy();
+    }
+    ~ClassFactory() { unregisterProxy(); }
+};
+
+class Instance : public sdbus::ProxyInterfaces<org::vorla::PrintForge::IComPrintForge_proxy> {
+public:
+    Instance(sdbus::IConnection& connection, const std::string& path)
+        : ProxyInterfaces(connection, Names::kService, path) {
+        registerProxy();
+    }
+    ~Instance() { unregisterProxy(); }
+};
+
+// The server program, started by the test; it ends by itself.
+class ServerProcess {
+public:
+    ServerProcess() {
+        char* argv[] = {const_cast<char*>(kServer.c_str()), nullptr};
+        if (::posix_spawn(&pid_, argv[0], nullptr, nullptr, argv, environ) != 0)
+            pid_ = -1;
+        auto connection = sdbus::createSessionBusConnection();
+        ready_ = WaitUntil([&] {
+            std::vector<std::string> names;
+            sdbus::createProxy(*connection, "org.freedesktop.DBus", "/org/freedesktop/DBus")
+                ->callMethod("ListNames")
+                .onInterface("org.freedesktop.DBus")
+                .storeResultsTo(names);
+            return std::find(names.begin(), names.end(), Names::kService) != names.end();
+        });
+    }
+    ~ServerProcess() {
+        if (pid_ > 0 && !Ended()) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool Ready() const { return ready_; }
+    bool Ended() {
+        if (ended_)
+            return true;
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            ended_ = true;
+            exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        return ended_;
+    }
+    // Seconds from `since` until the program ended; negative when it did not within `limit`.
+    double SecondsUntilEnd(Clock::time_point since, std::chrono::seconds limit) {
+        if (!WaitUntil([&] { return Ended(); }, limit))
+            return -1;
+        return std::chrono::duration<double>(Clock::now() - since).count();
+    }
+    int ExitCode() const { return exitCode_; }
+
+private:
+    pid_t pid_ = -1;
+    bool ready_ = false;
+    bool ended_ = false;
+    int exitCode_ = -1;
+};
+
+class ServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int counter = 0;
+        folder_ = *Scratch() / ("server-" + std::to_string(++counter));
+        fs::create_directories(folder_);
+        connection_ = sdbus::createSessionBusConnection();
+    }
+    fs::path folder_;
+    std::unique_ptr<sdbus::IConnection> connection_;
+};
+
+TEST_F(ServerTest, AJobThroughTheBusAnswersAtOnceAndTheProgramEndsAfterTheRelease) {
+    ServerProcess server;
+    ASSERT_TRUE(server.Ready());
+    ClassFactory factory(*connection_);
+    const std::string path = factory.CreateInstance();
+    EXPECT_EQ(path.rfind(Names::kInstancePrefix, 0), 0u) << path;
+    Instance instance(*connection_, path);
+
+    const fs::path ps = ManualPagePostScript(folder_ / "spool 1.ps");
+    const fs::path target = folder_ / "A report.pdf";
+    JobEvents events(u"bus1");
+    EXPECT_EQ(instance.PsToPDF(
+                  ContextText({.id = u"bus1", .outputFile = Wide(target), .psFile = Wide(ps)}),
+                  ps.string()),
+              0);
+    // The answer came before the converter's work.
+    EXPECT_FALSE(fs::exists(target));
+    ASSERT_TRUE(events.Wait());
+    EXPECT_TRUE(events.Succeeded());
+    EXPECT_FALSE(events.Failed());
+    EXPECT_TRUE(QpdfAccepts(target));
+    EXPECT_NE(PdfText(target).find("List information about the FILEs"), std::string::npos);
+    EXPECT_FALSE(fs::exists(ps));
+
+    // Five seconds after the last lock went, the loop ends; a second's pause follows.
+    instance.Release();
+    const Clock::time_point released = Clock::now();
+    EXPECT_THROW(instance.ShowInfo("gone"), sdbus::Error);
+    const double seconds = server.SecondsUntilEnd(released, std::chrono::seconds(15));
+    EXPECT_GE(seconds, 5.5);
+    EXPECT_LE(seconds, 9.0);
+    EXPECT_EQ(server.ExitCode(), 0);
+}
+
+TEST_F(ServerTest, ContextsThatDoNotReadFailAndAnyOutermostNameReads) {
+    ServerProcess server;
+    ASSERT_TRUE(server.Ready());
+    ClassFactory factory(*connection_);
+    Instance instance(*connection_, factory.CreateInstance());
+    JobEvents broken(u"broken");
+    EXPECT_EQ(instance.PsToPDF("<not a record", (folder_ / "x.ps").string()), kFail);
+    EXPECT_EQ(instance.PsToPDF("", (folder_ / "x.ps").string()), kFail);
+
+    for (const char* outermost : {"val", "object", "res"}) {
+        SCOPED_TRACE(outermost);
+        const std::u16string id = Wide(std::string("named-") + outermost);
+        const fs::path ps = HelloPostScript(folder_ / (std::string(outermost) + ".ps"));
+        std::string text =
+            ContextText({.id = id,
+                         .outputFile = Wide(folder_ / (std::string(outermost) + ".pdf")),
+                         .psFile = Wide(ps)});
+        for (const std::string tag : {"<object", "</object>"}) {
+            const std::size_t at = text.find(tag);
+            ASSERT_NE(at, std::string::npos) << text;
+            text.replace(at + tag.size() - (tag.back() == '>' ? 7 : 6), 6, outermost);
+        }
+        JobEvents events(id);
+        EXPECT_EQ(instance.PsToPDF(text, ps.string()), 0);
+        ASSERT_TRUE(events.Wait());
+        EXPECT_TRUE(events.Succeeded());
+    }
+    // The record that did not read started no job: no event of it was set.
+    EXPECT_FALSE(broken.Failed());
+    EXPECT_FALSE(broken.Succeeded());
+    instance.Release();
+}
+
+TEST_F(ServerTest, AnInstanceOfAClientThatLeftIsFreed) {
+    ServerProcess server;
+    ASSERT_TRUE(server.Ready());
+    // busctl makes an instance and leaves the bus at once, as a client that was killed.
+    const Platform::ProgramResult made =
+        Platform::RunProgram({"busctl", "--user", "call", Names::kService, Names::kObject,
+                              Names::kClassInterface, Names::kCreateInstance});
+    const Clock::time_point left = Clock::now();
+    EXPECT_EQ(made.exitCode, 0);
+    EXPECT_EQ(made.output.rfind(std::string("o \"") + Names::kInstancePrefix, 0), 0u)
+        << made.output;
+    const double seconds = server.SecondsUntilEnd(left, std::chrono::seconds(15));
+    EXPECT_GE(seconds, 5.5);
+    EXPECT_LE(seconds, 9.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return PrintForgeTesting::RunAllTests(argc, argv);
+}
