@@ -127,8 +127,13 @@ PrintForgeModule::HResult PrintForgeModule::Run(ClassRegistrar& classes) {
     }
     HResult result = PreMessageLoop(classes);
     if (result == kOk) {
-        if (!quitPosted_)
-            connection_->enterEventLoop();
+        try {
+            if (!quitPosted_)
+                connection_->enterEventLoop();
+        } catch (const sdbus::Error&) {
+            // The bus went away: nobody can reach the server any more, which ends as after
+            // its last lock.
+        }
     }
     if (result >= 0)
         result = PostMessageLoop(classes);

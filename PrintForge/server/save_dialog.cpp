@@ -4,6 +4,7 @@
 #include <wx/filedlg.h>
 #include <wx/init.h>
 
+#include <cstdlib>
 #include <future>
 #include <memory>
 
@@ -32,6 +33,16 @@ public:
     }
 };
 
+// The toolkit starts without a display too, and then ends the process at the first window.
+bool HasDisplay() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0')
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 SaveDialog::~SaveDialog() {
@@ -48,7 +59,9 @@ SaveDialog::~SaveDialog() {
 
 bool SaveDialog::EnsureRunning() {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (state_ == State::NotStarted) {
+    if (state_ == State::NotStarted && !HasDisplay()) {
+        state_ = State::Failed;
+    } else if (state_ == State::NotStarted) {
         state_ = State::Starting;
         try {
             gui_ = std::thread(&SaveDialog::GuiThread, this);

@@ -16,6 +16,7 @@
 
 #include "PrintForge/server/job_threads.h"
 #include "PrintForge/server/print_forge_impl.h"
+#include "PrintForge/server/save_dialog.h"
 #include "engine/pdf_core.h"
 #include "tests/printforge/notification_recorder.h"
 #include "tests/printforge/test_environment.h"
@@ -96,7 +97,9 @@ protected:
     void Run(const JobSettings& job) {
         events_.emplace(job.id, std::make_unique<JobEvents>(job.id));
         impl_->ProcessJob(MakeContext(job), job.psFile, &lock_);
-        EXPECT_EQ(lock_.count.load(), 0);
+        // A mail program may still hold the server.
+        if (!job.mail)
+            EXPECT_EQ(lock_.count.load(), 0);
     }
     bool Succeeded(const std::u16string& id) { return Events(id).Succeeded(); }
     bool Failed(const std::u16string& id) { return Events(id).Failed(); }
@@ -298,6 +301,24 @@ TEST_F(JobTest, ACancelledDialogConvertsNothingAndSaysSo) {
     EXPECT_EQ(notifications.Bodies(), std::vector<std::string>{"Conversion canceled!"});
 }
 
+TEST_F(JobTest, WithoutADisplayTheDialogCountsAsCancelled) {
+    UseRealConverter();
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    PrintForgeImpl headless(engine_, std::make_unique<SaveDialog>());
+    ASSERT_TRUE(headless.Create());
+    const fs::path ps = NewPostScript();
+    JobEvents events(u"headless");
+    headless.ProcessJob(
+        MakeContext(
+            {.id = u"headless", .outputFile = u"report", .chooseFile = true, .psFile = Wide(ps)}),
+        Wide(ps), &lock_);
+    EXPECT_TRUE(events.Failed());
+    EXPECT_FALSE(events.Succeeded());
+    EXPECT_FALSE(fs::exists(ps));
+    EXPECT_EQ(MainRuns(), "");
+}
+
 TEST_F(JobTest, ALockedChoiceIsRefusedWithABalloonAndAskedAgain) {
     UseRealConverter();
     NotificationRecorder notifications;
@@ -402,6 +423,156 @@ TEST_F(JobTest, ConverterRunsOfJobsAtOnceNeverOverlap) {
     }
     EXPECT_EQ(Core::Testing::ScratchFolder::Read(log), expected);
     EXPECT_EQ(lock_.count.load(), 0);
+}
+
+// The mail program of the test: a desktop entry set as the handler of mailto addresses, which
+// notes the address and waits until the test lets it end.
+class MailHandler {
+public:
+    explicit MailHandler(const fs::path& folder) : log_(folder / "mail.log"), go_(folder / "go") {
+        const fs::path script = WriteScript(
+            folder / "mail-handler",
+            "echo \"begin $1\" >> '" + log_.string() + "'\nwhile [ ! -e '" + go_.string() +
+                "' ]; do sleep 0.02; done\necho end >> '" + log_.string() + "'\n");
+        const fs::path data = *Scratch() / "data" / "applications";
+        fs::create_directories(data);
+        std::ofstream(data / "vorla-test-mail.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Test mail\nExec=" << script.string()
+            << " %u\nMimeType=x-scheme-handler/mailto;\n";
+        std::ofstream(*Scratch() / "config" / "mimeapps.list")
+            << "[Default Applications]\nx-scheme-handler/mailto=vorla-test-mail.desktop\n";
+        // The desktop's handlers are asked only with a display; none is opened.
+        if (::getenv("DISPLAY") == nullptr) {
+            ::setenv("DISPLAY", ":vorla-none", 1);
+            setDisplay_ = true;
+        }
+    }
+    ~MailHandler() {
+        LetEnd();
+        if (setDisplay_)
+            ::unsetenv("DISPLAY");
+    }
+    void LetEnd() { std::ofstream(go_) << "go"; }
+    std::string Log() { return Core::Testing::ScratchFolder::Read(log_); }
+
+private:
+    fs::path log_;
+    fs::path go_;
+    bool setDisplay_ = false;
+};
+
+// The path a mailto address attaches, its percent escapes undone.
+std::string AttachedPath(const std::string& line) {
+    const std::size_t at = line.find("attach=");
+    if (at == std::string::npos)
+        return {};
+    std::string path;
+    for (std::size_t i = at + 7; i < line.size() && line[i] != '&' && line[i] != '\n'; ++i) {
+        if (line[i] == '%' && i + 2 < line.size()) {
+            path += static_cast<char>(std::stoi(line.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            path += line[i];
+        }
+    }
+    return path;
+}
+
+TEST_F(JobTest, TheResultIsMailedWholeWhileTheJobEndsAndTheServerWaitsForTheMail) {
+    UseRealConverter();
+    MailHandler mail(folder_);
+    const fs::path target = folder_ / "Übersicht 2 €.pdf";
+    Run({.id = u"mail", .outputFile = Wide(target), .mail = true, .psFile = Wide(NewPostScript())});
+    // The job has ended with its success while the mail program still runs, which holds the
+    // server.
+    EXPECT_TRUE(Succeeded(u"mail"));
+    ASSERT_TRUE(WaitUntil([&] { return mail.Log().find("begin") != std::string::npos; }));
+    EXPECT_EQ(mail.Log().find("end"), std::string::npos);
+    EXPECT_EQ(lock_.count.load(), 1);
+    EXPECT_EQ(AttachedPath(mail.Log()), target.string());
+    mail.LetEnd();
+    EXPECT_TRUE(WaitUntil([&] { return lock_.count.load() == 0; }));
+}
+
+TEST_F(JobTest, ASecondMailWaitsUntilTheFirstMailProgramHasEnded) {
+    UseRealConverter();
+    MailHandler mail(folder_);
+    JobThreads threads;
+    for (const char* name : {"first", "second"}) {
+        const JobSettings job{.id = Wide(name),
+                              .outputFile = Wide(folder_ / (std::string(name) + ".pdf")),
+                              .mail = true,
+                              .psFile = Wide(NewPostScript(std::string(name) + ".ps"))};
+        Events(job.id);
+        impl_->QueueJob(threads, &lock_, MakeContext(job), job.psFile);
+    }
+    // One mail program runs; the other job waits at its mail step.
+    ASSERT_TRUE(WaitUntil([&] { return mail.Log().find("begin") != std::string::npos; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string log = mail.Log();
+    EXPECT_EQ(log.find("begin"), log.rfind("begin")) << log;
+    mail.LetEnd();
+    threads.JoinAll();
+    impl_->JoinMailThread();
+    EXPECT_TRUE(Succeeded(u"first"));
+    EXPECT_TRUE(Succeeded(u"second"));
+    // begin, end, begin, end: never two at once.
+    const std::string done = mail.Log();
+    const std::size_t firstEnd = done.find("end\n");
+    ASSERT_NE(firstEnd, std::string::npos);
+    EXPECT_GT(done.rfind("begin"), firstEnd) << done;
+}
+
+TEST_F(JobTest, MailOpeningAndTheSuccessEventComeAfterThePostProcessingRun) {
+    UseRealConverter();
+    MailHandler mail(folder_);
+    mail.LetEnd();
+    const fs::path log = folder_ / "main.log";
+    // The -cc run takes a while and leaves its mark at the end; opening notes itself.
+    WriteScript(engine_ / "vorla-pdf", "if [ \"$2\" = -cc ]; then sleep 0.3; echo cc-done >> '" +
+                                           log.string() + "'; else echo \"open $1\" >> '" +
+                                           log.string() + "'; fi\n");
+    const fs::path target = folder_ / "ordered.pdf";
+    std::string atSuccess;
+    std::thread watcher([&] {
+        JobEvents events(u"order");
+        if (events.Wait(60000))
+            atSuccess = Core::Testing::ScratchFolder::Read(log);
+    });
+    // The watcher holds the events before the job starts.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Run({.id = u"order",
+         .outputFile = Wide(target),
+         .mail = true,
+         .show = true,
+         .psFile = Wide(NewPostScript())});
+    watcher.join();
+    impl_->JoinMailThread();
+    EXPECT_EQ(atSuccess.rfind("cc-done\n", 0), 0u) << atSuccess;
+    EXPECT_TRUE(WaitUntil([&] {
+        return Core::Testing::ScratchFolder::Read(log) == "cc-done\nopen " + target.string() + "\n";
+    }));
+    EXPECT_NE(mail.Log().find("begin mailto:"), std::string::npos);
+}
+
+TEST_F(JobTest, WithoutAMainProgramBesideTheServerTheJobStillSucceeds) {
+    UseRealConverter();
+    fs::remove(engine_ / "vorla-pdf");
+    const fs::path target = folder_ / "alone.pdf";
+    Run({.id = u"alone",
+         .outputFile = Wide(target),
+         .show = true,
+         .psFile = Wide(NewPostScript())});
+    EXPECT_TRUE(Succeeded(u"alone"));
+    EXPECT_TRUE(QpdfAccepts(target));
+}
+
+TEST_F(JobTest, ABalloonTextIsCutTo255Units) {
+    NotificationRecorder notifications;
+    impl_->AddIcon();
+    impl_->ShowBalloon(std::u16string(300, u'x'));
+    ASSERT_TRUE(notifications.WaitFor(1));
+    EXPECT_EQ(notifications.Bodies(), std::vector<std::string>{std::string(255, 'x')});
 }
 
 }  // namespace

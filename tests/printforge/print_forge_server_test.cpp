@@ -187,6 +187,71 @@ TEST_F(ServerTest, AnInstanceOfAClientThatLeftIsFreed) {
     EXPECT_LE(seconds, 9.0);
 }
 
+TEST_F(ServerTest, FiftyJobsFromFiveClientsAtOnceAllBecomePdfs) {
+    ServerProcess server;
+    ASSERT_TRUE(server.Ready());
+    constexpr int kClients = 5;
+    constexpr int kJobsEach = 10;
+    std::vector<std::unique_ptr<JobEvents>> events;
+    for (int i = 0; i < kClients * kJobsEach; ++i)
+        events.push_back(std::make_unique<JobEvents>(Wide("load" + std::to_string(i))));
+    std::vector<std::thread> clients;
+    std::atomic<int> accepted{0};
+    for (int client = 0; client < kClients; ++client) {
+        clients.emplace_back([&, client] {
+            auto connection = sdbus::createSessionBusConnection();
+            ClassFactory factory(*connection);
+            Instance instance(*connection, factory.CreateInstance());
+            for (int j = 0; j < kJobsEach; ++j) {
+                const int n = client * kJobsEach + j;
+                const fs::path ps = HelloPostScript(folder_ / ("load" + std::to_string(n) + ".ps"),
+                                                    "Job number " + std::to_string(n));
+                if (instance.PsToPDF(
+                        ContextText(
+                            {.id = Wide("load" + std::to_string(n)),
+                             .outputFile = Wide(folder_ / ("load" + std::to_string(n) + ".pdf")),
+                             .psFile = Wide(ps)}),
+                        ps.string()) == 0)
+                    ++accepted;
+            }
+            instance.Release();
+        });
+    }
+    for (std::thread& client : clients)
+        client.join();
+    EXPECT_EQ(accepted.load(), kClients * kJobsEach);
+    for (int n = 0; n < kClients * kJobsEach; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(events[n]->Wait(120000));
+        EXPECT_TRUE(events[n]->Succeeded());
+        EXPECT_FALSE(events[n]->Failed());
+        const fs::path pdf = folder_ / ("load" + std::to_string(n) + ".pdf");
+        EXPECT_NE(PdfText(pdf).find("Job number " + std::to_string(n) + "\n"), std::string::npos);
+        EXPECT_FALSE(fs::exists(folder_ / ("load" + std::to_string(n) + ".ps")));
+    }
+    // Nothing else is left behind: no temporary PDF either.
+    EXPECT_EQ(FilesIn(folder_).size(), static_cast<std::size_t>(kClients * kJobsEach));
+    EXPECT_TRUE(FilesIn(*Scratch() / "cache").empty());
+}
+
+TEST_F(ServerTest, RegisteringWritesTheActivationFileAndTheClassKeys) {
+    const fs::path activation =
+        *Scratch() / "data" / "dbus-1" / "services" / "org.vorla.PrintForge.service";
+    ASSERT_EQ(Platform::RunProgram({kServer, "-RegServer"}).exitCode, 0);
+    EXPECT_EQ(Core::Testing::ScratchFolder::Read(activation),
+              "[D-BUS Service]\nName=org.vorla.PrintForge\nExec=" +
+                  fs::canonical(kServer).string() + "\n");
+    // A bus of its own reads the file: the first call starts the server.
+    const Platform::ProgramResult call =
+        Platform::RunProgram({"dbus-run-session", "--", "busctl", "--user", "call", Names::kService,
+                              Names::kObject, Names::kClassInterface, Names::kCreateInstance},
+                             Platform::RunOptions{std::chrono::seconds(60)});
+    EXPECT_EQ(call.output.rfind(std::string("o \"") + Names::kInstancePrefix, 0), 0u)
+        << call.output;
+    ASSERT_EQ(Platform::RunProgram({kServer, "-UnregServer"}).exitCode, 0);
+    EXPECT_FALSE(fs::exists(activation));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
