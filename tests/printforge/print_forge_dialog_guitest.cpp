@@ -4,16 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <sstream>
 
 #include "PrintForge/server/job_threads.h"
 #include "PrintForge/server/print_forge_impl.h"
 #include "PrintForge/server/save_dialog.h"
 #include "tests/printforge/notification_recorder.h"
 #include "tests/printforge/test_environment.h"
+
+extern char** environ;
 
 namespace {
 
@@ -139,6 +146,59 @@ TEST_F(DialogTest, EscapeCancelsTheJob) {
     EXPECT_FALSE(fs::exists(DocumentsOutputFolder() / "report.pdf"));
     ASSERT_TRUE(notifications.WaitFor(1));
     EXPECT_EQ(notifications.Bodies(), std::vector<std::string>{"Conversion canceled!"});
+}
+
+TEST_F(DialogTest, TheDesktopsNotificationServerKeepsTheBalloons) {
+    // dunst on this display and bus; its history keeps what was shown and then closed.
+    pid_t dunst = -1;
+    {
+        char* argv[] = {const_cast<char*>("dunst"), nullptr};
+        ASSERT_EQ(::posix_spawnp(&dunst, argv[0], nullptr, nullptr, argv, environ), 0);
+    }
+    // Asking dunst before it owns its name would have the bus start another one.
+    ASSERT_TRUE(WaitUntil([] {
+        std::istringstream names(
+            Platform::RunProgram({"busctl", "--user", "list", "--no-legend"}).output);
+        std::string line;
+        while (std::getline(names, line)) {
+            if (line.rfind("org.freedesktop.Notifications ", 0) == 0)
+                return line.find("(activatable)") == std::string::npos;
+        }
+        return false;
+    }));
+    // The user dismisses the first balloon while the main program post-processes the file.
+    fs::remove(*engine_ / "vorla-pdf");
+    WriteScript(*engine_ / "vorla-pdf", "dunstctl close-all\n");
+    const fs::path target = *Scratch() / "Invoice 12.pdf";
+    Queue({.id = u"dunst",
+           .outputFile = Wide(target),
+           .balloons = true,
+           .psFile = Wide(HelloPostScript(*Scratch() / "dunst.ps"))});
+    WaitOrEnd(*events_[u"dunst"]);
+    threads_.JoinAll();
+    EXPECT_TRUE(events_[u"dunst"]->Succeeded());
+    EXPECT_TRUE(WaitUntil([] {
+        return Platform::RunProgram({"dunstctl", "count", "displayed"}).output == "1\n";
+    }));
+    Platform::RunProgram({"dunstctl", "close-all"});
+    std::string history;
+    EXPECT_TRUE(WaitUntil([&] {
+        history = Platform::RunProgram({"dunstctl", "history"}).output;
+        return history.find("Resulting file") != std::string::npos;
+    }));
+    fs::remove(*engine_ / "vorla-pdf");
+    ::kill(dunst, SIGTERM);
+    ::waitpid(dunst, nullptr, 0);
+    // JSON strings: the line break of the finished text is escaped.
+    EXPECT_NE(history.find("\"data\" : \"Vorla PDF Printer\""), std::string::npos) << history;
+    EXPECT_NE(history.find("\"data\" : \"" + target.string() + " conversion started.\""),
+              std::string::npos)
+        << history;
+    EXPECT_NE(history.find("\"data\" : \"Converting is finished.\\n Resulting file is available "
+                           "by the following path: " +
+                           target.string() + "\""),
+              std::string::npos)
+        << history;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "Common/bus/service_interfaces.h"
 #include "print_forge_proxy.h"
+#include "tests/printforge/notification_recorder.h"
 #include "tests/printforge/test_environment.h"
 
 extern char** environ;
@@ -165,6 +166,15 @@ TEST_F(ServerTest, ContextsThatDoNotReadFailAndAnyOutermostNameReads) {
         ASSERT_TRUE(events.Wait());
         EXPECT_TRUE(events.Succeeded());
     }
+    // ShowInfo shows the first 255 units of its text, whatever the notification server says.
+    {
+        NotificationRecorder notifications;
+        EXPECT_EQ(instance.ShowInfo(std::string(300, 'i')), 0);
+        ASSERT_TRUE(notifications.WaitFor(1));
+        EXPECT_EQ(notifications.Bodies(), std::vector<std::string>{std::string(255, 'i')});
+        EXPECT_EQ(notifications.Calls()[0].summary, "Vorla PDF Printer");
+    }
+    EXPECT_EQ(instance.ShowInfo("nobody shows this"), 0);
     // The record that did not read started no job: no event of it was set.
     EXPECT_FALSE(broken.Failed());
     EXPECT_FALSE(broken.Succeeded());
@@ -250,6 +260,32 @@ TEST_F(ServerTest, RegisteringWritesTheActivationFileAndTheClassKeys) {
         << call.output;
     ASSERT_EQ(Platform::RunProgram({kServer, "-UnregServer"}).exitCode, 0);
     EXPECT_FALSE(fs::exists(activation));
+}
+
+TEST_F(ServerTest, AJobOutlivingItsInstanceKeepsTheServerUntilItEnds) {
+    // The converter gives up on an endless PostScript loop after three seconds.
+    ::setenv("VORLA_PS2PDF_SECONDS", "3", 1);
+    ServerProcess server;
+    ::unsetenv("VORLA_PS2PDF_SECONDS");
+    ASSERT_TRUE(server.Ready());
+    ClassFactory factory(*connection_);
+    Instance instance(*connection_, factory.CreateInstance());
+    const fs::path ps = folder_ / "endless.ps";
+    std::ofstream(ps) << "%!PS\n{} loop\n";
+    JobEvents events(u"long");
+    EXPECT_EQ(instance.PsToPDF(ContextText({.id = u"long",
+                                            .outputFile = Wide(folder_ / "long.pdf"),
+                                            .psFile = Wide(ps)}),
+                               ps.string()),
+              0);
+    instance.Release();
+    ASSERT_TRUE(events.Wait(30000));
+    const Clock::time_point jobEnded = Clock::now();
+    EXPECT_TRUE(events.Failed());
+    EXPECT_FALSE(server.Ended());
+    const double seconds = server.SecondsUntilEnd(jobEnded, std::chrono::seconds(15));
+    EXPECT_GE(seconds, 5.5);
+    EXPECT_LE(seconds, 9.0);
 }
 
 }  // namespace
