@@ -12,6 +12,7 @@
 #include "Common/sessions/session_helpers.h"
 #include "Common/strings/utf8.h"
 #include "JobSpooler/service/client_settings_archive.h"
+#include "JobSpooler/service/impersonation_holder.h"
 #include "JobSpooler/service/process_creator.h"
 #include "JobSpooler/service/profile_holder.h"
 #include "platform/shell_folders/shell_folders.h"
@@ -70,6 +71,8 @@ WorkModule::WorkModule(const std::u16string& printerName, std::filesystem::path 
 WorkModule::~WorkModule() {
     Release();
     savedBrowserValue_.reset();
+    // A guard still held at exit gives the former default back.
+    printerGuard_.reset();
     printer_.reset();
     queue_.Close();
 }
@@ -111,12 +114,37 @@ bool WorkModule::ForOwnUser(uint32_t sessionId) {
     }
 }
 
-bool WorkModule::SetPrinterGuard(uint32_t) {
-    return true;
+bool WorkModule::SetPrinterGuard(uint32_t sessionId) {
+    Log(u"Set Printer Guard");
+    try {
+        const uid_t token = SessionToken(sessionId, 255);
+        ProfileHolder profile(token);
+        ImpersonationHolder impersonation(token);
+        std::lock_guard<std::mutex> lock(guardSlot_);
+        if (!printerGuard_)
+            printerGuard_ = std::make_shared<DefaultPrinterGuard>(sessionId, printer_->QueueName());
+        return true;
+    } catch (const Common::SystemError& error) {
+        Log(error.Message());
+        return false;
+    }
 }
 
 bool WorkModule::ResetPrinterGuard() {
-    return true;
+    std::lock_guard<std::mutex> lock(guardSlot_);
+    if (!printerGuard_)
+        return true;
+    Log(u"Reset Printer Guard");
+    try {
+        const uid_t token = SessionToken(printerGuard_->SessionId(), 284);
+        ProfileHolder profile(token);
+        ImpersonationHolder impersonation(token);
+        printerGuard_.reset();
+        return true;
+    } catch (const Common::SystemError& error) {
+        Log(error.Message());
+        return false;
+    }
 }
 
 void WorkModule::SetAlwaysUseDefaultPrinter(bool value) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "JobSpooler/service/default_printer_guard.h"
 #include "JobSpooler/service/job_queue.h"
 #include "JobSpooler/service/printer.h"
 
@@ -60,4 +61,7 @@ private:
     std::unique_ptr<Printer> printer_;
     std::mutex slots_;
     std::shared_ptr<std::u16string> savedBrowserValue_;
+    // Held by the bus calls and the watch thread alike, under its own lock.
+    std::mutex guardSlot_;
+    std::shared_ptr<DefaultPrinterGuard> printerGuard_;
 };

@@ -383,6 +383,59 @@ TEST(JobSpoolerService, TheSuitesClientsStoreSettingsAndStartTheMainProgram) {
         std::string::npos);
 }
 
+// The user's default destination as lpstat shows it; empty without one.
+std::string DefaultDestination() {
+    const std::string out = Platform::RunProgram({"lpstat", "-d"}).output;
+    const std::string mark = "system default destination: ";
+    const std::size_t at = out.find(mark);
+    if (at == std::string::npos)
+        return {};
+    return out.substr(at + mark.size(), out.find('\n', at) - at - mark.size());
+}
+
+TEST(JobSpoolerService, ASubmittedJobMakesTheVirtualPrinterTheDefaultUntilItIsWithdrawn) {
+    ASSERT_EQ(
+        Platform::RunProgram({"lpadmin", "-p", "Office", "-v", "file:///dev/null", "-E"}).exitCode,
+        0);
+    ASSERT_EQ(Platform::RunProgram({"lpoptions", "-d", "Office"}).exitCode, 0);
+    ASSERT_EQ(DefaultDestination(), "Office");
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    // A job that asks to leave the default alone does.
+    EXPECT_EQ(Call(Names::kAddJob, "s", JobText(u"quiet", true)), "i 0\n");
+    EXPECT_EQ(DefaultDestination(), "Office");
+    EXPECT_EQ(Call(Names::kDeleteJob, "s", JobText(u"quiet", true)), "i 0\n");
+    // Two submissions set one guard; one withdrawal gives the former default back.
+    EXPECT_EQ(Call(Names::kAddJob, "s", JobText(u"one", false)), "i 0\n");
+    EXPECT_EQ(DefaultDestination(), "Vorla_PDF");
+    EXPECT_EQ(Call(Names::kAddJob, "s", JobText(u"two", false)), "i 0\n");
+    EXPECT_EQ(Call(Names::kDeleteJob, "s", JobText(u"one", false)), "i 0\n");
+    EXPECT_EQ(DefaultDestination(), "Office");
+    EXPECT_EQ(Call(Names::kDeleteJob, "s", JobText(u"two", false)), "i 0\n");
+    EXPECT_EQ(DefaultDestination(), "Office");
+    // A guard held at exit is dropped: the former default comes back.
+    EXPECT_EQ(Call(Names::kAddJob, "s", JobText(u"left", false)), "i 0\n");
+    EXPECT_EQ(DefaultDestination(), "Vorla_PDF");
+    ::kill(service.Pid(), SIGTERM);
+    ASSERT_TRUE(service.WaitEnd(std::chrono::seconds(10)));
+    EXPECT_EQ(DefaultDestination(), "Office");
+    const std::string log = LogOf(service.Pid());
+    EXPECT_NE(log.find("Old default printer is Office"), std::string::npos) << log;
+    Platform::RunProgram({"lpadmin", "-x", "Office"});
+}
+
+TEST(JobSpoolerService, WithoutADefaultPrinterTheGuardChangesNothing) {
+    Platform::RunProgram({"lpadmin", "-x", "Office"});
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    const std::string before = DefaultDestination();
+    EXPECT_EQ(Call(Names::kAddJob, "s", JobText(u"nodefault", false)), "i 0\n");
+    EXPECT_EQ(DefaultDestination(), before);
+    EXPECT_EQ(Call(Names::kDeleteJob, "s", JobText(u"nodefault", false)), "i 0\n");
+    EXPECT_EQ(DefaultDestination(), before);
+    EXPECT_NE(LogOf(service.Pid()).find("GetDefaultPrinter has failed"), std::string::npos);
+}
+
 // A CUPS server of the test's own, with the virtual printer's queue.
 pid_t StartPrintServer(const fs::path& folder) {
     for (const char* name : {"root", "spool", "cache", "state", "log", "tmp"})
@@ -416,6 +469,8 @@ pid_t StartPrintServer(const fs::path& folder) {
     if (::posix_spawnp(&pid, "cupsd", nullptr, nullptr, args.data(), environ) != 0)
         return -1;
     ::setenv("CUPS_SERVER", socket.c_str(), 1);
+    // root keeps its destinations in the server's folder: the private server's here.
+    ::setenv("CUPS_SERVERROOT", (folder / "root").c_str(), 1);
     WaitUntil([&] { return fs::exists(socket); });
     Platform::RunProgram(
         {"lpadmin", "-p", "Vorla_PDF", "-D", "Vorla PDF", "-v", "file:///dev/null", "-E"});
