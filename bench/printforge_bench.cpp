@@ -119,16 +119,21 @@ void RunJobs(benchmark::State& state, int count) {
     Server server;
     int round = 0;
     for (auto _ : state) {
+        // Each job's two events, held from before its start: a failed job ends the run.
         std::vector<std::unique_ptr<Event>> events;
         for (int i = 0; i < count; ++i) {
             const std::u16string id =
                 Common::Utf8::Decode("r" + std::to_string(round) + "-" + std::to_string(i));
             events.push_back(std::make_unique<Event>(SecurityHelper::SuccessEventName(id)));
+            events.push_back(std::make_unique<Event>(SecurityHelper::FailEventName(id)));
             server.Start(id, *scratch / ("out" + std::to_string(i) + ".pdf"));
         }
-        for (auto& event : events) {
-            if (event->Wait(120000) != Event::kWaitObject0)
+        for (std::size_t i = 0; i < events.size(); i += 2) {
+            Event* outcome[] = {events[i].get(), events[i + 1].get()};
+            if (Event::WaitAny(outcome, 120000) != Event::kWaitObject0) {
                 state.SkipWithError("a job did not succeed");
+                break;
+            }
         }
         ++round;
     }
