@@ -89,7 +89,12 @@ public:
         const fs::path ps = *scratch / (Utf8(id) + ".ps");
         fs::copy_file(manualPage, ps, fs::copy_options::overwrite_existing);
         Common::Conversion::ConversionContext context;
-        context.GetConversionSetts().SetOutputFile(Common::Utf8::Decode(target.string()));
+        // The named target, without the dialog, the opening or balloons of a user's job.
+        Common::Conversion::ConversionSettings& settings = context.GetConversionSetts();
+        settings.SetOutputFile(Common::Utf8::Decode(target.string()));
+        settings.SetChooseFile(false);
+        settings.SetShowResultingPDF(false);
+        settings.SetShowBaloon(false);
         context.SetConversionId(id);
         context.SetPsFile(Common::Utf8::Decode(ps.string()));
         std::u16string text;
