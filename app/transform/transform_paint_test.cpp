@@ -5,50 +5,21 @@
 // painting as before.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <cstdint>
 #include <memory>
 
 #include "app/transform/image_transformer.h"
 #include "app/transform/transform_test_support.h"
-#include "graphics/cairo_surface.h"
 
 namespace {
 
 using TransformTesting::OpenPage;
 using TransformTesting::ViewMatrix;
 
-// A white 612 x 792 surface.
-class Canvas {
+// A page-sized canvas.
+class Canvas : public TransformTesting::Canvas {
 public:
-    Canvas()
-        : image_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 612, 792)),
-          context_(cairo_create(image_)),
-          surface_(std::make_unique<Graphics::CairoSurface>(context_, Math::Size(612, 792))) {
-        surface_->Clear(0xFFFFFFFFu);
-    }
-    ~Canvas() {
-        surface_.reset();
-        cairo_destroy(context_);
-        cairo_surface_destroy(image_);
-    }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-
-    Graphics::Surface& Surface() { return *surface_; }
-    // 0xRRGGBB of a pixel.
-    uint32_t At(int x, int y) {
-        cairo_surface_flush(image_);
-        const unsigned char* data = cairo_image_surface_get_data(image_);
-        const int stride = cairo_image_surface_get_stride(image_);
-        return reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xFFFFFFu;
-    }
-
-private:
-    cairo_surface_t* image_;
-    cairo_t* context_;
-    std::unique_ptr<Graphics::CairoSurface> surface_;
+    Canvas() : TransformTesting::Canvas(612, 792) {}
 };
 
 uint32_t Red(uint32_t rgb) {

@@ -2,9 +2,11 @@
 
 // Test support: real pages made by Ghostscript, opened as engine documents; the page-to-device
 // matrices of a view at 100 % and 200 % turned by 0 and 90 degrees; the drag protocol as the
-// view drives it; a command registry whose refreshes are logged.
+// view drives it; a command registry whose refreshes are logged; a Cairo image to paint on.
 
 #include <gtest/gtest.h>
+
+#include <cairo.h>
 
 #include <filesystem>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "base/test_scratch_folder.h"
 #include "elements/graphics_object.h"
 #include "elements/page_element_sequence.h"
+#include "graphics/cairo_surface.h"
 #include "parser/save_context.h"
 #include "pdf_document/page.h"
 #include "pdf_document/test_document.h"
@@ -187,6 +190,39 @@ private:
         uint32_t id_;
         std::vector<uint32_t>* log_;
     };
+};
+
+// A white Cairo image surface to paint frames on, read back pixel by pixel.
+class Canvas {
+public:
+    Canvas(int width, int height)
+        : image_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
+          context_(cairo_create(image_)),
+          surface_(std::make_unique<Graphics::CairoSurface>(
+              context_, Math::Size(static_cast<float>(width), static_cast<float>(height)))) {
+        surface_->Clear(0xFFFFFFFFu);
+    }
+    ~Canvas() {
+        surface_.reset();
+        cairo_destroy(context_);
+        cairo_surface_destroy(image_);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    Graphics::Surface& Surface() { return *surface_; }
+    // 0xRRGGBB of a pixel.
+    uint32_t At(int x, int y) {
+        cairo_surface_flush(image_);
+        const unsigned char* data = cairo_image_surface_get_data(image_);
+        const int stride = cairo_image_surface_get_stride(image_);
+        return reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xFFFFFFu;
+    }
+
+private:
+    cairo_surface_t* image_;
+    cairo_t* context_;
+    std::unique_ptr<Graphics::CairoSurface> surface_;
 };
 
 }  // namespace TransformTesting
