@@ -17,6 +17,7 @@ constexpr uint32_t kRedo = 57644;
 // Edit modes in which the document's pages are being cut: no save meanwhile.
 constexpr int32_t kClippingMode = 18;
 constexpr int32_t kCropMode = 20;
+constexpr uint32_t kPrintKind = 1;
 
 bool IsHideMode() {
     const Application* application = GetApplication();
@@ -115,4 +116,49 @@ void SaveFileAsAction::Execute(const ActionParams&) {
 
 void SaveFileAsAction::Update(const ActionParams&) {
     SetEnabled(HasActiveDocumentView() && !IsCutting());
+}
+
+SendFileAction::SendFileAction() {
+    AddDependent(kFileGroup, kSave);
+    AddDependent(kEditGroup, kUndo);
+    AddDependent(kEditGroup, kRedo);
+}
+
+void SendFileAction::Execute(const ActionParams&) {
+    DocumentView* view = GetActiveDocumentView();
+    if (view == nullptr) {
+        return;
+    }
+    if (const std::shared_ptr<DocumentController> controller = view->GetDocument()) {
+        controller->Send({}, {}, {}, {}, {});
+    }
+}
+
+void SendFileAction::Update(const ActionParams&) {
+    SetEnabled(HasActiveDocumentView());
+}
+
+void PrintFileAction::Execute(const ActionParams& parameters) {
+    DocumentView* view = GetActiveDocumentView();
+    const std::shared_ptr<DocumentController> controller = view ? view->GetDocument() : nullptr;
+    if (controller && controller->GetPermissions().IsAllowed(kPrintKind, true)) {
+        controller->Print();
+    }
+    Refresh(parameters);
+}
+
+void PrintFileAction::Update(const ActionParams&) {
+    const DocumentPermissions* permissions = GetActiveDocumentPermissions();
+    SetEnabled(HasActiveDocumentView() && permissions != nullptr &&
+               permissions->IsEnabled(kPrintKind));
+}
+
+void PrintOptionsAction::Execute(const ActionParams&) {
+    if (Application* application = GetApplication()) {
+        application->OnFilePrintSetup();
+    }
+}
+
+void PrintOptionsAction::Update(const ActionParams&) {
+    SetEnabled(HasMainFrame());
 }

@@ -53,3 +53,26 @@ public:
     // With a view outside the clipping and crop modes.
     void Update(const ActionParams& parameters) override;
 };
+
+// Hands the active document to the desktop's mail program; the mail program asks for the
+// recipients and the texts.
+class SendFileAction : public Action {
+public:
+    SendFileAction();
+    void Execute(const ActionParams& parameters) override;
+    void Update(const ActionParams& parameters) override;
+};
+
+// Prints the active document when its permissions allow.
+class PrintFileAction : public Action {
+public:
+    void Execute(const ActionParams& parameters) override;
+    void Update(const ActionParams& parameters) override;
+};
+
+// The page setup of the printer.
+class PrintOptionsAction : public Action {
+public:
+    void Execute(const ActionParams& parameters) override;
+    void Update(const ActionParams& parameters) override;
+};

@@ -6,6 +6,7 @@
 #include "app/actions/file_actions.h"
 #include "app/actions/font_actions.h"
 #include "app/actions/mode_actions.h"
+#include "app/actions/pages_action.h"
 #include "app/actions/view_actions.h"
 #include "app/actions/zoom_actions.h"
 
@@ -95,9 +96,9 @@ const std::vector<ActionRow>& ActionRegistry::CommandRows() {
         {2213, 2451, "NewFileFromTemplateAction", Of<NewFileFromTemplateAction>()},
         {2213, 57603, "SaveFileAction", Of<SaveFileAction>()},
         {2213, 57604, "SaveFileAsAction", Of<SaveFileAsAction>()},
-        {2213, 57612, "SendFileAction", Placeholder("SendFileAction")},
-        {2213, 57607, "PrintFileAction", Placeholder("PrintFileAction")},
-        {2213, 57606, "PrintOptionsAction", Placeholder("PrintOptionsAction")},
+        {2213, 57612, "SendFileAction", Of<SendFileAction>()},
+        {2213, 57607, "PrintFileAction", Of<PrintFileAction>()},
+        {2213, 57606, "PrintOptionsAction", Of<PrintOptionsAction>()},
         {2212, 2306, "HandModeAction", Of<HandModeAction>()},
         {2212, 2307, "CopyModeAction", Of<CopyModeAction>()},
         {2212, 2308, "EditModeAction", Of<EditModeAction>()},
@@ -157,16 +158,16 @@ const std::vector<ActionRow>& ActionRegistry::CommandRows() {
         {2239, 2586, "CropAction", Placeholder("CropAction")},
         {2239, 2570, "ClippAction", Placeholder("ClippAction")},
         {2239, 2404, "RecognizeAction", Placeholder("RecognizeAction")},
-        {2236, 2375, "InsertPageAction", Placeholder("InsertPageAction")},
-        {2236, 2376, "MovePageAction", Placeholder("MovePageAction")},
-        {2236, 2377, "DeletePageAction", Placeholder("DeletePageAction")},
-        {2236, 2401, "RotatePageAction", Placeholder("RotatePageAction")},
-        {2236, 2576, "PageBackgroundAction", Placeholder("PageBackgroundAction")},
-        {2236, 2601, "PageSizeChangeAction", Placeholder("PageSizeChangeAction")},
-        {2236, 2602, "PageSizeSetupAction", Placeholder("PageSizeSetupAction")},
-        {2236, 2604, "PageMarginChangeAction", Placeholder("PageMarginChangeAction")},
-        {2236, 2605, "PageMarginSetupAction", Placeholder("PageMarginSetupAction")},
-        {2236, 2612, "PageNumberAction", Placeholder("PageNumberAction")},
+        {2236, 2375, "InsertPageAction", Of<InsertPageAction>()},
+        {2236, 2376, "MovePageAction", Of<MovePageAction>()},
+        {2236, 2377, "DeletePageAction", Of<DeletePageAction>()},
+        {2236, 2401, "RotatePageAction", Of<RotatePageAction>()},
+        {2236, 2576, "PageBackgroundAction", Of<PageBackgroundAction>()},
+        {2236, 2601, "PageSizeChangeAction", Of<PageSizeChangeAction>()},
+        {2236, 2602, "PageSizeSetupAction", Of<PageSizeSetupAction>()},
+        {2236, 2604, "PageMarginChangeAction", Of<PageMarginChangeAction>()},
+        {2236, 2605, "PageMarginSetupAction", Of<PageMarginSetupAction>()},
+        {2236, 2612, "PageNumberAction", Of<PageNumberAction>()},
         {2218, 2331, "FontFaceAction", Of<FontFaceAction>()},
         {2218, 2339, "BoldAction", Of<BoldAction>()},
         {2218, 2340, "ItalicizeAction", Of<ItalicizeAction>()},

@@ -177,21 +177,8 @@ bool PDFDocument::SaveDocument(const std::filesystem::path& path, bool copy) {
 }
 
 bool PDFDocument::SaveToPath(const std::filesystem::path& path) {
-    const bool samePath = path.native() == pathName_.native();
-    if (!SaveDocument(path, false)) {
-        return false;
-    }
-    const Services& services = GetServices();
-    if (!services.hideMode) {
-        if (!samePath && services.addToRecentFiles) {
-            services.addToRecentFiles(path);
-        }
-        SetPathName(path);
-    }
-    SetModifiedFlag(false);
-    forcedModified = false;
-    GetUndoHistory().MarkSaved();
-    return true;
+    // The save itself takes the document to its new path and lists the one it left.
+    return SaveDocument(path, false);
 }
 
 bool PDFDocument::RunSaveAs() {

@@ -55,6 +55,9 @@ public:
     bool Authenticate();
     // The same for the owner password, the prompt naming `name` (the file's path when empty).
     bool AskOwnerPassword(const std::u16string& name);
+    // Thumbnails and panes follow a change of the page list made outside the engine's own page
+    // operations.
+    void RaisePagesChanged() { NotifyPagesChanged(); }
     // The engine changed the document (possibly from the thread that changed it).
     void SetModified() override { SetModifiedFlag(true); }
 
@@ -78,8 +81,8 @@ public:
     bool DoFileSave();
     // Writes the document to the path, switching to it, or as a copy.
     bool SaveDocument(const std::filesystem::path& path, bool copy);
-    // Save As to a PDF path: the document's path and title follow unless hosted; both
-    // modified flags clear.
+    // Save As to a PDF path: the document's path and title follow unless hosted, both modified
+    // flags clear and the path it had goes to the recent files.
     bool SaveToPath(const std::filesystem::path& path);
     // Closes the document; `destroy` takes away its frames and the document itself.
     void OnCloseDocument(const std::function<void(PDFDocument*)>& destroy);

@@ -150,8 +150,9 @@ TEST_F(PDFDocumentFiles, SaveToPathWritesAFileOthersReadAndFollowsIt) {
     EXPECT_FALSE(document.forcedModified);
     EXPECT_EQ(document.GetPathName(), target);
     EXPECT_EQ(document.GetTitle(), u"saved-copy");
+    // The file the document left is the recent one now.
     ASSERT_EQ(recorder.recent.size(), 1u);
-    EXPECT_EQ(recorder.recent[0], target);
+    EXPECT_EQ(recorder.recent[0], source);
 
     const auto& folder = FixtureFolder();
     EXPECT_EQ(CodecInterop::RunTool(folder, {"qpdf", "--check", target.string()}).exitCode, 0);
@@ -166,10 +167,10 @@ TEST_F(PDFDocumentFiles, SaveToPathWritesAFileOthersReadAndFollowsIt) {
     };
     EXPECT_EQ(pages(target), pages(source));
 
-    // The same path again adds no entry.
+    // Saved again under its own path, the document lists that path.
     document.SetModifiedFlag(true);
     ASSERT_TRUE(document.SaveToPath(target));
-    EXPECT_EQ(recorder.recent.size(), 1u);
+    EXPECT_EQ(recorder.recent, (std::vector<fs::path>{source, target}));
     document.StopPageWorkers();
 }
 

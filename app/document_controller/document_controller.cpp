@@ -1,13 +1,16 @@
 #include "app/document_controller/document_controller.h"
 
 #include <wx/app.h>
+#include <wx/utils.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "Common/logger/logger.h"
 #include "Common/strings/string_helpers.h"
 #include "Common/strings/utf8.h"
+#include "app/actions/action_registry.h"
 #include "app/document/document_helpers.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/pane_views.h"
@@ -15,22 +18,32 @@
 #include "app/localization/localization.h"
 #include "app/message_box/message_box.h"
 #include "app/observer/thread_launcher.h"
+#include "app/page_actions/delete_page_action.h"
+#include "app/print/print_manager.h"
 #include "app/progress_dialog/progress_dialog.h"
+#include "app/progress_jobs/insert_pages_job.h"
 #include "app/progress_jobs/save_job.h"
 #include "app/scripting/document_script_context.h"
 #include "app/scripting/field_events.h"
 #include "app/scripting/script_engine.h"
 #include "app/view/base_document_view.h"
+#include "app/view/document_view.h"
 #include "base/core_exception.h"
 #include "document/pdf_action_kinds.h"
 #include "document/pdf_action_tree.h"
 #include "document/pdf_destination.h"
+#include "document/pdf_page.h"
 #include "document/pdf_root.h"
+#include "editing/multiple_action.h"
+#include "editing/undo_history.h"
 #include "filespec/pdf_file_specification.h"
 #include "forms/acro_form.h"
 #include "objects/pdf_objects.h"
+#include "pdf_document/core_colontitle_mng.h"
+#include "pdf_document/page.h"
+#include "pdf_document/page_size_action.h"
 #include "pdf_document/save_result.h"
-#include "platform/process/start_program.h"
+#include "platform/mail/xdg_email.h"
 #include "wrappers/pdf_object_wrapper.h"
 
 namespace {
@@ -39,6 +52,11 @@ constexpr uint32_t kCorruptFile = 60440;
 constexpr uint32_t kOpenError = 500;
 constexpr uint32_t kTrustConnect = 60411;
 constexpr uint32_t kTrustQuestion = 60412;
+constexpr uint32_t kSavingCaption = 459;
+constexpr uint32_t kInsertCommand = 2375;
+constexpr uint32_t kPrintError = 5168;
+constexpr uint32_t kSaveBeforeSending = 245;
+constexpr uint32_t kMailError = 512;
 
 // The file name's text from its last "." on, lower-cased in ASCII; empty without a dot.
 std::string Extension(const std::filesystem::path& path) {
@@ -51,11 +69,25 @@ std::string Extension(const std::filesystem::path& path) {
     return extension;
 }
 
+std::string Utf8(std::u16string_view text) {
+    std::string out;
+    Common::Utf8::Encode(text, out);
+    return out;
+}
+
 }  // namespace
 
 DocumentController::DocumentController(PDFDocument* document)
     : mainWindow_(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr) {
     prompts_.showError = [](const std::u16string& text) { Message::ShowError(text); };
+    prompts_.askOkCancel = [this](const std::u16string& text) {
+        Message::ButtonList buttons;
+        buttons.Add(Message::kOk).Add(Message::kCancel);
+        return Message::Show(u"Vorla PDF", text, buttons, Message::kIconWarning, mainWindow_);
+    };
+    prompts_.showPrintError = [this](const std::u16string& text) {
+        Message::Show(u"Vorla PDF", text, Message::kOk, Message::kIconError, mainWindow_);
+    };
     prompts_.askYesNo = [this](const std::u16string& text) {
         Message::ButtonList buttons;
         buttons.Add(Message::kYes).Add(Message::kNo);
@@ -132,11 +164,21 @@ bool DocumentController::Open(const std::filesystem::path& path,
     return document_->IsLoaded();
 }
 
-bool DocumentController::Save(const std::filesystem::path& path, bool copy) {
+bool DocumentController::Save(const std::filesystem::path& target, bool copy) {
     if (document_ == nullptr || !document_->IsLoaded()) {
         return false;
     }
+    ForEachView([](BaseDocumentView& view) { view.EndEditing(); });
+    const std::filesystem::path path = target.empty() ? document_->GetFilePath() : target;
+    std::u16string caption = Localization::LoadText(kSavingCaption);
+    if (const size_t at = caption.find(u"%s"); at != std::u16string::npos) {
+        caption.replace(at, 2, Common::Utf8::Decode(path.filename().string()));
+    }
     ObserverGUI::SaveJob job;
+    if (auto* view = dynamic_cast<DocumentView*>(view_)) {
+        view->SetAnnotationManagersActive(true);
+    }
+    const std::filesystem::path oldPath = document_->GetFilePath();
     Core::SaveResult result = Core::kSaveCancelled;
     auto save = [&] {
         try {
@@ -149,25 +191,184 @@ bool DocumentController::Save(const std::filesystem::path& path, bool copy) {
         }
         job.Finish();
     };
-    if (saveWindowShown_ && wxTheApp != nullptr) {
-        ObserverGUI::Controls::ProgressDialog dialog(&job, &job, mainWindow_);
-        dialog.SetTitle(Common::Utf8::Decode(path.filename().string()));
-        ObserverGUI::ThreadLauncher launcher(save);
-        boost::signals2::scoped_connection started = dialog.RunJob([&launcher] { launcher(); });
-        dialog.ShowModal();
-        started.disconnect();
-        launcher.Join();
-    } else {
-        save();
-    }
+    RunBehindProgress(job, job, caption, save);
     // A save whose file cannot be read again still wrote it.
     const bool saved = result == Core::kSaved || result == Core::kSavedNotReopened;
     if (saved && !copy) {
-        document_->SetModifiedFlag(false);
-        document_->forcedModified = false;
-        document_->GetUndoHistory().MarkSaved();
+        AdoptSavedPath(oldPath);
     }
+    permissions_.SetSecurity(document_->GetFile().GetCryptSystem());
+    ForEachView([](BaseDocumentView& view) { view.Relayout(); });
+    ActionRegistry::Instance().UpdateAll();
+    RefreshPanes();
     return saved;
+}
+
+void DocumentController::AdoptSavedPath(const std::filesystem::path& oldPath) {
+    const std::filesystem::path newPath = document_->GetFilePath();
+    const bool unnamed = document_->GetPathName().empty();
+    const PDFDocument::Services& services = PDFDocument::GetServices();
+    // A hosted viewer's document keeps its path and title: the host named it.
+    if (!services.hideMode) {
+        document_->SetPathName(newPath);
+    }
+    document_->SetModifiedFlag(false);
+    document_->forcedModified = false;
+    document_->GetUndoHistory().MarkSaved();
+    if (!unnamed) {
+        document_->UpdateRecentThumbnail(oldPath, false);
+    }
+    document_->UpdateRecentThumbnail(newPath, true);
+    const bool listOldPath = !oldPath.empty() && !unnamed && !services.hideMode;
+    if (listOldPath && services.addToRecentFiles) {
+        services.addToRecentFiles(oldPath);
+    }
+    if (RecentDocumentsView* recent = PaneManager::Instance().GetRecentDocumentsView()) {
+        if (listOldPath) {
+            recent->MarkClosed(oldPath);
+        }
+        recent->MarkOpen(newPath);
+    }
+}
+
+void DocumentController::RunBehindProgress(ObserverGUI::ProgressModel& progress,
+                                           ObserverGUI::Future& future, const std::u16string& title,
+                                           const std::function<void()>& work) {
+    if (!progressWindowShown_ || wxTheApp == nullptr) {
+        work();
+        return;
+    }
+    ObserverGUI::Controls::ProgressDialog dialog(&progress, &future, mainWindow_);
+    dialog.SetTitle(title);
+    ObserverGUI::ThreadLauncher launcher(work);
+    boost::signals2::scoped_connection started = dialog.RunJob([&launcher] { launcher(); });
+    dialog.ShowModal();
+    started.disconnect();
+    launcher.Join();
+}
+
+void DocumentController::InsertPages(Core::Document& source, int32_t position,
+                                     const std::vector<uint32_t>& pages, bool matchSize) {
+    if (document_ == nullptr || !document_->IsLoaded()) {
+        return;
+    }
+    if (view_ != nullptr) {
+        view_->EndEditing();
+    }
+    const int32_t before = document_->GetPageCount();
+    ObserverGUI::InsertPagesJob job(static_cast<int64_t>(pages.size()));
+    auto insert = [&] {
+        try {
+            document_->InsertPages(source, position, pages, job);
+        } catch (const std::exception& error) {
+            Logger::Instance().WriteLine(u"pages not inserted: " +
+                                         Common::Utf8::Decode(error.what()));
+        }
+        if (!job.IsDone()) {
+            job.Finish();
+        }
+    };
+    RunBehindProgress(job, job, Localization::LoadTextCaption(kInsertCommand) + u"...", insert);
+    // What went in is taken out again by one undo, in one step with the size changes.
+    const int32_t count = document_->GetPageCount() - before;
+    if (count <= 0) {
+        return;
+    }
+    auto step = std::make_unique<Core::MultipleAction>();
+    auto* pageView = dynamic_cast<PageActionsView*>(view_);
+    for (int32_t i = 1; i <= count; ++i) {
+        step->Add(std::make_unique<CDelete_Page_Action>(true, position + i, pageView));
+    }
+    if (matchSize) {
+        MatchInsertedPageSizes(*document_, position, count, *step);
+    }
+    document_->RaisePagesChanged();
+    std::unique_ptr<Core::RollableAction> recorded = std::move(step);
+    Core::CoreColontitleMng* headers = document_->GetColontitleManager();
+    // The pages are in already: the step is only recorded.
+    if (headers == nullptr || !headers->AddAction(recorded, false)) {
+        document_->GetUndoHistory().Add(std::move(recorded));
+    }
+}
+
+void DocumentController::MatchInsertedPageSizes(Core::Document& document, int32_t position,
+                                                int32_t count, Core::MultipleAction& step) {
+    const int32_t reference = position == -1 ? count : position;
+    Core::Page* page = document.GetPage(reference);
+    const Core::PdfPage* object = page != nullptr ? page->GetPdfPage() : nullptr;
+    if (object == nullptr) {
+        return;
+    }
+    const Math::Rectangle box = object->GetMediaBox();
+    float width = box.Width();
+    float height = box.Height();
+    if (width == 0.0f || height == 0.0f) {
+        width = 612.0f;
+        height = 792.0f;
+    }
+    if (width == 612.0f && height == 792.0f) {
+        return;
+    }
+    const int32_t first = position == -1 ? 0 : position;
+    for (int32_t index = first; index <= first + count; ++index) {
+        auto size = std::make_unique<Core::PageSizeAction>(index, width, height);
+        size->Apply(document);
+        step.Add(std::move(size));
+    }
+}
+
+void DocumentController::Print() {
+    if (document_ == nullptr || !document_->IsLoaded()) {
+        return;
+    }
+    PrintManager printing(shared_from_this());
+    if (!printing.Run()) {
+        if (prompts_.showPrintError) {
+            prompts_.showPrintError(Localization::LoadText(kPrintError));
+        }
+    }
+}
+
+void DocumentController::Send(const std::u16string& to, const std::u16string& cc,
+                              const std::u16string& bcc, const std::u16string& subject,
+                              const std::u16string& text) {
+    if (document_ == nullptr || !document_->IsLoaded()) {
+        return;
+    }
+    if (document_->GetFilePath().empty() || document_->IsModified() ||
+        document_->GetPathName().empty()) {
+        const int answer = prompts_.askOkCancel
+                               ? prompts_.askOkCancel(Localization::LoadText(kSaveBeforeSending))
+                               : Message::kCancel;
+        if (answer == Message::kCancel) {
+            return;
+        }
+        if (answer == Message::kOk) {
+            document_->DoFileSave();
+        }
+    }
+    const std::filesystem::path path = document_->GetFilePath();
+    if (path.empty()) {
+        return;
+    }
+    Platform::MailRequest request;
+    request.subject = Platform::MailRequest::Cut(Utf8(subject));
+    request.text = Platform::MailRequest::Cut(Utf8(text));
+    request.to = Platform::MailRequest::SplitRecipients(Utf8(to));
+    request.cc = Platform::MailRequest::SplitRecipients(Utf8(cc));
+    request.bcc = Platform::MailRequest::SplitRecipients(Utf8(bcc));
+    request.attachment = path;
+    int result = 0;
+    {
+        std::optional<wxBusyCursor> wait;
+        if (wxTheApp != nullptr) {
+            wait.emplace();
+        }
+        result = Platform::XdgEmail::SendMail(request);
+    }
+    if (result != 0) {
+        ShowError(Localization::LoadText(kMailError));
+    }
 }
 
 void DocumentController::OnDocumentReady() {
@@ -284,44 +485,7 @@ void DocumentController::PrintDocument() {
 void DocumentController::MailDocument(const std::u16string& to, const std::u16string& cc,
                                       const std::u16string& bcc, const std::u16string& subject,
                                       const std::u16string& message) {
-    SendMail(to, cc, bcc, subject, message);
-}
-
-void DocumentController::SendMail(const std::u16string& to, const std::u16string& cc,
-                                  const std::u16string& bcc, const std::u16string& subject,
-                                  const std::u16string& message) {
-    constexpr uint32_t kSaveFirst = 245;
-    constexpr uint32_t kMailFailed = 512;
-    if (document_ == nullptr || !document_->IsLoaded())
-        return;
-    // The mail carries the file as it is on disk: a changed or never saved document first.
-    if (document_->IsModified() || document_->GetPathName().empty()) {
-        if (!prompts_.askYesNo || !prompts_.askYesNo(Localization::LoadText(kSaveFirst)) ||
-            !document_->RunSave() || document_->GetPathName().empty())
-            return;
-    }
-    const auto utf8 = [](const std::u16string& text) {
-        const std::vector<uint8_t> bytes = StringHelpers::ToUtf8(text);
-        return std::string(bytes.begin(), bytes.end());
-    };
-    std::vector<std::string> argv = {"xdg-email", "--utf8"};
-    const auto option = [&](const char* name, const std::u16string& value) {
-        if (!value.empty()) {
-            argv.emplace_back(name);
-            argv.push_back(utf8(value));
-        }
-    };
-    option("--cc", cc);
-    option("--bcc", bcc);
-    option("--subject", subject);
-    option("--body", message);
-    argv.emplace_back("--attach");
-    argv.push_back(document_->GetPathName().string());
-    // A recipient that reads as an option would change what the mail carries.
-    if (!to.empty() && to[0] != u'-')
-        argv.push_back(utf8(to));
-    if (!Platform::StartProgram(argv))
-        ShowError(Localization::LoadText(kMailFailed));
+    Send(to, cc, bcc, subject, message);
 }
 
 std::filesystem::path DocumentController::GetEmptyTemplatePath() {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/document_controller/document_permissions.h"
 #include "app/scripting/document_host.h"
@@ -21,7 +22,14 @@ class SignaturesView;
 class StubbedDocumentView;
 class wxWindow;
 
+namespace ObserverGUI {
+class ProgressModel;
+class Future;
+}  // namespace ObserverGUI
+
 namespace Core {
+class Document;
+class MultipleAction;
 class PDFActionTree;
 struct FileInfoDefaults;
 }  // namespace Core
@@ -44,6 +52,11 @@ public:
         std::function<void(const std::u16string& text)> showError;
         // A yes/no question titled "Vorla PDF" with the warning icon; true for Yes.
         std::function<bool(const std::u16string& text)> askYesNo;
+        // An OK/Cancel question titled "Vorla PDF" with the warning icon: Message's answer
+        // codes (1 OK, 2 Cancel, anything else for a box closed otherwise).
+        std::function<int(const std::u16string& text)> askOkCancel;
+        // The box that says printing failed.
+        std::function<void(const std::u16string& text)> showPrintError;
     };
 
     // Remembers the main window of the GUI thread (none without one).
@@ -69,12 +82,32 @@ public:
     // loaded before, a refused password, or a file that cannot be read, which is reported).
     bool Open(const std::filesystem::path& path, const Core::FileInfoDefaults& defaults,
               bool addToRecent);
-    // Writes the document behind the save's progress window: to the path, switching the
-    // document to it and clearing its modified state, or as a copy that changes nothing of
-    // the document. False when it failed or was stopped (the target then stays as it was).
+    // Writes the document behind the save's progress window (an empty path: its own file): to
+    // the path, switching the document to it, clearing its modified state and listing the path
+    // it had among the recent files, or as a copy that changes nothing of the document. False
+    // when it failed or was stopped (the target then stays as it was). Permissions, views,
+    // commands and panes are brought up to date whatever the outcome.
     bool Save(const std::filesystem::path& path, bool copy);
-    // Whether saves show their progress window; tests save without one.
-    void SetSaveWindowShown(bool shown) { saveWindowShown_ = shown; }
+    // Whether saves and insertions show their progress window; tests work without one.
+    void SetSaveWindowShown(bool shown) { progressWindowShown_ = shown; }
+
+    // Copies the source's listed pages (indexes from 0) after the page at `position` (-1: to
+    // the front) behind a progress window, as one undo step; with `matchSize` the new pages
+    // and the page they follow take the size of that page.
+    void InsertPages(Core::Document& source, int32_t position, const std::vector<uint32_t>& pages,
+                     bool matchSize);
+    // Gives the `count` pages inserted after `position` the media box size of the page before
+    // them (the first page after them when they went to the front), that page too, applied at
+    // once and added to the step; nothing when that page is US Letter.
+    static void MatchInsertedPageSizes(Core::Document& document, int32_t position, int32_t count,
+                                       Core::MultipleAction& step);
+    // The print dialog and the printing; a failure is told in a box.
+    void Print();
+    // Hands the document's file to the desktop's mail program with the recipients (each list
+    // separated by ";"), subject and text; a document not saved as it stands is saved first
+    // when the user agrees.
+    void Send(const std::u16string& to, const std::u16string& cc, const std::u16string& bcc,
+              const std::u16string& subject, const std::u16string& text);
 
     // After a load: scripts, the initial view, the panes, and every view laid out.
     void OnDocumentReady();
@@ -110,11 +143,6 @@ public:
                       const std::u16string& subject, const std::u16string& message) override;
     std::filesystem::path GetEmptyTemplatePath() override;
 
-    // Sends the document's file by mail through the desktop's mail program, with the texts; a
-    // changed or never saved document is saved first when the user agrees. A failure to start
-    // the mail program is reported.
-    void SendMail(const std::u16string& to, const std::u16string& cc, const std::u16string& bcc,
-                  const std::u16string& subject, const std::u16string& message);
     // The catalog's page layout, then its open action.
     void ApplyInitialView();
     void ApplyPageLayout();
@@ -141,6 +169,11 @@ private:
     // those the user refuses.
     void ConfirmOutsideActions(Core::PDFActionTree& actions);
     void ShowError(const std::u16string& text) const;
+    // After a save to the document's new file: its path, state and the recent lists.
+    void AdoptSavedPath(const std::filesystem::path& oldPath);
+    // The work on a worker thread behind the progress window, or here without the window.
+    void RunBehindProgress(ObserverGUI::ProgressModel& progress, ObserverGUI::Future& future,
+                           const std::u16string& title, const std::function<void()>& work);
 
     PDFDocument* document_ = nullptr;
     BaseDocumentView* view_ = nullptr;
@@ -150,7 +183,7 @@ private:
     std::set<std::shared_ptr<StubbedDocumentView>> paneViews_;
     std::shared_ptr<BookmarkController> bookmarks_;
     Prompts prompts_;
-    bool saveWindowShown_ = true;
+    bool progressWindowShown_ = true;
     std::unique_ptr<JSApi::DocumentScriptContext> scriptContext_;
     std::optional<std::u16string> formLibrary_;
     bool closeRequested_ = false;

@@ -57,11 +57,13 @@ struct Session {
         view = std::make_unique<RecordingView>(controller);
         document->AddView(view.get());
         controller->SetDocument(document.get());
-        controller->SetPrompts({[this](const std::u16string& text) { errors.push_back(text); },
-                                [this](const std::u16string& text) {
-                                    questions.push_back(text);
-                                    return trust;
-                                }});
+        DocumentController::Prompts prompts;
+        prompts.showError = [this](const std::u16string& text) { errors.push_back(text); };
+        prompts.askYesNo = [this](const std::u16string& text) {
+            questions.push_back(text);
+            return trust;
+        };
+        controller->SetPrompts(std::move(prompts));
     }
     ~Session() {
         controller.reset();
@@ -221,7 +223,9 @@ TEST_F(ControllerTest, TheZadFlagComesFromTheLastDotOfTheName) {
 // Records the documents marked open in the recent-documents pane.
 struct RecordingRecent : RecentDocumentsView {
     void MarkOpen(const std::filesystem::path& path) override { marked.push_back(path); }
+    void MarkClosed(const std::filesystem::path& path) override { closed.push_back(path); }
     std::vector<std::filesystem::path> marked;
+    std::vector<std::filesystem::path> closed;
 };
 
 TEST_F(ControllerTest, OnlyDocumentsOpenedForTheUserReachTheRecentPane) {

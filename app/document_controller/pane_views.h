@@ -67,9 +67,11 @@ private:
     std::weak_ptr<DocumentController> controller_;
 };
 
-// The recent-documents pane: told which documents were opened.
+// The recent-documents pane: told which documents were opened and which were left for another
+// file by a save.
 class RecentDocumentsView {
 public:
     virtual ~RecentDocumentsView() = default;
     virtual void MarkOpen(const std::filesystem::path& path) = 0;
+    virtual void MarkClosed(const std::filesystem::path& path) = 0;
 };

@@ -9,6 +9,7 @@
 
 #include <wx/aui/auibook.h>
 #include <wx/filedlg.h>
+#include <wx/printdlg.h>
 
 #include "Common/filelock/file_locker.h"
 #include "Common/logger/logger.h"
@@ -529,4 +530,12 @@ void Application::InstallScripting() {
 
 void Application::OnCommand(wxCommandEvent& event) {
     ActionRegistry::Instance().ExecuteAction(static_cast<uint32_t>(event.GetId()));
+}
+
+void Application::OnFilePrintSetup() {
+    if (!pageSetup_)
+        pageSetup_ = std::make_unique<wxPageSetupDialogData>();
+    wxPageSetupDialog dialog(frame_, pageSetup_.get());
+    if (dialog.ShowModal() == wxID_OK)
+        *pageSetup_ = dialog.GetPageSetupDialogData();
 }

@@ -22,6 +22,7 @@ class PDFDocumentTemplate;
 class MainFrame;
 class PDFDocument;
 class ServerPipe;
+class wxPageSetupDialogData;
 
 namespace Platform {
 class InstanceLock;
@@ -89,6 +90,8 @@ public:
     // The check-for-updates command: asks first while automatic updates are off, then reports
     // every outcome.
     void CheckForUpdatesNow();
+    // The printer's page setup; what it sets stays for the run.
+    void OnFilePrintSetup();
 
     // The main frame with the document templates and what the opener and the documents ask of
     // the program.
@@ -139,6 +142,7 @@ private:
     std::shared_ptr<GuiMessageRelay> converterMessages_;
     std::unique_ptr<PDFDocumentTemplate> documentTemplate_;
     std::unique_ptr<PDFDocumentTemplate> temporaryTemplate_;
+    std::unique_ptr<wxPageSetupDialogData> pageSetup_;
     std::unique_ptr<FramePipeWindow> pipeWindow_;
     std::unique_ptr<ServerPipe> serverPipe_;
     bool engineStarted_ = false;

@@ -100,6 +100,16 @@ public:
     virtual void RunActions(Core::PDFActionTree& actions) = 0;
     virtual bool IsEditMode() = 0;
     virtual void ClearSelection() {}
+    // Before a save or a page insertion: the editing view drops its selections, its frame and
+    // its caret; the pane views have nothing to drop.
+    virtual void EndEditing() {}
+    // Lays the pages out again when the document is loaded.
+    void Relayout() { Refresh(); }
+    // After the pages themselves changed: laid out, reloaded and painted again.
+    virtual void OnContentChanged() {
+        Refresh();
+        Invalidate();
+    }
 
     int32_t GetViewType() const noexcept { return viewType_; }
     int32_t GetZoomMode() const noexcept { return zoomMode_; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <wx/window.h>
 #include <boost/signals2/connection.hpp>
 
+#include "app/page_actions/page_actions_view.h"
 #include "app/view/base_document_view.h"
 #include "app/view/caret_view.h"
 #include "app/view/view_tools.h"
@@ -35,7 +37,10 @@ class wxSizeEvent;
 // annotations and overlays, the tools, the rulers) and presents it only when complete; page
 // rasters are requested from the document's page renderer, whose completions repaint the view
 // from the GUI thread. GUI thread only, but for the renderer's notification.
-class DocumentView : public wxWindow, public BaseDocumentView, public CaretHost {
+class DocumentView : public wxWindow,
+                     public BaseDocumentView,
+                     public CaretHost,
+                     public PageActionsView {
 public:
     // The tool of the left mouse button.
     enum EditMode : int32_t {
@@ -159,7 +164,35 @@ public:
     // The framework's activation: true for the view being activated.
     void OnActivateView(bool activate, DocumentView* activated, DocumentView* deactivated);
     // False marks the on-screen annotations for placing again, true drops them.
-    void SetAnnotationManagersActive(bool active);
+    void SetAnnotationManagersActive(bool active) override;
+    void MarkHeaderFooterPagesDirty() override;
+    void EndEditing() override { ClearSelection(); }
+
+    // The page edits of the page commands, on page indexes from 0; each one undoable step of
+    // the document (with its headers and footers kept in step). True when the document changed.
+    //
+    // The pages go to just after the page at `target` (-1: to the front), in their order.
+    bool MovePages(const std::vector<int32_t>& pages, int32_t target);
+    // A page listed twice goes once; a page out of range is skipped.
+    bool DeletePages(const std::vector<int32_t>& pages);
+    // Each page gets the rotation (0, 90, 180 or 270).
+    bool RotatePages(const std::vector<int32_t>& pages, int32_t rotation);
+    // Media and crop box (0, 0, width, height), in points.
+    bool SetPageSize(const std::vector<int32_t>& pages, float width, float height);
+    // What the margin, background and numbering edits were last asked; they change nothing
+    // yet and only log the request.
+    struct PageEditRequest {
+        std::string edit;
+        std::vector<int32_t> pages;
+        std::vector<float> values;
+    };
+    // Margins left, top, right, bottom in points.
+    bool SetPageMargins(const std::vector<int32_t>& pages, const std::array<float, 4>& margins);
+    // A colour reference (red in the lowest byte).
+    bool SetPageBackground(const std::vector<int32_t>& pages, uint32_t colour);
+    // The numbering's style and position codes.
+    bool SetPageNumbers(const std::vector<int32_t>& pages, int32_t style, int32_t position);
+    const PageEditRequest& GetLastPageEditRequest() const noexcept { return lastPageEdit_; }
     bool AreAnnotationManagersActive() const noexcept { return annotationManagersActive_; }
 
     // The window's size and scroll requests (codes 0 line up ... 8 end of scroll).
@@ -351,6 +384,7 @@ private:
     uint64_t refreshes_ = 0;
 
     bool annotationManagersActive_ = false;
+    PageEditRequest lastPageEdit_;
     PDFDocument* document_ = nullptr;
     // The scroll bars as the layout set them.
     struct Bar {

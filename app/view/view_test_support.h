@@ -76,6 +76,51 @@ inline std::vector<PageSpec> Letters(size_t count) {
     return std::vector<PageSpec>(count, PageSpec{612.0f, 792.0f});
 }
 
+// What pdfinfo says of each page of the file under the name ("size" gives "612 x 792", "rot"
+// gives "90"), a value per page.
+inline std::vector<std::string> PdfInfoOfPages(const std::filesystem::path& file,
+                                               const std::string& name) {
+    const std::string info =
+        CodecInterop::RunTool(FixtureFolder(), {"pdfinfo", "-f", "1", "-l", "9999", file.string()})
+            .out;
+    std::vector<std::string> values;
+    size_t start = 0;
+    while (start < info.size()) {
+        size_t end = info.find('\n', start);
+        if (end == std::string::npos) {
+            end = info.size();
+        }
+        const std::string line = info.substr(start, end - start);
+        start = end + 1;
+        const size_t colon = line.find(" " + name + ":");
+        if (line.rfind("Page ", 0) != 0 || colon == std::string::npos) {
+            continue;
+        }
+        std::string value = line.substr(colon + name.size() + 2);
+        value.erase(0, value.find_first_not_of(' '));
+        if (const size_t unit = value.find(" pts"); unit != std::string::npos) {
+            value.erase(unit);
+        }
+        values.push_back(value);
+    }
+    return values;
+}
+
+// The text of each page as pdftotext reads it, blanks and line ends left out.
+inline std::vector<std::string> PageTexts(const std::filesystem::path& file) {
+    std::vector<std::string> texts;
+    const size_t pages = PdfInfoOfPages(file, "size").size();
+    for (size_t page = 1; page <= pages; ++page) {
+        const std::string n = std::to_string(page);
+        std::string text = CodecInterop::RunTool(
+                               FixtureFolder(), {"pdftotext", "-f", n, "-l", n, file.string(), "-"})
+                               .out;
+        std::erase_if(text, [](char c) { return c == ' ' || c == '\n' || c == '\f'; });
+        texts.push_back(text);
+    }
+    return texts;
+}
+
 // An application document loaded from the file with its controller.
 struct OpenDocument {
     explicit OpenDocument(const std::filesystem::path& path) {

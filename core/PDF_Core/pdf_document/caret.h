@@ -71,6 +71,8 @@ public:
     int32_t GetFindStartPage() const noexcept { return findStartPage_; }
     void SetFindStartPage(int32_t page) noexcept { findStartPage_ = page; }
     bool IsSearching() const noexcept { return searchProgress_.load() != nullptr; }
+    // The caret holds the data of a started search until it ends.
+    bool HasSearchRequest() const noexcept { return IsSearching(); }
     // Attaches to the document's pages when detached; whether they hold any text.
     bool HasText();
 

@@ -1,0 +1,378 @@
+// The page commands of the Edit & Insert tab over a real document in the real main frame: the
+// size and margin galleries chosen with the mouse, the page dialogs scripted, and the files the
+// document saves read by pdfinfo and pdftotext.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/actions/action.h"
+#include "app/actions/action_helpers.h"
+#include "app/actions/action_registry.h"
+#include "app/dialogs/page_dialogs.h"
+#include "app/document/pdf_document.h"
+#include "app/document_controller/document_controller.h"
+#include "app/gui_test_support/gui_driver.h"
+#include "app/ribbon/ribbon_builder.h"
+#include "app/shell/application.h"
+#include "app/shell/main_frame.h"
+#include "app/shell/ribbon_mouse_driver.h"
+#include "app/view/document_view.h"
+#include "app/view/view_test_support.h"
+#include "base/test_scratch_folder.h"
+#include "pdf_document/caret.h"
+#include "pdf_document/search_result.h"
+#include "platform/process/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Core::Testing::ScratchFolder;
+
+constexpr uint32_t kInsert = 2375;
+constexpr uint32_t kMove = 2376;
+constexpr uint32_t kDelete = 2377;
+constexpr uint32_t kRotate = 2401;
+constexpr uint32_t kBackground = 2576;
+constexpr uint32_t kSizeChange = 2601;
+constexpr uint32_t kSizeSetup = 2602;
+constexpr uint32_t kMarginChange = 2604;
+constexpr uint32_t kMarginSetup = 2605;
+constexpr uint32_t kNumbers = 2612;
+constexpr uint32_t kPageCommands[] = {kInsert,      kMove,       kDelete,    kRotate,
+                                      kBackground,  kSizeChange, kSizeSetup, kMarginChange,
+                                      kMarginSetup, kNumbers};
+
+Application& TheApp() {
+    return *static_cast<Application*>(wxTheApp);
+}
+
+std::string OutputOf(const std::vector<std::string>& argv) {
+    return Platform::RunProgram(argv).output;
+}
+
+std::vector<std::string> PageSizes(const fs::path& file) {
+    return ViewTesting::PdfInfoOfPages(file, "size");
+}
+
+std::vector<std::string> PageRotations(const fs::path& file) {
+    return ViewTesting::PdfInfoOfPages(file, "rot");
+}
+
+using ViewTesting::PageTexts;
+
+// Three Letter pages, "One", "Two" and "Three", written by LibreOffice.
+fs::path LetterThreePages(const ScratchFolder& scratch) {
+    const fs::path odt = scratch.Write(
+        "three.fodt",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+        "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">\n"
+        "<office:automatic-styles><style:page-layout style:name=\"Letter\">"
+        "<style:page-layout-properties fo:page-width=\"8.5in\" fo:page-height=\"11in\" "
+        "fo:margin=\"1in\"/></style:page-layout>"
+        "<style:style style:name=\"Next\" style:family=\"paragraph\">"
+        "<style:paragraph-properties fo:break-before=\"page\"/></style:style>"
+        "</office:automatic-styles><office:master-styles><style:master-page "
+        "style:name=\"Standard\" style:page-layout-name=\"Letter\"/></office:master-styles>\n"
+        "<office:body><office:text><text:p>One</text:p><text:p text:style-name=\"Next\">Two"
+        "</text:p><text:p text:style-name=\"Next\">Three</text:p></office:text></office:body>"
+        "</office:document>\n");
+    const Platform::ProgramResult converted = Platform::RunProgram(
+        {"soffice", "-env:UserInstallation=file://" + (scratch / "profile").string(), "--headless",
+         "--convert-to", "pdf", "--outdir", scratch.Path().string(), odt.string()});
+    EXPECT_EQ(converted.exitCode, 0);
+    return scratch / "three.pdf";
+}
+
+// A blocking search: it stays running until released.
+class HeldSearch : public Core::SearchTextProgress {
+public:
+    void OnStart() override { release_.get_future().wait(); }
+    void OnPage(int32_t) override {}
+    void OnFound(const std::shared_ptr<Core::SearchResult>&) override {}
+    void OnFinish() override {}
+    void Release() { release_.set_value(); }
+
+private:
+    std::promise<void> release_;
+};
+
+class PageCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ActionRegistry::ResetForTesting(nullptr);
+        TheApp().CreateMainFrame();
+        GetMainFrame()->SetSize(wxRect(0, 0, 1200, 700));
+        GetMainFrame()->Show();
+        GuiTest::Drive([this] { window_ = GuiTest::WaitForWindow("^Vorla PDF", 15s); });
+    }
+    void TearDown() override {
+        PageDialog::SetAnswerer(nullptr);
+        TheApp().CloseEverythingForTesting();
+        ActionRegistry::ResetForTesting(nullptr);
+    }
+
+    // Opens a copy of the file in the frame and waits until its view is the active one.
+    DocumentView* Open(const fs::path& file, const std::string& name) {
+        const fs::path copy = scratch_ / name;
+        fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+        controller_ = TheApp().OpenDocument(copy.string());
+        if (!controller_)
+            return nullptr;
+        auto* view = dynamic_cast<DocumentView*>(controller_->GetView());
+        GuiTest::PumpUntil([&] { return GetActiveDocumentView() == view; }, 10s);
+        ActionRegistry::Instance().UpdateAll();
+        return view;
+    }
+    PDFDocument& Document() { return *controller_->GetDocument(); }
+    // Each page dialog by its name: the answer sets its values and gives OK.
+    void Answer(std::map<std::u16string, std::function<void(PageDialog&)>> answers) {
+        answers_ = std::move(answers);
+        PageDialog::SetAnswerer([this](PageDialog& dialog) {
+            asked_.push_back(dialog.GetName());
+            const auto answer = answers_.find(dialog.GetName());
+            if (answer == answers_.end())
+                return 2;
+            answer->second(dialog);
+            return 1;
+        });
+    }
+    void Run(uint32_t command) { ActionRegistry::Instance().ExecuteAction(command); }
+    // The document as it stands, written beside the test without changing it.
+    fs::path Snapshot(const std::string& name) {
+        const fs::path path = scratch_ / name;
+        EXPECT_TRUE(controller_->Save(path, true));
+        return path;
+    }
+    void Undo() {
+        Document().Undo();
+        ActionRegistry::Instance().UpdateAll();
+    }
+    bool Enabled(uint32_t command) {
+        return ActionRegistry::Instance().GetAction(command)->IsEnabled();
+    }
+
+    ScratchFolder scratch_;
+    std::string window_;
+    std::shared_ptr<DocumentController> controller_;
+    std::map<std::u16string, std::function<void(PageDialog&)>> answers_;
+    std::vector<std::u16string> asked_;
+};
+
+TEST_F(PageCommands, TheSizeGalleryGivesTheActivePageA5AndUndoBringsLetterBack) {
+    const fs::path three = LetterThreePages(scratch_);
+    ASSERT_EQ(PageSizes(three), std::vector<std::string>(3, "612 x 792"));
+    for (const bool undo : {false, true}) {
+        DocumentView* view = Open(three, undo ? "undone.pdf" : "letters.pdf");
+        ASSERT_NE(view, nullptr);
+        view->GoToPage(2);
+        GuiTest::Pump(200ms);
+        ASSERT_EQ(view->GetCurrentPage(), 2);
+        PDFRibbonBar* ribbon = RibbonBuilder::Instance().GetRibbon();
+        RibbonMouse::ClickTab(ribbon, window_, 2203);
+        RibbonMouse::MakeRoomForPages();
+        GalleryPopup* popup = RibbonMouse::DropDown(kSizeChange);
+        ASSERT_NE(popup, nullptr);
+        // Letter, Tabloid, Executive, A3, A4, then A5.
+        ASSERT_TRUE(RibbonMouse::Choose(popup, 5));
+        ASSERT_TRUE(GuiTest::PumpUntil([&] { return Document().IsModified(); }, 5s));
+        if (undo)
+            Undo();
+        GuiTest::Drive([&] { GuiTest::Key(window_, "ctrl+s"); });
+        ASSERT_TRUE(GuiTest::PumpUntil([&] { return !Document().IsModified(); }, 10s));
+        const fs::path saved = Document().GetPathName();
+        // A5 is 148 x 210 mm.
+        const std::vector<std::string> expected =
+            undo ? std::vector<std::string>(3, "612 x 792")
+                 : std::vector<std::string>{"612 x 792", "420 x 595", "612 x 792"};
+        EXPECT_EQ(PageSizes(saved), expected) << (undo ? "undone" : "changed");
+        // The box keeps its origin: the line near the top of the Letter page lies above A5.
+        EXPECT_EQ(PageTexts(saved), (std::vector<std::string>{"One", undo ? "Two" : "", "Three"}));
+        TheApp().CloseEverythingForTesting();
+        controller_.reset();
+    }
+}
+
+TEST_F(PageCommands, TheNarrowMarginReachesTheViewWithHalfAnInchOnEverySideOfTheActivePage) {
+    DocumentView* view =
+        Open(ViewTesting::MakePdf("pages-three", ViewTesting::Letters(3)), "m.pdf");
+    ASSERT_NE(view, nullptr);
+    view->GoToPage(2);
+    GuiTest::Pump(200ms);
+    RibbonMouse::ClickTab(RibbonBuilder::Instance().GetRibbon(), window_, 2203);
+    RibbonMouse::MakeRoomForPages();
+    GalleryPopup* popup = RibbonMouse::DropDown(kMarginChange);
+    ASSERT_NE(popup, nullptr);
+    // Normal, then Narrow.
+    ASSERT_TRUE(RibbonMouse::Choose(popup, 1));
+    GuiTest::PumpUntil([&] { return !view->GetLastPageEditRequest().edit.empty(); }, 5s);
+    const DocumentView::PageEditRequest& request = view->GetLastPageEditRequest();
+    EXPECT_EQ(request.edit, "page margins");
+    EXPECT_EQ(request.pages, std::vector<int32_t>{1});
+    EXPECT_EQ(request.values, std::vector<float>(4, 36.0f));
+    // The margins change nothing yet.
+    EXPECT_FALSE(Document().IsModified());
+}
+
+TEST_F(PageCommands, DeleteMoveAndRotateChangeTheSavedFileAndEachUndoesInOneStep) {
+    const fs::path five = ViewTesting::MakePdf("pages-five", ViewTesting::Letters(5));
+    DocumentView* view = Open(five, "five.pdf");
+    ASSERT_NE(view, nullptr);
+    int32_t startAngle = -1;
+    Answer({{u"DeletePagesDialog",
+             [](PageDialog& d) {
+                 d.SetPageList({1, 2});
+             }},
+            {u"RelocatePagesDialog",
+             [](PageDialog& d) {
+                 d.SetPageList({4});
+                 static_cast<RelocatePagesDialog&>(d).SetTarget(-1);
+             }},
+            {u"RotatePagesDialog", [&](PageDialog& d) {
+                 auto& rotate = static_cast<RotatePagesDialog&>(d);
+                 startAngle = rotate.GetAngle();
+                 rotate.SetPageList({1});
+                 rotate.SetAngle(90);
+             }}});
+    const std::vector<std::string> original = {"1", "2", "3", "4", "5"};
+    struct Case {
+        uint32_t command;
+        std::vector<std::string> texts;
+        bool managersActive;
+    };
+    const Case cases[] = {
+        {kDelete, {"1", "4", "5"}, true},
+        {kMove, {"5", "1", "2", "3", "4"}, true},
+        {kRotate, original, false},
+    };
+    for (const Case& c : cases) {
+        const int32_t step = Document().GetUndoHistory().GetPosition();
+        view->SetAnnotationManagersActive(!c.managersActive);
+        Run(c.command);
+        EXPECT_EQ(Document().GetUndoHistory().GetPosition(), step + 1) << c.command;
+        EXPECT_TRUE(Document().IsModified());
+        EXPECT_EQ(view->AreAnnotationManagersActive(), c.managersActive) << c.command;
+        EXPECT_EQ(PageTexts(Snapshot("changed.pdf")), c.texts) << c.command;
+        Undo();
+        EXPECT_EQ(PageTexts(Snapshot("undone.pdf")), original) << c.command;
+    }
+    EXPECT_EQ(startAngle, 0);
+    EXPECT_EQ(PageRotations(Snapshot("undone.pdf")), std::vector<std::string>(5, "0"));
+
+    // Both changes, then Save as the user does it.
+    Run(kMove);
+    Run(kRotate);
+    GuiTest::Drive([&] { GuiTest::Key(window_, "ctrl+s"); });
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return !Document().IsModified(); }, 10s));
+    const fs::path saved = Document().GetPathName();
+    EXPECT_EQ(PageTexts(saved), (std::vector<std::string>{"5", "1", "2", "3", "4"}));
+    EXPECT_EQ(PageRotations(saved), (std::vector<std::string>{"0", "90", "0", "0", "0"}));
+    EXPECT_EQ(Platform::RunProgram({"qpdf", "--check", saved.string()}).exitCode, 0);
+}
+
+TEST_F(PageCommands, ACancelledDialogChangesNothingAndTheDialogsGetTheActivePage) {
+    DocumentView* view =
+        Open(ViewTesting::MakePdf("pages-three", ViewTesting::Letters(3)), "c.pdf");
+    ASSERT_NE(view, nullptr);
+    view->GoToPage(3);
+    GuiTest::Pump(200ms);
+    std::vector<std::pair<int32_t, int32_t>> seen;
+    PageDialog::SetAnswerer([&](PageDialog& dialog) {
+        seen.emplace_back(dialog.GetPageCount(), dialog.GetCurrentPage());
+        return 2;
+    });
+    for (const uint32_t command :
+         {kInsert, kMove, kDelete, kRotate, kBackground, kSizeSetup, kMarginSetup, kNumbers})
+        Run(command);
+    const std::vector<std::pair<int32_t, int32_t>> expected(8, {3, 2});
+    EXPECT_EQ(seen, expected);
+    EXPECT_FALSE(Document().IsModified());
+    EXPECT_EQ(Document().GetUndoHistory().GetCount(), 0u);
+    // A paper or preset that is not in the tables changes nothing either.
+    ActionRegistry::Instance().ExecuteActionWithParams(kSizeChange, Params<int>(500));
+    ActionRegistry::Instance().ExecuteActionWithParams(kMarginChange, Params<int>(2375));
+    ActionRegistry::Instance().ExecuteActionWithParams(kSizeChange, Params<unsigned>(8));
+    EXPECT_FALSE(Document().IsModified());
+    EXPECT_TRUE(view->GetLastPageEditRequest().edit.empty());
+}
+
+TEST_F(PageCommands, NoPageCommandInThePageFlipLayoutOrWithTheCropOrClippingTool) {
+    DocumentView* view =
+        Open(ViewTesting::MakePdf("pages-three", ViewTesting::Letters(3)), "d.pdf");
+    ASSERT_NE(view, nullptr);
+    ActionRegistry& registry = ActionRegistry::Instance();
+    for (const uint32_t command : kPageCommands)
+        EXPECT_TRUE(Enabled(command)) << command;
+    const struct {
+        const char* name;
+        std::function<void()> enter;
+        std::function<void()> leave;
+    } states[] = {
+        {"page flip", [&] { view->SetViewType(4); }, [&] { view->SetViewType(1); }},
+        {"crop", [&] { view->SetEditMode(20); }, [&] { view->SetEditMode(0); }},
+        {"clipping", [&] { view->SetEditMode(18); }, [&] { view->SetEditMode(0); }},
+    };
+    for (const auto& state : states) {
+        state.enter();
+        registry.UpdateAll();
+        for (const uint32_t command : kPageCommands)
+            EXPECT_FALSE(Enabled(command)) << state.name << " " << command;
+        state.leave();
+        registry.UpdateAll();
+        for (const uint32_t command : kPageCommands)
+            EXPECT_TRUE(Enabled(command)) << state.name << " " << command;
+    }
+
+    // Numbering waits while the caret holds a search; the others do not.
+    HeldSearch search;
+    ASSERT_TRUE(Document().GetCaret().StartSearch(u"1", false, &search));
+    registry.UpdateAll();
+    EXPECT_FALSE(Enabled(kNumbers));
+    EXPECT_TRUE(Enabled(kRotate));
+    search.Release();
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return !Document().GetCaret().IsSearching(); }, 10s));
+    registry.UpdateAll();
+    EXPECT_TRUE(Enabled(kNumbers));
+
+    TheApp().CloseEverythingForTesting();
+    controller_.reset();
+    registry.UpdateAll();
+    for (const uint32_t command : kPageCommands)
+        EXPECT_FALSE(Enabled(command)) << "no document, " << command;
+}
+
+TEST_F(PageCommands, InsertedPagesTakeTheA4SizeAndLeaveTheAnnotationManagersActive) {
+    const fs::path a4 =
+        ViewTesting::MakePdf("pages-a4", std::vector<ViewTesting::PageSpec>(2, {595.0f, 842.0f}));
+    const fs::path letters = ViewTesting::MakePdf("pages-three", ViewTesting::Letters(3));
+    DocumentView* view = Open(a4, "a4.pdf");
+    ASSERT_NE(view, nullptr);
+    Answer({{u"InsertPagesDialog", [&](PageDialog& d) {
+                 static_cast<InsertPagesDialog&>(d).SetInsertion(letters, {}, -1, true);
+             }}});
+    view->SetAnnotationManagersActive(false);
+    Run(kInsert);
+    EXPECT_EQ(Document().GetPageCount(), 5);
+    EXPECT_TRUE(view->AreAnnotationManagersActive());
+    EXPECT_EQ(Document().GetUndoHistory().GetCount(), 1u);
+    const fs::path saved = Snapshot("inserted.pdf");
+    EXPECT_EQ(Platform::RunProgram({"qpdf", "--check", saved.string()}).exitCode, 0);
+    EXPECT_EQ(PageSizes(saved), std::vector<std::string>(5, "595 x 842"));
+    EXPECT_EQ(PageTexts(saved), (std::vector<std::string>{"1", "2", "3", "1", "2"}));
+    Undo();
+    EXPECT_EQ(Document().GetPageCount(), 2);
+}
+
+}  // namespace
