@@ -37,10 +37,11 @@ TEST_F(RegistryTest, HoldsOneActionPerRegistration) {
 
     EXPECT_NE(dynamic_cast<ViewTabAction*>(registry.GetAction(2211).get()), nullptr);
     EXPECT_NE(dynamic_cast<OpenFileAction*>(registry.GetAction(57601).get()), nullptr);
-    auto* printOptions = dynamic_cast<PlaceholderAction*>(registry.GetAction(57606).get());
-    ASSERT_NE(printOptions, nullptr);
-    EXPECT_STREQ(printOptions->ClassName(), "PrintOptionsAction");
-    EXPECT_EQ(registry.Find(57606)->groupId, 2213u);
+    EXPECT_NE(dynamic_cast<PrintOptionsAction*>(registry.GetAction(57606).get()), nullptr);
+    auto* resolution = dynamic_cast<PlaceholderAction*>(registry.GetAction(2545).get());
+    ASSERT_NE(resolution, nullptr);
+    EXPECT_STREQ(resolution->ClassName(), "PrintResolutionAction");
+    EXPECT_EQ(registry.Find(2545)->groupId, 2239u);
     // Only the command id counts: (2213, 2368) is the slot of (2221, 2368).
     EXPECT_EQ(&registry.GetSlot(2213, 2368), registry.Find(2368));
     EXPECT_EQ(registry.Find(2368)->groupId, 2221u);
