@@ -160,11 +160,11 @@ TEST_F(RegistryTest, TabAndGroupActionsFollowTheirRules) {
     EXPECT_FALSE(registry.GetAction(2213)->IsEnabled());  // No main window.
     EXPECT_FALSE(registry.GetAction(1937)->IsEnabled());
     // Placeholders keep their first state through refreshes and runs.
-    registry.ExecuteAction(57606);
-    EXPECT_FALSE(registry.GetAction(57606)->IsEnabled());
-    EXPECT_TRUE(registry.GetAction(57606)->IsVisible());
-    // Without a main window there is nothing to open, close or save.
-    for (uint32_t id : {57601u, 57602u, 57603u, 57604u})
+    registry.ExecuteAction(2545);
+    EXPECT_FALSE(registry.GetAction(2545)->IsEnabled());
+    EXPECT_TRUE(registry.GetAction(2545)->IsVisible());
+    // Without a main window there is nothing to open, close, save, send or print.
+    for (uint32_t id : {57601u, 57602u, 57603u, 57604u, 57606u, 57607u, 57612u})
         EXPECT_FALSE(registry.GetAction(id)->IsEnabled()) << id;
 }
 
