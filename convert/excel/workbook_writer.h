@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "convert/excel/excel_objects.h"
+#include "convert/markup_text.h"
 
 namespace Converter::ExcelConverter {
 
@@ -51,11 +52,8 @@ RunStyle RunStyleOf(const Preprocessing::TextRun& run);
 // the text stands in an attribute written by the converter's own texts.
 void EscapeCellText(std::u16string& text);
 std::u16string EscapeAttribute(const std::u16string& text);
-// Drops the code points XML cannot carry: controls but tab, line feed and carriage return, lone
-// surrogates, U+FFFE and U+FFFF.
-std::u16string XmlCharacters(const std::u16string& text);
-// "#" and six lowercase hexadecimal digits of the low 24 bits.
-std::u16string FormatColour(uint32_t colour);
+using Converter::FormatColour;
+using Converter::XmlCharacters;
 // Centimetres to points by 28.35.
 double ToPoints(float centimetres);
 

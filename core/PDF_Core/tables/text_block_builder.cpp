@@ -205,9 +205,17 @@ Paragraph MakeTextParagraph(TextParagraphLayout layout) {
                         layout.alignment);
     // The content height: the layout's height less the space before.
     paragraph.SetHeight(layout.height);
-    AppendLineWords(paragraph, std::move(layout.firstLine));
-    for (TextLineLayout& line : layout.moreLines)
+    // The page's lines stay the paragraph's visual lines until a layout breaks it anew.
+    std::vector<int32_t> starts;
+    const auto append = [&paragraph, &starts](TextLineLayout line) {
+        if (!line.words.empty())
+            starts.push_back(static_cast<int32_t>(paragraph.GetWordCount()));
         AppendLineWords(paragraph, std::move(line));
+    };
+    append(std::move(layout.firstLine));
+    for (TextLineLayout& line : layout.moreLines)
+        append(std::move(line));
+    paragraph.SetLineStarts(std::move(starts));
     return paragraph;
 }
 

@@ -94,6 +94,25 @@ TEST(TextBlockBuilder, ParagraphsOfABlockWithTheirSpacesAndIndents) {
         EXPECT_LE(word.GetWidth(), block.GetSize().width + 1e-3);
 }
 
+TEST(TextBlockBuilder, APageParagraphKeepsItsLinesAsVisualLines) {
+    ContentPage page;
+    page.Load(Line(72, 700, "Leaves fall on the way to the old mill by", 12) +
+              Line(72, 687, "the river where the path turns down to", 12) +
+              Line(72, 674, "the water.", 12));
+    const std::vector<TextBlock> blocks = PageBlocks(page);
+    ASSERT_EQ(blocks.size(), 1u) << BlockTexts(blocks);
+    ASSERT_EQ(blocks[0].GetParagraphCount(), 1u);
+    const Paragraph& paragraph = blocks[0].GetParagraph(0);
+    // Ten words on the first line, eight on the second, two on the third.
+    EXPECT_EQ(paragraph.GetLineStarts(), (std::vector<int32_t>{0, 10, 18}));
+    EXPECT_EQ(paragraph.LastWordOfLine(3), 9);
+    EXPECT_EQ(paragraph.LastWordOfLine(10), 17);
+    int ends = 0;
+    for (TextBlockIterator at(&blocks[0], 0); !at.IsAtEnd(); at.Next())
+        ends += at.IsAtLineEnd();
+    EXPECT_EQ(ends, 3);
+}
+
 TEST(TextBlockBuilder, ColumnsOnCommonBaselinesAreBlocksOfTheirOwn) {
     ContentPage page;
     std::string content;

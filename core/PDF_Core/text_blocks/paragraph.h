@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "geometry/point.h"
@@ -97,6 +98,9 @@ public:
     // Places the line's words from the line start (x, top), aligned within the room.
     void PlaceLine(size_t first, const ParagraphLine& line, const Math::Point& start, float room);
     const std::vector<int32_t>& GetLineStarts() const noexcept { return lineStarts_; }
+    // The lines as they already stand, for a paragraph built from lines of a page: the index
+    // of each line's first word, ascending, the first 0.
+    void SetLineStarts(std::vector<int32_t> starts) noexcept { lineStarts_ = std::move(starts); }
     // The first and the last word of the visual line that holds the word. Without line starts
     // FirstWordOfLine raises std::out_of_range and LastWordOfLine answers the last word.
     int32_t FirstWordOfLine(int32_t word) const;
