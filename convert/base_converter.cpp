@@ -170,13 +170,17 @@ bool BaseConverter::ShouldSave(bool ask) {
         return true;
     if (!ask)
         return false;
+    return AskYesNo(kKeepQuestion);
+}
+
+bool BaseConverter::AskYesNo(uint32_t textId) {
     WorkerMessage question;
     question.caption = u"Vorla PDF";
-    question.text = Localization::LoadText(kKeepQuestion);
+    question.text = Localization::LoadText(textId);
     question.icon = kWarningIcon;
     question.buttons = {MessageButton{kYes, Localization::LoadText(kYesText)},
                         MessageButton{kNo, Localization::LoadText(kNoText)}};
-    question.textId = kKeepQuestion;
+    question.textId = textId;
     return dialogs_->ShowMessage(question) == kYes;
 }
 

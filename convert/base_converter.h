@@ -81,6 +81,8 @@ public:
 
 protected:
     WorkerDialogs& GetDialogs() const { return *dialogs_; }
+    // The UI text as a warning with Yes and No, titled "Vorla PDF": true on Yes.
+    bool AskYesNo(uint32_t textId);
 
     // Prepares the output. False ends the job at once, without Finish.
     virtual bool Begin() = 0;

@@ -12,7 +12,7 @@ namespace Converter::Preprocessing {
 // Centimetres per point, the unit of the Excel converter.
 inline constexpr float kCentimetresPerPoint = 0.0352777f;
 // Inches per point as the HTML converter writes its pages: 66 points to the inch.
-inline constexpr float kHtmlInchesPerPoint = 0.0151515f;
+inline constexpr float kHtmlInchesPerPoint = 1.0f / 66.0f;
 
 // The page's media box; an empty one stands for 612 x 792 points.
 Math::Rectangle GetMediaBox(Core::Page& page);
