@@ -32,6 +32,7 @@
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/document_support.h"
 #include "tools/pdfcore/engine_document.h"
+#include "tools/pdfcore/header_support.h"
 #include "tools/pdfcore/tool_support.h"
 
 namespace PdfcoreTool {
@@ -177,18 +178,14 @@ int RunHeaders(const std::vector<std::string>& arguments, std::ostream& out, std
     ToolDocument document;
     if (!LoadDocument(document, arguments[0], err))
         return 1;
-    auto owned = std::make_unique<Core::CoreColontitleMng>(document);
-    Core::CoreColontitleMng& manager = *owned;
-    document.SetColontitleManager(std::move(owned));
+    Core::CoreColontitleMng* const read = ReadHeadersAndFooters(document, arguments[0], err);
+    if (read == nullptr)
+        return 1;
+    Core::CoreColontitleMng& manager = *read;
     Core::PageRepository& pages = document.GetPageRepository();
     const int32_t count = document.GetPageCount();
-    // Pages the load parsed before the manager was there are parsed again through it.
-    for (int32_t index = 0; index < count; ++index)
-        pages.Find(index)->Unload(true);
     std::vector<size_t> left(static_cast<size_t>(count), 0);
     try {
-        for (int32_t index = 0; index < count; ++index)
-            pages.GetLoadedPage(index);
         // An import unloads the pages it examined; their parsing again strips them.
         for (int32_t index = 0; index < count; ++index) {
             Core::Page& page = *pages.GetLoadedPage(index);

@@ -41,6 +41,8 @@ constexpr Entry kCommands[] = {
     {"run-boxes", "run-boxes FILE PAGE", PdfcoreTool::RunRunBoxes},
     {"workbook", "workbook FILE OUT.xml [PAGES] [--progress] [--cancel-at N] [--keep yes|no]",
      PdfcoreTool::RunWorkbook},
+    {"html", "html IN FOLDER [PAGES] [--progress] [--cancel-at N] [--keep yes|no] [--other FOLDER]",
+     PdfcoreTool::RunHtml},
     {"page-objects", "page-objects FILE PAGE|all [--unit cm|in] [--pictures DIR]",
      PdfcoreTool::RunPageObjects},
     {"runs",

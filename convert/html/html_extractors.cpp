@@ -1,0 +1,147 @@
+#include "convert/html/html_extractors.h"
+
+#include <mutex>
+#include <stdexcept>
+
+#include "convert/preprocessing/page_transform.h"
+#include "elements/graphics_object.h"
+#include "pdf_document/page.h"
+#include "text_blocks/text_block.h"
+
+namespace Converter::HtmlConverter {
+
+Extractors::Extractors(float unitFactor, std::shared_ptr<PageElementExtractor> pageElements,
+                       std::shared_ptr<TextExtractor> text,
+                       std::shared_ptr<RasterImageExtractor> raster,
+                       std::shared_ptr<VectorImageExtractor> vector,
+                       std::shared_ptr<ComplexImageExtractor> complex,
+                       std::shared_ptr<TableExtractor> tables,
+                       std::shared_ptr<ShadingImageExtractor> shadings)
+    : unitFactor_(unitFactor),
+      pageElements_(std::move(pageElements)),
+      text_(std::move(text)),
+      raster_(std::move(raster)),
+      vector_(std::move(vector)),
+      complex_(std::move(complex)),
+      tables_(std::move(tables)),
+      shadings_(std::move(shadings)) {}
+
+Math::Matrix Extractors::GetPageTransform(Core::Page& page, float zoom) const {
+    return Preprocessing::GetPageTransform(page, unitFactor_, zoom);
+}
+
+ObjectList Extractors::CollectPageObjects(PageData& page, const Math::Matrix& transform) {
+    pageElements_->Extract(page);
+    TextMap texts;
+    MapTextItems(page.freeText, texts);
+    return CollectObjects(pageElements_->GetResult(), texts, transform, *page.page);
+}
+
+ObjectList Extractors::CollectHeaderFooterObjects(Core::Page& page,
+                                                  const std::vector<HeaderFooterPair>& pairs,
+                                                  const Math::Matrix& transform) {
+    pageElements_->ExtractHeaderFooter(pairs);
+    // The runs of the header pages' text belong to their content: it stays locked until the
+    // objects are made.
+    std::vector<std::unique_lock<std::recursive_mutex>> locks;
+    TextMap texts;
+    for (const auto& [headerPage, elements] : pairs) {
+        if (headerPage == nullptr || !headerPage->AreTextBlocksBuilt())
+            continue;
+        locks.emplace_back(headerPage->GetContentLock());
+        MapTextItems(headerPage->GetTextBlocks(), texts);
+    }
+    return CollectObjects(pageElements_->GetResult(), texts, transform, page);
+}
+
+ObjectList Extractors::CollectObjects(const Preprocessing::ExtractionResult& result,
+                                      const TextMap& texts, const Math::Matrix& transform,
+                                      Core::Page& page) {
+    ObjectMap objects;
+    const int32_t rotation = page.GetRotate();
+    AddTextObjects(result, texts, transform, rotation, objects);
+    AddTableObjects(result, transform, rotation, objects);
+    AddRasterImages(result, transform, rotation, objects);
+    AddComplexImages(result, transform, rotation, objects);
+    AddVectorImages(result, transform, rotation, objects);
+    AddShadingImages(result, transform, page, objects);
+    ObjectList list;
+    list.reserve(objects.size());
+    for (auto& entry : objects)
+        list.push_back(std::move(entry.second));
+    return list;
+}
+
+void Extractors::AddTextObjects(const Preprocessing::ExtractionResult& result, const TextMap& texts,
+                                const Math::Matrix& transform, int32_t rotation,
+                                ObjectMap& objects) {
+    for (const Core::TextBlock* block : texts) {
+        std::vector<Preprocessing::TextRange> ranges;
+        try {
+            ranges = Preprocessing::SplitTextRanges(*block, result);
+            Preprocessing::SplitAtGaps(ranges, result);
+        } catch (const std::out_of_range&) {
+            // A block without runs, or with one the page's drawing did not reach, has no place.
+            continue;
+        }
+        for (const Preprocessing::TextRange& range : ranges) {
+            if (auto object = text_->Extract(range, transform, rotation))
+                objects.emplace(range.orderKey, std::move(object));
+        }
+    }
+}
+
+void Extractors::AddTableObjects(const Preprocessing::ExtractionResult& result,
+                                 const Math::Matrix& transform, int32_t rotation,
+                                 ObjectMap& objects) {
+    for (const auto& [key, table] : result.tables) {
+        if (auto object = tables_->CreateTableObject(*table, transform, rotation))
+            objects.emplace(key, std::move(object));
+    }
+}
+
+void Extractors::AddRasterImages(const Preprocessing::ExtractionResult& result,
+                                 const Math::Matrix& transform, int32_t rotation,
+                                 ObjectMap& objects) {
+    for (const auto& [key, element] : result.rasterImages) {
+        if (auto object = raster_->Extract(*element, transform, rotation))
+            objects.emplace(key, std::move(object));
+    }
+}
+
+void Extractors::AddComplexImages(const Preprocessing::ExtractionResult& result,
+                                  const Math::Matrix& transform, int32_t rotation,
+                                  ObjectMap& objects) {
+    for (const auto& [key, group] : result.complexImages) {
+        std::vector<Core::GraphicsObject*> elements;
+        for (const auto& entry : group.elements)
+            elements.push_back(entry.second);
+        if (auto object = complex_->Extract(elements, transform, rotation))
+            objects.emplace(key, std::move(object));
+    }
+}
+
+void Extractors::AddVectorImages(const Preprocessing::ExtractionResult& result,
+                                 const Math::Matrix& transform, int32_t rotation,
+                                 ObjectMap& objects) {
+    for (const auto& [key, element] : result.vectorImages) {
+        if (auto object = vector_->Extract(*element, transform, rotation))
+            objects.emplace(key, std::move(object));
+    }
+}
+
+void Extractors::AddShadingImages(const Preprocessing::ExtractionResult& result,
+                                  const Math::Matrix& transform, Core::Page& page,
+                                  ObjectMap& objects) {
+    for (const auto& [key, shading] : result.shadings) {
+        if (auto object = shadings_->Extract(*shading, transform, page))
+            objects.emplace(key, std::move(object));
+    }
+}
+
+void Extractors::MapTextItems(const std::vector<Core::TextBlock>& blocks, TextMap& texts) {
+    for (const Core::TextBlock& block : blocks)
+        texts.insert(&block);
+}
+
+}  // namespace Converter::HtmlConverter

@@ -1,0 +1,83 @@
+// pdfcore html IN FOLDER [PAGES] [--progress] [--cancel-at N] [--keep yes|no] [--other FOLDER]:
+// the pages (all when no range is given) as a site in FOLDER: index.htm, pg_index.htm, a page
+// file per page, style.css and the pictures, through the converters' job. The document's
+// headers and footers are read as the program reads them and written on the pages they stand
+// on. A folder that cannot be made is asked about; --other answers Yes with that folder (the
+// old folder's name is made inside it). Prints every file written, one a line.
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "convert/html/html_converter.h"
+#include "tools/pdfcore/commands.h"
+#include "tools/pdfcore/converter_job.h"
+#include "tools/pdfcore/engine_document.h"
+#include "tools/pdfcore/engine_session.h"
+#include "tools/pdfcore/header_support.h"
+
+namespace PdfcoreTool {
+
+namespace {
+
+constexpr uint32_t kFolderLockedQuestion = 5455;
+constexpr int32_t kYes = 6;
+
+const char* const kUsage =
+    "usage: pdfcore html IN FOLDER [PAGES] [--progress] [--cancel-at N] [--keep yes|no] "
+    "[--other FOLDER]\n";
+
+}  // namespace
+
+int RunHtml(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> arguments;
+    std::string other;
+    for (size_t i = 0; i < given.size(); ++i) {
+        if (given[i] != "--other") {
+            arguments.push_back(given[i]);
+        } else if (i + 1 < given.size()) {
+            other = given[++i];
+        } else {
+            err << kUsage;
+            return 2;
+        }
+    }
+    ConverterOptions options;
+    if (!TakeConverterOptions(arguments, options, err))
+        return 2;
+    if (arguments.size() < 2 || arguments.size() > 3) {
+        err << kUsage;
+        return 2;
+    }
+    const EngineSession engine;
+    ToolDocument document;
+    if (!LoadDocument(document, arguments[0], err) ||
+        !ReadHeadersAndFooters(document, arguments[0], err))
+        return 1;
+    std::vector<int32_t> pages;
+    if (!JobPages(document, arguments.size() == 3 ? arguments[2] : std::string(), pages, err))
+        return 2;
+    const std::shared_ptr<Converter::ScriptedAnswerer> answerer = MakeAnswerer(options, err);
+    if (!other.empty()) {
+        answerer->SetAnswer(kFolderLockedQuestion, kYes);
+        answerer->AddFolder(other);
+    }
+    Converter::HtmlConverter::Converter job(&document, std::move(pages),
+                                            std::filesystem::absolute(arguments[1]));
+    job.SetDialogs(answerer);
+    RunConverterJob(job, options, out);
+    if (job.IsDiscarded()) {
+        out << "discarded\n";
+        return 0;
+    }
+    for (const std::filesystem::path& path : job.GetWrittenFiles())
+        out << path.string() << "\n";
+    if (job.GetWrittenFiles().empty()) {
+        err << "pdfcore: no site written\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace PdfcoreTool
