@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 #include "Common/bus/service_interfaces.h"
 #include "print_forge_proxy.h"
@@ -18,6 +20,14 @@
 extern char** environ;
 
 namespace {
+
+// A job removes its PostScript file as it ends, just after its success event is set.
+bool GoneSoon(const std::filesystem::path& file) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::filesystem::exists(file) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !std::filesystem::exists(file);
+}
 
 using namespace PrintForgeTesting;
 namespace Names = Common::Bus::PrintForge;
@@ -127,7 +137,7 @@ TEST_F(ServerTest, AJobThroughTheBusAnswersAtOnceAndTheProgramEndsAfterTheReleas
     EXPECT_FALSE(events.Failed());
     EXPECT_TRUE(QpdfAccepts(target));
     EXPECT_NE(PdfText(target).find("List information about the FILEs"), std::string::npos);
-    EXPECT_FALSE(fs::exists(ps));
+    EXPECT_TRUE(GoneSoon(ps));
 
     // Five seconds after the last lock went, the loop ends; a second's pause follows.
     instance.Release();
@@ -237,7 +247,7 @@ TEST_F(ServerTest, FiftyJobsFromFiveClientsAtOnceAllBecomePdfs) {
         EXPECT_FALSE(events[n]->Failed());
         const fs::path pdf = folder_ / ("load" + std::to_string(n) + ".pdf");
         EXPECT_NE(PdfText(pdf).find("Job number " + std::to_string(n) + "\n"), std::string::npos);
-        EXPECT_FALSE(fs::exists(folder_ / ("load" + std::to_string(n) + ".ps")));
+        EXPECT_TRUE(GoneSoon(folder_ / ("load" + std::to_string(n) + ".ps")));
     }
     // Nothing else is left behind: no temporary PDF either.
     EXPECT_EQ(FilesIn(folder_).size(), static_cast<std::size_t>(kClients * kJobsEach));
