@@ -235,7 +235,9 @@ int PnmReader::ReadImage(pixmap* out) {
         return fail();
     }
     const double pixels = static_cast<double>(width) * static_cast<double>(height);
-    if (pixels > static_cast<double>(INT32_MAX) || pixels > static_cast<double>(max_pixels_)) {
+    // An empty image may still name a side that the pixmap's int cannot hold.
+    if (width > INT32_MAX || height > INT32_MAX || pixels > static_cast<double>(INT32_MAX) ||
+        pixels > static_cast<double>(max_pixels_)) {
         Report(414, "Error integer overflow\n");
         return fail();
     }

@@ -80,15 +80,17 @@ TEST(Pnm, BadStreamsAreRefusedAndTheReaderGoesOn) {
     PnmReader reader;
     reader.SetQuiet(true);
     const std::string bad[] = {
-        "P7\n1 1\n255\n\x01",      // no such format
-        "X5\n1 1\n255\n\x01",      // no magic
-        "P5\n4 4\n",               // truncated header
-        "P4\n16 4\n\xFF\xFF",      // short of rows
-        "P2\n2 1\n255\n7 x\n",     // a letter among the samples
-        "P1\n2 1\n1 2\n",          // a digit that is no bit
-        "P5\n99999 99999\n255\n",  // more pixels than 32 bits hold
-        "P",                       // no second magic byte
-        "",                        // nothing
+        "P7\n1 1\n255\n\x01",       // no such format
+        "X5\n1 1\n255\n\x01",       // no magic
+        "P5\n4 4\n",                // truncated header
+        "P4\n16 4\n\xFF\xFF",       // short of rows
+        "P2\n2 1\n255\n7 x\n",      // a letter among the samples
+        "P1\n2 1\n1 2\n",           // a digit that is no bit
+        "P5\n99999 99999\n255\n",   // more pixels than 32 bits hold
+        "P1\n80000000000 0\n",      // no pixels, but a width no int holds
+        "P5\n0 4294967297\n255\n",  // the same of a height
+        "P",                        // no second magic byte
+        "",                         // nothing
     };
     for (const std::string& bytes : bad) {
         std::string copy = bytes;
