@@ -1,5 +1,5 @@
 // The format pictures of the scripts' util.printf conversions and util.printx: the first byte
-// picks the formatter, the rest (two bytes a UTF-16 unit) is the spec or the picture, with a
+// picks the formatter, the rest (two bytes a UTF-16 unit) is the conversion or the picture, with a
 // source text after a zero unit. No text is cut, and widths stay within their bound.
 #include <cstddef>
 #include <cstdint>

@@ -37,19 +37,19 @@ public:
     bool RequestPassword() override { return true; }
 };
 
-// The forms made in this test program, by their spec, in one scratch folder.
-inline std::filesystem::path MakeForm(const std::string& spec) {
+// The forms made in this test program, by their description, in one scratch folder.
+inline std::filesystem::path MakeForm(const std::string& description) {
     static Core::Testing::ScratchFolder scratch;
     static std::map<std::string, std::filesystem::path> made;
-    if (const auto found = made.find(spec); found != made.end())
+    if (const auto found = made.find(description); found != made.end())
         return found->second;
     const std::filesystem::path path = scratch / ("form-" + std::to_string(made.size()) + ".pdf");
     const CodecInterop::ToolResult result = CodecInterop::RunTool(
         scratch,
         {"/usr/bin/python3", std::string(VORLA_FIXTURES_DIR) + "/../scripting/script_form.py",
-         path.string(), spec});
+         path.string(), description});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    made[spec] = path;
+    made[description] = path;
     return path;
 }
 

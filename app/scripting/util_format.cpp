@@ -53,29 +53,29 @@ char16_t ApplyCase(char16_t c, int mode) {
 
 }  // namespace
 
-std::u16string FormatPrintfConversion(std::u16string_view spec, double number, int32_t integer,
-                                      std::u16string_view text) {
+std::u16string FormatPrintfConversion(std::u16string_view conversion, double number,
+                                      int32_t integer, std::u16string_view text) {
     constexpr std::u16string_view kWidthEnd = u".dfsx";
     constexpr std::u16string_view kLetters = u"dfsx";
     size_t at = 0;
-    if (!spec.empty() && spec[0] == u',')
-        at = spec.size() >= 3 ? 2 : 1;
-    if (at < spec.size() &&
-        std::u16string_view(u"+ 0#").find(spec[at]) != std::u16string_view::npos)
+    if (!conversion.empty() && conversion[0] == u',')
+        at = conversion.size() >= 3 ? 2 : 1;
+    if (at < conversion.size() &&
+        std::u16string_view(u"+ 0#").find(conversion[at]) != std::u16string_view::npos)
         ++at;
     std::optional<size_t> width;
     std::optional<size_t> precision;
-    if (at < spec.size() && spec[at] != u'.') {
-        const size_t end = std::min(spec.find_first_of(kWidthEnd, at), spec.size());
-        width = PlainNumber(spec.substr(at, end - at));
+    if (at < conversion.size() && conversion[at] != u'.') {
+        const size_t end = std::min(conversion.find_first_of(kWidthEnd, at), conversion.size());
+        width = PlainNumber(conversion.substr(at, end - at));
         at = end;
     }
-    if (at < spec.size() && spec[at] == u'.') {
-        const size_t end = std::min(spec.find_first_of(kLetters, at + 1), spec.size());
-        precision = PlainNumber(spec.substr(at + 1, end - at - 1));
+    if (at < conversion.size() && conversion[at] == u'.') {
+        const size_t end = std::min(conversion.find_first_of(kLetters, at + 1), conversion.size());
+        precision = PlainNumber(conversion.substr(at + 1, end - at - 1));
         at = end;
     }
-    const char16_t letter = at < spec.size() ? spec[at] : u'\0';
+    const char16_t letter = at < conversion.size() ? conversion[at] : u'\0';
     switch (letter) {
         case u'd':
             return RightAligned(Widen(std::to_string(integer)), width);

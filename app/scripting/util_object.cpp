@@ -44,9 +44,9 @@ bool Printf(JSContext* cx, unsigned argc, JS::Value* vp) {
             continue;
         }
         const JS::HandleValue value = args[next++];
-        const std::u16string_view spec = std::u16string_view(format).substr(i + 1, end - i);
+        const std::u16string_view conversion = std::u16string_view(format).substr(i + 1, end - i);
         const char16_t letter = format[end];
-        result += FormatPrintfConversion(spec, letter == u'f' ? ToNumber(cx, value) : 0.0,
+        result += FormatPrintfConversion(conversion, letter == u'f' ? ToNumber(cx, value) : 0.0,
                                          letter == u'd' || letter == u'x' ? ToInt32(cx, value) : 0,
                                          letter == u's' ? ToText(cx, value) : std::u16string());
         i = end;
