@@ -7,10 +7,8 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <chrono>
 #include <iostream>
 #include <memory>
-#include <thread>
 
 #include "Common/bus/service_interfaces.h"
 #include "print_forge_proxy.h"
@@ -21,15 +19,13 @@ extern char** environ;
 
 namespace {
 
+using namespace PrintForgeTesting;
+
 // A job removes its PostScript file as it ends, just after its success event is set.
 bool GoneSoon(const std::filesystem::path& file) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::filesystem::exists(file) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return !std::filesystem::exists(file);
+    return WaitUntil([&] { return !std::filesystem::exists(file); }, std::chrono::seconds(10));
 }
 
-using namespace PrintForgeTesting;
 namespace Names = Common::Bus::PrintForge;
 using Clock = std::chrono::steady_clock;
 
