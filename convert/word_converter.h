@@ -1,11 +1,8 @@
 #pragma once
 
-namespace Converter {
+namespace Converter::WordConverter {
 
-// The converter of PDF to Word documents. For now only what table recognition asks of it.
-class WordConverter {
-public:
-    class CellTextParamAnalyser;
-};
+// The converter of PDF to Word documents; its writers live in convert/word.
+class CellTextParamAnalyser;
 
-}  // namespace Converter
+}  // namespace Converter::WordConverter

@@ -1,0 +1,131 @@
+// Word documents of the converter's writers read by their peers: the DOCX package of a letter
+// portrait and a landscape section (a bold 10.5 pt run, a tab stop at 1.125 cm, a JPEG part)
+// read by python-docx and exported to PDF by LibreOffice (pdftotext for the words, pdfinfo for
+// the page sizes); the same document in the 2003 dialect through LibreOffice's import of it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "base/test_scratch_folder.h"
+#include "convert/word/main_stream.h"
+#include "convert/word/open_xml_document.h"
+#include "convert/word/word_test_support.h"
+#include "tests/codecs/tool_runner.h"
+
+namespace Converter::WordConverter {
+namespace {
+
+namespace fs = std::filesystem;
+using CodecInterop::RunTool;
+using Core::Testing::ScratchFolder;
+
+constexpr const char* kReadPackage = R"(
+import sys, docx
+doc = docx.Document(sys.argv[1])
+for p in doc.paragraphs:
+    print('paragraph', repr(p.text), p.alignment)
+    for r in p.runs:
+        print('run', repr(r.text), r.font.size.pt if r.font.size else None, r.bold, r.italic,
+              r.font.color.rgb if r.font.color and r.font.color.type else None)
+    for t in p.paragraph_format.tab_stops:
+        print('tab', t.position.twips if hasattr(t.position, 'twips') else int(t.position / 635))
+for s in doc.sections:
+    print('section', int(s.page_width / 635), int(s.page_height / 635), s.start_type)
+for rel in doc.part.rels.values():
+    if rel.reltype.endswith('/image'):
+        print('image', rel.target_part.partname, rel.target_part.content_type,
+              len(rel.target_part.blob))
+)";
+
+class WordDocumentInterop : public ::testing::Test {
+protected:
+    std::string Profile() const {
+        return "-env:UserInstallation=file://" + (scratch / "profile").string();
+    }
+    ScratchFolder scratch;
+};
+
+TEST_F(WordDocumentInterop, APackageReadsBackThroughPythonDocxAndLibreOffice) {
+    const fs::path jpeg = scratch / "red.jpeg";
+    ASSERT_EQ(RunTool(scratch, {"convert", "-size", "16x16", "xc:red", jpeg.string()}).exitCode, 0);
+    const fs::path result = scratch / "sample.docx";
+    {
+        OpenXMLDocument package(scratch / "package");
+        Common::FileLocker locker;
+        MainStream stream(false, 0, &package);
+        stream.BeginXML(locker);
+        Testing::WriteSampleBody(stream.GetStream(), true);
+        const ImagePart image = package.AddImage(u".jpeg");
+        fs::copy_file(jpeg, image.fullPath);
+        package.RegisterImage(image);
+        stream.Finish();
+        ASSERT_TRUE(package.CompressFolder(result));
+    }
+    const auto read = RunTool(
+        scratch, {"/usr/bin/python3", scratch.Write("read.py", kReadPackage).string(), result.string()});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    const std::string& out = read.out;
+    EXPECT_NE(out.find("paragraph 'Alpha & <Beta>Gamma' CENTER (1)"), std::string::npos) << out;
+    EXPECT_NE(out.find("run 'Alpha & <Beta>' 10.5 True None None"), std::string::npos) << out;
+    EXPECT_NE(out.find("run 'Gamma' None None None FF8000"), std::string::npos) << out;
+    EXPECT_NE(out.find("run 'Delta' None None True None"), std::string::npos) << out;
+    // 1.13 cm in whole twips.
+    EXPECT_NE(out.find("tab 641"), std::string::npos) << out;
+    // Letter portrait, then landscape, in twips.
+    EXPECT_NE(out.find("section 12240 15840 NEW_PAGE (2)\nsection 15840 12240 NEW_PAGE (2)"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(
+        out.find("image /word/media/image1.jpeg image/jpeg " + std::to_string(fs::file_size(jpeg))),
+        std::string::npos)
+        << out;
+
+    const auto converted =
+        RunTool(scratch, {"soffice", Profile(), "--headless", "--convert-to", "pdf", "--outdir",
+                          (scratch / "pdf").string(), result.string()});
+    ASSERT_EQ(converted.exitCode, 0) << converted.err;
+    const fs::path pdf = scratch / "pdf" / "sample.pdf";
+    ASSERT_TRUE(fs::exists(pdf)) << converted.out << converted.err;
+    const auto text = RunTool(scratch, {"pdftotext", "-layout", pdf.string(), "-"});
+    EXPECT_NE(text.out.find("Alpha & <Beta>Gamma"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Delta"), std::string::npos) << text.out;
+    const auto info = RunTool(scratch, {"pdfinfo", "-f", "1", "-l", "2", pdf.string()});
+    EXPECT_NE(info.out.find("Page    1 size:  612 x 792 pts"), std::string::npos)
+        << info.out;
+    EXPECT_NE(info.out.find("Page    2 size:  792 x 612 pts"), std::string::npos) << info.out;
+}
+
+TEST_F(WordDocumentInterop, A2003DocumentOpensWithLibreOfficesImportOfTheDialect) {
+    const fs::path document = scratch / "sample.xml";
+    {
+        Common::FileLocker locker;
+        MainStream stream(true, 11, nullptr);
+        stream.BeginXML(locker);
+        Testing::WriteSampleBody(stream.GetStream(), false);
+        stream.Finish();
+        fs::copy_file(fs::path(stream.GetFilePath()), document);
+        stream.DeleteXMLFile(locker);
+    }
+    const auto converted =
+        RunTool(scratch, {"soffice", Profile(), "--headless", "--infilter=MS Word 2003 XML",
+                          "--convert-to", "txt:Text (encoded):UTF8", "--outdir",
+                          (scratch / "txt").string(), document.string()});
+    ASSERT_EQ(converted.exitCode, 0) << converted.err;
+    // The import keeps the line ends between the elements as blanks (the root preserves white
+    // space), so the words are checked paragraph by paragraph.
+    const std::string text = ScratchFolder::Read(scratch / "txt" / "sample.txt");
+    const size_t first = text.find("Alpha & <Beta>");
+    const size_t gamma = text.find("Gamma");
+    const size_t tab = text.find('\t');
+    const size_t delta = text.find("Delta");
+    ASSERT_NE(first, std::string::npos) << text;
+    ASSERT_NE(delta, std::string::npos) << text;
+    EXPECT_LT(first, gamma) << text;
+    EXPECT_EQ(text.find('\n', first), text.find('\n', gamma)) << text;
+    EXPECT_LT(text.find('\n', gamma), tab) << text;
+    EXPECT_LT(tab, delta) << text;
+}
+
+}  // namespace
+}  // namespace Converter::WordConverter
