@@ -20,6 +20,7 @@ set(VORLA_THREADED_TESTS
     "platform_pipe_socket=PipeServerSocketTest.WakeEndsEveryWait:PipeServerSocketTest.AnotherUsersClientIsLeftUnserved"
     "vorla_ocr=Passes.CancelFromAnotherThread"
     "app_scripting=ScriptWatchdog.*"
+    "app_ribbon=StampFiles.*"
 )
 
 # The gtest filter of a test program's threaded suites, empty when it has none.

@@ -3,6 +3,7 @@
 #include "app/actions/action_registry.h"
 #include "app/actions/application_actions.h"
 #include "app/actions/basic_actions.h"
+#include "app/actions/comment_actions.h"
 #include "app/actions/file_actions.h"
 #include "app/actions/font_actions.h"
 #include "app/actions/mode_actions.h"
@@ -20,6 +21,11 @@ ActionFactory Of() {
 // Each colour registration holds its own action.
 ActionFactory TextColor(uint32_t command) {
     return [command] { return std::make_shared<TextColorAction>(command); };
+}
+
+// Each highlight registration holds its own action.
+ActionFactory Highlight(uint32_t command) {
+    return [command] { return std::make_shared<HighlightAction>(command); };
 }
 
 ActionFactory Placeholder(const char* className) {
@@ -181,34 +187,34 @@ const std::vector<ActionRow>& ActionRegistry::CommandRows() {
         {2218, 2585, "SplitTextBlockAction", Of<SplitTextBlockAction>()},
         {2218, 2679, "SelectTextAction", Of<SelectTextAction>()},
         {2218, 2681, "MessageBarAction", Of<MessageBarAction>()},
-        {2241, 2336, "HighlightAction", Placeholder("HighlightAction")},
-        {2241, 2337, "HighlightAction", Placeholder("HighlightAction")},
-        {2241, 2338, "HighlightAction", Placeholder("HighlightAction")},
-        {2241, 2424, "HighlightPopupAction", Placeholder("HighlightPopupAction")},
-        {2241, 2425, "HighlightDeleteAction", Placeholder("HighlightDeleteAction")},
-        {2241, 2577, "HideCommentsAction", Placeholder("HideCommentsAction")},
-        {2241, 2300, "StickerAction", Placeholder("StickerAction")},
-        {2241, 2583, "StickerDeleteAction", Placeholder("StickerDeleteAction")},
-        {2241, 2582, "StickerPopupAction", Placeholder("StickerPopupAction")},
-        {2241, 2378, "LinkAction", Placeholder("LinkAction")},
-        {2241, 2414, "LinkObjectAction", Placeholder("LinkObjectAction")},
-        {2241, 2549, "LinkDeleteAction", Placeholder("LinkDeleteAction")},
-        {2241, 2417, "StampAction", Placeholder("StampAction")},
-        {2241, 2636, "StampSaveDynamicAction", Placeholder("StampSaveDynamicAction")},
-        {2241, 2550, "StampShowPopupAction", Placeholder("StampShowPopupAction")},
-        {2241, 2551, "StampDeleteAction", Placeholder("StampDeleteAction")},
-        {2241, 2388, "PencilAction", Placeholder("PencilAction")},
-        {2241, 2581, "PencilDeleteAction", Placeholder("PencilDeleteAction")},
-        {2241, 2580, "PencilPopupAction", Placeholder("PencilPopupAction")},
+        {2241, 2336, "HighlightAction", Highlight(2336)},
+        {2241, 2337, "HighlightAction", Highlight(2337)},
+        {2241, 2338, "HighlightAction", Highlight(2338)},
+        {2241, 2424, "HighlightPopupAction", Of<HighlightPopupAction>()},
+        {2241, 2425, "HighlightDeleteAction", Of<HighlightDeleteAction>()},
+        {2241, 2577, "HideCommentsAction", Of<HideCommentsAction>()},
+        {2241, 2300, "StickerAction", Of<StickerAction>()},
+        {2241, 2583, "StickerDeleteAction", Of<StickerDeleteAction>()},
+        {2241, 2582, "StickerPopupAction", Of<StickerPopupAction>()},
+        {2241, 2378, "LinkAction", Of<LinkAction>()},
+        {2241, 2414, "LinkObjectAction", Of<LinkObjectAction>()},
+        {2241, 2549, "LinkDeleteAction", Of<LinkDeleteAction>()},
+        {2241, 2417, "StampAction", Of<StampAction>()},
+        {2241, 2636, "StampSaveDynamicAction", Of<StampSaveDynamicAction>()},
+        {2241, 2550, "StampShowPopupAction", Of<StampShowPopupAction>()},
+        {2241, 2551, "StampDeleteAction", Of<StampDeleteAction>()},
+        {2241, 2388, "PencilAction", Of<PencilAction>()},
+        {2241, 2581, "PencilDeleteAction", Of<PencilDeleteAction>()},
+        {2241, 2580, "PencilPopupAction", Of<PencilPopupAction>()},
         {2248, 2382, "SquareAction", Of<SquareAction>()},
         {2248, 2633, "SquareDeleteAction", Of<SquareDeleteAction>()},
         {2248, 2632, "SquarePopupAction", Of<SquarePopupAction>()},
         {2248, 2634, "CirclePopupAction", Of<CirclePopupAction>()},
         {2248, 2383, "CircleAction", Of<CircleAction>()},
         {2248, 2635, "CircleDeleteAction", Of<CircleDeleteAction>()},
-        {2247, 2411, "SnapshotAction", Placeholder("SnapshotAction")},
-        {2247, 2400, "AttachmentAction", Placeholder("AttachmentAction")},
-        {2247, 2574, "HeaderRetainAction", Placeholder("HeaderRetainAction")},
+        {2247, 2411, "SnapshotAction", Of<SnapshotAction>()},
+        {2247, 2400, "AttachmentAction", Of<AttachmentAction>()},
+        {2247, 2574, "HeaderRetainAction", Of<HeaderRetainAction>()},
         {2418, 2418, "CompareDocumentsAction", Placeholder("CompareDocumentsAction")},
         {2225, 2365, "SecurityAction", Placeholder("SecurityAction")},
         {2225, 2410, "PermissionAction", Placeholder("PermissionAction")},

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 
+#include "Common/logger/logger.h"
 #include "Common/strings/utf8.h"
 #include "app/document_controller/document_controller.h"
 #include "app/localization/localization.h"
@@ -22,6 +23,20 @@ std::atomic<uint32_t> documentsCreated{0};
 PDFDocument::PDFDocument() : serial_(++documentsCreated) {}
 
 PDFDocument::~PDFDocument() = default;
+
+bool PDFDocument::RetainAsHeader(int32_t pageIndex, const std::vector<Core::PageElement*>& objects,
+                                 const std::vector<int32_t>& textBlocks) {
+    if (objects.empty() && textBlocks.empty())
+        return false;
+    Logger::Instance().WriteLine(u"RetainAsHeader: header content from page " +
+                                 Common::Utf8::Decode(std::to_string(pageIndex + 1)) +
+                                 u" is still to come");
+    return false;
+}
+
+bool PDFDocument::IsHeaderContent(const Core::PageElement*) const {
+    return false;
+}
 
 bool PDFDocument::OnOpenDocument(const std::filesystem::path& path,
                                  const std::shared_ptr<DocumentController>& controller) {

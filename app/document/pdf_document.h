@@ -12,6 +12,9 @@
 #include "pdf_document/document.h"
 
 class BaseDocumentView;
+namespace Core {
+class PageElement;
+}
 class DocumentController;
 
 // One open document of the main program. It is its engine document, so the views, commands
@@ -121,6 +124,15 @@ public:
     // The post-processing run of a file the engine server made: the file stays as it is;
     // nothing is loaded, written or shown.
     static void PostProcessFile(const std::string& path);
+
+    // Makes the objects and text blocks of the page header content repeated on the pages;
+    // whether the document changed. Header content made from page objects comes with the
+    // header editing of multi-selections: until then nothing changes.
+    bool RetainAsHeader(int32_t pageIndex, const std::vector<Core::PageElement*>& objects,
+                        const std::vector<int32_t>& textBlocks);
+    // Whether the element already is header content; none is until header content can be made
+    // from page objects.
+    bool IsHeaderContent(const Core::PageElement* element) const;
 
     bool forcedModified = false;
     // Opened from a ".zad" file.

@@ -55,23 +55,3 @@ std::unique_ptr<GalleryItem> GalleryItems::Remove(size_t index) {
     items_.erase(items_.begin() + static_cast<long>(index));
     return item;
 }
-
-void StampsGalleryManager::AddStamp(uint32_t id, const wxString& caption, bool saved,
-                                    const wxBitmap& image) {
-    items_.Add(GalleryItem::Kind::Stamp, id, caption, 0, image);
-    saved_.push_back(saved);
-}
-
-bool StampsGalleryManager::CanDelete(size_t index) const {
-    return index < saved_.size() && saved_[index];
-}
-
-bool StampsGalleryManager::Delete(size_t index) {
-    if (!CanDelete(index))
-        return false;
-    const std::unique_ptr<GalleryItem> item = items_.Remove(index);
-    saved_.erase(saved_.begin() + static_cast<long>(index));
-    if (item && current_ == item->id)
-        current_ = 0;
-    return true;
-}

@@ -42,8 +42,9 @@ public:
 
     Kind kind;
     uint32_t id;
-    wxString caption;
-    wxString tooltip;
+    // Items that show a record loaded in the background take its texts when they draw.
+    mutable wxString caption;
+    mutable wxString tooltip;
     int value;       // The colour 0x00RRGGBB of a colour item.
     wxBitmap image;  // Drawn instead of the caption when there is one.
 };
@@ -84,28 +85,7 @@ private:
     const CommandImages* images_ = nullptr;
 };
 
-// The stamps the stamps gallery shows and the one the stamp tool puts down. Built-in stamps stay;
-// saved ones (dynamic or custom) can be deleted.
-class StampsGalleryManager {
-public:
-    StampsGalleryManager() : items_(100, 52) {}
-
-    GalleryItems& Items() noexcept { return items_; }
-    const GalleryItems& Items() const noexcept { return items_; }
-    // A stamp; `saved` marks one the user may delete.
-    void AddStamp(uint32_t id, const wxString& caption, bool saved, const wxBitmap& image = {});
-
-    uint32_t GetCurrentStamp() const noexcept { return current_; }
-    void SetCurrentStamp(uint32_t id) noexcept { current_ = id; }
-    bool CanDelete(size_t index) const;
-    // Removes a saved stamp; false for a built-in one or an index out of range.
-    bool Delete(size_t index);
-
-private:
-    GalleryItems items_;
-    std::vector<bool> saved_;
-    uint32_t current_ = 0;
-};
+class StampsGalleryManager;
 
 // The frame's gallery collections, in the order the frame makes them.
 struct FrameGalleries {

@@ -35,10 +35,8 @@ GalleryPopup::GalleryPopup(wxWindow* parent, uint32_t galleryId, const GalleryIt
     gallery_ = new wxRibbonGallery(this, static_cast<wxWindowID>(galleryId));
     if (art != nullptr)
         gallery_->SetArtProvider(art);
-    for (size_t i = 0; i < items.Items().size(); ++i)
-        gallery_->Append(ItemBitmap(items, i, size.x), static_cast<int>(i),
-                         reinterpret_cast<void*>(static_cast<intptr_t>(i + 1)));
-    gallery_->Realize();
+    width_ = size.x;
+    Fill(items);
     // The items keep their width: the gallery is made wide enough for a column of them beside
     // its scroll buttons, and at least as large as asked.
     wxSize gallerySize = size;
@@ -76,10 +74,22 @@ GalleryPopup::GalleryPopup(wxWindow* parent, uint32_t galleryId, const GalleryIt
             Choose(static_cast<size_t>(index));
     });
     gallery_->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent&) {
-        const int index = HoveredIndex();
-        if (index >= 0 && onContextMenu)
-            onContextMenu(static_cast<size_t>(index));
+        if (onContextMenu)
+            onContextMenu(HoveredIndex());
     });
+}
+
+void GalleryPopup::Fill(const GalleryItems& items) {
+    for (size_t i = 0; i < items.Items().size(); ++i)
+        gallery_->Append(ItemBitmap(items, i, width_), static_cast<int>(i),
+                         reinterpret_cast<void*>(static_cast<intptr_t>(i + 1)));
+    gallery_->Realize();
+}
+
+void GalleryPopup::Reload(const GalleryItems& items) {
+    gallery_->Clear();
+    Fill(items);
+    gallery_->Refresh();
 }
 
 int GalleryPopup::HoveredIndex() const {

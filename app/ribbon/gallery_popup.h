@@ -26,8 +26,10 @@ public:
 
     std::function<void(size_t)> onChoose;
     std::function<void()> onCommand;
-    // A right click on an item; its index.
-    std::function<void(size_t)> onContextMenu;
+    // A right click; the index of the item under the pointer, -1 outside every item.
+    std::function<void(int)> onContextMenu;
+    // The items again from the collection, each drawn anew (the collection may have changed).
+    void Reload(const GalleryItems& items);
 
     // The picture of one item: its image, else its caption drawn on the item's size.
     static wxBitmap ItemBitmap(const GalleryItems& items, size_t index, int galleryWidth);
@@ -35,6 +37,9 @@ public:
 private:
     int IndexOf(wxRibbonGalleryItem* item) const;
 
+    void Fill(const GalleryItems& items);
+
     uint32_t galleryId_;
+    int width_ = 0;
     wxRibbonGallery* gallery_ = nullptr;
 };

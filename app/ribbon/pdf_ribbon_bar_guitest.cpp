@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -33,10 +35,12 @@
 #include "app/ribbon/quick_access_bar.h"
 #include "app/ribbon/ribbon_builder.h"
 #include "app/ribbon/ribbon_host.h"
+#include "app/ribbon/stamps_gallery_manager.h"
 #include "app/ribbon/test_ribbon_host.h"
 #include "app/skin_dialog/wx_strings.h"
 #include "app/ui_images/command_images.h"
 #include "app/ui_images/command_pictures.h"
+#include "engine/pdf_core.h"
 
 namespace {
 
@@ -472,16 +476,24 @@ TEST_F(RibbonTest, TheLanguageButtonsAreAChoiceOfOne) {
     EXPECT_EQ(runs_.lastValue[2430], 2431u);
 }
 
-TEST_F(RibbonTest, TheStampsGalleryOffersDeleteOnlyForSavedStamps) {
+TEST_F(RibbonTest, TheStampsGalleryOffersDeleteOnlyForTheUsersStamps) {
     Build();
-    host_->galleries.stamps->AddStamp(1, "Approved", false);
-    host_->galleries.stamps->AddStamp(7, "Mine", true);
+    // One custom stamp file (unreadable: its item stays without a name) before the manager
+    // starts: the items are "Customization", the two buttons, "Custom Stamps", the stamp (id
+    // 18), "Dynamic Stamps", "Business" and the eighteen business stamps.
+    const std::filesystem::path folder = Core::PDFCore::GetCustomStampsDirectory();
+    ASSERT_FALSE(folder.empty());
+    std::ofstream(folder / "Custom Stamp 1.pdf") << "not a PDF";
+    host_->galleries.stamps = std::make_shared<StampsGalleryManager>();
+    const GalleryItems& items = host_->galleries.stamps->Items();
+    ASSERT_EQ(items.Count(), 25u);
+    EXPECT_EQ(items.At(4)->id, 18u);
     RibbonBuilder& builder = RibbonBuilder::Instance();
-    EXPECT_EQ(builder.CreateStampsContextMenu(0)->GetMenuItemCount(), 0u);
-    std::unique_ptr<wxMenu> saved = builder.CreateStampsContextMenu(1);
+    for (const int index : {-1, 0, 1, 2, 5, 7, 24, 30})
+        EXPECT_EQ(builder.CreateStampsContextMenu(index)->GetMenuItemCount(), 0u) << index;
+    std::unique_ptr<wxMenu> saved = builder.CreateStampsContextMenu(4);
     ASSERT_EQ(saved->GetMenuItemCount(), 1u);
     EXPECT_EQ(saved->GetLabelText(2637), "Delete");
-    EXPECT_EQ(builder.CreateStampsContextMenu(5)->GetMenuItemCount(), 0u);
 
     GalleryPopup* popup = builder.OpenGallery(2417, nullptr);
     ASSERT_NE(popup, nullptr);
@@ -489,6 +501,8 @@ TEST_F(RibbonTest, TheStampsGalleryOffersDeleteOnlyForSavedStamps) {
     ASSERT_EQ(host_->executed.size(), 1u);
     EXPECT_EQ(host_->executed[0], (std::pair<uint32_t, size_t>{2416, 1}));
     EXPECT_EQ(builder.OpenGallery(2306, nullptr), nullptr);
+    host_->galleries.stamps.reset();
+    std::filesystem::remove(folder / "Custom Stamp 1.pdf");
 }
 
 TEST_F(RibbonTest, TheHiddenModeToolbarHoldsItsCommands) {

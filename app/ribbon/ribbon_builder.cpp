@@ -34,6 +34,8 @@
 #include "app/ribbon/quick_access_bar.h"
 #include "app/ribbon/ribbon_host.h"
 #include "app/ribbon/ribbon_theme.h"
+#include "app/ribbon/stamps_gallery.h"
+#include "app/ribbon/stamps_gallery_manager.h"
 #include "app/ribbon/tab_group_controls.h"
 #include "app/skin_dialog/wx_strings.h"
 #include "app/ui_images/command_images.h"
@@ -451,12 +453,20 @@ GalleryPopup* RibbonBuilder::OpenGallery(uint32_t command, wxWindow* under) {
     };
     gallery_->onCommand = [setup] { ActionRegistry::Instance().ExecuteAction(setup); };
     if (gallery == 2416) {
-        gallery_->onContextMenu = [this](size_t index) {
+        if (!stampsGallery_)
+            stampsGallery_ = std::make_unique<StampsGallery>(ActionOf(2417));
+        gallery_->onContextMenu = [this](int index) {
+            if (host_ == nullptr)
+                return;
+            const FrameGalleries& frameGalleries = host_->GetGalleries();
+            if (!frameGalleries.stamps)
+                return;
+            stampsGallery_->OnRButtonUp(StampsGallery::IdAt(frameGalleries.stamps->Items(), index));
             std::unique_ptr<wxMenu> menu = CreateStampsContextMenu(index);
             if (menu->GetMenuItemCount() == 0)
                 return;
             if (gallery_->GetPopupMenuSelectionFromUser(*menu) == 2637 && host_ != nullptr)
-                host_->OnRibbonCommand(2637, index);
+                host_->OnRibbonCommand(2637, static_cast<size_t>(index));
         };
     }
     if (under != nullptr) {
@@ -474,19 +484,25 @@ GalleryPopup* RibbonBuilder::OpenGallery(uint32_t command, wxWindow* under) {
 void RibbonBuilder::RedrawStampsGallery() {
     if (gallery_ != nullptr && gallery_->GalleryId() == 2416 && host_ != nullptr) {
         FrameGalleries& galleries = host_->GetGalleries();
+        // The items draw their previews anew, the user's stamps as their files load.
         if (galleries.stamps)
-            gallery_->Gallery()->Refresh();
+            gallery_->Reload(galleries.stamps->Items());
     }
 }
 
-std::unique_ptr<wxMenu> RibbonBuilder::CreateStampsContextMenu(size_t index) const {
+std::unique_ptr<wxMenu> RibbonBuilder::CreateStampsContextMenu(int index) const {
     auto menu = std::make_unique<wxMenu>();
     if (host_ == nullptr)
         return menu;
     const FrameGalleries& galleries = host_->GetGalleries();
-    if (galleries.stamps && galleries.stamps->CanDelete(index))
+    if (galleries.stamps &&
+        galleries.stamps->IsUserStamp(StampsGallery::IdAt(galleries.stamps->Items(), index)))
         menu->Append(2637, ToWxString(Localization::LoadText(2637)));
     return menu;
+}
+
+int32_t RibbonBuilder::GetStampsContextItemId() const {
+    return stampsGallery_ ? stampsGallery_->GetContextItemId() : -1;
 }
 
 std::unique_ptr<wxMenu> RibbonBuilder::CreatePopupMenu(const RibbonControl& control) const {

@@ -7,6 +7,7 @@
 
 #include "app/ribbon/ribbon_controls.h"
 #include "app/ribbon/ribbon_layout.h"
+#include "app/ribbon/stamps_gallery.h"
 
 class ColorPopupWindow;
 class GalleryPopup;
@@ -75,9 +76,11 @@ public:
     std::unique_ptr<wxMenu> CreatePopupMenu(const RibbonControl& control) const;
     // Runs a command chosen from one of these menus.
     void RunMenuCommand(uint32_t command);
-    // The context menu of the stamps gallery over the stamp at the index: "Delete" for a saved
-    // stamp, nothing for a built-in one.
-    std::unique_ptr<wxMenu> CreateStampsContextMenu(size_t index) const;
+    // The context menu of the stamps gallery over the entry at the index (-1: none): "Delete"
+    // for a user's stamp, nothing for a built-in one, a button or a label.
+    std::unique_ptr<wxMenu> CreateStampsContextMenu(int index) const;
+    // The id of the stamps gallery's entry last right-clicked, -1 for none.
+    int32_t GetStampsContextItemId() const;
     // Opens the gallery of the control (2601, 2604, 2417) under it; null for another control.
     GalleryPopup* OpenGallery(uint32_t command, wxWindow* under);
     GalleryPopup* GetOpenGallery() const noexcept { return gallery_; }
@@ -105,6 +108,7 @@ private:
     void Relayout();
 
     RibbonHost* host_ = nullptr;
+    std::unique_ptr<StampsGallery> stampsGallery_;
     PDFRibbonBar* ribbon_ = nullptr;
     RibbonTheme* theme_ = nullptr;  // Owned by the ribbon.
     wxToolBar* toolbar_ = nullptr;

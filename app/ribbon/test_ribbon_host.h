@@ -12,6 +12,7 @@
 
 #include "app/ribbon/gallery_items.h"
 #include "app/ribbon/ribbon_host.h"
+#include "app/ribbon/stamps_gallery_manager.h"
 #include "app/ui_images/command_images.h"
 #include "app/ui_images/command_pictures.h"
 

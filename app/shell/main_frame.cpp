@@ -37,6 +37,7 @@
 #include "app/ribbon/quick_access_bar.h"
 #include "app/ribbon/ribbon_builder.h"
 #include "app/ribbon/ribbon_theme.h"
+#include "app/ribbon/stamps_gallery_manager.h"
 #include "app/shell/application.h"
 #include "app/shell/application_documents.h"
 #include "app/shell/document_framework.h"
@@ -766,7 +767,9 @@ void MainFrame::CreateGalleries() {
     galleries_.fontSizes.Clear();
     for (const wxString& size : FrameFonts::FontSizes())
         galleries_.fontSizes.Add(GalleryItem::Kind::Text, 0, size);
-    galleries_.stamps = std::make_shared<StampsGalleryManager>();
+    // The loading thread posts the redraw after each stamp file.
+    galleries_.stamps =
+        std::make_shared<StampsGalleryManager>([this] { PostStampsGalleryRedraw(); });
     galleries_.pageSizes.Clear();
     AddPageSizeItems(galleries_.pageSizes);
     galleries_.pageMargins.Clear();
@@ -862,7 +865,7 @@ void MainFrame::OnGalleryExecute(uint32_t galleryId, size_t index) {
             const GalleryItem* item = galleries_.stamps->Items().At(index);
             if (item == nullptr || item->kind != GalleryItem::Kind::Stamp)
                 return;
-            galleries_.stamps->SetCurrentStamp(item->id);
+            galleries_.stamps->SetCurrentId(static_cast<int32_t>(item->id));
             registry.ExecuteActionWithParams(2417, EmptyParams());
             return;
         }
@@ -885,6 +888,8 @@ void MainFrame::OnGalleryExecute(uint32_t galleryId, size_t index) {
 }
 
 void MainFrame::OnRibbonCommand(uint32_t command, size_t index) {
-    if (command == 2637 && galleries_.stamps && galleries_.stamps->Delete(index))
-        RibbonBuilder::Instance().RedrawStampsGallery();
+    // The stamp that was right-clicked; the manager posts the gallery's redraw.
+    if (command == 2637 && galleries_.stamps)
+        galleries_.stamps->DeleteStamp(
+            StampsGallery::IdAt(galleries_.stamps->Items(), static_cast<int>(index)));
 }

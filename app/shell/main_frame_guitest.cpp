@@ -36,6 +36,7 @@
 #include "app/ribbon/pdf_ribbon_bar.h"
 #include "app/ribbon/quick_access_bar.h"
 #include "app/ribbon/ribbon_builder.h"
+#include "app/ribbon/stamps_gallery_manager.h"
 #include "app/ribbon/ribbon_theme.h"
 #include "app/shell/application.h"
 #include "app/shell/association_dialog.h"
@@ -882,18 +883,20 @@ TEST_F(MainFrameTest, GalleryChoicesRunTheirCommandsWithTheItemsValues) {
     EXPECT_EQ(counts.runs[2604], 1);
     EXPECT_EQ(value, 2610);
 
-    // A stamp becomes the current one, then the stamp tool runs; a saved one can be deleted.
+    // A stamp becomes the current one, then the stamp tool runs. With no stamp files the
+    // gallery starts with "Customization", its two buttons and the two empty user sections;
+    // "Business" is item 5 and "Experimental" (id 1) item 7. A business stamp cannot be
+    // deleted.
     ASSERT_TRUE(galleries.stamps);
-    galleries.stamps->AddStamp(11, "Approved", false);
-    galleries.stamps->AddStamp(12, "Mine", true);
-    frame->OnGalleryExecute(2416, 1);
-    EXPECT_EQ(galleries.stamps->GetCurrentStamp(), 12u);
+    ASSERT_EQ(galleries.stamps->Items().Count(), 24u);
+    frame->OnGalleryExecute(2416, 5);  // A label: nothing.
+    EXPECT_EQ(counts.runs[2417], 0);
+    frame->OnGalleryExecute(2416, 7);
+    EXPECT_EQ(galleries.stamps->GetCurrentId(), 1);
     EXPECT_EQ(counts.runs[2417], 1);
-    frame->OnRibbonCommand(2637, 0);
-    EXPECT_EQ(galleries.stamps->Items().Items().size(), 2u);
-    frame->OnRibbonCommand(2637, 1);
-    ASSERT_EQ(galleries.stamps->Items().Items().size(), 1u);
-    EXPECT_EQ(galleries.stamps->GetCurrentStamp(), 0u);
+    frame->OnRibbonCommand(2637, 7);
+    EXPECT_EQ(galleries.stamps->Items().Count(), 24u);
+    EXPECT_EQ(galleries.stamps->GetCurrentId(), 1);
     EXPECT_EQ(frame->OnStampsGalleryRedraw(), 0);
 }
 

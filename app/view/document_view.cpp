@@ -11,7 +11,9 @@
 #include <exception>
 
 #include "Common/logger/logger.h"
+#include "Common/strings/string_helpers.h"
 #include "Common/strings/utf8.h"
+#include "Common/system/system_helpers.h"
 #include "app/actions/action_helpers.h"
 #include "app/actions/action_registry.h"
 #include "app/document/pdf_document.h"
@@ -26,9 +28,13 @@
 #include "base/core_exception.h"
 #include "document/pdf_action_kinds.h"
 #include "document/pdf_action_tree.h"
+#include "edit_actions/annotation_actions.h"
 #include "edit_actions/crop_action.h"
+#include "editing/multiple_action.h"
 #include "editing/rollable_action.h"
 #include "elements/graphics_object.h"
+#include "forms/annotations_manager.h"
+#include "forms/text_markup_annotation.h"
 #include "geometry/math_helpers.h"
 #include "graphics/cairo_surface.h"
 #include "pdf_document/caret.h"
@@ -523,6 +529,60 @@ void DocumentView::SetCommentsHidden(bool hidden) {
     ActionRegistry::Instance().UpdateActions(kSetupGroup);
 }
 
+bool DocumentView::HasSelectedText() {
+    Core::Document* document = GetEngineDocument();
+    return document != nullptr && document->IsLoaded() && document->GetCaret().HasSelection();
+}
+
+bool DocumentView::HighlightSelection() {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded() || !document->GetCaret().HasSelection())
+        return false;
+    Core::CCaret& caret = document->GetCaret();
+    const std::string author = StringHelpers::ToNarrow(SystemHelpers::GetCurrentUserName());
+    auto edit = std::make_unique<Core::MultipleAction>();
+    for (int32_t index = 0; index < document->GetPageCount(); ++index) {
+        Math::Rectangle bounds;
+        std::vector<Math::Tetragon> quads;
+        caret.GetSelectionRectangles(index, bounds, quads);
+        Core::Page* page = document->GetPageRepository().Find(index);
+        if (quads.empty() || page == nullptr)
+            continue;
+        auto highlight = std::make_shared<Core::TextMarkupAnnotation>(
+            bounds, std::string(), std::string(), author, static_cast<int32_t>(highlightColor_),
+            quads, document->GetRepository());
+        page->GetAnnotationsManager().AddMarkup(highlight);
+        edit->Add(std::make_unique<Core::CAdd_Annotation_Action>(true, index, *highlight));
+    }
+    if (edit->IsEmpty())
+        return false;
+    edit->Apply(*document);
+    document->GetUndoHistory().Add(std::move(edit));
+    document->SetModified();
+    ActionRegistry& registry = ActionRegistry::Instance();
+    for (const uint32_t id : {57603u, 57643u, 57644u})
+        registry.UpdateAction(id);
+    SetAnnotationManagersActive(false);
+    Invalidate();
+    return true;
+}
+
+void DocumentView::CreateLinkFromText() {
+    if (activeTransformer_ && activeTransformer_->GetKind() == Transformer::kTextBlock)
+        Logger::Instance().WriteLine(u"The link over the selected text waits for the link dialog.");
+}
+
+void DocumentView::CreateLinkFromObject() {
+    if (activeTransformer_ && activeTransformer_->GetKind() == Transformer::kImage)
+        Logger::Instance().WriteLine(
+            u"The link over the selected object waits for the link dialog.");
+}
+
+void DocumentView::CreateLinkFromSelection() {
+    if (activeTransformer_ && activeTransformer_->GetKind() == Transformer::kMultipleSelection)
+        Logger::Instance().WriteLine(u"The link over the selection waits for the link dialog.");
+}
+
 bool DocumentView::CanSetTabOrder() {
     // No page in view has form-field widgets on screen until the form-field managers place
     // them: the widget list is empty.
@@ -603,7 +663,9 @@ void DocumentView::OnDraw(Graphics::Surface& screen) {
             if (page->GetLoadState() == Core::Page::Loaded) {
                 Math::Matrix placement;
                 placement.Translate(whole.left, whole.top, false);
-                page->DrawAnnotations(back, zoom, angle, placement, false);
+                // Hidden comments leave the page's annotations undrawn.
+                if (!commentsHidden_)
+                    page->DrawAnnotations(back, zoom, angle, placement, false);
                 page->DrawSelection(back, whole);
             }
         }

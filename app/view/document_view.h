@@ -228,6 +228,29 @@ public:
     int32_t SetEditMode(int32_t mode);
     void SetToolMode(bool enter, int32_t mode);
     int32_t RestorePreviousEditMode() { return SetEditMode(previousEditMode_); }
+    // The annotation tools: the tool of the mode switched on, or off back to editing.
+    void SelectTool(bool on, int32_t mode) { SetToolMode(on, mode); }
+    // The colour of new highlights, a colour reference (red in the lowest byte); yellow at
+    // first.
+    uint32_t GetHighlightColor() const noexcept { return highlightColor_; }
+    void SetHighlightColor(uint32_t color) noexcept { highlightColor_ = color & 0xFFFFFFu; }
+    // Whether the document has text selected.
+    bool HasSelectedText();
+    // One undoable step: a highlight in the highlight colour over the selected text of each
+    // page. False when nothing was selected.
+    bool HighlightSelection();
+    // The pop-up notes of the current annotation of each kind open or close; without a current
+    // annotation there is nothing to do.
+    void ToggleHighlightPopup() {}
+    void ToggleNotePopup() {}
+    void ToggleStampPopup() {}
+    void ToggleInkPopup() {}
+    // A link over the text, the object or the multi-selection of the current frame; the link
+    // dialog asks for its action. Nothing without such a frame.
+    void CreateLinkFromText();
+    void CreateLinkFromObject();
+    void CreateLinkFromSelection();
+    Pencil& GetPencil() noexcept { return pencil_; }
     int32_t GetPreviousEditMode() const noexcept { return previousEditMode_; }
     void SetMissingFontReported(bool reported);
     bool IsMissingFontReported() const noexcept { return missingFontReported_; }
@@ -365,6 +388,7 @@ private:
     std::unique_ptr<Transformer> activeTransformer_;
     CCaret_View caret_;
     bool commentsHidden_ = false;
+    uint32_t highlightColor_ = 0x00FFFFu;
     boost::signals2::scoped_connection rendererConnection_;
     TabOrderOverlay tabOrder_;
     int32_t layoutBeforeFlip_ = 1;

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
+#include "app/transform/transformer.h"
 #include "geometry/matrix.h"
 #include "geometry/point.h"
 #include "geometry/rectangle.h"
-#include "app/transform/transformer.h"
 
 class BaseDocumentView;
 class GUIWidgetAnnotationsManager;
@@ -49,6 +49,9 @@ class Pencil {
 public:
     explicit Pencil(BaseDocumentView& view) : view_(view) {}
     BaseDocumentView& GetView() const noexcept { return view_; }
+    // Ends the stroke being drawn as an ink annotation; nothing while none is drawn.
+    void CommitStroke() {}
+    bool IsDrawing() const noexcept { return false; }
 
 private:
     BaseDocumentView& view_;

@@ -1,0 +1,429 @@
+// The Comment and Tools commands on a real display with a document in the frame: highlight
+// colours with and without selected text, the tool buttons, hiding comments (the view compared
+// with pdftoppm's page of the file without them), snapshot, page-flip, a file that refuses
+// annotations, and the stamp tool's gallery. Saved files are read back with pdfcore.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+#include <wx/aui/auibook.h>
+#include <wx/dcmemory.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/gallery.h>
+#include <wx/weakref.h>
+
+#include "app/actions/action.h"
+#include "app/actions/action_registry.h"
+#include "app/document/pdf_document.h"
+#include "app/document_controller/document_controller.h"
+#include "app/document_controller/document_permissions.h"
+#include "app/gui_test_support/gui_driver.h"
+#include "app/ribbon/color_popup_window.h"
+#include "app/ribbon/color_selector.h"
+#include "app/ribbon/gallery_item_stamps.h"
+#include "app/ribbon/gallery_popup.h"
+#include "app/ribbon/pdf_ribbon_bar.h"
+#include "app/ribbon/ribbon_builder.h"
+#include "app/ribbon/ribbon_controls.h"
+#include "app/ribbon/stamps_gallery_manager.h"
+#include "app/shell/main_frame.h"
+#include "app/shell/status_bar_creator.h"
+#include "app/status_bar/status_panes.h"
+#include "app/view/child_frame.h"
+#include "app/view/document_view.h"
+#include "document/file_info.h"
+#include "pdf_document/caret.h"
+#include "tests/gui/page_screenshot.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using CodecInterop::RunTool;
+
+std::shared_ptr<Action> ActionOf(uint32_t id) {
+    return ActionRegistry::Instance().GetAction(id);
+}
+
+// The command's control on the ribbon itself; of several, the one on the tab shown.
+RibbonControl* RibbonButton(uint32_t id) {
+    RibbonControl* found = nullptr;
+    for (RibbonControl* control : RibbonBuilder::Instance().FindControls(id)) {
+        if (control->inPopup)
+            continue;
+        auto* button = dynamic_cast<ButtonBarControl*>(control);
+        if (button != nullptr && button->GetBar()->window != nullptr &&
+            button->GetBar()->window->IsShownOnScreen())
+            return control;
+        if (found == nullptr)
+            found = control;
+    }
+    return found;
+}
+
+std::string Pdfcore(const Core::Testing::ScratchFolder& scratch,
+                    const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const CodecInterop::ToolResult result = RunTool(scratch, command);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    return result.out;
+}
+
+class CommentCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PDFDocument::Services services;
+        services.askPassword = [](const std::u16string&) -> std::optional<std::u16string> {
+            return u"u";
+        };
+        PDFDocument::SetServices(std::move(services));
+        ActionRegistry::ResetForTesting(nullptr);
+        DocumentView::LoadBackgroundPictures();
+        frame_ = new MainFrame();
+        frame_->SetSize(wxRect(0, 0, 1200, 800));
+        frame_->Show();
+        GuiTest::Drive([this] { window_ = GuiTest::WaitForWindow("^Vorla PDF", 15s); });
+        GuiTest::Pump(300ms);
+        const std::string ps =
+            "%!PS\n<< /PageSize [612 792] >> setpagedevice /Helvetica findfont 24 scalefont "
+            "setfont 72 700 moveto (Hello brave world) show showpage\n";
+        original_ = scratch_ / "words.pdf";
+        const CodecInterop::ToolResult gs = RunTool(
+            scratch_, {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
+                       "-sOutputFile=" + original_.string(), scratch_.Write("w.ps", ps).string()});
+        ASSERT_EQ(gs.exitCode, 0) << gs.err;
+    }
+    void TearDown() override {
+        DocumentPermissions::SetReporter(nullptr);
+        PDFDocument::SetServices({});
+        if (view_ != nullptr)
+            view_->DetachDocument();
+        if (frame_.get() != nullptr)
+            frame_->Destroy();
+        GuiTest::PumpUntil([&] { return frame_.get() == nullptr; });
+        controller_.reset();
+        if (document_)
+            document_->StopPageWorkers();
+        document_.reset();
+        ActionRegistry::ResetForTesting(nullptr);
+    }
+    void Open(const fs::path& path) {
+        document_ = std::make_unique<PDFDocument>();
+        ASSERT_TRUE(document_->Load(path, Core::FileInfoDefaults{})) << path;
+        document_->SetPathName(path);
+        controller_ = std::make_shared<DocumentController>(document_.get());
+        controller_->GetPermissions().SetSecurity(document_->GetFile().GetCryptSystem());
+        wxAuiNotebook* tabs = frame_->GetTabWorkspace();
+        auto* child = new CChildFrame(tabs);
+        view_ = new DocumentView();
+        ASSERT_TRUE(view_->Create(child, document_.get(), controller_));
+        child->SetView(view_);
+        tabs->AddPage(child, path.filename().string(), true);
+        view_->OnInitialUpdate();
+        child->OnChildActivate();
+        frame_->Layout();
+        GuiTest::PumpUntil([&] { return !view_->GetPageManager().IsEmpty(); }, 20s);
+        ActionRegistry::Instance().UpdateAll();
+        GuiTest::Pump(300ms);
+    }
+    fs::path Copy(const fs::path& from, const std::string& name) {
+        const fs::path to = scratch_ / name;
+        fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+        return to;
+    }
+    void Click(const wxPoint& at) {
+        GuiTest::Drive([&] {
+            GuiTest::Activate(window_);
+            GuiTest::ClickAt(at.x, at.y);
+        });
+        GuiTest::Pump(300ms);
+    }
+    void ClickTab(uint32_t id) {
+        PDFRibbonBar* ribbon = RibbonBuilder::Instance().GetRibbon();
+        const wxRect tab = ribbon->GetTabRect(ribbon->FindTab(id));
+        Click(ribbon->ClientToScreen(tab.GetPosition() + tab.GetSize() / 2));
+        GuiTest::PumpUntil([&] { return ribbon->GetSelectedTabId() == id; }, 5s);
+    }
+    wxPoint ButtonPoint(uint32_t id, bool arrow = false) {
+        auto* button = dynamic_cast<ButtonBarControl*>(RibbonButton(id));
+        if (button == nullptr || button->GetBar()->window == nullptr)
+            return {};
+        wxRibbonButtonBar* bar = button->GetBar()->window;
+        const wxRect rect = bar->GetItemRect(static_cast<int>(id));
+        const wxPoint inside = arrow ? wxPoint(rect.GetRight() - 4, rect.y + rect.height / 2)
+                                     : wxPoint(rect.x + 10, rect.y + rect.height / 2);
+        return bar->ClientToScreen(inside);
+    }
+    void ClickButton(uint32_t id) { Click(ButtonPoint(id)); }
+    void FindWord(const std::string& word) {
+        StatusBar& bar = *frame_->GetStatusBarCreator().GetStatusBar();
+        const wxRect box = bar.GetPaneRect(*bar.FindPanes(1931).at(0));
+        const wxPoint at = bar.ClientToScreen(box.GetPosition() + box.GetSize() / 2);
+        GuiTest::Drive([&] {
+            GuiTest::Activate(window_);
+            GuiTest::ClickAt(at.x, at.y);
+            std::this_thread::sleep_for(150ms);
+            GuiTest::Xdotool({"key", "ctrl+a"});
+            GuiTest::Xdotool({"type", "--delay", "40", word});
+            GuiTest::Xdotool({"key", "Return"});
+        });
+        GuiTest::PumpUntil([&] { return document_->GetCaret().HasSelection(); }, 10s);
+        GuiTest::Pump(200ms);
+    }
+    // Drops down the highlight button and clicks the grid's cell of the colour reference.
+    void ChooseHighlightColour(uint32_t reference) {
+        Click(ButtonPoint(2336, true));
+        ColorPopupWindow* popup = RibbonBuilder::Instance().GetColorPopup(*RibbonButton(2336));
+        ASSERT_NE(popup, nullptr);
+        GuiTest::PumpUntil([&] { return popup->IsShown(); }, 5s);
+        GuiTest::Pump(300ms);
+        int cell = -1;
+        for (int i = 0; i < 100 && cell < 0; ++i) {
+            if (ColorSelector::CellColor(i) == reference)
+                cell = i;
+        }
+        ASSERT_GE(cell, 0);
+        const wxRect rect = ColorSelector::CellRect(cell);
+        Click(popup->Selector()->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2));
+        GuiTest::Pump(300ms);
+    }
+    // The share of the page on the screen that differs from pdftoppm's page of the file.
+    double ShownPageDiffersFrom(const fs::path& pdf, const std::string& name) {
+        view_->Refresh();
+        view_->Invalidate();
+        GuiTest::Pump(800ms);
+        std::shared_ptr<PageView> shown = view_->GetPageManager().FirstPageView();
+        EXPECT_TRUE(shown);
+        if (!shown)
+            return 1.0;
+        const wxRect client = view_->GetScreenRect();
+        const PageScreenshot::Picture shot = PageScreenshot::CaptureScreenArea(
+            scratch_, client.x, client.y, client.width, client.height, name);
+        EXPECT_GT(shot.width, 0);
+        const Math::Rectangle rect = shown->PageRectangle();
+        const int pageTop = static_cast<int>(std::lround(std::min(rect.top, rect.bottom)));
+        const int pageBottom = static_cast<int>(std::lround(std::max(rect.top, rect.bottom)));
+        PageScreenshot::PageArea area;
+        area.left = static_cast<int>(std::lround(rect.left));
+        area.width = static_cast<int>(std::lround(rect.right - rect.left));
+        area.top = std::max(pageTop, 40);
+        area.visibleHeight = std::min(pageBottom, shot.height - 20) - area.top;
+        EXPECT_GT(area.visibleHeight, 100);
+        const int height = static_cast<int>(std::lround(area.width * 792.0 / 612.0));
+        return PageScreenshot::DifferingShareAt(
+            shot, area, PageScreenshot::RenderPage(scratch_, pdf, 1, area.width, height),
+            area.top - pageTop);
+    }
+
+    Core::Testing::ScratchFolder scratch_;
+    wxWeakRef<MainFrame> frame_;
+    std::string window_;
+    fs::path original_;
+    std::unique_ptr<PDFDocument> document_;
+    std::shared_ptr<DocumentController> controller_;
+    DocumentView* view_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CommentCommands, AHighlightColourHighlightsTheSelectionAtOnceOrArmsTheTool) {
+    const fs::path work = Copy(original_, "work.pdf");
+    Open(work);
+    ClickTab(2209);
+    FindWord("brave");
+    const int32_t edits = document_->GetUndoHistory().GetPosition();
+    // Red, as the colour grid names it (red in the lowest byte).
+    ChooseHighlightColour(0x0000FF);
+    EXPECT_EQ(document_->GetUndoHistory().GetPosition(), edits + 1);
+    EXPECT_NE(view_->GetEditMode(), DocumentView::kHighlight);
+    EXPECT_FALSE(ActionOf(2336)->IsChecked());
+    const fs::path saved = scratch_ / "highlighted.pdf";
+    ASSERT_TRUE(controller_->Save(saved, true));
+    const std::string annots = Pdfcore(scratch_, {"annots", saved.string()});
+    EXPECT_NE(annots.find("Highlight"), std::string::npos) << annots;
+    EXPECT_NE(annots.find("c=1.0,0.0,0.0"), std::string::npos) << annots;
+    // One quadrilateral over "brave": pdftotext's box of the word holds it (y from the top).
+    const size_t quads = annots.find("quads=");
+    ASSERT_NE(quads, std::string::npos) << annots;
+    std::vector<double> q;
+    std::string rest = annots.substr(quads + 6);
+    rest = rest.substr(0, rest.find_first_of(" \n"));
+    for (size_t start = 0; start < rest.size();) {
+        size_t comma = rest.find(',', start);
+        if (comma == std::string::npos)
+            comma = rest.size();
+        q.push_back(std::stod(rest.substr(start, comma - start)));
+        start = comma + 1;
+    }
+    ASSERT_EQ(q.size(), 8u) << annots;
+    const std::string bbox = RunTool(scratch_, {"pdftotext", "-bbox", saved.string(), "-"}).out;
+    const size_t word = bbox.find(">brave<");
+    ASSERT_NE(word, std::string::npos) << bbox;
+    const size_t tag = bbox.rfind("<word", word);
+    double xMin = 0, xMax = 0;
+    std::sscanf(bbox.c_str() + tag, "<word xMin=\"%lf\" yMin=\"%*f\" xMax=\"%lf\"", &xMin, &xMax);
+    const double left = std::min({q[0], q[2], q[4], q[6]});
+    const double right = std::max({q[0], q[2], q[4], q[6]});
+    EXPECT_NEAR(left, xMin, 3.0);
+    EXPECT_NEAR(right, xMax, 3.0);
+    EXPECT_EQ(RunTool(scratch_, {"qpdf", "--check", saved.string()}).exitCode, 0);
+
+    // Without a selection the colour only arms the tool.
+    document_->GetCaret().ResetSelection();
+    ActionRegistry::Instance().UpdateAll();
+    ChooseHighlightColour(0x00FFFF);
+    EXPECT_EQ(document_->GetUndoHistory().GetPosition(), edits + 1);
+    EXPECT_EQ(view_->GetEditMode(), DocumentView::kHighlight);
+    EXPECT_TRUE(ActionOf(2336)->IsChecked());
+    EXPECT_EQ(view_->GetHighlightColor(), 0x00FFFFu);
+}
+
+TEST_F(CommentCommands, TheToolButtonsArmToggleAndFollowTheLayout) {
+    Open(original_);
+    ClickTab(2209);
+    // The link button toggles; the sticky note always arms.
+    ClickButton(2378);
+    EXPECT_EQ(view_->GetEditMode(), DocumentView::kLink);
+    EXPECT_TRUE(ActionOf(2378)->IsChecked());
+    ClickButton(2378);
+    EXPECT_NE(view_->GetEditMode(), DocumentView::kLink);
+    EXPECT_FALSE(ActionOf(2378)->IsChecked());
+    // Leaving a tool returns to editing, whose commands stand on another tab.
+    ClickTab(2209);
+    for (int i = 0; i < 2; ++i) {
+        ClickButton(2300);
+        EXPECT_EQ(view_->GetEditMode(), DocumentView::kStickyNote) << i;
+        EXPECT_TRUE(ActionOf(2300)->IsChecked());
+    }
+    EXPECT_FALSE(ActionOf(2378)->IsChecked());
+    // Snapshot toggles between modes 1 and 3, whatever came before.
+    ClickTab(2211);
+    ActionRegistry& registry = ActionRegistry::Instance();
+    registry.ExecuteAction(2411);
+    EXPECT_EQ(view_->GetEditMode(), DocumentView::kSnapshot);
+    EXPECT_TRUE(ActionOf(2411)->IsChecked());
+    registry.ExecuteAction(2411);
+    EXPECT_EQ(view_->GetEditMode(), DocumentView::kEdit);
+    EXPECT_FALSE(ActionOf(2411)->IsChecked());
+    registry.ExecuteAction(2411);
+    EXPECT_EQ(view_->GetEditMode(), DocumentView::kSnapshot);
+    // The page-flip reader has no annotation tools.
+    for (uint32_t tool : {2336u, 2300u, 2378u, 2417u, 2388u})
+        EXPECT_TRUE(ActionOf(tool)->IsEnabled()) << tool;
+    view_->SetViewType(4);
+    registry.UpdateAll();
+    for (uint32_t tool : {2336u, 2300u, 2378u, 2417u, 2388u})
+        EXPECT_FALSE(ActionOf(tool)->IsEnabled()) << tool;
+    EXPECT_TRUE(ActionOf(2577)->IsEnabled());
+    view_->SetViewType(1);
+    registry.UpdateAll();
+    EXPECT_TRUE(ActionOf(2300)->IsEnabled());
+}
+
+TEST_F(CommentCommands, HiddenCommentsDisableTheToolsAndAreNotDrawn) {
+    // A filled square comment over the words.
+    const fs::path annotated = scratch_ / "annotated.pdf";
+    Pdfcore(scratch_, {"annotate", original_.string(), annotated.string(), "1", "square",
+                       "60,600,400,760", "--color", "FF0000"});
+    Open(annotated);
+    ClickTab(2209);
+    const double shown = ShownPageDiffersFrom(original_, "shown.png");
+    ClickButton(2577);
+    EXPECT_TRUE(view_->AreCommentsHidden());
+    EXPECT_TRUE(ActionOf(2577)->IsChecked());
+    for (uint32_t id : {2336u, 2300u, 2378u, 2417u, 2388u, 2382u, 2383u})
+        EXPECT_FALSE(ActionOf(id)->IsEnabled()) << id;
+    // The pop-up and delete commands follow at their next refresh.
+    ActionRegistry::Instance().UpdateAll();
+    for (uint32_t id : {2424u, 2425u, 2582u, 2583u, 2549u, 2550u, 2551u, 2580u, 2581u, 2636u})
+        EXPECT_FALSE(ActionOf(id)->IsEnabled()) << id;
+    const double hidden = ShownPageDiffersFrom(original_, "hidden.png");
+    EXPECT_LT(hidden, PageScreenshot::kTolerance);
+    EXPECT_LT(hidden, shown);
+    ClickButton(2577);
+    EXPECT_FALSE(view_->AreCommentsHidden());
+    EXPECT_TRUE(ActionOf(2300)->IsEnabled());
+    // The tab order mode leaves the command disabled.
+    view_->SetEditMode(DocumentView::kTabOrder);
+    ActionRegistry::Instance().UpdateAction(2577);
+    EXPECT_FALSE(ActionOf(2577)->IsEnabled());
+}
+
+TEST_F(CommentCommands, AFileRefusingAnnotationsShowsTheGuardsRefusal) {
+    const fs::path locked = scratch_ / "locked.pdf";
+    ASSERT_EQ(RunTool(scratch_, {"qpdf", "--encrypt", "u", "o", "256", "--annotate=n", "--",
+                                 original_.string(), locked.string()})
+                  .exitCode,
+              0);
+    static std::vector<uint32_t> refusals;
+    refusals.clear();
+    DocumentPermissions::SetReporter([](uint32_t text) {
+        refusals.push_back(text);
+        return false;
+    });
+    Open(locked);
+    ClickTab(2209);
+    ClickButton(2300);
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_EQ(refusals[0], DocumentPermissions::RefusalText(16));
+    EXPECT_NE(view_->GetEditMode(), DocumentView::kStickyNote);
+    // The pencil needs the same right; links are changes of the page, which the file allows.
+    ClickButton(2388);
+    ASSERT_EQ(refusals.size(), 2u);
+    EXPECT_EQ(refusals[1], DocumentPermissions::RefusalText(25));
+    ClickButton(2378);
+    EXPECT_EQ(refusals.size(), 2u);
+    EXPECT_EQ(view_->GetEditMode(), DocumentView::kLink);
+}
+
+TEST_F(CommentCommands, TheStampToolDropsTheGalleryWithPreviewsOfTheOpenDocument) {
+    StampsGalleryManager& stamps = *frame_->GetGalleries().stamps;
+    const GalleryItems& items = stamps.Items();
+    ASSERT_EQ(items.Count(), 24u);
+    // "Approved" (item 6): the background alone without a document; the standard stamp's
+    // green ink inside the inset with one.
+    const auto greenPixels = [&items] {
+        const wxImage image = GalleryPopup::ItemBitmap(items, 6, 412).ConvertToImage();
+        int inside = 0;
+        int border = 0;
+        for (int y = 0; y < image.GetHeight(); ++y) {
+            for (int x = 0; x < image.GetWidth(); ++x) {
+                const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+                if (g > r + 20 && g > b + 5) {
+                    const bool in = x >= 10 && y >= 10 && x < image.GetWidth() - 10 &&
+                                    y < image.GetHeight() - 10;
+                    ++(in ? inside : border);
+                }
+            }
+        }
+        return std::pair{inside, border};
+    };
+    EXPECT_EQ(greenPixels(), (std::pair{0, 0}));
+    Open(original_);
+    const auto [inside, border] = greenPixels();
+    EXPECT_GT(inside, 50);
+    EXPECT_EQ(border, 0);
+
+    ClickTab(2209);
+    Click(ButtonPoint(2417, true));
+    GuiTest::PumpUntil([] { return RibbonBuilder::Instance().GetOpenGallery() != nullptr; }, 5s);
+    GalleryPopup* popup = RibbonBuilder::Instance().GetOpenGallery();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GalleryId(), 2416u);
+    EXPECT_EQ(popup->Gallery()->GetCount(), 24u);
+    // Choosing "Void" makes it the current stamp and arms the stamp tool.
+    popup->Choose(23);
+    GuiTest::Pump(300ms);
+    EXPECT_EQ(stamps.GetCurrentId(), 17);
+    EXPECT_EQ(view_->GetEditMode(), DocumentView::kStamp);
+    EXPECT_TRUE(ActionOf(2417)->IsChecked());
+    // "Create Custom Stamp": the dialog answers Cancel and nothing is added.
+    stamps.SetCurrentId(StampsGalleryManager::CreateCustomStampId);
+    ActionRegistry::Instance().ExecuteAction(2417);
+    EXPECT_EQ(stamps.GetCustomMap().size(), 0u);
+    EXPECT_EQ(items.Count(), 24u);
+}
