@@ -409,6 +409,9 @@ const std::vector<chain_row>& recogniser_chain() {
         {"k", shape_k},
         {"K", shape_K},
         {"0 1 2 3 4 5 6 7 8 9", recognize_digits},
+        {"> / \\ < ( ) [ ] { }", recognize_brackets},
+        {"ß + $ & ? ! * @ §", recognize_symbols},
+        {"ﬀ æ Æ ø Ø ¢ € ç Ç # • | % Ω", recognize_latin_symbols},
     };
     return chain;
 }

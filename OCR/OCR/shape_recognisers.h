@@ -59,5 +59,11 @@ uint16_t shape_K(recognition_context* context);
 
 // The ten digits; the whole chain when the job reads digits only.
 uint16_t recognize_digits(recognition_context* context);
+// Angle brackets, slashes, round, square and curly brackets.
+uint16_t recognize_brackets(recognition_context* context);
+// The sharp s and the ASCII signs + $ & ? ! * @ with the section sign.
+uint16_t recognize_symbols(recognition_context* context);
+// The ff ligature, the Latin-1 letters and signs of Western European text, # | % and Omega.
+uint16_t recognize_latin_symbols(recognition_context* context);
 
 }  // namespace Ocr

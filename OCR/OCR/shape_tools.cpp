@@ -25,6 +25,13 @@ ShapeTools::ShapeTools(const recognition_context* c)
     outer_ = b->num_frames > 0 ? b->frame_end[0] : 0;
 }
 
+bool ShapeTools::Tall() const {
+    if (y0 < yM && y1 > yB && 2 * y1 < yB + yD && yA + yM >= 2 * (yB - dy + 1)) {
+        return true;
+    }
+    return yA + yM >= 2 * y0;
+}
+
 bool ShapeTools::Dark(int32_t x, int32_t y) const {
     return map_ != nullptr && pixel_value(map_, x, y) < t;
 }

@@ -56,6 +56,10 @@ public:
     bool PageDarkAt(int32_t x, int32_t y) const;
     int32_t PageRun(int32_t direction, int32_t x, int32_t y, int32_t max, bool dark) const;
     int32_t PageCrossings(int32_t xa, int32_t ya, int32_t xb, int32_t yb) const;
+    // Across the box's columns on page row y: the strokes, and the light runs from x0 and x1.
+    int32_t PageRowCrossings(int32_t y) const { return PageCrossings(x0, y, x1, y); }
+    int32_t PageLeftRun(int32_t y) const { return PageRun(kRight, x0, y, dx, false); }
+    int32_t PageRightRun(int32_t y) const { return PageRun(kLeft, x1, y, dx, false); }
     bool PageDark(int32_t xa, int32_t xb, int32_t ya, int32_t yb) const;
     bool PageLight(int32_t xa, int32_t xb, int32_t ya, int32_t yb) const;
     int32_t PageHoles(int32_t xa, int32_t xb, int32_t ya, int32_t yb) const;
@@ -88,6 +92,13 @@ public:
     // Holes of the box, relative to it.
     int32_t Holes() const { return context->holes.count; }
     const hole_entry& Hole(int32_t k) const { return context->holes.largest[k]; }
+
+    // The box reaches the capital line: its top is nearer the ascender line than the mean line,
+    // or it spans the x-height into the upper half of the descender zone (a tall letter set
+    // low). Without guide lines only a box at the top of the page counts.
+    bool Tall() const;
+    // The box ends above the middle between base line and descender line.
+    bool NotDescending() const { return 2 * y1 < yB + yD; }
 
     // c times k percent, truncated.
     static int32_t Times(int32_t c, int32_t k) { return c * k / 100; }

@@ -42,9 +42,40 @@ const std::string kSecondGroup = "oOpPtTsSxXzZiIjJLlaAcCwWyYgGQq";
 
 // One character as the page maker placed it.
 struct Glyph {
-    char c;
+    char32_t c;
     double left, right, base;
 };
+
+// The code points of UTF-8 text (the sheets' texts are valid UTF-8).
+std::u32string Decode(const std::string& text) {
+    std::u32string out;
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t c = n == 1 ? lead : lead & (0x7F >> n);
+        for (size_t k = 1; k < n && i + k < text.size(); ++k) {
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        }
+        out += c;
+        i += n;
+    }
+    return out;
+}
+
+std::string Encode(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
 
 std::vector<Glyph> ReadGlyphs(const std::filesystem::path& file) {
     std::vector<Glyph> glyphs;
@@ -60,8 +91,9 @@ std::vector<Glyph> ReadGlyphs(const std::filesystem::path& file) {
         std::getline(fields, c, '\t');
         fields >> g.left >> g.right >> g.base;
         (void)n;
-        if (c.size() == 1 && c[0] != ' ') {
-            g.c = c[0];
+        const std::u32string code = Decode(c);
+        if (code.size() == 1 && code[0] != U' ') {
+            g.c = code[0];
             glyphs.push_back(g);
         }
     }
@@ -89,7 +121,7 @@ struct Tally {
 };
 
 Tally ReadSheet(const std::filesystem::path& sheet, const std::vector<Glyph>& glyphs,
-                const std::string& kGroup, std::map<char, std::string>* misses) {
+                const std::u32string& kGroup, std::map<char32_t, std::string>* misses) {
     Tally tally;
     JobHolder job;
     CurrentJob current(job.get());
@@ -114,14 +146,15 @@ Tally ReadSheet(const std::filesystem::path& sheet, const std::vector<Glyph>& gl
             continue;
         }
         const uint16_t read = b->num_ac > 0 ? b->ac_code[0] : kUnknown;
-        if (kGroup.find(g->c) != std::string::npos) {
+        if (kGroup.find(g->c) != std::u32string::npos) {
             ++tally.letters;
             if (read == static_cast<uint16_t>(g->c)) {
                 ++tally.hits;
             } else if (misses != nullptr) {
-                (*misses)[g->c] += read < 128 ? static_cast<char>(read) : '?';
+                (*misses)[g->c] += read == kUnknown ? std::string("?") : Encode(read);
             }
-        } else if (read < 128 && kGroup.find(static_cast<char>(read)) != std::string::npos) {
+        } else if (read != kUnknown &&
+                   kGroup.find(static_cast<char32_t>(read)) != std::u32string::npos) {
             ++tally.taken;
         }
     }
@@ -131,18 +164,18 @@ Tally ReadSheet(const std::filesystem::path& sheet, const std::vector<Glyph>& gl
 // The group's letters of the known text that a reading keeps in order (the longest common
 // subsequence per line), for the peer's column of the table.
 int PeerHits(const std::vector<std::string>& known, const std::vector<std::string>& read,
-             const std::string& kGroup) {
+             const std::u32string& kGroup) {
     int hits = 0;
     for (size_t l = 0; l < known.size() && l < read.size(); ++l) {
-        const std::string& a = known[l];
-        const std::string& b = read[l];
+        const std::u32string a = Decode(known[l]);
+        const std::u32string b = Decode(read[l]);
         // best[i][j]: group letters matched between a[0..i) and b[0..j).
         std::vector<std::vector<int>> best(a.size() + 1, std::vector<int>(b.size() + 1, 0));
         for (size_t i = 1; i <= a.size(); ++i) {
             for (size_t j = 1; j <= b.size(); ++j) {
                 best[i][j] = std::max(best[i - 1][j], best[i][j - 1]);
                 if (a[i - 1] == b[j - 1]) {
-                    const int gain = kGroup.find(a[i - 1]) != std::string::npos ? 1 : 0;
+                    const int gain = kGroup.find(a[i - 1]) != std::u32string::npos ? 1 : 0;
                     best[i][j] = std::max(best[i][j], best[i - 1][j - 1] + gain);
                 }
             }
@@ -165,13 +198,14 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 // Reads the text on sheets of every font, size and resolution, prints the table of hits of
 // the group's letters beside tesseract's and checks the sans fonts at 300 dpi.
-void ReadSheets(const std::vector<std::string>& kText, const std::string& kGroup,
+void ReadSheets(const std::vector<std::string>& kText, const std::string& group,
                 const std::vector<const char*>& fonts, const std::vector<int>& sizes, int percent) {
     Core::Testing::ScratchFolder scratch;
+    const std::u32string kGroup = Decode(group);
     int group_letters = 0;
     for (const std::string& line : kText) {
-        for (const char c : line) {
-            group_letters += kGroup.find(c) != std::string::npos;
+        for (const char32_t c : Decode(line)) {
+            group_letters += kGroup.find(c) != std::u32string::npos;
         }
     }
     struct Sheet {
@@ -179,7 +213,7 @@ void ReadSheets(const std::vector<std::string>& kText, const std::string& kGroup
         int size, dpi;
         std::filesystem::path pgm;
         Tally tally;
-        std::map<char, std::string> misses;
+        std::map<char32_t, std::string> misses;
     };
     std::vector<Sheet> sheets;
     std::string list;
@@ -234,7 +268,7 @@ void ReadSheets(const std::vector<std::string>& kText, const std::string& kGroup
         const int peer_hits = i < pages.size() ? PeerHits(kText, SplitLines(pages[i]), kGroup) : 0;
         std::string misses;
         for (const auto& [letter, read] : s.misses) {
-            misses += std::string(1, letter) + ":" + read + " ";
+            misses += Encode(letter) + ":" + read + " ";
         }
         std::printf("%-16s %4d %4d  %3d/%-3d (%2d) %3d/%-5d %s\n", s.font.c_str(), s.size, s.dpi,
                     s.tally.hits, s.tally.letters, s.tally.taken, peer_hits, group_letters,
@@ -277,6 +311,28 @@ TEST(OcrLetterGroupInterop, DigitsBesideTesseract) {
     ReadSheets(kNumbers, "0123456789",
                {"DejaVuSans", "LiberationSans", "DejaVuSerif", "LiberationSerif", "LiberationMono"},
                {10, 12}, 95);
+}
+
+// Brackets and signs, set apart, and as prices, telephone numbers and percentages have them.
+const std::vector<std::string> kSymbols = {
+    "( ) [ ] { } < > / \\ + $",
+    "& ? ! * @ \u00a7 \u00df \u00e6 \u00c6 \u00f8 \u00d8 \u00a2",
+    "\u20ac \u00e7 \u00c7 # \u2022 | % \u03a9 \ufb00",
+    "1,234.50 \u20ac 12:30 (+34) 915 678 901",
+    "50 % 12 $ [3] {7} 1/2 4 & 5",
+};
+const std::string kSymbolGroup =
+    "()[]{}<>/"
+    "\\+$&?!*@\u00a7\u00df\u00e6\u00c6\u00f8\u00d8\u00a2\u20ac\u00e7\u00c7#\u2022|%\u03a9\ufb00";
+
+// Half of the sign boxes of the sans fonts at 300 dpi are read right (tesseract: about two
+// thirds). What is lost is printed: the parts of '%' are boxes of their own, '|' reaching below
+// the x-height, round bullets and '{' (read as '(' with 100) are what the recognisers leave,
+// and earlier rows are sure of some signs ('€' as f, '#' as K, '*' as X).
+TEST(OcrLetterGroupInterop, SymbolsBesideTesseract) {
+    ReadSheets(kSymbols, kSymbolGroup,
+               {"DejaVuSans", "LiberationSans", "DejaVuSerif", "LiberationSerif", "LiberationMono"},
+               {10, 12}, 50);
 }
 
 }  // namespace
