@@ -4,13 +4,65 @@
 #include <errno.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "Common/errors/system_error.h"
+#include "Common/logger/logger.h"
+#include "Common/records/conversion_context.h"
+#include "Common/records/serialization.h"
+#include "Common/sessions/session_helpers.h"
 #include "Common/strings/utf8.h"
+#include "Common/sync/event.h"
+#include "JobSpooler/service/com_error.h"
+#include "JobSpooler/service/com_print_forge_proxy.h"
+#include "JobSpooler/service/impersonation_holder.h"
+#include "JobSpooler/service/printer_subscription.h"
+#include "JobSpooler/service/process_creator.h"
+#include "JobSpooler/service/work_module.h"
+#include "platform/shell_folders/shell_folders.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+using Common::Conversion::ConversionContext;
+
 constexpr char16_t kSource[] = u"JobSpooler/Printer";
+constexpr char kPortScheme[] = "vorla-port:";
+// The first system code with the direct creation of the engine server.
+constexpr uint32_t kDirectCreationVersion = 8;
+constexpr auto kPollInterval = std::chrono::milliseconds(1000);
+constexpr auto kStopLook = std::chrono::milliseconds(50);
+constexpr int kSpoolTries = 10;
+constexpr auto kSpoolPause = std::chrono::milliseconds(100);
+constexpr int kCreationTries = 50;
+constexpr auto kCreationPause = std::chrono::milliseconds(100);
+
+void Log(std::u16string_view text) {
+    Logger::Instance().WriteLine(text);
+}
+
+std::string Utf8(std::u16string_view text) {
+    std::string out;
+    Common::Utf8::Encode(text, out);
+    return out;
+}
+
+// Sets the job's failure event for whoever waits on it.
+void SignalFailure(const std::u16string& conversionId) {
+    Event failure(SecurityHelper::FailEventName(conversionId));
+    failure.Set();
+}
+
+// A job id names one file of the port's folder and nothing else.
+bool IsPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
 
 std::string PrinterUri(const std::string& queue) {
     char uri[1024];
@@ -116,4 +168,167 @@ std::u16string Printer::GetPortName() {
         return {};
     auto found = info.find("device-uri");
     return found == info.end() ? std::u16string() : Common::Utf8::Decode(found->second);
+}
+
+std::u16string Printer::PortFileOf(const std::u16string& portName, const std::string& user,
+                                   int printJobId) {
+    const std::string uri = Utf8(portName);
+    const std::size_t scheme = sizeof kPortScheme - 1;
+    if (uri.compare(0, scheme, kPortScheme) != 0 || uri.size() == scheme || !IsPlainName(user) ||
+        printJobId <= 0)
+        return {};
+    const fs::path file =
+        fs::path(uri.substr(scheme)) / user / (std::to_string(printJobId) + ".ps");
+    return Common::Utf8::Decode(file.string());
+}
+
+void Printer::WaitForChanges(WorkModule& work) {
+    if (!open_)
+        return;
+    PrinterSubscription subscription(queue_);
+    if (!subscription.Valid())
+        return;
+    const std::string own = cupsUser();
+    // The sender of each job seen, asked once.
+    std::map<int, std::string> senders;
+    std::vector<PrinterSubscription::Change> changes;
+    while (!stop_) {
+        const auto next = std::chrono::steady_clock::now() + kPollInterval;
+        while (!stop_ && std::chrono::steady_clock::now() < next)
+            std::this_thread::sleep_for(kStopLook);
+        if (stop_ || !subscription.Read(changes))
+            continue;
+        for (const PrinterSubscription::Change& change : changes) {
+            auto sender = senders.find(change.jobId);
+            if (sender == senders.end())
+                sender = senders.emplace(change.jobId, subscription.JobUser(change.jobId)).first;
+            // Only the jobs of the service's own user are its own.
+            const bool ours = sender->second == own;
+            if ((change.flags & PrinterSubscription::kJobDeleted) != 0)
+                senders.erase(sender);
+            if (!ours)
+                continue;
+            if ((change.flags & PrinterSubscription::kJobAdded) != 0)
+                work.ResetPrinterGuard();
+            if ((change.flags & PrinterSubscription::kJobDeleted) != 0)
+                HandleJob(work, change.jobId);
+        }
+    }
+    stop_ = false;
+}
+
+void Printer::HandleJob(WorkModule& work, int printJobId) {
+    ConversionContext record;
+    record.SetSessionId(0);
+    record.SetConversionId(Common::Conversion::NewConversionId());
+    record.SetPsFile(u"");
+    bool portFileTaken = false;
+    try {
+        work.ResetPrinterGuard();
+        const uint32_t version = WindowsVersion(versionQuery_).GetVersion();
+        // The oldest record waits longest: each print job takes one, in the order they came.
+        if (work.Queue().Count() == 0 || !work.Queue().TryPop(record)) {
+            // A print nobody announced goes to the console's user, and without a console to
+            // the service's own.
+            uint32_t console =
+                version >= kDirectCreationVersion ? SessionHelpers::GetActiveConsoleSessionId() : 0;
+            if (console == SessionHelpers::kNoSession)
+                console = SessionHelpers::GetProcessSessionId();
+            record.SetSessionId(console);
+        }
+        const std::u16string portPath = PortFileOf(GetPortName(), cupsUser(), printJobId);
+        std::u16string spoolFile;
+        if (!TakeSpoolFile(record.GetConversionId(), spoolFile, portPath)) {
+            SignalFailure(record.GetConversionId());
+            Log(u"printer port is unavailable");
+            return;
+        }
+        portFileTaken = true;
+        record.SetPsFile(spoolFile);
+
+        const uid_t token = WorkModule::SessionToken(record.GetSessionId(), kSource, 205);
+        ComPrintForgeProxy engine;
+        if (version >= kDirectCreationVersion) {
+            ImpersonationHolder impersonation(token);
+            engine.Create();
+        }
+        if (!engine.HasEngine()) {
+            if (version >= kDirectCreationVersion) {
+                StartEngineProcess(token);
+                ImpersonationHolder impersonation(token);
+                for (int attempt = 0; attempt < kCreationTries && !engine.Create(); ++attempt)
+                    std::this_thread::sleep_for(kCreationPause);
+            } else {
+                // The server signals its start-up event once its class object is there.
+                std::unique_ptr<Event> started;
+                if (!Event::Exists(SecurityHelper::HelperProcessEventName())) {
+                    ImpersonationHolder impersonation(token);
+                    started = std::make_unique<Event>(SecurityHelper::HelperProcessEventName());
+                    StartEngineProcess(token);
+                    started->Wait(Event::kInfinite);
+                }
+                ImpersonationHolder impersonation(token);
+                if (!engine.Create())
+                    throw ComError(ComError::kFail, engine.LastError());
+            }
+        }
+        const std::u16string text = Common::Serialization::ToXmlBstr(record);
+        if (!engine.HasEngine())
+            throw ComError(ComError::kPointer, engine.LastError());
+        const int32_t result = engine.PsToPDF(Utf8(text), Utf8(spoolFile));
+        if (result < 0)
+            throw ComError(result, engine.LastError());
+    } catch (const Common::SystemError& error) {
+        Log(error.Message());
+        // The client waits without a time-out: it hears of every job that ends here.
+        if (portFileTaken)
+            SignalFailure(record.GetConversionId());
+    } catch (const ComError& error) {
+        Log(error.Message());
+        if (portFileTaken)
+            SignalFailure(record.GetConversionId());
+    } catch (const std::exception& error) {
+        Log(Common::Utf8::Decode(error.what()));
+        if (portFileTaken)
+            SignalFailure(record.GetConversionId());
+    }
+}
+
+bool Printer::TakeSpoolFile(const std::u16string& jobId, std::u16string& outPath,
+                            const std::u16string& portPath) {
+    if (portPath.empty())
+        return false;
+    // The id comes from the client's record: it names a file beside the port file, no other.
+    const std::string id = Utf8(jobId);
+    if (!IsPlainName(id))
+        return false;
+    const fs::path port(Utf8(portPath));
+    const std::string name = port.filename().string();
+    const std::size_t dot = name.rfind('.');
+    const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+    for (int attempt = 0; attempt < kSpoolTries; ++attempt) {
+        std::error_code error;
+        const bool there = fs::exists(port, error);
+        if (error)
+            return false;
+        if (there) {
+            const fs::path target = port.parent_path() / (id + extension);
+            fs::rename(port, target, error);
+            if (error)
+                return false;
+            outPath = Common::Utf8::Decode(target.string());
+            return true;
+        }
+        std::this_thread::sleep_for(kSpoolPause);
+    }
+    return false;
+}
+
+void Printer::StartEngineProcess(uid_t token) {
+    const fs::path program = Platform::ProgramFile();
+    if (program.empty())
+        throw Common::SystemError(kSource, 311, ENOENT);
+    ProcessCreator record(Common::Utf8::Decode((program.parent_path() / "printforge").string()),
+                          u"");
+    ProcessCreator::Create(token, record);
 }

@@ -12,6 +12,7 @@
 #include "Common/sessions/session_helpers.h"
 #include "Common/strings/utf8.h"
 #include "JobSpooler/service/client_settings_archive.h"
+#include "JobSpooler/service/com_error.h"
 #include "JobSpooler/service/impersonation_holder.h"
 #include "JobSpooler/service/process_creator.h"
 #include "JobSpooler/service/profile_holder.h"
@@ -27,27 +28,12 @@ void Log(std::u16string_view text) {
     Logger::Instance().WriteLine(text);
 }
 
-// The uid of a session's user: the service's own session (0 outside a login manager's) is the
-// service's user, any other the login manager's. A SystemError of this file and line without
-// one.
-uid_t SessionToken(uint32_t sessionId, int32_t line) {
-    if (sessionId == SessionHelpers::GetProcessSessionId())
-        return ::geteuid();
-    try {
-        const UserToken::Handle token = UserToken::Query(sessionId);
-        if (token)
-            return *token;
-    } catch (const Common::SystemError&) {
-    }
-    throw Common::SystemError(kSource, line, ENXIO);
-}
-
 // The console's user; the service's own when the login manager names no console session.
 uid_t ConsoleToken(int32_t line) {
     const uint32_t console = SessionHelpers::GetActiveConsoleSessionId();
     if (console == SessionHelpers::kNoSession)
         return ::geteuid();
-    return SessionToken(console, line);
+    return WorkModule::SessionToken(console, kSource, line);
 }
 
 ClientSettings DefaultClientSettings() {
@@ -59,6 +45,18 @@ ClientSettings DefaultClientSettings() {
 }
 
 }  // namespace
+
+uid_t WorkModule::SessionToken(uint32_t sessionId, const char16_t* source, int32_t line) {
+    if (sessionId == SessionHelpers::GetProcessSessionId())
+        return ::geteuid();
+    try {
+        const UserToken::Handle token = UserToken::Query(sessionId);
+        if (token)
+            return *token;
+    } catch (const Common::SystemError&) {
+    }
+    throw Common::SystemError(source, line, ENXIO);
+}
 
 WorkModule& WorkModule::Instance() {
     static WorkModule module(u"Vorla PDF", Platform::ProgramFile().parent_path());
@@ -97,15 +95,21 @@ void WorkModule::Release() {
 }
 
 void WorkModule::PrinterNotificationsLoop() {
-    // The printer's notifications are not watched yet: the loop only waits for its stop.
-    while (!printer_->StopFlag())
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    printer_->StopFlag() = false;
+    Log(u"PrinterNotificationsLoop start");
+    try {
+        printer_->WaitForChanges(*this);
+        Log(u"PrinterNotificationsLoop end");
+    } catch (const Common::SystemError& error) {
+        Log(error.Message());
+    } catch (const ComError& error) {
+        Log(error.Message());
+    }
+    Log(u"PrinterNotificationsLoop stop");
 }
 
 bool WorkModule::ForOwnUser(uint32_t sessionId) {
     try {
-        if (SessionToken(sessionId, 250) == ::geteuid())
+        if (SessionToken(sessionId, kSource, 250) == ::geteuid())
             return true;
         throw Common::SystemError(kSource, 250, EPERM);
     } catch (const Common::SystemError& error) {
@@ -117,7 +121,7 @@ bool WorkModule::ForOwnUser(uint32_t sessionId) {
 bool WorkModule::SetPrinterGuard(uint32_t sessionId) {
     Log(u"Set Printer Guard");
     try {
-        const uid_t token = SessionToken(sessionId, 255);
+        const uid_t token = SessionToken(sessionId, kSource, 255);
         ProfileHolder profile(token);
         ImpersonationHolder impersonation(token);
         std::lock_guard<std::mutex> lock(guardSlot_);
@@ -136,7 +140,7 @@ bool WorkModule::ResetPrinterGuard() {
         return true;
     Log(u"Reset Printer Guard");
     try {
-        const uid_t token = SessionToken(printerGuard_->SessionId(), 284);
+        const uid_t token = SessionToken(printerGuard_->SessionId(), kSource, 284);
         ProfileHolder profile(token);
         ImpersonationHolder impersonation(token);
         printerGuard_.reset();
@@ -179,7 +183,7 @@ bool WorkModule::LoadClientSettings(const std::u16string& request, std::u16strin
         ClientSettings record = DefaultClientSettings();
         if (!ClientSettingsArchive::FromXml(request, record))
             return false;
-        const uid_t token = SessionToken(record.SessionID, 154);
+        const uid_t token = SessionToken(record.SessionID, kSource, 154);
         ProfileHolder profile(token);
         std::unique_ptr<uint8_t[]> data;
         uint32_t size = 0;
@@ -205,7 +209,7 @@ bool WorkModule::SaveClientSettings(const std::u16string& request) {
         ClientSettings record = DefaultClientSettings();
         if (!ClientSettingsArchive::FromXml(request, record))
             return false;
-        const uid_t token = SessionToken(record.SessionID, 190);
+        const uid_t token = SessionToken(record.SessionID, kSource, 190);
         std::vector<uint8_t> bytes;
         if (!ClientSettingsArchive::ToBinary(record, bytes))
             return false;

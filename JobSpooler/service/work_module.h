@@ -32,6 +32,11 @@ public:
     // The watch thread's loop: until the printer's stop flag is set.
     void PrinterNotificationsLoop();
 
+    // The uid of a session's user: the service's own session (0 outside a login manager's) is
+    // the service's user, any other the login manager's. Common::SystemError of the source and
+    // line (ENXIO) without one.
+    static uid_t SessionToken(uint32_t sessionId, const char16_t* source, int32_t line);
+
     // Whether the session's user is the service's own; a refusal is logged.
     bool ForOwnUser(uint32_t sessionId);
 

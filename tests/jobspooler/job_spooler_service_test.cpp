@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -30,7 +31,9 @@
 #include "Common/records/conversion_context.h"
 #include "Common/records/serialization.h"
 #include "Common/registry/registry.h"
+#include "Common/sessions/session_helpers.h"
 #include "Common/strings/utf8.h"
+#include "Common/sync/event.h"
 #include "base/test_scratch_folder.h"
 #include "platform/process/run_program.h"
 
@@ -43,9 +46,12 @@ namespace Names = Common::Bus::JobSpooler;
 using Clock = std::chrono::steady_clock;
 using Common::Conversion::ClientSettings;
 using Common::Conversion::ConversionContext;
+using Common::Conversion::ConversionSettings;
 
 Core::Testing::ScratchFolder* scratch = nullptr;
 const fs::path kBuilt = fs::path(VORLA_BINARY_DIR) / "JobSpooler" / "jobspooler";
+const fs::path kPort = fs::path(VORLA_BINARY_DIR) / "JobSpooler" / "port" / "vorla-port";
+const fs::path kEngine = fs::path(VORLA_BINARY_DIR) / "PrintForge" / "printforge";
 const std::string kFail = std::to_string(static_cast<int32_t>(0x80004005));
 
 std::string Utf8(std::u16string_view text) {
@@ -73,6 +79,12 @@ fs::path ServiceFolder() {
 fs::path Program() {
     return ServiceFolder() / "jobspooler";
 }
+fs::path BareProgram() {
+    return *scratch / "bare" / "jobspooler";
+}
+fs::path SilentProgram() {
+    return *scratch / "silent" / "jobspooler";
+}
 fs::path MainProgramRecord() {
     return *scratch / "main-program.txt";
 }
@@ -93,8 +105,8 @@ std::string LogOf(pid_t pid) {
 
 class ServiceProcess {
 public:
-    ServiceProcess() {
-        const std::string program = Program().string();
+    explicit ServiceProcess(const fs::path& file = Program()) {
+        const std::string program = file.string();
         char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
         if (::posix_spawn(&pid_, argv[0], nullptr, nullptr, argv, environ) != 0)
             pid_ = -1;
@@ -198,14 +210,29 @@ TEST(JobSpoolerService, StartsServesAndStopsOnTheStopSignal) {
     EXPECT_LT(log.find("Registry Release"), log.find("PDF Conversion Service stopped"));
 }
 
+// The port folder of the test's virtual printer, and the folder it gives the test's user.
+fs::path PortFolder() {
+    return *scratch / "port";
+}
+fs::path UserPortFolder() {
+    return PortFolder() / ::getpwuid(::geteuid())->pw_name;
+}
+
+// The virtual printer's queue, printing through the port into `folder`; no PPD, so the job's
+// PostScript reaches the port as it was sent, and a job the port fails is dropped without
+// stopping the queue.
+int AddVirtualQueue(const fs::path& folder = PortFolder()) {
+    return Platform::RunProgram({"lpadmin", "-p", "Vorla_PDF", "-D", "Vorla PDF", "-v",
+                                 "vorla-port:" + folder.string(), "-o",
+                                 "printer-error-policy=abort-job", "-E"})
+        .exitCode;
+}
+
 TEST(JobSpoolerService, WithoutTheVirtualPrinterItDoesNotStart) {
     ASSERT_EQ(Platform::RunProgram({"lpadmin", "-x", "Vorla_PDF"}).exitCode, 0);
     ServiceProcess service;
     ASSERT_TRUE(service.WaitEnd(std::chrono::seconds(10)));
-    ASSERT_EQ(Platform::RunProgram(
-                  {"lpadmin", "-p", "Vorla_PDF", "-D", "Vorla PDF", "-v", "file:///dev/null", "-E"})
-                  .exitCode,
-              0);
+    ASSERT_EQ(AddVirtualQueue(), 0);
     EXPECT_NE(service.ExitCode(), 0);
     const std::string log = LogOf(service.Pid());
     EXPECT_NE(log.find("JobSpooler/Printer"), std::string::npos) << log;
@@ -438,8 +465,18 @@ TEST(JobSpoolerService, WithoutADefaultPrinterTheGuardChangesNothing) {
 
 // A CUPS server of the test's own, with the virtual printer's queue.
 pid_t StartPrintServer(const fs::path& folder) {
-    for (const char* name : {"root", "spool", "cache", "state", "log", "tmp"})
+    for (const char* name : {"root", "spool", "cache", "state", "log", "tmp", "bin/backend"})
         fs::create_directories(folder / name);
+    // The server's programs are the system's, but for a backend folder that holds the port
+    // alone, installed as the set-up script installs it: root runs a backend of mode 0700 as
+    // root.
+    for (const char* name : {"filter", "daemon", "cgi-bin", "notifier", "monitor", "driver"})
+        fs::create_directory_symlink(fs::path("/usr/lib/cups") / name, folder / "bin" / name);
+    fs::copy_file(kPort, folder / "bin" / "backend" / "vorla-port");
+    fs::permissions(folder / "bin" / "backend" / "vorla-port", fs::perms::owner_all);
+    fs::create_directories(PortFolder());
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
     const fs::path socket = folder / "cups.sock";
     std::ofstream(folder / "root" / "cupsd.conf")
         << "Listen " << socket.string()
@@ -453,8 +490,8 @@ pid_t StartPrintServer(const fs::path& folder) {
           << "\nStateDir " << (folder / "state").string() << "\nTempDir "
           << (folder / "tmp").string() << "\nAccessLog " << (folder / "log" / "access").string()
           << "\nErrorLog " << (folder / "log" / "error").string() << "\nPageLog "
-          << (folder / "log" / "page").string()
-          << "\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\nFileDevice Yes\n";
+          << (folder / "log" / "page").string() << "\nServerBin " << (folder / "bin").string()
+          << "\nDataDir /usr/share/cups\nFileDevice Yes\n";
     if (!user.empty())
         files << "User lp\nGroup lp\n";
     files.close();
@@ -472,9 +509,312 @@ pid_t StartPrintServer(const fs::path& folder) {
     // root keeps its destinations in the server's folder: the private server's here.
     ::setenv("CUPS_SERVERROOT", (folder / "root").c_str(), 1);
     WaitUntil([&] { return fs::exists(socket); });
-    Platform::RunProgram(
-        {"lpadmin", "-p", "Vorla_PDF", "-D", "Vorla PDF", "-v", "file:///dev/null", "-E"});
+    AddVirtualQueue();
     return pid;
+}
+
+// Printing to the virtual printer: the port, the service's watch and the engine server.
+
+struct Printed {
+    std::u16string id = Common::Conversion::NewConversionId();
+    std::u16string output;
+    bool disableDefaultPrinter = true;
+};
+
+ConversionSettings PrintSettings(const std::u16string& output, bool disableDefaultPrinter) {
+    ConversionSettings settings;
+    settings.SetOutputFile(output);
+    settings.SetChooseFile(false);
+    settings.SetShowBaloon(false);
+    settings.SetSendMailAfterConvert(false);
+    settings.SetShowResultingPDF(false);
+    if (disableDefaultPrinter)
+        settings.DisableSetDefaultPrinter();
+    return settings;
+}
+
+std::string PrintedJobText(const Printed& job) {
+    ConversionContext record(PrintSettings(job.output, job.disableDefaultPrinter));
+    record.SetConversionId(job.id);
+    record.SetSessionId(0);
+    std::u16string text;
+    Common::Serialization::ToXmlString(record, text);
+    return Utf8(text);
+}
+
+// The events a waiting client holds from before its job.
+class AnswerEvents {
+public:
+    explicit AnswerEvents(const std::u16string& id)
+        : success_(SecurityHelper::SuccessEventName(id)),
+          failure_(SecurityHelper::FailEventName(id)) {}
+    bool Succeeded() { return success_.Wait(0) == Event::kWaitObject0; }
+    bool Failed() { return failure_.Wait(0) == Event::kWaitObject0; }
+    bool Wait(uint32_t milliseconds = 60000) {
+        Event* events[] = {&success_, &failure_};
+        return Event::WaitAny(events, milliseconds) < 2;
+    }
+
+private:
+    Event success_;
+    Event failure_;
+};
+
+bool Print(const fs::path& file) {
+    return Platform::RunProgram({"lp", "-d", "Vorla_PDF", file.string()}).exitCode == 0;
+}
+
+fs::path OutputFolder() {
+    return *scratch / "home" / "Documents" / "Vorla PDF Files";
+}
+
+fs::path PostScriptOf(const std::string& name, const std::vector<std::string>& command) {
+    const fs::path file = *scratch / (name + ".ps");
+    if (!fs::exists(file))
+        std::ofstream(file, std::ios::binary) << Platform::RunProgram(command).output;
+    return file;
+}
+
+// PostScript of `pages` pages, each naming its source and page.
+fs::path PagesPostScript(const std::string& name, int pages) {
+    const fs::path file = *scratch / (name + ".ps");
+    std::ofstream out(file, std::ios::binary);
+    out << "%!PS-Adobe-3.0\n/Helvetica findfont 20 scalefont setfont\n";
+    for (int page = 1; page <= pages; ++page)
+        out << "72 700 moveto (" << name << " page " << page << ") show showpage\n";
+    return file;
+}
+
+int PageCount(const fs::path& pdf) {
+    const std::string info = Platform::RunProgram({"pdfinfo", pdf.string()}).output;
+    const std::size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+std::string PdfText(const fs::path& pdf) {
+    return Platform::RunProgram({"pdftotext", "-layout", pdf.string(), "-"}).output;
+}
+
+bool Empty(const fs::path& folder) {
+    std::error_code error;
+    return !fs::exists(folder, error) || fs::is_empty(folder, error);
+}
+
+TEST(JobSpoolerService, PrintingAManualPageThroughTheClientGivesItsPdf) {
+    const fs::path ps = PostScriptOf("bash", {"man", "-t", "bash"});
+    ASSERT_GT(fs::file_size(ps), 100000u);
+    const fs::path reference = *scratch / "bash-reference.pdf";
+    ASSERT_EQ(Platform::RunProgram({"ps2pdf", ps.string(), reference.string()}).exitCode, 0);
+    // The user's default printer is another; the job's creation gives it back.
+    ASSERT_EQ(
+        Platform::RunProgram({"lpadmin", "-p", "Office", "-v", "file:///dev/null", "-E"}).exitCode,
+        0);
+    ASSERT_EQ(Platform::RunProgram({"lpoptions", "-d", "Office"}).exitCode, 0);
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    std::string defaultWhilePrinting;
+    JobSpoolerLib::ConversionProxy client;
+    const bool converted = client.Convert(
+        PrintSettings(u"bash manual", false),
+        [&] {
+            defaultWhilePrinting = DefaultDestination();
+            return Print(ps);
+        },
+        true);
+    EXPECT_TRUE(converted) << LogOf(service.Pid());
+    EXPECT_EQ(defaultWhilePrinting, "Vorla_PDF");
+    EXPECT_EQ(DefaultDestination(), "Office");
+    const fs::path pdf = OutputFolder() / "bash manual.pdf";
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(pdf); })) << LogOf(service.Pid());
+    EXPECT_EQ(Platform::RunProgram({"qpdf", "--check", pdf.string()}).exitCode, 0);
+    EXPECT_EQ(PdfText(pdf), PdfText(reference));
+    EXPECT_EQ(PageCount(pdf), PageCount(reference));
+    EXPECT_GT(PageCount(pdf), 50);
+    // The port file was the engine's to remove.
+    EXPECT_TRUE(WaitUntil([] { return Empty(UserPortFolder()); }));
+    EXPECT_EQ(fs::status(UserPortFolder()).permissions(), fs::perms::owner_all);
+    const std::string log = LogOf(service.Pid());
+    EXPECT_NE(log.find("PrinterNotificationsLoop start"), std::string::npos) << log;
+    ::kill(service.Pid(), SIGTERM);
+    ASSERT_TRUE(service.WaitEnd(std::chrono::seconds(10)));
+    const std::string ended = LogOf(service.Pid());
+    EXPECT_NE(ended.find("PrinterNotificationsLoop end"), std::string::npos) << ended;
+    EXPECT_NE(ended.find("PrinterNotificationsLoop stop"), std::string::npos) << ended;
+    Platform::RunProgram({"lpadmin", "-x", "Office"});
+}
+
+TEST(JobSpoolerService, PrintingTakesTheOldestRecordFirstAndEachOnce) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    const Printed first{.output = u"first"};
+    const Printed second{.output = u"second"};
+    AnswerEvents firstAnswer(first.id);
+    AnswerEvents secondAnswer(second.id);
+    ASSERT_EQ(Call(Names::kAddJob, "s", PrintedJobText(first)), "i 0\n");
+    ASSERT_EQ(Call(Names::kAddJob, "s", PrintedJobText(second)), "i 0\n");
+    ASSERT_TRUE(Print(PagesPostScript("one", 1)));
+    ASSERT_TRUE(firstAnswer.Wait()) << LogOf(service.Pid());
+    EXPECT_TRUE(firstAnswer.Succeeded());
+    // The second record waits for the next print.
+    EXPECT_FALSE(secondAnswer.Wait(2500));
+    ASSERT_TRUE(Print(PagesPostScript("two", 2)));
+    ASSERT_TRUE(secondAnswer.Wait()) << LogOf(service.Pid());
+    EXPECT_TRUE(secondAnswer.Succeeded());
+    ASSERT_TRUE(WaitUntil([] { return fs::exists(OutputFolder() / "second.pdf"); }));
+    EXPECT_EQ(PageCount(OutputFolder() / "first.pdf"), 1);
+    EXPECT_EQ(PageCount(OutputFolder() / "second.pdf"), 2);
+    EXPECT_NE(PdfText(OutputFolder() / "second.pdf").find("two page 2"), std::string::npos);
+}
+
+TEST(JobSpoolerService, PrintingFailsWhenThePortWritesNothing) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    // A port folder that is not there: the port cannot write the job.
+    ASSERT_EQ(AddVirtualQueue(*scratch / "no-such-folder"), 0);
+    const Printed job{.output = u"lost"};
+    AnswerEvents answer(job.id);
+    ASSERT_EQ(Call(Names::kAddJob, "s", PrintedJobText(job)), "i 0\n");
+    ASSERT_TRUE(Print(PagesPostScript("lost", 1)));
+    ASSERT_TRUE(answer.Wait(20000));
+    EXPECT_TRUE(answer.Failed());
+    EXPECT_FALSE(answer.Succeeded());
+    // The event is set before the line is written.
+    EXPECT_TRUE(WaitUntil([&] {
+        return LogOf(service.Pid()).find("printer port is unavailable") != std::string::npos;
+    })) << LogOf(service.Pid());
+    ASSERT_EQ(AddVirtualQueue(), 0);
+}
+
+TEST(JobSpoolerService, PrintingWhatNobodyAnnouncedUsesTheDefaultsAndEndsCancelled) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    const std::size_t before =
+        Empty(OutputFolder()) ? 0 : std::distance(fs::directory_iterator(OutputFolder()), {});
+    ASSERT_TRUE(Print(PagesPostScript("unannounced", 1)));
+    // Its port file is taken under a fresh id: a file of a braced GUID and ".ps".
+    fs::path spoolFile;
+    ASSERT_TRUE(WaitUntil([&] {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(UserPortFolder(), error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() == 41 && name.front() == '{' && name.substr(37) == "}.ps")
+                spoolFile = entry.path();
+        }
+        return !spoolFile.empty();
+    })) << LogOf(service.Pid());
+    // The default record asks for a file name; without a display no dialog opens and the job
+    // is cancelled, its PostScript removed.
+    EXPECT_TRUE(WaitUntil([&] { return !fs::exists(spoolFile); }, std::chrono::seconds(30)))
+        << LogOf(service.Pid());
+    const std::size_t after =
+        Empty(OutputFolder()) ? 0 : std::distance(fs::directory_iterator(OutputFolder()), {});
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(LogOf(service.Pid()).find("printer port is unavailable"), std::string::npos);
+}
+
+// A printed job that reaches the service, with the port file it was given.
+struct TakenJob {
+    Printed job;
+    fs::path spoolFile;
+};
+
+// An engine server that earlier tests started ends five seconds after its last job.
+bool NoEngineRunning() {
+    return WaitUntil(
+        [] {
+            return ServiceProcess::Busctl({"status", "org.vorla.PrintForge"}).exitCode != 0;
+        },
+        std::chrono::seconds(30));
+}
+
+bool PrintAndWaitUntilTaken(ServiceProcess& service, TakenJob& taken, const std::string& name) {
+    if (Call(Names::kAddJob, "s", PrintedJobText(taken.job)) != "i 0\n" ||
+        !Print(PagesPostScript(name, 1)))
+        return false;
+    taken.spoolFile = UserPortFolder() / (Utf8(taken.job.id) + ".ps");
+    return WaitUntil([&] { return fs::exists(taken.spoolFile); }) || (service.Ended(), false);
+}
+
+TEST(JobSpoolerService, PrintingWithoutAnEngineProgramFailsTheJobAndKeepsItsFile) {
+    ASSERT_TRUE(NoEngineRunning());
+    ServiceProcess service(BareProgram());
+    ASSERT_TRUE(service.WaitReady());
+    TakenJob taken{.job = {.output = u"no program"}};
+    AnswerEvents answer(taken.job.id);
+    ASSERT_TRUE(PrintAndWaitUntilTaken(service, taken, "noprogram")) << LogOf(service.Pid());
+    ASSERT_TRUE(answer.Wait(20000));
+    EXPECT_TRUE(answer.Failed());
+    EXPECT_TRUE(WaitUntil([&] {
+        return LogOf(service.Pid()).find("file ProcessCreator in line 56") != std::string::npos;
+    })) << LogOf(service.Pid());
+    EXPECT_TRUE(fs::exists(taken.spoolFile));
+    fs::remove(taken.spoolFile);
+}
+
+TEST(JobSpoolerService, PrintingWithAnEngineThatNeverAnswersFailsAfterItsTriesAndAStopWaits) {
+    ASSERT_TRUE(NoEngineRunning());
+    ServiceProcess service(SilentProgram());
+    ASSERT_TRUE(service.WaitReady());
+    TakenJob taken{.job = {.output = u"silent"}};
+    AnswerEvents answer(taken.job.id);
+    ASSERT_TRUE(PrintAndWaitUntilTaken(service, taken, "silent")) << LogOf(service.Pid());
+    // The stop comes while the service tries to reach the engine: it waits for the job.
+    const auto stopped = Clock::now();
+    ::kill(service.Pid(), SIGTERM);
+    ASSERT_TRUE(answer.Wait(20000));
+    EXPECT_TRUE(answer.Failed());
+    ASSERT_TRUE(service.WaitEnd(std::chrono::seconds(20)));
+    // Fifty tries of 100 ms after the program's start: about five seconds.
+    EXPECT_GE(Clock::now() - stopped, std::chrono::milliseconds(4500));
+    const std::string log = LogOf(service.Pid());
+    EXPECT_NE(log.find("Invalid pointer"), std::string::npos) << log;
+    EXPECT_LT(log.find("Invalid pointer"), log.find("PrinterNotificationsLoop end")) << log;
+    EXPECT_LT(log.find("PrinterNotificationsLoop end"), log.find("PDF Conversion Service stopped"));
+    EXPECT_TRUE(fs::exists(taken.spoolFile));
+    fs::remove(taken.spoolFile);
+}
+
+TEST(JobSpoolerService, PrintingALoadOfFourClientsLosesNothing) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    constexpr int kClients = 4;
+    constexpr int kJobs = 10;
+    std::vector<fs::path> sources;
+    for (int c = 0; c < kClients; ++c)
+        sources.push_back(PagesPostScript("client" + std::to_string(c), c + 1));
+    std::vector<int> answered(kClients, 0);
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c) {
+        clients.emplace_back([&, c] {
+            JobSpoolerLib::ConversionProxy client;
+            for (int j = 0; j < kJobs; ++j) {
+                const std::u16string name =
+                    Common::Utf8::Decode("load " + std::to_string(c) + "-" + std::to_string(j));
+                if (client.Convert(
+                        PrintSettings(name, true), [&] { return Print(sources[c]); }, true))
+                    ++answered[c];
+            }
+        });
+    }
+    for (std::thread& t : clients)
+        t.join();
+    for (int c = 0; c < kClients; ++c)
+        EXPECT_EQ(answered[c], kJobs) << "client " << c;
+    // Jobs of several clients may be matched across clients, so the pages are counted whole.
+    std::multiset<int> pages;
+    std::multiset<int> expected;
+    for (int c = 0; c < kClients; ++c) {
+        for (int j = 0; j < kJobs; ++j) {
+            const fs::path pdf =
+                OutputFolder() / ("load " + std::to_string(c) + "-" + std::to_string(j) + ".pdf");
+            WaitUntil([&] { return fs::exists(pdf); });
+            pages.insert(PageCount(pdf));
+            expected.insert(c + 1);
+        }
+    }
+    EXPECT_EQ(pages, expected);
+    EXPECT_TRUE(WaitUntil([] { return Empty(UserPortFolder()); }));
+    EXPECT_EQ(LogOf(service.Pid()).find("printer port is unavailable"), std::string::npos);
 }
 
 }  // namespace
@@ -498,6 +838,24 @@ int main(int argc, char** argv) {
     fs::create_directories(ServiceFolder());
     fs::copy_file(kBuilt, Program());
     fs::permissions(Program(), fs::perms::owner_all);
+    fs::create_symlink(kEngine, ServiceFolder() / "printforge");
+    // A service with no engine server beside it.
+    fs::create_directories(BareProgram().parent_path());
+    fs::copy_file(kBuilt, BareProgram());
+    fs::permissions(BareProgram(), fs::perms::owner_all);
+    // And one whose engine server program starts but never comes onto the bus.
+    fs::create_directories(SilentProgram().parent_path());
+    fs::copy_file(kBuilt, SilentProgram());
+    fs::permissions(SilentProgram(), fs::perms::owner_all);
+    std::ofstream(SilentProgram().parent_path() / "printforge") << "#!/bin/sh\nexit 0\n";
+    fs::permissions(SilentProgram().parent_path() / "printforge", fs::perms::owner_all);
+    // The engine server runs in the user's environment, whose home is the account's: the
+    // documents folder is the test's all the same.
+    std::ofstream(folder / "config" / "user-dirs.dirs")
+        << "XDG_DOCUMENTS_DIR=\"" << (folder / "home" / "Documents").string() << "\"\n";
+    // Without a display the engine's save dialog cannot open.
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
     {
         std::ofstream(ServiceFolder() / "vorla-pdf")
             << "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '[%s]' \"$a\"; done; echo; "

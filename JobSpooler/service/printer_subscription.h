@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The service user's subscription to a CUPS queue's job events, read by polling
+// (Get-Notifications of the "ippget" pull method). The subscription is cancelled when the
+// object goes; its lease is renewed while it lives, so that a service that died leaves none
+// behind for long.
+class PrinterSubscription {
+public:
+    // The change flags of the printer notifications.
+    static constexpr uint32_t kJobAdded = 0x100;
+    static constexpr uint32_t kJobDeleted = 0x400;
+
+    struct Change {
+        uint32_t flags = 0;
+        int jobId = 0;
+    };
+
+    explicit PrinterSubscription(std::string queue);
+    ~PrinterSubscription();
+    PrinterSubscription(const PrinterSubscription&) = delete;
+    PrinterSubscription& operator=(const PrinterSubscription&) = delete;
+
+    // Whether the server took the subscription.
+    bool Valid() const noexcept { return id_ > 0; }
+    // The job events since the last read, oldest first; a subscription the server lost is made
+    // anew. False when the server did not answer.
+    bool Read(std::vector<Change>& changes);
+    // The user who sent the job; empty when the server does not say.
+    std::string JobUser(int jobId);
+
+private:
+    bool Subscribe();
+    void Renew();
+
+    std::string queue_;
+    int id_ = 0;
+    int nextSequence_ = 1;
+    std::chrono::steady_clock::time_point renewed_;
+};
