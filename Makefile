@@ -25,6 +25,8 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
+	@scripts/install-printer $(BUILD) || \
+	    echo "The virtual printer is not set up: printing to \"Vorla PDF\" will not work."
 	@if [ -x $(BUILD)/app/vorla-pdf ]; then \
 	    exec $(BUILD)/app/vorla-pdf $(ARGS); \
 	else \
