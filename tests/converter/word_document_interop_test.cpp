@@ -4,12 +4,18 @@
 // the page sizes); the same document in the 2003 dialect through LibreOffice's import of it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "base/test_scratch_folder.h"
+#include "convert/font_mapper.h"
 #include "convert/word/main_stream.h"
 #include "convert/word/open_xml_document.h"
+#include "convert/word/section_property.h"
+#include "convert/word/vml_path_builder.h"
+#include "convert/word/vml_shape_properties.h"
+#include "convert/word/word_art_exporter.h"
 #include "convert/word/word_test_support.h"
 #include "tests/codecs/tool_runner.h"
 
@@ -63,7 +69,8 @@ TEST_F(WordDocumentInterop, APackageReadsBackThroughPythonDocxAndLibreOffice) {
         ASSERT_TRUE(package.CompressFolder(result));
     }
     const auto read = RunTool(
-        scratch, {"/usr/bin/python3", scratch.Write("read.py", kReadPackage).string(), result.string()});
+        scratch,
+        {"/usr/bin/python3", scratch.Write("read.py", kReadPackage).string(), result.string()});
     ASSERT_EQ(read.exitCode, 0) << read.err;
     const std::string& out = read.out;
     EXPECT_NE(out.find("paragraph 'Alpha & <Beta>Gamma' CENTER (1)"), std::string::npos) << out;
@@ -91,8 +98,7 @@ TEST_F(WordDocumentInterop, APackageReadsBackThroughPythonDocxAndLibreOffice) {
     EXPECT_NE(text.out.find("Alpha & <Beta>Gamma"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("Delta"), std::string::npos) << text.out;
     const auto info = RunTool(scratch, {"pdfinfo", "-f", "1", "-l", "2", pdf.string()});
-    EXPECT_NE(info.out.find("Page    1 size:  612 x 792 pts"), std::string::npos)
-        << info.out;
+    EXPECT_NE(info.out.find("Page    1 size:  612 x 792 pts"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("Page    2 size:  792 x 612 pts"), std::string::npos) << info.out;
 }
 
@@ -125,6 +131,105 @@ TEST_F(WordDocumentInterop, A2003DocumentOpensWithLibreOfficesImportOfTheDialect
     EXPECT_EQ(text.find('\n', first), text.find('\n', gamma)) << text;
     EXPECT_LT(text.find('\n', gamma), tab) << text;
     EXPECT_LT(tab, delta) << text;
+}
+
+// Where the red pixels of a page picture lie (left, top, right, bottom in pixels), then the
+// count of blue pixels and their centre.
+constexpr const char* kRedBox = R"(
+import sys
+data = open(sys.argv[1], 'rb').read()
+parts = data.split(b'\n', 3)
+width, height = map(int, parts[1].split())
+pixels = parts[3]
+xs, ys, bx, by = [], [], [], []
+for y in range(height):
+    row = pixels[y * width * 3:(y + 1) * width * 3]
+    for x in range(width):
+        r, g, b = row[3 * x], row[3 * x + 1], row[3 * x + 2]
+        if r > 200 and g < 80 and b < 80:
+            xs.append(x)
+            ys.append(y)
+        if b > 150 and r < 100 and g < 100:
+            bx.append(x)
+            by.append(y)
+print(min(xs), min(ys), max(xs) + 1, max(ys) + 1, len(bx), sum(bx) // max(len(bx), 1),
+      sum(by) // max(len(by), 1))
+)";
+
+// A page's floating objects in a package: a filled rectangle path and a WordArt line, drawn by
+// LibreOffice where the shapes put them.
+TEST_F(WordDocumentInterop, VectorShapesAndWordArtStandWhereTheyWerePut) {
+    const fs::path result = scratch / "shapes.docx";
+    {
+        OpenXMLDocument package(scratch / "package");
+        Common::FileLocker locker;
+        MainStream stream(false, 0, &package);
+        stream.BeginXML(locker);
+        WideStream& out = stream.GetStream();
+        out.Write(u"<w:p>\n<w:r>\n");
+        stream.BeginVML();
+        VmlShapeProperties rectangle(out);
+        rectangle.Attributes().SetFill(true);
+        rectangle.Attributes().SetStroke(false);
+        rectangle.Attributes().SetFillColor(0xFF0000);
+        rectangle.SetPositioning(2);
+        rectangle.SetZIndex(1);
+        VmlPathBuilder path;
+        path.AddRectangle(Math::Tetragon(Math::Rectangle(2.0f, 3.0f, 6.0f, 5.0f)));
+        path.MarkNotEmpty();
+        path.PathToShape(rectangle);
+        // LibreOffice reads one shape from a picture element: each shape gets its own.
+        stream.EndVML();
+        stream.BeginVML();
+        WordArtExporter::GenerateWordArtShapeType(out);
+        FontMapper fonts({u"Liberation Sans"}, nullptr);
+        RotatedTextBlock block;
+        block.box = Math::Rectangle(3.0f, 10.0f, 13.0f, 11.0f);
+        block.runs.emplace_back(u"Turned words", u"Liberation Sans", 20.0f, 0xFF0000FFu, false,
+                                false);
+        WriteWordArtBlock(out, fonts, block, 30.0f, false, 2);
+        stream.EndVML();
+        out.Write(u"</w:r>\n</w:p>\n");
+        SectionProperty section(&out, true);
+        section.SetPageSize(21.59f, 27.94f);
+        section.InsertLastSectionBreakInDocument(true);
+        stream.Finish();
+        ASSERT_TRUE(package.CompressFolder(result));
+    }
+    const auto converted =
+        RunTool(scratch, {"soffice", Profile(), "--headless", "--convert-to", "pdf", "--outdir",
+                          (scratch / "pdf").string(), result.string()});
+    ASSERT_EQ(converted.exitCode, 0) << converted.err;
+    const fs::path pdf = scratch / "pdf" / "shapes.pdf";
+    ASSERT_TRUE(fs::exists(pdf)) << converted.out << converted.err;
+    ASSERT_EQ(RunTool(scratch, {"pdftoppm", "-r", "254", "-f", "1", "-l", "1", pdf.string(),
+                                (scratch / "page").string()})
+                  .exitCode,
+              0);
+    fs::path picture;
+    for (const auto& entry : fs::directory_iterator(scratch.Path())) {
+        if (entry.path().extension() == ".ppm")
+            picture = entry.path();
+    }
+    ASSERT_FALSE(picture.empty());
+    const auto box = RunTool(
+        scratch, {"/usr/bin/python3", scratch.Write("red.py", kRedBox).string(), picture.string()});
+    ASSERT_EQ(box.exitCode, 0) << box.err;
+    // 100 pixels to the centimetre: the rectangle from (2, 3) to (6, 5) cm within 0.05 cm.
+    int left = 0, top = 0, right = 0, bottom = 0, blue = 0, blueX = 0, blueY = 0;
+    ASSERT_EQ(std::sscanf(box.out.c_str(), "%d %d %d %d %d %d %d", &left, &top, &right, &bottom,
+                          &blue, &blueX, &blueY),
+              7)
+        << box.out;
+    EXPECT_NEAR(left, 200, 5);
+    EXPECT_NEAR(top, 300, 5);
+    EXPECT_NEAR(right, 600, 5);
+    EXPECT_NEAR(bottom, 500, 5);
+    // The WordArt's blue letters are drawn about the middle of its box, (8, 10.5) cm (the
+    // reader sets the line on its own baseline, so within 0.8 cm).
+    EXPECT_GT(blue, 1000);
+    EXPECT_NEAR(blueX, 800, 80);
+    EXPECT_NEAR(blueY, 1050, 80);
 }
 
 }  // namespace
