@@ -6,13 +6,19 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "base/test_scratch_folder.h"
 #include "convert/font_mapper.h"
 #include "convert/word/main_stream.h"
 #include "convert/word/open_xml_document.h"
+#include "convert/word/pictures_and_shapes.h"
 #include "convert/word/section_property.h"
+#include "convert/word/table_writer.h"
+#include "convert/word/text_block_paragraphs.h"
 #include "convert/word/vml_path_builder.h"
 #include "convert/word/vml_shape_properties.h"
 #include "convert/word/word_art_exporter.h"
@@ -230,6 +236,183 @@ TEST_F(WordDocumentInterop, VectorShapesAndWordArtStandWhereTheyWerePut) {
     EXPECT_GT(blue, 1000);
     EXPECT_NEAR(blueX, 800, 80);
     EXPECT_NEAR(blueY, 1050, 80);
+}
+
+std::shared_ptr<TextObject> Line(const Math::Rectangle& box, int32_t alignment,
+                                 std::vector<Preprocessing::TextRun> runs, std::vector<float> gaps,
+                                 std::vector<float> groups) {
+    auto text = std::make_shared<TextObject>(Preprocessing::TextObjectParams{box, 0.0f, false});
+    text->AddParagraph(0, 0, 0, 0, 0, 0, alignment);
+    for (size_t i = 0; i < runs.size(); ++i)
+        text->AddRun(runs[i], i + 1 == runs.size(), gaps[i]);
+    text->AddLine(box.left, box.right - box.left, groups);
+    text->SetParagraphTop(box.top);
+    text->SetParagraphHeight(box.bottom - box.top);
+    return text;
+}
+
+Preprocessing::TextRun Words(const char16_t* text, float size) {
+    return Preprocessing::TextRun(text, u"Liberation Sans", size, 0xFF000000u, false, false);
+}
+
+constexpr const char* kReadFlow = R"(
+import sys, docx
+doc = docx.Document(sys.argv[1])
+for p in doc.paragraphs:
+    if not p.text:
+        continue
+    print('paragraph', repr(p.text), p.alignment,
+          [r.font.size.pt for r in p.runs if r.font.size],
+          [int(t.position / 635) for t in p.paragraph_format.tab_stops])
+for t in doc.tables:
+    print('grid', [int(c.width / 635) for c in t.columns])
+    for r, row in enumerate(t.rows):
+        print('row', r, [c.text for c in row.cells])
+    print('merged', t.cell(0, 0)._tc is t.cell(1, 0)._tc)
+)";
+
+// Text objects written as paragraphs, and a table, in a package: python-docx reads the texts,
+// sizes, alignment, tab stops, the grid and the merged cells; in LibreOffice's PDF of it each
+// word starts where its line or tab put it (pdftotext -bbox).
+TEST_F(WordDocumentInterop, ParagraphsAndATableReadBackWhereTheyStood) {
+    const fs::path result = scratch / "flow.docx";
+    {
+        OpenXMLDocument package(scratch / "package");
+        Common::FileLocker locker;
+        MainStream stream(false, 0, &package);
+        stream.BeginXML(locker);
+        WideStream& out = stream.GetStream();
+        WriteContext context;
+        context.packageOutput = true;
+        context.fonts = std::make_shared<FontMapper>(
+            std::set<std::u16string>{u"Liberation Sans", u"Liberation Serif"}, nullptr);
+        SectionProperty section(&out, true);
+        section.InsertSection();
+        section.SetPageSize(21.59f, 27.94f);
+        // The flow's left edge is the left of its objects, 2 cm: the section's margin.
+        section.SetLeftMargin(2.0f);
+        section.SetTopMargin(0.0f);
+        section.SetRightMargin(0.0f);
+        ParagraphProperty paragraph(&out, true);
+        const std::vector<std::shared_ptr<TextObject>> objects = {
+            Line(Math::Rectangle(7.0f, 2.0f, 14.0f, 2.7f), 2, {Words(u"Centred title", 14)}, {0},
+                 {}),
+            // "Name" at 2 cm, its tab 3 cm on at 5 cm, "Value" there.
+            Line(Math::Rectangle(2.0f, 3.0f, 9.0f, 3.4f), 0,
+                 {Words(u"Name", 9), Words(u"Value", 9)}, {3.0f, 0}, {1.2f, 1.5f}),
+            Line(Math::Rectangle(4.5f, 3.7f, 12.0f, 4.2f), 0, {Words(u"Indented", 9)}, {0}, {}),
+        };
+        WriteCellObjects(context, paragraph, objects, Math::Rectangle(0.0f, 0.0f, 21.59f, 27.94f));
+        TableObject table(Math::Rectangle(3.0f, 8.0f, 11.0f, 10.0f));
+        table.rowCount = 2;
+        table.columnCount = 2;
+        table.columnEdges = {3.0f, 7.0f, 11.0f};
+        table.rowEdges = {8.0f, 9.0f, 10.0f};
+        std::vector<std::vector<std::shared_ptr<TableCell>>> cells(2);
+        for (int r = 0; r < 2; ++r) {
+            for (int c = 0; c < 2; ++c) {
+                auto cell = std::make_shared<TableCell>();
+                for (auto& border : cell->borders) {
+                    border.present = true;
+                    border.width = 1.5f / 28.35f;
+                }
+                if (c == 0)
+                    cell->verticalMerge = r == 0 ? 1 : 2;
+                const std::u16string text = c == 0 ? u"merged" : (r == 0 ? u"top" : u"bottom");
+                if (r == 0 || c == 1) {
+                    const float left = table.columnEdges[c] + 0.2f;
+                    cell->textObjects.push_back(
+                        Line(Math::Rectangle(left, table.rowEdges[r] + 0.2f, left + 2.0f,
+                                             table.rowEdges[r] + 0.7f),
+                             0, {Words(text.c_str(), 10)}, {0}, {}));
+                }
+                cells[r].push_back(cell);
+            }
+        }
+        table.cells = cells;
+        out.Write(WriteTable(context, table));
+        // A table must not end the body: an empty paragraph after it.
+        paragraph.Reset(false);
+        paragraph.InsertParagraphBreak();
+        section.InsertLastSectionBreakInDocument(true);
+        stream.Finish();
+        ASSERT_TRUE(package.CompressFolder(result));
+    }
+    const auto read = RunTool(
+        scratch,
+        {"/usr/bin/python3", scratch.Write("flow.py", kReadFlow).string(), result.string()});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    const std::string& out = read.out;
+    EXPECT_NE(out.find("paragraph 'Centred title' CENTER (1) [14.0] []"), std::string::npos) << out;
+    // The line starts at the margin; the tab after "Name" stops 3 cm on (1701 twips).
+    EXPECT_NE(out.find("paragraph 'Name\\tValue' LEFT (0) [9.0, 9.0] [1701]"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("grid [2268, 2268]"), std::string::npos) << out;
+    EXPECT_NE(out.find("row 0 ['merged', 'top']\nrow 1 ['merged', 'bottom']"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("merged True"), std::string::npos) << out;
+
+    const auto converted =
+        RunTool(scratch, {"soffice", Profile(), "--headless", "--convert-to", "pdf", "--outdir",
+                          (scratch / "pdf").string(), result.string()});
+    ASSERT_EQ(converted.exitCode, 0) << converted.err;
+    const fs::path pdf = scratch / "pdf" / "flow.pdf";
+    ASSERT_TRUE(fs::exists(pdf)) << converted.out << converted.err;
+    const auto boxes = RunTool(scratch, {"pdftotext", "-bbox", pdf.string(), "-"});
+    const auto left = [&](const std::string& word) {
+        const size_t at = boxes.out.find(">" + word + "</word>");
+        if (at == std::string::npos)
+            return -1.0;
+        const size_t x = boxes.out.rfind("xMin=\"", at);
+        return std::stod(boxes.out.substr(x + 6)) / 72.0 * 2.54;
+    };
+    // Within 0.1 cm of where the lines and the tab stood.
+    EXPECT_NEAR(left("Name"), 2.0, 0.1) << boxes.out;
+    EXPECT_NEAR(left("Value"), 5.0, 0.1) << boxes.out;
+    EXPECT_NEAR(left("Indented"), 4.5, 0.1) << boxes.out;
+    // LibreOffice sets a floating table's first cell text at its position, so a cell's text
+    // stands its left cell margin (0.2 cm here) left of where it stood.
+    EXPECT_NEAR(left("top"), 7.2, 0.25) << boxes.out;
+}
+
+// A JPEG picture of a 2003 document travels in the document itself, Base64 with its padding:
+// LibreOffice's import of the dialect keeps it, and its PDF export holds the image.
+TEST_F(WordDocumentInterop, A2003DocumentsPictureSurvivesLibreOfficesImport) {
+    const fs::path jpeg = scratch / "blue.jpeg";
+    // 17 × 13 pixels: the file's length is rarely a multiple of three, so padding shows.
+    ASSERT_EQ(RunTool(scratch, {"convert", "-size", "17x13", "xc:blue", jpeg.string()}).exitCode,
+              0);
+    const std::string bytes = ScratchFolder::Read(jpeg);
+    const fs::path document = scratch / "picture.xml";
+    {
+        Common::FileLocker locker;
+        MainStream stream(true, 11, nullptr);
+        stream.BeginXML(locker);
+        WideStream& out = stream.GetStream();
+        out.Write(u"<w:p>\n<w:r>\n");
+        stream.BeginVML();
+        WriteContext context;
+        context.useWord = true;
+        context.packageOutput = false;
+        Export(context, out, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+               ObjectPlacement{Math::Rectangle(2.0f, 2.0f, 6.0f, 5.0f), 0.0f, false}, 1);
+        stream.EndVML();
+        out.Write(u"</w:r>\n</w:p>\n");
+        stream.Finish();
+        fs::copy_file(fs::path(stream.GetFilePath()), document);
+        stream.DeleteXMLFile(locker);
+    }
+    EXPECT_NE(ScratchFolder::Read(document).find(std::string("=\0<\0/\0w\0:\0b\0i\0n", 16)),
+              std::string::npos)
+        << "the data ends in padding for a length of " << bytes.size();
+    const auto converted = RunTool(
+        scratch, {"soffice", Profile(), "--headless", "--infilter=MS Word 2003 XML", "--convert-to",
+                  "pdf", "--outdir", (scratch / "pdf").string(), document.string()});
+    ASSERT_EQ(converted.exitCode, 0) << converted.err;
+    const fs::path pdf = scratch / "pdf" / "picture.pdf";
+    ASSERT_TRUE(fs::exists(pdf)) << converted.out << converted.err;
+    const auto images = RunTool(scratch, {"pdfimages", "-list", pdf.string()});
+    EXPECT_NE(images.out.find("   17    13 "), std::string::npos) << images.out;
 }
 
 }  // namespace
