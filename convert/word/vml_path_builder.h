@@ -4,16 +4,12 @@
 #include <limits>
 #include <string>
 
-#include "convert/preprocessing/text_object.h"
+#include "convert/word/extracted_object.h"
 #include "geometry/tetragon.h"
 
 namespace Converter::WordConverter {
 
 class VmlShapeProperties;
-
-// Where a page object stands: its box in page centimetres (y down), its turn in degrees and
-// whether it is mirrored.
-using ObjectPlacement = Preprocessing::TextObjectParams;
 
 // One vector drawing as a VML path in whole thousandths of a centimetre (rounded up), with
 // the box of all its points; PathToShape writes it as a shape whose coordinate space is that
