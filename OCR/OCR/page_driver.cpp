@@ -9,6 +9,7 @@
 #include "OCR/OCR/box_scan.h"
 #include "OCR/OCR/context_correction.h"
 #include "OCR/OCR/debug_listing.h"
+#include "OCR/OCR/glued_boxes.h"
 #include "OCR/OCR/page_cleanup.h"
 #include "OCR/OCR/page_measures.h"
 #include "OCR/OCR/page_segmentation.h"
@@ -129,6 +130,7 @@ int32_t run_driver(ocr_job* job, std::atomic<uint8_t>* cancel, std::atomic<int32
     if (!Checkpoint(cancel, progress, 70)) {
         return -1;
     }
+    divide_unknown(image, job->mode);
     if (!Checkpoint(cancel, progress, 80)) {
         return -1;
     }

@@ -6,6 +6,7 @@
 #include "OCR/OCR/box_list.h"
 #include "OCR/OCR/box_scan.h"
 #include "OCR/OCR/debug_listing.h"
+#include "OCR/OCR/glued_boxes.h"
 #include "OCR/OCR/page_cleanup.h"
 #include "OCR/OCR/page_measures.h"
 #include "OCR/OCR/text_lines.h"
@@ -59,6 +60,7 @@ int32_t segment_page(ocr_job* job, const checkpoint_fn& checkpoint) {
     if (job->verbose & 32) {
         write_debug_picture(picture_path(job, "out10").c_str(), job, 12);
     }
+    divide_vertical_glued(job);
     remove_melted_serifs(job);
     glue_broken_chars(image);
     remove_dust2();

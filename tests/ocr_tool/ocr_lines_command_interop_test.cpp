@@ -131,5 +131,27 @@ TEST(OcrCharsCommand, DigitsOnly) {
     }
 }
 
+// --space presets the word space's width: wider than any gap, no word is parted; the measured
+// width parts them as the text has it.
+TEST(OcrCharsCommand, PresetSpaceWidth) {
+    Core::Testing::ScratchFolder scratch;
+    Testing::PageSpec spec;
+    spec.lines = {"hem bud", "Frank den"};
+    spec.size = 16;
+    spec.options = {"--page", "200", "80", "--margin", "10"};
+    const auto page = Testing::MakePage(scratch, "page", spec);
+    ASSERT_FALSE(page.empty());
+    const ToolResult wide =
+        RunTool(scratch, {kPdfcore, "ocr", page.string(), "--stage", "chars", "--space", "1000"});
+    ASSERT_EQ(wide.exitCode, 0) << wide.err;
+    EXPECT_EQ(BestReadings(wide.out), "hembud/Frankden") << wide.out;
+
+    const ToolResult bad =
+        RunTool(scratch, {kPdfcore, "ocr", page.string(), "--stage", "chars", "--space", "0"});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.err.find("--space needs a width in pixels above 0"), std::string::npos)
+        << bad.err;
+}
+
 }  // namespace
 }  // namespace Ocr

@@ -38,6 +38,7 @@ struct OcrOptions {
     int32_t certainty = -1;  // below 0: the job's default
     std::string filter;
     bool digits = false;
+    int32_t space = 0;  // 0: measured
     bool progress = false;
 };
 
@@ -104,6 +105,12 @@ bool ParseOptions(const std::vector<std::string>& arguments, OcrOptions& options
             }
         } else if (a == "--filter") {
             ok = value(options.filter);
+        } else if (a == "--space") {
+            ok = number(options.space);
+            if (ok && options.space < 1) {
+                err << "pdfcore ocr: --space needs a width in pixels above 0\n";
+                ok = false;
+            }
         } else if (a == "--digits") {
             options.digits = true;
         } else if (a == "--progress") {
@@ -123,7 +130,7 @@ bool ParseOptions(const std::vector<std::string>& arguments, OcrOptions& options
     }
     if (options.image.empty()) {
         err << "usage: pdfcore ocr IMAGE.pnm|- [--stage threshold|boxes|lines|chars] "
-               "[--format N] [--progress] [--certainty N] [--filter CHARS] [--digits] "
+               "[--format N] [--progress] [--certainty N] [--filter CHARS] [--digits] [--space N] "
                "[--pbm OUT] [--cs N] [--mode N] [--dust N] [--verbose N] [--pictures DIR]\n";
         return false;
     }
@@ -265,6 +272,7 @@ int RunOcr(const std::vector<std::string>& arguments, std::ostream& out, std::os
         job->dust_size = options.dust;
         job->picture_dir = options.pictures.empty() ? nullptr : options.pictures.c_str();
         job->digits_only = options.digits ? 1 : 0;
+        job->space_width = options.space;
         job->char_filter = options.filter.empty() ? nullptr : options.filter.c_str();
         if (options.certainty >= 0) {
             job->certainty = options.certainty;
