@@ -24,7 +24,6 @@
 #include "JobSpooler/service/printer_subscription.h"
 #include "JobSpooler/service/process_creator.h"
 #include "JobSpooler/service/work_module.h"
-#include "platform/shell_folders/shell_folders.h"
 
 namespace {
 
@@ -254,7 +253,7 @@ void Printer::HandleJob(WorkModule& work, int printJobId) {
         }
         if (!engine.HasEngine()) {
             if (version >= kDirectCreationVersion) {
-                StartEngineProcess(token);
+                StartEngineProcess(work.ServiceFolder(), token);
                 ImpersonationHolder impersonation(token);
                 for (int attempt = 0; attempt < kCreationTries && !engine.Create(); ++attempt)
                     std::this_thread::sleep_for(kCreationPause);
@@ -264,7 +263,7 @@ void Printer::HandleJob(WorkModule& work, int printJobId) {
                 if (!Event::Exists(SecurityHelper::HelperProcessEventName())) {
                     ImpersonationHolder impersonation(token);
                     started = std::make_unique<Event>(SecurityHelper::HelperProcessEventName());
-                    StartEngineProcess(token);
+                    StartEngineProcess(work.ServiceFolder(), token);
                     started->Wait(Event::kInfinite);
                 }
                 ImpersonationHolder impersonation(token);
@@ -324,11 +323,9 @@ bool Printer::TakeSpoolFile(const std::u16string& jobId, std::u16string& outPath
     return false;
 }
 
-void Printer::StartEngineProcess(uid_t token) {
-    const fs::path program = Platform::ProgramFile();
-    if (program.empty())
+void Printer::StartEngineProcess(const fs::path& serviceFolder, uid_t token) {
+    if (serviceFolder.empty())
         throw Common::SystemError(kSource, 311, ENOENT);
-    ProcessCreator record(Common::Utf8::Decode((program.parent_path() / "printforge").string()),
-                          u"");
+    ProcessCreator record(Common::Utf8::Decode((serviceFolder / "printforge").string()), u"");
     ProcessCreator::Create(token, record);
 }

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -48,8 +49,8 @@ public:
     // for it 10 x 100 ms; false when it does not come or cannot be moved.
     static bool TakeSpoolFile(const std::u16string& jobId, std::u16string& outPath,
                               const std::u16string& portPath);
-    // Starts the engine server program beside the service's as the token's user.
-    static void StartEngineProcess(uid_t token);
+    // Starts the engine server program of the service's folder as the token's user.
+    static void StartEngineProcess(const std::filesystem::path& serviceFolder, uid_t token);
     // The file the port writes for a print job of a user: FOLDER/USER/JOB.ps for the device
     // URI "vorla-port:FOLDER"; empty for another URI.
     static std::u16string PortFileOf(const std::u16string& portName, const std::string& user,

@@ -52,6 +52,8 @@ public:
     bool StartMainApp(const std::u16string& commandLine);
 
     JobQueue& Queue() noexcept { return queue_; }
+    // The folder of the service's program, where the programs it starts are.
+    const std::filesystem::path& ServiceFolder() const noexcept { return serviceFolder_; }
     Printer& VirtualPrinter() noexcept { return *printer_; }
 
     static constexpr char16_t kSettingsKey[] = u"Software\\Vorla PDF\\Settings\\Plugins Settings";

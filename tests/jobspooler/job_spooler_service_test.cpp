@@ -34,6 +34,9 @@
 #include "Common/sessions/session_helpers.h"
 #include "Common/strings/utf8.h"
 #include "Common/sync/event.h"
+#include "Common/system/windows_version.h"
+#include "JobSpooler/service/com_print_forge_proxy.h"
+#include "JobSpooler/service/work_module.h"
 #include "base/test_scratch_folder.h"
 #include "platform/process/run_program.h"
 
@@ -919,6 +922,58 @@ TEST(JobSpoolerService, ThePortWritesEachJobToAFileOfItsOwnAndNothingElse) {
         ASSERT_EQ(::stat((folder / "nobody" / "11.ps").c_str(), &made), 0);
         EXPECT_EQ(made.st_uid, nobody->pw_uid);
     }
+}
+
+// The job handling of a work module in the test's own process, on a system older than the
+// direct creation of the engine (a version code the test gives).
+bool OldSystem(WindowsVersion::VersionInfo& info) {
+    info.majorVersion = 5;
+    info.minorVersion = 0;
+    info.platformId = WindowsVersion::kPlatformNT;
+    info.productType = WindowsVersion::kWorkstation;
+    return true;
+}
+
+bool PrintThroughAWorkModule(const fs::path& serviceFolder, const std::string& name) {
+    WorkModule work(u"Vorla PDF", serviceFolder);
+    work.VirtualPrinter().SetVersionQueryForTesting(&OldSystem);
+    EXPECT_LT(WindowsVersion(&OldSystem).GetVersion(), 8u);
+    work.Create();
+    const Printed job{.output = Common::Utf8::Decode(name)};
+    AnswerEvents answer(job.id);
+    ConversionContext record(PrintSettings(job.output, true));
+    record.SetConversionId(job.id);
+    record.SetSessionId(0);
+    work.Queue().Push(record);
+    if (!Print(PagesPostScript(name, 1)))
+        return false;
+    const bool answered = answer.Wait() && answer.Succeeded();
+    work.Release();
+    return answered && WaitUntil([&] { return fs::exists(OutputFolder() / (name + ".pdf")); });
+}
+
+TEST(JobSpoolerService, OnOldSystemsTheEngineIsStartedAndAwaitedThroughItsStartUpEvent) {
+    ASSERT_TRUE(NoEngineRunning());
+    ASSERT_FALSE(Event::Exists(SecurityHelper::HelperProcessEventName()));
+    EXPECT_TRUE(PrintThroughAWorkModule(ServiceFolder(), "old system")) << LogOf(::getpid());
+    // With the start-up event there, the running engine is created at once: a service folder
+    // without the program would fail a start.
+    ComPrintForgeProxy holder;
+    pid_t started = -1;
+    if (!holder.Create()) {
+        const std::string program = kEngine.string();
+        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        ASSERT_EQ(::posix_spawn(&started, argv[0], nullptr, nullptr, argv, environ), 0);
+        ASSERT_TRUE(WaitUntil([&] { return holder.Create(); }));
+    }
+    Event startUp(SecurityHelper::HelperProcessEventName());
+    ASSERT_TRUE(Event::Exists(SecurityHelper::HelperProcessEventName()));
+    EXPECT_TRUE(PrintThroughAWorkModule(BareProgram().parent_path(), "old system running"))
+        << LogOf(::getpid());
+    EXPECT_EQ(LogOf(::getpid()).find("ProcessCreator"), std::string::npos);
+    holder.Release();
+    if (started > 0)
+        ::waitpid(started, nullptr, 0);
 }
 
 }  // namespace
