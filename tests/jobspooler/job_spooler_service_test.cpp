@@ -976,6 +976,36 @@ TEST(JobSpoolerService, OnOldSystemsTheEngineIsStartedAndAwaitedThroughItsStartU
         ::waitpid(started, nullptr, 0);
 }
 
+TEST(JobSpoolerService, TheBusStartsTheEngineWhenItCan) {
+    const char* folder = std::getenv("VORLA_ACTIVATION_DIR");
+    if (folder == nullptr)
+        GTEST_SKIP() << "needs a bus that starts the services of VORLA_ACTIVATION_DIR";
+    ASSERT_TRUE(NoEngineRunning());
+    // The engine as the bus starts it, in the test's folders.
+    const fs::path activation = fs::path(folder) / "org.vorla.PrintForge.service";
+    std::ofstream(activation) << "[D-BUS Service]\nName=org.vorla.PrintForge\nExec=/usr/bin/env"
+                              << " HOME=" << (*scratch / "home").string()
+                              << " XDG_CONFIG_HOME=" << (*scratch / "config").string()
+                              << " XDG_DATA_HOME=" << (*scratch / "data").string()
+                              << " XDG_CACHE_HOME=" << (*scratch / "cache").string()
+                              << " XDG_RUNTIME_DIR=" << (*scratch / "run").string() << " "
+                              << kEngine.string() << "\n";
+    ServiceProcess::Busctl({"call", "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                            "org.freedesktop.DBus", "ReloadConfig"});
+    // A service folder without the program: only the bus can start the engine.
+    ServiceProcess service(BareProgram());
+    ASSERT_TRUE(service.WaitReady());
+    const Printed job{.output = u"started by the bus"};
+    AnswerEvents answer(job.id);
+    ASSERT_EQ(Call(Names::kAddJob, "s", PrintedJobText(job)), "i 0\n");
+    ASSERT_TRUE(Print(PagesPostScript("bus", 1)));
+    ASSERT_TRUE(answer.Wait()) << LogOf(service.Pid());
+    EXPECT_TRUE(answer.Succeeded()) << LogOf(service.Pid());
+    EXPECT_TRUE(WaitUntil([] { return fs::exists(OutputFolder() / "started by the bus.pdf"); }));
+    EXPECT_EQ(LogOf(service.Pid()).find("ProcessCreator"), std::string::npos);
+    fs::remove(activation);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
