@@ -39,6 +39,7 @@
 #include "JobSpooler/service/work_module.h"
 #include "base/test_scratch_folder.h"
 #include "platform/process/run_program.h"
+#include "tests/jobspooler/private_print_server.h"
 
 extern char** environ;
 
@@ -221,14 +222,8 @@ fs::path UserPortFolder() {
     return PortFolder() / ::getpwuid(::geteuid())->pw_name;
 }
 
-// The virtual printer's queue, printing through the port into `folder`; no PPD, so the job's
-// PostScript reaches the port as it was sent, and a job the port fails is dropped without
-// stopping the queue.
 int AddVirtualQueue(const fs::path& folder = PortFolder()) {
-    return Platform::RunProgram({"lpadmin", "-p", "Vorla_PDF", "-D", "Vorla PDF", "-v",
-                                 "vorla-port:" + folder.string(), "-o",
-                                 "printer-error-policy=abort-job", "-E"})
-        .exitCode;
+    return PrivatePrintServer::AddVirtualQueue(folder);
 }
 
 TEST(JobSpoolerService, WithoutTheVirtualPrinterItDoesNotStart) {
@@ -468,51 +463,9 @@ TEST(JobSpoolerService, WithoutADefaultPrinterTheGuardChangesNothing) {
 
 // A CUPS server of the test's own, with the virtual printer's queue.
 pid_t StartPrintServer(const fs::path& folder) {
-    for (const char* name : {"root", "spool", "cache", "state", "log", "tmp", "bin/backend"})
-        fs::create_directories(folder / name);
-    // The server's programs are the system's, but for a backend folder that holds the port
-    // alone, installed as the set-up script installs it: root runs a backend of mode 0700 as
-    // root.
-    for (const char* name : {"filter", "daemon", "cgi-bin", "notifier", "monitor", "driver"})
-        fs::create_directory_symlink(fs::path("/usr/lib/cups") / name, folder / "bin" / name);
-    fs::copy_file(kPort, folder / "bin" / "backend" / "vorla-port");
-    fs::permissions(folder / "bin" / "backend" / "vorla-port", fs::perms::owner_all);
-    fs::create_directories(PortFolder());
-    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                fs::perms::others_read | fs::perms::others_exec);
-    const fs::path socket = folder / "cups.sock";
-    std::ofstream(folder / "root" / "cupsd.conf")
-        << "Listen " << socket.string()
-        << "\nLogLevel warn\nWebInterface No\nDefaultAuthType None\n"
-           "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-           "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
-    const std::string user = ::geteuid() == 0 ? "lp" : "";
-    std::ofstream files(folder / "root" / "cups-files.conf");
-    files << "ServerRoot " << (folder / "root").string() << "\nRequestRoot "
-          << (folder / "spool").string() << "\nCacheDir " << (folder / "cache").string()
-          << "\nStateDir " << (folder / "state").string() << "\nTempDir "
-          << (folder / "tmp").string() << "\nAccessLog " << (folder / "log" / "access").string()
-          << "\nErrorLog " << (folder / "log" / "error").string() << "\nPageLog "
-          << (folder / "log" / "page").string() << "\nServerBin " << (folder / "bin").string()
-          << "\nDataDir /usr/share/cups\nFileDevice Yes\n";
-    if (!user.empty())
-        files << "User lp\nGroup lp\n";
-    files.close();
-    std::vector<std::string> argv = {"cupsd", "-f",
-                                     "-c",    (folder / "root" / "cupsd.conf").string(),
-                                     "-s",    (folder / "root" / "cups-files.conf").string()};
-    std::vector<char*> args;
-    for (std::string& a : argv)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    if (::posix_spawnp(&pid, "cupsd", nullptr, nullptr, args.data(), environ) != 0)
-        return -1;
-    ::setenv("CUPS_SERVER", socket.c_str(), 1);
-    // root keeps its destinations in the server's folder: the private server's here.
-    ::setenv("CUPS_SERVERROOT", (folder / "root").c_str(), 1);
-    WaitUntil([&] { return fs::exists(socket); });
-    AddVirtualQueue();
+    const pid_t pid = PrivatePrintServer::Start(folder, kPort, PortFolder());
+    if (pid > 0)
+        AddVirtualQueue();
     return pid;
 }
 

@@ -1,0 +1,85 @@
+#pragma once
+
+// A CUPS server of a test's or benchmark's own, in a folder of its own, whose backend folder
+// holds our port alone, installed as the set-up script installs it (root runs a backend of
+// mode 0700 as root). The process's CUPS clients are pointed at it.
+
+#include <spawn.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/process/run_program.h"
+
+extern char** environ;
+
+namespace PrivatePrintServer {
+
+// The virtual printer's queue, printing through the port into `portFolder`; no PPD, so the
+// job's PostScript reaches the port as it was sent, and a job the port fails is dropped
+// without stopping the queue. Answers lpadmin's exit status.
+inline int AddVirtualQueue(const std::filesystem::path& portFolder) {
+    return Platform::RunProgram({"lpadmin", "-p", "Vorla_PDF", "-D", "Vorla PDF", "-v",
+                                 "vorla-port:" + portFolder.string(), "-o",
+                                 "printer-error-policy=abort-job", "-E"})
+        .exitCode;
+}
+
+// Starts cupsd on a socket in `folder`, with `port` as its one backend and `portFolder` made;
+// sets CUPS_SERVER and CUPS_SERVERROOT (root keeps its destinations in the server's folder).
+// Answers the server's process, -1 when it does not start.
+inline pid_t Start(const std::filesystem::path& folder, const std::filesystem::path& port,
+                   const std::filesystem::path& portFolder) {
+    namespace fs = std::filesystem;
+    for (const char* name : {"root", "spool", "cache", "state", "log", "tmp", "bin/backend"})
+        fs::create_directories(folder / name);
+    for (const char* name : {"filter", "daemon", "cgi-bin", "notifier", "monitor", "driver"})
+        fs::create_directory_symlink(fs::path("/usr/lib/cups") / name, folder / "bin" / name);
+    fs::copy_file(port, folder / "bin" / "backend" / "vorla-port");
+    fs::permissions(folder / "bin" / "backend" / "vorla-port", fs::perms::owner_all);
+    fs::create_directories(portFolder);
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    const fs::path socket = folder / "cups.sock";
+    std::ofstream(folder / "root" / "cupsd.conf")
+        << "Listen " << socket.string()
+        << "\nLogLevel warn\nWebInterface No\nDefaultAuthType None\n"
+           "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+           "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
+    std::ofstream files(folder / "root" / "cups-files.conf");
+    files << "ServerRoot " << (folder / "root").string() << "\nRequestRoot "
+          << (folder / "spool").string() << "\nCacheDir " << (folder / "cache").string()
+          << "\nStateDir " << (folder / "state").string() << "\nTempDir "
+          << (folder / "tmp").string() << "\nAccessLog " << (folder / "log" / "access").string()
+          << "\nErrorLog " << (folder / "log" / "error").string() << "\nPageLog "
+          << (folder / "log" / "page").string() << "\nServerBin " << (folder / "bin").string()
+          << "\nDataDir /usr/share/cups\nFileDevice Yes\n";
+    if (::geteuid() == 0)
+        files << "User lp\nGroup lp\n";
+    files.close();
+    std::vector<std::string> argv = {"cupsd", "-f",
+                                     "-c",    (folder / "root" / "cupsd.conf").string(),
+                                     "-s",    (folder / "root" / "cups-files.conf").string()};
+    std::vector<char*> args;
+    for (std::string& a : argv)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    if (::posix_spawnp(&pid, "cupsd", nullptr, nullptr, args.data(), environ) != 0)
+        return -1;
+    ::setenv("CUPS_SERVER", socket.c_str(), 1);
+    ::setenv("CUPS_SERVERROOT", (folder / "root").c_str(), 1);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(socket) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return pid;
+}
+
+}  // namespace PrivatePrintServer
