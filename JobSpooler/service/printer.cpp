@@ -35,7 +35,10 @@ constexpr char kPortScheme[] = "vorla-port:";
 // The first system code with the direct creation of the engine server.
 constexpr uint32_t kDirectCreationVersion = 8;
 constexpr auto kPollInterval = std::chrono::milliseconds(1000);
-constexpr auto kStopLook = std::chrono::milliseconds(50);
+// While a client has announced a job, or a job of the user's is on its way through the queue,
+// the events are looked for sooner: the client waits for them.
+constexpr auto kPendingPollInterval = std::chrono::milliseconds(100);
+constexpr auto kStopLook = std::chrono::milliseconds(25);
 constexpr int kSpoolTries = 10;
 constexpr auto kSpoolPause = std::chrono::milliseconds(100);
 constexpr int kCreationTries = 50;
@@ -192,9 +195,19 @@ void Printer::WaitForChanges(WorkModule& work) {
     std::map<int, std::string> senders;
     std::vector<PrinterSubscription::Change> changes;
     while (!stop_) {
-        const auto next = std::chrono::steady_clock::now() + kPollInterval;
-        while (!stop_ && std::chrono::steady_clock::now() < next)
+        const auto read = std::chrono::steady_clock::now();
+        auto pending = [&] {
+            return work.Queue().Count() > 0 ||
+                   std::any_of(senders.begin(), senders.end(),
+                               [&](const auto& sender) { return sender.second == own; });
+        };
+        // A job announced during the wait shortens it.
+        while (!stop_) {
             std::this_thread::sleep_for(kStopLook);
+            const auto waited = std::chrono::steady_clock::now() - read;
+            if (waited >= kPollInterval || (waited >= kPendingPollInterval && pending()))
+                break;
+        }
         if (stop_ || !subscription.Read(changes))
             continue;
         for (const PrinterSubscription::Change& change : changes) {
