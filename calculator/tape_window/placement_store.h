@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+// Where a window keeps its placement text: the application profile's (section, entry) strings.
+namespace TillCalc {
+
+class PlacementStore {
+public:
+    virtual ~PlacementStore() = default;
+    // The stored text, or `fallback` when none is stored.
+    virtual std::string Read(const std::string& section, const std::string& entry,
+                             const std::string& fallback) = 0;
+    virtual void Write(const std::string& section, const std::string& entry,
+                       const std::string& text) = 0;
+};
+
+// The calculator's profile in the user's settings store: the key "Software\<profile
+// key>\<section>", a string value per entry.
+class ProfilePlacementStore final : public PlacementStore {
+public:
+    explicit ProfilePlacementStore(std::string profileKey = "TillCalc")
+        : profileKey_(std::move(profileKey)) {}
+    std::string Read(const std::string& section, const std::string& entry,
+                     const std::string& fallback) override;
+    void Write(const std::string& section, const std::string& entry,
+               const std::string& text) override;
+
+private:
+    std::u16string Key(const std::string& section) const;
+    std::string profileKey_;
+};
+
+}  // namespace TillCalc
