@@ -20,7 +20,7 @@ std::string Narrow(const std::u16string& text) {
 }  // namespace
 
 std::u16string ProfilePlacementStore::Key(const std::string& section) const {
-    return u"Software\\" + Wide(profileKey_) + u"\\" + Wide(section);
+    return u"Software\\" + Wide(profileKey_) + u"\\" + Wide(application_) + u"\\" + Wide(section);
 }
 
 std::string ProfilePlacementStore::Read(const std::string& section, const std::string& entry,

@@ -15,12 +15,13 @@ public:
                        const std::string& text) = 0;
 };
 
-// The calculator's profile in the user's settings store: the key "Software\<profile
-// key>\<section>", a string value per entry.
+// The program's profile in the user's settings store: the key
+// "Software\<profile key>\<application>\<section>", a string value per entry.
 class ProfilePlacementStore final : public PlacementStore {
 public:
-    explicit ProfilePlacementStore(std::string profileKey = "TillCalc")
-        : profileKey_(std::move(profileKey)) {}
+    explicit ProfilePlacementStore(std::string profileKey = "TillCalc",
+                                   std::string application = "TillCalc")
+        : profileKey_(std::move(profileKey)), application_(std::move(application)) {}
     std::string Read(const std::string& section, const std::string& entry,
                      const std::string& fallback) override;
     void Write(const std::string& section, const std::string& entry,
@@ -29,6 +30,7 @@ public:
 private:
     std::u16string Key(const std::string& section) const;
     std::string profileKey_;
+    std::string application_;
 };
 
 }  // namespace TillCalc

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "Common/registry/registry.h"
 #include "app/gui_test_support/gui_driver.h"
 #include "calculator/tape_window/window_text_measurer.h"
 
@@ -178,6 +179,10 @@ TEST(TapeWindow, PlacementIsKeptInTheProfile) {
     std::optional<WindowPlacement> saved = ParsePlacement(text);
     ASSERT_TRUE(saved) << text;
     EXPECT_EQ(saved->showCommand, kShowNormal);
+    std::u16string stored;
+    EXPECT_TRUE(Registry::ReadString(HKEY_CURRENT_USER, u"Software\\TillCalc\\TillCalc\\RollPad",
+                                     u"Window", stored));
+    EXPECT_EQ(std::string(stored.begin(), stored.end()), text);
 
     // The next window comes back there.
     {
