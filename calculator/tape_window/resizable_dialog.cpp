@@ -95,7 +95,22 @@ void ResizableDialog::FinishInitialisation() {
     RememberNormalRect();
 }
 
+namespace {
+
+// A window manager may place a new window by its own rules when it maps it; the placement is
+// the window's own choice, so its position is asked for again once the window is mapped.
+gboolean MoveWhenMapped(GtkWidget* widget, GdkEvent*, gpointer data) {
+    const wxRect* rect = static_cast<const wxRect*>(data);
+    gtk_window_move(GTK_WINDOW(widget), rect->GetLeft(), rect->GetTop());
+    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(MoveWhenMapped), data);
+    return FALSE;
+}
+
+}  // namespace
+
 void ResizableDialog::ShowPlaced() {
+    if (placed_)
+        g_signal_connect(GetHandle(), "map-event", G_CALLBACK(MoveWhenMapped), &placedRect_);
     Show();
     if (appliedShowCommand_ == kShowMaximized)
         Maximize();
@@ -117,8 +132,10 @@ void ResizableDialog::LoadPlacement() {
     std::optional<WindowPlacement> placement = ParsePlacement(text);
     if (!placement)
         return;
-    SetSize(placement->left, placement->top, placement->right - placement->left,
-            placement->bottom - placement->top);
+    placedRect_ = wxRect(placement->left, placement->top, placement->right - placement->left,
+                         placement->bottom - placement->top);
+    placed_ = true;
+    SetSize(placedRect_);
     appliedShowCommand_ = placement->showCommand;
     RememberNormalRect();
 }

@@ -117,6 +117,8 @@ private:
     wxSize placementSize_;
     wxRect normalRect_;
     int appliedShowCommand_ = kShowNormal;
+    bool placed_ = false;
+    wxRect placedRect_;
 };
 
 }  // namespace TillCalc

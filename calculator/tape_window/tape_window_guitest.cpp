@@ -162,7 +162,9 @@ TEST(TapeWindow, PlacementIsKeptInTheProfile) {
         Settle();
         wxRect rect = tape->GetRect();
         EXPECT_NEAR(rect.GetLeft(), expected.left, 2);
+        EXPECT_NEAR(rect.GetTop(), expected.top, 2);
         EXPECT_NEAR(rect.GetWidth(), expected.right - expected.left, 2);
+        EXPECT_NEAR(rect.GetHeight(), expected.bottom - expected.top, 2);
         // Moved and sized by the user, then closed with its keypad's windows.
         std::string id;
         GuiTest::Drive([&] {
