@@ -108,6 +108,11 @@ void RegisterEngine::PrintClerkLine() {
     outputs_.AppendTapeLine("." + std::to_string(state_.clerkNumber) + ".");
 }
 
+void RegisterEngine::LogOnClerk(int32_t clerk) {
+    state_.clerkNumber = clerk;
+    outputs_.AppendTapeLine("( " + std::to_string(clerk) + " ).");
+}
+
 void RegisterEngine::RunKey(const std::function<void()>& key) {
     State before = state_;
     pending_.clear();

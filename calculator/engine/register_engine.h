@@ -101,7 +101,8 @@ public:
     KeyState PrevKey() const { return state_.prevKey; }
     int32_t BalanceDue() const { return state_.balanceDue; }
     int32_t ClerkNumber() const { return state_.clerkNumber; }
-    void SetClerkNumber(int32_t clerk) { state_.clerkNumber = clerk; }
+    // The clerk from now on, with the log-on line "( clerk )." on the tape.
+    void LogOnClerk(int32_t clerk);
     int32_t TransactionNumber() const { return state_.transactionNumber; }
     const std::array<int32_t, 4>& TaxAccumulators() const { return state_.taxAccumulators; }
     const std::vector<int32_t>& Items() const { return state_.items; }

@@ -433,6 +433,14 @@ TEST_F(Register, PluListingAndSales) {
     EXPECT_EQ(static_cast<uint8_t>(bytes[3000 + 148]), 2);
 }
 
+TEST_F(Register, ClerkLogOnShowsInTheNextFooter) {
+    engine.LogOnClerk(3);
+    Keys("100 D2 TOTAL");
+    EXPECT_EQ(out.tape.front(), "( 3 ).");
+    EXPECT_EQ(out.tape[out.tape.size() - 2], ".3.");
+    EXPECT_EQ(engine.ClerkNumber(), 3);
+}
+
 class RegisterFile : public Register {};
 
 TEST_F(RegisterFile, DamagedTotalsAreResetAtLoad) {
