@@ -4,8 +4,12 @@
 
 #include "Common/strings/utf8.h"
 #include "Common/system/path_helpers.h"
+#include "app/document/pdf_document.h"
+#include "app/document_controller/document_controller.h"
+#include "app/document_controller/document_permissions.h"
 #include "app/shell/application.h"
 #include "app/shell/main_frame.h"
+#include "app/view/document_view.h"
 
 bool HasMainFrame() {
     return GetMainFrame() != nullptr;
@@ -45,4 +49,21 @@ wxString GetProgramFolder() {
     const wxString path = GetModulePath();
     const int slash = path.Find('/', true);
     return slash == wxNOT_FOUND ? wxString() : path.Left(static_cast<size_t>(slash));
+}
+
+PDFDocument* GetLoadedDocument(const DocumentView& view) {
+    const std::shared_ptr<DocumentController> controller = view.GetDocument();
+    PDFDocument* document = controller ? controller->GetDocument() : nullptr;
+    return document != nullptr && document->IsLoaded() ? document : nullptr;
+}
+
+bool IsActiveOperationEnabled(uint32_t kind) {
+    const DocumentPermissions* permissions = GetActiveDocumentPermissions();
+    return permissions == nullptr ||
+           (permissions->IsEnabled(kind) && permissions->IsOperationOn(kind));
+}
+
+bool IsActiveOperationAllowed(uint32_t kind) {
+    DocumentPermissions* permissions = GetActiveDocumentPermissions();
+    return permissions == nullptr || permissions->IsAllowed(kind, true);
 }

@@ -6,8 +6,11 @@
 #include "app/actions/comment_actions.h"
 #include "app/actions/file_actions.h"
 #include "app/actions/font_actions.h"
+#include "app/actions/form_data_actions.h"
+#include "app/actions/form_design_actions.h"
 #include "app/actions/mode_actions.h"
 #include "app/actions/pages_action.h"
+#include "app/actions/security_actions.h"
 #include "app/actions/view_actions.h"
 #include "app/actions/zoom_actions.h"
 
@@ -216,14 +219,14 @@ const std::vector<ActionRow>& ActionRegistry::CommandRows() {
         {2247, 2400, "AttachmentAction", Of<AttachmentAction>()},
         {2247, 2574, "HeaderRetainAction", Of<HeaderRetainAction>()},
         {2418, 2418, "CompareDocumentsAction", Placeholder("CompareDocumentsAction")},
-        {2225, 2365, "SecurityAction", Placeholder("SecurityAction")},
-        {2225, 2410, "PermissionAction", Placeholder("PermissionAction")},
-        {2225, 2366, "SignatureAction", Placeholder("SignatureAction")},
-        {2225, 2552, "ValidateSignatureAction", Placeholder("ValidateSignatureAction")},
-        {2225, 2553, "ViewSignedVersionAction", Placeholder("ViewSignedVersionAction")},
-        {2225, 2554, "CompareSignedVersionAction", Placeholder("CompareSignedVersionAction")},
-        {2225, 2557, "DeleteSignatureAction", Placeholder("DeleteSignatureAction")},
-        {2225, 2555, "ShowSignaturePropertiesAction", Placeholder("ShowSignaturePropertiesAction")},
+        {2225, 2365, "SecurityAction", Of<SecurityAction>()},
+        {2225, 2410, "PermissionAction", Of<PermissionAction>()},
+        {2225, 2366, "SignatureAction", Of<SignatureAction>()},
+        {2225, 2552, "ValidateSignatureAction", Of<ValidateSignatureAction>()},
+        {2225, 2553, "ViewSignedVersionAction", Of<ViewSignedVersionAction>()},
+        {2225, 2554, "CompareSignedVersionAction", Of<CompareSignedVersionAction>()},
+        {2225, 2557, "DeleteSignatureAction", Of<DeleteSignatureAction>()},
+        {2225, 2555, "ShowSignaturePropertiesAction", Of<ShowSignaturePropertiesAction>()},
         {2232, 2430, "LanguageAction", Of<LanguageAction>()},
         {2232, 2329, "DefaultAction", Of<DefaultAction>()},
         {2232, 2403, "DocumentPropertiesAction", Of<DocumentPropertiesAction>()},
@@ -234,18 +237,18 @@ const std::vector<ActionRow>& ActionRegistry::CommandRows() {
         {2232, 2363, "CheckUpdateAction", Of<CheckUpdateAction>()},
         {2232, 2390, "AboutAction", Of<AboutAction>()},
         {2660, 9907, "AllowAutomaticUpdateAction", Of<AllowAutomaticUpdateAction>()},
-        {2559, 2566, "AddTextFieldAction", Placeholder("AddTextFieldAction")},
-        {2559, 2560, "AddCheckBoxAction", Placeholder("AddCheckBoxAction")},
-        {2559, 2561, "AddRadioButtonAction", Placeholder("AddRadioButtonAction")},
-        {2559, 2562, "AddComboBoxAction", Placeholder("AddComboBoxAction")},
-        {2559, 2563, "AddListBoxAction", Placeholder("AddListBoxAction")},
-        {2559, 2564, "AddPushButtonAction", Placeholder("AddPushButtonAction")},
-        {2559, 2569, "FieldHighlightAction", Placeholder("FieldHighlightAction")},
-        {2613, 2614, "SetTabOrderAction", Placeholder("SetTabOrderAction")},
-        {2613, 2615, "SetCalculationOrderAction", Placeholder("SetCalculationOrderAction")},
-        {2617, 2619, "FormImportAction", Placeholder("FormImportAction")},
-        {2617, 2620, "FormExportAction", Placeholder("FormExportAction")},
-        {2617, 2621, "FormResetAction", Placeholder("FormResetAction")},
+        {2559, 2566, "AddTextFieldAction", Of<AddTextFieldAction>()},
+        {2559, 2560, "AddCheckBoxAction", Of<AddCheckBoxAction>()},
+        {2559, 2561, "AddRadioButtonAction", Of<AddRadioButtonAction>()},
+        {2559, 2562, "AddComboBoxAction", Of<AddComboBoxAction>()},
+        {2559, 2563, "AddListBoxAction", Of<AddListBoxAction>()},
+        {2559, 2564, "AddPushButtonAction", Of<AddPushButtonAction>()},
+        {2559, 2569, "FieldHighlightAction", Of<FieldHighlightAction>()},
+        {2613, 2614, "SetTabOrderAction", Of<SetTabOrderAction>()},
+        {2613, 2615, "SetCalculationOrderAction", Of<SetCalculationOrderAction>()},
+        {2617, 2619, "FormImportAction", Of<FormImportAction>()},
+        {2617, 2620, "FormExportAction", Of<FormExportAction>()},
+        {2617, 2621, "FormResetAction", Of<FormResetAction>()},
     };
     return rows;
 }

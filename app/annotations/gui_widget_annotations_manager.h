@@ -19,6 +19,14 @@ public:
     // Moves the input focus; null commits the focused field and clears it.
     void SetFocusedWidget(GUIAnnotation* widget) { focused_ = widget; }
     GUIAnnotation* GetFocusedWidget() const noexcept { return focused_; }
+    // Field highlighting: the view paints every field's area in the highlight colour while it
+    // is on; the toggle keeps the flag, the caller repaints.
+    void ToggleFieldHighlight() { highlightFields_ = !highlightFields_; }
+    bool IsFieldHighlightOn() const noexcept { return highlightFields_; }
+    // The widgets placed on the pages in view, in their order.
+    const std::list<std::shared_ptr<GUIAnnotation>>& GetWidgets() const noexcept {
+        return objects_;
+    }
     // Releases the radio-group placing state.
     void EndRadioGroup() { radioGroupOpen_ = false; }
     bool IsRadioGroupOpen() const noexcept { return radioGroupOpen_; }
@@ -26,4 +34,5 @@ public:
 private:
     GUIAnnotation* focused_ = nullptr;
     bool radioGroupOpen_ = false;
+    bool highlightFields_ = false;
 };

@@ -23,3 +23,15 @@ int OptimizedSaveDialog::ShowModal() {
 int BugReportDialog::ShowModal() {
     return NotYet(u"BugReportDialog");
 }
+
+int UserPasswordDialog::ShowModal() {
+    return NotYet(u"UserPasswordDialog");
+}
+
+int OwnerPasswordDialog::ShowModal() {
+    return NotYet(u"OwnerPasswordDialog");
+}
+
+int CalculationOrderDialog::ShowModal() {
+    return NotYet(u"CalculationOrderDialog");
+}

@@ -6,8 +6,9 @@ class PDFDocument;
 class DocumentView;
 class wxWindow;
 
-// The document properties, the optimised save and the problem report. Their windows are still
-// to come: each answers Cancel (2) and writes a line to the process log.
+// The document properties, the optimised save, the problem report, the two security dialogs
+// and the calculation order. Their windows are still to come: each answers Cancel (2) and
+// writes a line to the process log.
 class DocumentPropertiesDialog {
 public:
     DocumentPropertiesDialog(bool changesAllowed, PDFDocument* document, wxWindow* parent)
@@ -36,5 +37,42 @@ public:
     int ShowModal();
 
 private:
+    wxWindow* parent_;
+};
+
+// The open password and encryption of the document, which the dialog changes itself.
+class UserPasswordDialog {
+public:
+    UserPasswordDialog(PDFDocument* document, wxWindow* parent)
+        : document_(document), parent_(parent) {}
+    int ShowModal();
+
+private:
+    PDFDocument* document_;
+    wxWindow* parent_;
+};
+
+// The owner password and the permissions of the document.
+class OwnerPasswordDialog {
+public:
+    OwnerPasswordDialog(PDFDocument* document, wxWindow* parent)
+        : document_(document), parent_(parent) {}
+    int ShowModal();
+
+private:
+    PDFDocument* document_;
+    wxWindow* parent_;
+};
+
+// The order in which the form's calculated fields are computed; anything but 0 when it may
+// have changed the order.
+class CalculationOrderDialog {
+public:
+    CalculationOrderDialog(PDFDocument* document, wxWindow* parent)
+        : document_(document), parent_(parent) {}
+    int ShowModal();
+
+private:
+    PDFDocument* document_;
     wxWindow* parent_;
 };

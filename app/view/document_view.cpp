@@ -16,6 +16,7 @@
 #include "Common/system/system_helpers.h"
 #include "app/actions/action_helpers.h"
 #include "app/actions/action_registry.h"
+#include "app/annotations/gui_widget_annotation.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/localization/localization.h"
@@ -30,11 +31,14 @@
 #include "document/pdf_action_tree.h"
 #include "edit_actions/annotation_actions.h"
 #include "edit_actions/crop_action.h"
+#include "edit_actions/form_field_actions.h"
 #include "editing/multiple_action.h"
 #include "editing/rollable_action.h"
 #include "elements/graphics_object.h"
 #include "forms/annotations_manager.h"
+#include "forms/form_field.h"
 #include "forms/text_markup_annotation.h"
+#include "forms/widget_annotation.h"
 #include "geometry/math_helpers.h"
 #include "graphics/cairo_surface.h"
 #include "pdf_document/caret.h"
@@ -584,13 +588,94 @@ void DocumentView::CreateLinkFromSelection() {
 }
 
 bool DocumentView::CanSetTabOrder() {
-    // No page in view has form-field widgets on screen until the form-field managers place
-    // them: the widget list is empty.
-    return GetDocument() != nullptr && GetWidgetAnnotations().GetCount() > 1;
+    Core::Document* document = GetEngineDocument();
+    if (GetDocument() == nullptr || document == nullptr || !document->IsLoaded())
+        return false;
+    for (const std::shared_ptr<PageView>& pageView : GetPageManager().GetPageViews()) {
+        Core::Page* page = document->GetPageRepository().Find(pageView->PageIndex());
+        if (page != nullptr && page->GetAnnotationsManager().GetWidgets().size() > 1)
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::shared_ptr<Core::WidgetAnnotation>> DocumentView::OrderByPlace(
+    std::vector<std::shared_ptr<Core::WidgetAnnotation>> widgets) {
+    struct Placed {
+        std::shared_ptr<Core::WidgetAnnotation> widget;
+        float left, bottom, top;
+    };
+    std::vector<Placed> placed;
+    for (std::shared_ptr<Core::WidgetAnnotation>& widget : widgets) {
+        const Math::Rectangle& r = widget->GetRect();
+        placed.push_back({std::move(widget), std::min(r.left, r.right), std::min(r.bottom, r.top),
+                          std::max(r.bottom, r.top)});
+    }
+    // Top to bottom; a widget whose middle lies within the height of a row's first widget
+    // joins that row, and each row goes left to right.
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& a, const Placed& b) { return a.top > b.top; });
+    std::vector<std::shared_ptr<Core::WidgetAnnotation>> ordered;
+    for (size_t first = 0; first < placed.size();) {
+        size_t end = first + 1;
+        while (end < placed.size() &&
+               (placed[end].bottom + placed[end].top) * 0.5f >= placed[first].bottom)
+            ++end;
+        std::stable_sort(placed.begin() + static_cast<std::ptrdiff_t>(first),
+                         placed.begin() + static_cast<std::ptrdiff_t>(end),
+                         [](const Placed& a, const Placed& b) { return a.left < b.left; });
+        for (size_t i = first; i < end; ++i)
+            ordered.push_back(std::move(placed[i].widget));
+        first = end;
+    }
+    return ordered;
 }
 
 void DocumentView::OrderTabsAutomatically() {
-    // Ordering by position needs the form-field tab-order tool; nothing is placed to order.
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded())
+        return;
+    auto step = std::make_unique<Core::MultipleAction>();
+    for (int32_t index = 0; index < document->GetPageCount(); ++index) {
+        Core::Page* page = document->GetPageRepository().GetLoadedPage(index);
+        if (page == nullptr)
+            continue;
+        const std::vector<std::shared_ptr<Core::WidgetAnnotation>>& widgets =
+            page->GetAnnotationsManager().GetWidgets();
+        if (widgets.size() < 2)
+            continue;
+        const std::vector<std::shared_ptr<Core::WidgetAnnotation>> ordered = OrderByPlace(widgets);
+        if (ordered == widgets)
+            continue;
+        step->Add(std::make_unique<Core::WidgetTabOrderAction>(
+            std::vector<std::shared_ptr<Core::Annotation>>(ordered.begin(), ordered.end()),
+            std::vector<std::shared_ptr<Core::Annotation>>(widgets.begin(), widgets.end()), index));
+    }
+    if (step->IsEmpty())
+        return;
+    step->Apply(*document);
+    document->GetUndoHistory().Add(std::move(step));
+    document->SetModified();
+    GetTabOrder().RebuildAndClose();
+    Invalidate();
+}
+
+std::shared_ptr<Core::FormField> DocumentView::FocusedSignatureField() {
+    const auto* focused =
+        dynamic_cast<const GUIWidgetAnnotation*>(GetWidgetAnnotations().GetFocusedWidget());
+    if (focused == nullptr || focused->GetWidget() == nullptr)
+        return nullptr;
+    std::shared_ptr<Core::FormField> field = focused->GetWidget()->GetFormField();
+    return field != nullptr && field->GetFieldType() == "Sig" ? field : nullptr;
+}
+
+void DocumentView::RunSignatureOperation(const char* operation) {
+    const std::shared_ptr<Core::FormField> field = FocusedSignatureField();
+    if (field == nullptr)
+        return;
+    Logger::Instance().WriteLine(Common::Utf8::Decode(std::string(operation) +
+                                                      " of signature field \"" +
+                                                      field->GetFullName() + "\": still to come"));
 }
 
 void DocumentView::OnDraw(Graphics::Surface& screen) {

@@ -21,7 +21,9 @@ class DocumentController;
 
 namespace Core {
 class CCaret;
+class FormField;
 class GraphicsObject;
+class WidgetAnnotation;
 }  // namespace Core
 class PDFDocument;
 class wxKeyEvent;
@@ -304,8 +306,23 @@ public:
 
     // Whether Set Tab Order applies: a page in view shows more than one form field.
     bool CanSetTabOrder();
-    // Orders the form fields of each page in view by their place.
+    // Orders the widgets of every page that has more than one by their place, rows from top to
+    // bottom and each row from left to right, as one undoable step.
     void OrderTabsAutomatically();
+    void SetAutomaticTabOrder() { OrderTabsAutomatically(); }
+    // The widgets in rows and columns, as the automatic tab order puts them.
+    static std::vector<std::shared_ptr<Core::WidgetAnnotation>> OrderByPlace(
+        std::vector<std::shared_ptr<Core::WidgetAnnotation>> widgets);
+
+    // The signature commands, on the signature field that has the input focus; nothing
+    // happens without one.
+    void ValidateSignature() { RunSignatureOperation("Validation"); }
+    void ViewSignedVersion() { RunSignatureOperation("The signed version"); }
+    void CompareSignedVersion() { RunSignatureOperation("The comparison with the signed version"); }
+    void DeleteSignature() { RunSignatureOperation("Deletion"); }
+    void ShowSignatureProperties() { RunSignatureOperation("The properties"); }
+    // The tool of the command: on enters the mode, off goes back to editing.
+    void SelectTool(bool on, int32_t mode) { SetToolMode(on, mode); }
 
     // Drops the selection and resets the tool state.
     void ResetInteraction() { ClearSelection(); }
@@ -369,6 +386,10 @@ private:
     // A client pixel in the page space of the active frame's page.
     Math::Point TransformerPagePoint(const wxPoint& client);
     void ApplyScrollbar(int orientation);
+    // The field of the focused widget when it is a signature field; null otherwise.
+    std::shared_ptr<Core::FormField> FocusedSignatureField();
+    // Logs the operation on the focused signature field; the signature dialogs are to come.
+    void RunSignatureOperation(const char* operation);
     void ReportFailure();
     Graphics::Surface& RasterReferenceSurface();
     PDFDocument* GetPDFDocument() const;

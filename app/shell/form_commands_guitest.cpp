@@ -1,0 +1,643 @@
+// The Forms and Secure & Sign tabs' commands over real forms in the real main frame: form data
+// out to FDF files and back, read and written by pdftk; reset; the tab order of the saved file
+// read by qpdf; the field tools' states; the security commands with their password prompts.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <wx/button.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Common/logger/logger.h"
+#include "app/actions/action.h"
+#include "app/actions/action_helpers.h"
+#include "app/actions/action_registry.h"
+#include "app/actions/form_data_actions.h"
+#include "app/annotations/gui_widget_annotations_manager.h"
+#include "app/document/pdf_document.h"
+#include "app/document_controller/document_controller.h"
+#include "app/document_controller/document_permissions.h"
+#include "app/gui_test_support/gui_driver.h"
+#include "app/message_box/message_box.h"
+#include "app/message_box/message_dialog.h"
+#include "app/ribbon/ribbon_builder.h"
+#include "app/ribbon/ribbon_controls.h"
+#include "app/shell/application.h"
+#include "app/shell/main_frame.h"
+#include "app/shell/ribbon_mouse_driver.h"
+#include "app/view/document_view.h"
+#include "app/view/view_test_support.h"
+#include "base/test_scratch_folder.h"
+#include "engine/pdf_core.h"
+#include "platform/shell_folders/shell_folders.h"
+#include "tests/codecs/tool_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Core::Testing::ScratchFolder;
+
+constexpr uint32_t kFormsTab = 2558;
+constexpr uint32_t kImport = 2619;
+constexpr uint32_t kExport = 2620;
+constexpr uint32_t kReset = 2621;
+constexpr uint32_t kTabOrder = 2614;
+constexpr uint32_t kCalculationOrder = 2615;
+constexpr uint32_t kHighlight = 2569;
+constexpr uint32_t kFieldTools[] = {2566, 2564, 2560, 2561, 2563, 2562};
+constexpr uint32_t kSecurity = 2365;
+constexpr uint32_t kPermissions = 2410;
+constexpr uint32_t kSignature = 2366;
+constexpr uint32_t kDeleteSignature = 2557;
+const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+
+Application& TheApp() {
+    return *static_cast<Application*>(wxTheApp);
+}
+
+// The fields and values pdftk reads from a file, "name=value" in its order.
+std::vector<std::string> PdftkFields(const ScratchFolder& scratch, const fs::path& file) {
+    const CodecInterop::ToolResult dump =
+        CodecInterop::RunTool(scratch, {"pdftk", file.string(), "dump_data_fields_utf8"});
+    EXPECT_EQ(dump.exitCode, 0) << dump.err;
+    std::vector<std::string> fields;
+    std::istringstream lines(dump.out);
+    std::string line, name;
+    while (std::getline(lines, line)) {
+        if (line.rfind("FieldName: ", 0) == 0)
+            name = line.substr(11);
+        else if (line.rfind("FieldValue: ", 0) == 0)
+            fields.push_back(name + "=" + line.substr(12));
+    }
+    return fields;
+}
+
+// "name=value" of pdfcore's listing, by name.
+std::map<std::string, std::string> PdfcoreValues(const ScratchFolder& scratch,
+                                                 const fs::path& file) {
+    const CodecInterop::ToolResult listing =
+        CodecInterop::RunTool(scratch, {kPdfcore, "fields", file.string()});
+    EXPECT_EQ(listing.exitCode, 0) << listing.err;
+    std::map<std::string, std::string> values;
+    std::istringstream lines(listing.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t nameEnd = line.find('"', 1);
+        const size_t value = line.find("value=\"");
+        if (line.empty() || line[0] != '"' || nameEnd == std::string::npos ||
+            value == std::string::npos)
+            continue;
+        const size_t valueEnd = line.find('"', value + 7);
+        values[line.substr(1, nameEnd - 1)] = line.substr(value + 7, valueEnd - value - 7);
+    }
+    return values;
+}
+
+// The /T of the first page's annotations in /Annots order, as qpdf reads the file.
+std::string AnnotationOrder(const ScratchFolder& scratch, const fs::path& file) {
+    const fs::path json = scratch / "annots.json";
+    const CodecInterop::ToolResult dumped = CodecInterop::RunTool(
+        scratch, {"qpdf", "--json=2", "--json-key=qpdf", file.string(), json.string()});
+    EXPECT_EQ(dumped.exitCode, 0) << dumped.err;
+    const char* script =
+        "import json,sys\n"
+        "o=json.load(open(sys.argv[1]))['qpdf'][1]\n"
+        "v=lambda r: o['obj:'+r]['value'] if isinstance(r,str) and r.endswith(' R') else r\n"
+        "root=v(o['trailer']['value']['/Root'])\n"
+        "page=v(v(v(root['/Pages'])['/Kids'])[0])\n"
+        "print(','.join(v(a).get('/T','?')[2:] for a in v(page['/Annots'])))\n";
+    const CodecInterop::ToolResult order =
+        CodecInterop::RunTool(scratch, {"/usr/bin/python3", "-c", script, json.string()});
+    EXPECT_EQ(order.exitCode, 0) << order.err;
+    std::string out = order.out;
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+// The ".fdf" files in the engine's temporary folder.
+int TemporaryFdfFiles() {
+    int count = 0;
+    std::error_code error;
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(Core::PDFCore::GetTempDirectory(), error)) {
+        if (entry.path().extension() == ".fdf")
+            ++count;
+    }
+    return count;
+}
+
+// How often the process log holds the text.
+int LogCount(const std::string& text) {
+    const fs::path log = Platform::DataHomeFolder() / "VOZ Uvozurir" /
+                         (fs::read_symlink("/proc/self/exe").filename().string() + "_" +
+                          std::to_string(::getpid()) + ".log");
+    const std::string content = ScratchFolder::Read(log);
+    int count = 0;
+    for (size_t at = content.find(text); at != std::string::npos; at = content.find(text, at + 1))
+        ++count;
+    return count;
+}
+
+// The screen centre of the open message box's button; (-1, -1) while none is up.
+wxPoint MessageButton(int32_t id) {
+    return GuiTest::OnGuiThread([id] {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* box = dynamic_cast<Message::Dialog*>(window);
+            if (box == nullptr || !box->IsShown())
+                continue;
+            if (wxButton* button = box->GetButton(id)) {
+                const wxRect rect = button->GetScreenRect();
+                return rect.GetPosition() + rect.GetSize() / 2;
+            }
+        }
+        return wxPoint(-1, -1);
+    });
+}
+
+// Waits for the message box and clicks its button.
+void ClickMessageButton(int32_t id) {
+    wxPoint at(-1, -1);
+    ASSERT_TRUE(GuiTest::WaitUntil([&] {
+        at = MessageButton(id);
+        return at.x >= 0;
+    }));
+    const std::string box = GuiTest::WaitForWindow("^Vorla PDF$");
+    GuiTest::Activate(box);
+    GuiTest::ClickAt(at.x, at.y);
+}
+
+class FormCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ActionRegistry::ResetForTesting(nullptr);
+        TheApp().CreateMainFrame();
+        GetMainFrame()->SetSize(wxRect(0, 0, 1200, 700));
+        GetMainFrame()->Show();
+        GuiTest::Drive([this] { window_ = GuiTest::WaitForWindow("^Vorla PDF", 15s); });
+        passwordAsk_ = PDFDocument::GetServices().askPassword;
+    }
+    void TearDown() override {
+        FormDataAction::SetDialogs({});
+        DocumentPermissions::SetReporter(nullptr);
+        PDFDocument::GetServices().askPassword = passwordAsk_;
+        ActionRegistry::ResetForTesting(nullptr);
+    }
+
+    // The reportlab form; filled by pdfcore as a user's entries are.
+    fs::path Form(bool filled) {
+        const fs::path blank = scratch_ / "blank.pdf";
+        if (!fs::exists(blank)) {
+            const CodecInterop::ToolResult made = CodecInterop::RunTool(
+                scratch_,
+                {"/usr/bin/python3", std::string(VORLA_FIXTURES_DIR) + "/forms/form_data_form.py",
+                 blank.string()});
+            EXPECT_EQ(made.exitCode, 0) << made.err;
+        }
+        if (!filled)
+            return blank;
+        const fs::path full = scratch_ / "full.pdf";
+        if (!fs::exists(full)) {
+            const CodecInterop::ToolResult fill = CodecInterop::RunTool(
+                scratch_, {kPdfcore, "fill", blank.string(), full.string(), "name=Alice",
+                           "notes=Line one", "secret=hunter2", "agree=Yes", "colour=Green"});
+            EXPECT_EQ(fill.exitCode, 0) << fill.err;
+        }
+        return full;
+    }
+    // Opens a copy of the file in the frame and waits until its view is the active one.
+    DocumentView* Open(const fs::path& file, const std::string& name) {
+        const fs::path copy = scratch_ / name;
+        fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+        controller_ = TheApp().OpenDocument(copy.string());
+        if (!controller_)
+            return nullptr;
+        auto* view = dynamic_cast<DocumentView*>(controller_->GetView());
+        GuiTest::PumpUntil([&] { return GetActiveDocumentView() == view; }, 10s);
+        ActionRegistry::Instance().UpdateAll();
+        return view;
+    }
+    PDFDocument& Document() { return *controller_->GetDocument(); }
+    fs::path Snapshot(const std::string& name) {
+        const fs::path path = scratch_ / name;
+        EXPECT_TRUE(controller_->Save(path, true));
+        return path;
+    }
+    Action& Command(uint32_t id) { return *ActionRegistry::Instance().GetAction(id); }
+    bool Enabled(uint32_t id) {
+        ActionRegistry::Instance().UpdateAction(id);
+        return Command(id).IsEnabled();
+    }
+    // Clicks the Forms tab's button of the command; the driver then goes on with what the
+    // command shows.
+    void ClickCommand(uint32_t command, const std::function<void()>& then) {
+        RibbonMouse::ClickTab(RibbonBuilder::Instance().GetRibbon(), window_, kFormsTab);
+        ButtonBarControl* button = nullptr;
+        for (RibbonControl* control : RibbonBuilder::Instance().FindControls(command)) {
+            if (!control->inPopup)
+                button = dynamic_cast<ButtonBarControl*>(control);
+        }
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(button->GetBar()->window, nullptr);
+        wxRibbonButtonBar* bar = button->GetBar()->window;
+        const wxRect rect = bar->GetItemRect(static_cast<int>(command));
+        const wxPoint at = bar->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2);
+        GuiTest::Drive(
+            [&] {
+                GuiTest::Activate(window_);
+                GuiTest::ClickAt(at.x, at.y);
+                then();
+            },
+            60s);
+    }
+    // Types the path into the file dialog of the title and confirms it.
+    // The save dialog's name field has the focus and the proposed name: it is cleared first.
+    static void TypeInDialog(const std::string& title, const std::string& text, bool clear) {
+        const std::string dialog = GuiTest::WaitForWindow("^" + title + "$", 15s);
+        ASSERT_FALSE(dialog.empty()) << title;
+        GuiTest::Activate(dialog);
+        if (clear)
+            GuiTest::Xdotool({"key", "--clearmodifiers", "ctrl+a", "BackSpace"});
+        GuiTest::Xdotool({"type", "--delay", "20", text});
+        GuiTest::Xdotool({"key", "--clearmodifiers", "Return"});
+    }
+
+    ScratchFolder scratch_;
+    std::string window_;
+    std::shared_ptr<DocumentController> controller_;
+    std::function<std::optional<std::u16string>(const std::u16string&)> passwordAsk_;
+};
+
+TEST_F(FormCommands, ExportWritesEveryValueButThePasswordAndAsksBeforeReplacingAFile) {
+    ASSERT_NE(Open(Form(true), "filled.pdf"), nullptr);
+    EXPECT_TRUE(Enabled(kExport));
+    const fs::path proposed = scratch_ / "filled.fdf";
+
+    // The proposed name, accepted as it stands.
+    ClickCommand(kExport, [] {
+        const std::string dialog = GuiTest::WaitForWindow("^Export Form Data As$", 15s);
+        ASSERT_FALSE(dialog.empty());
+        GuiTest::Key(dialog, "Return");
+    });
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return fs::exists(proposed); }, 10s));
+    EXPECT_EQ(TemporaryFdfFiles(), 0);
+    const std::string written = ScratchFolder::Read(proposed);
+    EXPECT_EQ(written.find("(secret)"), std::string::npos) << written;
+    // pdftk fills the blank form from it: every value but the password's.
+    const fs::path refilled = scratch_ / "refilled.pdf";
+    const CodecInterop::ToolResult fill =
+        CodecInterop::RunTool(scratch_, {"pdftk", Form(false).string(), "fill_form",
+                                         proposed.string(), "output", refilled.string()});
+    ASSERT_EQ(fill.exitCode, 0) << fill.err;
+    EXPECT_EQ(PdftkFields(scratch_, refilled),
+              (std::vector<std::string>{"agree=Yes", "name=Alice", "colour=Green", "notes=Line one",
+                                        "secret="}));
+
+    // A name typed with another extension gets ".fdf" after it.
+    ClickCommand(kExport, [&] {
+        TypeInDialog("Export Form Data As", (scratch_ / "typed.txt").string(), true);
+    });
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return fs::exists(scratch_ / "typed.txt.fdf"); }, 10s));
+    EXPECT_FALSE(fs::exists(scratch_ / "typed.txt"));
+
+    // Onto an existing file: the dialog asks, and declining leaves its bytes alone.
+    { std::ofstream(proposed, std::ios::binary | std::ios::trunc) << "kept"; }
+    ClickCommand(kExport, [&] {
+        const std::string dialog = GuiTest::WaitForWindow("^Export Form Data As$", 15s);
+        ASSERT_FALSE(dialog.empty());
+        GuiTest::Key(dialog, "Return");
+        std::this_thread::sleep_for(1500ms);
+        // The question over the dialog, then the dialog itself.
+        for (int i = 0; i < 10 && !GuiTest::WaitForWindow("^Export Form Data As$", 1ms).empty();
+             ++i) {
+            GuiTest::Xdotool({"key", "--clearmodifiers", "Escape"});
+            std::this_thread::sleep_for(700ms);
+        }
+    });
+    GuiTest::Pump(500ms);
+    EXPECT_EQ(ScratchFolder::Read(proposed), "kept");
+    EXPECT_EQ(TemporaryFdfFiles(), 0);
+}
+
+TEST_F(FormCommands, ACopyThatFailsAsksAndNoEndsWithNothingWrittenWhileYesChoosesAgain) {
+    ASSERT_NE(Open(Form(true), "locked.pdf"), nullptr);
+    const fs::path plainFile = scratch_ / "plain";
+    { std::ofstream(plainFile) << "a file, not a folder"; }
+    fs::create_directories(scratch_ / "taken.fdf");
+    struct Case {
+        const char* name;
+        fs::path first;
+        int32_t answer;
+        int expectedDialogs;
+        bool writtenAfterwards;
+    };
+    // A folder that cannot hold the file, and a name taken by a folder, that the copy cannot
+    // replace.
+    const Case cases[] = {
+        {"folder", plainFile / "out.fdf", Message::kNo, 1, false},
+        {"file", scratch_ / "taken.fdf", Message::kYes, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path second = scratch_ / (std::string(c.name) + "-second.fdf");
+        int dialogs = 0;
+        FormDataAction::Dialogs replaced;
+        replaced.chooseExport = [&](wxWindow*, const fs::path& proposed) {
+            EXPECT_EQ(proposed, scratch_ / "locked.fdf");
+            return ++dialogs == 1 ? c.first : second;
+        };
+        FormDataAction::SetDialogs(replaced);
+        wxTheApp->CallAfter([] { ActionRegistry::Instance().ExecuteAction(kExport); });
+        GuiTest::Drive([&] { ClickMessageButton(c.answer); }, 60s);
+        GuiTest::PumpUntil([&] { return dialogs == c.expectedDialogs; }, 10s);
+        GuiTest::Pump(300ms);
+        EXPECT_EQ(dialogs, c.expectedDialogs);
+        EXPECT_EQ(fs::exists(second), c.writtenAfterwards);
+        EXPECT_FALSE(fs::exists(plainFile / "out.fdf"));
+        EXPECT_TRUE(fs::is_directory(scratch_ / "taken.fdf"));
+        EXPECT_EQ(TemporaryFdfFiles(), 0);
+    }
+}
+
+TEST_F(FormCommands, ImportSetsTheFieldsClearsTheUndoListAndBadFilesChangeNothing) {
+    // What the program exported, and what pdftk generated, from the filled form.
+    const fs::path ours = scratch_ / "ours.fdf";
+    ASSERT_EQ(CodecInterop::RunTool(scratch_,
+                                    {kPdfcore, "fdf-export", Form(true).string(), ours.string()})
+                  .exitCode,
+              0);
+    const fs::path theirs = scratch_ / "theirs.fdf";
+    ASSERT_EQ(CodecInterop::RunTool(scratch_, {"pdftk", Form(true).string(), "generate_fdf",
+                                               "output", theirs.string()})
+                  .exitCode,
+              0);
+    const fs::path truncated = scratch_ / "truncated.fdf";
+    {
+        const std::string whole = ScratchFolder::Read(theirs);
+        std::ofstream(truncated, std::ios::binary) << whole.substr(0, whole.size() / 3);
+    }
+    const fs::path garbage = scratch_ / "garbage.fdf";
+    { std::ofstream(garbage, std::ios::binary) << "%FDF-1.2\n\x01\xff<<<</Fields[(((\n"; }
+
+    // Bad files first: nothing changes and nothing is shown.
+    DocumentView* view = Open(Form(false), "bad.pdf");
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(Enabled(kImport));
+    for (const fs::path& bad : {truncated, garbage, scratch_ / "missing.fdf"}) {
+        FormDataAction::Dialogs replaced;
+        replaced.chooseImport = [bad](wxWindow*) { return bad; };
+        FormDataAction::SetDialogs(replaced);
+        ActionRegistry::Instance().ExecuteAction(kImport);
+        GuiTest::Pump(200ms);
+        EXPECT_FALSE(Document().IsModified()) << bad;
+        EXPECT_TRUE(GuiTest::WaitForWindow("^Vorla PDF$", 1ms).empty()) << bad;
+    }
+    FormDataAction::SetDialogs({});
+
+    // Our own export, through the open dialog as a user picks it, after an edit that could be
+    // undone before.
+    view = Open(Form(false), "blank-copy.pdf");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->RotatePages({0}, 90));
+    ASSERT_EQ(Document().GetUndoHistory().GetCount(), 1u);
+    ClickCommand(kImport,
+                 [&] { TypeInDialog("Select File Containing Form Data", ours.string(), false); });
+    ASSERT_TRUE(
+        GuiTest::PumpUntil([&] { return Document().GetUndoHistory().GetCount() == 0; }, 10s));
+    EXPECT_TRUE(Document().IsModified());
+    // Every value the filled form holds; its password field stores none.
+    const std::map<std::string, std::string> filled = PdfcoreValues(scratch_, Form(true));
+    ASSERT_EQ(filled.at("name"), "Alice");
+    ASSERT_EQ(filled.at("secret"), "");
+    EXPECT_EQ(PdfcoreValues(scratch_, Snapshot("ours.pdf")), filled);
+
+    // pdftk's.
+    ASSERT_NE(Open(Form(false), "theirs.pdf"), nullptr);
+    FormDataAction::Dialogs replaced;
+    replaced.chooseImport = [theirs](wxWindow*) { return theirs; };
+    FormDataAction::SetDialogs(replaced);
+    ActionRegistry::Instance().ExecuteAction(kImport);
+    EXPECT_TRUE(Document().IsModified());
+    EXPECT_EQ(PdfcoreValues(scratch_, Snapshot("theirs-saved.pdf")), filled);
+}
+
+TEST_F(FormCommands, ResetBringsBackEveryDefaultAndEmptiesTheUndoList) {
+    DocumentView* view = Open(Form(true), "reset.pdf");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->RotatePages({0}, 90));
+    ActionRegistry::Instance().ExecuteAction(kReset);
+    EXPECT_EQ(Document().GetUndoHistory().GetCount(), 0u);
+    EXPECT_TRUE(Document().IsModified());
+    // The values of the form as reportlab made it; its check box says Off, where a reset box
+    // has no value, which is off too.
+    std::map<std::string, std::string> blank = PdfcoreValues(scratch_, Form(false));
+    ASSERT_EQ(blank.at("agree"), "Off");
+    blank["agree"] = "";
+    ASSERT_EQ(blank.at("colour"), "Red");
+    EXPECT_EQ(PdfcoreValues(scratch_, Snapshot("reset-saved.pdf")), blank);
+}
+
+TEST_F(FormCommands, FormDataCommandsFollowTheFieldsAndThePermissions) {
+    const fs::path form = Form(true);
+    const auto encrypted = [&](const std::string& name, std::vector<std::string> restrictions) {
+        const fs::path out = scratch_ / name;
+        std::vector<std::string> argv = {"qpdf", "--encrypt", "u", "o", "256"};
+        argv.insert(argv.end(), restrictions.begin(), restrictions.end());
+        argv.insert(argv.end(), {"--", form.string(), out.string()});
+        EXPECT_EQ(CodecInterop::RunTool(scratch_, argv).exitCode, 0) << name;
+        return out;
+    };
+    PDFDocument::GetServices().askPassword = [](const std::u16string&) {
+        return std::optional<std::u16string>(u"u");
+    };
+    std::vector<uint32_t> reported;
+    static std::vector<uint32_t>* reports = nullptr;
+    reports = &reported;
+    // The refusal's box ticked: silent from now on, the kind's switch off.
+    DocumentPermissions::SetReporter([](uint32_t text) {
+        reports->push_back(text);
+        return true;
+    });
+
+    // No fields.
+    ASSERT_NE(Open(ViewTesting::MakePdf("form-none", ViewTesting::Letters(1)), "no-fields.pdf"),
+              nullptr);
+    for (const uint32_t command : {kImport, kExport, kReset})
+        EXPECT_FALSE(Enabled(command)) << command;
+
+    // Modification refused and its switch turned off: the values may still leave.
+    ASSERT_NE(Open(encrypted("nomodify.pdf", {"--modify=none"}), "nomodify-open.pdf"), nullptr);
+    for (const uint32_t command : {kImport, kExport, kReset})
+        EXPECT_TRUE(Enabled(command)) << command;
+    EXPECT_FALSE(controller_->GetPermissions().IsAllowed(8, true));
+    EXPECT_FALSE(Enabled(kImport));
+    EXPECT_FALSE(Enabled(kReset));
+    EXPECT_TRUE(Enabled(kExport));
+    // So are the security commands that change the document.
+    EXPECT_FALSE(Enabled(kSecurity));
+    EXPECT_FALSE(Enabled(kDeleteSignature));
+    EXPECT_FALSE(Enabled(kSignature));
+    EXPECT_TRUE(Enabled(kPermissions));
+
+    // Filling refused: the guard says so, and neither command changes anything.
+    reported.clear();
+    ASSERT_NE(Open(encrypted("nofill.pdf", {"--form=n", "--annotate=n"}), "nofill-open.pdf"),
+              nullptr);
+    int dialogs = 0;
+    FormDataAction::Dialogs replaced;
+    replaced.chooseImport = [&](wxWindow*) {
+        ++dialogs;
+        return std::optional<fs::path>();
+    };
+    FormDataAction::SetDialogs(replaced);
+    ActionRegistry::Instance().ExecuteAction(kImport);
+    ActionRegistry::Instance().ExecuteAction(kReset);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(reported, std::vector<uint32_t>{3571});
+    EXPECT_FALSE(Document().IsModified());
+    reports = nullptr;
+}
+
+TEST_F(FormCommands, TabOrderNoOrdersRowsAndColumnsAndYesEntersTheTabOrderTool) {
+    const fs::path form = Form(false);
+    ASSERT_EQ(AnnotationOrder(scratch_, form), "agree,name,colour,notes,secret");
+    DocumentView* view = Open(form, "tabs.pdf");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(Enabled(kTabOrder));
+    const auto answer = [](int32_t button) {
+        wxTheApp->CallAfter([] { ActionRegistry::Instance().ExecuteAction(kTabOrder); });
+        GuiTest::Drive([button] { ClickMessageButton(button); }, 60s);
+    };
+    answer(Message::kNo);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Document().IsModified(); }, 10s));
+    EXPECT_NE(view->GetEditMode(), DocumentView::kTabOrder);
+    const fs::path saved = Snapshot("tabs-saved.pdf");
+    EXPECT_EQ(AnnotationOrder(scratch_, saved), "name,agree,notes,colour,secret");
+    EXPECT_EQ(CodecInterop::RunTool(scratch_, {"qpdf", "--check", saved.string()}).exitCode, 0);
+    // One step: undone, the file keeps its first order.
+    Document().Undo();
+    EXPECT_EQ(AnnotationOrder(scratch_, Snapshot("tabs-undone.pdf")),
+              "agree,name,colour,notes,secret");
+
+    answer(Message::kYes);
+    ASSERT_TRUE(
+        GuiTest::PumpUntil([&] { return view->GetEditMode() == DocumentView::kTabOrder; }, 10s));
+    EXPECT_TRUE(Command(kTabOrder).IsChecked());
+}
+
+TEST_F(FormCommands, FieldToolsCalculationOrderAndHighlightFollowTheViewAndTheForm) {
+    DocumentView* view = Open(Form(false), "tools.pdf");
+    ASSERT_NE(view, nullptr);
+    // A form without calculated fields.
+    EXPECT_FALSE(Enabled(kCalculationOrder));
+    const struct {
+        uint32_t command;
+        int32_t mode;
+    } tools[] = {{2566, 11}, {2564, 12}, {2560, 13}, {2561, 14}, {2563, 15}, {2562, 16}};
+    for (const auto& tool : tools) {
+        ActionRegistry::Instance().ExecuteAction(tool.command);
+        EXPECT_EQ(view->GetEditMode(), tool.mode) << tool.command;
+        for (const uint32_t other : kFieldTools)
+            EXPECT_EQ(Command(other).IsChecked(), other == tool.command) << other;
+        // The shapes and the modes are unchecked by the tool's dependents.
+        EXPECT_FALSE(Command(2382).IsChecked());
+        EXPECT_FALSE(Command(2308).IsChecked());
+    }
+    // The signature tool goes back to editing from its own mode.
+    ActionRegistry::Instance().ExecuteAction(kSignature);
+    EXPECT_EQ(view->GetEditMode(), DocumentView::kSignatureField);
+    EXPECT_TRUE(Command(kSignature).IsChecked());
+    EXPECT_FALSE(Command(2566).IsChecked());
+    ActionRegistry::Instance().ExecuteAction(kSignature);
+    EXPECT_EQ(view->GetEditMode(), DocumentView::kEdit);
+
+    ActionRegistry::Instance().ExecuteAction(kHighlight);
+    EXPECT_TRUE(view->GetWidgetAnnotations().IsFieldHighlightOn());
+    EXPECT_TRUE(Command(kHighlight).IsChecked());
+    // The page-flip reader: no field tools, highlighting still offered.
+    view->SetViewType(4);
+    for (const uint32_t tool : kFieldTools)
+        EXPECT_FALSE(Enabled(tool)) << tool;
+    EXPECT_FALSE(Enabled(kSignature));
+    EXPECT_TRUE(Enabled(kHighlight));
+    ActionRegistry::Instance().ExecuteAction(kHighlight);
+    EXPECT_FALSE(view->GetWidgetAnnotations().IsFieldHighlightOn());
+    view->SetViewType(1);
+
+    // A form with a calculated field in its /CO.
+    const fs::path calculated = scratch_ / "calculated.pdf";
+    const CodecInterop::ToolResult made = CodecInterop::RunTool(
+        scratch_,
+        {"/usr/bin/python3", std::string(VORLA_FIXTURES_DIR) + "/../scripting/script_form.py",
+         calculated.string(),
+         R"({"calculate": {"total": "event.value = 1;"}, "order": ["total"]})"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    ASSERT_NE(Open(calculated, "calculated-open.pdf"), nullptr);
+    EXPECT_TRUE(Enabled(kCalculationOrder));
+    const int before = LogCount("CalculationOrderDialog: this dialog is still to come");
+    ActionRegistry::Instance().ExecuteAction(kCalculationOrder);
+    EXPECT_EQ(LogCount("CalculationOrderDialog: this dialog is still to come"), before + 1);
+}
+
+TEST_F(FormCommands, SecurityNeedsTheOwnerPasswordFirstAndOpensNothingWithoutIt) {
+    ASSERT_TRUE(Logger::Instance().IsOpen());
+    const std::string security = "UserPasswordDialog: this dialog is still to come";
+    const std::string permissions = "OwnerPasswordDialog: this dialog is still to come";
+    // Unsecured: both dialogs at once, no prompt.
+    int prompts = 0;
+    std::vector<std::u16string> answers;
+    PDFDocument::GetServices().askPassword = [&](const std::u16string&) {
+        ++prompts;
+        if (answers.empty())
+            return std::optional<std::u16string>();
+        std::u16string answer = answers.front();
+        answers.erase(answers.begin());
+        return std::optional<std::u16string>(answer);
+    };
+    ASSERT_NE(Open(Form(false), "open.pdf"), nullptr);
+    int shownSecurity = LogCount(security), shownPermissions = LogCount(permissions);
+    ActionRegistry::Instance().ExecuteAction(kSecurity);
+    ActionRegistry::Instance().ExecuteAction(kPermissions);
+    EXPECT_EQ(prompts, 0);
+    EXPECT_EQ(LogCount(security), ++shownSecurity);
+    EXPECT_EQ(LogCount(permissions), ++shownPermissions);
+
+    // An owner password: a wrong one asks again, the right one opens the dialog, and once it
+    // is known no prompt comes.
+    const fs::path owned = scratch_ / "owned.pdf";
+    ASSERT_EQ(CodecInterop::RunTool(scratch_, {"qpdf", "--encrypt", "", "owner", "256", "--",
+                                               Form(false).string(), owned.string()})
+                  .exitCode,
+              0);
+    ASSERT_NE(Open(owned, "owned-open.pdf"), nullptr);
+    answers = {u"wrong", u"owner"};
+    ActionRegistry::Instance().ExecuteAction(kSecurity);
+    EXPECT_EQ(prompts, 2);
+    EXPECT_EQ(LogCount(security), ++shownSecurity);
+    ActionRegistry::Instance().ExecuteAction(kPermissions);
+    EXPECT_EQ(prompts, 2);
+    EXPECT_EQ(LogCount(permissions), ++shownPermissions);
+
+    // Cancel at the prompt opens nothing.
+    ASSERT_NE(Open(owned, "owned-cancel.pdf"), nullptr);
+    prompts = 0;
+    ActionRegistry::Instance().ExecuteAction(kSecurity);
+    ActionRegistry::Instance().ExecuteAction(kPermissions);
+    EXPECT_EQ(prompts, 2);
+    EXPECT_EQ(LogCount(security), shownSecurity);
+    EXPECT_EQ(LogCount(permissions), shownPermissions);
+}
+
+}  // namespace
