@@ -240,10 +240,13 @@ protected:
         ActionRegistry::Instance().UpdateAction(id);
         return Command(id).IsEnabled();
     }
-    // Clicks the Forms tab's button of the command; the driver then goes on with what the
-    // command shows.
-    void ClickCommand(uint32_t command, const std::function<void()>& then) {
+    // Clicks the Forms tab's button of the command until its dialog of the title shows (a
+    // loaded machine may lose the first click while the tab lays out); the driver then goes
+    // on with the dialog.
+    void ClickCommand(uint32_t command, const std::string& title,
+                      const std::function<void()>& then) {
         RibbonMouse::ClickTab(RibbonBuilder::Instance().GetRibbon(), window_, kFormsTab);
+        GuiTest::Pump(300ms);
         ButtonBarControl* button = nullptr;
         for (RibbonControl* control : RibbonBuilder::Instance().FindControls(command)) {
             if (!control->inPopup)
@@ -256,8 +259,12 @@ protected:
         const wxPoint at = bar->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2);
         GuiTest::Drive(
             [&] {
-                GuiTest::Activate(window_);
-                GuiTest::ClickAt(at.x, at.y);
+                for (int attempt = 0; attempt < 3; ++attempt) {
+                    GuiTest::Activate(window_);
+                    GuiTest::ClickAt(at.x, at.y);
+                    if (!GuiTest::WaitForWindow("^" + title + "$", 10s).empty())
+                        break;
+                }
                 then();
             },
             60s);
@@ -286,7 +293,7 @@ TEST_F(FormCommands, ExportWritesEveryValueButThePasswordAndAsksBeforeReplacingA
     const fs::path proposed = scratch_ / "filled.fdf";
 
     // The proposed name, accepted as it stands.
-    ClickCommand(kExport, [] {
+    ClickCommand(kExport, "Export Form Data As", [] {
         const std::string dialog = GuiTest::WaitForWindow("^Export Form Data As$", 15s);
         ASSERT_FALSE(dialog.empty());
         GuiTest::Key(dialog, "Return");
@@ -306,7 +313,7 @@ TEST_F(FormCommands, ExportWritesEveryValueButThePasswordAndAsksBeforeReplacingA
                                         "secret="}));
 
     // A name typed with another extension gets ".fdf" after it.
-    ClickCommand(kExport, [&] {
+    ClickCommand(kExport, "Export Form Data As", [&] {
         TypeInDialog("Export Form Data As", (scratch_ / "typed.txt").string(), true);
     });
     EXPECT_TRUE(GuiTest::PumpUntil([&] { return fs::exists(scratch_ / "typed.txt.fdf"); }, 10s));
@@ -314,7 +321,7 @@ TEST_F(FormCommands, ExportWritesEveryValueButThePasswordAndAsksBeforeReplacingA
 
     // Onto an existing file: the dialog asks, and declining leaves its bytes alone.
     { std::ofstream(proposed, std::ios::binary | std::ios::trunc) << "kept"; }
-    ClickCommand(kExport, [&] {
+    ClickCommand(kExport, "Export Form Data As", [&] {
         const std::string dialog = GuiTest::WaitForWindow("^Export Form Data As$", 15s);
         ASSERT_FALSE(dialog.empty());
         GuiTest::Key(dialog, "Return");
@@ -412,7 +419,7 @@ TEST_F(FormCommands, ImportSetsTheFieldsClearsTheUndoListAndBadFilesChangeNothin
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(view->RotatePages({0}, 90));
     ASSERT_EQ(Document().GetUndoHistory().GetCount(), 1u);
-    ClickCommand(kImport,
+    ClickCommand(kImport, "Select File Containing Form Data",
                  [&] { TypeInDialog("Select File Containing Form Data", ours.string(), false); });
     ASSERT_TRUE(
         GuiTest::PumpUntil([&] { return Document().GetUndoHistory().GetCount() == 0; }, 10s));
