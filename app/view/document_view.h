@@ -321,8 +321,6 @@ public:
     void CompareSignedVersion() { RunSignatureOperation("The comparison with the signed version"); }
     void DeleteSignature() { RunSignatureOperation("Deletion"); }
     void ShowSignatureProperties() { RunSignatureOperation("The properties"); }
-    // The tool of the command: on enters the mode, off goes back to editing.
-    void SelectTool(bool on, int32_t mode) { SetToolMode(on, mode); }
 
     // Drops the selection and resets the tool state.
     void ResetInteraction() { ClearSelection(); }
