@@ -245,15 +245,21 @@ protected:
     // on with the dialog.
     void ClickCommand(uint32_t command, const std::string& title,
                       const std::function<void()>& then) {
-        RibbonMouse::ClickTab(RibbonBuilder::Instance().GetRibbon(), window_, kFormsTab);
+        // A click the frame lost while it was still starting is given again.
+        PDFRibbonBar* ribbon = RibbonBuilder::Instance().GetRibbon();
+        for (int attempt = 0; attempt < 3 && ribbon->GetSelectedTabId() != kFormsTab; ++attempt)
+            RibbonMouse::ClickTab(ribbon, window_, kFormsTab);
         GuiTest::Pump(300ms);
         ButtonBarControl* button = nullptr;
+        // The command may stand on other tabs too: the button of the tab in view.
         for (RibbonControl* control : RibbonBuilder::Instance().FindControls(command)) {
-            if (!control->inPopup)
-                button = dynamic_cast<ButtonBarControl*>(control);
+            auto* candidate = dynamic_cast<ButtonBarControl*>(control);
+            if (!control->inPopup && candidate != nullptr &&
+                candidate->GetBar()->window != nullptr &&
+                candidate->GetBar()->window->IsShownOnScreen())
+                button = candidate;
         }
         ASSERT_NE(button, nullptr);
-        ASSERT_NE(button->GetBar()->window, nullptr);
         wxRibbonButtonBar* bar = button->GetBar()->window;
         const wxRect rect = bar->GetItemRect(static_cast<int>(command));
         const wxPoint at = bar->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2);
