@@ -2,7 +2,9 @@
 // and rendered by pdftoppm: reading and thresholding in process, the segmentation (box scan,
 // cleanup, text lines, pitch) and the whole driver in process, `pdfcore ocr --stage threshold`
 // as a program beside netpbm's `pamthreshold -simple`, and `pdfcore ocr` beside tesseract on the
-// same file, with the time and peak memory of each program.
+// same file, with the time and peak memory of each program. Beside them: a page of Russian text
+// (no recogniser knows Cyrillic, so every box is searched for cuts) against the same page in
+// English, and a page of barcodes read by `pdfcore ocr --stage boxes` beside `zbarimg`.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -28,6 +30,7 @@ using BenchPrograms::Measures;
 
 const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
 const std::string kPageMaker = std::string(VORLA_FIXTURES_DIR) + "/../ocr/page_maker.py";
+const std::string kBarcodeMaker = std::string(VORLA_FIXTURES_DIR) + "/../ocr/barcode_maker.py";
 
 // Sixty lines of prose in DejaVu Sans 10 pt, made once into bench-data.
 std::string ProsePage(std::string& error) {
@@ -222,6 +225,166 @@ BENCHMARK_CAPTURE(ThresholdWith, Pamthreshold, "pamthreshold")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK_CAPTURE(ThresholdWith, Pdfcore, "pdfcore")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// Twenty lines in DejaVu Sans 12 pt at 300 dpi, Russian or English, made once into bench-data.
+std::string TextPage(const std::string& language, std::string& error) {
+    const fs::path page = BenchPrograms::DataFolder() / ("ocr-" + language + "-300.pgm");
+    if (fs::exists(page)) {
+        return page.string();
+    }
+    static const char* kRussian[] = {"распознавание", "текста", "на",    "странице",  "быстро",
+                                     "читает",        "каждую", "букву", "программа", "слова",
+                                     "строки",        "и",      "числа", "видно",     "хорошо"};
+    static const char* kEnglish[] = {"recognition", "of",    "text",  "on",      "the",
+                                     "page",        "reads", "every", "letter",  "quickly",
+                                     "words",       "lines", "and",   "numbers", "well"};
+    const char** words = language == "russian" ? kRussian : kEnglish;
+    Core::Testing::ScratchFolder scratch;
+    std::ofstream lines(scratch / "lines.txt");
+    for (int line = 0; line < 20; ++line) {
+        std::string text;
+        for (int w = 0; w < 6; ++w) {
+            text += std::string(w ? " " : "") + words[(line * 4 + w * 7) % 15];
+        }
+        lines << text << "\n";
+    }
+    lines.close();
+    try {
+        BenchPrograms::RunChecked({"/usr/bin/python3", kPageMaker, (scratch / "lines.txt").string(),
+                                   (scratch / "page").string(), "DejaVuSans", "12", "300",
+                                   "pdftoppm"});
+    } catch (const std::exception& e) {
+        error = std::string("cannot make the page: ") + e.what();
+        return {};
+    }
+    fs::copy_file(scratch / "page.pgm", page, fs::copy_options::overwrite_existing);
+    return page.string();
+}
+
+// `pdfcore ocr` on the page as a program: pages per second and peak memory; the Russian page
+// reports its time against the English one's (aim: at most five times).
+void ReadLanguage(benchmark::State& state, const std::string& language) {
+    std::string error;
+    const std::string page = TextPage(language, error);
+    if (page.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Core::Testing::ScratchFolder scratch;
+    const std::vector<std::string> command = {"sh",     "-c", R"("$0" ocr "$1" > "$2")",
+                                              kPdfcore, page, (scratch / "out.txt").string()};
+    Measure measure;
+    for (auto _ : state) {
+        if (!BenchPrograms::RunTimed(command, scratch / "time.txt", measure)) {
+            state.SkipWithError("pdfcore failed");
+            return;
+        }
+        state.SetIterationTime(measure.seconds);
+    }
+    Measures()["language" + language] = measure;
+    state.counters["peak_MB"] = measure.peakMegabytes;
+    state.counters["pages_per_s"] = measure.seconds > 0 ? 1.0 / measure.seconds : 0;
+    if (language == "russian") {
+        const auto found = Measures().find("languageenglish");
+        if (found != Measures().end() && found->second.seconds > 0) {
+            state.counters["time_vs_english"] = measure.seconds / found->second.seconds;
+        }
+    }
+}
+BENCHMARK_CAPTURE(ReadLanguage, English, "english")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(ReadLanguage, Russian, "russian")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// Twenty symbols of every kind the decoders know, one below the other at 300 dpi.
+std::string BarcodePage(std::string& error) {
+    const fs::path page = BenchPrograms::DataFolder() / "ocr-barcodes-300.pgm";
+    if (fs::exists(page)) {
+        return page.string();
+    }
+    Core::Testing::ScratchFolder scratch;
+    std::vector<std::string> command = {"/usr/bin/python3", kBarcodeMaker,
+                                        (scratch / "page").string(), "300"};
+    // Every payload differs: zbarimg reports a symbol it saw once only.
+    const auto with_check = [](std::string digits) {
+        int sum = 0;
+        for (size_t k = 0; k < digits.size(); ++k) {
+            const int weight = (digits.size() - k) % 2 == 1 ? 3 : 1;
+            sum += (digits[k] - '0') * weight;
+        }
+        return digits + static_cast<char>('0' + (10 - sum % 10) % 10);
+    };
+    for (int i = 0; i < 4; ++i) {
+        const std::string n = std::to_string(i);
+        command.push_back("Code128:Vorla 2026-" + n);
+        command.push_back("EAN13:" + with_check("40063813339" + n));
+        command.push_back("EAN8:" + with_check("963850" + n));
+        command.push_back("UPCA:" + with_check("03600029145" + n));
+        command.push_back("Code39:CODE39-" + n);
+    }
+    try {
+        BenchPrograms::RunChecked(command);
+    } catch (const std::exception& e) {
+        error = std::string("cannot make the page: ") + e.what();
+        return {};
+    }
+    fs::copy_file(scratch / "page.pgm", page, fs::copy_options::overwrite_existing);
+    return page.string();
+}
+
+std::vector<std::string> BarcodeCommand(const std::string& tool, const std::string& page,
+                                        const fs::path& out) {
+    if (tool == "pdfcore") {
+        return {"sh", "-c", R"("$0" ocr "$1" --stage boxes > "$2")", kPdfcore, page, out.string()};
+    }
+    return {"sh", "-c", R"(zbarimg --raw -q "$0" > "$1")", page, out.string()};
+}
+
+void ReadBarcodesWith(benchmark::State& state, const std::string& tool) {
+    std::string error;
+    const std::string page = BarcodePage(error);
+    if (page.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Core::Testing::ScratchFolder scratch;
+    Measure measure;
+    for (auto _ : state) {
+        if (!BenchPrograms::RunTimed(BarcodeCommand(tool, page, scratch / "out.txt"),
+                                     scratch / "time.txt", measure)) {
+            state.SkipWithError((tool + " failed").c_str());
+            return;
+        }
+        state.SetIterationTime(measure.seconds);
+    }
+    // The symbols found: zbarimg writes one payload a line, pdfcore one barcode element a box.
+    std::ifstream out(scratch / "out.txt");
+    int found = 0;
+    for (std::string line; std::getline(out, line);) {
+        found += tool == "pdfcore" ? line.find("<barcode") != std::string::npos : !line.empty();
+    }
+    Measures()["barcodes" + tool] = measure;
+    state.counters["peak_MB"] = measure.peakMegabytes;
+    state.counters["symbols"] = found;
+    if (tool == "pdfcore") {
+        const auto zbar = Measures().find("barcodeszbarimg");
+        if (zbar != Measures().end() && zbar->second.seconds > 0) {
+            state.counters["time_vs_zbarimg"] = measure.seconds / zbar->second.seconds;
+        }
+    }
+}
+BENCHMARK_CAPTURE(ReadBarcodesWith, Zbarimg, "zbarimg")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(ReadBarcodesWith, Pdfcore, "pdfcore")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

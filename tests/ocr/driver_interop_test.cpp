@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,107 @@ TEST(OcrDriverInterop, WhitePageCancelAndPresetThreshold) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(preset->threshold, 160);
     EXPECT_EQ(preset.Lines().size(), 3u);
+}
+
+// Format 5 is UTF-8 that iconv reads; format 4 holds character references and spaces only.
+TEST(OcrDriverInterop, UnicodeAndReferenceFormats) {
+    Core::Testing::ScratchFolder scratch;
+    const auto file = Page(scratch, "page", {"hh, \u00df\u00e6 h\u00f8", "hhh \u20ac hh"});
+    DriverJob utf8(file);
+    utf8->out_format = 5;
+    EXPECT_EQ(image_to_text(utf8.get(), nullptr, nullptr), 0);
+    std::string text;
+    for (const std::string& line : utf8.Lines()) {
+        text += line + "\n";
+    }
+    EXPECT_EQ(utf8.Lines().size(), 2u) << text;
+    const auto path = scratch.Write("page.txt", text);
+    const CodecInterop::ToolResult iconv = CodecInterop::RunTool(
+        scratch, {"iconv", "-f", "UTF-8", "-t", "UTF-32LE", "-o", "/dev/null", path.string()});
+    EXPECT_EQ(iconv.exitCode, 0) << iconv.err << text;
+
+    DriverJob references(file);
+    references->out_format = 4;
+    EXPECT_EQ(image_to_text(references.get(), nullptr, nullptr), 0);
+    ASSERT_FALSE(references.Lines().empty());
+    for (const std::string& line : references.Lines()) {
+        for (size_t k = 0; k < line.size();) {
+            if (line[k] == ' ') {
+                ++k;
+                continue;
+            }
+            const size_t end = line.find(';', k);
+            ASSERT_EQ(line.compare(k, 2, "&#"), 0) << line;
+            ASSERT_NE(end, std::string::npos) << line;
+            for (size_t d = k + 2; d < end; ++d) {
+                EXPECT_TRUE(line[d] >= '0' && line[d] <= '9') << line;
+            }
+            k = end + 1;
+        }
+    }
+}
+
+// Pages no text is on end with text or nothing, never a fault: 1 x 1, all black, noise,
+// a strip 20,000 pixels long, a page of text turned a quarter by netpbm. (The noise is 400
+// pixels square: the passes take time growing with the square of the box count, some ten
+// minutes for 2,000 pixels square.)
+TEST(OcrDriverInterop, BadPagesEndWithTextOrNothing) {
+    Core::Testing::ScratchFolder scratch;
+    struct Made {
+        const char* what;
+        int32_t width, height;
+        uint8_t (*pixel)(int32_t x, int32_t y);
+    };
+    const Made made[] = {
+        {"1 x 1", 1, 1, [](int32_t, int32_t) -> uint8_t { return 0; }},
+        {"all black", 300, 200, [](int32_t, int32_t) -> uint8_t { return 0; }},
+        {"noise", 400, 400,
+         [](int32_t x, int32_t y) -> uint8_t {
+             uint32_t v =
+                 static_cast<uint32_t>(x) * 2654435761u ^ static_cast<uint32_t>(y) * 40503u;
+             v ^= v >> 13;
+             v *= 0x5bd1e995u;
+             return static_cast<uint8_t>(v >> 24);
+         }},
+        {"strip", 20000, 50,
+         [](int32_t x, int32_t y) -> uint8_t {
+             return (x % 23 < 3 && y > 10 && y < 40) || (y == 25 && x % 97 < 40) ? 0 : 255;
+         }},
+    };
+    for (const Made& m : made) {
+        JobHolder job;
+        CurrentJob current(job.get());
+        job->image.p = static_cast<uint8_t*>(
+            std::malloc(static_cast<size_t>(m.width) * static_cast<size_t>(m.height)));
+        ASSERT_NE(job->image.p, nullptr);
+        job->image.x = m.width;
+        job->image.y = m.height;
+        job->image.bpp = 1;
+        for (int32_t y = 0; y < m.height; ++y) {
+            for (int32_t x = 0; x < m.width; ++x) {
+                job->image.p[static_cast<size_t>(y) * m.width + x] = m.pixel(x, y);
+            }
+        }
+        testing::internal::CaptureStderr();
+        const int32_t result = image_to_text(job.get(), nullptr, nullptr);
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(result == 0 || result == 1) << m.what << ": " << result;
+        for (int32_t n = 0; n < output_line_count(); ++n) {
+            EXPECT_NE(output_line(n), nullptr) << m.what;
+        }
+    }
+    const auto file = Page(scratch, "page", kText);
+    const auto turned = scratch / "turned.pgm";
+    ASSERT_EQ(CodecInterop::RunTool(scratch, {"sh", "-c", R"(pamflip -r90 "$0" > "$1")",
+                                              file.string(), turned.string()})
+                  .exitCode,
+              0);
+    DriverJob job(turned);
+    ASSERT_TRUE(job.ok());
+    testing::internal::CaptureStderr();
+    const int32_t result = image_to_text(job.get(), nullptr, nullptr);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(result == 0 || result == 1) << result;
 }
 
 }  // namespace
