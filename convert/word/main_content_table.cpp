@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "convert/word/main_stream.h"
+#include "convert/word/paragraph_property.h"
+#include "convert/word/text_block_paragraphs.h"
+
 namespace Converter::WordConverter {
 
 void MainContentTable::Cell::AddObject(std::shared_ptr<ExtractedObject> object) {
@@ -42,6 +46,207 @@ void MainContentTable::Cell::SortObjects() {
             return boxA.top < boxB.top;
         return boxA.left < boxB.left;
     });
+}
+
+void MainContentTable::Row::AddCell(const ObjectGroup& group) {
+    Cell cell;
+    for (const auto& object : group)
+        cell.AddObject(object);
+    cell.UpdateBox();
+    cells_.push_back(std::move(cell));
+}
+
+void MainContentTable::Row::UpdateBox() {
+    if (cells_.empty())
+        return;
+    box_ = cells_.front().Box();
+    for (size_t i = 1; i < cells_.size(); ++i)
+        box_.Unite(cells_[i].Box());
+}
+
+void MainContentTable::Row::StretchCells() {
+    for (Cell& cell : cells_)
+        cell.SetVerticalExtent(box_.top, box_.bottom);
+}
+
+float MainContentTable::Row::SpaceAfter(size_t index) const {
+    return cells_.at(index + 1).Box().left - cells_.at(index).Box().right;
+}
+
+void MainContentTable::Row::SortCells() {
+    std::sort(cells_.begin(), cells_.end(),
+              [](const Cell& a, const Cell& b) { return a.Box().left < b.Box().left; });
+    for (Cell& cell : cells_)
+        cell.SortObjects();
+}
+
+MainContentTable::MainContentTable(float* progress, float step,
+                                   std::function<void(float)> onProgress,
+                                   std::function<bool()> cancel)
+    : progress_(progress),
+      step_(step),
+      onProgress_(std::move(onProgress)),
+      cancel_(std::move(cancel)) {}
+
+MainContentTable::~MainContentTable() = default;
+
+void MainContentTable::AddRow(std::vector<ObjectGroup> columns) {
+    Row row;
+    for (const ObjectGroup& group : columns)
+        row.AddCell(group);
+    row.UpdateBox();
+    row.StretchCells();
+    rows_.push_back(std::move(row));
+}
+
+void MainContentTable::UpdateBounds() {
+    if (rows_.empty())
+        return;
+    box_ = rows_.front().Box();
+    for (size_t i = 1; i < rows_.size(); ++i)
+        box_.Unite(rows_[i].Box());
+}
+
+void MainContentTable::SortRows() {
+    std::sort(rows_.begin(), rows_.end(),
+              [](const Row& a, const Row& b) { return a.Box().top < b.Box().top; });
+    for (Row& row : rows_)
+        row.SortCells();
+}
+
+std::pair<bool, bool> MainContentTable::PageSectionFlags(const WriteContext& context,
+                                                         int32_t pagePosition) {
+    if (context.useWord && context.wordVersion > 11)
+        return {false, true};
+    return {pagePosition == 3 || pagePosition == 5, pagePosition == 4 || pagePosition == 5};
+}
+
+void MainContentTable::WriteEmptyPage(const WriteContext& context, int32_t pagePosition) {
+    section_->InsertSection();
+    if (context.useWord && context.wordVersion >= 12) {
+        section_->InsertLastSectionBreakInDocument(true);
+        return;
+    }
+    switch (pagePosition) {
+        case 2:
+            section_->InsertSectionBreak(true);
+            break;
+        case 3:
+            section_->InsertSectionBreak(false);
+            break;
+        case 4:
+            section_->InsertLastSectionBreakInDocument(true);
+            break;
+        case 5:
+            section_->InsertLastSectionBreakInDocument(false);
+            break;
+        default:
+            break;
+    }
+}
+
+void MainContentTable::Write(WriteContext& context, float pageWidth, float pageHeight,
+                             int32_t pagePosition) {
+    section_ =
+        std::make_unique<SectionProperty>(&context.stream->GetStream(), context.packageOutput);
+    section_->SetPageSize(pageWidth, pageHeight);
+    if (rows_.empty()) {
+        WriteEmptyPage(context, pagePosition);
+        return;
+    }
+    if (Cancelled())
+        return;
+    const auto [startsDocument, endsDocument] = PageSectionFlags(context, pagePosition);
+    float y = 0.0f;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (Cancelled())
+            return;
+        section_->InsertSection();
+        if (i == 0) {
+            section_->SetTopMargin(box_.top);
+            section_->SetBottomMargin(0.0f);
+        }
+        section_->SetLeftMargin(0.0f);
+        section_->SetRightMargin(0.0f);
+        if (i == 0)
+            y = box_.top;
+        y += WriteRow(context, i, y);
+        const bool newPage = i == 0 && !startsDocument;
+        if (i + 1 == rows_.size() && endsDocument)
+            section_->InsertLastSectionBreakInDocument(newPage);
+        else
+            section_->InsertSectionBreak(newPage);
+    }
+}
+
+float MainContentTable::WriteRow(WriteContext& context, size_t index, float y) {
+    const Row& row = rows_[index];
+    section_->SetLeftMargin(row.Box().left);
+    const size_t count = row.CellCount();
+    if (count == 1)
+        section_->SetRightMargin(section_->GetPageSize().first - row.Box().right);
+    else
+        section_->SetColumnCount(static_cast<int32_t>(count));
+    float height = 0.0f;
+    for (size_t j = 0; j < count; ++j) {
+        if (Cancelled())
+            break;
+        const CellPosition position = count == 1       ? kSingle
+                                      : j + 1 == count ? kLast
+                                      : j == 0         ? kFirst
+                                                       : kMiddle;
+        const Cell& cell = row.GetCell(j);
+        float width = cell.Width();
+        if (!(width > 1.27f))
+            width = 1.27f;
+        if (position != kSingle)
+            section_->SetColumnWidth(static_cast<int32_t>(j), width);
+        if (position != kLast && position != kSingle)
+            section_->SetColumnSpacing(static_cast<int32_t>(j), row.SpaceAfter(j));
+        float overlap = 0.0f;
+        if (index + 1 < rows_.size()) {
+            overlap = rows_[index + 1].Box().top - cell.Box().bottom;
+            if (overlap > 0.0f)
+                overlap = 0.0f;
+        }
+        height = std::max(height, WriteCell(context, cell, y, overlap, position));
+    }
+    return height;
+}
+
+float MainContentTable::WriteCell(WriteContext& context, const Cell& cell, float y, float overlap,
+                                  CellPosition position) {
+    ParagraphProperty writer(&context.stream->GetStream(), context.packageOutput);
+    float cursor = y;
+    float total = 0.0f;
+    for (size_t k = 0; k < cell.ObjectCount(); ++k) {
+        if (Cancelled())
+            break;
+        writer.Reset(k == 0 && (position == kMiddle || position == kLast));
+        const Math::Rectangle box = cell.GetObject(k)->GetBoundingBox();
+        float before = box.top - cursor;
+        float after = 0.0f;
+        if (k + 1 < cell.ObjectCount()) {
+            after = cell.GetObject(k + 1)->GetBoundingBox().top - box.bottom;
+            if (after < 0.0f)
+                after = 0.0f;
+        }
+        if (k + 1 == cell.ObjectCount() && overlap < 0.0f)
+            after += overlap;
+        float textHeight = 0.0f;
+        if (std::dynamic_pointer_cast<TextObject>(cell.GetObject(k)))
+            textHeight = WriteObjectParagraphs(context, writer, cell, k, before, after, false);
+        before = std::max(before, 0.0f);
+        cursor += before + textHeight;
+        total += before + textHeight;
+        writer.InsertParagraphBreak();
+        if (progress_ != nullptr) {
+            *progress_ += step_;
+            if (onProgress_)
+                onProgress_(*progress_);
+        }
+    }
+    return total;
 }
 
 }  // namespace Converter::WordConverter

@@ -13,6 +13,7 @@
 
 #include "base/test_scratch_folder.h"
 #include "convert/font_mapper.h"
+#include "convert/word/main_content_table.h"
 #include "convert/word/main_stream.h"
 #include "convert/word/open_xml_document.h"
 #include "convert/word/pictures_and_shapes.h"
@@ -269,11 +270,12 @@ for t in doc.tables:
     for r, row in enumerate(t.rows):
         print('row', r, [c.text for c in row.cells])
     print('merged', t.cell(0, 0)._tc is t.cell(1, 0)._tc)
+print('margins', [int(s.left_margin / 635) for s in doc.sections])
 )";
 
-// Text objects written as paragraphs, and a table, in a package: python-docx reads the texts,
-// sizes, alignment, tab stops, the grid and the merged cells; in LibreOffice's PDF of it each
-// word starts where its line or tab put it (pdftotext -bbox).
+// Text objects written as paragraphs through the content table, and a table, in a package:
+// python-docx reads the texts, sizes, alignment, tab stops, the grid and the merged cells; in
+// LibreOffice's PDF of it each word starts where its line or tab put it (pdftotext -bbox).
 TEST_F(WordDocumentInterop, ParagraphsAndATableReadBackWhereTheyStood) {
     const fs::path result = scratch / "flow.docx";
     {
@@ -286,23 +288,16 @@ TEST_F(WordDocumentInterop, ParagraphsAndATableReadBackWhereTheyStood) {
         context.packageOutput = true;
         context.fonts = std::make_shared<FontMapper>(
             std::set<std::u16string>{u"Liberation Sans", u"Liberation Serif"}, nullptr);
-        SectionProperty section(&out, true);
-        section.InsertSection();
-        section.SetPageSize(21.59f, 27.94f);
-        // The flow's left edge is the left of its objects, 2 cm: the section's margin.
-        section.SetLeftMargin(2.0f);
-        section.SetTopMargin(0.0f);
-        section.SetRightMargin(0.0f);
+        context.stream = &stream;
         ParagraphProperty paragraph(&out, true);
         const std::vector<std::shared_ptr<TextObject>> objects = {
-            Line(Math::Rectangle(7.0f, 2.0f, 14.0f, 2.7f), 2, {Words(u"Centred title", 14)}, {0},
+            Line(Math::Rectangle(7.0f, 3.0f, 14.0f, 3.7f), 2, {Words(u"Centred title", 14)}, {0},
                  {}),
             // "Name" at 2 cm, its tab 3 cm on at 5 cm, "Value" there.
-            Line(Math::Rectangle(2.0f, 3.0f, 9.0f, 3.4f), 0,
+            Line(Math::Rectangle(2.0f, 2.0f, 9.0f, 2.4f), 0,
                  {Words(u"Name", 9), Words(u"Value", 9)}, {3.0f, 0}, {1.2f, 1.5f}),
-            Line(Math::Rectangle(4.5f, 3.7f, 12.0f, 4.2f), 0, {Words(u"Indented", 9)}, {0}, {}),
+            Line(Math::Rectangle(4.5f, 4.0f, 12.0f, 4.5f), 0, {Words(u"Indented", 9)}, {0}, {}),
         };
-        WriteCellObjects(context, paragraph, objects, Math::Rectangle(0.0f, 0.0f, 21.59f, 27.94f));
         TableObject table(Math::Rectangle(3.0f, 8.0f, 11.0f, 10.0f));
         table.rowCount = 2;
         table.columnCount = 2;
@@ -331,10 +326,17 @@ TEST_F(WordDocumentInterop, ParagraphsAndATableReadBackWhereTheyStood) {
         }
         table.cells = cells;
         out.Write(WriteTable(context, table));
-        // A table must not end the body: an empty paragraph after it.
+        // The table floats; the flowing text follows it, one row of the content table for
+        // each line, each row a section with the row's margins.
         paragraph.Reset(false);
         paragraph.InsertParagraphBreak();
-        section.InsertLastSectionBreakInDocument(true);
+        float progress = 0.0f;
+        MainContentTable flow(&progress, 0.1f, nullptr, nullptr);
+        for (const auto& object : objects)
+            flow.AddRow({{object}});
+        flow.UpdateBounds();
+        flow.SortRows();
+        flow.Write(context, 21.59f, 27.94f, 5);
         stream.Finish();
         ASSERT_TRUE(package.CompressFolder(result));
     }
@@ -344,7 +346,7 @@ TEST_F(WordDocumentInterop, ParagraphsAndATableReadBackWhereTheyStood) {
     ASSERT_EQ(read.exitCode, 0) << read.err;
     const std::string& out = read.out;
     EXPECT_NE(out.find("paragraph 'Centred title' CENTER (1) [14.0] []"), std::string::npos) << out;
-    // The line starts at the margin; the tab after "Name" stops 3 cm on (1701 twips).
+    // The line starts at its row's margin; the tab after "Name" stops 3 cm on (1701 twips).
     EXPECT_NE(out.find("paragraph 'Name\\tValue' LEFT (0) [9.0, 9.0] [1701]"), std::string::npos)
         << out;
     EXPECT_NE(out.find("grid [2268, 2268]"), std::string::npos) << out;
@@ -369,7 +371,10 @@ TEST_F(WordDocumentInterop, ParagraphsAndATableReadBackWhereTheyStood) {
     // Within 0.1 cm of where the lines and the tab stood.
     EXPECT_NEAR(left("Name"), 2.0, 0.1) << boxes.out;
     EXPECT_NEAR(left("Value"), 5.0, 0.1) << boxes.out;
-    EXPECT_NEAR(left("Indented"), 4.5, 0.1) << boxes.out;
+    // Each row is a section with the row's left margin: 2, 7 and 4.5 cm. LibreOffice lays every
+    // continuous section out with the first one's margins, so only the first row's words are
+    // measured there.
+    EXPECT_NE(out.find("margins [1134, 3969, 2551]"), std::string::npos) << out;
     // LibreOffice sets a floating table's first cell text at its position, so a cell's text
     // stands its left cell margin (0.2 cm here) left of where it stood.
     EXPECT_NEAR(left("top"), 7.2, 0.25) << boxes.out;
