@@ -107,6 +107,10 @@ ipp_t* QueryAttributes(const std::string& queue) {
 
 }  // namespace
 
+std::u16string WriteConversionContext(const ConversionContext& record) {
+    return Common::Serialization::ToXmlBstr(record);
+}
+
 std::string Printer::QueueNameOf(const std::u16string& name) {
     std::string queue;
     Common::Utf8::Encode(name, queue);
@@ -284,7 +288,7 @@ void Printer::HandleJob(WorkModule& work, int printJobId) {
                     throw ComError(ComError::kFail, engine.LastError());
             }
         }
-        const std::u16string text = Common::Serialization::ToXmlBstr(record);
+        const std::u16string text = WriteConversionContext(record);
         if (!engine.HasEngine())
             throw ComError(ComError::kPointer, engine.LastError());
         const int32_t result = engine.PsToPDF(Utf8(text), Utf8(spoolFile));

@@ -11,6 +11,13 @@
 
 class WorkModule;
 
+namespace Common::Conversion {
+class ConversionContext;
+}
+
+// The job record as the text the engine server reads: the XML archive with the item "val".
+std::u16string WriteConversionContext(const Common::Conversion::ConversionContext& record);
+
 // The virtual printer: the CUPS queue of the printer's name with "_" for each blank ("Vorla PDF"
 // is "Vorla_PDF"), reached through the CUPS server of the process (CUPS_SERVER, else the
 // system's). Its information is the queue's attribute set, and its port is the device URI.
