@@ -74,7 +74,7 @@ public:
     void AddRow(std::vector<ObjectGroup> columns);
     void UpdateBounds();
     void SortRows();
-    // Page positions: 2 a middle page, 3 the first, 4 the last, 5 the only page.
+    // Page positions (PagePosition): 2 a middle page, 3 the first, 4 the last, 5 the only page.
     void Write(WriteContext& context, float pageWidth, float pageHeight, int32_t pagePosition);
 
     const std::vector<Row>& Rows() const { return rows_; }
