@@ -176,7 +176,8 @@ void GalleryItemUserStamp::Draw(wxDC& dc, const wxRect& rectangle, const State& 
         Core::Page* page = document->GetPage(0);
         if (page == nullptr)
             return;
-        const Math::Size pixels = page->GetPixelSize(true);
+        // The display size at 96 pixels per inch, which zoom 100 draws.
+        const Math::Size pixels = page->GetSize();
         const PixelBox inner = Inner(rectangle);
         if (pixels.width <= 0.0f || pixels.height <= 0.0f || inner.width <= 0.0f ||
             inner.height <= 0.0f)

@@ -11,6 +11,7 @@
 
 #include <wx/aui/auibook.h>
 #include <wx/dcmemory.h>
+#include <wx/menu.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/gallery.h>
 #include <wx/weakref.h>
@@ -35,6 +36,8 @@
 #include "app/view/child_frame.h"
 #include "app/view/document_view.h"
 #include "document/file_info.h"
+#include "engine/pdf_core.h"
+#include "forms/annotation_pictures.h"
 #include "pdf_document/caret.h"
 #include "tests/gui/page_screenshot.h"
 
@@ -71,6 +74,32 @@ std::string Pdfcore(const Core::Testing::ScratchFolder& scratch,
     const CodecInterop::ToolResult result = RunTool(scratch, command);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     return result.out;
+}
+
+// The share of the reference's pixels that differ by more than 32 in a channel from the picture
+// of the item at the place given.
+double PreviewDiffers(const wxImage& item, const PageScreenshot::Picture& reference, int left,
+                      int top) {
+    if (reference.width == 0 || left < 0 || top < 0 || left + reference.width > item.GetWidth() ||
+        top + reference.height > item.GetHeight())
+        return 1.0;
+    size_t differing = 0;
+    for (int y = 0; y < reference.height; ++y) {
+        for (int x = 0; x < reference.width; ++x) {
+            const uint32_t b = reference.At(x, y);
+            const int channels[3] = {item.GetRed(left + x, top + y),
+                                     item.GetGreen(left + x, top + y),
+                                     item.GetBlue(left + x, top + y)};
+            for (int c = 0; c < 3; ++c) {
+                if (std::abs(channels[c] - static_cast<int>(b >> (16 - 8 * c) & 0xFF)) > 32) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    return static_cast<double>(differing) /
+           (static_cast<double>(reference.width) * reference.height);
 }
 
 class CommentCommands : public ::testing::Test {
@@ -322,6 +351,21 @@ TEST_F(CommentCommands, TheToolButtonsArmToggleAndFollowTheLayout) {
     view_->SetViewType(1);
     registry.UpdateAll();
     EXPECT_TRUE(ActionOf(2300)->IsEnabled());
+
+    // Without a frame on the page there is nothing to link or to keep as header content.
+    EXPECT_FALSE(ActionOf(2414)->IsEnabled());
+    EXPECT_FALSE(ActionOf(2574)->IsEnabled());
+    // The highlight takes a colour only: any other parameter changes nothing.
+    const int32_t mode = view_->GetEditMode();
+    const int32_t edits = document_->GetUndoHistory().GetPosition();
+    registry.ExecuteActionWithParams(2336, Params<int>(0x0000FF));
+    EXPECT_EQ(view_->GetEditMode(), mode);
+    EXPECT_EQ(document_->GetUndoHistory().GetPosition(), edits);
+    EXPECT_EQ(view_->GetHighlightColor(), 0x00FFFFu);
+    // The pencil drops the selection and the frame as it arms.
+    const uint64_t clearings = view_->GetSelectionClearings();
+    registry.ExecuteAction(2388);
+    EXPECT_EQ(view_->GetSelectionClearings(), clearings + 1);
 }
 
 TEST_F(CommentCommands, HiddenCommentsDisableTheToolsAndAreNotDrawn) {
@@ -408,6 +452,60 @@ TEST_F(CommentCommands, TheStampToolDropsTheGalleryWithPreviewsOfTheOpenDocument
     EXPECT_GT(inside, 50);
     EXPECT_EQ(border, 0);
 
+    // Against poppler's drawing of the same standard stamp: a page of the stamp's box with the
+    // stamp over all of it, drawn at the size the stamp takes in the item's inner 172 x 36.
+    {
+        const Math::Rectangle box = Core::GetStandardStampBox(0);
+        const float width = box.right - box.left;
+        const float height = std::abs(box.top - box.bottom);
+        const fs::path page = scratch_ / "stamp-page.pdf";
+        const fs::path stamped = scratch_ / "stamped.pdf";
+        const std::string ps = "%!PS\n<< /PageSize [" + std::to_string(width) + " " +
+                               std::to_string(height) + "] >> setpagedevice showpage\n";
+        ASSERT_EQ(RunTool(scratch_, {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER",
+                                     "-sDEVICE=pdfwrite", "-sOutputFile=" + page.string(),
+                                     scratch_.Write("stamp.ps", ps).string()})
+                      .exitCode,
+                  0);
+        Pdfcore(scratch_,
+                {"annotate", page.string(), stamped.string(), "1", "stamp",
+                 "0,0," + std::to_string(width) + "," + std::to_string(height), "Approved"});
+        const float scale = std::min(172.0f / width, 36.0f / height);
+        const int w = static_cast<int>(std::lround(width * scale));
+        const int h = static_cast<int>(std::lround(height * scale));
+        const PageScreenshot::Picture reference =
+            PageScreenshot::RenderPage(scratch_, stamped, 1, w, h);
+        const wxImage item = GalleryPopup::ItemBitmap(items, 6, 412).ConvertToImage();
+        EXPECT_LT(PreviewDiffers(item, reference, 10 + (172 - w) / 2, 10 + (36 - h) / 2), 0.05);
+    }
+
+    // A custom stamp's item shows its first page fitted into the same inner rectangle: a page
+    // of 200 x 100 points (266.67 x 133.33 pixels) at 27 %, 72 x 36 pixels from x = 60.
+    {
+        const std::string ps =
+            "%!PS\n<< /PageSize [200 100] >> setpagedevice 0 0 1 setrgbcolor "
+            "10 10 180 80 rectfill showpage\n";
+        const fs::path file = Core::PDFCore::GetCustomStampsDirectory() / "Custom Stamp 1.pdf";
+        ASSERT_EQ(RunTool(scratch_, {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER",
+                                     "-sDEVICE=pdfwrite", "-sOutputFile=" + file.string(),
+                                     scratch_.Write("custom.ps", ps).string()})
+                      .exitCode,
+                  0);
+        StampsGalleryManager own;
+        own.GetLoader().WaitUntilLoaded();
+        ASSERT_EQ(own.Items().Count(), 25u);
+        const PageScreenshot::Picture reference =
+            PageScreenshot::RenderPage(scratch_, file, 1, 72, 36);
+        const wxImage item = GalleryPopup::ItemBitmap(own.Items(), 4, 412).ConvertToImage();
+        // The two renderers part along the rectangle's edges (a pixel's rounding at most);
+        // an item without the page differs over the whole blue area.
+        EXPECT_LT(PreviewDiffers(item, reference, 60, 10), 0.10);
+        wxImage blank(item.GetWidth(), item.GetHeight());
+        blank.SetRGB(wxRect(0, 0, blank.GetWidth(), blank.GetHeight()), 255, 255, 255);
+        EXPECT_GT(PreviewDiffers(blank, reference, 60, 10), 0.5);
+        fs::remove(file);
+    }
+
     ClickTab(2209);
     Click(ButtonPoint(2417, true));
     GuiTest::PumpUntil([] { return RibbonBuilder::Instance().GetOpenGallery() != nullptr; }, 5s);
@@ -421,6 +519,34 @@ TEST_F(CommentCommands, TheStampToolDropsTheGalleryWithPreviewsOfTheOpenDocument
     EXPECT_EQ(stamps.GetCurrentId(), 17);
     EXPECT_EQ(view_->GetEditMode(), DocumentView::kStamp);
     EXPECT_TRUE(ActionOf(2417)->IsChecked());
+    // A saved stamp joins the open gallery when the frame redraws it, and its context menu's
+    // Delete takes file and item away again.
+    Click(ButtonPoint(2417, true));
+    GuiTest::PumpUntil([] { return RibbonBuilder::Instance().GetOpenGallery() != nullptr; }, 5s);
+    popup = RibbonBuilder::Instance().GetOpenGallery();
+    ASSERT_NE(popup, nullptr);
+    auto record = std::make_shared<StampInfoCustom>();
+    record->name = u"Saved Here";
+    auto stampDocument = std::make_shared<PDFDocument>();
+    ASSERT_TRUE(stampDocument->Load(original_, Core::FileInfoDefaults{}));
+    record->document = stampDocument;
+    stamps.AddCustomStamp(record);
+    ASSERT_EQ(items.Count(), 25u);
+    EXPECT_EQ(items.At(4)->id, 18u);
+    frame_->OnStampsGalleryRedraw();
+    EXPECT_EQ(popup->Gallery()->GetCount(), 25u);
+    const fs::path saved = Core::PDFCore::GetCustomStampsDirectory() / "Custom Stamp 1.pdf";
+    EXPECT_TRUE(fs::exists(saved));
+    EXPECT_EQ(RibbonBuilder::Instance().CreateStampsContextMenu(4)->GetMenuItemCount(), 1u);
+    EXPECT_EQ(RibbonBuilder::Instance().CreateStampsContextMenu(6)->GetMenuItemCount(), 0u);
+    frame_->OnRibbonCommand(2637, 4);
+    EXPECT_FALSE(fs::exists(saved));
+    EXPECT_EQ(items.Count(), 24u);
+    GuiTest::PumpUntil([&] { return popup->Gallery()->GetCount() == 24u; }, 5s);
+    EXPECT_EQ(popup->Gallery()->GetCount(), 24u);
+    popup->Dismiss();
+    GuiTest::Pump(200ms);
+
     // "Create Custom Stamp": the dialog answers Cancel and nothing is added.
     stamps.SetCurrentId(StampsGalleryManager::CreateCustomStampId);
     ActionRegistry::Instance().ExecuteAction(2417);
