@@ -189,7 +189,9 @@ bool AppearanceStreamLoader::SaveStamp(const std::shared_ptr<StampInfoUser>& rec
     if (folder.empty())
         return false;
     try {
-        std::lock_guard recordLock(record->lock);
+        // The record's lock is let go before the lists' mutex is taken: the loading thread
+        // takes them the other way round.
+        std::unique_lock recordLock(record->lock);
         if (!record->document)
             return false;
         const fs::path path = NextStampPath(folder, custom ? u"Custom Stamp " : u"Dynamic Stamp ");
@@ -205,6 +207,7 @@ bool AppearanceStreamLoader::SaveStamp(const std::shared_ptr<StampInfoUser>& rec
             return false;
         record->path = path.u16string();
         record->filled = true;
+        recordLock.unlock();
         std::lock_guard lock(listsMutex_);
         lists_[kind].push_back(record);
         return true;
