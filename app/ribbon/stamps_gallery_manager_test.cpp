@@ -213,10 +213,11 @@ TEST_F(StampFiles, LoadedFilesFillTheirRecordsAndTakeTheirIdsInOrder) {
     EXPECT_EQ(custom, (std::vector<std::string>{"First Stamp+", "Second Stamp+"}));
     EXPECT_EQ(Names(manager.GetLoader().GetDynamicStamps()),
               (std::vector<std::string>{"Third Stamp+"}));
-    // The items take the names as captions once they draw with the loaded record.
+    // Items made once the files are loaded take the names as their captions.
+    manager.RebuildItems();
     const auto* item = dynamic_cast<const GalleryItemUserStamp*>(manager.Items().At(7));
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->caption, "");
+    EXPECT_EQ(item->caption, "Third Stamp");
     {
         std::lock_guard lock(item->GetRecord()->lock);
         EXPECT_TRUE(item->GetRecord()->document);
