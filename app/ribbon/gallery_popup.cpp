@@ -73,6 +73,12 @@ GalleryPopup::GalleryPopup(wxWindow* parent, uint32_t galleryId, const GalleryIt
         if (index >= 0)
             Choose(static_cast<size_t>(index));
     });
+    // A gallery with a menu of its own keeps the right click from the ribbon below it, whose
+    // context menu would open first.
+    gallery_->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
+        if (!onContextMenu)
+            event.Skip();
+    });
     gallery_->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent&) {
         if (onContextMenu)
             onContextMenu(HoveredIndex());

@@ -424,6 +424,21 @@ ColorPopupWindow* RibbonBuilder::GetColorPopup(const RibbonControl& control) con
     return nullptr;
 }
 
+namespace {
+
+RibbonBuilder::MenuChooser& MenuChooserHook() {
+    static RibbonBuilder::MenuChooser chooser;
+    return chooser;
+}
+
+int ChooseFromMenu(wxWindow& owner, wxMenu& menu) {
+    if (const RibbonBuilder::MenuChooser& chooser = MenuChooserHook())
+        return chooser(owner, menu);
+    return owner.GetPopupMenuSelectionFromUser(menu);
+}
+
+}  // namespace
+
 GalleryPopup* RibbonBuilder::OpenGallery(uint32_t command, wxWindow* under) {
     const GallerySpec spec = GalleryOf(command);
     if (spec.gallery == 0 || host_ == nullptr || ribbon_ == nullptr)
@@ -465,7 +480,7 @@ GalleryPopup* RibbonBuilder::OpenGallery(uint32_t command, wxWindow* under) {
             std::unique_ptr<wxMenu> menu = CreateStampsContextMenu(index);
             if (menu->GetMenuItemCount() == 0)
                 return;
-            if (gallery_->GetPopupMenuSelectionFromUser(*menu) == 2637 && host_ != nullptr)
+            if (ChooseFromMenu(*gallery_, *menu) == 2637 && host_ != nullptr)
                 host_->OnRibbonCommand(2637, static_cast<size_t>(index));
         };
     }
@@ -499,6 +514,10 @@ std::unique_ptr<wxMenu> RibbonBuilder::CreateStampsContextMenu(int index) const 
         galleries.stamps->IsUserStamp(StampsGallery::IdAt(galleries.stamps->Items(), index)))
         menu->Append(2637, ToWxString(Localization::LoadText(2637)));
     return menu;
+}
+
+void RibbonBuilder::SetMenuChooser(MenuChooser chooser) {
+    MenuChooserHook() = std::move(chooser);
 }
 
 int32_t RibbonBuilder::GetStampsContextItemId() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -81,6 +82,10 @@ public:
     std::unique_ptr<wxMenu> CreateStampsContextMenu(int index) const;
     // The id of the stamps gallery's entry last right-clicked, -1 for none.
     int32_t GetStampsContextItemId() const;
+    // Shows a context menu and answers the command chosen (wxID_NONE for none): the toolkit's
+    // pop-up menu unless a test puts another in place (null restores it).
+    using MenuChooser = std::function<int(wxWindow& owner, wxMenu& menu)>;
+    static void SetMenuChooser(MenuChooser chooser);
     // Opens the gallery of the control (2601, 2604, 2417) under it; null for another control.
     GalleryPopup* OpenGallery(uint32_t command, wxWindow* under);
     GalleryPopup* GetOpenGallery() const noexcept { return gallery_; }

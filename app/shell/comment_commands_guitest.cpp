@@ -4,6 +4,7 @@
 // annotations, and the stamp tool's gallery. Saved files are read back with pdfcore.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -127,6 +128,7 @@ protected:
         ASSERT_EQ(gs.exitCode, 0) << gs.err;
     }
     void TearDown() override {
+        RibbonBuilder::SetMenuChooser(nullptr);
         DocumentPermissions::SetReporter(nullptr);
         PDFDocument::SetServices({});
         if (view_ != nullptr)
@@ -539,12 +541,54 @@ TEST_F(CommentCommands, TheStampToolDropsTheGalleryWithPreviewsOfTheOpenDocument
     EXPECT_TRUE(fs::exists(saved));
     EXPECT_EQ(RibbonBuilder::Instance().CreateStampsContextMenu(4)->GetMenuItemCount(), 1u);
     EXPECT_EQ(RibbonBuilder::Instance().CreateStampsContextMenu(6)->GetMenuItemCount(), 0u);
-    frame_->OnRibbonCommand(2637, 4);
+    // The right button over the saved stamp opens its menu; Delete is its one entry, and the
+    // test's menu chooses it.
+    std::vector<wxString> entries;
+    RibbonBuilder::SetMenuChooser([&entries](wxWindow&, wxMenu& menu) {
+        for (const wxMenuItem* item : menu.GetMenuItems())
+            entries.push_back(item->GetItemLabelText());
+        return menu.GetMenuItemCount() == 1 ? menu.FindItemByPosition(0)->GetId() : wxID_NONE;
+    });
+    const wxRect area = popup->Gallery()->GetScreenRect();
+    std::atomic<int> hovered{-1};
+    wxRibbonGallery* gallery = popup->Gallery();
+    gallery->Bind(wxEVT_RIBBONGALLERY_HOVER_CHANGED, [&hovered, gallery](wxRibbonGalleryEvent& e) {
+        e.Skip();
+        hovered = e.GetGalleryItem() == nullptr
+                      ? -1
+                      : static_cast<int>(reinterpret_cast<intptr_t>(
+                            gallery->GetItemClientData(e.GetGalleryItem()))) -
+                            1;
+    });
+    // The gallery shows two rows at a time: the stamp's row is scrolled into sight.
+    gallery->EnsureVisible(gallery->GetItem(4));
+    gallery->Refresh();
+    GuiTest::Pump(200ms);
+    bool over = false;
+    GuiTest::Drive([&] {
+        for (int y = area.y + 4; y < area.GetBottom() && !over; y += 8) {
+            for (int x = area.x + 20; x < area.GetRight() && !over; x += 60) {
+                GuiTest::MoveMouse(x, y);
+                std::this_thread::sleep_for(40ms);
+                over = hovered.load() == 4;
+            }
+        }
+        if (over)
+            GuiTest::Xdotool({"click", "3"});
+    });
+    ASSERT_TRUE(over);
+    GuiTest::PumpUntil([&] { return !fs::exists(saved); }, 5s);
+    RibbonBuilder::SetMenuChooser(nullptr);
+    EXPECT_EQ(entries, (std::vector<wxString>{"Delete"}));
+    EXPECT_EQ(RibbonBuilder::Instance().GetStampsContextItemId(), 18);
     EXPECT_FALSE(fs::exists(saved));
     EXPECT_EQ(items.Count(), 24u);
-    GuiTest::PumpUntil([&] { return popup->Gallery()->GetCount() == 24u; }, 5s);
-    EXPECT_EQ(popup->Gallery()->GetCount(), 24u);
-    popup->Dismiss();
+    popup = RibbonBuilder::Instance().GetOpenGallery();
+    if (popup != nullptr) {
+        GuiTest::PumpUntil([&] { return popup->Gallery()->GetCount() == 24u; }, 5s);
+        EXPECT_EQ(popup->Gallery()->GetCount(), 24u);
+        popup->Dismiss();
+    }
     GuiTest::Pump(200ms);
 
     // "Create Custom Stamp": the dialog answers Cancel and nothing is added.
