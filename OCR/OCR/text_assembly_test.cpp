@@ -95,5 +95,68 @@ TEST(StoreLines, TheLayoutListsEveryReading) {
         << text;
 }
 
+// Four lines 20 rows apart, but 50 (two and a half median gaps) before the last: one blank line
+// there. The second line starts three average widths right of the others: three spaces.
+TEST(StoreLines, BlankLinesAndIndents) {
+    TestJob job;
+    job->avX = 10;
+    job->lines.num_lines = 5;
+    const int32_t mean[] = {0, 20, 60, 100, 170};
+    for (int32_t l = 1; l <= 4; ++l) {
+        job->lines.m1[l] = mean[l] - 10;
+        job->lines.m2[l] = mean[l];
+        job->lines.m3[l] = mean[l] + 20;
+        job->lines.m4[l] = mean[l] + 30;
+    }
+    const char letters[] = "abcd";
+    for (int32_t l = 1; l <= 4; ++l) {
+        const int32_t x0 = l == 2 ? 30 : 0;
+        if (l > 1) {
+            box* brk = malloc_box(nullptr);
+            brk->x0 = brk->x1 = x0 - 1;
+            brk->y0 = mean[l];
+            brk->y1 = mean[l] + 20;
+            brk->line = l;
+            brk->num = -1;
+            brk->c = '\n';
+            setac(brk, '\n', 99);
+            list_append(&job->boxes, brk);
+        }
+        box* b = malloc_box(nullptr);
+        b->x0 = x0;
+        b->x1 = x0 + 9;
+        b->y0 = mean[l];
+        b->y1 = mean[l] + 20;
+        b->line = l;
+        b->num = l;
+        setac(b, static_cast<uint16_t>(letters[l - 1]), 100);
+        b->c = static_cast<uint16_t>(letters[l - 1]);
+        list_append(&job->boxes, b);
+    }
+    store_lines(job.get());
+    std::string text;
+    for (int32_t i = 0; i < output_line_count(); ++i) {
+        text += output_line(i);
+        text += "|";
+    }
+    EXPECT_EQ(text, "a|   b|c\n|d|");
+}
+
+// Boxes nobody read leave no text: spaces only, and empty values in the layout.
+TEST(StoreLines, UnknownBoxesLeaveNoText) {
+    OneLine page;
+    page.Add(0, 9);
+    page.Add(20, 29);
+    EXPECT_EQ(page.Text().find_first_not_of(' '), std::string::npos);
+
+    OneLine layout;
+    layout.job->out_format = kFormatXml;
+    layout.Add(0, 9);
+    const std::string text = layout.Text();
+    EXPECT_NE(text.find("<box x=\"0\" y=\"20\" dx=\"10\" dy=\"21\" value=\"\" />"),
+              std::string::npos)
+        << text;
+}
+
 }  // namespace
 }  // namespace Ocr

@@ -147,10 +147,10 @@ TEST(OcrDriverInterop, UnicodeAndReferenceFormats) {
     }
 }
 
-// Pages no text is on end with text or nothing, never a fault: 1 x 1, all black, noise,
-// a strip 20,000 pixels long, a page of text turned a quarter by netpbm. (The noise is 400
-// pixels square: the passes take time growing with the square of the box count, some ten
-// minutes for 2,000 pixels square.)
+// Pages no text is on end with text or nothing, never a fault: 1 x 1, all black, noise, a page
+// of 1023 lines of one mark each, a strip 20,000 pixels long, a page of text turned a quarter by
+// netpbm. (The noise is 400 pixels square: the passes take time growing with the square of the
+// box count, some ten minutes for 2,000 pixels square.)
 TEST(OcrDriverInterop, BadPagesEndWithTextOrNothing) {
     Core::Testing::ScratchFolder scratch;
     struct Made {
@@ -168,6 +168,11 @@ TEST(OcrDriverInterop, BadPagesEndWithTextOrNothing) {
              v ^= v >> 13;
              v *= 0x5bd1e995u;
              return static_cast<uint8_t>(v >> 24);
+         }},
+        {"1023 lines", 40, 6 * 1023,
+         [](int32_t x, int32_t y) -> uint8_t {
+             const int32_t left = 5 + (y / 6) % 20;
+             return y % 6 >= 1 && y % 6 <= 3 && x >= left && x < left + 4 ? 0 : 255;
          }},
         {"strip", 20000, 50,
          [](int32_t x, int32_t y) -> uint8_t {
