@@ -153,5 +153,23 @@ TEST(OcrCharsCommand, PresetSpaceWidth) {
         << bad.err;
 }
 
+// The capital O between digits becomes a zero by its neighbours; with mode 32 (and the program's
+// zoning, 4) the readings stay as recognised.
+TEST(OcrTextCommand, ModeThirtyTwoKeepsTheReadings) {
+    Core::Testing::ScratchFolder scratch;
+    Testing::PageSpec spec;
+    spec.lines = {"1O2 4O5"};
+    spec.size = 16;
+    spec.options = {"--page", "200", "60", "--margin", "10"};
+    const auto page = Testing::MakePage(scratch, "page", spec);
+    ASSERT_FALSE(page.empty());
+    const ToolResult corrected = RunTool(scratch, {kPdfcore, "ocr", page.string()});
+    ASSERT_EQ(corrected.exitCode, 0) << corrected.err;
+    EXPECT_EQ(corrected.out, "102 405\n");
+    const ToolResult kept = RunTool(scratch, {kPdfcore, "ocr", page.string(), "--mode", "36"});
+    ASSERT_EQ(kept.exitCode, 0) << kept.err;
+    EXPECT_EQ(kept.out, "1O2 4O5\n");
+}
+
 }  // namespace
 }  // namespace Ocr
