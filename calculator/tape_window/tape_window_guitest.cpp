@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "Common/registry/registry.h"
 #include "app/gui_test_support/gui_driver.h"
@@ -171,7 +172,7 @@ TEST(TapeWindow, PlacementIsKeptInTheProfile) {
             id = WindowId();
             GuiTest::Xdotool({"windowsize", id, "500", "300"});
             GuiTest::Xdotool({"windowmove", id, "120", "90"});
-            GuiTest::Pump(400ms);
+            std::this_thread::sleep_for(400ms);
         });
         Settle();
         tape->Destroy();
@@ -225,7 +226,7 @@ TEST(TapeWindow, MovingItDragsTheKeypadBelow) {
             return GuiTest::OnGuiThread([&] { return tape->GetRect().GetTopLeft(); }) !=
                    wxPoint(0, 0);
         });
-        GuiTest::Pump(400ms);
+        std::this_thread::sleep_for(400ms);
     });
     Settle();
     wxRect t = tape->GetRect();
