@@ -69,6 +69,17 @@ list_element* list_find_element(list* l, void* data) {
     if (l == nullptr || data == nullptr) {
         return nullptr;
     }
+    // A walk deletes or asks about the element under or just behind its cursor: looked at
+    // first, so that deleting while walking stays linear in the list's length.
+    for (int32_t i = 0; l->current != nullptr && i <= l->level; ++i) {
+        list_element* c = l->current[i];
+        for (list_element* e :
+             {c, c != nullptr ? c->previous : nullptr, c != nullptr ? c->next : nullptr}) {
+            if (e != nullptr && e != &l->start && e != &l->stop && e->data == data) {
+                return e;
+            }
+        }
+    }
     for (list_element* e = l->start.next; e != nullptr && e != &l->stop; e = e->next) {
         if (e->data == data) {
             return e;
