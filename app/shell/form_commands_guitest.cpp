@@ -34,6 +34,7 @@
 #include "app/ribbon/ribbon_builder.h"
 #include "app/ribbon/ribbon_controls.h"
 #include "app/shell/application.h"
+#include "app/shell/document_templates.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/ribbon_mouse_driver.h"
 #include "app/view/document_view.h"
@@ -192,6 +193,7 @@ protected:
     void TearDown() override {
         FormDataAction::SetDialogs({});
         DocumentPermissions::SetReporter(nullptr);
+        TheApp().CloseEverythingForTesting();
         PDFDocument::GetServices().askPassword = passwordAsk_;
         ActionRegistry::ResetForTesting(nullptr);
     }
