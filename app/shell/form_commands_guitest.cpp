@@ -168,16 +168,23 @@ wxPoint MessageButton(int32_t id) {
     });
 }
 
-// Waits for the message box and clicks its button.
+// Waits for the message box and clicks its button, again while the box stays up (a click that
+// comes before the box is mapped is lost).
 void ClickMessageButton(int32_t id) {
     wxPoint at(-1, -1);
     ASSERT_TRUE(GuiTest::WaitUntil([&] {
         at = MessageButton(id);
         return at.x >= 0;
     }));
-    const std::string box = GuiTest::WaitForWindow("^Vorla PDF$");
-    GuiTest::Activate(box);
-    GuiTest::ClickAt(at.x, at.y);
+    for (int attempt = 0; attempt < 10 && at.x >= 0; ++attempt) {
+        const std::string box = GuiTest::WaitForWindow("^Vorla PDF$", 2s);
+        if (!box.empty())
+            GuiTest::Activate(box);
+        GuiTest::ClickAt(at.x, at.y);
+        std::this_thread::sleep_for(500ms);
+        at = MessageButton(id);
+    }
+    EXPECT_LT(at.x, 0) << "the message box is still up";
 }
 
 class FormCommands : public ::testing::Test {
@@ -375,7 +382,7 @@ TEST_F(FormCommands, ACopyThatFailsAsksAndNoEndsWithNothingWrittenWhileYesChoose
         };
         FormDataAction::SetDialogs(replaced);
         wxTheApp->CallAfter([] { ActionRegistry::Instance().ExecuteAction(kExport); });
-        GuiTest::Drive([&] { ClickMessageButton(c.answer); }, 60s);
+        GuiTest::Drive([&] { ClickMessageButton(c.answer); }, 30s);
         GuiTest::PumpUntil([&] { return dialogs == c.expectedDialogs; }, 10s);
         GuiTest::Pump(300ms);
         EXPECT_EQ(dialogs, c.expectedDialogs);
@@ -533,7 +540,7 @@ TEST_F(FormCommands, TabOrderNoOrdersRowsAndColumnsAndYesEntersTheTabOrderTool) 
     ASSERT_TRUE(Enabled(kTabOrder));
     const auto answer = [](int32_t button) {
         wxTheApp->CallAfter([] { ActionRegistry::Instance().ExecuteAction(kTabOrder); });
-        GuiTest::Drive([button] { ClickMessageButton(button); }, 60s);
+        GuiTest::Drive([button] { ClickMessageButton(button); }, 30s);
     };
     answer(Message::kNo);
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return Document().IsModified(); }, 10s));
