@@ -1,0 +1,71 @@
+// The settings dialog over a register of its own: what it opens with from the file, the range
+// check at saving, and rows that keep their texts when the decimal places change.
+#include "calculator/keypad/settings_dialog.h"
+
+#include <gtest/gtest.h>
+#include <wx/dataview.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include <thread>
+
+#include "app/gui_test_support/gui_driver.h"
+#include "base/test_scratch_folder.h"
+#include "calculator/engine/recording_outputs.h"
+
+namespace TillCalc {
+namespace {
+
+using namespace std::chrono_literals;
+using Core::Testing::ScratchFolder;
+
+TEST(SettingsDialog, OpensWithTheFileAndRefusesARateOutOfRange) {
+    ScratchFolder folder;
+    SettingsRecord settings;
+    settings.taxRates[0] = 725;
+    settings.departmentTaxTypes[2] = 8;
+    settings.presetPrices[2] = 0;
+    settings.plus[7] = {4, 1, 1000};
+    ASSERT_TRUE(WriteSettingsFile(folder / kSettingsFileName, settings, TotalsRecord{}).ok);
+    std::string before = ScratchFolder::Read(folder / kSettingsFileName);
+
+    RecordingOutputs outputs;
+    FixedAdvanceMeasurer measurer(4);
+    RegisterEngine engine(outputs, measurer, folder.Path());
+    SettingsDialog dialog(nullptr, engine);
+    wxDataViewListCtrl* departments = dialog.DepartmentList();
+    wxDataViewListCtrl* plus = dialog.PluList();
+    ASSERT_EQ(departments->GetItemCount(), 8u);
+    ASSERT_EQ(plus->GetItemCount(), 99u);
+    EXPECT_EQ(departments->GetTextValue(2, 1), "tax2 ang tax3");
+    EXPECT_EQ(departments->GetTextValue(2, 2), "0.00");
+    EXPECT_EQ(departments->GetTextValue(0, 1), "");
+    EXPECT_EQ(plus->GetTextValue(6, 1), "10.00");
+    EXPECT_EQ(plus->GetTextValue(6, 2), "Opened");
+    EXPECT_EQ(plus->GetTextValue(6, 3), "4");
+    EXPECT_TRUE(static_cast<wxRadioButton*>(dialog.FindWindow(1060))->GetValue());
+
+    GuiTest::WindowCloser messages("^TillCalc$");
+    int result = GuiTest::RunModal(dialog, [&] {
+        GuiTest::RunOnGuiThread([&] {
+            static_cast<wxTextCtrl*>(dialog.FindWindow(1301))->ChangeValue("100001");
+            // Another number of places leaves the rows as they are until the next opening.
+            static_cast<wxRadioButton*>(dialog.FindWindow(1048))->SetValue(true);
+        });
+        wxPoint centre = GuiTest::OnGuiThread([&] {
+            wxRect rect = dialog.FindWindow(wxID_OK)->GetScreenRect();
+            return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+        });
+        GuiTest::ClickAt(centre.x, centre.y);
+        GuiTest::WaitUntil([&] { return messages.Seen() >= 1; });
+        std::this_thread::sleep_for(300ms);
+        GuiTest::RunOnGuiThread([&] { dialog.EndModal(wxID_CANCEL); });
+    });
+    EXPECT_EQ(result, wxID_CANCEL);
+    EXPECT_EQ(messages.Seen(), 1);
+    EXPECT_EQ(plus->GetTextValue(6, 1), "10.00");
+    EXPECT_EQ(ScratchFolder::Read(folder / kSettingsFileName), before);
+}
+
+}  // namespace
+}  // namespace TillCalc
