@@ -241,7 +241,8 @@ public:
     // target's place only once it is complete; see SaveResult for the answers.
     //
     // SaveAs: afterwards the document reads the target, with objects loaded from it anew; the
-    // undo history is cleared in any case. SaveCopy: the document keeps reading its own file.
+    // undo history is cleared in any case. SaveCopy: the document keeps reading its own file;
+    // it clears the history only when it writes a page, since writing unloads the page.
     // With `copyOnly` both copy the file as it is on disk instead, and the document goes on
     // with the copy. `rewriteAll` writes every page, not only the changed ones.
     SaveResult SaveAs(const std::filesystem::path& target, bool copyOnly, bool rewriteAll,
@@ -270,6 +271,8 @@ private:
     void LoadJavaScript();
     void LoadForm();
     void CommitJavaScript();
+    // Whether a page is marked to be written at the next save.
+    bool HasModifiedPages();
     // Replaces the outline; the one replaced stays alive with the document, as views may still
     // point into it.
     void SetOutlineHierarchy(std::unique_ptr<PDFOutlineHierarchy> outlines);

@@ -195,6 +195,16 @@ int32_t Document::CommitObjectChanges(bool rewriteAll, const FileInfoDefaults& d
     return kSaved;
 }
 
+bool Document::HasModifiedPages() {
+    for (size_t i = 0; i < pages_.GetCount(); ++i) {
+        if (const Page* page = pages_.Find(static_cast<int64_t>(i)); page != nullptr &&
+                                                                      page->IsModified()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Document::CommitJavaScript() {
     NameTreeMap& scripts = root_->GetNameTrees().Get(CatalogNameTrees::kJavaScript);
     scripts.Clear();
@@ -212,7 +222,9 @@ SaveResult Document::WriteReplacement(ReplacementFile& replacement, const fs::pa
     if (const SaveResult begun = replacement.Begin(target); begun != kSaved) {
         return begun;
     }
-    if (clearHistory) {
+    // The commit unloads every page it writes, and the recorded edits point into the elements
+    // and annotations of those pages: a copy that writes a page clears the history as well.
+    if (clearHistory || rewriteAll || HasModifiedPages()) {
         // Before the commit: a save that fails later leaves the history empty too.
         undoHistory_.Clear();
     }

@@ -13,6 +13,7 @@
 #include "images/image1.h"
 #include "objects/pdf_objects.h"
 #include "parser/save_context.h"
+#include "pdf_document/image_action.h"
 #include "pdf_document/page.h"
 #include "pdf_document/test_document.h"
 #include "wrappers/pdf_object_wrapper.h"
@@ -310,6 +311,41 @@ TEST_F(PageRasterImageTest, APageWhoseContentDidNotAllParseIsWrittenWithTheNewIm
     page.SaveContent();
     EXPECT_EQ(ContentOf(page), "/X0 Do\n0.0 0.0 10.0 10.0 re\nf\n1.0 1.0 2.0 2.0 re\nf\n");
     EXPECT_NE(XObjectOf(page, "X0"), nullptr);
+}
+
+// Writing a page unloads it, and with it the element an insertion recorded in the history
+// points at: undoing after a copy that wrote the page found a dropped element. The copy takes
+// the history with it instead; a copy that writes no page leaves it alone.
+TEST_F(PageRasterImageTest, ACopyThatWritesThePageClearsTheHistoryThatPointsIntoIt) {
+    auto document = OnePage("0 0 10 10 re f");
+    Page& page = *document->GetPageRepository().Find(0);
+    std::unique_ptr<RasterImage> element = page.CreateRasterImage(Picture(), nullptr);
+    element->params.ctm = Math::Matrix::MatrixFromCoefficients(40, 0, 0, 20, 10, 10);
+    auto insertion =
+        std::make_unique<ImageAction>(0, page.GetContent(), std::move(element), page);
+    insertion->Apply(*document);
+    document->GetUndoHistory().Add(std::move(insertion));
+    page.SetModified(true);
+
+    SaveContext context;
+    ASSERT_EQ(document->SaveCopy(scratch_ / "copy.pdf", false, false, context, {}), kSaved);
+    EXPECT_FALSE(document->GetUndoHistory().CanUndo());
+    EXPECT_TRUE(document->GetUndoHistory().IsAtSaveMark());
+    document->GetUndoHistory().Undo(*document);
+    page.Load();
+    EXPECT_EQ(Kinds(page.GetContent()), "7 9");
+
+    // Nothing written: the history stays.
+    document->GetUndoHistory().Add(std::make_unique<DummyAction>(true, 0));
+    SaveContext again;
+    ASSERT_EQ(document->SaveCopy(scratch_ / "second.pdf", false, false, again, {}), kSaved);
+    EXPECT_TRUE(document->GetUndoHistory().CanUndo());
+
+    Testing::TestDocument copy;
+    ASSERT_TRUE(copy.Load(scratch_ / "copy.pdf", {}));
+    Page& copied = *copy.GetPageRepository().Find(0);
+    copied.Load();
+    EXPECT_EQ(Kinds(copied.GetContent()), "7 9");
 }
 
 }  // namespace
