@@ -4,10 +4,12 @@
 #include "app/actions/application_actions.h"
 #include "app/actions/basic_actions.h"
 #include "app/actions/comment_actions.h"
+#include "app/actions/edit_actions.h"
 #include "app/actions/file_actions.h"
 #include "app/actions/font_actions.h"
 #include "app/actions/form_data_actions.h"
 #include "app/actions/form_design_actions.h"
+#include "app/actions/image_actions.h"
 #include "app/actions/mode_actions.h"
 #include "app/actions/pages_action.h"
 #include "app/actions/security_actions.h"
@@ -148,25 +150,25 @@ const std::vector<ActionRow>& ActionRegistry::CommandRows() {
         {2222, 2373, "ConvertToMSExcelAction", Placeholder("ConvertToMSExcelAction")},
         {2222, 2371, "ConvertToHtmlAction", Placeholder("ConvertToHtmlAction")},
         {2222, 2372, "ExportImageAction", Placeholder("ExportImageAction")},
-        {2234, 57634, "CopyAction", Placeholder("CopyAction")},
-        {2234, 57637, "PasteAction", Placeholder("PasteAction")},
-        {2234, 2450, "PopupPasteAction", Placeholder("PopupPasteAction")},
-        {2234, 57635, "CutAction", Placeholder("CutAction")},
-        {2234, 57643, "UndoAction", Placeholder("UndoAction")},
-        {2234, 57644, "RedoAction", Placeholder("RedoAction")},
-        {2234, 2405, "MoveFrontAction", Placeholder("MoveFrontAction")},
-        {2234, 2406, "MoveBackAction", Placeholder("MoveBackAction")},
-        {2234, 2412, "CopyTextAsTableAction", Placeholder("CopyTextAsTableAction")},
-        {2239, 2380, "InsertImageAction", Placeholder("InsertImageAction")},
-        {2239, 2402, "CopyOriginalImageAction", Placeholder("CopyOriginalImageAction")},
-        {2239, 2548, "CustomResolutionAction", Placeholder("CustomResolutionAction")},
-        {2239, 2545, "PrintResolutionAction", Placeholder("PrintResolutionAction")},
-        {2239, 2546, "OfficeResolutionAction", Placeholder("OfficeResolutionAction")},
-        {2239, 2547, "WebResolutionAction", Placeholder("WebResolutionAction")},
-        {2239, 2572, "ClippAction", Placeholder("ClippAction")},
-        {2239, 2586, "CropAction", Placeholder("CropAction")},
-        {2239, 2570, "ClippAction", Placeholder("ClippAction")},
-        {2239, 2404, "RecognizeAction", Placeholder("RecognizeAction")},
+        {2234, 57634, "CopyAction", Of<CopyAction>()},
+        {2234, 57637, "PasteAction", Of<PasteAction>()},
+        {2234, 2450, "PopupPasteAction", Of<PopupPasteAction>()},
+        {2234, 57635, "CutAction", Of<CutAction>()},
+        {2234, 57643, "UndoAction", Of<UndoAction>()},
+        {2234, 57644, "RedoAction", Of<RedoAction>()},
+        {2234, 2405, "MoveFrontAction", Of<MoveFrontAction>()},
+        {2234, 2406, "MoveBackAction", Of<MoveBackAction>()},
+        {2234, 2412, "CopyTextAsTableAction", Of<CopyTextAsTableAction>()},
+        {2239, 2380, "InsertImageAction", Of<InsertImageAction>()},
+        {2239, 2402, "CopyOriginalImageAction", Of<CopyOriginalImageAction>()},
+        {2239, 2548, "CustomResolutionAction", Of<CustomResolutionAction>()},
+        {2239, 2545, "PrintResolutionAction", Of<PrintResolutionAction>()},
+        {2239, 2546, "OfficeResolutionAction", Of<OfficeResolutionAction>()},
+        {2239, 2547, "WebResolutionAction", Of<WebResolutionAction>()},
+        {2239, 2572, "ClippAction", Of<ClippAction>()},
+        {2239, 2586, "CropAction", Of<CropAction>()},
+        {2239, 2570, "ClippAction", Of<ClippAction>()},
+        {2239, 2404, "RecognizeAction", Of<RecognizeAction>()},
         {2236, 2375, "InsertPageAction", Of<InsertPageAction>()},
         {2236, 2376, "MovePageAction", Of<MovePageAction>()},
         {2236, 2377, "DeletePageAction", Of<DeletePageAction>()},

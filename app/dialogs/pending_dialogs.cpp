@@ -35,3 +35,11 @@ int OwnerPasswordDialog::ShowModal() {
 int CalculationOrderDialog::ShowModal() {
     return NotYet(u"CalculationOrderDialog");
 }
+
+int ImageResolutionDlg::ShowModal() {
+    return NotYet(u"ImageResolutionDlg");
+}
+
+int RecognizeDialog::Start(Core::GraphicsObject*) {
+    return NotYet(u"RecognizeDialog");
+}

@@ -3,6 +3,9 @@
 #include <string>
 
 class PDFDocument;
+namespace Core {
+class GraphicsObject;
+}
 class DocumentView;
 class wxWindow;
 
@@ -74,5 +77,28 @@ public:
 
 private:
     PDFDocument* document_;
+    wxWindow* parent_;
+};
+
+// The custom resolution of an image and the text recognition of an image: still to come as
+// the others above.
+class ImageResolutionDlg {
+public:
+    ImageResolutionDlg(Core::GraphicsObject* image, DocumentView* view)
+        : image_(image), view_(view) {}
+    int ShowModal();
+
+private:
+    Core::GraphicsObject* image_;
+    DocumentView* view_;
+};
+
+class RecognizeDialog {
+public:
+    explicit RecognizeDialog(wxWindow* parent) : parent_(parent) {}
+    // Starts the recognition of the image; it answers Cancel.
+    int Start(Core::GraphicsObject* image);
+
+private:
     wxWindow* parent_;
 };

@@ -179,6 +179,9 @@ bool DocumentController::Save(const std::filesystem::path& target, bool copy) {
         view->SetAnnotationManagersActive(true);
     }
     const std::filesystem::path oldPath = document_->GetFilePath();
+    // A copy that writes a page clears the history, and with it the mark that told the
+    // document apart from its file: the document stays modified on its own flag.
+    const bool wasModified = document_->IsModified();
     Core::SaveResult result = Core::kSaveCancelled;
     auto save = [&] {
         try {
@@ -196,6 +199,8 @@ bool DocumentController::Save(const std::filesystem::path& target, bool copy) {
     const bool saved = result == Core::kSaved || result == Core::kSavedNotReopened;
     if (saved && !copy) {
         AdoptSavedPath(oldPath);
+    } else if (wasModified) {
+        document_->SetModifiedFlag(true);
     }
     permissions_.SetSecurity(document_->GetFile().GetCryptSystem());
     ForEachView([](BaseDocumentView& view) { view.Relayout(); });

@@ -181,6 +181,11 @@ bool DocumentView::Create(wxWindow* parent, PDFDocument* document,
             ReleaseTransformer(ScreenToClient(wxGetMousePosition()));
         }
     });
+    // The context menu's Paste puts a picture where the right button was pressed.
+    Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& event) {
+        RecordContextMenuPoint(POINT{event.GetPosition().x, event.GetPosition().y});
+        event.Skip();
+    });
     Cursor::Instance().Attach(this);
     // The middle button does nothing in the view.
     Bind(wxEVT_MIDDLE_DOWN, [](wxMouseEvent&) {});

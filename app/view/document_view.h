@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -14,14 +15,17 @@
 #include "app/page_actions/page_actions_view.h"
 #include "app/view/base_document_view.h"
 #include "app/view/caret_view.h"
+#include "app/view/edit_view.h"
 #include "app/view/view_tools.h"
 #include "fonts/font_attributes.h"
 
 class DocumentController;
+class DocumentPermissions;
 
 namespace Core {
 class CCaret;
 class FormField;
+class Page;
 class GraphicsObject;
 class WidgetAnnotation;
 }  // namespace Core
@@ -42,7 +46,8 @@ class wxSizeEvent;
 class DocumentView : public wxWindow,
                      public BaseDocumentView,
                      public CaretHost,
-                     public PageActionsView {
+                     public PageActionsView,
+                     public EditView {
 public:
     // The tool of the left mouse button.
     enum EditMode : int32_t {
@@ -211,7 +216,7 @@ public:
     bool HandleScrollKey(int32_t key);
     bool HandleCaretKey(Core::Document& document, int32_t key);
     // Puts the caret view on the engine's caret, or hides it.
-    void UpdateCaretPosition();
+    void UpdateCaretPosition() override;
     void AttachTextTransformer(Core::Document& document, int32_t pageIndex, bool activate);
     void ScrollCaretIntoView();
     // Shows the engine caret's page point; -1 when it has no page.
@@ -227,7 +232,7 @@ public:
     }
 
     // The tools: the mode of the left button, answering the cursor set (-1: left as it was).
-    int32_t SetEditMode(int32_t mode);
+    int32_t SetEditMode(int32_t mode) override;
     void SetToolMode(bool enter, int32_t mode);
     int32_t RestorePreviousEditMode() { return SetEditMode(previousEditMode_); }
     // The annotation tools: the tool of the mode switched on, or off back to editing.
@@ -271,6 +276,47 @@ public:
     void SelectPagesText(const std::vector<int32_t>& pages);
     // Records the crop of the active crop frame as one undoable edit of its page.
     void CommitCrop();
+    // The edit, clipboard and image commands (document_view_edit.cpp). The clipboard is the
+    // desktop's: plain text with RTF beside it, and bitmaps.
+    DocumentPermissions* GetEditPermissions() override;
+    int32_t GetTransformerKind() const override;
+    bool TransformerHoldsObjects() const override;
+    bool IsMultiSelectionEmpty() const override { return true; }
+    bool CanCopy() override;
+    bool CanCut() override;
+    bool CanPaste() override;
+    bool CanPasteNow() override;
+    bool HasCopyableSelection() override;
+    bool HasCuttableSelection() override;
+    bool HasTextSelection() override;
+    bool HasMultiSelectedTextBlocks() { return false; }
+    void Copy() override;
+    void Cut() override;
+    void Paste(bool fromContextMenu) override;
+    void CopyTextAsTable() override;
+    bool CanUndo() override;
+    bool CanRedo() override;
+    void Undo() override;
+    void Redo() override;
+    bool CanChangeZOrder(bool towardsFront) override;
+    void BringToFront() override;
+    void SendToBack() override;
+    void InsertImageFromFile(const std::filesystem::path& path) override;
+    bool GetSelectedImageInfo(SelectedImageInfo& info) override;
+    void SetImageResolution(float dotsPerInch) override;
+    void CopyImage(bool original) override;
+    bool RunImageResolutionDialog() override;
+    void StartRecognition() override;
+    void ApplyCrop() override;
+    void StartCrop() override;
+    void RefreshChangedImage() override;
+    // What the clipboard offers: 3 text, 1 a bitmap, 2 a metafile (never here), 0 nothing.
+    static int32_t ClipboardKind();
+    // The page and point (relative to the page rectangle) of the last right press on a page.
+    std::shared_ptr<PageView> GetContextMenuPage() const { return rightClickPageView_; }
+    Math::Point GetContextMenuPoint() const noexcept { return rightClickOffset_; }
+    void RecordContextMenuPoint(const POINT& client);
+
     // The frame of the selected object; the view owns it.
     void SetActiveTransformer(std::unique_ptr<Transformer> transformer);
     // The zoom presets, one step up or down, with the caret and the tools following.
@@ -327,7 +373,7 @@ public:
     // Invalidates the whole window without erasing.
     void Redraw() { Invalidate(); }
 
-    int32_t GetEditMode() const noexcept { return editMode_; }
+    int32_t GetEditMode() const noexcept override { return editMode_; }
     bool IsInputEnabled() const noexcept { return inputEnabled_; }
     void SetInputEnabled(bool enabled) noexcept { inputEnabled_ = enabled; }
     bool AreCommentsHidden() const noexcept { return commentsHidden_; }
@@ -388,6 +434,11 @@ private:
     std::shared_ptr<Core::FormField> FocusedSignatureField();
     // Logs the operation on the focused signature field; the signature dialogs are to come.
     void RunSignatureOperation(const char* operation);
+    // After an undo or a redo: the frames and the caret let go of what may have gone, and the
+    // pages are drawn again.
+    void AfterHistoryStep();
+    // The selected image's page, or null.
+    Core::Page* SelectedImagePage();
     void ReportFailure();
     Graphics::Surface& RasterReferenceSurface();
     PDFDocument* GetPDFDocument() const;

@@ -197,8 +197,8 @@ int32_t Document::CommitObjectChanges(bool rewriteAll, const FileInfoDefaults& d
 
 bool Document::HasModifiedPages() {
     for (size_t i = 0; i < pages_.GetCount(); ++i) {
-        if (const Page* page = pages_.Find(static_cast<int64_t>(i)); page != nullptr &&
-                                                                      page->IsModified()) {
+        if (const Page* page = pages_.Find(static_cast<int64_t>(i));
+            page != nullptr && page->IsModified()) {
             return true;
         }
     }

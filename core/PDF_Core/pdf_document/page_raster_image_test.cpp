@@ -321,8 +321,7 @@ TEST_F(PageRasterImageTest, ACopyThatWritesThePageClearsTheHistoryThatPointsInto
     Page& page = *document->GetPageRepository().Find(0);
     std::unique_ptr<RasterImage> element = page.CreateRasterImage(Picture(), nullptr);
     element->params.ctm = Math::Matrix::MatrixFromCoefficients(40, 0, 0, 20, 10, 10);
-    auto insertion =
-        std::make_unique<ImageAction>(0, page.GetContent(), std::move(element), page);
+    auto insertion = std::make_unique<ImageAction>(0, page.GetContent(), std::move(element), page);
     insertion->Apply(*document);
     document->GetUndoHistory().Add(std::move(insertion));
     page.SetModified(true);

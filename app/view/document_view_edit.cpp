@@ -1,0 +1,532 @@
+// The editing view's clipboard, undo and image operations, as the edit and image commands use
+// them.
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/image.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Common/logger/logger.h"
+#include "Common/strings/utf8.h"
+#include "app/actions/action_registry.h"
+#include "app/dialogs/pending_dialogs.h"
+#include "app/document/pdf_document.h"
+#include "app/document_controller/document_controller.h"
+#include "app/document_controller/document_permissions.h"
+#include "app/layout/page_view.h"
+#include "app/transform/image_transformer.h"
+#include "app/view/document_view.h"
+#include "app/view/image_insertion.h"
+#include "base/core_exception.h"
+#include "elements/raster_image.h"
+#include "elements/x_object_image.h"
+#include "graphics/image.h"
+#include "images/image1.h"
+#include "pdf_document/caret.h"
+#include "pdf_document/change_resolution_action.h"
+#include "pdf_document/document.h"
+#include "pdf_document/page.h"
+
+namespace {
+
+constexpr uint32_t kSaveCommand = 57603;
+constexpr uint32_t kCopy = 6;
+constexpr uint32_t kCut = 7;
+constexpr uint32_t kPaste = 9;
+constexpr uint32_t kImageResolution = 26;
+constexpr int32_t kTextClipboard = 3;
+constexpr int32_t kBitmapClipboard = 1;
+constexpr int32_t kMetafileClipboard = 2;
+
+// The clipboard target that word processors read RTF from.
+const wxDataFormat& RtfFormat() {
+    static const wxDataFormat format("text/rtf");
+    return format;
+}
+
+// Plain text and its RTF, offered together.
+void PutTextOnClipboard(const std::u16string& text, const std::string& rtf) {
+    wxClipboard* clipboard = wxTheClipboard;
+    if (clipboard == nullptr || !clipboard->Open()) {
+        Logger::Instance().WriteLine(u"copy: the clipboard could not be opened");
+        return;
+    }
+    auto* both = new wxDataObjectComposite();  // The clipboard takes ownership.
+    std::string utf8;
+    Common::Utf8::Encode(text, utf8);
+    both->Add(new wxTextDataObject(wxString::FromUTF8(utf8)), true);
+    if (!rtf.empty()) {
+        auto* rich = new wxCustomDataObject(RtfFormat());
+        rich->SetData(rtf.size(), rtf.data());
+        both->Add(rich);
+    }
+    clipboard->SetData(both);
+    clipboard->Flush();
+    clipboard->Close();
+}
+
+std::u16string ClipboardText() {
+    wxClipboard* clipboard = wxTheClipboard;
+    if (clipboard == nullptr || !clipboard->Open()) {
+        return {};
+    }
+    wxTextDataObject data;
+    const bool got = clipboard->IsSupported(wxDF_UNICODETEXT) && clipboard->GetData(data);
+    clipboard->Close();
+    if (!got) {
+        return {};
+    }
+    const wxScopedCharBuffer utf8 = data.GetText().utf8_str();
+    std::u16string text = Common::Utf8::Decode(std::string(utf8.data(), utf8.length()));
+    // Line ends of the desktop become the paragraph breaks the caret types.
+    std::u16string typed;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            continue;
+        }
+        typed += text[i] == u'\n' ? u'\r' : text[i];
+    }
+    return typed;
+}
+
+// An image as an opaque bitmap of the toolkit.
+wxImage ToolkitImage(Graphics::Image& image) {
+    const int32_t width = static_cast<int32_t>(image.GetWidth());
+    const int32_t height = static_cast<int32_t>(image.GetHeight());
+    wxImage result(width, height);
+    const Graphics::LockedBits bits = image.LockBits(false);
+    if (bits.second == nullptr) {
+        return result;
+    }
+    unsigned char* out = result.GetData();
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* row = bits.second + static_cast<ptrdiff_t>(y) * bits.first;
+        for (int32_t x = 0; x < width; ++x) {
+            // Blue, green, red, alpha in memory on this platform.
+            const uint8_t* pixel = row + x * 4;
+            *out++ = pixel[2];
+            *out++ = pixel[1];
+            *out++ = pixel[0];
+        }
+    }
+    image.UnlockBits();
+    return result;
+}
+
+}  // namespace
+
+int32_t DocumentView::ClipboardKind() {
+    wxClipboard* clipboard = wxTheClipboard;
+    if (clipboard == nullptr || !clipboard->Open()) {
+        return 0;
+    }
+    int32_t kind = 0;
+    if (clipboard->IsSupported(wxDF_UNICODETEXT) || clipboard->IsSupported(wxDF_TEXT)) {
+        kind = kTextClipboard;
+    } else if (clipboard->IsSupported(wxDF_BITMAP) ||
+               clipboard->IsSupported(wxDataFormat("image/png"))) {
+        kind = kBitmapClipboard;
+    }
+    clipboard->Close();
+    return kind;
+}
+
+void DocumentView::RecordContextMenuPoint(const POINT& client) {
+    const Math::Point point{static_cast<float>(client.x), static_cast<float>(client.y)};
+    std::shared_ptr<PageView> page = GetPageManager().PageViewAt(point);
+    if (page == nullptr || page->PageIndex() < 0) {
+        return;
+    }
+    const Math::Rectangle& rectangle = page->PageRectangle();
+    rightClickOffset_ = Math::Point{point.x - std::min(rectangle.left, rectangle.right),
+                                    point.y - std::min(rectangle.top, rectangle.bottom)};
+    rightClickPageView_ = std::move(page);
+}
+
+DocumentPermissions* DocumentView::GetEditPermissions() {
+    const std::shared_ptr<DocumentController> controller = GetDocument();
+    return controller ? &controller->GetPermissions() : nullptr;
+}
+
+int32_t DocumentView::GetTransformerKind() const {
+    return activeTransformer_ ? activeTransformer_->GetKind() : 0;
+}
+
+bool DocumentView::TransformerHoldsObjects() const {
+    return GetSelectedImage() != nullptr;
+}
+
+bool DocumentView::HasTextSelection() {
+    Core::Document* document = GetEngineDocument();
+    return document != nullptr && document->IsLoaded() && document->GetCaret().HasSelection();
+}
+
+bool DocumentView::HasCopyableSelection() {
+    return HasTextSelection() ||
+           (GetTransformerKind() == Transformer::kImage && TransformerHoldsObjects());
+}
+
+bool DocumentView::HasCuttableSelection() {
+    if (GetTransformerKind() == Transformer::kImage && TransformerHoldsObjects()) {
+        return true;
+    }
+    return editMode_ != kSelectText && editMode_ != kHand && HasTextSelection();
+}
+
+bool DocumentView::CanCopy() {
+    Core::Document* document = GetEngineDocument();
+    DocumentPermissions* permissions = GetEditPermissions();
+    if (document == nullptr || !document->IsLoaded() || permissions == nullptr) {
+        return false;
+    }
+    if (HasTextSelection()) {
+        return permissions->IsAllowed(kCopy, true);
+    }
+    const int32_t kind = GetTransformerKind();
+    if ((kind == Transformer::kImage || kind == Transformer::kMultipleSelection) &&
+        TransformerHoldsObjects()) {
+        return permissions->IsAllowed(kCopy, true);
+    }
+    return false;
+}
+
+bool DocumentView::CanCut() {
+    Core::Document* document = GetEngineDocument();
+    DocumentPermissions* permissions = GetEditPermissions();
+    if (document == nullptr || !document->IsLoaded() || permissions == nullptr) {
+        return false;
+    }
+    if (editMode_ != kSelectText && HasTextSelection()) {
+        return permissions->IsAllowed(kCut, true);
+    }
+    const int32_t kind = GetTransformerKind();
+    if ((kind == Transformer::kImage || kind == Transformer::kMultipleSelection) &&
+        TransformerHoldsObjects()) {
+        return permissions->IsAllowed(kCut, true);
+    }
+    return false;
+}
+
+bool DocumentView::CanPaste() {
+    DocumentPermissions* permissions = GetEditPermissions();
+    Core::Document* document = GetEngineDocument();
+    if (permissions == nullptr || document == nullptr || !document->IsLoaded()) {
+        return false;
+    }
+    switch (ClipboardKind()) {
+        case kBitmapClipboard:
+        case kMetafileClipboard:
+            return editMode_ == kEdit && permissions->IsAllowed(kPaste, true);
+        case kTextClipboard:
+            return editMode_ != kSelectText && document->GetCaret().IsPlaced() &&
+                   permissions->IsAllowed(kPaste, true);
+        default:
+            return false;
+    }
+}
+
+bool DocumentView::CanPasteNow() {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded()) {
+        return false;
+    }
+    switch (ClipboardKind()) {
+        case kBitmapClipboard:
+        case kMetafileClipboard:
+            return editMode_ == kEdit;
+        case kTextClipboard:
+            return editMode_ != kSelectText && editMode_ != kHand &&
+                   document->GetCaret().IsPlaced();
+        default:
+            return false;
+    }
+}
+
+void DocumentView::Copy() {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded()) {
+        return;
+    }
+    Core::CCaret& caret = document->GetCaret();
+    if (caret.HasSelection()) {
+        std::u16string text;
+        std::string rtf;
+        caret.GetRangesText({caret.GetSelectionRange()}, text, rtf);
+        PutTextOnClipboard(text, rtf);
+        return;
+    }
+    if (TransformerHoldsObjects()) {
+        CopyImage(false);
+    }
+}
+
+void DocumentView::Cut() {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded()) {
+        return;
+    }
+    Copy();
+    if (document->GetCaret().HasSelection()) {
+        const int32_t entries = document->GetUndoHistory().GetPosition();
+        document->GetCaret().DeleteSelectionCommand();
+        if (document->GetUndoHistory().GetPosition() != entries) {
+            document->SetModified();
+        }
+        Refresh();
+        Invalidate();
+        ActionRegistry::Instance().UpdateAction(kSaveCommand);
+    }
+}
+
+void DocumentView::Paste(bool fromContextMenu) {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded()) {
+        return;
+    }
+    switch (ClipboardKind()) {
+        case kTextClipboard: {
+            const std::u16string text = ClipboardText();
+            if (text.empty() || !document->GetCaret().IsPlaced()) {
+                return;
+            }
+            try {
+                document->GetCaret().TypeText(text);
+            } catch (const Core::AbsentProperSystemFontException&) {
+                SetMissingFontReported(true);
+            }
+            document->SetModified();
+            ActionRegistry::Instance().UpdateAction(kSaveCommand);
+            Refresh();
+            Invalidate();
+            UpdateCaretPosition();
+            return;
+        }
+        case kBitmapClipboard:
+            PasteClipboardImage(*this, fromContextMenu, false);
+            return;
+        case kMetafileClipboard:
+            PasteClipboardImage(*this, fromContextMenu, true);
+            return;
+        default:
+            return;
+    }
+}
+
+void DocumentView::CopyTextAsTable() {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded() || !document->GetCaret().HasSelection()) {
+        return;
+    }
+    Core::CCaret& caret = document->GetCaret();
+    std::u16string text;
+    std::string rtf;
+    caret.GetRangesLayoutText({caret.GetSelectionRange()}, text, rtf);
+    PutTextOnClipboard(text, rtf);
+}
+
+bool DocumentView::CanUndo() {
+    Core::Document* document = GetEngineDocument();
+    return document != nullptr && document->IsLoaded() && document->GetUndoHistory().CanUndo();
+}
+
+bool DocumentView::CanRedo() {
+    Core::Document* document = GetEngineDocument();
+    return document != nullptr && document->IsLoaded() && document->GetUndoHistory().CanRedo();
+}
+
+void DocumentView::AfterHistoryStep() {
+    // The frame, the caret and the selection may point at what the step took away.
+    ClearSelection();
+    if (Core::Document* document = GetEngineDocument()) {
+        for (const std::shared_ptr<PageView>& pageView : GetPageManager().GetPageViews()) {
+            if (Core::Page* page = document->GetPage(pageView->PageIndex())) {
+                page->ResetRendering();
+            }
+        }
+    }
+    OnContentChanged();
+    ActionRegistry::Instance().UpdateAction(kSaveCommand);
+}
+
+void DocumentView::Undo() {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded()) {
+        return;
+    }
+    // The crop in progress is left first, so the edit undone is the one before it.
+    if (editMode_ == kCrop) {
+        SetEditMode(kEdit);
+    }
+    if (!document->GetUndoHistory().CanUndo()) {
+        return;
+    }
+    document->GetUndoHistory().Undo(*document);
+    AfterHistoryStep();
+}
+
+void DocumentView::Redo() {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded() || !document->GetUndoHistory().CanRedo()) {
+        return;
+    }
+    if (editMode_ == kCrop) {
+        SetEditMode(kEdit);
+    }
+    document->GetUndoHistory().Redo(*document);
+    AfterHistoryStep();
+}
+
+bool DocumentView::CanChangeZOrder(bool) {
+    // Stepping through the drawing order comes with the selection of objects by click.
+    return false;
+}
+
+void DocumentView::BringToFront() {
+    Logger::Instance().WriteLine(u"bring to front: no step through the drawing order yet");
+}
+
+void DocumentView::SendToBack() {
+    Logger::Instance().WriteLine(u"send to back: no step through the drawing order yet");
+}
+
+void DocumentView::InsertImageFromFile(const std::filesystem::path& path) {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded()) {
+        return;
+    }
+    ClearSelection();
+    std::shared_ptr<PageView> pageView;
+    Math::Point point{0.0f, 0.0f};
+    Core::Colontitle* colontitle = nullptr;
+    ChoosePastePosition(*this, pageView, point, colontitle, false, false);
+    // No page shows enough of itself to take the picture: nothing happens.
+    if (pageView == nullptr || !pageView->IsPlaced()) {
+        return;
+    }
+    Core::Page* page = document->GetPage(pageView->PageIndex());
+    if (page == nullptr) {
+        throw std::runtime_error("Cann't add image");
+    }
+    std::unique_ptr<Core::RasterImage> element = CreateImageElementFromFile(path, *page);
+    PlaceImage(*page, *element, point, *pageView, GetZoom(), GetRotation());
+    RecordImageInsertion(*document, *page, pageView->PageIndex(), std::move(element), colontitle);
+    OnContentChanged();
+    document->SetModified();
+    ActionRegistry::Instance().UpdateAction(kSaveCommand);
+}
+
+Core::Page* DocumentView::SelectedImagePage() {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !activeTransformer_ || GetSelectedImage() == nullptr) {
+        return nullptr;
+    }
+    return document->GetPage(activeTransformer_->GetPageIndex());
+}
+
+bool DocumentView::GetSelectedImageInfo(SelectedImageInfo& info) {
+    Core::GraphicsObject* element = GetSelectedImage();
+    Core::Page* page = SelectedImagePage();
+    if (element == nullptr || page == nullptr) {
+        return false;
+    }
+    const std::shared_ptr<Core::Image1> raster = page->GetElementBitmap(*element);
+    if (raster == nullptr) {
+        return false;
+    }
+    // Pixels across the placed width, whose unit square side is in page units of 1/72 inch.
+    const Math::Matrix& placement = element->params.ctm;
+    const float width = std::hypot(placement.a(), placement.b());
+    if (width <= 0.0f) {
+        return false;
+    }
+    const float dpi = static_cast<float>(raster->GetWidth()) * 72.0f / width;
+    info.resolution = std::round(dpi * 100.0f) / 100.0f;
+    return true;
+}
+
+void DocumentView::SetImageResolution(float dotsPerInch) {
+    Core::GraphicsObject* element = GetSelectedImage();
+    Core::Page* page = SelectedImagePage();
+    Core::Document* document = GetEngineDocument();
+    if (element == nullptr || page == nullptr || document == nullptr) {
+        return;
+    }
+    DocumentPermissions* permissions = GetEditPermissions();
+    if (permissions != nullptr && !permissions->IsAllowed(kImageResolution, true)) {
+        return;
+    }
+    const int32_t dpi = static_cast<int32_t>(std::lround(dotsPerInch));
+    auto action = std::make_unique<Core::ChangeResolutionAction>(
+        true, activeTransformer_->GetPageIndex(), dpi, dpi, *element);
+    action->Apply(*document);
+    document->GetUndoHistory().Add(std::move(action));
+    RefreshChangedImage();
+}
+
+void DocumentView::CopyImage(bool) {
+    Core::GraphicsObject* element = GetSelectedImage();
+    Core::Page* page = SelectedImagePage();
+    if (element == nullptr || page == nullptr) {
+        return;
+    }
+    const std::shared_ptr<Graphics::Image> drawn = page->RenderElementImage(*element);
+    wxClipboard* clipboard = wxTheClipboard;
+    if (drawn == nullptr || clipboard == nullptr || !clipboard->Open()) {
+        return;
+    }
+    clipboard->SetData(new wxBitmapDataObject(wxBitmap(ToolkitImage(*drawn))));
+    clipboard->Flush();
+    clipboard->Close();
+}
+
+bool DocumentView::RunImageResolutionDialog() {
+    ImageResolutionDlg dialog(GetSelectedImage(), this);
+    return dialog.ShowModal() == wxID_OK;
+}
+
+void DocumentView::StartRecognition() {
+    RecognizeDialog dialog(wxGetTopLevelParent(this));
+    dialog.Start(GetSelectedImage());
+}
+
+void DocumentView::ApplyCrop() {
+    // Leaving the crop tool for editing records the crop and keeps an image frame on the
+    // cropped image.
+    SetEditMode(kEdit);
+    if (activeTransformer_) {
+        activeTransformer_->SetActive(true);
+    }
+    OnContentChanged();
+}
+
+void DocumentView::StartCrop() {
+    Core::Document* document = GetEngineDocument();
+    Core::GraphicsObject* element = GetSelectedImage();
+    const int32_t kind = GetTransformerKind();
+    const int32_t pageIndex = activeTransformer_ ? activeTransformer_->GetPageIndex() : -1;
+    SetEditMode(kCrop);
+    if (document != nullptr && element != nullptr && kind == Transformer::kImage) {
+        // The image frame lets go of the image before the crop frame takes it.
+        activeTransformer_.reset();
+        auto crop = std::make_unique<CropTransformer>(*document, pageIndex, *element);
+        crop->SetActive(true);
+        activeTransformer_ = std::move(crop);
+        UpdateTools();
+        Invalidate();
+    }
+}
+
+void DocumentView::RefreshChangedImage() {
+    if (Core::Page* page = SelectedImagePage()) {
+        page->SetModified(true);
+        page->ResetRendering();
+    }
+    if (Core::Document* document = GetEngineDocument()) {
+        document->SetModified();
+    }
+    OnContentChanged();
+    ActionRegistry::Instance().UpdateAction(kSaveCommand);
+}
