@@ -152,7 +152,7 @@ bool PasteClipboardImage(DocumentView& view, bool fromMenu, bool metafile) {
     return true;
 }
 
-void ChoosePastePosition(DocumentView& view, std::shared_ptr<PageView>& pageView,
+void ChoosePastePosition(BaseDocumentView& view, std::shared_ptr<PageView>& pageView,
                          Math::Point& point, Core::Colontitle*& colontitle, bool fromMenu,
                          bool usePointer) {
     PageManager& pages = view.GetPageManager();
@@ -174,14 +174,19 @@ void ChoosePastePosition(DocumentView& view, std::shared_ptr<PageView>& pageView
             FindColontitlePageView(*manager, view, colontitle, headerPage);
         }
     }
-    const std::shared_ptr<PageView> menuPage = view.GetContextMenuPage();
+    // Only the editing view has a context menu.
+    auto* editing = dynamic_cast<DocumentView*>(&view);
+    const std::shared_ptr<PageView> menuPage =
+        editing != nullptr ? editing->GetContextMenuPage() : nullptr;
+    const Math::Point menuPoint =
+        editing != nullptr ? editing->GetContextMenuPoint() : Math::Point{0.0f, 0.0f};
     if (colontitle != nullptr && headerPage != nullptr) {
         Math::Rectangle header;
         view.PageRectToClient(header, colontitle->GetBounds(), headerPage->PageIndex());
         if (fromMenu) {
             if (menuPage != nullptr && colontitle->AppliesTo(menuPage->PageIndex())) {
                 pageView = menuPage;
-                point = view.GetContextMenuPoint();
+                point = menuPoint;
             } else {
                 // The menu was opened where the header does not stand: nothing is placed.
                 usePointer = false;
@@ -216,7 +221,7 @@ void ChoosePastePosition(DocumentView& view, std::shared_ptr<PageView>& pageView
     colontitle = nullptr;
     if (fromMenu) {
         pageView = menuPage;
-        point = view.GetContextMenuPoint();
+        point = menuPoint;
     } else if (usePointer) {
         pageView = pointerPage;
         const Math::Point origin = TopLeft(pointerPage->PageRectangle());
@@ -229,7 +234,7 @@ void ChoosePastePosition(DocumentView& view, std::shared_ptr<PageView>& pageView
     }
 }
 
-void FindColontitlePageView(Core::CoreColontitleMng& manager, DocumentView& view,
+void FindColontitlePageView(Core::CoreColontitleMng& manager, BaseDocumentView& view,
                             Core::Colontitle*& colontitle, std::shared_ptr<PageView>& pageView) {
     colontitle = manager.GetActiveColontitle();
     if (colontitle == nullptr) {
@@ -252,7 +257,7 @@ void FindColontitlePageView(Core::CoreColontitleMng& manager, DocumentView& view
     colontitle = nullptr;
 }
 
-std::shared_ptr<PageView> FindDefaultPageView(DocumentView& view) {
+std::shared_ptr<PageView> FindDefaultPageView(BaseDocumentView& view) {
     PageManager& pages = view.GetPageManager();
     for (std::shared_ptr<PageView> candidate = pages.FirstPageView(); candidate != nullptr;
          candidate = pages.NextPageView()) {

@@ -5,6 +5,7 @@
 
 #include "geometry/point.h"
 
+class BaseDocumentView;
 class DocumentView;
 class PageView;
 
@@ -33,16 +34,16 @@ std::shared_ptr<Core::Image1> GetClipboardImage(bool metafile);
 
 // Where a picture goes. `colontitle` is null on entry; it stays set when the picture goes into
 // the header or footer being edited.
-void ChoosePastePosition(DocumentView& view, std::shared_ptr<PageView>& pageView,
+void ChoosePastePosition(BaseDocumentView& view, std::shared_ptr<PageView>& pageView,
                          Math::Point& point, Core::Colontitle*& colontitle, bool fromMenu,
                          bool usePointer);
 
 // The active header or footer and the first page view showing it; both empty without one.
-void FindColontitlePageView(Core::CoreColontitleMng& manager, DocumentView& view,
+void FindColontitlePageView(Core::CoreColontitleMng& manager, BaseDocumentView& view,
                             Core::Colontitle*& colontitle, std::shared_ptr<PageView>& pageView);
 
 // The first page view wholly in the window or showing more than 10 x 10 pixels; empty for none.
-std::shared_ptr<PageView> FindDefaultPageView(DocumentView& view);
+std::shared_ptr<PageView> FindDefaultPageView(BaseDocumentView& view);
 
 // Sets the element's matrix so that the picture's top-left corner is at the point of the page
 // view and it has its natural size: its pixels over its resolution in inches (a resolution of
