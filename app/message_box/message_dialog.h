@@ -34,6 +34,7 @@ public:
 
     const MessageLayout& GetLayout() const { return layout_; }
     const TextList& GetElements() const { return elements_; }
+    const std::u16string& GetText() const noexcept { return text_; }
     const SmartBitmap& GetIcon() const { return icon_; }
     // The button of the identifier, none when there is none.
     wxButton* GetButton(int32_t id) const;

@@ -50,7 +50,7 @@ const wxDataFormat& RtfFormat() {
 // Plain text and its RTF, offered together.
 void PutTextOnClipboard(const std::u16string& text, const std::string& rtf) {
     wxClipboard* clipboard = wxTheClipboard;
-    if (clipboard == nullptr || !clipboard->Open()) {
+    if (clipboard == nullptr || clipboard->IsOpened() || !clipboard->Open()) {
         Logger::Instance().WriteLine(u"copy: the clipboard could not be opened");
         return;
     }
@@ -70,7 +70,7 @@ void PutTextOnClipboard(const std::u16string& text, const std::string& rtf) {
 
 std::u16string ClipboardText() {
     wxClipboard* clipboard = wxTheClipboard;
-    if (clipboard == nullptr || !clipboard->Open()) {
+    if (clipboard == nullptr || clipboard->IsOpened() || !clipboard->Open()) {
         return {};
     }
     wxTextDataObject data;
@@ -119,9 +119,12 @@ wxImage ToolkitImage(Graphics::Image& image) {
 }  // namespace
 
 int32_t DocumentView::ClipboardKind() {
+    // Asking the desktop what it offers runs the event loop, and a refresh of the commands
+    // there asks again: the inner question gets the last answer.
+    static int32_t last = 0;
     wxClipboard* clipboard = wxTheClipboard;
-    if (clipboard == nullptr || !clipboard->Open()) {
-        return 0;
+    if (clipboard == nullptr || clipboard->IsOpened() || !clipboard->Open()) {
+        return last;
     }
     int32_t kind = 0;
     if (clipboard->IsSupported(wxDF_UNICODETEXT) || clipboard->IsSupported(wxDF_TEXT)) {
@@ -131,6 +134,7 @@ int32_t DocumentView::ClipboardKind() {
         kind = kBitmapClipboard;
     }
     clipboard->Close();
+    last = kind;
     return kind;
 }
 
@@ -474,7 +478,7 @@ void DocumentView::CopyImage(bool) {
     }
     const std::shared_ptr<Graphics::Image> drawn = page->RenderElementImage(*element);
     wxClipboard* clipboard = wxTheClipboard;
-    if (drawn == nullptr || clipboard == nullptr || !clipboard->Open()) {
+    if (drawn == nullptr || clipboard == nullptr || clipboard->IsOpened() || !clipboard->Open()) {
         return;
     }
     clipboard->SetData(new wxBitmapDataObject(wxBitmap(ToolkitImage(*drawn))));

@@ -101,7 +101,7 @@ std::shared_ptr<Core::Image1> GetClipboardImage(bool metafile) {
         return nullptr;
     }
     wxClipboard* clipboard = wxTheClipboard;
-    if (clipboard == nullptr || !clipboard->Open()) {
+    if (clipboard == nullptr || clipboard->IsOpened() || !clipboard->Open()) {
         return nullptr;
     }
     wxBitmapDataObject data;

@@ -23,8 +23,8 @@ using ViewTesting::MakePdf;
 using ViewTesting::OpenDocument;
 
 std::shared_ptr<Core::Image1> Picture(int32_t width, int32_t height, float dpi) {
-    auto picture = std::make_shared<Core::Image1>(width, height, 8,
-                                                  Core::ColorSpaceDeviceRgb::GetShared());
+    auto picture =
+        std::make_shared<Core::Image1>(width, height, 8, Core::ColorSpaceDeviceRgb::GetShared());
     picture->FillSamples(std::vector<uint8_t>(static_cast<size_t>(width * height * 3), 0x80));
     picture->SetResolution(dpi, dpi);
     return picture;

@@ -1,0 +1,354 @@
+// Pictures inserted from files and pasted from the clipboard, and the clipboard and undo keys,
+// on a real display with a LibreOffice document in the frame, driven with xdotool as a user
+// would; the saved files read back with poppler's pdfimages and pdftotext and with qpdf.
+#include <gtest/gtest.h>
+
+#include <wx/aui/auibook.h>
+#include <wx/weakref.h>
+
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "app/actions/action.h"
+#include "app/actions/action_registry.h"
+#include "app/document/pdf_document.h"
+#include "app/document_controller/document_controller.h"
+#include "app/document_controller/document_permissions.h"
+#include "app/gui_test_support/gui_driver.h"
+#include "app/layout/page_view.h"
+#include "app/message_box/message_dialog.h"
+#include "app/ribbon/pdf_ribbon_bar.h"
+#include "app/ribbon/ribbon_builder.h"
+#include "app/ribbon/ribbon_controls.h"
+#include "app/shell/main_frame.h"
+#include "app/view/child_frame.h"
+#include "app/view/document_view.h"
+#include "base/test_scratch_folder.h"
+#include "colour/test_started_engine.h"
+#include "document/file_info.h"
+#include "elements/page_element.h"
+#include "pdf_document/caret.h"
+#include "pdf_document/page.h"
+#include "platform/process/run_program.h"
+#include "tests/codecs/tool_runner.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using CodecInterop::RunTool;
+using Core::Testing::ScratchFolder;
+
+// Three Letter pages, "One", "Two" and "Three", written by LibreOffice.
+fs::path LetterThreePages(const ScratchFolder& scratch) {
+    const fs::path odt = scratch.Write(
+        "three.fodt",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+        "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">\n"
+        "<office:automatic-styles><style:page-layout style:name=\"Letter\">"
+        "<style:page-layout-properties fo:page-width=\"8.5in\" fo:page-height=\"11in\" "
+        "fo:margin=\"1in\"/></style:page-layout>"
+        "<style:style style:name=\"Next\" style:family=\"paragraph\">"
+        "<style:paragraph-properties fo:break-before=\"page\"/></style:style>"
+        "</office:automatic-styles><office:master-styles><style:master-page "
+        "style:name=\"Standard\" style:page-layout-name=\"Letter\"/></office:master-styles>\n"
+        "<office:body><office:text><text:p>One</text:p><text:p text:style-name=\"Next\">Two"
+        "</text:p><text:p text:style-name=\"Next\">Three</text:p></office:text></office:body>"
+        "</office:document>\n");
+    const Platform::ProgramResult converted = Platform::RunProgram(
+        {"soffice", "-env:UserInstallation=file://" + (scratch / "profile").string(), "--headless",
+         "--convert-to", "pdf", "--outdir", scratch.Path().string(), odt.string()});
+    EXPECT_EQ(converted.exitCode, 0);
+    return scratch / "three.pdf";
+}
+
+RibbonControl* RibbonButton(uint32_t id) {
+    for (RibbonControl* control : RibbonBuilder::Instance().FindControls(id)) {
+        if (!control->inPopup)
+            return control;
+    }
+    return nullptr;
+}
+
+// The images `pdfimages -list` finds: page, width, height, x-ppi, y-ppi.
+struct Listed {
+    int page;
+    int width;
+    int height;
+    int xPpi;
+    int yPpi;
+};
+
+// The placements of drawn XObjects in the page's content: "a b c d e f cm /Name Do".
+struct Placement {
+    double a, b, c, d, e, f;
+};
+
+class ImageCommands : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Original() = LetterThreePages(Fixtures()); }
+    static ScratchFolder& Fixtures() {
+        static ScratchFolder folder;
+        return folder;
+    }
+    static fs::path& Original() {
+        static fs::path path;
+        return path;
+    }
+
+    void SetUp() override {
+        PDFDocument::Services services;
+        services.save = [this](PDFDocument&, const fs::path& path, bool copy) {
+            return controller_ && controller_->Save(path, copy);
+        };
+        PDFDocument::SetServices(std::move(services));
+        ActionRegistry::ResetForTesting(nullptr);
+        DocumentView::LoadBackgroundPictures();
+        frame_ = new MainFrame();
+        frame_->SetSize(wxRect(0, 0, 1200, 800));
+        frame_->Show();
+        GuiTest::Drive([this] { window_ = GuiTest::WaitForWindow("^Vorla PDF", 15s); });
+        GuiTest::Pump(300ms);
+        work_ = scratch_ / "work.pdf";
+        fs::copy_file(Original(), work_);
+        Open(work_);
+    }
+    void TearDown() override {
+        PDFDocument::SetServices({});
+        if (view_ != nullptr)
+            view_->DetachDocument();
+        if (frame_.get() != nullptr)
+            frame_->Destroy();
+        GuiTest::PumpUntil([&] { return frame_.get() == nullptr; });
+        controller_.reset();
+        if (document_)
+            document_->StopPageWorkers();
+        document_.reset();
+        ActionRegistry::ResetForTesting(nullptr);
+    }
+    void Open(const fs::path& path) {
+        document_ = std::make_unique<PDFDocument>();
+        ASSERT_TRUE(document_->Load(path, Core::FileInfoDefaults{})) << path;
+        document_->SetPathName(path);
+        controller_ = std::make_shared<DocumentController>(document_.get());
+        controller_->GetPermissions().SetSecurity(document_->GetFile().GetCryptSystem());
+        wxAuiNotebook* tabs = frame_->GetTabWorkspace();
+        auto* child = new CChildFrame(tabs);
+        view_ = new DocumentView();
+        ASSERT_TRUE(view_->Create(child, document_.get(), controller_));
+        child->SetView(view_);
+        tabs->AddPage(child, path.filename().string(), true);
+        view_->OnInitialUpdate();
+        child->OnChildActivate();
+        frame_->Layout();
+        GuiTest::PumpUntil([&] { return !view_->GetPageManager().IsEmpty(); }, 20s);
+        ActionRegistry::Instance().UpdateAll();
+        GuiTest::Pump(300ms);
+    }
+    void Click(const wxPoint& at) {
+        GuiTest::Drive([&] {
+            GuiTest::Activate(window_);
+            GuiTest::ClickAt(at.x, at.y);
+        });
+        GuiTest::Pump(300ms);
+    }
+    void Keys(const std::string& keys) {
+        GuiTest::Drive([&] {
+            GuiTest::Activate(window_);
+            GuiTest::Xdotool({"key", keys});
+        });
+        GuiTest::Pump(400ms);
+    }
+    void ClickTab(uint32_t id) {
+        PDFRibbonBar* ribbon = RibbonBuilder::Instance().GetRibbon();
+        const wxRect tab = ribbon->GetTabRect(ribbon->FindTab(id));
+        Click(ribbon->ClientToScreen(tab.GetPosition() + tab.GetSize() / 2));
+        GuiTest::PumpUntil([&] { return ribbon->GetSelectedTabId() == id; }, 5s);
+    }
+    wxPoint ButtonPoint(uint32_t id) {
+        auto* button = dynamic_cast<ButtonBarControl*>(RibbonButton(id));
+        if (button == nullptr || button->GetBar()->window == nullptr)
+            return {};
+        wxRibbonButtonBar* bar = button->GetBar()->window;
+        const wxRect rect = bar->GetItemRect(static_cast<int>(id));
+        return bar->ClientToScreen(wxPoint(rect.x + 10, rect.y + rect.height / 2));
+    }
+    // Insert Image from the ribbon, the open dialog answered by `answer` (typed keys, or a path
+    // typed into its location entry).
+    void InsertImage(const std::function<void(const std::string& window)>& answer) {
+        std::thread driver([&] {
+            const std::string dialog = GuiTest::WaitForWindow("^Open$", 15s);
+            if (dialog.empty()) {
+                ADD_FAILURE() << "no open dialog";
+                GuiTest::EndAllModal();
+                return;
+            }
+            GuiTest::Activate(dialog);
+            std::this_thread::sleep_for(300ms);
+            answer(dialog);
+        });
+        Click(ButtonPoint(2380));
+        driver.join();
+        GuiTest::Pump(300ms);
+    }
+    static void TypePath(const std::string& dialog, const fs::path& path) {
+        GuiTest::Key(dialog, "ctrl+l");
+        GuiTest::Xdotool({"type", "--delay", "20", path.string()});
+        std::this_thread::sleep_for(200ms);
+        GuiTest::Key(dialog, "Return");
+    }
+    // The raster images in page 1's content, as the engine holds it.
+    size_t EngineImages(int32_t pageIndex) {
+        Core::Page* page = document_->GetPageRepository().GetLoadedPage(pageIndex);
+        return page != nullptr ? page->CollectImages().size() : 0;
+    }
+    std::vector<Listed> Images(const fs::path& pdf) {
+        const CodecInterop::ToolResult result =
+            RunTool(scratch_, {"pdfimages", "-list", pdf.string()});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        std::vector<Listed> images;
+        const std::regex row(
+            R"(^\s*(\d+)\s+\d+\s+\w+\s+(\d+)\s+(\d+)\s+\w+\s+\d+\s+\d+\s+\w+\s+\w+\s+\d+\s+\d+\s+(\d+)\s+(\d+))");
+        std::istringstream lines(result.out);
+        for (std::string line; std::getline(lines, line);) {
+            std::smatch m;
+            if (std::regex_search(line, m, row))
+                images.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]),
+                                  std::stoi(m[4]), std::stoi(m[5])});
+        }
+        return images;
+    }
+    // The placements of page 1 as qpdf writes its content out uncompressed.
+    std::vector<Placement> Placements(const fs::path& pdf) {
+        const fs::path qdf = scratch_ / "read.qdf";
+        const CodecInterop::ToolResult result = RunTool(
+            scratch_, {"qpdf", "--qdf", "--object-streams=disable", pdf.string(), qdf.string()});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        const std::string text = ScratchFolder::Read(qdf);
+        std::vector<Placement> placements;
+        const std::string number = R"((-?[0-9.]+)\s+)";
+        const std::regex cm(number + number + number + number + number + number +
+                            R"(cm\s*/\w+\s+Do)");
+        for (std::sregex_iterator it(text.begin(), text.end(), cm), end; it != end; ++it) {
+            placements.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]),
+                                  std::stod((*it)[4]), std::stod((*it)[5]), std::stod((*it)[6])});
+        }
+        return placements;
+    }
+    fs::path Jpeg(int width, int height, int dpi) {
+        const fs::path jpeg = scratch_ / ("picture-" + std::to_string(dpi) + ".jpg");
+        const CodecInterop::ToolResult made = RunTool(
+            scratch_,
+            {"convert", "-size", std::to_string(width) + "x" + std::to_string(height), "xc:#3366cc",
+             "-density", std::to_string(dpi), "-units", "PixelsPerInch", jpeg.string()});
+        EXPECT_EQ(made.exitCode, 0) << made.err;
+        return jpeg;
+    }
+
+    Core::Testing::StartedEngine engine_;
+    ScratchFolder scratch_;
+    wxWeakRef<MainFrame> frame_;
+    std::string window_;
+    fs::path work_;
+    std::unique_ptr<PDFDocument> document_;
+    std::shared_ptr<DocumentController> controller_;
+    DocumentView* view_ = nullptr;
+};
+
+TEST_F(ImageCommands, AnInsertedPictureUndoesRedoesAndIsSavedAtItsNaturalSize) {
+    view_->SetZoom(150.0f);
+    view_->Refresh();
+    GuiTest::Pump(300ms);
+    ActionRegistry::Instance().ExecuteAction(2308);  // Edit.
+    ClickTab(2203);
+    const fs::path picture = Jpeg(400, 200, 300);
+    // Where the picture goes: the top-left corner of the first page's visible part.
+    const std::shared_ptr<PageView> first = view_->GetPageManager().FirstPageView();
+    ASSERT_NE(first, nullptr);
+    const float visibleLeft = first->VisibleRectangle().left - first->PageRectangle().left;
+    const float visibleTop = first->VisibleRectangle().top - first->PageRectangle().top;
+    const size_t before = EngineImages(0);
+
+    InsertImage([&](const std::string& dialog) { TypePath(dialog, picture); });
+    EXPECT_EQ(EngineImages(0), before + 1);
+    ASSERT_TRUE(ActionRegistry::Instance().GetAction(57643)->IsEnabled());
+
+    // Ctrl+Z takes it away, Ctrl+Y brings it back.
+    Keys("ctrl+z");
+    EXPECT_EQ(EngineImages(0), before);
+    EXPECT_TRUE(ActionRegistry::Instance().GetAction(57644)->IsEnabled());
+    Keys("ctrl+y");
+    EXPECT_EQ(EngineImages(0), before + 1);
+
+    ActionRegistry::Instance().ExecuteAction(57603);  // Save.
+    GuiTest::Pump(500ms);
+    const std::vector<Listed> images = Images(work_);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].page, 1);
+    EXPECT_EQ(images[0].width, 400);
+    EXPECT_EQ(images[0].xPpi, 300);
+    EXPECT_EQ(images[0].yPpi, 300);
+    const std::vector<Placement> placements = Placements(work_);
+    ASSERT_EQ(placements.size(), 1u);
+    // 400 x 200 pixels at 300 dpi are 4/3 x 2/3 inches: 96 x 48 points, upright. At zoom 150 a
+    // point is 2 pixels; the picture's top is its bottom plus its height, from the page's top.
+    EXPECT_NEAR(placements[0].a, 96.0, 0.01);
+    EXPECT_NEAR(placements[0].d, 48.0, 0.01);
+    EXPECT_NEAR(placements[0].b, 0.0, 0.01);
+    EXPECT_NEAR(placements[0].c, 0.0, 0.01);
+    EXPECT_NEAR(placements[0].e, visibleLeft / 2.0, 0.6);
+    EXPECT_NEAR(792.0 - (placements[0].f + 48.0), visibleTop / 2.0, 0.6);
+
+    // The save took the history with it: Ctrl+Z now changes nothing.
+    EXPECT_FALSE(document_->IsModified());
+    EXPECT_FALSE(ActionRegistry::Instance().GetAction(57643)->IsEnabled());
+    Keys("ctrl+z");
+    EXPECT_FALSE(document_->IsModified());
+    EXPECT_EQ(EngineImages(0), before + 1);
+
+    // Another insertion, undone before the save: the file has only the first.
+    InsertImage([&](const std::string& dialog) { TypePath(dialog, picture); });
+    EXPECT_EQ(EngineImages(0), before + 2);
+    Keys("ctrl+z");
+    ActionRegistry::Instance().ExecuteAction(57603);
+    GuiTest::Pump(500ms);
+    EXPECT_EQ(Images(work_).size(), 1u);
+}
+
+TEST_F(ImageCommands, ATextFileIsRefusedWithTheErrorAndCancelChangesNothing) {
+    ActionRegistry::Instance().ExecuteAction(2308);
+    ClickTab(2203);
+    const fs::path text = scratch_.Write("notes.txt", "not a picture\n");
+    std::u16string shown;
+    std::thread reader([&] {
+        const std::string box = GuiTest::WaitForWindow("^Error Report$", 20s);
+        if (box.empty())
+            return;
+        GuiTest::RunOnGuiThread([&] {
+            for (wxWindow* window : wxTopLevelWindows) {
+                if (auto* dialog = dynamic_cast<Message::Dialog*>(window))
+                    shown = dialog->GetText();
+            }
+        });
+        GuiTest::Key(box, "Return");
+    });
+    InsertImage([&](const std::string& dialog) { TypePath(dialog, text); });
+    GuiTest::PumpUntil([&] { return !shown.empty(); }, 10s);
+    reader.join();
+    EXPECT_EQ(shown, u"Cann't add image");
+    EXPECT_FALSE(ActionRegistry::Instance().GetAction(57643)->IsEnabled());
+    EXPECT_FALSE(document_->IsModified());
+
+    InsertImage([](const std::string& dialog) { GuiTest::Key(dialog, "Escape"); });
+    EXPECT_FALSE(document_->GetUndoHistory().HasActions());
+    EXPECT_FALSE(document_->IsModified());
+}
+
+}  // namespace
