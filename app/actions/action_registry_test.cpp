@@ -1,4 +1,5 @@
 #include "app/actions/action_registry.h"
+#include "app/actions/image_actions.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -38,9 +39,12 @@ TEST_F(RegistryTest, HoldsOneActionPerRegistration) {
     EXPECT_NE(dynamic_cast<ViewTabAction*>(registry.GetAction(2211).get()), nullptr);
     EXPECT_NE(dynamic_cast<OpenFileAction*>(registry.GetAction(57601).get()), nullptr);
     EXPECT_NE(dynamic_cast<PrintOptionsAction*>(registry.GetAction(57606).get()), nullptr);
-    auto* resolution = dynamic_cast<PlaceholderAction*>(registry.GetAction(2545).get());
+    auto* resolution = dynamic_cast<PrintResolutionAction*>(registry.GetAction(2545).get());
     ASSERT_NE(resolution, nullptr);
-    EXPECT_STREQ(resolution->ClassName(), "PrintResolutionAction");
+    EXPECT_EQ(resolution->GetTarget(), 300.0f);
+    auto* pending = dynamic_cast<PlaceholderAction*>(registry.GetAction(2367).get());
+    ASSERT_NE(pending, nullptr);
+    EXPECT_STREQ(pending->ClassName(), "ImportAction");
     EXPECT_EQ(registry.Find(2545)->groupId, 2239u);
     // Only the command id counts: (2213, 2368) is the slot of (2221, 2368).
     EXPECT_EQ(&registry.GetSlot(2213, 2368), registry.Find(2368));

@@ -241,8 +241,9 @@ public:
     // target's place only once it is complete; see SaveResult for the answers.
     //
     // SaveAs: afterwards the document reads the target, with objects loaded from it anew; the
-    // undo history is cleared in any case. SaveCopy: the document keeps reading its own file;
-    // it clears the history only when it writes a page, since writing unloads the page.
+    // undo history is cleared in any case. SaveCopy: the document keeps reading its own file,
+    // its loaded pages stay loaded and the history stays; a copy that takes the place of the
+    // document's own file is read from then on like a SaveAs, and clears the history.
     // With `copyOnly` both copy the file as it is on disk instead, and the document goes on
     // with the copy. `rewriteAll` writes every page, not only the changed ones.
     SaveResult SaveAs(const std::filesystem::path& target, bool copyOnly, bool rewriteAll,
@@ -251,8 +252,11 @@ public:
                         SaveContext& context, const FileInfoDefaults& defaults);
     // Writes the in-memory state (pages, attachments, scripts, outline, page tree, document
     // information, catalog) into the file's objects: 0, or 3 when the context asked to stop.
+    // A page written is unloaded, unless `keepLoadedPages` and it was loaded before: the
+    // document then reads on from the objects just written, and the undo history's edits still
+    // point at its elements.
     int32_t CommitObjectChanges(bool rewriteAll, const FileInfoDefaults& defaults,
-                                SaveContext& context);
+                                SaveContext& context, bool keepLoadedPages = false);
     // Builds the outline from the catalog's /Outlines; a document without one, or with a
     // broken one, gets a new empty outline.
     void LoadOutlines();
@@ -271,8 +275,6 @@ private:
     void LoadJavaScript();
     void LoadForm();
     void CommitJavaScript();
-    // Whether a page is marked to be written at the next save.
-    bool HasModifiedPages();
     // Replaces the outline; the one replaced stays alive with the document, as views may still
     // point into it.
     void SetOutlineHierarchy(std::unique_ptr<PDFOutlineHierarchy> outlines);
@@ -285,7 +287,7 @@ private:
     // target and flushed to the disk.
     SaveResult WriteReplacement(ReplacementFile& replacement, const std::filesystem::path& target,
                                 bool rewriteAll, SaveContext& context,
-                                const FileInfoDefaults& defaults, bool clearHistory,
+                                const FileInfoDefaults& defaults, bool asCopy,
                                 PDFFile::WrittenLayout& written);
     // The document reads the saved file at `path`, which the written layout describes; false
     // when the file cannot be opened again.

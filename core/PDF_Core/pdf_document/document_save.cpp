@@ -117,7 +117,7 @@ void SignPendingSignatures(AcroForm* form, const fs::path& saved, SaveContext& c
 }  // namespace
 
 int32_t Document::CommitObjectChanges(bool rewriteAll, const FileInfoDefaults& defaults,
-                                      SaveContext& context) {
+                                      SaveContext& context, bool keepLoadedPages) {
     if (context.IsCancelled()) {
         return kSaveCancelled;
     }
@@ -128,12 +128,15 @@ int32_t Document::CommitObjectChanges(bool rewriteAll, const FileInfoDefaults& d
             Page* page = pages_.Find(static_cast<int64_t>(i));
             page->SaveAnnotations();
             if (page->IsModified() || rewriteAll) {
+                const bool wasLoaded = page->IsLoaded();
                 pages_.GetLoadedPage(static_cast<int64_t>(i));
                 if (rewriteAll) {
                     page->SetModified(true);
                 }
                 page->SaveContent();
-                page->Unload(true);
+                if (!keepLoadedPages || !wasLoaded) {
+                    page->Unload(true);
+                }
             } else if (OptimizeSettings::IsEnabled()) {
                 // An optimised save writes the resources of every page anew.
                 if (page->IsLoaded()) {
@@ -195,16 +198,6 @@ int32_t Document::CommitObjectChanges(bool rewriteAll, const FileInfoDefaults& d
     return kSaved;
 }
 
-bool Document::HasModifiedPages() {
-    for (size_t i = 0; i < pages_.GetCount(); ++i) {
-        if (const Page* page = pages_.Find(static_cast<int64_t>(i));
-            page != nullptr && page->IsModified()) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void Document::CommitJavaScript() {
     NameTreeMap& scripts = root_->GetNameTrees().Get(CatalogNameTrees::kJavaScript);
     scripts.Clear();
@@ -217,19 +210,21 @@ void Document::CommitJavaScript() {
 
 SaveResult Document::WriteReplacement(ReplacementFile& replacement, const fs::path& target,
                                       bool rewriteAll, SaveContext& context,
-                                      const FileInfoDefaults& defaults, bool clearHistory,
+                                      const FileInfoDefaults& defaults, bool asCopy,
                                       PDFFile::WrittenLayout& written) {
     if (const SaveResult begun = replacement.Begin(target); begun != kSaved) {
         return begun;
     }
-    // The commit unloads every page it writes, and the recorded edits point into the elements
-    // and annotations of those pages: a copy that writes a page clears the history as well.
-    if (clearHistory || rewriteAll || HasModifiedPages()) {
+    // A copy beside the document's own file leaves the written pages loaded, and the recorded
+    // edits, which point at their elements and annotations, stay good. Any other save unloads
+    // them, and a document reading a new file starts a new history.
+    const bool keepPages = asCopy && !ReplacementFile::IsSameFile(target, GetFilePath());
+    if (!keepPages) {
         // Before the commit: a save that fails later leaves the history empty too.
         undoHistory_.Clear();
     }
     try {
-        if (const int32_t committed = CommitObjectChanges(rewriteAll, defaults, context);
+        if (const int32_t committed = CommitObjectChanges(rewriteAll, defaults, context, keepPages);
             committed != kSaved) {
             return static_cast<SaveResult>(committed);
         }
@@ -296,7 +291,7 @@ SaveResult Document::Save(const fs::path& target, bool copyOnly, bool rewriteAll
     ReplacementFile replacement;
     PDFFile::WrittenLayout written;
     if (const SaveResult result =
-            WriteReplacement(replacement, target, rewriteAll, context, defaults, !asCopy, written);
+            WriteReplacement(replacement, target, rewriteAll, context, defaults, asCopy, written);
         result != kSaved) {
         return result;
     }

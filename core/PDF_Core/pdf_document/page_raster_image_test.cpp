@@ -313,10 +313,10 @@ TEST_F(PageRasterImageTest, APageWhoseContentDidNotAllParseIsWrittenWithTheNewIm
     EXPECT_NE(XObjectOf(page, "X0"), nullptr);
 }
 
-// Writing a page unloads it, and with it the element an insertion recorded in the history
-// points at: undoing after a copy that wrote the page found a dropped element. The copy takes
-// the history with it instead; a copy that writes no page leaves it alone.
-TEST_F(PageRasterImageTest, ACopyThatWritesThePageClearsTheHistoryThatPointsIntoIt) {
+// A copy saved beside the document leaves the pages it wrote loaded, so the insertion recorded
+// before it still undoes (it used to reach for an element the save had unloaded); a copy that
+// takes the place of the document's own file is read from then on, and starts a new history.
+TEST_F(PageRasterImageTest, AnInsertionUndoesAfterACopyAndACopyOverItsOwnFileEndsTheHistory) {
     auto document = OnePage("0 0 10 10 re f");
     Page& page = *document->GetPageRepository().Find(0);
     std::unique_ptr<RasterImage> element = page.CreateRasterImage(Picture(), nullptr);
@@ -327,24 +327,34 @@ TEST_F(PageRasterImageTest, ACopyThatWritesThePageClearsTheHistoryThatPointsInto
     page.SetModified(true);
 
     SaveContext context;
-    ASSERT_EQ(document->SaveCopy(scratch_ / "copy.pdf", false, false, context, {}), kSaved);
+    ASSERT_EQ(document->SaveCopy(scratch_ / "with.pdf", false, false, context, {}), kSaved);
+    ASSERT_TRUE(document->GetUndoHistory().CanUndo());
+    EXPECT_TRUE(page.IsLoaded());
+    document->GetUndoHistory().Undo(*document);
+    EXPECT_EQ(Kinds(page.GetContent()), "7");
+    page.SetModified(true);
+    SaveContext again;
+    ASSERT_EQ(document->SaveCopy(scratch_ / "without.pdf", false, false, again, {}), kSaved);
+    // And back again, after the second copy too.
+    document->GetUndoHistory().Redo(*document);
+    EXPECT_EQ(Kinds(page.GetContent()), "7 9");
+
+    for (const auto& [name, kinds] :
+         {std::pair<const char*, const char*>{"with.pdf", "7 9"}, {"without.pdf", "7"}}) {
+        Testing::TestDocument copy;
+        ASSERT_TRUE(copy.Load(scratch_ / name, {}));
+        Page& copied = *copy.GetPageRepository().Find(0);
+        copied.Load();
+        EXPECT_EQ(Kinds(copied.GetContent()), kinds) << name;
+    }
+
+    page.SetModified(true);
+    SaveContext own;
+    ASSERT_EQ(document->SaveCopy(document->GetFilePath(), false, false, own, {}), kSaved);
     EXPECT_FALSE(document->GetUndoHistory().CanUndo());
-    EXPECT_TRUE(document->GetUndoHistory().IsAtSaveMark());
     document->GetUndoHistory().Undo(*document);
     page.Load();
     EXPECT_EQ(Kinds(page.GetContent()), "7 9");
-
-    // Nothing written: the history stays.
-    document->GetUndoHistory().Add(std::make_unique<DummyAction>(true, 0));
-    SaveContext again;
-    ASSERT_EQ(document->SaveCopy(scratch_ / "second.pdf", false, false, again, {}), kSaved);
-    EXPECT_TRUE(document->GetUndoHistory().CanUndo());
-
-    Testing::TestDocument copy;
-    ASSERT_TRUE(copy.Load(scratch_ / "copy.pdf", {}));
-    Page& copied = *copy.GetPageRepository().Find(0);
-    copied.Load();
-    EXPECT_EQ(Kinds(copied.GetContent()), "7 9");
 }
 
 }  // namespace
