@@ -6,6 +6,7 @@
 #include <wx/aui/auibook.h>
 #include <wx/weakref.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -24,15 +25,20 @@
 #include "app/ribbon/ribbon_builder.h"
 #include "app/ribbon/ribbon_controls.h"
 #include "app/shell/main_frame.h"
+#include "app/shell/status_bar_creator.h"
+#include "app/status_bar/status_bar.h"
 #include "app/view/child_frame.h"
 #include "app/view/document_view.h"
+#include "app/view/view_test_support.h"
 #include "base/test_scratch_folder.h"
 #include "colour/test_started_engine.h"
 #include "document/file_info.h"
-#include "elements/page_element.h"
+#include "elements/graphics_object.h"
+#include "fonts/system_font_list.h"
 #include "pdf_document/caret.h"
 #include "pdf_document/page.h"
 #include "platform/process/run_program.h"
+#include "resources/repository.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace {
@@ -137,6 +143,11 @@ protected:
         document_ = std::make_unique<PDFDocument>();
         ASSERT_TRUE(document_->Load(path, Core::FileInfoDefaults{})) << path;
         document_->SetPathName(path);
+        // Typed text takes its glyphs from the system's fonts where the embedded subset lacks
+        // them.
+        if (installed_ == nullptr)
+            installed_ = std::make_unique<Core::SystemFontList>();
+        document_->GetRepository()->SetInstalledFonts(installed_.get());
         controller_ = std::make_shared<DocumentController>(document_.get());
         controller_->GetPermissions().SetSecurity(document_->GetFile().GetCryptSystem());
         wxAuiNotebook* tabs = frame_->GetTabWorkspace();
@@ -242,6 +253,57 @@ protected:
         }
         return placements;
     }
+    // The word typed into the status bar's find box and searched: the word is selected; then
+    // a click on the view's margin gives the view the keys.
+    void FindWord(const std::string& word) {
+        StatusBar& bar = *frame_->GetStatusBarCreator().GetStatusBar();
+        const wxRect box = bar.GetPaneRect(*bar.FindPanes(1931).at(0));
+        const wxPoint at = bar.ClientToScreen(box.GetPosition() + box.GetSize() / 2);
+        GuiTest::Drive([&] {
+            GuiTest::Activate(window_);
+            GuiTest::ClickAt(at.x, at.y);
+            std::this_thread::sleep_for(150ms);
+            GuiTest::Xdotool({"key", "ctrl+a"});
+            GuiTest::Xdotool({"type", "--delay", "40", word});
+            GuiTest::Xdotool({"key", "Return"});
+        });
+        GuiTest::PumpUntil([&] { return document_->GetCaret().HasSelection(); }, 10s);
+        GuiTest::Pump(200ms);
+        view_->SetFocus();
+        GuiTest::Pump(200ms);
+    }
+    // What xclip reads from the clipboard (of the target), while the program serves it.
+    std::string ReadClipboard(const std::string& target) {
+        std::string out;
+        std::atomic<bool> done{false};
+        std::thread reader([&] {
+            std::vector<std::string> arguments = {"xclip", "-o", "-selection", "clipboard"};
+            if (!target.empty()) {
+                arguments.push_back("-t");
+                arguments.push_back(target);
+            }
+            const CodecInterop::ToolResult result = RunTool(scratch_, arguments);
+            out = result.out;
+            if (result.exitCode != 0)
+                ADD_FAILURE() << "xclip: " << result.err;
+            done = true;
+        });
+        GuiTest::PumpUntil([&] { return done.load(); }, 10s);
+        reader.join();
+        return out;
+    }
+    wxPoint ScreenPointOf(const Math::Point& client) {
+        return view_->ClientToScreen(
+            wxPoint(static_cast<int>(client.x), static_cast<int>(client.y)));
+    }
+    // The top-left corner of the picture on the page, in the view's client pixels.
+    Math::Point ShownTopLeft(Core::Page& page, Core::GraphicsObject& image) {
+        Math::Point corner{0.0f, 1.0f};
+        image.params.ctm.TransformPoint(corner);
+        page.GetDisplayMatrix(view_->GetZoom(), view_->GetRotation(), true).TransformPoint(corner);
+        return corner;
+    }
+
     fs::path Jpeg(int width, int height, int dpi) {
         const fs::path jpeg = scratch_ / ("picture-" + std::to_string(dpi) + ".jpg");
         const CodecInterop::ToolResult made = RunTool(
@@ -253,6 +315,7 @@ protected:
     }
 
     Core::Testing::StartedEngine engine_;
+    std::unique_ptr<Core::SystemFontList> installed_;
     ScratchFolder scratch_;
     wxWeakRef<MainFrame> frame_;
     std::string window_;
@@ -349,6 +412,93 @@ TEST_F(ImageCommands, ATextFileIsRefusedWithTheErrorAndCancelChangesNothing) {
     InsertImage([](const std::string& dialog) { GuiTest::Key(dialog, "Escape"); });
     EXPECT_FALSE(document_->GetUndoHistory().HasActions());
     EXPECT_FALSE(document_->IsModified());
+}
+
+TEST_F(ImageCommands, APastedPictureGoesUnderThePointerOrToTheFirstPageShown) {
+    // Small enough that the second page is in the window.
+    view_->SetZoom(25.0f);
+    view_->Refresh();
+    GuiTest::Pump(300ms);
+    ActionRegistry::Instance().ExecuteAction(2308);
+    const fs::path png = scratch_ / "pasted.png";
+    ASSERT_EQ(RunTool(scratch_, {"convert", "-size", "60x30", "xc:#cc3333", png.string()}).exitCode,
+              0);
+    ASSERT_EQ(RunTool(scratch_,
+                      {"xclip", "-selection", "clipboard", "-t", "image/png", "-i", png.string()})
+                  .exitCode,
+              0);
+    GuiTest::PumpUntil([] { return DocumentView::ClipboardKind() == 1; }, 5s);
+    EXPECT_EQ(DocumentView::ClipboardKind(), 1);
+    ActionRegistry::Instance().UpdateAction(57637);
+    EXPECT_TRUE(ActionRegistry::Instance().GetAction(57637)->IsEnabled());
+    std::shared_ptr<PageView> second;
+    for (auto page = view_->GetPageManager().FirstPageView(); page;
+         page = view_->GetPageManager().NextPageView()) {
+        if (page->PageIndex() == 1)
+            second = page;
+    }
+    ASSERT_NE(second, nullptr);
+    const Math::Rectangle rectangle = second->PageRectangle();
+    const Math::Point pointer{rectangle.left + 40.0f, rectangle.top + 50.0f};
+    ASSERT_LT(pointer.y, second->VisibleRectangle().bottom);
+    GuiTest::Drive([&] {
+        GuiTest::Activate(window_);
+        const wxPoint at = GuiTest::OnGuiThread([&] { return ScreenPointOf(pointer); });
+        GuiTest::MoveMouse(at.x, at.y);
+        GuiTest::Xdotool({"key", "ctrl+v"});
+    });
+    GuiTest::PumpUntil([&] { return EngineImages(1) == 1; }, 10s);
+    EXPECT_EQ(EngineImages(0), 0u);
+    Core::Page* page = document_->GetPageRepository().GetLoadedPage(1);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->CollectImages().size(), 1u);
+    const Math::Point shown = ShownTopLeft(*page, *page->CollectImages()[0]);
+    EXPECT_NEAR(shown.x, 40.0f, 1.5f);
+    EXPECT_NEAR(shown.y, 50.0f, 1.5f);
+    // A bitmap lands pixel for pixel at zoom 100: 60 pixels at 96 dpi are 45 points.
+    EXPECT_NEAR(std::hypot(page->CollectImages()[0]->params.ctm.a(),
+                           page->CollectImages()[0]->params.ctm.b()),
+                45.0, 0.01);
+
+    // The pointer off every page: the first page shown, at its visible top-left.
+    GuiTest::Drive([&] {
+        const wxPoint at = GuiTest::OnGuiThread([&] { return ScreenPointOf({3.0f, 3.0f}); });
+        GuiTest::MoveMouse(at.x, at.y);
+        GuiTest::Xdotool({"key", "ctrl+v"});
+    });
+    GuiTest::PumpUntil([&] { return EngineImages(0) == 1; }, 10s);
+    EXPECT_EQ(EngineImages(0), 1u);
+    EXPECT_EQ(EngineImages(1), 1u);
+    // One undo each.
+    Keys("ctrl+z");
+    Keys("ctrl+z");
+    EXPECT_EQ(EngineImages(0), 0u);
+    EXPECT_EQ(EngineImages(1), 0u);
+}
+
+TEST_F(ImageCommands, CopyAndCutTheFoundWord) {
+    ActionRegistry::Instance().ExecuteAction(2308);  // Edit.
+    FindWord("Two");
+    Keys("ctrl+c");
+    EXPECT_EQ(DocumentView::ClipboardKind(), 3);
+    EXPECT_EQ(ReadClipboard(""), "Two");
+    const std::string rtf = ReadClipboard("text/rtf");
+    EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u) << rtf;
+    EXPECT_NE(rtf.find("fonttbl"), std::string::npos) << rtf;
+
+    EXPECT_TRUE(ActionRegistry::Instance().GetAction(57635)->IsEnabled());
+    // Cut, saved: the word is gone from the file.
+    Keys("ctrl+x");
+    const fs::path cut = scratch_ / "cut.pdf";
+    ASSERT_TRUE(controller_->Save(cut, true));
+    EXPECT_EQ(ViewTesting::PageTexts(cut), (std::vector<std::string>{"One", "", "Three"}));
+
+    // Selecting text: copy is offered, cut is not.
+    ActionRegistry::Instance().ExecuteAction(2307);
+    FindWord("One");
+    ActionRegistry::Instance().UpdateAll();
+    EXPECT_TRUE(ActionRegistry::Instance().GetAction(57634)->IsEnabled());
+    EXPECT_FALSE(ActionRegistry::Instance().GetAction(57635)->IsEnabled());
 }
 
 }  // namespace

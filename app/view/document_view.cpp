@@ -1504,6 +1504,8 @@ bool DocumentView::QuickFind(const std::u16string& text, bool backward) {
         ScrollCaretIntoView();
         Invalidate();
         UpdateCaretPosition();
+        // The found text is selected: copy and cut are offered for it.
+        ActionRegistry::Instance().UpdateActions(kToolGroup);
         return true;
     }
     if (switched) {
@@ -1613,6 +1615,7 @@ void DocumentView::SelectPagesText(const std::vector<int32_t>& pages) {
     document->GetCaret().SelectPages(*first, *last);
     Invalidate();
     UpdateCaretPosition();
+    ActionRegistry::Instance().UpdateActions(kToolGroup);
 }
 
 void DocumentView::SetActiveTransformer(std::unique_ptr<Transformer> transformer) {
