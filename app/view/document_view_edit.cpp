@@ -164,8 +164,7 @@ bool DocumentView::TransformerHoldsObjects() const {
 }
 
 bool DocumentView::HasTextSelection() {
-    Core::Document* document = GetEngineDocument();
-    return document != nullptr && document->IsLoaded() && document->GetCaret().HasSelection();
+    return HasSelectedText();
 }
 
 bool DocumentView::HasCopyableSelection() {
