@@ -562,6 +562,7 @@ void MainFrame::OpenDroppedFiles(const wxArrayString& files) {
 }
 
 void MainFrame::OnClipboardChanged() {
+    DocumentView::QueryClipboardKind();
     ActionRegistry::Instance().UpdateAction(2368);
     ActionRegistry::Instance().UpdateAction(57637);
 }

@@ -310,8 +310,10 @@ public:
     void ApplyCrop() override;
     void StartCrop() override;
     void RefreshChangedImage() override;
-    // What the clipboard offers: 3 text, 1 a bitmap, 2 a metafile (never here), 0 nothing.
+    // What the clipboard offers: 3 text, 1 a bitmap, 2 a metafile (never here), 0 nothing; as
+    // last asked (the refreshes), or asked now (which runs the event loop).
     static int32_t ClipboardKind();
+    static int32_t QueryClipboardKind();
     // The page and point (relative to the page rectangle) of the last right press on a page.
     std::shared_ptr<PageView> GetContextMenuPage() const { return rightClickPageView_; }
     Math::Point GetContextMenuPoint() const noexcept { return rightClickOffset_; }

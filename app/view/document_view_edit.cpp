@@ -41,6 +41,13 @@ constexpr int32_t kTextClipboard = 3;
 constexpr int32_t kBitmapClipboard = 1;
 constexpr int32_t kMetafileClipboard = 2;
 
+// What the clipboard held when it was last asked; the commands' refreshes read this, since
+// asking the desktop runs the event loop.
+int32_t& KnownClipboardKind() {
+    static int32_t kind = 0;
+    return kind;
+}
+
 // The clipboard target that word processors read RTF from.
 const wxDataFormat& RtfFormat() {
     static const wxDataFormat format("text/rtf");
@@ -66,6 +73,7 @@ void PutTextOnClipboard(const std::u16string& text, const std::string& rtf) {
     clipboard->SetData(both);
     clipboard->Flush();
     clipboard->Close();
+    KnownClipboardKind() = kTextClipboard;
 }
 
 std::u16string ClipboardText() {
@@ -119,12 +127,15 @@ wxImage ToolkitImage(Graphics::Image& image) {
 }  // namespace
 
 int32_t DocumentView::ClipboardKind() {
-    // Asking the desktop what it offers runs the event loop, and a refresh of the commands
-    // there asks again: the inner question gets the last answer.
-    static int32_t last = 0;
+    return KnownClipboardKind();
+}
+
+int32_t DocumentView::QueryClipboardKind() {
+    // Asking runs the event loop, and a refresh of the commands there may ask again: the inner
+    // question gets the last answer.
     wxClipboard* clipboard = wxTheClipboard;
     if (clipboard == nullptr || clipboard->IsOpened() || !clipboard->Open()) {
-        return last;
+        return KnownClipboardKind();
     }
     int32_t kind = 0;
     if (clipboard->IsSupported(wxDF_UNICODETEXT) || clipboard->IsSupported(wxDF_TEXT)) {
@@ -134,7 +145,7 @@ int32_t DocumentView::ClipboardKind() {
         kind = kBitmapClipboard;
     }
     clipboard->Close();
-    last = kind;
+    KnownClipboardKind() = kind;
     return kind;
 }
 
@@ -219,7 +230,7 @@ bool DocumentView::CanPaste() {
     if (permissions == nullptr || document == nullptr || !document->IsLoaded()) {
         return false;
     }
-    switch (ClipboardKind()) {
+    switch (QueryClipboardKind()) {
         case kBitmapClipboard:
         case kMetafileClipboard:
             return editMode_ == kEdit && permissions->IsAllowed(kPaste, true);
@@ -289,7 +300,7 @@ void DocumentView::Paste(bool fromContextMenu) {
     if (document == nullptr || !document->IsLoaded()) {
         return;
     }
-    switch (ClipboardKind()) {
+    switch (QueryClipboardKind()) {
         case kTextClipboard: {
             const std::u16string text = ClipboardText();
             if (text.empty() || !document->GetCaret().IsPlaced()) {
@@ -483,6 +494,7 @@ void DocumentView::CopyImage(bool) {
     clipboard->SetData(new wxBitmapDataObject(wxBitmap(ToolkitImage(*drawn))));
     clipboard->Flush();
     clipboard->Close();
+    KnownClipboardKind() = kBitmapClipboard;
 }
 
 bool DocumentView::RunImageResolutionDialog() {
