@@ -14,6 +14,7 @@ set(VORLA_THREADED_TESTS
     "document_interop=DocumentWorkersTest.*"
     "app_observer=ThreadLauncher.*"
     "app_message_markup=OpenLinkTest.*"
+    "launcher_update=UpdateClientTest.*"
     "convert=BaseConverterThreads.*"
     "app_viewer_pipe=ServerPipeTest.*"
     "printforge_server=JobThreads.*"
