@@ -1,0 +1,35 @@
+#pragma once
+
+#include <wx/app.h>
+
+#include <string>
+#include <vector>
+
+#include "launcher/update/version_rule.h"
+
+// The launcher: no main window. Its start asks the update service for a newer build, offers it,
+// starts the edition's program beside the launcher with the launcher's arguments, and ends.
+class Application : public wxApp {
+public:
+    Application(std::u16string editionFile, std::vector<std::string> arguments);
+
+    // Runs the whole launch and returns false, so that the program ends without an event loop.
+    bool OnInit() override;
+
+    // The update offer, then the start of the edition.
+    void StartEdition();
+    // The check and the dialog it calls for.
+    void OfferUpdate();
+    // The service call and the version rule; `url` gets the download address of the reply.
+    CheckResult CheckForUpdate(std::u16string& url);
+    // The edition's program file in the folder.
+    std::u16string GetTargetPath(std::u16string_view directory) const;
+
+    // Hands a download address to the desktop's opener, only a web address ("http:" or
+    // "https:"): the reply comes from the network and must not name a file or program to run.
+    static bool OpenDownload(std::u16string_view url);
+
+private:
+    std::u16string editionFile_;
+    std::vector<std::string> arguments_;
+};

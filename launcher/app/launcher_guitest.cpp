@@ -1,0 +1,245 @@
+// The launcher program on a real display against a loopback update service: which replies bring
+// up the prompt, what "Download", "No" and Escape do, the connection error, and the start of the
+// edition in every case.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "Common/registry/registry.h"
+#include "app/gui_test_support/gui_driver.h"
+#include "launcher/update/soap_test_server.h"
+#include "launcher/update/update_client.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        out += c == '<' ? std::string("&lt;") : c == '>' ? std::string("&gt;") : std::string(1, c);
+    }
+    return out;
+}
+
+std::string VersionReply(const std::string& version, const std::string& url) {
+    std::string numbers[4];
+    std::stringstream in(version);
+    for (auto& n : numbers) {
+        std::getline(in, n, '.');
+    }
+    std::string text = "<main>" + numbers[0] + "</main><minor>" + numbers[1] + "</minor><build1>" +
+                       numbers[2] + "</build1>";
+    if (!numbers[3].empty()) {
+        text += "<build2>" + numbers[3] + "</build2>";
+    }
+    if (!url.empty()) {
+        text += "<url>" + url + "</url>";
+    }
+    return SoapTestServer::Reply(Escaped(text));
+}
+
+// A folder with the launcher, a stub edition that records its arguments, a stub opener on the
+// path and a settings folder that names the service.
+class LauncherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("launcher-" + std::to_string(getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "bin");
+        fs::create_directories(folder_ / "config");
+        fs::copy_file(fs::path(VORLA_BINARY_DIR) / "launcher" / "tallybox-en",
+                      folder_ / "tallybox-en");
+        WriteScript(folder_ / "tallyroll-en.bim",
+                    "{ pwd; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } > \"$0.out\"\n");
+        WriteScript(folder_ / "bin" / "xdg-open",
+                    "printf '%s' \"$1\" > \"" + (folder_ / "opened").string() + "\"\n");
+        oldPath_ = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+        oldConfig_ =
+            std::getenv("XDG_CONFIG_HOME") != nullptr ? std::getenv("XDG_CONFIG_HOME") : "";
+        setenv("PATH", ((folder_ / "bin").string() + ":" + oldPath_).c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+    }
+    void TearDown() override {
+        setenv("PATH", oldPath_.c_str(), 1);
+        if (oldConfig_.empty()) {
+            unsetenv("XDG_CONFIG_HOME");
+        } else {
+            setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
+        }
+        fs::remove_all(folder_);
+    }
+
+    static void WriteScript(const fs::path& file, const std::string& body) {
+        std::ofstream(file) << "#!/bin/sh\n" << body;
+        fs::permissions(file, fs::perms::owner_all);
+    }
+
+    void SetServer(const std::string& address) {
+        ASSERT_TRUE(Registry::WriteString(HKEY_CURRENT_USER, UpdateClient::kSettingsKey,
+                                          UpdateClient::kServerValue,
+                                          std::u16string(address.begin(), address.end())));
+    }
+
+    pid_t Launch(std::vector<std::string> arguments) {
+        const std::string program = (folder_ / "tallybox-en").string();
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (auto& a : arguments) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        // Started from elsewhere: the edition must start in the launcher's folder all the same.
+        EXPECT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+        return pid;
+    }
+
+    // The launcher's visible window, once there is one.
+    static std::string WindowOf(pid_t pid, std::chrono::seconds timeout) {
+        std::string window;
+        GuiTest::WaitUntil(
+            [&] {
+                window =
+                    GuiTest::Xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)});
+                if (auto end = window.find('\n'); end != std::string::npos) {
+                    window.resize(end);
+                }
+                return !window.empty();
+            },
+            timeout);
+        return window;
+    }
+
+    // Whether the launcher ended within the time; it is killed otherwise.
+    static bool Ended(pid_t pid, std::chrono::seconds timeout) {
+        bool ended =
+            GuiTest::WaitUntil([&] { return waitpid(pid, nullptr, WNOHANG) == pid; }, timeout);
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        return ended;
+    }
+
+    bool EditionStarted() {
+        return GuiTest::WaitUntil([&] { return fs::exists(folder_ / "tallyroll-en.bim.out"); });
+    }
+    std::string EditionRecord() {
+        GuiTest::WaitUntil([&] { return !ReadFile(folder_ / "tallyroll-en.bim.out").empty(); });
+        return ReadFile(folder_ / "tallyroll-en.bim.out");
+    }
+    std::string Opened() { return ReadFile(folder_ / "opened"); }
+
+    fs::path folder_;
+    std::string oldPath_;
+    std::string oldConfig_;
+};
+
+TEST_F(LauncherTest, RepliesThatOfferNothingStartTheEditionWithoutADialog) {
+    for (const char* version : {"1.1.1.0", "2.0.0.0", "1.2.0.0", "1.0.9.9", "1.1.1"}) {
+        SCOPED_TRACE(version);
+        fs::remove(folder_ / "tallyroll-en.bim.out");
+        SoapTestServer server(VersionReply(version, "https://127.0.0.1/x"));
+        SetServer(server.Address());
+        pid_t pid = Launch({});
+        // A dialog would hold the launcher open.
+        EXPECT_TRUE(Ended(pid, std::chrono::seconds(15)));
+        EXPECT_NE(server.Request().find("<productID"), std::string::npos);
+        EXPECT_TRUE(EditionStarted());
+    }
+    EXPECT_FALSE(fs::exists(folder_ / "opened"));
+}
+
+TEST_F(LauncherTest, ANewerBuildIsOfferedAndDownloadOpensOnlyWebAddresses) {
+    struct Case {
+        const char* url;
+        const char* keys;  // The answer to the prompt.
+        std::string opened;
+    };
+    const Case cases[] = {
+        {"https://127.0.0.1/x", "space", "https://127.0.0.1/x"},  // "Download" has the focus.
+        {"file:///bin/sh", "space", ""},
+        {"", "space", ""},
+        {"https://127.0.0.1/x", "Escape", ""},
+        {"https://127.0.0.1/x", "Tab space", ""},  // "No".
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.url) + " / " + c.keys);
+        fs::remove(folder_ / "tallyroll-en.bim.out");
+        fs::remove(folder_ / "opened");
+        SoapTestServer server(VersionReply("1.1.1.5", c.url));
+        SetServer(server.Address());
+        pid_t pid = Launch({"a", "b c"});
+        std::string window = WindowOf(pid, std::chrono::seconds(15));
+        ASSERT_FALSE(window.empty());
+        // Nothing starts while the prompt is open.
+        EXPECT_FALSE(fs::exists(folder_ / "tallyroll-en.bim.out"));
+        GuiTest::Key(window, c.keys);
+        EXPECT_TRUE(Ended(pid, std::chrono::seconds(15)));
+        EXPECT_EQ(EditionRecord(), fs::canonical(folder_).string() + "\n[a]\n[b c]\n");
+        if (c.opened.empty()) {
+            // The opener is started before the edition: by now it would have written.
+            EXPECT_FALSE(fs::exists(folder_ / "opened"));
+        } else {
+            GuiTest::WaitUntil([&] { return !Opened().empty(); });
+            EXPECT_EQ(Opened(), c.opened);
+        }
+    }
+}
+
+TEST_F(LauncherTest, AnUnreachableServiceShowsTheErrorThenStartsTheEdition) {
+    // A closed port: the connection is refused at once.
+    int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    close(probe);
+    SetServer("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+    pid_t pid = Launch({});
+    std::string window = WindowOf(pid, std::chrono::seconds(15));
+    ASSERT_FALSE(window.empty());
+    GuiTest::Key(window, "space");  // "Close".
+    EXPECT_TRUE(Ended(pid, std::chrono::seconds(15)));
+    EXPECT_EQ(EditionRecord(), fs::canonical(folder_).string() + "\n");
+}
+
+TEST_F(LauncherTest, AServiceThatNeverAnswersEndsInTheErrorAfterTheTimeOuts) {
+    SoapTestServer server("", false);
+    SetServer(server.Address());
+    pid_t pid = Launch({});
+    std::string window = WindowOf(pid, std::chrono::seconds(20));
+    ASSERT_FALSE(window.empty());
+    GuiTest::Key(window, "Escape");
+    EXPECT_TRUE(Ended(pid, std::chrono::seconds(15)));
+    EXPECT_TRUE(EditionStarted());
+}
+
+TEST_F(LauncherTest, WithoutAServiceAddressNothingIsAskedAndTheEditionStarts) {
+    pid_t pid = Launch({"only"});
+    EXPECT_TRUE(Ended(pid, std::chrono::seconds(15)));
+    EXPECT_EQ(EditionRecord(), fs::canonical(folder_).string() + "\n[only]\n");
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+#include <wx/app.h>
+
+#include "launcher/app/application.h"
+
+// One launcher per edition: VORLA_EDITION_FILE names the program file it starts.
+int main(int argc, char** argv) {
+    // The edition gets the arguments as they came, before the toolkit reads any of them.
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    // The toolkit owns its application object and deletes it when wxEntry ends.
+    wxApp::SetInstance(new Application(u"" VORLA_EDITION_FILE, std::move(arguments)));
+    wxEntry(argc, argv);
+    return 0;
+}
