@@ -172,7 +172,7 @@ TEST_F(LauncherTest, RepliesThatOfferNothingStartTheEditionWithoutADialog) {
 TEST_F(LauncherTest, ANewerBuildIsOfferedAndDownloadOpensOnlyWebAddresses) {
     struct Case {
         const char* url;
-        const char* keys;  // The answer to the prompt.
+        const char* keys;  // The answer to the prompt, key steps apart by ",".
         std::string opened;
     };
     const Case cases[] = {
@@ -180,7 +180,7 @@ TEST_F(LauncherTest, ANewerBuildIsOfferedAndDownloadOpensOnlyWebAddresses) {
         {"file:///bin/sh", "space", ""},
         {"", "space", ""},
         {"https://127.0.0.1/x", "Escape", ""},
-        {"https://127.0.0.1/x", "Tab space", ""},  // "No".
+        {"https://127.0.0.1/x", "Tab,space", ""},  // "No".
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.url) + " / " + c.keys);
@@ -193,7 +193,12 @@ TEST_F(LauncherTest, ANewerBuildIsOfferedAndDownloadOpensOnlyWebAddresses) {
         ASSERT_FALSE(window.empty());
         // Nothing starts while the prompt is open.
         EXPECT_FALSE(fs::exists(folder_ / "tallyroll-en.bim.out"));
-        GuiTest::Key(window, c.keys);
+        // Steps apart, so that a focus move is done before the next key.
+        std::stringstream steps(c.keys);
+        for (std::string step; std::getline(steps, step, ',');) {
+            GuiTest::Key(window, step);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
         EXPECT_TRUE(Ended(pid, std::chrono::seconds(15)));
         EXPECT_EQ(EditionRecord(), fs::canonical(folder_).string() + "\n[a]\n[b c]\n");
         if (c.opened.empty()) {

@@ -41,6 +41,7 @@ Dialog::Dialog(ButtonList buttons, std::u16string text, std::u16string caption, 
     Bind(wxEVT_CHAR_HOOK, &Dialog::OnCharHook, this);
     Bind(wxEVT_BUTTON, &Dialog::OnButton, this);
     Bind(wxEVT_CLOSE_WINDOW, &Dialog::OnClose, this);
+    Bind(wxEVT_SIZE, &Dialog::OnSize, this);
 }
 
 Dialog::~Dialog() = default;
@@ -141,17 +142,31 @@ bool Dialog::OnInitDialog() {
                            RECT{0, 0, client.x, client.y}, measurer);
     SetMinSize(wxDefaultSize);
     CenterDialog(wxSize(layout_.window.cx, layout_.window.cy), this);
-    // The row is centred in the client area the window really got.
-    layout_.buttons = PlaceButtons(buttonSizes, 0, GetClientSize().x, layout_.buttons.empty()
-                                                                         ? 0
-                                                                         : layout_.buttons[0].top);
-    for (size_t i = 0; i < created_.size(); ++i) {
-        const RECT& r = layout_.buttons[i];
-        created_[i]->SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    }
+    buttonSizes_ = std::move(buttonSizes);
+    rowTop_ = layout_.buttons.empty() ? 0 : layout_.buttons.front().top;
+    placed_ = true;
+    PlaceButtons();
     // Once more, for the buttons made above.
     UpdateDialogFont(this);
     return true;
+}
+
+void Dialog::PlaceButtons() {
+    // Centred in the client area the window really has: the window manager's frame is known
+    // only once the window shows.
+    layout_.buttons = Message::PlaceButtons(buttonSizes_, 0, GetClientSize().x, rowTop_);
+    for (size_t i = 0; i < created_.size() && i < layout_.buttons.size(); ++i) {
+        const RECT& r = layout_.buttons[i];
+        created_[i]->SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+}
+
+// No Skip: the toolkit's default would stretch a lone button over the whole box.
+void Dialog::OnSize(wxSizeEvent&) {
+    if (placed_) {
+        PlaceButtons();
+        Refresh();
+    }
 }
 
 wxButton* Dialog::GetButton(int32_t id) const {

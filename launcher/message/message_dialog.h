@@ -65,6 +65,8 @@ public:
 private:
     void ParseMessage();
     void CreateButtons();
+    void PlaceButtons();
+    void OnSize(wxSizeEvent& event);
     void OnPaint(wxPaintEvent& event);
     void OnLButtonUp(wxMouseEvent& event);
     void OnCharHook(wxKeyEvent& event);
@@ -76,9 +78,12 @@ private:
     SmartBitmap icon_;
     ButtonList buttons_;
     std::vector<wxButton*> created_;  // Children: the window destroys them.
+    std::vector<SIZE> buttonSizes_;
     TextList elements_;
     DialogLayout layout_;
+    int32_t rowTop_ = 0;
     bool initialised_ = false;
+    bool placed_ = false;  // The layout is done: size changes move the buttons.
 };
 
 }  // namespace Message

@@ -81,7 +81,6 @@ TEST(LauncherMessageDialogTest, TheRowOfTwoShortButtonsIsWidenedAndCentred) {
             EXPECT_EQ(no.width, 85);
             EXPECT_EQ(no.x - download.GetRight() - 1, 12);
             const int client = dialog.GetClientSize().x;
-            fprintf(stderr, "client %d download %d no %d-%d size %d\n", client, download.x, no.x, no.GetRight(), dialog.GetSize().x);
             EXPECT_LE(std::abs(download.x - (client - no.GetRight() - 1)), 1);
             // The icon stands left of the text, 12 from the edge.
             EXPECT_EQ(dialog.GetLayout().icon.x, 12);
