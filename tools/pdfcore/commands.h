@@ -48,6 +48,8 @@ int RunTables(const std::vector<std::string>& arguments, std::ostream& out, std:
 int RunRuns(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // The tables of chosen pages as an XML Spreadsheet 2003 workbook, a worksheet per table.
 int RunWorkbook(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// The tables of chosen pages as an Excel workbook, saved by the spreadsheet program when present.
+int RunExcel(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // The pages as a site of positioned HTML pages with their pictures and style sheet.
 int RunHtml(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // A page as the converters see it: its elements' keys in drawing order, their groups, the

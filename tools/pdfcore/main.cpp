@@ -41,6 +41,10 @@ constexpr Entry kCommands[] = {
     {"run-boxes", "run-boxes FILE PAGE", PdfcoreTool::RunRunBoxes},
     {"workbook", "workbook FILE OUT.xml [PAGES] [--progress] [--cancel-at N] [--keep yes|no]",
      PdfcoreTool::RunWorkbook},
+    {"excel",
+     "excel IN OUT [PAGES] [--no-office] [--open] [--keep yes|no] [--cancel-at N] [--progress] "
+     "[--other PATH]",
+     PdfcoreTool::RunExcel},
     {"html", "html IN FOLDER [PAGES] [--progress] [--cancel-at N] [--keep yes|no] [--other FOLDER]",
      PdfcoreTool::RunHtml},
     {"page-objects", "page-objects FILE PAGE|all [--unit cm|in] [--pictures DIR]",

@@ -1,0 +1,248 @@
+// Pages of LibreOffice Calc through pdfcore excel: workbooks LibreOffice saves in the format
+// the output's extension names, which `file` recognises and LibreOffice reads back as CSV;
+// the workbook XML without the office program; the no-tables message; destinations that
+// cannot be written and the other file chosen; a stop before and after the tables.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/test_scratch_folder.h"
+#include "convert/excel/excel_application.h"
+#include "tests/codecs/tool_runner.h"
+#include "tests/tables/office_documents.h"
+
+namespace Converter {
+namespace {
+
+namespace fs = std::filesystem;
+using Core::Testing::ScratchFolder;
+
+const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+
+// One sheet per page, each a ruled range whose cells read "s<sheet>r<row>c<column>".
+std::string Sheets(int count) {
+    std::string sheet = TablesInterop::kSheetHead;
+    for (int s = 0; s < count; ++s) {
+        sheet += "<table:table table:name=\"Sheet" + std::to_string(s + 1) +
+                 "\"><table:table-column table:number-columns-repeated=\"2\"/>";
+        for (int r = 0; r < 3; ++r) {
+            sheet += "<table:table-row>";
+            for (int c = 0; c < 2; ++c) {
+                sheet += std::string("<table:table-cell table:style-name=\"") +
+                         (r == 0 ? "Head" : "Body") + "\" office:value-type=\"string\"><text:p>s" +
+                         std::to_string(s + 1) + "r" + std::to_string(r + 1) + "c" +
+                         std::to_string(c + 1) + "</text:p></table:table-cell>";
+            }
+            sheet += "</table:table-row>";
+        }
+        sheet += "</table:table>";
+    }
+    sheet += TablesInterop::kSheetTail;
+    return sheet;
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The workbook XML is UTF-16; its ASCII text with the zero bytes left out.
+std::string ReadAscii(const fs::path& path) {
+    std::string text;
+    for (const char c : ReadAll(path)) {
+        if (c != 0)
+            text += c;
+    }
+    return text;
+}
+
+class ExcelConverterInterop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TablesInterop::Convert(scratch_, {scratch_.Write("tables.fods", Sheets(2)),
+                                          scratch_.Write("report.txt", "Just a line of text.\n")});
+        ASSERT_TRUE(fs::exists(tables_));
+        ASSERT_TRUE(fs::exists(scratch_ / "report.pdf"));
+    }
+
+    CodecInterop::ToolResult Excel(std::vector<std::string> args) {
+        args.insert(args.begin(), {kPdfcore, "excel"});
+        return CodecInterop::RunTool(scratch_, args);
+    }
+
+    // The first worksheet as LibreOffice reads it, as CSV.
+    std::string FirstSheetCsv(const fs::path& book) {
+        const fs::path out = scratch_ / "csv";
+        const auto run = CodecInterop::RunTool(
+            scratch_,
+            {"soffice", "-env:UserInstallation=file://" + (scratch_ / "profile").string(),
+             "--headless", "--convert-to", "csv", "--outdir", out.string(), book.string()});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        fs::path csv = out / book.filename();
+        csv.replace_extension(".csv");
+        std::string text = ReadAll(csv);
+        fs::remove_all(out);
+        return text;
+    }
+
+    std::string FileType(const fs::path& path) {
+        return CodecInterop::RunTool(scratch_, {"file", "-b", path.string()}).out;
+    }
+
+    ScratchFolder scratch_;
+    const fs::path tables_ = scratch_ / "tables.pdf";
+};
+
+TEST(ExcelApplication, OnlyTheExactOpenXmlExtensionGetsItsFormat) {
+    const struct {
+        std::u16string extension;
+        int format;
+    } cases[] = {
+        {u".xlsx", 51}, {u".xls", -4143}, {u".XLSX", -4143}, {u"", -4143}, {u".xml", -4143}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ExcelConverter::ExcelApplication::FileFormatFor(c.extension), c.format);
+    // The dialog check takes the classes in sorted order.
+    const std::set<std::u16string> classes = ExcelConverter::ExcelApplication::GetDialogClasses();
+    EXPECT_EQ(
+        std::vector<std::u16string>(classes.begin(), classes.end()),
+        (std::vector<std::u16string>{u"#32770", u"NUIDialog", u"NewDlgClass", u"bosa_sdm_XL9"}));
+}
+
+TEST_F(ExcelConverterInterop, TheOfficeProgramSavesTheFormatTheExtensionNames) {
+    const struct {
+        std::string name;
+        std::string type;
+    } cases[] = {{"out.xlsx", "Microsoft Excel 2007+"},
+                 {"out.xls", "Composite Document File"},
+                 {"OUT.XLSX", "Composite Document File"},
+                 {"plain", "Composite Document File"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = scratch_ / c.name;
+        const auto run = Excel({tables_.string(), out.string()});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find(out.string()), std::string::npos) << run.out;
+        EXPECT_NE(FileType(out).find(c.type), std::string::npos) << FileType(out);
+        fs::path copy = scratch_ / "copy";
+        copy.replace_extension(c.name.find(".xlsx") != std::string::npos ? ".xlsx" : ".xls");
+        fs::copy_file(out, copy, fs::copy_options::overwrite_existing);
+        const std::string csv = FirstSheetCsv(copy);
+        // The first worksheet is the first page's table, values in their cells.
+        for (const char* cell : {"s1r1c1", "s1r1c2", "s1r3c1", "s1r3c2"})
+            EXPECT_NE(csv.find(cell), std::string::npos) << cell << csv;
+        EXPECT_EQ(csv.find("s2r1c1"), std::string::npos) << csv;
+    }
+    // Each page's table is a worksheet of its own, in page order.
+    const std::string sheets =
+        CodecInterop::RunTool(scratch_,
+                              {"unzip", "-p", (scratch_ / "out.xlsx").string(), "xl/workbook.xml"})
+            .out;
+    const size_t first = sheets.find("name=\"Table 0\"");
+    ASSERT_NE(first, std::string::npos) << sheets;
+    EXPECT_NE(sheets.find("name=\"Table 1\"", first), std::string::npos) << sheets;
+}
+
+TEST_F(ExcelConverterInterop, WithoutTheOfficeProgramTheWorkbookXmlIsDelivered) {
+    const fs::path out = scratch_ / "book.xlsx";
+    const auto run = Excel({tables_.string(), out.string(), "--no-office"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string xml = ReadAscii(out);
+    EXPECT_NE(xml.find("<?xml"), std::string::npos);
+    EXPECT_NE(xml.find("ss:Name=\"Table 0\""), std::string::npos);
+    EXPECT_NE(xml.find("ss:Name=\"Table 1\""), std::string::npos);
+    EXPECT_EQ(CodecInterop::RunTool(scratch_, {"xmllint", "--noout", out.string()}).exitCode, 0);
+    // LibreOffice reads it as a workbook.
+    const fs::path named = scratch_ / "book.xml";
+    fs::copy_file(out, named);
+    const auto converted = CodecInterop::RunTool(
+        scratch_, {"soffice", "-env:UserInstallation=file://" + (scratch_ / "profile").string(),
+                   "--headless", "--infilter=MS Excel 2003 XML", "--convert-to", "csv", "--outdir",
+                   (scratch_ / "csv").string(), named.string()});
+    ASSERT_EQ(converted.exitCode, 0) << converted.err;
+    EXPECT_NE(ReadAll(scratch_ / "csv" / "book.csv").find("s1r2c2"), std::string::npos);
+}
+
+TEST_F(ExcelConverterInterop, ADocumentWithoutTablesWritesNothing) {
+    fs::copy_file(scratch_ / "report.pdf", scratch_ / "REPORT.PDF");
+    const struct {
+        std::string source;
+        std::string message;
+    } cases[] = {
+        {"report.pdf",
+         "Vorla PDF: report.pdf does not contain any tables. No output file was created."},
+        {"REPORT.PDF",
+         "Vorla PDF: Current document does not contain any tables. No output file was created."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const fs::path out = scratch_ / "none.xlsx";
+        const auto run = Excel({(scratch_ / c.source).string(), out.string(), "--open"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_NE(run.out.find("no output"), std::string::npos) << run.out;
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+TEST_F(ExcelConverterInterop, ADestinationThatCannotBeWrittenAsksForAnother) {
+    scratch_.Write("plain", "a file");
+    fs::create_directories(scratch_ / "standing.xlsx");
+    fs::create_directories(scratch_ / "d");
+    const std::string locked = "Destination file is locked. Do you want to specify another";
+    for (const fs::path& blocked : {scratch_ / "plain" / "out.xlsx", scratch_ / "standing.xlsx"}) {
+        SCOPED_TRACE(blocked.string());
+        // No answer: nothing is written.
+        const auto declined = Excel({tables_.string(), blocked.string(), "--no-office"});
+        EXPECT_NE(declined.err.find(locked), std::string::npos) << declined.err;
+        EXPECT_NE(declined.out.find("no output"), std::string::npos) << declined.out;
+        // Another name without a workbook's extension gets the default one; one with it is
+        // kept, in whatever case.
+        const struct {
+            std::string other;
+            std::string delivered;
+        } cases[] = {{"d/notes.txt", "d/notes.txt.xlsx"}, {"d/COPY.XLS", "d/COPY.XLS"}};
+        for (const auto& c : cases) {
+            const auto run = Excel({tables_.string(), blocked.string(), "--no-office", "--other",
+                                    (scratch_ / c.other).string()});
+            EXPECT_NE(run.err.find(locked), std::string::npos) << run.err;
+            EXPECT_TRUE(fs::is_regular_file(scratch_ / c.delivered)) << run.out << run.err;
+            fs::remove(scratch_ / c.delivered);
+        }
+    }
+    // A missing folder with missing parents is made without a question.
+    const fs::path deep = scratch_ / "x" / "y" / "z.xlsx";
+    const auto run = Excel({tables_.string(), deep.string(), "--no-office"});
+    EXPECT_EQ(run.err.find(locked), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::is_regular_file(deep));
+}
+
+TEST_F(ExcelConverterInterop, AStopKeepsTheTablesOnlyWhenAsked) {
+    const std::string keepQuestion = "Do you want to save completed conversion?";
+    // Stopped when the first page begins: no tables, no question.
+    const fs::path none = scratch_ / "none.xlsx";
+    const auto first = Excel({tables_.string(), none.string(), "--no-office", "--cancel-at", "1"});
+    EXPECT_EQ(first.err.find(keepQuestion), std::string::npos) << first.err;
+    EXPECT_NE(first.err.find("does not contain any tables"), std::string::npos) << first.err;
+    EXPECT_FALSE(fs::exists(none));
+    // Stopped at the second page: the first page's table is kept on Yes only.
+    const fs::path kept = scratch_ / "kept.xlsx";
+    const auto yes = Excel(
+        {tables_.string(), kept.string(), "--no-office", "--cancel-at", "2", "--keep", "yes"});
+    EXPECT_NE(yes.err.find(keepQuestion), std::string::npos) << yes.err;
+    const std::string xml = ReadAscii(kept);
+    EXPECT_NE(xml.find("s1r1c1"), std::string::npos);
+    EXPECT_EQ(xml.find("s2r1c1"), std::string::npos);
+    const fs::path dropped = scratch_ / "dropped.xlsx";
+    const auto no = Excel(
+        {tables_.string(), dropped.string(), "--no-office", "--cancel-at", "2", "--keep", "no"});
+    EXPECT_NE(no.err.find(keepQuestion), std::string::npos) << no.err;
+    EXPECT_FALSE(fs::exists(dropped));
+}
+
+}  // namespace
+}  // namespace Converter

@@ -1,0 +1,89 @@
+// pdfcore excel IN OUT [PAGES] [--no-office] [--open] [--keep yes|no] [--cancel-at N]
+// [--progress] [--other PATH]: the tables of the pages (all when no range is given) as a
+// workbook at OUT, through the Excel converter's job. With the spreadsheet program present the
+// workbook is saved in the format OUT's extension names (".xlsx", else 97-2003); --no-office,
+// or its absence, delivers the XML Spreadsheet 2003 file. A destination that cannot be written
+// is asked about; --other answers Yes with that path. --open shows the result afterwards.
+// Prints the path delivered, or "no output". The document is not changed.
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Common/office/office_detection.h"
+#include "Common/strings/native_path.h"
+#include "convert/excel/excel_converter.h"
+#include "tools/pdfcore/commands.h"
+#include "tools/pdfcore/converter_job.h"
+#include "tools/pdfcore/engine_document.h"
+#include "tools/pdfcore/engine_session.h"
+
+namespace PdfcoreTool {
+namespace {
+
+constexpr uint32_t kLockedQuestion = 5453;
+constexpr int32_t kYes = 6;
+
+const char* const kUsage =
+    "usage: pdfcore excel IN OUT [PAGES] [--no-office] [--open] [--keep yes|no] "
+    "[--cancel-at N] [--progress] [--other PATH]\n";
+
+}  // namespace
+
+int RunExcel(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> arguments;
+    std::string other;
+    bool noOffice = false;
+    bool open = false;
+    for (size_t i = 0; i < given.size(); ++i) {
+        if (given[i] == "--no-office") {
+            noOffice = true;
+        } else if (given[i] == "--open") {
+            open = true;
+        } else if (given[i] != "--other") {
+            arguments.push_back(given[i]);
+        } else if (i + 1 < given.size()) {
+            other = given[++i];
+        } else {
+            err << kUsage;
+            return 2;
+        }
+    }
+    ConverterOptions options;
+    if (!TakeConverterOptions(arguments, options, err))
+        return 2;
+    if (arguments.size() < 2 || arguments.size() > 3) {
+        err << kUsage;
+        return 2;
+    }
+    const EngineSession engine;
+    ToolDocument document;
+    if (!LoadDocument(document, arguments[0], err))
+        return 1;
+    std::vector<int32_t> pages;
+    if (!JobPages(document, arguments.size() == 3 ? arguments[2] : std::string(), pages, err))
+        return 2;
+    const std::shared_ptr<Converter::ScriptedAnswerer> answerer = MakeAnswerer(options, err);
+    if (!other.empty()) {
+        answerer->SetAnswer(kLockedQuestion, kYes);
+        answerer->AddSaveFile(std::filesystem::absolute(other));
+    }
+    const bool useExcel =
+        !noOffice && OfficeDetection::IsApplicationInstalledAnyVersion(OfficeDetection::Excel);
+    Converter::ExcelConverter::Converter job(
+        &document, std::move(pages),
+        StringHelpers::FromNativePath(std::filesystem::absolute(arguments[1])), open,
+        StringHelpers::FromNativePath(arguments[0]), useExcel);
+    job.SetDialogs(answerer);
+    RunConverterJob(job, options, out);
+    if (!job.IsDelivered()) {
+        out << "no output\n";
+        return 0;
+    }
+    out << StringHelpers::ToNativePath(job.GetOutputPath()).string() << "\n";
+    job.OpenResult();
+    return 0;
+}
+
+}  // namespace PdfcoreTool
