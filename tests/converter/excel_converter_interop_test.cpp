@@ -4,8 +4,13 @@
 // cannot be written and the other file chosen; a stop before and after the tables.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -242,6 +247,42 @@ TEST_F(ExcelConverterInterop, AStopKeepsTheTablesOnlyWhenAsked) {
         {tables_.string(), dropped.string(), "--no-office", "--cancel-at", "2", "--keep", "no"});
     EXPECT_NE(no.err.find(keepQuestion), std::string::npos) << no.err;
     EXPECT_FALSE(fs::exists(dropped));
+}
+
+// Sets an environment variable for the tools the test runs, and puts the old value back.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment() {
+        if (old_.has_value())
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(ExcelConverterInterop, AFailedSaveReportsTheExportFailureAndDeliversNothing) {
+    // An office program that fails every run stands first on PATH.
+    const fs::path bin = scratch_ / "bin";
+    fs::create_directories(bin);
+    const fs::path soffice = scratch_.Write("bin/soffice", "#!/bin/sh\nexit 1\n");
+    fs::permissions(soffice, fs::perms::owner_all);
+    // Calc's library beside it has the office detection find Calc.
+    scratch_.Write("bin/libsclo.so", "");
+    const ScopedEnvironment path("PATH", bin.string() + ":" + std::getenv("PATH"));
+    const fs::path out = scratch_ / "failed.xlsx";
+    const auto run = Excel({tables_.string(), out.string()});
+    EXPECT_NE(run.err.find("Vorla PDF: Export to MS Excel failed"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("no output"), std::string::npos) << run.out;
+    EXPECT_FALSE(fs::exists(out));
 }
 
 }  // namespace
