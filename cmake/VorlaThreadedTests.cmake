@@ -13,6 +13,7 @@ set(VORLA_THREADED_TESTS
     "pdfcore_document_compare=CompareDocumentsTest.*"
     "document_interop=DocumentWorkersTest.*"
     "app_observer=ThreadLauncher.*"
+    "app_worker_progress=ProgressRequests.*"
     "app_message_markup=OpenLinkTest.*"
     "launcher_update=UpdateClientTest.*"
     "convert=BaseConverterThreads.*"

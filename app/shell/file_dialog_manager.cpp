@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "Common/filter_builder/filter_builder.h"
 #include "Common/logger/logger.h"
 #include "Common/strings/utf8.h"
 #include "app/document/document_helpers.h"
@@ -243,10 +244,48 @@ fs::path FileDialogManager::SaveAsFolder(const fs::path& documentFile, const fs:
     return {};
 }
 
+FileDialogManager::FilterTable FileDialogManager::FromFilterTable(
+    const Common::FilterBuilder::FilterTable& table, bool fallbacksAllowed) {
+    return Common::FilterBuilder::SplitFilterString(
+        Common::FilterBuilder::BuildFilterString(table, fallbacksAllowed));
+}
+
 FileDialogManager::FilterTable FileDialogManager::OpenFilters() {
-    return {{Localization::LoadText(kPdfFiles), u"*.pdf"},
-            {Localization::LoadText(kZadFiles), u"*.zad"},
-            {Localization::LoadText(kAllFiles), u"*"}};
+    return FromFilterTable({{Common::FilterBuilder::kPdf, Localization::LoadText(kPdfFiles)},
+                            {Common::FilterBuilder::kZad, Localization::LoadText(kZadFiles)},
+                            {Common::FilterBuilder::kAllFiles, Localization::LoadText(kAllFiles)}},
+                           false);
+}
+
+wxString FileDialogManager::ToWildcard(const FilterTable& filters) {
+    wxString wildcard;
+    for (const auto& [description, pattern] : filters) {
+        if (!wildcard.empty()) {
+            wildcard += wxS("|");
+        }
+        wxString patterns;
+        const wxArrayString each = wxSplit(ToWx(pattern), ';', '\0');
+        for (const wxString& one : each) {
+            if (one.empty()) {
+                continue;
+            }
+            if (!patterns.empty()) {
+                patterns += wxS(";");
+            }
+            // "*.*" means every file; here a file's name need not have a dot.
+            if (one == wxS("*.*") || one == wxS("*")) {
+                patterns += wxS("*");
+                continue;
+            }
+            // The toolkit matches patterns case-sensitively: "*.pdf" takes "*.PDF" along.
+            patterns += one;
+            if (one.Upper() != one) {
+                patterns += wxS(";") + one.Upper();
+            }
+        }
+        wildcard += ToWx(description) + wxS("|") + patterns;
+    }
+    return wildcard.empty() ? wxString(wxS("*")) : wildcard;
 }
 
 std::string FileDialogManager::BrowseForFile(const FilterTable& filters) {
@@ -255,19 +294,7 @@ std::string FileDialogManager::BrowseForFile(const FilterTable& filters) {
                                    wxS("Open"), wxEmptyString, wxEmptyString, wxS("*"),
                                    wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     }
-    wxString wildcard;
-    for (const auto& [description, pattern] : filters) {
-        if (!wildcard.empty()) {
-            wildcard += wxS("|");
-        }
-        // The toolkit matches patterns case-sensitively: "*.pdf" takes "*.PDF" along.
-        wxString patterns = ToWx(pattern);
-        if (pattern != u"*") {
-            patterns += wxS(";") + ToWx(pattern).Upper();
-        }
-        wildcard += ToWx(description) + wxS("|") + patterns;
-    }
-    dialog_->SetWildcard(wildcard.empty() ? wxString(wxS("*")) : wildcard);
+    dialog_->SetWildcard(ToWildcard(filters));
     dialog_->SetFilterIndex(0);
     // The toolkit's chooser takes an empty name as the folder itself, chosen in its parent:
     // the folder is set again after the name is cleared.
@@ -390,6 +417,11 @@ std::shared_ptr<DocumentController> FileDialogManager::OpenAnyFile(const std::st
 std::shared_ptr<DocumentController> FileDialogManager::BrowseAndOpen(const FilterTable& filters) {
     const std::string path = BrowseForFile(filters);
     return path.empty() ? nullptr : OpenAnyFile(path);
+}
+
+std::shared_ptr<DocumentController> FileDialogManager::OpenWithDialog(
+    const Common::FilterBuilder::FilterTable& filters) {
+    return BrowseAndOpen(FromFilterTable(filters, false));
 }
 
 std::shared_ptr<DocumentController> FileDialogManager::OpenOrLaunch(const std::string& path) {

@@ -12,6 +12,8 @@
 #include <wx/filedlg.h>
 #include <wx/weakref.h>
 
+#include "Common/filter_builder/filter_builder.h"
+
 class DocumentController;
 class wxWindow;
 
@@ -90,8 +92,19 @@ public:
     // PDF and ZAD files open here unless the program runs hidden; the desktop opens the rest.
     std::shared_ptr<DocumentController> OpenOrLaunch(const std::string& path);
 
+    // The open dialog with the file types of the table (keys of the filter builder, in key
+    // order), then the chosen file opened.
+    std::shared_ptr<DocumentController> OpenWithDialog(
+        const Common::FilterBuilder::FilterTable& filters);
+
     // The open command's filter: PDF files, ZAD files, all files.
     static FilterTable OpenFilters();
+    // The filter builder's text of the table as description and pattern pairs.
+    static FilterTable FromFilterTable(const Common::FilterBuilder::FilterTable& table,
+                                       bool fallbacksAllowed);
+    // The pairs as the toolkit's wildcard: "*.*" is every file, and each pattern takes its
+    // capitals along; no pairs give every file.
+    static wxString ToWildcard(const FilterTable& filters);
 
 private:
     FileDialogManager();

@@ -106,6 +106,21 @@ TEST(FileDialogManager, TheConverterAnswersFailureAndWritesNothing) {
     EXPECT_EQ(std::distance(fs::directory_iterator(scratch.Path()), fs::directory_iterator()), 1);
 }
 
+TEST(FileDialogManager, TheOpenFiltersBecomeTheToolkitsWildcardWithCapitalsAndEveryFile) {
+    const FileDialogManager::FilterTable open = FileDialogManager::OpenFilters();
+    ASSERT_EQ(open.size(), 3u);
+    EXPECT_EQ(open[0].second, u"*.pdf");
+    EXPECT_EQ(open[1].second, u"*.zad");
+    EXPECT_EQ(open[2].second, u"*.*");
+    EXPECT_EQ(FileDialogManager::ToWildcard(open).utf8_string(),
+              "PDF files|*.pdf;*.PDF|ZAD files|*.zad;*.ZAD|All files|*");
+    // Several patterns each take their capitals; a type without pattern keeps its place.
+    EXPECT_EQ(FileDialogManager::ToWildcard({{u"JPEG image", u"*.jpg;*.jpeg"}, {u"Word", u""}})
+                  .utf8_string(),
+              "JPEG image|*.jpg;*.JPG;*.jpeg;*.JPEG|Word|");
+    EXPECT_EQ(FileDialogManager::ToWildcard({}).utf8_string(), "*");
+}
+
 TEST(SaveAsFolder, TheDocumentsFolderThenTheLastOneChosen) {
     ScratchFolder scratch;
     const fs::path documents = scratch / "documents";
