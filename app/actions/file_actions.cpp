@@ -1,11 +1,34 @@
 #include "app/actions/file_actions.h"
 
+#include <wx/filedlg.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "Common/filter_builder/filter_builder.h"
+#include "Common/logger/logger.h"
+#include "Common/strings/native_path.h"
+#include "Common/strings/utf8.h"
+#include "Common/sync/event.h"
+#include "Common/system/system_helpers.h"
 #include "app/actions/action_helpers.h"
+#include "app/actions/action_registry.h"
+#include "app/compare/compare_documents_dialog.h"
+#include "app/compare/compare_manager.h"
+#include "app/dialogs/pending_dialogs.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
+#include "app/document_controller/pane_views.h"
+#include "app/document_controller/signatures_view.h"
+#include "app/localization/localization.h"
+#include "app/message_box/message_box.h"
+#include "app/panes/pane_manager.h"
 #include "app/shell/application.h"
 #include "app/shell/file_dialog_manager.h"
+#include "app/shell/main_frame.h"
+#include "app/skin_dialog/wx_strings.h"
 #include "app/view/document_view.h"
+#include "app/worker_progress/progress_dialog.h"
 
 namespace {
 
@@ -46,6 +69,97 @@ bool IsCutting() {
 
 }  // namespace
 
+namespace {
+
+constexpr uint32_t kCreateGroup = 2221;
+constexpr uint32_t kCompareCommand = 2418;
+constexpr uint32_t kWordKind = 17;
+constexpr uint32_t kHtmlKind = 18;
+constexpr uint32_t kExportImagesKind = 19;
+constexpr uint32_t kExcelKind = 20;
+// Zoom mode and layout kind of the comparison report: fit width, facing continuous.
+constexpr int32_t kFitWidth = 2;
+constexpr int32_t kFacingContinuous = 3;
+
+// UI texts of the filter descriptions.
+constexpr uint32_t kPdfFiles = 17;
+constexpr uint32_t kWordDocument = 18;
+constexpr uint32_t kExcelWorkbook = 19;
+constexpr uint32_t kPowerPointPresentation = 20;
+constexpr uint32_t kTextFiles = 21;
+constexpr uint32_t kAllSupported = 22;
+constexpr uint32_t kAllFiles = 30;
+constexpr uint32_t kZadFiles = 514;
+constexpr uint32_t kBitmapImage = 616;
+constexpr uint32_t kJpegImage = 617;
+constexpr uint32_t kGifImage = 618;
+constexpr uint32_t kPngImage = 619;
+constexpr uint32_t kExportCommand = 2372;
+
+constexpr char16_t kProgramTitle[] = u"Vorla PDF";
+
+using Common::FilterBuilder;
+
+std::u16string Text(uint32_t id) {
+    return Localization::LoadText(id);
+}
+
+std::shared_ptr<DocumentController> ActiveController() {
+    DocumentView* view = GetActiveDocumentView();
+    return view != nullptr ? view->GetDocument() : nullptr;
+}
+
+// A view whose document may take the operation, and not a ZAD document.
+bool CanConvert(uint32_t kind) {
+    const DocumentPermissions* permissions = GetActiveDocumentPermissions();
+    return HasActiveDocumentView() && permissions != nullptr && permissions->IsEnabled(kind) &&
+           !IsActiveDocumentZad();
+}
+
+void OpenWithDialog(const FilterBuilder::FilterTable& filters) {
+    FileDialogManager::Instance().OpenWithDialog(filters);
+}
+
+// The view's form field loses the focus, which commits what is being typed into it.
+void CommitFocusedField(DocumentView& view) {
+    view.GetWidgetAnnotations().SetFocusedWidget(nullptr);
+}
+
+// A pending change of the fields' tab order becomes one undoable edit.
+void CommitTabOrder(DocumentView& view) {
+    view.GetTabOrder().Commit();
+    view.GetTabOrder().Clear();
+}
+
+// After a save: the properties pane shows nothing, and the signatures pane shows the active
+// document's signatures again.
+void RefreshPanesAfterSave(DocumentView& view) {
+    if (const std::shared_ptr<DocumentController> controller = view.GetDocument()) {
+        controller->GetPropertiesView()->ClearObject();
+        const std::shared_ptr<SignaturesView> signatures = controller->GetSignaturesView();
+        PaneManager::Instance().AttachSignaturesView(signatures);
+        signatures->Refresh();
+    }
+}
+
+// The documents that can be compared: loaded and not opened from a ZAD file, in the order they
+// were made.
+std::vector<PDFDocument*> CompareCandidates() {
+    std::vector<PDFDocument*> candidates;
+    if (const Application* application = GetApplication()) {
+        for (const auto& [document, controller] : application->GetOpenDocuments()) {
+            if (document != nullptr && document->IsLoaded() && !document->zadDocument)
+                candidates.push_back(document);
+        }
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const PDFDocument* a, const PDFDocument* b) {
+        return a->GetSerialNumber() < b->GetSerialNumber();
+    });
+    return candidates;
+}
+
+}  // namespace
+
 void NewFileAction::Execute(const ActionParams&) {
     if (Application* application = GetApplication())
         application->NewBlankDocument();
@@ -65,7 +179,9 @@ void NewFileFromTemplateAction::Update(const ActionParams&) {
 }
 
 void OpenFileAction::Execute(const ActionParams&) {
-    FileDialogManager::Instance().BrowseAndOpen(FileDialogManager::OpenFilters());
+    OpenWithDialog({{FilterBuilder::kPdf, Text(kPdfFiles)},
+                    {FilterBuilder::kZad, Text(kZadFiles)},
+                    {FilterBuilder::kAllFiles, Text(kAllFiles)}});
 }
 
 void OpenFileAction::Update(const ActionParams&) {
@@ -73,6 +189,11 @@ void OpenFileAction::Update(const ActionParams&) {
 }
 
 void CloseFileAction::Execute(const ActionParams&) {
+    DocumentView* view = GetActiveDocumentView();
+    if (view == nullptr) {
+        return;
+    }
+    CommitFocusedField(*view);
     PDFDocument* document = ActiveDocument();
     if (IsLoaded(document)) {
         document->RunClose();
@@ -89,10 +210,18 @@ SaveFileAction::SaveFileAction() {
 }
 
 void SaveFileAction::Execute(const ActionParams&) {
+    DocumentView* view = GetActiveDocumentView();
+    if (view == nullptr) {
+        return;
+    }
+    CommitFocusedField(*view);
     PDFDocument* document = ActiveDocument();
     if (IsLoaded(document) && document->IsModified()) {
-        document->RunSave();
+        PaneManager::Instance().ClearSearchHit();
+        CommitTabOrder(*view);
+        document->DoFileSave();
     }
+    RefreshPanesAfterSave(*view);
     Refresh(ActionParams());
 }
 
@@ -108,10 +237,18 @@ SaveFileAsAction::SaveFileAsAction() {
 }
 
 void SaveFileAsAction::Execute(const ActionParams&) {
+    PaneManager::Instance().ClearSearchHit();
+    DocumentView* view = GetActiveDocumentView();
+    if (view == nullptr) {
+        return;
+    }
+    CommitFocusedField(*view);
     PDFDocument* document = ActiveDocument();
     if (IsLoaded(document)) {
+        CommitTabOrder(*view);
         document->RunSaveAs();
     }
+    RefreshPanesAfterSave(*view);
 }
 
 void SaveFileAsAction::Update(const ActionParams&) {
@@ -161,4 +298,248 @@ void PrintOptionsAction::Execute(const ActionParams&) {
 
 void PrintOptionsAction::Update(const ActionParams&) {
     SetEnabled(HasMainFrame());
+}
+
+void ImportAction::Execute(const ActionParams&) {
+    FilterBuilder::FilterTable filters = {{FilterBuilder::kAllSupported, Text(kAllSupported)}};
+    if (MainFrame::IsWordInstalled()) {
+        filters[FilterBuilder::kWord] = Text(kWordDocument);
+    }
+    if (MainFrame::IsExcelInstalled()) {
+        filters[FilterBuilder::kExcel] = Text(kExcelWorkbook);
+    }
+    if (MainFrame::IsPowerPointInstalled()) {
+        filters[FilterBuilder::kPowerPoint] = Text(kPowerPointPresentation);
+    }
+    filters[FilterBuilder::kPng] = Text(kPngImage);
+    filters[FilterBuilder::kJpeg] = Text(kJpegImage);
+    filters[FilterBuilder::kGif] = Text(kGifImage);
+    filters[FilterBuilder::kBitmap] = Text(kBitmapImage);
+    filters[FilterBuilder::kText] = Text(kTextFiles);
+    OpenWithDialog(filters);
+}
+
+void ImportAction::Update(const ActionParams&) {
+    SetEnabled(HasMainFrame());
+    SetVisible(HasMainFrame());
+}
+
+void ImportWordAction::Execute(const ActionParams&) {
+    OpenWithDialog({{FilterBuilder::kWord, u"MS Word Document (*.doc;*.docx;)"}});
+}
+
+void ImportWordAction::Update(const ActionParams&) {
+    const bool offered = HasMainFrame() && MainFrame::IsWordInstalled();
+    SetEnabled(offered);
+    SetVisible(offered);
+}
+
+void ImportExcelAction::Execute(const ActionParams&) {
+    OpenWithDialog({{FilterBuilder::kExcel, u"MS Excel Workbook (*.xls;*.xlsx;)"}});
+}
+
+void ImportExcelAction::Update(const ActionParams&) {
+    const bool offered = HasMainFrame() && MainFrame::IsExcelInstalled();
+    SetEnabled(offered);
+    SetVisible(offered);
+}
+
+void ImportPowerpointAction::Execute(const ActionParams&) {
+    if (HasMainFrame()) {
+        OpenWithDialog(
+            {{FilterBuilder::kPowerPoint, u"MS PowerPoint Presentation (*.ppt;*.pptx;)"}});
+    }
+}
+
+void ImportPowerpointAction::Update(const ActionParams&) {
+    const bool offered = HasMainFrame() && MainFrame::IsPowerPointInstalled();
+    SetEnabled(offered);
+    SetVisible(offered);
+}
+
+ImportClipboardToPDF::ImportClipboardToPDF() {
+    AddDependent(kFileGroup, kSave);
+}
+
+void ImportClipboardToPDF::Execute(const ActionParams&) {
+    Application* application = GetApplication();
+    if (application == nullptr) {
+        return;
+    }
+    const std::shared_ptr<DocumentController> controller = application->NewBlankDocument();
+    if (!controller || controller->GetDocument() == nullptr) {
+        return;
+    }
+    // Made from other content, as a converted file is: it asks to be saved.
+    controller->GetDocument()->forcedModified = true;
+    if (DocumentView* view = GetActiveDocumentView()) {
+        view->InsertClipboardContent();
+    }
+}
+
+void ImportClipboardToPDF::Update(const ActionParams&) {
+    SetEnabled(HasMainFrame() && DocumentView::ClipboardHasContent());
+}
+
+void CombineAction::Execute(const ActionParams&) {
+    CombineFilesDialog dialog(GetMainFrame());
+    dialog.ShowModal();
+}
+
+void CombineAction::Update(const ActionParams&) {
+    SetEnabled(HasMainFrame());
+}
+
+void BatchProcessAction::Execute(const ActionParams&) {
+    MainFrame* frame = GetMainFrame();
+    if (frame == nullptr) {
+        return;
+    }
+    BatchDialog dialog(frame);
+    if (dialog.ShowModal() != Message::kOk) {
+        return;
+    }
+    Event start(true);
+    ProgressDialog progress(dialog.GetWorker(), &start, true, frame);
+    dialog.Start(&start, &progress);
+    progress.ShowModal();
+    dialog.Finish();
+}
+
+void BatchProcessAction::Update(const ActionParams&) {
+    Enable();
+}
+
+void ConvertAction::Execute(const ActionParams& parameters) {
+    DocumentView* view = GetActiveDocumentView();
+    const std::shared_ptr<DocumentController> controller = ActiveController();
+    if (view != nullptr && controller && controller->GetPermissions().IsAllowed(kind_, true)) {
+        PDFDocument* document = controller->GetDocument();
+        if (IsLoaded(document)) {
+            (document->*converter_)({}, view->GetCurrentPage() - 1);
+        }
+    }
+    Refresh(parameters);
+}
+
+void ConvertAction::Update(const ActionParams&) {
+    SetEnabled(CanConvert(kind_));
+}
+
+ConvertToMSWordAction::ConvertToMSWordAction()
+    : ConvertAction(kWordKind, &PDFDocument::ConvertToWord) {}
+
+ConvertToMSExcelAction::ConvertToMSExcelAction()
+    : ConvertAction(kExcelKind, &PDFDocument::ConvertToExcel) {}
+
+ConvertToHtmlAction::ConvertToHtmlAction()
+    : ConvertAction(kHtmlKind, &PDFDocument::ConvertToHtml) {}
+
+void ExportImageAction::Execute(const ActionParams& parameters) {
+    const std::shared_ptr<DocumentController> controller = ActiveController();
+    PDFDocument* document = controller ? controller->GetDocument() : nullptr;
+    if (!controller || !controller->GetPermissions().IsAllowed(kExportImagesKind, true) ||
+        !IsLoaded(document)) {
+        Refresh(parameters);
+        return;
+    }
+    const std::filesystem::path file = document->GetPathName();
+    std::u16string stem = Common::Utf8::Decode(file.stem().string());
+    if (stem.empty()) {
+        stem = document->GetTitle();
+    }
+    const FilterBuilder::FilterTable filters = {{FilterBuilder::kBitmap, Text(kBitmapImage)},
+                                                {FilterBuilder::kJpeg, Text(kJpegImage)},
+                                                {FilterBuilder::kGif, Text(kGifImage)},
+                                                {FilterBuilder::kPng, Text(kPngImage)}};
+    wxFileDialog dialog(
+        GetMainFrame(), ToWxString(Localization::LoadTextCaption(kExportCommand)),
+        file.has_parent_path() ? wxString::FromUTF8(file.parent_path().string()) : wxString(),
+        ToWxString(stem + u" Copy"),
+        FileDialogManager::ToWildcard(FileDialogManager::FromFilterTable(filters, false)),
+        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() == wxID_OK) {
+        // The dialog lists the types in key order.
+        std::vector<uint32_t> keys;
+        for (const auto& entry : filters) {
+            keys.push_back(entry.first);
+        }
+        const int index = dialog.GetFilterIndex();
+        const uint32_t key = index >= 0 && static_cast<size_t>(index) < keys.size()
+                                 ? keys[static_cast<size_t>(index)]
+                                 : FilterBuilder::kPng;
+        std::filesystem::path target(dialog.GetPath().utf8_string());
+        PDFDocument::FixImageExtension(target, key, filters);
+        document->SaveAsImages(target, key);
+    }
+    Refresh(parameters);
+}
+
+void ExportImageAction::Update(const ActionParams&) {
+    SetEnabled(CanConvert(kExportImagesKind));
+}
+
+void CompareDocumentsAction::Execute(const ActionParams&) {
+    MainFrame* frame = GetMainFrame();
+    if (frame == nullptr) {
+        return;
+    }
+    CompareDocumentsDialog dialog(CompareCandidates(), SystemHelpers::GetCurrentUserName(),
+                                  kProgramTitle, frame);
+    if (dialog.ShowModal() != Message::kOk) {
+        return;
+    }
+    const CompareDocumentsDialog::Choice first = dialog.GetFirst();
+    const CompareDocumentsDialog::Choice second = dialog.GetSecond();
+    RunDocumentComparison(first.document, first.firstPage, first.lastPage, second.document,
+                          second.firstPage, second.lastPage, {});
+}
+
+void CompareDocumentsAction::Update(const ActionParams&) {
+    SetEnabled(HasMainFrame());
+}
+
+void RunDocumentComparison(PDFDocument* first, int32_t firstPage, int32_t lastPage,
+                           PDFDocument* second, int32_t secondFirstPage, int32_t secondLastPage,
+                           const std::u16string& title) {
+    const std::u16string blank = Application::GetTemplatePath(u"Empty");
+    if (blank.empty() || first == nullptr || second == nullptr) {
+        return;
+    }
+    const Core::FileInfoDefaults info{SystemHelpers::GetCurrentUserName(), kProgramTitle, u""};
+    bool finished = false;
+    {
+        auto report = std::make_unique<PDFDocument>();
+        if (!report->Load(StringHelpers::ToNativePath(blank), info)) {
+            return;
+        }
+        CompareManager manager(*report, info);
+        Event start(true);
+        ProgressDialog progress(&manager.GetThread(), &start, true, GetMainFrame());
+        progress.SetTitle(ToWxString(Localization::LoadTextCaption(kCompareCommand)));
+        if (!manager.Start(&start, first, firstPage, lastPage, second, secondFirstPage,
+                           secondLastPage)) {
+            return;
+        }
+        manager.Watch(progress);
+        progress.ShowModal();
+        manager.StopWatching();
+        finished = manager.GetStatus() != -1;
+        if (finished) {
+            const std::filesystem::path path = manager.GetReportPath();
+            const std::u16string shown = title.empty() ? manager.GetTitle() : title;
+            // The report is new content of its own: untitled on disk, it asks to be saved.
+            report.reset();
+            FileDialogManager::Instance().OpenAsNewDocument(path.string(), shown, true, false);
+            if (DocumentView* view = GetActiveDocumentView()) {
+                view->SetZoomModeAndView(kFitWidth, kFacingContinuous);
+            }
+        } else {
+            manager.CleanUp();
+        }
+    }
+    if (!finished) {
+        // The dialog comes back, so the user may choose again.
+        ActionRegistry::Instance().ExecuteAction(kCompareCommand);
+    }
 }

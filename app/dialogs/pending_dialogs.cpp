@@ -2,6 +2,7 @@
 
 #include "Common/logger/logger.h"
 #include "app/message_box/message_box.h"
+#include "app/worker_progress/progress_dialog.h"
 
 namespace {
 
@@ -42,4 +43,19 @@ int ImageResolutionDlg::ShowModal() {
 
 int RecognizeDialog::Start(Core::GraphicsObject*) {
     return NotYet(u"RecognizeDialog");
+}
+
+int CombineFilesDialog::ShowModal() {
+    return NotYet(u"CombineFilesDialog");
+}
+
+int BatchDialog::ShowModal() {
+    return NotYet(u"BatchDialog");
+}
+
+void BatchDialog::Start(Event*, ProgressDialog* progress) {
+    if (progress != nullptr) {
+        progress->SetCancelAllowed(true);
+        progress->PostClose();
+    }
 }

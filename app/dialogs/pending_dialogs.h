@@ -2,10 +2,13 @@
 
 #include <string>
 
+class Event;
 class PDFDocument;
 namespace Core {
 class GraphicsObject;
 }
+class ProgressDialog;
+class Thread;
 class DocumentView;
 class wxWindow;
 
@@ -98,6 +101,32 @@ public:
     explicit RecognizeDialog(wxWindow* parent) : parent_(parent) {}
     // Starts the recognition of the image; it answers Cancel.
     int Start(Core::GraphicsObject* image);
+
+private:
+    wxWindow* parent_;
+};
+
+// Combines files into one document itself.
+class CombineFilesDialog {
+public:
+    explicit CombineFilesDialog(wxWindow* parent) : parent_(parent) {}
+    int ShowModal();
+
+private:
+    wxWindow* parent_;
+};
+
+// Converts a batch of files; on OK, Start runs the batch on the dialog's worker behind the
+// progress window, and Finish ends it.
+class BatchDialog {
+public:
+    explicit BatchDialog(wxWindow* parent) : parent_(parent) {}
+    int ShowModal();
+    // The worker the progress window watches; null while no batch was chosen.
+    Thread* GetWorker() { return nullptr; }
+    // Starts the batch; with nothing chosen the progress window is allowed to close at once.
+    void Start(Event* startEvent, ProgressDialog* progress);
+    void Finish() {}
 
 private:
     wxWindow* parent_;

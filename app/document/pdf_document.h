@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/filter_builder/filter_builder.h"
 #include "pdf_document/document.h"
 
 class BaseDocumentView;
@@ -16,6 +17,8 @@ namespace Core {
 class PageElement;
 }
 class DocumentController;
+class Event;
+class ProgressDialog;
 
 // One open document of the main program. It is its engine document, so the views, commands
 // and panes reach pages, undo history and saving through it directly. It keeps what the
@@ -112,6 +115,27 @@ public:
     BaseDocumentView* GetFirstDocumentView() const {
         return views_.empty() ? nullptr : views_.front();
     }
+
+    // Every page as an image file in a new folder named like the target without its extension:
+    // "<folder>/<name>_<n><extension>" with n from 0 (a page's label instead of n when the
+    // document has page labels); the target's extension chooses the format. Runs behind the
+    // worker progress window, which can stop it after any page; the folder is then shown on the
+    // desktop. False (and nothing written) when the folder exists or cannot be made. The type
+    // code is not used.
+    bool SaveAsImages(const std::filesystem::path& target, uint32_t typeCode);
+    // Gives the path the extension the filter builder chooses for the type of the table: an
+    // extension of the type stays, an image extension of another type is replaced, and any
+    // other name gets it appended.
+    static void FixImageExtension(std::filesystem::path& path, uint32_t typeCode,
+                                  const Common::FilterBuilder::FilterTable& table);
+    class CSave_As_Image_Thread;
+
+    // The converters of the document to a word-processing document, a workbook and web pages,
+    // each with its own dialog, starting at the page (from 0); an empty path asks for one. The
+    // converters' dialogs are still to come: each writes a line to the process log.
+    void ConvertToWord(const std::filesystem::path& path, int32_t activePage);
+    void ConvertToExcel(const std::filesystem::path& path, int32_t activePage);
+    void ConvertToHtml(const std::filesystem::path& path, int32_t activePage);
 
     // The picture of the document in the recent-documents pane; nothing is kept yet.
     void UpdateRecentThumbnail(const std::filesystem::path& path, bool forced);

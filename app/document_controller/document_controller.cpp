@@ -609,6 +609,10 @@ std::shared_ptr<SignaturesView> DocumentController::GetSignaturesView() {
     return PaneView<SignaturesView>();
 }
 
+std::shared_ptr<PropertiesView> DocumentController::GetPropertiesView() {
+    return PaneView<PropertiesView>();
+}
+
 std::shared_ptr<AttachmentPaneView> DocumentController::GetAttachmentPaneView() {
     return PaneView<AttachmentPaneView>();
 }

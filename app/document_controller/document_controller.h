@@ -18,6 +18,7 @@ class BookmarkController;
 class BookmarksPaneView;
 class PagesPreview;
 class PDFDocument;
+class PropertiesView;
 class SignaturesView;
 class StubbedDocumentView;
 class wxWindow;
@@ -152,6 +153,7 @@ public:
 
     // The pane views, each made and kept on first use.
     std::shared_ptr<SignaturesView> GetSignaturesView();
+    std::shared_ptr<PropertiesView> GetPropertiesView();
     std::shared_ptr<AttachmentPaneView> GetAttachmentPaneView();
     std::shared_ptr<BookmarksPaneView> GetBookmarksPaneView();
     std::shared_ptr<PagesPreview> GetPagesPreview();

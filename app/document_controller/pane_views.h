@@ -39,6 +39,18 @@ private:
     std::shared_ptr<BookmarkController> bookmarks_;
 };
 
+// The properties pane: shows the properties of the object chosen in the view.
+class PropertiesView : public StubbedDocumentView {
+public:
+    using StubbedDocumentView::StubbedDocumentView;
+    // Shows no object.
+    void ClearObject() { ++clearings_; }
+    int GetClearCount() const noexcept { return clearings_; }
+
+private:
+    int clearings_ = 0;
+};
+
 // The page thumbnails: laid out again when their viewport size changes, repainted otherwise.
 class PagesPreview : public StubbedDocumentView {
 public:

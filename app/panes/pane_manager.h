@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 class RecentDocumentsView;
+class StubbedDocumentView;
 class wxAuiManager;
 class wxMouseEvent;
 class wxWindow;
@@ -17,6 +19,7 @@ public:
     static constexpr int kSearch = 5;
     static constexpr int kBookmarks = 6;
     static constexpr int kPagePreview = 7;
+    static constexpr int kSignatures = 9;
 
     static PaneManager& Instance();
 
@@ -44,6 +47,16 @@ public:
     // The captions in the current UI language.
     void RefreshTexts();
 
+    // The search pane drops its current hit and its highlight. The pane has no results list
+    // yet: only the request is counted.
+    void ClearSearchHit() { ++searchHitClearings_; }
+    int GetSearchHitClearings() const noexcept { return searchHitClearings_; }
+    // The signatures pane shows the signatures view of the active document.
+    void AttachSignaturesView(const std::shared_ptr<StubbedDocumentView>& view) {
+        signatures_ = view;
+    }
+    std::shared_ptr<StubbedDocumentView> GetSignaturesView() const { return signatures_.lock(); }
+
     // The program-wide recent-documents view, when there is one.
     RecentDocumentsView* GetRecentDocumentsView() const noexcept { return recent_; }
     void SetRecentDocumentsView(RecentDocumentsView* view) noexcept { recent_ = view; }
@@ -64,4 +77,6 @@ private:
     std::string fullScreenLayout_;
     bool hiddenForFullScreen_ = false;
     RecentDocumentsView* recent_ = nullptr;
+    int searchHitClearings_ = 0;
+    std::weak_ptr<StubbedDocumentView> signatures_;
 };

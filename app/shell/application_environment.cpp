@@ -21,6 +21,7 @@
 #include "app/shell/file_dialog_manager.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/update_check.h"
+#include "base/ui_texts.h"
 #include "engine/pdf_core.h"
 #include "platform/process/start_program.h"
 #include "platform/shell_folders/shell_folders.h"
@@ -98,6 +99,9 @@ void Application::SetUpEnvironment() {
     if (Registry::ReadDWORD(HKEY_CURRENT_USER, kProfileSettings, u"PreviewPages", previewPages))
         previewPages_ = previewPages;
     stylesFolder_ = Platform::ProgramFile().parent_path() / "Styles";
+    // The engine's texts of the program's own (compare report titles and marks, annotation
+    // names) come from the program's tables, in the UI language.
+    Core::SetUITextLookup([](uint32_t id) { return Localization::LoadText(id); });
     try {
         engineStarted_ = Core::PDFCore::Initialize(&JSApi::EngineNoticeHandler,
                                                    VORLA_VERSION_STRING, u"" VORLA_PRODUCT_NAME);

@@ -294,7 +294,8 @@ std::string FileDialogManager::BrowseForFile(const FilterTable& filters) {
                                    wxS("Open"), wxEmptyString, wxEmptyString, wxS("*"),
                                    wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     }
-    dialog_->SetWildcard(ToWildcard(filters));
+    lastWildcard_ = ToWildcard(filters);
+    dialog_->SetWildcard(lastWildcard_);
     dialog_->SetFilterIndex(0);
     // The toolkit's chooser takes an empty name as the folder itself, chosen in its parent:
     // the folder is set again after the name is cleared.

@@ -97,6 +97,9 @@ public:
     std::shared_ptr<DocumentController> OpenWithDialog(
         const Common::FilterBuilder::FilterTable& filters);
 
+    // The wildcard of the last open dialog shown.
+    const wxString& GetLastWildcard() const noexcept { return lastWildcard_; }
+
     // The open command's filter: PDF files, ZAD files, all files.
     static FilterTable OpenFilters();
     // The filter builder's text of the table as description and pattern pairs.
@@ -117,6 +120,7 @@ private:
     // Made on first use with the main window as parent, which destroys it.
     wxWeakRef<wxFileDialog> dialog_;
     std::map<std::u16string, uint32_t> titleCounters_;
+    wxString lastWildcard_;
     // Where the next browse starts.
     std::filesystem::path folder_;
     bool firstBrowse_ = true;

@@ -334,6 +334,14 @@ public:
     // The pop-up of the current pop-up target's comment opens or closes; without a target there
     // is nothing to do.
     void ToggleSelectedPopup() {}
+    // Whether the clipboard offers text or a picture.
+    static bool ClipboardHasContent();
+    // With a loaded document: the clipboard's text typed into a new text block at the top left
+    // of the first page, or its picture placed on the first page.
+    void InsertClipboardContent();
+    // The clipboard's picture placed on the page (from 0) as one undoable edit; false when
+    // nothing was placed.
+    bool PasteClipboardPicture(int32_t pageIndex);
     // The main window's full-screen mode, which shows this view alone.
     void SetFullscreen(bool fullscreen);
     bool IsFullscreen() const;

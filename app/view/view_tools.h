@@ -90,8 +90,14 @@ public:
     void RebuildAndClose() { ++closings_; }
     uint32_t GetClosings() const noexcept { return closings_; }
     GUIWidgetAnnotationsManager& GetWidgets() const noexcept { return widgets_; }
+    // The pending order of the fields applied as one undoable edit, and then forgotten. The
+    // overlay takes no order from the user yet, so nothing is ever pending.
+    bool Commit() { return false; }
+    void Clear() { ++clearings_; }
+    uint32_t GetClearings() const noexcept { return clearings_; }
 
 private:
     GUIWidgetAnnotationsManager& widgets_;
     uint32_t closings_ = 0;
+    uint32_t clearings_ = 0;
 };

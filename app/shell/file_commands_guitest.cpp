@@ -1,0 +1,414 @@
+// The File, Create & Convert and compare commands in the real main frame, tried as a user
+// would: buttons clicked on the ribbon, the file dialogs typed into, and what the commands write
+// read by pdftoppm, ImageMagick and pdfcore.
+#include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/filedlg.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+#include "Common/strings/utf8.h"
+#include "app/actions/action.h"
+#include "app/actions/action_helpers.h"
+#include "app/actions/action_registry.h"
+#include "app/compare/compare_documents_dialog.h"
+#include "app/document/pdf_document.h"
+#include "app/document_controller/document_controller.h"
+#include "app/gui_test_support/gui_driver.h"
+#include "app/localization/localization.h"
+#include "app/ribbon/ribbon_builder.h"
+#include "app/ribbon/ribbon_controls.h"
+#include "app/shell/application.h"
+#include "app/shell/file_dialog_manager.h"
+#include "app/shell/main_frame.h"
+#include "app/shell/ribbon_mouse_driver.h"
+#include "app/shell/test_desktop_opener.h"
+#include "app/view/document_view.h"
+#include "base/test_scratch_folder.h"
+#include "base/ui_texts.h"
+#include "platform/process/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Core::Testing::ScratchFolder;
+
+constexpr uint32_t kCreateAndConvertTab = 2202;
+constexpr uint32_t kReviewTab = 2209;
+constexpr uint32_t kNew = 57600;
+constexpr uint32_t kOpen = 57601;
+constexpr uint32_t kClose = 57602;
+constexpr uint32_t kSave = 57603;
+constexpr uint32_t kSaveAs = 57604;
+constexpr uint32_t kImport = 2367;
+constexpr uint32_t kImportWord = 2664;
+constexpr uint32_t kImportExcel = 2665;
+constexpr uint32_t kImportPowerPoint = 2666;
+constexpr uint32_t kToWord = 2370;
+constexpr uint32_t kToExcel = 2373;
+constexpr uint32_t kToHtml = 2371;
+constexpr uint32_t kExportImage = 2372;
+constexpr uint32_t kCompare = 2418;
+
+Application& TheApp() {
+    return *static_cast<Application*>(wxTheApp);
+}
+
+std::string Utf8(std::u16string_view text) {
+    std::string out;
+    Common::Utf8::Encode(text, out);
+    return out;
+}
+
+// A document of LibreOffice's: one Letter page per paragraph given.
+fs::path WrittenByLibreOffice(const ScratchFolder& scratch, const std::string& name,
+                              const std::vector<std::string>& pages) {
+    std::string body;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        body += i == 0 ? "<text:p>" : "<text:p text:style-name=\"Next\">";
+        body += pages[i] + "</text:p>";
+    }
+    const fs::path odt = scratch.Write(
+        name + ".fodt",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+        "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">\n"
+        "<office:automatic-styles><style:page-layout style:name=\"Letter\">"
+        "<style:page-layout-properties fo:page-width=\"8.5in\" fo:page-height=\"11in\" "
+        "fo:margin=\"1in\"/></style:page-layout>"
+        "<style:style style:name=\"Next\" style:family=\"paragraph\">"
+        "<style:paragraph-properties fo:break-before=\"page\"/></style:style>"
+        "</office:automatic-styles><office:master-styles><style:master-page "
+        "style:name=\"Standard\" style:page-layout-name=\"Letter\"/></office:master-styles>\n"
+        "<office:body><office:text>" +
+            body + "</office:text></office:body></office:document>\n");
+    const Platform::ProgramResult converted = Platform::RunProgram(
+        {"soffice", "-env:UserInstallation=file://" + (scratch / "profile").string(), "--headless",
+         "--convert-to", "pdf", "--outdir", scratch.Path().string(), odt.string()});
+    EXPECT_EQ(converted.exitCode, 0) << converted.output;
+    return scratch / (name + ".pdf");
+}
+
+// ImageMagick's mean difference of two pictures' grey levels, from 0 to 1; 1 when it cannot
+// say.
+double Difference(const fs::path& a, const fs::path& b) {
+    const Platform::ProgramResult result = Platform::RunProgram(
+        {"convert", a.string(), b.string(), "-compose", "difference", "-composite", "-colorspace",
+         "gray", "-format", "%[fx:mean]", "info:"});
+    if (result.exitCode != 0 || result.output.empty())
+        return 1.0;
+    return std::strtod(result.output.c_str(), nullptr);
+}
+
+// The size of a picture as ImageMagick reads it, "W H".
+std::string PictureSize(const fs::path& file) {
+    return Platform::RunProgram({"identify", "-format", "%w %h", file.string()}).output;
+}
+
+CompareDocumentsDialog* OpenCompareDialog() {
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<CompareDocumentsDialog*>(window);
+        if (dialog != nullptr && dialog->IsShown())
+            return dialog;
+    }
+    return nullptr;
+}
+
+// Clicks OK of the compare dialog that is up (Return would open its focused choice).
+void ClickCompareOk() {
+    const wxPoint at = GuiTest::OnGuiThread([] {
+        CompareDocumentsDialog* dialog = OpenCompareDialog();
+        wxWindow* ok = dialog != nullptr ? dialog->FindWindow(wxID_OK) : nullptr;
+        if (ok == nullptr)
+            return wxPoint(-1, -1);
+        const wxRect rect = ok->GetScreenRect();
+        return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    });
+    ASSERT_GE(at.x, 0);
+    GuiTest::ClickAt(at.x, at.y);
+}
+
+class FileCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // What the program's start-up sets: the engine's texts from the program's tables.
+        Core::SetUITextLookup([](uint32_t id) { return Localization::LoadText(id); });
+        ActionRegistry::ResetForTesting(nullptr);
+        TheApp().CreateMainFrame();
+        GetMainFrame()->SetSize(wxRect(0, 0, 1200, 700));
+        GetMainFrame()->Show();
+        GuiTest::Drive([this] { window_ = GuiTest::WaitForWindow("^Vorla PDF", 15s); });
+    }
+    void TearDown() override {
+        TheApp().hideMode = false;
+        TheApp().CloseEverythingForTesting();
+        ActionRegistry::ResetForTesting(nullptr);
+    }
+
+    // Opens a copy of the file in the frame and waits until its view is the active one.
+    std::shared_ptr<DocumentController> Open(const fs::path& file, const std::string& name) {
+        fs::create_directories(scratch_ / "open");
+        const fs::path copy = scratch_ / "open" / name;
+        fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+        std::shared_ptr<DocumentController> controller = TheApp().OpenDocument(copy.string());
+        if (!controller)
+            return nullptr;
+        auto* view = dynamic_cast<DocumentView*>(controller->GetView());
+        GuiTest::PumpUntil([&] { return GetActiveDocumentView() == view; }, 10s);
+        ActionRegistry::Instance().UpdateAll();
+        return controller;
+    }
+    Action& ActionOf(uint32_t command) { return *ActionRegistry::Instance().GetAction(command); }
+    bool Enabled(uint32_t command) { return ActionOf(command).IsEnabled(); }
+
+    // Where the command's ribbon button is on the screen, the tab shown first.
+    wxPoint Button(uint32_t tab, uint32_t command) {
+        // The Review tab is wider than the screen: the comment groups step aside for Compare.
+        if (tab == kReviewTab) {
+            for (const uint32_t group : {2241u, 2248u})
+                ActionOf(group).Hide();
+            GuiTest::Pump(200ms);
+        }
+        RibbonMouse::ClickTab(RibbonBuilder::Instance().GetRibbon(), window_, tab);
+        for (RibbonControl* control : RibbonBuilder::Instance().FindControls(command)) {
+            auto* button = dynamic_cast<ButtonBarControl*>(control);
+            if (button == nullptr || control->inPopup || button->GetBar()->window == nullptr)
+                continue;
+            wxRibbonButtonBar* bar = button->GetBar()->window;
+            // The command may be on several tabs: the one on the tab shown.
+            if (!bar->IsShownOnScreen())
+                continue;
+            const wxRect rect = bar->GetItemRect(static_cast<int>(command));
+            return bar->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2);
+        }
+        ADD_FAILURE() << "no button " << command;
+        return wxPoint(-1, -1);
+    }
+
+    ScratchFolder scratch_;
+    std::string window_;
+};
+
+TEST_F(FileCommands, NewGivesTheFirstNewDocumentAndHiddenModeDisablesTheWindowCommands) {
+    const wxPoint create = Button(kCreateAndConvertTab, kNew);
+    GuiTest::Drive([&] { GuiTest::ClickAt(create.x, create.y); });
+    ASSERT_TRUE(GuiTest::PumpUntil([] { return GetActiveDocumentView() != nullptr; }, 10s));
+    PDFDocument* document = GetActiveDocumentView()->GetDocument()->GetDocument();
+    EXPECT_EQ(document->GetTitle(), u"New Portable Document 1");
+    document->SetModified();
+    ActionRegistry::Instance().UpdateAll();
+    for (const uint32_t command : {kOpen, kClose, kNew, kSave, kSaveAs})
+        EXPECT_TRUE(Enabled(command)) << command;
+    TheApp().hideMode = true;
+    ActionRegistry::Instance().UpdateAll();
+    for (const uint32_t command : {kOpen, kClose, kNew, kSave})
+        EXPECT_FALSE(Enabled(command)) << command;
+    // Save As stays for the hosted viewer.
+    EXPECT_TRUE(Enabled(kSaveAs));
+}
+
+TEST_F(FileCommands, ExportImageWritesEachPageAsThePictureOfPdftoppmAndCancelStillRefreshes) {
+    const fs::path source = WrittenByLibreOffice(scratch_, "letters", {"First page", "Second"});
+    const std::shared_ptr<DocumentController> controller = Open(source, "letters.pdf");
+    ASSERT_NE(controller, nullptr);
+    DesktopTesting::OpenerStandIn opener(scratch_ / "desktop");
+    // The proposed name, as it stands, in the document's folder; PNG comes first.
+    const fs::path target = scratch_ / "open" / "letters Copy";
+    const wxPoint exportButton = Button(kCreateAndConvertTab, kExportImage);
+    GuiTest::Drive(
+        [&] {
+            GuiTest::ClickAt(exportButton.x, exportButton.y);
+            const std::string dialog = GuiTest::WaitForWindow("^PDF to Image$", 15s);
+            ASSERT_FALSE(dialog.empty());
+            GuiTest::Activate(dialog);
+            GuiTest::Key(dialog, "Return");
+        },
+        60s);
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] { return fs::exists(target / "letters Copy_1.png") && !opener.Take().empty(); }, 30s))
+        << "nothing opened";
+    GuiTest::Pump(300ms);
+    // One picture per page, no more, each as pdftoppm draws it at 96 pixels per inch.
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(target))
+        written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"letters Copy_0.png", "letters Copy_1.png"}));
+    ASSERT_EQ(Platform::RunProgram({"pdftoppm", "-r", "96", "-png", source.string(),
+                                    (scratch_ / "reference").string()})
+                  .exitCode,
+              0);
+    for (int page = 0; page < 2; ++page) {
+        const fs::path ours = target / ("letters Copy_" + std::to_string(page) + ".png");
+        const fs::path reference = scratch_ / ("reference-" + std::to_string(page + 1) + ".png");
+        EXPECT_EQ(PictureSize(ours), "816 1056");
+        EXPECT_EQ(PictureSize(ours), PictureSize(reference));
+        EXPECT_LT(Difference(ours, reference), 0.01) << page;
+    }
+
+    // A name typed with another type's extension gets the chosen type's instead.
+    fs::create_directories(scratch_ / "out");
+    GuiTest::Drive(
+        [&] {
+            GuiTest::ClickAt(exportButton.x, exportButton.y);
+            const std::string dialog = GuiTest::WaitForWindow("^PDF to Image$", 15s);
+            ASSERT_FALSE(dialog.empty());
+            GuiTest::Activate(dialog);
+            GuiTest::Key(dialog, "ctrl+a");
+            GuiTest::Xdotool({"type", "--delay", "20", (scratch_ / "out" / "typed.gif").string()});
+            GuiTest::Key(dialog, "Return");
+        },
+        60s);
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] { return fs::exists(scratch_ / "out" / "typed" / "typed_1.png"); }, 30s));
+    GuiTest::Pump(300ms);
+
+    // Cancel: nothing is written, and the command follows the document's state again.
+    const fs::path cancelled = scratch_ / "open" / "letters Copy 2";
+    GuiTest::Drive(
+        [&] {
+            GuiTest::ClickAt(exportButton.x, exportButton.y);
+            const std::string dialog = GuiTest::WaitForWindow("^PDF to Image$", 15s);
+            ASSERT_FALSE(dialog.empty());
+            // Meanwhile the document became one the command does not take.
+            GuiTest::RunOnGuiThread([&] { controller->GetDocument()->zadDocument = true; });
+            GuiTest::Activate(dialog);
+            GuiTest::Key(dialog, "Escape");
+        },
+        30s);
+    GuiTest::Pump(300ms);
+    EXPECT_FALSE(fs::exists(cancelled));
+    EXPECT_FALSE(Enabled(kExportImage));
+}
+
+TEST_F(FileCommands, AZadDocumentIsNeitherConvertedNorExportedNorOfferedForComparison) {
+    const fs::path source = WrittenByLibreOffice(scratch_, "plain", {"Plain"});
+    ASSERT_NE(Open(source, "plain.pdf"), nullptr);
+    for (const uint32_t command : {kToWord, kToExcel, kToHtml, kExportImage})
+        EXPECT_TRUE(Enabled(command)) << command;
+    ASSERT_NE(Open(source, "kept.zad"), nullptr);
+    for (const uint32_t command : {kToWord, kToExcel, kToHtml, kExportImage})
+        EXPECT_FALSE(Enabled(command)) << command;
+    EXPECT_TRUE(Enabled(kCompare));
+    std::vector<std::string> offered;
+    bool okEnabled = true;
+    const wxPoint compare = Button(kReviewTab, kCompare);
+    GuiTest::Drive([&] {
+        GuiTest::ClickAt(compare.x, compare.y);
+        const std::string dialog = GuiTest::WaitForWindow("^Compare Documents$", 15s);
+        ASSERT_FALSE(dialog.empty());
+        GuiTest::RunOnGuiThread([&] {
+            CompareDocumentsDialog* open = OpenCompareDialog();
+            if (open == nullptr)
+                return;
+            for (const wxString& name : open->GetFirstChoice()->GetStrings())
+                offered.push_back(name.utf8_string());
+            okEnabled = open->FindWindow(wxID_OK)->IsEnabled();
+        });
+        GuiTest::Activate(dialog);
+        GuiTest::Key(dialog, "Escape");
+    });
+    EXPECT_EQ(offered, std::vector<std::string>{"plain"});
+    // One document cannot be compared with itself.
+    EXPECT_FALSE(okEnabled);
+    EXPECT_EQ(OpenCompareDialog(), nullptr);
+}
+
+TEST_F(FileCommands, WithoutTheOfficeModulesTheImportListHoldsPicturesAndTextOnly) {
+    // A program folder with "soffice" and none of the modules' libraries.
+    const fs::path folder = scratch_ / "office" / "program";
+    fs::create_directories(folder);
+    std::ofstream(folder / "soffice") << "#!/bin/sh\nexit 0\n";
+    fs::permissions(folder / "soffice", fs::perms::owner_all);
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    ::setenv("PATH", (folder.string() + ":" + path).c_str(), 1);
+    ActionRegistry::Instance().UpdateAll();
+    for (const uint32_t command : {kImportWord, kImportExcel, kImportPowerPoint}) {
+        EXPECT_FALSE(ActionOf(command).IsVisible()) << command;
+        EXPECT_FALSE(Enabled(command)) << command;
+    }
+    EXPECT_TRUE(ActionOf(kImport).IsVisible());
+    std::string wildcard;
+    const wxPoint import = Button(kCreateAndConvertTab, kImport);
+    GuiTest::Drive(
+        [&] {
+            GuiTest::ClickAt(import.x, import.y);
+            const std::string dialog = GuiTest::WaitForWindow("^Open$", 15s);
+            ASSERT_FALSE(dialog.empty());
+            GuiTest::RunOnGuiThread(
+                [&] { wildcard = FileDialogManager::Instance().GetLastWildcard().utf8_string(); });
+            GuiTest::Activate(dialog);
+            GuiTest::Key(dialog, "Escape");
+        },
+        30s);
+    ::setenv("PATH", path.c_str(), 1);
+    GuiTest::Pump(300ms);
+    // The types in key order, the first taking all of them.
+    EXPECT_EQ(wildcard,
+              "All Supported Formats|*.png;*.PNG;*.jpg;*.JPG;*.jpeg;*.JPEG;*.gif;*.GIF;*.bmp;*.BMP;"
+              "*.txt;*.TXT|PNG image|*.png;*.PNG|JPEG image|*.jpg;*.JPG;*.jpeg;*.JPEG|"
+              "GIF image|*.gif;*.GIF|Bitmap image|*.bmp;*.BMP|Text Files|*.txt;*.TXT");
+}
+
+// Two documents LibreOffice wrote from texts that differ in one word.
+struct ComparedPair {
+    fs::path older;
+    fs::path newer;
+};
+
+ComparedPair DifferingInOneWord(const ScratchFolder& scratch, int pages) {
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+    for (int i = 0; i < pages; ++i) {
+        before.push_back("Page " + std::to_string(i + 1) + " says the quick brown fox jumps.");
+        after.push_back(before.back());
+    }
+    after.back() = "Page " + std::to_string(pages) + " says the quick green fox jumps.";
+    return {WrittenByLibreOffice(scratch, "older", before),
+            WrittenByLibreOffice(scratch, "newer", after)};
+}
+
+TEST_F(FileCommands, TheComparisonReportOpensFittedInFacingPagesAndKeepsTheReplacedWord) {
+    const ComparedPair pair = DifferingInOneWord(scratch_, 1);
+    ASSERT_NE(Open(pair.older, "older.pdf"), nullptr);
+    ASSERT_NE(Open(pair.newer, "newer.pdf"), nullptr);
+    const size_t before = TheApp().GetOpenDocuments().size();
+    const wxPoint compare = Button(kReviewTab, kCompare);
+    GuiTest::Drive(
+        [&] {
+            GuiTest::ClickAt(compare.x, compare.y);
+            ASSERT_FALSE(GuiTest::WaitForWindow("^Compare Documents$", 15s).empty());
+            ClickCompareOk();
+        },
+        60s);
+    ASSERT_TRUE(
+        GuiTest::PumpUntil([&] { return TheApp().GetOpenDocuments().size() == before + 1; }, 30s));
+    DocumentView* view = GetActiveDocumentView();
+    ASSERT_NE(view, nullptr);
+    PDFDocument* report = view->GetDocument()->GetDocument();
+    EXPECT_EQ(report->GetTitle(), u"Compare-[older] and [newer]");
+    EXPECT_EQ(view->GetZoomMode(), 2);
+    EXPECT_EQ(view->GetViewType(), 3);
+    EXPECT_EQ(report->GetPageCount(), 2);
+    const fs::path saved = scratch_ / "report.pdf";
+    ASSERT_TRUE(report->SaveToPath(saved));
+    const Platform::ProgramResult annots = Platform::RunProgram(
+        {std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore", "annots", saved.string()});
+    EXPECT_EQ(annots.exitCode, 0) << annots.output;
+    EXPECT_NE(annots.output.find("Compare : replace"), std::string::npos) << annots.output;
+    EXPECT_EQ(Platform::RunProgram({"qpdf", "--check", saved.string()}).exitCode, 0);
+}
+
+}  // namespace
