@@ -337,11 +337,8 @@ public:
     // Whether the clipboard offers text or a picture.
     static bool ClipboardHasContent();
     // With a loaded document: the clipboard's text typed into a new text block at the top left
-    // of the first page, or its picture placed on the first page.
+    // of the first page, or its picture pasted as the paste command places it.
     void InsertClipboardContent();
-    // The clipboard's picture placed on the page (from 0) as one undoable edit; false when
-    // nothing was placed.
-    bool PasteClipboardPicture(int32_t pageIndex);
     // The main window's full-screen mode, which shows this view alone.
     void SetFullscreen(bool fullscreen);
     bool IsFullscreen() const;

@@ -2,10 +2,10 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
-#include "Common/logger/logger.h"
 #include "Common/strings/utf8.h"
 #include "app/actions/action_registry.h"
 #include "app/view/document_view.h"
+#include "app/view/image_insertion.h"
 #include "base/core_exception.h"
 #include "pdf_document/caret.h"
 #include "pdf_document/document.h"
@@ -14,10 +14,12 @@
 namespace {
 
 constexpr uint32_t kSaveCommand = 57603;
+constexpr int32_t kTextClipboard = 3;
 // Where clipboard text starts on the first page: half an inch from its top left corner.
 constexpr float kTextInset = 36.0f;
 
-// The clipboard's text; empty when it has none.
+// The clipboard's text with the desktop's line ends as the caret's paragraph breaks; empty
+// when it has none.
 std::u16string ClipboardText() {
     wxClipboardLocker locker;
     if (!locker || !wxTheClipboard->IsSupported(wxDF_UNICODETEXT))
@@ -25,27 +27,32 @@ std::u16string ClipboardText() {
     wxTextDataObject data;
     if (!wxTheClipboard->GetData(data))
         return {};
-    return Common::Utf8::Decode(data.GetText().utf8_string());
+    const std::u16string text = Common::Utf8::Decode(data.GetText().utf8_string());
+    std::u16string typed;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            continue;
+        typed += text[i] == u'\n' ? u'\r' : text[i];
+    }
+    return typed;
 }
 
 }  // namespace
 
 bool DocumentView::ClipboardHasContent() {
-    wxClipboardLocker locker;
-    if (!locker)
-        return false;
-    return wxTheClipboard->IsSupported(wxDF_UNICODETEXT) ||
-           wxTheClipboard->IsSupported(wxDF_BITMAP);
+    // As the clipboard last answered: asking here would run the event loop inside a command's
+    // update.
+    return ClipboardKind() != 0;
 }
 
 void DocumentView::InsertClipboardContent() {
     Core::Document* document = GetEngineDocument();
     if (document == nullptr || !document->IsLoaded() || document->GetPageCount() == 0)
         return;
-    const std::u16string text = ClipboardText();
-    if (!text.empty()) {
+    if (QueryClipboardKind() == kTextClipboard) {
+        const std::u16string text = ClipboardText();
         Core::Page* page = document->GetPage(0);
-        if (page == nullptr)
+        if (text.empty() || page == nullptr)
             return;
         const Math::Size size = page->GetSize();
         Core::CCaret& caret = document->GetCaret();
@@ -57,17 +64,9 @@ void DocumentView::InsertClipboardContent() {
             SetMissingFontReported(true);
         }
         document->SetModified();
-    } else if (!PasteClipboardPicture(0)) {
+    } else if (!PasteClipboardImage(*this, false, false)) {
         return;
     }
     ActionRegistry::Instance().UpdateAction(kSaveCommand);
     OnContentChanged();
-}
-
-bool DocumentView::PasteClipboardPicture(int32_t pageIndex) {
-    // Pictures are placed by the paste command, which is still to come.
-    Logger::Instance().WriteLine(u"A clipboard picture for page index " +
-                                 Common::Utf8::Decode(std::to_string(pageIndex)) +
-                                 u" waits for the paste command");
-    return false;
 }
