@@ -42,9 +42,8 @@ TEST_F(RegistryTest, HoldsOneActionPerRegistration) {
     auto* resolution = dynamic_cast<PrintResolutionAction*>(registry.GetAction(2545).get());
     ASSERT_NE(resolution, nullptr);
     EXPECT_EQ(resolution->GetTarget(), 300.0f);
-    auto* pending = dynamic_cast<PlaceholderAction*>(registry.GetAction(2367).get());
-    ASSERT_NE(pending, nullptr);
-    EXPECT_STREQ(pending->ClassName(), "ImportAction");
+    EXPECT_NE(dynamic_cast<ImportAction*>(registry.GetAction(2367).get()), nullptr);
+    EXPECT_NE(dynamic_cast<CompareDocumentsAction*>(registry.GetAction(2418).get()), nullptr);
     EXPECT_EQ(registry.Find(2545)->groupId, 2239u);
     // Only the command id counts: (2213, 2368) is the slot of (2221, 2368).
     EXPECT_EQ(&registry.GetSlot(2213, 2368), registry.Find(2368));
