@@ -67,6 +67,9 @@ TEST(ProgressRequests, AWorkerPostingInALoopEndsWhileTheWindowThreadWaitsForIt) 
         woken.notify_one();
     });
     ChattyWorker worker(requests);
+    // Started before the window's thread exists, as the window itself starts it: the thread
+    // handle the wait reads is then written before that thread begins.
+    ASSERT_TRUE(worker.Start());
     std::atomic<bool> done{false};
     std::thread window([&] {
         int taken = 0;
@@ -83,7 +86,6 @@ TEST(ProgressRequests, AWorkerPostingInALoopEndsWhileTheWindowThreadWaitsForIt) 
         worker.Wait();
         done = true;
     });
-    ASSERT_TRUE(worker.Start());
     window.join();
     EXPECT_TRUE(done);
     EXPECT_FALSE(worker.IsRunning());
