@@ -31,6 +31,7 @@
 #include "app/ribbon/ribbon_builder.h"
 #include "app/ribbon/ribbon_controls.h"
 #include "app/ribbon/stamps_gallery_manager.h"
+#include "app/shell/frame_document_test.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/status_bar_creator.h"
 #include "app/status_bar/status_panes.h"
@@ -47,35 +48,9 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using CodecInterop::RunTool;
-
-std::shared_ptr<Action> ActionOf(uint32_t id) {
-    return ActionRegistry::Instance().GetAction(id);
-}
-
-// The command's control on the ribbon itself; of several, the one on the tab shown.
-RibbonControl* RibbonButton(uint32_t id) {
-    RibbonControl* found = nullptr;
-    for (RibbonControl* control : RibbonBuilder::Instance().FindControls(id)) {
-        if (control->inPopup)
-            continue;
-        auto* button = dynamic_cast<ButtonBarControl*>(control);
-        if (button != nullptr && button->GetBar()->window != nullptr &&
-            button->GetBar()->window->IsShownOnScreen())
-            return control;
-        if (found == nullptr)
-            found = control;
-    }
-    return found;
-}
-
-std::string Pdfcore(const Core::Testing::ScratchFolder& scratch,
-                    const std::vector<std::string>& arguments) {
-    std::vector<std::string> command = {std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore"};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    const CodecInterop::ToolResult result = RunTool(scratch, command);
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    return result.out;
-}
+using ShellTesting::ActionOf;
+using ShellTesting::Pdfcore;
+using ShellTesting::RibbonButton;
 
 // The share of the reference's pixels that differ by more than 32 in a channel from the picture
 // of the item at the place given.
@@ -103,7 +78,7 @@ double PreviewDiffers(const wxImage& item, const PageScreenshot::Picture& refere
            (static_cast<double>(reference.width) * reference.height);
 }
 
-class CommentCommands : public ::testing::Test {
+class CommentCommands : public ShellTesting::FrameDocumentTest {
 protected:
     void SetUp() override {
         PDFDocument::Services services;
@@ -111,13 +86,7 @@ protected:
             return u"u";
         };
         PDFDocument::SetServices(std::move(services));
-        ActionRegistry::ResetForTesting(nullptr);
-        DocumentView::LoadBackgroundPictures();
-        frame_ = new MainFrame();
-        frame_->SetSize(wxRect(0, 0, 1200, 800));
-        frame_->Show();
-        GuiTest::Drive([this] { window_ = GuiTest::WaitForWindow("^Vorla PDF", 15s); });
-        GuiTest::Pump(300ms);
+        ShowFrame();
         const std::string ps =
             "%!PS\n<< /PageSize [612 792] >> setpagedevice /Helvetica findfont 24 scalefont "
             "setfont 72 700 moveto (Hello brave world) show showpage\n";
@@ -131,79 +100,12 @@ protected:
         RibbonBuilder::SetMenuChooser(nullptr);
         DocumentPermissions::SetReporter(nullptr);
         PDFDocument::SetServices({});
-        if (view_ != nullptr)
-            view_->DetachDocument();
-        if (frame_.get() != nullptr)
-            frame_->Destroy();
-        GuiTest::PumpUntil([&] { return frame_.get() == nullptr; });
-        controller_.reset();
-        if (document_)
-            document_->StopPageWorkers();
-        document_.reset();
-        ActionRegistry::ResetForTesting(nullptr);
-    }
-    void Open(const fs::path& path) {
-        document_ = std::make_unique<PDFDocument>();
-        ASSERT_TRUE(document_->Load(path, Core::FileInfoDefaults{})) << path;
-        document_->SetPathName(path);
-        controller_ = std::make_shared<DocumentController>(document_.get());
-        controller_->GetPermissions().SetSecurity(document_->GetFile().GetCryptSystem());
-        wxAuiNotebook* tabs = frame_->GetTabWorkspace();
-        auto* child = new CChildFrame(tabs);
-        view_ = new DocumentView();
-        ASSERT_TRUE(view_->Create(child, document_.get(), controller_));
-        child->SetView(view_);
-        tabs->AddPage(child, path.filename().string(), true);
-        view_->OnInitialUpdate();
-        child->OnChildActivate();
-        frame_->Layout();
-        GuiTest::PumpUntil([&] { return !view_->GetPageManager().IsEmpty(); }, 20s);
-        ActionRegistry::Instance().UpdateAll();
-        GuiTest::Pump(300ms);
+        CloseFrame();
     }
     fs::path Copy(const fs::path& from, const std::string& name) {
         const fs::path to = scratch_ / name;
         fs::copy_file(from, to, fs::copy_options::overwrite_existing);
         return to;
-    }
-    void Click(const wxPoint& at) {
-        GuiTest::Drive([&] {
-            GuiTest::Activate(window_);
-            GuiTest::ClickAt(at.x, at.y);
-        });
-        GuiTest::Pump(300ms);
-    }
-    void ClickTab(uint32_t id) {
-        PDFRibbonBar* ribbon = RibbonBuilder::Instance().GetRibbon();
-        const wxRect tab = ribbon->GetTabRect(ribbon->FindTab(id));
-        Click(ribbon->ClientToScreen(tab.GetPosition() + tab.GetSize() / 2));
-        GuiTest::PumpUntil([&] { return ribbon->GetSelectedTabId() == id; }, 5s);
-    }
-    wxPoint ButtonPoint(uint32_t id, bool arrow = false) {
-        auto* button = dynamic_cast<ButtonBarControl*>(RibbonButton(id));
-        if (button == nullptr || button->GetBar()->window == nullptr)
-            return {};
-        wxRibbonButtonBar* bar = button->GetBar()->window;
-        const wxRect rect = bar->GetItemRect(static_cast<int>(id));
-        const wxPoint inside = arrow ? wxPoint(rect.GetRight() - 4, rect.y + rect.height / 2)
-                                     : wxPoint(rect.x + 10, rect.y + rect.height / 2);
-        return bar->ClientToScreen(inside);
-    }
-    void ClickButton(uint32_t id) { Click(ButtonPoint(id)); }
-    void FindWord(const std::string& word) {
-        StatusBar& bar = *frame_->GetStatusBarCreator().GetStatusBar();
-        const wxRect box = bar.GetPaneRect(*bar.FindPanes(1931).at(0));
-        const wxPoint at = bar.ClientToScreen(box.GetPosition() + box.GetSize() / 2);
-        GuiTest::Drive([&] {
-            GuiTest::Activate(window_);
-            GuiTest::ClickAt(at.x, at.y);
-            std::this_thread::sleep_for(150ms);
-            GuiTest::Xdotool({"key", "ctrl+a"});
-            GuiTest::Xdotool({"type", "--delay", "40", word});
-            GuiTest::Xdotool({"key", "Return"});
-        });
-        GuiTest::PumpUntil([&] { return document_->GetCaret().HasSelection(); }, 10s);
-        GuiTest::Pump(200ms);
     }
     // Drops down the highlight button and clicks the grid's cell of the colour reference.
     void ChooseHighlightColour(uint32_t reference) {
@@ -250,13 +152,7 @@ protected:
             area.top - pageTop);
     }
 
-    Core::Testing::ScratchFolder scratch_;
-    wxWeakRef<MainFrame> frame_;
-    std::string window_;
     fs::path original_;
-    std::unique_ptr<PDFDocument> document_;
-    std::shared_ptr<DocumentController> controller_;
-    DocumentView* view_ = nullptr;
 };
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "app/gui_test_support/gui_driver.h"
 #include "app/ribbon/ribbon_builder.h"
 #include "app/shell/application.h"
+#include "app/shell/frame_document_test.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/ribbon_mouse_driver.h"
 #include "app/view/document_view.h"
@@ -34,6 +35,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using ShellTesting::LetterThreePages;
 using namespace std::chrono_literals;
 using Core::Testing::ScratchFolder;
 
@@ -55,10 +57,6 @@ Application& TheApp() {
     return *static_cast<Application*>(wxTheApp);
 }
 
-std::string OutputOf(const std::vector<std::string>& argv) {
-    return Platform::RunProgram(argv).output;
-}
-
 std::vector<std::string> PageSizes(const fs::path& file) {
     return ViewTesting::PdfInfoOfPages(file, "size");
 }
@@ -68,33 +66,6 @@ std::vector<std::string> PageRotations(const fs::path& file) {
 }
 
 using ViewTesting::PageTexts;
-
-// Three Letter pages, "One", "Two" and "Three", written by LibreOffice.
-fs::path LetterThreePages(const ScratchFolder& scratch) {
-    const fs::path odt = scratch.Write(
-        "three.fodt",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-        "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">\n"
-        "<office:automatic-styles><style:page-layout style:name=\"Letter\">"
-        "<style:page-layout-properties fo:page-width=\"8.5in\" fo:page-height=\"11in\" "
-        "fo:margin=\"1in\"/></style:page-layout>"
-        "<style:style style:name=\"Next\" style:family=\"paragraph\">"
-        "<style:paragraph-properties fo:break-before=\"page\"/></style:style>"
-        "</office:automatic-styles><office:master-styles><style:master-page "
-        "style:name=\"Standard\" style:page-layout-name=\"Letter\"/></office:master-styles>\n"
-        "<office:body><office:text><text:p>One</text:p><text:p text:style-name=\"Next\">Two"
-        "</text:p><text:p text:style-name=\"Next\">Three</text:p></office:text></office:body>"
-        "</office:document>\n");
-    const Platform::ProgramResult converted = Platform::RunProgram(
-        {"soffice", "-env:UserInstallation=file://" + (scratch / "profile").string(), "--headless",
-         "--convert-to", "pdf", "--outdir", scratch.Path().string(), odt.string()});
-    EXPECT_EQ(converted.exitCode, 0);
-    return scratch / "three.pdf";
-}
 
 // A blocking search: it stays running until released.
 class HeldSearch : public Core::SearchTextProgress {

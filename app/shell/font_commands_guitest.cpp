@@ -30,6 +30,7 @@
 #include "app/ribbon/message_bar_control.h"
 #include "app/ribbon/pdf_ribbon_bar.h"
 #include "app/ribbon/ribbon_builder.h"
+#include "app/shell/frame_document_test.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/status_bar_creator.h"
 #include "app/status_bar/status_panes.h"
@@ -48,19 +49,8 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using CodecInterop::RunTool;
-
-std::shared_ptr<Action> ActionOf(uint32_t id) {
-    return ActionRegistry::Instance().GetAction(id);
-}
-
-// The control of a command on the ribbon itself (not one of a popup).
-RibbonControl* RibbonButton(uint32_t id) {
-    for (RibbonControl* control : RibbonBuilder::Instance().FindControls(id)) {
-        if (!control->inPopup)
-            return control;
-    }
-    return nullptr;
-}
+using ShellTesting::ActionOf;
+using ShellTesting::RibbonButton;
 
 // One word of `pdftotext -bbox`: its box on the page.
 struct Word {
@@ -90,7 +80,7 @@ fs::path TwoBlocksPdf(const Core::Testing::ScratchFolder& scratch) {
 // The main frame with its ribbon and the real commands, a document of two text blocks in a tab,
 // and a font configuration of the test's own that lists only the DejaVu core faces (of DejaVu
 // Sans: regular and bold).
-class FontCommands : public ::testing::Test {
+class FontCommands : public ShellTesting::FrameDocumentTest {
 protected:
     void SetUp() override {
         UseOwnFontConfiguration();
@@ -100,13 +90,7 @@ protected:
             return controller_ && controller_->Save(path, copy);
         };
         PDFDocument::SetServices(std::move(services));
-        ActionRegistry::ResetForTesting(nullptr);
-        DocumentView::LoadBackgroundPictures();
-        frame_ = new MainFrame();
-        frame_->SetSize(wxRect(0, 0, 1200, 800));
-        frame_->Show();
-        GuiTest::Drive([this] { window_ = GuiTest::WaitForWindow("^Vorla PDF", 15s); });
-        GuiTest::Pump(300ms);
+        ShowFrame();
         original_ = TwoBlocksPdf(scratch_);
         work_ = scratch_ / "work.pdf";
         fs::copy_file(original_, work_);
@@ -115,21 +99,13 @@ protected:
     void TearDown() override {
         ColorDialogButton::SetDialog(nullptr);
         PDFDocument::SetServices({});
-        if (view_ != nullptr)
-            view_->DetachDocument();
-        if (frame_.get() != nullptr)
-            frame_->Destroy();
-        GuiTest::PumpUntil([&] { return frame_.get() == nullptr; });
-        controller_.reset();
-        if (document_)
-            document_->StopPageWorkers();
-        document_.reset();
-        ActionRegistry::ResetForTesting(nullptr);
+        CloseFrame();
         if (previousConfig_ != nullptr) {
             FcConfigSetCurrent(previousConfig_);
             FcConfigDestroy(previousConfig_);
         }
         unsetenv("FONTCONFIG_FILE");
+        installed_.reset();
     }
     void UseOwnFontConfiguration() {
         const fs::path fonts = scratch_ / "fonts";
@@ -149,69 +125,6 @@ protected:
         previousConfig_ = FcConfigReference(nullptr);
         FcConfigSetCurrent(FcInitLoadConfigAndFonts());
         installed_ = std::make_unique<Core::SystemFontList>();
-    }
-    void Open(const fs::path& path) {
-        document_ = std::make_unique<PDFDocument>();
-        ASSERT_TRUE(document_->Load(path, Core::FileInfoDefaults{})) << path;
-        document_->SetPathName(path);
-        document_->GetRepository()->SetInstalledFonts(installed_.get());
-        controller_ = std::make_shared<DocumentController>(document_.get());
-        controller_->GetPermissions().SetSecurity(document_->GetFile().GetCryptSystem());
-        wxAuiNotebook* tabs = frame_->GetTabWorkspace();
-        auto* child = new CChildFrame(tabs);
-        view_ = new DocumentView();
-        ASSERT_TRUE(view_->Create(child, document_.get(), controller_));
-        child->SetView(view_);
-        tabs->AddPage(child, path.filename().string(), true);
-        view_->OnInitialUpdate();
-        child->OnChildActivate();
-        frame_->Layout();
-        GuiTest::PumpUntil([&] { return !view_->GetPageManager().IsEmpty(); }, 20s);
-        ActionRegistry::Instance().UpdateAll();
-        GuiTest::Pump(300ms);
-    }
-    void Click(const wxPoint& at) {
-        GuiTest::Drive([&] {
-            GuiTest::Activate(window_);
-            GuiTest::ClickAt(at.x, at.y);
-        });
-        GuiTest::Pump(300ms);
-    }
-    void ClickTab(uint32_t id) {
-        PDFRibbonBar* ribbon = RibbonBuilder::Instance().GetRibbon();
-        const wxRect tab = ribbon->GetTabRect(ribbon->FindTab(id));
-        Click(ribbon->ClientToScreen(tab.GetPosition() + tab.GetSize() / 2));
-        GuiTest::PumpUntil([&] { return ribbon->GetSelectedTabId() == id; }, 5s);
-    }
-    // The middle of a ribbon button, or of its drop-down arrow.
-    wxPoint ButtonPoint(uint32_t id, bool arrow = false) {
-        auto* button = dynamic_cast<ButtonBarControl*>(RibbonButton(id));
-        if (button == nullptr || button->GetBar()->window == nullptr)
-            return {};
-        wxRibbonButtonBar* bar = button->GetBar()->window;
-        const wxRect rect = bar->GetItemRect(static_cast<int>(id));
-        const wxPoint inside = arrow ? wxPoint(rect.GetRight() - 4, rect.y + rect.height / 2)
-                                     : wxPoint(rect.x + 10, rect.y + rect.height / 2);
-        return bar->ClientToScreen(inside);
-    }
-    void ClickButton(uint32_t id) { Click(ButtonPoint(id)); }
-    // The word typed into the status bar's find box and the search button clicked: the word
-    // is selected.
-    void FindWord(const std::string& word) {
-        StatusBarCreator& creator = frame_->GetStatusBarCreator();
-        StatusBar& bar = *creator.GetStatusBar();
-        const wxRect box = bar.GetPaneRect(*bar.FindPanes(1931).at(0));
-        const wxPoint at = bar.ClientToScreen(box.GetPosition() + box.GetSize() / 2);
-        GuiTest::Drive([&] {
-            GuiTest::Activate(window_);
-            GuiTest::ClickAt(at.x, at.y);
-            std::this_thread::sleep_for(150ms);
-            GuiTest::Xdotool({"key", "ctrl+a"});
-            GuiTest::Xdotool({"type", "--delay", "40", word});
-            GuiTest::Xdotool({"key", "Return"});
-        });
-        GuiTest::PumpUntil([&] { return Caret().HasSelection(); }, 10s);
-        GuiTest::Pump(200ms);
     }
     // Types into the size box, then Return.
     void TypeSize(const std::string& text) {
@@ -372,14 +285,7 @@ protected:
 
     // The engine as the program starts it, for its colour profiles.
     Core::Testing::StartedEngine engine_;
-    Core::Testing::ScratchFolder scratch_;
     FcConfig* previousConfig_ = nullptr;
-    std::unique_ptr<Core::SystemFontList> installed_;
-    wxWeakRef<MainFrame> frame_;
-    std::string window_;
-    std::unique_ptr<PDFDocument> document_;
-    std::shared_ptr<DocumentController> controller_;
-    DocumentView* view_ = nullptr;
     fs::path original_;
     fs::path work_;
 };

@@ -24,6 +24,7 @@
 #include "app/ribbon/pdf_ribbon_bar.h"
 #include "app/ribbon/ribbon_builder.h"
 #include "app/ribbon/ribbon_controls.h"
+#include "app/shell/frame_document_test.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/status_bar_creator.h"
 #include "app/status_bar/status_bar.h"
@@ -47,41 +48,8 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using CodecInterop::RunTool;
 using Core::Testing::ScratchFolder;
-
-// Three Letter pages, "One", "Two" and "Three", written by LibreOffice.
-fs::path LetterThreePages(const ScratchFolder& scratch) {
-    const fs::path odt = scratch.Write(
-        "three.fodt",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-        "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">\n"
-        "<office:automatic-styles><style:page-layout style:name=\"Letter\">"
-        "<style:page-layout-properties fo:page-width=\"8.5in\" fo:page-height=\"11in\" "
-        "fo:margin=\"1in\"/></style:page-layout>"
-        "<style:style style:name=\"Next\" style:family=\"paragraph\">"
-        "<style:paragraph-properties fo:break-before=\"page\"/></style:style>"
-        "</office:automatic-styles><office:master-styles><style:master-page "
-        "style:name=\"Standard\" style:page-layout-name=\"Letter\"/></office:master-styles>\n"
-        "<office:body><office:text><text:p>One</text:p><text:p text:style-name=\"Next\">Two"
-        "</text:p><text:p text:style-name=\"Next\">Three</text:p></office:text></office:body>"
-        "</office:document>\n");
-    const Platform::ProgramResult converted = Platform::RunProgram(
-        {"soffice", "-env:UserInstallation=file://" + (scratch / "profile").string(), "--headless",
-         "--convert-to", "pdf", "--outdir", scratch.Path().string(), odt.string()});
-    EXPECT_EQ(converted.exitCode, 0);
-    return scratch / "three.pdf";
-}
-
-RibbonControl* RibbonButton(uint32_t id) {
-    for (RibbonControl* control : RibbonBuilder::Instance().FindControls(id)) {
-        if (!control->inPopup)
-            return control;
-    }
-    return nullptr;
-}
+using ShellTesting::LetterThreePages;
+using ShellTesting::RibbonButton;
 
 // The images `pdfimages -list` finds: page, width, height, x-ppi, y-ppi.
 struct Listed {
@@ -97,7 +65,7 @@ struct Placement {
     double a, b, c, d, e, f;
 };
 
-class ImageCommands : public ::testing::Test {
+class ImageCommands : public ShellTesting::FrameDocumentTest {
 protected:
     static void SetUpTestSuite() { Original() = LetterThreePages(Fixtures()); }
     static ScratchFolder& Fixtures() {
@@ -115,81 +83,15 @@ protected:
             return controller_ && controller_->Save(path, copy);
         };
         PDFDocument::SetServices(std::move(services));
-        ActionRegistry::ResetForTesting(nullptr);
-        DocumentView::LoadBackgroundPictures();
-        frame_ = new MainFrame();
-        frame_->SetSize(wxRect(0, 0, 1200, 800));
-        frame_->Show();
-        GuiTest::Drive([this] { window_ = GuiTest::WaitForWindow("^Vorla PDF", 15s); });
-        GuiTest::Pump(300ms);
+        ShowFrame();
         work_ = scratch_ / "work.pdf";
         fs::copy_file(Original(), work_);
+        installed_ = std::make_unique<Core::SystemFontList>();
         Open(work_);
     }
     void TearDown() override {
         PDFDocument::SetServices({});
-        if (view_ != nullptr)
-            view_->DetachDocument();
-        if (frame_.get() != nullptr)
-            frame_->Destroy();
-        GuiTest::PumpUntil([&] { return frame_.get() == nullptr; });
-        controller_.reset();
-        if (document_)
-            document_->StopPageWorkers();
-        document_.reset();
-        ActionRegistry::ResetForTesting(nullptr);
-    }
-    void Open(const fs::path& path) {
-        document_ = std::make_unique<PDFDocument>();
-        ASSERT_TRUE(document_->Load(path, Core::FileInfoDefaults{})) << path;
-        document_->SetPathName(path);
-        // Typed text takes its glyphs from the system's fonts where the embedded subset lacks
-        // them.
-        if (installed_ == nullptr)
-            installed_ = std::make_unique<Core::SystemFontList>();
-        document_->GetRepository()->SetInstalledFonts(installed_.get());
-        controller_ = std::make_shared<DocumentController>(document_.get());
-        controller_->GetPermissions().SetSecurity(document_->GetFile().GetCryptSystem());
-        wxAuiNotebook* tabs = frame_->GetTabWorkspace();
-        auto* child = new CChildFrame(tabs);
-        view_ = new DocumentView();
-        ASSERT_TRUE(view_->Create(child, document_.get(), controller_));
-        child->SetView(view_);
-        tabs->AddPage(child, path.filename().string(), true);
-        view_->OnInitialUpdate();
-        child->OnChildActivate();
-        frame_->Layout();
-        GuiTest::PumpUntil([&] { return !view_->GetPageManager().IsEmpty(); }, 20s);
-        ActionRegistry::Instance().UpdateAll();
-        GuiTest::Pump(300ms);
-    }
-    void Click(const wxPoint& at) {
-        GuiTest::Drive([&] {
-            GuiTest::Activate(window_);
-            GuiTest::ClickAt(at.x, at.y);
-        });
-        GuiTest::Pump(300ms);
-    }
-    void Keys(const std::string& keys) {
-        GuiTest::Drive([&] {
-            GuiTest::Activate(window_);
-            GuiTest::Xdotool({"key", keys});
-        });
-        GuiTest::Pump(400ms);
-    }
-    void ClickTab(uint32_t id) {
-        PDFRibbonBar* ribbon = RibbonBuilder::Instance().GetRibbon();
-        const wxRect tab = ribbon->GetTabRect(ribbon->FindTab(id));
-        Click(ribbon->ClientToScreen(tab.GetPosition() + tab.GetSize() / 2));
-        GuiTest::PumpUntil([&] { return ribbon->GetSelectedTabId() == id; }, 5s);
-    }
-    wxPoint ButtonPoint(uint32_t id) {
-        auto* button = dynamic_cast<ButtonBarControl*>(RibbonButton(id));
-        if (button == nullptr || button->GetBar()->window == nullptr)
-            return {};
-        wxRibbonButtonBar* bar = button->GetBar()->window;
-        const wxRect rect = bar->GetItemRect(static_cast<int>(id));
-        return bar->ClientToScreen(wxPoint(rect.x + 10, rect.y + rect.height / 2));
+        CloseFrame();
     }
     // Insert Image from the ribbon, the open dialog answered by `answer` (typed keys, or a path
     // typed into its location entry).
@@ -256,19 +158,7 @@ protected:
     // The word typed into the status bar's find box and searched: the word is selected; then
     // a click on the view's margin gives the view the keys.
     void FindWord(const std::string& word) {
-        StatusBar& bar = *frame_->GetStatusBarCreator().GetStatusBar();
-        const wxRect box = bar.GetPaneRect(*bar.FindPanes(1931).at(0));
-        const wxPoint at = bar.ClientToScreen(box.GetPosition() + box.GetSize() / 2);
-        GuiTest::Drive([&] {
-            GuiTest::Activate(window_);
-            GuiTest::ClickAt(at.x, at.y);
-            std::this_thread::sleep_for(150ms);
-            GuiTest::Xdotool({"key", "ctrl+a"});
-            GuiTest::Xdotool({"type", "--delay", "40", word});
-            GuiTest::Xdotool({"key", "Return"});
-        });
-        GuiTest::PumpUntil([&] { return document_->GetCaret().HasSelection(); }, 10s);
-        GuiTest::Pump(200ms);
+        FrameDocumentTest::FindWord(word);
         view_->SetFocus();
         GuiTest::Pump(200ms);
     }
@@ -315,14 +205,7 @@ protected:
     }
 
     Core::Testing::StartedEngine engine_;
-    std::unique_ptr<Core::SystemFontList> installed_;
-    ScratchFolder scratch_;
-    wxWeakRef<MainFrame> frame_;
-    std::string window_;
     fs::path work_;
-    std::unique_ptr<PDFDocument> document_;
-    std::shared_ptr<DocumentController> controller_;
-    DocumentView* view_ = nullptr;
 };
 
 TEST_F(ImageCommands, AnInsertedPictureUndoesRedoesAndIsSavedAtItsNaturalSize) {

@@ -24,6 +24,7 @@
 #include "app/ribbon/pdf_ribbon_bar.h"
 #include "app/ribbon/ribbon_builder.h"
 #include "app/ribbon/ribbon_controls.h"
+#include "app/shell/frame_document_test.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/status_bar_creator.h"
 #include "app/skin_dialog/wx_strings.h"
@@ -38,6 +39,8 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using ShellTesting::ActionOf;
+using ShellTesting::RibbonButton;
 
 // Letter pages, each with its number in large type, made by Ghostscript.
 fs::path NumberedPdf(const Core::Testing::ScratchFolder& scratch, const std::string& name,
@@ -56,64 +59,14 @@ fs::path NumberedPdf(const Core::Testing::ScratchFolder& scratch, const std::str
     return pdf;
 }
 
-std::shared_ptr<Action> ActionOf(uint32_t id) {
-    return ActionRegistry::Instance().GetAction(id);
-}
-
-// The first control of a command on the ribbon (not one of a popup).
-RibbonControl* RibbonButton(uint32_t id) {
-    for (RibbonControl* control : RibbonBuilder::Instance().FindControls(id)) {
-        if (!control->inPopup)
-            return control;
-    }
-    return nullptr;
-}
-
 // The main frame with its ribbon and status bar and the real commands, showing a document as
 // the program's document template shows one.
-class FrameWithDocument : public ::testing::Test {
+class FrameWithDocument : public ShellTesting::FrameDocumentTest {
 protected:
-    void SetUp() override {
-        ActionRegistry::ResetForTesting(nullptr);
-        // The program's view background, as it loads it when it starts.
-        DocumentView::LoadBackgroundPictures();
-        frame_ = new MainFrame();
-        frame_->SetSize(wxRect(0, 0, 1200, 800));
-        frame_->Show();
-        GuiTest::Drive([this] { window_ = GuiTest::WaitForWindow("^Vorla PDF", 15s); });
-        GuiTest::Pump(300ms);
-    }
+    void SetUp() override { ShowFrame(); }
     void TearDown() override {
-        if (view_ != nullptr)
-            view_->DetachDocument();
-        if (frame_.get() != nullptr)
-            frame_->Destroy();
-        GuiTest::PumpUntil([&] { return frame_.get() == nullptr; });
-        controller_.reset();
-        if (document_)
-            document_->StopPageWorkers();
-        document_.reset();
-        ActionRegistry::ResetForTesting(nullptr);
+        CloseFrame();
         Localization::SetLanguage(Localization::Language::English);
-    }
-    // Opens the file in a tab of the frame and makes it the active document.
-    void Open(const fs::path& path) {
-        document_ = std::make_unique<PDFDocument>();
-        ASSERT_TRUE(document_->Load(path, Core::FileInfoDefaults{})) << path;
-        controller_ = std::make_shared<DocumentController>(document_.get());
-        controller_->GetPermissions().SetSecurity(document_->GetFile().GetCryptSystem());
-        wxAuiNotebook* tabs = frame_->GetTabWorkspace();
-        auto* child = new CChildFrame(tabs);
-        view_ = new DocumentView();
-        ASSERT_TRUE(view_->Create(child, document_.get(), controller_));
-        child->SetView(view_);
-        tabs->AddPage(child, path.filename().string(), true);
-        view_->OnInitialUpdate();
-        child->OnChildActivate();
-        frame_->Layout();
-        GuiTest::PumpUntil([&] { return !view_->GetPageManager().IsEmpty(); }, 20s);
-        ActionRegistry::Instance().UpdateAll();
-        GuiTest::Pump(300ms);
     }
     StatusBarCreator& Creator() { return frame_->GetStatusBarCreator(); }
     StatusBar& Bar() { return *Creator().GetStatusBar(); }
@@ -144,13 +97,6 @@ protected:
         });
         GuiTest::Pump(400ms);
     }
-
-    wxWeakRef<MainFrame> frame_;
-    std::string window_;
-    std::unique_ptr<PDFDocument> document_;
-    std::shared_ptr<DocumentController> controller_;
-    DocumentView* view_ = nullptr;
-    Core::Testing::ScratchFolder scratch_;
 };
 
 TEST_F(FrameWithDocument, ThePanesInTheirOrderWithTheirWidthsAndTheNavigationInTheMiddle) {
