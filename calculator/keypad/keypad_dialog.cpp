@@ -98,6 +98,10 @@ KeypadDialog::KeypadDialog(KeypadServices services)
 
 KeypadDialog::~KeypadDialog() {
     clock_.Stop();
+    // The tape window writes its placement into profile_ as it goes; the base class would
+    // destroy it only after this class's members, the store among them, are gone.
+    tape_ = nullptr;
+    DestroyChildren();
 }
 
 void KeypadDialog::CreateKeys() {

@@ -24,8 +24,10 @@ class RunningProgram {
 public:
     explicit RunningProgram(const ScratchFolder& folder) {
         thread_ = std::thread([this, path = folder.Path().string()] {
+            // Its error output joins the output, so that a failure shows what the program said.
             result_ =
-                Platform::RunProgram({"env", "-C", path, TILLCALC}, {std::chrono::seconds(40)});
+                Platform::RunProgram({"env", "-C", path, "sh", "-c", "exec \"$0\" 2>&1", TILLCALC},
+                                     {std::chrono::seconds(40)});
             ended_ = true;
         });
     }
@@ -56,12 +58,6 @@ void CloseWithTheCloseBox(const std::string& window, RunningProgram& program) {
 }
 
 TEST(TillcalcProgram, StartsInAnEmptyFolderAndKeepsItsPlace) {
-#if defined(__SANITIZE_ADDRESS__)
-    // The address-sanitized program ends with code 1 and without its placement after the close
-    // box, with nothing on its output; until that is understood the program's start and close
-    // are tried in the plain build only.
-    GTEST_SKIP() << "the sanitized program's close is not yet understood";
-#endif
     ScratchFolder folder;
     GuiTest::WindowGeometry placed;
     {
@@ -86,7 +82,7 @@ TEST(TillcalcProgram, StartsInAnEmptyFolderAndKeepsItsPlace) {
         placed = GuiTest::Geometry(tape);
         CloseWithTheCloseBox(tape, program);
         ASSERT_TRUE(program.WaitForEnd());
-        EXPECT_EQ(program.Result().exitCode, 0);
+        EXPECT_EQ(program.Result().exitCode, 0) << program.Result().output;
     }
     // An empty file was made at the start and nothing written into it at the close.
     ASSERT_TRUE(std::filesystem::exists(folder / "initialSetting.dat"));
