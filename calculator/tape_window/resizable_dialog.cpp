@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/window_position/move_when_mapped.h"
+
 namespace TillCalc {
 
 std::string FormatPlacement(const WindowPlacement& p) {
@@ -95,22 +97,11 @@ void ResizableDialog::FinishInitialisation() {
     RememberNormalRect();
 }
 
-namespace {
-
-// A window manager may place a new window by its own rules when it maps it; the placement is
-// the window's own choice, so its position is asked for again once the window is mapped.
-gboolean MoveWhenMapped(GtkWidget* widget, GdkEvent*, gpointer data) {
-    const wxRect* rect = static_cast<const wxRect*>(data);
-    gtk_window_move(GTK_WINDOW(widget), rect->GetLeft(), rect->GetTop());
-    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(MoveWhenMapped), data);
-    return FALSE;
-}
-
-}  // namespace
-
 void ResizableDialog::ShowPlaced() {
+    // The placement is the window's own choice, also where the window manager would put a
+    // new window by rules of its own.
     if (placed_)
-        g_signal_connect(GetHandle(), "map-event", G_CALLBACK(MoveWhenMapped), &placedRect_);
+        Platform::MoveWhenMapped(this, placedRect_.GetTopLeft());
     Show();
     if (appliedShowCommand_ == kShowMaximized)
         Maximize();

@@ -4,6 +4,8 @@
 #include <wx/display.h>
 #include <wx/window.h>
 
+#include "platform/window_position/move_when_mapped.h"
+
 void CenterDialog(const wxSize& size, wxWindow* window) {
     if (window == nullptr) {
         return;
@@ -17,8 +19,11 @@ void CenterDialog(const wxSize& size, wxWindow* window) {
     }
     if (reference.IsEmpty()) {
         window->SetSize(100, 100, size.x, size.y);
+        Platform::MoveWhenMapped(window, wxPoint(100, 100));
         return;
     }
-    window->SetSize(reference.x + (reference.width - size.x) / 2,
-                    reference.y + (reference.height - size.y) / 2, size.x, size.y);
+    const wxPoint centred(reference.x + (reference.width - size.x) / 2,
+                          reference.y + (reference.height - size.y) / 2);
+    window->SetSize(centred.x, centred.y, size.x, size.y);
+    Platform::MoveWhenMapped(window, centred);
 }

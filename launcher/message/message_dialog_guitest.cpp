@@ -1,24 +1,21 @@
 // The launcher's message box on a real display: its buttons and their ends, the row's widths, a
 // click on a link, and the standard buttons' captions.
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/button.h>
+#include <wx/frame.h>
 
 #include "app/gui_test_support/gui_driver.h"
 #include "launcher/message/message_dialog.h"
+#include "platform/process/run_program.h"
+
+#include <cstdio>
 
 namespace Message {
 namespace {
 
 std::string ActiveWindow() {
-    std::string window;
-    GuiTest::WaitUntil([&] {
-        window = GuiTest::Xdotool({"search", "--onlyvisible", "--name", "^Launcher test$"});
-        if (auto end = window.find('\n'); end != std::string::npos) {
-            window.resize(end);
-        }
-        return !window.empty();
-    });
-    return window;
+    return GuiTest::WaitForWindow("^Launcher test$");
 }
 
 TEST(LauncherMessageDialogTest, StandardButtonsTakeTheirCaptionsFromTheTable) {
@@ -121,6 +118,68 @@ TEST(LauncherMessageDialogTest, AClickOnALinkHandsItsTargetToTheOpener) {
     Dialog::SetLinkOpener(nullptr);
     EXPECT_EQ(result, 2);
     EXPECT_EQ(opened, u"https://example.org/notes");
+}
+
+// The window's outer rectangle on the screen, the window manager's frame included, from the X
+// server's account of it.
+wxRect OuterRect(const std::string& window) {
+    GuiTest::WindowGeometry g = GuiTest::Geometry(window);
+    std::string out = Platform::RunProgram({"xprop", "-id", window, "_NET_FRAME_EXTENTS"}).output;
+    int left = 0, right = 0, top = 0, bottom = 0;
+    auto at = out.find('=');
+    if (at != std::string::npos) {
+        std::sscanf(out.c_str() + at + 1, " %d, %d, %d, %d", &left, &right, &top, &bottom);
+    }
+    return wxRect(g.x - left, g.y - top, g.width + left + right, g.height + top + bottom);
+}
+
+TEST(LauncherMessageDialogTest, TheBoxIsCentredOnTheMainWindowOrTheDesktop) {
+    struct Case {
+        const char* name;
+        bool mainWindow;
+    };
+    for (const Case& c :
+         {Case{"no main window: the desktop", false}, Case{"over the shown main window", true}}) {
+        SCOPED_TRACE(c.name);
+        wxFrame* main = nullptr;
+        std::string mainWindow;
+        if (c.mainWindow) {
+            // Off the desktop's middle, so that the two references differ.
+            main =
+                new wxFrame(nullptr, wxID_ANY, "Launcher main", wxPoint(60, 80), wxSize(500, 400));
+            wxTheApp->SetTopWindow(main);
+            main->Show();
+            GuiTest::Drive([&] { mainWindow = GuiTest::WaitForWindow("^Launcher main$"); });
+            ASSERT_FALSE(mainWindow.empty());
+        }
+        Dialog dialog({{u"Download", 6}, {u"No", 7}}, u"A new version is available.",
+                      u"Launcher test", IconQuestion, nullptr);
+        wxRect box;
+        wxRect reference(0, 0, 1280, 1024);  // The test display's screen.
+        int result = GuiTest::RunModal(dialog, [&] {
+            std::string window = ActiveWindow();
+            ASSERT_FALSE(window.empty());
+            // The manager's own placement comes first, the box's move after it.
+            GuiTest::WaitUntil([&] {
+                box = OuterRect(window);
+                return box.x > 0 && box.y > 0;
+            });
+            if (c.mainWindow) {
+                reference = OuterRect(mainWindow);
+            }
+            GuiTest::Key(window, "Escape");
+        });
+        EXPECT_EQ(result, 2);
+        // The frame's height is only guessed before the box first shows: a few pixels' leeway.
+        const wxPoint centre(box.x + box.width / 2, box.y + box.height / 2);
+        const wxPoint wanted(reference.x + reference.width / 2, reference.y + reference.height / 2);
+        EXPECT_NEAR(centre.x, wanted.x, 4) << box.x << "," << box.y;
+        EXPECT_NEAR(centre.y, wanted.y, 4) << box.x << "," << box.y;
+        if (main != nullptr) {
+            wxTheApp->SetTopWindow(nullptr);
+            main->Destroy();
+        }
+    }
 }
 
 }  // namespace
