@@ -375,13 +375,27 @@ TEST_F(ImageCommands, CopyAndCutTheFoundWord) {
     const fs::path cut = scratch_ / "cut.pdf";
     ASSERT_TRUE(controller_->Save(cut, true));
     EXPECT_EQ(ViewTesting::PageTexts(cut), (std::vector<std::string>{"One", "", "Three"}));
-
     // Selecting text: copy is offered, cut is not.
     ActionRegistry::Instance().ExecuteAction(2307);
     FindWord("One");
     ActionRegistry::Instance().UpdateAll();
     EXPECT_TRUE(ActionRegistry::Instance().GetAction(57634)->IsEnabled());
     EXPECT_FALSE(ActionRegistry::Instance().GetAction(57635)->IsEnabled());
+}
+
+// Letters typed where a page's only word was cut go into the page's text (they crashed the
+// program: the typing read the cut word's run).
+TEST_F(ImageCommands, TypingWhereTheCutWordWasWritesTheLetters) {
+    ActionRegistry::Instance().ExecuteAction(2308);  // Edit.
+    FindWord("Two");
+    Keys("ctrl+x");
+    // Letters the embedded subset holds.
+    Keys("T");
+    Keys("o");
+    Keys("w");
+    const fs::path typed = scratch_ / "typed.pdf";
+    ASSERT_TRUE(controller_->Save(typed, true));
+    EXPECT_EQ(ViewTesting::PageTexts(typed), (std::vector<std::string>{"One", "Tow", "Three"}));
 }
 
 }  // namespace

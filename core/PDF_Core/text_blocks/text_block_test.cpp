@@ -198,6 +198,18 @@ TEST_F(TextBlockModelTest, AWordWithoutPartsIsItsSpaceAtZeroWidth) {
     EXPECT_EQ(word.GetText(), u" ");
 }
 
+// A space the model owns stands before its anchor run; once an edit has removed that run the
+// space goes after the object's runs (and the removed run is never read).
+TEST_F(TextBlockModelTest, AnOwnedSpaceStandsBeforeItsAnchorOrAfterTheRunsWhenItIsGone) {
+    Run("a");
+    CPhrase* anchor = Run("b");
+    Run("c");
+    const WordSpace space(0.0f, OwnedSpace(), anchor);
+    EXPECT_EQ(space.GetIndexInTextObject(), 1);
+    text.RemoveAt(1);
+    EXPECT_EQ(space.GetIndexInTextObject(), 2);
+}
+
 TEST_F(TextBlockModelTest, TextEndsEachParagraphWithCarriageReturnAndLineFeed) {
     TextBlock two(Math::Point(), 100, 0, false);
     two.AppendParagraph(MakeParagraph({MakeWord({"a"}), MakeWord({"b"})}));

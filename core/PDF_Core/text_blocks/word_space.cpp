@@ -36,8 +36,14 @@ int WordSpace::GetIndexInTextObject() const {
         return -1;
     if (!HasOwnedPhrase())
         return text->IndexOf(phrase);
-    const int index = text->IndexOf(dynamic_cast<const CPhrase*>(anchor_));
-    return index >= 0 ? index : static_cast<int>(text->GetRuns().size());
+    // The anchor may be a run that an edit has removed since (a cut of the word's last part):
+    // it is only compared, never followed.
+    const auto& runs = text->GetRuns();
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (static_cast<const PageElement*>(runs[i].get()) == anchor_)
+            return static_cast<int>(i);
+    }
+    return static_cast<int>(runs.size());
 }
 
 }  // namespace Core
