@@ -1,19 +1,61 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "convert/preprocessing/text_object.h"
+#include "convert/preprocessing/text_range.h"
 #include "convert/preprocessing/text_run.h"
+#include "convert/run_box_adjuster.h"
+#include "geometry/matrix.h"
 #include "geometry/rectangle.h"
+
+namespace Core {
+class CPhrase;
+class TextBlock;
+}  // namespace Core
+
+namespace Converter {
+class FontMapper;
+}
 
 namespace Converter::WordConverter {
 
-// The parts of the Word text extraction that work on measured lines: which angles give a text
-// object (upright or on end) and which WordArt, the orientation of a line box, and how turned
-// lines are cut into WordArt blocks.
+class ExtractedObject;
+class TextObject;
+
+// Turns a range of a text block into a page object of the Word document: upright text and text
+// on end become paragraphs of lines whose gaps are tab positions, so that Word puts every word
+// where it stood; text at any other angle becomes WordArt blocks. One extractor serves a whole
+// conversion; the line state lives while one object is built.
 class TextExtractor {
 public:
+    // One piece of a run cut at its glyphs of code 0, and where the next piece begins (block
+    // space).
+    struct WordPiece {
+        std::shared_ptr<Core::CPhrase> phrase;
+        float offset = 0.0f;
+    };
+
+    // An empty mapper leaves every run box as the page gives it.
+    explicit TextExtractor(std::shared_ptr<FontMapper> fonts = nullptr);
+
+    // Never empty: a TextObject or a RotatedTextObject.
+    std::shared_ptr<ExtractedObject> Extract(const Preprocessing::TextRange& range,
+                                             const Math::Matrix& page, int32_t rotation);
+
+    // The sum of the advances of the run's glyphs whose code is not 0.
+    static float PhraseAdvance(const Core::CPhrase& phrase);
+    // The run's box width beyond its glyph advance through its matrix; under 5 counts as 0.
+    static float PhraseSurplusWidth(const Core::CPhrase& phrase);
+    // Every glyph of code 0 ends a piece, the glyphs after the last one form a last piece; none
+    // for a run of fewer than two glyphs or without such a glyph. Each piece's offset is its
+    // advance without the code-0 glyphs; `total` becomes the advance of all glyphs.
+    static std::vector<WordPiece> SplitPhraseAtSpaces(const Core::CPhrase& phrase, float& total);
+
     // Within 0.1 degree of 0, 90, 270, −90 or −270 (the float 0.1 widened to double).
     static bool IsTextObjectAngle(float angle);
     // The box's length along the reading direction: its width when upright, else its height.
@@ -33,6 +75,45 @@ public:
     // One run per line: the line's first run with the texts of the others appended.
     static std::vector<Preprocessing::TextRun> BlockRuns(
         const std::vector<std::vector<Preprocessing::TextRun>>& lines, size_t first, size_t end);
+
+private:
+    std::shared_ptr<ExtractedObject> BuildTextObject(const Preprocessing::TextRange& range,
+                                                     const Math::Matrix& page,
+                                                     const Preprocessing::TextObjectParams& place);
+    std::shared_ptr<ExtractedObject> BuildRotatedTextObject(
+        const Preprocessing::TextRange& range, const Math::Matrix& page,
+        const Preprocessing::TextObjectParams& place);
+
+    void Reset();
+    void CloseLine();
+    void AddGapTab();
+    bool SplitRun(const Core::TextBlockIterator& at, const Core::TextBlockIterator& end);
+    void AddWordRuns(const Core::TextBlockIterator& at);
+    // Tab positions above 0 count against the limit of 64; past it they become 0.
+    void LimitTab(float& position);
+    void AddParagraph(const Core::TextBlockIterator& at);
+    void EndParagraph();
+
+    // A box of block space as a page box, top above bottom.
+    Math::Rectangle LineBoxOnPage(const Math::Rectangle& box) const;
+    // A length of block space in page units, its sign kept.
+    float ToPage(float length) const;
+
+    RunBoxAdjuster boxes_;
+    float tabEnd_ = 0.0f;
+    float textEnd_ = 0.0f;
+    float gap_ = 0.0f;
+    float surplus_ = 0.0f;
+    float angle_ = 0.0f;
+    int32_t lineCount_ = 0;
+    std::vector<float> tabs_;
+    Math::Rectangle lineBox_;
+    std::shared_ptr<TextObject> current_;
+    int32_t tabCount_ = 0;
+    // Of the object being built.
+    const Core::TextBlock* block_ = nullptr;
+    Math::Matrix page_;
+    std::vector<WordPiece> pieces_;
 };
 
 }  // namespace Converter::WordConverter

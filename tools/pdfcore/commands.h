@@ -55,6 +55,7 @@ int RunHtml(const std::vector<std::string>& arguments, std::ostream& out, std::o
 // A page as the converters see it: its elements' keys in drawing order, their groups, the
 // tables' grids and the text ranges, and with --pictures what would be drawn of it.
 int RunPageObjects(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+int RunWordObjects(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // The installed family and the converters' box of every text run of one page.
 int RunRunBoxes(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Loads every page, writes every page's content back from its elements and saves the result.

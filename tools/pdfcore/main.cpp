@@ -49,6 +49,7 @@ constexpr Entry kCommands[] = {
      PdfcoreTool::RunHtml},
     {"page-objects", "page-objects FILE PAGE|all [--unit cm|in] [--pictures DIR]",
      PdfcoreTool::RunPageObjects},
+    {"word-objects", "word-objects FILE PAGE", PdfcoreTool::RunWordObjects},
     {"runs",
      "runs FILE [PAGES] [--analyser excel|html|word] [--progress] [--cancel-at N] "
      "[--keep yes|no]",
