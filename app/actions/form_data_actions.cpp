@@ -212,6 +212,10 @@ void FormExportAction::Execute(const ActionParams& parameters) {
     const fs::path proposed(ProposedFileName(document->GetPathName().string(), title));
     wxWindow* mainWindow = GetMainFrame();
     std::optional<fs::path> chosen = GetDialogs().chooseExport(mainWindow, proposed);
+    // The dialog asked about replacing the name typed; with ".fdf" added it names another file,
+    // and when that one exists the dialog comes again with it, to ask about that one.
+    while (chosen && WithFdfExtension(*chosen) != *chosen && fs::exists(WithFdfExtension(*chosen)))
+        chosen = GetDialogs().chooseExport(mainWindow, WithFdfExtension(*chosen));
     if (chosen) {
         const TemporaryFile temporary(Core::PDFCore::MakeTempFilePath(u"fdf"));
         fs::path target = WithFdfExtension(*chosen);

@@ -393,6 +393,39 @@ TEST_F(FormCommands, ACopyThatFailsAsksAndNoEndsWithNothingWrittenWhileYesChoose
     }
 }
 
+// A name typed without ".fdf" whose ".fdf" file exists: the dialog comes again with that
+// file's name (its own question about replacing it), and only a choice there writes.
+TEST_F(FormCommands, AnExistingFileNamedByTheAddedExtensionIsOfferedAgain) {
+    ASSERT_NE(Open(Form(true), "again.pdf"), nullptr);
+    const fs::path typed = scratch_ / "typed.txt";
+    const fs::path existing = scratch_ / "typed.txt.fdf";
+    struct Case {
+        const char* name;
+        std::optional<fs::path> second;
+        bool replaced;
+    };
+    const Case cases[] = {{"cancelled", std::nullopt, false}, {"confirmed", existing, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        { std::ofstream(existing, std::ios::binary | std::ios::trunc) << "kept"; }
+        std::vector<fs::path> offered;
+        FormDataAction::Dialogs replaced;
+        replaced.chooseExport = [&](wxWindow*, const fs::path& proposed) {
+            offered.push_back(proposed);
+            return offered.size() == 1 ? std::optional<fs::path>(typed) : c.second;
+        };
+        FormDataAction::SetDialogs(replaced);
+        wxTheApp->CallAfter([] { ActionRegistry::Instance().ExecuteAction(kExport); });
+        GuiTest::PumpUntil([&] { return offered.size() == 2; }, 10s);
+        GuiTest::Pump(300ms);
+        EXPECT_EQ(offered, (std::vector<fs::path>{scratch_ / "again.fdf", existing}));
+        EXPECT_EQ(ScratchFolder::Read(existing) != "kept", c.replaced);
+        EXPECT_FALSE(fs::exists(typed));
+    }
+    if (fs::exists(existing))
+        EXPECT_NE(ScratchFolder::Read(existing).find("%FDF"), std::string::npos);
+}
+
 TEST_F(FormCommands, ImportSetsTheFieldsClearsTheUndoListAndBadFilesChangeNothing) {
     // What the program exported, and what pdftk generated, from the filled form.
     const fs::path ours = scratch_ / "ours.fdf";

@@ -362,6 +362,10 @@ std::unique_ptr<FdfDocument> AcroForm::ExportFDF(const std::vector<FieldSpecifie
                                                  bool include) {
     auto document = std::make_unique<FdfDocument>();
     auto append = [&](FormField& field, const std::u16string& value) {
+        // Fields are chosen by their roots; a kid named in an exclusion list is left out too,
+        // so that a password field under a parent does not leave in the file.
+        if (!include && IsListed(field, fields))
+            return;
         document->SetValue(field.GetFullName(), value);
     };
     for (const std::shared_ptr<FormField>& root : fields_) {

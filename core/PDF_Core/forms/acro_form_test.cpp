@@ -165,6 +165,19 @@ TEST_F(AcroFormTest, FdfExportHoldsTheSelectedValues) {
     EXPECT_EQ(fdf->GetFieldCount(), 6u);
 }
 
+// An excluded kid stays out of the FDF file (a password under a parent); its sibling and a kid
+// listed for inclusion under an unlisted root follow the roots as before.
+TEST_F(AcroFormTest, FdfExportLeavesOutAnExcludedKid) {
+    std::unique_ptr<FdfDocument> fdf = form_->ExportFDF({ByName("a.y")}, false);
+    ASSERT_NE(fdf, nullptr);
+    EXPECT_EQ(fdf->GetValue("a.y"), std::nullopt);
+    EXPECT_EQ(fdf->GetValue("a.x"), u"1");
+    EXPECT_EQ(fdf->GetFieldCount(), 5u);
+    fdf = form_->ExportFDF({ByName("a.y")}, true);
+    ASSERT_NE(fdf, nullptr);
+    EXPECT_EQ(fdf->GetFieldCount(), 0u);
+}
+
 TEST_F(AcroFormTest, ResetSetsDefaultsOfTheSelectedRoots) {
     form_->ResetFields({ByName("name")}, true);
     EXPECT_EQ(form_->GetValue("name"), u"Nobody");
