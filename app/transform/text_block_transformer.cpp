@@ -1,6 +1,7 @@
 #include "app/transform/text_block_transformer.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "app/transform/text_block_anchor.h"
@@ -34,6 +35,20 @@ TextBlockTransformer::TextBlockTransformer(Core::Document& document, Core::PageR
     AddAnchor(std::make_shared<MoveTextBlockAnchor>(5, &dragTarget_, &DragStart()));
     AddAnchor(std::make_shared<StretchTextBlockAnchor>(7, &dragTarget_, &DragStart()));
     UpdateAnchors();
+}
+
+float TextBlockTransformer::GetBlockRotation() const {
+    const Core::TextBlock* block = Block();
+    return block != nullptr ? block->GetAngle() : 0.0f;
+}
+
+Math::Point TextBlockTransformer::GetSideMiddle(int32_t cursor) const {
+    const Core::TextBlock* block = Block();
+    if (block == nullptr)
+        return GetCenter();
+    const std::array<Math::Point, 8> points =
+        AnchorPointsOfOutline(block->GetCorners(block->GetBounds()));
+    return points[cursor == 12 ? 3 : 7];
 }
 
 Core::TextBlock* TextBlockTransformer::Block() const {

@@ -41,6 +41,11 @@ public:
     void UpdateAnchors() override;
 
     int32_t GetBlockIndex() const noexcept { return blockIndex_; }
+    // The block's turn in degrees; 0 when the block is gone.
+    float GetBlockRotation() const;
+    // The middle of the side that the width handle of the cursor stands on (12 the right
+    // side, 13 the left one), in page space.
+    Math::Point GetSideMiddle(int32_t cursor) const;
     // The page-space result of the running handle drag.
     const Math::Point& GetDragTarget() const noexcept { return dragTarget_; }
 

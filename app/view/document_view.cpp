@@ -24,6 +24,7 @@
 #include "app/scripting/document_script_context.h"
 #include "app/shell/main_frame.h"
 #include "app/transform/image_transformer.h"
+#include "app/transform/text_block_transformer.h"
 #include "app/ui_images/cursor.h"
 #include "app/view/background_pictures.h"
 #include "base/core_exception.h"
@@ -103,6 +104,25 @@ struct DocumentView::ReferenceImage {
     cairo_t* context;
 };
 
+namespace {
+
+// The window system's mouse flags of the event: the left button, Shift and Ctrl.
+uint32_t MouseFlags(const wxMouseEvent& event) {
+    uint32_t flags = 0;
+    if (event.LeftIsDown()) {
+        flags |= DocumentView::kLeftButtonFlag;
+    }
+    if (event.ShiftDown()) {
+        flags |= DocumentView::kShiftFlag;
+    }
+    if (event.ControlDown()) {
+        flags |= DocumentView::kControlFlag;
+    }
+    return flags;
+}
+
+}  // namespace
+
 DocumentView::DocumentView()
     : BaseDocumentView(nullptr, kFitPage, 1),
       pencil_(*this),
@@ -159,27 +179,30 @@ bool DocumentView::Create(wxWindow* parent, PDFDocument* document,
         Cursor::Instance().Attach(this);
         event.Skip();
     });
+    // The left button, the moves and the leave go to the tool of the edit mode.
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
         SetFocus();
-        if (!PressOnTransformer(event.GetPosition())) {
-            event.Skip();
-        }
+        OnLButtonDown(MouseFlags(event), POINT{event.GetX(), event.GetY()});
+    });
+    Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& event) {
+        OnLButtonDblClk(MouseFlags(event), POINT{event.GetX(), event.GetY()});
     });
     Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
-        if (!DragTransformer(event.GetPosition())) {
-            event.Skip();
-        }
+        OnMouseMove(MouseFlags(event), POINT{event.GetX(), event.GetY()});
     });
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
-        if (!ReleaseTransformer(event.GetPosition())) {
-            event.Skip();
+        OnLButtonUp(MouseFlags(event), POINT{event.GetX(), event.GetY()});
+    });
+    Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+        // A captured mouse leaves nothing: the drag goes on outside the window.
+        if (!HasCapture()) {
+            OnMouseLeave();
         }
+        event.Skip();
     });
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
         // The release never comes: the drag ends where the pointer was last seen.
-        if (activeTransformer_ && activeTransformer_->IsDragging()) {
-            ReleaseTransformer(ScreenToClient(wxGetMousePosition()));
-        }
+        OnLButtonUp(0, lastMousePoint_);
     });
     // The context menu's Paste puts a picture where the right button was pressed.
     Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& event) {
@@ -1204,6 +1227,7 @@ bool DocumentView::OnKeyDown(int32_t key) {
         }
     } else if (GetWidgetAnnotations().KeyDown(key)) {
         Refresh();
+    } else if (NudgeSelection(key)) {
     } else if (!HandleCaretKey(*document, key)) {
         taken = HandleScrollKey(key);
     }
@@ -1406,12 +1430,27 @@ void DocumentView::UpdateCaretPosition() {
     }
 }
 
-void DocumentView::AttachTextTransformer(Core::Document& document, int32_t, bool activate) {
-    // The frame of the caret's text block comes with the text block edits; the caret's block
-    // and font are followed already, for the missing-font report.
+void DocumentView::AttachTextTransformer(Core::Document& document, int32_t pageIndex,
+                                         bool activate) {
+    // The caret's text block gets its frame; the caret's block and font are followed for the
+    // missing-font report.
     if (activate) {
         Core::CCaret& caret = document.GetCaret();
         const int32_t block = caret.GetCaretBlockIndex();
+        auto* framed = dynamic_cast<TextBlockTransformer*>(activeTransformer_.get());
+        if (caret.IsPlaced() && caret.GetRepository() == &document.GetPageRepository() &&
+            block >= 0 && pageIndex >= 0 &&
+            (framed == nullptr || framed->GetBlockIndex() != block ||
+             framed->GetPageIndex() != pageIndex) &&
+            (!activeTransformer_ || !activeTransformer_->IsDragging())) {
+            activeTransformer_ = std::make_unique<TextBlockTransformer>(
+                document, &document.GetPageRepository(), pageIndex, block);
+        }
+        if (activeTransformer_ && !activeTransformer_->IsActive() &&
+            dynamic_cast<TextBlockTransformer*>(activeTransformer_.get()) != nullptr) {
+            activeTransformer_->SetActive(true);
+        }
+        UpdateTools();
         const Core::FontFamilyHandle font = caret.GetFontAttributes().family;
         if (block != lastCaretBlock_ || !(font == lastCaretFont_)) {
             lastCaretBlock_ = block;
@@ -1627,49 +1666,6 @@ Math::Point DocumentView::TransformerPagePoint(const wxPoint& client) {
     ClientToPage(page, Math::Point(static_cast<float>(client.x), static_cast<float>(client.y)),
                  activeTransformer_->GetPageIndex());
     return page;
-}
-
-bool DocumentView::PressOnTransformer(const wxPoint& client) {
-    if ((editMode_ != kEdit && editMode_ != kCrop) || !activeTransformer_ ||
-        !activeTransformer_->IsActive() || activeTransformer_->IsDragging()) {
-        return false;
-    }
-    const Math::Point page = TransformerPagePoint(client);
-    if (activeTransformer_->HitTest(page) == TransformCursor::kNone) {
-        return false;
-    }
-    activeTransformer_->OnMouseDown(page, true);
-    if (!HasCapture()) {
-        CaptureMouse();
-    }
-    return true;
-}
-
-bool DocumentView::DragTransformer(const wxPoint& client) {
-    if (!activeTransformer_ || !activeTransformer_->IsDragging()) {
-        return false;
-    }
-    activeTransformer_->OnMouseMove(TransformerPagePoint(client));
-    Refresh();
-    return true;
-}
-
-bool DocumentView::ReleaseTransformer(const wxPoint& client) {
-    if (!activeTransformer_ || !activeTransformer_->IsDragging()) {
-        return false;
-    }
-    if (HasCapture()) {
-        ReleaseMouse();
-    }
-    Core::Document* document = GetEngineDocument();
-    Core::Page* page =
-        document != nullptr ? document->GetPage(activeTransformer_->GetPageIndex()) : nullptr;
-    const Math::Rectangle pageBox =
-        page != nullptr ? page->GetCropBox() : Math::Rectangle(0.0f, 0.0f, 0.0f, 0.0f);
-    activeTransformer_->OnMouseUp(TransformerPagePoint(client), pageBox);
-    UpdateTools();
-    Refresh();
-    return true;
 }
 
 bool DocumentView::TransformerNeedsBackground() const {

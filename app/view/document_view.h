@@ -24,6 +24,7 @@ class DocumentPermissions;
 
 namespace Core {
 class CCaret;
+class PageElement;
 class FormField;
 class Page;
 class GraphicsObject;
@@ -231,6 +232,42 @@ public:
         shiftDown_ = shift;
     }
 
+    // The mouse as the window hands it over: client pixels, and the flags of the window
+    // system's mouse messages (kLeftButtonFlag while the left button is held).
+    static constexpr uint32_t kLeftButtonFlag = 1;
+    static constexpr uint32_t kShiftFlag = 4;
+    static constexpr uint32_t kControlFlag = 8;
+    void OnLButtonDown(uint32_t flags, const POINT& point);
+    void OnLButtonUp(uint32_t flags, const POINT& point);
+    void OnMouseMove(uint32_t flags, const POINT& point);
+    void OnLButtonDblClk(uint32_t flags, const POINT& point);
+    void OnMouseLeave();
+    // The turn of the rotated cursors at the point, in degrees.
+    float GetCursorAngle(const POINT& point, int32_t code);
+    // The Edit tool's press, move and release (also the Highlight tool's press and move), each
+    // answering a cursor code.
+    int32_t EditToolPress(const POINT& point);
+    int32_t EditToolMove(bool button, const POINT& point);
+    int32_t EditToolRelease(const POINT& point);
+    // Ctrl+click on text or an image groups it with the selected object; whether the click
+    // was taken.
+    bool ToggleInSelection(Core::Document& document, const Math::Point& pagePoint,
+                           int32_t transformerPage, int32_t clickPage);
+    // The caret at the point of a text run, and the run's block framed and active; false when
+    // the caret found no place there.
+    bool PlaceCaretAtElement(Core::Document& document, Core::PageElement& element,
+                             int32_t pageIndex, const Math::Point& pagePoint);
+    // Activates the frame just made and starts its drag at the page point.
+    int32_t BeginNewTransformerDrag(const Math::Point& pagePoint);
+    // The hover frame and the cursor over a page element.
+    int32_t HoverElement(Core::PageElement& element, int32_t pageIndex,
+                         const Math::Point& pagePoint);
+    // The arrow keys move the selected object by one unit; whether the key was taken.
+    bool NudgeSelection(int32_t key);
+    // Whether the caret is making a selection with the mouse (a press on text until the
+    // release).
+    bool IsSelectingTextByMouse() const noexcept { return mouseSelecting_; }
+
     // The tools: the mode of the left button, answering the cursor set (-1: left as it was).
     int32_t SetEditMode(int32_t mode) override;
     void SetToolMode(bool enter, int32_t mode);
@@ -429,11 +466,6 @@ private:
     void FinishCrop(bool keepImageFrame);
     // Whether the active frame needs the background drawn anew under it each frame.
     bool TransformerNeedsBackground() const;
-    // The active frame takes a left press on itself in the edit and crop tools and the drag
-    // that follows, until the release; each answers whether the frame took the event.
-    bool PressOnTransformer(const wxPoint& client);
-    bool DragTransformer(const wxPoint& client);
-    bool ReleaseTransformer(const wxPoint& client);
     // A client pixel in the page space of the active frame's page.
     Math::Point TransformerPagePoint(const wxPoint& client);
     void ApplyScrollbar(int orientation);
@@ -450,10 +482,31 @@ private:
     Graphics::Surface& RasterReferenceSurface();
     PDFDocument* GetPDFDocument() const;
 
+    // The mouse is taken for a drag, and given back.
+    void CaptureForDrag();
+    void ReleaseDrag();
+    // The document's permission of the kind, with the refusal reported.
+    bool AskPermission(uint32_t kind);
+    // The press, move and release of the crop tool, on the crop frame.
+    int32_t CropPress(const POINT& point);
+    int32_t CropMove(bool button, const POINT& point);
+    int32_t CropRelease(const POINT& point);
+    // The rubber band of the tools that draw one: extended to the point, answering `answer`.
+    int32_t ExtendSelectionBand(const POINT& point, int32_t answer);
+    // A new text block at the page point, framed, with the caret in it.
+    void StartNewTextBlock(Core::Document& document, int32_t pageIndex,
+                           const Math::Point& pagePoint);
+    // The page-flip reader is never made, so the rulers always take the mouse.
+    bool IsPageFlipShown() const noexcept { return false; }
+    Math::Point ClientPoint(const POINT& point) const {
+        return Math::Point(static_cast<float>(point.x), static_cast<float>(point.y));
+    }
+
     bool inputEnabled_ = true;
     int32_t editMode_ = kHand;
     int32_t previousEditMode_ = kHand;
-    POINT dragStart_{0, 0};
+    POINT dragStart_{-1, -1};
+    bool mouseSelecting_ = false;
     POINT lastRightClick_{0, 0};
     POINT lastMousePoint_{-1, -1};
     Math::Point rightClickOffset_{0.0f, 0.0f};

@@ -37,16 +37,15 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using ViewTesting::MessageCloser;
 using ViewTesting::Pump;
+using ViewTesting::ScreenPixel;
 using ViewTesting::ViewWindow;
+using ViewTesting::WaitForFrame;
+using ViewTesting::WindowPixel;
 
 fs::path ThreePages() {
     return ViewTesting::MakePdf("three", ViewTesting::Letters(3));
-}
-
-// Waits until the view has presented a frame.
-void WaitForFrame(DocumentView& view) {
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return view.GetPresentedFrames() > 0; }, 30s));
 }
 
 bool ShowsCursor(DocumentView& view, int32_t index) {
@@ -197,20 +196,6 @@ TEST(DocumentViewTools, LeavingTheCropToolRecordsTheCropOnlyWhenTheFrameMoved) {
     EXPECT_EQ(image->params.ctm.f(), original.f());
 }
 
-// The window pixel of a page point of the view's first page.
-wxPoint WindowPixel(ViewWindow& window, const Math::Point& pagePoint) {
-    DocumentView& view = window.View();
-    const std::shared_ptr<PageView> pageView = view.GetPageManager().PageViewOfPage(0);
-    Math::Point client = pagePoint;
-    if (pageView) {
-        view.GetPageViewMatrix(*pageView).TransformPoint(client);
-    }
-    const wxPoint screen = view.ClientToScreen(
-        wxPoint(static_cast<int>(std::lround(client.x)), static_cast<int>(std::lround(client.y))));
-    const wxPoint origin = window.Frame().ClientToScreen(wxPoint(0, 0));
-    return {screen.x - origin.x, screen.y - origin.y};
-}
-
 // Captures the window from beside the GUI thread until the test holds for a shot.
 bool ShotUntil(ViewWindow& window,
                const std::function<bool(const PageScreenshot::Picture&)>& test) {
@@ -287,11 +272,6 @@ TEST(DocumentViewTools, TheImageFrameIsPaintedAroundTheImageAndFollowsItsMove) {
     EXPECT_TRUE(ShotUntil(window, [&](const PageScreenshot::Picture& shot) {
         return shot.At(uncovered.x, uncovered.y) < 0x202020u && near(shot, movedEdge, IsRed);
     })) << "the moved image or its frame is not where the drag left it";
-}
-
-// The screen pixel of a page point of the view's first page.
-wxPoint ScreenPixel(ViewWindow& window, const Math::Point& pagePoint) {
-    return window.Frame().ClientToScreen(WindowPixel(window, pagePoint));
 }
 
 // The gray level (the red of a gray pixel) pdftoppm draws at a page point of a page drawn at
@@ -462,35 +442,6 @@ TEST(DocumentViewTools, KeysAndTheWheelScrollByLinesAndNothingWhileInputIsOff) {
     EXPECT_EQ(FirstPageTop(view), before);
     view.SetInputEnabled(true);
 }
-
-// Closes the program's message windows named "Vorla PDF" from beside the GUI thread, as a user
-// would, until the GUI thread is done.
-class MessageCloser {
-public:
-    MessageCloser()
-        : thread_([this] {
-              while (!done_) {
-                  const std::string id = GuiTest::WaitForWindow("^Vorla PDF$", 300ms);
-                  if (!id.empty()) {
-                      ++seen_;
-                      GuiTest::Key(id, "Return");
-                      // Let the dialog go before looking again.
-                      GuiTest::WaitUntil(
-                          [&] { return GuiTest::WaitForWindow("^Vorla PDF$", 50ms) != id; }, 5s);
-                  }
-              }
-          }) {}
-    ~MessageCloser() {
-        done_ = true;
-        thread_.join();
-    }
-    int Seen() const { return seen_; }
-
-private:
-    std::atomic<bool> done_{false};
-    std::atomic<int> seen_{0};
-    std::thread thread_;
-};
 
 TEST(DocumentViewTools, DeletingWithoutThePermissionToModifyShowsTheRefusalAndChangesNothing) {
     const fs::path restricted = ViewTesting::FixtureFolder() / "no-modify-view.pdf";

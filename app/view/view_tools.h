@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/transform/transformer.h"
+#include "app/view/view_selection.h"
 #include "geometry/matrix.h"
 #include "geometry/point.h"
 #include "geometry/rectangle.h"
@@ -35,13 +36,6 @@ public:
 private:
     wxWindow* parent_ = nullptr;
     bool shown_ = false;
-};
-
-// The rubber band of the current tool.
-class ViewSelection {
-public:
-    virtual ~ViewSelection() = default;
-    virtual void Draw(Graphics::Surface&, PageManager&) {}
 };
 
 // Freehand drawing.

@@ -9,10 +9,13 @@
 #include <wx/sizer.h>
 #include <wx/weakref.h>
 
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
@@ -89,5 +92,58 @@ inline void Pump(std::chrono::milliseconds time) {
     const auto end = std::chrono::steady_clock::now() + time;
     GuiTest::PumpUntil([&] { return std::chrono::steady_clock::now() > end; }, time + 1s);
 }
+
+// Waits until the view has presented a frame.
+inline void WaitForFrame(DocumentView& view) {
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return view.GetPresentedFrames() > 0; }, 30s));
+}
+
+// The window pixel of a page point of the view's first page.
+inline wxPoint WindowPixel(ViewWindow& window, const Math::Point& pagePoint) {
+    DocumentView& view = window.View();
+    const std::shared_ptr<PageView> pageView = view.GetPageManager().PageViewOfPage(0);
+    Math::Point client = pagePoint;
+    if (pageView) {
+        view.GetPageViewMatrix(*pageView).TransformPoint(client);
+    }
+    const wxPoint screen = view.ClientToScreen(
+        wxPoint(static_cast<int>(std::lround(client.x)), static_cast<int>(std::lround(client.y))));
+    const wxPoint origin = window.Frame().ClientToScreen(wxPoint(0, 0));
+    return {screen.x - origin.x, screen.y - origin.y};
+}
+
+// The screen pixel of a page point of the view's first page.
+inline wxPoint ScreenPixel(ViewWindow& window, const Math::Point& pagePoint) {
+    return window.Frame().ClientToScreen(WindowPixel(window, pagePoint));
+}
+
+// Closes the program's message windows named "Vorla PDF" from beside the GUI thread, as a user
+// would, until the GUI thread is done.
+class MessageCloser {
+public:
+    MessageCloser()
+        : thread_([this] {
+              while (!done_) {
+                  const std::string id = GuiTest::WaitForWindow("^Vorla PDF$", 300ms);
+                  if (!id.empty()) {
+                      ++seen_;
+                      GuiTest::Key(id, "Return");
+                      // Let the dialog go before looking again.
+                      GuiTest::WaitUntil(
+                          [&] { return GuiTest::WaitForWindow("^Vorla PDF$", 50ms) != id; }, 5s);
+                  }
+              }
+          }) {}
+    ~MessageCloser() {
+        done_ = true;
+        thread_.join();
+    }
+    int Seen() const { return seen_; }
+
+private:
+    std::atomic<bool> done_{false};
+    std::atomic<int> seen_{0};
+    std::thread thread_;
+};
 
 }  // namespace ViewTesting

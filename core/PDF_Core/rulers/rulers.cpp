@@ -185,6 +185,7 @@ void Rulers::OnLButtonDown(const Math::Point& point) {
     cornerPressed_ = InCorner(point);
     if (const std::optional<GuidePosition> guide = FindGuideAt(point)) {
         current_ = *guide;
+        pressedPosition_ = (*guide)->GetPosition();
         return;
     }
     // Guides come only out of rulers that are shown.
@@ -211,6 +212,17 @@ void Rulers::OnLButtonUp(const Math::Point& point) {
         (*current_)->Activate();
     } else {
         RemoveCurrentGuide();
+    }
+    cornerPressed_ = false;
+    current_.reset();
+}
+
+void Rulers::CancelDrag() {
+    if (current_) {
+        if ((*current_)->IsActive())
+            (*current_)->SetPosition(pressedPosition_);
+        else
+            guides_.erase(*current_);
     }
     cornerPressed_ = false;
     current_.reset();

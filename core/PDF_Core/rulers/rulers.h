@@ -64,6 +64,9 @@ public:
     void OnLButtonUp(const Math::Point& point);
     int32_t GetCursorKind(const Math::Point& point);
     void RemoveCurrentGuide();
+    // Ends a guide drag without its drop: a guide just pulled out goes, a guide that was on
+    // the page goes back to where the press found it.
+    void CancelDrag();
     // The offset that brings an edge of the rectangle onto a guide within kSnapDistance, the
     // first guide of each direction only; false when nothing snapped or the rulers are hidden.
     bool Snap(const Math::Rectangle& rectangle, Math::Point& offset) const;
@@ -92,6 +95,7 @@ private:
     GuideList guides_;
     std::optional<GuidePosition> current_;
     bool cornerPressed_ = false;
+    float pressedPosition_ = 0.0f;
 };
 
 }  // namespace Core

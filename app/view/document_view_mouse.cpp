@@ -1,0 +1,914 @@
+// The document view's mouse: the left button, the moves and the leave, dispatched by the tool;
+// the Edit tool's selection, dragging and hover frames; the rulers' corner and guides; the
+// crop tool's frame; the arrow-key nudge of the selected object.
+
+#include <cmath>
+#include <stdexcept>
+
+#include "app/actions/action_helpers.h"
+#include "app/actions/action_registry.h"
+#include "app/document/pdf_document.h"
+#include "app/document_controller/document_permissions.h"
+#include "app/layout/page_manager.h"
+#include "app/layout/page_view.h"
+#include "app/localization/localization.h"
+#include "app/message_box/message_box.h"
+#include "app/shell/main_frame.h"
+#include "app/transform/image_transformer.h"
+#include "app/transform/text_block_transformer.h"
+#include "app/ui_images/cursor.h"
+#include "app/view/document_view.h"
+#include "elements/graphics_object.h"
+#include "elements/page_element.h"
+#include "elements/phrase.h"
+#include "pdf_document/caret.h"
+#include "pdf_document/document.h"
+#include "pdf_document/page.h"
+#include "text_blocks/text_block.h"
+#include "vorla_version.h"
+
+namespace {
+
+constexpr uint32_t kModifyContent = 8;
+constexpr uint32_t kCreateLinkCommand = 2414;
+constexpr uint32_t kRetainAsHeaderCommand = 2574;
+constexpr uint32_t kMergeCommand = 2584;
+constexpr uint32_t kSplitCommand = 2585;
+constexpr uint32_t kGrowFontCommand = 2599;
+constexpr uint32_t kShrinkFontCommand = 2600;
+constexpr uint32_t kSaveCommandId = 57603;
+constexpr uint32_t kEditModeCommand = 2308;
+constexpr int32_t kToolCommandGroup = 2234;
+constexpr int32_t kImagesCommandGroup = 2239;
+constexpr uint32_t kTextNavigationError = 511;
+// Note, link, stamp, ink and shape frames: what the mouse leaves alone while comments are
+// hidden.
+constexpr int32_t kAnnotationKinds = 0x3E0;
+// The arrow cursor, the cross and the I-beam of the cursor set.
+constexpr int32_t kArrowCursor = 0;
+constexpr int32_t kMoveCursor = 1;
+constexpr int32_t kIBeamCursor = 2;
+constexpr int32_t kCrossCursor = 3;
+
+bool IsText(const Core::PageElement& element) {
+    return element.GetType() == Core::PageElement::kPhrase;
+}
+
+bool IsImage(const Core::PageElement& element) {
+    return element.GetType() == Core::PageElement::kInlineImage ||
+           element.GetType() == Core::PageElement::kRasterImage;
+}
+
+// The field tools' own commands, refreshed after every release.
+uint32_t FieldToolCommand(int32_t mode) {
+    switch (mode) {
+        case DocumentView::kSignatureField:
+            return 2366;
+        case DocumentView::kTextField:
+            return 2566;
+        case DocumentView::kPushButton:
+            return 2564;
+        case DocumentView::kCheckBox:
+            return 2560;
+        case DocumentView::kRadioButton:
+            return 2561;
+        case DocumentView::kListBox:
+            return 2563;
+        case DocumentView::kComboBox:
+            return 2562;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+void DocumentView::CaptureForDrag() {
+    if (GetHandle() != nullptr && !HasCapture())
+        CaptureMouse();
+}
+
+void DocumentView::ReleaseDrag() {
+    if (GetHandle() != nullptr && HasCapture())
+        ReleaseMouse();
+}
+
+bool DocumentView::AskPermission(uint32_t kind) {
+    DocumentPermissions* permissions = GetEditPermissions();
+    return permissions == nullptr || permissions->IsAllowed(kind, true);
+}
+
+void DocumentView::OnLButtonDown(uint32_t flags, const POINT& point) {
+    if (!inputEnabled_)
+        return;
+    ctrlDown_ = (flags & kControlFlag) != 0;
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded())
+        return;
+    const Math::Point client = ClientPoint(point);
+    int32_t part = 0;
+    if (!IsPageFlipShown() && GetRulers().HitTest(client, part))
+        SetEditMode(kRulerDrag);
+
+    int32_t answer = -1;
+    switch (editMode_) {
+        case kHand:
+        case kSelectText:
+            // Panning, links and forms, and the text selection tool, take the mouse in their
+            // own handlers; the press only lets the view keep the keyboard.
+            return;
+        case kSnapshot:
+            CaptureForDrag();
+            selection_ = std::make_unique<ViewSelection>(*this);
+            selection_->Begin(point, -1);
+            Invalidate();
+            break;
+        case kEdit:
+        case kHighlight:
+            answer = EditToolPress(point);
+            break;
+        case kLink:
+        case kSquare:
+        case kCircle:
+        case kStamp: {
+            if (editMode_ != kStamp)
+                CaptureForDrag();
+            const std::shared_ptr<PageView> pageView = GetPageManager().PageViewAt(client);
+            if (pageView && pageView->IsPlaced()) {
+                selection_ = std::make_unique<ViewSelection>(*this);
+                selection_->Begin(point, pageView->PageIndex());
+                if (editMode_ == kStamp)
+                    Invalidate();
+                answer = kCrossCursor;
+            } else if (editMode_ != kLink) {
+                answer = SetEditMode(kEdit);
+            }
+            break;
+        }
+        case kSignatureField:
+        case kTextField:
+        case kPushButton:
+        case kCheckBox:
+        case kRadioButton:
+        case kListBox:
+        case kComboBox: {
+            if (!AskPermission(kModifyContent))
+                break;
+            CaptureForDrag();
+            const std::shared_ptr<PageView> pageView = GetPageManager().PageViewAt(client);
+            if (pageView && pageView->IsPlaced()) {
+                activeTransformer_.reset();
+                selection_ = std::make_unique<ViewSelection>(*this);
+                selection_->Begin(point, pageView->PageIndex());
+                Invalidate();
+                answer = kArrowCursor;
+            }
+            break;
+        }
+        case kTabOrder:
+            answer = kArrowCursor;
+            break;
+        case kRulerDrag:
+            GetRulers().OnLButtonDown(client);
+            return;
+        case kCrop:
+            answer = CropPress(point);
+            break;
+        default:
+            return;
+    }
+    if (answer != -1)
+        Cursor::Instance().SetRotated(answer, GetCursorAngle(point, answer));
+}
+
+void DocumentView::OnMouseMove(uint32_t flags, const POINT& point) {
+    if (!inputEnabled_)
+        return;
+    if (point.x == lastMousePoint_.x && point.y == lastMousePoint_.y)
+        return;
+    lastMousePoint_ = point;
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded())
+        return;
+    const bool button = (flags & kLeftButtonFlag) != 0;
+    const Math::Point client = ClientPoint(point);
+    int32_t answer = -1;
+    switch (editMode_) {
+        case kHand:
+        case kSelectText:
+            return;
+        case kSnapshot:
+            answer = ExtendSelectionBand(point, kCrossCursor);
+            break;
+        case kEdit:
+        case kHighlight:
+            answer = EditToolMove(button, point);
+            break;
+        case kStickyNote:
+        case kTabOrder:
+            answer = kArrowCursor;
+            break;
+        case kLink:
+            answer = ExtendSelectionBand(point, -1);
+            break;
+        case kStamp:
+            answer = ExtendSelectionBand(point, 10);
+            break;
+        case kSquare:
+        case kCircle:
+            answer = button ? ExtendSelectionBand(point, -1) : -1;
+            break;
+        case kPickDestination:
+            answer = 8;
+            break;
+        case kPencil:
+            answer = 9;
+            break;
+        case kCrop:
+            answer = CropMove(button, point);
+            break;
+        case kRulerDrag: {
+            // The guide being dragged follows; its kind gives the resize cursor across it.
+            if (!GetRulers().HasCurrentGuide())
+                return;
+            const int32_t kind = GetRulers().GetCursorKind(client);
+            answer = kind == 0 ? 14 : kind == 1 ? 13 : -1;
+            if (answer != -1) {
+                SetNeedsFullRedraw(true);
+                Invalidate();
+                Cursor::Instance().SetRotated(answer, answer == 13 ? 90.0f : 0.0f);
+            }
+            return;
+        }
+        case kClip:
+            answer = -1;
+            break;
+        default:
+            answer = selection_ ? ExtendSelectionBand(point, -1) : EditToolMove(button, point);
+            break;
+    }
+    // The rulers' corner, bands and guides show their own cursors while the button is up.
+    int32_t part = 0;
+    if (!button && !IsPageFlipShown() && GetRulers().HitTest(client, part)) {
+        if (part == 0) {
+            Cursor::Instance().SetRotated(14, 0.0f);
+            return;
+        }
+        if (part == 1) {
+            Cursor::Instance().SetRotated(13, 90.0f);
+            return;
+        }
+        answer = kArrowCursor;
+    }
+    if (activeTransformer_ && (activeTransformer_->IsRotating() || answer == 11)) {
+        Cursor::Instance().SetRotated(11, GetCursorAngle(point, 11));
+        return;
+    }
+    if (answer != -1)
+        Cursor::Instance().SetRotated(answer, GetCursorAngle(point, answer));
+}
+
+void DocumentView::OnLButtonUp(uint32_t flags, const POINT& point) {
+    (void)flags;
+    if (!inputEnabled_)
+        return;
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded())
+        return;
+    ActionRegistry& registry = ActionRegistry::Instance();
+    int32_t answer = -1;
+    switch (editMode_) {
+        case kEdit:
+            answer = EditToolRelease(point);
+            break;
+        case kHighlight:
+            ReleaseDrag();
+            break;
+        case kSnapshot:
+        case kLink:
+        case kStamp:
+        case kSquare:
+        case kCircle: {
+            ReleaseDrag();
+            SIZE size;
+            GetClientSize(size);
+            if (selection_)
+                selection_->End(point, size.cx, size.cy);
+            Invalidate();
+            break;
+        }
+        case kStickyNote:
+            ReleaseDrag();
+            registry.ExecuteAction(kEditModeCommand);
+            answer = kArrowCursor;
+            break;
+        case kPencil:
+            registry.UpdateAction(kSaveCommandId);
+            break;
+        case kSignatureField:
+        case kTextField:
+        case kPushButton:
+        case kCheckBox:
+        case kRadioButton:
+        case kListBox:
+        case kComboBox: {
+            const uint32_t command = FieldToolCommand(editMode_);
+            ReleaseDrag();
+            SIZE size;
+            GetClientSize(size);
+            if (selection_)
+                selection_->End(point, size.cx, size.cy);
+            Invalidate();
+            registry.UpdateAction(command);
+            break;
+        }
+        case kTabOrder:
+            answer = kArrowCursor;
+            break;
+        case kRulerDrag: {
+            GetRulers().OnLButtonUp(ClientPoint(point));
+            answer = RestorePreviousEditMode();
+            GetPageManager().OnRulersToggled();
+            Refresh();
+            break;
+        }
+        case kCrop:
+            answer = CropRelease(point);
+            break;
+        default:
+            return;
+    }
+    if (answer != -1)
+        Cursor::Instance().SetRotated(answer, GetCursorAngle(point, answer));
+}
+
+void DocumentView::OnMouseLeave() {
+    if (editMode_ != kRulerDrag)
+        return;
+    GetRulers().CancelDrag();
+    const int32_t cursor = RestorePreviousEditMode();
+    if (cursor != -1)
+        Cursor::Instance().Set(cursor);
+    SetNeedsFullRedraw(true);
+    Invalidate();
+}
+
+void DocumentView::OnLButtonDblClk(uint32_t flags, const POINT& point) {
+    (void)flags;
+    if (!inputEnabled_)
+        return;
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded())
+        return;
+    const std::shared_ptr<PageView> pageView = GetPageManager().PageViewAt(ClientPoint(point));
+    if (!pageView || pageView->PageIndex() < 0 || pageView->PageIndex() >= document->GetPageCount())
+        return;
+    switch (editMode_) {
+        case kLink:
+        case kPencil:
+        case kTabOrder:
+        case kClip:
+        case kCrop:
+            return;
+        default:
+            break;
+    }
+    const int32_t pageIndex = pageView->PageIndex();
+    Core::Page* page = document->GetPage(pageIndex);
+    if (page == nullptr)
+        return;
+    page->Load();
+    Math::Point pagePoint;
+    ClientToPage(pagePoint, ClientPoint(point), *pageView);
+    // The on-screen notes and markups would take the double click first; none is placed by
+    // the managers yet, so the page content under the point decides.
+    Core::PageElement* element = nullptr;
+    page->HitTest(pagePoint, element);
+    ActionRegistry& registry = ActionRegistry::Instance();
+    if (element != nullptr && IsText(*element)) {
+        if (editMode_ != kSelectText && editMode_ != kEdit)
+            return;
+        if (!PlaceCaretAtElement(*document, *element, pageIndex, pagePoint))
+            return;
+        document->GetCaret().SelectWord();
+        Invalidate();
+        for (const uint32_t id : {kMergeCommand, kSplitCommand})
+            registry.UpdateAction(id);
+        registry.UpdateActions(kToolCommandGroup);
+        for (const uint32_t id :
+             {kGrowFontCommand, kShrinkFontCommand, kCreateLinkCommand, kRetainAsHeaderCommand})
+            registry.UpdateAction(id);
+        return;
+    }
+    if (element != nullptr || editMode_ != kEdit)
+        return;
+    // A double click beside the text of a block already holding the caret types there.
+    const Core::CCaret& caret = document->GetCaret();
+    if (caret.IsPlaced() && caret.GetRepository() != nullptr &&
+        caret.GetCaretPageIndex() == pageIndex) {
+        Core::Page* caretPage = document->GetPage(pageIndex);
+        const int32_t block = caret.GetCaretBlockIndex();
+        if (caretPage != nullptr && block >= 0 &&
+            static_cast<size_t>(block) < caretPage->GetTextBlockCount() &&
+            caretPage->GetTextBlock(static_cast<size_t>(block))
+                .GetBoundingBox()
+                .Contains(pagePoint))
+            return;
+    }
+    if (!AskPermission(kModifyContent))
+        return;
+    StartNewTextBlock(*document, pageIndex, pagePoint);
+}
+
+void DocumentView::StartNewTextBlock(Core::Document& document, int32_t pageIndex,
+                                     const Math::Point& pagePoint) {
+    Core::Page* page = document.GetPage(pageIndex);
+    if (page == nullptr)
+        return;
+    page->BuildTextBlocks();
+    Core::CCaret& caret = document.GetCaret();
+    caret.CreateTextBlockCommand(&document.GetPageRepository(), pageIndex, pagePoint);
+    if (!caret.IsPlaced())
+        return;
+    AttachTextTransformer(document, pageIndex, true);
+    UpdateCaretPosition();
+    Invalidate();
+    document.SetModified();
+    ActionRegistry& registry = ActionRegistry::Instance();
+    registry.UpdateActions(kToolCommandGroup);
+    registry.UpdateAction(kSaveCommandId);
+}
+
+int32_t DocumentView::ExtendSelectionBand(const POINT& point, int32_t answer) {
+    if (selection_) {
+        SIZE size;
+        GetClientSize(size);
+        if (selection_->Update(point, size.cx, size.cy))
+            Invalidate();
+    }
+    return answer;
+}
+
+float DocumentView::GetCursorAngle(const POINT& point, int32_t code) {
+    if (editMode_ == kRulerDrag)
+        return code == 13 ? 90.0f : 0.0f;
+    Transformer* transformer = activeTransformer_.get();
+    if (transformer == nullptr)
+        return 0.0f;
+    const int32_t pageIndex = transformer->GetPageIndex();
+    const Math::Point centre = transformer->GetCenter();
+    // The up vector's angle minus the pointer's, with the pi of the cursor pictures.
+    const auto towards = [](const Math::Point& from, const Math::Point& to) {
+        const double radians =
+            std::atan2(100.0, 0.0) -
+            std::atan2(static_cast<double>(to.y - from.y), static_cast<double>(to.x - from.x));
+        return static_cast<float>(radians / 3.1415 * 180.0);
+    };
+    float angle = 0.0f;
+    if (transformer->GetKind() != Transformer::kTextBlock || code == 11) {
+        Math::Point page;
+        ClientToPage(page, ClientPoint(point), pageIndex);
+        angle = towards(centre, page);
+    } else {
+        auto* block = dynamic_cast<TextBlockTransformer*>(transformer);
+        const float r = block != nullptr ? block->GetBlockRotation() : 0.0f;
+        switch (code) {
+            case 12:
+            case 13: {
+                const Math::Point side = block != nullptr ? block->GetSideMiddle(code) : centre;
+                angle = towards(centre, side) + 90.0f;
+                break;
+            }
+            case 16:
+                angle = -45.0f - r;
+                break;
+            case 17:
+                angle = -135.0f - r;
+                break;
+            case 18:
+                angle = 45.0f - r;
+                break;
+            case 19:
+                angle = 135.0f - r;
+                break;
+            default:
+                angle = 0.0f;
+                break;
+        }
+    }
+    Core::Document* document = GetEngineDocument();
+    Core::Page* page = document != nullptr ? document->GetPage(pageIndex) : nullptr;
+    const float pageRotation = page != nullptr ? static_cast<float>(page->GetRotate()) : 0.0f;
+    return angle - static_cast<float>(GetRotation()) + pageRotation;
+}
+
+int32_t DocumentView::BeginNewTransformerDrag(const Math::Point& pagePoint) {
+    activeTransformer_->SetActive(true);
+    UpdateTools();
+    activeTransformer_->OnMouseDown(pagePoint, false);
+    CaptureForDrag();
+    Invalidate();
+    return -1;
+}
+
+bool DocumentView::PlaceCaretAtElement(Core::Document& document, Core::PageElement& element,
+                                       int32_t pageIndex, const Math::Point& pagePoint) {
+    const auto* run = dynamic_cast<const Core::CPhrase*>(&element);
+    if (run == nullptr)
+        return false;
+    Core::CCaret& caret = document.GetCaret();
+    caret.PlaceAt(&document.GetPageRepository(), pageIndex, run, pagePoint);
+    if (!caret.IsPlaced())
+        return false;
+    AttachTextTransformer(document, pageIndex, true);
+    UpdateCaretPosition();
+    return true;
+}
+
+bool DocumentView::ToggleInSelection(Core::Document& document, const Math::Point& pagePoint,
+                                     int32_t transformerPage, int32_t clickPage) {
+    (void)transformerPage;
+    if (!ctrlDown_)
+        return false;
+    Core::Page* page = document.GetPage(clickPage);
+    Core::PageElement* element = nullptr;
+    if (page == nullptr || !page->HitTest(pagePoint, element) || element == nullptr ||
+        (!IsText(*element) && !IsImage(*element)))
+        return false;
+    // Grouping a text block or an image with another object needs the multiple selection's
+    // frame, which is not there yet: such a Ctrl+click selects as a plain click does. Over
+    // any other frame the click is taken and nothing changes.
+    const int32_t kind = activeTransformer_->GetKind();
+    if (kind == Transformer::kTextBlock || kind == Transformer::kImage ||
+        kind == Transformer::kMultipleSelection)
+        return false;
+    page->ResetRendering();
+    ActionRegistry& registry = ActionRegistry::Instance();
+    registry.UpdateActions(kToolCommandGroup);
+    registry.UpdateAction(kGrowFontCommand);
+    registry.UpdateAction(kShrinkFontCommand);
+    return true;
+}
+
+int32_t DocumentView::EditToolPress(const POINT& point) {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr)
+        return -1;
+    ActionRegistry& registry = ActionRegistry::Instance();
+    if (activeTransformer_ && activeTransformer_->IsActive() &&
+        (activeTransformer_->GetKind() & (Transformer::kTextBlock | Transformer::kWidget)) != 0 &&
+        !AskPermission(kModifyContent))
+        return -1;
+    dragStart_ = POINT{-1, -1};
+    const Math::Point client = ClientPoint(point);
+    const std::shared_ptr<PageView> pageView = GetPageManager().PageViewAt(client);
+
+    if (activeTransformer_ && activeTransformer_->IsActive()) {
+        const int32_t transformerPage = activeTransformer_->GetPageIndex();
+        const int32_t clickPage = pageView ? pageView->PageIndex() : transformerPage;
+        Math::Point clickPoint;
+        ClientToPage(clickPoint, client, clickPage);
+        if (ToggleInSelection(*document, clickPoint, transformerPage, clickPage)) {
+            Refresh();
+            registry.UpdateAction(kCreateLinkCommand);
+            return kArrowCursor;
+        }
+        Math::Point pagePoint;
+        ClientToPage(pagePoint, client, transformerPage);
+        const int32_t code = activeTransformer_->HitTest(pagePoint);
+        if (code != -1) {
+            const bool image = dynamic_cast<ImageTransformer*>(activeTransformer_.get()) != nullptr;
+            if (image && !AskPermission(kModifyContent))
+                return code;
+            CaptureForDrag();
+            const bool annotation = (activeTransformer_->GetKind() & kAnnotationKinds) != 0;
+            if (!(commentsHidden_ && annotation)) {
+                activeTransformer_->OnMouseDown(pagePoint, true);
+                dragStart_ = point;
+                registry.UpdateAction(kCreateLinkCommand);
+                return code;
+            }
+        }
+    }
+
+    ClearSelection();
+    int32_t answer = kArrowCursor;
+    if (pageView && pageView->IsPlaced()) {
+        const int32_t pageIndex = pageView->PageIndex();
+        Core::Page* page = document->GetPage(pageIndex);
+        Math::Point pagePoint;
+        ClientToPage(pagePoint, client, *pageView);
+        Core::PageElement* element = nullptr;
+        if (page != nullptr) {
+            page->Load();
+            page->HitTest(pagePoint, element);
+        }
+        if (element == nullptr) {
+            answer = kArrowCursor;
+        } else if (IsText(*element)) {
+            if (!AskPermission(kModifyContent))
+                return -1;
+            bool placed = false;
+            try {
+                page->BuildTextBlocks();
+                placed = PlaceCaretAtElement(*document, *element, pageIndex, pagePoint);
+            } catch (const std::out_of_range&) {
+                Message::Show(u"" VORLA_PRODUCT_NAME, Localization::LoadText(kTextNavigationError),
+                              1, 1, GetMainFrame());
+                answer = -1;
+                placed = false;
+                element = nullptr;
+            }
+            if (element != nullptr) {
+                int32_t code = -1;
+                if (placed && activeTransformer_) {
+                    Math::Point own;
+                    ClientToPage(own, client, activeTransformer_->GetPageIndex());
+                    code = activeTransformer_->HitTest(own);
+                    if (code != -1)
+                        activeTransformer_->OnMouseDown(own, true);
+                }
+                if (code == -1) {
+                    // The caret selects from here as the mouse moves.
+                    mouseSelecting_ = placed;
+                    code = kIBeamCursor;
+                }
+                CaptureForDrag();
+                Invalidate();
+                SetNeedsFullRedraw(true);
+                registry.UpdateAction(kCreateLinkCommand);
+                return code;
+            }
+        } else if (IsImage(*element)) {
+            if (!AskPermission(kModifyContent))
+                return -1;
+            auto* image = dynamic_cast<Core::GraphicsObject*>(element);
+            activeTransformer_ =
+                std::make_unique<ImageTransformer>(*document, pageIndex, *image, true);
+            return BeginNewTransformerDrag(pagePoint);
+        } else {
+            answer = -1;
+        }
+    }
+    registry.UpdateAction(kCreateLinkCommand);
+    Invalidate();
+    SetNeedsFullRedraw(true);
+    return answer;
+}
+
+int32_t DocumentView::EditToolMove(bool button, const POINT& point) {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr)
+        return -1;
+    const Math::Point client = ClientPoint(point);
+    const std::shared_ptr<PageView> pageView = GetPageManager().PageViewAt(client);
+
+    if (button && activeTransformer_ && activeTransformer_->IsDragging()) {
+        const int32_t transformerPage = activeTransformer_->GetPageIndex();
+        Math::Point shifted = client;
+        // The object's box, where it is now, is drawn to a guide that is close.
+        Math::Rectangle box;
+        PageRectToClient(box, activeTransformer_->GetBoundingRectangle(), transformerPage);
+        if (box.top > box.bottom)
+            std::swap(box.top, box.bottom);
+        Math::Point offset;
+        if (GetRulers().Snap(box, offset)) {
+            shifted.x += std::trunc(offset.x);
+            shifted.y += std::trunc(offset.y);
+        }
+        const bool annotation = (activeTransformer_->GetKind() & kAnnotationKinds) != 0;
+        if (!(commentsHidden_ && annotation)) {
+            Math::Point pagePoint;
+            ClientToPage(pagePoint, shifted, transformerPage);
+            activeTransformer_->OnMouseMove(pagePoint);
+            Invalidate();
+            SetNeedsFullRedraw(true);
+        }
+        return -1;
+    }
+
+    if (button && mouseSelecting_ && pageView) {
+        GetPageManager().AutoScrollToward(point);
+        if (pageView->PageIndex() != -1) {
+            Core::Page* page = document->GetPage(pageView->PageIndex());
+            Math::Point pagePoint;
+            ClientToPage(pagePoint, client, *pageView);
+            Core::PageElement* element = nullptr;
+            Core::CCaret& caret = document->GetCaret();
+            if (page != nullptr && page->HitTest(pagePoint, element) && element != nullptr &&
+                IsText(*element) && caret.GetRepository() == &document->GetPageRepository()) {
+                caret.SetExtendSelection(true);
+                caret.PlaceAt(&document->GetPageRepository(), pageView->PageIndex(),
+                              dynamic_cast<const Core::CPhrase*>(element), pagePoint);
+                caret.SetExtendSelection(false);
+                UpdateCaretPosition();
+                Invalidate();
+            }
+            ActionRegistry& registry = ActionRegistry::Instance();
+            for (const uint32_t id : {kMergeCommand, kSplitCommand, kCreateLinkCommand,
+                                      kGrowFontCommand, kShrinkFontCommand})
+                registry.UpdateAction(id);
+            return kIBeamCursor;
+        }
+    }
+
+    if (!button && activeTransformer_) {
+        if (activeTransformer_->IsActive()) {
+            const bool annotation = (activeTransformer_->GetKind() & kAnnotationKinds) != 0;
+            if (!(commentsHidden_ && annotation)) {
+                Math::Point pagePoint;
+                ClientToPage(pagePoint, client, activeTransformer_->GetPageIndex());
+                const int32_t code = activeTransformer_->HitTest(pagePoint);
+                if (code != -1)
+                    return code;
+            }
+        } else {
+            // The hover frame follows the pointer: it goes and the next one is made below.
+            activeTransformer_.reset();
+            SetNeedsFullRedraw(true);
+            Invalidate();
+        }
+    }
+
+    if (!button && pageView && pageView->IsPlaced()) {
+        Core::Page* page = document->GetPage(pageView->PageIndex());
+        Math::Point pagePoint;
+        ClientToPage(pagePoint, client, *pageView);
+        Core::PageElement* element = nullptr;
+        if (page != nullptr && page->IsLoaded() && page->HitTest(pagePoint, element) &&
+            element != nullptr)
+            return HoverElement(*element, pageView->PageIndex(), pagePoint);
+    }
+    return kArrowCursor;
+}
+
+int32_t DocumentView::HoverElement(Core::PageElement& element, int32_t pageIndex,
+                                   const Math::Point& pagePoint) {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr)
+        return kArrowCursor;
+    if (IsText(element)) {
+        if (activeTransformer_ && activeTransformer_->IsActive())
+            return kIBeamCursor;
+        Core::Page* page = document->GetPage(pageIndex);
+        if (page == nullptr)
+            return kIBeamCursor;
+        page->BuildTextBlocks();
+        const size_t block = page->FindTextBlock(&element);
+        if (block >= page->GetTextBlockCount())
+            return kIBeamCursor;
+        activeTransformer_ = std::make_unique<TextBlockTransformer>(
+            *document, &document->GetPageRepository(), pageIndex, static_cast<int32_t>(block));
+        UpdateTools();
+        const int32_t code = activeTransformer_->HitTest(pagePoint);
+        Invalidate();
+        return code != -1 ? code : kIBeamCursor;
+    }
+    if (IsImage(element)) {
+        if (activeTransformer_ && activeTransformer_->IsActive())
+            return kMoveCursor;
+        activeTransformer_ = std::make_unique<ImageTransformer>(
+            *document, pageIndex, static_cast<Core::GraphicsObject&>(element), true);
+        UpdateTools();
+        Invalidate();
+        return kMoveCursor;
+    }
+    return kArrowCursor;
+}
+
+int32_t DocumentView::EditToolRelease(const POINT& point) {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr)
+        return -1;
+    if (activeTransformer_ && activeTransformer_->IsDragging()) {
+        ReleaseDrag();
+        const int32_t transformerPage = activeTransformer_->GetPageIndex();
+        Math::Point shifted = ClientPoint(point);
+        Math::Rectangle box;
+        PageRectToClient(box, activeTransformer_->GetBoundingRectangle(), transformerPage);
+        if (box.top > box.bottom)
+            std::swap(box.top, box.bottom);
+        Math::Point offset;
+        if (GetRulers().Snap(box, offset)) {
+            shifted.x += std::trunc(offset.x);
+            shifted.y += std::trunc(offset.y);
+        }
+        const bool annotation = (activeTransformer_->GetKind() & kAnnotationKinds) != 0;
+        if (!(commentsHidden_ && annotation)) {
+            Math::Point pagePoint;
+            ClientToPage(pagePoint, shifted, transformerPage);
+            Core::Page* page = document->GetPage(transformerPage);
+            const Math::Rectangle pageBox =
+                page != nullptr ? page->GetCropBox() : Math::Rectangle(0.0f, 0.0f, 0.0f, 0.0f);
+            const size_t entries = document->GetUndoHistory().GetCount();
+            activeTransformer_->OnMouseUp(pagePoint, pageBox);
+            if (document->GetUndoHistory().GetCount() != entries)
+                document->SetModified();
+            UpdateCaretPosition();
+            Refresh();
+            UpdateTools();
+        }
+            if (point.x == dragStart_.x && point.y == dragStart_.y) {
+            // A click without motion on the selected object lets it go.
+            activeTransformer_.reset();
+            caret_.Hide();
+            Invalidate();
+        }
+    } else if (mouseSelecting_) {
+        ReleaseDrag();
+        GetPageManager().StopAutoScroll();
+        mouseSelecting_ = false;
+    }
+    ActionRegistry& registry = ActionRegistry::Instance();
+    registry.UpdateActions(kToolCommandGroup);
+    registry.UpdateActions(kImagesCommandGroup);
+    registry.UpdateAction(kSaveCommandId);
+    registry.UpdateAction(kRetainAsHeaderCommand);
+    return -1;
+}
+
+int32_t DocumentView::CropPress(const POINT& point) {
+    if (!activeTransformer_)
+        return -1;
+    CaptureForDrag();
+    Math::Point pagePoint;
+    ClientToPage(pagePoint, ClientPoint(point), activeTransformer_->GetPageIndex());
+    const int32_t code = activeTransformer_->HitTest(pagePoint);
+    if (code == -1)
+        return kArrowCursor;
+    activeTransformer_->OnMouseDown(pagePoint, true);
+    return code;
+}
+
+int32_t DocumentView::CropMove(bool button, const POINT& point) {
+    if (!activeTransformer_ || activeTransformer_->GetKind() != Transformer::kCrop ||
+        !activeTransformer_->IsActive())
+        return -1;
+    Math::Point pagePoint;
+    ClientToPage(pagePoint, ClientPoint(point), activeTransformer_->GetPageIndex());
+    if (!button) {
+        const int32_t code = activeTransformer_->HitTest(pagePoint);
+        return code == -1 ? kArrowCursor : code;
+    }
+    if (activeTransformer_->IsDragging()) {
+        activeTransformer_->OnMouseMove(pagePoint);
+        Invalidate();
+        SetNeedsFullRedraw(true);
+    }
+    return -1;
+}
+
+int32_t DocumentView::CropRelease(const POINT& point) {
+    ReleaseDrag();
+    if (!activeTransformer_)
+        return -1;
+    Core::Document* document = GetEngineDocument();
+    Math::Point pagePoint;
+    ClientToPage(pagePoint, ClientPoint(point), activeTransformer_->GetPageIndex());
+    if (activeTransformer_->IsDragging()) {
+        Core::Page* page =
+            document != nullptr ? document->GetPage(activeTransformer_->GetPageIndex()) : nullptr;
+        const Math::Rectangle pageBox =
+            page != nullptr ? page->GetCropBox() : Math::Rectangle(0.0f, 0.0f, 0.0f, 0.0f);
+        activeTransformer_->OnMouseUp(pagePoint, pageBox);
+        UpdateTools();
+        Refresh();
+    }
+    const int32_t code = activeTransformer_->HitTest(pagePoint);
+    return code == -1 ? kArrowCursor : code;
+}
+
+bool DocumentView::NudgeSelection(int32_t key) {
+    int32_t direction = -1;
+    switch (key) {
+        case kKeyLeft:
+            direction = 2;
+            break;
+        case kKeyUp:
+            direction = 3;
+            break;
+        case kKeyRight:
+            direction = 0;
+            break;
+        case kKeyDown:
+            direction = 1;
+            break;
+        default:
+            return false;
+    }
+    Core::Document* document = GetEngineDocument();
+    if (!activeTransformer_ || document == nullptr || document->GetCaret().IsPlaced())
+        return false;
+    if (!AskPermission(kModifyContent))
+        return true;
+    Core::Page* page = document->GetPage(activeTransformer_->GetPageIndex());
+    if (page == nullptr)
+        return false;
+    const size_t entries = document->GetUndoHistory().GetCount();
+    activeTransformer_->NudgeByKey(direction, page->GetCropBox());
+    if (document->GetUndoHistory().GetCount() != entries)
+        document->SetModified();
+    Refresh();
+    UpdateTools();
+    return true;
+}
