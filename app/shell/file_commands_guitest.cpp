@@ -5,6 +5,7 @@
 #include <wx/choice.h>
 #include <wx/filedlg.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +36,7 @@
 #include "base/test_scratch_folder.h"
 #include "base/ui_texts.h"
 #include "platform/process/run_program.h"
+#include "tests/codecs/tool_runner.h"
 
 namespace {
 
@@ -409,6 +411,68 @@ TEST_F(FileCommands, TheComparisonReportOpensFittedInFacingPagesAndKeepsTheRepla
     EXPECT_EQ(annots.exitCode, 0) << annots.output;
     EXPECT_NE(annots.output.find("Compare : replace"), std::string::npos) << annots.output;
     EXPECT_EQ(Platform::RunProgram({"qpdf", "--check", saved.string()}).exitCode, 0);
+}
+
+// Create from Clipboard: a picture or a text put on the clipboard by xclip becomes a new
+// document that asks to be saved; the saved file holds the picture (pdfimages) or the text
+// (pdftotext).
+TEST_F(FileCommands, TheClipboardBecomesANewDocumentOfItsPictureOrItsText) {
+    constexpr uint32_t kFromClipboard = 2368;
+    const fs::path png = scratch_ / "red.png";
+    ASSERT_EQ(
+        Platform::RunProgram({"convert", "-size", "60x30", "xc:#cc3333", png.string()}).exitCode,
+        0);
+    const fs::path text = scratch_ / "words.txt";
+    { std::ofstream(text) << "Hello clipboard"; }
+    struct Case {
+        const char* name;
+        std::vector<std::string> put;
+        int kind;
+        std::vector<std::string> check;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"picture",
+         {"xclip", "-selection", "clipboard", "-t", "image/png", "-i", png.string()},
+         1,
+         {"pdfimages", "-list"},
+         "60    30"},
+        {"text",
+         {"xclip", "-selection", "clipboard", "-i", text.string()},
+         3,
+         {"pdftotext"},
+         "Hello clipboard"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(CodecInterop::RunTool(scratch_, c.put).exitCode, 0);
+        GuiTest::PumpUntil([&] { return DocumentView::ClipboardKind() == c.kind; }, 5s);
+        ActionRegistry::Instance().UpdateAction(kFromClipboard);
+        ASSERT_TRUE(Enabled(kFromClipboard));
+        DocumentView* before = GetActiveDocumentView();
+        ActionRegistry::Instance().ExecuteAction(kFromClipboard);
+        ASSERT_TRUE(GuiTest::PumpUntil(
+            [&] { return GetActiveDocumentView() != nullptr && GetActiveDocumentView() != before; },
+            10s));
+        GuiTest::Pump(300ms);
+        const std::shared_ptr<DocumentController> controller =
+            GetActiveDocumentView()->GetDocument();
+        EXPECT_TRUE(controller->GetDocument()->IsModified());
+        const fs::path saved = scratch_ / (std::string(c.name) + ".pdf");
+        ASSERT_TRUE(controller->Save(saved, true));
+        std::vector<std::string> check = c.check;
+        check.push_back(saved.string());
+        if (check.front() == "pdftotext")
+            check.push_back("-");
+        // The words in their order, whatever lines the block breaks them into.
+        std::string out = CodecInterop::RunTool(scratch_, check).out;
+        std::replace(out.begin(), out.end(), '\n', ' ');
+        EXPECT_NE(out.find(c.expected), std::string::npos) << out;
+        // Letters typed one by one share their font: pdffonts lists it once (after its two
+        // heading lines), not once a letter.
+        const std::string fonts = CodecInterop::RunTool(scratch_, {"pdffonts", saved.string()}).out;
+        EXPECT_LE(std::count(fonts.begin(), fonts.end(), '\n'), 3) << fonts;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // What the clipboard holds, inserted into the view's document.
+#include <algorithm>
+
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
@@ -54,11 +56,14 @@ void DocumentView::InsertClipboardContent() {
         Core::Page* page = document->GetPage(0);
         if (text.empty() || page == nullptr)
             return;
-        const Math::Size size = page->GetSize();
+        // The block's point is in the page's own units: the crop box, not its size on screen.
+        const Math::Rectangle box = page->GetCropBox();
+        const float top = std::max(box.top, box.bottom);
+        const float left = std::min(box.left, box.right);
         Core::CCaret& caret = document->GetCaret();
         try {
             caret.CreateTextBlockCommand(&document->GetPageRepository(), 0,
-                                         Math::Point(kTextInset, size.height - kTextInset));
+                                         Math::Point(left + kTextInset, top - kTextInset));
             caret.TypeText(text);
         } catch (const Core::AbsentProperSystemFontException&) {
             SetMissingFontReported(true);

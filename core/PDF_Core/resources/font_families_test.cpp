@@ -257,6 +257,24 @@ TEST_F(RepositoryFontsTest, AnInstalledFileIsEmbeddedOnceAndThenFoundAsADocument
     EXPECT_EQ(repository_.GetFontByFamily({"NotAFont", kFamilyKindTrueType}, 0), font);
 }
 
+// Typing asks for the family of every letter: the installed file is written into the document
+// the first time only, and the same font answers afterwards.
+TEST_F(RepositoryFontsTest, AFamilyAskedForAgainGivesTheFontItsFileBecameTheFirstTime) {
+    if (!std::filesystem::exists(kDejaVuSans))
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    installed_ =
+        SystemFontList({Installed("DejaVu Sans", kFamilyKindTrueType, kStyleRegular, kDejaVuSans)});
+    const FontFamilyHandle family{"DejaVu Sans", kFamilyKindTrueType};
+    const std::shared_ptr<FontResource> first = repository_.GetFontByFamily(family, kStyleRegular);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(BaseFontOf(first), "DejaVuSans");
+    const uint32_t next = NextObjectNumber();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(repository_.GetFontByFamily(family, kStyleRegular), first);
+    // Nothing was written meanwhile but the probe's own object.
+    EXPECT_EQ(NextObjectNumber(), next + 1);
+}
+
 TEST_F(RepositoryFontsTest, ATrueTypeFileWritesItsObjectsInOrder) {
     if (!std::filesystem::exists(kDejaVuSans))
         GTEST_SKIP() << "DejaVu Sans is not installed";

@@ -26,6 +26,23 @@ bool IsStyle(int32_t style) {
 std::shared_ptr<FontResource> FontRepository::LoadFontFile(const FontHandle& handle) {
     if (handle.path.empty())
         return nullptr;
+    std::lock_guard lock(SharedLock());
+    if (const auto found = embeddedFiles_.find(handle.path); found != embeddedFiles_.end()) {
+        if (std::shared_ptr<FontResource> font = found->second.lock()) {
+            for (const std::shared_ptr<FontResource>& present : GetAll()) {
+                if (present == font)
+                    return font;
+            }
+        }
+        embeddedFiles_.erase(found);
+    }
+    std::shared_ptr<FontResource> font = EmbedFontFile(handle);
+    if (font != nullptr)
+        embeddedFiles_[handle.path] = font;
+    return font;
+}
+
+std::shared_ptr<FontResource> FontRepository::EmbedFontFile(const FontHandle& handle) {
     const std::optional<std::string> bytes = ReadFontFile(handle.path);
     if (!bytes || bytes->empty())
         return nullptr;

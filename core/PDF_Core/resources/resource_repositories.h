@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -98,8 +99,13 @@ public:
     std::shared_ptr<FontResource> EmbedPostScriptFace(FreeTypeFace& face, const std::string& bytes);
 
 private:
+    std::shared_ptr<FontResource> EmbedFontFile(const FontHandle& handle);
     // The written font loaded and entered under its object number; none when it fails to load.
     std::shared_ptr<FontResource> LoadEmbedded(const std::shared_ptr<PDFObjectReference>& font);
+
+    // The fonts written from installed files, by path: a file is embedded once, however often
+    // its family is asked for (each typed letter asks), while its font is one of the document's.
+    std::map<std::string, std::weak_ptr<FontResource>> embeddedFiles_;
 };
 
 }  // namespace Core

@@ -55,6 +55,8 @@ protected:
     std::vector<std::shared_ptr<Resource>> GetAllAny() const;
 
     Repository& Owner() const noexcept { return owner_; }
+    // The document's one lock, for state a repository keeps beside its entries.
+    std::recursive_mutex& SharedLock() const noexcept { return lock_; }
 
 private:
     struct Entry {
