@@ -9,7 +9,9 @@
 #include "launcher/message/message_dialog.h"
 #include "platform/process/run_program.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace Message {
 namespace {
@@ -151,30 +153,43 @@ TEST(LauncherMessageDialogTest, TheBoxIsCentredOnTheMainWindowOrTheDesktop) {
             main->Show();
             GuiTest::Drive([&] { mainWindow = GuiTest::WaitForWindow("^Launcher main$"); });
             ASSERT_FALSE(mainWindow.empty());
+            // Until the toolkit knows where the manager put it and how large it is.
+            GuiTest::PumpUntil([&] {
+                const wxRect known = main->GetScreenRect();
+                const wxRect real = OuterRect(mainWindow);
+                return known.width >= 500 && std::abs(known.x - real.x) <= 2 &&
+                       std::abs(known.y - real.y) <= 2;
+            });
         }
         Dialog dialog({{u"Download", 6}, {u"No", 7}}, u"A new version is available.",
                       u"Launcher test", IconQuestion, nullptr);
         wxRect box;
         wxRect reference(0, 0, 1280, 1024);  // The test display's screen.
+        // The frame's height is only guessed before the box first shows: a few pixels' leeway.
+        auto centred = [&] {
+            const wxPoint centre(box.x + box.width / 2, box.y + box.height / 2);
+            const wxPoint wanted(reference.x + reference.width / 2,
+                                 reference.y + reference.height / 2);
+            return std::abs(centre.x - wanted.x) <= 4 && std::abs(centre.y - wanted.y) <= 4;
+        };
         int result = GuiTest::RunModal(dialog, [&] {
             std::string window = ActiveWindow();
             ASSERT_FALSE(window.empty());
-            // The manager's own placement comes first, the box's move after it.
-            GuiTest::WaitUntil([&] {
-                box = OuterRect(window);
-                return box.x > 0 && box.y > 0;
-            });
-            if (c.mainWindow) {
-                reference = OuterRect(mainWindow);
-            }
+            // The manager places the box and its main window first; the box's move comes after.
+            GuiTest::WaitUntil(
+                [&] {
+                    box = OuterRect(window);
+                    if (c.mainWindow)
+                        reference = OuterRect(mainWindow);
+                    return centred();
+                },
+                std::chrono::seconds(5));
             GuiTest::Key(window, "Escape");
         });
         EXPECT_EQ(result, 2);
-        // The frame's height is only guessed before the box first shows: a few pixels' leeway.
-        const wxPoint centre(box.x + box.width / 2, box.y + box.height / 2);
-        const wxPoint wanted(reference.x + reference.width / 2, reference.y + reference.height / 2);
-        EXPECT_NEAR(centre.x, wanted.x, 4) << box.x << "," << box.y;
-        EXPECT_NEAR(centre.y, wanted.y, 4) << box.x << "," << box.y;
+        EXPECT_TRUE(centred()) << "box " << box.x << "," << box.y << " " << box.width << "x"
+                               << box.height << ", reference " << reference.x << "," << reference.y
+                               << " " << reference.width << "x" << reference.height;
         if (main != nullptr) {
             wxTheApp->SetTopWindow(nullptr);
             main->Destroy();
