@@ -2,16 +2,19 @@
 // would: buttons clicked on the ribbon, the file dialogs typed into, and what the commands write
 // read by pdftoppm, ImageMagick and pdfcore.
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/filedlg.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <stdlib.h>
@@ -25,6 +28,7 @@
 #include "app/document_controller/document_controller.h"
 #include "app/gui_test_support/gui_driver.h"
 #include "app/localization/localization.h"
+#include "app/progress_dialog/text_progress_ctrl.h"
 #include "app/ribbon/ribbon_builder.h"
 #include "app/ribbon/ribbon_controls.h"
 #include "app/shell/application.h"
@@ -33,6 +37,7 @@
 #include "app/shell/ribbon_mouse_driver.h"
 #include "app/shell/test_desktop_opener.h"
 #include "app/view/document_view.h"
+#include "app/worker_progress/progress_dialog.h"
 #include "base/test_scratch_folder.h"
 #include "base/ui_texts.h"
 #include "platform/process/run_program.h"
@@ -370,11 +375,13 @@ struct ComparedPair {
     fs::path newer;
 };
 
-ComparedPair DifferingInOneWord(const ScratchFolder& scratch, int pages) {
+ComparedPair DifferingInOneWord(const ScratchFolder& scratch, int pages, int wordsPerPage = 0) {
     std::vector<std::string> before;
     std::vector<std::string> after;
     for (int i = 0; i < pages; ++i) {
         before.push_back("Page " + std::to_string(i + 1) + " says the quick brown fox jumps.");
+        for (int w = 0; w < wordsPerPage; ++w)
+            before.back() += " w" + std::to_string(w * 7 % 101);
         after.push_back(before.back());
     }
     after.back() = "Page " + std::to_string(pages) + " says the quick green fox jumps.";
@@ -411,6 +418,62 @@ TEST_F(FileCommands, TheComparisonReportOpensFittedInFacingPagesAndKeepsTheRepla
     EXPECT_EQ(annots.exitCode, 0) << annots.output;
     EXPECT_NE(annots.output.find("Compare : replace"), std::string::npos) << annots.output;
     EXPECT_EQ(Platform::RunProgram({"qpdf", "--check", saved.string()}).exitCode, 0);
+}
+
+// Stop in the middle of a long comparison: no report opens, the worker's half-made report goes,
+// and the choice comes back so that the user may compare again.
+TEST_F(FileCommands, AComparisonStoppedMidwayOpensNoReportAndOffersTheChoiceAgain) {
+    const ComparedPair pair = DifferingInOneWord(scratch_, 120, 300);
+    ASSERT_NE(Open(pair.older, "older.pdf"), nullptr);
+    ASSERT_NE(Open(pair.newer, "newer.pdf"), nullptr);
+    const size_t before = TheApp().GetOpenDocuments().size();
+    const wxPoint compare = Button(kReviewTab, kCompare);
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> offeredAgain{false};
+    GuiTest::Drive(
+        [&] {
+            GuiTest::ClickAt(compare.x, compare.y);
+            ASSERT_FALSE(GuiTest::WaitForWindow("^Compare Documents$", 15s).empty());
+            ClickCompareOk();
+            // The progress window's Stop, once the worker is well into the pages.
+            const auto stop = [] {
+                return GuiTest::OnGuiThread([] {
+                    for (wxWindow* window : wxTopLevelWindows) {
+                        auto* progress = dynamic_cast<ProgressDialog*>(window);
+                        // In the pages' loop: past the documents' copy, before the save.
+                        if (progress != nullptr && progress->IsShown() &&
+                            progress->GetStopButton()->IsShown() &&
+                            progress->GetProgressBar()->GetPos() > 10 &&
+                            progress->GetProgressBar()->GetPos() < 40) {
+                            const wxRect rect = progress->GetStopButton()->GetScreenRect();
+                            return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+                        }
+                    }
+                    return wxPoint(-1, -1);
+                });
+            };
+            wxPoint at(-1, -1);
+            for (int i = 0; i < 1200 && at.x < 0; ++i) {
+                std::this_thread::sleep_for(50ms);
+                at = stop();
+            }
+            ASSERT_GE(at.x, 0) << "no progress window in the pages' loop";
+            GuiTest::ClickAt(at.x, at.y);
+            stopped = true;
+            // The choice again, cancelled.
+            for (int i = 0; i < 150 && !offeredAgain; ++i) {
+                std::this_thread::sleep_for(100ms);
+                GuiTest::RunOnGuiThread([&] { offeredAgain = OpenCompareDialog() != nullptr; });
+            }
+            if (offeredAgain)
+                GuiTest::Xdotool({"key", "--clearmodifiers", "Escape"});
+        },
+        90s);
+    GuiTest::PumpUntil([] { return OpenCompareDialog() == nullptr; }, 10s);
+    GuiTest::Pump(500ms);
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(offeredAgain);
+    EXPECT_EQ(TheApp().GetOpenDocuments().size(), before);
 }
 
 // Create from Clipboard: a picture or a text put on the clipboard by xclip becomes a new
