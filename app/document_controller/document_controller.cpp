@@ -326,8 +326,8 @@ void DocumentController::Print() {
     if (document_ == nullptr || !document_->IsLoaded()) {
         return;
     }
-    PrintManager printing(shared_from_this());
-    if (!printing.Run()) {
+    PrintManager printing(shared_from_this(), view_);
+    if (!printing.Begin()) {
         if (prompts_.showPrintError) {
             prompts_.showPrintError(Localization::LoadText(kPrintError));
         }

@@ -1,8 +1,9 @@
 #pragma once
 
 // Test support: a CUPS scheduler of the test's own, listening on a socket in a scratch folder,
-// with the suite's printer "Vorla_PDF" as its default queue writing every job to one file.
-// CUPS_SERVER points at it for the life of the object.
+// with the suite's printer "Vorla_PDF" as its default queue writing every job to one file:
+// through a PostScript printer's filters, or as it was sent (a PDF queue). CUPS_SERVER points
+// at it for the life of the object.
 
 #include <signal.h>
 #include <spawn.h>
@@ -26,8 +27,12 @@ namespace PrintingTesting {
 
 class PrivateCups {
 public:
+    // kPdf: the PDF of a job is written as it was sent.
+    enum class Queue { kPostScript, kPdf };
+
     // `folder` must be one that the scheduler's filters (user lp) may enter.
-    explicit PrivateCups(const std::filesystem::path& folder) : folder_(folder) {
+    explicit PrivateCups(const std::filesystem::path& folder, Queue queue = Queue::kPostScript)
+        : folder_(folder) {
         namespace fs = std::filesystem;
         for (const char* sub : {"etc", "spool", "cache", "state", "log", "tmp"})
             fs::create_directories(folder_ / sub);
@@ -64,9 +69,18 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const std::string ppd = std::string(VORLA_FIXTURES_DIR) + "/printing/vorla-pdf.ppd";
         // Poppler's cairo renderer keeps the text of the documents in the PostScript.
-        ready_ = Run({"lpadmin", "-p", "Vorla_PDF", "-E", "-v", "file://" + Output().string(), "-P",
-                      ppd, "-o", "pdftops-renderer-default=pdftocairo"}) &&
-                 Run({"lpadmin", "-d", "Vorla_PDF"});
+        const std::vector<std::string> added =
+            queue == Queue::kPdf
+                ? std::vector<std::string>{"lpadmin",   "-p",
+                                           "Vorla_PDF", "-E",
+                                           "-v",        "file://" + Output().string(),
+                                           "-P",        WritePassThrough().string()}
+                : std::vector<std::string>{"lpadmin",   "-p",
+                                           "Vorla_PDF", "-E",
+                                           "-v",        "file://" + Output().string(),
+                                           "-P",        ppd,
+                                           "-o",        "pdftops-renderer-default=pdftocairo"};
+        ready_ = Run(added) && Run({"lpadmin", "-d", "Vorla_PDF"});
     }
 
     ~PrivateCups() {
@@ -103,7 +117,57 @@ public:
         return Platform::RunProgram({"lpstat", "-W", "completed", "-o", "Vorla_PDF"}).output;
     }
 
+    // What ipptool's get-job-attributes answers of the job, one "name (type) = value" a line.
+    std::string JobAttributes(int job) const {
+        const std::filesystem::path test = folder_ / "get-job.test";
+        std::ofstream(test) << "{\n OPERATION Get-Job-Attributes\n GROUP operation-attributes-tag\n"
+                               " ATTR charset attributes-charset utf-8\n"
+                               " ATTR naturalLanguage attributes-natural-language en\n"
+                               " ATTR uri printer-uri $uri\n ATTR integer job-id "
+                            << job
+                            << "\n ATTR name requesting-user-name $user\n"
+                               " ATTR keyword requested-attributes all\n}\n";
+        return Platform::RunProgram({"ipptool", "-tv", PrinterUri(), test.string()}).output;
+    }
+    std::string ErrorLog() const {
+        std::ifstream in(folder_ / "log" / "error_log");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The queue's address over the server's socket.
+    std::string PrinterUri() const {
+        std::string host;
+        for (const char c : Socket().string())
+            host += c == '/' ? std::string("%2F") : std::string(1, c);
+        return "ipp://" + host + "/printers/Vorla_PDF";
+    }
+
 private:
+    // A queue without filters completes its jobs without writing them: this one has a filter
+    // that passes the PDF through, and two papers.
+    std::filesystem::path WritePassThrough() const {
+        const std::filesystem::path filter = folder_ / "pass-through";
+        std::ofstream(filter)
+            << "#!/bin/sh\nif [ -n \"$6\" ]; then exec cat \"$6\"; fi\nexec cat\n";
+        ::chmod(filter.c_str(), 0755);
+        const std::filesystem::path ppd = folder_ / "pass-through.ppd";
+        std::ofstream(ppd)
+            << "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+               "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n"
+               "*PCFileName: \"PASS.PPD\"\n*Manufacturer: \"Vorla\"\n"
+               "*Product: \"(Pass)\"\n*ModelName: \"Pass\"\n"
+               "*ShortNickName: \"Pass\"\n*NickName: \"Pass\"\n"
+               "*ColorDevice: True\n*cupsFilter: \"application/pdf 0 "
+            << filter.string()
+            << "\"\n*OpenUI *PageSize/Media Size: PickOne\n"
+               "*DefaultPageSize: A4\n*PageSize A4/A4: \"\"\n"
+               "*PageSize Letter/US Letter: \"\"\n*CloseUI: *PageSize\n"
+               "*DefaultImageableArea: A4\n*ImageableArea A4/A4: \"0 0 595 842\"\n"
+               "*ImageableArea Letter/US Letter: \"0 0 612 792\"\n"
+               "*DefaultPaperDimension: A4\n*PaperDimension A4/A4: \"595 842\"\n"
+               "*PaperDimension Letter/US Letter: \"612 792\"\n";
+        return ppd;
+    }
+
     static bool Run(const std::vector<std::string>& argv) {
         return Platform::RunProgram(argv).exitCode == 0;
     }

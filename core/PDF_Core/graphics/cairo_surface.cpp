@@ -979,6 +979,12 @@ void CairoSurface::FillGlyphs(std::span<const PlacedGlyph> glyphs) {
     cairo_set_source(cr_, brush->GetPattern());
     cairo_identity_matrix(cr_);
     GlyphMaskCache& cache = GlyphMaskCache::ForThisThread();
+    // A printer's or a document's target keeps the outlines: masks would be pictures at the
+    // target's units, coarse on paper.
+    const cairo_surface_type_t type = cairo_surface_get_type(target_);
+    const bool vector = type == CAIRO_SURFACE_TYPE_PDF || type == CAIRO_SURFACE_TYPE_PS ||
+                        type == CAIRO_SURFACE_TYPE_SVG || type == CAIRO_SURFACE_TYPE_SCRIPT ||
+                        type == CAIRO_SURFACE_TYPE_RECORDING;
     PathData unmasked(true);
     for (const PlacedGlyph& glyph : glyphs) {
         const auto* path = dynamic_cast<const CairoPath*>(glyph.outline.get());
@@ -993,7 +999,7 @@ void CairoSurface::FillGlyphs(std::span<const PlacedGlyph> glyphs) {
         int positionX = 0;
         int positionY = 0;
         std::shared_ptr<const GlyphMask> mask;
-        if (Invertible(toTarget) && GlyphPosition(toTarget.x0, x, positionX) &&
+        if (!vector && Invertible(toTarget) && GlyphPosition(toTarget.x0, x, positionX) &&
             GlyphPosition(toTarget.y0, y, positionY)) {
             mask = cache.Find(glyph.outline, toTarget, positionX, positionY, antialias);
         }

@@ -1,0 +1,181 @@
+#include "app/view/dialog_view.h"
+
+#include <wx/dcclient.h>
+#include <wx/graphics.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+
+#include "graphics/cairo_surface.h"
+
+DialogView::DialogView(const std::shared_ptr<DocumentController>& controller, wxWindow* owner,
+                       int32_t zoomMode, int32_t viewType)
+    : BaseDocumentView(controller, zoomMode, viewType) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    wxPanel::Create(owner, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                    wxVSCROLL | wxBORDER_SUNKEN | wxFULL_REPAINT_ON_RESIZE,
+                    wxS("Vorla PDF Preview"));
+    Bind(wxEVT_PAINT, &DialogView::OnPaint, this);
+    Bind(wxEVT_SCROLLWIN_TOP, &DialogView::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_BOTTOM, &DialogView::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_LINEUP, &DialogView::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_LINEDOWN, &DialogView::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_PAGEUP, &DialogView::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_PAGEDOWN, &DialogView::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_THUMBTRACK, &DialogView::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_THUMBRELEASE, &DialogView::OnScroll, this);
+    // The wheel steps as the bar's arrows do.
+    Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& event) {
+        if (event.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL && event.GetWheelRotation() != 0)
+            OnVerticalScroll(event.GetWheelRotation() < 0 ? kLineDown : kLineUp, 0);
+    });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        SetNeedsResize(true);
+        SetSurface(nullptr);
+        BaseDocumentView::Refresh();
+        event.Skip();
+    });
+}
+
+DialogView::~DialogView() = default;
+
+void DialogView::GetClientSize(SIZE& size) {
+    const wxSize client = wxWindow::GetClientSize();
+    size = SIZE{client.GetWidth(), client.GetHeight()};
+}
+
+void DialogView::GetScrollBarSizes(SIZE& size) {
+    size = SIZE{std::max(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this), 0),
+                std::max(wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this), 0)};
+}
+
+void DialogView::GetClientRect(RECT& rect) {
+    const wxSize client = wxWindow::GetClientSize();
+    rect = RECT{0, 0, client.GetWidth(), client.GetHeight()};
+}
+
+void DialogView::CheckScrollBars(bool& hasHorizontal, bool& hasVertical) {
+    hasHorizontal = false;
+    hasVertical = vertical_.shown && vertical_.maximum > 0;
+}
+
+void DialogView::ApplyBar(int orientation) {
+    // The panel has a vertical bar only; the horizontal numbers are kept for the layout.
+    if (orientation != wxVERTICAL)
+        return;
+    const Bar& bar = vertical_;
+    if (!bar.shown) {
+        SetScrollbar(wxVERTICAL, 0, 0, 0, true);
+        return;
+    }
+    // One step a position: a thumb of one in a range of maximum + 1.
+    SetScrollbar(wxVERTICAL, std::clamp(bar.position, 0, bar.maximum), 1, bar.maximum + 1, true);
+}
+
+void DialogView::SetScrollPosition(int32_t bar, int32_t position) {
+    (bar == 0 ? horizontal_ : vertical_).position = position;
+    ApplyBar(bar == 0 ? wxHORIZONTAL : wxVERTICAL);
+}
+
+void DialogView::UpdateScrollRanges(const SIZE& size) {
+    horizontal_.maximum = std::max<int32_t>(size.cx, 0);
+    vertical_.maximum = std::max<int32_t>(size.cy, 0);
+    ApplyBar(wxVERTICAL);
+}
+
+void DialogView::SetScrollSizes(const SIZE& size) {
+    UpdateScrollRanges(size);
+}
+
+void DialogView::ShowHorizontalScrollBar(bool show) {
+    horizontal_.shown = show;
+}
+
+void DialogView::ShowVerticalScrollBar(bool show) {
+    vertical_.shown = show;
+    ApplyBar(wxVERTICAL);
+}
+
+void DialogView::Invalidate() {
+    wxWindow::Refresh(false);
+}
+
+void DialogView::Refresh() {
+    BaseDocumentView::Refresh();
+    GetWidgetAnnotations().LoadAnnotations(GetPageManager(), *this);
+}
+
+bool DialogView::GetLayoutAnchor(int32_t&, Math::Point&) {
+    return false;
+}
+
+void DialogView::OnVerticalScroll(int32_t code, int32_t trackPosition) {
+    LayoutState& state = GetPageManager().GetState();
+    const int32_t from = state.GetVerticalPosition();
+    int32_t position = from;
+    switch (code) {
+        case kLineUp:
+        case kPageUp:
+            position -= 1;
+            break;
+        case kLineDown:
+        case kPageDown:
+            position += 1;
+            break;
+        case kThumbPosition:
+        case kThumbTrack:
+            position = trackPosition;
+            break;
+        case kTop:
+            position = 0;
+            break;
+        case kBottom:
+            position = vertical_.maximum;
+            break;
+        default:
+            return;
+    }
+    if (!state.ClampVerticalPosition(position))
+        return;
+    position = std::clamp(position, 0, vertical_.maximum);
+    if (position == from)
+        return;
+    GetPageManager().ScrollVertically(from, position, code + 1);
+    Refresh();
+}
+
+void DialogView::OnScroll(wxScrollWinEvent& event) {
+    if (event.GetOrientation() != wxVERTICAL)
+        return;
+    const wxEventType type = event.GetEventType();
+    int32_t code = kEndScroll;
+    if (type == wxEVT_SCROLLWIN_TOP)
+        code = kTop;
+    else if (type == wxEVT_SCROLLWIN_BOTTOM)
+        code = kBottom;
+    else if (type == wxEVT_SCROLLWIN_LINEUP)
+        code = kLineUp;
+    else if (type == wxEVT_SCROLLWIN_LINEDOWN)
+        code = kLineDown;
+    else if (type == wxEVT_SCROLLWIN_PAGEUP)
+        code = kPageUp;
+    else if (type == wxEVT_SCROLLWIN_PAGEDOWN)
+        code = kPageDown;
+    else if (type == wxEVT_SCROLLWIN_THUMBTRACK)
+        code = kThumbTrack;
+    else if (type == wxEVT_SCROLLWIN_THUMBRELEASE)
+        code = kThumbPosition;
+    OnVerticalScroll(code, event.GetPosition());
+}
+
+void DialogView::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    wxGraphicsContext* context = dc.GetGraphicsContext();
+    auto* cairo = context != nullptr ? static_cast<cairo_t*>(context->GetNativeContext()) : nullptr;
+    if (cairo == nullptr)
+        return;
+    const wxSize client = wxWindow::GetClientSize();
+    Graphics::CairoSurface screen(cairo, Math::Size(static_cast<float>(client.GetWidth()),
+                                                    static_cast<float>(client.GetHeight())));
+    Draw(screen);
+}

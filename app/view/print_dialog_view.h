@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/view/dialog_view.h"
+#include "geometry/rectangle.h"
+
+namespace Graphics {
+class Image;
+}
+
+// What the print preview tells the print dialog that holds it.
+class PrintPreviewOwner {
+public:
+    virtual ~PrintPreviewOwner() = default;
+    // The preview's current position (from 1) changed.
+    virtual void UpdatePreviewCaption(int32_t position) = 0;
+};
+
+// The live picture of the printed sheet inside the print dialog: the paper at the dialog's
+// paper size with the current page of the shown pages placed on it, rulers along two edges,
+// the paper around the page textured and tinted green, the parts of the page off the paper
+// tinted red, and the pages flipped through with the scroll bar. The pages are drawn in black
+// and white when the dialog prints colour as black.
+class PrintDialogView final : public DialogView {
+public:
+    static constexpr int32_t kSheetMargin = 23;
+    static constexpr uint32_t kRulerColour = 0xFFA4C3F0u;
+    static constexpr uint32_t kSheetTint = 0x1500FF00u;
+    static constexpr uint32_t kOverflowTint = 0x15FF0000u;
+    static constexpr uint32_t kSheetOutline = 0x64000000u;
+    static constexpr const char* kTextureFile = "vorla-paper-texture.png";
+
+    PrintDialogView(const std::shared_ptr<DocumentController>& controller, wxWindow* owner,
+                    PrintPreviewOwner* dialog);
+
+    // Shows every page of the document; true.
+    bool OnInitDialog();
+    // The pages (indices) to flip through, in order.
+    void SetPages(const std::vector<int32_t>& pages);
+    // Only a change lays the pages out again.
+    void SetReversed(bool reversed);
+    void SetBlackAndWhite(bool blackAndWhite);
+    bool IsReversed() const noexcept { return reversePages_; }
+    bool IsBlackAndWhite() const noexcept { return printColourAsBlack_; }
+
+    void Refresh() override;
+    void UpdateNavigationControls() override;
+    void Draw(Graphics::Surface& screen) override;
+
+    // How often the pages were laid out, and the sheet of the last drawing (client pixels).
+    int32_t GetRefreshCount() const noexcept { return refreshes_; }
+    const Math::Rectangle& GetSheetRectangle() const noexcept { return sheet_; }
+
+    // The paper texture, read once for the process from beside the program; null when missing.
+    static const std::shared_ptr<Graphics::Image>& PaperTexture();
+
+private:
+    PrintPreviewOwner* dialog_;
+    bool reversePages_ = false;
+    bool printColourAsBlack_ = false;
+    int32_t refreshes_ = 0;
+    Math::Rectangle sheet_;
+};
