@@ -1,0 +1,387 @@
+#include "platform/office/office_instance.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <system_error>
+#include <thread>
+
+#include "platform/office/office_bridge_script.h"
+#include "platform/shell_folders/shell_folders.h"
+
+namespace Platform {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Debian's own interpreter: the UNO module is installed for it only.
+constexpr const char* kPython = "/usr/bin/python3";
+
+std::string Escape(const std::string& field) {
+    std::string out;
+    for (const char c : field) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::vector<std::string> Split(const std::string& line) {
+    std::vector<std::string> fields(1);
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\t') {
+            fields.emplace_back();
+        } else if (c == '\\' && i + 1 < line.size()) {
+            const char next = line[++i];
+            fields.back() += next == 't' ? '\t' : next == 'n' ? '\n' : next;
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+// A killed instance whose leader nobody reaped yet counts as gone.
+bool GroupAlive(pid_t group) {
+    if (group <= 0 || ::kill(-group, 0) != 0)
+        return false;
+    std::ifstream stat("/proc/" + std::to_string(group) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const size_t end = text.rfind(')');
+    return end == std::string::npos || end + 2 >= text.size() || text[end + 2] != 'Z';
+}
+
+void KillGroup(pid_t group) {
+    if (group > 0)
+        ::kill(-group, SIGKILL);
+}
+
+// The instance's process as its file records it, when that process still is the office
+// program listening on our pipe (a process id can be reused).
+pid_t RecordedOffice(const fs::path& folder, const std::string& pipeName) {
+    std::ifstream in(folder / "process");
+    pid_t pid = 0;
+    if (!(in >> pid) || pid <= 0 || !GroupAlive(pid))
+        return 0;
+    std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::stringstream text;
+    text << cmdline.rdbuf();
+    return text.str().find("name=" + pipeName + ";") != std::string::npos ? pid : 0;
+}
+
+bool Executable(const std::string& program) {
+    if (program.find('/') != std::string::npos)
+        return ::access(program.c_str(), X_OK) == 0;
+    const char* path = std::getenv("PATH");
+    if (path == nullptr)
+        return false;
+    std::stringstream folders(path);
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        if (::access((fs::path(folder.empty() ? "." : folder) / program).c_str(), X_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
+class FolderLock {
+public:
+    explicit FolderLock(const fs::path& file)
+        : fd_(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        if (fd_ >= 0)
+            ::flock(fd_, LOCK_EX);
+    }
+    ~FolderLock() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+std::string OfficeFileUrl(const fs::path& path) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const unsigned char c : fs::absolute(path).lexically_normal().string()) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
+}
+
+OfficeInstance::OfficeInstance(std::chrono::milliseconds callLimit) : callLimit_(callLimit) {}
+
+OfficeInstance::~OfficeInstance() {
+    std::lock_guard lock(mutex_);
+    Drop(false);
+}
+
+bool OfficeInstance::IsAvailable() {
+    return Executable("soffice") && Executable(kPython);
+}
+
+pid_t OfficeInstance::OfficeProcess() const {
+    std::lock_guard lock(mutex_);
+    return office_;
+}
+
+void OfficeInstance::StopRunning(const fs::path& runtimeFolder) {
+    const fs::path folder = runtimeFolder / "office";
+    std::ifstream in(folder / "process");
+    pid_t pid = 0;
+    if (in >> pid && pid > 0) {
+        KillGroup(pid);
+        for (int i = 0; i < 100 && GroupAlive(pid); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::error_code error;
+    fs::remove(folder / "process", error);
+}
+
+void OfficeInstance::Ensure() {
+    if (bridge_ != 0 && GroupAlive(office_))
+        return;
+    Drop(false);
+    if (folder_.empty()) {
+        const fs::path runtime = RuntimeFolder();
+        if (runtime.empty())
+            throw OfficeFailure("there is no runtime folder for the office program");
+        folder_ = runtime / "office";
+        std::error_code error;
+        fs::create_directory(folder_, error);
+        fs::permissions(folder_, fs::perms::owner_all, error);
+        std::stringstream name;
+        name << "vorla-office-" << std::hex << std::hash<std::string>{}(folder_.string());
+        pipeName_ = name.str();
+    }
+    if (!IsAvailable())
+        throw OfficeFailure("LibreOffice or its Python bridge is not installed");
+    // Processes of one user start the instance one at a time.
+    FolderLock lock(folder_ / "lock");
+    office_ = RecordedOffice(folder_, pipeName_);
+    const bool reused = office_ != 0;
+    if (!reused)
+        StartOffice();
+    try {
+        StartBridge();
+    } catch (const OfficeFailure&) {
+        // A recorded instance that no longer answers is replaced once.
+        Drop(true);
+        if (!reused)
+            throw;
+        StartOffice();
+        StartBridge();
+    }
+}
+
+void OfficeInstance::StartOffice() {
+    const std::string profile = "-env:UserInstallation=" + OfficeFileUrl(folder_ / "profile");
+    const std::string accept =
+        "--accept=pipe,name=" + pipeName_ + ";urp;StarOffice.ComponentContext";
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        throw OfficeFailure("the office program could not be started");
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        throw OfficeFailure("the office program could not be started");
+    }
+    if (child == 0) {
+        // Started twice removed, in a session of its own: it outlives this process and is
+        // never our zombie.
+        const pid_t office = ::fork();
+        if (office == 0) {
+            ::setsid();
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, STDIN_FILENO);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+            const char* argv[] = {"soffice",      profile.c_str(), "--headless",  "--invisible",
+                                  "--norestore",  "--nologo",      "--nodefault", "--nolockcheck",
+                                  accept.c_str(), nullptr};
+            ::execvp("soffice", const_cast<char* const*>(argv));
+            ::_exit(127);
+        }
+        [[maybe_unused]] const ssize_t written = ::write(report[1], &office, sizeof office);
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    pid_t office = -1;
+    const ssize_t got = ::read(report[0], &office, sizeof office);
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (got != sizeof office || office <= 0)
+        throw OfficeFailure("the office program could not be started");
+    office_ = office;
+    std::ofstream(folder_ / "process") << office << '\n';
+}
+
+void OfficeInstance::StartBridge() {
+    int sockets[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
+        throw OfficeFailure("the office bridge could not be started");
+    const std::string limit = std::to_string(std::chrono::duration<double>(callLimit_).count());
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(sockets[0]);
+        ::close(sockets[1]);
+        throw OfficeFailure("the office bridge could not be started");
+    }
+    if (pid == 0) {
+        ::setpgid(0, 0);
+        ::dup2(sockets[1], STDIN_FILENO);
+        ::dup2(sockets[1], STDOUT_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDERR_FILENO);
+        const char* argv[] = {kPython,           "-c",          kOfficeBridgeScript,
+                              pipeName_.c_str(), limit.c_str(), nullptr};
+        ::execv(kPython, const_cast<char* const*>(argv));
+        ::_exit(127);
+    }
+    ::close(sockets[1]);
+    bridge_ = pid;
+    toBridge_ = sockets[0];
+    fromBridge_ = sockets[0];
+    buffer_.clear();
+    const std::vector<std::string> ready = Split(ReadLine(Clock::now() + callLimit_));
+    if (ready.empty() || ready[0] != "ok")
+        throw OfficeFailure(ready.size() > 1 ? ready[1] : "the office program does not answer");
+}
+
+std::string OfficeInstance::ReadLine(Clock::time_point deadline) {
+    while (true) {
+        const size_t end = buffer_.find('\n');
+        if (end != std::string::npos) {
+            std::string line = buffer_.substr(0, end);
+            buffer_.erase(0, end + 1);
+            return line;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return "error\tthe office program stopped answering";
+        pollfd poll{fromBridge_, POLLIN, 0};
+        const int ready = ::poll(&poll, 1, static_cast<int>(std::min<int64_t>(left.count(), 1000)));
+        if (ready < 0 && errno != EINTR)
+            return "error\tthe office bridge failed";
+        if (ready <= 0)
+            continue;
+        char chunk[4096];
+        const ssize_t got = ::read(fromBridge_, chunk, sizeof chunk);
+        if (got <= 0)
+            return "error\tthe office bridge ended";
+        buffer_.append(chunk, static_cast<size_t>(got));
+    }
+}
+
+std::vector<std::string> OfficeInstance::Call(const std::vector<std::string>& request) {
+    std::lock_guard lock(mutex_);
+    Ensure();
+    std::string line;
+    for (const std::string& field : request) {
+        if (!line.empty())
+            line += '\t';
+        line += Escape(field);
+    }
+    line += '\n';
+    size_t sent = 0;
+    while (sent < line.size()) {
+        const ssize_t n = ::send(toBridge_, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) {
+            Drop(true);
+            throw OfficeFailure("the office bridge ended");
+        }
+        sent += static_cast<size_t>(n);
+    }
+    std::vector<std::string> answer = Split(ReadLine(Clock::now() + callLimit_));
+    if (answer[0] == "ok") {
+        answer.erase(answer.begin());
+        return answer;
+    }
+    const std::string message = answer.size() > 1 ? answer[1] : "the office program failed";
+    // No answer in time, or an instance that went away under the request: whatever is left
+    // of it is killed, and the next request starts a new one.
+    if (message.rfind("the office ", 0) == 0 || !GroupAlive(office_))
+        Drop(true);
+    throw OfficeFailure(message);
+}
+
+void OfficeInstance::Quit() {
+    std::lock_guard lock(mutex_);
+    if (bridge_ != 0 && GroupAlive(office_)) {
+        const std::string line = "quit\n";
+        if (::send(toBridge_, line.data(), line.size(), MSG_NOSIGNAL) > 0)
+            ReadLine(Clock::now() + std::chrono::seconds(10));
+        for (int i = 0; i < 250 && GroupAlive(office_); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } else if (!folder_.empty()) {
+        office_ = RecordedOffice(folder_, pipeName_);
+    }
+    Drop(true);
+}
+
+void OfficeInstance::Drop(bool office) {
+    if (toBridge_ >= 0)
+        ::close(toBridge_);
+    toBridge_ = fromBridge_ = -1;
+    if (bridge_ > 0) {
+        // The bridge ends when its input closes; one that does not is killed.
+        int status = 0;
+        bool ended = false;
+        for (int i = 0; i < 50 && !ended; ++i) {
+            ended = ::waitpid(bridge_, &status, WNOHANG) == bridge_;
+            if (!ended)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!ended) {
+            KillGroup(bridge_);
+            ::waitpid(bridge_, &status, 0);
+        }
+    }
+    bridge_ = 0;
+    buffer_.clear();
+    if (office && office_ > 0) {
+        KillGroup(office_);
+        for (int i = 0; i < 100 && GroupAlive(office_); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::error_code error;
+        if (!folder_.empty() && RecordedOffice(folder_, pipeName_) == 0)
+            fs::remove(folder_ / "process", error);
+    }
+    if (office)
+        office_ = 0;
+}
+
+}  // namespace Platform
