@@ -1,26 +1,29 @@
 #pragma once
 
-#include <filesystem>
+#include <chrono>
+#include <memory>
 #include <set>
 #include <string>
+
+namespace Platform {
+class OfficeInstance;
+}
 
 namespace Converter::ExcelConverter {
 
 // The spreadsheet program that turns the job's XML Spreadsheet 2003 file into the workbook
-// format the user asked for, and shows the result: a headless LibreOffice Calc of our own with
-// a private profile, never the user's instance. Every call runs the office program with an
-// argument vector and a time limit; a run past its limit is ended and the call fails. The
-// calls report failure through their results only; they show and log nothing.
+// format the user asked for, and shows the result: the user's headless LibreOffice Calc
+// instance, reached over UNO and shared with later conversions. A request that gets no answer
+// within the time limit ends the instance; the next one starts a new one. The calls report
+// failure through their results only; they show and log nothing.
 class ExcelApplication {
 public:
-    ExcelApplication() = default;
-    // Removes the private profile.
+    explicit ExcelApplication(std::chrono::milliseconds callLimit = std::chrono::seconds(120));
     ~ExcelApplication();
     ExcelApplication(const ExcelApplication&) = delete;
     ExcelApplication& operator=(const ExcelApplication&) = delete;
 
-    // Whether the office program can be run: it is found on PATH and has a private folder for
-    // its profile. An earlier profile is kept.
+    // Whether the office program answers: the running instance, or one started now.
     bool Connect();
     // The window classes of the office program's dialog boxes, in the order the dialog check
     // takes them.
@@ -30,20 +33,22 @@ public:
     // written.
     bool SaveAs(const std::u16string& source, const std::u16string& target,
                 const std::u16string& extension);
-    // Hands the file to the desktop's program for it (this instance has no window); true when
+    // Hands the file to the desktop's program for it (the instance has no window); true when
     // that program was started.
     bool OpenWorkbook(const std::u16string& path);
-    // Ends the instance when it holds no document: its private profile is removed. Nothing
-    // before a Connect.
+    // Ends the instance when it holds no document of any kind. Nothing before a Connect.
     void QuitIfIdle();
 
     // The office program's file format number for an extension.
     static int FileFormatFor(const std::u16string& extension);
-    // Whether a Connect has given a profile.
-    bool IsConnected() const noexcept { return !folder_.empty(); }
+    // Whether a Connect reached the instance.
+    bool IsConnected() const noexcept { return instance_ != nullptr; }
+    // The instance's process, 0 before a Connect.
+    int OfficeProcess() const;
 
 private:
-    std::filesystem::path folder_;
+    std::chrono::milliseconds callLimit_;
+    std::unique_ptr<Platform::OfficeInstance> instance_;
 };
 
 }  // namespace Converter::ExcelConverter

@@ -96,7 +96,8 @@ class Bridge:
         return [str(n) for n in sorted(alive)]
 
     def op_documents(self, kind):
-        return self.documents(TEXT if kind == "text" else SHEET)
+        return self.documents({"text": TEXT, "sheet": SHEET}.get(
+            kind, "com.sun.star.document.OfficeDocument"))
 
     def op_open(self, url, filter_name, hidden):
         args = dict(Hidden=hidden == "1", ReadOnly=False)

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -24,6 +25,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// Starting the office program may take longer than any request should.
+constexpr std::chrono::milliseconds kStartLimit = std::chrono::seconds(60);
 
 // Debian's own interpreter: the UNO module is installed for it only.
 constexpr const char* kPython = "/usr/bin/python3";
@@ -252,7 +256,8 @@ void OfficeInstance::StartBridge() {
     int sockets[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
         throw OfficeFailure("the office bridge could not be started");
-    const std::string limit = std::to_string(std::chrono::duration<double>(callLimit_).count());
+    const std::chrono::milliseconds startLimit = std::max(callLimit_, kStartLimit);
+    const std::string limit = std::to_string(std::chrono::duration<double>(startLimit).count());
     const pid_t pid = ::fork();
     if (pid < 0) {
         ::close(sockets[0]);
@@ -275,7 +280,7 @@ void OfficeInstance::StartBridge() {
     toBridge_ = sockets[0];
     fromBridge_ = sockets[0];
     buffer_.clear();
-    const std::vector<std::string> ready = Split(ReadLine(Clock::now() + callLimit_));
+    const std::vector<std::string> ready = Split(ReadLine(Clock::now() + startLimit));
     if (ready.empty() || ready[0] != "ok")
         throw OfficeFailure(ready.size() > 1 ? ready[1] : "the office program does not answer");
 }
@@ -296,8 +301,12 @@ std::string OfficeInstance::ReadLine(Clock::time_point deadline) {
         const int ready = ::poll(&poll, 1, static_cast<int>(std::min<int64_t>(left.count(), 1000)));
         if (ready < 0 && errno != EINTR)
             return "error\tthe office bridge failed";
-        if (ready <= 0)
+        if (ready <= 0) {
+            // An instance that went away does not answer late.
+            if (!GroupAlive(office_))
+                return "error\tthe office program ended";
             continue;
+        }
         char chunk[4096];
         const ssize_t got = ::read(fromBridge_, chunk, sizeof chunk);
         if (got <= 0)

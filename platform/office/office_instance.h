@@ -20,8 +20,9 @@ public:
 // The user's headless LibreOffice, one long-lived instance reached over UNO through a small
 // Python bridge process that speaks lines of tab-separated fields on a pipe. The instance
 // lives in the runtime folder ("office": its profile, its process id) and is shared by every
-// process of the user: it is started on the first request that finds none running, and one
-// that stops answering within the time limit is killed and started anew by the next request.
+// process of the user: it is started on the first request that finds none running (which may
+// take a minute), and one that stops answering a request within the time limit is killed and
+// started anew by the next request.
 class OfficeInstance {
 public:
     explicit OfficeInstance(std::chrono::milliseconds callLimit = std::chrono::seconds(120));

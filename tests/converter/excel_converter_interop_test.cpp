@@ -4,7 +4,9 @@
 // cannot be written and the other file chosen; a stop before and after the tables.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +19,8 @@
 
 #include "base/test_scratch_folder.h"
 #include "convert/excel/excel_application.h"
+#include "platform/office/office_instance.h"
+#include "platform/shell_folders/test_environment.h"
 #include "tests/codecs/tool_runner.h"
 #include "tests/tables/office_documents.h"
 
@@ -70,6 +74,9 @@ std::string ReadAscii(const fs::path& path) {
 class ExcelConverterInterop : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The office instance of these runs lives in the scratch folder and ends with it.
+        fs::create_directories(scratch_ / "run");
+        environment_.Set("XDG_RUNTIME_DIR", (scratch_ / "run").string());
         TablesInterop::Convert(scratch_, {scratch_.Write("tables.fods", Sheets(2)),
                                           scratch_.Write("report.txt", "Just a line of text.\n")});
         ASSERT_TRUE(fs::exists(tables_));
@@ -100,7 +107,12 @@ protected:
         return CodecInterop::RunTool(scratch_, {"file", "-b", path.string()}).out;
     }
 
+    void TearDown() override {
+        Platform::OfficeInstance::StopRunning(scratch_ / "run" / "vorla-pdf");
+    }
+
     ScratchFolder scratch_;
+    Platform::Testing::ScopedEnvironment environment_;
     const fs::path tables_ = scratch_ / "tables.pdf";
 };
 
@@ -283,6 +295,93 @@ TEST_F(ExcelConverterInterop, AFailedSaveReportsTheExportFailureAndDeliversNothi
     EXPECT_NE(run.err.find("Vorla PDF: Export to MS Excel failed"), std::string::npos) << run.err;
     EXPECT_NE(run.out.find("no output"), std::string::npos) << run.out;
     EXPECT_FALSE(fs::exists(out));
+}
+
+// The user's office instance as the workbook saves use it, in a runtime folder of the test's
+// own: one instance for every save, also of a second application object; one that stops
+// answering or is killed is replaced by the next save.
+class ExcelInstance : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(scratch_ / "run");
+        environment_.Set("XDG_RUNTIME_DIR", (scratch_ / "run").string());
+        book_ = scratch_.Write(
+            "book.xml",
+            "<?xml version=\"1.0\"?>\n<?mso-application progid=\"Excel.Sheet\"?>\n"
+            "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+            "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">"
+            "<Worksheet ss:Name=\"Table 0\"><Table><Row><Cell><Data ss:Type=\"String\">kept"
+            "</Data></Cell></Row></Table></Worksheet></Workbook>\n");
+    }
+    void TearDown() override {
+        Platform::OfficeInstance::StopRunning(scratch_ / "run" / "vorla-pdf");
+    }
+
+    bool Save(ExcelConverter::ExcelApplication& excel, const std::string& name) {
+        const fs::path target = scratch_ / name;
+        return excel.SaveAs(book_.u16string(), target.u16string(), target.extension().u16string());
+    }
+
+    static bool Running(int pid) {
+        if (pid <= 0 || ::kill(pid, 0) != 0)
+            return false;
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text;
+        std::getline(stat, text);
+        return text.find(") Z") == std::string::npos;
+    }
+
+    ScratchFolder scratch_;
+    Platform::Testing::ScopedEnvironment environment_;
+    fs::path book_;
+};
+
+TEST_F(ExcelInstance, EverySaveOfTheUserGoesToOneInstance) {
+    ExcelConverter::ExcelApplication excel;
+    ASSERT_TRUE(Save(excel, "a.xlsx"));
+    const int office = excel.OfficeProcess();
+    ASSERT_TRUE(Running(office));
+    ASSERT_TRUE(Save(excel, "b.xls"));
+    EXPECT_EQ(excel.OfficeProcess(), office);
+    ExcelConverter::ExcelApplication other;
+    ASSERT_TRUE(Save(other, "c.xlsx"));
+    EXPECT_EQ(other.OfficeProcess(), office);
+    EXPECT_NE(CodecInterop::RunTool(scratch_, {"file", "-b", (scratch_ / "a.xlsx").string()})
+                  .out.find("Microsoft Excel 2007+"),
+              std::string::npos);
+    EXPECT_NE(CodecInterop::RunTool(scratch_, {"file", "-b", (scratch_ / "b.xls").string()})
+                  .out.find("Composite Document File"),
+              std::string::npos);
+    // Idle: it ends.
+    other.QuitIfIdle();
+    EXPECT_FALSE(Running(office));
+}
+
+TEST_F(ExcelInstance, AnInstanceThatStopsAnsweringIsKilledAndTheNextSaveStartsAnother) {
+    ExcelConverter::ExcelApplication excel(std::chrono::seconds(3));
+    ASSERT_TRUE(Save(excel, "a.xlsx"));
+    const int office = excel.OfficeProcess();
+    ASSERT_EQ(::kill(-office, SIGSTOP), 0);
+    EXPECT_FALSE(Save(excel, "hung.xlsx"));
+    EXPECT_FALSE(fs::exists(scratch_ / "hung.xlsx"));
+    EXPECT_FALSE(Running(office));
+    ASSERT_TRUE(Save(excel, "b.xlsx"));
+    EXPECT_NE(excel.OfficeProcess(), office);
+    EXPECT_TRUE(Running(excel.OfficeProcess()));
+}
+
+TEST_F(ExcelInstance, AKilledInstanceIsStartedAnewByTheNextSave) {
+    ExcelConverter::ExcelApplication excel;
+    ASSERT_TRUE(Save(excel, "a.xlsx"));
+    const int office = excel.OfficeProcess();
+    ASSERT_EQ(::kill(-office, SIGKILL), 0);
+    for (int i = 0; i < 100 && Running(office); ++i)
+        ::usleep(20000);
+    ASSERT_TRUE(Save(excel, "b.xlsx"));
+    EXPECT_NE(excel.OfficeProcess(), office);
+    EXPECT_NE(CodecInterop::RunTool(scratch_, {"file", "-b", (scratch_ / "b.xlsx").string()})
+                  .out.find("Microsoft Excel 2007+"),
+              std::string::npos);
 }
 
 }  // namespace
