@@ -33,13 +33,14 @@ using CodecInterop::RunTool;
 using Core::Testing::ScratchFolder;
 using Testing::RunInChild;
 
-// Debian's interpreter, which python3-docx is installed for.
+// Debian's interpreter, which python3-docx is installed for. LibreOffice's import of the 2003
+// dialect reads the line feed after a run as a blank: the texts are stripped.
 constexpr const char* kReadDocument = R"(
 import sys, docx
 doc = docx.Document(sys.argv[1])
 for p in doc.paragraphs:
-    if p.text:
-        print('paragraph', p.text)
+    if p.text.strip():
+        print('paragraph', p.text.strip())
 for s in doc.sections:
     print('section', int(s.page_width / 635), int(s.page_height / 635))
 )";
@@ -265,6 +266,26 @@ TEST_F(WordAutomationInterop, SavingStoppingAndTheTemporaryDocumentOnTheRealInst
     EXPECT_EQ(documents->Count(), 0);
     second.Stop();
     EXPECT_FALSE(Running(office));
+}
+
+TEST_F(WordAutomationInterop, PdfcoreMergesThePagesThatOpenAndLeavesTheOthersOut) {
+    const fs::path first = Page("first.xml", u"Opening words", 21.59f, 27.94f);
+    const fs::path last = Page("last.xml", u"Closing words", 27.94f, 21.59f);
+    const std::string whole = ScratchFolder::Read(first);
+    const fs::path broken = scratch_.Write("broken.xml", whole.substr(0, whole.size() / 2));
+    const fs::path out = scratch_ / "cli.docx";
+    const auto run =
+        RunTool(scratch_, {std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore", "word-merge",
+                           out.string(), first.string(), broken.string(), last.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "page 1: added\npage 2: left out\npage 3: added\nsaved " + out.string() + "\n");
+    const auto read = RunTool(scratch_, {"/usr/bin/python3", "-c", kReadDocument, out.string()});
+    EXPECT_EQ(read.out,
+              "paragraph Opening words\nparagraph Closing words\nsection 12240 15840\n"
+              "section 15840 12240\n");
+    // The instance had nothing open any more and was ended.
+    EXPECT_FALSE(Running(OfficeProcess()));
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ constexpr Entry kCommands[] = {
      "excel IN OUT [PAGES] [--no-office] [--open] [--keep yes|no] [--cancel-at N] [--progress] "
      "[--other PATH]",
      PdfcoreTool::RunExcel},
+    {"word-merge", "word-merge OUT PAGE.xml... [--open]", PdfcoreTool::RunWordMerge},
     {"html", "html IN FOLDER [PAGES] [--progress] [--cancel-at N] [--keep yes|no] [--other FOLDER]",
      PdfcoreTool::RunHtml},
     {"page-objects", "page-objects FILE PAGE|all [--unit cm|in] [--pictures DIR]",
