@@ -1,0 +1,74 @@
+// The office instance without a real office program: file URLs, a missing program, and a
+// program that ends at once instead of listening (the request fails at once, nothing stays).
+#include "platform/office/office_instance.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "base/test_scratch_folder.h"
+#include "platform/shell_folders/test_environment.h"
+
+namespace Platform {
+namespace {
+
+namespace fs = std::filesystem;
+using Core::Testing::ScratchFolder;
+
+TEST(OfficeFileUrl, EncodesEverythingButUnreservedCharactersAndSlashes) {
+    const struct {
+        const char* path;
+        const char* url;
+    } cases[] = {
+        {"/tmp/a.doc", "file:///tmp/a.doc"},
+        {"/tmp/a b/c#d%e.doc", "file:///tmp/a%20b/c%23d%25e.doc"},
+        {"/tmp/\xc3\xbc;x=1", "file:///tmp/%C3%BC%3Bx%3D1"},
+        {"/tmp/./x/../y~_-.txt", "file:///tmp/y~_-.txt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OfficeFileUrl(c.path), c.url) << c.path;
+}
+
+class OfficeInstanceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(scratch_ / "run");
+        environment_.Set("XDG_RUNTIME_DIR", (scratch_ / "run").string());
+    }
+    void TearDown() override { OfficeInstance::StopRunning(scratch_ / "run" / "vorla-pdf"); }
+
+    ScratchFolder scratch_;
+    Testing::ScopedEnvironment environment_;
+};
+
+TEST_F(OfficeInstanceTest, WithoutTheOfficeProgramEveryRequestFails) {
+    environment_.Set("PATH", (scratch_ / "empty").string());
+    EXPECT_FALSE(OfficeInstance::IsAvailable());
+    OfficeInstance instance;
+    try {
+        instance.Call({"documents", "text"});
+        FAIL() << "answered without an office program";
+    } catch (const OfficeFailure& failure) {
+        EXPECT_NE(std::string(failure.what()).find("not installed"), std::string::npos);
+    }
+    EXPECT_EQ(instance.OfficeProcess(), 0);
+}
+
+TEST_F(OfficeInstanceTest, AnOfficeProgramThatEndsAtOnceFailsTheRequestAndLeavesNothing) {
+    const fs::path bin = scratch_ / "bin";
+    fs::create_directories(bin);
+    const fs::path soffice = scratch_.Write("bin/soffice", "#!/bin/sh\nexit 1\n");
+    fs::permissions(soffice, fs::perms::owner_all);
+    environment_.Set("PATH", bin.string() + ":/usr/bin:/bin");
+    ASSERT_TRUE(OfficeInstance::IsAvailable());
+    OfficeInstance instance;
+    // The bridge would wait a minute for a listener; the ended program fails it at once.
+    EXPECT_THROW(instance.Call({"documents", "text"}), OfficeFailure);
+    EXPECT_THROW(instance.Call({"documents", "text"}), OfficeFailure);
+    EXPECT_EQ(instance.OfficeProcess(), 0);
+    EXPECT_FALSE(fs::exists(scratch_ / "run" / "vorla-pdf" / "office" / "process"));
+}
+
+}  // namespace
+}  // namespace Platform
