@@ -163,7 +163,10 @@ void LayersBuilder<T>::ResolveShared(Frontier& upper, Frontier& lower) {
 template <typename T>
 int LayersBuilder<T>::CommitLighter(Frontier& upper, Frontier& lower) {
     ResolveShared(upper, lower);
-    if (Weight(lower) < Weight(upper)) {
+    // The upper frontier is weighed first.
+    const double upperWeight = Weight(upper);
+    const double lowerWeight = Weight(lower);
+    if (lowerWeight < upperWeight) {
         CommitLayer(lower, 1);
         return 1;
     }

@@ -23,6 +23,7 @@ public:
 
     std::vector<std::string> log;
     std::vector<std::pair<int, int>> asked;
+    std::vector<std::string> weighed;
 
 protected:
     bool IsAbove(int upper, int lower) override {
@@ -45,6 +46,7 @@ protected:
         log.push_back("isolated " + std::to_string(element));
     }
     double Weight(const Frontier& frontier) override {
+        weighed.push_back(Names(frontier));
         double sum = 0;
         for (Vertex v : frontier) {
             sum += weights_.contains(graph_[v]) ? weights_.at(graph_[v]) : 1.0;
@@ -136,6 +138,14 @@ TEST(LayersBuilderTest, AboveAskedOnceForEachPairLaterFirst) {
         {9, 7}, {8, 7},  // the 7 at position 0 against 9 and 8, not against itself
     };
     EXPECT_EQ(layers.asked, expected);
+}
+
+TEST(LayersBuilderTest, TheUpperFrontierIsWeighedFirst) {
+    const std::vector<int> input = {1, 2};
+    TestLayers layers(input, {{2, 1}}, {{1, 1.0}, {2, 2.0}});
+    layers.Build();
+    EXPECT_EQ(layers.weighed, (std::vector<std::string>{" 2", " 1"}));
+    EXPECT_EQ(layers.log, (std::vector<std::string>{"commit 1 1", "finish 2 |"}));
 }
 
 TEST(LayersBuilderTest, ForeignVerticesNeverEnterAFrontier) {

@@ -1,0 +1,167 @@
+#include "convert/word/page_element_extractors.h"
+
+#include <cmath>
+#include <string>
+
+#include "Common/filelock/file_locker.h"
+#include "convert/preprocessing/image_renderer.h"
+#include "convert/preprocessing/page_transform.h"
+#include "elements/graphics_object.h"
+#include "elements/shading_image.h"
+#include "elements/vector_image.h"
+#include "engine/pdf_core.h"
+#include "geometry/tetragon.h"
+#include "graphics/image.h"
+#include "pdf_document/page.h"
+#include "resources/shading.h"
+
+namespace Converter::WordConverter {
+
+namespace {
+
+constexpr float kLargestSkew = 0.001f;
+
+std::u16string PathText(const std::filesystem::path& path) {
+    return path.u16string();
+}
+
+// The picture saved to a new temporary file of the extension, held by the locker first; none
+// for a path that cannot be made.
+std::shared_ptr<ExtractedObject> SaveToFile(Graphics::Image& image,
+                                            const ObjectPlacement& placement,
+                                            const std::u16string& extension,
+                                            Common::FileLocker& locker) {
+    const std::filesystem::path path = Core::PDFCore::MakeTempFilePath(extension);
+    if (path.empty())
+        return nullptr;
+    locker.CreateAndLock(PathText(path));
+    image.Save(path);
+    return std::make_shared<RasterImageObject>(placement, path);
+}
+
+ObjectPlacement Unturned(const Math::Rectangle& rectangle) {
+    ObjectPlacement placement;
+    placement.bounds = rectangle;
+    return placement;
+}
+
+}  // namespace
+
+void PageElementExtractor::ResolveGroups() {
+    ResolveGroupList(MixedGroups(), kMixedGroupLimit,
+                     [this](Preprocessing::ElementGroup& group) { ResolveMixedGroup(group); });
+    ResolveGroupList(VectorGroups(), kVectorGroupLimit,
+                     [this](Preprocessing::ElementGroup& group) { CollectVectorGroup(group); });
+}
+
+ObjectPlacement PlaceElement(const Core::GraphicsObject& element, int32_t rotation) {
+    const Math::MatrixDecomposition parts = element.params.ctm.GetScale();
+    ObjectPlacement placement;
+    placement.angle = static_cast<float>(
+        std::fmod(static_cast<double>(static_cast<float>(rotation) - parts.rotation), 360.0));
+    placement.flipped = parts.mirrored;
+    return placement;
+}
+
+std::shared_ptr<ExtractedObject> RasterImageExtractor::Extract(Core::GraphicsObject& element,
+                                                               const Math::Matrix& page,
+                                                               int32_t rotation,
+                                                               Common::FileLocker& locker) const {
+    const Math::MatrixDecomposition parts = element.params.ctm.GetScale();
+    if (Preprocessing::GetPostScriptXObject(element) != nullptr)
+        return nullptr;
+    std::shared_ptr<Graphics::Image> image;
+    ObjectPlacement placement;
+    if (Preprocessing::GetFormXObject(element) != nullptr || Preprocessing::IsScaledUp(element)) {
+        Preprocessing::RenderedImage drawn =
+            Preprocessing::RenderElements({&element}, page, rotation);
+        if (drawn.image == nullptr)
+            return nullptr;
+        image = drawn.image;
+        placement = Unturned(drawn.rect);
+    } else if (std::fabs(parts.shear) < kLargestSkew && !parts.mirrored) {
+        placement = PlaceElement(element, rotation);
+        Math::Tetragon corners = element.GetCornerTetragon();
+        page.TransformTetragon(corners);
+        Math::Matrix upright;
+        upright.RotateAt(-placement.angle, corners.GetBoundingRectangle().Center(), false);
+        upright.TransformTetragon(corners);
+        placement.bounds = corners.GetBoundingRectangle();
+        std::swap(placement.bounds.bottom, placement.bounds.top);
+        placement.flipped = false;
+        const Preprocessing::ImageDataSource::EncodedData data = source_.GetEncodedData(element);
+        if (data.size > 0)
+            return std::make_shared<RasterImageObject>(placement, data.bytes,
+                                                       static_cast<int32_t>(data.size));
+        image = Preprocessing::ExtractImage(element);
+    } else {
+        // The drawing holds the turn and the mirror.
+        image = Preprocessing::RenderImage(element, rotation);
+        Math::Rectangle box = element.GetBoundingBox();
+        page.TransformRectangle(box);
+        std::swap(box.bottom, box.top);
+        placement = Unturned(box);
+    }
+    if (image == nullptr)
+        return nullptr;
+    auto object = SaveToFile(*image, placement,
+                             Preprocessing::ImageDataSource::GetPreferredType(element), locker);
+    Preprocessing::ReleaseXObjectCache(element);
+    return object;
+}
+
+std::shared_ptr<ExtractedObject> ComplexImageExtractor::Extract(
+    const std::vector<Core::GraphicsObject*>& elements, const Math::Matrix& page, int32_t rotation,
+    Common::FileLocker& locker) const {
+    const Preprocessing::RenderedImage drawn =
+        Preprocessing::RenderElements(elements, page, rotation);
+    if (drawn.image == nullptr)
+        return nullptr;
+    auto object = SaveToFile(*drawn.image, Unturned(drawn.rect), u"png", locker);
+    for (Core::GraphicsObject* element : elements)
+        Preprocessing::ReleaseXObjectCache(*element);
+    return object;
+}
+
+std::shared_ptr<ExtractedObject> VectorImageExtractor::Extract(Core::GraphicsObject& element,
+                                                               const Math::Matrix& page,
+                                                               int32_t rotation) const {
+    ObjectPlacement placement = PlaceElement(element, rotation);
+    Math::Rectangle box = element.GetBoundingBox();
+    page.TransformRectangle(box);
+    std::swap(box.bottom, box.top);
+    placement.bounds = box;
+    auto object = std::make_shared<VectorImageObject>(placement);
+    auto* path = dynamic_cast<Core::VectorImage*>(&element);
+    int32_t paint = 0;
+    if (path != nullptr) {
+        paint = path->GetPaintOperation();
+        if (Core::CPE_Subpath* root = path->GetPath()) {
+            PathVisitor visitor(object->Commands());
+            root->Accept(visitor);
+        }
+    }
+    object->SetGraphicsParametrs(element.params, paint);
+    object->TransformCommands(page, element.params.ctm, rotation);
+    return object;
+}
+
+std::shared_ptr<ExtractedObject> ShadingImageExtractor::Extract(Core::ShadingImage& element,
+                                                                const Math::Matrix& page,
+                                                                Core::Page& pdfPage,
+                                                                Common::FileLocker& locker) const {
+    const bool ownBox =
+        element.GetShading() != nullptr && !element.GetShading()->GetBoundingBox().IsEmpty();
+    Math::Rectangle area = ownBox ? element.GetBoundingBox() : Preprocessing::GetMediaBox(pdfPage);
+    std::swap(area.bottom, area.top);
+    const std::shared_ptr<Graphics::Image> image =
+        Preprocessing::RenderArea(element, area, pdfPage.GetRotate());
+    page.TransformRectangle(area);
+    if (image == nullptr)
+        return nullptr;
+    if (area.bottom < area.top)
+        std::swap(area.bottom, area.top);
+    return SaveToFile(*image, Unturned(area), u"png", locker);
+}
+
+}  // namespace Converter::WordConverter

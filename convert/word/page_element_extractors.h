@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "convert/preprocessing/image_data_source.h"
+#include "convert/preprocessing/page_element_extractor.h"
+#include "convert/word/extracted_object.h"
+#include "geometry/matrix.h"
+
+namespace Common {
+class FileLocker;
+}
+
+namespace Core {
+class Document;
+class GraphicsObject;
+class Page;
+class ShadingImage;
+}  // namespace Core
+
+namespace Converter::WordConverter {
+
+// The Word page's choice of what is drawn as one picture: runs of up to 10 images and marked
+// paths, runs of up to 100 plain paths, longer runs cut into areas first.
+class PageElementExtractor final : public Preprocessing::PageElementExtractor {
+protected:
+    void ResolveGroups() override;
+};
+
+// Where an element stands: its matrix's turn against the page's and its mirror.
+ObjectPlacement PlaceElement(const Core::GraphicsObject& element, int32_t rotation);
+
+// Images of the page. An upright, unskewed, unmirrored JPEG of the document travels as its own
+// bytes; a form, an image shown larger than its pixels or a turned or mirrored one is drawn;
+// other images are decoded. Pictures go to new temporary files, held by the locker from
+// before they are written; PostScript draws nothing.
+class RasterImageExtractor {
+public:
+    explicit RasterImageExtractor(Core::Document* document) : source_(document) {}
+    std::shared_ptr<ExtractedObject> Extract(Core::GraphicsObject& element,
+                                             const Math::Matrix& page, int32_t rotation,
+                                             Common::FileLocker& locker) const;
+
+private:
+    Preprocessing::ImageDataSource source_;
+};
+
+// Elements drawn together as one picture.
+class ComplexImageExtractor {
+public:
+    std::shared_ptr<ExtractedObject> Extract(const std::vector<Core::GraphicsObject*>& elements,
+                                             const Math::Matrix& page, int32_t rotation,
+                                             Common::FileLocker& locker) const;
+};
+
+// A path as a drawing of path commands in page space.
+class VectorImageExtractor {
+public:
+    std::shared_ptr<ExtractedObject> Extract(Core::GraphicsObject& element,
+                                             const Math::Matrix& page, int32_t rotation) const;
+};
+
+// A shading drawn over its own box, or over the media box when it has none.
+class ShadingImageExtractor {
+public:
+    std::shared_ptr<ExtractedObject> Extract(Core::ShadingImage& element, const Math::Matrix& page,
+                                             Core::Page& pdfPage, Common::FileLocker& locker) const;
+};
+
+}  // namespace Converter::WordConverter
