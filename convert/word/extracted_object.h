@@ -83,6 +83,11 @@ public:
     // The placement's box turned back upright.
     Math::Rectangle GetBoundingBox() const override { return box_; }
 
+    const ObjectPlacement& GetPlacement() const noexcept { return placement_; }
+    // Empty for a picture that travels as the document's bytes.
+    const std::filesystem::path& GetPath() const noexcept { return path_; }
+    int32_t GetDataLength() const noexcept { return dataLength_; }
+
 private:
     Math::Rectangle box_;
     ObjectPlacement placement_;
@@ -101,6 +106,7 @@ public:
 
     void AddCommand(std::shared_ptr<Path> command) { commands_.push_back(std::move(command)); }
     PathCommands& Commands() { return commands_; }
+    const PathCommands& Commands() const { return commands_; }
     void SetGraphicsParametrs(const Core::GraphicsParameters& parameters, int32_t paintMode);
     void TransformCommands(const Math::Matrix& page, const Math::Matrix& element, int rotation);
 

@@ -4,6 +4,9 @@
 
 #include "convert/preprocessing/page_transform.h"
 #include "elements/graphics_object.h"
+#include "pdf_document/colontitle.h"
+#include "pdf_document/core_colontitle_mng.h"
+#include "pdf_document/document.h"
 #include "pdf_document/page.h"
 #include "text_blocks/text_block.h"
 
@@ -32,6 +35,27 @@ std::unique_ptr<ExtractorSet> ExtractorSet::Create(Core::Document* document,
         std::make_shared<RasterImageExtractor>(document), std::make_shared<VectorImageExtractor>(),
         std::make_shared<ComplexImageExtractor>(), std::make_shared<TableExtractor>(text),
         std::make_shared<ShadingImageExtractor>());
+}
+
+ExtractorSet::ColontitlePairs ExtractorSet::SelectColontitles(Core::Document& document,
+                                                              int32_t pageIndex) {
+    ColontitlePairs pairs;
+    Core::CoreColontitleMng* manager = document.GetColontitleManager();
+    if (manager == nullptr)
+        return pairs;
+    const int32_t selector = Core::ColontitlePageCode(pageIndex);
+    for (Core::Colontitle* set : manager->GetColontitles()) {
+        if (set->GetKind() != Core::AllPages && set->GetKind() != selector)
+            continue;
+        std::vector<Core::GraphicsObject*> elements;
+        for (Core::PageElement* element : set->GetElements()) {
+            if (auto* graphic = dynamic_cast<Core::GraphicsObject*>(element))
+                elements.push_back(graphic);
+        }
+        for (Core::Page* content : set->GetPages())
+            pairs.emplace_back(content, elements);
+    }
+    return pairs;
 }
 
 Math::Matrix ExtractorSet::GetPageMatrix(Core::Page& page, float scale) const {

@@ -44,6 +44,10 @@ public:
     static std::unique_ptr<ExtractorSet> Create(Core::Document* document,
                                                 std::shared_ptr<FontMapper> fonts);
 
+    // The headers, footers and backgrounds of the document that apply to the page (of the
+    // zero-based index), each with the pages of its content.
+    static ColontitlePairs SelectColontitles(Core::Document& document, int32_t pageIndex);
+
     // Centimetres from the shown page's upper left corner, y downward, times the page scale.
     Math::Matrix GetPageMatrix(Core::Page& page, float scale) const;
 

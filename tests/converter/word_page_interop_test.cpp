@@ -1,0 +1,205 @@
+// A Word page's objects from files of real tools, through pdfcore word-objects: a page of
+// pictures (a Ghostscript JPEG upright and mirrored, a JPEG 2000 image of opj_compress, a form,
+// a PostScript XObject and a shading without a box, the page without a media box, checked by
+// qpdf), and LibreOffice Writer tables with cells over several rows and columns and a rule of
+// its own colour and width.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/test_scratch_folder.h"
+#include "parser/test_pdf_builder.h"
+#include "tests/codecs/tool_runner.h"
+#include "tests/tables/office_documents.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Core::Testing::PdfBuilder;
+using Core::Testing::ScratchFolder;
+
+const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+
+CodecInterop::ToolResult Tool(const ScratchFolder& scratch, const std::vector<std::string>& args) {
+    return CodecInterop::RunTool(scratch, args);
+}
+
+std::string WordObjects(const ScratchFolder& scratch, const fs::path& pdf) {
+    const auto listed = Tool(scratch, {kPdfcore, "word-objects", pdf.string(), "1"});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    return listed.out;
+}
+
+// The lines of the listing that start with the pattern.
+std::vector<std::string> Lines(const std::string& listing, const std::string& pattern) {
+    std::vector<std::string> found;
+    const std::regex start(pattern + ".*");
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+        if (std::regex_match(line, start))
+            found.push_back(line);
+    }
+    return found;
+}
+
+TEST(WordPageInterop, PicturesTravelAsTheirDataOrAsFilesOfTheirType) {
+    ScratchFolder scratch;
+    const fs::path ps = scratch.Write(
+        "picture.ps",
+        "%!PS\n<< /PageSize [200 100] >> setpagedevice 1 0 0 setrgbcolor 0 0 100 100 rectfill "
+        "0 0 1 setrgbcolor 100 0 100 100 rectfill showpage\n");
+    const fs::path jpeg = scratch / "picture.jpg";
+    ASSERT_EQ(Tool(scratch, {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-sDEVICE=jpeg", "-r72",
+                             "-sOutputFile=" + jpeg.string(), ps.string()})
+                  .exitCode,
+              0);
+    std::string ppm = "P6\n64 32\n255\n";
+    for (int i = 0; i < 64 * 32; ++i)
+        ppm += std::string{static_cast<char>(i % 64 * 4), static_cast<char>(i / 64 * 8), '\x40'};
+    const fs::path j2k = scratch / "picture.j2k";
+    ASSERT_EQ(Tool(scratch, {"opj_compress", "-i", scratch.Write("source.ppm", ppm).string(), "-o",
+                             j2k.string()})
+                  .exitCode,
+              0);
+    const std::string jpegBytes = ScratchFolder::Read(jpeg);
+    PdfBuilder pdf;
+    pdf.Object(1, "<</Type /Catalog /Pages 2 0 R>>");
+    pdf.Object(2, "<</Type /Pages /Kids [3 0 R] /Count 1>>");
+    // No media box: the page is a letter page.
+    pdf.Object(3,
+               "<</Type /Page /Parent 2 0 R /Contents 4 0 R /Resources <</XObject <</Jp 5 0 R "
+               "/Jx 6 0 R /Fm 7 0 R /Ps 8 0 R>> /Shading <</Sh 9 0 R>>>>>>");
+    // A shading first, then the pictures apart from one another.
+    pdf.Object(4, PdfBuilder::Stream("",
+                                     "q /Sh sh Q\n"
+                                     "q 144 0 0 72 72 600 cm /Jp Do Q\n"
+                                     "q -144 0 0 72 400 600 cm /Jp Do Q\n"
+                                     "q 64 0 0 32 72 400 cm /Jx Do Q\n"
+                                     "q 1 0 0 1 300 300 cm /Fm Do Q\n"
+                                     "q 1 0 0 1 72 100 cm /Ps Do Q\n"));
+    pdf.Object(5,
+               PdfBuilder::Stream("/Type /XObject /Subtype /Image /Width 200 /Height 100 "
+                                  "/ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode",
+                                  jpegBytes));
+    pdf.Object(6,
+               PdfBuilder::Stream("/Type /XObject /Subtype /Image /Width 64 /Height 32 "
+                                  "/ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /JPXDecode",
+                                  ScratchFolder::Read(j2k)));
+    pdf.Object(7, PdfBuilder::Stream("/Type /XObject /Subtype /Form /BBox [0 0 100 100]",
+                                     "0 0 1 rg 20 20 60 30 re f"));
+    pdf.Object(8, PdfBuilder::Stream("/Type /XObject /Subtype /PS", "0 0 moveto"));
+    pdf.Object(9,
+               "<</ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function "
+               "<</FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1>>>>");
+    const int64_t xref = pdf.Xref(pdf.Objects(), "/Size 10 /Root 1 0 R");
+    const fs::path file = scratch.Write("pictures.pdf", pdf.Finish(xref));
+    EXPECT_EQ(Tool(scratch, {"qpdf", "--check", file.string()}).exitCode, 0);
+
+    const std::string listing = WordObjects(scratch, file);
+    const std::vector<std::string> pictures = Lines(listing, "[0-9]+ picture");
+    // The PostScript XObject draws nothing: five pictures.
+    ASSERT_EQ(pictures.size(), 5u) << listing;
+    // The shading over the letter page, 612 x 792 points: 21.5899 x 27.9399 cm.
+    EXPECT_NE(pictures[0].find("picture [0 0 21.5899"), std::string::npos) << pictures[0];
+    EXPECT_NE(pictures[0].find(" 27.9399"), std::string::npos) << pictures[0];
+    EXPECT_NE(pictures[0].find("file .png"), std::string::npos) << pictures[0];
+    // The upright JPEG: its own bytes, no file.
+    EXPECT_NE(pictures[1].find("angle 0 data " + std::to_string(jpegBytes.size()) + " bytes"),
+              std::string::npos)
+        << pictures[1];
+    // Mirrored: drawn as the page shows it, upright and unmirrored.
+    EXPECT_NE(pictures[2].find("angle 0 file .jpeg"), std::string::npos) << pictures[2];
+    EXPECT_EQ(pictures[2].find("mirrored"), std::string::npos) << pictures[2];
+    EXPECT_NE(pictures[3].find("file .jpeg"), std::string::npos) << pictures[3];
+    // The form is drawn.
+    EXPECT_NE(pictures[4].find("file .png"), std::string::npos) << pictures[4];
+    // Pictures stand behind or in front of the text; with no text on the page all in front.
+    EXPECT_NE(listing.find("in front 0 1 2 3 4\n"), std::string::npos) << listing;
+}
+
+// The cell lines of the listing's tables, "r,c span RxC merge M left ... texts N", by place.
+std::map<std::string, std::string> Cells(const std::string& listing) {
+    std::map<std::string, std::string> cells;
+    const std::regex cell("  cell ([0-9]+,[0-9]+) (.*)");
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_match(line, match, cell))
+            cells[match[1].str()] = match[2].str();
+    }
+    return cells;
+}
+
+TEST(WordPageInterop, LibreOfficeTablesKeepTheirSpansMergesAndBordersInTheGrid) {
+    ScratchFolder scratch;
+    using namespace TablesInterop;
+    const std::string cell = "<table:table-cell table:style-name=\"S1111\"";
+    const std::string merged =
+        "<table:table table:name=\"Spans\"><table:table-column "
+        "table:number-columns-repeated=\"3\"/><table:table-row>" +
+        cell + " table:number-rows-spanned=\"3\"><text:p>tall</text:p></table:table-cell>" + cell +
+        " table:number-columns-spanned=\"2\"><text:p>wide</text:p></table:table-cell>"
+        "<table:covered-table-cell/></table:table-row><table:table-row><table:covered-table-cell/"
+        ">" +
+        cell + "><text:p>b</text:p></table:table-cell>" + cell +
+        "><text:p>c</text:p></table:table-cell></table:table-row><table:table-row>"
+        "<table:covered-table-cell/>" +
+        cell + "><text:p>d</text:p></table:table-cell>" + cell +
+        "><text:p>e</text:p></table:table-cell></table:table-row></table:table>\n";
+    // Two cells, the first one's bottom rule red and 1.5 points.
+    std::string head = TextHead();
+    head.replace(head.find("</office:automatic-styles>"), 0,
+                 "<style:style style:name=\"Red\" style:family=\"table-cell\">"
+                 "<style:table-cell-properties fo:border-left=\"0.5pt solid #000000\" "
+                 "fo:border-top=\"0.5pt solid #000000\" fo:border-right=\"0.5pt solid #000000\" "
+                 "fo:border-bottom=\"1.5pt solid #ff0000\" fo:padding=\"0.1cm\"/></style:style>\n");
+    const std::string pair =
+        "<table:table table:name=\"Pair\" table:style-name=\"Half\"><table:table-column "
+        "table:number-columns-repeated=\"2\"/><table:table-row><table:table-cell "
+        "table:style-name=\"Red\"><text:p>red</text:p></table:table-cell>" +
+        cell + "><text:p>plain</text:p></table:table-cell></table:table-row></table:table>\n";
+    Convert(scratch, {scratch.Write("spans.fodt", TextHead() + merged + kTextTail),
+                      scratch.Write("pair.fodt", head + pair + kTextTail)});
+
+    const std::string spans = WordObjects(scratch, scratch / "spans.pdf");
+    ASSERT_EQ(Lines(spans, "[0-9]+ table 3 x 3 .*").size(), 1u) << spans;
+    const auto cells = Cells(spans);
+    const struct {
+        const char* place;
+        const char* start;  // span, merge and the four sides, present or none
+    } expected[] = {
+        {"0,0",
+         "span 3x1 merge 1 left 000000/thin top 000000/thin right 000000/thin "
+         "bottom none"},
+        {"1,0", "span 1x1 merge 2 left 000000/thin top none right 000000/thin bottom none"},
+        {"2,0",
+         "span 1x1 merge 2 left 000000/thin top none right 000000/thin bottom "
+         "000000/thin"},
+        {"0,1", "span 1x2 merge 0 left 000000/thin"},
+        {"1,1", "span 1x1 merge 0"},
+        {"2,2", "span 1x1 merge 0"},
+    };
+    for (const auto& e : expected) {
+        ASSERT_TRUE(cells.count(e.place) != 0) << e.place << "\n" << spans;
+        // A 0.5 pt rule is 0.0176388 cm.
+        const std::string found =
+            std::regex_replace(cells.at(e.place), std::regex("/0\\.017638[0-9]*"), "/thin");
+        EXPECT_EQ(found.rfind(e.start, 0), 0u) << e.place << ": " << found;
+    }
+    // The wide cell covers the slot after it; the merged cells hold no text, the first its own.
+    EXPECT_EQ(cells.count("0,2"), 0u) << spans;
+    EXPECT_NE(cells.at("0,0").find("texts 1"), std::string::npos);
+    EXPECT_NE(cells.at("1,0").find("texts 0"), std::string::npos);
+
+    // The red rule's colour and width (1.5 points, 0.0529 cm) on its side.
+    const std::string flat = WordObjects(scratch, scratch / "pair.pdf");
+    ASSERT_EQ(Lines(flat, "[0-9]+ table 1 x 2 .*").size(), 1u) << flat;
+    EXPECT_NE(Cells(flat)["0,0"].find("bottom FF0000/0.052916"), std::string::npos) << flat;
+}
+
+}  // namespace
