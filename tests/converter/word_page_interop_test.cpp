@@ -1,13 +1,17 @@
 // A Word page's objects from files of real tools, through pdfcore word-objects: a page of
 // pictures (a Ghostscript JPEG upright and mirrored, a JPEG 2000 image of opj_compress, a form,
 // a PostScript XObject and a shading without a box, the page without a media box, checked by
-// qpdf), and LibreOffice Writer tables with cells over several rows and columns and a rule of
-// its own colour and width.
+// qpdf), LibreOffice Writer tables with cells over several rows and columns and a rule of its
+// own colour and width, and a LibreOffice Draw page of text boxes and pictures laid out into
+// flowing text, objects behind and in front of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -200,6 +204,149 @@ TEST(WordPageInterop, LibreOfficeTablesKeepTheirSpansMergesAndBordersInTheGrid) 
     const std::string flat = WordObjects(scratch, scratch / "pair.pdf");
     ASSERT_EQ(Lines(flat, "[0-9]+ table 1 x 2 .*").size(), 1u) << flat;
     EXPECT_NE(Cells(flat)["0,0"].find("bottom FF0000/0.052916"), std::string::npos) << flat;
+}
+
+// A LibreOffice Draw page of text boxes and pictures placed by hand (a 1 x 1 PNG stretched):
+// text beside a picture, a picture under text, a picture over text, a small text box over a
+// larger one, a box beyond the page's edge, one narrower than 1.27 cm, a text turned a quarter
+// and two columns of lines.
+constexpr const char* kDrawPage = R"PY(import sys
+png = "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg=="
+def text(x, y, w, h, s, rot=None):
+    t = f' draw:transform="rotate({rot}) translate({x}cm {y}cm)"' if rot is not None else f' svg:x="{x}cm" svg:y="{y}cm"'
+    return (f'<draw:frame draw:style-name="gr1" svg:width="{w}cm" svg:height="{h}cm"{t}>'
+            f'<draw:text-box><text:p text:style-name="P1">{s}</text:p></draw:text-box></draw:frame>\n')
+def pic(x, y, w, h):
+    return (f'<draw:frame draw:style-name="gr1" svg:width="{w}cm" svg:height="{h}cm" svg:x="{x}cm" svg:y="{y}cm">'
+            f'<draw:image><office:binary-data>{png}</office:binary-data></draw:image></draw:frame>\n')
+body = ''.join([
+    text(2, 2, 8, 1, 'Text beside the picture'), pic(12, 2, 4, 3),
+    pic(2, 6, 6, 3), text(3, 7, 8, 1, 'Text over the picture'),
+    text(2, 11, 8, 1, 'Text under a picture'), pic(3, 10.5, 5, 2),
+    text(2, 14, 12, 1, 'A larger text box with a long line of words'), text(3, 14.1, 3, 1, 'small'),
+    text(17, 18, 8, 1, 'Beyond the edge of the page'),
+    text(2, 20, 1, 1, 'ab'),
+    text(5, 24, 6, 1, 'Turned a quarter', rot=1.5707963),
+    text(8, 24, 5, 1, 'Left column one'), text(8, 25, 5, 1, 'Left column two'),
+    text(14, 24, 5, 1, 'Right column one'), text(14, 25, 5, 1, 'Right column two'),
+])
+doc = f'''<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.graphics">
+<office:styles><style:style style:name="standard" style:family="graphic"><style:graphic-properties draw:stroke="none" draw:fill="none"/></style:style></office:styles>
+<office:automatic-styles>
+<style:page-layout style:name="PM1"><style:page-layout-properties fo:margin-top="0cm" fo:margin-bottom="0cm" fo:margin-left="0cm" fo:margin-right="0cm" fo:page-width="21cm" fo:page-height="29.7cm" style:print-orientation="portrait"/></style:page-layout>
+<style:style style:name="gr1" style:family="graphic"><style:graphic-properties draw:stroke="none" draw:fill="none" draw:auto-grow-height="false" draw:auto-grow-width="false" fo:padding-top="0cm" fo:padding-bottom="0cm" fo:padding-left="0cm" fo:padding-right="0cm" draw:textarea-horizontal-align="left" draw:textarea-vertical-align="top"/></style:style>
+<style:style style:name="P1" style:family="paragraph"><style:text-properties fo:font-size="12pt" style:font-name="Liberation Sans" fo:font-family="Liberation Sans"/></style:style>
+</office:automatic-styles>
+<office:master-styles><style:master-page style:name="Default" style:page-layout-name="PM1"/></office:master-styles>
+<office:body><office:drawing><draw:page draw:name="page1" draw:master-page-name="Default">
+{body}</draw:page></office:drawing></office:body></office:document>
+'''
+open(sys.argv[1], 'w').write(doc)
+)PY";
+
+TEST(WordPageInterop, ALibreOfficePagesObjectsFlowOrFloatAsTheirLayersSay) {
+    ScratchFolder scratch;
+    const fs::path page = scratch / "layout.fodg";
+    ASSERT_EQ(Tool(scratch, {"/usr/bin/python3", scratch.Write("make.py", kDrawPage).string(),
+                             page.string()})
+                  .exitCode,
+              0);
+    TablesInterop::Convert(scratch, {page});
+    const std::string listing = WordObjects(scratch, scratch / "layout.pdf");
+
+    // Each object by its first run's text, or a picture by its upper left corner.
+    std::map<std::string, std::string> names;
+    std::map<std::string, std::string> kinds;
+    {
+        const std::regex object("([0-9]+) (text|picture|rotated) \\[([-0-9.]+) ([-0-9.]+) .*");
+        const std::regex run("    run \"([^\"]+)\".*");
+        std::istringstream lines(listing);
+        std::string current;
+        for (std::string line; std::getline(lines, line);) {
+            std::smatch match;
+            if (std::regex_match(line, match, object)) {
+                current = match[1].str();
+                kinds[current] = match[2].str();
+                if (match[2].str() == "picture")
+                    names[current] = "picture at " +
+                                     std::to_string(std::lround(std::stod(match[3].str()))) + "," +
+                                     std::to_string(std::lround(std::stod(match[4].str())));
+            } else if (std::regex_match(line, match, run) && !current.empty() &&
+                       names.count(current) == 0) {
+                names[current] = match[1].str();
+            }
+        }
+    }
+    const auto numbered = [&](const std::string& list) {
+        std::set<std::string> found;
+        std::istringstream in(list);
+        for (std::string number; in >> number;)
+            found.insert(names[number]);
+        return found;
+    };
+    const auto listed = [&](const std::string& heading) {
+        const size_t at = listing.find("\n" + heading);
+        if (at == std::string::npos)
+            return std::string();
+        const size_t from = at + 1 + heading.size();
+        return listing.substr(from, listing.find('\n', from) - from);
+    };
+    const std::set<std::string> behind = numbered(listed("behind"));
+    const std::set<std::string> inFront = numbered(listed("in front"));
+    std::set<std::string> flowing;
+    std::vector<std::string> rows;
+    {
+        std::istringstream lines(listing);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("row ", 0) != 0)
+                continue;
+            std::string named;
+            std::istringstream in(line.substr(4));
+            for (std::string word; in >> word;) {
+                named += word == "|"
+                             ? " | "
+                             : (named.empty() || named.back() == ' ' ? "" : ", ") + names[word];
+                if (word != "|")
+                    flowing.insert(names[word]);
+            }
+            rows.push_back(named);
+        }
+    }
+    const struct {
+        const char* object;
+        const char* placement;
+    } expected[] = {
+        {"Text beside the picture", "flow"},
+        {"picture at 12,2", "front"},  // overlaps no text
+        {"picture at 2,6", "behind"},  // text drawn over it
+        {"Text over the picture", "flow"},
+        {"Text under a picture", "flow"},
+        {"picture at 3,10", "front"},  // drawn over the text
+        {"A larger text box with a long line of words", "flow"},
+        {"small", "front"},  // the smaller text, drawn later
+        {"Beyond the edge of the page", "front"},
+        {"ab", "front"},                // narrower than 1.27 cm
+        {"Turned a quarter", "front"},  // text on end never flows
+        {"picture at 0,0", "behind"},   // the page's own background, under everything
+        {"Left column one", "flow"},
+        {"Right column two", "flow"},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.object);
+        const std::string placement = flowing.count(e.object) != 0   ? "flow"
+                                      : behind.count(e.object) != 0  ? "behind"
+                                      : inFront.count(e.object) != 0 ? "front"
+                                                                     : "none";
+        EXPECT_EQ(placement, e.placement) << listing;
+    }
+    EXPECT_EQ(names.size(), 16u) << listing;
+    // The two columns' lines stand side by side: one row of two cells each.
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Left column one | Right column one"), rows.end())
+        << listing;
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Left column two | Right column two"), rows.end())
+        << listing;
+    EXPECT_NE(listing.find("angle -90 fixed"), std::string::npos) << listing;
 }
 
 }  // namespace
