@@ -142,6 +142,8 @@ protected:
         return cups->Ready() ? std::move(cups) : nullptr;
     }
 
+    void ExpectAttributes(const std::vector<struct AttributeCase>& cases);
+
     ScratchFolder scratch_;
     ScratchFolder cupsFolder_;
     std::shared_ptr<DocumentController> controller_;
@@ -198,37 +200,21 @@ TEST_F(PrintJob, TheSameToTheQueueSendsOneJobOfThoseSheets) {
         << attributes;
 }
 
-TEST_F(PrintJob, TheSettingsBecomeTheJobsAttributes) {
+// A print of the file with the dialog set up by `choose`, and whether the job's attributes hold
+// the attribute, for each case; two cases a test keep each test well inside its time.
+struct AttributeCase {
+    const char* name;
+    fs::path file;
+    std::function<void(PrintDialog&)> choose;
+    std::string attribute;
+    bool present;
+};
+
+void PrintJob::ExpectAttributes(const std::vector<AttributeCase>& cases) {
     const std::unique_ptr<PrivateCups> cups = StartCups();
     if (!cups)
         GTEST_SKIP() << "a private scheduler needs root here";
-    const fs::path letters = ViewTesting::MakePdf("print-letters", ViewTesting::Letters(2));
-    // Printable in low resolution only.
-    const fs::path low =
-        ViewTesting::MakePdf("print-low-only", ViewTesting::Letters(2), "",
-                             {"--encrypt", "", "owner", "256", "--print=low", "--"});
-    int reports = 0;
-    static int* reported = nullptr;
-    reported = &reports;
-    DocumentPermissions::SetReporter([](uint32_t) {
-        ++*reported;
-        return false;
-    });
-    const struct {
-        const char* name;
-        fs::path file;
-        std::function<void(PrintDialog&)> choose;
-        std::string attribute;
-        bool present;
-    } cases[] = {
-        {"landscape", letters, [](PrintDialog& d) { d.ChooseLandscape(true); },
-         "orientation-requested (enum) = landscape", true},
-        {"colour as black", letters, [](PrintDialog& d) { d.ChoosePrintColorAsBlack(true); },
-         "print-color-mode (keyword) = monochrome", true},
-        {"low resolution only", low, [](PrintDialog&) {}, "print-quality (enum) = draft", true},
-        {"full permissions", letters, [](PrintDialog&) {}, "print-quality (enum) = draft", false},
-    };
-    for (const auto& c : cases) {
+    for (const AttributeCase& c : cases) {
         ASSERT_TRUE(Open(c.file)) << c.name;
         Print(c.choose);
         EXPECT_TRUE(errors_.empty()) << c.name;
@@ -239,6 +225,35 @@ TEST_F(PrintJob, TheSettingsBecomeTheJobsAttributes) {
         TheApp().CloseEverythingForTesting();
         TheApp().CreateMainFrame();
     }
+}
+
+TEST_F(PrintJob, OrientationAndColourAsBlackBecomeTheJobsAttributes) {
+    const fs::path letters = ViewTesting::MakePdf("print-letters", ViewTesting::Letters(2));
+    ExpectAttributes({
+        {"landscape", letters, [](PrintDialog& d) { d.ChooseLandscape(true); },
+         "orientation-requested (enum) = landscape", true},
+        {"colour as black", letters, [](PrintDialog& d) { d.ChoosePrintColorAsBlack(true); },
+         "print-color-mode (keyword) = monochrome", true},
+    });
+}
+
+TEST_F(PrintJob, AFilePrintableInLowResolutionOnlyAsksForDraftQuality) {
+    const fs::path letters = ViewTesting::MakePdf("print-letters", ViewTesting::Letters(2));
+    const fs::path low =
+        ViewTesting::MakePdf("print-low-only", ViewTesting::Letters(2), "",
+                             {"--encrypt", "", "owner", "256", "--print=low", "--"});
+    static int reports = 0;
+    reports = 0;
+    DocumentPermissions::SetReporter([](uint32_t) {
+        ++reports;
+        return false;
+    });
+    ExpectAttributes({
+        {"low resolution only", low, [](PrintDialog&) {}, "print-quality (enum) = draft", true},
+        {"full permissions", letters, [](PrintDialog&) {}, "print-quality (enum) = draft", false},
+    });
+    if (IsSkipped())
+        return;
     // The refused high-quality printing was reported once.
     EXPECT_EQ(reports, 1);
 }
