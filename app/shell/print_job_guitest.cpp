@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -264,6 +265,7 @@ TEST_F(PrintJob, StopEndsTheJobBeforeTheNextPageAndTheServerCancelsIt) {
         GTEST_SKIP() << "a private scheduler needs root here";
     ASSERT_TRUE(Open(ViewTesting::MakePdf("print-600", ViewTesting::Letters(600))));
     std::atomic<bool> stopped{false};
+    std::string caption;
     std::thread driver([&] {
         const std::string window = GuiTest::WaitForWindow("of 600", 30s);
         // The job is on the server once the first sheet was started.
@@ -276,12 +278,24 @@ TEST_F(PrintJob, StopEndsTheJobBeforeTheNextPageAndTheServerCancelsIt) {
             GuiTest::EndAllModal();
             return;
         }
+        caption = GuiTest::Xdotool({"getwindowname", window});
         GuiTest::Key(window, "Escape");
         stopped = true;
     });
-    Print([](PrintDialog&) {});
+    // The even pages from the last: every entry walked counts.
+    Print([](PrintDialog& dialog) {
+        dialog.ChooseSubset(PrintDialog::kEvenPages);
+        dialog.ChooseReverse(true);
+    });
     driver.join();
     ASSERT_TRUE(stopped);
+    // "\"L\" (Page P of 600) ": the label of the P-th entry from the end, P odd.
+    int label = 0;
+    int position = 0;
+    ASSERT_EQ(std::sscanf(caption.c_str(), "\"%d\" (Page %d of 600)", &label, &position), 2)
+        << caption;
+    EXPECT_EQ(label, 601 - position) << caption;
+    EXPECT_EQ(position % 2, 1) << caption;
     // A stopped job answers false, which the command reports.
     EXPECT_EQ(errors_.size(), 1u);
     ASSERT_TRUE(cups->WaitUntilIdle());
