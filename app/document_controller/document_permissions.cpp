@@ -10,11 +10,24 @@
 #include "security/crypt_params.h"
 #include "security/crypt_system.h"
 
+namespace {
+
+// Bit 10 of /P: extraction for accessibility.
+constexpr uint32_t kAccessibilityBit = 512;
+
+}  // namespace
+
 void DocumentPermissions::SetSecurity(std::shared_ptr<Core::CryptSystem> security) {
     security_ = std::move(security);
-    permissionBits_ = security_ && security_->IsEncrypted()
-                          ? static_cast<uint32_t>(security_->GetParams().GetP())
-                          : 0xFFFFFFFFu;
+    permissionBits_ = 0xFFFFFFFFu;
+    if (security_ && security_->IsEncrypted()) {
+        const Core::CryptParams params = security_->GetParams();
+        permissionBits_ = static_cast<uint32_t>(params.GetP());
+        // From revision 5 on the accessibility bit is always set and means nothing: copying
+        // then follows the copy bit alone, or no such file could refuse it.
+        if (params.GetR() >= 5)
+            permissionBits_ &= ~kAccessibilityBit;
+    }
     operationMask_ = 0xFFFFFFFFu;
     switches_ = 0xFFFFFFFFu;
 }

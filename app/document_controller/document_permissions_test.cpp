@@ -144,4 +144,40 @@ TEST_F(DocumentPermissionsFiles, OwnerAccessAndPlainFilesAllowEverything) {
     EXPECT_TRUE(shown.empty());
 }
 
+// A file that forbids copying refuses it at every revision: from revision 5 the accessibility
+// bit that qpdf must leave set does not allow it; below, a file that keeps that bit allows it.
+TEST_F(DocumentPermissionsFiles, CopyFollowsTheCopyBitWhereTheAccessibilityBitMeansNothing) {
+    const fs::path plain = ViewTesting::MakePdf("plain2", ViewTesting::Letters(2));
+    struct Case {
+        const char* name;
+        std::vector<std::string> encryption;
+        bool copyAllowed;
+    };
+    const Case cases[] = {
+        {"aes256-no-extract", {"256", "--extract=n"}, false},
+        {"aes256-open", {"256"}, true},
+        {"aes128-no-extract", {"128", "--use-aes=y", "--extract=n"}, true},
+        {"rc4-no-extract-no-accessibility",
+         {"128", "--use-aes=n", "--extract=n", "--accessibility=n"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = ViewTesting::FixtureFolder() / (std::string(c.name) + ".pdf");
+        std::vector<std::string> command = {"qpdf", "--allow-weak-crypto", "--encrypt", "",
+                                            "owner"};
+        command.insert(command.end(), c.encryption.begin(), c.encryption.end());
+        command.insert(command.end(), {"--", plain.string(), path.string()});
+        const CodecInterop::ToolResult qpdf =
+            CodecInterop::RunTool(ViewTesting::FixtureFolder(), command);
+        ASSERT_EQ(qpdf.exitCode, 0) << qpdf.err;
+        DocumentPermissions permissions = Open(path);
+        EXPECT_EQ(permissions.IsAllowed(6, true), c.copyAllowed);
+        EXPECT_EQ(permissions.IsAllowed(24, false), c.copyAllowed);
+        // Printing is untouched.
+        EXPECT_TRUE(permissions.IsAllowed(1, false));
+    }
+    EXPECT_EQ(shown, (std::vector<uint32_t>{3558, 3558}));
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "Common/strings/utf8.h"
 #include "app/actions/action_registry.h"
+#include "app/view/clipboard_text.h"
 #include "app/view/document_view.h"
 #include "app/view/image_insertion.h"
 #include "base/core_exception.h"
@@ -20,25 +21,6 @@ constexpr int32_t kTextClipboard = 3;
 // Where clipboard text starts on the first page: half an inch from its top left corner.
 constexpr float kTextInset = 36.0f;
 
-// The clipboard's text with the desktop's line ends as the caret's paragraph breaks; empty
-// when it has none.
-std::u16string ClipboardText() {
-    wxClipboardLocker locker;
-    if (!locker || !wxTheClipboard->IsSupported(wxDF_UNICODETEXT))
-        return {};
-    wxTextDataObject data;
-    if (!wxTheClipboard->GetData(data))
-        return {};
-    const std::u16string text = Common::Utf8::Decode(data.GetText().utf8_string());
-    std::u16string typed;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            continue;
-        typed += text[i] == u'\n' ? u'\r' : text[i];
-    }
-    return typed;
-}
-
 }  // namespace
 
 bool DocumentView::ClipboardHasContent() {
@@ -52,7 +34,7 @@ void DocumentView::InsertClipboardContent() {
     if (document == nullptr || !document->IsLoaded() || document->GetPageCount() == 0)
         return;
     if (QueryClipboardKind() == kTextClipboard) {
-        const std::u16string text = ClipboardText();
+        const std::u16string text = ReadClipboardText();
         Core::Page* page = document->GetPage(0);
         if (text.empty() || page == nullptr)
             return;

@@ -18,6 +18,7 @@
 #include "app/document_controller/document_permissions.h"
 #include "app/layout/page_view.h"
 #include "app/transform/image_transformer.h"
+#include "app/view/clipboard_text.h"
 #include "app/view/document_view.h"
 #include "app/view/image_insertion.h"
 #include "base/core_exception.h"
@@ -74,30 +75,6 @@ void PutTextOnClipboard(const std::u16string& text, const std::string& rtf) {
     clipboard->Flush();
     clipboard->Close();
     KnownClipboardKind() = kTextClipboard;
-}
-
-std::u16string ClipboardText() {
-    wxClipboard* clipboard = wxTheClipboard;
-    if (clipboard == nullptr || clipboard->IsOpened() || !clipboard->Open()) {
-        return {};
-    }
-    wxTextDataObject data;
-    const bool got = clipboard->IsSupported(wxDF_UNICODETEXT) && clipboard->GetData(data);
-    clipboard->Close();
-    if (!got) {
-        return {};
-    }
-    const wxScopedCharBuffer utf8 = data.GetText().utf8_str();
-    std::u16string text = Common::Utf8::Decode(std::string(utf8.data(), utf8.length()));
-    // Line ends of the desktop become the paragraph breaks the caret types.
-    std::u16string typed;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-            continue;
-        }
-        typed += text[i] == u'\n' ? u'\r' : text[i];
-    }
-    return typed;
 }
 
 // An image as an opaque bitmap of the toolkit.
@@ -302,7 +279,7 @@ void DocumentView::Paste(bool fromContextMenu) {
     }
     switch (QueryClipboardKind()) {
         case kTextClipboard: {
-            const std::u16string text = ClipboardText();
+            const std::u16string text = ReadClipboardText();
             if (text.empty() || !document->GetCaret().IsPlaced()) {
                 return;
             }

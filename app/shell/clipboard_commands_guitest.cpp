@@ -1,0 +1,202 @@
+// The clipboard commands of the Edit mode on a real display: a cut word pasted back, Copy as
+// Table read by unrtf, text and a picture on the clipboard together, and a file that forbids
+// copying. What the program puts on the clipboard is read back with xclip, saved files with
+// pdftotext.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+
+#include "app/shell/frame_document_test.h"
+#include "app/view/view_test_support.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using CodecInterop::RunTool;
+using ShellTesting::ActionOf;
+
+constexpr uint32_t kEditMode = 2308;
+constexpr uint32_t kCopyAsTable = 2412;
+
+// Helvetica lines set by Ghostscript: a sentence, then a table of two columns and two rows.
+const char* const kPage =
+    "%!PS\n<< /PageSize [612 792] >> setpagedevice /Helvetica findfont 20 scalefont setfont\n"
+    "72 700 moveto (Hello brave world) show\n"
+    "72 600 moveto (Fruit) show 300 600 moveto (Price) show\n"
+    "72 570 moveto (Apple) show 300 570 moveto (Seven) show\nshowpage\n";
+
+class ClipboardCommands : public ShellTesting::FrameDocumentTest {
+protected:
+    void SetUp() override {
+        PDFDocument::Services services;
+        services.askPassword = [](const std::u16string&) -> std::optional<std::u16string> {
+            return u"u";
+        };
+        PDFDocument::SetServices(std::move(services));
+        ShowFrame();
+        installed_ = std::make_unique<Core::SystemFontList>();
+        original_ = scratch_ / "words.pdf";
+        const CodecInterop::ToolResult gs =
+            RunTool(scratch_,
+                    {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
+                     "-sOutputFile=" + original_.string(), scratch_.Write("w.ps", kPage).string()});
+        ASSERT_EQ(gs.exitCode, 0) << gs.err;
+    }
+    void TearDown() override {
+        DocumentPermissions::SetReporter(nullptr);
+        PDFDocument::SetServices({});
+        CloseFrame();
+    }
+    // What xclip reads from the clipboard (of the target), while the program serves it.
+    std::string ReadClipboard(const std::string& target = {}) {
+        std::string out;
+        std::atomic<bool> done{false};
+        std::thread reader([&] {
+            std::vector<std::string> arguments = {"xclip", "-o", "-selection", "clipboard"};
+            if (!target.empty()) {
+                arguments.push_back("-t");
+                arguments.push_back(target);
+            }
+            out = RunTool(scratch_, arguments).out;
+            done = true;
+        });
+        GuiTest::PumpUntil([&] { return done.load(); }, 10s);
+        reader.join();
+        return out;
+    }
+    // The word found with the status bar's box, then the keys to the view.
+    void SelectWord(const std::string& word) {
+        FindWord(word);
+        view_->SetFocus();
+        GuiTest::Pump(200ms);
+    }
+    // Selects from the first word through the last one as a drag of the caret would.
+    void SelectFromTo(const std::string& first, const std::string& last) {
+        FindWord(first);
+        Core::CCaret& caret = document_->GetCaret();
+        const Core::TextLocation start = caret.GetSelectionRange().first;
+        FindWord(last);
+        const Core::TextLocation end = caret.GetSelectionRange().second;
+        caret.MarkSelection(false);
+        caret.SetAnchor(start);
+        caret.MoveTo(start);
+        caret.SetExtendSelection(true);
+        caret.MoveTo(end);
+        caret.SetExtendSelection(false);
+        caret.MarkSelection(true);
+        ActionRegistry::Instance().UpdateAll();
+        view_->SetFocus();
+        GuiTest::Pump(200ms);
+    }
+    fs::path SaveCopy(const std::string& name) {
+        const fs::path path = scratch_ / name;
+        EXPECT_TRUE(controller_->Save(path, true));
+        return path;
+    }
+
+    fs::path original_;
+};
+
+// On LibreOffice's pages, whose embedded subsets hold the word's letters.
+TEST_F(ClipboardCommands, ACutWordPastedBackStandsInTheTextAgain) {
+    Open(ShellTesting::LetterThreePages(scratch_));
+    ActionRegistry::Instance().ExecuteAction(kEditMode);
+    SelectWord("Two");
+    Keys("ctrl+x");
+    EXPECT_EQ(ReadClipboard(), "Two");
+    GuiTest::PumpUntil([] { return DocumentView::ClipboardKind() == 3; }, 5s);
+    Keys("ctrl+v");
+    EXPECT_EQ(ViewTesting::PageTexts(SaveCopy("pasted.pdf")),
+              (std::vector<std::string>{"One", "Two", "Three"}));
+}
+
+// The selected lines as an RTF table: unrtf finds the four words in two rows of two cells.
+TEST_F(ClipboardCommands, CopyAsTableGivesAnRtfTableOfTheLinesAndColumns) {
+    Open(original_);
+    ActionRegistry::Instance().ExecuteAction(kEditMode);
+    SelectFromTo("Fruit", "Seven");
+    ActionRegistry::Instance().UpdateAction(kCopyAsTable);
+    ASSERT_TRUE(ActionOf(kCopyAsTable)->IsEnabled());
+    ActionRegistry::Instance().ExecuteAction(kCopyAsTable);
+    GuiTest::Pump(300ms);
+    const std::string rtf = ReadClipboard("text/rtf");
+    ASSERT_EQ(rtf.rfind("{\\rtf", 0), 0u) << rtf;
+    const fs::path file = scratch_.Write("table.rtf", rtf);
+    const std::string html = RunTool(scratch_, {"unrtf", "--html", file.string()}).out;
+    const auto count = [&](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = html.find(what); at != std::string::npos; at = html.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("<tr"), 2u) << html;
+    EXPECT_EQ(count("<td"), 4u) << html;
+    // The cells' words in reading order.
+    const std::string text = RunTool(scratch_, {"unrtf", "--text", file.string()}).out;
+    size_t at = 0;
+    for (const char* word : {"Fruit", "Price", "Apple", "Seven"}) {
+        at = text.find(word, at);
+        ASSERT_NE(at, std::string::npos) << word << "\n" << text;
+    }
+}
+
+// Text and a picture offered together: Paste takes the text.
+TEST_F(ClipboardCommands, TextAndAPictureTogetherPasteTheText) {
+    Open(ShellTesting::LetterThreePages(scratch_));
+    ActionRegistry::Instance().ExecuteAction(kEditMode);
+    {
+        wxClipboardLocker locker;
+        ASSERT_TRUE(!!locker);
+        auto* both = new wxDataObjectComposite();  // The clipboard owns it.
+        both->Add(new wxTextDataObject(wxS("Tee")), true);
+        wxImage red(20, 10);
+        red.SetRGB(wxRect(0, 0, 20, 10), 200, 30, 30);
+        both->Add(new wxBitmapDataObject(wxBitmap(red)));
+        ASSERT_TRUE(wxTheClipboard->SetData(both));
+    }
+    GuiTest::PumpUntil([] { return DocumentView::ClipboardKind() == 3; }, 5s);
+    SelectWord("Two");
+    Keys("ctrl+v");
+    const fs::path pasted = SaveCopy("pasted.pdf");
+    EXPECT_EQ(ViewTesting::PageTexts(pasted), (std::vector<std::string>{"One", "Tee", "Three"}));
+    const std::string images = RunTool(scratch_, {"pdfimages", "-list", pasted.string()}).out;
+    EXPECT_EQ(images.find(" 20 "), std::string::npos) << images;
+}
+
+// A file whose permissions forbid taking its text out: Copy shows the guard's refusal and
+// leaves the clipboard as it was.
+TEST_F(ClipboardCommands, CopyInAFileThatForbidsExtractionShowsTheRefusal) {
+    const fs::path locked = scratch_ / "locked.pdf";
+    ASSERT_EQ(RunTool(scratch_, {"qpdf", "--encrypt", "u", "o", "256", "--extract=n", "--",
+                                 original_.string(), locked.string()})
+                  .exitCode,
+              0);
+    ASSERT_EQ(RunTool(scratch_, {"xclip", "-selection", "clipboard", "-i",
+                                 scratch_.Write("before.txt", "before").string()})
+                  .exitCode,
+              0);
+    static std::vector<uint32_t> refusals;
+    refusals.clear();
+    DocumentPermissions::SetReporter([](uint32_t text) {
+        refusals.push_back(text);
+        return false;
+    });
+    Open(locked);
+    ActionRegistry::Instance().ExecuteAction(kEditMode);
+    SelectWord("brave");
+    Keys("ctrl+c");
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_EQ(refusals[0], DocumentPermissions::RefusalText(6));
+    EXPECT_EQ(ReadClipboard(), "before");
+}
+
+}  // namespace
