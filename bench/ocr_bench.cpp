@@ -4,7 +4,9 @@
 // as a program beside netpbm's `pamthreshold -simple`, and `pdfcore ocr` beside tesseract on the
 // same file, with the time and peak memory of each program. Beside them: a page of Russian text
 // (no recogniser knows Cyrillic, so every box is searched for cuts) against the same page in
-// English, and a page of barcodes read by `pdfcore ocr --stage boxes` beside `zbarimg`.
+// English, a page of barcodes read by `pdfcore ocr --stage boxes` beside `zbarimg`, and the
+// English page read with a pattern database of 500 examples learned from two fonts, beside the
+// shapes alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -31,6 +33,7 @@ using BenchPrograms::Measures;
 const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
 const std::string kPageMaker = std::string(VORLA_FIXTURES_DIR) + "/../ocr/page_maker.py";
 const std::string kBarcodeMaker = std::string(VORLA_FIXTURES_DIR) + "/../ocr/barcode_maker.py";
+const std::string kTeacher = std::string(VORLA_FIXTURES_DIR) + "/../ocr/db_teacher.py";
 
 // Sixty lines of prose in DejaVu Sans 10 pt, made once into bench-data.
 std::string ProsePage(std::string& error) {
@@ -385,6 +388,98 @@ BENCHMARK_CAPTURE(ReadBarcodesWith, Zbarimg, "zbarimg")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK_CAPTURE(ReadBarcodesWith, Pdfcore, "pdfcore")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// 500 examples learned as an operator would teach them: sheets of every ASCII letter and digit
+// and a few accented letters in DejaVu Sans and DejaVu Serif at eight sizes, each answered from
+// the page maker's record of its glyphs; made once into bench-data.
+std::string PatternDatabase(std::string& error) {
+    const fs::path db = BenchPrograms::DataFolder() / "ocr-db-500";
+    if (fs::exists(db / "db.lst")) {
+        return db.string() + "/";
+    }
+    fs::remove_all(db);
+    fs::create_directories(db);
+    Core::Testing::ScratchFolder scratch;
+    std::ofstream(scratch / "sheet.txt")
+        << "a b c d e f g h i j k l m\nn o p q r s t u v w x y z\nA B C D E F G H I J K L M\n"
+           "N O P Q R S T U V W X Y Z\n0 1 2 3 4 5 6 7 8 9\n\u00e4 \u00f6 \u00fc \u00e9 \u00df\n";
+    try {
+        for (const char* font : {"DejaVuSans", "DejaVuSerif"}) {
+            for (const char* size : {"8", "9", "10", "11", "13", "15", "17", "19"}) {
+                const fs::path base = scratch / (std::string(font) + size);
+                const std::string glyphs = base.string() + ".glyphs";
+                BenchPrograms::RunChecked({"/usr/bin/python3", kPageMaker,
+                                           (scratch / "sheet.txt").string(), base.string(), font,
+                                           size, "300", "pdftoppm", "--page", "560", "300",
+                                           "--glyphs", glyphs});
+                BenchPrograms::RunChecked({"/usr/bin/python3", kTeacher, glyphs,
+                                           base.string() + ".out", base.string() + ".asked", "--",
+                                           kPdfcore, "ocr", base.string() + ".pgm", "--db",
+                                           db.string(), "--learn", "--db-only"});
+            }
+        }
+    } catch (const std::exception& e) {
+        error = std::string("cannot learn the database: ") + e.what();
+        return {};
+    }
+    // The first 500 examples.
+    std::ifstream in(db / "db.lst");
+    std::string list;
+    int count = 0;
+    for (std::string line; count < 500 && std::getline(in, line); ++count) {
+        list += line + "\n";
+    }
+    in.close();
+    std::ofstream(db / "db.lst") << list;
+    return db.string() + "/";
+}
+
+void ReadWithDatabase(benchmark::State& state, const std::string& how) {
+    std::string error;
+    const std::string page = TextPage("english", error);
+    const std::string db = page.empty() ? std::string() : PatternDatabase(error);
+    if (page.empty() || db.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Core::Testing::ScratchFolder scratch;
+    std::string options = how == "shapes" ? ""
+                          : how == "both" ? "--db \"$3\""
+                                          : "--db \"$3\" --db-only";
+    const std::vector<std::string> command = {
+        "sh",     "-c", "\"$0\" ocr \"$1\" " + options + " > \"$2\" 2>/dev/null",
+        kPdfcore, page, (scratch / "out.txt").string(),
+        db};
+    Measure measure;
+    for (auto _ : state) {
+        if (!BenchPrograms::RunTimed(command, scratch / "time.txt", measure)) {
+            state.SkipWithError("pdfcore failed");
+            return;
+        }
+        state.SetIterationTime(measure.seconds);
+    }
+    Measures()["database" + how] = measure;
+    state.counters["peak_MB"] = measure.peakMegabytes;
+    state.counters["pages_per_s"] = measure.seconds > 0 ? 1.0 / measure.seconds : 0;
+    if (how != "shapes") {
+        const auto found = Measures().find("databaseshapes");
+        if (found != Measures().end() && found->second.seconds > 0) {
+            state.counters["time_vs_shapes"] = measure.seconds / found->second.seconds;
+        }
+    }
+}
+BENCHMARK_CAPTURE(ReadWithDatabase, ShapesAlone, "shapes")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(ReadWithDatabase, ShapesAndDatabase, "both")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(ReadWithDatabase, DatabaseOnly, "dbonly")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

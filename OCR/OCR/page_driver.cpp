@@ -13,6 +13,7 @@
 #include "OCR/OCR/page_cleanup.h"
 #include "OCR/OCR/page_measures.h"
 #include "OCR/OCR/page_segmentation.h"
+#include "OCR/OCR/pattern_database.h"
 #include "OCR/OCR/recognition_passes.h"
 #include "OCR/OCR/text_assembly.h"
 #include "OCR/OCR/text_lines.h"
@@ -77,6 +78,9 @@ int32_t run_driver(ocr_job* job, std::atomic<uint8_t>* cancel, std::atomic<int32
     }
     if (stop == DriverStop::kThreshold) {
         return 0;
+    }
+    if (job->mode & kModeDatabase) {
+        load_db();
     }
     if (!Checkpoint(cancel, progress, 8)) {
         return -1;

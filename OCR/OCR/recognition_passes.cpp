@@ -13,6 +13,7 @@
 #include "OCR/OCR/compose.h"
 #include "OCR/OCR/debug_listing.h"
 #include "OCR/OCR/object_fill.h"
+#include "OCR/OCR/pattern_database.h"
 #include "OCR/OCR/pixel_access.h"
 #include "OCR/OCR/progress_counter.h"
 #include "OCR/OCR/shape_probes.h"
@@ -193,8 +194,7 @@ int32_t recognize_chars(pixmap* image, int32_t mode, std::atomic<uint8_t>* cance
         }
         if ((mode & kModeDatabase) &&
             (code == kUnknown || b->num_ac == 0 || b->ac_weight[0] < job->certainty)) {
-            // The pattern database has not joined the passes yet: it recognises nothing.
-            code = kUnknown;
+            code = ocr_db(b);
         }
         ++counted;
         if (code == kUnknown) {

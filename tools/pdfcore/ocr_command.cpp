@@ -40,6 +40,9 @@ struct OcrOptions {
     bool digits = false;
     int32_t space = 0;  // 0: measured
     bool progress = false;
+    std::string db;  // the pattern database folder, empty: none
+    bool learn = false;
+    bool db_only = false;
 };
 
 bool ParseNumber(const std::string& text, int32_t& value) {
@@ -111,6 +114,16 @@ bool ParseOptions(const std::vector<std::string>& arguments, OcrOptions& options
                 err << "pdfcore ocr: --space needs a width in pixels above 0\n";
                 ok = false;
             }
+        } else if (a == "--db") {
+            ok = value(options.db);
+            if (ok && options.db.empty()) {
+                err << "pdfcore ocr: --db needs a folder\n";
+                ok = false;
+            }
+        } else if (a == "--learn") {
+            options.learn = true;
+        } else if (a == "--db-only") {
+            options.db_only = true;
         } else if (a == "--digits") {
             options.digits = true;
         } else if (a == "--progress") {
@@ -131,8 +144,22 @@ bool ParseOptions(const std::vector<std::string>& arguments, OcrOptions& options
     if (options.image.empty()) {
         err << "usage: pdfcore ocr IMAGE.pnm|- [--stage threshold|boxes|lines|chars] "
                "[--format N] [--progress] [--certainty N] [--filter CHARS] [--digits] [--space N] "
-               "[--pbm OUT] [--cs N] [--mode N] [--dust N] [--verbose N] [--pictures DIR]\n";
+               "[--db DIR [--learn] [--db-only]] [--pbm OUT] [--cs N] [--mode N] [--dust N] "
+               "[--verbose N] [--pictures DIR]\n";
         return false;
+    }
+    if ((options.learn || options.db_only) && options.db.empty()) {
+        err << "pdfcore ocr: " << (options.learn ? "--learn" : "--db-only")
+            << " needs a pattern database (--db DIR)\n";
+        return false;
+    }
+    if (options.learn && options.image == "-") {
+        err << "pdfcore ocr: --learn reads its answers on standard input: the image must be a "
+               "file\n";
+        return false;
+    }
+    if (!options.db.empty() && options.db.back() != '/') {
+        options.db += '/';  // the engine appends file names to the folder as it stands
     }
     if (!options.stage.empty() && options.stage != "threshold" && options.stage != "boxes" &&
         options.stage != "lines" && options.stage != "chars") {
@@ -269,6 +296,16 @@ int RunOcr(const std::vector<std::string>& arguments, std::ostream& out, std::os
         job->verbose = options.verbose;
         job->threshold = options.threshold;
         job->mode = options.mode;
+        if (!options.db.empty()) {
+            job->mode |= Ocr::kModeDatabase;
+            job->db_path = options.db.c_str();
+        }
+        if (options.learn) {
+            job->mode |= Ocr::kModeLearn;
+        }
+        if (options.db_only) {
+            job->mode |= Ocr::kModeDatabaseOnly;
+        }
         job->dust_size = options.dust;
         job->picture_dir = options.pictures.empty() ? nullptr : options.pictures.c_str();
         job->digits_only = options.digits ? 1 : 0;
