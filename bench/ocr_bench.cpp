@@ -6,7 +6,8 @@
 // (no recogniser knows Cyrillic, so every box is searched for cuts) against the same page in
 // English, a page of barcodes read by `pdfcore ocr --stage boxes` beside `zbarimg`, and the
 // English page read with a pattern database of 500 examples learned from two fonts, beside the
-// shapes alone.
+// shapes alone, and that page scanned to a 1-bit CCITT PDF read by `pdfcore ocr FILE.pdf 1`
+// (decoding, conversion, recognition) beside `pdfimages` followed by `tesseract`.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -483,6 +484,74 @@ BENCHMARK_CAPTURE(ReadWithDatabase, DatabaseOnly, "dbonly")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The English page scanned as scanners write it: 1-bit, CCITT G4, wrapped by tiff2pdf.
+std::string ScannedPage(std::string& error) {
+    const fs::path pdf = BenchPrograms::DataFolder() / "ocr-english-scan-300.pdf";
+    if (fs::exists(pdf)) {
+        return pdf.string();
+    }
+    const std::string page = TextPage("english", error);
+    if (page.empty()) {
+        return {};
+    }
+    Core::Testing::ScratchFolder scratch;
+    const std::string s = scratch.Path().string() + "/";
+    try {
+        BenchPrograms::RunChecked(
+            {"sh", "-c", R"(pamthreshold -simple "$0" > "$1")", page, s + "page.pbm"});
+        BenchPrograms::RunChecked(
+            {"sh", "-c", R"(pamtotiff -g4 "$0" > "$1")", s + "page.pbm", s + "page.tif"});
+        BenchPrograms::RunChecked({"tiff2pdf", "-o", pdf.string(), s + "page.tif"});
+    } catch (const std::exception& e) {
+        error = std::string("cannot scan the page: ") + e.what();
+        return {};
+    }
+    return pdf.string();
+}
+
+void ReadScanWith(benchmark::State& state, const std::string& tool) {
+    std::string error;
+    const std::string pdf = ScannedPage(error);
+    if (pdf.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Core::Testing::ScratchFolder scratch;
+    const std::vector<std::string> command =
+        tool == "pdfcore"
+            ? std::vector<std::string>{"sh",     "-c", R"("$0" ocr "$1" 1 > "$2")",
+                                       kPdfcore, pdf,  (scratch / "out.txt").string()}
+            : std::vector<std::string>{"sh", "-c",
+                                       R"(pdfimages "$0" "$1/img" && tesseract "$1/img-000.pbm" )"
+                                       R"(- --psm 6 > "$1/out.txt" 2>/dev/null)",
+                                       pdf, scratch.Path().string()};
+    Measure measure;
+    for (auto _ : state) {
+        if (!BenchPrograms::RunTimed(command, scratch / "time.txt", measure)) {
+            state.SkipWithError((tool + " failed").c_str());
+            return;
+        }
+        state.SetIterationTime(measure.seconds);
+    }
+    Measures()["scan" + tool] = measure;
+    state.counters["peak_MB"] = measure.peakMegabytes;
+    state.counters["pages_per_s"] = measure.seconds > 0 ? 1.0 / measure.seconds : 0;
+    if (tool == "pdfcore") {
+        const auto found = Measures().find("scantesseract");
+        if (found != Measures().end() && found->second.seconds > 0) {
+            state.counters["time_vs_tesseract"] = measure.seconds / found->second.seconds;
+        }
+    }
+}
+BENCHMARK_CAPTURE(ReadScanWith, PdfimagesTesseract, "tesseract")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(ReadScanWith, Pdfcore, "pdfcore")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace
 

@@ -21,6 +21,7 @@ set(VORLA_THREADED_TESTS
     "printforge_server=JobThreads.*"
     "platform_pipe_socket=PipeServerSocketTest.WakeEndsEveryWait:PipeServerSocketTest.AnotherUsersClientIsLeftUnserved"
     "vorla_ocr=Passes.CancelFromAnotherThread"
+    "ocr_interop=OcrPageJobThreads.*"
     "app_scripting=ScriptWatchdog.*"
     "app_ribbon=StampFiles.*"
 )

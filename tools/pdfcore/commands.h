@@ -141,5 +141,8 @@ int RunZip(const std::vector<std::string>& arguments, std::ostream& out, std::os
 int RunDateStamp(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // The OCR engine over the images of a PNM file, stopped after a stage.
 int RunOcr(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// The text of the INDEX-th image of a page of a PDF file, through the program's OCR page job.
+int RunOcrPage(const std::string& path, const std::string& page, const std::string& index,
+               bool progress, std::ostream& out, std::ostream& err);
 
 }  // namespace PdfcoreTool

@@ -122,7 +122,8 @@ constexpr Entry kCommands[] = {
     {"zip", "zip OUT.zip [--password P] NAME=PATH... [NAME/]...", PdfcoreTool::RunZip},
     {"datestamp", "datestamp [TEXT]", PdfcoreTool::RunDateStamp},
     {"ocr",
-     "ocr IMAGE.pnm|- [--stage threshold|boxes|lines|chars] [--format N] [--progress] "
+     "ocr FILE.pdf PAGE [INDEX] [--progress] [--password P] | IMAGE.pnm|- [--stage "
+     "threshold|boxes|lines|chars] [--format N] [--progress] "
      "[--db DIR [--learn] [--db-only]] [--pbm OUT] [--cs N] [--mode N] [--dust N] "
      "[--verbose N] [--pictures DIR]",
      PdfcoreTool::RunOcr},

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -43,12 +44,25 @@ struct OcrOptions {
     std::string db;  // the pattern database folder, empty: none
     bool learn = false;
     bool db_only = false;
+    std::vector<std::string> positional;
+    int32_t given = 0;  // options other than --progress
 };
 
 bool ParseNumber(const std::string& text, int32_t& value) {
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     return ec == std::errc() && ptr == end;
+}
+
+// A file that begins as a PDF file does, whatever its name.
+bool IsPdfFile(const std::string& path) {
+    if (path.empty() || path == "-") {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    char head[5] = {};
+    in.read(head, sizeof(head));
+    return in.gcount() == 5 && std::string(head, 5) == "%PDF-";
 }
 
 // Reads the options; on a fault reports one line and answers false.
@@ -76,6 +90,9 @@ bool ParseOptions(const std::vector<std::string>& arguments, OcrOptions& options
             return true;
         };
         bool ok = true;
+        if (a.size() > 1 && a[0] == '-' && a != "-" && a != "--progress") {
+            ++options.given;
+        }
         if (a == "--stage") {
             ok = value(options.stage);
         } else if (a == "--pbm") {
@@ -131,18 +148,35 @@ bool ParseOptions(const std::vector<std::string>& arguments, OcrOptions& options
         } else if (a.size() > 1 && a[0] == '-' && a != "-") {
             err << "pdfcore ocr: unknown option " << a << "\n";
             ok = false;
-        } else if (options.image.empty()) {
-            options.image = a;
         } else {
-            err << "pdfcore ocr: more than one image given\n";
-            ok = false;
+            options.positional.push_back(a);
         }
         if (!ok) {
             return false;
         }
     }
+    if (!options.positional.empty()) {
+        options.image = options.positional[0];
+    }
+    if (IsPdfFile(options.image)) {
+        if (options.positional.size() < 2 || options.positional.size() > 3) {
+            err << "usage: pdfcore ocr FILE.pdf PAGE [INDEX] [--progress] [--password P]\n";
+            return false;
+        }
+        if (options.given > 0) {
+            err << "pdfcore ocr: a PDF page is read as the program reads it: only --progress "
+                   "and --password apply\n";
+            return false;
+        }
+        return true;
+    }
+    if (options.positional.size() > 1) {
+        err << "pdfcore ocr: more than one image given\n";
+        return false;
+    }
     if (options.image.empty()) {
-        err << "usage: pdfcore ocr IMAGE.pnm|- [--stage threshold|boxes|lines|chars] "
+        err << "usage: pdfcore ocr FILE.pdf PAGE [INDEX] [--progress]\n"
+               "       pdfcore ocr IMAGE.pnm|- [--stage threshold|boxes|lines|chars] "
                "[--format N] [--progress] [--certainty N] [--filter CHARS] [--digits] [--space N] "
                "[--db DIR [--learn] [--db-only]] [--pbm OUT] [--cs N] [--mode N] [--dust N] "
                "[--verbose N] [--pictures DIR]\n";
@@ -276,7 +310,12 @@ void PrintChars(Ocr::ocr_job* job, std::ostream& out) {
 int RunOcr(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     OcrOptions options;
     if (!ParseOptions(arguments, options, err)) {
-        return options.image.empty() ? 2 : 1;
+        return options.positional.empty() ? 2 : 1;
+    }
+    if (IsPdfFile(options.image)) {
+        return RunOcrPage(options.image, options.positional[1],
+                          options.positional.size() > 2 ? options.positional[2] : std::string(),
+                          options.progress, out, err);
     }
     if (!options.pictures.empty()) {
         std::error_code ec;

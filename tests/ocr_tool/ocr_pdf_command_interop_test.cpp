@@ -1,0 +1,197 @@
+// pdfcore ocr FILE.pdf PAGE on scans made here as scanners write them: the page maker's known
+// text rendered by pdftoppm, packed by libtiff's tools and wrapped by tiff2pdf; beside it the
+// same image taken out by pdfimages, read by pdfcore and by tesseract.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/ocr/page_maker.h"
+
+namespace Ocr {
+namespace {
+
+using CodecInterop::RunTool;
+using CodecInterop::ToolResult;
+using Core::Testing::ScratchFolder;
+using Testing::kPdfcore;
+
+const std::vector<std::string> kText = {
+    "Scanned pages are read again",
+    "as text: every letter and digit",
+    "of page 12 in the year 2048.",
+};
+
+// The words of a text, whitespace collapsed.
+std::string Words(const std::string& text) {
+    std::istringstream in(text);
+    std::string out;
+    for (std::string word; in >> word;) {
+        out += (out.empty() ? "" : " ") + word;
+    }
+    return out;
+}
+
+// Share of the known text read right: 1 - edit distance / length, on the collapsed words.
+double Accuracy(const std::string& read, const std::vector<std::string>& known) {
+    std::string expected;
+    for (const std::string& line : known) {
+        expected += line + "\n";
+    }
+    const std::string a = Words(read);
+    const std::string b = Words(expected);
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) {
+        row[j] = j;
+    }
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return 1.0 - static_cast<double>(row[b.size()]) / static_cast<double>(b.size());
+}
+
+struct Scans {
+    std::filesystem::path mono;  // 1-bit CCITT G4
+    std::filesystem::path grey;  // 8-bit grey JPEG
+    std::filesystem::path rgb;   // dark red and dark blue text, Flate
+};
+
+bool Run(const ScratchFolder& scratch, const std::vector<std::string>& args) {
+    const ToolResult result = RunTool(scratch, args);
+    EXPECT_EQ(result.exitCode, 0) << args[0] << " " << args[1] << ": " << result.err;
+    return result.exitCode == 0;
+}
+
+Scans MakeScans(const ScratchFolder& scratch) {
+    Testing::PageSpec spec;
+    spec.lines = kText;
+    spec.options = {"--page", "300", "130"};
+    const std::filesystem::path pgm = Testing::MakePage(scratch, "page", spec);
+    if (pgm.empty()) {
+        ADD_FAILURE() << "the page maker failed";
+        return {};
+    }
+    const std::string pdf = (scratch / "page.pdf").string();
+    const std::string s = scratch.Path().string() + "/";
+    Scans scans{scratch / "mono.pdf", scratch / "grey.pdf", scratch / "rgb.pdf"};
+    const bool made =
+        Run(scratch, {"pdftoppm", "-r", "300", "-mono", "-tiff", pdf, s + "m"}) &&
+        Run(scratch, {"tiffcp", "-c", "g4", s + "m-1.tif", s + "m4.tif"}) &&
+        Run(scratch, {"tiff2pdf", "-o", scans.mono.string(), s + "m4.tif"}) &&
+        Run(scratch, {"pdftoppm", "-r", "300", "-gray", "-tiff", pdf, s + "g"}) &&
+        // tiff2pdf compresses the grey page as JPEG itself: from a JPEG TIFF it writes stream
+        // lengths that only a repairing reader accepts.
+        Run(scratch, {"tiff2pdf", "-j", "-q", "85", "-o", scans.grey.string(), s + "g-1.tif"}) &&
+        Run(scratch, {"sh", "-c",
+                      "h=$(pamfile \"$0\" | sed 's/.* by \\([0-9]*\\).*/\\1/'); "
+                      "pamcut -top 0 -height $((h / 2)) \"$0\" | pgmtoppm '#800000-#ffffff' > "
+                      "\"$1\"/top.ppm && pamcut -top $((h / 2)) \"$0\" | pgmtoppm "
+                      "'#000080-#ffffff' > \"$1\"/bottom.ppm && pnmcat -tb \"$1\"/top.ppm "
+                      "\"$1\"/bottom.ppm | pamtotiff -truecolor -flate > \"$1\"/rgb.tif",
+                      pgm.string(), scratch.Path().string()}) &&
+        Run(scratch, {"tiff2pdf", "-z", "-o", scans.rgb.string(), s + "rgb.tif"});
+    return made ? scans : Scans{};
+}
+
+TEST(OcrPdfCommand, ScansReadAsTheirImages) {
+    ScratchFolder scratch;
+    const Scans scans = MakeScans(scratch);
+    ASSERT_FALSE(scans.mono.empty());
+    for (const auto& [name, pdf] :
+         {std::pair{"1-bit CCITT", scans.mono}, std::pair{"grey JPEG", scans.grey},
+          std::pair{"RGB red and blue", scans.rgb}}) {
+        SCOPED_TRACE(name);
+        const ToolResult ours = RunTool(scratch, {kPdfcore, "ocr", pdf.string(), "1"});
+        ASSERT_EQ(ours.exitCode, 0) << ours.err;
+        // The image as pdfimages takes it out, read by us and by tesseract.
+        const std::string stem = (scratch.Path() / pdf.stem()).string();
+        ASSERT_EQ(RunTool(scratch, {"pdfimages", pdf.string(), stem}).exitCode, 0);
+        std::filesystem::path extracted;
+        for (const char* ending : {"-000.pbm", "-000.pgm", "-000.ppm"}) {
+            if (std::filesystem::exists(stem + ending)) {
+                extracted = stem + ending;
+            }
+        }
+        ASSERT_FALSE(extracted.empty());
+        const ToolResult image = RunTool(scratch, {kPdfcore, "ocr", extracted.string()});
+        ASSERT_EQ(image.exitCode, 0) << image.err;
+        if (pdf == scans.mono) {
+            EXPECT_EQ(ours.out, image.out);
+        }
+        // One thread: tesseract's parallel loops crawl on a loaded machine.
+        const ToolResult tesseract = RunTool(scratch, {"env", "OMP_THREAD_LIMIT=1", "tesseract",
+                                                       extracted.string(), "-", "--psm", "6"});
+        const std::string beside =
+            std::to_string(static_cast<int>(100 * Accuracy(tesseract.out, kText))) + " %";
+        std::printf("%s: pdfcore %.0f %% (%zu lines), tesseract %s\n", name,
+                    100 * Accuracy(ours.out, kText),
+                    static_cast<size_t>(std::count(ours.out.begin(), ours.out.end(), '\n')),
+                    beside.c_str());
+        EXPECT_GE(Accuracy(ours.out, kText), 0.9) << ours.out;
+    }
+    // The progress as the dialog's bar follows it, to the end.
+    const ToolResult progress =
+        RunTool(scratch, {kPdfcore, "ocr", scans.mono.string(), "1", "--progress"});
+    EXPECT_EQ(progress.exitCode, 0);
+    EXPECT_NE(progress.err.find("\n100%\n"), std::string::npos) << progress.err;
+}
+
+TEST(OcrPdfCommand, BadPagesImagesAndPasswords) {
+    ScratchFolder scratch;
+    const Scans scans = MakeScans(scratch);
+    ASSERT_FALSE(scans.grey.empty());
+    const std::string mono = scans.mono.string();
+    const ToolResult plain = RunTool(scratch, {kPdfcore, "ocr", mono, "1"});
+    ASSERT_EQ(plain.exitCode, 0);
+
+    // A broken JPEG: the start of its data overwritten, the file's layout unchanged.
+    std::string bytes = ScratchFolder::Read(scans.grey);
+    const size_t jpeg = bytes.find("\xFF\xD8\xFF");
+    ASSERT_NE(jpeg, std::string::npos);
+    bytes.replace(jpeg, 64, std::string(64, '\0'));
+    const std::filesystem::path broken = scratch.Write("broken.pdf", bytes);
+    ASSERT_EQ(RunTool(scratch, {"qpdf", "--encrypt", "user", "owner", "256", "--", mono,
+                                (scratch / "locked.pdf").string()})
+                  .exitCode,
+              0);
+    const std::string locked = (scratch / "locked.pdf").string();
+    const std::vector<std::vector<std::string>> refused = {
+        {mono, "2"},
+        {mono, "0"},
+        {mono, "x"},
+        {mono, "1", "2"},
+        {mono, "1", "0"},
+        {broken.string(), "1"},
+        {locked, "1"},
+        {locked, "1", "--password", "wrong"},
+        {mono, "1", "--format", "3"},
+    };
+    for (const std::vector<std::string>& args : refused) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        std::vector<std::string> command = {kPdfcore, "ocr"};
+        command.insert(command.end(), args.begin(), args.end());
+        const ToolResult result = RunTool(scratch, command);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+    const ToolResult opened =
+        RunTool(scratch, {kPdfcore, "ocr", locked, "1", "--password", "user"});
+    EXPECT_EQ(opened.exitCode, 0) << opened.err;
+    EXPECT_EQ(opened.out, plain.out);
+}
+
+}  // namespace
+}  // namespace Ocr
