@@ -6,36 +6,105 @@
 #include <atomic>
 #include <memory>
 
+#include <wx/app.h>
+
 #include "Common/logger/logger.h"
 #include "Common/strings/utf8.h"
+#include "Common/sync/event.h"
+#include "app/actions/action_registry.h"
+#include "app/document/colontitle_mng.h"
 #include "app/document_controller/document_controller.h"
 #include "app/localization/localization.h"
 #include "app/message_box/message_box.h"
+#include "app/worker_progress/progress_dialog.h"
 #include "document/file_info.h"
+#include "pdf_document/core_colontitle_mng.h"
+#include "pdf_document/page_repository.h"
 #include "security/crypt_system.h"
 
 namespace {
 
 std::atomic<uint32_t> documentsCreated{0};
 
+constexpr uint32_t kSaveCommand = 57603;
+constexpr uint32_t kNotFoundText = 60415;
+constexpr uint32_t kEvenPagesText = 60416;
+constexpr uint32_t kOddPagesText = 60417;
+
 }  // namespace
 
-PDFDocument::PDFDocument() : serial_(++documentsCreated) {}
+PDFDocument::PDFDocument()
+    : serial_(++documentsCreated), retainJob_(std::make_unique<ColontitleMng>(*this)) {}
 
-PDFDocument::~PDFDocument() = default;
+PDFDocument::~PDFDocument() {
+    retainJob_.reset();
+}
+
+bool PDFDocument::RetainHeaderFooter(int32_t pageIndex, std::vector<Core::PageElement*> elements,
+                                     std::vector<Core::ColontitleCapture::TextRange> ranges) {
+    if (elements.empty() && ranges.empty())
+        return false;
+    // Made here, on the GUI thread, when the document has no manager yet.
+    retainJob_->EngineManager();
+    if (wxTheApp == nullptr) {
+        retainJob_->SetSelection(pageIndex, std::move(elements), std::move(ranges));
+        retainJob_->RunRetain();
+    } else {
+        Event start(true);
+        ProgressDialog dialog(retainJob_.get(), &start, true, nullptr);
+        if (!retainJob_->Setup(&dialog, &start, pageIndex, std::move(elements), std::move(ranges)))
+            return false;
+        dialog.ShowModal();
+        retainJob_->Wait();
+    }
+    if (retainJob_->WasStopped())
+        return false;
+    const int32_t result = retainJob_->GetResult();
+    if (result != ColontitleMng::kNotFound) {
+        ActionRegistry::Instance().UpdateAction(kSaveCommand);
+        SetModified();
+    }
+    uint32_t text = 0;
+    switch (result) {
+        case ColontitleMng::kEvenPages:
+            text = kEvenPagesText;
+            break;
+        case ColontitleMng::kOddPages:
+            text = kOddPagesText;
+            break;
+        case ColontitleMng::kNotFound:
+            text = kNotFoundText;
+            break;
+        default:
+            break;
+    }
+    if (text != 0) {
+        if (wxTheApp != nullptr) {
+            Message::Show(u"Vorla PDF", Localization::LoadText(text), Message::kOk,
+                          Message::kIconInformation, wxTheApp->GetTopWindow());
+        } else {
+            Logger::Instance().WriteLine(Localization::LoadText(text));
+        }
+    }
+    return result != ColontitleMng::kNotFound;
+}
 
 bool PDFDocument::RetainAsHeader(int32_t pageIndex, const std::vector<Core::PageElement*>& objects,
                                  const std::vector<int32_t>& textBlocks) {
-    if (objects.empty() && textBlocks.empty())
-        return false;
-    Logger::Instance().WriteLine(u"RetainAsHeader: header content from page " +
-                                 Common::Utf8::Decode(std::to_string(pageIndex + 1)) +
-                                 u" is still to come");
-    return false;
+    std::vector<Core::ColontitleCapture::TextRange> ranges;
+    for (const int32_t block : textBlocks) {
+        Core::TextPosition position;
+        position.page = pageIndex;
+        position.block = block;
+        const Core::TextLocation start(&GetPageRepository(), position);
+        ranges.push_back({start, start.BlockEnd()});
+    }
+    return RetainHeaderFooter(pageIndex, objects, std::move(ranges));
 }
 
-bool PDFDocument::IsHeaderContent(const Core::PageElement*) const {
-    return false;
+bool PDFDocument::IsHeaderContent(const Core::PageElement* element) const {
+    const Core::CoreColontitleMng* headers = GetColontitleManager();
+    return element != nullptr && headers != nullptr && headers->FindOwner(element) != nullptr;
 }
 
 bool PDFDocument::OnOpenDocument(const std::filesystem::path& path,

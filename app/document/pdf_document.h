@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "Common/filter_builder/filter_builder.h"
+#include "colontitle_capture/colontitle_capture.h"
 #include "pdf_document/document.h"
 
 class BaseDocumentView;
+class ColontitleMng;
 namespace Core {
 class PageElement;
 }
@@ -149,14 +151,20 @@ public:
     // nothing is loaded, written or shown.
     static void PostProcessFile(const std::string& path);
 
-    // Makes the objects and text blocks of the page header content repeated on the pages;
-    // whether the document changed. Header content made from page objects comes with the
-    // header editing of multi-selections: until then nothing changes.
+    // Makes the page objects and whole text blocks selected on the page a header or footer of
+    // the pages they recur on, behind the worker progress window (in place where no GUI runs).
+    // Reports a header of even or odd pages only, and selected objects that do not recur on the
+    // pages of their own parity; true when a header was made. Stop takes everything back and
+    // answers false without a message.
+    bool RetainHeaderFooter(int32_t pageIndex, std::vector<Core::PageElement*> elements,
+                            std::vector<Core::ColontitleCapture::TextRange> ranges);
+    // The same for whole text blocks by index on the page.
     bool RetainAsHeader(int32_t pageIndex, const std::vector<Core::PageElement*>& objects,
                         const std::vector<int32_t>& textBlocks);
-    // Whether the element already is header content; none is until header content can be made
-    // from page objects.
+    // Whether the element is content of one of the document's headers and footers.
     bool IsHeaderContent(const Core::PageElement* element) const;
+    // The retain job of the document.
+    ColontitleMng& GetRetainJob() { return *retainJob_; }
 
     bool forcedModified = false;
     // Opened from a ".zad" file.
@@ -168,4 +176,6 @@ private:
     std::u16string title_;
     std::vector<BaseDocumentView*> views_;
     uint32_t serial_;
+    // Destroyed (and its thread joined) before the engine document it works on.
+    std::unique_ptr<ColontitleMng> retainJob_;
 };

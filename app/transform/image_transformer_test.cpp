@@ -30,54 +30,17 @@ using Math::Matrix;
 using Math::Point;
 using TransformTesting::DeviceOf;
 using TransformTesting::Drag;
+using TransformTesting::ExpectMatrix;
+using TransformTesting::ExpectQpdfAccepts;
 using TransformTesting::File;
 using TransformTesting::kLetterBox;
 using TransformTesting::OpenPage;
 using TransformTesting::PageAt;
 using TransformTesting::RefreshLog;
 using TransformTesting::Scratch;
+using TransformTesting::TracedPlacements;
 using TransformTesting::ViewCases;
 using TransformTesting::ViewMatrix;
-
-void ExpectMatrix(const Matrix& actual, const Matrix& expected, float tolerance,
-                  const std::string& what) {
-    SCOPED_TRACE(what);
-    EXPECT_NEAR(actual.a(), expected.a(), tolerance);
-    EXPECT_NEAR(actual.b(), expected.b(), tolerance);
-    EXPECT_NEAR(actual.c(), expected.c(), tolerance);
-    EXPECT_NEAR(actual.d(), expected.d(), tolerance);
-    EXPECT_NEAR(actual.e(), expected.e(), tolerance);
-    EXPECT_NEAR(actual.f(), expected.f(), tolerance);
-}
-
-// The placements of a file's images as mutool reads them, in page space: mutool reports the
-// image space (rows from the top) on a device with y downward, 792 points high.
-std::vector<Matrix> TracedPlacements(const std::string& path) {
-    const CodecInterop::ToolResult trace =
-        CodecInterop::RunTool(Scratch(), {"mutool", "trace", path});
-    EXPECT_EQ(trace.exitCode, 0) << trace.err;
-    std::vector<Matrix> placements;
-    static const std::regex kImage(R"re(<fill_image [^>]*transform="([^"]*)")re");
-    for (auto it = std::sregex_iterator(trace.out.begin(), trace.out.end(), kImage);
-         it != std::sregex_iterator(); ++it) {
-        std::istringstream values((*it)[1].str());
-        float t[6] = {};
-        for (float& v : t) {
-            values >> v;
-        }
-        const float c = -t[2];
-        const float d = t[3];
-        placements.push_back(
-            Matrix::MatrixFromCoefficients(t[0], -t[1], c, d, t[4] - c, 792.0f - t[5] - d));
-    }
-    return placements;
-}
-
-void ExpectQpdfAccepts(const std::string& path) {
-    const CodecInterop::ToolResult check =
-        CodecInterop::RunTool(Scratch(), {"qpdf", "--check", path});
-    EXPECT_EQ(check.exitCode, 0) << path << "\n" << check.out << check.err;
-}
 
 const Matrix kFirst = Matrix::MatrixFromCoefficients(100, 0, 0, 100, 100, 450);
 

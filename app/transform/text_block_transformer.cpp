@@ -23,6 +23,35 @@ constexpr float kFrameRadius = 5.0f;
 
 }  // namespace
 
+void AppendTextBlockScale(Core::MultipleAction& edit, Core::PageRepository* pages,
+                          int32_t pageIndex, int32_t blockIndex, const Core::TextBlock& block,
+                          float factor) {
+    auto location = [&](int32_t paragraph, int32_t word, int32_t part) {
+        Core::TextPosition position;
+        position.page = pageIndex;
+        position.block = blockIndex;
+        position.paragraph = paragraph;
+        position.word = word;
+        position.part = part;
+        return Core::TextLocation(pages, position);
+    };
+    edit.Add(std::make_unique<Core::TextBlockScaleAction>(location(0, 0, 0), factor));
+    for (size_t p = 0; p < block.GetParagraphCount(); ++p) {
+        const auto paragraph = static_cast<int32_t>(p);
+        edit.Add(std::make_unique<Core::ParagraphScaleAction>(location(paragraph, 0, 0), factor));
+        const Core::Paragraph& words = block.GetParagraph(p);
+        for (size_t w = 0; w < words.GetWordCount(); ++w) {
+            // Every part, then the word's end at the part count.
+            for (size_t part = 0; part <= words.GetWord(w).GetPartCount(); ++part) {
+                edit.Add(std::make_unique<Core::WordPartScaleAction>(
+                    location(paragraph, static_cast<int32_t>(w), static_cast<int32_t>(part)),
+                    factor));
+            }
+        }
+    }
+    edit.Add(std::make_unique<Core::UpdateTextBlockAction>(false, location(0, 0, 0)));
+}
+
 TextBlockTransformer::TextBlockTransformer(Core::Document& document, Core::PageRepository* pages,
                                            int32_t pageIndex, int32_t blockIndex)
     : Transformer(pageIndex), pages_(pages), blockIndex_(blockIndex), document_(&document) {
@@ -182,20 +211,7 @@ void TextBlockTransformer::Scale(const TextBlockAnchor& anchor, float percent) {
     auto edit = std::make_unique<Core::FIFOMultipleAction>();
     edit->Add(std::make_unique<Core::MoveTextBlockAction>(
         pages_, EditPageIndex(), blockIndex_, block.InverseTransformPoint(corners.Corner(1))));
-    edit->Add(std::make_unique<Core::TextBlockScaleAction>(Location(0, 0, 0), k));
-    for (size_t p = 0; p < block.GetParagraphCount(); ++p) {
-        const auto paragraph = static_cast<int32_t>(p);
-        edit->Add(std::make_unique<Core::ParagraphScaleAction>(Location(paragraph, 0, 0), k));
-        const Core::Paragraph& words = block.GetParagraph(p);
-        for (size_t w = 0; w < words.GetWordCount(); ++w) {
-            // Every part, then the word's end at the part count.
-            for (size_t part = 0; part <= words.GetWord(w).GetPartCount(); ++part) {
-                edit->Add(std::make_unique<Core::WordPartScaleAction>(
-                    Location(paragraph, static_cast<int32_t>(w), static_cast<int32_t>(part)), k));
-            }
-        }
-    }
-    edit->Add(std::make_unique<Core::UpdateTextBlockAction>(false, Location(0, 0, 0)));
+    AppendTextBlockScale(*edit, pages_, EditPageIndex(), blockIndex_, block, k);
     edit->Apply(*document_);
     document_->GetUndoHistory().Add(std::move(edit));
 }

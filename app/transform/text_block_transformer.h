@@ -6,12 +6,19 @@
 
 namespace Core {
 class Document;
+class MultipleAction;
 class PageRepository;
 class TextBlock;
 class TextLocation;
 }  // namespace Core
 
 class TextBlockAnchor;
+
+// Appends the scale of the whole block by the factor to the edit, unapplied: the block, each
+// paragraph, every part of every word and the word's closing part, then the block's relayout.
+void AppendTextBlockScale(Core::MultipleAction& edit, Core::PageRepository* pages,
+                          int32_t pageIndex, int32_t blockIndex, const Core::TextBlock& block,
+                          float factor);
 
 // The frame of a text block chosen for layout editing: a rounded outline with handles on its
 // edges (the top and bottom ones move the block, the side ones change its width) and corners

@@ -37,45 +37,13 @@ fs::path ThreeParagraphs() {
                                           "Alpha words open the first paragraph here.\n\n"
                                           "Bravo words stand in the second one.\n\n"
                                           "Charlie words end the page.\n");
-    const CodecInterop::ToolResult made = CodecInterop::RunTool(
-        Scratch(),
-        {"soffice", "-env:UserInstallation=file://" + (Scratch() / "lo").string(), "--headless",
-         "--convert-to", "pdf", "--outdir", Scratch().Path().string(), text.string()});
-    EXPECT_EQ(made.exitCode, 0) << made.err;
+    TransformTesting::ConvertWithLibreOffice(text);
     return pdf;
 }
 
-// A word as pdftotext -bbox reports it (y downward from the page's top).
-struct Word {
-    std::string text;
-    float xMin = 0.0f;
-    float yMin = 0.0f;
-    float yMax = 0.0f;
-};
-
-std::vector<Word> WordsOf(const fs::path& pdf) {
-    const CodecInterop::ToolResult listed =
-        CodecInterop::RunTool(Scratch(), {"pdftotext", "-bbox", pdf.string(), "-"});
-    EXPECT_EQ(listed.exitCode, 0) << listed.err;
-    static const std::regex kWord(
-        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)</word>)re");
-    std::vector<Word> words;
-    for (auto it = std::sregex_iterator(listed.out.begin(), listed.out.end(), kWord);
-         it != std::sregex_iterator(); ++it) {
-        words.push_back({(*it)[4].str(), std::stof((*it)[1].str()), std::stof((*it)[2].str()),
-                         std::stof((*it)[3].str())});
-    }
-    return words;
-}
-
-const Word* Find(const std::vector<Word>& words, const std::string& text) {
-    for (const Word& word : words) {
-        if (word.text == text) {
-            return &word;
-        }
-    }
-    return nullptr;
-}
+using TransformTesting::Find;
+using TransformTesting::Word;
+using TransformTesting::WordsOf;
 
 struct Paragraphs : TransformTesting::OpenPage {
     Paragraphs() : OpenPage(ThreeParagraphs()) {

@@ -10,6 +10,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -224,5 +226,94 @@ private:
     cairo_t* context_;
     std::unique_ptr<Graphics::CairoSurface> surface_;
 };
+
+// The file converted to PDF in the scratch folder by LibreOffice with a profile of its own;
+// `importFilter`, when given, chooses how LibreOffice reads it.
+inline void ConvertWithLibreOffice(const fs::path& source, const std::string& importFilter = "") {
+    std::vector<std::string> command{
+        "soffice", "-env:UserInstallation=file://" + (Scratch() / "lo").string(), "--headless"};
+    if (!importFilter.empty()) {
+        command.push_back("--infilter=" + importFilter);
+    }
+    for (const std::string& argument :
+         {std::string("--convert-to"), std::string("pdf:writer_pdf_Export"),
+          std::string("--outdir"), Scratch().Path().string(), source.string()}) {
+        command.push_back(argument);
+    }
+    const CodecInterop::ToolResult made = CodecInterop::RunTool(Scratch(), command);
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+}
+
+inline void ExpectMatrix(const Math::Matrix& actual, const Math::Matrix& expected, float tolerance,
+                         const std::string& what) {
+    SCOPED_TRACE(what);
+    EXPECT_NEAR(actual.a(), expected.a(), tolerance);
+    EXPECT_NEAR(actual.b(), expected.b(), tolerance);
+    EXPECT_NEAR(actual.c(), expected.c(), tolerance);
+    EXPECT_NEAR(actual.d(), expected.d(), tolerance);
+    EXPECT_NEAR(actual.e(), expected.e(), tolerance);
+    EXPECT_NEAR(actual.f(), expected.f(), tolerance);
+}
+
+// The placements of a file's images as mutool reads them, in page space: mutool reports the
+// image space (rows from the top) on a device with y downward, 792 points high.
+inline std::vector<Math::Matrix> TracedPlacements(const std::string& path) {
+    const CodecInterop::ToolResult trace =
+        CodecInterop::RunTool(Scratch(), {"mutool", "trace", path});
+    EXPECT_EQ(trace.exitCode, 0) << trace.err;
+    std::vector<Math::Matrix> placements;
+    static const std::regex kImage(R"re(<fill_image [^>]*transform="([^"]*)")re");
+    for (auto it = std::sregex_iterator(trace.out.begin(), trace.out.end(), kImage);
+         it != std::sregex_iterator(); ++it) {
+        std::istringstream values((*it)[1].str());
+        float t[6] = {};
+        for (float& v : t) {
+            values >> v;
+        }
+        const float c = -t[2];
+        const float d = t[3];
+        placements.push_back(
+            Math::Matrix::MatrixFromCoefficients(t[0], -t[1], c, d, t[4] - c, 792.0f - t[5] - d));
+    }
+    return placements;
+}
+
+inline void ExpectQpdfAccepts(const std::string& path) {
+    const CodecInterop::ToolResult check =
+        CodecInterop::RunTool(Scratch(), {"qpdf", "--check", path});
+    EXPECT_EQ(check.exitCode, 0) << path << "\n" << check.out << check.err;
+}
+
+// A word as pdftotext -bbox reports it (y downward from the page's top).
+struct Word {
+    std::string text;
+    float xMin = 0.0f;
+    float yMin = 0.0f;
+    float yMax = 0.0f;
+};
+
+inline std::vector<Word> WordsOf(const fs::path& pdf) {
+    const CodecInterop::ToolResult listed =
+        CodecInterop::RunTool(Scratch(), {"pdftotext", "-bbox", pdf.string(), "-"});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    static const std::regex kWord(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)</word>)re");
+    std::vector<Word> words;
+    for (auto it = std::sregex_iterator(listed.out.begin(), listed.out.end(), kWord);
+         it != std::sregex_iterator(); ++it) {
+        words.push_back({(*it)[4].str(), std::stof((*it)[1].str()), std::stof((*it)[2].str()),
+                         std::stof((*it)[3].str())});
+    }
+    return words;
+}
+
+inline const Word* Find(const std::vector<Word>& words, const std::string& text) {
+    for (const Word& word : words) {
+        if (word.text == text) {
+            return &word;
+        }
+    }
+    return nullptr;
+}
 
 }  // namespace TransformTesting

@@ -219,6 +219,12 @@ void ColontitleCapture::Finish(CoreColontitleMng& manager) {
     Reset();
 }
 
+void ColontitleCapture::Abandon() {
+    if (group_ != nullptr)
+        group_->Revert(document_);
+    Reset();
+}
+
 void ColontitleCapture::Reset() {
     colontitle_ = nullptr;
     group_.reset();

@@ -59,8 +59,13 @@ public:
     // The header, already in the manager's list and drawn, while the pages change one by one.
     void Begin(int32_t kind, CoreColontitleMng& manager);
     bool ProcessNext();
+    // Whether a build runs and a page of it is still to be processed.
+    bool HasNext() const noexcept { return group_ != nullptr && cursor_ < results_.size(); }
     // Everything into the document's history as one step.
     void Finish(CoreColontitleMng& manager);
+    // A build given up half-way: what it changed is taken back (the new header leaves the
+    // manager again), nothing is recorded, and the capture resets.
+    void Abandon();
     void Reset();
 
     const std::vector<PageResult>& GetResults() const noexcept { return results_; }

@@ -20,6 +20,8 @@ public:
     void Add(std::unique_ptr<RollableAction> action);
     bool IsEmpty() const noexcept { return actions_.empty(); }
     size_t GetCount() const noexcept { return actions_.size(); }
+    // std::out_of_range outside the children.
+    const RollableAction& GetAction(size_t index) const { return *actions_.at(index); }
 
     void Apply(Document& document) override;
     void Revert(Document& document) override;

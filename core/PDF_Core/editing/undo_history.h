@@ -44,6 +44,10 @@ public:
     int32_t GetPosition() const noexcept { return position_; }
     int32_t GetNewestIndex() const noexcept { return newestIndex_; }
     size_t GetCount() const noexcept { return actions_.size(); }
+    // The last applied action (the next undo), null when there is none.
+    const RollableAction* GetLastApplied() const noexcept {
+        return position_ >= 0 ? actions_[static_cast<size_t>(position_)].get() : nullptr;
+    }
 
 private:
     std::vector<std::unique_ptr<RollableAction>> actions_;
