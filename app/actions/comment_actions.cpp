@@ -14,6 +14,7 @@
 #include "app/ribbon/gallery_items.h"
 #include "app/ribbon/stamps_gallery_manager.h"
 #include "app/shell/main_frame.h"
+#include "app/transform/multi_selection_transformer.h"
 #include "app/transform/transformer.h"
 #include "app/view/document_view.h"
 #include "elements/graphics_object.h"
@@ -425,6 +426,8 @@ struct RetainedContent {
     int32_t kind = 0;
     std::vector<Core::PageElement*> objects;
     std::vector<int32_t> textBlocks;
+    // A group's blocks, whole, latest first.
+    std::vector<Core::ColontitleCapture::TextRange> ranges;
 };
 
 RetainedContent ContentOf(DocumentView& view, PDFDocument& document) {
@@ -439,6 +442,9 @@ RetainedContent ContentOf(DocumentView& view, PDFDocument& document) {
             content.objects.push_back(element);
     } else if (content.kind == Transformer::kTextBlock && document.GetCaret().HasSelection()) {
         content.textBlocks = document.GetCaret().GetSelectedBlocks(content.pageIndex);
+    } else if (const auto* group = dynamic_cast<const MultiSelectionTransformer*>(transformer)) {
+        content.objects = group->GetElements();
+        content.ranges = group->GetSelectedTextRanges(true);
     }
     return content;
 }
@@ -455,10 +461,17 @@ void HeaderRetainAction::Execute(const ActionParams&) {
     if (document == nullptr || !document->IsLoaded() || !Allowed())
         return;
     RetainedContent content = ContentOf(*view, *document);
-    if (content.objects.empty() && content.textBlocks.empty())
+    if (content.objects.empty() && content.textBlocks.empty() && content.ranges.empty())
         return;
+    if (auto* group = dynamic_cast<MultiSelectionTransformer*>(view->GetActiveTransformer()))
+        group->Clear();
     view->ClearSelection();
-    if (document->RetainAsHeader(content.pageIndex, content.objects, content.textBlocks))
+    const bool retained =
+        content.ranges.empty()
+            ? document->RetainAsHeader(content.pageIndex, content.objects, content.textBlocks)
+            : document->RetainHeaderFooter(content.pageIndex, content.objects,
+                                           std::move(content.ranges));
+    if (retained)
         view->OnContentChanged();
 }
 

@@ -24,7 +24,7 @@ public:
     // while it is modal.
     void Execute();
     // The build's progress in percent, posted to the window while it is there.
-    void OnProgress(float& value);
+    virtual void OnProgress(float& value);
 
     // The window of the build, once Execute made it; null where no GUI runs.
     ProgressDialog* GetDialog() const noexcept { return dialog_.get(); }
