@@ -68,7 +68,7 @@ struct Scans {
     std::filesystem::path rgb;   // dark red and dark blue text, Flate
 };
 
-bool Run(const ScratchFolder& scratch, const std::vector<std::string>& args) {
+bool RunStep(const ScratchFolder& scratch, const std::vector<std::string>& args) {
     const ToolResult result = RunTool(scratch, args);
     EXPECT_EQ(result.exitCode, 0) << args[0] << " " << args[1] << ": " << result.err;
     return result.exitCode == 0;
@@ -87,21 +87,22 @@ Scans MakeScans(const ScratchFolder& scratch) {
     const std::string s = scratch.Path().string() + "/";
     Scans scans{scratch / "mono.pdf", scratch / "grey.pdf", scratch / "rgb.pdf"};
     const bool made =
-        Run(scratch, {"pdftoppm", "-r", "300", "-mono", "-tiff", pdf, s + "m"}) &&
-        Run(scratch, {"tiffcp", "-c", "g4", s + "m-1.tif", s + "m4.tif"}) &&
-        Run(scratch, {"tiff2pdf", "-o", scans.mono.string(), s + "m4.tif"}) &&
-        Run(scratch, {"pdftoppm", "-r", "300", "-gray", "-tiff", pdf, s + "g"}) &&
+        RunStep(scratch, {"pdftoppm", "-r", "300", "-mono", "-tiff", pdf, s + "m"}) &&
+        RunStep(scratch, {"tiffcp", "-c", "g4", s + "m-1.tif", s + "m4.tif"}) &&
+        RunStep(scratch, {"tiff2pdf", "-o", scans.mono.string(), s + "m4.tif"}) &&
+        RunStep(scratch, {"pdftoppm", "-r", "300", "-gray", "-tiff", pdf, s + "g"}) &&
         // tiff2pdf compresses the grey page as JPEG itself: from a JPEG TIFF it writes stream
         // lengths that only a repairing reader accepts.
-        Run(scratch, {"tiff2pdf", "-j", "-q", "85", "-o", scans.grey.string(), s + "g-1.tif"}) &&
-        Run(scratch, {"sh", "-c",
-                      "h=$(pamfile \"$0\" | sed 's/.* by \\([0-9]*\\).*/\\1/'); "
-                      "pamcut -top 0 -height $((h / 2)) \"$0\" | pgmtoppm '#800000-#ffffff' > "
-                      "\"$1\"/top.ppm && pamcut -top $((h / 2)) \"$0\" | pgmtoppm "
-                      "'#000080-#ffffff' > \"$1\"/bottom.ppm && pnmcat -tb \"$1\"/top.ppm "
-                      "\"$1\"/bottom.ppm | pamtotiff -truecolor -flate > \"$1\"/rgb.tif",
-                      pgm.string(), scratch.Path().string()}) &&
-        Run(scratch, {"tiff2pdf", "-z", "-o", scans.rgb.string(), s + "rgb.tif"});
+        RunStep(scratch,
+                {"tiff2pdf", "-j", "-q", "85", "-o", scans.grey.string(), s + "g-1.tif"}) &&
+        RunStep(scratch, {"sh", "-c",
+                          "h=$(pamfile \"$0\" | sed 's/.* by \\([0-9]*\\).*/\\1/'); "
+                          "pamcut -top 0 -height $((h / 2)) \"$0\" | pgmtoppm '#800000-#ffffff' > "
+                          "\"$1\"/top.ppm && pamcut -top $((h / 2)) \"$0\" | pgmtoppm "
+                          "'#000080-#ffffff' > \"$1\"/bottom.ppm && pnmcat -tb \"$1\"/top.ppm "
+                          "\"$1\"/bottom.ppm | pamtotiff -truecolor -flate > \"$1\"/rgb.tif",
+                          pgm.string(), scratch.Path().string()}) &&
+        RunStep(scratch, {"tiff2pdf", "-z", "-o", scans.rgb.string(), s + "rgb.tif"});
     return made ? scans : Scans{};
 }
 
@@ -146,6 +147,68 @@ TEST(OcrPdfCommand, ScansReadAsTheirImages) {
         RunTool(scratch, {kPdfcore, "ocr", scans.mono.string(), "1", "--progress"});
     EXPECT_EQ(progress.exitCode, 0);
     EXPECT_NE(progress.err.find("\n100%\n"), std::string::npos) << progress.err;
+}
+
+// A PDF of one page painted by one inline image: the 1-bit page of a PBM file (a set bit is
+// black, so the decode range is turned round).
+std::string InlineImagePdf(const std::string& pbm) {
+    std::istringstream in(pbm);
+    std::string magic;
+    int w = 0;
+    int h = 0;
+    in >> magic >> w >> h;
+    in.get();
+    const std::string bits = pbm.substr(static_cast<size_t>(in.tellg()));
+    const int pw = w * 72 / 300;
+    const int ph = h * 72 / 300;
+    const std::string content = "q " + std::to_string(pw) + " 0 0 " + std::to_string(ph) +
+                                " 0 0 cm\nBI /W " + std::to_string(w) + " /H " + std::to_string(h) +
+                                " /BPC 1 /CS /G /D [1 0] ID\n" + bits + "\nEI\nQ\n";
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(pw) + " " +
+            std::to_string(ph) + "] /Contents 4 0 R >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+    };
+    std::string out = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(out.size());
+        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = out.size();
+    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t offset : offsets) {
+        char entry[24];
+        std::snprintf(entry, sizeof(entry), "%010zu 00000 n \n", offset);
+        out += entry;
+    }
+    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return out;
+}
+
+TEST(OcrPdfCommand, AnInlineImageIsReadLikeAnXObject) {
+    ScratchFolder scratch;
+    const Scans scans = MakeScans(scratch);
+    ASSERT_FALSE(scans.mono.empty());
+    const std::string s = scratch.Path().string() + "/";
+    ASSERT_TRUE(RunStep(scratch, {"pdftoppm", "-r", "300", "-mono", s + "page.pdf", s + "bits"}));
+    const std::filesystem::path pdf =
+        scratch.Write("inline.pdf", InlineImagePdf(ScratchFolder::Read(s + "bits-1.pbm")));
+    const ToolResult check = RunTool(scratch, {"qpdf", "--check", pdf.string()});
+    ASSERT_EQ(check.exitCode, 0) << check.out << check.err;
+    const ToolResult elements = RunTool(scratch, {kPdfcore, "elements", pdf.string(), "1"});
+    EXPECT_EQ(elements.out.rfind("inline image", 0), 0u) << elements.out;
+    const ToolResult inline_read = RunTool(scratch, {kPdfcore, "ocr", pdf.string(), "1"});
+    const ToolResult xobject_read = RunTool(scratch, {kPdfcore, "ocr", scans.mono.string(), "1"});
+    EXPECT_EQ(inline_read.exitCode, 0) << inline_read.err;
+    EXPECT_EQ(inline_read.out, xobject_read.out);
+    const ToolResult second = RunTool(scratch, {kPdfcore, "ocr", pdf.string(), "1", "2"});
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_EQ(second.err,
+              "pdfcore ocr: page 1 of " + pdf.string() + " has no image 2 (1 images)\n");
 }
 
 TEST(OcrPdfCommand, BadPagesImagesAndPasswords) {
