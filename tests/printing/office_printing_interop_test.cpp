@@ -218,6 +218,18 @@ TEST_F(OfficePrinting, TheUsersOwnOfficeProgramKeepsRunningWithItsDocument) {
             {"soffice", profile, "--headless", "--norestore", (own / "letter.fodt").string()},
             Platform::RunOptions{std::chrono::seconds(90)});
     });
+    // However the test ends, the user's program goes and its thread is joined: a failed
+    // assertion must not leave a running office program (or end the process on the thread).
+    struct EndsUser {
+        std::thread& user;
+        fs::path profile;
+        ~EndsUser() {
+            for (const std::string& pid : ProcessesNaming(profile.string()))
+                ::kill(std::stoi(pid), SIGTERM);
+            if (user.joinable())
+                user.join();
+        }
+    } ends{user, *scratch_ / "user-profile"};
     const fs::path lock = own / ".~lock.letter.fodt#";
     for (int i = 0; i < 300 && !fs::exists(lock); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -234,9 +246,6 @@ TEST_F(OfficePrinting, TheUsersOwnOfficeProgramKeepsRunningWithItsDocument) {
     // The user's program and document are as they were.
     EXPECT_EQ(ProcessesNaming((*scratch_ / "user-profile").string()), users);
     EXPECT_TRUE(fs::exists(lock));
-    for (const std::string& pid : users)
-        ::kill(std::stoi(pid), SIGTERM);
-    user.join();
 }
 
 }  // namespace
