@@ -6,6 +6,7 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -368,6 +369,27 @@ TEST_F(ExcelInstance, AnInstanceThatStopsAnsweringIsKilledAndTheNextSaveStartsAn
     ASSERT_TRUE(Save(excel, "b.xlsx"));
     EXPECT_NE(excel.OfficeProcess(), office);
     EXPECT_TRUE(Running(excel.OfficeProcess()));
+}
+
+// The instance is held still so that the save is surely under way, then killed by a helper
+// process: the save fails without a file, long before its limit, and the next one starts over.
+TEST_F(ExcelInstance, AnInstanceKilledDuringASaveFailsItAndTheNextSaveStartsAnother) {
+    ExcelConverter::ExcelApplication excel(std::chrono::seconds(600));
+    ASSERT_TRUE(Save(excel, "a.xlsx"));
+    const int office = excel.OfficeProcess();
+    ASSERT_EQ(::kill(-office, SIGSTOP), 0);
+    const pid_t killer = ::fork();
+    if (killer == 0) {
+        ::sleep(1);
+        ::kill(-office, SIGKILL);
+        ::_exit(0);
+    }
+    EXPECT_FALSE(Save(excel, "killed.xlsx"));
+    int status = 0;
+    ::waitpid(killer, &status, 0);
+    EXPECT_FALSE(fs::exists(scratch_ / "killed.xlsx"));
+    ASSERT_TRUE(Save(excel, "b.xlsx"));
+    EXPECT_NE(excel.OfficeProcess(), office);
 }
 
 TEST_F(ExcelInstance, AKilledInstanceIsStartedAnewByTheNextSave) {
