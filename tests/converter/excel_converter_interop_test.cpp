@@ -397,8 +397,10 @@ TEST_F(ExcelInstance, AKilledInstanceIsStartedAnewByTheNextSave) {
     ASSERT_TRUE(Save(excel, "a.xlsx"));
     const int office = excel.OfficeProcess();
     ASSERT_EQ(::kill(-office, SIGKILL), 0);
-    for (int i = 0; i < 100 && Running(office); ++i)
+    // Gone before the next save, even on a loaded machine.
+    for (int i = 0; i < 500 && Running(office); ++i)
         ::usleep(20000);
+    ASSERT_FALSE(Running(office));
     ASSERT_TRUE(Save(excel, "b.xlsx"));
     EXPECT_NE(excel.OfficeProcess(), office);
     EXPECT_NE(CodecInterop::RunTool(scratch_, {"file", "-b", (scratch_ / "b.xlsx").string()})
