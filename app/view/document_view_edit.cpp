@@ -18,6 +18,7 @@
 #include "app/document_controller/document_permissions.h"
 #include "app/layout/page_view.h"
 #include "app/transform/image_transformer.h"
+#include "app/view/clipboard_exchange.h"
 #include "app/view/clipboard_text.h"
 #include "app/view/document_view.h"
 #include "app/view/image_insertion.h"
@@ -49,31 +50,12 @@ int32_t& KnownClipboardKind() {
     return kind;
 }
 
-// The clipboard target that word processors read RTF from.
-const wxDataFormat& RtfFormat() {
-    static const wxDataFormat format("text/rtf");
-    return format;
-}
-
 // Plain text and its RTF, offered together.
 void PutTextOnClipboard(const std::u16string& text, const std::string& rtf) {
-    wxClipboard* clipboard = wxTheClipboard;
-    if (clipboard == nullptr || clipboard->IsOpened() || !clipboard->Open()) {
+    if (!ClipboardExchange::CopyText(text, rtf)) {
         Logger::Instance().WriteLine(u"copy: the clipboard could not be opened");
         return;
     }
-    auto* both = new wxDataObjectComposite();  // The clipboard takes ownership.
-    std::string utf8;
-    Common::Utf8::Encode(text, utf8);
-    both->Add(new wxTextDataObject(wxString::FromUTF8(utf8)), true);
-    if (!rtf.empty()) {
-        auto* rich = new wxCustomDataObject(RtfFormat());
-        rich->SetData(rtf.size(), rtf.data());
-        both->Add(rich);
-    }
-    clipboard->SetData(both);
-    clipboard->Flush();
-    clipboard->Close();
     KnownClipboardKind() = kTextClipboard;
 }
 
@@ -110,20 +92,11 @@ int32_t DocumentView::ClipboardKind() {
 int32_t DocumentView::QueryClipboardKind() {
     // Asking runs the event loop, and a refresh of the commands there may ask again: the inner
     // question gets the last answer.
-    wxClipboard* clipboard = wxTheClipboard;
-    if (clipboard == nullptr || clipboard->IsOpened() || !clipboard->Open()) {
+    if (wxTheClipboard == nullptr || wxTheClipboard->IsOpened()) {
         return KnownClipboardKind();
     }
-    int32_t kind = 0;
-    if (clipboard->IsSupported(wxDF_UNICODETEXT) || clipboard->IsSupported(wxDF_TEXT)) {
-        kind = kTextClipboard;
-    } else if (clipboard->IsSupported(wxDF_BITMAP) ||
-               clipboard->IsSupported(wxDataFormat("image/png"))) {
-        kind = kBitmapClipboard;
-    }
-    clipboard->Close();
-    KnownClipboardKind() = kind;
-    return kind;
+    KnownClipboardKind() = ClipboardExchange::ContentKind();
+    return KnownClipboardKind();
 }
 
 void DocumentView::RecordContextMenuPoint(const POINT& client) {
@@ -464,14 +437,9 @@ void DocumentView::CopyImage(bool) {
         return;
     }
     const std::shared_ptr<Graphics::Image> drawn = page->RenderElementImage(*element);
-    wxClipboard* clipboard = wxTheClipboard;
-    if (drawn == nullptr || clipboard == nullptr || clipboard->IsOpened() || !clipboard->Open()) {
-        return;
+    if (drawn != nullptr && ClipboardExchange::CopyBitmap(ToolkitImage(*drawn))) {
+        KnownClipboardKind() = kBitmapClipboard;
     }
-    clipboard->SetData(new wxBitmapDataObject(wxBitmap(ToolkitImage(*drawn))));
-    clipboard->Flush();
-    clipboard->Close();
-    KnownClipboardKind() = kBitmapClipboard;
 }
 
 bool DocumentView::RunImageResolutionDialog() {

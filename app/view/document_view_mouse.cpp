@@ -17,6 +17,7 @@
 #include "app/transform/image_transformer.h"
 #include "app/transform/text_block_transformer.h"
 #include "app/ui_images/cursor.h"
+#include "app/view/clipboard_exchange.h"
 #include "app/view/document_view.h"
 #include "elements/graphics_object.h"
 #include "elements/page_element.h"
@@ -119,7 +120,7 @@ void DocumentView::OnLButtonDown(uint32_t flags, const POINT& point) {
             return;
         case kSnapshot:
             CaptureForDrag();
-            selection_ = std::make_unique<ViewSelection>(*this);
+            selection_ = std::make_unique<Snapshot>(*this);
             selection_->Begin(point, -1);
             Invalidate();
             break;
@@ -284,7 +285,19 @@ void DocumentView::OnLButtonUp(uint32_t flags, const POINT& point) {
         case kHighlight:
             ReleaseDrag();
             break;
-        case kSnapshot:
+        case kSnapshot: {
+            ReleaseDrag();
+            SIZE size;
+            GetClientSize(size);
+            auto* snapshot = dynamic_cast<Snapshot*>(selection_.get());
+            if (snapshot != nullptr && snapshot->End(point, size.cx, size.cy)) {
+                const wxImage picture = Snapshot::MakeBitmap(*snapshot, *document, GetPageManager(),
+                                                             GetZoom(), GetRotation());
+                ClipboardExchange::CopyBitmap(picture);
+            }
+            Invalidate();
+            break;
+        }
         case kLink:
         case kStamp:
         case kSquare:
@@ -808,7 +821,7 @@ int32_t DocumentView::EditToolRelease(const POINT& point) {
             Refresh();
             UpdateTools();
         }
-            if (point.x == dragStart_.x && point.y == dragStart_.y) {
+        if (point.x == dragStart_.x && point.y == dragStart_.y) {
             // A click without motion on the selected object lets it go.
             activeTransformer_.reset();
             caret_.Hide();

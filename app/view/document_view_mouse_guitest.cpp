@@ -33,24 +33,11 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using ViewTesting::EditToolPage;
 using ViewTesting::MessageCloser;
 using ViewTesting::ScreenPixel;
 using ViewTesting::ViewWindow;
 using ViewTesting::WaitForFrame;
-
-// Two images (A 200 x 100 points at (100, 400), B 100 x 100 at (350, 400)), a paragraph at
-// (72, 700) and a note over image A, made by reportlab once.
-fs::path EditToolPage() {
-    const fs::path pdf = ViewTesting::FixtureFolder() / "edit-tool.pdf";
-    if (!fs::exists(pdf)) {
-        const CodecInterop::ToolResult made = CodecInterop::RunTool(
-            ViewTesting::FixtureFolder(),
-            {"/usr/bin/python3", std::string(VORLA_FIXTURES_DIR) + "/../view/edit_tool_page.py",
-             pdf.string()});
-        EXPECT_EQ(made.exitCode, 0) << made.err;
-    }
-    return pdf;
-}
 
 // The image transforms mutool draws the saved file with, in its top-down page space.
 std::vector<std::vector<double>> ImageTransforms(const fs::path& pdf) {

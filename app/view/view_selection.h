@@ -2,10 +2,18 @@
 
 #include <cstdint>
 
+#include <wx/image.h>
+
+#include "Common/timers/timer.h"
+#include "Common/timers/timer_event_handler.h"
 #include "geometry/rectangle.h"
 #include "geometry/win_structs.h"
 
 class BaseDocumentView;
+
+namespace Core {
+class Document;
+}
 class PageManager;
 class PageView;
 
@@ -72,4 +80,37 @@ protected:
 private:
     BaseDocumentView& view_;
     int32_t pageIndex_ = -1;
+};
+
+// The snapshot tool's band: inverted while drawn; once finished with an area, shown inverted a
+// while longer and the user told that the picture is on the clipboard.
+class Snapshot : public TimerEventHandler, public ViewSelection {
+public:
+    static constexpr uint32_t kFinishDelay = 100;
+    static constexpr uint32_t kFlashTime = 1300;
+    static constexpr uint32_t kCopiedText = 2592;
+
+    explicit Snapshot(BaseDocumentView& view, void* timerOwner = nullptr)
+        : ViewSelection(view), timer_(*this, timerOwner) {}
+
+    bool End(const POINT& point, int32_t maxX, int32_t maxY) override;
+    bool Reset() override;
+    void Draw(Graphics::Surface& surface, PageManager& pages) override;
+    // First tick: the band flashes and the message is shown; the next one ends it.
+    void OnTimer(Timer& timer) override;
+
+    bool IsShown() const noexcept { return shown_; }
+    const Timer& GetTimer() const noexcept { return timer_; }
+    // What the user is told, in its modal dialog; replaced by tests.
+    using Notifier = void (*)();
+    static void SetNotifier(Notifier notifier);
+
+    // The band's pixels of every page under it, at the zoom and turn of the view, from the
+    // pages' cached rasters; black where no page lies.
+    static wxImage MakeBitmap(const Snapshot& snapshot, Core::Document& document,
+                              PageManager& pages, float zoom, float rotation);
+
+private:
+    bool shown_ = false;
+    Timer timer_;
 };

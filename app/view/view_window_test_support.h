@@ -22,7 +22,9 @@
 #include "app/gui_test_support/gui_driver.h"
 #include "app/view/child_frame.h"
 #include "app/view/document_view.h"
+#include "app/view/view_test_support.h"
 #include "document/file_info.h"
+#include "tests/codecs/tool_runner.h"
 
 namespace ViewTesting {
 
@@ -145,5 +147,19 @@ private:
     std::atomic<int> seen_{0};
     std::thread thread_;
 };
+
+// Two images (A 200 x 100 points at (100, 400), B 100 x 100 at (350, 400)), a paragraph at
+// (72, 700) and a note over image A, made by reportlab once.
+inline std::filesystem::path EditToolPage() {
+    const std::filesystem::path pdf = ViewTesting::FixtureFolder() / "edit-tool.pdf";
+    if (!std::filesystem::exists(pdf)) {
+        const CodecInterop::ToolResult made = CodecInterop::RunTool(
+            ViewTesting::FixtureFolder(),
+            {"/usr/bin/python3", std::string(VORLA_FIXTURES_DIR) + "/../view/edit_tool_page.py",
+             pdf.string()});
+        EXPECT_EQ(made.exitCode, 0) << made.err;
+    }
+    return pdf;
+}
 
 }  // namespace ViewTesting
