@@ -262,6 +262,9 @@ public:
     // The hover frame and the cursor over a page element.
     int32_t HoverElement(Core::PageElement& element, int32_t pageIndex,
                          const Math::Point& pagePoint);
+    // The tip over the rectangle (client pixels) when the point lies inside it.
+    void ShowToolTip(const RECT& rectangle, const POINT& point, const std::u16string& title,
+                     const std::u16string& text);
     // The arrow keys move the selected object by one unit; whether the key was taken.
     bool NudgeSelection(int32_t key);
     // Whether the caret is making a selection with the mouse (a press on text until the
@@ -493,6 +496,9 @@ private:
     int32_t CropRelease(const POINT& point);
     // The rubber band of the tools that draw one: extended to the point, answering `answer`.
     int32_t ExtendSelectionBand(const POINT& point, int32_t answer);
+    // The tip of the note under the page point, when it says something; whether there is one.
+    bool ShowNoteTip(Core::Page& page, int32_t pageIndex, const Math::Point& pagePoint,
+                     const POINT& point);
     // A new text block at the page point, framed, with the caret in it.
     void StartNewTextBlock(Core::Document& document, int32_t pageIndex,
                            const Math::Point& pagePoint);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "Common/strings/utf8.h"
 #include "app/actions/action_helpers.h"
 #include "app/actions/action_registry.h"
 #include "app/document/pdf_document.h"
@@ -22,6 +23,9 @@
 #include "elements/graphics_object.h"
 #include "elements/page_element.h"
 #include "elements/phrase.h"
+#include "forms/annotation.h"
+#include "forms/annotations_manager.h"
+#include "forms/markup_annotation.h"
 #include "pdf_document/caret.h"
 #include "pdf_document/document.h"
 #include "pdf_document/page.h"
@@ -188,6 +192,7 @@ void DocumentView::OnMouseMove(uint32_t flags, const POINT& point) {
     if (point.x == lastMousePoint_.x && point.y == lastMousePoint_.y)
         return;
     lastMousePoint_ = point;
+    toolTip_.OnParentMouseMove(point);
     Core::Document* document = GetEngineDocument();
     if (document == nullptr || !document->IsLoaded())
         return;
@@ -747,12 +752,44 @@ int32_t DocumentView::EditToolMove(bool button, const POINT& point) {
         Core::Page* page = document->GetPage(pageView->PageIndex());
         Math::Point pagePoint;
         ClientToPage(pagePoint, client, *pageView);
+        if (page != nullptr && page->IsLoaded() && !commentsHidden_ &&
+            ShowNoteTip(*page, pageView->PageIndex(), pagePoint, point))
+            return kArrowCursor;
         Core::PageElement* element = nullptr;
         if (page != nullptr && page->IsLoaded() && page->HitTest(pagePoint, element) &&
             element != nullptr)
             return HoverElement(*element, pageView->PageIndex(), pagePoint);
     }
     return kArrowCursor;
+}
+
+void DocumentView::ShowToolTip(const RECT& rectangle, const POINT& point,
+                               const std::u16string& title, const std::u16string& text) {
+    if (point.x < rectangle.left || point.x > rectangle.right || point.y < rectangle.top ||
+        point.y > rectangle.bottom)
+        return;
+    toolTip_.SetTitle(title);
+    toolTip_.SetText(text);
+    toolTip_.Show(rectangle, point);
+}
+
+bool DocumentView::ShowNoteTip(Core::Page& page, int32_t pageIndex, const Math::Point& pagePoint,
+                               const POINT& point) {
+    // The notes of the page as the file has them: the on-screen notes are not placed yet.
+    for (const std::shared_ptr<Core::MarkupAnnotation>& markup :
+         page.GetAnnotationsManager().GetMarkups()) {
+        if (markup->GetType() != Core::Annotation::kText || !markup->IsVisible() ||
+            !markup->GetRect().Contains(pagePoint))
+            continue;
+        if (!markup->GetContents().empty() && !toolTip_.IsShown()) {
+            Math::Rectangle area;
+            PageRectToClient(area, markup->GetRect(), pageIndex);
+            ShowToolTip(area.ToRECT(), point, Common::Utf8::Decode(markup->GetAuthor()),
+                        markup->GetContents());
+        }
+        return true;
+    }
+    return false;
 }
 
 int32_t DocumentView::HoverElement(Core::PageElement& element, int32_t pageIndex,

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/transform/transformer.h"
+#include "app/view/tool_tip.h"
 #include "app/view/view_selection.h"
 #include "geometry/matrix.h"
 #include "geometry/point.h"
@@ -24,19 +25,6 @@ class Surface;
 // The tools of the document view as far as painting and the view's own operations reach them.
 // Each one is there from the view's construction; none holds an object, a frame or a page yet,
 // so each works on page -1 and paints nothing.
-
-// The tip window of the view, made as the view's child at the initial update.
-class ToolTip {
-public:
-    void Create(wxWindow* parent) { parent_ = parent; }
-    void Hide() { shown_ = false; }
-    bool IsCreated() const noexcept { return parent_ != nullptr; }
-    bool IsShown() const noexcept { return shown_; }
-
-private:
-    wxWindow* parent_ = nullptr;
-    bool shown_ = false;
-};
 
 // Freehand drawing.
 class Pencil {
