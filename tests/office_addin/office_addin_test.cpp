@@ -23,6 +23,9 @@
 
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/view/XPrintable.hpp>
 
 #include "base/test_scratch_folder.h"
@@ -159,8 +162,7 @@ bool Checked(OfficeSession& office, const Reference<frame::XFrame>& frame,
     return state && (state->State >>= checked) && checked;
 }
 
-// A two-sheet workbook made by the office from a flat spreadsheet whose second sheet is the
-// active one.
+// A two-sheet workbook made by the office from a flat spreadsheet.
 fs::path TwoSheetWorkbook() {
     const fs::path xlsx = *scratch / "fixtures" / "two sheets.xlsx";
     if (fs::exists(xlsx))
@@ -175,12 +177,6 @@ fs::path TwoSheetWorkbook() {
            "xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\" "
            "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument."
            "spreadsheet\">\n"
-           "<office:settings><config:config-item-set config:name=\"ooo:view-settings\">"
-           "<config:config-item-map-indexed config:name=\"Views\"><config:config-item-map-entry>"
-           "<config:config-item config:name=\"ViewId\" config:type=\"string\">view1"
-           "</config:config-item><config:config-item config:name=\"ActiveTable\" "
-           "config:type=\"string\">Beta</config:config-item></config:config-item-map-entry>"
-           "</config:config-item-map-indexed></config:config-item-set></office:settings>\n"
            "<office:body><office:spreadsheet>\n"
            "<table:table table:name=\"Alpha\"><table:table-row><table:table-cell "
            "office:value-type=\"string\"><text:p>AlphaOnlyCell</text:p></table:table-cell>"
@@ -201,16 +197,29 @@ fs::path TwoSheetWorkbook() {
 // One office on the profile with the extension, for the tests that share it.
 OfficeSession* office = nullptr;
 
-class OfficeAddIn : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {}
-};
+// Sets both options of the window's add-in through its checkboxes.
+void SetOptions(const Reference<frame::XFrame>& frame, bool chooseFileName, bool showPdf) {
+    if (Checked(*office, frame, kPromptFileName) != chooseFileName)
+        ASSERT_EQ(office->Dispatch(frame, kPromptFileName), true);
+    if (Checked(*office, frame, kShowPdf) != showPdf)
+        ASSERT_EQ(office->Dispatch(frame, kShowPdf), true);
+    ASSERT_EQ(Checked(*office, frame, kPromptFileName), chooseFileName);
+    ASSERT_EQ(Checked(*office, frame, kShowPdf), showPdf);
+}
+
+bool HasToolbar(const Reference<frame::XFrame>& frame) {
+    const std::vector<std::string> bars = office->Toolbars(frame);
+    return std::find(bars.begin(), bars.end(), "Vorla PDF") != bars.end();
+}
 
 TEST(OfficeExtension, InstallsOnceAndRemovesItsMenus) {
     const fs::path profile = *scratch / "install-profile";
-    ASSERT_EQ(Unopkg(profile, {"add", kExtension.string()}).exitCode, 0);
-    // A second add replaces the first.
-    ASSERT_EQ(Unopkg(profile, {"add", kExtension.string()}).exitCode, 0);
+    const OfficeTesting::UnopkgResult added = Unopkg(profile, {"add", kExtension.string()});
+    ASSERT_EQ(added.exitCode, 0) << added.output;
+    // A second add of the same version is declined without a terminal; a forced one replaces
+    // the first. Either way one extension stays.
+    Unopkg(profile, {"add", kExtension.string()});
+    ASSERT_EQ(Unopkg(profile, {"add", "--force", kExtension.string()}).exitCode, 0);
     const std::string listed = Unopkg(profile, {"list"}).output;
     std::size_t count = 0;
     for (std::size_t at = listed.find("Identifier: org.vorla.pdf.office"); at != std::string::npos;
@@ -239,31 +248,260 @@ TEST(OfficeExtension, InstallsOnceAndRemovesItsMenus) {
     EXPECT_EQ(Unopkg(profile, {"remove", "org.vorla.pdf.office"}).exitCode, 0);
 }
 
-TEST(OfficeExtension, Debug) {
-    try {
-        auto x = office->Context()->getServiceManager()->createInstanceWithContext(
-            "org.vorla.pdf.office.ConnectJob", office->Context());
-        std::cerr << "job " << x.is() << "\n";
-        auto y = office->Context()->getServiceManager()->createInstanceWithContext(
-            "org.vorla.pdf.office.CommandDispatch", office->Context());
-        std::cerr << "dispatch " << y.is() << "\n";
-    } catch (const uno::Exception& e) {
-        std::cerr << "EX " << OfficeTesting::Utf8(e.Message) << "\n";
-    }
-}
-
 TEST(OfficeExtension, ASpreadsheetWindowGetsTheMenuCommandsAndTheToolbar) {
     const Reference<frame::XFrame> frame = office->Load("private:factory/scalc");
     ASSERT_TRUE(office->State(frame, kConvert).has_value()) << OfficeLog();
     const std::vector<std::string> bars = office->Toolbars(frame);
     EXPECT_EQ(std::count(bars.begin(), bars.end(), "Vorla PDF"), 1);
-    const std::vector<std::string> items = office->ToolbarItems(frame, "Vorla PDF");
-    for (const std::string& item : items)
-        std::cerr << "[" << item << "]\n";
+    EXPECT_EQ(office->ToolbarItems(frame, "Vorla PDF"),
+              (std::vector<std::string>{
+                  "vnd.vorla.pdf:PanelConvert Convert", "",
+                  "vnd.vorla.pdf:PanelConvertAndMail Convert and Mail", "",
+                  "vnd.vorla.pdf:PanelOptions Options",
+                  "  vnd.vorla.pdf:PanelChooseFileName Choose the file name",
+                  "  vnd.vorla.pdf:PanelOpenAfterConverting Open after converting"}));
     EXPECT_TRUE(office->State(frame, kConvert)->IsEnabled);
     EXPECT_TRUE(office->State(frame, kConvertAndMail)->IsEnabled);
     EXPECT_FALSE(office->State(frame, kAttach)->IsEnabled);
     office->Close(frame);
+}
+
+TEST(OfficeExtension, TheSpreadsheetsActiveSheetBecomesAPdfAndThePrinterStays) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    RemovePdfs();
+    const Reference<frame::XFrame> frame =
+        office->Load(OfficeTesting::Utf8(OfficeTesting::Url(TwoSheetWorkbook())));
+    const std::string printer = PrinterOf(frame);
+    EXPECT_EQ(printer, "Office");
+    // The user looks at the second sheet.
+    const Reference<sheet::XSpreadsheetDocument> book(frame->getController()->getModel(),
+                                                      uno::UNO_QUERY_THROW);
+    const Reference<sheet::XSpreadsheet> beta(book->getSheets()->getByName("Beta"),
+                                              uno::UNO_QUERY_THROW);
+    Reference<sheet::XSpreadsheetView>(frame->getController(), uno::UNO_QUERY_THROW)
+        ->setActiveSheet(beta);
+    SetOptions(frame, false, false);
+    EXPECT_EQ(office->Dispatch(frame, kConvert), true) << OfficeLog();
+    EXPECT_EQ(PrinterOf(frame), printer);
+    ASSERT_TRUE(WaitUntil([] { return !Pdfs().empty(); }, std::chrono::seconds(60))) << OfficeLog();
+    const fs::path pdf = Pdfs().front();
+    EXPECT_EQ(pdf.filename().string().rfind("two sheets", 0), 0u) << pdf;
+    EXPECT_EQ(Platform::RunProgram({"qpdf", "--check", pdf.string()}).exitCode, 0);
+    const std::string text = PdfText(pdf);
+    EXPECT_NE(text.find("BetaActiveCell"), std::string::npos) << text;
+    EXPECT_NE(text.find("4217"), std::string::npos) << text;
+    EXPECT_EQ(text.find("AlphaOnlyCell"), std::string::npos) << text;
+    // The service gave the user's default printer back.
+    EXPECT_TRUE(WaitUntil([] { return DefaultDestination() == "Office"; }));
+    office->Close(frame);
+}
+
+TEST(OfficeExtension, AStoppedQueueWithdrawsTheJobAndKeepsThePrinter) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    RemovePdfs();
+    const Reference<frame::XFrame> frame =
+        office->Load(OfficeTesting::Utf8(OfficeTesting::Url(TwoSheetWorkbook())));
+    SetOptions(frame, false, false);
+    const std::string printer = PrinterOf(frame);
+    ASSERT_EQ(Platform::RunProgram({"cupsreject", "Vorla_PDF"}).exitCode, 0);
+    EXPECT_EQ(office->Dispatch(frame, kConvertAndMail), false) << OfficeLog();
+    ASSERT_EQ(Platform::RunProgram({"cupsaccept", "Vorla_PDF"}).exitCode, 0);
+    EXPECT_EQ(PrinterOf(frame), printer);
+    EXPECT_EQ(DefaultDestination(), "Office");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_TRUE(Pdfs().empty());
+    office->Close(frame);
+}
+
+TEST(OfficeExtension, TheOptionsAreKeptForTheNextWindowsAndTheToolbarShowsThem) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    Reference<frame::XFrame> frame = office->Load("private:factory/scalc");
+    SetOptions(frame, true, false);
+    // The last window's close saves them; the next window loads them.
+    office->Close(frame);
+    frame = office->Load("private:factory/scalc");
+    EXPECT_TRUE(Checked(*office, frame, kPromptFileName));
+    EXPECT_FALSE(Checked(*office, frame, kShowPdf));
+    EXPECT_TRUE(Checked(*office, frame, kPanelChooseFileName));
+    // The toolbar's entry twice: the option and its check as before.
+    ASSERT_EQ(office->Dispatch(frame, kPanelChooseFileName), true);
+    EXPECT_FALSE(Checked(*office, frame, kPanelChooseFileName));
+    EXPECT_FALSE(Checked(*office, frame, kPromptFileName));
+    ASSERT_EQ(office->Dispatch(frame, kPanelChooseFileName), true);
+    EXPECT_TRUE(Checked(*office, frame, kPanelChooseFileName));
+    EXPECT_TRUE(Checked(*office, frame, kPromptFileName));
+    // The disabled checkbox does nothing.
+    EXPECT_EQ(office->Dispatch(frame, kAttach), false);
+    office->Close(frame);
+}
+
+TEST(OfficeExtension, OldOfficesAreRefusedAndTheTabbedInterfaceGetsTheMenusOnly) {
+    const std::string product = "/org.openoffice.Setup/Product";
+    const std::string calc = "/org.openoffice.Office.UI.ToolbarMode/Applications/Calc";
+    const std::string version = office->Configuration(product, "ooSetupVersionAboutBox");
+    struct Case {
+        const char* version;
+        const char* mode;
+        bool commands;
+        bool toolbar;
+    };
+    for (const Case& c :
+         {Case{"6.4.7.2", "Default", false, false}, Case{"7.4.7.2", "Default", true, true},
+          Case{"7.4.7.2", "notebookbar.ui", true, false},
+          Case{"24.2.0.3", "Default", true, true}}) {
+        office->SetConfiguration(product, "ooSetupVersionAboutBox", c.version);
+        office->SetConfiguration(calc, "Active", c.mode);
+        const Reference<frame::XFrame> frame = office->Load("private:factory/scalc");
+        EXPECT_EQ(office->Dispatch(frame, kPromptFileName).has_value(), c.commands) << c.version;
+        EXPECT_EQ(HasToolbar(frame), c.toolbar) << c.version << " " << c.mode;
+        if (c.commands)
+            EXPECT_EQ(office->Dispatch(frame, kPromptFileName), true);
+        office->Close(frame);
+    }
+    office->SetConfiguration(product, "ooSetupVersionAboutBox", version);
+    office->SetConfiguration(calc, "Active", "Default");
+    EXPECT_NE(OfficeLog().find("This version of Microsoft Excel is not supported."),
+              std::string::npos);
+}
+
+// Documents of the other modules, each made by the office from a source of known pages.
+fs::path MadeByTheOffice(const fs::path& source, const std::vector<std::string>& how,
+                         const std::string& extension) {
+    const fs::path made = source.parent_path() / (source.stem().string() + "." + extension);
+    if (fs::exists(made))
+        return made;
+    std::vector<std::string> argv = {
+        "soffice",
+        "-env:UserInstallation=" +
+            OfficeTesting::Utf8(OfficeTesting::Url(*scratch / "convert-profile")),
+        "--headless"};
+    argv.insert(argv.end(), how.begin(), how.end());
+    argv.insert(argv.end(), {"--outdir", source.parent_path().string(), source.string()});
+    Platform::RunProgram(argv);
+    return made;
+}
+
+// A PDF of `pages` pages, each naming its source and page.
+fs::path PagesPdf(const std::string& name, int pages) {
+    const fs::path folder = *scratch / "fixtures";
+    fs::create_directories(folder);
+    const fs::path pdf = folder / (name + ".pdf");
+    if (fs::exists(pdf))
+        return pdf;
+    const fs::path ps = folder / (name + ".ps");
+    std::ofstream out(ps, std::ios::binary);
+    out << "%!PS-Adobe-3.0\n/Helvetica findfont 28 scalefont setfont\n";
+    for (int page = 1; page <= pages; ++page)
+        out << "72 600 moveto (" << name << " page " << page << ") show showpage\n";
+    out.close();
+    Platform::RunProgram({"ps2pdf", ps.string(), pdf.string()});
+    return pdf;
+}
+
+int PageCount(const fs::path& pdf) {
+    const std::string info = Platform::RunProgram({"pdfinfo", pdf.string()}).output;
+    const std::size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+struct ModuleCase {
+    std::string name;
+    fs::path document;
+    int pages;
+    std::vector<std::string> texts;
+};
+
+std::vector<ModuleCase> ModuleCases() {
+    const fs::path folder = *scratch / "fixtures";
+    fs::create_directories(folder);
+    const fs::path letter = folder / "Brief v1.2 Übersicht.txt";
+    if (!fs::exists(letter))
+        std::ofstream(letter) << "Dear reader,\nthis letter travels to the PDF printer.\n";
+    return {
+        {"Word",
+         MadeByTheOffice(letter, {"--convert-to", "docx"}, "docx"),
+         1,
+         {"this letter travels to the PDF printer"}},
+        {"PowerPoint",
+         MadeByTheOffice(PagesPdf("slides", 12),
+                         {"--infilter=impress_pdf_import", "--convert-to", "pptx"}, "pptx"),
+         12,
+         {"slides page 1", "slides page 7", "slides page 12"}},
+        {"Publisher",
+         MadeByTheOffice(PagesPdf("drawing", 4), {"--convert-to", "odg"}, "odg"),
+         4,
+         {"drawing page 1", "drawing page 4"}},
+    };
+}
+
+// The plain conversion service ends a few seconds after its last call: each conversion has its
+// own.
+TEST(OfficeExtension, TextDocumentsPresentationsAndDrawingsBecomePdfsWithAllTheirPages) {
+    for (const ModuleCase& c : ModuleCases()) {
+        ASSERT_TRUE(fs::exists(c.document)) << c.document;
+        RemovePdfs();
+        const Reference<frame::XFrame> frame =
+            office->Load(OfficeTesting::Utf8(OfficeTesting::Url(c.document)));
+        const std::string printer = PrinterOf(frame);
+        EXPECT_EQ(printer, "Office") << c.name;
+        EXPECT_TRUE(HasToolbar(frame)) << c.name;
+        SetOptions(frame, false, false);
+        // Two conversions in a row: the second again finds the user's printer.
+        for (int round = 0; round < 2; ++round) {
+            ServiceProcess service;
+            ASSERT_TRUE(service.WaitReady());
+            EXPECT_EQ(office->Dispatch(frame, kConvert), true) << c.name << OfficeLog();
+            EXPECT_EQ(PrinterOf(frame), printer) << c.name;
+            ASSERT_TRUE(WaitUntil([] { return !Pdfs().empty(); }, std::chrono::seconds(60)))
+                << c.name << OfficeLog();
+            const fs::path pdf = Pdfs().front();
+            EXPECT_EQ(pdf.filename().string().rfind(c.document.stem().string(), 0), 0u) << pdf;
+            EXPECT_EQ(Platform::RunProgram({"qpdf", "--check", pdf.string()}).exitCode, 0);
+            EXPECT_EQ(PageCount(pdf), c.pages) << c.name;
+            const std::string text = PdfText(pdf);
+            for (const std::string& expected : c.texts)
+                EXPECT_NE(text.find(expected), std::string::npos) << c.name << ": " << text;
+            RemovePdfs();
+        }
+        // A failed print leaves the user's printer too.
+        ServiceProcess service;
+        ASSERT_TRUE(service.WaitReady());
+        ASSERT_EQ(Platform::RunProgram({"cupsreject", "Vorla_PDF"}).exitCode, 0);
+        EXPECT_EQ(office->Dispatch(frame, kConvert), false) << c.name;
+        ASSERT_EQ(Platform::RunProgram({"cupsaccept", "Vorla_PDF"}).exitCode, 0);
+        EXPECT_EQ(PrinterOf(frame), printer) << c.name;
+        office->Close(frame);
+    }
+}
+
+TEST(OfficeExtension, ANewDocumentIsNamedByItsApplication) {
+    struct Case {
+        const char* factory;
+        const char* name;
+    };
+    for (const Case& c :
+         {Case{"private:factory/swriter", "Microsoft Office Word Document"},
+          Case{"private:factory/simpress", "Microsoft Office PowerPoint Presentation"},
+          Case{"private:factory/sdraw", "Microsoft Office Publisher Document"},
+          Case{"private:factory/scalc", "Microsoft Office Excel Worksheet"}}) {
+        RemovePdfs();
+        ServiceProcess service;
+        ASSERT_TRUE(service.WaitReady());
+        const Reference<frame::XFrame> frame = office->Load(c.factory);
+        SetOptions(frame, false, false);
+        EXPECT_EQ(office->Dispatch(frame, kConvert), true) << c.factory << OfficeLog();
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                const std::vector<fs::path> made = Pdfs();
+                return !made.empty() && made.front().filename().string().rfind(c.name, 0) == 0;
+            },
+            std::chrono::seconds(60)))
+            << c.factory;
+        office->Close(frame);
+    }
 }
 
 }  // namespace
@@ -296,6 +534,9 @@ int main(int argc, char** argv) {
         std::cerr << "no cupsd\n";
         return 77;
     }
+    // The user's own default printer, which the documents print on.
+    Platform::RunProgram({"lpadmin", "-p", "Office", "-v", "file:///dev/null", "-E"});
+    Platform::RunProgram({"lpoptions", "-d", "Office"});
     int result = 1;
     if (Unopkg(Profile(), {"add", kExtension.string()}).exitCode != 0) {
         std::cerr << "the extension does not install\n";

@@ -1,6 +1,7 @@
 #include "frontends/OfficeCommon/extension/layout_manager_bars.h"
 
 #include <com/sun/star/awt/Point.hpp>
+#include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/frame/ModuleManager.hpp>
 #include <com/sun/star/graphic/GraphicProvider.hpp>
@@ -102,9 +103,13 @@ void LayoutManagerBars::AddBar(const std::u16string& name) {
     if (!element.is())
         throw uno::RuntimeException("Invalid pointer: the toolbar was not made.");
     made_ = true;
+    // Not kept in the user's profile, where a bar only some windows offer does not belong.
     const Reference<beans::XPropertySet> elementProperties(element, UNO_QUERY);
-    if (elementProperties.is())
-        elementProperties->setPropertyValue("Persistent", uno::Any(false));
+    try {
+        if (elementProperties.is())
+            elementProperties->setPropertyValue("Persistent", uno::Any(false));
+    } catch (const beans::UnknownPropertyException&) {
+    }
     const Reference<ui::XUIElementSettings> settings(element, UNO_QUERY_THROW);
     items_.set(settings->getSettings(true), UNO_QUERY_THROW);
     const Reference<beans::XPropertySet> itemProperties(items_, UNO_QUERY_THROW);

@@ -9,12 +9,18 @@
 #include "frontends/OfficeCommon/extension/connect_job.h"
 #include "frontends/OfficeCommon/extension/uno_text.h"
 #include "frontends/excel/excel_addin.h"
+#include "frontends/powerpoint/powerpoint_addin.h"
+#include "frontends/publisher/publisher_addin.h"
+#include "frontends/word/word_addin.h"
 
 namespace OfficeExtension {
 
 std::vector<std::unique_ptr<HostAddIn>> MakeHostAddIns() {
     std::vector<std::unique_ptr<HostAddIn>> addIns;
     addIns.push_back(ExcelAddIn::MakeHostAddIn());
+    addIns.push_back(WordAddIn::MakeHostAddIn());
+    addIns.push_back(PowerPointAddIn::MakeHostAddIn());
+    addIns.push_back(PublisherAddIn::MakeHostAddIn());
     return addIns;
 }
 

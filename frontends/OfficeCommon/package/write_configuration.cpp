@@ -5,13 +5,18 @@
 
 #include "frontends/OfficeCommon/ribbon_text.h"
 #include "frontends/excel/excel_identity.h"
+#include "frontends/powerpoint/powerpoint_identity.h"
+#include "frontends/publisher/publisher_identity.h"
+#include "frontends/word/word_identity.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::cerr << "usage: write-configuration ADDONS.xcu COMMANDS.xcu\n";
         return 2;
     }
-    const std::vector<OfficeCommon::MenuModule> modules = {ExcelAddIn::Identity().menu};
+    const std::vector<OfficeCommon::MenuModule> modules = {
+        ExcelAddIn::Identity().menu, WordAddIn::Identity().menu, PowerPointAddIn::Identity().menu,
+        PublisherAddIn::Identity().menu};
     std::ofstream addons(argv[1], std::ios::binary);
     addons << OfficeCommon::AddonsConfiguration(modules);
     std::ofstream commands(argv[2], std::ios::binary);
