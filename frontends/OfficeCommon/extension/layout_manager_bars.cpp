@@ -39,11 +39,26 @@ uno::Sequence<beans::PropertyValue> Item(const OUString& command, const OUString
                        Property("Style", uno::Any(style)), Property("IsVisible", uno::Any(true))});
 }
 
+// A toolbar's name: in its settings, else (bars of the office's own) in the element itself.
 OUString UiNameOf(const Reference<ui::XUIElement>& element) {
     OUString name;
+    const Reference<ui::XUIElementSettings> settings(element, UNO_QUERY);
+    if (settings.is()) {
+        const Reference<beans::XPropertySet> container(settings->getSettings(false), UNO_QUERY);
+        if (container.is()) {
+            try {
+                container->getPropertyValue("UIName") >>= name;
+            } catch (const beans::UnknownPropertyException&) {
+            }
+        }
+    }
     const Reference<beans::XPropertySet> properties(element, UNO_QUERY);
-    if (properties.is())
-        properties->getPropertyValue("UIName") >>= name;
+    if (name.isEmpty() && properties.is()) {
+        try {
+            properties->getPropertyValue("UIName") >>= name;
+        } catch (const beans::UnknownPropertyException&) {
+        }
+    }
     return name;
 }
 
