@@ -268,11 +268,13 @@ TEST(OfficeExtension, ASpreadsheetWindowGetsTheMenuCommandsAndTheToolbar) {
 }
 
 TEST(OfficeExtension, TheSpreadsheetsActiveSheetBecomesAPdfAndThePrinterStays) {
+    // The workbook is made first: the plain service ends a few seconds after its last call.
+    const fs::path workbook = TwoSheetWorkbook();
     ServiceProcess service;
     ASSERT_TRUE(service.WaitReady());
     RemovePdfs();
     const Reference<frame::XFrame> frame =
-        office->Load(OfficeTesting::Utf8(OfficeTesting::Url(TwoSheetWorkbook())));
+        office->Load(OfficeTesting::Utf8(OfficeTesting::Url(workbook)));
     const std::string printer = PrinterOf(frame);
     EXPECT_EQ(printer, "Office");
     // The user looks at the second sheet.
@@ -299,11 +301,13 @@ TEST(OfficeExtension, TheSpreadsheetsActiveSheetBecomesAPdfAndThePrinterStays) {
 }
 
 TEST(OfficeExtension, AStoppedQueueWithdrawsTheJobAndKeepsThePrinter) {
+    // The workbook is made first: the plain service ends a few seconds after its last call.
+    const fs::path workbook = TwoSheetWorkbook();
     ServiceProcess service;
     ASSERT_TRUE(service.WaitReady());
     RemovePdfs();
     const Reference<frame::XFrame> frame =
-        office->Load(OfficeTesting::Utf8(OfficeTesting::Url(TwoSheetWorkbook())));
+        office->Load(OfficeTesting::Utf8(OfficeTesting::Url(workbook)));
     SetOptions(frame, false, false);
     const std::string printer = PrinterOf(frame);
     ASSERT_EQ(Platform::RunProgram({"cupsreject", "Vorla_PDF"}).exitCode, 0);
@@ -505,14 +509,21 @@ TEST(OfficeExtension, ANewDocumentIsNamedByItsApplication) {
     }
 }
 
-}  // namespace
+// Ends the engine server the service started on the test's bus, so that nothing writes into
+// the scratch folder while it goes.
+void EndEngineServer() {
+    const std::string status =
+        Platform::RunProgram({"busctl", "--user", "status", "org.vorla.PrintForge"}).output;
+    const std::size_t at = status.find("\nPID=");
+    if (at == std::string::npos)
+        return;
+    const pid_t pid = std::atoi(status.c_str() + at + 5);
+    if (pid <= 0 || ::kill(pid, SIGTERM) != 0)
+        return;
+    WaitUntil([pid] { return ::kill(pid, 0) != 0; }, std::chrono::seconds(10));
+}
 
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
-        std::cerr << "run me under dbus-run-session\n";
-        return 77;
-    }
+int RunTests() {
     Core::Testing::ScratchFolder folder;
     scratch = &folder;
     for (const char* name : {"home", "config", "data", "cache", "run", "bin"})
@@ -550,8 +561,22 @@ int main(int argc, char** argv) {
             std::cerr << "the office does not start\n";
         office = nullptr;
     }
+    EndEngineServer();
     ::kill(cups, SIGTERM);
     ::waitpid(cups, nullptr, 0);
+    scratch = nullptr;
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
+        std::cerr << "run me under dbus-run-session\n";
+        return 77;
+    }
+    const int result = RunTests();
     // The office's runtime is not unwound at exit: its bridge threads outlive main.
     std::cout.flush();
     std::cerr.flush();
