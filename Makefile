@@ -11,7 +11,7 @@ FUZZ_RUNS   ?= 20000
 FUZZ_SEED   ?= 1
 CMAKE_FLAGS ?=
 
-.PHONY: all run test bench sanitize tsan fuzz-smoke deps configure build format
+.PHONY: all run test bench sanitize tsan fuzz-smoke deps configure build format package
 
 all: build
 
@@ -41,6 +41,10 @@ GUI_RETRY   ?= --repeat until-pass:2
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE gui
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L gui $(GUI_RETRY)
+
+# The suite's Debian package, build/vorla-pdf_VERSION_amd64.deb.
+package: build
+	cd $(BUILD) && cpack
 
 bench: build
 	scripts/run-benchmarks $(BUILD)
