@@ -263,11 +263,12 @@ TEST_F(PrintJob, StopEndsTheJobBeforeTheNextPageAndTheServerCancelsIt) {
     const std::unique_ptr<PrivateCups> cups = StartCups();
     if (!cups)
         GTEST_SKIP() << "a private scheduler needs root here";
-    ASSERT_TRUE(Open(ViewTesting::MakePdf("print-600", ViewTesting::Letters(600))));
+    // Pages enough that an idle machine is still printing when the key arrives.
+    ASSERT_TRUE(Open(ViewTesting::MakePdf("print-4000", ViewTesting::Letters(4000))));
     std::atomic<bool> stopped{false};
     std::string caption;
     std::thread driver([&] {
-        const std::string window = GuiTest::WaitForWindow("of 600", 30s);
+        const std::string window = GuiTest::WaitForWindow("of 4000", 30s);
         // The job is on the server once the first sheet was started.
         const bool queued = GuiTest::WaitUntil(
             [] {
@@ -289,12 +290,12 @@ TEST_F(PrintJob, StopEndsTheJobBeforeTheNextPageAndTheServerCancelsIt) {
     });
     driver.join();
     ASSERT_TRUE(stopped);
-    // "\"L\" (Page P of 600) ": the label of the P-th entry from the end, P odd.
+    // "\"L\" (Page P of 4000) ": the label of the P-th entry from the end, P odd.
     int label = 0;
     int position = 0;
-    ASSERT_EQ(std::sscanf(caption.c_str(), "\"%d\" (Page %d of 600)", &label, &position), 2)
+    ASSERT_EQ(std::sscanf(caption.c_str(), "\"%d\" (Page %d of 4000)", &label, &position), 2)
         << caption;
-    EXPECT_EQ(label, 601 - position) << caption;
+    EXPECT_EQ(label, 4001 - position) << caption;
     EXPECT_EQ(position % 2, 1) << caption;
     // A stopped job answers false, which the command reports.
     EXPECT_EQ(errors_.size(), 1u);
