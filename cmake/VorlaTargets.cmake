@@ -31,9 +31,14 @@ function(vorla_add_all_subdirectories)
 endfunction()
 
 function(vorla_tests name)
-    cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "WORKING_DIRECTORY;RESOURCE_LOCK" "DEPS" ${ARGN})
     if(NOT VORLA_TESTS)
         return()
+    endif()
+    # Tests of a resource the whole machine has once (a system-wide lock) never run side by side.
+    set(lock_property "")
+    if(ARG_RESOURCE_LOCK)
+        set(lock_property RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
     endif()
     file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
     if(NOT test_sources)
@@ -64,12 +69,12 @@ function(vorla_tests name)
             WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY}
             DISCOVERY_TIMEOUT 120
             TEST_FILTER "${filter}"
-            PROPERTIES ENVIRONMENT "VORLA_BINARY_DIR=${PROJECT_BINARY_DIR}")
+            PROPERTIES ENVIRONMENT "VORLA_BINARY_DIR=${PROJECT_BINARY_DIR}" ${lock_property})
     else()
         gtest_discover_tests(${name}_tests
             WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY}
             DISCOVERY_TIMEOUT 120
-            PROPERTIES ENVIRONMENT "VORLA_BINARY_DIR=${PROJECT_BINARY_DIR}")
+            PROPERTIES ENVIRONMENT "VORLA_BINARY_DIR=${PROJECT_BINARY_DIR}" ${lock_property})
     endif()
 endfunction()
 
