@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/strings/xml_text.h"
 #include "OCR/OCR/box.h"
 #include "OCR/OCR/pixel_access.h"
 #include "OCR/OCR/shape_probes.h"
@@ -54,29 +55,6 @@ constexpr Code39Entry kCode39[44] = {
     {'W', "--...-..."}, {'X', "..-.--..."}, {'Y', "-.-..-..."}, {'Z', ".--..-..."},
     {'-', "...---..."}, {'.', "-..-.-..."}, {' ', ".-.-.-..."}, {'*', "..--.-..."},
     {'$', ".....---."}, {'/', ".....--.-"}, {'+', ".....-.--"}, {'%', "......---"}};
-
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 char* Element(const char* format, ...) __attribute__((format(printf, 1, 2)));
 char* Element(const char* format, ...) {
@@ -220,7 +198,8 @@ char* read_code128(int32_t n, const int32_t* widths) {
         }
     }
     return Element("<barcode type=\"128\" chars=\"%d\" code=\"%s\" crc=\"%d\" error=\"%.3f\" />",
-                   static_cast<int32_t>(text.size()), Escaped(text).c_str(), crc, error / (n - 1));
+                   static_cast<int32_t>(text.size()), StringHelpers::XmlEscaped(text).c_str(), crc,
+                   error / (n - 1));
 }
 
 char* read_upc(const int32_t* widths, int32_t n) {
@@ -388,7 +367,7 @@ char* read_code39(int32_t n, const int32_t* widths) {
         }
     }
     return Element("<barcode type=\"39\" chars=\"%d\" code=\"%s\" crc=\"%c\" error=\"%.3f\" />", c,
-                   Escaped(text).c_str(), kCode39[sum % 44].c, error / (6 * c));
+                   StringHelpers::XmlEscaped(text).c_str(), kCode39[sum % 44].c, error / (6 * c));
 }
 
 char* read_barcode_bars(const box* b) {

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "Common/strings/xml_text.h"
+
 namespace OfficeCommon {
 
 namespace {
@@ -11,32 +13,9 @@ constexpr std::string_view kFileSaveAs = "FileSaveAsMenu";
 constexpr std::string_view kFilePrint = "FilePrintMenu";
 constexpr std::string_view kFileSend = "FileSendMenu";
 
-std::string Escaped(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 void Prop(std::ostream& out, std::string_view name, std::string_view value, const char* indent) {
     out << indent << "<prop oor:name=\"" << name << "\" oor:type=\"xs:string\"><value>"
-        << Escaped(value) << "</value></prop>\n";
+        << StringHelpers::XmlEscaped(value) << "</value></prop>\n";
 }
 
 std::string Contexts(const std::vector<MenuModule>& modules) {

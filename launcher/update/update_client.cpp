@@ -10,34 +10,12 @@
 #include "Common/registry/registry.h"
 #include "Common/strings/string_helpers.h"
 #include "Common/strings/utf8.h"
+#include "Common/strings/xml_text.h"
 
 namespace {
 
 // A reply larger than this is no version record.
 constexpr size_t kMaxReply = 1 << 20;
-
-std::string XmlEscape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 size_t Collect(char* data, size_t size, size_t count, void* user) {
     auto* body = static_cast<std::string*>(user);
@@ -133,7 +111,7 @@ std::string UpdateClient::RequestBody(int32_t productId) const {
            "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
            "xmlns:soapenc=\"http://schemas.xmlsoap.org/soap/encoding/\">"
            "<soap:Body><GetVersionInfo xmlns=\"" +
-           XmlEscape(namespace_) + "\"><productID xsi:type=\"xsd:int\">" +
+           StringHelpers::XmlEscaped(namespace_) + "\"><productID xsi:type=\"xsd:int\">" +
            std::to_string(productId) + "</productID></GetVersionInfo></soap:Body></soap:Envelope>";
 }
 
