@@ -33,6 +33,7 @@
 #include "app/ribbon/ribbon_controls.h"
 #include "app/shell/application.h"
 #include "app/shell/file_dialog_manager.h"
+#include "app/shell/frame_document_test.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/ribbon_mouse_driver.h"
 #include "app/shell/test_desktop_opener.h"
@@ -46,6 +47,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using ShellTesting::WrittenByLibreOffice;
 using namespace std::chrono_literals;
 using Core::Testing::ScratchFolder;
 
@@ -74,38 +76,6 @@ std::string Utf8(std::u16string_view text) {
     std::string out;
     Common::Utf8::Encode(text, out);
     return out;
-}
-
-// A document of LibreOffice's: one Letter page per paragraph given.
-fs::path WrittenByLibreOffice(const ScratchFolder& scratch, const std::string& name,
-                              const std::vector<std::string>& pages) {
-    std::string body;
-    for (size_t i = 0; i < pages.size(); ++i) {
-        body += i == 0 ? "<text:p>" : "<text:p text:style-name=\"Next\">";
-        body += pages[i] + "</text:p>";
-    }
-    const fs::path odt = scratch.Write(
-        name + ".fodt",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-        "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">\n"
-        "<office:automatic-styles><style:page-layout style:name=\"Letter\">"
-        "<style:page-layout-properties fo:page-width=\"8.5in\" fo:page-height=\"11in\" "
-        "fo:margin=\"1in\"/></style:page-layout>"
-        "<style:style style:name=\"Next\" style:family=\"paragraph\">"
-        "<style:paragraph-properties fo:break-before=\"page\"/></style:style>"
-        "</office:automatic-styles><office:master-styles><style:master-page "
-        "style:name=\"Standard\" style:page-layout-name=\"Letter\"/></office:master-styles>\n"
-        "<office:body><office:text>" +
-            body + "</office:text></office:body></office:document>\n");
-    const Platform::ProgramResult converted = Platform::RunProgram(
-        {"soffice", "-env:UserInstallation=file://" + (scratch / "profile").string(), "--headless",
-         "--convert-to", "pdf", "--outdir", scratch.Path().string(), odt.string()});
-    EXPECT_EQ(converted.exitCode, 0) << converted.output;
-    return scratch / (name + ".pdf");
 }
 
 // ImageMagick's mean difference of two pictures' grey levels, from 0 to 1; 1 when it cannot

@@ -71,10 +71,17 @@ inline std::string Pdfcore(const Core::Testing::ScratchFolder& scratch,
     return result.out;
 }
 
-// Three Letter pages, "One", "Two" and "Three", written by LibreOffice.
-inline std::filesystem::path LetterThreePages(const Core::Testing::ScratchFolder& scratch) {
+// A document of LibreOffice's: one Letter page per paragraph given, as `name`.pdf.
+inline std::filesystem::path WrittenByLibreOffice(const Core::Testing::ScratchFolder& scratch,
+                                                  const std::string& name,
+                                                  const std::vector<std::string>& pages) {
+    std::string body;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        body += i == 0 ? "<text:p>" : "<text:p text:style-name=\"Next\">";
+        body += pages[i] + "</text:p>";
+    }
     const std::filesystem::path odt = scratch.Write(
-        "three.fodt",
+        name + ".fodt",
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
         "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
@@ -88,14 +95,18 @@ inline std::filesystem::path LetterThreePages(const Core::Testing::ScratchFolder
         "<style:paragraph-properties fo:break-before=\"page\"/></style:style>"
         "</office:automatic-styles><office:master-styles><style:master-page "
         "style:name=\"Standard\" style:page-layout-name=\"Letter\"/></office:master-styles>\n"
-        "<office:body><office:text><text:p>One</text:p><text:p text:style-name=\"Next\">Two"
-        "</text:p><text:p text:style-name=\"Next\">Three</text:p></office:text></office:body>"
-        "</office:document>\n");
+        "<office:body><office:text>" +
+            body + "</office:text></office:body></office:document>\n");
     const Platform::ProgramResult converted = Platform::RunProgram(
         {"soffice", "-env:UserInstallation=file://" + (scratch / "profile").string(), "--headless",
          "--convert-to", "pdf", "--outdir", scratch.Path().string(), odt.string()});
-    EXPECT_EQ(converted.exitCode, 0);
-    return scratch / "three.pdf";
+    EXPECT_EQ(converted.exitCode, 0) << converted.output;
+    return scratch / (name + ".pdf");
+}
+
+// Three Letter pages, "One", "Two" and "Three", written by LibreOffice.
+inline std::filesystem::path LetterThreePages(const Core::Testing::ScratchFolder& scratch) {
+    return WrittenByLibreOffice(scratch, "three", {"One", "Two", "Three"});
 }
 
 // The fixture: `ShowFrame` in the test's SetUp, `CloseFrame` in its TearDown, `Open` for the
