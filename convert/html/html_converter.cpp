@@ -83,6 +83,7 @@ bool Converter::Begin() {
         std::make_shared<ComplexImageExtractor>(outputFolder_, writtenFiles_),
         std::make_shared<TableExtractor>(text),
         std::make_shared<ShadingImageExtractor>(outputFolder_, writtenFiles_));
+    begun_ = true;
     return true;
 }
 

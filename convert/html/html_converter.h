@@ -31,6 +31,8 @@ public:
     std::filesystem::path GetOutputFolder() const { return outputFolder_; }
     // Set when the user chose not to keep a stopped conversion: there is nothing to open.
     bool IsDiscarded() const noexcept { return discarded_; }
+    // Whether the job began its site and kept it: only then is there an index file to show.
+    bool HasSite() const noexcept { return begun_ && !discarded_; }
     // Every file the job wrote, in order.
     const std::vector<std::filesystem::path>& GetWrittenFiles() const noexcept {
         return writtenFiles_;
@@ -69,6 +71,7 @@ private:
     std::unique_ptr<Extractors> extractors_;
     StyleManager styles_;
     bool discarded_ = false;
+    bool begun_ = false;
     bool folderCreated_ = false;
     std::vector<std::filesystem::path> writtenFiles_;
 };

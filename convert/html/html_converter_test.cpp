@@ -315,3 +315,43 @@ TEST(HtmlSiteTest, TheOutputFolderIsMadeOrAskedForOrRefused) {
 
 }  // namespace
 }  // namespace Converter::HtmlConverter
+
+namespace Converter::HtmlConverter {
+namespace {
+
+TEST(HtmlSiteTest, OnlyASiteBegunAndKeptIsThereToOpen) {
+    ScratchFolder scratch;
+    Document document;
+    ASSERT_TRUE(document.Load(scratch.Write("two.pdf", MakeFile({Line("one"), Line("two")})), {}));
+    // A folder at the page list's path: the frameset is written, then the start fails.
+    fs::create_directories(scratch / "blocked/pg_index.htm");
+    Job blocked(document, {0, 1}, scratch / "blocked");
+    blocked.converter.Run();
+    EXPECT_TRUE(fs::exists(scratch / "blocked/index.htm"));
+    EXPECT_FALSE(blocked.converter.IsDiscarded());
+    EXPECT_FALSE(blocked.converter.HasSite());
+
+    Job whole(document, {0, 1}, scratch / "whole");
+    whole.converter.Run();
+    EXPECT_TRUE(whole.converter.HasSite());
+
+    // Stopped after the first page and not kept.
+    Job dropped(document, {0, 1}, scratch / "dropped");
+    dropped.answerer->SetAnswer(5452, 7);
+    struct StopAtSecondPage final
+        : ObserverGUI::Events::ChangeListener<ObserverGUI::ProgressModel> {
+        explicit StopAtSecondPage(Converter& job) : job(job) {}
+        void StateChanged(ObserverGUI::Events::ChangeEvent<ObserverGUI::ProgressModel>&) override {
+            if (job.GetPagesDone() == 1)
+                job.Cancel();
+        }
+        Converter& job;
+    } stopper(dropped.converter);
+    dropped.converter.AddChangeListener(stopper);
+    dropped.converter.Run();
+    EXPECT_TRUE(dropped.converter.IsDiscarded());
+    EXPECT_FALSE(dropped.converter.HasSite());
+}
+
+}  // namespace
+}  // namespace Converter::HtmlConverter

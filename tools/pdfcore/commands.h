@@ -50,6 +50,8 @@ int RunRuns(const std::vector<std::string>& arguments, std::ostream& out, std::o
 int RunWorkbook(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // The tables of chosen pages as an Excel workbook, saved by the spreadsheet program when present.
 int RunExcel(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Chosen pages as one Word document, through the word processor when present, else a package.
+int RunWord(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // WordprocessingML page files merged by the word processor into one .docx or .doc.
 int RunWordMerge(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // The pages as a site of positioned HTML pages with their pictures and style sheet.

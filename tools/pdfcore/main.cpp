@@ -45,6 +45,10 @@ constexpr Entry kCommands[] = {
      "excel IN OUT [PAGES] [--no-office] [--open] [--keep yes|no] [--cancel-at N] [--progress] "
      "[--other PATH]",
      PdfcoreTool::RunExcel},
+    {"word",
+     "word IN OUT [PAGES] [--no-office] [--open] [--keep yes|no] [--cancel-at N] [--progress] "
+     "[--other PATH]",
+     PdfcoreTool::RunWord},
     {"word-merge", "word-merge OUT PAGE.xml... [--open]", PdfcoreTool::RunWordMerge},
     {"html", "html IN FOLDER [PAGES] [--progress] [--cancel-at N] [--keep yes|no] [--other FOLDER]",
      PdfcoreTool::RunHtml},
