@@ -23,8 +23,14 @@ bool IsFileLocked(const std::u16string& path) {
     const int file = ::open(native.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (file < 0)
         return errno != ENOENT;
-    // "Without sharing": another holder of an exclusive lock keeps us out.
-    const bool locked = ::flock(file, LOCK_EX | LOCK_NB) != 0;
+    // "Without sharing": another holder of an exclusive lock keeps us out, whether it took a
+    // whole-file lock or a record lock on an open file description.
+    bool locked = ::flock(file, LOCK_EX | LOCK_NB) != 0;
+    struct flock record {};
+    record.l_type = F_WRLCK;
+    record.l_whence = SEEK_SET;
+    if (!locked && ::fcntl(file, F_OFD_GETLK, &record) == 0 && record.l_type != F_UNLCK)
+        locked = true;
     ::close(file);
     return locked;
 }

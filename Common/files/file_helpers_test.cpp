@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -50,6 +51,36 @@ TEST_F(IsFileLockedTest, AFileHeldExclusivelyByAnotherIsLocked) {
     EXPECT_TRUE(FileHelpers::IsFileLocked(Wide(file)));
     ::close(holder);
     EXPECT_FALSE(FileHelpers::IsFileLocked(Wide(file)));
+}
+
+TEST_F(IsFileLockedTest, AFileARecordLockOfAChildProcessHoldsIsLocked) {
+    const fs::path file = folder_ / "child.pdf";
+    std::ofstream(file) << "x";
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int held = ::open(file.c_str(), O_RDWR);
+        struct flock record {};
+        record.l_type = F_WRLCK;
+        record.l_whence = SEEK_SET;
+        const char answer = held >= 0 && ::fcntl(held, F_OFD_SETLK, &record) == 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &answer, 1);
+        char end = 0;
+        (void)!::read(release[0], &end, 1);
+        ::_exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    ASSERT_EQ(answer, 'y');
+    EXPECT_TRUE(FileHelpers::IsFileLocked(Wide(file)));
+    (void)!::write(release[1], "x", 1);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_FALSE(FileHelpers::IsFileLocked(Wide(file)));
+    for (int descriptor : {ready[0], ready[1], release[0], release[1]})
+        ::close(descriptor);
 }
 
 TEST_F(IsFileLockedTest, AReadOnlyFileIsLockedAlsoForRoot) {

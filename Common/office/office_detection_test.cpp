@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Common/office/office_extensions.h"
+#include "Common/office/office_formats.h"
 #include "platform/installer_products/installer_products.h"
 
 namespace {
@@ -142,9 +143,19 @@ TEST_F(Installed, WordAndExcelExtensionsFollowTheGenerations) {
     Have({Product{CodeLater(u"14", u"001B"), {}}, Product{Code2003(u"16"), {}}});
     EXPECT_EQ(SystemHelpers::GetWordExtensions(), (std::vector<std::u16string>{u"docx", u"doc"}));
     EXPECT_EQ(SystemHelpers::GetExcelExtensions(), (std::vector<std::u16string>{u"xls"}));
+    EXPECT_EQ(OfficeFormats::GetDefaultWordExtension(), u"docx");
+    EXPECT_EQ(OfficeFormats::GetDefaultExcelExtension(), u"xls");
+    EXPECT_EQ(OfficeFormats::GetWordExtensions(), (std::vector<std::u16string>{u"docx", u"doc"}));
+    // Word 2003 alone.
+    Have({Product{Code2003(u"12"), {{u"WORDFiles", kLocal}}}});
+    EXPECT_EQ(OfficeFormats::GetDefaultWordExtension(), u"doc");
+    EXPECT_EQ(OfficeFormats::GetWordExtensions(), (std::vector<std::u16string>{u"doc"}));
     Have({});
     EXPECT_EQ(SystemHelpers::GetWordExtensions(), (std::vector<std::u16string>{u"docx"}));
     EXPECT_EQ(SystemHelpers::GetExcelExtensions(), (std::vector<std::u16string>{u"xml"}));
+    EXPECT_EQ(OfficeFormats::GetDefaultWordExtension(), u"docx");
+    EXPECT_EQ(OfficeFormats::GetDefaultExcelExtension(), u"xml");
+    EXPECT_EQ(OfficeFormats::GetExcelExtensions(), (std::vector<std::u16string>{u"xml"}));
 }
 
 // LibreOffice as this system lists it: one suite whose features are the applications whose
