@@ -14,6 +14,7 @@ set(VORLA_THREADED_TESTS
     "document_interop=DocumentWorkersTest.*"
     "app_observer=ThreadLauncher.*"
     "app_worker_progress=ProgressRequests.*"
+    "app_recognize=RecognizeThread.*"
     "app_message_markup=OpenLinkTest.*"
     "launcher_update=UpdateClientTest.*"
     "convert=BaseConverterThreads.*"

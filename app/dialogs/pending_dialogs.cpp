@@ -41,10 +41,6 @@ int ImageResolutionDlg::ShowModal() {
     return NotYet(u"ImageResolutionDlg");
 }
 
-int RecognizeDialog::Start(Core::GraphicsObject*) {
-    return NotYet(u"RecognizeDialog");
-}
-
 int CombineFilesDialog::ShowModal() {
     return NotYet(u"CombineFilesDialog");
 }

@@ -83,8 +83,7 @@ private:
     wxWindow* parent_;
 };
 
-// The custom resolution of an image and the text recognition of an image: still to come as
-// the others above.
+// The custom resolution of an image: still to come as the others above.
 class ImageResolutionDlg {
 public:
     ImageResolutionDlg(Core::GraphicsObject* image, DocumentView* view)
@@ -94,16 +93,6 @@ public:
 private:
     Core::GraphicsObject* image_;
     DocumentView* view_;
-};
-
-class RecognizeDialog {
-public:
-    explicit RecognizeDialog(wxWindow* parent) : parent_(parent) {}
-    // Starts the recognition of the image; it answers Cancel.
-    int Start(Core::GraphicsObject* image);
-
-private:
-    wxWindow* parent_;
 };
 
 // Combines files into one document itself.

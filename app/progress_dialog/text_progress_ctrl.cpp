@@ -39,6 +39,15 @@ void CTextProgressCtrl::SetText(const wxString& text) {
     Refresh(false);
 }
 
+void CTextProgressCtrl::SetTextOnBarColour(const wxColour& colour) {
+    textOnBar_ = colour;
+    Refresh(false);
+}
+
+wxColour CTextProgressCtrl::GetTextOnBarColour() const {
+    return textOnBar_.IsOk() ? textOnBar_ : wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT);
+}
+
 void CTextProgressCtrl::SetMarquee(bool on, int period) {
     marquee_ = on;
     if (on) {
@@ -93,7 +102,7 @@ void CTextProgressCtrl::OnPaint(wxPaintEvent&) {
     dc.DestroyClippingRegion();
     if (filled > 0) {
         dc.SetClippingRegion(0, 0, filled, size.GetHeight());
-        dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT));
+        dc.SetTextForeground(GetTextOnBarColour());
         dc.DrawText(label, x, y);
         dc.DestroyClippingRegion();
     }

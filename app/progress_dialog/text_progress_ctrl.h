@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/colour.h>
 #include <wx/timer.h>
 #include <wx/window.h>
 
@@ -20,6 +21,11 @@ public:
     // How often the text was set to a new value.
     int GetTextChanges() const { return textChanges_; }
 
+    // The colour of the text over the filled part of the bar; the system's highlight text
+    // colour until set.
+    void SetTextOnBarColour(const wxColour& colour);
+    wxColour GetTextOnBarColour() const;
+
     // The marquee on or off, moving every `period` milliseconds.
     void SetMarquee(bool on, int period);
     bool IsMarquee() const { return marquee_; }
@@ -33,6 +39,7 @@ private:
     int position_ = 0;
     wxString text_;
     int textChanges_ = 0;
+    wxColour textOnBar_;  // Invalid: the system colour.
     bool marquee_ = false;
     int marqueeAt_ = 0;
     int marqueeStep_ = 4;

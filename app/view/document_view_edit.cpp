@@ -17,12 +17,14 @@
 #include "app/document_controller/document_controller.h"
 #include "app/document_controller/document_permissions.h"
 #include "app/layout/page_view.h"
+#include "app/recognize/recognize_dialog.h"
 #include "app/transform/image_transformer.h"
 #include "app/view/clipboard_exchange.h"
 #include "app/view/clipboard_text.h"
 #include "app/view/document_view.h"
 #include "app/view/image_insertion.h"
 #include "base/core_exception.h"
+#include "elements/decoded_element_image.h"
 #include "elements/raster_image.h"
 #include "elements/x_object_image.h"
 #include "graphics/image.h"
@@ -448,8 +450,26 @@ bool DocumentView::RunImageResolutionDialog() {
 }
 
 void DocumentView::StartRecognition() {
-    RecognizeDialog dialog(wxGetTopLevelParent(this));
-    dialog.Start(GetSelectedImage());
+    Core::GraphicsObject* element = GetSelectedImage();
+    if (element == nullptr) {
+        return;
+    }
+    std::shared_ptr<Core::Image1> samples;
+    {
+        // The samples are decoded on first use, under the page's content lock as every reader.
+        Core::Page* page = SelectedImagePage();
+        if (page == nullptr) {
+            return;
+        }
+        std::lock_guard content(page->GetContentLock());
+        try {
+            samples = Core::DecodedElementImage(*element);
+        } catch (const std::exception&) {
+            Logger::Instance().WriteLine(u"recognition: the picture cannot be decoded");
+        }
+    }
+    std::shared_ptr<IRecognizeDialog> dialog = CreateRecognizeDialog(wxGetTopLevelParent(this));
+    dialog->RecognizeImage(std::move(samples));
 }
 
 void DocumentView::ApplyCrop() {

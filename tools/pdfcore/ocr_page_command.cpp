@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "OCR/OCR/ocr_page_job.h"
+#include "elements/decoded_element_image.h"
 #include "elements/inline_image.h"
 #include "elements/page_element_sequence.h"
 #include "elements/phrase.h"
@@ -52,14 +53,6 @@ void CollectImages(const Core::PageElement& element, std::vector<const Core::Pag
     }
 }
 
-std::shared_ptr<Core::Image1> SamplesOf(const Core::PageElement& element) {
-    if (element.GetType() == Core::PageElement::kInlineImage) {
-        return static_cast<const Core::InlineImage&>(element).GetImage();
-    }
-    const auto& object = static_cast<const Core::RasterImage&>(element).GetXObject();
-    return std::static_pointer_cast<Core::XObjectImage>(object)->GetDecodedImage();
-}
-
 }  // namespace
 
 int RunOcrPage(const std::string& path, const std::string& page_text, const std::string& index_text,
@@ -92,14 +85,14 @@ int RunOcrPage(const std::string& path, const std::string& page_text, const std:
                 << " (" << images.size() << " images)\n";
             return 1;
         }
-        image = SamplesOf(*images[static_cast<size_t>(index - 1)]);
+        image = Core::DecodedElementImage(*images[static_cast<size_t>(index - 1)]);
     } catch (const std::exception& e) {
         err << "pdfcore ocr: image " << index << " of page " << number
             << " cannot be decoded: " << FailureText(e) << "\n";
         return 1;
     }
     // An image whose data did not decode was never given samples: there is nothing to read.
-    if (!image || image->GetAccessMode() == 0) {
+    if (!image) {
         err << "pdfcore ocr: image " << index << " of page " << number << " cannot be decoded\n";
         return 1;
     }
