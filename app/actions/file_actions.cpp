@@ -489,10 +489,10 @@ void CompareDocumentsAction::Execute(const ActionParams&) {
     if (dialog.ShowModal() != Message::kOk) {
         return;
     }
-    const CompareDocumentsDialog::Choice first = dialog.GetFirst();
-    const CompareDocumentsDialog::Choice second = dialog.GetSecond();
-    RunDocumentComparison(first.document, first.firstPage, first.lastPage, second.document,
-                          second.firstPage, second.lastPage, {});
+    // The dialog keeps the documents it opened until the comparison has ended.
+    const CompareDocumentsDialog::Selection& chosen = dialog.GetSelection();
+    RunDocumentComparison(chosen.older, chosen.olderFirst, chosen.olderLast, chosen.newer,
+                          chosen.newerFirst, chosen.newerLast, {});
 }
 
 void CompareDocumentsAction::Update(const ActionParams&) {
@@ -521,10 +521,7 @@ void RunDocumentComparison(PDFDocument* first, int32_t firstPage, int32_t lastPa
                            secondLastPage)) {
             return;
         }
-        manager.Watch(progress);
-        progress.ShowModal();
-        manager.StopWatching();
-        finished = manager.GetStatus() != -1;
+        finished = manager.Run(progress);
         if (finished) {
             const std::filesystem::path path = manager.GetReportPath();
             const std::u16string shown = title.empty() ? manager.GetTitle() : title;

@@ -1,7 +1,14 @@
 #include "app/compare/compare_manager.h"
 
 #include "app/document/pdf_document.h"
+#include "app/localization/localization.h"
 #include "app/worker_progress/progress_dialog.h"
+
+namespace {
+
+constexpr uint32_t kCaption = 5866;
+
+}  // namespace
 
 CompareManager::CompareManager(PDFDocument& report, const Core::FileInfoDefaults& info)
     : comparison_(&report, info), timer_(*this, nullptr) {}
@@ -22,6 +29,13 @@ bool CompareManager::Start(Event* startEvent, PDFDocument* first, int32_t firstP
     return started_;
 }
 
+bool CompareManager::Run(ProgressDialog& dialog) {
+    Watch(dialog);
+    dialog.ShowModal();
+    StopWatching();
+    return GetStatus() != -1;
+}
+
 void CompareManager::Watch(ProgressDialog& dialog) {
     dialog_ = &dialog;
     timer_.Start(kWatchMilliseconds);
@@ -36,9 +50,11 @@ void CompareManager::StopWatching() {
 void CompareManager::OnTimer(Timer&) {
     if (dialog_ == nullptr)
         return;
-    dialog_->PostProgress(comparison_.GetProgress());
-    if (!comparison_.IsRunning()) {
-        // The window's close then only collects the worker.
+    dialog_->SetCaption(Localization::LoadText(kCaption));
+    const float progress = comparison_.GetProgress();
+    dialog_->PostProgress(progress);
+    if (progress >= 100.0f || !comparison_.IsRunning()) {
+        // At 100 the result is decided: the window's close then only collects the worker.
         dialog_->SetCancelAllowed(true);
         dialog_->PostClose();
     }

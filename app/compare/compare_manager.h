@@ -14,8 +14,9 @@ class ProgressDialog;
 class Thread;
 
 // Runs the comparison of two documents into a report document on a worker thread, and keeps
-// the progress window up to date: every 50 ms it posts the comparison's progress, and once the
-// worker has ended it closes the window. GUI thread only, except the worker itself.
+// the progress window up to date: every 50 ms it posts the comparison's progress under the
+// caption "Compare Documents", and once the comparison reports 100 (or its worker has ended)
+// it closes the window. GUI thread only, except the worker itself.
 class CompareManager : public TimerEventHandler {
 public:
     static constexpr uint32_t kWatchMilliseconds = 50;
@@ -33,6 +34,8 @@ public:
     // The worker the progress window stops.
     Thread& GetThread() noexcept { return comparison_; }
 
+    // Shows the progress window modally while feeding it; true when the comparison finished.
+    bool Run(ProgressDialog& dialog);
     // Feeds the window from now on; StopWatching ends it.
     void Watch(ProgressDialog& dialog);
     void StopWatching();

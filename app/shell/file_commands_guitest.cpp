@@ -24,6 +24,7 @@
 #include "app/actions/action_helpers.h"
 #include "app/actions/action_registry.h"
 #include "app/compare/compare_documents_dialog.h"
+#include "app/compare/tool_tip_combo.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/gui_test_support/gui_driver.h"
@@ -36,7 +37,9 @@
 #include "app/shell/frame_document_test.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/ribbon_mouse_driver.h"
+#include "app/shell/status_bar_creator.h"
 #include "app/shell/test_desktop_opener.h"
+#include "app/status_bar/status_bar.h"
 #include "app/view/document_view.h"
 #include "app/worker_progress/progress_dialog.h"
 #include "base/test_scratch_folder.h"
@@ -280,7 +283,7 @@ TEST_F(FileCommands, AZadDocumentIsNeitherConvertedNorExportedNorOfferedForCompa
         EXPECT_FALSE(Enabled(command)) << command;
     EXPECT_TRUE(Enabled(kCompare));
     std::vector<std::string> offered;
-    bool okEnabled = true;
+    bool newerChosen = true;
     const wxPoint compare = Button(kReviewTab, kCompare);
     GuiTest::Drive([&] {
         GuiTest::ClickAt(compare.x, compare.y);
@@ -290,16 +293,16 @@ TEST_F(FileCommands, AZadDocumentIsNeitherConvertedNorExportedNorOfferedForCompa
             CompareDocumentsDialog* open = OpenCompareDialog();
             if (open == nullptr)
                 return;
-            for (const wxString& name : open->GetFirstChoice()->GetStrings())
-                offered.push_back(name.utf8_string());
-            okEnabled = open->FindWindow(wxID_OK)->IsEnabled();
+            for (const wxString& name : open->GetBox(CompareDocumentsDialog::kOlder)->GetStrings())
+                offered.push_back(fs::path(name.utf8_string()).filename().string());
+            newerChosen = open->GetSelectedEntry(CompareDocumentsDialog::kNewer) >= 0;
         });
         GuiTest::Activate(dialog);
         GuiTest::Key(dialog, "Escape");
     });
-    EXPECT_EQ(offered, std::vector<std::string>{"plain"});
-    // One document cannot be compared with itself.
-    EXPECT_FALSE(okEnabled);
+    EXPECT_EQ(offered, std::vector<std::string>{"plain.pdf"});
+    // One document presets only the older side.
+    EXPECT_FALSE(newerChosen);
     EXPECT_EQ(OpenCompareDialog(), nullptr);
 }
 
@@ -388,6 +391,109 @@ TEST_F(FileCommands, TheComparisonReportOpensFittedInFacingPagesAndKeepsTheRepla
     EXPECT_EQ(annots.exitCode, 0) << annots.output;
     EXPECT_NE(annots.output.find("Compare : replace"), std::string::npos) << annots.output;
     EXPECT_EQ(Platform::RunProgram({"qpdf", "--check", saved.string()}).exitCode, 0);
+}
+
+// Two Ghostscript documents that differ in one word, open in the program: the dialog presets
+// both, OK runs the comparison behind the progress window titled "Compare Documents", which
+// closes by itself, and the report highlights the changed word. A word typed into the older
+// document and not saved is compared too.
+TEST_F(FileCommands, GhostscriptDocumentsComparedWithAnUnsavedWordTypedIntoTheOlder) {
+    // The changed word on the first page; thirty more pages of the same words in both keep
+    // the progress window up for a moment.
+    const auto written = [this](const std::string& name, const std::string& line) {
+        std::string text = "%!PS\n/Helvetica findfont 24 scalefont setfont\n72 700 moveto (" +
+                           line + ") show showpage\n";
+        for (int page = 2; page <= 31; ++page) {
+            for (int row = 0; row < 30; ++row)
+                text += "72 " + std::to_string(740 - row * 24) + " moveto (page " +
+                        std::to_string(page) + " row " + std::to_string(row) +
+                        " says the same words) show\n";
+            text += "showpage\n";
+        }
+        const fs::path ps = scratch_.Write(name + ".ps", text);
+        const fs::path pdf = scratch_ / (name + ".pdf");
+        EXPECT_EQ(Platform::RunProgram({"ps2pdf", ps.string(), pdf.string()}).exitCode, 0);
+        return pdf;
+    };
+    const fs::path olderFile = written("older", "the quick brown fox");
+    const fs::path newerFile = written("newer", "the quick green fox");
+    const std::shared_ptr<DocumentController> older = Open(olderFile, "older.pdf");
+    ASSERT_NE(older, nullptr);
+
+    // The page's text selected and the caret put at its end, then a word typed there.
+    auto* olderView = dynamic_cast<DocumentView*>(older->GetView());
+    ASSERT_NE(olderView, nullptr);
+    olderView->SetEditMode(DocumentView::kEdit);
+    PDFDocument* olderDocument = older->GetDocument();
+    olderDocument->GetCaret().SelectPages(0, 0);
+    ASSERT_TRUE(olderDocument->GetCaret().HasSelection());
+    olderDocument->GetCaret().CollapseSelection();
+    // As a click into the text leaves it: the caret blinking in the view.
+    olderView->GetCaret().Show();
+    for (const char16_t c : std::u16string(u" jumps"))
+        olderView->OnChar(c);
+    GuiTest::Pump(200ms);
+    ASSERT_TRUE(olderDocument->IsModified());
+    ASSERT_NE(Open(newerFile, "newer.pdf"), nullptr);
+
+    const size_t before = TheApp().GetOpenDocuments().size();
+    const wxPoint compare = Button(kReviewTab, kCompare);
+    std::vector<std::string> offered;
+    std::atomic<bool> progressSeen{false};
+    GuiTest::Drive(
+        [&] {
+            GuiTest::ClickAt(compare.x, compare.y);
+            ASSERT_FALSE(GuiTest::WaitForWindow("^Compare Documents$", 15s).empty());
+            GuiTest::RunOnGuiThread([&] {
+                if (CompareDocumentsDialog* dialog = OpenCompareDialog()) {
+                    for (const auto side :
+                         {CompareDocumentsDialog::kOlder, CompareDocumentsDialog::kNewer})
+                        offered.push_back(fs::path(dialog->GetBox(side)->GetValue().utf8_string())
+                                              .filename()
+                                              .string());
+                }
+            });
+            ClickCompareOk();
+            // The progress window under its caption, until it closes by itself.
+            bool reportOpen = false;
+            for (int i = 0; i < 3000 && !progressSeen && !reportOpen; ++i) {
+                GuiTest::RunOnGuiThread([&] {
+                    reportOpen = TheApp().GetOpenDocuments().size() > before;
+                    for (wxWindow* window : wxTopLevelWindows) {
+                        auto* progress = dynamic_cast<ProgressDialog*>(window);
+                        if (progress != nullptr && progress->IsShown() &&
+                            progress->GetTitle() == "Compare Documents")
+                            progressSeen = true;
+                    }
+                });
+                std::this_thread::sleep_for(5ms);
+            }
+        },
+        60s);
+    EXPECT_EQ(offered, (std::vector<std::string>{"older.pdf", "newer.pdf"}));
+    ASSERT_TRUE(
+        GuiTest::PumpUntil([&] { return TheApp().GetOpenDocuments().size() == before + 1; }, 30s));
+    EXPECT_TRUE(progressSeen);
+    DocumentView* view = GetActiveDocumentView();
+    ASSERT_NE(view, nullptr);
+    PDFDocument* report = view->GetDocument()->GetDocument();
+    EXPECT_EQ(report->GetTitle(), u"Compare-[older] and [newer]");
+    const fs::path saved = scratch_ / "typed-report.pdf";
+    ASSERT_TRUE(report->SaveToPath(saved));
+    // qpdf reads the highlights: one at the replaced word, one where the typed word went.
+    const Platform::ProgramResult json = Platform::RunProgram({"qpdf", "--json", saved.string()});
+    ASSERT_EQ(json.exitCode, 0);
+    size_t highlights = 0;
+    for (size_t at = json.output.find("\"/Highlight\""); at != std::string::npos;
+         at = json.output.find("\"/Highlight\"", at + 1))
+        ++highlights;
+    EXPECT_GE(highlights, 2u) << json.output;
+    const Platform::ProgramResult annots = Platform::RunProgram(
+        {std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore", "annots", saved.string()});
+    EXPECT_NE(annots.output.find("Compare : replace"), std::string::npos) << annots.output;
+    EXPECT_NE(annots.output.find("jumps"), std::string::npos) << annots.output;
+    // The older document itself is still unsaved.
+    EXPECT_TRUE(olderDocument->IsModified());
 }
 
 // Stop in the middle of a long comparison: no report opens, the worker's half-made report goes,
