@@ -12,15 +12,34 @@ namespace ResourceHelpers {
 
 namespace {
 
-const ResourceData::ImageBlock* FindImageBlock(std::u16string_view name) {
+// The number a resource name spells; 0 for a name that is no number of up to five digits.
+uint32_t NumberOf(std::u16string_view name) {
     if (name.empty() || name.size() > 5)
-        return nullptr;
+        return 0;
     uint32_t number = 0;
     for (char16_t c : name) {
         if (c < u'0' || c > u'9')
-            return nullptr;
+            return 0;
         number = number * 10 + static_cast<uint32_t>(c - u'0');
     }
+    return number;
+}
+
+const void* FindDialogPicture(std::u16string_view name, uint32_t& size) {
+    const uint32_t number = NumberOf(name);
+    for (const ResourceData::Picture& picture : ResourceData::DialogPictures()) {
+        if (number != 0 && picture.number == number) {
+            size = static_cast<uint32_t>(picture.png.size());
+            return picture.png.data();
+        }
+    }
+    return nullptr;
+}
+
+const ResourceData::ImageBlock* FindImageBlock(std::u16string_view name) {
+    const uint32_t number = NumberOf(name);
+    if (number == 0)
+        return nullptr;
     for (const ResourceData::ImageBlock& block : ResourceData::ImageBlocks()) {
         if (block.number == number)
             return &block;
@@ -57,8 +76,11 @@ const void* LoadResource(std::u16string_view name, std::u16string_view type, uin
     size = 0;
     if (type == u"PNG" || type == u"TOOLBAR") {
         const ResourceData::ImageBlock* block = FindImageBlock(name);
-        if (block == nullptr)
+        if (block == nullptr) {
+            if (type == u"PNG")
+                return FindDialogPicture(name, size);
             return nullptr;
+        }
         if (type == u"PNG") {
             size = static_cast<uint32_t>(block->png.size());
             return block->png.data();

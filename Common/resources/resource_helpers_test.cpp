@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -51,6 +54,21 @@ TEST(ResourceHelpers, ServesTheToolbarsWithTheirImageStrips) {
         EXPECT_EQ(ResourceHelpers::LoadResource(name, u"PNG", size), nullptr);
         EXPECT_EQ(size, 0u);
     }
+}
+
+TEST(ResourceHelpers, ServesTheDialogPicturesByNumberAsTheirFilesHoldThem) {
+    uint32_t size = 0;
+    const auto* png =
+        static_cast<const unsigned char*>(ResourceHelpers::LoadResource(u"4205", u"PNG", size));
+    ASSERT_NE(png, nullptr);
+    std::ifstream file(std::string(VORLA_TEST_SOURCE_DIR) + "/pictures/4205.png", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(png), size), bytes);
+    // Only as a picture, and no other number.
+    EXPECT_EQ(ResourceHelpers::LoadResource(u"4205", u"TOOLBAR", size), nullptr);
+    EXPECT_EQ(ResourceHelpers::LoadResource(u"4204", u"PNG", size), nullptr);
 }
 
 }  // namespace

@@ -9,4 +9,11 @@ namespace ResourceData {
 // line ends and a closing zero byte, built from app/scripting/form_library.js.
 std::span<const uint8_t> FormScriptLibrary();
 
+// A picture of the dialogs ("PNG" by number), a PNG file from Common/resources/pictures.
+struct Picture {
+    uint32_t number;
+    std::span<const uint8_t> png;
+};
+std::span<const Picture> DialogPictures();
+
 }  // namespace ResourceData

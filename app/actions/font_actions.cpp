@@ -9,13 +9,14 @@
 #include "app/actions/action_helpers.h"
 #include "app/actions/action_params.h"
 #include "app/actions/action_registry.h"
+#include "app/dialogs/select_text_dialog.h"
 #include "app/document_controller/document_controller.h"
 #include "app/document_controller/document_permissions.h"
+#include "app/message_box/message_box.h"
 #include "app/ribbon/ribbon_builder.h"
 #include "app/shell/main_frame.h"
 #include "app/skin_dialog/wx_strings.h"
 #include "app/view/document_view.h"
-#include "app/view/select_text_dialog.h"
 #include "pdf_document/document.h"
 #include "resources/repository.h"
 
@@ -494,14 +495,17 @@ void SelectTextAction::Execute(const ActionParams& parameters) {
         return;
     Core::Document* document = view->GetEngineDocument();
     const int32_t pageCount = document != nullptr ? document->GetPageCount() : 0;
-    SelectTextDialog dialog(pageCount, view->GetCurrentPage(), GetMainFrame());
-    if (dialog.ShowModal() != wxID_OK) {
+    if (pageCount <= 0)
+        return;
+    // The view counts its pages from 1, the dialog from 0.
+    SelectTextDialog dialog(pageCount, view->GetCurrentPage() - 1, GetMainFrame());
+    if (dialog.ShowModal() != Message::kOk) {
         Refresh(parameters);
         return;
     }
     if (view->GetEditMode() != 2 && view->GetEditMode() != kEditMode)
         view->SetEditMode(2);
-    view->SelectPagesText(dialog.GetPages());
+    view->SelectPagesText(dialog.GetPageList());
 }
 
 void SelectTextAction::Update(const ActionParams&) {

@@ -12,10 +12,12 @@ wxChar TypedCharacter(const wxKeyEvent& event) {
 bool PassesThrough(const wxKeyEvent& event) {
     if (event.ControlDown() || event.AltDown())
         return true;
-    if (event.GetUnicodeKey() != WXK_NONE || event.GetKeyCode() == WXK_BACK)
+    if (event.GetKeyCode() == WXK_BACK)
         return false;
-    // Keys without a character: arrows, Home, End, Delete, Tab, Enter.
-    return true;
+    // Keys without a character (arrows, Home, End, Delete) and the dialog's own keys, whose
+    // characters are controls: Tab, Enter and Escape.
+    const wxChar unicode = event.GetUnicodeKey();
+    return unicode == WXK_NONE || unicode < 0x20;
 }
 
 }  // namespace EditFields

@@ -9,7 +9,8 @@ namespace EditFields {
 wxChar TypedCharacter(const wxKeyEvent& event);
 
 // Keys the fields leave to the toolkit whatever they filter: moving the caret, deleting
-// forward, and shortcuts with Ctrl or Alt (copy, paste, select all).
+// forward, Tab, Enter and Escape for the dialog, and shortcuts with Ctrl or Alt (copy, paste,
+// select all).
 bool PassesThrough(const wxKeyEvent& event);
 
 }  // namespace EditFields

@@ -17,6 +17,7 @@
 #include "app/actions/action_registry.h"
 #include "app/actions/font_actions.h"
 #include "app/actions/recording_control.h"
+#include "app/dialogs/page_dialog.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/document_controller/document_permissions.h"
@@ -571,11 +572,19 @@ TEST_F(FontCommands, AMissingGlyphShowsTheMessageBarUntilItsCloseButton) {
     ActionOf(2681)->DetachControl(&watcher);
 }
 
-TEST_F(FontCommands, SelectTextAnswersCancelUntilItsPagesCanBeChosen) {
+TEST_F(FontCommands, SelectTextCancelledChangesNothing) {
     ActionRegistry::Instance().UpdateAll();
     ASSERT_TRUE(ActionOf(2679)->IsEnabled());
     const int32_t mode = view_->GetEditMode();
+    // The page dialog answered with Cancel.
+    std::u16string asked;
+    PageDialog::SetAnswerer([&](PageDialog& dialog) {
+        asked = dialog.GetName();
+        return 2;
+    });
     ActionOf(2679)->Run(EmptyParams());
+    PageDialog::SetAnswerer(nullptr);
+    EXPECT_EQ(asked, u"SelectTextDialog");
     EXPECT_EQ(view_->GetEditMode(), mode);
     EXPECT_FALSE(Caret().HasSelection());
     // The view's own selection of pages, which the dialog's OK will ask for.

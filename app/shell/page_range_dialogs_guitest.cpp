@@ -1,0 +1,365 @@
+// The delete, move, rotate and select text dialogs as a user meets them: the ribbon's buttons
+// clicked, the pages chosen and typed in the dialog with the mouse and keyboard, the file saved
+// with Ctrl+S and read back with pdfinfo and pdftotext, the clipboard read with xclip.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/ribbon/buttonbar.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/actions/action_helpers.h"
+#include "app/actions/action_registry.h"
+#include "app/dialogs/page_dialog.h"
+#include "app/dialogs/pages_range_dialog.h"
+#include "app/dialogs/range_dialog_owner.h"
+#include "app/dialogs/relocate_pages_dialog.h"
+#include "app/dialogs/rotate_pages_dialog.h"
+#include "app/document/pdf_document.h"
+#include "app/document_controller/document_controller.h"
+#include "app/gui_test_support/gui_driver.h"
+#include "app/message_box/message_dialog.h"
+#include "app/ribbon/ribbon_builder.h"
+#include "app/ribbon/ribbon_controls.h"
+#include "app/shell/application.h"
+#include "app/shell/main_frame.h"
+#include "app/shell/ribbon_mouse_driver.h"
+#include "app/view/document_view.h"
+#include "app/view/view_test_support.h"
+#include "base/test_scratch_folder.h"
+#include "tests/codecs/tool_runner.h"
+#include "tests/gui/page_screenshot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Core::Testing::ScratchFolder;
+
+constexpr uint32_t kEditTab = 2203;
+constexpr uint32_t kMove = 2376;
+constexpr uint32_t kDelete = 2377;
+constexpr uint32_t kRotate = 2401;
+constexpr uint32_t kSelectText = 2679;
+
+Application& TheApp() {
+    return *static_cast<Application*>(wxTheApp);
+}
+
+// Ten pages, each reading "P1" ... "P10", made by Ghostscript.
+fs::path TenPages(const ScratchFolder& folder) {
+    std::string ps = "%!PS\n/Helvetica findfont 36 scalefont setfont\n";
+    for (int page = 1; page <= 10; ++page)
+        ps += "<< /PageSize [612 792] >> setpagedevice 72 600 moveto (P" + std::to_string(page) +
+              ") show 72 500 moveto (word" + std::to_string(page) + " more" + std::to_string(page) +
+              ") show showpage\n";
+    const fs::path pdf = folder / "ten.pdf";
+    const CodecInterop::ToolResult gs = CodecInterop::RunTool(
+        folder, {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
+                 "-sOutputFile=" + pdf.string(), folder.Write("ten.ps", ps).string()});
+    EXPECT_EQ(gs.exitCode, 0) << gs.err;
+    return pdf;
+}
+
+// The first word of each page ("P1" ...) as pdftotext reads the file.
+std::vector<std::string> FirstWords(const fs::path& file) {
+    std::vector<std::string> words;
+    for (const std::string& text : ViewTesting::PageTexts(file))
+        words.push_back(text.substr(0, text.find("word")));
+    return words;
+}
+
+// The open page dialog; null when none is shown. On the GUI thread.
+RangeDialogOwner* OpenPageDialog() {
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* dialog = dynamic_cast<RangeDialogOwner*>(window);
+            dialog != nullptr && dialog->IsShown())
+            return dialog;
+    }
+    return nullptr;
+}
+
+// The open message box's text; empty when none is shown. On the GUI thread.
+std::u16string OpenMessage() {
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* box = dynamic_cast<Message::Dialog*>(window); box != nullptr && box->IsShown())
+            return box->GetText();
+    }
+    return {};
+}
+
+// From the driver: the screen centre of a control of the open page dialog.
+wxPoint ControlCentre(int id) {
+    return GuiTest::OnGuiThread([id] {
+        RangeDialogOwner* dialog = OpenPageDialog();
+        wxWindow* control = dialog != nullptr ? dialog->FindWindow(id) : nullptr;
+        if (control == nullptr)
+            return wxPoint(-1, -1);
+        const wxRect r = control->GetScreenRect();
+        return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
+    });
+}
+
+void ClickControl(int id) {
+    const wxPoint at = ControlCentre(id);
+    ASSERT_GE(at.x, 0) << id;
+    GuiTest::ClickAt(at.x, at.y);
+}
+
+// From the driver: "Page range" clicked and the text typed into its field.
+void TypeRange(const std::string& text) {
+    ClickControl(PagesRangeDialog::kPageRange);
+    ClickControl(PagesRangeDialog::kRangeEdit);
+    GuiTest::Xdotool({"type", "--delay", "40", text});
+}
+
+class PageRangeDialogsInTheProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ActionRegistry::ResetForTesting(nullptr);
+        PageDialog::SetAnswerer(nullptr);
+        TheApp().CreateMainFrame();
+        GetMainFrame()->SetSize(wxRect(0, 0, 1200, 700));
+        GetMainFrame()->Show();
+        GuiTest::Drive([this] { window_ = GuiTest::WaitForWindow("^Vorla PDF", 15s); });
+        const fs::path copy = scratch_ / "pages.pdf";
+        fs::copy_file(TenPages(scratch_), copy);
+        controller_ = TheApp().OpenDocument(copy.string());
+        ASSERT_TRUE(controller_);
+        view_ = dynamic_cast<DocumentView*>(controller_->GetView());
+        GuiTest::PumpUntil([&] { return GetActiveDocumentView() == view_; }, 10s);
+        ActionRegistry::Instance().UpdateAll();
+        // The window manager places the frame anew once it shows a document.
+        GuiTest::Pump(800ms);
+        RibbonMouse::ClickTab(RibbonBuilder::Instance().GetRibbon(), window_, kEditTab);
+    }
+    void TearDown() override {
+        TheApp().CloseEverythingForTesting();
+        ActionRegistry::ResetForTesting(nullptr);
+    }
+    PDFDocument& Document() { return *controller_->GetDocument(); }
+
+    // The screen centre of the command's button on the ribbon.
+    static wxPoint ButtonCentre(uint32_t command) {
+        ButtonBarControl* button = nullptr;
+        for (RibbonControl* control : RibbonBuilder::Instance().FindControls(command)) {
+            if (!control->inPopup)
+                button = dynamic_cast<ButtonBarControl*>(control);
+        }
+        if (button == nullptr || button->GetBar()->window == nullptr)
+            return wxPoint(-1, -1);
+        wxRibbonButtonBar* bar = button->GetBar()->window;
+        const wxRect rect = bar->GetItemRect(static_cast<int>(command));
+        return bar->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2);
+    }
+
+    // Clicks the command's button and, in the dialog it opens (titled `title`), runs `inDialog`
+    // from the driver.
+    void InDialogOf(uint32_t command, const std::string& title,
+                    const std::function<void(const std::string& dialog)>& inDialog) {
+        // The Pages group lies beyond the screen's edge unless the groups before it step aside.
+        ActionRegistry::Instance().UpdateAll();
+        GuiTest::Pump(300ms);
+        if (command != kSelectText)
+            RibbonMouse::MakeRoomForPages();
+        const wxPoint at = ButtonCentre(command);
+        ASSERT_GE(at.x, 0) << command;
+        GuiTest::Drive(
+            [&] {
+                GuiTest::Activate(window_);
+                GuiTest::ClickAt(at.x, at.y);
+                const std::string dialog = GuiTest::WaitForWindow("^" + title + "$");
+                ASSERT_FALSE(dialog.empty()) << title;
+                GuiTest::WaitUntil([] {
+                    bool open = false;
+                    GuiTest::RunOnGuiThread([&] { open = OpenPageDialog() != nullptr; });
+                    return open;
+                });
+                GuiTest::Activate(dialog);
+                inDialog(dialog);
+                GuiTest::WaitUntil([] {
+                    bool open = true;
+                    GuiTest::RunOnGuiThread([&] { open = OpenPageDialog() != nullptr; });
+                    return !open;
+                });
+            },
+            60s);
+        ActionRegistry::Instance().UpdateAll();
+    }
+    // Ctrl+S in the main window; the saved file.
+    fs::path Save() {
+        GuiTest::Drive([&] {
+            GuiTest::Activate(window_);
+            GuiTest::Key(window_, "ctrl+s");
+        });
+        EXPECT_TRUE(GuiTest::PumpUntil([&] { return !Document().IsModified(); }, 10s));
+        return Document().GetPathName();
+    }
+    void Keys(const std::string& keys) {
+        ActionRegistry::Instance().UpdateAll();
+        view_->SetFocus();
+        GuiTest::Pump(100ms);
+        GuiTest::Drive([&] {
+            GuiTest::Activate(window_);
+            GuiTest::Xdotool({"key", keys});
+        });
+        GuiTest::Pump(300ms);
+    }
+
+    ScratchFolder scratch_;
+    std::string window_;
+    std::shared_ptr<DocumentController> controller_;
+    DocumentView* view_ = nullptr;
+};
+
+TEST_F(PageRangeDialogsInTheProgram, DeletedPagesLeaveTheSavedFileAndComeBackWithUndo) {
+    InDialogOf(kDelete, "Delete", [](const std::string& dialog) {
+        TypeRange("2-4");
+        GuiTest::Key(dialog, "Return");
+    });
+    // A copy beside the document keeps the history (saving the document itself starts a new
+    // one).
+    const fs::path copy = scratch_ / "deleted.pdf";
+    ASSERT_TRUE(controller_->Save(copy, true));
+    EXPECT_EQ(ViewTesting::PdfInfoOfPages(copy, "size").size(), 7u);
+    EXPECT_EQ(FirstWords(copy),
+              (std::vector<std::string>{"P1", "P5", "P6", "P7", "P8", "P9", "P10"}));
+    Keys("ctrl+z");
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Document().GetPageCount() == 10; }, 5s));
+    const fs::path saved = Save();
+    EXPECT_EQ(FirstWords(saved), (std::vector<std::string>{"P1", "P2", "P3", "P4", "P5", "P6", "P7",
+                                                           "P8", "P9", "P10"}));
+    EXPECT_EQ(CodecInterop::RunTool(scratch_, {"qpdf", "--check", saved.string()}).exitCode, 0);
+}
+
+TEST_F(PageRangeDialogsInTheProgram, DeletingEveryPageIsRefusedAndDeletesNothing) {
+    std::u16string shown;
+    InDialogOf(kDelete, "Delete", [&](const std::string& dialog) {
+        TypeRange("1-10");
+        GuiTest::Key(dialog, "Return");
+        GuiTest::WaitUntil([&] {
+            GuiTest::RunOnGuiThread([&] { shown = OpenMessage(); });
+            return !shown.empty();
+        });
+        // OK on the message, then Cancel on the dialog that stayed open.
+        GuiTest::Xdotool({"key", "Return"});
+        GuiTest::WaitUntil([&] {
+            std::u16string still;
+            GuiTest::RunOnGuiThread([&] { still = OpenMessage(); });
+            return still.empty();
+        });
+        GuiTest::Activate(dialog);
+        GuiTest::Key(dialog, "Escape");
+    });
+    EXPECT_EQ(shown, u"It is impossible to delete all pages from the document");
+    EXPECT_EQ(Document().GetPageCount(), 10);
+    EXPECT_FALSE(Document().IsModified());
+}
+
+TEST_F(PageRangeDialogsInTheProgram, MovedPagesGoAfterTheChosenPage) {
+    InDialogOf(kMove, "Move", [](const std::string& dialog) {
+        TypeRange("2,3");
+        // "After" from the drop-down list, then page 5.
+        ClickControl(RelocatePagesDialog::kPlacement);
+        std::this_thread::sleep_for(400ms);
+        GuiTest::Xdotool({"key", "Down"});
+        GuiTest::Xdotool({"key", "Return"});
+        std::this_thread::sleep_for(300ms);
+        ClickControl(RelocatePagesDialog::kPageEdit);
+        GuiTest::Xdotool({"key", "ctrl+a"});
+        GuiTest::Xdotool({"type", "5"});
+        GuiTest::Activate(dialog);
+        GuiTest::Key(dialog, "Return");
+    });
+    EXPECT_EQ(FirstWords(Save()), (std::vector<std::string>{"P1", "P4", "P5", "P2", "P3", "P6",
+                                                            "P7", "P8", "P9", "P10"}));
+}
+
+TEST_F(PageRangeDialogsInTheProgram, RotatedPagesAreSavedTurnedAndTheDialogLooksAsItsGolden) {
+    PageScreenshot::Picture shot;
+    const fs::path shotFile = scratch_ / "rotate-dialog.png";
+    InDialogOf(kRotate, "Rotate", [&](const std::string& dialog) {
+        TypeRange("1-2");
+        ClickControl(RotatePagesDialog::kAngle270);
+        // Away from the controls, so that no hover shows in the picture.
+        GuiTest::MoveMouse(5, 5);
+        std::this_thread::sleep_for(500ms);
+        const wxPoint origin =
+            GuiTest::OnGuiThread([] { return OpenPageDialog()->ClientToScreen(wxPoint(0, 0)); });
+        const wxPoint size = GuiTest::OnGuiThread([] {
+            const wxSize s = OpenPageDialog()->GetClientSize();
+            return wxPoint(s.x, s.y);
+        });
+        CodecInterop::RunTool(scratch_,
+                              {"import", "-window", "root", "-crop",
+                               std::to_string(size.x) + "x" + std::to_string(size.y) + "+" +
+                                   std::to_string(origin.x) + "+" + std::to_string(origin.y),
+                               "+repage", "png:" + shotFile.string()});
+        GuiTest::Activate(dialog);
+        GuiTest::Key(dialog, "Return");
+    });
+    const fs::path saved = Save();
+    const std::vector<std::string> turns = ViewTesting::PdfInfoOfPages(saved, "rot");
+    ASSERT_EQ(turns.size(), 10u);
+    EXPECT_EQ(turns[0], "270");
+    EXPECT_EQ(turns[1], "270");
+    EXPECT_EQ(turns[2], "0");
+
+    const fs::path golden = fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / "rotate-pages-dialog.png";
+    if (std::getenv("VORLA_WRITE_GOLDENS") != nullptr)
+        fs::copy_file(shotFile, golden, fs::copy_options::overwrite_existing);
+    shot = PageScreenshot::ReadPng(shotFile);
+    const PageScreenshot::Picture expected = PageScreenshot::ReadPng(golden);
+    ASSERT_GT(shot.width, 0);
+    ASSERT_EQ(shot.width, expected.width);
+    ASSERT_EQ(shot.height, expected.height);
+    size_t differing = 0;
+    for (size_t i = 0; i < shot.pixels.size(); ++i) {
+        for (const int shift : {0, 8, 16}) {
+            if (std::abs(static_cast<int>(shot.pixels[i] >> shift & 0xFF) -
+                         static_cast<int>(expected.pixels[i] >> shift & 0xFF)) > 24) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    EXPECT_LT(static_cast<double>(differing) / static_cast<double>(shot.pixels.size()), 0.01);
+}
+
+TEST_F(PageRangeDialogsInTheProgram, SelectedTextOfTwoPagesIsCopiedInOrder) {
+    InDialogOf(kSelectText, "Select Text", [](const std::string& dialog) {
+        TypeRange("2-3");
+        GuiTest::Key(dialog, "Return");
+    });
+    Keys("ctrl+c");
+    std::string copied;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        copied = CodecInterop::RunTool(scratch_, {"xclip", "-o", "-selection", "clipboard"}).out;
+        done = true;
+    });
+    GuiTest::PumpUntil([&] { return done.load(); }, 10s);
+    reader.join();
+    const std::string expected =
+        CodecInterop::RunTool(
+            scratch_, {"pdftotext", "-f", "2", "-l", "3", Document().GetPathName().string(), "-"})
+            .out;
+    auto words = [](const std::string& text) {
+        std::istringstream in(text);
+        std::vector<std::string> list;
+        for (std::string word; in >> word;)
+            list.push_back(word);
+        return list;
+    };
+    EXPECT_EQ(words(copied), words(expected));
+    EXPECT_EQ(words(expected),
+              (std::vector<std::string>{"P2", "word2", "more2", "P3", "word3", "more3"}));
+}
+
+}  // namespace
