@@ -28,11 +28,17 @@ PaneManager& PaneManager::Instance() {
 }
 
 void PaneManager::SetLayoutManager(wxAuiManager* manager) {
-    manager_ = manager;
-    if (manager == nullptr) {
+    // The panes are windows of the manager's frame: another manager has panes of its own.
+    if (manager != manager_) {
         panes_.clear();
         hiddenForFullScreen_ = false;
     }
+    manager_ = manager;
+}
+
+void PaneManager::ReleaseLayoutManager(const wxAuiManager* manager) {
+    if (manager_ == manager)
+        SetLayoutManager(nullptr);
 }
 
 void PaneManager::CreatePanes() {

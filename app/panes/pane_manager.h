@@ -23,8 +23,11 @@ public:
 
     static PaneManager& Instance();
 
-    // Takes the frame's layout manager (null: forget it, as the frame goes).
+    // Takes the frame's layout manager, forgetting the panes of another (null: forget it, as
+    // the frame goes).
     void SetLayoutManager(wxAuiManager* manager);
+    // Forgets the manager as its frame goes, unless a frame made since gave its own.
+    void ReleaseLayoutManager(const wxAuiManager* manager);
     // Creates the panes with their captions, hidden, then applies the stored layout.
     void CreatePanes();
     // The window of a created pane, else null.

@@ -108,6 +108,11 @@ RibbonBuilder& RibbonBuilder::Instance() {
     return builder;
 }
 
+void RibbonBuilder::Forget(const RibbonHost& host) {
+    if (host_ == &host)
+        Forget();
+}
+
 void RibbonBuilder::Forget() {
     if (gallery_ != nullptr)
         gallery_->Destroy();
@@ -126,6 +131,9 @@ void RibbonBuilder::Forget() {
 // The ribbon.
 
 PDFRibbonBar* RibbonBuilder::BuildRibbon(RibbonHost& host) {
+    // A closed frame whose deletion is still to come keeps nothing of the new one's bars.
+    if (host_ != nullptr && host_ != &host)
+        Forget();
     host_ = &host;
     wxFrame* frame = host.GetFrameWindow();
     ribbon_ = new PDFRibbonBar(frame);
@@ -812,6 +820,8 @@ std::vector<RibbonControl*> RibbonBuilder::FindControls(uint32_t id) const {
 // The hidden-mode toolbar.
 
 wxToolBar* RibbonBuilder::BuildHostedToolbar(RibbonHost& host) {
+    if (host_ != nullptr && host_ != &host)
+        Forget();
     host_ = &host;
     wxFrame* frame = host.GetFrameWindow();
     CommandImages& images = host.GetCommandImages();

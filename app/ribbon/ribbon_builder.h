@@ -42,6 +42,8 @@ public:
     wxToolBar* BuildHostedToolbar(RibbonHost& host);
     // The frame's command bars are gone.
     void Forget();
+    // The same for the host's going: the bars of a frame built since stay.
+    void Forget(const RibbonHost& host);
 
     // The ribbon bar; none until it is built (and none in hidden mode).
     PDFRibbonBar* GetRibbon() const noexcept { return ribbon_; }

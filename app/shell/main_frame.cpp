@@ -145,11 +145,12 @@ MainFrame::MainFrame(DocumentFramework* documents)
 
 MainFrame::~MainFrame() {
     messageBarControl_.reset();
-    RibbonBuilder::Instance().Forget();
+    // A frame destroyed later than the next one was made leaves that one's bars and panes.
+    RibbonBuilder::Instance().Forget(*this);
     clipboard_.reset();
     sessionEnd_.reset();
     wheelRouter_.reset();
-    PaneManager::Instance().SetLayoutManager(nullptr);
+    PaneManager::Instance().ReleaseLayoutManager(layout_.get());
     layout_->UnInit();
 }
 

@@ -36,8 +36,8 @@
 #include "app/ribbon/pdf_ribbon_bar.h"
 #include "app/ribbon/quick_access_bar.h"
 #include "app/ribbon/ribbon_builder.h"
-#include "app/ribbon/stamps_gallery_manager.h"
 #include "app/ribbon/ribbon_theme.h"
+#include "app/ribbon/stamps_gallery_manager.h"
 #include "app/shell/application.h"
 #include "app/shell/association_dialog.h"
 #include "app/shell/document_framework.h"
@@ -961,6 +961,21 @@ TEST_F(MainFrameTest, TheRibbonStandsAboveTheDocumentsAndHiddenModeHasTheToolbar
     EXPECT_EQ(RibbonBuilder::Instance().GetRibbon(), nullptr);
     ASSERT_NE(RibbonBuilder::Instance().GetToolbar(), nullptr);
     EXPECT_EQ(RibbonBuilder::Instance().GetToolbar()->GetParent(), hosted);
+}
+
+// A frame closed just before the next is made is deleted once the loop idles, after the new
+// one has built its ribbon and panes: these are the new frame's still.
+TEST_F(MainFrameTest, AFrameDeletedAfterTheNextWasMadeLeavesItsRibbonAndPanes) {
+    wxWeakRef<MainFrame> first = NewFrame();
+    first->Destroy();
+    MainFrame* second = NewFrame();
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return first.get() == nullptr; }));
+    PDFRibbonBar* ribbon = RibbonBuilder::Instance().GetRibbon();
+    ASSERT_NE(ribbon, nullptr);
+    EXPECT_EQ(ribbon->GetParent(), second);
+    wxWindow* bookmarks = PaneManager::Instance().GetPaneWindow(PaneManager::kBookmarks);
+    ASSERT_NE(bookmarks, nullptr);
+    EXPECT_EQ(wxGetTopLevelParent(bookmarks), second);
 }
 
 TEST_F(MainFrameTest, TheCustomTabShowsTheStoredCommandsAtTheStart) {
