@@ -26,11 +26,12 @@ bool CommandMenu::AddCommand(uint32_t id) {
     return true;
 }
 
-void CommandMenu::AddControl(std::unique_ptr<RibbonControl> control, uint32_t textId) {
+void CommandMenu::AddControl(std::unique_ptr<RibbonControl> control, uint32_t textId,
+                             bool beginGroup) {
     if (!control)
         return;
     control->caption = ShortCaption(textId);
-    entries_.push_back(Entry{textId, control.get()});
+    entries_.push_back(Entry{textId, control.get(), beginGroup});
     controls_.push_back(std::move(control));
 }
 
@@ -48,6 +49,9 @@ int CommandMenu::Show(wxWindow* window, const wxPoint& screenPoint) {
             continue;
         const wxString caption =
             entry.control != nullptr ? entry.control->caption : ShortCaption(entry.id);
+        // A group's separator only between shown entries.
+        if (entry.beginGroup && menu.GetMenuItemCount() > 0)
+            menu.AppendSeparator();
         wxMenuItem* item = new wxMenuItem(&menu, static_cast<int>(i) + 1, caption);
         const wxBitmap picture = CommandImages::Global().Get(entry.id, 16, 16);
         if (picture.IsOk())

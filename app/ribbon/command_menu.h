@@ -23,8 +23,9 @@ public:
     // A plain entry of the command; false when none was added.
     virtual bool AddCommand(uint32_t id);
     // An entry that is a control bound to its action (the menu owns it), captioned with the
-    // short caption of the text id.
-    void AddControl(std::unique_ptr<RibbonControl> control, uint32_t textId);
+    // short caption of the text id; one that begins a group has a separator before it.
+    void AddControl(std::unique_ptr<RibbonControl> control, uint32_t textId,
+                    bool beginGroup = false);
     // Shows the menu over the window at the screen point and answers the command chosen, 0 when
     // it was cancelled; shows nothing and answers 0 when no entry is visible. A bound entry
     // chosen runs its action itself.
@@ -36,6 +37,7 @@ private:
     struct Entry {
         uint32_t id = 0;
         RibbonControl* control = nullptr;  // Null for a plain entry.
+        bool beginGroup = false;
     };
     std::vector<Entry> entries_;
     std::vector<std::unique_ptr<RibbonControl>> controls_;

@@ -61,6 +61,7 @@ constexpr uint32_t kZoomOutCommand = 2325;
 constexpr uint32_t kToolGroup = 2234;
 constexpr uint32_t kImagesGroup = 2239;
 constexpr uint32_t kSaveCommand = 57603;
+constexpr uint32_t kFullscreenCommand = 2323;
 constexpr uint32_t kMissingFontCommand = 2681;
 constexpr uint32_t kEditModeCommand = 2308;
 // The permission to change the page content.
@@ -147,6 +148,10 @@ void DocumentView::SetHostedViewer(bool hosted) {
     hostedViewer = hosted;
 }
 
+bool DocumentView::IsHostedViewer() {
+    return hostedViewer;
+}
+
 void DocumentView::SetPickDestinationRequest(bool requested) {
     pickDestinationRequest = requested ? 1 : 0;
 }
@@ -204,10 +209,12 @@ bool DocumentView::Create(wxWindow* parent, PDFDocument* document,
         // The release never comes: the drag ends where the pointer was last seen.
         OnLButtonUp(0, lastMousePoint_);
     });
-    // The context menu's Paste puts a picture where the right button was pressed.
+    // The right button opens the context menu of the tool; its Paste puts a picture where the
+    // button was pressed.
     Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& event) {
+        SetFocus();
         RecordContextMenuPoint(POINT{event.GetPosition().x, event.GetPosition().y});
-        event.Skip();
+        OnRButtonDown(MouseFlags(event), POINT{event.GetX(), event.GetY()});
     });
     Cursor::Instance().Attach(this);
     // The middle button does nothing in the view.
@@ -1157,6 +1164,9 @@ int32_t VirtualKeyOf(int wxKey) {
             return DocumentView::kKeyDelete;
         case WXK_F11:
             return DocumentView::kKeyF11;
+        case WXK_WINDOWS_MENU:
+        case WXK_MENU:
+            return DocumentView::kKeyApps;
         default:
             break;
     }
@@ -1220,18 +1230,46 @@ bool DocumentView::OnKeyDown(int32_t key) {
     if (!inputEnabled_ || document == nullptr || !document->IsLoaded()) {
         return false;
     }
+    ActionRegistry& registry = ActionRegistry::Instance();
     bool taken = true;
-    if (editMode_ == kSelectText) {
-        if (!HandleCaretKey(*document, key)) {
+    if (key == kKeyF11) {
+        SetFullscreen(!IsFullscreen());
+        registry.UpdateAction(kFullscreenCommand);
+    } else if (key == kKeyEscape) {
+        // Outside full screen the key is left to the others.
+        taken = IsFullscreen();
+        SetFullscreen(false);
+        registry.UpdateAction(kFullscreenCommand);
+    } else {
+        // Full screen turns pages, Shift to the first or last; the key then goes on as well.
+        if (!hostedViewer && IsFullscreen()) {
+            const bool shift = IsShiftKeyDown();
+            if (key == kKeyRight || key == kKeyDown) {
+                if (shift) {
+                    GoToPage(GetPageCount());
+                } else {
+                    GoToNextPage();
+                }
+            } else if (key == kKeyLeft || key == kKeyUp) {
+                if (shift) {
+                    GoToPage(1);
+                } else {
+                    GoToPreviousPage();
+                }
+            }
+        }
+        if (editMode_ == kSelectText) {
+            if (!HandleCaretKey(*document, key)) {
+                taken = HandleScrollKey(key);
+            }
+        } else if (GetWidgetAnnotations().KeyDown(key)) {
+            Refresh();
+        } else if (DeleteKey(*document, key)) {
+        } else if (NudgeSelection(key)) {
+        } else if (!HandleCaretKey(*document, key)) {
             taken = HandleScrollKey(key);
         }
-    } else if (GetWidgetAnnotations().KeyDown(key)) {
-        Refresh();
-    } else if (NudgeSelection(key)) {
-    } else if (!HandleCaretKey(*document, key)) {
-        taken = HandleScrollKey(key);
     }
-    ActionRegistry& registry = ActionRegistry::Instance();
     registry.UpdateAction(2584);
     registry.UpdateAction(2585);
     registry.UpdateActions(kToolGroup);
@@ -1251,8 +1289,23 @@ void DocumentView::OnKeyUp(int32_t key) {
         return;
     }
     Core::Document* document = GetEngineDocument();
-    if (key == kKeyShift && caret_.IsActive() && document != nullptr && document->IsLoaded()) {
+    if (document == nullptr || !document->IsLoaded()) {
+        return;
+    }
+    if (key == kKeyShift && caret_.IsActive()) {
         document->GetCaret().SetExtendSelection(false);
+    }
+    if (key == kKeyApps && document->GetCaret().IsPlaced()) {
+        // The menu of the tool opens at the caret, as a right press there would: at the middle
+        // of its line, which lies on the text (its top corner may fall outside the glyphs).
+        const Math::Segment line = document->GetCaret().GetCaretSegment();
+        Math::Point client;
+        PageToClient(client,
+                     Math::Point((line.start.x + line.end.x) / 2, (line.start.y + line.end.y) / 2),
+                     CaretPageIndex(*document));
+        // Halves away from zero, as std::lround rounds.
+        OnRButtonDown(0, POINT{static_cast<int32_t>(std::lround(client.x)),
+                               static_cast<int32_t>(std::lround(client.y))});
     }
 }
 

@@ -15,12 +15,14 @@
 #include "app/page_actions/page_actions_view.h"
 #include "app/view/base_document_view.h"
 #include "app/view/caret_view.h"
+#include "app/view/context_menu.h"
 #include "app/view/edit_view.h"
 #include "app/view/view_tools.h"
 #include "fonts/font_attributes.h"
 
 class DocumentController;
 class DocumentPermissions;
+class GUIAnnotationsManager;
 
 namespace Core {
 class CCaret;
@@ -92,6 +94,7 @@ public:
         kKeyDelete = 46,
         kKeyA = 65,
         kKeyD = 68,
+        kKeyApps = 93,
         kKeyF11 = 122,
     };
     // What a caret key does to the engine's caret; null moves nothing.
@@ -134,6 +137,7 @@ public:
     static void LoadBackgroundPictures();
     // A hosted viewer (the program's hidden mode) draws no rulers and keeps their look.
     static void SetHostedViewer(bool hosted);
+    static bool IsHostedViewer();
     // The next view to activate switches to the destination tool.
     static void SetPickDestinationRequest(bool requested);
 
@@ -242,6 +246,34 @@ public:
     void OnMouseMove(uint32_t flags, const POINT& point);
     void OnLButtonDblClk(uint32_t flags, const POINT& point);
     void OnMouseLeave();
+    // The right button: the context menu of the tool and of what lies under the point, which
+    // is selected first (document_view_context_menu.cpp).
+    void OnRButtonDown(uint32_t flags, const POINT& point);
+    // Each finds and selects a comment of its kind under the point and shows its menu; whether
+    // it found one (a refused permission also consumes the press).
+    bool FindNoteAt(const POINT& point);
+    bool FindStampAt(const POINT& point);
+    bool FindInkAt(const POINT& point);
+    bool FindSquareAt(const POINT& point);
+    bool FindCircleAt(const POINT& point);
+    bool FindLinkAt(const POINT& point);
+    // The Delete key on the selected comment, form field, clipping path or object; whether it
+    // took the key.
+    bool DeleteKey(Core::Document& document, int32_t key);
+    // Deletes the object of the active frame (not a crop frame); a refused permission leaves it
+    // and the key.
+    bool DeleteSelectedObject(Core::Document& document, int32_t key,
+                              DocumentPermissions* permissions);
+    // The image of the active image frame leaves its page, one undoable step.
+    void DeleteSelectedImage();
+    // What the menus show goes here instead, when set (tests read menus without showing them).
+    using ContextMenuShower = std::function<void(const ContextMenu& menu, const wxPoint& screen)>;
+    void SetContextMenuShower(ContextMenuShower shower) { contextMenuShower_ = std::move(shower); }
+    // The items of the last menu shown, and how many were shown.
+    const std::vector<ContextMenu::Item>& GetLastContextMenu() const noexcept {
+        return lastContextMenu_;
+    }
+    uint64_t GetContextMenuCount() const noexcept { return contextMenus_; }
     // The turn of the rotated cursors at the point, in degrees.
     float GetCursorAngle(const POINT& point, int32_t code);
     // The Edit tool's press, move and release (also the Highlight tool's press and move), each
@@ -485,6 +517,18 @@ private:
     Graphics::Surface& RasterReferenceSurface();
     PDFDocument* GetPDFDocument() const;
 
+    // The context menus and their finders.
+    void ShowContextMenu(const ContextMenu& menu, const POINT& client);
+    bool FindAnnotationAt(GUIAnnotationsManager& manager, const POINT& point, uint32_t group,
+                          const ContextMenu& menu);
+    void HandMenu(const POINT& point);
+    bool SignatureMenu(const POINT& point);
+    bool FieldClipboardMenu(const POINT& point);
+    void TextSelectionMenu(const POINT& point);
+    void EditMenu(Core::Document& document, const POINT& point);
+    bool CaretSelectionContains(Core::Document& document, const PageView& pageView,
+                                const Math::Point& pagePoint) const;
+
     // The mouse is taken for a drag, and given back.
     void CaptureForDrag();
     void ReleaseDrag();
@@ -517,6 +561,9 @@ private:
     POINT lastMousePoint_{-1, -1};
     Math::Point rightClickOffset_{0.0f, 0.0f};
     std::shared_ptr<PageView> rightClickPageView_;
+    ContextMenuShower contextMenuShower_;
+    std::vector<ContextMenu::Item> lastContextMenu_;
+    uint64_t contextMenus_ = 0;
     ToolTip toolTip_;
     std::unique_ptr<ViewSelection> selection_;
     Pencil pencil_;
