@@ -161,9 +161,9 @@ bool PageBackgroundAction::RunPageOperation(int32_t pageCount, int32_t activePag
     if (!IsAllowed()) {
         return false;
     }
-    PageBackgroundDialog dialog(pageCount, activePage - 1, mainWindow);
+    PageBackgroundDialog dialog(pageCount, activePage - 1, view.GetEngineDocument(), mainWindow);
     return dialog.ShowModal() == 1 &&
-           view.SetPageBackground(dialog.GetPageList(), dialog.GetBackground());
+           view.SetPageBackground(dialog.GetPageList(), dialog.GetColor());
 }
 
 bool PageSizeSetupAction::RunPageOperation(int32_t pageCount, int32_t activePage,
@@ -199,7 +199,7 @@ bool PageMarginSetupAction::RunPageOperation(int32_t pageCount, int32_t activePa
     if (!IsLoaded(view) || !IsAllowed()) {
         return false;
     }
-    PageMarginSetupDialog dialog(pageCount, activePage - 1, mainWindow);
+    PageMarginSetupDialog dialog(pageCount, activePage - 1, view.GetEngineDocument(), mainWindow);
     return dialog.ShowModal() == 1 &&
            view.SetPageMargins(dialog.GetPageList(), dialog.GetMargins());
 }
@@ -226,7 +226,7 @@ bool PageNumberAction::RunPageOperation(int32_t pageCount, int32_t activePage, w
     if (!IsAllowed()) {
         return false;
     }
-    PageNumberDialog dialog(pageCount, activePage - 1, mainWindow);
+    PageNumberDialog dialog(pageCount, activePage - 1, &view, mainWindow);
     return dialog.ShowModal() == 1 &&
            view.SetPageNumbers(dialog.GetPageList(), dialog.GetStyle(), dialog.GetPosition());
 }

@@ -10,7 +10,11 @@
 class wxWindow;
 
 #include "app/dialogs/delete_pages_dialog.h"
+#include "app/dialogs/page_background_dialog.h"
 #include "app/dialogs/page_dialog.h"
+#include "app/dialogs/page_margin_setup_dialog.h"
+#include "app/dialogs/page_number_dialog.h"
+#include "app/dialogs/page_size_setup_dialog.h"
 #include "app/dialogs/relocate_pages_dialog.h"
 #include "app/dialogs/rotate_pages_dialog.h"
 #include "app/dialogs/select_text_dialog.h"
@@ -28,63 +32,6 @@ public:
 
 private:
     wxWindow* parent_;
-};
-
-class PageBackgroundDialog : public PendingPageDialog {
-public:
-    PageBackgroundDialog(int32_t pageCount, int32_t currentPage, wxWindow* parent)
-        : PendingPageDialog(u"PageBackgroundDialog", pageCount, currentPage, parent) {}
-    // A colour reference, red in the lowest byte.
-    uint32_t GetBackground() const noexcept { return background_; }
-    void SetBackground(uint32_t colour) noexcept { background_ = colour; }
-
-private:
-    uint32_t background_ = 0xFFFFFF;
-};
-
-class PageSizeSetupDialog : public PendingPageDialog {
-public:
-    PageSizeSetupDialog(int32_t pageCount, int32_t currentPage, wxWindow* parent)
-        : PendingPageDialog(u"PageSizeSetupDialog", pageCount, currentPage, parent) {}
-    // In points.
-    float GetWidth() const noexcept { return width_; }
-    float GetHeight() const noexcept { return height_; }
-    void SetSize(float width, float height) noexcept {
-        width_ = width;
-        height_ = height;
-    }
-
-private:
-    float width_ = 612.0f;
-    float height_ = 792.0f;
-};
-
-class PageMarginSetupDialog : public PendingPageDialog {
-public:
-    PageMarginSetupDialog(int32_t pageCount, int32_t currentPage, wxWindow* parent)
-        : PendingPageDialog(u"PageMarginSetupDialog", pageCount, currentPage, parent) {}
-    // Left, top, right and bottom, in points.
-    const std::array<float, 4>& GetMargins() const noexcept { return margins_; }
-    void SetMargins(const std::array<float, 4>& margins) noexcept { margins_ = margins; }
-
-private:
-    std::array<float, 4> margins_{};
-};
-
-class PageNumberDialog : public PendingPageDialog {
-public:
-    PageNumberDialog(int32_t pageCount, int32_t currentPage, wxWindow* parent)
-        : PendingPageDialog(u"PageNumberDialog", pageCount, currentPage, parent) {}
-    int32_t GetStyle() const noexcept { return style_; }
-    int32_t GetPosition() const noexcept { return position_; }
-    void SetNumbering(int32_t style, int32_t position) noexcept {
-        style_ = style;
-        position_ = position;
-    }
-
-private:
-    int32_t style_ = 0;
-    int32_t position_ = 0;
 };
 
 // Which document to take pages from, which of its pages (none: all), where they go and whether

@@ -25,15 +25,16 @@ struct Place {
     int x, y, width, height;
 };
 constexpr Place kGroupPlace = {PagesRangeDialog::kGroup, 3, 2, 178, 92};
+// "All pages" alone in the first row: the compact layout lifts the rest into its place.
 constexpr std::array<Place, 5> kChoicePlaces = {{
-    {PagesRangeDialog::kAllPages, 10, 13, 100, 11},
-    {PagesRangeDialog::kCurrentPage, 10, 29, 54, 11},
-    {PagesRangeDialog::kFirstPage, 66, 29, 54, 11},
-    {PagesRangeDialog::kLastPage, 122, 29, 54, 11},
-    {PagesRangeDialog::kPageRange, 10, 45, 54, 11},
+    {PagesRangeDialog::kAllPages, 10, 13, 120, 11},
+    {PagesRangeDialog::kCurrentPage, 10, 28, 82, 11},
+    {PagesRangeDialog::kFirstPage, 94, 28, 82, 11},
+    {PagesRangeDialog::kLastPage, 10, 43, 82, 11},
+    {PagesRangeDialog::kPageRange, 10, 58, 86, 11},
 }};
-constexpr Place kEditPlace = {PagesRangeDialog::kRangeEdit, 66, 44, 108, 13};
-constexpr Place kHintPlace = {PagesRangeDialog::kHint, 10, 61, 164, 27};
+constexpr Place kEditPlace = {PagesRangeDialog::kRangeEdit, 98, 57, 76, 13};
+constexpr Place kHintPlace = {PagesRangeDialog::kHint, 10, 72, 166, 18};
 
 wxRect RectOf(wxWindow& window, const Place& place) {
     return wxRect(window.ConvertDialogToPixels(wxPoint(place.x, place.y)),

@@ -1,0 +1,243 @@
+// The page size dialog as a user meets it: the command of the Size gallery's "Page Size Setup"
+// button run, the pages and the paper chosen in the dialog with the mouse and keys, the file
+// saved with Ctrl+S and read back with pdfinfo; and the size and margin dialogs' pictures in
+// English and Spanish against their goldens.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/actions/action_helpers.h"
+#include "app/actions/action_registry.h"
+#include "app/dialogs/page_dialog.h"
+#include "app/dialogs/page_margin_setup_dialog.h"
+#include "app/dialogs/page_size_setup_dialog.h"
+#include "app/dialogs/pages_range_dialog.h"
+#include "app/document/pdf_document.h"
+#include "app/document_controller/document_controller.h"
+#include "app/gui_test_support/gui_driver.h"
+#include "app/localization/localization.h"
+#include "app/ribbon/ribbon_builder.h"
+#include "app/shell/application.h"
+#include "app/shell/main_frame.h"
+#include "app/shell/ribbon_mouse_driver.h"
+#include "app/view/document_view.h"
+#include "app/view/view_test_support.h"
+#include "base/test_scratch_folder.h"
+#include "tests/codecs/tool_runner.h"
+#include "tests/gui/page_screenshot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Core::Testing::ScratchFolder;
+
+constexpr uint32_t kEditTab = 2203;
+constexpr uint32_t kSizeSetup = 2602;
+
+Application& TheApp() {
+    return *static_cast<Application*>(wxTheApp);
+}
+
+// The open page dialog; null when none is shown. On the GUI thread.
+RangeDialogOwner* OpenPageDialog() {
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* dialog = dynamic_cast<RangeDialogOwner*>(window);
+            dialog != nullptr && dialog->IsShown())
+            return dialog;
+    }
+    return nullptr;
+}
+
+// From the driver: a click on a control of the open page dialog.
+void ClickControl(int id) {
+    const wxPoint at = GuiTest::OnGuiThread([id] {
+        RangeDialogOwner* dialog = OpenPageDialog();
+        wxWindow* control = dialog != nullptr ? dialog->FindWindow(id) : nullptr;
+        if (control == nullptr)
+            return wxPoint(-1, -1);
+        const wxRect r = control->GetScreenRect();
+        return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
+    });
+    ASSERT_GE(at.x, 0) << id;
+    GuiTest::ClickAt(at.x, at.y);
+}
+
+// The pixels of the dialog's client area, written to the file.
+PageScreenshot::Picture ShootClientArea(const ScratchFolder& scratch, wxWindow& dialog,
+                                        const fs::path& file) {
+    const wxPoint origin =
+        GuiTest::OnGuiThread([&] { return dialog.ClientToScreen(wxPoint(0, 0)); });
+    const wxPoint size = GuiTest::OnGuiThread([&] {
+        const wxSize s = dialog.GetClientSize();
+        return wxPoint(s.x, s.y);
+    });
+    CodecInterop::RunTool(scratch, {"import", "-window", "root", "-crop",
+                                    std::to_string(size.x) + "x" + std::to_string(size.y) + "+" +
+                                        std::to_string(origin.x) + "+" + std::to_string(origin.y),
+                                    "+repage", "png:" + file.string()});
+    return PageScreenshot::ReadPng(file);
+}
+
+// The share of pixels whose channels differ by more than 24; 1 for pictures of other sizes.
+double DifferingShare(const PageScreenshot::Picture& a, const PageScreenshot::Picture& b) {
+    if (a.width != b.width || a.height != b.height || a.width == 0)
+        return 1.0;
+    size_t differing = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) {
+        for (const int shift : {0, 8, 16}) {
+            if (std::abs(static_cast<int>(a.pixels[i] >> shift & 0xFF) -
+                         static_cast<int>(b.pixels[i] >> shift & 0xFF)) > 24) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    return static_cast<double>(differing) / static_cast<double>(a.pixels.size());
+}
+
+TEST(PageSetupDialogPictures, TheSizeAndMarginDialogsLookAsTheirGoldensInEnglishAndSpanish) {
+    const ScratchFolder scratch;
+    const uint32_t before = Localization::GetLanguage();
+    for (const auto& [language, suffix] :
+         std::vector<std::pair<uint32_t, std::string>>{{0, "en"}, {3, "es"}}) {
+        Localization::SetLanguage(language);
+        for (const bool size : {true, false}) {
+            const std::string name =
+                std::string(size ? "page-size-setup-" : "page-margin-setup-") + suffix + ".png";
+            std::unique_ptr<RangeDialogOwner> dialog;
+            if (size)
+                dialog = std::make_unique<PageSizeSetupDialog>(10, 0, nullptr);
+            else
+                dialog = std::make_unique<PageMarginSetupDialog>(10, 0, nullptr, nullptr);
+            PageScreenshot::Picture shot;
+            const std::string title = dialog->GetTitle().utf8_string();
+            GuiTest::RunModal(*dialog, [&] {
+                const std::string window = GuiTest::WaitForWindow(".");
+                GuiTest::MoveMouse(5, 5);
+                std::this_thread::sleep_for(600ms);
+                shot = ShootClientArea(scratch, *dialog, scratch / name);
+                GuiTest::EndAllModal();
+            });
+            const fs::path golden = fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / name;
+            if (std::getenv("VORLA_WRITE_GOLDENS") != nullptr)
+                fs::copy_file(scratch / name, golden, fs::copy_options::overwrite_existing);
+            EXPECT_LT(DifferingShare(shot, PageScreenshot::ReadPng(golden)), 0.01) << name;
+        }
+    }
+    Localization::SetLanguage(before);
+}
+
+class PageSizeSetupInTheProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ActionRegistry::ResetForTesting(nullptr);
+        PageDialog::SetAnswerer(nullptr);
+        TheApp().CreateMainFrame();
+        GetMainFrame()->SetSize(wxRect(0, 0, 1200, 700));
+        GetMainFrame()->Show();
+        GuiTest::Drive([this] { window_ = GuiTest::WaitForWindow("^Vorla PDF", 15s); });
+        // Ten Letter pages.
+        const fs::path copy = scratch_ / "letters.pdf";
+        fs::copy_file(ViewTesting::MakePdf("setup-letters", ViewTesting::Letters(10)), copy);
+        controller_ = TheApp().OpenDocument(copy.string());
+        ASSERT_TRUE(controller_);
+        auto* view = dynamic_cast<DocumentView*>(controller_->GetView());
+        GuiTest::PumpUntil([&] { return GetActiveDocumentView() == view; }, 10s);
+        ActionRegistry::Instance().UpdateAll();
+        GuiTest::Pump(800ms);
+        RibbonMouse::ClickTab(RibbonBuilder::Instance().GetRibbon(), window_, kEditTab);
+    }
+    void TearDown() override {
+        TheApp().CloseEverythingForTesting();
+        ActionRegistry::ResetForTesting(nullptr);
+    }
+    PDFDocument& Document() { return *controller_->GetDocument(); }
+
+    // The page size setup command run as the Size gallery's button runs it, and `inDialog`
+    // run from the driver in the dialog it opens.
+    void InSetupDialog(const std::function<void(const std::string& dialog)>& inDialog) {
+        ActionRegistry::Instance().UpdateAll();
+        GuiTest::Drive(
+            [&] {
+                wxTheApp->CallAfter([] { ActionRegistry::Instance().ExecuteAction(kSizeSetup); });
+                const std::string dialog = GuiTest::WaitForWindow("^Page Size Setup$");
+                ASSERT_FALSE(dialog.empty());
+                GuiTest::WaitUntil([] {
+                    bool open = false;
+                    GuiTest::RunOnGuiThread([&] { open = OpenPageDialog() != nullptr; });
+                    return open;
+                });
+                GuiTest::Activate(dialog);
+                inDialog(dialog);
+                GuiTest::WaitUntil([] {
+                    bool open = true;
+                    GuiTest::RunOnGuiThread([&] { open = OpenPageDialog() != nullptr; });
+                    return !open;
+                });
+            },
+            60s);
+    }
+    fs::path Save() {
+        GuiTest::Drive([&] {
+            GuiTest::Activate(window_);
+            GuiTest::Key(window_, "ctrl+s");
+        });
+        EXPECT_TRUE(GuiTest::PumpUntil([&] { return !Document().IsModified(); }, 10s));
+        return Document().GetPathName();
+    }
+
+    ScratchFolder scratch_;
+    std::string window_;
+    std::shared_ptr<DocumentController> controller_;
+};
+
+TEST_F(PageSizeSetupInTheProgram, AStandardPaperAndACustomSizeReachTheSavedPages) {
+    // A4 for pages 2 and 3, from the paper list.
+    InSetupDialog([](const std::string& dialog) {
+        ClickControl(PagesRangeDialog::kPageRange);
+        ClickControl(PagesRangeDialog::kRangeEdit);
+        GuiTest::Xdotool({"type", "--delay", "40", "2-3"});
+        GuiTest::RunOnGuiThread([] {
+            static_cast<PageSizeSetupDialog*>(OpenPageDialog())
+                ->GetPaperList()
+                ->SetStringSelection("A4");
+        });
+        GuiTest::Activate(dialog);
+        GuiTest::Key(dialog, "Return");
+    });
+    std::vector<std::string> sizes = ViewTesting::PdfInfoOfPages(Save(), "size");
+    ASSERT_EQ(sizes.size(), 10u);
+    EXPECT_EQ(sizes[0], "612 x 792");
+    EXPECT_EQ(sizes[1], "595 x 842");
+    EXPECT_EQ(sizes[2], "595 x 842");
+    EXPECT_EQ(sizes[3], "612 x 792");
+
+    // 4.25 by 5.5 inches typed for the current page (the first).
+    InSetupDialog([](const std::string& dialog) {
+        ClickControl(PageSizeSetupDialog::kCustom);
+        ClickControl(PageSizeSetupDialog::kWidthEdit);
+        GuiTest::Xdotool({"type", "--delay", "40", "4.25"});
+        ClickControl(PageSizeSetupDialog::kHeightEdit);
+        GuiTest::Xdotool({"type", "--delay", "40", "5.5"});
+        GuiTest::Activate(dialog);
+        GuiTest::Key(dialog, "Return");
+    });
+    const fs::path saved = Save();
+    sizes = ViewTesting::PdfInfoOfPages(saved, "size");
+    ASSERT_EQ(sizes.size(), 10u);
+    EXPECT_EQ(sizes[0], "306 x 396");
+    EXPECT_EQ(sizes[1], "595 x 842");
+    EXPECT_EQ(sizes[9], "612 x 792");
+    EXPECT_EQ(CodecInterop::RunTool(scratch_, {"qpdf", "--check", saved.string()}).exitCode, 0);
+}
+
+}  // namespace
