@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "Common/resources/overlay_images_data.h"
 #include "Common/resources/text_resources.h"
 #include "Common/resources/toolbar_images_data.h"
 #include "fonts/encoding_resources.h"
@@ -40,9 +41,11 @@ const ResourceData::ImageBlock* FindImageBlock(std::u16string_view name) {
     const uint32_t number = NumberOf(name);
     if (number == 0)
         return nullptr;
-    for (const ResourceData::ImageBlock& block : ResourceData::ImageBlocks()) {
-        if (block.number == number)
-            return &block;
+    for (const auto* blocks : {&ResourceData::ImageBlocks(), &ResourceData::OverlayImageBlocks()}) {
+        for (const ResourceData::ImageBlock& block : *blocks) {
+            if (block.number == number)
+                return &block;
+        }
     }
     return nullptr;
 }

@@ -322,7 +322,7 @@ void FullscreenAction::Execute(const ActionParams& parameters) {
     DocumentView* view = GetActiveDocumentView();
     if (view == nullptr)
         return;
-    view->SetFullscreen(!view->IsFullscreen());
+    view->SetFullscreen(!view->IsFullScreen());
     Refresh(parameters);
 }
 
@@ -333,7 +333,7 @@ void FullscreenAction::Update(const ActionParams&) {
         return;
     }
     Enable();
-    SetChecked(view->IsFullscreen());
+    SetChecked(view->IsFullScreen());
 }
 
 // Rotation.

@@ -175,7 +175,7 @@ TEST_F(ViewInput, NothingAnswersWhileInputIsDisabledOrInTheHostedViewersHandTool
     EXPECT_EQ(RightClick(kImageA), "(none)");
     EXPECT_EQ(SelectedImage(), nullptr);
     EXPECT_FALSE(view_->OnKeyDown(DocumentView::kKeyF11));
-    EXPECT_FALSE(view_->IsFullscreen());
+    EXPECT_FALSE(view_->IsFullScreen());
     view_->SetInputEnabled(true);
     // The Hand tool of a hosted viewer has no menu at all.
     DocumentView::SetHostedViewer(true);
@@ -258,10 +258,10 @@ TEST_F(ViewInput, F11AndEscapeSwitchFullScreenWhosePageKeysJumpToTheEnds) {
     Open(work_);
     const int32_t page = view_->GetCurrentPage();
     Keys("Escape");  // Outside full screen: nothing changes.
-    EXPECT_FALSE(view_->IsFullscreen());
+    EXPECT_FALSE(view_->IsFullScreen());
     EXPECT_EQ(view_->GetCurrentPage(), page);
     Keys("F11");
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return view_->IsFullscreen(); }, 5s));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return view_->IsFullScreen(); }, 5s));
     GuiTest::Pump(500ms);
     Keys("shift+Right");
     EXPECT_EQ(view_->GetCurrentPage(), 5);
@@ -270,7 +270,7 @@ TEST_F(ViewInput, F11AndEscapeSwitchFullScreenWhosePageKeysJumpToTheEnds) {
     Keys("Right");
     EXPECT_EQ(view_->GetCurrentPage(), 2);
     Keys("Escape");
-    EXPECT_TRUE(GuiTest::PumpUntil([&] { return !view_->IsFullscreen(); }, 5s));
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return !view_->IsFullScreen(); }, 5s));
 }
 
 TEST_F(ViewInput, DeleteRemovesTheFramedImageAsOneStepAndLeavesACropFramesImage) {

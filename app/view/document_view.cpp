@@ -19,9 +19,12 @@
 #include "app/annotations/gui_widget_annotation.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
+#include "app/layout/flipper_view.h"
 #include "app/localization/localization.h"
 #include "app/message_box/message_box.h"
+#include "app/overlay/fullscreen_navigation_dialog.h"
 #include "app/scripting/document_script_context.h"
+#include "app/shell/application.h"
 #include "app/shell/main_frame.h"
 #include "app/transform/image_transformer.h"
 #include "app/transform/text_block_transformer.h"
@@ -53,6 +56,8 @@
 namespace {
 
 constexpr uint32_t kNavigationGroup = 2226;
+// The command group "&Document View".
+constexpr uint32_t kDocumentViewGroup = 2227;
 constexpr uint32_t kSetupGroup = 2613;
 constexpr uint32_t kFormDataGroup = 2617;
 constexpr uint32_t kViewRefreshedCommand = 2573;
@@ -402,11 +407,16 @@ void DocumentView::UpdateNavigationControls() {
 }
 
 void DocumentView::GoToPreviousPage() {
+    // The reader turns the page first; when it cannot, nothing else happens.
+    if (flipper_ && !flipper_->ShowPreviousPage())
+        return;
     SetAnnotationManagersActive(false);
     BaseDocumentView::GoToPreviousPage();
 }
 
 void DocumentView::GoToNextPage() {
+    if (flipper_ && !flipper_->ShowNextPage())
+        return;
     SetAnnotationManagersActive(false);
     BaseDocumentView::GoToNextPage();
 }
@@ -415,6 +425,8 @@ void DocumentView::GoToPage(uint32_t pageNumber) {
     if (pageNumber == 0 || pageNumber > static_cast<uint32_t>(std::max(GetPageCount(), 0))) {
         return;
     }
+    if (flipper_ && !flipper_->ShowPage(static_cast<int32_t>(pageNumber) - 1))
+        return;
     SetAnnotationManagersActive(false);
     BaseDocumentView::GoToPage(pageNumber);
 }
@@ -945,6 +957,9 @@ void DocumentView::OnSizeEvent(wxSizeEvent& event) {
     event.Skip();
     const wxSize client = wxWindow::GetClientSize();
     OnSize(client.GetWidth(), client.GetHeight());
+    // The switch to full screen makes the bars before the frame has its new size: they follow
+    // the view to where it ends up.
+    PlaceFullscreenOverlays();
 }
 
 void DocumentView::OnSize(int32_t, int32_t) {
@@ -1233,16 +1248,16 @@ bool DocumentView::OnKeyDown(int32_t key) {
     ActionRegistry& registry = ActionRegistry::Instance();
     bool taken = true;
     if (key == kKeyF11) {
-        SetFullscreen(!IsFullscreen());
+        SetFullscreen(!IsFullScreen());
         registry.UpdateAction(kFullscreenCommand);
     } else if (key == kKeyEscape) {
         // Outside full screen the key is left to the others.
-        taken = IsFullscreen();
+        taken = IsFullScreen();
         SetFullscreen(false);
         registry.UpdateAction(kFullscreenCommand);
     } else {
         // Full screen turns pages, Shift to the first or last; the key then goes on as well.
-        if (!hostedViewer && IsFullscreen()) {
+        if (!hostedViewer && IsFullScreen()) {
             const bool shift = IsShiftKeyDown();
             if (key == kKeyRight || key == kKeyDown) {
                 if (shift) {
@@ -1608,16 +1623,149 @@ bool DocumentView::QuickFind(const std::u16string& text, bool backward) {
     return false;
 }
 
+namespace {
+
+// The program runs hidden for a viewer host.
+bool IsHiddenMode() {
+    const Application* application = GetApplication();
+    return application != nullptr && application->hideMode;
+}
+
+}  // namespace
+
 void DocumentView::SetFullscreen(bool fullscreen) {
     MainFrame* frame = GetMainFrame();
-    if (frame != nullptr && frame->IsFullScreen() != fullscreen) {
-        frame->ToggleFullScreen();
+    if (frame == nullptr || IsHiddenMode() || frame->IsFullScreen() == fullscreen)
+        return;
+    frame->ToggleFullScreen();
+    UpdateFullscreenOverlays();
+    UpdateFullscreenNavigator();
+    SetFocus();
+}
+
+bool DocumentView::IsFullScreen() const {
+    const MainFrame* frame = GetMainFrame();
+    return frame != nullptr && !IsHiddenMode() && frame->IsFullScreen();
+}
+
+void DocumentView::UpdateFullscreenOverlays() {
+    const MainFrame* frame = GetMainFrame();
+    const bool wanted = frame != nullptr && !IsHiddenMode() && frame->IsFullScreen() &&
+                        GetViewType() == 4 && flipper_ && !flipper_->IsTurning();
+    if (!wanted) {
+        fullscreenNavigator_.reset();
+        fullscreenExitBar_.reset();
+        return;
+    }
+    if (!fullscreenNavigator_) {
+        fullscreenNavigator_.reset(new FullscreenNavigationDialog(this, *this));
+        fullscreenNavigator_->CreateSubstrate();
+        fullscreenNavigator_->Show();
+        PlaceFullscreenOverlays();
+    }
+    fullscreenNavigator_->SetAlphaByDistance(400);
+    if (!fullscreenExitBar_) {
+        auto* exitBar = new FullscreenExitDialog(this);
+        fullscreenExitBar_.reset(exitBar);
+        exitBar->CreateSubstrate();
+        exitBar->Show();
+        PlaceFullscreenOverlays();
+    }
+    fullscreenExitBar_->SetAlphaByDistance(400);
+}
+
+void DocumentView::PlaceFullscreenOverlays() {
+    // Windows' rectangles end one past their last pixel.
+    const wxRect view = GetScreenRect();
+    const int32_t right = view.x + view.width;
+    const int32_t bottom = view.y + view.height;
+    if (fullscreenNavigator_) {
+        const wxSize size = fullscreenNavigator_->GetClientSize();
+        fullscreenNavigator_->SetSize(view.x + (view.width - size.x) / 2, bottom - size.y - 40,
+                                      size.x, size.y);
+        fullscreenNavigator_->Refresh();
+    }
+    if (fullscreenExitBar_) {
+        const wxSize size = fullscreenExitBar_->GetClientSize();
+        fullscreenExitBar_->SetSize(right - size.x - 20, view.y + 20, size.x, size.y);
     }
 }
 
-bool DocumentView::IsFullscreen() const {
-    const MainFrame* frame = GetMainFrame();
-    return frame != nullptr && frame->IsFullScreen();
+void DocumentView::UpdateFullscreenNavigator() {
+    if (!fullscreenNavigator_ || !flipper_)
+        return;
+    fullscreenNavigator_->SetLeftPageNumber(flipper_->GetLeftPage() + 1);
+    fullscreenNavigator_->SetRightPageNumber(flipper_->GetRightPage() + 1);
+}
+
+void DocumentView::SetPageFlipMode(bool on) {
+    if (on) {
+        if (flipper_)
+            return;
+        layoutBeforeFlip_ = GetViewType();
+        const int32_t page = GetCentralPage();
+        // The reader's calls reach the view only while both exist.
+        FlipperView::Listener listener;
+        listener.pagesChanged = [this] { UpdateFullscreenNavigator(); };
+        listener.turnEnded = [this] { UpdateFullscreenOverlays(); };
+        flipper_ = std::make_shared<FlipperView>(GetPageCount(), std::move(listener));
+        if (GetViewType() != 4)
+            SetViewType(4);
+        flipper_->MoveToPage(page - 1);
+        SetEditMode(kHand);
+        UpdateFullscreenOverlays();
+        UpdateFullscreenNavigator();
+        return;
+    }
+    if (!flipper_)
+        return;
+    const int32_t page = flipper_->GetCurrentPage() + 1;
+    flipper_.reset();
+    if (layoutBeforeFlip_ != 4) {
+        SetViewType(layoutBeforeFlip_);
+        GoToPage(static_cast<uint32_t>(page));
+        layoutBeforeFlip_ = 4;
+    }
+    UpdateFullscreenOverlays();
+    ActionRegistry::Instance().UpdateActions(kDocumentViewGroup);
+}
+
+bool DocumentView::IsFlipperBusy() {
+    return flipper_ && flipper_->IsTurning();
+}
+
+int32_t DocumentView::GetCurrentPage() const {
+    if (flipper_)
+        return flipper_->GetCurrentPage() + 1;
+    return BaseDocumentView::GetCurrentPage();
+}
+
+int32_t DocumentView::GetCentralPage() {
+    if (flipper_)
+        return std::min(flipper_->GetCurrentPage() + 1, GetPageCount());
+    return BaseDocumentView::GetCentralPage();
+}
+
+bool DocumentView::FlipperMouse(int32_t kind, const POINT& point) {
+    if (!flipper_ || editMode_ != kHand)
+        return false;
+    const float x = static_cast<float>(point.x);
+    const float y = static_cast<float>(point.y);
+    int32_t cursor = 0;
+    if (kind == 0)
+        cursor = flipper_->OnMouseDown(x, y);
+    else if (kind == 1)
+        cursor = flipper_->OnMouseMove(x, y);
+    else
+        cursor = flipper_->OnMouseUp(x, y);
+    Cursor::Instance().Set(cursor);
+    UpdateFullscreenOverlays();
+    return true;
+}
+
+void DocumentView::OverlayCloser::operator()(LayeredWindow* overlay) const {
+    if (overlay != nullptr)
+        overlay->Retire();
 }
 
 void DocumentView::ZoomIn() {

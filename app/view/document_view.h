@@ -22,7 +22,10 @@
 
 class DocumentController;
 class DocumentPermissions;
+class FlipperView;
+class FullscreenNavigationDialog;
 class GUIAnnotationsManager;
+class LayeredWindow;
 
 namespace Core {
 class CCaret;
@@ -411,9 +414,28 @@ public:
     // With a loaded document: the clipboard's text typed into a new text block at the top left
     // of the first page, or its picture pasted as the paste command places it.
     void InsertClipboardContent();
-    // The main window's full-screen mode, which shows this view alone.
+    // The main window's full-screen mode, which shows this view alone; never in a hosted
+    // viewer. The switch brings the overlays and the keyboard focus up to date.
     void SetFullscreen(bool fullscreen);
-    bool IsFullscreen() const;
+    bool IsFullScreen() const;
+    // The exit and navigation overlays exist only in full screen over a page-flip reader that
+    // is not turning a page; each call raises them by the pointer's distance.
+    void UpdateFullscreenOverlays();
+    // The navigation bar centred 40 pixels above the view's bottom, the exit bar 20 pixels in
+    // from its top right corner.
+    void PlaceFullscreenOverlays();
+    // The navigation overlay shows the reader's spread.
+    void UpdateFullscreenNavigator();
+    // Shows or closes the page-flip reader (layout 4).
+    void SetPageFlipMode(bool on);
+    FlipperView* GetFlipper() const noexcept { return flipper_.get(); }
+    FullscreenNavigationDialog* GetFullscreenNavigator() const noexcept {
+        return fullscreenNavigator_.get();
+    }
+    LayeredWindow* GetFullscreenExitBar() const noexcept { return fullscreenExitBar_.get(); }
+    bool IsFlipperBusy() override;
+    int32_t GetCurrentPage() const override;
+    int32_t GetCentralPage() override;
     ClippingMng& GetClipping() noexcept { return clipping_; }
     TabOrderOverlay& GetTabOrder() noexcept { return tabOrder_; }
 
@@ -546,8 +568,15 @@ private:
     // A new text block at the page point, framed, with the caret in it.
     void StartNewTextBlock(Core::Document& document, int32_t pageIndex,
                            const Math::Point& pagePoint);
-    // The page-flip reader is never made, so the rulers always take the mouse.
-    bool IsPageFlipShown() const noexcept { return false; }
+    // While the page-flip reader is shown the rulers take no mouse.
+    bool IsPageFlipShown() const noexcept { return flipper_ != nullptr; }
+    // The hand tool's mouse over the page-flip reader; false without one.
+    bool FlipperMouse(int32_t kind, const POINT& point);
+    // An overlay goes at once from the screen and its object at the next idle time: it may be
+    // the one whose button is being clicked.
+    struct OverlayCloser {
+        void operator()(LayeredWindow* overlay) const;
+    };
     Math::Point ClientPoint(const POINT& point) const {
         return Math::Point(static_cast<float>(point.x), static_cast<float>(point.y));
     }
@@ -575,6 +604,9 @@ private:
     boost::signals2::scoped_connection rendererConnection_;
     TabOrderOverlay tabOrder_;
     int32_t layoutBeforeFlip_ = 1;
+    std::shared_ptr<FlipperView> flipper_;
+    std::unique_ptr<FullscreenNavigationDialog, OverlayCloser> fullscreenNavigator_;
+    std::unique_ptr<LayeredWindow, OverlayCloser> fullscreenExitBar_;
     bool missingFontReported_ = false;
     int32_t lastCaretBlock_ = -1;
     Core::FontFamilyHandle lastCaretFont_;

@@ -110,6 +110,8 @@ void DocumentView::OnLButtonDown(uint32_t flags, const POINT& point) {
     Core::Document* document = GetEngineDocument();
     if (document == nullptr || !document->IsLoaded())
         return;
+    if (FlipperMouse(0, point))
+        return;
     const Math::Point client = ClientPoint(point);
     int32_t part = 0;
     if (!IsPageFlipShown() && GetRulers().HitTest(client, part))
@@ -196,6 +198,8 @@ void DocumentView::OnMouseMove(uint32_t flags, const POINT& point) {
     Core::Document* document = GetEngineDocument();
     if (document == nullptr || !document->IsLoaded())
         return;
+    if (FlipperMouse(1, point))
+        return;
     const bool button = (flags & kLeftButtonFlag) != 0;
     const Math::Point client = ClientPoint(point);
     int32_t answer = -1;
@@ -280,6 +284,8 @@ void DocumentView::OnLButtonUp(uint32_t flags, const POINT& point) {
         return;
     Core::Document* document = GetEngineDocument();
     if (document == nullptr || !document->IsLoaded())
+        return;
+    if (FlipperMouse(2, point))
         return;
     ActionRegistry& registry = ActionRegistry::Instance();
     int32_t answer = -1;
