@@ -505,7 +505,7 @@ void SelectTextAction::Execute(const ActionParams& parameters) {
     }
     if (view->GetEditMode() != 2 && view->GetEditMode() != kEditMode)
         view->SetEditMode(2);
-    view->SelectPagesText(dialog.GetPageList());
+    view->SelectTextInPages(dialog.GetPageList());
 }
 
 void SelectTextAction::Update(const ActionParams&) {

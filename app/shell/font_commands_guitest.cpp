@@ -588,7 +588,7 @@ TEST_F(FontCommands, SelectTextCancelledChangesNothing) {
     EXPECT_EQ(view_->GetEditMode(), mode);
     EXPECT_FALSE(Caret().HasSelection());
     // The view's own selection of pages, which the dialog's OK will ask for.
-    view_->SelectPagesText({0});
+    view_->SelectTextInPages({0});
     const std::u16string selected = Core::CCaret::PlainText(Caret().GetSelectionRange().first,
                                                             Caret().GetSelectionRange().second);
     EXPECT_NE(selected.find(u"Hello brave world"), std::u16string::npos);

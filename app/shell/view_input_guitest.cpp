@@ -162,7 +162,7 @@ TEST_F(ViewInput, TheTextSelectionToolOffersCopyOnlyInsideTheSelection) {
     ReadMenus();
     view_->SetEditMode(DocumentView::kSelectText);
     EXPECT_EQ(RightClick(kText), "(none)");
-    view_->SelectPagesText({0});
+    view_->SelectTextInPages({0});
     ASSERT_TRUE(document_->GetCaret().HasSelection());
     EXPECT_EQ(RightClick(kText), "57634");
     EXPECT_EQ(RightClick(kEmpty), "(none)");

@@ -30,6 +30,7 @@
 #include "app/transform/text_block_transformer.h"
 #include "app/ui_images/cursor.h"
 #include "app/view/background_pictures.h"
+#include "app/view/text_existing_checker.h"
 #include "base/core_exception.h"
 #include "document/pdf_action_kinds.h"
 #include "document/pdf_action_tree.h"
@@ -49,6 +50,7 @@
 #include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/document.h"
 #include "pdf_document/page.h"
+#include "pdf_document/page_repository.h"
 #include "pdf_document/page_workers.h"
 #include "platform/shell_folders/shell_folders.h"
 #include "vorla_version.h"
@@ -56,6 +58,8 @@
 namespace {
 
 constexpr uint32_t kNavigationGroup = 2226;
+// The command group "&Text".
+constexpr uint32_t kTextGroup = 2218;
 // The command group "&Document View".
 constexpr uint32_t kDocumentViewGroup = 2227;
 constexpr uint32_t kSetupGroup = 2613;
@@ -1844,17 +1848,41 @@ void DocumentView::RefreshTextTransformer() {
         AttachTextTransformer(*document, CaretPageIndex(*document), true);
 }
 
-void DocumentView::SelectPagesText(const std::vector<int32_t>& pages) {
+void DocumentView::SelectTextInPages(const std::vector<int32_t>& pages) {
     Core::Document* document = GetEngineDocument();
     if (document == nullptr || !document->IsLoaded() || pages.empty())
         return;
-    const auto [first, last] = std::minmax_element(pages.begin(), pages.end());
+    ClearSelection();
+    const auto [lowest, highest] = std::minmax_element(pages.begin(), pages.end());
     const int32_t count = document->GetPageCount();
-    if (*first < 0 || *last >= count)
+    const int32_t lo = std::max(*lowest, 0);
+    const int32_t hi = std::min(*highest, count - 1);
+    Core::PageRepository& repository = document->GetPageRepository();
+    for (int32_t index = lo; index <= hi; ++index) {
+        if (Core::Page* page = repository.GetLoadedPage(index); page != nullptr)
+            page->BuildTextBlocks();
+    }
+    TextExistingChecker checker;
+    auto hasText = [&](int32_t index) {
+        Core::Page* page = repository.GetLoadedPage(index);
+        return page != nullptr && checker.HasText(*page);
+    };
+    int32_t first = lo;
+    while (first <= hi && !hasText(first))
+        ++first;
+    if (first > hi) {
+        Message::Show(u"" VORLA_PRODUCT_NAME, Localization::LoadText(2680), 1, 3, GetMainFrame());
         return;
-    document->GetCaret().SelectPages(*first, *last);
+    }
+    int32_t last = hi;
+    while (last > first && !hasText(last))
+        --last;
+    document->GetCaret().SelectPages(first, last);
+    ScrollToCaret();
+    AttachTextTransformer(*document, CaretPageIndex(*document), true);
     Invalidate();
     UpdateCaretPosition();
+    ActionRegistry::Instance().UpdateActions(kTextGroup);
     ActionRegistry::Instance().UpdateActions(kToolGroup);
 }
 

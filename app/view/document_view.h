@@ -347,8 +347,10 @@ public:
     // The caret's page and its text block frame are drawn again after a block edit.
     void RefreshEditedPage();
     void RefreshTextTransformer();
-    // Selects all text of the pages (indices from 0), from the first to the last of them.
-    void SelectPagesText(const std::vector<int32_t>& pages);
+    // Selects the text from the first page of the list's range that holds text to the last one
+    // (indices from 0); the range's pages get their text blocks built. Without any text the
+    // user is told so and nothing is selected.
+    void SelectTextInPages(const std::vector<int32_t>& pages);
     // Records the crop of the active crop frame as one undoable edit of its page.
     void CommitCrop();
     // The edit, clipboard and image commands (document_view_edit.cpp). The clipboard is the
