@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 
@@ -10,6 +11,11 @@ class BaseDocumentView;
 class GUIAnnotation;
 class PageManager;
 
+namespace Core {
+class AnnotationsManager;
+class PDFActionTree;
+}  // namespace Core
+
 namespace Graphics {
 class Surface;
 }
@@ -18,11 +24,21 @@ class Surface;
 // after every layout, paint them, find the one under the mouse and take the mouse buttons;
 // answers to the mouse are cursor codes, -1 when the manager does not take the event.
 //
-// No kind makes on-screen objects yet: the list stays empty, so nothing is placed or drawn,
-// the mouse answers -1 and the lookups find nothing.
+// Only links and form widgets take the mouse yet, found on their page when pressed; the
+// other kinds make no on-screen objects: nothing is placed or drawn, the mouse answers -1
+// and the lookups find nothing.
 class GUIAnnotationsManager {
 public:
+    // What a manager asks of its view: the engine annotations of a page (null when the page
+    // is not there), and the run of an action list.
+    struct Host {
+        std::function<Core::AnnotationsManager*(int32_t pageIndex)> pageAnnotations;
+        std::function<void(Core::PDFActionTree& actions)> runActions;
+    };
+
     virtual ~GUIAnnotationsManager() = default;
+
+    void SetHost(Host host) { host_ = std::move(host); }
 
     virtual void LoadAnnotations(PageManager& pages, BaseDocumentView& view) = 0;
     virtual int32_t OnLButtonDown(const Math::Point& pagePoint, int32_t pageIndex) = 0;
@@ -38,6 +54,8 @@ public:
     virtual void UpdatePageViews(PageManager&) {}
     virtual void Draw(Graphics::Surface&) {}
     virtual GUIAnnotation* FindAt(const Math::Point&, int32_t) { return nullptr; }
+    // 7 (the pointing hand) over an annotation of the kind that reacts to a click, else -1.
+    virtual int32_t HoverCursor(const Math::Point&, int32_t) { return -1; }
 
     GUIAnnotation* GetSelected() const { return nullptr; }
     void ClearSelection() {}
@@ -48,6 +66,16 @@ public:
     size_t GetCount() const noexcept { return objects_.size(); }
 
 protected:
+    // The engine annotations of the page; null without a host or a page.
+    Core::AnnotationsManager* PageAnnotations(int32_t pageIndex) const {
+        return host_.pageAnnotations ? host_.pageAnnotations(pageIndex) : nullptr;
+    }
+    void RunActions(Core::PDFActionTree& actions) const {
+        if (host_.runActions)
+            host_.runActions(actions);
+    }
+
+    Host host_;
     std::list<std::shared_ptr<GUIAnnotation>> objects_;
     GUIAnnotation* current_ = nullptr;
 };

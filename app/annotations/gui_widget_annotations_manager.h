@@ -1,14 +1,32 @@
 #pragma once
 
+#include <memory>
+
 #include "app/annotations/gui_annotations_manager.h"
 
-// Form fields' widgets.
+namespace Core {
+class WidgetAnnotation;
+}
+
+// Form fields' widgets. A press on a visible widget makes it the pressed widget; the release
+// on that widget runs its activation action (/A) through the view. The widgets are found on
+// their page: none is drawn, focused or typed into yet.
 class GUIWidgetAnnotationsManager : public GUIAnnotationsManager {
 public:
+    // The pointing hand over a widget.
+    static constexpr int32_t kWidgetCursor = 7;
+
     void LoadAnnotations(PageManager&, BaseDocumentView&) override {}
-    int32_t OnLButtonDown(const Math::Point&, int32_t) override { return -1; }
-    int32_t OnLButtonUp(const Math::Point&, int32_t) override { return -1; }
-    int32_t OnMouseMove(const Math::Point&, int32_t, bool) override { return -1; }
+    int32_t OnLButtonDown(const Math::Point& pagePoint, int32_t pageIndex) override;
+    int32_t OnLButtonUp(const Math::Point& pagePoint, int32_t pageIndex) override;
+    int32_t OnMouseMove(const Math::Point& pagePoint, int32_t pageIndex, bool buttonHeld) override;
+    int32_t HoverCursor(const Math::Point& pagePoint, int32_t pageIndex) override;
+    void Refresh(bool dropObjects) override;
+    // The widget being pressed; null outside a press.
+    GUIAnnotation* GetPressedWidget() const noexcept { return pressed_; }
+    // The topmost visible widget of the page at the page point; null for none.
+    std::shared_ptr<Core::WidgetAnnotation> WidgetAt(const Math::Point& pagePoint,
+                                                     int32_t pageIndex) const;
 
     // The focused field's keys and characters, and the wheel over a list or combo box: no
     // field takes the focus before the form fields are placed, so nothing is taken.
@@ -32,6 +50,8 @@ public:
     bool IsRadioGroupOpen() const noexcept { return radioGroupOpen_; }
 
 private:
+    GUIAnnotation* pressed_ = nullptr;
+    int32_t pressedPage_ = -1;
     GUIAnnotation* focused_ = nullptr;
     bool radioGroupOpen_ = false;
     bool highlightFields_ = false;

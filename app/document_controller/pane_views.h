@@ -8,6 +8,7 @@
 #include "app/panes/pane_manager.h"
 
 class BookmarkController;
+class GUIAnnotation;
 class DocumentController;
 
 // The pane views that the controller feeds, without windows until the side panes exist: each
@@ -46,9 +47,19 @@ public:
     // Shows no object.
     void ClearObject() { ++clearings_; }
     int GetClearCount() const noexcept { return clearings_; }
+    // Shows the annotation's properties; null shows none. The pane itself is to come: the
+    // request is counted.
+    void ShowAnnotation(GUIAnnotation* annotation) {
+        shown_ = annotation;
+        ++annotationRequests_;
+    }
+    GUIAnnotation* GetShownAnnotation() const noexcept { return shown_; }
+    int GetAnnotationRequestCount() const noexcept { return annotationRequests_; }
 
 private:
     int clearings_ = 0;
+    GUIAnnotation* shown_ = nullptr;
+    int annotationRequests_ = 0;
 };
 
 // The page thumbnails: laid out again when their viewport size changes, repainted otherwise.

@@ -139,7 +139,9 @@ DocumentView::DocumentView()
       caret_(*this),
       tabOrder_(GetWidgetAnnotations()),
       liveness_(std::make_shared<Liveness>(Liveness{this})),
-      referenceImage_(std::make_unique<ReferenceImage>()) {}
+      referenceImage_(std::make_unique<ReferenceImage>()) {
+    ConnectAnnotationManagers();
+}
 
 DocumentView::~DocumentView() {
     Cursor::Instance().Detach(this);
@@ -491,24 +493,6 @@ void DocumentView::ShowVerticalScrollBar(bool show) {
 void DocumentView::GetCursorClientPoint(POINT& point) {
     const wxPoint client = ScreenToClient(wxGetMousePosition());
     point = POINT{client.x, client.y};
-}
-
-void DocumentView::RunActions(Core::PDFActionTree& actions) {
-    // The view runs the go-to and script actions of the chain, in order; the other kinds run
-    // with the view's action commands.
-    const std::shared_ptr<DocumentController> controller = GetDocument();
-    JSApi::ForEachAction(
-        actions, [this, &controller](const std::shared_ptr<Core::PDFAction>& action) {
-            if (auto* goTo = dynamic_cast<Core::PDFActionGoTo*>(action.get())) {
-                GoToDestination(goTo->GetDestination());
-            } else if (auto* script = dynamic_cast<Core::PDFActionJavaScript*>(action.get())) {
-                // A field event has entered the document's context already; else the script runs
-                // in the document's own.
-                if (JSApi::DocumentScriptContext* context =
-                        controller != nullptr ? controller->GetScriptContext() : nullptr)
-                    context->Run(JSApi::ScriptText(script->GetScript()));
-            }
-        });
 }
 
 void DocumentView::ClearSelection() {

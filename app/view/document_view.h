@@ -34,6 +34,9 @@ class FormField;
 class Page;
 class GraphicsObject;
 class WidgetAnnotation;
+class PDFAction;
+class PDFActionSubmitForm;
+class CPDF_Destination;
 }  // namespace Core
 class PDFDocument;
 class wxKeyEvent;
@@ -284,6 +287,19 @@ public:
     int32_t EditToolPress(const POINT& point);
     int32_t EditToolMove(bool button, const POINT& point);
     int32_t EditToolRelease(const POINT& point);
+    // The Hand tool: panning, links and form fields; and the SelectText tool, which selects
+    // text with the mouse and also fills form fields. Each answers a cursor code.
+    int32_t HandToolPress(const POINT& point);
+    int32_t HandToolMove(bool button, const POINT& point);
+    int32_t HandToolRelease(const POINT& point);
+    int32_t SelectTextPress(const POINT& point);
+    int32_t SelectTextMove(bool button, const POINT& point);
+    int32_t SelectTextRelease(const POINT& point);
+    // The form widgets' share of the mouse, while the document permits form filling; -1 when
+    // no widget took it.
+    int32_t PressFormWidget(const POINT& point);
+    int32_t FormFieldMouseMove(bool button, const POINT& point);
+    int32_t FormFieldButtonUp(const POINT& point);
     // Ctrl+click on text or an image groups it with the selected object; whether the click
     // was taken.
     bool ToggleInSelection(Core::Document& document, const Math::Point& pagePoint,
@@ -552,6 +568,17 @@ private:
     void EditMenu(Core::Document& document, const POINT& point);
     bool CaretSelectionContains(Core::Document& document, const PageView& pageView,
                                 const Math::Point& pagePoint) const;
+    // One action of a list that RunActions walks (document_view_actions.cpp).
+    void RunAction(Core::PDFAction& action);
+    // A file that an action names: PDF and ZAD files open here, any other file only after the
+    // user trusts it; the opened document's view then shows the destination when there is one.
+    void OpenActionFile(const std::filesystem::path& path,
+                        const std::shared_ptr<Core::CPDF_Destination>& destination);
+    // The trust question about the target an action would reach; true on Yes.
+    bool AskTrust(const std::u16string& target);
+    void SubmitForm(const Core::PDFActionSubmitForm& action);
+    // The view's annotation managers find a page's annotations and run actions here.
+    void ConnectAnnotationManagers();
 
     // The mouse is taken for a drag, and given back.
     void CaptureForDrag();
@@ -588,6 +615,8 @@ private:
     int32_t previousEditMode_ = kHand;
     POINT dragStart_{-1, -1};
     bool mouseSelecting_ = false;
+    // The SelectText tool's selection started in a header or footer item.
+    bool selectingHeaderText_ = false;
     POINT lastRightClick_{0, 0};
     POINT lastMousePoint_{-1, -1};
     Math::Point rightClickOffset_{0.0f, 0.0f};

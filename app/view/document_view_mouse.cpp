@@ -120,10 +120,11 @@ void DocumentView::OnLButtonDown(uint32_t flags, const POINT& point) {
     int32_t answer = -1;
     switch (editMode_) {
         case kHand:
+            answer = HandToolPress(point);
+            break;
         case kSelectText:
-            // Panning, links and forms, and the text selection tool, take the mouse in their
-            // own handlers; the press only lets the view keep the keyboard.
-            return;
+            answer = SelectTextPress(point);
+            break;
         case kSnapshot:
             CaptureForDrag();
             selection_ = std::make_unique<Snapshot>(*this);
@@ -205,8 +206,11 @@ void DocumentView::OnMouseMove(uint32_t flags, const POINT& point) {
     int32_t answer = -1;
     switch (editMode_) {
         case kHand:
+            answer = HandToolMove(button, point);
+            break;
         case kSelectText:
-            return;
+            answer = SelectTextMove(button, point);
+            break;
         case kSnapshot:
             answer = ExtendSelectionBand(point, kCrossCursor);
             break;
@@ -290,6 +294,12 @@ void DocumentView::OnLButtonUp(uint32_t flags, const POINT& point) {
     ActionRegistry& registry = ActionRegistry::Instance();
     int32_t answer = -1;
     switch (editMode_) {
+        case kHand:
+            answer = HandToolRelease(point);
+            break;
+        case kSelectText:
+            answer = SelectTextRelease(point);
+            break;
         case kEdit:
             answer = EditToolRelease(point);
             break;

@@ -147,4 +147,7 @@ int RunOcr(const std::vector<std::string>& arguments, std::ostream& out, std::os
 int RunOcrPage(const std::string& path, const std::string& page, const std::string& index,
                bool progress, std::ostream& out, std::ostream& err);
 
+// Posts a file to an HTTP or HTTPS address with a content type.
+int RunPost(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
 }  // namespace PdfcoreTool

@@ -82,6 +82,7 @@ constexpr Entry kCommands[] = {
     {"verify", "verify FILE [--password P]", PdfcoreTool::RunVerify},
     {"fdf-export", "fdf-export FILE OUT.fdf", PdfcoreTool::RunFdfExport},
     {"fdf-import", "fdf-import IN FDF OUT", PdfcoreTool::RunFdfImport},
+    {"post", "post URL FILE [TYPE]", PdfcoreTool::RunPost},
     {"signed-revision", "signed-revision FILE FIELD OUT [--password P]",
      PdfcoreTool::RunSignedRevision},
     {"sign",

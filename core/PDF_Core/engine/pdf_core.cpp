@@ -223,11 +223,15 @@ void PDFCore::Notify(int32_t code) {
 }
 
 bool PDFCore::PostFormData(const std::string& url, const fs::path& file) {
+    return PostFile(url, file, "application/vnd.fdf");
+}
+
+bool PDFCore::PostFile(const std::string& url, const fs::path& file, std::string_view contentType) {
     HttpClient::Request request;
     request.url = url;
     std::vector<char> body = ReadWholeFile(file);
     request.body = std::string(body.begin(), body.end());
-    request.headers = {"Content-Type: application/vnd.fdf",
+    request.headers = {"Content-Type: " + std::string(contentType),
                        "User-Agent: Mozilla/5.0 (Windows; U; Windows NT 5.1; en-US)AppleWebKit/"
                        "523.15 (KHTML, like Gecko) Version/3.0 Safari/523.15",
                        "Connection: Keep-Alive", "Cache-Control: no-cache"};

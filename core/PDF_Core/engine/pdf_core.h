@@ -73,8 +73,11 @@ public:
     // Calls the notification callback with the code; nothing without a callback.
     static void Notify(int32_t code);
 
-    // Sends the file's bytes to an HTTP or HTTPS URL as the body of a POST (an empty body when
-    // the file cannot be read). True when the transfer completed.
+    // Sends the file's bytes to an HTTP or HTTPS URL as the body of a POST with the content
+    // type (an empty body when the file cannot be read). True when the transfer completed.
+    static bool PostFile(const std::string& url, const std::filesystem::path& file,
+                         std::string_view contentType);
+    // PostFile of a form data file ("application/vnd.fdf").
     static bool PostFormData(const std::string& url, const std::filesystem::path& file);
 };
 

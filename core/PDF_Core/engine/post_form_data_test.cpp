@@ -113,6 +113,20 @@ TEST_F(PostFormData, PostsTheFileWithTheFdfHeaders) {
     EXPECT_THAT(request, ::testing::EndsWith("\r\n\r\n" + fdf));
 }
 
+TEST_F(PostFormData, PostFileSendsTheGivenContentType) {
+    const std::string pdf = "%PDF-1.4\n%%EOF\n";
+    const auto file = home_.Scratch().Write("copy.pdf", pdf);
+    OneRequestServer server;
+    EXPECT_TRUE(PDFCore::PostFile(server.Url(), file, "application/pdf"));
+    const std::string& request = server.Request();
+    EXPECT_THAT(request, HasSubstr("\r\nContent-Type: application/pdf\r\n"));
+    EXPECT_THAT(request, ::testing::Not(HasSubstr("vnd.fdf")));
+    EXPECT_THAT(request, HasSubstr("Cache-Control: no-cache\r\n"));
+    EXPECT_THAT(request, ::testing::EndsWith("\r\n\r\n" + pdf));
+    // Only HTTP and HTTPS are reached.
+    EXPECT_FALSE(PDFCore::PostFile("file://" + file.string(), file, "application/pdf"));
+}
+
 TEST_F(PostFormData, AFileThatCannotBeOpenedPostsAnEmptyBody) {
     OneRequestServer server;
     EXPECT_TRUE(PDFCore::PostFormData(server.Url(), home_.Scratch() / "missing.fdf"));
