@@ -11,6 +11,7 @@
 #include "app/document_controller/document_controller.h"
 #include "app/document_controller/document_permissions.h"
 #include "app/document_controller/pane_views.h"
+#include "app/layout/flipper_view.h"
 #include "app/layout/page_manager.h"
 #include "app/layout/page_view.h"
 #include "app/view/document_view.h"
@@ -140,7 +141,13 @@ int32_t DocumentView::HandToolPress(const POINT& point) {
     const int32_t code = PressFormWidget(point);
     if (code != -1)
         return code;
-    // The page-flip reader is never made, so the press always pans; also outside the pages.
+    if (flipper_) {
+        const int32_t answer =
+            flipper_->OnMouseDown(static_cast<float>(point.x), static_cast<float>(point.y));
+        UpdateFullscreenOverlays();
+        return answer;
+    }
+    // Also outside the pages.
     GetPageManager().BeginPan(point);
     return kGrabbingHandCursor;
 }
@@ -155,11 +162,12 @@ int32_t DocumentView::HandToolMove(bool button, const POINT& point) {
             GetLinkAnnotations().SetPressedLink(nullptr);
             SetAnnotationManagersActive(false);
         }
-        GetPageManager().PanTo(point);
-        ActionRegistry::Instance().UpdateActions(kNavigationGroup);
-        return kGrabbingHandCursor;
-    }
-    if (!commentsHidden_) {
+        if (!flipper_) {
+            GetPageManager().PanTo(point);
+            ActionRegistry::Instance().UpdateActions(kNavigationGroup);
+            return kGrabbingHandCursor;
+        }
+    } else if (!commentsHidden_) {
         const Math::Point client = ClientPoint(point);
         const std::shared_ptr<PageView> pageView = GetPageManager().PageViewAt(client);
         if (pageView && pageView->IsPlaced()) {
@@ -173,6 +181,12 @@ int32_t DocumentView::HandToolMove(bool button, const POINT& point) {
                     return kPointingHandCursor;
             }
         }
+    }
+    if (flipper_) {
+        const int32_t answer =
+            flipper_->OnMouseMove(static_cast<float>(point.x), static_cast<float>(point.y));
+        UpdateFullscreenOverlays();
+        return answer;
     }
     return kOpenHandCursor;
 }
@@ -201,6 +215,12 @@ int32_t DocumentView::HandToolRelease(const POINT& point) {
     }
     // A press kept by the link while comments were hidden ends here.
     links.SetPressedLink(nullptr);
+    if (flipper_) {
+        const int32_t answer =
+            flipper_->OnMouseUp(static_cast<float>(point.x), static_cast<float>(point.y));
+        UpdateFullscreenOverlays();
+        return answer;
+    }
     return kOpenHandCursor;
 }
 
