@@ -15,6 +15,7 @@
 #include "bench/bench_programs.h"
 #include "bench/large_sample.h"
 #include "document/file_info.h"
+#include "engine/pdf_core.h"
 #include "platform/printing/printer_device.h"
 
 namespace {
@@ -55,7 +56,18 @@ const fs::path& SixHundredPages() {
     return file;
 }
 
+// The engine as the program starts it: without its colour management grey text converts to no
+// colour at all.
+class Engine {
+public:
+    Engine() { Core::PDFCore::Initialize(nullptr, "1", u"Vorla PDF"); }
+    ~Engine() { Core::PDFCore::Shutdown(); }
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+};
+
 void BM_PrintToFile(benchmark::State& state) {
+    const Engine engine;
     PDFDocument document;
     if (!document.Load(SixHundredPages(), Core::FileInfoDefaults{})) {
         state.SkipWithError("the file did not open");

@@ -986,6 +986,16 @@ void CairoSurface::FillGlyphs(std::span<const PlacedGlyph> glyphs) {
                         type == CAIRO_SURFACE_TYPE_SVG || type == CAIRO_SURFACE_TYPE_SCRIPT ||
                         type == CAIRO_SURFACE_TYPE_RECORDING;
     PathData unmasked(true);
+    // A document written for paper holds each outline once, as a glyph of a font.
+    if (type == CAIRO_SURFACE_TYPE_PDF || type == CAIRO_SURFACE_TYPE_PS ||
+        type == CAIRO_SURFACE_TYPE_SVG) {
+        ShowOutlineGlyphs(glyphs, scope.matrix(), *brush, unmasked);
+        if (!unmasked.IsEmpty() && unmasked.IsFinite()) {
+            cairo_set_matrix(cr_, &scope.matrix());
+            FillData(unmasked, true, brush);
+        }
+        return;
+    }
     for (const PlacedGlyph& glyph : glyphs) {
         const auto* path = dynamic_cast<const CairoPath*>(glyph.outline.get());
         if (path == nullptr || !path->GetData() || path->GetData()->IsEmpty()) {
@@ -1015,6 +1025,72 @@ void CairoSurface::FillGlyphs(std::span<const PlacedGlyph> glyphs) {
         cairo_set_matrix(cr_, &scope.matrix());
         FillData(unmasked, true, brush);
     }
+}
+
+void CairoSurface::ShowOutlineGlyphs(std::span<const PlacedGlyph> glyphs,
+                                     const cairo_matrix_t& userToTarget, const CairoBrush& brush,
+                                     PathData& unshown) {
+    if (!outlineFont_) {
+        outlineFont_ = std::make_unique<VectorGlyphFont>();
+    }
+    cairo_font_face_t* face = outlineFont_->Face();
+    cairo_save(cr_);
+    cairo_set_matrix(cr_, &userToTarget);
+    cairo_set_source(cr_, brush.GetPattern());
+    if (face != nullptr) {
+        cairo_set_font_face(cr_, face);
+        // Glyphs stand where the text puts them, to the fraction of a unit.
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_set_font_options(cr_, options);
+        cairo_font_options_destroy(options);
+    }
+    std::vector<cairo_glyph_t> run;
+    cairo_matrix_t runMatrix{};
+    auto show = [&] {
+        if (!run.empty()) {
+            cairo_set_font_matrix(cr_, &runMatrix);
+            // The glyphs stand for no text: a PDF target marks them so, where it would map each
+            // to the replacement character.
+            const cairo_text_cluster_t noText{0, static_cast<int>(run.size())};
+            cairo_show_text_glyphs(cr_, "", 0, run.data(), static_cast<int>(run.size()), &noText, 1,
+                                   cairo_text_cluster_flags_t{});
+            run.clear();
+        }
+    };
+    for (const PlacedGlyph& glyph : glyphs) {
+        const auto* path = dynamic_cast<const CairoPath*>(glyph.outline.get());
+        if (path == nullptr || !path->GetData() || path->GetData()->IsEmpty()) {
+            continue;
+        }
+        const VectorGlyphFont::Glyph shown =
+            face != nullptr ? outlineFont_->GlyphOf(glyph.outline) : VectorGlyphFont::Glyph{};
+        cairo_matrix_t linear = ToCairo(glyph.matrix);
+        const double x = linear.x0;
+        const double y = linear.y0;
+        linear.x0 = 0;
+        linear.y0 = 0;
+        cairo_matrix_scale(&linear, 1.0 / shown.scale, 1.0 / shown.scale);
+        cairo_matrix_t toTarget;
+        cairo_matrix_multiply(&toTarget, &linear, &userToTarget);
+        // A font needs a size it can invert; a degenerate glyph goes as its path.
+        if (face == nullptr || !Invertible(linear) || !Invertible(toTarget) || !std::isfinite(x) ||
+            !std::isfinite(y)) {
+            PathData placed(*path->GetData());
+            placed.Transform(glyph.matrix);
+            unshown.AddPath(placed);
+            continue;
+        }
+        if (!run.empty() && (linear.xx != runMatrix.xx || linear.yx != runMatrix.yx ||
+                             linear.xy != runMatrix.xy || linear.yy != runMatrix.yy)) {
+            show();
+        }
+        runMatrix = linear;
+        run.push_back(cairo_glyph_t{shown.number, x, y});
+    }
+    show();
+    cairo_restore(cr_);
 }
 
 void CairoSurface::FillRegion(const Region& region, const BrushPtr& brush,

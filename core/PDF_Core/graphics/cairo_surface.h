@@ -4,14 +4,18 @@
 
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "graphics/cairo_bitmap.h"
 #include "graphics/path_data.h"
 #include "graphics/region_shape.h"
 #include "graphics/surface.h"
+#include "graphics/vector_glyph_font.h"
 
 namespace Graphics {
+
+class CairoBrush;
 
 class CairoImage;
 class ColorAdjustments;
@@ -180,6 +184,10 @@ private:
     void DrawMasked(const ImagePtr& image, const ImagePtr& mask,
                     const std::shared_ptr<ColorAdjustments>& adjustments, bool useFillAlpha);
 
+    // Shows the glyphs through the outline font, in runs of one glyph size and direction;
+    // those it cannot place join `unshown` as paths.
+    void ShowOutlineGlyphs(std::span<const PlacedGlyph> glyphs, const cairo_matrix_t& userToTarget,
+                           const CairoBrush& brush, PathData& unshown);
     std::vector<TextLine> LayoutText(cairo_scaled_font_t* font, const std::u16string& text,
                                      double width, double height) const;
     bool CopyInto(CairoSurface& target, const Math::Size& targetSize, const Math::Size& sourceSize,
@@ -208,6 +216,9 @@ private:
     std::weak_ptr<ColorAdjustments> adjustedBy_;
     uint64_t adjustedByGeneration_ = 0;
     MaskPtr adjusted_;
+
+    // Text on a PDF, PostScript or SVG target: its outlines as glyphs of one font.
+    std::unique_ptr<VectorGlyphFont> outlineFont_;
 
     cairo_status_t lastStatus_ = CAIRO_STATUS_SUCCESS;
     mutable std::recursive_mutex mutex_;

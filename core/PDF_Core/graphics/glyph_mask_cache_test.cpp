@@ -12,30 +12,15 @@
 #include "graphics/cairo_path.h"
 #include "graphics/cairo_region.h"
 #include "graphics/cairo_surface.h"
+#include "graphics/graphics_test_support.h"
 
 namespace Graphics {
 namespace {
 
 using Math::Matrix;
 
-// A glyph-like outline in 1000 units per em: a ring (a square with a counter-wound hole, so
-// that the winding rule shows) and a curved bowl beside it.
 std::shared_ptr<const Path> Outline() {
-    auto path = std::make_shared<CairoPath>(true);
-    path->StartFigure();
-    path->AddLine(0, 0, 400, 0);
-    path->AddLine(400, 0, 400, 700);
-    path->AddLine(400, 700, 0, 700);
-    path->CloseFigure();
-    path->StartFigure();
-    path->AddLine(100, 100, 100, 600);
-    path->AddLine(100, 600, 300, 600);
-    path->AddLine(300, 600, 300, 100);
-    path->CloseFigure();
-    path->StartFigure();
-    path->AddBezier(450, 0, 750, -50, 750, 450, 450, 500);
-    path->CloseFigure();
-    return path;
+    return GraphicsTest::RingAndBowlOutline();
 }
 
 // An opaque RGB page and the surface over it.

@@ -13,10 +13,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "graphics/cairo_path.h"
 
 extern char** environ;
 
@@ -185,6 +188,26 @@ inline std::string CompareWithGolden(cairo_surface_t* surface, const std::string
         cairo_surface_write_to_png(surface, actual.c_str());
     }
     return report.str();
+}
+
+// A glyph-like outline in 1000 units per em: a ring (a square with a counter-wound hole, so
+// that the winding rule shows) and a curved bowl beside it.
+inline std::shared_ptr<const Graphics::Path> RingAndBowlOutline() {
+    auto path = std::make_shared<Graphics::CairoPath>(true);
+    path->StartFigure();
+    path->AddLine(0, 0, 400, 0);
+    path->AddLine(400, 0, 400, 700);
+    path->AddLine(400, 700, 0, 700);
+    path->CloseFigure();
+    path->StartFigure();
+    path->AddLine(100, 100, 100, 600);
+    path->AddLine(100, 600, 300, 600);
+    path->AddLine(300, 600, 300, 100);
+    path->CloseFigure();
+    path->StartFigure();
+    path->AddBezier(450, 0, 750, -50, 750, 450, 450, 500);
+    path->CloseFigure();
+    return path;
 }
 
 }  // namespace GraphicsTest
