@@ -163,7 +163,7 @@ bool PageBackgroundAction::RunPageOperation(int32_t pageCount, int32_t activePag
     }
     PageBackgroundDialog dialog(pageCount, activePage - 1, view.GetEngineDocument(), mainWindow);
     return dialog.ShowModal() == 1 &&
-           view.SetPageBackground(dialog.GetPageList(), dialog.GetColor());
+           view.SetPagesBackground(dialog.GetPageList(), dialog.GetColor());
 }
 
 bool PageSizeSetupAction::RunPageOperation(int32_t pageCount, int32_t activePage,
@@ -174,7 +174,7 @@ bool PageSizeSetupAction::RunPageOperation(int32_t pageCount, int32_t activePage
     }
     PageSizeSetupDialog dialog(pageCount, activePage - 1, mainWindow);
     return dialog.ShowModal() == 1 &&
-           view.SetPageSize(dialog.GetPageList(), dialog.GetWidth(), dialog.GetHeight());
+           view.ChangePageSizes(dialog.GetPageList(), dialog.GetWidth(), dialog.GetHeight());
 }
 
 bool PageSizeChangeAction::RunPageOperation(int32_t, int32_t activePage, wxWindow*,
@@ -190,7 +190,7 @@ bool PageSizeChangeAction::RunPageOperation(int32_t, int32_t activePage, wxWindo
     const auto points = [](float millimetres) {
         return static_cast<float>(std::round(millimetres * kPointsPerMillimetre));
     };
-    return view.SetPageSize({activePage - 1}, points(paper.width), points(paper.height));
+    return view.ChangePageSizes({activePage - 1}, points(paper.width), points(paper.height));
 }
 
 bool PageMarginSetupAction::RunPageOperation(int32_t pageCount, int32_t activePage,
@@ -201,7 +201,7 @@ bool PageMarginSetupAction::RunPageOperation(int32_t pageCount, int32_t activePa
     }
     PageMarginSetupDialog dialog(pageCount, activePage - 1, view.GetEngineDocument(), mainWindow);
     return dialog.ShowModal() == 1 &&
-           view.SetPageMargins(dialog.GetPageList(), dialog.GetMargins());
+           view.ApplyPageMargins(dialog.GetPageList(), dialog.GetMargins());
 }
 
 bool PageMarginChangeAction::RunPageOperation(int32_t, int32_t activePage, wxWindow*,
@@ -218,7 +218,7 @@ bool PageMarginChangeAction::RunPageOperation(int32_t, int32_t activePage, wxWin
     for (size_t i = 0; i < margins.size(); ++i) {
         margins[i] = preset.margins[i] * 72.0f;
     }
-    return view.SetPageMargins({activePage - 1}, margins);
+    return view.ApplyPageMargins({activePage - 1}, margins);
 }
 
 bool PageNumberAction::RunPageOperation(int32_t pageCount, int32_t activePage, wxWindow* mainWindow,
@@ -228,7 +228,7 @@ bool PageNumberAction::RunPageOperation(int32_t pageCount, int32_t activePage, w
     }
     PageNumberDialog dialog(pageCount, activePage - 1, &view, mainWindow);
     return dialog.ShowModal() == 1 &&
-           view.SetPageNumbers(dialog.GetPageList(), dialog.GetStyle(), dialog.GetPosition());
+           view.AddPageNumbers(dialog.GetPageList(), dialog.GetSettings());
 }
 
 void PageNumberAction::Update(const ActionParams&) {

@@ -10,7 +10,9 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/actions/action.h"
@@ -28,6 +30,8 @@
 #include "app/view/document_view.h"
 #include "app/view/view_test_support.h"
 #include "base/test_scratch_folder.h"
+#include "editing/undo_history.h"
+#include "parser/save_context.h"
 #include "pdf_document/caret.h"
 #include "pdf_document/search_result.h"
 #include "platform/process/run_program.h"
@@ -151,6 +155,15 @@ TEST_F(PageCommands, TheSizeGalleryGivesTheActivePageA5AndUndoBringsLetterBack) 
         view->GoToPage(2);
         GuiTest::Pump(200ms);
         ASSERT_EQ(view->GetCurrentPage(), 2);
+        // Page 2 holds text: the size change asks first, and Yes (the focused first button,
+        // pressed with the space bar) lets it go on.
+        std::thread answer([] {
+            const std::string question = GuiTest::WaitForWindow("^Vorla PDF$", 15s);
+            if (!question.empty()) {
+                std::this_thread::sleep_for(300ms);
+                GuiTest::Key(question, "space");
+            }
+        });
         if (!undo) {
             PDFRibbonBar* ribbon = RibbonBuilder::Instance().GetRibbon();
             RibbonMouse::ClickTab(ribbon, window_, 2203);
@@ -163,6 +176,8 @@ TEST_F(PageCommands, TheSizeGalleryGivesTheActivePageA5AndUndoBringsLetterBack) 
             // What the gallery's A5 runs, as the first round showed.
             ActionRegistry::Instance().ExecuteActionWithParams(kSizeChange, Params<int>(10));
         }
+        GuiTest::PumpUntil([&] { return Document().IsModified(); }, 20s);
+        answer.join();
         ASSERT_TRUE(GuiTest::PumpUntil([&] { return Document().IsModified(); }, 5s));
         if (undo)
             Undo();
@@ -180,9 +195,13 @@ TEST_F(PageCommands, TheSizeGalleryGivesTheActivePageA5AndUndoBringsLetterBack) 
     }
 }
 
-TEST_F(PageCommands, TheNarrowMarginReachesTheViewWithHalfAnInchOnEverySideOfTheActivePage) {
-    DocumentView* view =
-        Open(ViewTesting::MakePdf("pages-three", ViewTesting::Letters(3)), "m.pdf");
+TEST_F(PageCommands, TheNarrowMarginMovesTheActivePagesNumberHalfAnInchInFromTheEdge) {
+    // Each page's number stands 10 points from the left edge.
+    DocumentView* view = Open(
+        ViewTesting::MakePdf("pages-three-left", ViewTesting::Letters(3),
+                             "/origmoveto /moveto load def /moveto { exch pop 10 exch origmoveto } "
+                             "bind def"),
+        "m.pdf");
     ASSERT_NE(view, nullptr);
     view->GoToPage(2);
     GuiTest::Pump(200ms);
@@ -192,13 +211,24 @@ TEST_F(PageCommands, TheNarrowMarginReachesTheViewWithHalfAnInchOnEverySideOfThe
     ASSERT_NE(popup, nullptr);
     // Normal, then Narrow.
     ASSERT_TRUE(RibbonMouse::Choose(popup, 1));
-    GuiTest::PumpUntil([&] { return !view->GetLastPageEditRequest().edit.empty(); }, 5s);
-    const DocumentView::PageEditRequest& request = view->GetLastPageEditRequest();
-    EXPECT_EQ(request.edit, "page margins");
-    EXPECT_EQ(request.pages, std::vector<int32_t>{1});
-    EXPECT_EQ(request.values, std::vector<float>(4, 36.0f));
-    // The margins change nothing yet.
-    EXPECT_FALSE(Document().IsModified());
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Document().IsModified(); }, 5s));
+    EXPECT_EQ(Document().GetUndoHistory().GetCount(), 1u);
+    const Core::Testing::ScratchFolder saved;
+    const fs::path copy = saved / "narrow.pdf";
+    SaveContext context;
+    ASSERT_EQ(Document().SaveCopy(copy, false, false, context, {}), Core::kSaved);
+    // The left edge of each page's word, as poppler reads it.
+    const std::string bbox =
+        CodecInterop::RunTool(saved, {"pdftotext", "-bbox", copy.string(), "-"}).out;
+    std::vector<double> lefts;
+    const std::regex word("<word xMin=\"([0-9.]+)\"");
+    for (auto it = std::sregex_iterator(bbox.begin(), bbox.end(), word);
+         it != std::sregex_iterator(); ++it)
+        lefts.push_back(std::stod((*it)[1].str()));
+    ASSERT_EQ(lefts.size(), 3u) << bbox;
+    EXPECT_NEAR(lefts[0], 10.0, 0.5);
+    EXPECT_NEAR(lefts[1], 36.0, 0.5);
+    EXPECT_NEAR(lefts[2], 10.0, 0.5);
 }
 
 TEST_F(PageCommands, DeleteMoveAndRotateChangeTheSavedFileAndEachUndoesInOneStep) {
@@ -280,7 +310,6 @@ TEST_F(PageCommands, ACancelledDialogChangesNothingAndTheDialogsGetTheActivePage
     ActionRegistry::Instance().ExecuteActionWithParams(kMarginChange, Params<int>(2375));
     ActionRegistry::Instance().ExecuteActionWithParams(kSizeChange, Params<unsigned>(8));
     EXPECT_FALSE(Document().IsModified());
-    EXPECT_TRUE(view->GetLastPageEditRequest().edit.empty());
 }
 
 TEST_F(PageCommands, NoPageCommandInThePageFlipLayoutOrWithTheCropOrClippingTool) {

@@ -163,8 +163,10 @@ protected:
     PDFDocument& Document() { return *controller_->GetDocument(); }
 
     // The page size setup command run as the Size gallery's button runs it, and `inDialog`
-    // run from the driver in the dialog it opens.
-    void InSetupDialog(const std::function<void(const std::string& dialog)>& inDialog) {
+    // run from the driver in the dialog it opens; then the questions before resizing pages with
+    // content, each answered Yes (the focused first button, pressed with the space bar).
+    void InSetupDialog(const std::function<void(const std::string& dialog)>& inDialog,
+                       int questions) {
         ActionRegistry::Instance().UpdateAll();
         GuiTest::Drive(
             [&] {
@@ -183,6 +185,15 @@ protected:
                     GuiTest::RunOnGuiThread([&] { open = OpenPageDialog() != nullptr; });
                     return !open;
                 });
+                for (int i = 0; i < questions; ++i) {
+                    const std::string question = GuiTest::WaitForWindow("^Vorla PDF$", 15s);
+                    ASSERT_FALSE(question.empty()) << "question " << i + 1;
+                    std::this_thread::sleep_for(300ms);
+                    GuiTest::Key(question, "space");
+                    GuiTest::WaitUntil(
+                        [&] { return GuiTest::WaitForWindow("^Vorla PDF$", 100ms) != question; },
+                        10s);
+                }
             },
             60s);
     }
@@ -202,18 +213,20 @@ protected:
 
 TEST_F(PageSizeSetupInTheProgram, AStandardPaperAndACustomSizeReachTheSavedPages) {
     // A4 for pages 2 and 3, from the paper list.
-    InSetupDialog([](const std::string& dialog) {
-        ClickControl(PagesRangeDialog::kPageRange);
-        ClickControl(PagesRangeDialog::kRangeEdit);
-        GuiTest::Xdotool({"type", "--delay", "40", "2-3"});
-        GuiTest::RunOnGuiThread([] {
-            static_cast<PageSizeSetupDialog*>(OpenPageDialog())
-                ->GetPaperList()
-                ->SetStringSelection("A4");
-        });
-        GuiTest::Activate(dialog);
-        GuiTest::Key(dialog, "Return");
-    });
+    InSetupDialog(
+        [](const std::string& dialog) {
+            ClickControl(PagesRangeDialog::kPageRange);
+            ClickControl(PagesRangeDialog::kRangeEdit);
+            GuiTest::Xdotool({"type", "--delay", "40", "2-3"});
+            GuiTest::RunOnGuiThread([] {
+                static_cast<PageSizeSetupDialog*>(OpenPageDialog())
+                    ->GetPaperList()
+                    ->SetStringSelection("A4");
+            });
+            GuiTest::Activate(dialog);
+            GuiTest::Key(dialog, "Return");
+        },
+        2);
     std::vector<std::string> sizes = ViewTesting::PdfInfoOfPages(Save(), "size");
     ASSERT_EQ(sizes.size(), 10u);
     EXPECT_EQ(sizes[0], "612 x 792");
@@ -222,15 +235,17 @@ TEST_F(PageSizeSetupInTheProgram, AStandardPaperAndACustomSizeReachTheSavedPages
     EXPECT_EQ(sizes[3], "612 x 792");
 
     // 4.25 by 5.5 inches typed for the current page (the first).
-    InSetupDialog([](const std::string& dialog) {
-        ClickControl(PageSizeSetupDialog::kCustom);
-        ClickControl(PageSizeSetupDialog::kWidthEdit);
-        GuiTest::Xdotool({"type", "--delay", "40", "4.25"});
-        ClickControl(PageSizeSetupDialog::kHeightEdit);
-        GuiTest::Xdotool({"type", "--delay", "40", "5.5"});
-        GuiTest::Activate(dialog);
-        GuiTest::Key(dialog, "Return");
-    });
+    InSetupDialog(
+        [](const std::string& dialog) {
+            ClickControl(PageSizeSetupDialog::kCustom);
+            ClickControl(PageSizeSetupDialog::kWidthEdit);
+            GuiTest::Xdotool({"type", "--delay", "40", "4.25"});
+            ClickControl(PageSizeSetupDialog::kHeightEdit);
+            GuiTest::Xdotool({"type", "--delay", "40", "5.5"});
+            GuiTest::Activate(dialog);
+            GuiTest::Key(dialog, "Return");
+        },
+        1);
     const fs::path saved = Save();
     sizes = ViewTesting::PdfInfoOfPages(saved, "size");
     ASSERT_EQ(sizes.size(), 10u);

@@ -13,10 +13,12 @@
 #include <boost/signals2/connection.hpp>
 
 #include "app/page_actions/page_actions_view.h"
+#include "app/page_edits/page_numbering.h"
 #include "app/view/base_document_view.h"
 #include "app/view/caret_view.h"
 #include "app/view/context_menu.h"
 #include "app/view/edit_view.h"
+#include "app/view/page_size_setup.h"
 #include "app/view/view_tools.h"
 #include "fonts/font_attributes.h"
 
@@ -29,6 +31,7 @@ class LayeredWindow;
 
 namespace Core {
 class CCaret;
+class MultipleAction;
 class PageElement;
 class FormField;
 class Page;
@@ -195,22 +198,22 @@ public:
     bool DeletePages(const std::vector<int32_t>& pages);
     // Each page gets the rotation (0, 90, 180 or 270).
     bool RotatePages(const std::vector<int32_t>& pages, int32_t rotation);
-    // Media and crop box (0, 0, width, height), in points.
-    bool SetPageSize(const std::vector<int32_t>& pages, float width, float height);
-    // What the margin, background and numbering edits were last asked; they change nothing
-    // yet and only log the request.
-    struct PageEditRequest {
-        std::string edit;
-        std::vector<int32_t> pages;
-        std::vector<float> values;
-    };
-    // Margins left, top, right, bottom in points.
-    bool SetPageMargins(const std::vector<int32_t>& pages, const std::array<float, 4>& margins);
-    // A colour reference (red in the lowest byte).
-    bool SetPageBackground(const std::vector<int32_t>& pages, uint32_t colour);
-    // The numbering's style and position codes.
-    bool SetPageNumbers(const std::vector<int32_t>& pages, int32_t style, int32_t position);
-    const PageEditRequest& GetLastPageEditRequest() const noexcept { return lastPageEdit_; }
+    // Media and crop box (0, 0, width, height), in points, with the page's annotations that
+    // would lie off it moved back on; a page with content only when the user agrees (the asker,
+    // when given, answers for the message window). Two pages or more behind the progress window
+    // titled "Page Size Setup". One undoable step, also when every page was kept.
+    bool ChangePageSizes(const std::vector<int32_t>& pages, float width, float height,
+                         const PageSizeSetup::Asker& asker = {});
+    // The annotations of the page lying wholly off its box moved back onto it: the moves,
+    // applied, or null when none moved.
+    std::unique_ptr<Core::MultipleAction> FitAnnotationsToPage(int32_t pageIndex);
+    // Margins left, top, right, bottom in points: the content sticking out moved inside.
+    bool ApplyPageMargins(const std::vector<int32_t>& pages, const std::array<float, 4>& margins);
+    // A colour reference (red in the lowest byte) behind the pages, opaque; pages beyond the
+    // count are skipped.
+    bool SetPagesBackground(const std::vector<int32_t>& pages, uint32_t colour);
+    // The pages' numbers stamped as page text.
+    bool AddPageNumbers(const std::vector<int32_t>& pages, const PageNumberSettings& settings);
     bool AreAnnotationManagersActive() const noexcept { return annotationManagersActive_; }
 
     // The window's size and scroll requests (codes 0 line up ... 8 end of scroll).
@@ -654,7 +657,6 @@ private:
     uint64_t refreshes_ = 0;
 
     bool annotationManagersActive_ = false;
-    PageEditRequest lastPageEdit_;
     PDFDocument* document_ = nullptr;
     // The scroll bars as the layout set them.
     struct Bar {

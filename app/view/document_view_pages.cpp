@@ -6,17 +6,30 @@
 #include <set>
 #include <string>
 
-#include "Common/logger/logger.h"
-#include "Common/strings/utf8.h"
+#include <wx/app.h>
+#include <wx/toplevel.h>
+
+#include <cmath>
+
+#include "app/localization/localization.h"
 #include "app/page_actions/delete_page_action.h"
 #include "app/page_actions/move_page_action.h"
+#include "app/page_edits/page_margin_fit.h"
+#include "app/page_edits/page_numbering.h"
+#include "app/progress_dialog/progress_dialog.h"
+#include "app/transform/transformer.h"
 #include "app/view/document_view.h"
+#include "edit_actions/annotation_actions.h"
 #include "editing/multiple_action.h"
 #include "editing/undo_history.h"
+#include "forms/annotation.h"
+#include "forms/annotations_manager.h"
 #include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/document.h"
-#include "pdf_document/page_size_action.h"
+#include "pdf_document/page.h"
+#include "pdf_document/page_repository.h"
 #include "pdf_document/rotate_page_action.h"
+#include "pdf_document/update_page_action.h"
 
 namespace {
 
@@ -42,17 +55,7 @@ std::set<int32_t> PagesInRange(const std::vector<int32_t>& pages, int32_t count)
     return inRange;
 }
 
-std::u16string Describe(const DocumentView::PageEditRequest& request) {
-    std::string text = request.edit + " of pages";
-    for (const int32_t page : request.pages) {
-        text += " " + std::to_string(page + 1);
-    }
-    text += ":";
-    for (const float value : request.values) {
-        text += " " + std::to_string(value);
-    }
-    return Common::Utf8::Decode(text + " (not applied yet)");
-}
+constexpr uint32_t kPageSizeSetupTitle = 2602;
 
 }  // namespace
 
@@ -147,40 +150,122 @@ bool DocumentView::RotatePages(const std::vector<int32_t>& pages, int32_t rotati
     return true;
 }
 
-bool DocumentView::SetPageSize(const std::vector<int32_t>& pages, float width, float height) {
+bool DocumentView::ChangePageSizes(const std::vector<int32_t>& pages, float width, float height,
+                                   const PageSizeSetup::Asker& asker) {
     Core::Document* document = GetEngineDocument();
     if (document == nullptr || !document->IsLoaded() || width <= 0.0f || height <= 0.0f) {
         return false;
     }
     ClearSelection();
+    const size_t steps = document->GetUndoHistory().GetCount();
+    PageSizeSetup job(pages, width, height, *this);
+    job.SetAsker(asker);
+    if (pages.size() > 1 && wxTheApp != nullptr) {
+        ObserverGUI::Controls::ProgressDialog dialog(&job, &job, wxGetTopLevelParent(this));
+        dialog.SetTitle(Localization::LoadTextCaption(kPageSizeSetupTitle));
+        boost::signals2::scoped_connection started = dialog.RunJob([&job] { job.Start(); });
+        dialog.ShowModal();
+    } else if (pages.size() > 1) {
+        job.RunHere();
+    } else {
+        job.SinglePage();
+    }
+    SetAnnotationManagersActive(false);
+    return document->GetUndoHistory().GetCount() != steps;
+}
+
+std::unique_ptr<Core::MultipleAction> DocumentView::FitAnnotationsToPage(int32_t pageIndex) {
+    Core::Document* document = GetEngineDocument();
+    Core::Page* page = document != nullptr ? document->GetPage(pageIndex) : nullptr;
+    if (page == nullptr) {
+        return nullptr;
+    }
+    const Math::Rectangle box = page->GetCropBox();
+    const float left = std::min(box.left, box.right);
+    const float bottom = std::min(box.top, box.bottom);
+    const Math::Size size(std::abs(box.right - box.left), std::abs(box.top - box.bottom));
+    auto moves = std::make_unique<Core::MultipleAction>();
+    // The page's comments, links and fields as the file holds them: the on-screen annotation
+    // objects are placed from these.
+    for (const std::shared_ptr<Core::Annotation>& annotation :
+         page->GetAnnotationsManager().GetAnnotations()) {
+        if (annotation == nullptr || annotation->GetType() == Core::Annotation::kPopup) {
+            continue;
+        }
+        const Math::Rectangle before = annotation->GetRect();
+        const Math::Rectangle moved(before.left - left, before.top - bottom, before.right - left,
+                                    before.bottom - bottom);
+        const Math::Point offset = FitIntoPageOffset(size, Math::Tetragon(moved));
+        if (offset.x == 0.0f && offset.y == 0.0f) {
+            continue;
+        }
+        annotation->SetRect(Math::Rectangle(before.left + offset.x, before.top + offset.y,
+                                            before.right + offset.x, before.bottom + offset.y));
+        moves->Add(
+            std::make_unique<Core::CMove_Annotation_Action>(false, pageIndex, before, *annotation));
+    }
+    if (moves->IsEmpty()) {
+        return nullptr;
+    }
+    return moves;
+}
+
+bool DocumentView::ApplyPageMargins(const std::vector<int32_t>& pages,
+                                    const std::array<float, 4>& margins) {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded()) {
+        return false;
+    }
+    ClearSelection();
+    const size_t steps = document->GetUndoHistory().GetCount();
+    PageMargins fit;
+    fit.left = margins[0];
+    fit.top = margins[1];
+    fit.right = margins[2];
+    fit.bottom = margins[3];
+    PageMarginFit(*document, fit).Run(pages);
+    return document->GetUndoHistory().GetCount() != steps;
+}
+
+bool DocumentView::SetPagesBackground(const std::vector<int32_t>& pages, uint32_t colour) {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded()) {
+        return false;
+    }
+    // The colour reference's blue, green and red, as the page's packed RGB.
+    const uint32_t rgb = ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
     auto step = std::make_unique<Core::MultipleAction>();
-    for (const int32_t page : PagesInRange(pages, document->GetPageCount())) {
-        step->Add(std::make_unique<Core::PageSizeAction>(page, width, height));
+    Core::PageRepository& repository = document->GetPageRepository();
+    for (const int32_t pageIndex : pages) {
+        if (pageIndex < 0 || pageIndex >= document->GetPageCount()) {
+            continue;
+        }
+        // Loaded now when it was not: its content is what the background goes under.
+        Core::Page* page = repository.GetLoadedPage(pageIndex);
+        if (page == nullptr) {
+            continue;
+        }
+        if (std::unique_ptr<Core::MultipleAction> background = page->BuildBackgroundAction(rgb)) {
+            step->Add(std::move(background));
+        }
+        step->Add(std::make_unique<Core::UpdatePageAction>(pageIndex, &repository));
     }
     if (step->IsEmpty()) {
         return false;
     }
-    ApplyAndRecord(*document, std::move(step));
+    step->Apply(*document);
+    document->GetUndoHistory().Add(std::move(step));
     return true;
 }
 
-bool DocumentView::SetPageMargins(const std::vector<int32_t>& pages,
-                                  const std::array<float, 4>& margins) {
-    lastPageEdit_ = {"page margins", pages, {margins.begin(), margins.end()}};
-    Logger::Instance().WriteLine(Describe(lastPageEdit_));
-    return false;
-}
-
-bool DocumentView::SetPageBackground(const std::vector<int32_t>& pages, uint32_t colour) {
-    lastPageEdit_ = {"page background", pages, {static_cast<float>(colour)}};
-    Logger::Instance().WriteLine(Describe(lastPageEdit_));
-    return false;
-}
-
-bool DocumentView::SetPageNumbers(const std::vector<int32_t>& pages, int32_t style,
-                                  int32_t position) {
-    lastPageEdit_ = {
-        "page numbers", pages, {static_cast<float>(style), static_cast<float>(position)}};
-    Logger::Instance().WriteLine(Describe(lastPageEdit_));
-    return false;
+bool DocumentView::AddPageNumbers(const std::vector<int32_t>& pages,
+                                  const PageNumberSettings& settings) {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded()) {
+        return false;
+    }
+    ClearSelection();
+    const size_t steps = document->GetUndoHistory().GetCount();
+    PageNumbering(*document, settings, [this] { SetMissingFontReported(true); }).Run(pages);
+    return document->GetUndoHistory().GetCount() != steps;
 }
