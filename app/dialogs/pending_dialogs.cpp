@@ -37,10 +37,6 @@ int CalculationOrderDialog::ShowModal() {
     return NotYet(u"CalculationOrderDialog");
 }
 
-int ImageResolutionDlg::ShowModal() {
-    return NotYet(u"ImageResolutionDlg");
-}
-
 int CombineFilesDialog::ShowModal() {
     return NotYet(u"CombineFilesDialog");
 }

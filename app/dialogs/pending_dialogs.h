@@ -83,18 +83,6 @@ private:
     wxWindow* parent_;
 };
 
-// The custom resolution of an image: still to come as the others above.
-class ImageResolutionDlg {
-public:
-    ImageResolutionDlg(Core::GraphicsObject* image, DocumentView* view)
-        : image_(image), view_(view) {}
-    int ShowModal();
-
-private:
-    Core::GraphicsObject* image_;
-    DocumentView* view_;
-};
-
 // Combines files into one document itself.
 class CombineFilesDialog {
 public:

@@ -23,6 +23,7 @@
 #include "app/view/clipboard_text.h"
 #include "app/view/document_view.h"
 #include "app/view/image_insertion.h"
+#include "app/view/image_resolution_dlg.h"
 #include "base/core_exception.h"
 #include "elements/decoded_element_image.h"
 #include "elements/raster_image.h"
@@ -425,6 +426,13 @@ void DocumentView::SetImageResolution(float dotsPerInch) {
         return;
     }
     const int32_t dpi = static_cast<int32_t>(std::lround(dotsPerInch));
+    {
+        // The raster is resampled from the resolution at which the page shows it.
+        std::lock_guard content(page->GetContentLock());
+        if (const std::shared_ptr<Core::Image1> raster = Core::DecodedElementImage(*element)) {
+            Core::SetPlacedResolution(*element, *raster);
+        }
+    }
     auto action = std::make_unique<Core::ChangeResolutionAction>(
         true, activeTransformer_->GetPageIndex(), dpi, dpi, *element);
     action->Apply(*document);

@@ -1,5 +1,8 @@
 #include "elements/decoded_element_image.h"
 
+#include <cmath>
+
+#include "elements/graphics_object.h"
 #include "elements/inline_image.h"
 #include "elements/raster_image.h"
 #include "elements/x_object_image.h"
@@ -20,6 +23,17 @@ std::shared_ptr<Image1> DecodedElementImage(const PageElement& element) {
     if (samples && samples->GetAccessMode() == 0)
         return nullptr;
     return samples;
+}
+
+void SetPlacedResolution(const GraphicsObject& element, Image1& image) {
+    // The unit square of the image space, in page units of 1/72 inch.
+    const Math::Matrix& placement = element.params.ctm;
+    const float across = std::hypot(placement.a(), placement.b());
+    const float down = std::hypot(placement.c(), placement.d());
+    if (!(across > 0.0f) || !(down > 0.0f))
+        return;
+    image.SetResolution(static_cast<float>(image.GetWidth()) * 72.0f / across,
+                        static_cast<float>(image.GetHeight()) * 72.0f / down);
 }
 
 }  // namespace Core
