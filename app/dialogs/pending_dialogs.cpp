@@ -13,10 +13,6 @@ int NotYet(const char16_t* dialog) {
 
 }  // namespace
 
-int DocumentPropertiesDialog::ShowModal() {
-    return NotYet(u"DocumentPropertiesDialog");
-}
-
 int OptimizedSaveDialog::ShowModal() {
     return NotYet(u"OptimizedSaveDialog");
 }

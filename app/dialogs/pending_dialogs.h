@@ -12,22 +12,9 @@ class Thread;
 class DocumentView;
 class wxWindow;
 
-// The document properties, the optimised save, the problem report, the two security dialogs
+// The optimised save, the problem report, the two security dialogs
 // and the calculation order. Their windows are still to come: each answers Cancel (2) and
 // writes a line to the process log.
-class DocumentPropertiesDialog {
-public:
-    DocumentPropertiesDialog(bool changesAllowed, PDFDocument* document, wxWindow* parent)
-        : changesAllowed_(changesAllowed), document_(document), parent_(parent) {}
-    int ShowModal();
-    bool ChangesAllowed() const noexcept { return changesAllowed_; }
-
-private:
-    bool changesAllowed_;
-    PDFDocument* document_;
-    wxWindow* parent_;
-};
-
 class OptimizedSaveDialog {
 public:
     explicit OptimizedSaveDialog(DocumentView* view) : view_(view) {}
