@@ -7,6 +7,7 @@
 #include "Common/registry/registry.h"
 #include "Common/strings/utf8.h"
 #include "app/actions/action_helpers.h"
+#include "app/actions/action_registry.h"
 #include "app/custom_tab/custom_tab_dlg.h"
 #include "app/dialogs/about_dialog.h"
 #include "app/dialogs/document_properties_dialog.h"
@@ -29,6 +30,7 @@ namespace {
 
 constexpr char16_t kAllowUpdates[] = u"allow automatic updates";
 constexpr uint32_t kPropertiesPermission = 13;
+constexpr uint32_t kSaveCommand = 57603;
 
 std::string Utf8(std::u16string_view text) {
     std::string out;
@@ -99,6 +101,8 @@ void DocumentPropertiesAction::Execute(const ActionParams&) {
         changesAllowed = controller->GetPermissions().IsAllowed(kPropertiesPermission, true);
     DocumentPropertiesDialog dialog(changesAllowed, document, GetMainFrame());
     dialog.ShowModal();
+    // A changed description is a change to save.
+    ActionRegistry::Instance().UpdateAction(kSaveCommand);
 }
 
 void DocumentPropertiesAction::Update(const ActionParams&) {
