@@ -88,11 +88,12 @@ TEST(CompareManager, StopBeforeTheComparisonBeganLeavesNoReport) {
     Event windowUp(true);
     Event never(true);
     ProgressDialog progress(&manager.GetThread(), &windowUp, true, nullptr);
-    progress.SetTitle("Comparing");
+    progress.SetTitle("-");
     ASSERT_TRUE(manager.Start(&never, &documents->older, 0, 0, &documents->newer, 0, 0));
     manager.Watch(progress);
     const int ended = GuiTest::RunModal(progress, [] {
-        const std::string window = GuiTest::WaitForWindow("^Comparing$");
+        // The manager gives the window its caption.
+        const std::string window = GuiTest::WaitForWindow("^Compare Documents$");
         ASSERT_FALSE(window.empty());
         GuiTest::Activate(window);
         GuiTest::Key(window, "Escape");
