@@ -373,7 +373,7 @@ void ImportClipboardToPDF::Execute(const ActionParams&) {
     // Made from other content, as a converted file is: it asks to be saved.
     controller->GetDocument()->forcedModified = true;
     if (DocumentView* view = GetActiveDocumentView()) {
-        view->InsertClipboardContent();
+        view->ImportClipboard();
     }
 }
 

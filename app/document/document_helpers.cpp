@@ -1,28 +1,186 @@
 #include "app/document/document_helpers.h"
 
+#include <cwctype>
+#include <exception>
+#include <string>
 #include <system_error>
 
+#include "Common/conversion_client/conversion_interfaces.h"
+#include "Common/logger/logger.h"
+#include "Common/records/conversion_settings.h"
+#include "Common/strings/text_file_reader.h"
+#include "Common/strings/utf8.h"
+#include "Common/system/system_helpers.h"
+#include "app/dialogs/absent_font_dialog.h"
+#include "app/document/pdf_document.h"
+#include "app/document/text_pages_builder.h"
+#include "document/file_info.h"
+#include "engine/pdf_core.h"
+#include "parser/save_context.h"
+#include "pictures/image_import.h"
 #include "platform/shell_folders/shell_folders.h"
 
 namespace DocumentHelpers {
 
-bool ConvertFileToPdf(const std::filesystem::path&, std::filesystem::path& target) {
-    // The image, text and conversion-service converters are not part of the program yet:
-    // every file answers that it could not be converted.
-    target.clear();
-    return false;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char16_t kProgramTitle[] = u"Vorla PDF";
+
+enum class Converter { Image, Text, Service };
+
+Converter ChooseConverter(const fs::path& source) {
+    std::u16string extension = source.extension().u16string();
+    for (char16_t& unit : extension)
+        unit = static_cast<char16_t>(std::towlower(static_cast<wint_t>(unit)));
+    if (extension == u".bmp" || extension == u".gif" || extension == u".png" ||
+        extension == u".jpg" || extension == u".jpeg")
+        return Converter::Image;
+    if (extension == u".txt")
+        return Converter::Text;
+    return Converter::Service;
 }
 
-std::filesystem::path GetEmptyTemplatePath() {
-    const std::filesystem::path path =
-        Platform::ProgramFile().parent_path() / "Templates" / "Empty.template";
+// The converted document's information: the user as author, the program as creator.
+Core::FileInfoDefaults ConvertedDefaults() {
+    return {SystemHelpers::GetCurrentUserName(), kProgramTitle, u""};
+}
+
+// Opens the blank template; false when it is missing or does not load.
+bool LoadTemplate(PDFDocument& document, const fs::path& templatePath) {
+    const fs::path path = templatePath.empty() ? GetEmptyTemplatePath() : templatePath;
+    if (path.empty())
+        return false;
+    try {
+        return document.Load(path, ConvertedDefaults()) && document.GetPageCount() > 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Saves the converted document; true only when the save answered success and the file stands
+// (a failed save must not hand the opener a file that is not there).
+bool SaveConverted(PDFDocument& document, const fs::path& target) {
+    uint32_t result = Core::kWriteFailed;
+    try {
+        SaveContext context;
+        result = document.SaveAs(target, false, false, context, Core::FileInfoDefaults{});
+    } catch (const std::exception& error) {
+        Logger::Instance().WriteLine(u"conversion not saved: " +
+                                     Common::Utf8::Decode(std::string(error.what())));
+    }
+    document.StopPageWorkers();
+    std::error_code ec;
+    const bool stands = fs::is_regular_file(target, ec);
+    if (result != Core::kSaved || !stands) {
+        fs::remove(target, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ConvertImageToPdf(const fs::path& source, const fs::path& target, const fs::path& templ) {
+    PDFDocument document;
+    if (!LoadTemplate(document, templ)) {
+        document.StopPageWorkers();
+        return false;
+    }
+    const std::shared_ptr<Core::Image1> picture = Core::ImageFromFile(source);
+    if (picture == nullptr) {
+        document.StopPageWorkers();
+        return false;
+    }
+    try {
+        document.SetFirstPageImage(picture, Core::AlphaImageFromFile(source));
+    } catch (const std::exception&) {
+        document.StopPageWorkers();
+        return false;
+    }
+    return SaveConverted(document, target);
+}
+
+bool ConvertTextToPdf(const fs::path& source, const fs::path& target, const fs::path& templ) {
+    PDFDocument document;
+    const fs::path templatePath = templ.empty() ? GetEmptyTemplatePath() : templ;
+    if (!LoadTemplate(document, templatePath)) {
+        document.StopPageWorkers();
+        return false;
+    }
+    std::u16string text;
+    TextFileReader reader(source.u16string());
+    if (!reader.ReadText(text)) {
+        document.StopPageWorkers();
+        return false;
+    }
+    bool placed = false;
+    try {
+        TextPagesBuilder builder(document, templatePath,
+                                 [] { AbsentProperSysFontDlg().ShowModal(); });
+        placed = builder.Build(text);
+    } catch (const std::exception& error) {
+        Logger::Instance().WriteLine(u"text not placed: " +
+                                     Common::Utf8::Decode(std::string(error.what())));
+    }
+    if (!placed) {
+        // Part of the text found no page: a document without it would lose the user's text.
+        document.StopPageWorkers();
+        return false;
+    }
+    return SaveConverted(document, target);
+}
+
+bool ConvertWithVirtualPrinter(const fs::path& source, const fs::path& target) {
+    Common::Conversion::ConversionSettings settings;
+    settings.SetChooseFile(false);
+    settings.SetShowResultingPDF(false);
+    settings.SetSendMailAfterConvert(false);
+    settings.SetOutputFile(target.u16string());
+    settings.SetShowBaloon(false);
+    return Common::Conversion::Conversion().ConvertFile(settings, source.u16string(), true);
+}
+
+bool ConvertFileToPdf(const fs::path& source, fs::path& target) {
+    target.clear();
+    std::error_code ec;
+    if (source.empty() || !fs::exists(source, ec))
+        return false;
+    fs::path made;
+    try {
+        made = Core::PDFCore::MakeTempFilePath(u"pdf");
+    } catch (const std::exception&) {
+        return false;
+    }
+    bool converted = false;
+    switch (ChooseConverter(source)) {
+        case Converter::Image:
+            converted = ConvertImageToPdf(source, made);
+            break;
+        case Converter::Text:
+            converted = ConvertTextToPdf(source, made);
+            break;
+        case Converter::Service:
+            converted = ConvertWithVirtualPrinter(source, made) && fs::is_regular_file(made, ec);
+            break;
+    }
+    if (!converted) {
+        fs::remove(made, ec);
+        return false;
+    }
+    target = made;
+    return true;
+}
+
+fs::path GetEmptyTemplatePath() {
+    const fs::path path = Platform::ProgramFile().parent_path() / "Templates" / "Empty.template";
     std::error_code error;
-    return std::filesystem::is_regular_file(path, error) ? path : std::filesystem::path();
+    return fs::is_regular_file(path, error) ? path : fs::path();
 }
 
 bool IsConverterReachable() {
-    // No converter runs beside the program yet.
-    return false;
+    return true;
 }
 
 }  // namespace DocumentHelpers

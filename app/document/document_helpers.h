@@ -1,16 +1,30 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 // Turns files of other kinds into PDF files that the program then opens as temporary
-// documents.
+// documents: pictures and plain text inside the program, on the blank page of the empty
+// template; every other file through the conversion service.
 namespace DocumentHelpers {
 
 // Converts the source to a new PDF file in the program's temporary folder and names it in
-// `target`; false when the file could not be converted (nothing is written then). No file
-// next to the source is made or replaced.
+// `target`; false when the file could not be converted (nothing is left behind then and the
+// target is empty). No file next to the source is made or replaced.
 bool ConvertFileToPdf(const std::filesystem::path& source, std::filesystem::path& target);
-// Whether a converter answers requests at all.
+// A picture (PNG, JPEG, GIF, BMP, TIFF, with its transparency) on a page of its own size; the
+// text converter types the file's text onto as many pages as it takes. Both start from the
+// template (the empty template when none is named) and answer true only when the saved target
+// stands.
+bool ConvertImageToPdf(const std::filesystem::path& source, const std::filesystem::path& target,
+                       const std::filesystem::path& templatePath = {});
+bool ConvertTextToPdf(const std::filesystem::path& source, const std::filesystem::path& target,
+                      const std::filesystem::path& templatePath = {});
+// Hands the source to the conversion service, which writes the target, and waits for its
+// answer.
+bool ConvertWithVirtualPrinter(const std::filesystem::path& source,
+                               const std::filesystem::path& target);
+// Whether a converter answers requests at all: the program's own always do.
 bool IsConverterReachable();
 
 // The one-page document that new pages are taken from: "Templates/Empty.template" beside the

@@ -432,9 +432,10 @@ public:
     void ToggleSelectedPopup() {}
     // Whether the clipboard offers text or a picture.
     static bool ClipboardHasContent();
-    // With a loaded document: the clipboard's text typed into a new text block at the top left
-    // of the first page, or its picture pasted as the paste command places it.
-    void InsertClipboardContent();
+    // Fills the loaded document from the clipboard: its picture becomes the first page (which
+    // takes the picture's size), its text is laid out on pages from the top of the first one.
+    // Any other content, or none, changes nothing.
+    void ImportClipboard();
     // The main window's full-screen mode, which shows this view alone; never in a hosted
     // viewer. The switch brings the overlays and the keyboard focus up to date.
     void SetFullscreen(bool fullscreen);

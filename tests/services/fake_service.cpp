@@ -2,12 +2,14 @@
 // tests of their clients: it records every call and answers as its options say.
 //
 //   fake_service spooler|assist --ready FILE --record FILE [--on-add success|fail|both|exit]
+//                [--output PDF]
 //                [--add-result N] [--delete-result N] [--load-result N] [--load-reply FILE]
 //                [--save-result N] [--start-result N] [--printer-result N] [--switch-result N]
 //
 // Each call is recorded as its method name, a line feed, the byte length of its argument, a
 // line feed, the argument and a line feed; an Add_Job record is followed by a line that says
-// whether both completion events of the job existed when it came.
+// whether both completion events of the job existed when it came. With --output, the PDF is
+// copied to the job's output file before the job is answered, as the engine server writes it.
 
 #include <sdbus-c++/sdbus-c++.h>
 
@@ -46,10 +48,24 @@ void Record(const std::string& method, const std::string& argument) {
     out << method << "\n" << argument.size() << "\n" << argument << "\n";
 }
 
-std::u16string JobId(const std::string& job) {
+Common::Conversion::ConversionContext Job(const std::string& job) {
     Common::Conversion::ConversionContext context;
     Common::Serialization::FromXmlString(Common::Utf8::Decode(job), context);
-    return context.GetConversionId();
+    return context;
+}
+
+std::u16string JobId(const std::string& job) {
+    return Job(job).GetConversionId();
+}
+
+void WriteOutput(const std::string& job) {
+    const std::string pdf = Option("--output");
+    if (pdf.empty())
+        return;
+    std::string target;
+    Common::Utf8::Encode(Job(job).GetConversionSetts().GetOutputFile(), target);
+    std::ifstream in(pdf, std::ios::binary);
+    std::ofstream(target, std::ios::binary) << in.rdbuf();
 }
 
 // As the engine server does: create or open the event, set it, close it at once.
@@ -83,6 +99,8 @@ int main(int argc, char** argv) {
                 std::ofstream(Option("--record"), std::ios::app)
                     << (events ? "events" : "no events") << "\n";
                 const std::string answer = Option("--on-add");
+                if (answer == "success")
+                    WriteOutput(job);
                 if (answer == "success" || answer == "both")
                     Signal(SecurityHelper::SuccessEventName(id));
                 if (answer == "fail" || answer == "both")

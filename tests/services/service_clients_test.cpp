@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Common/assist_client/previewers_switcher.h"
+#include "app/document/document_helpers.h"
 #include "Common/conversion_client/conversion_interfaces.h"
 #include "Common/logger/logger.h"
 #include "Common/records/serialization.h"
@@ -328,6 +329,59 @@ TEST(ConversionClient, ConvertingADocumentPrintsItByNameAndKeepsTheDefaultPrinte
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(*scratch / "run" / "vorla-pdf", error))
         EXPECT_NE(entry.path().filename().string().rfind("office-", 0), 0u) << entry.path();
+    InstallerProducts::SetCatalogueForTesting(std::nullopt);
+    UninstallFakePrinting();
+}
+
+TEST(ConversionClient, TheProgramsOtherFilesBecomeWhatTheServiceWrote) {
+    InstallFakePrinting();
+    HaveLibreOffice();
+    const fs::path folder = *scratch / "beside";
+    fs::create_directories(folder);
+    const fs::path notes = folder / "notes.rtf";
+    std::ofstream(notes) << "{\\rtf1 notes}";
+    // A PDF of the same name beside the source is never the target.
+    const fs::path beside = folder / "notes.pdf";
+    std::ofstream(beside) << "mine";
+    // What the service writes: a PDF Ghostscript made.
+    const fs::path written = *scratch / "written.pdf";
+    ASSERT_EQ(Platform::RunProgram({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite",
+                                    "-o", written.string(), "-c",
+                                    "/Helvetica findfont 20 scalefont setfont 72 700 moveto "
+                                    "(Written) show showpage"})
+                  .exitCode,
+              0);
+    {
+        FakeService service("spooler", {"--on-add", "success", "--output", written.string()});
+        fs::path target;
+        ASSERT_TRUE(DocumentHelpers::ConvertFileToPdf(notes, target));
+        EXPECT_NE(target.parent_path(), folder);
+        std::ifstream a(target, std::ios::binary), b(written, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}),
+                  std::string(std::istreambuf_iterator<char>(b), {}));
+        // The job asked for exactly that file, without dialogs or a shown result.
+        const std::vector<Call> calls = service.Calls();
+        ASSERT_FALSE(calls.empty());
+        const ConversionSettings sent = ReadJob(calls[0].argument).GetConversionSetts();
+        EXPECT_EQ(sent.GetOutputFile(), target.u16string());
+        EXPECT_FALSE(sent.GetChooseFile());
+        EXPECT_FALSE(sent.GetShowResultingPDF());
+        EXPECT_FALSE(sent.GetShowBaloon());
+        EXPECT_FALSE(sent.GetSendMailAfterConvert());
+        fs::remove(target);
+    }
+    // The service fails the job, or answers success without writing: nothing to open.
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"--on-add", "fail"},
+          std::vector<std::string>{"--on-add", "both"}}) {
+        FakeService service("spooler", options);
+        fs::path target = "/left/over.pdf";
+        EXPECT_FALSE(DocumentHelpers::ConvertFileToPdf(notes, target));
+        EXPECT_TRUE(target.empty());
+    }
+    std::ifstream kept(beside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "mine");
+    ProgramCalls();
     InstallerProducts::SetCatalogueForTesting(std::nullopt);
     UninstallFakePrinting();
 }
