@@ -70,8 +70,7 @@ protected:
 
     // One page holding one picture of the size (with a soft mask when `masked`), the page as
     // large as pdfimages says the picture is drawn: its pixels over its resolution.
-    void ExpectOnePictureFillingThePage(const fs::path& pdf, int width, int height,
-                                        bool masked) {
+    void ExpectOnePictureFillingThePage(const fs::path& pdf, int width, int height, bool masked) {
         const std::string images = Tool({"pdfimages", "-list", pdf.string()});
         std::istringstream lines(images);
         std::vector<std::vector<std::string>> rows;
@@ -172,8 +171,14 @@ TEST_F(DocumentConversion, TextFillsPagesOf69LinesInItsEncoding) {
     };
     const Case cases[] = {
         {"empty.txt", "", {}},
-        {"utf8.txt", "\xEF\xBB\xBF" "caf\xC3\xA9 na\xC3\xAFve\r\nend", {"café", "naïve", "end"}},
-        {"utf16.txt", std::string("\xFF\xFE" "c\0a\0f\0\xE9\0 \0\x01\x01\n\0", 16),
+        {"utf8.txt",
+         "\xEF\xBB\xBF"
+         "caf\xC3\xA9 na\xC3\xAFve\r\nend",
+         {"café", "naïve", "end"}},
+        {"utf16.txt",
+         std::string("\xFF\xFE"
+                     "c\0a\0f\0\xE9\0 \0\x01\x01\n\0",
+                     16),
          {"café", "ā"}},
         {"cp1252.txt", "caf\xE9 \x80", {"café", "€"}},
     };
@@ -205,8 +210,8 @@ TEST_F(DocumentConversion, FailuresAnswerFalseAndLeaveNothingBehind) {
     EXPECT_FALSE(DocumentHelpers::ConvertTextToPdf(text, blocked));
     // Not a picture, no source, no source path.
     fs::path target = "/left/over.pdf";
-    EXPECT_FALSE(DocumentHelpers::ConvertFileToPdf(scratch_.Write("scan.jpg", "\xFF\xD8\xFF"),
-                                                   target));
+    EXPECT_FALSE(
+        DocumentHelpers::ConvertFileToPdf(scratch_.Write("scan.jpg", "\xFF\xD8\xFF"), target));
     EXPECT_TRUE(target.empty());
     EXPECT_FALSE(DocumentHelpers::ConvertFileToPdf(scratch_ / "gone.txt", target));
     EXPECT_FALSE(DocumentHelpers::ConvertFileToPdf({}, target));
@@ -218,7 +223,7 @@ TEST_F(DocumentConversion, FailuresAnswerFalseAndLeaveNothingBehind) {
     for (const auto& entry : fs::directory_iterator(scratch_.Path()))
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    const std::vector<std::string> expected = {"blocked", "notes.pdf", "notes.rtf",
+    const std::vector<std::string> expected = {"blocked",   "notes.pdf", "notes.rtf",
                                                "notes.txt", "photo.png", "scan.jpg"};
     std::vector<std::string> sources;
     for (const std::string& name : left)
@@ -234,9 +239,7 @@ TEST_F(DocumentConversion, FailuresAnswerFalseAndLeaveNothingBehind) {
 // A document holding the template's blank page, as the converters start.
 class BuilderDocument {
 public:
-    BuilderDocument() {
-        EXPECT_TRUE(document.Load(DocumentHelpers::GetEmptyTemplatePath(), {}));
-    }
+    BuilderDocument() { EXPECT_TRUE(document.Load(DocumentHelpers::GetEmptyTemplatePath(), {})); }
     ~BuilderDocument() { document.StopPageWorkers(); }
     PDFDocument document;
 };

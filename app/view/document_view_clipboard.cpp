@@ -34,8 +34,7 @@ void DocumentView::ImportClipboard() {
         return;
     const int32_t kind = QueryClipboardKind();
     if (kind == kBitmapClipboard || kind == kMetafileClipboard) {
-        const std::shared_ptr<Core::Image1> picture =
-            GetClipboardImage(kind == kMetafileClipboard);
+        const std::shared_ptr<Core::Image1> picture = GetClipboardImage(kind == kMetafileClipboard);
         if (picture == nullptr)
             return;
         document->SetFirstPageImage(picture, nullptr);

@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "Common/assist_client/previewers_switcher.h"
-#include "app/document/document_helpers.h"
 #include "Common/conversion_client/conversion_interfaces.h"
 #include "Common/logger/logger.h"
 #include "Common/records/serialization.h"
 #include "Common/sessions/session_helpers.h"
 #include "Common/strings/utf8.h"
 #include "Common/sync/event.h"
+#include "app/document/document_helpers.h"
 #include "base/test_scratch_folder.h"
 #include "platform/installer_products/installer_products.h"
 #include "platform/process/run_program.h"
@@ -345,8 +345,8 @@ TEST(ConversionClient, TheProgramsOtherFilesBecomeWhatTheServiceWrote) {
     std::ofstream(beside) << "mine";
     // What the service writes: a PDF Ghostscript made.
     const fs::path written = *scratch / "written.pdf";
-    ASSERT_EQ(Platform::RunProgram({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite",
-                                    "-o", written.string(), "-c",
+    ASSERT_EQ(Platform::RunProgram({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", "-o",
+                                    written.string(), "-c",
                                     "/Helvetica findfont 20 scalefont setfont 72 700 moveto "
                                     "(Written) show showpage"})
                   .exitCode,
@@ -371,9 +371,8 @@ TEST(ConversionClient, TheProgramsOtherFilesBecomeWhatTheServiceWrote) {
         fs::remove(target);
     }
     // The service fails the job, or answers success without writing: nothing to open.
-    for (const std::vector<std::string>& options :
-         {std::vector<std::string>{"--on-add", "fail"},
-          std::vector<std::string>{"--on-add", "both"}}) {
+    for (const std::vector<std::string>& options : {std::vector<std::string>{"--on-add", "fail"},
+                                                    std::vector<std::string>{"--on-add", "both"}}) {
         FakeService service("spooler", options);
         fs::path target = "/left/over.pdf";
         EXPECT_FALSE(DocumentHelpers::ConvertFileToPdf(notes, target));
