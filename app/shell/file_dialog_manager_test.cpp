@@ -16,6 +16,7 @@
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "base/test_scratch_folder.h"
+#include "engine/pdf_core.h"
 #include "platform/shell_folders/shell_folders.h"
 
 namespace {
@@ -230,9 +231,9 @@ TEST_F(FileOpenerTest, EachKindOfFileOpensOrIsAnsweredByItsKind) {
     EXPECT_TRUE(temporary.empty());
 }
 
-// The program's own services have no converter to reach yet: a text file is a file of a kind
-// the program does not open, and the process's log says why.
-TEST_F(FileOpenerTest, WithoutAConverterAnotherFileIsUnsupportedAndTheLogSaysWhy) {
+// The program's own converter: a text file becomes a temporary PDF in the program's temporary
+// folder, which opens titled after the source; nothing is said.
+TEST_F(FileOpenerTest, TheProgramsOwnConverterOpensATextFileAsATemporaryDocument) {
     FileDialogManager::Services services;
     services.message = [this](const std::u16string& title, const std::u16string& text) {
         messages.push_back(title + u"|" + text);
@@ -241,19 +242,18 @@ TEST_F(FileOpenerTest, WithoutAConverterAnotherFileIsUnsupportedAndTheLogSaysWhy
         temporary.push_back(path);
         return Open();
     };
+    // The converter the program's own services hold.
+    services.convert = &DocumentHelpers::ConvertFileToPdf;
     Manager().SetServices(std::move(services));
     const std::string note = scratch.Write("note.txt", "a note").string();
-    EXPECT_EQ(Manager().OpenAnyFile(note), nullptr);
-    EXPECT_EQ(messages, std::vector<std::u16string>{u"Vorla PDF|Unsupported format."});
-    EXPECT_TRUE(temporary.empty());
-    if (Logger::Instance().IsOpen()) {
-        const fs::path log = Platform::DataHomeFolder() / "VOZ Uvozurir" /
-                             (fs::read_symlink("/proc/self/exe").filename().string() + "_" +
-                              std::to_string(::getpid()) + ".log");
-        const std::string text = ScratchFolder::Read(log);
-        EXPECT_NE(text.find("note.txt: no converter to PDF is reachable"), std::string::npos)
-            << text;
-    }
+    const std::shared_ptr<DocumentController> controller = Manager().OpenAnyFile(note);
+    ASSERT_NE(controller, nullptr);
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(temporary.size(), 1u);
+    EXPECT_EQ(fs::path(temporary[0]).parent_path(), Core::PDFCore::GetTempDirectory());
+    EXPECT_EQ(ScratchFolder::Read(temporary[0]).substr(0, 5), "%PDF-");
+    EXPECT_EQ(controller->GetDocument()->GetTitle(), u"note");
+    fs::remove(temporary[0]);
 }
 
 TEST_F(FileOpenerTest, AConvertedFileOpensTitledAfterItsSourceAndIsSavedUnderANewName) {
