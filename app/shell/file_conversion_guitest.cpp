@@ -218,6 +218,7 @@ TEST_F(FileConversion, TheClipboardsPictureOrTextBecomesTheNewDocument) {
     const fs::path text = SaveAs(*controller, "text.pdf");
     std::string second = Tool({"pdftotext", "-f", "2", "-l", "2", text.string(), "-"});
     std::replace(second.begin(), second.end(), '\n', ' ');
+    // The second page is out of the window: its text stays although the view drops its content.
     EXPECT_EQ(second.substr(0, 7), "line70 ") << second;
 }
 

@@ -140,7 +140,10 @@ void BaseDocumentView::ReleaseHiddenPages() {
             return;
         }
         Core::Page* page = document->GetPageRepository().Find(index);
-        if (page != nullptr && page->GetLoadState() != Core::Page::NotLoaded) {
+        // A changed page keeps its content until it is saved: reading it again from the file
+        // would lose the change.
+        if (page != nullptr && page->GetLoadState() != Core::Page::NotLoaded &&
+            !page->IsModified()) {
             page->Unload(false);
         }
     };
