@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/utils.h>
 
 #include <cmath>
 
@@ -87,6 +88,10 @@ void ProgressDialog::SetButtonText(const std::u16string& text) {
     requests_.PostButtonText(text);
 }
 
+void ProgressDialog::SetProgressText(const std::u16string& text) {
+    requests_.PostBarText(text);
+}
+
 void ProgressDialog::PostClose() {
     requests_.PostClose();
 }
@@ -99,6 +104,8 @@ void ProgressDialog::Deliver() {
         SetTitle(ToWxString(*pending.caption));
     if (pending.buttonText)
         stop_->SetLabel(ToWxString(*pending.buttonText));
+    if (pending.barText)
+        bar_->SetText(ToWxString(*pending.barText));
     if (pending.close && cancelAllowed_)
         StopAndEnd();
 }
@@ -109,7 +116,9 @@ void ProgressDialog::StopAndEnd() {
     stopping_ = true;
     timer_.Stop();
     stop_->Disable();
-    // Sets the worker's stop request and waits for it to end, however long it takes.
+    // Sets the worker's stop request and waits for it to end, however long it takes. The
+    // calls the worker left for this thread (its questions) go on being handled meanwhile, so
+    // that a worker waiting on one of them sees the stop and ends.
     if (worker_ != nullptr)
         worker_->Wait();
     if (IsModal())

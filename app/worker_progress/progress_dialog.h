@@ -39,6 +39,8 @@ public:
     void PostProgress(float percent);
     void SetCaption(const std::u16string& text);
     void SetButtonText(const std::u16string& text);
+    // The text shown over the bar (the item being worked on).
+    void SetProgressText(const std::u16string& text);
     void PostClose();
     void SetCancelAllowed(bool allowed) { cancelAllowed_ = allowed; }
     bool IsCancelAllowed() const { return cancelAllowed_; }

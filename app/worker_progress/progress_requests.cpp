@@ -25,6 +25,10 @@ void ProgressRequests::PostButtonText(std::u16string text) {
     Post([&text](Pending& pending) { pending.buttonText = std::move(text); });
 }
 
+void ProgressRequests::PostBarText(std::u16string text) {
+    Post([&text](Pending& pending) { pending.barText = std::move(text); });
+}
+
 void ProgressRequests::PostClose() {
     Post([](Pending& pending) { pending.close = true; });
 }

@@ -6,15 +6,17 @@
 #include <string>
 
 // What a worker thread asks of its progress window, kept until the window's thread takes it:
-// the newest position, caption and button text, and whether to close. Posting never waits for
-// the window's thread, which may itself be waiting for the worker to end. `wake`, when given,
-// runs on the posting thread when the first request after a take arrives; it must only post.
+// the newest position, caption, button text and text over the bar, and whether to close. Posting
+// never waits for the window's thread, which may itself be waiting for the worker to end. `wake`,
+// when given, runs on the posting thread when the first request after a take arrives; it must only
+// post.
 class ProgressRequests {
 public:
     struct Pending {
         std::optional<int> position;
         std::optional<std::u16string> caption;
         std::optional<std::u16string> buttonText;
+        std::optional<std::u16string> barText;
         bool close = false;
     };
 
@@ -23,6 +25,7 @@ public:
     void PostPosition(int position);
     void PostCaption(std::u16string caption);
     void PostButtonText(std::u16string text);
+    void PostBarText(std::u16string text);
     void PostClose();
 
     // Everything posted since the last take, newest values only.
