@@ -15,6 +15,7 @@
 #include "app/actions/action_registry.h"
 #include "app/compare/compare_documents_dialog.h"
 #include "app/compare/compare_manager.h"
+#include "app/dialogs/batch_dialog.h"
 #include "app/dialogs/pending_dialogs.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
@@ -399,11 +400,17 @@ void BatchProcessAction::Execute(const ActionParams&) {
     if (dialog.ShowModal() != Message::kOk) {
         return;
     }
+    // Manual reset, not set: the progress window sets it once it is up.
     Event start(true);
-    ProgressDialog progress(dialog.GetWorker(), &start, true, frame);
-    dialog.Start(&start, &progress);
-    progress.ShowModal();
-    dialog.Finish();
+    ProgressDialog progress(&dialog, &start, true, frame);
+    if (dialog.StartRun(&start, &progress)) {
+        progress.ShowModal();
+    }
+    dialog.OpenCreatedFiles([](const std::u16string& path) {
+        std::string narrow;
+        Common::Utf8::Encode(path, narrow);
+        FileDialogManager::Instance().OpenAnyFile(narrow);
+    });
 }
 
 void BatchProcessAction::Update(const ActionParams&) {

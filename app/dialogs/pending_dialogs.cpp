@@ -36,14 +36,3 @@ int CalculationOrderDialog::ShowModal() {
 int CombineFilesDialog::ShowModal() {
     return NotYet(u"CombineFilesDialog");
 }
-
-int BatchDialog::ShowModal() {
-    return NotYet(u"BatchDialog");
-}
-
-void BatchDialog::Start(Event*, ProgressDialog* progress) {
-    if (progress != nullptr) {
-        progress->SetCancelAllowed(true);
-        progress->PostClose();
-    }
-}

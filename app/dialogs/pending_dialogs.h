@@ -79,19 +79,3 @@ public:
 private:
     wxWindow* parent_;
 };
-
-// Converts a batch of files; on OK, Start runs the batch on the dialog's worker behind the
-// progress window, and Finish ends it.
-class BatchDialog {
-public:
-    explicit BatchDialog(wxWindow* parent) : parent_(parent) {}
-    int ShowModal();
-    // The worker the progress window watches; null while no batch was chosen.
-    Thread* GetWorker() { return nullptr; }
-    // Starts the batch; with nothing chosen the progress window is allowed to close at once.
-    void Start(Event* startEvent, ProgressDialog* progress);
-    void Finish() {}
-
-private:
-    wxWindow* parent_;
-};

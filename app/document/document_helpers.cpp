@@ -5,6 +5,9 @@
 #include <string>
 #include <system_error>
 
+#include <wx/app.h>
+#include <wx/thread.h>
+
 #include "Common/conversion_client/conversion_interfaces.h"
 #include "Common/logger/logger.h"
 #include "Common/records/conversion_settings.h"
@@ -117,8 +120,14 @@ bool ConvertTextToPdf(const fs::path& source, const fs::path& target, const fs::
     }
     bool placed = false;
     try {
-        TextPagesBuilder builder(document, templatePath,
-                                 [] { AbsentProperSysFontDlg().ShowModal(); });
+        // A conversion on a worker (the batch run) leaves the message to the GUI thread and
+        // goes on.
+        TextPagesBuilder builder(document, templatePath, [] {
+            if (wxIsMainThread())
+                AbsentProperSysFontDlg().ShowModal();
+            else if (wxTheApp != nullptr)
+                wxTheApp->CallAfter([] { AbsentProperSysFontDlg().ShowModal(); });
+        });
         placed = builder.Build(text);
     } catch (const std::exception& error) {
         Logger::Instance().WriteLine(u"text not placed: " +

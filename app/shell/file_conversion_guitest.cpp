@@ -1,7 +1,11 @@
 // Pictures, text files and the clipboard opened as new PDF documents in the real main frame,
 // as a user meets them: the file handed to the program's opener, the clipboard filled by xclip,
-// what is saved read by pdfimages, pdfinfo, pdftotext and pdftoppm.
+// what is saved read by pdfimages, pdfinfo, pdftotext and pdftoppm; and a folder of them made
+// into PDF files by Batch Import.
 #include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +19,7 @@
 
 #include "app/actions/action_helpers.h"
 #include "app/actions/action_registry.h"
+#include "app/dialogs/batch_dialog.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/gui_test_support/gui_driver.h"
@@ -37,9 +42,18 @@ using namespace std::chrono_literals;
 using Core::Testing::ScratchFolder;
 
 constexpr uint32_t kFromClipboard = 2368;
+constexpr uint32_t kBatchImport = 2556;
 
 Application& TheApp() {
     return *static_cast<Application*>(wxTheApp);
+}
+
+BatchDialog* ShownBatchDialog() {
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<BatchDialog*>(window);
+            dialog != nullptr && dialog->IsShown())
+            return dialog;
+    return nullptr;
 }
 
 class FileConversion : public ::testing::Test {
@@ -220,6 +234,72 @@ TEST_F(FileConversion, TheClipboardsPictureOrTextBecomesTheNewDocument) {
     std::replace(second.begin(), second.end(), '\n', ' ');
     // The second page is out of the window: its text stays although the view drops its content.
     EXPECT_EQ(second.substr(0, 7), "line70 ") << second;
+}
+
+// Create & Convert > Batch Import: the dialog filled from a folder, a specific output folder,
+// "Open PDF files after creation", Start; the run writes the PDFs and opens them in tabs.
+TEST_F(FileConversion, BatchImportMakesPdfFilesInTheChosenFolderAndOpensThemInTabs) {
+    const fs::path in = scratch_ / "in";
+    const fs::path out = scratch_ / "out";
+    fs::create_directories(in / "sub");
+    fs::create_directories(out);
+    scratch_.Write("in/d.txt", "Words of the text file\n");
+    scratch_.Write("in/f.pdf", "%PDF-1.4 left out");
+    scratch_.Write("in/a.docx", "not a document");
+    ASSERT_EQ(CodecInterop::RunTool(scratch_, {"convert", "-size", "40x30", "xc:blue",
+                                               (in / "sub" / "e.png").string()})
+                  .exitCode,
+              0);
+    std::vector<std::u16string> rows;
+    std::vector<std::u16string> asked;
+    bool started = false;
+    // Drives the dialog once it is up: Add Folder, "Specific folder", Browse, the check box,
+    // Start.
+    wxTheApp->CallAfter([&] {
+        GuiTest::PumpUntil([] { return ShownBatchDialog() != nullptr; }, 10s);
+        BatchDialog* dialog = ShownBatchDialog();
+        if (dialog == nullptr)
+            return;
+        BatchDialog::Questions questions;
+        questions.folder = [&](const std::u16string& title, wxWindow*) {
+            return title.empty() ? in.u16string() : out.u16string();
+        };
+        questions.yesNo = [&](const std::u16string& text, wxWindow*) {
+            asked.push_back(text);
+            return Message::kNo;
+        };
+        dialog->SetQuestions(questions);
+        dialog->OnAddFolder();
+        for (size_t row = 0; row < dialog->GetRowCount(); ++row)
+            rows.push_back(dialog->GetRowTexts(row)[0]);
+        dialog->GetOutputChoice()->SetSelection(1);
+        dialog->OnOutputModeChange();
+        dialog->OnBrowseFolder();
+        dialog->GetOpenAfterBox()->SetValue(true);
+        started = dialog->GetStartButton()->IsEnabled();
+        dialog->OnStart();
+    });
+    const size_t before = TheApp().GetOpenDocuments().size();
+    ActionRegistry::Instance().ExecuteAction(kBatchImport);
+    // The folder's three supported files, the sub-folder's where it stands; no PDF.
+    EXPECT_EQ(rows.size(), 3u);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), u"f.pdf"), 0);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), u"e.png"), 1);
+    EXPECT_TRUE(started);
+    // The file that is no document asked once, and was skipped on No.
+    EXPECT_EQ(asked, std::vector<std::u16string>{u"Conversion Error. Do you want to try again?"});
+    EXPECT_FALSE(fs::exists(out / "a.pdf"));
+    for (const char* name : {"d.pdf", "e.pdf"}) {
+        const CodecInterop::ToolResult check =
+            CodecInterop::RunTool(scratch_, {"qpdf", "--check", (out / name).string()});
+        EXPECT_EQ(check.exitCode, 0) << name << check.out;
+    }
+    EXPECT_NE(CodecInterop::RunTool(scratch_, {"pdftotext", (out / "d.pdf").string(), "-"})
+                  .out.find("Words of the text file"),
+              std::string::npos);
+    // Both created files opened in tabs of their own.
+    GuiTest::PumpUntil([&] { return TheApp().GetOpenDocuments().size() == before + 2; }, 10s);
+    EXPECT_EQ(TheApp().GetOpenDocuments().size(), before + 2);
 }
 
 }  // namespace

@@ -48,8 +48,9 @@ public:
 }  // namespace
 
 ReportControl::ReportControl(wxWindow* parent, wxWindowID id, const wxPoint& position,
-                             const wxSize& size)
-    : wxDataViewListCtrl(parent, id, position, size, wxDV_ROW_LINES | wxDV_SINGLE) {
+                             const wxSize& size, bool multipleSelection)
+    : wxDataViewListCtrl(parent, id, position, size,
+                         wxDV_ROW_LINES | (multipleSelection ? wxDV_MULTIPLE : wxDV_SINGLE)) {
     emptyText_ = new wxStaticText(this, wxID_ANY, ToWxString(Localization::LoadText(kNoItemsText)),
                                   wxPoint(8, 8));
     // The store owns the notifier.

@@ -8,8 +8,10 @@ class wxStaticText;
 // none. Editable number columns edit with an InplaceEdit.
 class ReportControl : public wxDataViewListCtrl {
 public:
+    // One row selected at a time, unless `multipleSelection`.
     ReportControl(wxWindow* parent, wxWindowID id = wxID_ANY,
-                  const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize);
+                  const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                  bool multipleSelection = false);
 
     // A column whose cells are edited with the page-range editor.
     wxDataViewColumn* AppendRangeColumn(const wxString& label, int width = wxCOL_WIDTH_DEFAULT);
