@@ -1,6 +1,7 @@
-# Run as a script: cmake -DPICTURES="a/4205.png;..." -DOUTPUT=... -P EmbedPictures.cmake
+# Run as a script: cmake -DPICTURES="a/4205.png|..." -DOUTPUT=... -P EmbedPictures.cmake
 # Writes a C++ source that defines `ResourceData::DialogPictures()`: each PNG file under its
 # number (the file's name without ".png"), in the order given.
+string(REPLACE "|" ";" PICTURES "${PICTURES}")
 set(blocks "")
 set(entries "")
 set(index 0)

@@ -21,14 +21,6 @@ int BugReportDialog::ShowModal() {
     return NotYet(u"BugReportDialog");
 }
 
-int UserPasswordDialog::ShowModal() {
-    return NotYet(u"UserPasswordDialog");
-}
-
-int OwnerPasswordDialog::ShowModal() {
-    return NotYet(u"OwnerPasswordDialog");
-}
-
 int CalculationOrderDialog::ShowModal() {
     return NotYet(u"CalculationOrderDialog");
 }

@@ -12,9 +12,8 @@ class Thread;
 class DocumentView;
 class wxWindow;
 
-// The optimised save, the problem report, the two security dialogs
-// and the calculation order. Their windows are still to come: each answers Cancel (2) and
-// writes a line to the process log.
+// The optimised save, the problem report and the calculation order. Their windows are still
+// to come: each answers Cancel (2) and writes a line to the process log.
 class OptimizedSaveDialog {
 public:
     explicit OptimizedSaveDialog(DocumentView* view) : view_(view) {}
@@ -30,30 +29,6 @@ public:
     int ShowModal();
 
 private:
-    wxWindow* parent_;
-};
-
-// The open password and encryption of the document, which the dialog changes itself.
-class UserPasswordDialog {
-public:
-    UserPasswordDialog(PDFDocument* document, wxWindow* parent)
-        : document_(document), parent_(parent) {}
-    int ShowModal();
-
-private:
-    PDFDocument* document_;
-    wxWindow* parent_;
-};
-
-// The owner password and the permissions of the document.
-class OwnerPasswordDialog {
-public:
-    OwnerPasswordDialog(PDFDocument* document, wxWindow* parent)
-        : document_(document), parent_(parent) {}
-    int ShowModal();
-
-private:
-    PDFDocument* document_;
     wxWindow* parent_;
 };
 

@@ -25,6 +25,7 @@
 #include "app/actions/action_registry.h"
 #include "app/actions/form_data_actions.h"
 #include "app/annotations/gui_widget_annotations_manager.h"
+#include "app/dialogs/security_settings_dialog.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/document_controller/document_permissions.h"
@@ -648,8 +649,16 @@ TEST_F(FormCommands, FieldToolsCalculationOrderAndHighlightFollowTheViewAndTheFo
 
 TEST_F(FormCommands, SecurityNeedsTheOwnerPasswordFirstAndOpensNothingWithoutIt) {
     ASSERT_TRUE(Logger::Instance().IsOpen());
-    const std::string security = "UserPasswordDialog: this dialog is still to come";
-    const std::string permissions = "OwnerPasswordDialog: this dialog is still to come";
+    // The dialogs opened, by their titles.
+    std::map<std::string, int> opened;
+    SecuritySettingsDialog::SetAnswerer([&](SecuritySettingsDialog& dialog) {
+        dialog.InitDialog();
+        ++opened[dialog.GetTitle().utf8_string()];
+        return 2;
+    });
+    const std::string security = "Change Password";
+    const std::string permissions = "Security Settings";
+    const auto LogCount = [&](const std::string& title) { return opened[title]; };
     // Unsecured: both dialogs at once, no prompt.
     int prompts = 0;
     std::vector<std::u16string> answers;
@@ -693,6 +702,7 @@ TEST_F(FormCommands, SecurityNeedsTheOwnerPasswordFirstAndOpensNothingWithoutIt)
     EXPECT_EQ(prompts, 2);
     EXPECT_EQ(LogCount(security), shownSecurity);
     EXPECT_EQ(LogCount(permissions), shownPermissions);
+    SecuritySettingsDialog::SetAnswerer(nullptr);
 }
 
 }  // namespace

@@ -252,7 +252,11 @@ void CryptAlgorithmAesBitCount256::ComputeUserValues() {
 }
 
 void CryptAlgorithmAesBitCount256::ComputeOwnerValues() {
-    std::string q = Cut(PasswordToBytes(params_.GetOwnerPassword()));
+    // Without an owner password the open password stands in for it, as the older revisions
+    // do: an empty one would open the document with the owner's rights, no password asked.
+    const std::u16string& owner =
+        params_.GetOwnerPassword().empty() ? params_.GetUserPassword() : params_.GetOwnerPassword();
+    std::string q = Cut(PasswordToBytes(owner));
     const std::string salts = RandomBytes(16);
     const std::string u48 = params_.GetU().substr(0, 48);
     params_.SetO(Hash(q, salts.substr(0, 8), u48) + salts);

@@ -172,9 +172,13 @@ TEST(CryptAlgorithmTest, TheEmptyOwnerCheckSucceedsOnlyWhenOwnerIsUser) {
             auto maker = Make(Params(r, u"same", owner));
             auto reader = Make(Secured(*maker));
             ASSERT_TRUE(reader->CheckUserPassword(u"same"));
-            // R 5 and 6 compare the empty password itself with the owner's.
+            // R 5 and 6 compare the empty password itself with the owner's, and an empty owner
+            // password is made from the open password: the empty one never has the owner's
+            // rights.
             const bool empty = reader->CheckOwnerPassword(u"");
-            EXPECT_EQ(empty, r >= 5 ? owner.empty() : expected) << r << " " << expected;
+            EXPECT_EQ(empty, r >= 5 ? false : expected) << r << " " << expected;
+            if (r >= 5 && owner.empty())
+                EXPECT_TRUE(reader->CheckOwnerPassword(u"same")) << r;
         }
     }
 }
