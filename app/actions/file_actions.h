@@ -142,7 +142,7 @@ public:
 // permissions allow; not for ZAD documents.
 class ConvertAction : public Action {
 public:
-    using Converter = void (PDFDocument::*)(const std::filesystem::path&, int32_t);
+    using Converter = bool (PDFDocument::*)(const std::filesystem::path&, int32_t);
     ConvertAction(uint32_t kind, Converter converter) : kind_(kind), converter_(converter) {}
     void Execute(const ActionParams& parameters) override;
     void Update(const ActionParams& parameters) override;

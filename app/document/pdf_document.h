@@ -132,12 +132,13 @@ public:
                                   const Common::FilterBuilder::FilterTable& table);
     class CSave_As_Image_Thread;
 
-    // The converters of the document to a word-processing document, a workbook and web pages,
-    // each with its own dialog, starting at the page (from 0); an empty path asks for one. The
-    // converters' dialogs are still to come: each writes a line to the process log.
-    void ConvertToWord(const std::filesystem::path& path, int32_t activePage);
-    void ConvertToExcel(const std::filesystem::path& path, int32_t activePage);
-    void ConvertToHtml(const std::filesystem::path& path, int32_t activePage);
+    // The converters of the document to a word-processing document, a workbook and web pages:
+    // the convert dialog with the proposed path and the 0-based current page, then the
+    // conversion behind its progress window; false when the dialog was cancelled (or, for HTML,
+    // replacing the existing folder was declined).
+    bool ConvertToWord(const std::filesystem::path& path, int32_t activePage);
+    bool ConvertToExcel(const std::filesystem::path& path, int32_t activePage);
+    bool ConvertToHtml(const std::filesystem::path& path, int32_t activePage);
 
     // The picture of the document in the recent-documents pane; nothing is kept yet.
     void UpdateRecentThumbnail(const std::filesystem::path& path, bool forced);

@@ -1,28 +1,64 @@
-// The document's converters, as the commands start them.
-#include <string>
+// The document's converters, as the commands and Save As start them.
+#include <wx/app.h>
 
-#include "Common/logger/logger.h"
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "Common/office/office_detection.h"
+#include "Common/strings/native_path.h"
+#include "app/dialogs/convert_dialogs.h"
 #include "app/document/pdf_document.h"
+#include "app/localization/localization.h"
+#include "app/message_box/message_box.h"
+#include "convert/launchers/conversion_launchers.h"
 
 namespace {
 
-void NotYet(const char16_t* converter, int32_t activePage) {
-    const std::string page = std::to_string(activePage);
-    Logger::Instance().WriteLine(std::u16string(converter) + u" from page index " +
-                                 std::u16string(page.begin(), page.end()) +
-                                 u": the converter's dialog is still to come");
-}
+constexpr uint32_t kHtmlTitle = 9807;
+constexpr uint32_t kReplaceText = 60439;
 
 }  // namespace
 
-void PDFDocument::ConvertToWord(const std::filesystem::path&, int32_t activePage) {
-    NotYet(u"ConvertToWord", activePage);
+bool PDFDocument::ConvertToWord(const std::filesystem::path& path, int32_t activePage) {
+    const bool installed = OfficeDetection::IsApplicationInstalledAnyVersion(OfficeDetection::Word);
+    ConvertToWordDialog dialog(this, StringHelpers::FromNativePath(path), activePage, installed,
+                               wxTheApp->GetTopWindow());
+    if (dialog.ShowModal() != Message::kOk)
+        return false;
+    std::vector<int32_t> pages = dialog.GetPageList();
+    Converter::ConvertToWord(this, pages, dialog.GetOutputPath(), dialog.GetOpenAfterConversion(),
+                             installed);
+    return true;
 }
 
-void PDFDocument::ConvertToExcel(const std::filesystem::path&, int32_t activePage) {
-    NotYet(u"ConvertToExcel", activePage);
+bool PDFDocument::ConvertToExcel(const std::filesystem::path& path, int32_t activePage) {
+    const bool installed =
+        OfficeDetection::IsApplicationInstalledAnyVersion(OfficeDetection::Excel);
+    ConvertToExcelDialog dialog(this, StringHelpers::FromNativePath(path), activePage,
+                                wxTheApp->GetTopWindow());
+    if (dialog.ShowModal() != Message::kOk)
+        return false;
+    std::vector<int32_t> pages = dialog.GetPageList();
+    Converter::ConvertToExcel(this, pages, dialog.GetOutputPath(), dialog.GetOpenAfterConversion(),
+                              GetTitle(), installed);
+    return true;
 }
 
-void PDFDocument::ConvertToHtml(const std::filesystem::path&, int32_t activePage) {
-    NotYet(u"ConvertToHtml", activePage);
+bool PDFDocument::ConvertToHtml(const std::filesystem::path& path, int32_t activePage) {
+    ConvertToHtmlDialog dialog(this, StringHelpers::FromNativePath(path), activePage,
+                               wxTheApp->GetTopWindow());
+    if (dialog.ShowModal() != Message::kOk)
+        return false;
+    const std::u16string folder = dialog.GetOutputFolder();
+    std::error_code error;
+    if (std::filesystem::exists(StringHelpers::ToNativePath(folder), error) &&
+        Message::Show(Localization::LoadText(kHtmlTitle),
+                      folder + u" " + Localization::LoadText(kReplaceText),
+                      Message::ButtonList().Add(Message::kYes).Add(Message::kNo),
+                      Message::kIconQuestion, wxTheApp->GetTopWindow()) != Message::kYes)
+        return false;
+    std::vector<int32_t> pages = dialog.GetPageList();
+    Converter::ConvertToHtml(this, pages, folder, dialog.GetOpenAfterConversion());
+    return true;
 }

@@ -25,10 +25,14 @@
 #include "app/actions/action_registry.h"
 #include "app/compare/compare_documents_dialog.h"
 #include "app/compare/tool_tip_combo.h"
+#include "app/dialogs/convert_dialogs.h"
+#include "app/dialogs/pages_range_dialog.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/gui_test_support/gui_driver.h"
 #include "app/localization/localization.h"
+#include "app/message_box/message_dialog.h"
+#include "app/progress_dialog/progress_dialog.h"
 #include "app/progress_dialog/text_progress_ctrl.h"
 #include "app/ribbon/ribbon_builder.h"
 #include "app/ribbon/ribbon_controls.h"
@@ -44,6 +48,7 @@
 #include "app/worker_progress/progress_dialog.h"
 #include "base/test_scratch_folder.h"
 #include "base/ui_texts.h"
+#include "platform/installer_products/installer_products.h"
 #include "platform/process/run_program.h"
 #include "tests/codecs/tool_runner.h"
 
@@ -615,3 +620,446 @@ TEST_F(FileCommands, TheClipboardBecomesANewDocumentOfItsPictureOrItsText) {
 }
 
 }  // namespace
+
+namespace {
+
+// The desktop's real opener with a program of the test's own for documents, workbooks and web
+// pages: a desktop entry and defaults in a data folder put first, whose program notes each
+// file it is given, a line each.
+class RecordingDesktop {
+public:
+    explicit RecordingDesktop(const fs::path& folder) : folder_(folder) {
+        fs::create_directories(folder_ / "applications");
+        const fs::path record = folder_ / "record";
+        std::ofstream(record) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '"
+                              << (folder_ / "opened").string() << "'\n";
+        fs::permissions(record, fs::perms::owner_all);
+        const char* types[] = {
+            "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
+            "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", "text/html"};
+        std::ofstream entry(folder_ / "applications" / "vorla-test-record.desktop");
+        entry << "[Desktop Entry]\nType=Application\nName=Record\nExec=" << record.string()
+              << " %f\nMimeType=";
+        std::ofstream defaults(folder_ / "applications" / "mimeapps.list");
+        defaults << "[Default Applications]\n";
+        for (const char* type : types) {
+            entry << type << ";";
+            defaults << type << "=vorla-test-record.desktop\n";
+        }
+        entry << "\n";
+        const char* dirs = ::getenv("XDG_DATA_DIRS");
+        old_ = dirs != nullptr ? dirs : "";
+        ::setenv("XDG_DATA_DIRS",
+                 (folder_.string() + ":" + (old_.empty() ? "/usr/local/share:/usr/share" : old_))
+                     .c_str(),
+                 1);
+    }
+    ~RecordingDesktop() { ::setenv("XDG_DATA_DIRS", old_.c_str(), 1); }
+    RecordingDesktop(const RecordingDesktop&) = delete;
+    RecordingDesktop& operator=(const RecordingDesktop&) = delete;
+
+    // What was opened so far; taken.
+    std::string Take() {
+        std::ifstream in(folder_ / "opened");
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        std::error_code error;
+        fs::remove(folder_ / "opened", error);
+        return text;
+    }
+
+private:
+    fs::path folder_;
+    std::string old_;
+};
+
+// A letter page of Ghostscript: a heading and a ruled table of two rows (Apples 42, Pears 17),
+// `pages` times.
+fs::path TablePages(const ScratchFolder& scratch, const std::string& name, int pages) {
+    std::string ps = "%!PS\n<< /PageSize [612 792] >> setpagedevice\n";
+    for (int page = 1; page <= pages; ++page) {
+        ps += "/Helvetica findfont 12 scalefont setfont\n72 720 moveto (Orchard report page " +
+              std::to_string(page) +
+              ") show\n1 setlinewidth\n72 600 moveto 372 600 lineto 72 640 moveto 372 640 lineto "
+              "72 680 moveto 372 680 lineto 72 600 moveto 72 680 lineto 222 600 moveto 222 680 "
+              "lineto 372 600 moveto 372 680 lineto stroke\n80 655 moveto (Apples) show 230 655 "
+              "moveto (42) show\n80 615 moveto (Pears) show 230 615 moveto (17) show\nshowpage\n";
+    }
+    const fs::path source = scratch.Write(name + ".ps", ps);
+    const fs::path pdf = scratch / (name + ".pdf");
+    EXPECT_EQ(Platform::RunProgram({"gs", "-q", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite",
+                                    "-sOutputFile=" + pdf.string(), source.string()})
+                  .exitCode,
+              0);
+    return pdf;
+}
+
+// The progress window of a conversion while it is up: its title and status text.
+struct ProgressSeen {
+    std::string title;
+    std::string status;
+};
+
+ProgressSeen LookForProgressWindow() {
+    ProgressSeen seen;
+    GuiTest::RunOnGuiThread([&seen] {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<ObserverGUI::Controls::ProgressDialog*>(window);
+            if (dialog == nullptr || !dialog->IsShown())
+                continue;
+            seen.title = dialog->GetTitle().utf8_string();
+            seen.status = dialog->GetProgressBar()->GetText().utf8_string();
+        }
+    });
+    return seen;
+}
+
+// Clicks the button of the message box that is up.
+void ClickMessageButton(int32_t id) {
+    const wxPoint at = GuiTest::OnGuiThread([id] {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<Message::Dialog*>(window);
+            wxButton* button =
+                dialog != nullptr && dialog->IsShown() ? dialog->GetButton(id) : nullptr;
+            if (button != nullptr) {
+                const wxRect rect = button->GetScreenRect();
+                return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+            }
+        }
+        return wxPoint(-1, -1);
+    });
+    ASSERT_GE(at.x, 0);
+    GuiTest::ClickAt(at.x, at.y);
+}
+
+std::string RunPython(const ScratchFolder& scratch, const std::string& script,
+                      const fs::path& file) {
+    const fs::path program = scratch.Write("read.py", script);
+    const auto run =
+        CodecInterop::RunTool(scratch, {"/usr/bin/python3", program.string(), file.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return run.out;
+}
+
+}  // namespace
+
+TEST_F(FileCommands, TheThreeConversionsRunBehindTheirProgressWindowAndOpenTheirResult) {
+    const fs::path source = TablePages(scratch_, "report", 2);
+    const std::shared_ptr<DocumentController> controller = Open(source, "report.pdf");
+    ASSERT_NE(controller, nullptr);
+    RecordingDesktop desktop(scratch_ / "desktop");
+    fs::create_directories(scratch_ / "run");
+    const char* runtime = ::getenv("XDG_RUNTIME_DIR");
+    const std::string oldRuntime = runtime != nullptr ? runtime : "";
+    ::setenv("XDG_RUNTIME_DIR", (scratch_ / "run").c_str(), 1);
+    const struct {
+        uint32_t command;
+        const char* title;
+        fs::path result;
+        fs::path opened;
+    } cases[] = {
+        {kToWord, "Convert to Microsoft Word Document", scratch_ / "open/report.docx",
+         scratch_ / "open/report.docx"},
+        {kToExcel, "Convert to Microsoft Excel Document", scratch_ / "open/report.xlsx",
+         scratch_ / "open/report.xlsx"},
+        {kToHtml, "Convert to HTML Document", scratch_ / "open/report_pdf/index.htm",
+         scratch_ / "open/report_pdf/index.htm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const wxPoint button = Button(kCreateAndConvertTab, c.command);
+        ProgressSeen seen;
+        GuiTest::Drive(
+            [&] {
+                GuiTest::ClickAt(button.x, button.y);
+                const std::string dialog =
+                    GuiTest::WaitForWindow("^" + std::string(c.title) + "$", 15s);
+                ASSERT_FALSE(dialog.empty());
+                // All pages, beside the document, opened afterwards.
+                const wxPoint all = GuiTest::OnGuiThread([] {
+                    wxWindow* radio = wxWindow::FindWindowById(PagesRangeDialog::kAllPages);
+                    const wxRect rect = radio != nullptr ? radio->GetScreenRect() : wxRect();
+                    return wxPoint(rect.x + 8, rect.y + rect.height / 2);
+                });
+                GuiTest::ClickAt(all.x, all.y);
+                GuiTest::Activate(dialog);
+                GuiTest::Key(dialog, "Return");
+                GuiTest::WaitUntil(
+                    [&] {
+                        const ProgressSeen now = LookForProgressWindow();
+                        if (!now.title.empty())
+                            seen = now;
+                        return fs::exists(scratch_ / "desktop/opened");
+                    },
+                    90s);
+            },
+            120s);
+        EXPECT_TRUE(fs::exists(c.result));
+        EXPECT_EQ(desktop.Take(), c.opened.string() + "\n");
+        // The site of two pages may be written before the window is first looked at; the
+        // office conversions take longer.
+        if (c.command != kToHtml || !seen.title.empty()) {
+            EXPECT_EQ(seen.title, c.title);
+            EXPECT_NE(seen.status.find("of  2"), std::string::npos) << seen.status;
+        }
+    }
+    ::setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
+
+    // The three results read back by their peers.
+    const std::string words = RunPython(scratch_, R"(
+import sys, docx
+d = docx.Document(sys.argv[1])
+# Every run's text, those of text boxes (the ruled table floats in one) too.
+w = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}t'
+print(' '.join(t.text for t in d.element.body.iter(w) if t.text))
+)",
+                                        scratch_ / "open/report.docx");
+    // The word processor's import leaves out a table in a floating text box, where the page
+    // analysis puts a ruled table: the page's own text is what it keeps.
+    for (const char* word : {"Orchard", "report", "page", "1", "2"})
+        EXPECT_NE(words.find(word), std::string::npos) << word << ": " << words;
+    const std::string cells = RunPython(scratch_, R"(
+import sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+for sheet in book.worksheets:
+    for row in sheet.iter_rows():
+        print('|'.join(str(c.value).strip() for c in row))
+)",
+                                        scratch_ / "open/report.xlsx");
+    EXPECT_NE(cells.find("Apples|42"), std::string::npos) << cells;
+    EXPECT_NE(cells.find("Pears|17"), std::string::npos) << cells;
+    const std::string site = RunPython(scratch_, R"(
+import sys, html5lib, os
+folder = os.path.dirname(sys.argv[1])
+for name in ('index.htm', 'pg_index.htm', 'pg_0001.htm', 'pg_0002.htm'):
+    with open(os.path.join(folder, name), 'rb') as f:
+        parser = html5lib.HTMLParser()
+        tree = parser.parse(f)
+        print(name, len([e for e in parser.errors if e[1] != 'unknown-doctype']),
+              ''.join(tree.itertext()).count('Apples'))
+)",
+                                       scratch_ / "open/report_pdf/index.htm");
+    EXPECT_NE(site.find("pg_0001.htm 0 1"), std::string::npos) << site;
+    EXPECT_NE(site.find("pg_0002.htm 0 1"), std::string::npos) << site;
+    EXPECT_NE(site.find("index.htm 0"), std::string::npos) << site;
+}
+
+// Clicks the window of the id (a radio button, a check box) near its left edge.
+static void ClickControl(int id) {
+    const wxPoint at = GuiTest::OnGuiThread([id] {
+        wxWindow* control = wxWindow::FindWindowById(id);
+        const wxRect rect = control != nullptr ? control->GetScreenRect() : wxRect();
+        return wxPoint(rect.x + 8, rect.y + rect.height / 2);
+    });
+    GuiTest::ClickAt(at.x, at.y);
+}
+
+TEST_F(FileCommands, AWordConversionStoppedMidwayIsKeptAndOpenedOnlyWhenTheUserSaysYes) {
+    const fs::path source = TablePages(scratch_, "long", 30);
+    const std::shared_ptr<DocumentController> controller = Open(source, "long.pdf");
+    ASSERT_NE(controller, nullptr);
+    RecordingDesktop desktop(scratch_ / "desktop");
+    fs::create_directories(scratch_ / "run");
+    const char* runtime = ::getenv("XDG_RUNTIME_DIR");
+    const std::string oldRuntime = runtime != nullptr ? runtime : "";
+    ::setenv("XDG_RUNTIME_DIR", (scratch_ / "run").c_str(), 1);
+    const wxPoint button = Button(kCreateAndConvertTab, kToWord);
+    const fs::path result = scratch_ / "open/long.docx";
+    for (const int32_t answer : {Message::kNo, Message::kYes}) {
+        SCOPED_TRACE(answer == Message::kYes ? "Yes" : "No");
+        std::string asked;
+        GuiTest::Drive(
+            [&] {
+                GuiTest::ClickAt(button.x, button.y);
+                const std::string dialog =
+                    GuiTest::WaitForWindow("^Convert to Microsoft Word Document$", 15s);
+                ASSERT_FALSE(dialog.empty());
+                ClickControl(PagesRangeDialog::kAllPages);
+                GuiTest::Activate(dialog);
+                GuiTest::Key(dialog, "Return");
+                // Stop while the second page is under way.
+                ASSERT_TRUE(GuiTest::WaitUntil(
+                    [] {
+                        return LookForProgressWindow().status.find("(Page 2 ") != std::string::npos;
+                    },
+                    60s));
+                const std::string progress =
+                    GuiTest::WaitForWindow("^Convert to Microsoft Word Document$", 5s);
+                GuiTest::Activate(progress);
+                GuiTest::Key(progress, "Escape");
+                const std::string question = GuiTest::WaitForWindow("^Vorla PDF$", 60s);
+                ASSERT_FALSE(question.empty());
+                GuiTest::RunOnGuiThread([&asked] {
+                    for (wxWindow* window : wxTopLevelWindows) {
+                        if (auto* box = dynamic_cast<Message::Dialog*>(window))
+                            asked = Utf8(box->GetText());
+                    }
+                });
+                ClickMessageButton(answer);
+                GuiTest::WaitUntil([] { return LookForProgressWindow().title.empty(); }, 60s);
+            },
+            150s);
+        EXPECT_EQ(asked, "Do you want to save completed conversion?");
+        if (answer == Message::kYes) {
+            ASSERT_TRUE(
+                GuiTest::PumpUntil([&] { return fs::exists(scratch_ / "desktop/opened"); }, 30s));
+            EXPECT_EQ(desktop.Take(), result.string() + "\n");
+            // The pages converted before the stop, not all thirty.
+            const std::string text = RunPython(scratch_, R"(
+import sys, docx
+print(' '.join(p.text for p in docx.Document(sys.argv[1]).paragraphs))
+)",
+                                               result);
+            EXPECT_NE(text.find("page 1"), std::string::npos) << text;
+            EXPECT_EQ(text.find("page 30"), std::string::npos) << text;
+        } else {
+            GuiTest::Pump(500ms);
+            EXPECT_FALSE(fs::exists(result));
+            EXPECT_EQ(desktop.Take(), "");
+        }
+    }
+
+    // Without the open option the result is only written.
+    fs::remove(result);
+    GuiTest::Drive(
+        [&] {
+            GuiTest::ClickAt(button.x, button.y);
+            const std::string dialog =
+                GuiTest::WaitForWindow("^Convert to Microsoft Word Document$", 15s);
+            ASSERT_FALSE(dialog.empty());
+            ClickControl(PagesRangeDialog::kCurrentPage);
+            ClickControl(ConvertToWordDialog::kTemplateId + ConvertOutputDialog::kOpenAfter);
+            GuiTest::Activate(dialog);
+            GuiTest::Key(dialog, "Return");
+            GuiTest::WaitUntil([&] { return fs::exists(result); }, 60s);
+            GuiTest::WaitUntil([] { return LookForProgressWindow().title.empty(); }, 60s);
+        },
+        90s);
+    GuiTest::Pump(1s);
+    EXPECT_TRUE(fs::exists(result));
+    EXPECT_EQ(desktop.Take(), "");
+    ::setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
+}
+
+namespace {
+
+// The text of the message box that is up; empty when there is none.
+std::string MessageShown() {
+    std::string text;
+    GuiTest::RunOnGuiThread([&text] {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* box = dynamic_cast<Message::Dialog*>(window);
+            if (box != nullptr && box->IsShown())
+                text = Utf8(box->GetText());
+        }
+    });
+    return text;
+}
+
+ConvertToWordDialog* WordDialogShown() {
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<ConvertToWordDialog*>(window);
+        if (dialog != nullptr && dialog->IsShown())
+            return dialog;
+    }
+    return nullptr;
+}
+
+bool WordDialogOkEnabled() {
+    bool enabled = false;
+    GuiTest::RunOnGuiThread([&enabled] {
+        ConvertToWordDialog* dialog = WordDialogShown();
+        enabled = dialog != nullptr && dialog->GetOkButton()->IsEnabled();
+    });
+    return enabled;
+}
+
+}  // namespace
+
+TEST_F(FileCommands, TheWordDialogAsksBeforeReplacingWantsAPathAndRefusesARangeOfNoPage) {
+    const fs::path source = TablePages(scratch_, "report", 2);
+    const std::shared_ptr<DocumentController> controller = Open(source, "report.pdf");
+    ASSERT_NE(controller, nullptr);
+    std::ofstream(scratch_ / "open/report.docx") << "an older conversion";
+    fs::create_directories(scratch_ / "elsewhere");
+    const wxPoint button = Button(kCreateAndConvertTab, kToWord);
+    std::string replace;
+    std::string shownPath;
+    bool okWithoutPath = true;
+    std::string invalid;
+    bool stillOpen = false;
+    GuiTest::Drive(
+        [&] {
+            GuiTest::ClickAt(button.x, button.y);
+            const std::string dialog =
+                GuiTest::WaitForWindow("^Convert to Microsoft Word Document$", 15s);
+            ASSERT_FALSE(dialog.empty());
+            // Beside the document stands an earlier result: OK asks, No keeps the dialog.
+            GuiTest::Activate(dialog);
+            GuiTest::Key(dialog, "Return");
+            ASSERT_TRUE(GuiTest::WaitUntil([&] { return !(replace = MessageShown()).empty(); }));
+            ClickMessageButton(Message::kNo);
+            GuiTest::WaitUntil([] { return MessageShown().empty(); });
+            // A specific path still to be chosen: OK waits for Browse.
+            ClickControl(ConvertToWordDialog::kTemplateId + ConvertOutputDialog::kSpecific);
+            GuiTest::WaitUntil([] { return !WordDialogOkEnabled(); }, 3s);
+            okWithoutPath = WordDialogOkEnabled();
+            const wxPoint browse = GuiTest::OnGuiThread([] {
+                ConvertToWordDialog* shown = WordDialogShown();
+                const wxRect rect =
+                    shown != nullptr ? shown->GetBrowseButton()->GetScreenRect() : wxRect();
+                return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+            });
+            GuiTest::ClickAt(browse.x, browse.y);
+            // The chooser comes up with the name field focused.
+            std::this_thread::sleep_for(1500ms);
+            GuiTest::Xdotool({"key", "--clearmodifiers", "ctrl+a"});
+            GuiTest::Xdotool(
+                {"type", "--delay", "20", (scratch_ / "elsewhere" / "notes.txt").string()});
+            GuiTest::Xdotool({"key", "--clearmodifiers", "Return"});
+            GuiTest::WaitUntil([] { return WordDialogOkEnabled(); }, 10s);
+            GuiTest::RunOnGuiThread([&shownPath] {
+                ConvertToWordDialog* shown = WordDialogShown();
+                if (shown != nullptr)
+                    shownPath = Utf8(shown->GetSpecificPath());
+            });
+            // A range of no page of the document.
+            ClickControl(PagesRangeDialog::kPageRange);
+            GuiTest::Activate(dialog);
+            const wxPoint edit = GuiTest::OnGuiThread([] {
+                wxWindow* field = wxWindow::FindWindowById(PagesRangeDialog::kRangeEdit);
+                const wxRect rect = field != nullptr ? field->GetScreenRect() : wxRect();
+                return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+            });
+            GuiTest::ClickAt(edit.x, edit.y);
+            GuiTest::Xdotool({"type", "--delay", "20", "9"});
+            const wxPoint ok = GuiTest::OnGuiThread([] {
+                ConvertToWordDialog* shown = WordDialogShown();
+                const wxRect rect =
+                    shown != nullptr ? shown->GetOkButton()->GetScreenRect() : wxRect();
+                return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+            });
+            GuiTest::ClickAt(ok.x, ok.y);
+            ASSERT_TRUE(GuiTest::WaitUntil([&] { return !(invalid = MessageShown()).empty(); }));
+            ClickMessageButton(Message::kOk);
+            GuiTest::WaitUntil([] { return MessageShown().empty(); });
+            GuiTest::RunOnGuiThread([&stillOpen] { stillOpen = WordDialogShown() != nullptr; });
+            GuiTest::Activate(dialog);
+            GuiTest::Key(dialog, "Escape");
+            GuiTest::WaitUntil([] {
+                bool open = true;
+                GuiTest::RunOnGuiThread([&open] { open = WordDialogShown() != nullptr; });
+                return !open;
+            });
+        },
+        90s);
+    EXPECT_EQ(replace, (scratch_ / "open/report.docx").string() +
+                           " already exists. Do you want to replace it?");
+    EXPECT_FALSE(okWithoutPath);
+    EXPECT_EQ(shownPath, (scratch_ / "elsewhere" / "notes.txt.docx").string());
+    EXPECT_EQ(invalid, "Invalid page range");
+    EXPECT_TRUE(stillOpen);
+    // Nothing was converted.
+    EXPECT_EQ(ScratchFolder::Read(scratch_ / "open/report.docx"), "an older conversion");
+    EXPECT_FALSE(fs::exists(scratch_ / "elsewhere" / "notes.txt.docx"));
+}
