@@ -13,10 +13,6 @@ int NotYet(const char16_t* dialog) {
 
 }  // namespace
 
-int OptimizedSaveDialog::ShowModal() {
-    return NotYet(u"OptimizedSaveDialog");
-}
-
 int BugReportDialog::ShowModal() {
     return NotYet(u"BugReportDialog");
 }

@@ -12,17 +12,8 @@ class Thread;
 class DocumentView;
 class wxWindow;
 
-// The optimised save, the problem report and the calculation order. Their windows are still
-// to come: each answers Cancel (2) and writes a line to the process log.
-class OptimizedSaveDialog {
-public:
-    explicit OptimizedSaveDialog(DocumentView* view) : view_(view) {}
-    int ShowModal();
-
-private:
-    DocumentView* view_;
-};
-
+// The problem report and the calculation order. Their windows are still to come: each answers
+// Cancel (2) and writes a line to the process log.
 class BugReportDialog {
 public:
     explicit BugReportDialog(wxWindow* parent) : parent_(parent) {}
