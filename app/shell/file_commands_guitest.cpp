@@ -49,6 +49,7 @@
 #include "base/test_scratch_folder.h"
 #include "base/ui_texts.h"
 #include "platform/installer_products/installer_products.h"
+#include "platform/office/office_instance.h"
 #include "platform/process/run_program.h"
 #include "tests/codecs/tool_runner.h"
 
@@ -803,6 +804,8 @@ TEST_F(FileCommands, TheThreeConversionsRunBehindTheirProgressWindowAndOpenTheir
             EXPECT_NE(seen.status.find("of  2"), std::string::npos) << seen.status;
         }
     }
+    // The office instance the conversions started (kept to show the result) ends with the test.
+    Platform::OfficeInstance::StopRunning(scratch_ / "run" / "vorla-pdf");
     ::setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
 
     // The three results read back by their peers.
@@ -938,6 +941,7 @@ print(' '.join(p.text for p in docx.Document(sys.argv[1]).paragraphs))
     GuiTest::Pump(1s);
     EXPECT_TRUE(fs::exists(result));
     EXPECT_EQ(desktop.Take(), "");
+    Platform::OfficeInstance::StopRunning(scratch_ / "run" / "vorla-pdf");
     ::setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
 }
 
