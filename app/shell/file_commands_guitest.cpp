@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/eventfilter.h>
 #include <wx/filedlg.h>
 
 #include <algorithm>
@@ -399,6 +400,23 @@ TEST_F(FileCommands, TheComparisonReportOpensFittedInFacingPagesAndKeepsTheRepla
     EXPECT_EQ(Platform::RunProgram({"qpdf", "--check", saved.string()}).exitCode, 0);
 }
 
+// Notes a shown progress window of the title while any event of it is handled.
+class ProgressWatch : public wxEventFilter {
+public:
+    ProgressWatch(wxString title, std::atomic<bool>& seen)
+        : title_(std::move(title)), seen_(seen) {}
+    int FilterEvent(wxEvent& event) override {
+        auto* progress = dynamic_cast<ProgressDialog*>(event.GetEventObject());
+        if (progress != nullptr && progress->IsShown() && progress->GetTitle() == title_)
+            seen_ = true;
+        return Event_Skip;
+    }
+
+private:
+    wxString title_;
+    std::atomic<bool>& seen_;
+};
+
 // Two Ghostscript documents that differ in one word, open in the program: the dialog presets
 // both, OK runs the comparison behind the progress window titled "Compare Documents", which
 // closes by itself, and the report highlights the changed word. A word typed into the older
@@ -446,6 +464,9 @@ TEST_F(FileCommands, GhostscriptDocumentsComparedWithAnUnsavedWordTypedIntoTheOl
     const wxPoint compare = Button(kReviewTab, kCompare);
     std::vector<std::string> offered;
     std::atomic<bool> progressSeen{false};
+    // Every event the program handles passes here: a comparison done in a few milliseconds
+    // shows its window between two looks from the test's thread.
+    const ProgressWatch watch("Compare Documents", progressSeen);
     GuiTest::Drive(
         [&] {
             GuiTest::ClickAt(compare.x, compare.y);
