@@ -400,11 +400,16 @@ TEST_F(FileCommands, TheComparisonReportOpensFittedInFacingPagesAndKeepsTheRepla
     EXPECT_EQ(Platform::RunProgram({"qpdf", "--check", saved.string()}).exitCode, 0);
 }
 
-// Notes a shown progress window of the title while any event of it is handled.
+// Notes a shown progress window of the title while any event of it is handled, for as long
+// as it lives.
 class ProgressWatch : public wxEventFilter {
 public:
-    ProgressWatch(wxString title, std::atomic<bool>& seen)
-        : title_(std::move(title)), seen_(seen) {}
+    ProgressWatch(wxString title, std::atomic<bool>& seen) : title_(std::move(title)), seen_(seen) {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~ProgressWatch() override { wxEvtHandler::RemoveFilter(this); }
+    ProgressWatch(const ProgressWatch&) = delete;
+    ProgressWatch& operator=(const ProgressWatch&) = delete;
     int FilterEvent(wxEvent& event) override {
         auto* progress = dynamic_cast<ProgressDialog*>(event.GetEventObject());
         if (progress != nullptr && progress->IsShown() && progress->GetTitle() == title_)
