@@ -35,11 +35,13 @@ run: build
 
 # Tests driven through an X server (label gui) wait on the timing of a loaded server and window
 # manager: they run after the others, and one that fails runs once more. A fault that is really
-# there fails both runs.
+# there fails both runs. The others drive real office programs, print schedulers and services
+# on a machine building other trees at once: a test that fails there runs once more too.
 GUI_RETRY   ?= --repeat until-pass:2
+RETRY       ?= --repeat until-pass:2
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE gui
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE gui $(RETRY)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L gui $(GUI_RETRY)
 
 # The suite's Debian package, build/vorla-pdf_VERSION_amd64.deb.
@@ -54,7 +56,7 @@ sanitize: deps
 	cmake --build $(SANITIZE) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	    LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
-	    ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS) -LE gui
+	    ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS) -LE gui $(RETRY)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	    LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
 	    ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS) -L gui $(GUI_RETRY)

@@ -18,6 +18,7 @@
 #include "Common/strings/native_path.h"
 #include "base/test_scratch_folder.h"
 #include "platform/process/run_program.h"
+#include "platform/process/test_process_list.h"
 #include "platform/shell_folders/test_environment.h"
 #include "tests/printing/private_cups.h"
 
@@ -39,18 +40,9 @@ std::string Fixture(const std::string& name) {
 // The processes whose command line names `text`.
 std::vector<std::string> ProcessesNaming(const std::string& text) {
     std::vector<std::string> found;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/proc", error)) {
-        const std::string pid = entry.path().filename().string();
-        if (pid.find_first_not_of("0123456789") != std::string::npos ||
-            pid == std::to_string(::getpid()))
-            continue;
-        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-        const std::string line((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-        if (line.find(text) != std::string::npos)
-            found.push_back(pid);
-    }
+    for (const auto& process : Platform::Testing::ProcessCommandLines())
+        if (process.line.find(text) != std::string::npos)
+            found.push_back(process.pid);
     return found;
 }
 

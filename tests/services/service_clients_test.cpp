@@ -28,6 +28,7 @@
 #include "base/test_scratch_folder.h"
 #include "platform/installer_products/installer_products.h"
 #include "platform/process/run_program.h"
+#include "platform/process/test_process_list.h"
 
 extern char** environ;
 
@@ -419,13 +420,9 @@ TEST(ConversionClient, PdfcoreConvertsThroughTheServiceAndLeavesNoProgramRunning
     }
     ::setenv("PATH", path.c_str(), 1);
     const std::string run = (*scratch / "run").string();
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/proc", error)) {
-        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-        const std::string line((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-        EXPECT_FALSE(Contains(line, run) && Contains(line, "soffice")) << line;
-    }
+    for (const auto& process : Platform::Testing::ProcessCommandLines())
+        EXPECT_FALSE(Contains(process.line, run) && Contains(process.line, "soffice"))
+            << process.line;
 }
 
 TEST(ClientSettingsClient, LoadTakesTheStoredRecordAndRefusesAnyOtherShape) {
