@@ -1,7 +1,9 @@
 #include "convert/worker_dialogs.h"
 
+#include <algorithm>
 #include <ostream>
 
+#include "Common/strings/native_path.h"
 #include "Common/strings/string_helpers.h"
 
 namespace Converter {
@@ -20,7 +22,36 @@ std::string Utf8(const std::u16string& text) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+// The extension of the path's last component, without its dot, in lower case.
+std::u16string LowerExtension(const std::u16string& path) {
+    const size_t slash = path.find_last_of(u'/');
+    const size_t name = slash == std::u16string::npos ? 0 : slash + 1;
+    const size_t dot = path.find_last_of(u'.');
+    if (dot == std::u16string::npos || dot < name)
+        return {};
+    std::u16string extension = path.substr(dot + 1);
+    for (char16_t& c : extension) {
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
+    }
+    return extension;
+}
+
 }  // namespace
+
+std::u16string ChooseFileOfType(WorkerDialogs& dialogs, const std::u16string& filter,
+                                const std::vector<std::u16string>& extensions) {
+    SaveFileRequest request;
+    request.filter = filter;
+    request.defaultExtension = extensions.front();
+    const std::filesystem::path chosen = dialogs.ChooseSaveFile(request);
+    if (chosen.empty())
+        return {};
+    const std::u16string path = StringHelpers::FromNativePath(chosen);
+    if (std::find(extensions.begin(), extensions.end(), LowerExtension(path)) != extensions.end())
+        return path;
+    return path + u"." + request.defaultExtension;
+}
 
 void ScriptedAnswerer::SetAnswer(uint32_t textId, int32_t result) {
     std::lock_guard lock(mutex_);

@@ -39,6 +39,13 @@ struct SaveFileRequest {
     std::u16string defaultExtension;
 };
 
+// The dialog for a new file of one of `extensions` (without their dots, the first the default):
+// the chosen path, kept when it ends in one of them in any case and given the default otherwise;
+// empty when the dialog was cancelled.
+class WorkerDialogs;
+std::u16string ChooseFileOfType(WorkerDialogs& dialogs, const std::u16string& filter,
+                                const std::vector<std::u16string>& extensions);
+
 // The system's folder browser.
 struct FolderRequest {
     std::u16string title;

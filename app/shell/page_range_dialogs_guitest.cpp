@@ -29,6 +29,7 @@
 #include "app/ribbon/ribbon_controls.h"
 #include "app/shell/application.h"
 #include "app/shell/main_frame.h"
+#include "app/shell/program_document_test.h"
 #include "app/shell/ribbon_mouse_driver.h"
 #include "app/view/document_view.h"
 #include "app/view/view_test_support.h"
@@ -47,10 +48,6 @@ constexpr uint32_t kMove = 2376;
 constexpr uint32_t kDelete = 2377;
 constexpr uint32_t kRotate = 2401;
 constexpr uint32_t kSelectText = 2679;
-
-Application& TheApp() {
-    return *static_cast<Application*>(wxTheApp);
-}
 
 // Ten pages, each reading "P1" ... "P10", made by Ghostscript.
 fs::path TenPages(const ScratchFolder& folder) {
@@ -77,39 +74,18 @@ std::vector<std::string> FirstWords(const fs::path& file) {
 
 // The open page dialog; null when none is shown. On the GUI thread.
 RangeDialogOwner* OpenPageDialog() {
-    for (wxWindow* window : wxTopLevelWindows) {
-        if (auto* dialog = dynamic_cast<RangeDialogOwner*>(window);
-            dialog != nullptr && dialog->IsShown())
-            return dialog;
-    }
-    return nullptr;
+    return ShellTesting::ShownTopLevel<RangeDialogOwner>();
 }
 
 // The open message box's text; empty when none is shown. On the GUI thread.
 std::u16string OpenMessage() {
-    for (wxWindow* window : wxTopLevelWindows) {
-        if (auto* box = dynamic_cast<Message::Dialog*>(window); box != nullptr && box->IsShown())
-            return box->GetText();
-    }
-    return {};
+    const Message::Dialog* box = ShellTesting::ShownTopLevel<Message::Dialog>();
+    return box != nullptr ? box->GetText() : std::u16string();
 }
 
-// From the driver: the screen centre of a control of the open page dialog.
-wxPoint ControlCentre(int id) {
-    return GuiTest::OnGuiThread([id] {
-        RangeDialogOwner* dialog = OpenPageDialog();
-        wxWindow* control = dialog != nullptr ? dialog->FindWindow(id) : nullptr;
-        if (control == nullptr)
-            return wxPoint(-1, -1);
-        const wxRect r = control->GetScreenRect();
-        return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
-    });
-}
-
+// From the driver: a click on a control of the open page dialog.
 void ClickControl(int id) {
-    const wxPoint at = ControlCentre(id);
-    ASSERT_GE(at.x, 0) << id;
-    GuiTest::ClickAt(at.x, at.y);
+    ShellTesting::ClickControlOf<RangeDialogOwner>(id);
 }
 
 // From the driver: "Page range" clicked and the text typed into its field.
@@ -119,31 +95,16 @@ void TypeRange(const std::string& text) {
     GuiTest::Xdotool({"type", "--delay", "40", text});
 }
 
-class PageRangeDialogsInTheProgram : public ::testing::Test {
+class PageRangeDialogsInTheProgram : public ShellTesting::ProgramDocumentTest {
 protected:
     void SetUp() override {
-        ActionRegistry::ResetForTesting(nullptr);
         PageDialog::SetAnswerer(nullptr);
-        TheApp().CreateMainFrame();
-        GetMainFrame()->SetSize(wxRect(0, 0, 1200, 700));
-        GetMainFrame()->Show();
-        GuiTest::Drive([this] { window_ = GuiTest::WaitForWindow("^Vorla PDF", 15s); });
-        const fs::path copy = scratch_ / "pages.pdf";
-        fs::copy_file(TenPages(scratch_), copy);
-        controller_ = TheApp().OpenDocument(copy.string());
-        ASSERT_TRUE(controller_);
-        view_ = dynamic_cast<DocumentView*>(controller_->GetView());
-        GuiTest::PumpUntil([&] { return GetActiveDocumentView() == view_; }, 10s);
-        ActionRegistry::Instance().UpdateAll();
+        ShowMainFrame();
+        OpenCopy(TenPages(scratch_), "pages.pdf");
         // The window manager places the frame anew once it shows a document.
         GuiTest::Pump(800ms);
         RibbonMouse::ClickTab(RibbonBuilder::Instance().GetRibbon(), window_, kEditTab);
     }
-    void TearDown() override {
-        TheApp().CloseEverythingForTesting();
-        ActionRegistry::ResetForTesting(nullptr);
-    }
-    PDFDocument& Document() { return *controller_->GetDocument(); }
 
     // The screen centre of the command's button on the ribbon.
     static wxPoint ButtonCentre(uint32_t command) {
@@ -170,36 +131,13 @@ protected:
             RibbonMouse::MakeRoomForPages();
         const wxPoint at = ButtonCentre(command);
         ASSERT_GE(at.x, 0) << command;
-        GuiTest::Drive(
+        InDialog<RangeDialogOwner>(
             [&] {
                 GuiTest::Activate(window_);
                 GuiTest::ClickAt(at.x, at.y);
-                const std::string dialog = GuiTest::WaitForWindow("^" + title + "$");
-                ASSERT_FALSE(dialog.empty()) << title;
-                GuiTest::WaitUntil([] {
-                    bool open = false;
-                    GuiTest::RunOnGuiThread([&] { open = OpenPageDialog() != nullptr; });
-                    return open;
-                });
-                GuiTest::Activate(dialog);
-                inDialog(dialog);
-                GuiTest::WaitUntil([] {
-                    bool open = true;
-                    GuiTest::RunOnGuiThread([&] { open = OpenPageDialog() != nullptr; });
-                    return !open;
-                });
             },
-            60s);
+            title, inDialog);
         ActionRegistry::Instance().UpdateAll();
-    }
-    // Ctrl+S in the main window; the saved file.
-    fs::path Save() {
-        GuiTest::Drive([&] {
-            GuiTest::Activate(window_);
-            GuiTest::Key(window_, "ctrl+s");
-        });
-        EXPECT_TRUE(GuiTest::PumpUntil([&] { return !Document().IsModified(); }, 10s));
-        return Document().GetPathName();
     }
     void Keys(const std::string& keys) {
         ActionRegistry::Instance().UpdateAll();
@@ -211,11 +149,6 @@ protected:
         });
         GuiTest::Pump(300ms);
     }
-
-    ScratchFolder scratch_;
-    std::string window_;
-    std::shared_ptr<DocumentController> controller_;
-    DocumentView* view_ = nullptr;
 };
 
 TEST_F(PageRangeDialogsInTheProgram, DeletedPagesLeaveTheSavedFileAndComeBackWithUndo) {

@@ -27,6 +27,7 @@
 #include "app/ribbon/ribbon_builder.h"
 #include "app/shell/application.h"
 #include "app/shell/main_frame.h"
+#include "app/shell/program_document_test.h"
 #include "app/shell/ribbon_mouse_driver.h"
 #include "app/view/document_view.h"
 #include "app/view/view_test_support.h"
@@ -43,32 +44,14 @@ using Core::Testing::ScratchFolder;
 constexpr uint32_t kEditTab = 2203;
 constexpr uint32_t kSizeSetup = 2602;
 
-Application& TheApp() {
-    return *static_cast<Application*>(wxTheApp);
-}
-
 // The open page dialog; null when none is shown. On the GUI thread.
 RangeDialogOwner* OpenPageDialog() {
-    for (wxWindow* window : wxTopLevelWindows) {
-        if (auto* dialog = dynamic_cast<RangeDialogOwner*>(window);
-            dialog != nullptr && dialog->IsShown())
-            return dialog;
-    }
-    return nullptr;
+    return ShellTesting::ShownTopLevel<RangeDialogOwner>();
 }
 
 // From the driver: a click on a control of the open page dialog.
 void ClickControl(int id) {
-    const wxPoint at = GuiTest::OnGuiThread([id] {
-        RangeDialogOwner* dialog = OpenPageDialog();
-        wxWindow* control = dialog != nullptr ? dialog->FindWindow(id) : nullptr;
-        if (control == nullptr)
-            return wxPoint(-1, -1);
-        const wxRect r = control->GetScreenRect();
-        return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
-    });
-    ASSERT_GE(at.x, 0) << id;
-    GuiTest::ClickAt(at.x, at.y);
+    ShellTesting::ClickControlOf<RangeDialogOwner>(id);
 }
 
 // The pixels of the dialog's client area, written to the file.
@@ -136,31 +119,16 @@ TEST(PageSetupDialogPictures, TheSizeAndMarginDialogsLookAsTheirGoldensInEnglish
     Localization::SetLanguage(before);
 }
 
-class PageSizeSetupInTheProgram : public ::testing::Test {
+class PageSizeSetupInTheProgram : public ShellTesting::ProgramDocumentTest {
 protected:
     void SetUp() override {
-        ActionRegistry::ResetForTesting(nullptr);
         PageDialog::SetAnswerer(nullptr);
-        TheApp().CreateMainFrame();
-        GetMainFrame()->SetSize(wxRect(0, 0, 1200, 700));
-        GetMainFrame()->Show();
-        GuiTest::Drive([this] { window_ = GuiTest::WaitForWindow("^Vorla PDF", 15s); });
+        ShowMainFrame();
         // Ten Letter pages.
-        const fs::path copy = scratch_ / "letters.pdf";
-        fs::copy_file(ViewTesting::MakePdf("setup-letters", ViewTesting::Letters(10)), copy);
-        controller_ = TheApp().OpenDocument(copy.string());
-        ASSERT_TRUE(controller_);
-        auto* view = dynamic_cast<DocumentView*>(controller_->GetView());
-        GuiTest::PumpUntil([&] { return GetActiveDocumentView() == view; }, 10s);
-        ActionRegistry::Instance().UpdateAll();
+        OpenCopy(ViewTesting::MakePdf("setup-letters", ViewTesting::Letters(10)), "letters.pdf");
         GuiTest::Pump(800ms);
         RibbonMouse::ClickTab(RibbonBuilder::Instance().GetRibbon(), window_, kEditTab);
     }
-    void TearDown() override {
-        TheApp().CloseEverythingForTesting();
-        ActionRegistry::ResetForTesting(nullptr);
-    }
-    PDFDocument& Document() { return *controller_->GetDocument(); }
 
     // The page size setup command run as the Size gallery's button runs it, and `inDialog`
     // run from the driver in the dialog it opens; then the questions before resizing pages with
@@ -168,47 +136,17 @@ protected:
     void InSetupDialog(const std::function<void(const std::string& dialog)>& inDialog,
                        int questions) {
         ActionRegistry::Instance().UpdateAll();
-        GuiTest::Drive(
-            [&] {
-                wxTheApp->CallAfter([] { ActionRegistry::Instance().ExecuteAction(kSizeSetup); });
-                const std::string dialog = GuiTest::WaitForWindow("^Page Size Setup$");
-                ASSERT_FALSE(dialog.empty());
-                GuiTest::WaitUntil([] {
-                    bool open = false;
-                    GuiTest::RunOnGuiThread([&] { open = OpenPageDialog() != nullptr; });
-                    return open;
-                });
-                GuiTest::Activate(dialog);
-                inDialog(dialog);
-                GuiTest::WaitUntil([] {
-                    bool open = true;
-                    GuiTest::RunOnGuiThread([&] { open = OpenPageDialog() != nullptr; });
-                    return !open;
-                });
-                for (int i = 0; i < questions; ++i) {
-                    const std::string question = GuiTest::WaitForWindow("^Vorla PDF$", 15s);
-                    ASSERT_FALSE(question.empty()) << "question " << i + 1;
-                    std::this_thread::sleep_for(300ms);
-                    GuiTest::Key(question, "space");
-                    GuiTest::WaitUntil(
-                        [&] { return GuiTest::WaitForWindow("^Vorla PDF$", 100ms) != question; },
-                        10s);
-                }
-            },
-            60s);
-    }
-    fs::path Save() {
-        GuiTest::Drive([&] {
-            GuiTest::Activate(window_);
-            GuiTest::Key(window_, "ctrl+s");
+        InCommandDialog<RangeDialogOwner>(kSizeSetup, "Page Size Setup", inDialog, [questions] {
+            for (int i = 0; i < questions; ++i) {
+                const std::string question = GuiTest::WaitForWindow("^Vorla PDF$", 15s);
+                ASSERT_FALSE(question.empty()) << "question " << i + 1;
+                std::this_thread::sleep_for(300ms);
+                GuiTest::Key(question, "space");
+                GuiTest::WaitUntil(
+                    [&] { return GuiTest::WaitForWindow("^Vorla PDF$", 100ms) != question; }, 10s);
+            }
         });
-        EXPECT_TRUE(GuiTest::PumpUntil([&] { return !Document().IsModified(); }, 10s));
-        return Document().GetPathName();
     }
-
-    ScratchFolder scratch_;
-    std::string window_;
-    std::shared_ptr<DocumentController> controller_;
 };
 
 TEST_F(PageSizeSetupInTheProgram, AStandardPaperAndACustomSizeReachTheSavedPages) {

@@ -21,6 +21,7 @@
 #include "app/gui_test_support/gui_driver.h"
 #include "app/shell/application.h"
 #include "app/shell/main_frame.h"
+#include "app/shell/program_document_test.h"
 #include "app/view/document_view.h"
 #include "app/view/view_test_support.h"
 #include "base/test_scratch_folder.h"
@@ -30,36 +31,17 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using Core::Testing::ScratchFolder;
 
 constexpr uint32_t kSecurity = 2365;
 constexpr uint32_t kPermissions = 2410;
 
-Application& TheApp() {
-    return *static_cast<Application*>(wxTheApp);
-}
-
 SecuritySettingsDialog* OpenSecurityDialog() {
-    for (wxWindow* window : wxTopLevelWindows) {
-        if (auto* dialog = dynamic_cast<SecuritySettingsDialog*>(window);
-            dialog != nullptr && dialog->IsShown())
-            return dialog;
-    }
-    return nullptr;
+    return ShellTesting::ShownTopLevel<SecuritySettingsDialog>();
 }
 
-// From the driver: a click on a control of the open dialog.
+// From the driver: a click on a control of the open dialog, on its box where it has one.
 void ClickControl(int id) {
-    const wxPoint at = GuiTest::OnGuiThread([id] {
-        SecuritySettingsDialog* dialog = OpenSecurityDialog();
-        wxWindow* control = dialog != nullptr ? dialog->FindWindow(id) : nullptr;
-        if (control == nullptr)
-            return wxPoint(-1, -1);
-        const wxRect r = control->GetScreenRect();
-        return wxPoint(r.x + std::min(r.width / 2, 8), r.y + r.height / 2);
-    });
-    ASSERT_GE(at.x, 0) << id;
-    GuiTest::ClickAt(at.x, at.y);
+    ShellTesting::ClickControlOf<SecuritySettingsDialog>(id, 8);
     // The toolkit handles the click (a box enables fields) before the next key or click.
     std::this_thread::sleep_for(300ms);
 }
@@ -74,73 +56,26 @@ void TypeInto(int id, const std::string& text) {
     });
 }
 
-class SecuritySettingsInTheProgram : public ::testing::Test {
+class SecuritySettingsInTheProgram : public ShellTesting::ProgramDocumentTest {
 protected:
     void SetUp() override {
-        ActionRegistry::ResetForTesting(nullptr);
         SecuritySettingsDialog::SetAnswerer(nullptr);
-        TheApp().CreateMainFrame();
-        GetMainFrame()->SetSize(wxRect(0, 0, 1200, 700));
-        GetMainFrame()->Show();
-        GuiTest::Drive([this] { window_ = GuiTest::WaitForWindow("^Vorla PDF", 15s); });
+        ShowMainFrame();
         Open("plain.pdf");
     }
     // A copy of a plain two-page file opened in a tab of its own.
     void Open(const std::string& name) {
-        const fs::path copy = scratch_ / name;
-        fs::copy_file(ViewTesting::MakePdf("security-plain", ViewTesting::Letters(2)), copy);
-        controller_ = TheApp().OpenDocument(copy.string());
-        ASSERT_TRUE(controller_);
-        auto* view = dynamic_cast<DocumentView*>(controller_->GetView());
-        GuiTest::PumpUntil([&] { return GetActiveDocumentView() == view; }, 10s);
-        ActionRegistry::Instance().UpdateAll();
+        OpenCopy(ViewTesting::MakePdf("security-plain", ViewTesting::Letters(2)), name);
     }
-    void TearDown() override {
-        TheApp().CloseEverythingForTesting();
-        ActionRegistry::ResetForTesting(nullptr);
-    }
-    PDFDocument& Document() { return *controller_->GetDocument(); }
-
     void InDialog(uint32_t command, const std::string& title,
                   const std::function<void(const std::string&)>& inDialog) {
-        GuiTest::Drive(
-            [&] {
-                wxTheApp->CallAfter(
-                    [command] { ActionRegistry::Instance().ExecuteAction(command); });
-                const std::string dialog = GuiTest::WaitForWindow("^" + title + "$");
-                ASSERT_FALSE(dialog.empty()) << title;
-                GuiTest::WaitUntil([] {
-                    bool open = false;
-                    GuiTest::RunOnGuiThread([&] { open = OpenSecurityDialog() != nullptr; });
-                    return open;
-                });
-                GuiTest::Activate(dialog);
-                inDialog(dialog);
-                GuiTest::WaitUntil([] {
-                    bool open = true;
-                    GuiTest::RunOnGuiThread([&] { open = OpenSecurityDialog() != nullptr; });
-                    return !open;
-                });
-            },
-            60s);
-    }
-    fs::path Save() {
-        GuiTest::Drive([&] {
-            GuiTest::Activate(window_);
-            GuiTest::Key(window_, "ctrl+s");
-        });
-        EXPECT_TRUE(GuiTest::PumpUntil([&] { return !Document().IsModified(); }, 10s));
-        return Document().GetPathName();
+        InCommandDialog<SecuritySettingsDialog>(command, title, inDialog);
     }
     std::string Qpdf(const std::vector<std::string>& arguments) {
         std::vector<std::string> command = {"qpdf"};
         command.insert(command.end(), arguments.begin(), arguments.end());
         return CodecInterop::RunTool(scratch_, command).out;
     }
-
-    ScratchFolder scratch_;
-    std::string window_;
-    std::shared_ptr<DocumentController> controller_;
 };
 
 TEST_F(SecuritySettingsInTheProgram, PermissionsAndTheirPasswordReachTheSavedFile) {

@@ -144,25 +144,11 @@ bool Converter::ChooseOtherOutputFile() {
     if (GetDialogs().ShowMessage(question) != kYes)
         return false;
     try {
-        const std::vector<std::u16string> extensions = SystemHelpers::GetExcelExtensions();
-        SaveFileRequest request;
-        request.filter = SystemHelpers::GetExcelFileFilter();
-        request.defaultExtension = extensions.front();
-        const fs::path chosen = GetDialogs().ChooseSaveFile(request);
+        const std::u16string chosen = ChooseFileOfType(
+            GetDialogs(), SystemHelpers::GetExcelFileFilter(), SystemHelpers::GetExcelExtensions());
         if (chosen.empty())
             return false;
-        const std::u16string path = StringHelpers::FromNativePath(chosen);
-        std::u16string extension = ExtensionOf(path);
-        if (!extension.empty())
-            extension.erase(0, 1);
-        for (char16_t& c : extension) {
-            if (c >= u'A' && c <= u'Z')
-                c = static_cast<char16_t>(c - u'A' + u'a');
-        }
-        if (std::find(extensions.begin(), extensions.end(), extension) != extensions.end())
-            outputPath_ = path;
-        else
-            outputPath_ = path + u"." + request.defaultExtension;
+        outputPath_ = chosen;
         return true;
     } catch (const std::exception&) {
         return false;

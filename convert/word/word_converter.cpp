@@ -342,25 +342,11 @@ bool Converter::SaveResult(const std::u16string& path, bool preferMerger) {
 
 bool Converter::ChooseAnotherFile(std::u16string& path, bool& preferMerger) {
     try {
-        const std::vector<std::u16string> extensions = SystemHelpers::GetWordExtensions();
-        SaveFileRequest request;
-        request.filter = SystemHelpers::GetWordFileFilter();
-        request.defaultExtension = extensions.front();
-        const fs::path chosenPath = GetDialogs().ChooseSaveFile(request);
-        if (chosenPath.empty())
+        const std::u16string chosen = ChooseFileOfType(
+            GetDialogs(), SystemHelpers::GetWordFileFilter(), SystemHelpers::GetWordExtensions());
+        if (chosen.empty())
             return false;
-        const std::u16string chosen = StringHelpers::FromNativePath(chosenPath);
-        std::u16string extension = PathExtension(chosen);
-        if (!extension.empty())
-            extension.erase(0, 1);
-        for (char16_t& c : extension) {
-            if (c >= u'A' && c <= u'Z')
-                c = static_cast<char16_t>(c - u'A' + u'a');
-        }
-        if (std::find(extensions.begin(), extensions.end(), extension) != extensions.end())
-            path = chosen;
-        else
-            path = chosen + u"." + request.defaultExtension;
+        path = chosen;
         // The current document is saved from now on, not merged again.
         preferMerger = false;
         return true;
