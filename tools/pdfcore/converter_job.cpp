@@ -84,6 +84,35 @@ bool TakeConverterOptions(std::vector<std::string>& arguments, ConverterOptions&
     return true;
 }
 
+bool TakeConversionCommand(const std::vector<std::string>& given, bool officeFlags,
+                           const char* usage, ConversionCommand& command, std::ostream& err) {
+    std::vector<std::string> arguments;
+    for (size_t i = 0; i < given.size(); ++i) {
+        if (officeFlags && given[i] == "--no-office") {
+            command.noOffice = true;
+        } else if (officeFlags && given[i] == "--open") {
+            command.open = true;
+        } else if (given[i] != "--other") {
+            arguments.push_back(given[i]);
+        } else if (i + 1 < given.size()) {
+            command.other = given[++i];
+        } else {
+            err << usage;
+            return false;
+        }
+    }
+    if (!TakeConverterOptions(arguments, command.options, err))
+        return false;
+    if (arguments.size() < 2 || arguments.size() > 3) {
+        err << usage;
+        return false;
+    }
+    command.in = arguments[0];
+    command.out = arguments[1];
+    command.range = arguments.size() == 3 ? arguments[2] : std::string();
+    return true;
+}
+
 std::shared_ptr<Converter::ScriptedAnswerer> MakeAnswerer(const ConverterOptions& options,
                                                           std::ostream& err) {
     auto answerer = std::make_shared<Converter::ScriptedAnswerer>(&err);

@@ -27,6 +27,24 @@ struct ConverterOptions {
     bool keep = false;
 };
 
+// What a conversion command was given: IN OUT [PAGES], the options every converter takes,
+// --other VALUE (the answer to the question about a destination that cannot be written) and,
+// for the commands through an office program, --no-office and --open.
+struct ConversionCommand {
+    std::string in;
+    std::string out;
+    std::string range;
+    std::string other;
+    bool noOffice = false;
+    bool open = false;
+    ConverterOptions options;
+};
+
+// Reads a conversion command's arguments, `officeFlags` saying whether it takes --no-office and
+// --open; false after printing `usage` or what is wrong with an option.
+bool TakeConversionCommand(const std::vector<std::string>& given, bool officeFlags,
+                           const char* usage, ConversionCommand& command, std::ostream& err);
+
 // The pages of a job: the range as a user types it, or every page when `range` is empty, as
 // 0-based indexes in the order given; false after reporting a range the document lacks.
 bool JobPages(const Core::Document& document, const std::string& range, std::vector<int32_t>& pages,

@@ -31,42 +31,27 @@ const char* const kUsage =
 }  // namespace
 
 int RunHtml(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> arguments;
-    std::string other;
-    for (size_t i = 0; i < given.size(); ++i) {
-        if (given[i] != "--other") {
-            arguments.push_back(given[i]);
-        } else if (i + 1 < given.size()) {
-            other = given[++i];
-        } else {
-            err << kUsage;
-            return 2;
-        }
-    }
-    ConverterOptions options;
-    if (!TakeConverterOptions(arguments, options, err))
+    ConversionCommand command;
+    if (!TakeConversionCommand(given, false, kUsage, command, err))
         return 2;
-    if (arguments.size() < 2 || arguments.size() > 3) {
-        err << kUsage;
-        return 2;
-    }
     const EngineSession engine;
     ToolDocument document;
-    if (!LoadDocument(document, arguments[0], err) ||
-        !ReadHeadersAndFooters(document, arguments[0], err))
+    if (!LoadDocument(document, command.in, err) ||
+        !ReadHeadersAndFooters(document, command.in, err))
         return 1;
     std::vector<int32_t> pages;
-    if (!JobPages(document, arguments.size() == 3 ? arguments[2] : std::string(), pages, err))
+    if (!JobPages(document, command.range, pages, err))
         return 2;
-    const std::shared_ptr<Converter::ScriptedAnswerer> answerer = MakeAnswerer(options, err);
-    if (!other.empty()) {
+    const std::shared_ptr<Converter::ScriptedAnswerer> answerer =
+        MakeAnswerer(command.options, err);
+    if (!command.other.empty()) {
         answerer->SetAnswer(kFolderLockedQuestion, kYes);
-        answerer->AddFolder(other);
+        answerer->AddFolder(command.other);
     }
     Converter::HtmlConverter::Converter job(&document, std::move(pages),
-                                            std::filesystem::absolute(arguments[1]));
+                                            std::filesystem::absolute(command.out));
     job.SetDialogs(answerer);
-    RunConverterJob(job, options, out);
+    RunConverterJob(job, command.options, out);
     if (job.IsDiscarded()) {
         out << "discarded\n";
         return 0;

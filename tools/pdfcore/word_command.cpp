@@ -32,51 +32,31 @@ const char* const kUsage =
 }  // namespace
 
 int RunWord(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> arguments;
-    std::string other;
-    bool noOffice = false;
-    bool open = false;
-    for (size_t i = 0; i < given.size(); ++i) {
-        if (given[i] == "--no-office") {
-            noOffice = true;
-        } else if (given[i] == "--open") {
-            open = true;
-        } else if (given[i] != "--other") {
-            arguments.push_back(given[i]);
-        } else if (i + 1 < given.size()) {
-            other = given[++i];
-        } else {
-            err << kUsage;
-            return 2;
-        }
-    }
-    ConverterOptions options;
-    if (!TakeConverterOptions(arguments, options, err))
+    ConversionCommand command;
+    if (!TakeConversionCommand(given, true, kUsage, command, err))
         return 2;
-    if (arguments.size() < 2 || arguments.size() > 3) {
-        err << kUsage;
-        return 2;
-    }
     const EngineSession engine;
     ToolDocument document;
-    if (!LoadDocument(document, arguments[0], err))
+    if (!LoadDocument(document, command.in, err))
         return 1;
     std::vector<int32_t> pages;
-    if (!JobPages(document, arguments.size() == 3 ? arguments[2] : std::string(), pages, err))
+    if (!JobPages(document, command.range, pages, err))
         return 2;
-    const std::shared_ptr<Converter::ScriptedAnswerer> answerer = MakeAnswerer(options, err);
-    if (!other.empty()) {
+    const std::shared_ptr<Converter::ScriptedAnswerer> answerer =
+        MakeAnswerer(command.options, err);
+    if (!command.other.empty()) {
         answerer->SetAnswer(kLockedQuestion, kYes);
-        answerer->AddSaveFile(std::filesystem::absolute(other));
+        answerer->AddSaveFile(std::filesystem::absolute(command.other));
     }
     const bool wordInstalled =
-        !noOffice && OfficeDetection::IsApplicationInstalledAnyVersion(OfficeDetection::Word);
+        !command.noOffice &&
+        OfficeDetection::IsApplicationInstalledAnyVersion(OfficeDetection::Word);
     const std::u16string output =
-        StringHelpers::FromNativePath(std::filesystem::absolute(arguments[1]));
-    Converter::WordConverter::Converter job(&document, std::move(pages), &output, open,
+        StringHelpers::FromNativePath(std::filesystem::absolute(command.out));
+    Converter::WordConverter::Converter job(&document, std::move(pages), &output, command.open,
                                             wordInstalled);
     job.SetDialogs(answerer);
-    RunConverterJob(job, options, out);
+    RunConverterJob(job, command.options, out);
     if (!job.IsSucceeded()) {
         out << "no output\n";
         return 0;
