@@ -28,9 +28,14 @@ def script(text):
 
 
 def main(out, spec):
+    # The intermediate files go with their folder however the run ends.
+    with tempfile.TemporaryDirectory() as work:
+        make(out, spec, work)
+
+
+def make(out, spec, work):
     fields = spec.get('fields', ['a', 'b', 'c', 'total'])
     values = spec.get('values', {})
-    work = tempfile.mkdtemp()
     made = os.path.join(work, 'made.pdf')
     c = canvas.Canvas(made, pagesize=(612, 792))
     for index, name in enumerate(fields):
