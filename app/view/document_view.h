@@ -395,6 +395,12 @@ public:
     void Undo() override;
     void Redo() override;
     bool CanChangeZOrder(bool towardsFront) override;
+    // The selected image one step of the drawing order: to the top of the page, or down to
+    // just above its backgrounds (and a header's or footer's marked content); each one
+    // undoable edit. Not for a header's or footer's picture, nor one inside a group.
+    bool CanMoveImage(bool toFront);
+    void BringImageToFront();
+    void SendImageToBack();
     void BringToFront() override;
     void SendToBack() override;
     void InsertImageFromFile(const std::filesystem::path& path) override;
@@ -555,6 +561,8 @@ private:
     // After an undo or a redo: the frames and the caret let go of what may have gone, and the
     // pages are drawn again.
     void AfterHistoryStep();
+    void MoveImageInDrawingOrder(bool toFront);
+    static int32_t LowestImagePlace(Core::Page& page);
     // The selected image's page, or null.
     Core::Page* SelectedImagePage();
     void ReportFailure();

@@ -25,19 +25,25 @@
 #include "app/view/image_insertion.h"
 #include "app/view/image_resolution_dlg.h"
 #include "base/core_exception.h"
+#include "edit_actions/page_layout_action.h"
 #include "elements/decoded_element_image.h"
+#include "elements/page_element_sequence.h"
 #include "elements/raster_image.h"
 #include "elements/x_object_image.h"
 #include "graphics/image.h"
 #include "images/image1.h"
 #include "pdf_document/caret.h"
 #include "pdf_document/change_resolution_action.h"
+#include "pdf_document/colontitle_importer.h"
 #include "pdf_document/document.h"
 #include "pdf_document/page.h"
 
 namespace {
 
 constexpr uint32_t kSaveCommand = 57603;
+// Move Front and Move Back.
+constexpr uint32_t kMoveFrontCommand = 2405;
+constexpr uint32_t kMoveBackCommand = 2406;
 constexpr uint32_t kCopy = 6;
 constexpr uint32_t kCut = 7;
 constexpr uint32_t kPaste = 9;
@@ -346,17 +352,94 @@ void DocumentView::Redo() {
     AfterHistoryStep();
 }
 
-bool DocumentView::CanChangeZOrder(bool) {
-    // Stepping through the drawing order comes with the selection of objects by click.
-    return false;
+bool DocumentView::CanChangeZOrder(bool towardsFront) {
+    return CanMoveImage(towardsFront);
 }
 
 void DocumentView::BringToFront() {
-    Logger::Instance().WriteLine(u"bring to front: no step through the drawing order yet");
+    BringImageToFront();
 }
 
 void DocumentView::SendToBack() {
-    Logger::Instance().WriteLine(u"send to back: no step through the drawing order yet");
+    SendImageToBack();
+}
+
+int32_t DocumentView::LowestImagePlace(Core::Page& page) {
+    // One after the page's leading background artifacts, and one more above a header or
+    // footer's marked content.
+    int32_t lowest = page.GetLastBackgroundIndex() + 1;
+    if (!Core::ColontitleImporter::FindPaginationArtifacts(page).empty())
+        ++lowest;
+    return lowest;
+}
+
+bool DocumentView::CanMoveImage(bool toFront) {
+    Core::GraphicsObject* element = GetSelectedImage();
+    Core::Page* page = SelectedImagePage();
+    if (element == nullptr || page == nullptr ||
+        activeTransformer_->GetKind() != Transformer::kImage) {
+        return false;
+    }
+    // A header or footer's picture keeps its place within its item.
+    const PDFDocument* owner = GetPDFDocument();
+    if (owner != nullptr && owner->IsHeaderContent(element))
+        return false;
+    const int32_t lowest = LowestImagePlace(*page);
+    const std::lock_guard<std::recursive_mutex> lock(page->GetContentLock());
+    const auto& children = page->GetContent().GetChildren();
+    int32_t index = -1;
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (children[i].get() == element)
+            index = static_cast<int32_t>(i);
+    }
+    if (index < 0)
+        return false;
+    if (toFront)
+        return index != static_cast<int32_t>(children.size()) - 1;
+    return index > lowest;
+}
+
+void DocumentView::MoveImageInDrawingOrder(bool toFront) {
+    Core::Document* document = GetEngineDocument();
+    Core::GraphicsObject* element = GetSelectedImage();
+    Core::Page* page = SelectedImagePage();
+    if (document == nullptr || element == nullptr || page == nullptr || !CanMoveImage(toFront))
+        return;
+    const int32_t pageIndex = activeTransformer_->GetPageIndex();
+    std::unique_ptr<Core::PageLayoutAction> action;
+    {
+        const std::lock_guard<std::recursive_mutex> lock(page->GetContentLock());
+        Core::PageElementSequence& content = page->GetContent();
+        const auto& children = content.GetChildren();
+        for (size_t i = 0; i < children.size(); ++i) {
+            if (children[i].get() == element) {
+                action = std::make_unique<Core::PageLayoutAction>(
+                    toFront, pageIndex, *element, &content, static_cast<int32_t>(i));
+            }
+        }
+    }
+    if (!action)
+        return;
+    try {
+        action->Apply(*document);
+    } catch (const std::out_of_range&) {
+        return;
+    }
+    document->GetUndoHistory().Add(std::move(action));
+    document->SetModified();
+    Refresh();
+    ActionRegistry& registry = ActionRegistry::Instance();
+    registry.UpdateAction(kMoveFrontCommand);
+    registry.UpdateAction(kMoveBackCommand);
+    registry.UpdateAction(kSaveCommand);
+}
+
+void DocumentView::BringImageToFront() {
+    MoveImageInDrawingOrder(true);
+}
+
+void DocumentView::SendImageToBack() {
+    MoveImageInDrawingOrder(false);
 }
 
 void DocumentView::InsertImageFromFile(const std::filesystem::path& path) {
