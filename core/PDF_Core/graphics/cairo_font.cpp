@@ -3,11 +3,17 @@
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
+
 #include "Common/strings/utf8.h"
 
 namespace Graphics {
 
-CairoFont::CairoFont(const std::u16string& family, float size) : family_(family), size_(size) {
+CairoFont::CairoFont(const std::u16string& family, float size)
+    : CairoFont(family, size, 400, false) {}
+
+CairoFont::CairoFont(const std::u16string& family, float size, int weight, bool italic)
+    : family_(family), size_(size), weight_(weight), italic_(italic) {
     FcPattern* pattern = FcPatternCreate();
     if (pattern == nullptr) {
         status_ = CAIRO_STATUS_NO_MEMORY;
@@ -18,8 +24,10 @@ CairoFont::CairoFont(const std::u16string& family, float size) : family_(family)
     if (!name.empty()) {
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
     }
-    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcPatternAddInteger(
+        pattern, FC_WEIGHT,
+        weight == 400 ? FC_WEIGHT_REGULAR : FcWeightFromOpenType(std::clamp(weight, 1, 1000)));
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
