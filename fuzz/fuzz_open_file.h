@@ -56,13 +56,14 @@ inline bool OpenDocument(FuzzDocument& document, const std::filesystem::path& pa
     try {
         return document.Load(path, {});
     } catch (const Core::CCore_Exception&) {
+    } catch (const std::out_of_range&) {
+        // Before the logic errors it is one of, which would raise it again.
     } catch (const std::logic_error& error) {
         if (!IsSecurityRefusal(error)) {
             throw;
         }
     } catch (const std::runtime_error&) {
         // "Bad object type." of a page-tree node's /Parent, as the object model raises it.
-    } catch (const std::out_of_range&) {
     }
     return false;
 }

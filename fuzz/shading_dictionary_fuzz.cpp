@@ -12,6 +12,7 @@
 #include "colour/pattern.h"
 #include "elements/draw_context.h"
 #include "fuzz/fuzz_input_file.h"
+#include "fuzz/fuzz_open_file.h"
 #include "graphics/cairo_image.h"
 #include "graphics/cairo_surface.h"
 #include "objects/pdf_objects.h"
@@ -54,9 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path& input = FuzzInput::Write("shading-dictionary-fuzz", data, size);
     Core::PDFFile file;
     try {
-        file.Load(input);
-    } catch (const Core::CCore_Exception&) {
-        return 0;
+        if (!FuzzInput::LoadFile(file, input))
+            return 0;
     } catch (const std::runtime_error&) {
         return 0;
     }

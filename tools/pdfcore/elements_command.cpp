@@ -104,7 +104,9 @@ int RunElements(const std::vector<std::string>& given, std::ostream& out, std::o
             << document.GetPageCount() << " pages)\n";
         return 2;
     }
-    Core::Page* page = document.GetPageRepository().GetLoadedPage(number - 1);
+    Core::Page* page = LoadPage(document, number, err);
+    if (page == nullptr)
+        return 1;
     std::lock_guard content(page->GetContentLock());
     if (wrappers) {
         PrintWrappers(page->GetContent(), out);

@@ -6,6 +6,8 @@
 #include "base/core_exception.h"
 #include "document/file_info.h"
 #include "parser/save_context.h"
+#include "pdf_document/page.h"
+#include "pdf_document/page_repository.h"
 #include "security/crypt_system.h"
 #include "tools/pdfcore/tool_support.h"
 
@@ -59,6 +61,17 @@ bool LoadDocument(ToolDocument& document, const std::string& path, std::ostream&
         return false;
     }
     return true;
+}
+
+Core::Page* LoadPage(ToolDocument& document, int32_t number, std::ostream& err) {
+    try {
+        if (Core::Page* page = document.GetPageRepository().GetLoadedPage(number - 1))
+            return page;
+        err << "pdfcore: page " << number << " cannot be loaded: no such page\n";
+    } catch (const std::exception& e) {
+        err << "pdfcore: page " << number << " cannot be loaded: " << FailureText(e) << "\n";
+    }
+    return nullptr;
 }
 
 bool SaveDocument(ToolDocument& document, const std::string& path, std::ostream& err,

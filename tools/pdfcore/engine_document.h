@@ -7,6 +7,10 @@
 
 #include "pdf_document/document.h"
 
+namespace Core {
+class Page;
+}
+
 namespace PdfcoreTool {
 
 // An engine document opened without asking anyone: with the empty password, or the one given
@@ -18,6 +22,10 @@ public:
 
 // Loads the file; on failure reports why and answers false.
 bool LoadDocument(ToolDocument& document, const std::string& path, std::ostream& err);
+
+// Page `number` (from 1) loaded; null after reporting, as one line naming the page and the
+// engine's reason, a page that cannot be loaded.
+Core::Page* LoadPage(ToolDocument& document, int32_t number, std::ostream& err);
 
 // Saves the document to the path with SaveAs, every page's content written anew from its
 // elements with `rewriteAll`; on failure reports why and answers false.

@@ -1,6 +1,7 @@
 // pdfcore find FILE TEXT: the document-wide text search (case-insensitive), one line per hit:
 // the page from 1, the page-space box of the matched glyphs (left bottom right top) and the
-// context as before[match]after. Exit code 1 when nothing matches.
+// context as before[match]after. Exit code 1 when nothing matches, or after the hits found
+// before a page whose text could not be read (named on stderr).
 //
 // pdfcore replace IN OUT PAGE OLD NEW: finds OLD on page PAGE with the quick find, types NEW
 // over it and saves OUT. OLD not on that page, or a character of NEW that the font cannot
@@ -69,14 +70,20 @@ public:
              << FloatText(std::max(box.bottom, box.top)) << " " << ContextLine(*result) << "\n";
         ++hits;
     }
+    void OnFailed(int32_t page, const std::exception& failure) override {
+        failure_ = "pdfcore: the search stopped after page " + std::to_string(page + 1) + ": " +
+                   FailureText(failure);
+    }
     void OnFinish() override {
         std::lock_guard lock(mutex_);
         finished_ = true;
         done_.notify_all();
     }
-    void Wait() {
+    // Until the scan has ended; what stopped it early, or empty.
+    std::string Wait() {
         std::unique_lock lock(mutex_);
         done_.wait(lock, [this] { return finished_; });
+        return failure_;
     }
 
     int hits = 0;
@@ -87,6 +94,7 @@ private:
     std::mutex mutex_;
     std::condition_variable done_;
     bool finished_ = false;
+    std::string failure_;
 };
 
 }  // namespace
@@ -105,8 +113,12 @@ int RunFind(const std::vector<std::string>& arguments, std::ostream& out, std::o
         err << "pdfcore: the search did not start\n";
         return 1;
     }
-    printer.Wait();
+    const std::string failure = printer.Wait();
     caret.StopSearch();
+    if (!failure.empty()) {
+        err << failure << "\n";
+        return 1;
+    }
     return printer.hits > 0 ? 0 : 1;
 }
 

@@ -162,7 +162,14 @@ int main(int argc, char** argv) {
     }
     for (const Entry& entry : kCommands) {
         if (entry.name == name) {
-            return entry.run(arguments, std::cout, std::cerr);
+            // A command meets the engine's refusals itself; one that still escapes is reported
+            // as a failure of the command, never as an abort.
+            try {
+                return entry.run(arguments, std::cout, std::cerr);
+            } catch (const std::exception& e) {
+                std::cerr << "pdfcore " << name << ": " << PdfcoreTool::FailureText(e) << "\n";
+                return 1;
+            }
         }
     }
     std::cerr << "pdfcore: unknown command '" << name << "'\n";

@@ -74,7 +74,9 @@ int RunOcrPage(const std::string& path, const std::string& page_text, const std:
     }
     std::shared_ptr<Core::Image1> image;
     try {
-        Core::Page* page = document.GetPageRepository().GetLoadedPage(number - 1);
+        Core::Page* page = LoadPage(document, number, err);
+        if (page == nullptr)
+            return 1;
         std::lock_guard content(page->GetContentLock());
         std::vector<const Core::PageElement*> images;
         for (const auto& child : page->GetContent().GetChildren()) {

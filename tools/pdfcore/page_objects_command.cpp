@@ -186,12 +186,14 @@ void WritePictures(const ExtractionResult& result, Core::Document& document, Cor
     }
 }
 
-// One page: its objects, and its pictures into `pictures` when given.
-void PrintPage(ToolDocument& document, int32_t index, const std::string& unit,
-               const std::string& pictures, const std::string& prefix, std::ostream& out) {
-    Core::Page* page = document.GetPageRepository().GetLoadedPage(index);
+// One page: its objects, and its pictures into `pictures` when given; false after reporting a
+// page that cannot be loaded.
+bool PrintPage(ToolDocument& document, int32_t index, const std::string& unit,
+               const std::string& pictures, const std::string& prefix, std::ostream& out,
+               std::ostream& err) {
+    Core::Page* page = LoadPage(document, index + 1, err);
     if (page == nullptr)
-        return;
+        return false;
     Converter::PageData data;
     data.pageIndex = index;
     data.page = page;
@@ -262,6 +264,7 @@ void PrintPage(ToolDocument& document, int32_t index, const std::string& unit,
         WritePictures(result, document, *page, transform, pictures, prefix, out);
     }
     Converter::ReleasePageElements(data.elements, parts);
+    return true;
 }
 
 }  // namespace
@@ -290,11 +293,14 @@ int RunPageObjects(const std::vector<std::string>& given, std::ostream& out, std
         return 1;
     const int32_t count = document.GetPageCount();
     if (arguments[1] == "all") {
+        int status = 0;
         for (int32_t index = 0; index < count; ++index) {
             out << "page " << index + 1 << "\n";
-            PrintPage(document, index, unit, pictures, std::to_string(index + 1) + "_", out);
+            if (!PrintPage(document, index, unit, pictures, std::to_string(index + 1) + "_", out,
+                           err))
+                status = 1;
         }
-        return 0;
+        return status;
     }
     int32_t number = 0;
     const std::string& text = arguments[1];
@@ -304,8 +310,7 @@ int RunPageObjects(const std::vector<std::string>& given, std::ostream& out, std
         err << "pdfcore: no page " << text << " in a document of " << count << "\n";
         return 2;
     }
-    PrintPage(document, number - 1, unit, pictures, "", out);
-    return 0;
+    return PrintPage(document, number - 1, unit, pictures, "", out, err) ? 0 : 1;
 }
 
 }  // namespace PdfcoreTool

@@ -88,11 +88,9 @@ int RunRtf(const std::vector<std::string>& given, std::ostream& out, std::ostrea
             << document.GetPageCount() << " pages)\n";
         return 2;
     }
-    Core::Page* page = document.GetPageRepository().GetLoadedPage(number - 1);
-    if (page == nullptr) {
-        err << "pdfcore: page " << number << " cannot be read\n";
+    Core::Page* page = LoadPage(document, number, err);
+    if (page == nullptr)
         return 1;
-    }
     try {
         page->BuildTextBlocks();
         std::lock_guard content(page->GetContentLock());

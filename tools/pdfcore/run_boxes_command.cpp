@@ -63,7 +63,9 @@ int RunRunBoxes(const std::vector<std::string>& arguments, std::ostream& out, st
             << document.GetPageCount() << " pages)\n";
         return 2;
     }
-    Core::Page* page = document.GetPageRepository().GetLoadedPage(number - 1);
+    Core::Page* page = LoadPage(document, number, err);
+    if (page == nullptr)
+        return 1;
     std::lock_guard content(page->GetContentLock());
     std::vector<Core::CPhrase*> runs;
     CollectRuns(page->GetContent(), runs);

@@ -333,11 +333,9 @@ int RunTables(const std::vector<std::string>& given, std::ostream& out, std::ost
         if (first != last) {
             out << "page " << number << "\n";
         }
-        Core::Page* page = document.GetPageRepository().GetLoadedPage(number - 1);
-        if (page == nullptr) {
-            err << "pdfcore: page " << number << " cannot be read\n";
+        Core::Page* page = LoadPage(document, number, err);
+        if (page == nullptr)
             return 1;
-        }
         {
             std::lock_guard content(page->GetContentLock());
             if (regions) {

@@ -59,9 +59,8 @@ int RunText(const std::vector<std::string>& arguments, std::ostream& out, std::o
     }
     int status = 0;
     for (int32_t number = first; number <= last; ++number) {
-        Core::Page* page = document.GetPageRepository().GetLoadedPage(number - 1);
+        Core::Page* page = LoadPage(document, number, err);
         if (page == nullptr) {
-            err << "pdfcore: page " << number << " cannot be read\n";
             out << "\f";
             status = 1;
             continue;

@@ -150,10 +150,10 @@ std::string Numbers(const ObjectGroup& group,
     return out;
 }
 
-void PrintPage(ToolDocument& document, int32_t index, std::ostream& out) {
-    Core::Page* page = document.GetPageRepository().GetLoadedPage(index);
+bool PrintPage(ToolDocument& document, int32_t index, std::ostream& out, std::ostream& err) {
+    Core::Page* page = LoadPage(document, index + 1, err);
     if (page == nullptr)
-        return;
+        return false;
     Converter::PageData data;
     data.pageIndex = index;
     data.page = page;
@@ -217,6 +217,7 @@ void PrintPage(ToolDocument& document, int32_t index, std::ostream& out) {
         }
     }
     Converter::ReleasePageElements(data.elements, parts);
+    return true;
 }
 
 }  // namespace
@@ -240,8 +241,7 @@ int RunWordObjects(const std::vector<std::string>& arguments, std::ostream& out,
         err << "pdfcore: no page " << text << " in a document of " << count << "\n";
         return 2;
     }
-    PrintPage(document, number - 1, out);
-    return 0;
+    return PrintPage(document, number - 1, out, err) ? 0 : 1;
 }
 
 }  // namespace PdfcoreTool

@@ -197,8 +197,12 @@ PDFObjectIndirect* PDFFile::Load_Indirect_Object(TokenReader& reader, uint32_t n
     if (PDFObjectIndirect* loaded = store_->FindLoaded(number)) {
         return loaded;
     }
+    // "N G obj endobj": an object without a value is the null object, as other readers take it
+    // (and then writes as null).
     std::unique_ptr<PDFObject> object =
-        Get_Obj_From_Token(reader, token, number, generation, {}, true);
+        IsKeyword(token, CToken::KW_Endobj)
+            ? std::make_unique<PDFObjectNull>()
+            : Get_Obj_From_Token(reader, token, number, generation, {}, true);
     if (object->GetType() == EPOT_Stream) {
         static_cast<PDFObjectStream&>(*object).SetObjectNumber(number, generation);
     }

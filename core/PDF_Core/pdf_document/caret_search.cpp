@@ -196,10 +196,10 @@ uint32_t CCaret::Run() {
     SearchTextProgress* progress = searchProgress_.load();
     if (progress == nullptr)
         return 0;
+    int32_t lastPage = 0;
     try {
         progress->OnStart();
         PageRepository* pages = &document_.GetPageRepository();
-        int32_t lastPage = 0;
         for (ScanCursor at(TextLocation::Begin(pages)); !at.IsEnd() && !IsStopRequested();
              at.Next()) {
             int32_t page = at.Location().GetPageField();
@@ -221,8 +221,13 @@ uint32_t CCaret::Run() {
             }
         }
     } catch (const std::exception& error) {
-        // Escaping, it would end the process; the listener still hears the end.
+        // Escaping, it would end the process; the listener hears of it and still of the end.
         (void)WriteExecutionLog(std::string("Text search failed: ") + error.what());
+        try {
+            progress->OnFailed(lastPage, error);
+        } catch (...) {
+            (void)WriteExecutionLog("Text search: the listener failed on the failure");
+        }
     } catch (...) {
         (void)WriteExecutionLog("Text search failed");
     }

@@ -1,0 +1,99 @@
+// pdfcore on damaged files that open: every command that reads a page refuses one that cannot be
+// loaded with one line naming the page and the engine's reason, and none aborts; a file with an
+// object without a value (null to other readers) is saved, and qpdf and pdftotext read the copy.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/test_scratch_folder.h"
+#include "parser/test_pdf_builder.h"
+#include "tests/codecs/tool_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using CodecInterop::RunTool;
+using CodecInterop::ToolResult;
+using Core::Testing::PdfBuilder;
+using Core::Testing::ScratchFolder;
+
+const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+
+constexpr const char* kHelloPage =
+    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 5 0 R "
+    "/Resources << /Font << /F1 7 0 R >> >> >>";
+
+// Pages reading "Hello" (objects 3, 4 and 8 in this order), object 6 as `six`, and the
+// catalog's /X naming it.
+std::string HelloPages(const std::string& thirdPage, const std::string& six) {
+    PdfBuilder pdf;
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /X 6 0 R >>");
+    pdf.Object(2, "<< /Type /Pages /Kids [3 0 R 8 0 R 4 0 R] /Count 3 >>");
+    pdf.Object(3, kHelloPage);
+    pdf.Object(4, thirdPage);
+    pdf.Object(5, PdfBuilder::Stream("", "BT /F1 12 Tf 20 100 Td (Hello) Tj ET"));
+    pdf.Object(6, six);
+    pdf.Object(7, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    pdf.Object(8, kHelloPage);
+    return pdf.Finish(pdf.Xref(pdf.Objects(), "/Size 9 /Root 1 0 R"));
+}
+
+TEST(DamagedFileTool, EveryPageCommandRefusesAPageThatCannotLoadWithItsReasonAndNoneAborts) {
+    const ScratchFolder scratch;
+    // The third page's resources are object 6, the number 42.
+    const std::string file =
+        scratch
+            .Write("damaged.pdf", HelloPages("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] "
+                                             "/Contents 5 0 R /Resources 6 0 R >>",
+                                             "42"))
+            .string();
+    // poppler reads the first two pages.
+    EXPECT_NE(RunTool(scratch, {"pdftotext", "-f", "2", "-l", "2", file, "-"}).out.find("Hello"),
+              std::string::npos);
+    const std::string refusal =
+        "page 3 cannot be loaded: error code 21: Reference is not Dictionary";
+    const std::vector<std::vector<std::string>> commands = {
+        {"text", file, "3"},           {"text", file},
+        {"elements", file, "3"},       {"tables", file, "3"},
+        {"tables", file, "all"},       {"rtf", file, "3", (scratch / "page.rtf").string()},
+        {"run-boxes", file, "3"},      {"page-objects", file, "3"},
+        {"page-objects", file, "all"}, {"word-objects", file, "3"},
+    };
+    for (std::vector<std::string> command : commands) {
+        const std::string shown = command[0] + (command.size() > 2 ? " " + command[2] : "");
+        command.insert(command.begin(), kPdfcore);
+        const ToolResult result = RunTool(scratch, command);
+        EXPECT_EQ(result.exitCode, 1) << shown << "\n" << result.err;
+        EXPECT_NE(result.err.find(refusal), std::string::npos) << shown << "\n" << result.err;
+    }
+    // The whole text: the first pages', then the refusal of the third.
+    const std::string text = RunTool(scratch, {kPdfcore, "text", file}).out;
+    EXPECT_EQ(text.substr(0, text.find('\f')), "Hello\n") << text;
+    // The search says that it had to stop, and why.
+    const ToolResult found = RunTool(scratch, {kPdfcore, "find", file, "hello"});
+    EXPECT_EQ(found.exitCode, 1);
+    EXPECT_NE(found.err.find("pdfcore: the search stopped after page "), std::string::npos)
+        << found.err;
+    EXPECT_NE(found.err.find(": error code 21: Reference is not Dictionary"), std::string::npos)
+        << found.err;
+}
+
+}  // namespace
+
+TEST(DamagedFileTool, AnObjectWithoutAValueIsReadAndSavedAsNull) {
+    const ScratchFolder scratch;
+    // "6 0 obj endobj", as in qpdf's test files.
+    for (const std::string& six : {std::string(), std::string(" ")}) {
+        const fs::path file = scratch.Write("empty.pdf", HelloPages(kHelloPage, six));
+        const fs::path saved = scratch / "saved.pdf";
+        const ToolResult save = RunTool(scratch, {kPdfcore, "save", file.string(), saved.string()});
+        ASSERT_EQ(save.exitCode, 0) << save.err;
+        // qpdf warns of the source's empty object (exit 3) and finds the copy sound.
+        EXPECT_EQ(RunTool(scratch, {"qpdf", "--check", file.string()}).exitCode, 3);
+        EXPECT_EQ(RunTool(scratch, {"qpdf", "--check", saved.string()}).exitCode, 0);
+        const std::string text = RunTool(scratch, {"pdftotext", saved.string(), "-"}).out;
+        EXPECT_EQ(text, RunTool(scratch, {"pdftotext", file.string(), "-"}).out);
+        EXPECT_NE(text.find("Hello"), std::string::npos);
+    }
+}
