@@ -6,6 +6,7 @@
 #include <wx/dcclient.h>
 #include <wx/graphics.h>
 #include <wx/settings.h>
+#include <wx/textctrl.h>
 
 #include "Common/strings/utf8.h"
 #include "app/tree_view/tree_label_markup.h"
@@ -122,6 +123,8 @@ bool TreeView::Create(wxWindow* parent, wxWindowID id, const wxPoint& position, 
     Bind(wxEVT_SET_FOCUS, &TreeView::OnSetFocus, this);
     Bind(wxEVT_KILL_FOCUS, &TreeView::OnKillFocus, this);
     Bind(wxEVT_KEY_DOWN, &TreeView::OnKeyDown, this);
+    // Before the frame's accelerators: the keys of the label editor and of a drag.
+    Bind(wxEVT_CHAR_HOOK, &TreeView::OnCharHook, this);
     Bind(wxEVT_BUTTON, &TreeView::OnCommand, this, wxID_OK);
     Bind(wxEVT_BUTTON, &TreeView::OnCommand, this, wxID_CANCEL);
     return true;
@@ -548,6 +551,12 @@ void TreeView::DrawTo(Graphics::CairoSurface& screen) {
     }
     TreeSurface back(buffer);
     PaintRows(back, controller.get(), width, height);
+    if (dragging_ && dragImage_ != nullptr) {
+        back.ResetClip();
+        Translated at(back, static_cast<float>(dragImagePos_.x),
+                      static_cast<float>(dragImagePos_.y));
+        back.DrawImage(dragImage_);
+    }
     const Math::Size size(static_cast<float>(width), static_cast<float>(height));
     back.CopyTo(screen, size, Math::Matrix(), Math::Matrix());
 }
@@ -560,6 +569,7 @@ void TreeView::PaintRows(TreeSurface& surface, TreeViewController* controller, i
         return;
     }
     const bool focused = HasFocus();
+    markRow_ = DropMarkRow(*controller);
     const int rows = (height + itemHeight_ - 1) / itemHeight_;
     TreeNode node = firstVisible_;
     for (int row = 0; row < rows && node != nullptr; ++row) {
@@ -588,6 +598,10 @@ void TreeView::DrawRow(TreeSurface& surface, TreeViewController& controller, Tre
         const bool focus = focused && node == selection_;
         DrawItem(surface, controller, node, static_cast<float>(kLeftMargin + x),
                  static_cast<float>(top), layout, focus, highlight);
+        if (dragMode_ == 2 && node == markRow_) {
+            DrawDropMark(surface, controller, node, static_cast<float>(kLeftMargin + x),
+                         static_cast<float>(top), layout);
+        }
     }
     if ((showLines_ || showButtons_) && level > 0) {
         int column = x - indent_;
@@ -633,7 +647,9 @@ void TreeView::DrawItem(TreeSurface& surface, TreeViewController& controller, Tr
     const std::shared_ptr<TreeFont> font = controller.GetFont(node);
     const float textY = originY + std::floor(static_cast<float>(itemHeight_) * 0.5f -
                                              static_cast<float>(layout.textHeight) * 0.5f);
-    if (markupLabels_) {
+    if (edit_ != nullptr && node == selection_) {
+        // The editor covers the label.
+    } else if (markupLabels_) {
         DrawMarkupLabel(surface, text, font, colour, x + textOffset_, textY);
     } else {
         DrawLabel(surface, text, font, colour, x + textOffset_, textY);
@@ -801,6 +817,9 @@ void TreeView::OnSize(wxSizeEvent& event) {
 }
 
 void TreeView::OnScroll(wxScrollWinEvent& event) {
+    if (edit_ != nullptr) {
+        EndLabelEdit(false);
+    }
     const wxEventType type = event.GetEventType();
     int code = kEndScroll;
     if (type == wxEVT_SCROLLWIN_TOP) {
@@ -879,7 +898,7 @@ void TreeView::OnLeftUp(wxMouseEvent&) {
         ReleaseMouse();
     }
     if (dragging_) {
-        dragging_ = false;
+        Drop();
     } else {
         EnsureVisible(selection_);
         if (auto controller = controller_.lock()) {
@@ -905,15 +924,19 @@ void TreeView::OnRightUp(wxMouseEvent& event) {
 }
 
 void TreeView::OnMouseMove(wxMouseEvent& event) {
+    const wxPoint point = event.GetPosition();
     if (!buttonDown_ || dragMode_ == 0) {
-        ShowLabelTip(event.GetPosition());
+        ShowLabelTip(point);
+    } else if (dragging_) {
+        DragFeedback(point);
+    } else if (std::abs(point.x - buttonDownPoint_.x) > DragThresholdAt(dpi_) ||
+               std::abs(point.y - buttonDownPoint_.y) > DragThresholdAt(dpi_)) {
+        StartDrag(point);
     }
 }
 
 void TreeView::OnCaptureLost(wxMouseCaptureLostEvent&) {
-    buttonDown_ = false;
-    dragging_ = false;
-    Repaint();
+    CancelDrag();
 }
 
 void TreeView::OnSetFocus(wxFocusEvent& event) {
@@ -1000,3 +1023,313 @@ void TreeView::OnOK() {
 }
 
 void TreeView::OnCancel() {}
+
+// ---- Label editing
+
+void TreeView::EditLabel(TreeNode node) {
+    if (node == nullptr) {
+        return;
+    }
+    if (edit_ != nullptr) {
+        EndLabelEdit(false);
+    }
+    auto controller = controller_.lock();
+    SelectItem(node);
+    EnsureVisible(node);
+    PrepareGeometry(controller.get());
+    int row = 0;
+    for (TreeNode walk = firstVisible_; controller != nullptr && walk != nullptr && walk != node;
+         walk = controller->GetNextVisible(walk)) {
+        ++row;
+    }
+    const int top = row * itemHeight_ - wxSystemSettings::GetMetric(wxSYS_BORDER_Y, this);
+    const int bottom = row * itemHeight_ + itemHeight_;
+    RowLayout layout;
+    if (controller != nullptr) {
+        layout = LayoutOf(*controller, node);
+    }
+    int left = layout.x + layout.imageWidth - horizontal_.position;
+    int right = left + layout.textWidth;
+    int h = horizontal_.position;
+    const int clientWidth = ClientWidth();
+    if (right > clientWidth) {
+        h += right - clientWidth;
+        left -= right - clientWidth;
+        right = clientWidth;
+    }
+    if (left < 0) {
+        h += left;
+        right -= left;
+        left = 0;
+    }
+    if (h != horizontal_.position) {
+        horizontal_.position = std::max(0, h);
+        if (horizontal_.shown) {
+            SetScrollPos(wxHORIZONTAL, horizontal_.position);
+        }
+        Repaint();
+    }
+    editLeft_ = left + kLeftMargin;
+    edit_ = new wxTextCtrl(this, 1000, wxEmptyString, wxPoint(editLeft_, top),
+                           wxSize(std::max(1, right - left), bottom - top),
+                           wxBORDER_SIMPLE | wxTE_PROCESS_ENTER);
+    if (controller != nullptr) {
+        if (const std::shared_ptr<TreeFont> font = controller->GetFont(node)) {
+            std::string family;
+            Common::Utf8::Encode(font->GetFamily(), family);
+            edit_->SetFont(
+                wxFont(wxFontInfo(wxSize(0, static_cast<int>(std::lround(font->GetPixelSize()))))
+                           .FaceName(wxString::FromUTF8(family))
+                           .Bold((font->GetStyle() & TreeFont::kBold) != 0)
+                           .Italic((font->GetStyle() & TreeFont::kItalic) != 0)));
+        }
+        std::string text;
+        Common::Utf8::Encode(controller->GetText(node), text);
+        edit_->ChangeValue(wxString::FromUTF8(text));
+        edit_->SelectAll();
+        edit_->ShowPosition(edit_->GetLastPosition());
+        edit_->SetFocus();
+    }
+    FitEditor();
+    edit_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { FitEditor(); });
+    edit_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { EndLabelEdit(false); });
+    edit_->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        // Closed once the focus has moved on, not inside the editor's own handler.
+        CallAfter([this] { CloseEditor(); });
+    });
+    Repaint();
+}
+
+void TreeView::FitEditor() {
+    if (edit_ == nullptr) {
+        return;
+    }
+    wxClientDC dc(edit_);
+    dc.SetFont(edit_->GetFont());
+    const int textWidth = dc.GetTextExtent(edit_->GetValue()).GetWidth();
+    // The widest character of the font: its "W".
+    const int widest = std::max(1, dc.GetTextExtent("W").GetWidth());
+    const int width = std::max(textWidth + 3 * widest, 2 * widest);
+    const int right = std::min(editLeft_ + width, ClientWidth());
+    const wxRect now = edit_->GetRect();
+    edit_->SetSize(now.GetLeft(), now.GetTop(), std::max(1, right - now.GetLeft()),
+                   now.GetHeight());
+}
+
+void TreeView::EndLabelEdit(bool cancel) {
+    if (edit_ == nullptr) {
+        return;
+    }
+    if (cancel) {
+        if (auto controller = controller_.lock(); controller != nullptr && selection_ != nullptr) {
+            std::string text;
+            Common::Utf8::Encode(controller->GetText(selection_), text);
+            edit_->ChangeValue(wxString::FromUTF8(text));
+        }
+    }
+    CloseEditor();
+    SetFocus();
+}
+
+void TreeView::CloseEditor() {
+    if (edit_ == nullptr) {
+        return;
+    }
+    wxTextCtrl* edit = edit_;
+    edit_ = nullptr;
+    const std::u16string text = Common::Utf8::Decode(edit->GetValue().utf8_string());
+    edit->Destroy();
+    if (auto controller = controller_.lock(); controller != nullptr && selection_ != nullptr) {
+        // Exactly the old label, case included, renames nothing.
+        if (text != controller->GetText(selection_)) {
+            controller->RenameItem(selection_, text);
+        }
+    }
+    layoutDirty_ = true;
+    Repaint();
+}
+
+// ---- Drag and drop
+
+void TreeView::StartDrag(const wxPoint& point) {
+    dragging_ = true;
+    dragImage_.reset();
+    auto controller = controller_.lock();
+    if (controller != nullptr && selection_ != nullptr) {
+        const RowLayout layout = LayoutOf(*controller, selection_);
+        const int width = std::max(1, layout.imageWidth + layout.textWidth);
+        auto image = std::make_shared<Graphics::CairoImage>(static_cast<uint32_t>(width),
+                                                            static_cast<uint32_t>(itemHeight_),
+                                                            Graphics::kImageFormatArgb32);
+        if (image->GetBitmap() != nullptr) {
+            TreeSurface surface(*image);
+            surface.SetAntialiasing(false);
+            surface.Clear(0x00FFFFFFu);
+            DrawItem(surface, *controller, selection_, 0.0f, 0.0f, layout, false, false);
+            dragImage_ = std::move(image);
+        }
+    }
+    dragImagePos_ = point;
+    layoutDirty_ = true;
+    Repaint();
+}
+
+void TreeView::DragFeedback(const wxPoint& point) {
+    const TreeHitInfo hit = HitTest(point);
+    dragImagePos_ = point;
+    auto controller = controller_.lock();
+    bool accepted = false;
+    if (controller != nullptr && dragMode_ == 1) {
+        dropOnTarget_ =
+            hit.node != nullptr && controller->CanDropOn(hit.node, selection_) ? hit.node : nullptr;
+        accepted = dropOnTarget_ != nullptr;
+    } else if (controller != nullptr && dragMode_ == 2) {
+        dropAtTarget_ = hit.node;
+        DropPosition position = DropPosition::Before;
+        const bool openParent = hit.node != nullptr && controller->IsExpanded(hit.node) &&
+                                controller->HasChildren(hit.node);
+        if (hit.node != nullptr && !openParent &&
+            (hit.flags &
+             (TreeHitInfo::kImage | TreeHitInfo::kLabel | TreeHitInfo::kRightOfLabel)) != 0) {
+            position = DropPosition::Inside;
+        } else if (point.y % itemHeight_ > itemHeight_ / 2) {
+            position = DropPosition::After;
+        }
+        dropPosition_ = static_cast<int>(position);
+        accepted =
+            dropAtTarget_ != nullptr && controller->CanDropAt(dropAtTarget_, selection_, position);
+        if (!accepted) {
+            dropAtTarget_ = nullptr;
+        }
+    }
+    SetCursor(wxCursor(accepted ? wxCURSOR_ARROW : wxCURSOR_NO_ENTRY));
+    layoutDirty_ = true;
+    Repaint();
+}
+
+void TreeView::Drop() {
+    buttonDown_ = false;
+    if (HasCapture()) {
+        ReleaseMouse();
+    }
+    dragging_ = false;
+    dragImage_.reset();
+    SetCursor(wxCursor(wxCURSOR_ARROW));
+    if (auto controller = controller_.lock()) {
+        if (dragMode_ == 1 && dropOnTarget_ != nullptr) {
+            controller->DropOn(dropOnTarget_, selection_);
+        } else if (dragMode_ == 2 && dropAtTarget_ != nullptr) {
+            TreeNode target = dropAtTarget_;
+            dropAtTarget_ = nullptr;
+            controller->DropAt(target, selection_, static_cast<DropPosition>(dropPosition_));
+        }
+    }
+    dropOnTarget_ = nullptr;
+    dropAtTarget_ = nullptr;
+}
+
+void TreeView::CancelDrag() {
+    if (HasCapture()) {
+        ReleaseMouse();
+    }
+    dropOnTarget_ = nullptr;
+    dropAtTarget_ = nullptr;
+    buttonDown_ = false;
+    dragging_ = false;
+    dragImage_.reset();
+    SetCursor(wxCursor(wxCURSOR_ARROW));
+    Repaint();
+}
+
+TreeNode TreeView::DropMarkRow(TreeViewController& controller) {
+    if (dragMode_ != 2 || !dragging_ || dropAtTarget_ == nullptr) {
+        return nullptr;
+    }
+    if (static_cast<DropPosition>(dropPosition_) == DropPosition::Before) {
+        return dropAtTarget_;
+    }
+    TreeNode next = controller.GetNextSibling(dropAtTarget_);
+    return next != nullptr ? next : dropAtTarget_;
+}
+
+void TreeView::DrawDropMark(TreeSurface& surface, TreeViewController& controller, TreeNode node,
+                            float originX, float originY, const RowLayout& layout) {
+    const auto position = static_cast<DropPosition>(dropPosition_);
+    float x0 = 0.0f;
+    float y = 0.0f;
+    int width = layout.imageWidth + layout.textWidth;
+    if (position == DropPosition::Before) {
+        // The top edge of the target's row.
+    } else if (node == dropAtTarget_) {
+        x0 = position == DropPosition::Inside ? static_cast<float>(indent_) : 0.0f;
+        y = static_cast<float>(itemHeight_);
+    } else {
+        x0 = static_cast<float>((controller.GetLevel(dropAtTarget_) - controller.GetLevel(node)) *
+                                indent_);
+        if (position == DropPosition::Inside) {
+            x0 += static_cast<float>(indent_);
+        }
+        const RowLayout target = LayoutOf(controller, dropAtTarget_);
+        width = target.imageWidth + target.textWidth;
+    }
+    const float left = originX + x0;
+    const float right = left + static_cast<float>(width);
+    const float top = originY + y;
+    surface.SaveState();
+    surface.ResetClip();
+    Graphics::PenPtr pen = surface.CreatePen(selectedBackColor_, 1.0f);
+    auto vertical = [&](float x, float from, float to) {
+        surface.DrawLine(Math::Point(x + 0.5f, top + from), Math::Point(x + 0.5f, top + to + 1.0f),
+                         pen, Math::Matrix());
+    };
+    // An I-beam on its side, two pixels thick.
+    vertical(left, -2.0f, 3.0f);
+    vertical(left + 1.0f, -1.0f, 2.0f);
+    vertical(right, -2.0f, 3.0f);
+    vertical(right - 1.0f, -1.0f, 2.0f);
+    for (const float dy : {0.0f, 1.0f}) {
+        surface.DrawLine(Math::Point(left, top + dy + 0.5f),
+                         Math::Point(right + 1.0f, top + dy + 0.5f), pen, Math::Matrix());
+    }
+    surface.RestoreState();
+}
+
+void TreeView::OnCharHook(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    const bool plain = event.GetModifiers() == wxMOD_NONE;
+    if (key == WXK_ESCAPE && plain && dragging_) {
+        CancelDrag();
+        return;
+    }
+    if (edit_ != nullptr) {
+        if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && plain) {
+            EndLabelEdit(false);
+            return;
+        }
+        if (key == WXK_ESCAPE && plain) {
+            EndLabelEdit(true);
+            return;
+        }
+        if (event.GetModifiers() == wxMOD_CONTROL) {
+            if (key == 'C') {
+                edit_->Copy();
+                return;
+            }
+            if (key == 'V') {
+                edit_->Paste();
+                return;
+            }
+            if (key == 'X') {
+                edit_->Cut();
+                return;
+            }
+        }
+    } else if (key == WXK_F2 && plain && labelEditEnabled_ && HasFocus()) {
+        if (selection_ != nullptr && !dragging_) {
+            EditLabel(selection_);
+        }
+        return;
+    }
+    event.Skip();
+}

@@ -7,14 +7,17 @@
 
 #include <wx/window.h>
 
+class wxTextCtrl;
+
 #include "app/edit_fields/rtf_tip_window.h"
 #include "app/tree_view/tree_font.h"
 #include "app/tree_view/tree_view_controller.h"
 
 class TreeSurface;
 namespace Graphics {
+class CairoImage;
 class CairoSurface;
-}
+}  // namespace Graphics
 
 // The program's own tree control. It holds no data: structure, texts, pictures, fonts, colours
 // and reactions come from its controller, which it reaches by weak reference for every call. It
@@ -100,6 +103,20 @@ public:
     void RequestLayout() noexcept { layoutDirty_ = true; }
     void RequestScrollSync() noexcept { scrollDirty_ = true; }
 
+    // Opens the in-place editor over the node's label (the node becomes the selection).
+    void EditLabel(TreeNode node);
+    // Closes the editor; cancelling puts the old label back first, so nothing is renamed.
+    void EndLabelEdit(bool cancel);
+    // The editor while a label is edited, else null.
+    wxTextCtrl* GetLabelEditor() const noexcept { return edit_; }
+    bool IsDragging() const noexcept { return dragging_; }
+    TreeNode GetDropAtTarget() const noexcept { return dropAtTarget_; }
+    DropPosition GetDropPosition() const noexcept {
+        return static_cast<DropPosition>(dropPosition_);
+    }
+    // Ends a drag without dropping, as the system's cancel-mode notice does.
+    void CancelDrag();
+
     // One frame of the view onto the surface of its client's size, as a paint draws it.
     void DrawTo(Graphics::CairoSurface& screen);
 
@@ -172,6 +189,15 @@ private:
     int HalfColumn() const noexcept;
 
     void ShowLabelTip(const wxPoint& point);
+    void FitEditor();
+    void CloseEditor();
+    void StartDrag(const wxPoint& point);
+    void DragFeedback(const wxPoint& point);
+    void Drop();
+    TreeNode DropMarkRow(TreeViewController& controller);
+    void DrawDropMark(TreeSurface& surface, TreeViewController& controller, TreeNode node,
+                      float originX, float originY, const RowLayout& layout);
+    void OnCharHook(wxKeyEvent& event);
 
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
@@ -215,6 +241,10 @@ private:
     int dragMode_ = 0;
     bool dragging_ = false;
     wxPoint dragImagePos_;
+    std::shared_ptr<Graphics::CairoImage> dragImage_;
+    wxTextCtrl* edit_ = nullptr;
+    int editLeft_ = 0;
+    TreeNode markRow_ = nullptr;
     std::unique_ptr<RtfTipWindow> tip_;
     bool labelEditEnabled_ = true;
 

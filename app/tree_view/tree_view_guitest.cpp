@@ -10,6 +10,7 @@
 #include <thread>
 
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
@@ -49,6 +50,26 @@ class Controller : public DefaultTreeController {
 public:
     void ReloadImages() override {}
     void ActivateSelection() override {}
+    void OnItemClick(TreeNode node) override { clicks.push_back(node); }
+    void RenameItem(TreeNode node, const std::u16string& text) override {
+        renames.emplace_back(node, text);
+        static_cast<Label*>(NodeOf(node)->GetPayload().get())->SetText(text);
+    }
+    // Anywhere but on the dragged node or inside its branch.
+    bool CanDropAt(TreeNode target, TreeNode source, DropPosition) override {
+        return !Tree::IsAncestorOrSelf(NodeOf(source), NodeOf(target));
+    }
+    void DropAt(TreeNode target, TreeNode source, DropPosition position) override {
+        drops.push_back({target, source, position});
+    }
+    struct DropCall {
+        TreeNode target;
+        TreeNode source;
+        DropPosition position;
+    };
+    std::vector<TreeNode> clicks;
+    std::vector<std::pair<TreeNode, std::u16string>> renames;
+    std::vector<DropCall> drops;
 };
 
 std::u16string U(const std::string& text) {
@@ -626,6 +647,218 @@ TEST(TreeViewTip, AnUnreadableFontGivesNoTipText) {
     frame.view->SetFont(std::make_shared<TreeFont>(u"DejaVu Sans", 0.0f));
     EXPECT_EQ(frame.view->BuildTipRtf(node), "");
     EXPECT_EQ(frame.view->BuildTipRtf(nullptr), "");
+}
+
+// ---- Label editing
+
+TEST(TreeViewEditing, F2OpensTheEditorEnterRenamesEscKeepsTheOldLabel) {
+    BigTree big;
+    TreeFrame frame(big.tree);
+    ASSERT_FALSE(frame.Window().empty());
+    Node* item12 = big.nodes.at("Item 1.2");
+    struct Step {
+        std::vector<std::string> keys;  // typed into the editor after F2
+        const char* end;                // how the edit ends
+    };
+    const Step steps[] = {
+        {{"N", "e", "w"}, "Return"},       // renamed to "New"
+        {{"G", "o", "n", "e"}, "Escape"},  // the old text back: no rename
+        {{"n", "e", "w"}, "Return"},       // only the case differs: renamed
+        {{"n", "e", "w"}, "Return"},       // the same text: no rename
+    };
+    std::vector<int> editorWidths;
+    std::vector<bool> editorOpen;
+    frame.Drive([&] {
+        const wxPoint label = frame.LabelOf(item12);
+        GuiTest::ClickAt(label.x, label.y);
+        std::this_thread::sleep_for(300ms);
+        for (const Step& step : steps) {
+            GuiTest::Key(frame.Window(), "F2");
+            std::this_thread::sleep_for(250ms);
+            GuiTest::RunOnGuiThread(
+                [&] { editorOpen.push_back(frame.view->GetLabelEditor() != nullptr); });
+            for (const std::string& key : step.keys) {
+                GuiTest::Key(frame.Window(), key);
+            }
+            std::this_thread::sleep_for(150ms);
+            GuiTest::RunOnGuiThread([&] {
+                if (wxTextCtrl* edit = frame.view->GetLabelEditor()) {
+                    editorWidths.push_back(edit->GetSize().x);
+                }
+            });
+            GuiTest::Key(frame.Window(), step.end);
+            std::this_thread::sleep_for(300ms);
+            GuiTest::RunOnGuiThread(
+                [&] { editorOpen.push_back(frame.view->GetLabelEditor() != nullptr); });
+        }
+    });
+    EXPECT_EQ(editorOpen, (std::vector<bool>{true, false, true, false, true, false, true, false}));
+    ASSERT_EQ(frame.controller->renames.size(), 2u);
+    EXPECT_EQ(frame.controller->renames[0].first, item12);
+    EXPECT_EQ(frame.controller->renames[0].second, u"New");
+    EXPECT_EQ(frame.controller->renames[1].second, u"new");
+    // Never narrower than two widest characters, never past the view's right edge.
+    const int widest = [&] {
+        wxClientDC dc(frame.view);
+        dc.SetFont(wxFont(wxFontInfo(wxSize(0, 12)).FaceName("DejaVu Sans")));
+        return dc.GetTextExtent("W").GetWidth();
+    }();
+    for (const int width : editorWidths) {
+        EXPECT_GE(width, 2 * widest);
+        EXPECT_LE(width, frame.view->GetClientSize().x);
+    }
+}
+
+TEST(TreeViewEditing, ScrollingCommitsTheEdit) {
+    BigTree big;
+    TreeFrame frame(big.tree);
+    frame.view->EditLabel(big.nodes.at("Item 1.2"));
+    ASSERT_NE(frame.view->GetLabelEditor(), nullptr);
+    frame.view->GetLabelEditor()->ChangeValue("Scrolled");
+    wxScrollWinEvent scroll(wxEVT_SCROLLWIN_LINEDOWN, 0, wxVERTICAL);
+    frame.view->GetEventHandler()->ProcessEvent(scroll);
+    EXPECT_EQ(frame.view->GetLabelEditor(), nullptr);
+    ASSERT_EQ(frame.controller->renames.size(), 1u);
+    EXPECT_EQ(frame.controller->renames[0].second, u"Scrolled");
+    EXPECT_EQ(frame.view->GetScrollPosition(wxVERTICAL), 1);
+}
+
+// ---- Drag and drop
+
+struct DragResult {
+    TreeNode target = nullptr;
+    DropPosition position = DropPosition::Before;
+    bool dragging = false;
+};
+
+TEST(TreeViewDragging, TheDropPositionFollowsThePointer) {
+    BigTree big;
+    TreeFrame frame(big.tree);
+    frame.view->SetDragMode(2);
+    ASSERT_FALSE(frame.Window().empty());
+    Node* source = big.nodes.at("Item 1.1.3");  // row 4
+    Node* closed = big.nodes.at("Item 1.3");    // row 13, closed with children, level 1
+    Node* open = big.nodes.at("Item 1.1");      // row 1, open with children
+    struct Case {
+        int x;
+        int y;
+        TreeNode target;
+        DropPosition position;
+    };
+    // Row 13: its indentation is x 3..43 (client), its label from 43 on.
+    const Case cases[] = {
+        {15, 13 * 16 + 3, closed, DropPosition::Before},  // indentation, upper half
+        {15, 13 * 16 + 12, closed, DropPosition::After},  // indentation, lower half
+        {60, 13 * 16 + 8, closed, DropPosition::Inside},  // label
+        {60, 1 * 16 + 3, open, DropPosition::Before},     // an open parent: never inside
+        {60, 1 * 16 + 12, open, DropPosition::After},
+        {80, 4 * 16 + 8, nullptr, DropPosition::Inside},  // the dragged node itself: refused
+    };
+    std::vector<DragResult> seen;
+    frame.Drive([&] {
+        const wxPoint start = frame.LabelOf(source);
+        GuiTest::MoveMouse(start.x, start.y);
+        GuiTest::Xdotool({"mousedown", "1"});
+        GuiTest::MoveMouse(start.x + 3, start.y + 3);  // within the threshold
+        GuiTest::MoveMouse(start.x + 10, start.y + 10);
+        for (const Case& c : cases) {
+            const wxPoint at = frame.Screen(c.x, c.y);
+            GuiTest::MoveMouse(at.x, at.y);
+            std::this_thread::sleep_for(120ms);
+            GuiTest::RunOnGuiThread([&] {
+                seen.push_back({frame.view->GetDropAtTarget(), frame.view->GetDropPosition(),
+                                frame.view->IsDragging()});
+            });
+        }
+        const wxPoint label = frame.Screen(60, 13 * 16 + 8);
+        GuiTest::MoveMouse(label.x, label.y);
+        std::this_thread::sleep_for(120ms);
+        GuiTest::Xdotool({"mouseup", "1"});
+        std::this_thread::sleep_for(200ms);
+    });
+    ASSERT_EQ(seen.size(), std::size(cases));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(seen[i].dragging);
+        EXPECT_EQ(seen[i].target, cases[i].target);
+        if (cases[i].target != nullptr) {
+            EXPECT_EQ(seen[i].position, cases[i].position);
+        }
+    }
+    ASSERT_EQ(frame.controller->drops.size(), 1u);
+    EXPECT_EQ(frame.controller->drops[0].target, closed);
+    EXPECT_EQ(frame.controller->drops[0].source, source);
+    EXPECT_EQ(frame.controller->drops[0].position, DropPosition::Inside);
+    EXPECT_TRUE(frame.controller->clicks.empty());  // a drop reports no click
+    EXPECT_FALSE(frame.view->IsDragging());
+}
+
+TEST(TreeViewDragging, APressWithinTheThresholdIsAClickAndEscCancelsADrag) {
+    BigTree big;
+    TreeFrame frame(big.tree);
+    frame.view->SetDragMode(2);
+    ASSERT_FALSE(frame.Window().empty());
+    Node* source = big.nodes.at("Item 1.2");
+    bool draggingAfterSmallMove = true;
+    bool draggingAfterEsc = true;
+    frame.Drive([&] {
+        const wxPoint start = frame.LabelOf(source);
+        GuiTest::MoveMouse(start.x, start.y);
+        GuiTest::Xdotool({"mousedown", "1"});
+        GuiTest::MoveMouse(start.x + 4, start.y + 4);  // 4 is not beyond the threshold
+        std::this_thread::sleep_for(100ms);
+        GuiTest::RunOnGuiThread([&] { draggingAfterSmallMove = frame.view->IsDragging(); });
+        GuiTest::Xdotool({"mouseup", "1"});
+        std::this_thread::sleep_for(200ms);
+        // A drag, cancelled with Esc: the release drops nothing and clicks nothing.
+        GuiTest::Xdotool({"mousedown", "1"});
+        GuiTest::MoveMouse(start.x + 20, start.y + 20);
+        GuiTest::MoveMouse(start.x + 20, start.y + 40);
+        std::this_thread::sleep_for(100ms);
+        GuiTest::Key(frame.Window(), "Escape");
+        std::this_thread::sleep_for(150ms);
+        GuiTest::RunOnGuiThread([&] { draggingAfterEsc = frame.view->IsDragging(); });
+        GuiTest::Xdotool({"mouseup", "1"});
+        std::this_thread::sleep_for(200ms);
+    });
+    EXPECT_FALSE(draggingAfterSmallMove);
+    EXPECT_FALSE(draggingAfterEsc);
+    ASSERT_EQ(frame.controller->clicks.size(), 1u);
+    EXPECT_EQ(frame.controller->clicks[0], source);
+    EXPECT_TRUE(frame.controller->drops.empty());
+    EXPECT_EQ(frame.view->GetSelectedItem(), source);
+}
+
+TEST(TreeViewDragging, TheInsertMarkIsDrawnWhileDragging) {
+    BigTree big;
+    TreeFrame frame(big.tree);
+    frame.view->SetDragMode(2);
+    ASSERT_FALSE(frame.Window().empty());
+    Core::Testing::ScratchFolder scratch;
+    PageScreenshot::Picture shot;
+    frame.Drive([&] {
+        const wxPoint start = frame.LabelOf(big.nodes.at("Item 1.1.3"));
+        GuiTest::MoveMouse(start.x, start.y);
+        GuiTest::Xdotool({"mousedown", "1"});
+        GuiTest::MoveMouse(start.x + 10, start.y + 10);
+        // Before row 13 (Item 1.3): the mark lies on its top edge, from the row's x (43).
+        const wxPoint at = frame.Screen(15, 13 * 16 + 3);
+        GuiTest::MoveMouse(at.x, at.y);
+        std::this_thread::sleep_for(200ms);
+        shot = frame.Shot(scratch, "mark.png");
+        GuiTest::Key(frame.Window(), "Escape");
+        GuiTest::Xdotool({"mouseup", "1"});
+    });
+    ASSERT_GT(shot.width, 0);
+    const uint32_t mark = kSelectedBack & 0xFFFFFFu;
+    // The two horizontal lines at y 208 and 209 from x 43 on, and the end strokes from 206.
+    for (int x = 45; x < 60; ++x) {
+        EXPECT_EQ(shot.At(x, 13 * 16), mark) << x;
+        EXPECT_EQ(shot.At(x, 13 * 16 + 1), mark) << x;
+    }
+    EXPECT_EQ(shot.At(43, 13 * 16 - 2), mark);
+    EXPECT_EQ(shot.At(43, 13 * 16 + 3), mark);
+    EXPECT_NE(shot.At(50, 13 * 16 - 2), mark);
 }
 
 }  // namespace
