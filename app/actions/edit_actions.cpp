@@ -241,8 +241,8 @@ CopyTextAsTableAction::CopyTextAsTableAction() {
 }
 
 void CopyTextAsTableAction::Execute(const ActionParams&) {
-    EditView* view = GetActiveEditView();
-    if (view != nullptr && Allowed(*view, kCopy))
+    // The view asks the copy permission itself.
+    if (EditView* view = GetActiveEditView())
         view->CopyTextAsTable();
 }
 

@@ -145,7 +145,7 @@ Core::FontAttributes FontAttributesAction::BuildAttributes(bool boldToggled, boo
 
 void FontAttributesAction::Apply(const Core::FontAttributes& attributes) {
     if (DocumentView* view = GetActiveDocumentView())
-        view->ApplyFontAttributes(attributes);
+        view->ApplyTextFormat(attributes);
 }
 
 bool FontAttributesAction::TextAttributesAllowed(bool ask) {

@@ -39,7 +39,10 @@ public:
     bool HasTextSelection() override { return textSelected; }
     void Copy() override { calls.push_back("copy"); }
     void Cut() override { calls.push_back("cut"); }
-    void Paste(bool menu) override { calls.push_back(menu ? "paste at menu" : "paste"); }
+    int32_t Paste(bool menu) override {
+        calls.push_back(menu ? "paste at menu" : "paste");
+        return 0;
+    }
     void CopyTextAsTable() override { calls.push_back("table"); }
     void UpdateCaretPosition() override {}
     bool CanUndo() override { return undoable; }

@@ -34,6 +34,14 @@ public:
     bool KeyUp(int32_t) { return false; }
     bool OnChar(char16_t) { return false; }
     bool OnWheel(float, const Math::Point&, int32_t) { return false; }
+    // The focused field's own undo, redo and clipboard, which the view's commands try first;
+    // whether the field took the command. No field takes the focus yet, so none takes these.
+    bool Undo() { return false; }
+    bool Redo() { return false; }
+    bool Copy() { return false; }
+    bool Cut() { return false; }
+    bool Paste() { return false; }
+    bool HasSelectedText() const { return false; }
     // Moves the input focus; null commits the focused field and clears it.
     void SetFocusedWidget(GUIAnnotation* widget) { focused_ = widget; }
     GUIAnnotation* GetFocusedWidget() const noexcept { return focused_; }

@@ -14,6 +14,8 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
+#include "app/actions/action_params.h"
+#include "app/gui_test_support/gui_driver.h"
 #include "app/shell/frame_document_test.h"
 #include "app/view/view_test_support.h"
 
@@ -26,6 +28,8 @@ using ShellTesting::ActionOf;
 
 constexpr uint32_t kEditMode = 2308;
 constexpr uint32_t kCopyAsTable = 2412;
+constexpr uint32_t kBold = 2339;
+constexpr uint32_t kQuickFind = 1931;
 
 // Helvetica lines set by Ghostscript: a sentence, then a table of two columns and two rows.
 const char* const kPage =
@@ -197,6 +201,67 @@ TEST_F(ClipboardCommands, CopyInAFileThatForbidsExtractionShowsTheRefusal) {
     ASSERT_EQ(refusals.size(), 1u);
     EXPECT_EQ(refusals[0], DocumentPermissions::RefusalText(6));
     EXPECT_EQ(ReadClipboard(), "before");
+}
+
+// Three typed edits undone with Ctrl+Z leave nothing to save; one Ctrl+Y has something again.
+TEST_F(ClipboardCommands, TypingUndoneToTheStartLeavesTheDocumentUnmodified) {
+    Open(original_);
+    ActionRegistry::Instance().ExecuteAction(kEditMode);
+    SelectWord("brave");
+    const size_t before = document_->GetUndoHistory().GetCount();
+    for (const char* key : {"x", "y", "z"})
+        Keys(key);
+    ASSERT_EQ(document_->GetUndoHistory().GetCount(), before + 3);
+    ASSERT_TRUE(document_->IsModified());
+    for (int i = 0; i < 3; ++i)
+        Keys("ctrl+z");
+    EXPECT_FALSE(document_->IsModified());
+    EXPECT_EQ(ViewTesting::PageTexts(SaveCopy("undone.pdf")).at(0),
+              "HellobraveworldFruitPriceAppleSeven");
+    Keys("ctrl+y");
+    EXPECT_TRUE(document_->IsModified());
+}
+
+// Bold with the caret in a line and nothing selected: the text typed next is set in a bold
+// face, which pdffonts finds in the saved file and not in the original.
+TEST_F(ClipboardCommands, BoldAtTheCaretSetsTheTextTypedNextInABoldFace) {
+    const auto boldFaces = [&](const fs::path& pdf) {
+        const std::string fonts = RunTool(scratch_, {"pdffonts", pdf.string()}).out;
+        return fonts.find("Bold") != std::string::npos;
+    };
+    ASSERT_FALSE(boldFaces(original_));
+    Open(original_);
+    ActionRegistry::Instance().ExecuteAction(kEditMode);
+    SelectWord("world");
+    Keys("End");
+    ASSERT_FALSE(document_->GetCaret().HasSelection());
+    ActionRegistry::Instance().UpdateAction(kBold);
+    ASSERT_TRUE(ActionOf(kBold)->IsEnabled());
+    ActionRegistry::Instance().ExecuteAction(kBold);
+    EXPECT_EQ(document_->GetCaret().GetTypingAttributes().style & Core::kStyleBold,
+              Core::kStyleBold);
+    Keys("Q");
+    const fs::path saved = SaveCopy("bold.pdf");
+    EXPECT_TRUE(boldFaces(saved)) << RunTool(scratch_, {"pdffonts", saved.string()}).out;
+    EXPECT_EQ(ViewTesting::PageTexts(saved).at(0), "HellobraveworldQFruitPriceAppleSeven");
+}
+
+// The search box from the hand tool: a word found switches to text selection; a word the file
+// does not hold is reported, and the hand comes back.
+TEST_F(ClipboardCommands, TheSearchBoxLendsTheHandToTextSelectionOnlyWhileItFinds) {
+    Open(original_);
+    ASSERT_EQ(view_->GetEditMode(), DocumentView::kHand);
+    {
+        GuiTest::WindowCloser closer("^Vorla PDF$");
+        ActionOf(kQuickFind)->Run(Params<wxString>("Nowhere"));
+        GuiTest::PumpUntil([&] { return closer.Seen() > 0; }, 10s);
+        EXPECT_EQ(closer.Seen(), 1);
+    }
+    EXPECT_EQ(view_->GetEditMode(), DocumentView::kHand);
+    EXPECT_FALSE(document_->GetCaret().HasSelection());
+    FindWord("brave");
+    EXPECT_EQ(view_->GetEditMode(), DocumentView::kSelectText);
+    EXPECT_EQ(document_->GetCaret().GetSelectedText(), u"brave");
 }
 
 }  // namespace

@@ -77,6 +77,8 @@ public:
     void DeleteSelection();
 
     const Math::Matrix& GetFrame() const noexcept { return frame_; }
+    // The pages the items lie on: the document's, or a header's or footer's own.
+    Core::PageRepository* GetPages() const noexcept { return pages_; }
 
 protected:
     // The page that holds the items: page 0 of a header's or footer's own page list.

@@ -27,6 +27,7 @@
 #include "app/shell/application.h"
 #include "app/shell/main_frame.h"
 #include "app/transform/image_transformer.h"
+#include "app/transform/multi_selection_transformer.h"
 #include "app/transform/text_block_transformer.h"
 #include "app/ui_images/cursor.h"
 #include "app/view/background_pictures.h"
@@ -1597,6 +1598,9 @@ bool DocumentView::QuickFind(const std::u16string& text, bool backward) {
     caret.SetFindBackward(false);
     if (found) {
         ScrollCaretIntoView();
+        // In the editing tool the found text's block opens for editing.
+        if (IsEditMode())
+            AttachTextTransformer(*document, CaretPageIndex(*document), true);
         Invalidate();
         UpdateCaretPosition();
         // The found text is selected: copy and cut are offered for it.
@@ -1784,19 +1788,31 @@ bool CarriesAttributes(const Core::FontAttributes& attributes) {
 
 }  // namespace
 
-void DocumentView::ApplyFontAttributes(const Core::FontAttributes& attributes) {
+void DocumentView::ApplyTextFormat(const Core::FontAttributes& change) {
     Core::Document* document = GetEngineDocument();
-    if (document == nullptr || !document->IsLoaded() || !CarriesAttributes(attributes))
+    if (document == nullptr || !document->IsLoaded() || !CarriesAttributes(change))
         return;
-    if (editMode_ != kEdit)
-        SetEditMode(kEdit);
+    // Straight to editing: leaving the tool through SetEditMode would let go of the caret.
+    editMode_ = kEdit;
     Core::CCaret& caret = document->GetCaret();
     const int32_t entries = document->GetUndoHistory().GetPosition();
+    auto* group = dynamic_cast<MultiSelectionTransformer*>(activeTransformer_.get());
     try {
-        caret.SetFontAttributes(attributes);
+        if (!caret.HasSelection() && group != nullptr) {
+            caret.SetFontAttributesOfRanges(change, group->GetPages(),
+                                            SelectedTextRanges(caret, false));
+            group->Refresh();
+        } else {
+            // The selection, or the format typed next at the caret.
+            caret.SetFontAttributes(change);
+        }
     } catch (const Core::AbsentProperSystemFontException&) {
         SetMissingFontReported(true);
     }
+    if (activeTransformer_)
+        activeTransformer_->UpdateAnchors();
+    // The font controls show the format now at the caret.
+    ActionRegistry::Instance().UpdateActions(kTextGroup);
     if (document->GetUndoHistory().GetPosition() != entries)
         document->SetModified();
     ActionRegistry::Instance().UpdateAction(kSaveCommand);
@@ -1808,14 +1824,23 @@ void DocumentView::ChangeFontSize(bool grow) {
     Core::Document* document = GetEngineDocument();
     if (document == nullptr || !document->IsLoaded())
         return;
+    Core::CCaret& caret = document->GetCaret();
     const int32_t entries = document->GetUndoHistory().GetPosition();
     try {
-        document->GetCaret().ChangeFontSize(grow);
+        if (auto* group = dynamic_cast<MultiSelectionTransformer*>(activeTransformer_.get())) {
+            caret.ChangeFontSizeOfRanges(group->GetPages(), SelectedTextRanges(caret, false), grow);
+            group->Refresh();
+        } else {
+            caret.ChangeFontSize(grow);
+        }
     } catch (const Core::AbsentProperSystemFontException&) {
         SetMissingFontReported(true);
     }
-    if (document->GetUndoHistory().GetPosition() != entries)
+    if (document->GetUndoHistory().GetPosition() != entries) {
         document->SetModified();
+        ActionRegistry::Instance().UpdateAction(kSaveCommand);
+        Refresh();
+    }
 }
 
 void DocumentView::RefreshEditedPage() {

@@ -28,9 +28,13 @@ class FlipperView;
 class FullscreenNavigationDialog;
 class GUIAnnotationsManager;
 class LayeredWindow;
+class MultiSelectionTransformer;
 
 namespace Core {
+struct ActionLocation;
+struct CaretState;
 class CCaret;
+class TextLocation;
 class MultipleAction;
 class PageElement;
 class FormField;
@@ -360,8 +364,11 @@ public:
     void SetMessageBarShown(bool shown) { SetMissingFontReported(shown); }
     // The ribbon's font commands on the selected text: attributes that carry a family, a style,
     // a size above 0 or a colour are applied as one edit, and the view switches to editing.
-    void ApplyFontAttributes(const Core::FontAttributes& attributes);
-    // The selected text one size step larger or smaller, as one edit.
+    // Applied to the selection, else to a multiple selection's text blocks, else as the format
+    // typed next at the caret.
+    void ApplyTextFormat(const Core::FontAttributes& change);
+    // The selected text (or a multiple selection's text blocks) one size step larger or
+    // smaller, as one edit.
     void ChangeFontSize(bool grow);
     // The caret's page and its text block frame are drawn again after a block edit.
     void RefreshEditedPage();
@@ -385,15 +392,28 @@ public:
     bool HasCopyableSelection() override;
     bool HasCuttableSelection() override;
     bool HasTextSelection() override;
-    bool HasMultiSelectedTextBlocks() { return false; }
+    // A multiple selection that holds text blocks.
+    bool HasMultiSelectedTextBlocks() const;
+    // The focused field first, then the selected text, then the selected picture.
     void Copy() override;
+    // The selected text (of the multiple selection, else of the caret) as text and RTF.
+    void CopyText();
+    // Cut: the text copied and deleted, or the picture copied and removed; one undoable edit.
     void Cut() override;
-    void Paste(bool fromContextMenu) override;
+    // Text before pictures; 0 done, -3 when the clipboard offers nothing to paste.
+    int32_t Paste(bool fromContextMenu) override;
+    // The clipboard's text at the caret, one undoable edit.
+    void PasteText();
+    // The selected text as a table, after the copy permission.
     void CopyTextAsTable() override;
     bool CanUndo() override;
     bool CanRedo() override;
     void Undo() override;
     void Redo() override;
+    // Brings the place of an undone or redone edit into sight: a page without a point is gone
+    // to, a point off screen is centred, and a header's or footer's edit is shown on a page
+    // of its kind unless one on screen shows it already.
+    void ShowUndoPlace(const Core::ActionLocation& place, Core::Document& document);
     bool CanChangeZOrder(bool towardsFront) override;
     // The selected image one step of the drawing order: to the top of the page, or down to
     // just above its backgrounds (and a header's or footer's marked content); each one
@@ -406,6 +426,9 @@ public:
     void InsertImageFromFile(const std::filesystem::path& path) override;
     bool GetSelectedImageInfo(SelectedImageInfo& info) override;
     void SetImageResolution(float dotsPerInch) override;
+    // The selected picture resampled to the resolution across and down, one undoable edit
+    // that the caller shows; false (and nothing done) without a selected picture.
+    bool ChangeImageResolution(int32_t dotsPerInch);
     void CopyImage(bool original) override;
     bool RunImageResolutionDialog() override;
     void StartRecognition() override;
@@ -558,13 +581,19 @@ private:
     std::shared_ptr<Core::FormField> FocusedSignatureField();
     // Logs the operation on the focused signature field; the signature dialogs are to come.
     void RunSignatureOperation(const char* operation);
-    // After an undo or a redo: the frames and the caret let go of what may have gone, and the
-    // pages are drawn again.
-    void AfterHistoryStep();
+    // After an undo or a redo (the caret's state before it): the pages are drawn again and
+    // the place of the edit shown.
+    void AfterHistoryStep(Core::Document& document, const Core::CaretState& before,
+                          const Core::ActionLocation& place);
+    void ShowColontitlePlace(const Core::ActionLocation& place, Core::Document& document);
     void MoveImageInDrawingOrder(bool toFront);
     static int32_t LowestImagePlace(Core::Page& page);
     // The selected image's page, or null.
     Core::Page* SelectedImagePage();
+    MultiSelectionTransformer* GetMultiSelection() const;
+    // The ranges of the selected text: the multiple selection's blocks, else the caret's.
+    std::vector<std::pair<Core::TextLocation, Core::TextLocation>> SelectedTextRanges(
+        Core::CCaret& caret, bool descending) const;
     void ReportFailure();
     Graphics::Surface& RasterReferenceSurface();
     PDFDocument* GetPDFDocument() const;

@@ -19,6 +19,7 @@
 #include "app/layout/page_view.h"
 #include "app/recognize/recognize_dialog.h"
 #include "app/transform/image_transformer.h"
+#include "app/transform/multi_selection_transformer.h"
 #include "app/view/clipboard_exchange.h"
 #include "app/view/clipboard_text.h"
 #include "app/view/document_view.h"
@@ -34,13 +35,22 @@
 #include "images/image1.h"
 #include "pdf_document/caret.h"
 #include "pdf_document/change_resolution_action.h"
+#include "pdf_document/colontitle.h"
 #include "pdf_document/colontitle_importer.h"
+#include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/document.h"
 #include "pdf_document/page.h"
 
 namespace {
 
 constexpr uint32_t kSaveCommand = 57603;
+constexpr uint32_t kPasteCommand = 57637;
+constexpr uint32_t kClipboardGroup = 2234;
+constexpr uint32_t kGrowFontCommand = 2599;
+constexpr uint32_t kShrinkFontCommand = 2600;
+constexpr uint32_t kFormFilling = 27;
+// Paste's answer for a clipboard that holds nothing it can paste.
+constexpr int32_t kNothingToPaste = -3;
 // Move Front and Move Back.
 constexpr uint32_t kMoveFrontCommand = 2405;
 constexpr uint32_t kMoveBackCommand = 2406;
@@ -155,12 +165,16 @@ bool DocumentView::CanCopy() {
     if (document == nullptr || !document->IsLoaded() || permissions == nullptr) {
         return false;
     }
-    if (HasTextSelection()) {
+    // A field's selected text is the form filler's to copy.
+    if (GetWidgetAnnotations().HasSelectedText()) {
+        return permissions->IsAllowed(kFormFilling, true);
+    }
+    if (document->GetCaret().HasSelection()) {
         return permissions->IsAllowed(kCopy, true);
     }
     const int32_t kind = GetTransformerKind();
-    if ((kind == Transformer::kImage || kind == Transformer::kMultipleSelection) &&
-        TransformerHoldsObjects()) {
+    if (activeTransformer_ && activeTransformer_->IsActive() &&
+        (kind == Transformer::kImage || kind == Transformer::kMultipleSelection)) {
         return permissions->IsAllowed(kCopy, true);
     }
     return false;
@@ -218,86 +232,168 @@ bool DocumentView::CanPasteNow() {
     }
 }
 
+MultiSelectionTransformer* DocumentView::GetMultiSelection() const {
+    return dynamic_cast<MultiSelectionTransformer*>(activeTransformer_.get());
+}
+
+bool DocumentView::HasMultiSelectedTextBlocks() const {
+    const MultiSelectionTransformer* group = GetMultiSelection();
+    return group != nullptr && !group->GetTextBlocks().empty();
+}
+
+std::vector<Core::CCaret::Range> DocumentView::SelectedTextRanges(Core::CCaret& caret,
+                                                                  bool descending) const {
+    if (const MultiSelectionTransformer* group = GetMultiSelection()) {
+        std::vector<Core::CCaret::Range> ranges;
+        for (const MultiSelectionTransformer::TextRange& range :
+             group->GetSelectedTextRanges(descending)) {
+            ranges.emplace_back(range.start, range.end);
+        }
+        return ranges;
+    }
+    return {caret.GetSelectionRange()};
+}
+
 void DocumentView::Copy() {
+    if (GetWidgetAnnotations().Copy()) {
+        return;
+    }
     Core::Document* document = GetEngineDocument();
     if (document == nullptr || !document->IsLoaded()) {
         return;
     }
-    Core::CCaret& caret = document->GetCaret();
-    if (caret.HasSelection()) {
-        std::u16string text;
-        std::string rtf;
-        caret.GetRangesText({caret.GetSelectionRange()}, text, rtf);
-        PutTextOnClipboard(text, rtf);
+    // Selected text goes before the picture of a frame that is open at the same time.
+    if (document->GetCaret().HasSelection() || HasMultiSelectedTextBlocks()) {
+        CopyText();
         return;
     }
-    if (TransformerHoldsObjects()) {
+    if (activeTransformer_ && activeTransformer_->IsActive() && GetSelectedImage() != nullptr) {
         CopyImage(false);
     }
 }
 
-void DocumentView::Cut() {
+void DocumentView::CopyText() {
     Core::Document* document = GetEngineDocument();
     if (document == nullptr || !document->IsLoaded()) {
-        return;
-    }
-    Copy();
-    if (document->GetCaret().HasSelection()) {
-        const int32_t entries = document->GetUndoHistory().GetPosition();
-        document->GetCaret().DeleteSelectionCommand();
-        if (document->GetUndoHistory().GetPosition() != entries) {
-            document->SetModified();
-        }
-        Refresh();
-        Invalidate();
-        ActionRegistry::Instance().UpdateAction(kSaveCommand);
-    }
-}
-
-void DocumentView::Paste(bool fromContextMenu) {
-    Core::Document* document = GetEngineDocument();
-    if (document == nullptr || !document->IsLoaded()) {
-        return;
-    }
-    switch (QueryClipboardKind()) {
-        case kTextClipboard: {
-            const std::u16string text = ReadClipboardText();
-            if (text.empty() || !document->GetCaret().IsPlaced()) {
-                return;
-            }
-            try {
-                document->GetCaret().TypeText(text);
-            } catch (const Core::AbsentProperSystemFontException&) {
-                SetMissingFontReported(true);
-            }
-            document->SetModified();
-            ActionRegistry::Instance().UpdateAction(kSaveCommand);
-            Refresh();
-            Invalidate();
-            UpdateCaretPosition();
-            return;
-        }
-        case kBitmapClipboard:
-            PasteClipboardImage(*this, fromContextMenu, false);
-            return;
-        case kMetafileClipboard:
-            PasteClipboardImage(*this, fromContextMenu, true);
-            return;
-        default:
-            return;
-    }
-}
-
-void DocumentView::CopyTextAsTable() {
-    Core::Document* document = GetEngineDocument();
-    if (document == nullptr || !document->IsLoaded() || !document->GetCaret().HasSelection()) {
         return;
     }
     Core::CCaret& caret = document->GetCaret();
     std::u16string text;
     std::string rtf;
-    caret.GetRangesLayoutText({caret.GetSelectionRange()}, text, rtf);
+    caret.GetRangesText(SelectedTextRanges(caret, true), text, rtf);
     PutTextOnClipboard(text, rtf);
+    ActionRegistry::Instance().UpdateAction(kPasteCommand);
+}
+
+void DocumentView::CopyTextAsTable() {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded()) {
+        return;
+    }
+    Core::CCaret& caret = document->GetCaret();
+    DocumentPermissions* permissions = GetEditPermissions();
+    if ((!caret.HasSelection() && !HasMultiSelectedTextBlocks()) ||
+        (permissions != nullptr && !permissions->IsAllowed(kCopy, true))) {
+        return;
+    }
+    std::u16string text;
+    std::string rtf;
+    caret.GetRangesLayoutText(SelectedTextRanges(caret, true), text, rtf);
+    PutTextOnClipboard(text, rtf);
+    ActionRegistry::Instance().UpdateAction(kPasteCommand);
+}
+
+void DocumentView::Cut() {
+    if (GetWidgetAnnotations().Cut()) {
+        return;
+    }
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded()) {
+        return;
+    }
+    Core::CCaret& caret = document->GetCaret();
+    if (caret.HasSelection() || HasMultiSelectedTextBlocks()) {
+        CopyText();
+        const int32_t entries = document->GetUndoHistory().GetPosition();
+        if (MultiSelectionTransformer* group = GetMultiSelection()) {
+            group->DeleteSelection();
+            activeTransformer_.reset();
+        } else {
+            caret.DeleteSelectionCommand();
+            AttachTextTransformer(*document, CaretPageIndex(*document), true);
+            ScrollCaretIntoView();
+            ActionRegistry& registry = ActionRegistry::Instance();
+            registry.UpdateActions(kClipboardGroup);
+            registry.UpdateAction(kGrowFontCommand);
+            registry.UpdateAction(kShrinkFontCommand);
+        }
+        if (document->GetUndoHistory().GetPosition() != entries) {
+            document->SetModified();
+        }
+        Refresh();
+        Invalidate();
+        UpdateCaretPosition();
+        ActionRegistry::Instance().UpdateAction(kSaveCommand);
+        return;
+    }
+    if (activeTransformer_ && activeTransformer_->IsActive() && GetSelectedImage() != nullptr) {
+        CopyImage(false);
+        DeleteSelectedImage();
+        Refresh();
+        ActionRegistry::Instance().UpdateAction(kSaveCommand);
+    }
+}
+
+int32_t DocumentView::Paste(bool fromContextMenu) {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded()) {
+        return kNothingToPaste;
+    }
+    switch (QueryClipboardKind()) {
+        case kTextClipboard:
+            PasteText();
+            return 0;
+        case kBitmapClipboard:
+            return PasteClipboardImage(*this, fromContextMenu, false) ? 0 : -1;
+        case kMetafileClipboard:
+            return PasteClipboardImage(*this, fromContextMenu, true) ? 0 : -1;
+        default:
+            return kNothingToPaste;
+    }
+}
+
+void DocumentView::PasteText() {
+    if (GetWidgetAnnotations().Paste()) {
+        return;
+    }
+    const std::u16string text = ReadClipboardText();
+    Core::Document* document = GetEngineDocument();
+    if (text.empty() || document == nullptr || !document->IsLoaded() ||
+        !document->GetCaret().IsPlaced()) {
+        return;
+    }
+    const int32_t entries = document->GetUndoHistory().GetPosition();
+    try {
+        document->GetCaret().TypeText(text);
+    } catch (const Core::AbsentProperSystemFontException&) {
+        // Nothing was inserted: the bar tells the user which text had no font.
+        SetMissingFontReported(true);
+        return;
+    }
+    if (document->GetUndoHistory().GetPosition() == entries) {
+        return;
+    }
+    document->SetModified();
+    AttachTextTransformer(*document, CaretPageIndex(*document), true);
+    ScrollCaretIntoView();
+    Refresh();
+    Invalidate();
+    UpdateCaretPosition();
+    ActionRegistry& registry = ActionRegistry::Instance();
+    registry.UpdateActions(kClipboardGroup);
+    registry.UpdateAction(kSaveCommand);
+    registry.UpdateAction(kGrowFontCommand);
+    registry.UpdateAction(kShrinkFontCommand);
 }
 
 bool DocumentView::CanUndo() {
@@ -310,21 +406,53 @@ bool DocumentView::CanRedo() {
     return document != nullptr && document->IsLoaded() && document->GetUndoHistory().CanRedo();
 }
 
-void DocumentView::AfterHistoryStep() {
-    // The frame, the caret and the selection may point at what the step took away.
-    ClearSelection();
-    if (Core::Document* document = GetEngineDocument()) {
-        for (const std::shared_ptr<PageView>& pageView : GetPageManager().GetPageViews()) {
-            if (Core::Page* page = document->GetPage(pageView->PageIndex())) {
-                page->ResetRendering();
-            }
+namespace {
+
+// Whether a page index is one of a header or footer's page codes (-3 all pages, -4 odd and
+// -5 even indexes).
+bool MatchesColontitleCode(int32_t pageIndex, int32_t code) {
+    switch (code) {
+        case Core::ColontitleAllPages:
+            return true;
+        case Core::ColontitleOddIndexPages:
+            return pageIndex % 2 == 1;
+        case Core::ColontitleEvenIndexPages:
+            return pageIndex % 2 == 0;
+        default:
+            return false;
+    }
+}
+
+bool SameCaretState(const Core::CaretState& a, const Core::CaretState& b) {
+    return a.repository == b.repository && a.anchor == b.anchor && a.caret == b.caret;
+}
+
+}  // namespace
+
+void DocumentView::AfterHistoryStep(Core::Document& document, const Core::CaretState& before,
+                                    const Core::ActionLocation& place) {
+    // A text edit puts the caret back where the edit had it; any other edit may have taken
+    // away the text the caret stood in, so the caret lets go.
+    if (SameCaretState(before, document.GetCaret().GetState())) {
+        caret_.Hide();
+        document.GetCaret().Detach();
+    }
+    for (const std::shared_ptr<PageView>& pageView : GetPageManager().GetPageViews()) {
+        if (Core::Page* page = document.GetPage(pageView->PageIndex())) {
+            page->ResetRendering();
         }
     }
     OnContentChanged();
     ActionRegistry::Instance().UpdateAction(kSaveCommand);
+    ShowUndoPlace(place, document);
 }
 
 void DocumentView::Undo() {
+    // The focused field undoes its own typing first.
+    if (GetWidgetAnnotations().Undo()) {
+        Refresh();
+        return;
+    }
     Core::Document* document = GetEngineDocument();
     if (document == nullptr || !document->IsLoaded()) {
         return;
@@ -333,23 +461,118 @@ void DocumentView::Undo() {
     if (editMode_ == kCrop) {
         SetEditMode(kEdit);
     }
-    if (!document->GetUndoHistory().CanUndo()) {
+    SetAnnotationManagersActive(false);
+    Core::UndoHistory& history = document->GetUndoHistory();
+    if (!history.CanUndo()) {
         return;
     }
-    document->GetUndoHistory().Undo(*document);
-    AfterHistoryStep();
+    const Core::CaretState before = document->GetCaret().GetState();
+    const Core::ActionLocation place = history.Undo(*document);
+    // With every edit undone the document is as it was opened; a save made at a later step
+    // still counts against it.
+    if (PDFDocument* owner = GetPDFDocument()) {
+        owner->SetModifiedFlag(history.HasActions() && history.GetPosition() != -1);
+    }
+    AfterHistoryStep(*document, before, place);
 }
 
 void DocumentView::Redo() {
+    if (GetWidgetAnnotations().Redo()) {
+        Refresh();
+        return;
+    }
     Core::Document* document = GetEngineDocument();
-    if (document == nullptr || !document->IsLoaded() || !document->GetUndoHistory().CanRedo()) {
+    if (document == nullptr || !document->IsLoaded()) {
         return;
     }
     if (editMode_ == kCrop) {
         SetEditMode(kEdit);
     }
-    document->GetUndoHistory().Redo(*document);
-    AfterHistoryStep();
+    SetAnnotationManagersActive(false);
+    Core::UndoHistory& history = document->GetUndoHistory();
+    if (!history.CanRedo()) {
+        return;
+    }
+    const Core::CaretState before = document->GetCaret().GetState();
+    const Core::ActionLocation place = history.Redo(*document);
+    if (PDFDocument* owner = GetPDFDocument()) {
+        owner->SetModifiedFlag(history.HasActions());
+    }
+    AfterHistoryStep(*document, before, place);
+}
+
+void DocumentView::ShowUndoPlace(const Core::ActionLocation& place, Core::Document& document) {
+    if (editMode_ == kCrop) {
+        SetEditMode(kEdit);
+    } else if (editMode_ == kClip) {
+        clipping_.Reset();
+        SetEditMode(kEdit);
+    }
+    activeTransformer_.reset();
+    ActionRegistry::Instance().UpdateAction(2239);
+    PageManager& pages = GetPageManager();
+    const int32_t pageIndex = place.pageIndex;
+    if (pageIndex >= 0 && !place.HasPoint()) {
+        if (Core::Page* page = document.GetPage(pageIndex)) {
+            page->ResetRendering();
+        }
+        GoToPage(static_cast<uint32_t>(pageIndex + 1));
+    } else if (pageIndex >= 0) {
+        Math::Point client{0.0f, 0.0f};
+        PageToClient(client, place.point, pageIndex);
+        Core::Page* page = document.GetPage(pageIndex);
+        if (!pages.PageViewContains(pageIndex, client)) {
+            if (page != nullptr) {
+                page->ResetRendering();
+            }
+            ScrollToPagePoint(pageIndex, place.point, true);
+        } else if (page != nullptr) {
+            page->ResetRendering();
+        }
+    } else if (place.HasPoint() && pageIndex <= Core::ColontitleAllPages &&
+               pageIndex >= Core::ColontitleEvenIndexPages) {
+        ShowColontitlePlace(place, document);
+    }
+    Refresh();
+    if (document.GetCaret().IsPlaced()) {
+        AttachTextTransformer(document, CaretPageIndex(document), true);
+    }
+    UpdateCaretPosition();
+}
+
+void DocumentView::ShowColontitlePlace(const Core::ActionLocation& place,
+                                       Core::Document& document) {
+    PageManager& pages = GetPageManager();
+    // A page on screen that shows the header at that point: nothing to move.
+    for (const std::shared_ptr<PageView>& pageView : pages.GetPageViews()) {
+        const int32_t index = pageView->PageIndex();
+        if (index < 0 || !MatchesColontitleCode(index, place.pageIndex)) {
+            continue;
+        }
+        Math::Point client{0.0f, 0.0f};
+        PageToClient(client, place.point, *pageView);
+        if (pages.PageViewContains(index, client)) {
+            return;
+        }
+    }
+    Core::CoreColontitleMng* headers = document.GetColontitleManager();
+    if (headers == nullptr) {
+        return;
+    }
+    // The first page of the code that one of the headers stands on.
+    const int32_t count = static_cast<int32_t>(document.GetPageCount());
+    const std::vector<Core::Colontitle*> items = headers->GetColontitles();
+    for (int32_t index = 0; index < count; ++index) {
+        if (!MatchesColontitleCode(index, place.pageIndex)) {
+            continue;
+        }
+        for (const Core::Colontitle* item : items) {
+            if (item->AppliesTo(index)) {
+                ScrollToPagePoint(index, place.point, true);
+                return;
+            }
+        }
+    }
 }
 
 bool DocumentView::CanChangeZOrder(bool towardsFront) {
@@ -498,29 +721,39 @@ bool DocumentView::GetSelectedImageInfo(SelectedImageInfo& info) {
 }
 
 void DocumentView::SetImageResolution(float dotsPerInch) {
-    Core::GraphicsObject* element = GetSelectedImage();
-    Core::Page* page = SelectedImagePage();
-    Core::Document* document = GetEngineDocument();
-    if (element == nullptr || page == nullptr || document == nullptr) {
+    if (GetSelectedImage() == nullptr || SelectedImagePage() == nullptr) {
         return;
     }
     DocumentPermissions* permissions = GetEditPermissions();
     if (permissions != nullptr && !permissions->IsAllowed(kImageResolution, true)) {
         return;
     }
-    const int32_t dpi = static_cast<int32_t>(std::lround(dotsPerInch));
-    {
+    if (ChangeImageResolution(static_cast<int32_t>(std::lround(dotsPerInch)))) {
+        RefreshChangedImage();
+    }
+}
+
+bool DocumentView::ChangeImageResolution(int32_t dotsPerInch) {
+    Core::Document* document = GetEngineDocument();
+    Core::GraphicsObject* element = GetSelectedImage();
+    if (document == nullptr || element == nullptr ||
+        (element->GetType() != Core::PageElement::kInlineImage &&
+         element->GetType() != Core::PageElement::kRasterImage)) {
+        return false;
+    }
+    const int32_t pageIndex = activeTransformer_ ? activeTransformer_->GetPageIndex() : -1;
+    if (Core::Page* page = document->GetPage(pageIndex)) {
         // The raster is resampled from the resolution at which the page shows it.
         std::lock_guard content(page->GetContentLock());
         if (const std::shared_ptr<Core::Image1> raster = Core::DecodedElementImage(*element)) {
             Core::SetPlacedResolution(*element, *raster);
         }
     }
-    auto action = std::make_unique<Core::ChangeResolutionAction>(
-        true, activeTransformer_->GetPageIndex(), dpi, dpi, *element);
+    auto action = std::make_unique<Core::ChangeResolutionAction>(true, pageIndex, dotsPerInch,
+                                                                 dotsPerInch, *element);
     action->Apply(*document);
     document->GetUndoHistory().Add(std::move(action));
-    RefreshChangedImage();
+    return true;
 }
 
 void DocumentView::CopyImage(bool) {

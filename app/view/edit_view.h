@@ -38,7 +38,8 @@ public:
     virtual bool HasTextSelection() = 0;
     virtual void Copy() = 0;
     virtual void Cut() = 0;
-    virtual void Paste(bool fromContextMenu) = 0;
+    // 0 when pasted, -3 when the clipboard offers nothing to paste.
+    virtual int32_t Paste(bool fromContextMenu) = 0;
     virtual void CopyTextAsTable() = 0;
     virtual void UpdateCaretPosition() = 0;
 
