@@ -5,19 +5,24 @@
 #include <wx/choice.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
+#include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/valtext.h>
+
+#include <cups/ipp.h>
 
 #include <algorithm>
-#include <numeric>
 
-#include "Common/pagerange/page_range_parser.h"
 #include "app/document_controller/document_controller.h"
 #include "app/localization/localization.h"
 #include "app/message_box/message_box.h"
+#include "app/print/print_legend.h"
+#include "app/print/printer_properties_dialog.h"
 #include "app/skin_dialog/wx_strings.h"
 #include "app/view/base_document_view.h"
+#include "paper_sizes/paper_size.h"
 #include "pdf_document/document.h"
 #include "pdf_document/page.h"
 
@@ -26,9 +31,12 @@ namespace {
 constexpr uint32_t kPrintText = 5162;
 constexpr uint32_t kPrinterText = 5144;
 constexpr uint32_t kNameText = 5165;
+constexpr uint32_t kStatusText = 5166;
+constexpr uint32_t kPropertiesText = 5167;
 constexpr uint32_t kPaperText = 5171;
 constexpr uint32_t kSizeText = 15;
 constexpr uint32_t kPaperBySizeText = 5161;
+constexpr uint32_t kSourceText = 5172;
 constexpr uint32_t kOrientationText = 5173;
 constexpr uint32_t kPortraitText = 5178;
 constexpr uint32_t kLandscapeText = 5179;
@@ -37,6 +45,7 @@ constexpr uint32_t kToFileText = 5146;
 constexpr uint32_t kBlackText = 5147;
 constexpr uint32_t kRangeText = 5148;
 constexpr uint32_t kAllText = 5149;
+constexpr uint32_t kCurrentViewText = 5150;
 constexpr uint32_t kCurrentPageText = 5164;
 constexpr uint32_t kPagesText = 5163;
 constexpr uint32_t kSubsetText = 5153;
@@ -45,15 +54,16 @@ constexpr uint32_t kEvenText = 1346;
 constexpr uint32_t kOddText = 1347;
 constexpr uint32_t kReverseText = 5154;
 constexpr uint32_t kHandlingText = 5156;
+constexpr uint32_t kCopiesText = 5157;
+constexpr uint32_t kCollateText = 5158;
 constexpr uint32_t kScalingText = 5159;
 constexpr uint32_t kNoneText = 5134;
 constexpr uint32_t kFitText = 5138;
 constexpr uint32_t kAutoRotateText = 5160;
 constexpr uint32_t kPreviewText = 5155;
+constexpr uint32_t kLegendText = 5174;
 constexpr uint32_t kCancelText = 301;
-constexpr uint32_t kPageText = 45;
-constexpr uint32_t kOfText = 42;
-constexpr uint32_t kInvalidRangeText = 60418;
+constexpr int kMaxCopies = 32767;
 
 PrintDialog::Answerer& TheAnswerer() {
     static PrintDialog::Answerer answerer;
@@ -66,11 +76,13 @@ wxString Text(uint32_t id) {
 
 // A printer that names no papers (a raw queue) is offered the common ones.
 std::vector<Platform::PrinterPaper> CommonPapers() {
-    return {{"iso_a4_210x297mm", "A4", 2100, 2970},
-            {"na_letter_8.5x11in", "US Letter", 2159, 2794},
-            {"na_legal_8.5x14in", "US Legal", 2159, 3556},
-            {"iso_a3_297x420mm", "A3", 2970, 4200},
-            {"iso_a5_148x210mm", "A5", 1480, 2100}};
+    std::vector<Platform::PrinterPaper> papers = {{"iso_a4_210x297mm", "A4", 2100, 2970},
+                                                  {"na_letter_8.5x11in", "US Letter", 2159, 2794},
+                                                  {"na_legal_8.5x14in", "US Legal", 2159, 3556},
+                                                  {"iso_a3_297x420mm", "A3", 2970, 4200},
+                                                  {"iso_a5_148x210mm", "A5", 1480, 2100}};
+    PrintOptions::AssignPaperCodes(papers);
+    return papers;
 }
 
 }  // namespace
@@ -86,17 +98,33 @@ PrintDialog::PrintDialog(const std::shared_ptr<DocumentController>& controller,
       controller_(controller),
       view_(view) {
     printers_ = Platform::ListPrinters();
+    for (Platform::PrinterInfo& printer : printers_)
+        PrintOptions::AssignPaperCodes(printer.papers);
     BuildControls();
+    const Core::Document* document = preview_ != nullptr ? preview_->GetEngineDocument() : nullptr;
+    std::optional<int32_t> current;
+    if (view_ != nullptr)
+        current = view_->GetCurrentPage();
+    options_.emplace(document != nullptr ? document->GetPageCount() : -1, current);
+    currentView_->Enable(options_->IsCurrentChoiceEnabled());
+    currentPage_->Enable(options_->IsCurrentChoiceEnabled());
+    BindControls();
     // The defaults of every opening.
-    all_->SetValue(true);
     subsetChoice_->SetSelection(kAllPages);
     scalingChoice_->SetSelection(kFitToPrintableArea);
-    autoRotateBox_->SetValue(true);
-    portrait_->SetValue(true);
+    copiesEdit_->ChangeValue(wxS("1"));
+    copiesSpin_->SetValue(1);
+    collateBox_->Enable(false);
     if (preview_ != nullptr)
         preview_->OnInitDialog();
+    all_->SetValue(true);
+    OnRangeChoice(PrintOptions::kAll);
+    autoRotateBox_->SetValue(true);
+    paperBySizeBox_->SetValue(false);
+    portrait_->SetValue(true);
     OnPrinterChange();
-    OnRangeChoice();
+    ChoosePaperByPageSize(false);
+    options_->autoRotate = autoRotateBox_->GetValue();
     UpdatePreviewMode();
     UpdatePreviewCaption(1);
 }
@@ -108,40 +136,55 @@ void PrintDialog::BuildControls() {
     auto* left = new wxBoxSizer(wxVERTICAL);
 
     auto* printerBox = new wxStaticBoxSizer(wxVERTICAL, this, Text(kPrinterText));
+    wxWindow* printerParent = printerBox->GetStaticBox();
+    auto* printerGrid = new wxFlexGridSizer(2, wxSize(6, 4));
+    printerGrid->AddGrowableCol(1);
+    printerGrid->Add(new wxStaticText(printerParent, wxID_ANY, Text(kNameText)), 0,
+                     wxALIGN_CENTER_VERTICAL);
     auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
-    nameRow->Add(new wxStaticText(printerBox->GetStaticBox(), wxID_ANY, Text(kNameText)), 0,
-                 wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    printer_ = new wxChoice(printerBox->GetStaticBox(), wxID_ANY);
+    printer_ = new wxChoice(printerParent, wxID_ANY);
     for (const Platform::PrinterInfo& printer : printers_)
-        printer_->Append(wxString::FromUTF8(printer.name));
+        printer_->Append(wxString::FromUTF8(printer.description));
     if (!printers_.empty())
         printer_->SetSelection(0);
-    nameRow->Add(printer_, 1);
-    printerBox->Add(nameRow, 0, wxEXPAND | wxALL, 4);
+    nameRow->Add(printer_, 1, wxRIGHT, 6);
+    properties_ = new wxButton(printerParent, wxID_ANY, Text(kPropertiesText));
+    nameRow->Add(properties_);
+    printerGrid->Add(nameRow, 1, wxEXPAND);
+    printerGrid->Add(new wxStaticText(printerParent, wxID_ANY, Text(kStatusText)));
+    status_ = new wxStaticText(printerParent, wxID_ANY, wxEmptyString);
+    printerGrid->Add(status_, 1, wxEXPAND);
+    printerBox->Add(printerGrid, 0, wxEXPAND | wxALL, 4);
     left->Add(printerBox, 0, wxEXPAND | wxALL, 4);
 
+    auto* paperRow = new wxBoxSizer(wxHORIZONTAL);
     auto* paperBox = new wxStaticBoxSizer(wxVERTICAL, this, Text(kPaperText));
-    auto* sizeRow = new wxBoxSizer(wxHORIZONTAL);
-    sizeRow->Add(new wxStaticText(paperBox->GetStaticBox(), wxID_ANY, Text(kSizeText)), 0,
-                 wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    paper_ = new wxChoice(paperBox->GetStaticBox(), wxID_ANY);
-    sizeRow->Add(paper_, 1);
-    paperBox->Add(sizeRow, 0, wxEXPAND | wxALL, 4);
-    paperBySizeBox_ = new wxCheckBox(paperBox->GetStaticBox(), wxID_ANY, Text(kPaperBySizeText));
-    paperBox->Add(paperBySizeBox_, 0, wxALL, 4);
-    auto* orientationRow = new wxBoxSizer(wxHORIZONTAL);
-    orientationRow->Add(
-        new wxStaticText(paperBox->GetStaticBox(), wxID_ANY, Text(kOrientationText)), 0,
-        wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    portrait_ = new wxRadioButton(paperBox->GetStaticBox(), wxID_ANY, Text(kPortraitText),
+    wxWindow* paperParent = paperBox->GetStaticBox();
+    auto* paperGrid = new wxFlexGridSizer(2, wxSize(6, 4));
+    paperGrid->AddGrowableCol(1);
+    paperGrid->Add(new wxStaticText(paperParent, wxID_ANY, Text(kSizeText)), 0,
+                   wxALIGN_CENTER_VERTICAL);
+    paper_ = new wxChoice(paperParent, wxID_ANY);
+    paperGrid->Add(paper_, 1, wxEXPAND);
+    paperGrid->AddSpacer(0);
+    paperBySizeBox_ = new wxCheckBox(paperParent, wxID_ANY, Text(kPaperBySizeText));
+    paperGrid->Add(paperBySizeBox_);
+    paperGrid->Add(new wxStaticText(paperParent, wxID_ANY, Text(kSourceText)), 0,
+                   wxALIGN_CENTER_VERTICAL);
+    source_ = new wxChoice(paperParent, wxID_ANY);
+    paperGrid->Add(source_, 1, wxEXPAND);
+    paperBox->Add(paperGrid, 1, wxEXPAND | wxALL, 4);
+    paperRow->Add(paperBox, 1, wxEXPAND | wxRIGHT, 4);
+    auto* orientationBox = new wxStaticBoxSizer(wxVERTICAL, this, Text(kOrientationText));
+    portrait_ = new wxRadioButton(orientationBox->GetStaticBox(), wxID_ANY, Text(kPortraitText),
                                   wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-    landscape_ = new wxRadioButton(paperBox->GetStaticBox(), wxID_ANY, Text(kLandscapeText));
-    orientationRow->Add(portrait_, 0, wxRIGHT, 6);
-    orientationRow->Add(landscape_);
-    paperBox->Add(orientationRow, 0, wxALL, 4);
-    left->Add(paperBox, 0, wxEXPAND | wxALL, 4);
+    landscape_ = new wxRadioButton(orientationBox->GetStaticBox(), wxID_ANY, Text(kLandscapeText));
+    orientationBox->Add(portrait_, 0, wxALL, 4);
+    orientationBox->Add(landscape_, 0, wxALL, 4);
+    paperRow->Add(orientationBox, 0, wxEXPAND);
+    left->Add(paperRow, 0, wxEXPAND | wxALL, 4);
 
-    auto* optionsBox = new wxStaticBoxSizer(wxVERTICAL, this, Text(kOptionsText));
+    auto* optionsBox = new wxStaticBoxSizer(wxHORIZONTAL, this, Text(kOptionsText));
     toFileBox_ = new wxCheckBox(optionsBox->GetStaticBox(), wxID_ANY, Text(kToFileText));
     blackBox_ = new wxCheckBox(optionsBox->GetStaticBox(), wxID_ANY, Text(kBlackText));
     optionsBox->Add(toFileBox_, 0, wxALL, 4);
@@ -152,15 +195,17 @@ void PrintDialog::BuildControls() {
     wxWindow* rangeParent = rangeBox->GetStaticBox();
     all_ = new wxRadioButton(rangeParent, wxID_ANY, Text(kAllText), wxDefaultPosition,
                              wxDefaultSize, wxRB_GROUP);
+    currentView_ = new wxRadioButton(rangeParent, wxID_ANY, Text(kCurrentViewText));
     currentPage_ = new wxRadioButton(rangeParent, wxID_ANY, Text(kCurrentPageText));
     auto* pagesRow = new wxBoxSizer(wxHORIZONTAL);
     pages_ = new wxRadioButton(rangeParent, wxID_ANY, Text(kPagesText));
     range_ = new wxTextCtrl(rangeParent, wxID_ANY);
     pagesRow->Add(pages_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     pagesRow->Add(range_, 1);
-    rangeBox->Add(all_, 0, wxALL, 4);
-    rangeBox->Add(currentPage_, 0, wxALL, 4);
-    rangeBox->Add(pagesRow, 0, wxEXPAND | wxALL, 4);
+    rangeBox->Add(all_, 0, wxALL, 3);
+    rangeBox->Add(currentView_, 0, wxALL, 3);
+    rangeBox->Add(currentPage_, 0, wxALL, 3);
+    rangeBox->Add(pagesRow, 0, wxEXPAND | wxALL, 3);
     auto* subsetRow = new wxBoxSizer(wxHORIZONTAL);
     subsetRow->Add(new wxStaticText(rangeParent, wxID_ANY, Text(kSubsetText)), 0,
                    wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
@@ -170,25 +215,41 @@ void PrintDialog::BuildControls() {
     subsetChoice_->Append(Text(kOddText));
     subsetChoice_->Append(Text(kEvenText));
     subsetRow->Add(subsetChoice_, 1);
-    rangeBox->Add(subsetRow, 0, wxEXPAND | wxALL, 4);
+    rangeBox->Add(subsetRow, 0, wxEXPAND | wxALL, 3);
     reverseBox_ = new wxCheckBox(rangeParent, wxID_ANY, Text(kReverseText));
-    rangeBox->Add(reverseBox_, 0, wxALL, 4);
+    rangeBox->Add(reverseBox_, 0, wxALL, 3);
     left->Add(rangeBox, 0, wxEXPAND | wxALL, 4);
 
     auto* handlingBox = new wxStaticBoxSizer(wxVERTICAL, this, Text(kHandlingText));
+    wxWindow* handlingParent = handlingBox->GetStaticBox();
+    auto* copiesRow = new wxBoxSizer(wxHORIZONTAL);
+    copiesRow->Add(new wxStaticText(handlingParent, wxID_ANY, Text(kCopiesText)), 0,
+                   wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    copiesEdit_ = new wxTextCtrl(handlingParent, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                 wxDefaultSize, 0, wxTextValidator(wxFILTER_DIGITS));
+    copiesEdit_->SetMaxLength(3);
+    copiesRow->Add(copiesEdit_, 0, wxALIGN_CENTER_VERTICAL);
+    copiesSpin_ = new wxSpinButton(handlingParent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                   wxSP_VERTICAL | wxSP_ARROW_KEYS);
+    copiesSpin_->SetRange(1, kMaxCopies);
+    copiesRow->Add(copiesSpin_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
+    collateBox_ = new wxCheckBox(handlingParent, wxID_ANY, Text(kCollateText));
+    copiesRow->Add(collateBox_, 0, wxALIGN_CENTER_VERTICAL);
+    handlingBox->Add(copiesRow, 0, wxEXPAND | wxALL, 3);
     auto* scalingRow = new wxBoxSizer(wxHORIZONTAL);
-    scalingRow->Add(new wxStaticText(handlingBox->GetStaticBox(), wxID_ANY, Text(kScalingText)), 0,
+    scalingRow->Add(new wxStaticText(handlingParent, wxID_ANY, Text(kScalingText)), 0,
                     wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    scalingChoice_ = new wxChoice(handlingBox->GetStaticBox(), wxID_ANY);
+    scalingChoice_ = new wxChoice(handlingParent, wxID_ANY);
     scalingChoice_->Append(Text(kNoneText));
     scalingChoice_->Append(Text(kFitText));
     scalingRow->Add(scalingChoice_, 1);
-    handlingBox->Add(scalingRow, 0, wxEXPAND | wxALL, 4);
-    autoRotateBox_ = new wxCheckBox(handlingBox->GetStaticBox(), wxID_ANY, Text(kAutoRotateText));
-    handlingBox->Add(autoRotateBox_, 0, wxALL, 4);
+    handlingBox->Add(scalingRow, 0, wxEXPAND | wxALL, 3);
+    autoRotateBox_ = new wxCheckBox(handlingParent, wxID_ANY, Text(kAutoRotateText));
+    handlingBox->Add(autoRotateBox_, 0, wxALL, 3);
     left->Add(handlingBox, 0, wxEXPAND | wxALL, 4);
     top->Add(left, 0, wxEXPAND);
 
+    auto* right = new wxBoxSizer(wxVERTICAL);
     auto* previewBox = new wxStaticBoxSizer(wxVERTICAL, this, Text(kPreviewText));
     caption_ =
         new wxStaticText(previewBox->GetStaticBox(), wxID_ANY, wxEmptyString, wxDefaultPosition,
@@ -199,7 +260,12 @@ void PrintDialog::BuildControls() {
         preview_->SetMinSize(FromDIP(wxSize(320, 420)));
         previewBox->Add(preview_, 1, wxEXPAND | wxALL, 4);
     }
-    top->Add(previewBox, 1, wxEXPAND | wxALL, 4);
+    right->Add(previewBox, 1, wxEXPAND | wxALL, 4);
+    auto* legendBox = new wxStaticBoxSizer(wxVERTICAL, this, Text(kLegendText));
+    legend_ = new PrintLegend(legendBox->GetStaticBox());
+    legendBox->Add(legend_, 0, wxALL, 4);
+    right->Add(legendBox, 0, wxEXPAND | wxALL, 4);
+    top->Add(right, 1, wxEXPAND);
 
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(top, 1, wxEXPAND);
@@ -211,41 +277,44 @@ void PrintDialog::BuildControls() {
     buttons->Add(cancel);
     outer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
     SetSizerAndFit(outer);
+}
 
+void PrintDialog::BindControls() {
     printer_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnPrinterChange(); });
-    paper_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { UpdatePreviewPaper(); });
-    portrait_->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { UpdatePreviewPaper(); });
-    landscape_->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { UpdatePreviewPaper(); });
+    properties_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnProperties(); });
+    paper_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnPaperChange(); });
+    source_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { ChooseSource(source_->GetSelection()); });
+    portrait_->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnOrientation(); });
+    landscape_->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnOrientation(); });
     paperBySizeBox_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
-        paperBySize_ = paperBySizeBox_->GetValue();
-        paper_->Enable(!paperBySize_);
-        UpdatePreviewPaper();
+        ChoosePaperByPageSize(paperBySizeBox_->GetValue());
     });
-    blackBox_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
-        black_ = blackBox_->GetValue();
-        if (preview_ != nullptr)
-            preview_->SetBlackAndWhite(black_);
-    });
-    for (wxRadioButton* choice : {all_, currentPage_, pages_})
-        choice->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnRangeChoice(); });
+    blackBox_->Bind(wxEVT_CHECKBOX,
+                    [this](wxCommandEvent&) { ChoosePrintColorAsBlack(blackBox_->GetValue()); });
+    all_->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnRangeChoice(PrintOptions::kAll); });
+    currentView_->Bind(wxEVT_RADIOBUTTON,
+                       [this](wxCommandEvent&) { OnRangeChoice(PrintOptions::kCurrentView); });
+    currentPage_->Bind(wxEVT_RADIOBUTTON,
+                       [this](wxCommandEvent&) { OnRangeChoice(PrintOptions::kCurrentPage); });
+    pages_->Bind(wxEVT_RADIOBUTTON,
+                 [this](wxCommandEvent&) { OnRangeChoice(PrintOptions::kPages); });
     range_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
-        if (pages_->GetValue() && BuildPageList() && preview_ != nullptr)
-            preview_->SetPages(pageList_);
+        if (options_->SetRangeText(FromWxString(range_->GetValue())) && preview_ != nullptr)
+            preview_->SetPages(options_->GetPageList());
         UpdatePreviewPaper();
     });
-    reverseBox_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
-        if (preview_ != nullptr)
-            preview_->SetReversed(reverseBox_->GetValue());
-        UpdatePreviewPaper();
+    reverseBox_->Bind(wxEVT_CHECKBOX,
+                      [this](wxCommandEvent&) { ChooseReverse(reverseBox_->GetValue()); });
+    copiesEdit_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnCopiesChange(); });
+    copiesSpin_->Bind(wxEVT_SPIN, [this](wxSpinEvent& event) {
+        copiesEdit_->SetValue(wxString::Format(wxS("%d"), event.GetPosition()));
     });
-    scalingChoice_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
-        scaling_ = scalingChoice_->GetSelection();
-        UpdatePreviewMode();
-    });
-    autoRotateBox_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
-        autoRotate_ = autoRotateBox_->GetValue();
-        UpdatePreviewMode();
-    });
+    collateBox_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnCollate(); });
+    scalingChoice_->Bind(
+        wxEVT_CHOICE, [this](wxCommandEvent&) { ChooseScaling(scalingChoice_->GetSelection()); });
+    autoRotateBox_->Bind(wxEVT_CHECKBOX,
+                         [this](wxCommandEvent&) { ChooseAutoRotate(autoRotateBox_->GetValue()); });
+    Bind(wxEVT_ACTIVATE, &PrintDialog::OnActivate, this);
     Bind(wxEVT_BUTTON, &PrintDialog::OnPrint, this, wxID_OK);
 }
 
@@ -265,101 +334,206 @@ int PrintDialog::ShowModal() {
 }
 
 void PrintDialog::OnPrinterChange() {
-    FillPapers();
+    const int chosen = printer_->GetSelection();
+    const Platform::PrinterInfo* printer =
+        chosen >= 0 && chosen < static_cast<int>(printers_.size())
+            ? &printers_[static_cast<size_t>(chosen)]
+            : nullptr;
+    wxString status;
+    if (printer != nullptr) {
+        const char* state =
+            printer->state != 0 ? ippEnumString("printer-state", printer->state) : nullptr;
+        if (state != nullptr)
+            status = wxString::FromUTF8(state);
+        if (!printer->stateMessage.empty())
+            status += (status.empty() ? wxString() : wxString(wxS(": "))) +
+                      wxString::FromUTF8(printer->stateMessage);
+    }
+    status_->SetLabel(status);
+    properties_->Enable(printer != nullptr && !printer->options.empty());
+    const std::optional<Platform::DeviceMode> previous = settings_.Get();
+    if (printer == nullptr || !printer->reachable) {
+        settings_.Set(std::nullopt);
+    } else {
+        Platform::DeviceMode mode;
+        mode.printer = printer->name;
+        if (previous) {
+            mode.copies = previous->copies;
+            mode.collate = previous->collate;
+        }
+        mode.orientation = landscape_->GetValue() ? Platform::DeviceMode::kLandscape
+                                                  : Platform::DeviceMode::kPortrait;
+        for (const Platform::PrinterOption& option : printer->options)
+            if (!option.defaultValue.empty())
+                mode.options.emplace_back(option.name, option.defaultValue);
+        settings_.Set(mode);
+        // The printer's own papers overwrite the entries of their codes; none leave the table.
+        PrintOptions::FillPaperTable(paperTable_, printer->papers);
+    }
+    FillPapers(printer);
     UpdatePreviewPaper();
 }
 
-void PrintDialog::FillPapers() {
-    const int chosen = printer_->GetSelection();
+void PrintDialog::FillPapers(const Platform::PrinterInfo* printer) {
     papers_.clear();
-    std::string fallback;
-    if (chosen >= 0 && chosen < static_cast<int>(printers_.size())) {
-        papers_ = printers_[static_cast<size_t>(chosen)].papers;
-        fallback = printers_[static_cast<size_t>(chosen)].defaultMedia;
+    std::string fallback = "iso_a4_210x297mm";
+    if (printer != nullptr) {
+        papers_ = printer->papers;
+        if (!printer->defaultMedia.empty())
+            fallback = printer->defaultMedia;
     }
     if (papers_.empty())
         papers_ = CommonPapers();
     paper_->Clear();
     int selection = 0;
     for (size_t i = 0; i < papers_.size(); ++i) {
-        paper_->Append(wxString::FromUTF8(papers_[i].name));
+        // A keyword CUPS could not put into words shows the paper table's name of its code.
+        const Platform::PrinterPaper& paper = papers_[i];
+        if (paper.name == paper.media && paper.code >= 1 && paper.code <= 118)
+            paper_->Append(ToWxString(Core::FindPaperById(paper.code - 1).name));
+        else
+            paper_->Append(wxString::FromUTF8(paper.name));
         if (papers_[i].media == fallback)
             selection = static_cast<int>(i);
     }
     paper_->SetSelection(selection);
+    source_->Clear();
+    if (printer != nullptr) {
+        for (const std::string& source : printer->sources)
+            source_->Append(wxString::FromUTF8(source));
+        const auto found =
+            std::find(printer->sources.begin(), printer->sources.end(), printer->defaultSource);
+        if (!printer->sources.empty())
+            source_->SetSelection(found != printer->sources.end()
+                                      ? static_cast<int>(found - printer->sources.begin())
+                                      : 0);
+    }
+    source_->Enable(!source_->IsEmpty());
+    if (auto locked = settings_.Lock()) {
+        const Platform::PrinterPaper& paper = papers_[static_cast<size_t>(selection)];
+        (*locked)->paperCode = paper.code;
+        (*locked)->formName = paper.media;
+        (*locked)->formNameSet = true;
+        (*locked)->paperWidth = paper.width;
+        (*locked)->paperLength = paper.length;
+        (*locked)->source.clear();
+    }
 }
 
-void PrintDialog::OnRangeChoice() {
-    const std::shared_ptr<DocumentController> controller = controller_.lock();
-    const int32_t count = preview_ != nullptr && preview_->GetEngineDocument() != nullptr
-                              ? preview_->GetEngineDocument()->GetPageCount()
-                              : 0;
-    range_->Enable(pages_->GetValue());
-    if (pages_->GetValue()) {
-        const bool several = preview_ == nullptr || preview_->GetPageSubsetCount() != 1;
-        reverseBox_->Enable(several);
-        subsetChoice_->Enable(several);
-        if (range_->GetValue().empty())
-            range_->ChangeValue(wxString::Format(wxS("%d-%d"), 1, count));
-    } else {
-        const bool several = all_->GetValue() && count != 1;
-        reverseBox_->Enable(several);
-        subsetChoice_->Enable(several);
-        range_->ChangeValue(wxEmptyString);
+void PrintDialog::OnPaperChange() {
+    const int chosen = paper_->GetSelection();
+    if (chosen >= 0 && chosen < static_cast<int>(papers_.size())) {
+        if (auto locked = settings_.Lock()) {
+            const Platform::PrinterPaper& paper = papers_[static_cast<size_t>(chosen)];
+            (*locked)->paperCode = paper.code;
+            (*locked)->formName = paper.media;
+            (*locked)->formNameSet = true;
+            (*locked)->paperWidth = paper.width;
+            (*locked)->paperLength = paper.length;
+        }
     }
-    if (BuildPageList() && preview_ != nullptr)
-        preview_->SetPages(pageList_);
     UpdatePreviewPaper();
 }
 
-bool PrintDialog::BuildPageList() {
-    const Core::Document* document = preview_ != nullptr ? preview_->GetEngineDocument() : nullptr;
-    if (document == nullptr)
-        return false;
-    pageList_.clear();
-    currentPageChosen_ = currentPage_->GetValue();
-    const int32_t count = document->GetPageCount();
-    if (all_->GetValue()) {
-        pageList_.resize(static_cast<size_t>(std::max(count, 0)));
-        std::iota(pageList_.begin(), pageList_.end(), 0);
-        return true;
+void PrintDialog::OnOrientation() {
+    if (auto locked = settings_.Lock())
+        (*locked)->orientation = landscape_->GetValue() ? Platform::DeviceMode::kLandscape
+                                                        : Platform::DeviceMode::kPortrait;
+    UpdatePreviewPaper();
+}
+
+void PrintDialog::OnRangeChoice(PrintOptions::Range range) {
+    const bool valid = options_->ChooseRange(range);
+    ApplyRangeState();
+    if (valid && preview_ != nullptr)
+        preview_->SetPages(options_->GetPageList());
+    UpdatePreviewPaper();
+}
+
+void PrintDialog::ApplyRangeState() {
+    range_->Enable(options_->IsRangeEditEnabled());
+    reverseBox_->Enable(options_->IsReverseEnabled());
+    subsetChoice_->Enable(options_->IsSubsetEnabled());
+    range_->ChangeValue(ToWxString(options_->GetRangeText()));
+    switch (options_->GetRange()) {
+        case PrintOptions::kAll:
+            all_->SetValue(true);
+            break;
+        case PrintOptions::kCurrentView:
+            currentView_->SetValue(true);
+            break;
+        case PrintOptions::kCurrentPage:
+            currentPage_->SetValue(true);
+            break;
+        case PrintOptions::kPages:
+            pages_->SetValue(true);
+            break;
     }
-    if (!pages_->GetValue()) {
-        const int32_t current = view_ != nullptr ? view_->GetCurrentPage() : 1;
-        pageList_.push_back(std::clamp(current, 1, std::max(count, 1)) - 1);
-        return true;
-    }
-    PageRangeParser parser;
-    parser.Parse(FromWxString(range_->GetValue()), static_cast<uint32_t>(count) + 1);
-    for (const uint32_t page : parser.GetPages())
-        pageList_.push_back(static_cast<int32_t>(page) - 1);
-    return parser.IsValid(true);
+}
+
+void PrintDialog::OnCopiesChange() {
+    auto locked = settings_.Lock();
+    if (!locked || copiesEdit_ == nullptr)
+        return;
+    const int32_t count = PrintOptions::ReadCopies(FromWxString(copiesEdit_->GetValue()));
+    copies_ = count;
+    (*locked)->copies = static_cast<int16_t>(std::clamp(count, -kMaxCopies, kMaxCopies));
+    if (count >= 1 && count <= kMaxCopies)
+        copiesSpin_->SetValue(count);
+    collateBox_->Enable(count > 1);
+}
+
+void PrintDialog::OnCollate() {
+    if (auto locked = settings_.Lock())
+        (*locked)->collate = collateBox_->GetValue();
+}
+
+void PrintDialog::OnActivate(wxActivateEvent& event) {
+    event.Skip();
+    auto locked = settings_.Lock();
+    if (!locked)
+        return;
+    copiesEdit_->ChangeValue(wxString::Format(wxS("%d"), (*locked)->copies));
+    collateBox_->SetValue((*locked)->collate);
+    collateBox_->Enable((*locked)->copies > 1);
+}
+
+void PrintDialog::OnProperties() {
+    const int chosen = printer_->GetSelection();
+    if (chosen < 0 || chosen >= static_cast<int>(printers_.size()))
+        return;
+    std::optional<Platform::DeviceMode> mode = settings_.Get();
+    if (!mode)
+        return;
+    PrinterPropertiesDialog properties(this, printers_[static_cast<size_t>(chosen)], mode->options);
+    if (properties.ShowModal() != wxID_OK)
+        return;
+    if (auto locked = settings_.Lock())
+        (*locked)->options = properties.GetChoices();
 }
 
 Math::Point PrintDialog::ComputePaperSize() {
     Core::Document* document = preview_ != nullptr ? preview_->GetEngineDocument() : nullptr;
-    if (document == nullptr)
+    if (document == nullptr || document->GetPageCount() <= 0)
         return Math::Point(0.0f, 0.0f);
     const int32_t index = preview_->GetSubsetPage(std::max(preview_->GetCurrentPage(), 1));
     Core::Page* page = index >= 0 && index < document->GetPageCount() ? document->GetPage(index)
                                                                       : document->GetPage(0);
-    if (page == nullptr)
+    auto locked = settings_.Lock();
+    if (page == nullptr || !locked)
         return Math::Point(0.0f, 0.0f);
-    const bool landscape = landscape_->GetValue();
+    const bool landscape = (*locked)->orientation == Platform::DeviceMode::kLandscape;
     if (paperBySizeBox_->GetValue()) {
         const Math::Size size = page->GetPixelSize(landscape);
         return Math::Point(size.width, size.height);
     }
-    const Platform::DeviceMode mode = GetDeviceMode();
-    float width = static_cast<float>(mode.paperWidth) * 0.1f;
-    float height = static_cast<float>(mode.paperLength) * 0.1f;
-    if (landscape)
-        std::swap(width, height);
+    const Math::Size millimetres = PrintOptions::ComputePaperMillimetres(paperTable_, **locked);
     const float perUnit = page->GetMillimetresPerUnit();
     const Math::Size pixels = page->GetPixelsPerUnit();
     if (perUnit <= 0.0f)
         return Math::Point(0.0f, 0.0f);
-    return Math::Point(width / perUnit * pixels.width, height / perUnit * pixels.height);
+    return Math::Point(millimetres.width / perUnit * pixels.width,
+                       millimetres.height / perUnit * pixels.height);
 }
 
 void PrintDialog::UpdatePreviewPaper() {
@@ -368,11 +542,8 @@ void PrintDialog::UpdatePreviewPaper() {
 }
 
 void PrintDialog::UpdatePreviewMode() {
-    int32_t mode = scaling_ == kNoScaling ? 0x100 : scaling_ == kFitToPrintableArea ? 0x500 : 0;
-    if (autoRotate_)
-        mode |= 0x300;
     if (preview_ != nullptr)
-        preview_->SetZoomModeFromFlags(mode, ComputePaperSize());
+        preview_->SetZoomModeFromFlags(options_->PreviewMode(), ComputePaperSize());
 }
 
 void PrintDialog::UpdatePreviewCaption(int32_t position) {
@@ -385,48 +556,45 @@ void PrintDialog::UpdatePreviewCaption(int32_t position) {
     }
     std::u16string label;
     preview_->GetPageLabel(label, page + 1);
-    if (label.empty()) {
-        const std::string number = std::to_string(page + 1);
-        label = u"\"" + std::u16string(number.begin(), number.end()) + u"\"";
-    }
-    const std::string at = std::to_string(position);
-    const std::string of = std::to_string(preview_->GetPageSubsetCount());
     caption_->SetLabel(ToWxString(
-        label + u" (" + Localization::LoadText(kPageText) + std::u16string(at.begin(), at.end()) +
-        Localization::LoadText(kOfText) + std::u16string(of.begin(), of.end()) + u")"));
+        PrintOptions::Caption(label, page + 1, position, preview_->GetPageSubsetCount())));
 }
 
 Platform::DeviceMode PrintDialog::GetDeviceMode() const {
-    Platform::DeviceMode mode;
+    if (std::optional<Platform::DeviceMode> mode = settings_.Get())
+        return *mode;
+    Platform::DeviceMode none;
+    none.printer.clear();
+    return none;
+}
+
+std::string PrintDialog::GetPrinterName() const {
     const int chosen = printer_->GetSelection();
-    if (chosen >= 0 && chosen < static_cast<int>(printers_.size()))
-        mode.printer = printers_[static_cast<size_t>(chosen)].name;
-    const int paper = paper_->GetSelection();
-    if (paper >= 0 && paper < static_cast<int>(papers_.size())) {
-        const Platform::PrinterPaper& chosenPaper = papers_[static_cast<size_t>(paper)];
-        mode.formName = chosenPaper.media;
-        mode.formNameSet = true;
-        mode.paperWidth = chosenPaper.width;
-        mode.paperLength = chosenPaper.length;
-    }
-    mode.orientation =
-        landscape_->GetValue() ? Platform::DeviceMode::kLandscape : Platform::DeviceMode::kPortrait;
-    return mode;
+    if (chosen < 0 || chosen >= static_cast<int>(printers_.size()))
+        return {};
+    return printers_[static_cast<size_t>(chosen)].description;
+}
+
+void PrintDialog::SetDeviceModeForTesting(std::optional<Platform::DeviceMode> mode) {
+    settings_.Set(std::move(mode));
+    UpdatePreviewPaper();
 }
 
 void PrintDialog::StoreOptions() {
-    toFile_ = toFileBox_->GetValue();
-    black_ = blackBox_->GetValue();
-    subset_ = std::max(subsetChoice_->GetSelection(), 0);
-    reverse_ = reverseBox_->GetValue();
-    scaling_ = std::max(scalingChoice_->GetSelection(), 0);
-    autoRotate_ = autoRotateBox_->GetValue();
-    paperBySize_ = paperBySizeBox_->GetValue();
+    options_->toFile = toFileBox_->GetValue();
+    options_->black = blackBox_->GetValue();
+    options_->subset = std::max(subsetChoice_->GetSelection(), 0);
+    options_->reverse = reverseBox_->GetValue();
+    options_->scaling = std::max(scalingChoice_->GetSelection(), 0);
+    options_->autoRotate = autoRotateBox_->GetValue();
+    options_->paperBySize = paperBySizeBox_->GetValue();
 }
 
 bool PrintDialog::PressPrint() {
-    if (pages_->GetValue() && pageList_.empty()) {
-        Message::Show(u"Vorla PDF", Localization::LoadText(kInvalidRangeText), Message::kOk,
+    const uint32_t refusal =
+        options_->CheckPrint(GetPrinterName(), FromWxString(copiesEdit_->GetValue()));
+    if (refusal != 0) {
+        Message::Show(u"Vorla PDF", Localization::LoadText(refusal), Message::kOk,
                       Message::kIconWarning, GetParent());
         return false;
     }
@@ -446,28 +614,38 @@ void PrintDialog::ChoosePrinter(int index) {
 
 void PrintDialog::ChoosePaper(int index) {
     paper_->SetSelection(index);
-    UpdatePreviewPaper();
+    OnPaperChange();
+}
+
+void PrintDialog::ChooseSource(int index) {
+    if (index >= 0 && static_cast<unsigned>(index) < source_->GetCount())
+        source_->SetSelection(index);
+    if (auto locked = settings_.Lock())
+        (*locked)->source = index >= 0 && static_cast<unsigned>(index) < source_->GetCount()
+                                ? source_->GetString(static_cast<unsigned>(index)).utf8_string()
+                                : std::string();
 }
 
 void PrintDialog::ChooseLandscape(bool landscape) {
     (landscape ? landscape_ : portrait_)->SetValue(true);
-    UpdatePreviewPaper();
+    OnOrientation();
 }
 
 void PrintDialog::ChooseAll() {
-    all_->SetValue(true);
-    OnRangeChoice();
+    OnRangeChoice(PrintOptions::kAll);
+}
+
+void PrintDialog::ChooseCurrentView() {
+    OnRangeChoice(PrintOptions::kCurrentView);
 }
 
 void PrintDialog::ChooseCurrentPage() {
-    currentPage_->SetValue(true);
-    OnRangeChoice();
+    OnRangeChoice(PrintOptions::kCurrentPage);
 }
 
 void PrintDialog::ChoosePages(const std::u16string& range) {
-    pages_->SetValue(true);
-    range_->ChangeValue(ToWxString(range));
-    OnRangeChoice();
+    options_->SetRangeText(range);
+    OnRangeChoice(PrintOptions::kPages);
 }
 
 void PrintDialog::ChooseSubset(int32_t subset) {
@@ -483,30 +661,39 @@ void PrintDialog::ChooseReverse(bool reverse) {
 
 void PrintDialog::ChooseScaling(int32_t scaling) {
     scalingChoice_->SetSelection(scaling);
-    scaling_ = scaling;
+    options_->scaling = scaling;
     UpdatePreviewMode();
 }
 
 void PrintDialog::ChooseAutoRotate(bool on) {
     autoRotateBox_->SetValue(on);
-    autoRotate_ = on;
+    options_->autoRotate = on;
     UpdatePreviewMode();
 }
 
 void PrintDialog::ChoosePaperByPageSize(bool on) {
     paperBySizeBox_->SetValue(on);
-    paperBySize_ = on;
+    options_->paperBySize = on;
     paper_->Enable(!on);
     UpdatePreviewPaper();
 }
 
 void PrintDialog::ChoosePrintColorAsBlack(bool on) {
     blackBox_->SetValue(on);
-    black_ = on;
+    options_->black = on;
     if (preview_ != nullptr)
         preview_->SetBlackAndWhite(on);
 }
 
 void PrintDialog::ChoosePrintToFile(bool on) {
     toFileBox_->SetValue(on);
+}
+
+void PrintDialog::ChooseCopies(const std::u16string& text) {
+    copiesEdit_->SetValue(ToWxString(text));
+}
+
+void PrintDialog::ChooseCollate(bool on) {
+    collateBox_->SetValue(on);
+    OnCollate();
 }

@@ -56,6 +56,19 @@ bool PrinterDevice::CreateJob() {
         count = cupsAddOption(CUPS_PRINT_QUALITY, CUPS_PRINT_QUALITY_DRAFT, count, &options);
     if (mode_.formNameSet && !mode_.formName.empty())
         count = cupsAddOption(CUPS_MEDIA, mode_.formName.c_str(), count, &options);
+    if (!mode_.source.empty())
+        count = cupsAddOption(CUPS_MEDIA_SOURCE, mode_.source.c_str(), count, &options);
+    // The properties' choices first, so that the dialog's own settings win over them.
+    for (const auto& [name, value] : mode_.options)
+        if (cupsGetOption(name.c_str(), count, options) == nullptr)
+            count = cupsAddOption(name.c_str(), value.c_str(), count, &options);
+    if (mode_.copies > 1) {
+        count = cupsAddIntegerOption(CUPS_COPIES, mode_.copies, count, &options);
+        count = cupsAddOption("multiple-document-handling",
+                              mode_.collate ? "separate-documents-collated-copies"
+                                            : "separate-documents-uncollated-copies",
+                              count, &options);
+    }
     const ipp_status_t created =
         cupsCreateDestJob(http_, dest_, info_, &jobId_, title_.c_str(), count, options);
     cupsFreeOptions(count, options);

@@ -19,8 +19,9 @@ namespace Platform {
 // whose bytes go to a CUPS destination as the one document of one job, or into a file. The
 // job is created on CUPS with the first sheet, so that the settings changed after the start
 // (orientation, colour, quality) become its attributes: orientation-requested, print-color-mode
-// and print-quality. Each sheet has the paper size of the settings at its start. One thread at
-// a time.
+// and print-quality; the copies, their collation, the paper source and the properties' options
+// go with it too. Each sheet has the paper size of the settings at its start. One thread at a
+// time.
 class PrinterDevice {
 public:
     explicit PrinterDevice(DeviceMode mode);

@@ -80,7 +80,20 @@ public:
                                            "-v",        "file://" + Output().string(),
                                            "-P",        ppd,
                                            "-o",        "pdftops-renderer-default=pdftocairo"};
-        ready_ = Run(added) && Run({"lpadmin", "-d", "Vorla_PDF"});
+        std::vector<std::string> described = added;
+        // What the queue calls itself: the name of the suite's virtual printer.
+        described.insert(described.end(), {"-D", "Vorla PDF"});
+        ready_ = Run(described) && Run({"lpadmin", "-d", "Vorla_PDF"});
+    }
+
+    // Another queue, writing each job's PDF as it was sent into `output`; with `raw` a queue
+    // without a driver, which reports no papers and writes nothing readable.
+    bool AddQueue(const std::string& name, const std::filesystem::path& output, bool raw = false) {
+        std::vector<std::string> argv = {"lpadmin", "-p", name,
+                                         "-E",      "-v", "file://" + output.string()};
+        if (!raw)
+            argv.insert(argv.end(), {"-P", WritePassThrough().string()});
+        return Run(argv);
     }
 
     ~PrivateCups() {

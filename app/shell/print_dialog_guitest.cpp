@@ -1,0 +1,528 @@
+// The print dialog over a private CUPS scheduler with two queues (a PDF queue writing into the
+// test's folder and the suite's virtual printer "Vorla PDF"): the queues and their status, the
+// pages, papers, orientation and copies that reach the printed file and the job (pdfinfo,
+// tesseract, the job's attributes through libcups), the Print button's refusals, and the
+// preview's paper, legend and subset.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <cups/cups.h>
+
+#include "app/actions/action_helpers.h"
+#include "app/actions/action_registry.h"
+#include "app/document_controller/document_controller.h"
+#include "app/gui_test_support/gui_driver.h"
+#include "app/message_box/message_box.h"
+#include "app/message_box/message_dialog.h"
+#include "app/print/print_dialog.h"
+#include "app/print/print_legend.h"
+#include "app/print/print_manager.h"
+#include "app/shell/application.h"
+#include "app/skin_dialog/wx_strings.h"
+#include "app/view/document_view.h"
+#include "app/view/view_test_support.h"
+#include "base/test_scratch_folder.h"
+#include "engine/pdf_core.h"
+#include "graphics/cairo_image.h"
+#include "graphics/cairo_surface.h"
+#include "platform/process/run_program.h"
+#include "tests/printing/private_cups.h"
+#include "vorla_version.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Core::Testing::ScratchFolder;
+using PrintingTesting::PrivateCups;
+
+constexpr const char* kPdfQueue = "PDF_Files";
+constexpr const char* kRawQueue = "Raw_Queue";
+
+Application& TheApp() {
+    return *static_cast<Application*>(wxTheApp);
+}
+
+std::string Utf8(const wxString& text) {
+    return text.utf8_string();
+}
+
+// The text tesseract reads on the page (from 1) of the file, blanks removed.
+std::string ReadPage(const fs::path& pdf, int page, const fs::path& scratch) {
+    const fs::path picture = scratch / ("page" + std::to_string(page));
+    Platform::RunProgram({"pdftoppm", "-r", "100", "-f", std::to_string(page), "-l",
+                          std::to_string(page), "-gray", "-png", "-singlefile", pdf.string(),
+                          picture.string()});
+    std::string text =
+        Platform::RunProgram({"tesseract", picture.string() + ".png", "stdout", "--psm", "6"})
+            .output;
+    std::erase_if(text, [](char c) { return c == '\n' || c == '\f' || c == ' '; });
+    return text;
+}
+
+// The newest job of the queue, and its attributes as the scheduler answers them to libcups.
+struct JobAttributes {
+    int copies = 0;
+    std::string handling;
+};
+
+JobAttributes NewestJob(const char* queue) {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue, 0, CUPS_WHICHJOBS_ALL);
+    int newest = 0;
+    for (int i = 0; i < count; ++i)
+        newest = std::max(newest, jobs[i].id);
+    cupsFreeJobs(count, jobs);
+    JobAttributes result;
+    if (newest == 0)
+        return result;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const std::string uri = "ipp://localhost/jobs/" + std::to_string(newest);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    if (ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/")) {
+        if (ipp_attribute_t* copies = ippFindAttribute(response, "copies", IPP_TAG_INTEGER))
+            result.copies = ippGetInteger(copies, 0);
+        if (ipp_attribute_t* handling =
+                ippFindAttribute(response, "multiple-document-handling", IPP_TAG_KEYWORD))
+            result.handling = ippGetString(handling, 0, nullptr);
+        ippDelete(response);
+    }
+    return result;
+}
+
+wxPoint CentreOf(wxWindow* window) {
+    return GuiTest::OnGuiThread([window] {
+        const wxRect rect = window->GetScreenRect();
+        return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    });
+}
+
+PrintDialog* ShownPrintDialog() {
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<PrintDialog*>(window); dialog && dialog->IsShown())
+            return dialog;
+    return nullptr;
+}
+
+// The text and title of the message box shown, empty when there is none.
+std::pair<std::string, std::string> MessageShown() {
+    std::pair<std::string, std::string> shown;
+    GuiTest::RunOnGuiThread([&shown] {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* box = dynamic_cast<Message::Dialog*>(window);
+            if (box != nullptr && box->IsShown())
+                shown = {Utf8(ToWxString(box->GetText())), Utf8(box->GetTitle())};
+        }
+    });
+    return shown;
+}
+
+void ClickMessageOk() {
+    const wxPoint at = GuiTest::OnGuiThread([] {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* box = dynamic_cast<Message::Dialog*>(window);
+            wxButton* button =
+                box != nullptr && box->IsShown() ? box->GetButton(Message::kOk) : nullptr;
+            if (button != nullptr) {
+                const wxRect rect = button->GetScreenRect();
+                return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+            }
+        }
+        return wxPoint(-1, -1);
+    });
+    if (at.x >= 0)
+        GuiTest::ClickAt(at.x, at.y);
+}
+
+int PrinterIndex(const PrintDialog& dialog, const std::string& queue) {
+    const auto& printers = dialog.GetPrinters();
+    for (size_t i = 0; i < printers.size(); ++i)
+        if (printers[i].name == queue)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// The first paper of the dialog's list with the paper code (A4 9, Letter 1), -1 when none.
+int PaperIndex(const PrintDialog& dialog, int16_t code) {
+    const auto& papers = dialog.GetPapers();
+    for (size_t i = 0; i < papers.size(); ++i)
+        if (papers[i].code == code)
+            return static_cast<int>(i);
+    return -1;
+}
+
+class PrintDialogTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Core::PDFCore::Initialize(nullptr, VORLA_VERSION_STRING, u"" VORLA_PRODUCT_NAME);
+    }
+    static void TearDownTestSuite() { Core::PDFCore::Shutdown(); }
+    void SetUp() override {
+        ActionRegistry::ResetForTesting(nullptr);
+        TheApp().CreateMainFrame();
+    }
+    void TearDown() override {
+        PrintDialog::SetAnswerer(nullptr);
+        TheApp().CloseEverythingForTesting();
+        ActionRegistry::ResetForTesting(nullptr);
+        cups_.reset();
+        cupsSetServer(nullptr);
+    }
+
+    // The scheduler with its two queues (and a raw one); false (a skip) when its filters, which
+    // run as another user, cannot.
+    bool StartCups() {
+        if (::geteuid() != 0)
+            return false;
+        ::chmod(cupsFolder_.Path().c_str(), 0755);
+        cups_ = std::make_unique<PrivateCups>(cupsFolder_ / "cups", PrivateCups::Queue::kPdf);
+        cupsSetServer(nullptr);
+        return cups_->Ready() && cups_->AddQueue(kPdfQueue, PdfOutput()) &&
+               cups_->AddQueue(kRawQueue, cupsFolder_ / "cups" / "raw.out", true);
+    }
+    fs::path PdfOutput() const { return cupsFolder_ / "cups" / "pdf-files.pdf"; }
+
+    bool Open(const fs::path& file) {
+        const fs::path copy = scratch_.Path() / file.filename();
+        fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+        controller_ = TheApp().OpenDocument(copy.string());
+        if (!controller_)
+            return false;
+        DocumentController::Prompts prompts;
+        prompts.showPrintError = [this](const std::u16string& text) { errors_.push_back(text); };
+        controller_->SetPrompts(std::move(prompts));
+        auto* view = dynamic_cast<DocumentView*>(controller_->GetView());
+        return GuiTest::PumpUntil([&] { return GetActiveDocumentView() == view; }, 10s);
+    }
+
+    // Waits for the PDF queue's file after its job ended.
+    bool WaitForPrinted() {
+        return GuiTest::WaitUntil(
+            [&] {
+                cups_job_t* jobs = nullptr;
+                const int active =
+                    cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kPdfQueue, 0, CUPS_WHICHJOBS_ACTIVE);
+                cupsFreeJobs(active, jobs);
+                return active == 0 && fs::exists(PdfOutput()) && fs::file_size(PdfOutput()) > 0;
+            },
+            60s);
+    }
+
+    ScratchFolder scratch_;
+    ScratchFolder cupsFolder_;
+    std::unique_ptr<PrivateCups> cups_;
+    std::shared_ptr<DocumentController> controller_;
+    std::vector<std::u16string> errors_;
+};
+
+fs::path TenPages() {
+    return ViewTesting::MakePdf("print-dialog-ten", ViewTesting::Letters(10));
+}
+
+TEST_F(PrintDialogTest, CtrlPListsBothQueuesAndPrintsPageTwoTwiceOnA4) {
+    if (!StartCups())
+        GTEST_SKIP() << "a private scheduler needs root here";
+    ASSERT_TRUE(Open(TenPages()));
+    std::vector<std::string> shown;
+    std::string status;
+    int paper = 0;
+    std::atomic<bool> pressed{false};
+    std::thread driver([&] {
+        GuiTest::Xdotool({"key", "--clearmodifiers", "ctrl+p"});
+        const std::string window = GuiTest::WaitForWindow("^Print$", 20s);
+        PrintDialog* dialog = nullptr;
+        GuiTest::WaitUntil([&] {
+            GuiTest::RunOnGuiThread([&] { dialog = ShownPrintDialog(); });
+            return dialog != nullptr;
+        });
+        if (window.empty() || dialog == nullptr) {
+            GuiTest::EndAllModal();
+            return;
+        }
+        wxWindow* pages = nullptr;
+        wxWindow* print = nullptr;
+        GuiTest::RunOnGuiThread([&] {
+            for (const Platform::PrinterInfo& printer : dialog->GetPrinters())
+                shown.push_back(printer.description);
+            // The PDF queue on A4; the lists are the dialog's own.
+            dialog->ChoosePrinter(PrinterIndex(*dialog, kPdfQueue));
+            dialog->ChoosePaper(PaperIndex(*dialog, 9));
+            paper = dialog->GetDeviceMode().paperCode;
+            status = Utf8(dialog->GetStatus()->GetLabel());
+            pages = wxWindow::FindWindowByLabel("Pages", dialog);
+            print = dialog->FindWindow(wxID_OK);
+        });
+        const wxPoint radio = CentreOf(pages);
+        GuiTest::ClickAt(radio.x, radio.y);
+        GuiTest::Key(window, "Tab");
+        GuiTest::Key(window, "ctrl+a");
+        GuiTest::Xdotool({"type", "--delay", "20", "2,2"});
+        GuiTest::WaitUntil([&] {
+            int count = 0;
+            GuiTest::RunOnGuiThread([&] { count = dialog->GetPreview()->GetPageSubsetCount(); });
+            return count == 2;
+        });
+        const wxPoint button = CentreOf(print);
+        GuiTest::ClickAt(button.x, button.y);
+        pressed = true;
+    });
+    controller_->Print();
+    driver.join();
+    EXPECT_EQ(shown.size(), 3u);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Vorla PDF"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), kPdfQueue), shown.end());
+    EXPECT_EQ(status.substr(0, 4), "idle") << status;
+    EXPECT_EQ(paper, 9);
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(errors_.empty());
+    ASSERT_TRUE(WaitForPrinted()) << cups_->ErrorLog();
+    // The queue's A4 is 20990 x 29700 hundredths of a millimetre: 595 x 842 points.
+    const std::vector<std::string> sizes = ViewTesting::PdfInfoOfPages(PdfOutput(), "size");
+    ASSERT_EQ(sizes.size(), 2u);
+    for (const std::string& size : sizes) {
+        double width = 0.0;
+        double height = 0.0;
+        ASSERT_EQ(std::sscanf(size.c_str(), "%lf x %lf", &width, &height), 2) << size;
+        EXPECT_NEAR(width, 595.0, 0.5) << size;
+        EXPECT_NEAR(height, 842.0, 0.5) << size;
+    }
+    EXPECT_EQ(ReadPage(PdfOutput(), 1, scratch_.Path()), "2");
+    EXPECT_EQ(ReadPage(PdfOutput(), 2, scratch_.Path()), "2");
+}
+
+TEST_F(PrintDialogTest, LetterInLandscapeAndThreeCollatedCopiesReachTheJob) {
+    if (!StartCups())
+        GTEST_SKIP() << "a private scheduler needs root here";
+    ASSERT_TRUE(Open(ViewTesting::MakePdf("print-dialog-two", ViewTesting::Letters(2))));
+    bool collateEnabledAtOne = true;
+    bool collateEnabledAtThree = false;
+    PrintDialog::SetAnswerer([&](PrintDialog& dialog) {
+        dialog.ChoosePrinter(PrinterIndex(dialog, kPdfQueue));
+        dialog.ChoosePaper(PaperIndex(dialog, 1));
+        dialog.ChooseLandscape(true);
+        collateEnabledAtOne = dialog.GetCollateBox()->IsEnabled();
+        dialog.ChooseCopies(u"3");
+        collateEnabledAtThree = dialog.GetCollateBox()->IsEnabled();
+        dialog.ChooseCollate(true);
+        return dialog.PressPrint() ? wxID_OK : wxID_CANCEL;
+    });
+    controller_->Print();
+    EXPECT_FALSE(collateEnabledAtOne);
+    EXPECT_TRUE(collateEnabledAtThree);
+    EXPECT_TRUE(errors_.empty());
+    ASSERT_TRUE(WaitForPrinted()) << cups_->ErrorLog();
+    const std::vector<std::string> sizes = ViewTesting::PdfInfoOfPages(PdfOutput(), "size");
+    ASSERT_FALSE(sizes.empty());
+    for (const std::string& size : sizes)
+        EXPECT_EQ(size.substr(0, 9), "792 x 612") << size;
+    const JobAttributes job = NewestJob(kPdfQueue);
+    EXPECT_EQ(job.copies, 3);
+    EXPECT_EQ(job.handling, "separate-documents-collated-copies");
+}
+
+TEST_F(PrintDialogTest, PrintRefusesAnEmptyRangeNoCopiesAndCopiesOnTheVirtualPrinter) {
+    if (!StartCups())
+        GTEST_SKIP() << "a private scheduler needs root here";
+    ASSERT_TRUE(Open(TenPages()));
+    std::vector<std::pair<std::string, std::string>> messages;
+    std::vector<bool> answers;
+    std::atomic<bool> answering{true};
+    std::thread driver([&] {
+        while (answering) {
+            const auto shown = MessageShown();
+            if (!shown.first.empty()) {
+                messages.push_back(shown);
+                ClickMessageOk();
+                GuiTest::WaitUntil([] { return MessageShown().first.empty(); });
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+    });
+    PrintDialog::SetAnswerer([&](PrintDialog& dialog) {
+        dialog.ChoosePrinter(PrinterIndex(dialog, "Vorla_PDF"));
+        dialog.ChoosePages(u"");
+        EXPECT_EQ(Utf8(dialog.GetRangeEdit()->GetValue()), "1-10");
+        EXPECT_EQ(Utf8(dialog.GetCopiesEdit()->GetValue()), "1");
+        // The edit emptied as a user would.
+        dialog.GetRangeEdit()->SetValue(wxEmptyString);
+        answers.push_back(dialog.PressPrint());
+        dialog.ChoosePages(u"2,2");
+        dialog.ChooseCopies(u"000");
+        answers.push_back(dialog.PressPrint());
+        dialog.ChooseCopies(u"2");
+        answers.push_back(dialog.PressPrint());
+        // Another printer takes the copies.
+        dialog.ChoosePrinter(PrinterIndex(dialog, kPdfQueue));
+        dialog.ChooseCopies(u"2");
+        answers.push_back(dialog.PressPrint());
+        return wxID_CANCEL;
+    });
+    controller_->Print();
+    answering = false;
+    driver.join();
+    EXPECT_EQ(answers, (std::vector<bool>{false, false, false, true}));
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].first, "Invalid page range");
+    EXPECT_EQ(messages[1].first,
+              "The 'Copies' value cannot be empty and must be a positive value.");
+    EXPECT_EQ(messages[2].first, "This printer can't support multiple copies");
+    for (const auto& message : messages)
+        EXPECT_EQ(message.second, "Vorla PDF");
+}
+
+// The preview's sheet as it draws it, in its pixels.
+Math::Rectangle DrawnSheet(PrintDialogView& view) {
+    Graphics::CairoImage image(400, 500, Graphics::kImageFormatRgb24);
+    {
+        Graphics::CairoSurface surface(image);
+        view.Draw(surface);
+    }
+    return view.GetSheetRectangle();
+}
+
+float Ratio(const Math::Point& size) {
+    return size.y > 0.0f ? size.x / size.y : 0.0f;
+}
+
+float Ratio(const Math::Rectangle& rect) {
+    return rect.Height() > 0.0f ? rect.Width() / rect.Height() : 0.0f;
+}
+
+TEST_F(PrintDialogTest, ThePreviewsPaperFollowsOrientationAndPageSizeAndItsCaptionTheLabels) {
+    if (!StartCups())
+        GTEST_SKIP() << "a private scheduler needs root here";
+    // Roman page labels i, ii (qpdf reads them back); the second page half the width of the
+    // first.
+    const fs::path labelled = ViewTesting::MakePdf(
+        "print-dialog-labels", {{612.0f, 792.0f}, {306.0f, 792.0f}},
+        "[ {Catalog} << /PageLabels << /Nums [0 << /S /r >>] >> >> /PUT pdfmark");
+    ASSERT_NE(Platform::RunProgram({"qpdf", "--json", "--json-key=pagelabels", labelled.string()})
+                  .output.find("\"/S\": \"/r\""),
+              std::string::npos);
+    ASSERT_TRUE(Open(labelled));
+    PrintDialog::SetAnswerer([&](PrintDialog& dialog) {
+        PrintDialogView& preview = *dialog.GetPreview();
+        dialog.ChoosePrinter(PrinterIndex(dialog, kPdfQueue));
+        dialog.ChoosePaper(PaperIndex(dialog, 9));
+        EXPECT_EQ(Utf8(dialog.GetPreviewCaption()->GetLabel()), "i (Page 1 of 2)");
+        // A4 upright, then turned: 210 / 297 and 297 / 210.
+        EXPECT_NEAR(Ratio(preview.GetPaperSize()), 210.0f / 297.0f, 0.002f);
+        EXPECT_NEAR(Ratio(DrawnSheet(preview)), 210.0f / 297.0f, 0.02f);
+        dialog.ChooseLandscape(true);
+        EXPECT_NEAR(Ratio(preview.GetPaperSize()), 297.0f / 210.0f, 0.002f);
+        EXPECT_NEAR(Ratio(DrawnSheet(preview)), 297.0f / 210.0f, 0.02f);
+        dialog.ChooseLandscape(false);
+        // The page's own paper: the size list greyed, the first page's 612 x 792.
+        dialog.ChoosePaperByPageSize(true);
+        EXPECT_FALSE(dialog.GetPaperList()->IsEnabled());
+        EXPECT_NEAR(Ratio(preview.GetPaperSize()), 612.0f / 792.0f, 0.002f);
+        EXPECT_NEAR(Ratio(DrawnSheet(preview)), 612.0f / 792.0f, 0.02f);
+        dialog.ChoosePaperByPageSize(false);
+        EXPECT_TRUE(dialog.GetPaperList()->IsEnabled());
+        // The subset changes nothing the preview shows.
+        const int32_t refreshes = preview.GetRefreshCount();
+        const Math::Rectangle sheet = DrawnSheet(preview);
+        dialog.ChooseSubset(PrintDialog::kOddPages);
+        EXPECT_EQ(preview.GetRefreshCount(), refreshes);
+        EXPECT_EQ(preview.GetPageSubsetCount(), 2);
+        const Math::Rectangle after = DrawnSheet(preview);
+        EXPECT_EQ(after.Width(), sheet.Width());
+        EXPECT_EQ(after.Height(), sheet.Height());
+        dialog.ChoosePages(u"2");
+        EXPECT_EQ(Utf8(dialog.GetPreviewCaption()->GetLabel()), "ii (Page 1 of 1)");
+        return wxID_CANCEL;
+    });
+    controller_->Print();
+}
+
+TEST_F(PrintDialogTest, APrinterWithoutPapersAndSettingsThatCannotBeHad) {
+    if (!StartCups())
+        GTEST_SKIP() << "a private scheduler needs root here";
+    ASSERT_TRUE(Open(TenPages()));
+    PrintDialog::SetAnswerer([&](PrintDialog& dialog) {
+        dialog.ChoosePrinter(PrinterIndex(dialog, kPdfQueue));
+        dialog.ChoosePages(u"2");
+        EXPECT_EQ(Utf8(dialog.GetPreviewCaption()->GetLabel()), "\"2\" (Page 1 of 1)");
+        const PrintOptions::PaperTable table = dialog.GetPaperTable();
+        // The PDF queue's A4 and Letter.
+        EXPECT_EQ(table.size(), 2u);
+        EXPECT_EQ(table.count(9), 1u);
+        EXPECT_EQ(table.count(1), 1u);
+        dialog.ChoosePrinter(PrinterIndex(dialog, kRawQueue));
+        EXPECT_EQ(dialog.GetPaperTable().size(), table.size());
+        EXPECT_EQ(dialog.GetPapers().size(), 5u);
+        const Math::Point paper = dialog.ComputePaperSize();
+        EXPECT_NEAR(Ratio(paper), 210.0f / 297.0f, 0.002f);
+        dialog.SetDeviceModeForTesting(std::nullopt);
+        const Math::Point none = dialog.ComputePaperSize();
+        EXPECT_EQ(none.x, 0.0f);
+        EXPECT_EQ(none.y, 0.0f);
+        EXPECT_EQ(dialog.GetPreview()->GetPaperSize().x, 0.0f);
+        DrawnSheet(*dialog.GetPreview());
+        // Copies and collation do nothing without settings.
+        dialog.ChooseCopies(u"5");
+        EXPECT_FALSE(dialog.GetCollateBox()->IsEnabled());
+        return wxID_CANCEL;
+    });
+    controller_->Print();
+}
+
+TEST_F(PrintDialogTest, TheLegendsSamplesAreTheSharedPenAndBrushesOverWhite) {
+    wxFrame frame(nullptr, wxID_ANY, wxS("Legend"));
+    auto* legend = new PrintLegend(&frame);
+    const wxSize size = legend->GetMinSize();
+    wxBitmap bitmap(size.x, size.y, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        legend->DrawSamples(dc);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    const wxRect box = legend->GetSampleBox();
+    ASSERT_GT(box.GetWidth(), 4);
+    struct Sample {
+        const char* name;
+        int y;
+        int r, g, b;
+    };
+    // Black at alpha 100 over white: 255 - 100 = 155; green and red at 21: 255 - 21 = 234.
+    const int middle = box.GetTop() + box.GetHeight() / 2;
+    const Sample samples[] = {
+        {"paper border", middle, 155, 155, 155},
+        {"blank area", middle + legend->FromDIP(20), 234, 255, 234},
+        {"outside the paper", middle + legend->FromDIP(43), 255, 234, 234},
+    };
+    const int x = box.GetLeft() + box.GetWidth() / 2;
+    for (const Sample& sample : samples) {
+        EXPECT_NEAR(image.GetRed(x, sample.y), sample.r, 2) << sample.name;
+        EXPECT_NEAR(image.GetGreen(x, sample.y), sample.g, 2) << sample.name;
+        EXPECT_NEAR(image.GetBlue(x, sample.y), sample.b, 2) << sample.name;
+    }
+    // Beside the line the paper stays white.
+    EXPECT_EQ(image.GetRed(x, middle - 3), 255);
+}
+
+}  // namespace
