@@ -506,10 +506,13 @@ void PrintDialog::OnProperties() {
     if (!mode)
         return;
     PrinterPropertiesDialog properties(this, printers_[static_cast<size_t>(chosen)], mode->options);
-    if (properties.ShowModal() != wxID_OK)
-        return;
+    if (properties.ShowModal() == wxID_OK)
+        ApplyProperties(properties.GetChoices());
+}
+
+void PrintDialog::ApplyProperties(std::vector<std::pair<std::string, std::string>> choices) {
     if (auto locked = settings_.Lock())
-        (*locked)->options = properties.GetChoices();
+        (*locked)->options = std::move(choices);
 }
 
 Math::Point PrintDialog::ComputePaperSize() {

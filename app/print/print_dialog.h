@@ -107,6 +107,8 @@ public:
     wxWindow* GetLegend() const noexcept { return legend_; }
     // Tests replace the chosen printer's settings: none stands for settings that cannot be had.
     void SetDeviceModeForTesting(std::optional<Platform::DeviceMode> mode);
+    // The properties dialog's choices become the settings' options (its OK does this).
+    void ApplyProperties(std::vector<std::pair<std::string, std::string>> choices);
 
     // The preview's paper in its pixels: the chosen paper, or the page's own with paper by page
     // size, turned for landscape; (0, 0) without a document or without settings.

@@ -37,6 +37,7 @@
 #include "app/print/print_dialog.h"
 #include "app/print/print_legend.h"
 #include "app/print/print_manager.h"
+#include "app/print/printer_properties_dialog.h"
 #include "app/shell/application.h"
 #include "app/skin_dialog/wx_strings.h"
 #include "app/view/document_view.h"
@@ -84,6 +85,7 @@ std::string ReadPage(const fs::path& pdf, int page, const fs::path& scratch) {
 struct JobAttributes {
     int copies = 0;
     std::string handling;
+    std::string colourMode;
 };
 
 JobAttributes NewestJob(const char* queue) {
@@ -107,6 +109,9 @@ JobAttributes NewestJob(const char* queue) {
         if (ipp_attribute_t* handling =
                 ippFindAttribute(response, "multiple-document-handling", IPP_TAG_KEYWORD))
             result.handling = ippGetString(handling, 0, nullptr);
+        if (ipp_attribute_t* colour =
+                ippFindAttribute(response, "print-color-mode", IPP_TAG_KEYWORD))
+            result.colourMode = ippGetString(colour, 0, nullptr);
         ippDelete(response);
     }
     return result;
@@ -487,6 +492,39 @@ TEST_F(PrintDialogTest, APrinterWithoutPapersAndSettingsThatCannotBeHad) {
         return wxID_CANCEL;
     });
     controller_->Print();
+}
+
+TEST_F(PrintDialogTest, ThePropertiesOfferTheQueuesOwnOptionsAndTheChoiceReachesTheJob) {
+    if (!StartCups())
+        GTEST_SKIP() << "a private scheduler needs root here";
+    ASSERT_TRUE(Open(ViewTesting::MakePdf("print-dialog-two", ViewTesting::Letters(2))));
+    std::vector<std::string> offered;
+    std::string mode;
+    PrintDialog::SetAnswerer([&](PrintDialog& dialog) {
+        const int queue = PrinterIndex(dialog, kPdfQueue);
+        dialog.ChoosePrinter(queue);
+        const Platform::PrinterInfo& printer = dialog.GetPrinters()[static_cast<size_t>(queue)];
+        for (const Platform::PrinterOption& option : printer.options)
+            offered.push_back(option.name);
+        PrinterPropertiesDialog properties(&dialog, printer, dialog.GetDeviceMode().options);
+        for (size_t i = 0; i < printer.options.size(); ++i) {
+            if (printer.options[i].name != "print-color-mode")
+                continue;
+            wxChoice* list = properties.GetLists()[i];
+            list->SetStringSelection(wxS("monochrome"));
+        }
+        dialog.ApplyProperties(properties.GetChoices());
+        for (const auto& [name, value] : dialog.GetDeviceMode().options)
+            if (name == "print-color-mode")
+                mode = value;
+        return dialog.PressPrint() ? wxID_OK : wxID_CANCEL;
+    });
+    controller_->Print();
+    // The pass-through queue's PPD says it prints colour.
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "print-color-mode"), offered.end());
+    EXPECT_EQ(mode, "monochrome");
+    ASSERT_TRUE(WaitForPrinted()) << cups_->ErrorLog();
+    EXPECT_EQ(NewestJob(kPdfQueue).colourMode, "monochrome");
 }
 
 TEST_F(PrintDialogTest, TheLegendsSamplesAreTheSharedPenAndBrushesOverWhite) {
