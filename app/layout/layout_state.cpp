@@ -64,6 +64,10 @@ void LayoutState::StoreEffectiveZoom() {
     view_.StoreZoom(view_.GetEffectiveZoom());
 }
 
+void LayoutState::StoreViewZoom(float zoom) {
+    view_.StoreZoom(zoom);
+}
+
 Math::Matrix LayoutState::PageMatrix() const {
     return MatrixFor(view_.GetZoom(), view_.GetRotation());
 }

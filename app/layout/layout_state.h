@@ -155,6 +155,8 @@ protected:
     Math::Matrix MatrixFor(float zoom, uint16_t rotation) const;
     // After a scroll that changed the page: the view's zoom becomes its effective zoom.
     void StoreEffectiveZoom();
+    // A layout that fits its pages itself tells the view the zoom it drew them at.
+    void StoreViewZoom(float zoom);
 
     BaseDocumentView& view_;
     PageViewList& pageViews_;

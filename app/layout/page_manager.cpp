@@ -6,6 +6,8 @@
 #include "app/layout/state_continuous.h"
 #include "app/layout/state_facing.h"
 #include "app/layout/state_facing_continuous.h"
+#include "app/layout/state_flipper.h"
+#include "app/layout/state_multiply.h"
 #include "app/layout/state_simplest_single.h"
 #include "app/layout/state_single.h"
 #include "app/view/base_document_view.h"
@@ -36,10 +38,13 @@ std::shared_ptr<LayoutState> PageManager::CreateLayoutState(int32_t mode, BaseDo
             return std::make_shared<StateFacing>(view, pageViews, geometry);
         case 3:
             return std::make_shared<StateFacingContinuous>(view, pageViews, geometry);
+        case 4:
+            return std::make_shared<StateFlipper>(view, pageViews, geometry);
         case 5:
             return std::make_shared<StateSimplestSingle>(view, pageViews, geometry);
+        case 6:
+            return std::make_shared<MultiplyState>(view, pageViews, geometry);
         default:
-            // The page-flip layout is not built: the column serves it.
             return std::make_shared<StateContinuous>(view, pageViews, geometry);
     }
 }

@@ -6,6 +6,7 @@
 #include "app/layout/layout_rounding.h"
 #include "app/layout/state_facing.h"
 #include "app/layout/state_facing_continuous.h"
+#include "app/layout/state_flipper.h"
 #include "app/layout/state_single.h"
 #include "app/view/base_document_view.h"
 #include "geometry/math_helpers.h"
@@ -142,9 +143,8 @@ std::shared_ptr<LayoutState> StateContinuous::ToFacingContinuous(int32_t pageInd
     return std::make_shared<StateFacingContinuous>(*this);
 }
 
-// The page-flip layout is not built: the column stays.
 std::shared_ptr<LayoutState> StateContinuous::ToFlipper(int32_t, float, float) {
-    return shared_from_this();
+    return std::make_shared<StateFlipper>(*this);
 }
 
 void StateContinuous::LayOutFromCurrentPage(const Math::Matrix& matrix, bool allPages) {

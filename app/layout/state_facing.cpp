@@ -6,6 +6,7 @@
 #include "app/layout/layout_rounding.h"
 #include "app/layout/state_continuous.h"
 #include "app/layout/state_facing_continuous.h"
+#include "app/layout/state_flipper.h"
 #include "app/layout/state_single.h"
 #include "app/view/base_document_view.h"
 #include "geometry/math_helpers.h"
@@ -156,9 +157,8 @@ std::shared_ptr<LayoutState> StateFacing::ToFacingContinuous(int32_t, float, flo
     return std::make_shared<StateFacingContinuous>(*this);
 }
 
-// The page-flip layout is not built: the row stays.
 std::shared_ptr<LayoutState> StateFacing::ToFlipper(int32_t, float, float) {
-    return shared_from_this();
+    return std::make_shared<StateFlipper>(*this);
 }
 
 int32_t StateFacing::PageForPosition(int32_t position, int32_t kind) {
@@ -182,12 +182,5 @@ int32_t StateFacing::PageForPosition(int32_t position, int32_t kind) {
 }
 
 int32_t StateFacing::PageForStep(int32_t from, int32_t to, int32_t kind) {
-    const PagePairing pairing = Pairing();
-    if (pairing.count <= 0) {
-        return 1;
-    }
-    const int32_t client = std::max<int32_t>(1, ClientSize().cy);
-    const int32_t row =
-        IsStepKind(kind) ? from / client + (IsDownwardKind(kind) ? 1 : -1) : to / client;
-    return pairing.StartOfRow(std::clamp(row, 0, pairing.RowCount() - 1)) + 1;
+    return RowStepPage(from, to, kind);
 }

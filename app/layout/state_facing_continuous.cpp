@@ -6,6 +6,7 @@
 #include "app/layout/layout_rounding.h"
 #include "app/layout/state_continuous.h"
 #include "app/layout/state_facing.h"
+#include "app/layout/state_flipper.h"
 #include "app/layout/state_single.h"
 #include "app/view/base_document_view.h"
 #include "geometry/math_helpers.h"
@@ -168,9 +169,8 @@ std::shared_ptr<LayoutState> StateFacingContinuous::ToFacingContinuous(int32_t, 
     return shared_from_this();
 }
 
-// The page-flip layout is not built: the rows stay.
 std::shared_ptr<LayoutState> StateFacingContinuous::ToFlipper(int32_t, float, float) {
-    return shared_from_this();
+    return std::make_shared<StateFlipper>(*this);
 }
 
 void StateFacingContinuous::LayOutFromCurrentPage(const Math::Matrix& matrix, bool allPages) {

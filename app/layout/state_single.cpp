@@ -7,6 +7,7 @@
 #include "app/layout/state_continuous.h"
 #include "app/layout/state_facing.h"
 #include "app/layout/state_facing_continuous.h"
+#include "app/layout/state_flipper.h"
 #include "app/view/base_document_view.h"
 #include "geometry/math_helpers.h"
 
@@ -155,9 +156,8 @@ std::shared_ptr<LayoutState> StateSingle::ToFacingContinuous(int32_t, float, flo
     return std::make_shared<StateFacingContinuous>(*this);
 }
 
-// The page-flip layout is not built: the single page stays.
 std::shared_ptr<LayoutState> StateSingle::ToFlipper(int32_t, float, float) {
-    return shared_from_this();
+    return std::make_shared<StateFlipper>(*this);
 }
 
 int32_t StateSingle::PageForPosition(int32_t position, int32_t kind) {

@@ -207,3 +207,14 @@ void StateTwoPages::PrepareOneColumn(int32_t pageIndex, float x, float y) {
         view_.SetCurrentPage(partner + 1);
     }
 }
+
+int32_t StateTwoPages::RowStepPage(int32_t from, int32_t to, int32_t kind) {
+    const PagePairing pairing = Pairing();
+    if (pairing.count <= 0) {
+        return 1;
+    }
+    const int32_t client = std::max<int32_t>(1, ClientSize().cy);
+    const int32_t row =
+        IsStepKind(kind) ? from / client + (IsDownwardKind(kind) ? 1 : -1) : to / client;
+    return pairing.StartOfRow(std::clamp(row, 0, pairing.RowCount() - 1)) + 1;
+}

@@ -31,6 +31,9 @@ protected:
     int32_t ScrollToRowPoint(int32_t page, const Math::Point& point, int32_t afterFirst);
     // The view's current page made the first page of its row, and stored.
     int32_t CurrentRowStart();
+    // The first page (number) of the row that a step of the stepping scroll bar reaches, the
+    // bar counting one client height a row.
+    int32_t RowStepPage(int32_t from, int32_t to, int32_t kind);
     // The height of a row's taller page.
     static double RowHeight(const PageGeometry::Measures::PairRows& rows, int32_t row);
 };
