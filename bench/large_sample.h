@@ -5,6 +5,7 @@
 // Made once in the build's bench-data folder.
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,33 @@ inline const fs::path& LargeFile() {
         } catch (const std::exception&) {
             return {};
         }
+    }();
+    return file;
+}
+
+inline constexpr int kSixHundred = 600;
+
+// 600 Letter pages, each with its number and a few lines of text.
+inline const fs::path& SixHundredPages() {
+    static const fs::path file = [] {
+        fs::create_directories(LargeSample::Folder());
+        const fs::path pdf = LargeSample::Folder() / "print-600.pdf";
+        if (!fs::exists(pdf)) {
+            const fs::path ps = LargeSample::Folder() / "print-600.ps";
+            std::ofstream out(ps);
+            out << "%!PS\n/Helvetica findfont 12 scalefont setfont\n";
+            for (int page = 1; page <= kSixHundred; ++page) {
+                out << "<< /PageSize [612 792] >> setpagedevice\n";
+                for (int line = 0; line < 40; ++line)
+                    out << "72 " << 720 - line * 16 << " moveto (Page " << page << ", line "
+                        << line + 1 << ": the quick brown fox jumps over the lazy dog) show\n";
+                out << "showpage\n";
+            }
+            out.close();
+            RunChecked({"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
+                        "-sOutputFile=" + pdf.string(), ps.string()});
+        }
+        return pdf;
     }();
     return file;
 }

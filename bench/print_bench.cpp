@@ -6,7 +6,6 @@
 #include <sys/resource.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -23,38 +22,13 @@ namespace {
 namespace fs = std::filesystem;
 using BenchPrograms::RunChecked;
 
-constexpr int kPages = 600;
-
 double PeakMegabytes(int who) {
     rusage usage{};
     getrusage(who, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// 600 Letter pages, each with its number and a few lines of text.
-const fs::path& SixHundredPages() {
-    static const fs::path file = [] {
-        fs::create_directories(LargeSample::Folder());
-        const fs::path pdf = LargeSample::Folder() / "print-600.pdf";
-        if (!fs::exists(pdf)) {
-            const fs::path ps = LargeSample::Folder() / "print-600.ps";
-            std::ofstream out(ps);
-            out << "%!PS\n/Helvetica findfont 12 scalefont setfont\n";
-            for (int page = 1; page <= kPages; ++page) {
-                out << "<< /PageSize [612 792] >> setpagedevice\n";
-                for (int line = 0; line < 40; ++line)
-                    out << "72 " << 720 - line * 16 << " moveto (Page " << page << ", line "
-                        << line + 1 << ": the quick brown fox jumps over the lazy dog) show\n";
-                out << "showpage\n";
-            }
-            out.close();
-            RunChecked({"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
-                        "-sOutputFile=" + pdf.string(), ps.string()});
-        }
-        return pdf;
-    }();
-    return file;
-}
+using LargeSample::SixHundredPages;
 
 // The engine as the program starts it: without its colour management grey text converts to no
 // colour at all.

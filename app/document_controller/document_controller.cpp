@@ -640,6 +640,10 @@ void DocumentController::RefreshPanes() {
         GetBookmarksPaneView()->SetBookmarkController(bookmarks_);
     }
     const std::shared_ptr<PagesPreview> preview = GetPagesPreview();
+    // The pages pane shows the thumbnails of the active document.
+    if (GetActiveDocumentController() == this) {
+        preview->ShowInPane(PaneManager::Instance().GetPaneWindow(PaneManager::kPagePreview));
+    }
     SIZE size;
     preview->GetClientSize(size);
     preview->SetViewportSize(size);

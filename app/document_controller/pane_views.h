@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/document_controller/pages_preview.h"
 #include "app/document_controller/stubbed_document_view.h"
 #include "app/panes/pane_manager.h"
 
@@ -60,23 +61,6 @@ private:
     int clearings_ = 0;
     GUIAnnotation* shown_ = nullptr;
     int annotationRequests_ = 0;
-};
-
-// The page thumbnails: laid out again when their viewport size changes, repainted otherwise.
-class PagesPreview : public StubbedDocumentView {
-public:
-    using StubbedDocumentView::StubbedDocumentView;
-    void SetViewportSize(const SIZE& size);
-    void GetClientSize(SIZE& size) override { size = client_; }
-    void Invalidate() override { ++repaints_; }
-    int GetLayoutCount() const noexcept { return layouts_; }
-    int GetRepaintCount() const noexcept { return repaints_; }
-
-private:
-    SIZE client_;
-    SIZE viewport_;
-    int layouts_ = 0;
-    int repaints_ = 0;
 };
 
 // The outline of one document as the bookmarks pane shows it.

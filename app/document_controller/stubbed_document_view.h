@@ -12,8 +12,9 @@ class DocumentController;
 // view. It holds its controller weakly, as every view does.
 class StubbedDocumentView : public BaseDocumentView {
 public:
-    explicit StubbedDocumentView(const std::weak_ptr<DocumentController>& controller)
-        : BaseDocumentView(controller.lock(), kCustomZoom, 1) {}
+    explicit StubbedDocumentView(const std::weak_ptr<DocumentController>& controller,
+                                 int32_t viewType = 1)
+        : BaseDocumentView(controller.lock(), kCustomZoom, viewType) {}
 
     void GetClientSize(SIZE& size) override { size = SIZE(); }
     void GetScrollBarSizes(SIZE& size) override { size = SIZE(); }

@@ -31,6 +31,7 @@
 #include "app/transform/text_block_transformer.h"
 #include "app/ui_images/cursor.h"
 #include "app/view/background_pictures.h"
+#include "app/view/raster_reference.h"
 #include "app/view/text_existing_checker.h"
 #include "base/core_exception.h"
 #include "document/pdf_action_kinds.h"
@@ -85,38 +86,6 @@ constexpr char16_t kRenderingError[] = u"Rendering error";
 uint8_t pickDestinationRequest = 0;
 bool hostedViewer = false;
 
-// The surface the view's rasters and its back buffer are made like: image surfaces, which the
-// renderer's thread may draw into (the display's own surfaces belong to the GUI thread). It
-// reports the display's size as a window's device does, so that a page no larger than the
-// screen is rendered whole and scrolling within it needs no new raster.
-class RasterReference : public Graphics::CairoSurface {
-public:
-    RasterReference(cairo_t* context, const Math::Size& displaySize)
-        : CairoSurface(context, displaySize), displaySize_(displaySize) {}
-    Math::Size GetPixelSize() override { return displaySize_; }
-
-private:
-    Math::Size displaySize_;
-};
-
-}  // namespace
-
-// The image the reference surface stands on.
-struct DocumentView::ReferenceImage {
-    ReferenceImage() {
-        image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-        context = cairo_create(image);
-    }
-    ~ReferenceImage() {
-        cairo_destroy(context);
-        cairo_surface_destroy(image);
-    }
-    cairo_surface_t* image;
-    cairo_t* context;
-};
-
-namespace {
-
 // The window system's mouse flags of the event: the left button, Shift and Ctrl.
 uint32_t MouseFlags(const wxMouseEvent& event) {
     uint32_t flags = 0;
@@ -140,7 +109,7 @@ DocumentView::DocumentView()
       caret_(*this),
       tabOrder_(GetWidgetAnnotations()),
       liveness_(std::make_shared<Liveness>(Liveness{this})),
-      referenceImage_(std::make_unique<ReferenceImage>()) {
+      rasterReference_(std::make_unique<RasterReference>()) {
     ConnectAnnotationManagers();
 }
 
@@ -883,15 +852,7 @@ void DocumentView::ReportFailure() {
 }
 
 Graphics::Surface& DocumentView::RasterReferenceSurface() {
-    const int index = wxDisplay::GetFromWindow(this);
-    const wxSize display =
-        wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetGeometry().GetSize();
-    const Math::Size size(static_cast<float>(display.GetWidth()),
-                          static_cast<float>(display.GetHeight()));
-    if (!rasterReference_ || rasterReference_->GetPixelSize() != size) {
-        rasterReference_ = std::make_unique<RasterReference>(referenceImage_->context, size);
-    }
-    return *rasterReference_;
+    return rasterReference_->For(*this);
 }
 
 void DocumentView::OnPaint(wxPaintEvent&) {

@@ -23,6 +23,7 @@
 #include "fonts/font_attributes.h"
 
 class DocumentController;
+class RasterReference;
 class DocumentPermissions;
 class FlipperView;
 class FullscreenNavigationDialog;
@@ -556,7 +557,6 @@ private:
     struct Liveness {
         DocumentView* view;
     };
-    struct ReferenceImage;
 
     void OnPaint(wxPaintEvent& event);
     void OnSizeEvent(wxSizeEvent& event);
@@ -709,6 +709,5 @@ private:
     bool failurePending_ = false;
     std::function<void()> paintHook_;
     uint64_t presentedFrames_ = 0;
-    std::unique_ptr<ReferenceImage> referenceImage_;
-    std::unique_ptr<Graphics::Surface> rasterReference_;
+    std::unique_ptr<RasterReference> rasterReference_;
 };

@@ -134,6 +134,10 @@ void PageLoader::SetLoadedListener(std::function<void()> listener) {
     loaded_ = std::move(listener);
 }
 
+boost::signals2::connection PageLoader::Connect(const std::function<void()>& handler) {
+    return pageLoaded_.connect(handler);
+}
+
 bool PageLoader::Accept(Page& page) {
     if (page.GetLoadState() == Page::Loaded) {
         return false;
@@ -175,6 +179,7 @@ uint32_t PageLoader::Run() {
         if (loaded) {
             loaded();
         }
+        pageLoaded_();
     }
     return 0;
 }

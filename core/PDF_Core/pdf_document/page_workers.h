@@ -83,6 +83,9 @@ public:
 
     // Called on the worker thread after each page it has loaded.
     void SetLoadedListener(std::function<void()> listener);
+    // The views' handlers of the same moment, on the loader's thread, without any lock; the
+    // caller keeps the connection.
+    boost::signals2::connection Connect(const std::function<void()>& handler);
 
 protected:
     bool Accept(Page& page) override;
@@ -91,6 +94,7 @@ protected:
 
 private:
     std::function<void()> loaded_;
+    boost::signals2::signal<void()> pageLoaded_;
 };
 
 // The base of the two renderers: they draw only loaded pages; a page not loaded yet goes back
