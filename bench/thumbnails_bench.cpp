@@ -87,10 +87,12 @@ void BM_FirstScreenOfThumbnails(benchmark::State& state) {
         {
             BenchPreview preview(controller);
             preview.OnInitialUpdate();
-            // Painted as the loader and the renderer report, until every page is pictured.
+            // Painted as the loader and the renderer report (the loader's notice lays the
+            // pane out again), until every page is pictured.
             preview.OnDraw(screen.surface, client);
             while (!AllPictured(preview, document)) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                preview.Refresh();
                 preview.OnDraw(screen.surface, client);
             }
             // The last thumbnail drawn: one more paint shows it.
