@@ -122,6 +122,10 @@ double ShareOfPage(const ScratchFolder& scratch, const PageScreenshot::Picture& 
 // The stored layout is read on the program's road of opening a file.
 class ProgramOpen : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        Core::PDFCore::Initialize(nullptr, VORLA_VERSION_STRING, u"" VORLA_PRODUCT_NAME);
+    }
+    static void TearDownTestSuite() { Core::PDFCore::Shutdown(); }
     void SetUp() override {
         ActionRegistry::ResetForTesting(nullptr);
         TheApp().CreateMainFrame();
