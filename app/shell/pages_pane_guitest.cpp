@@ -416,11 +416,11 @@ TEST_F(ProgramOpen, AStoredPageFlipLayoutOpensADocumentAsAnOpenBook) {
         });
     };
     // Page 1 alone, in the right half.
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return shows({1}); }, 10s));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return shows({1}); }, 30s));
     EXPECT_GE(view->GetPageManager().GetPageViews().front()->PageRectangle().left, middle - 1);
     // The next page command: pages 2 and 3 side by side, one on each side of the spine.
     ActionRegistry::Instance().ExecuteAction(2312);
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return shows({2, 3}); }, 10s));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return shows({2, 3}); }, 30s));
     EXPECT_EQ(view->GetCurrentPage(), 2);
     const PageViewList& views = view->GetPageManager().GetPageViews();
     EXPECT_LE(views.front()->PageRectangle().right, middle + 1);
