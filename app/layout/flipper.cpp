@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "app/actions/action_registry.h"
+#include "app/layout/page_pairing.h"
 #include "app/layout/state_flipper.h"
 #include "app/view/base_document_view.h"
 #include "pdf_document/document.h"
@@ -89,13 +90,8 @@ bool Flipper::ShowPage(int32_t index) {
         return false;
     }
     EndTurn();
-    if (index % 2 == 0) {
-        right_ = index;
-        left_ = index - 1;
-    } else {
-        left_ = index;
-        right_ = index + 1;
-    }
+    left_ = PagePairing::BookLeftPage(index);
+    right_ = left_ + 1;
     turningLeft_ = -1;
     turningRight_ = -1;
     RequestPage(left_);

@@ -2,11 +2,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
-// The page-flip reader of a document view: the document as a book of two-page spreads, the
-// left page an even page index. This reader turns a page at once, without the animation of a
-// turning leaf, and draws nothing of its own: the view's layout paints the pages. It tells its
-// view when its pages change and when a page turn ends.
+class BaseDocumentView;
+class Flipper;
+
+// The page-flip reader of a document view: the document as a book of two-page spreads, its
+// Flipper deciding which pages lie open (page 1 alone on the right, then pairs). This reader
+// turns a sheet at once, without the animation of a turning leaf, and draws nothing of its own:
+// the view's layout paints the spread of its current page. It tells its view when its pages
+// change and when a page turn ends.
 class FlipperView {
 public:
     struct Listener {
@@ -14,46 +19,46 @@ public:
         std::function<void()> turnEnded;
     };
 
-    FlipperView(int32_t pageCount, Listener listener);
+    FlipperView(BaseDocumentView& view, Listener listener);
+    ~FlipperView();
+    FlipperView(const FlipperView&) = delete;
+    FlipperView& operator=(const FlipperView&) = delete;
 
+    // Fits the spread to a client of that size.
     void Resize(float width, float height);
-    // The zoom that applied (the reader fits its spread and keeps any zoom).
-    float Zoom(float percent);
-    void Refresh() {}
-    // After the rotation changed.
-    void Relayout() {}
-    // Goes to the page (an index from 0) at once, kept within the document.
-    void MoveToPage(int32_t pageIndex);
-    // Each false when it refuses: during a page turn, or with no such page.
-    bool ShowPage(int32_t pageIndex);
-    bool ShowNextPage();
-    bool ShowPreviousPage();
+    // The pages or their sizes changed.
+    void PagesChanged();
+    // Shows the spread of the page number (from 1) at once; false outside the document.
+    bool GoToPage(int32_t pageNumber);
+    // Each turns the sheets to the spread and makes its page the view's current page; false,
+    // changing nothing, when there is no spread that way or it is the one shown.
+    bool TurnBack();
+    bool TurnForward();
+    bool TurnToPage(int32_t pageNumber);
     // The mouse on the reader (client points), each answering a cursor code.
     int32_t OnMouseDown(float x, float y);
     int32_t OnMouseMove(float x, float y);
     int32_t OnMouseUp(float x, float y);
 
-    // A page turn runs from its start to its end; the view updates its overlays at the end.
-    void BeginTurn() noexcept { turning_ = true; }
-    void EndTurn();
+    // While a sheet turns the reader paints and the layout lays nothing out.
     bool IsTurning() const noexcept { return turning_; }
 
-    int32_t GetCurrentPage() const noexcept { return current_; }
-    int32_t GetLeftPage() const noexcept { return current_ - current_ % 2; }
-    // May be the page count itself: a last spread of one page.
-    int32_t GetRightPage() const noexcept { return GetLeftPage() + 1; }
-    int32_t GetPageCount() const noexcept { return pageCount_; }
-    float GetWidth() const noexcept { return width_; }
-    float GetHeight() const noexcept { return height_; }
+    // Page indexes; -1 for an empty cell, and the current page is the left one when it exists.
+    int32_t GetLeftPage() const;
+    int32_t GetRightPage() const;
+    int32_t GetCurrentPage() const;
+    // The zoom (percent) at which the spread fits.
+    float GetZoom() const;
+    Flipper& GetFlipper() noexcept { return *flipper_; }
 
 private:
-    void PagesChanged();
+    // The sheet taken at the bottom corner of that side (negative back) and laid across.
+    bool Turn(int32_t spreads);
+    // The turn's page becomes the view's and the layout shows its spread.
+    void Commit();
 
-    int32_t pageCount_;
+    BaseDocumentView& view_;
     Listener listener_;
-    int32_t current_ = 0;
+    std::shared_ptr<Flipper> flipper_;
     bool turning_ = false;
-    float width_ = 0.0f;
-    float height_ = 0.0f;
-    float zoom_ = 100.0f;
 };

@@ -10,6 +10,14 @@ struct PagePairing {
     int32_t count = 0;
     bool firstAlone = false;
 
+    // In an open book (the first page alone on the right, then pairs) the left page of the
+    // index's spread, -1 beside the first page; the right page is the next index.
+    static constexpr int32_t BookLeftPage(int32_t index) {
+        if (index <= 0) {
+            return -1;
+        }
+        return index % 2 == 1 ? index : index - 1;
+    }
     // The first index of the row that holds the index.
     constexpr int32_t RowStart(int32_t index) const {
         if (!firstAlone) {

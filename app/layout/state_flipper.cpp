@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/layout/layout_rounding.h"
+#include "app/layout/page_pairing.h"
 #include "app/layout/state_continuous.h"
 #include "app/layout/state_facing.h"
 #include "app/layout/state_facing_continuous.h"
@@ -76,8 +77,7 @@ Math::Rectangle StateFlipper::PageRectInCell(int32_t pageIndex, const Math::Matr
 }
 
 int32_t StateFlipper::RightPageIndex() const {
-    const int32_t page = view_.GetCurrentPage();
-    return page % 2 == 0 ? page : page - 1;
+    return PagePairing::BookLeftPage(view_.GetCurrentPage() - 1) + 1;
 }
 
 void StateFlipper::ComputeExtent(const Math::Matrix& matrix) {

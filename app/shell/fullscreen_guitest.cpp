@@ -151,8 +151,10 @@ TEST_F(FullscreenMode, OverThePageFlipReaderTheBarsSitByTheViewPageDragAndLeave)
     view->SetPageFlipMode(true);
     ASSERT_NE(view->GetFlipper(), nullptr);
     EXPECT_EQ(view->GetViewType(), 4);
+    // Page 1 stands alone on the right: page 5 is the right page of the spread of 4 and 5.
     view->GoToPage(5);
-    ASSERT_EQ(view->GetFlipper()->GetLeftPage(), 4);
+    ASSERT_EQ(view->GetFlipper()->GetLeftPage(), 3);
+    ASSERT_EQ(view->GetFlipper()->GetRightPage(), 4);
     Run(kFullscreen);
     ASSERT_TRUE(FrameCovers(1280, 1024))
         << GuiTest::Geometry(window_).width << " x " << GuiTest::Geometry(window_).height;
@@ -183,8 +185,8 @@ TEST_F(FullscreenMode, OverThePageFlipReaderTheBarsSitByTheViewPageDragAndLeave)
     auto label = [&](int id) { return substrate->GetLabel(id)->GetLabel().utf8_string(); };
     const int left = FullscreenNavigationDialogSubstrate::kLeftLabelId;
     const int right = FullscreenNavigationDialogSubstrate::kRightLabelId;
-    EXPECT_EQ(label(left), "5 / 20");
-    EXPECT_EQ(label(right), "6 / 20");
+    EXPECT_EQ(label(left), "4 / 20");
+    EXPECT_EQ(label(right), "5 / 20");
     // The buttons run the commands of the ribbon.
     EXPECT_EQ(substrate->GetButton(FullscreenNavigationDialogSubstrate::kNextId)->GetAction(),
               ActionRegistry::Instance().GetAction(2312));
@@ -193,16 +195,17 @@ TEST_F(FullscreenMode, OverThePageFlipReaderTheBarsSitByTheViewPageDragAndLeave)
 
     // Next, clicked.
     GuiTest::Drive([&] { GuiTest::ClickAt(bar.x + 249 + 26, bar.y + 8 + 21); });
-    EXPECT_TRUE(GuiTest::PumpUntil([&] { return label(left) == "7 / 20"; }, 5s)) << label(left);
-    EXPECT_EQ(label(right), "8 / 20");
-    EXPECT_EQ(view->GetCurrentPage(), 7);
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return label(left) == "6 / 20"; }, 5s)) << label(left);
+    EXPECT_EQ(label(right), "7 / 20");
+    // The current page is the left one.
+    EXPECT_EQ(view->GetCurrentPage(), 6);
 
     // Enter and Escape typed on the bar change nothing.
     GuiTest::Drive([&] { GuiTest::Xdotool({"key", "--window", navigation, "Return", "Escape"}); });
     GuiTest::Pump(300ms);
     EXPECT_TRUE(view->IsFullScreen());
     EXPECT_NE(view->GetFullscreenNavigator(), nullptr);
-    EXPECT_EQ(label(left), "7 / 20");
+    EXPECT_EQ(label(left), "6 / 20");
 
     // The bar's picture is its handle.
     GuiTest::Drive([&] {

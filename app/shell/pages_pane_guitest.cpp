@@ -375,8 +375,7 @@ TEST_F(PagesPane, APageStillLoadingIsLeftOutAndShowsOnceLoaded) {
     EXPECT_EQ(PageScreenshot::FindPageAreas(Shot(*preview)).size(), laidOut);
 }
 
-// Fails since the full-screen reader landed on main (the spread is not found); to be looked at.
-TEST_F(ProgramOpen, DISABLED_AStoredPageFlipLayoutOpensADocumentAsAnOpenBook) {
+TEST_F(ProgramOpen, AStoredPageFlipLayoutOpensADocumentAsAnOpenBook) {
     Registry::CreateKey(HKEY_CURRENT_USER, ShellConstants::kViewLayoutKey);
     ASSERT_TRUE(Registry::WriteDWORD(HKEY_CURRENT_USER, ShellConstants::kViewLayoutKey,
                                      ShellConstants::kViewLayoutValue, 4));

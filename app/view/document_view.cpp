@@ -383,17 +383,21 @@ void DocumentView::UpdateNavigationControls() {
 }
 
 void DocumentView::GoToPreviousPage() {
-    // The reader turns the page first; when it cannot, nothing else happens.
-    if (flipper_ && !flipper_->ShowPreviousPage())
-        return;
     SetAnnotationManagersActive(false);
+    // The reader turns the sheet and shows its spread itself.
+    if (flipper_) {
+        flipper_->TurnBack();
+        return;
+    }
     BaseDocumentView::GoToPreviousPage();
 }
 
 void DocumentView::GoToNextPage() {
-    if (flipper_ && !flipper_->ShowNextPage())
-        return;
     SetAnnotationManagersActive(false);
+    if (flipper_) {
+        flipper_->TurnForward();
+        return;
+    }
     BaseDocumentView::GoToNextPage();
 }
 
@@ -401,9 +405,11 @@ void DocumentView::GoToPage(uint32_t pageNumber) {
     if (pageNumber == 0 || pageNumber > static_cast<uint32_t>(std::max(GetPageCount(), 0))) {
         return;
     }
-    if (flipper_ && !flipper_->ShowPage(static_cast<int32_t>(pageNumber) - 1))
-        return;
     SetAnnotationManagersActive(false);
+    if (flipper_) {
+        flipper_->TurnToPage(static_cast<int32_t>(pageNumber));
+        return;
+    }
     BaseDocumentView::GoToPage(pageNumber);
 }
 
@@ -912,8 +918,10 @@ void DocumentView::OnSizeEvent(wxSizeEvent& event) {
     PlaceFullscreenOverlays();
 }
 
-void DocumentView::OnSize(int32_t, int32_t) {
+void DocumentView::OnSize(int32_t width, int32_t height) {
     SetNeedsResize(true);
+    if (flipper_)
+        flipper_->Resize(static_cast<float>(width), static_cast<float>(height));
     if (!GetPageManager().IsLayoutInProgress()) {
         Refresh();
         UpdateCaretPosition();
@@ -1661,10 +1669,10 @@ void DocumentView::SetPageFlipMode(bool on) {
         FlipperView::Listener listener;
         listener.pagesChanged = [this] { UpdateFullscreenNavigator(); };
         listener.turnEnded = [this] { UpdateFullscreenOverlays(); };
-        flipper_ = std::make_shared<FlipperView>(GetPageCount(), std::move(listener));
         if (GetViewType() != 4)
             SetViewType(4);
-        flipper_->MoveToPage(page - 1);
+        flipper_ = std::make_shared<FlipperView>(*this, std::move(listener));
+        flipper_->GoToPage(std::clamp(page, 1, std::max(GetPageCount(), 1)));
         SetEditMode(kHand);
         UpdateFullscreenOverlays();
         UpdateFullscreenNavigator();
