@@ -385,9 +385,10 @@ TEST_F(ProgramOpen, AStoredPageFlipLayoutOpensADocumentAsAnOpenBook) {
                          ShellConstants::kViewLayoutValue, 1);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->GetViewType(), 4);
-    const wxSize client = view->wxWindow::GetClientSize();
-    const int middle = client.GetWidth() / 2;
+    // The frame may still be taking its size when the document opens: the view is measured at
+    // each look.
     auto shotOfView = [&] {
+        const wxSize client = view->wxWindow::GetClientSize();
         const wxPoint origin = view->ClientToScreen(wxPoint(0, 0));
         return PageScreenshot::CaptureScreenArea(scratch_, origin.x, origin.y, client.GetWidth(),
                                                  client.GetHeight(),
@@ -417,6 +418,7 @@ TEST_F(ProgramOpen, AStoredPageFlipLayoutOpensADocumentAsAnOpenBook) {
     };
     // Page 1 alone, in the right half.
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return shows({1}); }, 30s));
+    const int middle = view->wxWindow::GetClientSize().GetWidth() / 2;
     EXPECT_GE(view->GetPageManager().GetPageViews().front()->PageRectangle().left, middle - 1);
     // The next page command: pages 2 and 3 side by side, one on each side of the spine.
     ActionRegistry::Instance().ExecuteAction(2312);
