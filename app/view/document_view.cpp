@@ -893,6 +893,7 @@ void DocumentView::OnPaint(wxPaintEvent&) {
         Graphics::CairoSurface screen(cairo, clientSize);
         Draw(screen);
     }
+    DrawPencilStrokes(cairo);
     if (caret_.IsActive() && caret_.IsDrawn()) {
         // The line inverts what lies under it.
         const POINT from = caret_.GetPixelFrom();
@@ -907,6 +908,30 @@ void DocumentView::OnPaint(wxPaintEvent&) {
         cairo_stroke(cairo);
         cairo_restore(cairo);
     }
+}
+
+void DocumentView::DrawPencilStrokes(void* target) {
+    const std::vector<std::vector<POINT>> strokes = pencil_.WindowStrokes();
+    if (strokes.empty() || pencil_.PenWidth() <= 0)
+        return;
+    auto* cairo = static_cast<cairo_t*>(target);
+    const uint32_t color = static_cast<uint32_t>(pencil_.GetParams().Color);
+    cairo_save(cairo);
+    cairo_set_source_rgb(cairo, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
+                         ((color >> 16) & 0xFF) / 255.0);
+    cairo_set_line_width(cairo, pencil_.PenWidth());
+    cairo_set_antialias(cairo, CAIRO_ANTIALIAS_NONE);
+    cairo_set_line_cap(cairo, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cairo, CAIRO_LINE_JOIN_ROUND);
+    for (const std::vector<POINT>& stroke : strokes) {
+        if (stroke.size() < 2)
+            continue;
+        cairo_move_to(cairo, stroke.front().x, stroke.front().y);
+        for (size_t i = 1; i < stroke.size(); ++i)
+            cairo_line_to(cairo, stroke[i].x, stroke[i].y);
+        cairo_stroke(cairo);
+    }
+    cairo_restore(cairo);
 }
 
 void DocumentView::OnSizeEvent(wxSizeEvent& event) {

@@ -19,6 +19,7 @@
 #include "app/view/context_menu.h"
 #include "app/view/edit_view.h"
 #include "app/view/page_size_setup.h"
+#include "app/view/pencil.h"
 #include "app/view/view_tools.h"
 #include "fonts/font_attributes.h"
 
@@ -43,6 +44,7 @@ class Page;
 class GraphicsObject;
 class WidgetAnnotation;
 class PDFAction;
+class MarkupAnnotation;
 class PDFActionSubmitForm;
 class CPDF_Destination;
 }  // namespace Core
@@ -308,6 +310,20 @@ public:
     int32_t PressFormWidget(const POINT& point);
     int32_t FormFieldMouseMove(bool button, const POINT& point);
     int32_t FormFieldButtonUp(const POINT& point);
+    // The comment tools' makers: each new comment is one undoable step with a unique name,
+    // the user's login name and the time; false when nothing was made. Objects placed at a
+    // point have their top-left corner there.
+    bool CreateNote(const PageView& pageView, const Math::Point& pagePoint);
+    bool CreateSquare(const PageView& pageView, const Math::Rectangle& rectangle);
+    bool CreateSquareAt(const PageView& pageView, const Math::Point& pagePoint);
+    bool CreateCircle(const PageView& pageView, const Math::Rectangle& rectangle);
+    bool CreateCircleAt(const PageView& pageView, const Math::Point& pagePoint);
+    // The pencil's strokes as one ink annotation in its colour, width and opacity.
+    bool CreateInkFromPencil(const PageView& pageView);
+    int32_t StickyNoteToolPress(const POINT& point);
+    // The rectangle and oval tools' release: the dragged rectangle when it is large enough,
+    // else 100 x 100 at the release point; then back to the Edit tool.
+    int32_t ShapeToolRelease(const POINT& point, bool circle);
     // Ctrl+click on text or an image groups it with the selected object; whether the click
     // was taken.
     bool ToggleInSelection(Core::Document& document, const Math::Point& pagePoint,
@@ -609,6 +625,11 @@ private:
     void EditMenu(Core::Document& document, const POINT& point);
     bool CaretSelectionContains(Core::Document& document, const PageView& pageView,
                                 const Math::Point& pagePoint) const;
+    // A new comment added to its page and to the history (document_view_create.cpp).
+    bool AddNewMarkup(int32_t pageIndex, const std::shared_ptr<Core::MarkupAnnotation>& markup);
+    bool CreateShape(const PageView& pageView, const Math::Rectangle& rectangle, bool circle);
+    // The pencil's strokes over the frame just presented.
+    void DrawPencilStrokes(void* cairo);
     // One action of a list that RunActions walks (document_view_actions.cpp).
     void RunAction(Core::PDFAction& action);
     // A file that an action names: PDF and ZAD files open here, any other file only after the

@@ -125,6 +125,23 @@ void DocumentView::OnLButtonDown(uint32_t flags, const POINT& point) {
         case kSelectText:
             answer = SelectTextPress(point);
             break;
+        case kStickyNote:
+            answer = StickyNoteToolPress(point);
+            break;
+        case kPencil: {
+            const std::shared_ptr<PageView> pageView = GetPageManager().PageViewAt(client);
+            if (!pageView || !pageView->IsPlaced() || pageView->PageIndex() < 0)
+                break;
+            // Strokes gather on one page: a stroke on another commits those before it.
+            const std::shared_ptr<PageView>& pending = pencil_.GetPageView();
+            if (pending && pending->PageIndex() != pageView->PageIndex())
+                pencil_.Finish();
+            pencil_.SetDrawing(true);
+            CaptureForDrag();
+            pencil_.StartStroke(point, pageView);
+            answer = 9;
+            break;
+        }
         case kSnapshot:
             CaptureForDrag();
             selection_ = std::make_unique<Snapshot>(*this);
@@ -236,6 +253,11 @@ void DocumentView::OnMouseMove(uint32_t flags, const POINT& point) {
             answer = 8;
             break;
         case kPencil:
+            if (button && pencil_.IsDrawing()) {
+                const RECT band = pencil_.AddPoint(point);
+                if (band.right > band.left)
+                    InvalidateCaretBand(band);
+            }
             answer = 9;
             break;
         case kCrop:
@@ -319,10 +341,12 @@ void DocumentView::OnLButtonUp(uint32_t flags, const POINT& point) {
             Invalidate();
             break;
         }
-        case kLink:
-        case kStamp:
         case kSquare:
-        case kCircle: {
+        case kCircle:
+            answer = ShapeToolRelease(point, editMode_ == kCircle);
+            break;
+        case kLink:
+        case kStamp: {
             ReleaseDrag();
             SIZE size;
             GetClientSize(size);
@@ -337,6 +361,8 @@ void DocumentView::OnLButtonUp(uint32_t flags, const POINT& point) {
             answer = kArrowCursor;
             break;
         case kPencil:
+            pencil_.SetDrawing(false);
+            ReleaseDrag();
             registry.UpdateAction(kSaveCommandId);
             break;
         case kSignatureField:

@@ -26,19 +26,6 @@ class Surface;
 // Each one is there from the view's construction; none holds an object, a frame or a page yet,
 // so each works on page -1 and paints nothing.
 
-// Freehand drawing.
-class Pencil {
-public:
-    explicit Pencil(BaseDocumentView& view) : view_(view) {}
-    BaseDocumentView& GetView() const noexcept { return view_; }
-    // Ends the stroke being drawn as an ink annotation; nothing while none is drawn.
-    void CommitStroke() {}
-    bool IsDrawing() const noexcept { return false; }
-
-private:
-    BaseDocumentView& view_;
-};
-
 // The clipping tool, on the page it works on.
 class ClippingMng {
 public:

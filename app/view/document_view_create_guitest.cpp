@@ -1,0 +1,276 @@
+// Comments made with the mouse on a real display, driven with xdotool and read back from the
+// saved file with qpdf: a note where the click was, rectangles and ovals by click or drag with
+// their size thresholds, and the pencil's strokes gathered into one ink annotation per page.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/gui_test_support/gui_driver.h"
+#include "app/layout/page_manager.h"
+#include "app/layout/page_view.h"
+#include "app/view/document_view.h"
+#include "app/view/pencil.h"
+#include "app/view/view_test_support.h"
+#include "app/view/view_window_test_support.h"
+#include "base/test_scratch_folder.h"
+#include "editing/undo_history.h"
+#include "parser/save_context.h"
+#include "pdf_document/document.h"
+#include "tests/codecs/tool_runner.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using ViewTesting::ViewWindow;
+using ViewTesting::WaitForFrame;
+
+fs::path ThreePages() {
+    return ViewTesting::MakePdf("three-pages", std::vector<ViewTesting::PageSpec>(3));
+}
+
+// The screen pixel of a point of a page.
+wxPoint PagePixel(ViewWindow& window, int32_t pageIndex, const Math::Point& pagePoint) {
+    DocumentView& view = window.View();
+    const std::shared_ptr<PageView> pageView = view.GetPageManager().PageViewOfPage(pageIndex);
+    EXPECT_TRUE(pageView != nullptr) << "page " << pageIndex << " is not laid out";
+    Math::Point client = pagePoint;
+    if (pageView)
+        view.GetPageViewMatrix(*pageView).TransformPoint(client);
+    return view.ClientToScreen(
+        wxPoint(static_cast<int>(std::lround(client.x)), static_cast<int>(std::lround(client.y))));
+}
+
+void Ready(ViewWindow& window, int32_t mode, float zoom = 100.0f) {
+    DocumentView& view = window.View();
+    WaitForFrame(view);
+    view.SetZoom(zoom);
+    view.OnVScroll(6, 0);
+    view.SetEditMode(mode);
+    view.Refresh();
+    ViewTesting::Pump(200ms);
+}
+
+// Strokes of screen points: each pressed at its first point, moved through the others and
+// released.
+void Strokes(ViewWindow& window, const std::vector<std::vector<wxPoint>>& strokes) {
+    GuiTest::Drive([&] {
+        GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
+        for (const std::vector<wxPoint>& stroke : strokes) {
+            GuiTest::MoveMouse(stroke.front().x, stroke.front().y);
+            std::this_thread::sleep_for(600ms);
+            GuiTest::Xdotool({"mousedown", "1"});
+            for (size_t i = 1; i < stroke.size(); ++i) {
+                std::this_thread::sleep_for(40ms);
+                GuiTest::MoveMouse(stroke[i].x, stroke[i].y);
+            }
+            std::this_thread::sleep_for(60ms);
+            GuiTest::Xdotool({"mouseup", "1"});
+            std::this_thread::sleep_for(60ms);
+        }
+    });
+}
+
+void Drag(ViewWindow& window, wxPoint from, wxPoint to) {
+    Strokes(window, {{from, from + (to - from) / 2, to}});
+}
+
+void Click(ViewWindow& window, wxPoint at) {
+    Strokes(window, {{at}});
+}
+
+// The annotations of the saved copy as qpdf --json=2 has them: the text of each object whose
+// dictionary is an annotation of the subtype.
+std::vector<std::string> SavedAnnotations(ViewWindow& window, const std::string& subtype) {
+    const Core::Testing::ScratchFolder scratch;
+    const fs::path saved = scratch / "saved.pdf";
+    SaveContext context;
+    EXPECT_EQ(window.Document().SaveCopy(saved, false, false, context, {}), Core::kSaved);
+    const CodecInterop::ToolResult json =
+        CodecInterop::RunTool(scratch, {"qpdf", "--json=2", "--json-key=qpdf", saved.string()});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    std::vector<std::string> found;
+    const std::regex object(
+        "\"obj:[0-9]+ 0 R\": \\{\\s*\"value\": \\{([^{}]*(\\{[^{}]*\\}[^{}]*)*)\\}");
+    for (auto it = std::sregex_iterator(json.out.begin(), json.out.end(), object);
+         it != std::sregex_iterator(); ++it) {
+        const std::string body = (*it)[1].str();
+        if (body.find("\"/Subtype\": \"/" + subtype + "\"") != std::string::npos)
+            found.push_back(body);
+    }
+    return found;
+}
+
+// The numbers of the dictionary's array entry.
+std::vector<double> Numbers(const std::string& body, const std::string& key) {
+    const std::regex array("\"/" + key + "\": \\[([^\\]]*)\\]");
+    std::smatch match;
+    std::vector<double> out;
+    if (!std::regex_search(body, match, array))
+        return out;
+    std::istringstream numbers(std::regex_replace(match[1].str(), std::regex(","), " "));
+    for (double value = 0.0; numbers >> value;)
+        out.push_back(value);
+    return out;
+}
+
+std::string StringEntry(const std::string& body, const std::string& key) {
+    const std::regex entry("\"/" + key + "\": \"u:([^\"]*)\"");
+    std::smatch match;
+    return std::regex_search(body, match, entry) ? match[1].str() : std::string();
+}
+
+// How many point arrays the /InkList holds.
+int InkStrokes(const std::string& body) {
+    const size_t start = body.find("\"/InkList\": [");
+    if (start == std::string::npos)
+        return -1;
+    int depth = 0;
+    int strokes = 0;
+    for (size_t i = body.find('[', start); i < body.size(); ++i) {
+        if (body[i] == '[') {
+            if (++depth == 2)
+                ++strokes;
+        } else if (body[i] == ']' && --depth == 0) {
+            break;
+        }
+    }
+    return strokes;
+}
+
+std::string LoginName() {
+    const Core::Testing::ScratchFolder scratch;
+    std::string name = CodecInterop::RunTool(scratch, {"id", "-un"}).out;
+    while (!name.empty() && name.back() == '\n')
+        name.pop_back();
+    return name;
+}
+
+TEST(CommentTools, AClickWithTheNoteToolMakesAnEighteenPointNoteAtTheClick) {
+    ViewWindow window(ThreePages());
+    Ready(window, DocumentView::kStickyNote);
+    Click(window, PagePixel(window, 0, {200.0f, 600.0f}));
+    Core::UndoHistory& history = window.Document().GetUndoHistory();
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return history.GetCount() == 1u; }, 5s));
+    const std::vector<std::string> notes = SavedAnnotations(window, "Text");
+    ASSERT_EQ(notes.size(), 1u);
+    const std::vector<double> rect = Numbers(notes[0], "Rect");
+    ASSERT_EQ(rect.size(), 4u);
+    EXPECT_NEAR(rect[0], 200.0, 1.0);
+    EXPECT_NEAR(rect[3], 600.0, 1.0);
+    EXPECT_NEAR(rect[2] - rect[0], 18.0, 0.01);
+    EXPECT_NEAR(rect[3] - rect[1], 18.0, 0.01);
+    EXPECT_EQ(StringEntry(notes[0], "T"), LoginName());
+    EXPECT_TRUE(std::regex_match(StringEntry(notes[0], "NM"),
+                                 std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-"
+                                            "[0-9a-f]{12}")))
+        << StringEntry(notes[0], "NM");
+    EXPECT_NE(notes[0].find("\"/CreationDate\": \"u:D:"), std::string::npos) << notes[0];
+    EXPECT_TRUE(window.Document().IsModified());
+    // One undoable step: undone, the note is not saved.
+    window.View().Undo();
+    EXPECT_TRUE(SavedAnnotations(window, "Text").empty());
+}
+
+TEST(CommentTools, RectanglesAndOvalsTakeTheDragAboveTheirThresholdElseOneHundredPoints) {
+    ViewWindow window(ThreePages());
+    struct Case {
+        const char* name;
+        int32_t mode;
+        const char* subtype;
+        float zoom;
+        float drag;  // page units; 0 for a click
+        float size;  // the side expected
+    };
+    const Case cases[] = {
+        {"square click", DocumentView::kSquare, "Square", 100.0f, 0.0f, 100.0f},
+        {"square 1.5", DocumentView::kSquare, "Square", 400.0f, 1.5f, 1.5f},
+        {"oval 20", DocumentView::kCircle, "Circle", 300.0f, 20.0f, 100.0f},
+        {"oval 21", DocumentView::kCircle, "Circle", 300.0f, 21.0f, 21.0f},
+    };
+    size_t squares = 0;
+    size_t circles = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ready(window, c.mode, c.zoom);
+        const Math::Point start(100.0f, 760.0f);
+        const Math::Point end(start.x + c.drag, start.y - c.drag);
+        if (c.drag == 0.0f)
+            Click(window, PagePixel(window, 0, start));
+        else
+            Drag(window, PagePixel(window, 0, start), PagePixel(window, 0, end));
+        (c.mode == DocumentView::kSquare ? squares : circles)++;
+        ASSERT_TRUE(GuiTest::PumpUntil(
+            [&] { return window.Document().GetUndoHistory().GetCount() == squares + circles; },
+            5s));
+        const std::vector<std::string> saved = SavedAnnotations(window, c.subtype);
+        ASSERT_EQ(saved.size(), c.mode == DocumentView::kSquare ? squares : circles);
+        const std::vector<double> rect = Numbers(saved.back(), "Rect");
+        ASSERT_EQ(rect.size(), 4u);
+        EXPECT_NEAR(rect[2] - rect[0], c.size, 0.3);
+        EXPECT_NEAR(rect[3] - rect[1], c.size, 0.3);
+        // Placed by a click or a small drag: the top-left corner at the release point.
+        EXPECT_NEAR(rect[0], c.size == c.drag ? start.x : end.x, 0.5);
+        EXPECT_NEAR(rect[3], c.size == c.drag ? start.y : end.y, 0.5);
+        EXPECT_NE(saved.back().find("\"/Popup\""), std::string::npos);
+    }
+}
+
+TEST(Pencil, StrokesOfOnePageBecomeOneInkAfterThePauseAndAnotherPageCommitsThemFirst) {
+    ViewWindow window(ThreePages());
+    DocumentView& view = window.View();
+    Ready(window, DocumentView::kPencil, 25.0f);
+    Pencil& pencil = view.GetPencil();
+    std::vector<std::vector<wxPoint>> strokes;
+    for (int i = 0; i < 3; ++i) {
+        const float y = 700.0f - 100.0f * static_cast<float>(i);
+        strokes.push_back({PagePixel(window, 0, {100.0f, y}), PagePixel(window, 0, {200.0f, y}),
+                           PagePixel(window, 0, {300.0f, y - 40.0f})});
+    }
+    Strokes(window, strokes);
+    EXPECT_EQ(pencil.GetStrokes().size(), 3u);
+    EXPECT_TRUE(SavedAnnotations(window, "Ink").empty()) << "not before the pause";
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return pencil.GetStrokes().empty(); }, 5s));
+    std::vector<std::string> inks = SavedAnnotations(window, "Ink");
+    ASSERT_EQ(inks.size(), 1u);
+    EXPECT_EQ(InkStrokes(inks[0]), 3) << inks[0];
+
+    // One stroke on page 1, then one on page 2: the first is committed at once.
+    Strokes(window,
+            {{PagePixel(window, 0, {100.0f, 300.0f}), PagePixel(window, 0, {200.0f, 300.0f})},
+             {PagePixel(window, 1, {100.0f, 700.0f}), PagePixel(window, 1, {200.0f, 700.0f})}});
+    EXPECT_EQ(SavedAnnotations(window, "Ink").size(), 2u);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return pencil.GetStrokes().empty(); }, 5s));
+    EXPECT_EQ(SavedAnnotations(window, "Ink").size(), 3u);
+}
+
+TEST(Pencil, ColourKeepsItsLowBitsAndANewPencilReadsTheStoredSettings) {
+    ViewWindow window(ThreePages());
+    Pencil& pencil = window.View().GetPencil();
+    pencil.SetColor(0x12345678);
+    pencil.SetWidth(2.7f);
+    pencil.SetOpacity(60);
+    EXPECT_EQ(pencil.GetParams().Color, 0x345678);
+    EXPECT_EQ(pencil.PenWidth(), 2);
+    Pencil::Params stored;
+    ASSERT_TRUE(Pencil::LoadParams(stored));
+    EXPECT_EQ(stored.Color, 0x345678);
+    EXPECT_FLOAT_EQ(stored.Width, 2.7f);
+    EXPECT_EQ(stored.Opacity, 60);
+    Pencil another(window.View());
+    EXPECT_EQ(another.GetParams().Color, 0x345678);
+    EXPECT_FLOAT_EQ(another.GetParams().Width, 2.7f);
+    // Back to the defaults for the other tests.
+    pencil.SetColor(255);
+    pencil.SetWidth(1.0f);
+    pencil.SetOpacity(100);
+}
+
+}  // namespace
