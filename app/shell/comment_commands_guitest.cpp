@@ -4,10 +4,12 @@
 // annotations, and the stamp tool's gallery. Saved files are read back with pdfcore.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <thread>
 
 #include <wx/aui/auibook.h>
@@ -40,6 +42,7 @@
 #include "document/file_info.h"
 #include "engine/pdf_core.h"
 #include "forms/annotation_pictures.h"
+#include "parser/save_context.h"
 #include "pdf_document/caret.h"
 #include "tests/gui/page_screenshot.h"
 
@@ -76,6 +79,24 @@ double PreviewDiffers(const wxImage& item, const PageScreenshot::Picture& refere
     }
     return static_cast<double>(differing) /
            (static_cast<double>(reference.width) * reference.height);
+}
+
+// The numbers of the first "quads=" of pdfcore's annotation listing.
+std::vector<double> FirstQuads(const std::string& annots) {
+    std::vector<double> q;
+    const size_t quads = annots.find("quads=");
+    if (quads == std::string::npos)
+        return q;
+    std::string rest = annots.substr(quads + 6);
+    rest = rest.substr(0, rest.find_first_of(" \n"));
+    for (size_t start = 0; start < rest.size();) {
+        size_t comma = rest.find(',', start);
+        if (comma == std::string::npos)
+            comma = rest.size();
+        q.push_back(std::stod(rest.substr(start, comma - start)));
+        start = comma + 1;
+    }
+    return q;
 }
 
 class CommentCommands : public ShellTesting::FrameDocumentTest {
@@ -152,6 +173,33 @@ protected:
             area.top - pageTop);
     }
 
+    // The screen pixel of a point of the first page.
+    wxPoint PageToScreen(const Math::Point& pagePoint) {
+        const std::shared_ptr<PageView> page = view_->GetPageManager().PageViewOfPage(0);
+        EXPECT_TRUE(page);
+        Math::Point client = pagePoint;
+        if (page)
+            view_->GetPageViewMatrix(*page).TransformPoint(client);
+        return view_->ClientToScreen(wxPoint(static_cast<int>(std::lround(client.x)),
+                                             static_cast<int>(std::lround(client.y))));
+    }
+    // The left button pressed at one point, moved through the middle and released at another.
+    void DragOnScreen(const wxPoint& from, const wxPoint& to) {
+        GuiTest::Drive([&] {
+            GuiTest::Activate(window_);
+            GuiTest::MoveMouse(from.x, from.y);
+            std::this_thread::sleep_for(300ms);
+            GuiTest::Xdotool({"mousedown", "1"});
+            std::this_thread::sleep_for(60ms);
+            GuiTest::MoveMouse((from.x + to.x) / 2, (from.y + to.y) / 2);
+            std::this_thread::sleep_for(60ms);
+            GuiTest::MoveMouse(to.x, to.y);
+            std::this_thread::sleep_for(60ms);
+            GuiTest::Xdotool({"mouseup", "1"});
+        });
+        GuiTest::Pump(200ms);
+    }
+
     fs::path original_;
 };
 
@@ -174,18 +222,7 @@ TEST_F(CommentCommands, AHighlightColourHighlightsTheSelectionAtOnceOrArmsTheToo
     EXPECT_NE(annots.find("Highlight"), std::string::npos) << annots;
     EXPECT_NE(annots.find("c=1.0,0.0,0.0"), std::string::npos) << annots;
     // One quadrilateral over "brave": pdftotext's box of the word holds it (y from the top).
-    const size_t quads = annots.find("quads=");
-    ASSERT_NE(quads, std::string::npos) << annots;
-    std::vector<double> q;
-    std::string rest = annots.substr(quads + 6);
-    rest = rest.substr(0, rest.find_first_of(" \n"));
-    for (size_t start = 0; start < rest.size();) {
-        size_t comma = rest.find(',', start);
-        if (comma == std::string::npos)
-            comma = rest.size();
-        q.push_back(std::stod(rest.substr(start, comma - start)));
-        start = comma + 1;
-    }
+    const std::vector<double> q = FirstQuads(annots);
     ASSERT_EQ(q.size(), 8u) << annots;
     const std::string bbox = RunTool(scratch_, {"pdftotext", "-bbox", saved.string(), "-"}).out;
     const size_t word = bbox.find(">brave<");
@@ -492,4 +529,147 @@ TEST_F(CommentCommands, TheStampToolDropsTheGalleryWithPreviewsOfTheOpenDocument
     ActionRegistry::Instance().ExecuteAction(2417);
     EXPECT_EQ(stamps.GetCustomMap().size(), 0u);
     EXPECT_EQ(items.Count(), 24u);
+}
+
+namespace {
+
+// The /Rect of every stamp of the saved file, as qpdf --json=2 reads it: left, bottom, right,
+// top.
+std::vector<std::array<double, 4>> SavedStampRects(const Core::Testing::ScratchFolder& scratch,
+                                                   const fs::path& saved) {
+    const CodecInterop::ToolResult json =
+        RunTool(scratch, {"qpdf", "--json=2", "--json-key=qpdf", saved.string()});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    std::vector<std::array<double, 4>> rects;
+    const std::regex object(
+        "\"obj:[0-9]+ 0 R\": \\{\\s*\"value\": \\{([^{}]*(\\{[^{}]*\\}[^{}]*)*)\\}");
+    const std::regex rect(
+        "\"/Rect\": \\[\\s*([-0-9.e]+),\\s*([-0-9.e]+),\\s*([-0-9.e]+),"
+        "\\s*([-0-9.e]+)\\s*\\]");
+    for (auto it = std::sregex_iterator(json.out.begin(), json.out.end(), object);
+         it != std::sregex_iterator(); ++it) {
+        const std::string body = (*it)[1].str();
+        std::smatch numbers;
+        if (body.find("\"/Subtype\": \"/Stamp\"") == std::string::npos ||
+            !std::regex_search(body, numbers, rect))
+            continue;
+        rects.push_back({std::stod(numbers[1]), std::stod(numbers[2]), std::stod(numbers[3]),
+                         std::stod(numbers[4])});
+    }
+    return rects;
+}
+
+}  // namespace
+
+TEST_F(CommentCommands, TheStampToolFillsADragAboveTwentyPointsElsePlacesTheStampsOwnSize) {
+    const fs::path work = Copy(original_, "stamped.pdf");
+    Open(work);
+    StampsGalleryManager& stamps = *frame_->GetGalleries().stamps;
+    view_->SetZoom(400.0f);
+    view_->OnVScroll(6, 0);
+    view_->OnHScroll(6, 0);
+    GuiTest::Pump(500ms);
+    // The view shows the page's top-left corner.
+    const std::shared_ptr<PageView> page = view_->GetPageManager().PageViewOfPage(0);
+    ASSERT_TRUE(page);
+    auto custom = std::make_shared<StampInfoCustom>();
+    custom->name = u"Letter Page";
+    auto customDocument = std::make_shared<PDFDocument>();
+    ASSERT_TRUE(customDocument->Load(original_, Core::FileInfoDefaults{}));
+    custom->document = customDocument;
+    struct Case {
+        const char* name;
+        int32_t stamp;  // the gallery id; -2 for the custom stamp
+        float width;    // the drag in page units; 0 for a click
+        float height;
+        double expectedWidth;  // the business stamps' sizes: Approved 182 x 52
+        double expectedHeight;
+    };
+    const Case cases[] = {
+        {"Approved 21 x 21", 0, 21.0f, 21.0f, 21.0, 21.0},
+        {"Approved 20 x 30", 0, 20.0f, 30.0f, 182.0, 52.0},
+        {"Approved click", 0, 0.0f, 0.0f, 182.0, 52.0},
+        {"dynamic without a template", StampsGalleryManager::CreateDynamicStampId, 0.0f, 0.0f,
+         300.0, 100.0},
+        {"a page of a stamp file", -2, 10.0f, 10.0f, 612.0, 792.0},
+    };
+    size_t made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stamp == -2) {
+            stamps.AddCustomStamp(custom);
+            stamps.SetCurrentId(stamps.GetNextId() - 1);
+        } else {
+            stamps.SetCurrentId(c.stamp);
+        }
+        view_->SetEditMode(DocumentView::kStamp);
+        const Math::Point start(30.0f, 780.0f);
+        const Math::Point end(start.x + c.width, start.y - c.height);
+        DragOnScreen(PageToScreen(start), PageToScreen(end));
+        ++made;
+        ASSERT_TRUE(
+            GuiTest::PumpUntil([&] { return document_->GetUndoHistory().GetCount() == made; }, 5s));
+        // The tool goes back to editing after each stamp.
+        EXPECT_EQ(view_->GetEditMode(), DocumentView::kEdit);
+        const fs::path saved = scratch_ / "stamps-saved.pdf";
+        SaveContext context;
+        ASSERT_EQ(document_->SaveCopy(saved, false, false, context, {}), Core::kSaved);
+        const std::vector<std::array<double, 4>> rects = SavedStampRects(scratch_, saved);
+        ASSERT_EQ(rects.size(), made);
+        const std::array<double, 4>& r = rects.back();
+        EXPECT_NEAR(r[2] - r[0], c.expectedWidth, 0.3);
+        EXPECT_NEAR(r[3] - r[1], c.expectedHeight, 0.3);
+        // A filled drag starts where the drag did; a placed stamp hangs from the release point.
+        const bool filled = c.expectedWidth == c.width;
+        EXPECT_NEAR(r[0], filled ? start.x : end.x, 0.5);
+        EXPECT_NEAR(r[3], filled ? start.y : end.y, 0.5);
+    }
+    stamps.DeleteStamp(stamps.GetNextId() - 1);
+}
+
+TEST_F(CommentCommands, WordsDraggedOverWithSelectThenHighlightedAreCoveredAndNothingMakesNothing) {
+    const fs::path work = Copy(original_, "tool-highlight.pdf");
+    Open(work);
+    ClickTab(2209);
+    // pdftotext's box of "brave" (x from the left, y from the top).
+    const std::string bbox = RunTool(scratch_, {"pdftotext", "-bbox", work.string(), "-"}).out;
+    const size_t word = bbox.find(">brave<");
+    ASSERT_NE(word, std::string::npos) << bbox;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    ASSERT_EQ(std::sscanf(bbox.c_str() + bbox.rfind("<word", word),
+                          "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &xMin, &yMin,
+                          &xMax, &yMax),
+              4);
+    const int32_t edits = document_->GetUndoHistory().GetPosition();
+
+    // With nothing selected the armed tool's click makes nothing, and the tool ends.
+    view_->SetEditMode(DocumentView::kHighlight);
+    Click(PageToScreen({300.0f, 300.0f}));
+    EXPECT_EQ(document_->GetUndoHistory().GetPosition(), edits);
+    EXPECT_EQ(view_->GetEditMode(), DocumentView::kEdit);
+
+    // Dragged with Select from inside the first letter to inside the last one, then the
+    // highlight colour chosen.
+    view_->SetEditMode(DocumentView::kSelectText);
+    const float middle = static_cast<float>(792.0 - (yMin + yMax) / 2.0);
+    DragOnScreen(PageToScreen({static_cast<float>(xMin + 4.0), middle}),
+                 PageToScreen({static_cast<float>(xMax - 1.5), middle}));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return document_->GetCaret().HasSelection(); }, 5s));
+    ChooseHighlightColour(0x00FFFF);
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] { return document_->GetUndoHistory().GetPosition() == edits + 1; }, 5s));
+    EXPECT_FALSE(document_->GetCaret().HasSelection());
+    const fs::path saved = scratch_ / "tool-highlighted.pdf";
+    ASSERT_TRUE(controller_->Save(saved, true));
+    const std::string annots = Pdfcore(scratch_, {"annots", saved.string()});
+    EXPECT_NE(annots.find("Highlight"), std::string::npos) << annots;
+    EXPECT_NE(annots.find("c=1.0,1.0,0.0"), std::string::npos) << annots;
+    const std::vector<double> q = FirstQuads(annots);
+    ASSERT_EQ(q.size(), 8u) << annots;
+    // The mouse selection starts one symbol early, at the space before the word (Helvetica's
+    // space is 0.278 em, 6.672 points at 24): the highlight covers what was selected.
+    const double left = std::min({q[0], q[2], q[4], q[6]});
+    EXPECT_TRUE(std::abs(left - xMin) <= 1.0 || std::abs(left - (xMin - 6.672)) <= 1.0) << annots;
+    EXPECT_NEAR(std::max({q[0], q[2], q[4], q[6]}), xMax, 1.0);
+    EXPECT_EQ(RunTool(scratch_, {"qpdf", "--check", saved.string()}).exitCode, 0);
 }

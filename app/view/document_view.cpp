@@ -549,39 +549,6 @@ bool DocumentView::HasSelectedText() {
     return document != nullptr && document->IsLoaded() && document->GetCaret().HasSelection();
 }
 
-bool DocumentView::HighlightSelection() {
-    Core::Document* document = GetEngineDocument();
-    if (document == nullptr || !document->IsLoaded() || !document->GetCaret().HasSelection())
-        return false;
-    Core::CCaret& caret = document->GetCaret();
-    const std::string author = StringHelpers::ToNarrow(SystemHelpers::GetCurrentUserName());
-    auto edit = std::make_unique<Core::MultipleAction>();
-    for (int32_t index = 0; index < document->GetPageCount(); ++index) {
-        Math::Rectangle bounds;
-        std::vector<Math::Tetragon> quads;
-        caret.GetSelectionRectangles(index, bounds, quads);
-        Core::Page* page = document->GetPageRepository().Find(index);
-        if (quads.empty() || page == nullptr)
-            continue;
-        auto highlight = std::make_shared<Core::TextMarkupAnnotation>(
-            bounds, std::string(), std::string(), author, static_cast<int32_t>(highlightColor_),
-            quads, document->GetRepository());
-        page->GetAnnotationsManager().AddMarkup(highlight);
-        edit->Add(std::make_unique<Core::CAdd_Annotation_Action>(true, index, *highlight));
-    }
-    if (edit->IsEmpty())
-        return false;
-    edit->Apply(*document);
-    document->GetUndoHistory().Add(std::move(edit));
-    document->SetModified();
-    ActionRegistry& registry = ActionRegistry::Instance();
-    for (const uint32_t id : {57603u, 57643u, 57644u})
-        registry.UpdateAction(id);
-    SetAnnotationManagersActive(false);
-    Invalidate();
-    return true;
-}
-
 void DocumentView::CreateLinkFromText() {
     if (activeTransformer_ && activeTransformer_->GetKind() == Transformer::kTextBlock)
         Logger::Instance().WriteLine(u"The link over the selected text waits for the link dialog.");

@@ -324,6 +324,17 @@ public:
     // The rectangle and oval tools' release: the dragged rectangle when it is large enough,
     // else 100 x 100 at the release point; then back to the Edit tool.
     int32_t ShapeToolRelease(const POINT& point, bool circle);
+    // The stamp tool's release: the gallery's current stamp in the dragged rectangle when it
+    // is larger than 20 x 20, else at its own size at the release point.
+    int32_t StampToolRelease(const POINT& point);
+    bool PlaceStampInRectangle(const PageView& pageView, const Math::Rectangle& rectangle);
+    bool PlaceStampAt(const PageView& pageView, const Math::Point& pagePoint);
+    // A highlight in the highlight colour over the caret's selection on the page, else over
+    // the text of the multiple selection; false when neither holds any.
+    bool CreateHighlight(const PageView& pageView, int32_t pageIndex);
+    // The highlight tool's release: the selection under the pointer's page is highlighted and
+    // dropped; then back to the Edit tool.
+    int32_t HighlightToolRelease(const POINT& point);
     // Ctrl+click on text or an image groups it with the selected object; whether the click
     // was taken.
     bool ToggleInSelection(Core::Document& document, const Math::Point& pagePoint,
@@ -358,8 +369,9 @@ public:
     void SetHighlightColor(uint32_t color) noexcept { highlightColor_ = color & 0xFFFFFFu; }
     // Whether the document has text selected.
     bool HasSelectedText();
-    // One undoable step: a highlight in the highlight colour over the selected text of each
-    // page. False when nothing was selected.
+    // The Highlight command: the caret's selection on its page, else the text of the multiple
+    // selection, highlighted as one undoable step, and the selection dropped. False when
+    // nothing was made.
     bool HighlightSelection();
     // The pop-up notes of the current annotation of each kind open or close; without a current
     // annotation there is nothing to do.
@@ -628,6 +640,14 @@ private:
     // A new comment added to its page and to the history (document_view_create.cpp).
     bool AddNewMarkup(int32_t pageIndex, const std::shared_ptr<Core::MarkupAnnotation>& markup);
     bool CreateShape(const PageView& pageView, const Math::Rectangle& rectangle, bool circle);
+    bool PlaceStamp(const PageView& pageView, const Math::Rectangle* rectangle,
+                    const Math::Point& pagePoint);
+    // The rubber-band tools' release: the dragged rectangle when both sides exceed the
+    // minimum, else the release point; then back to the Edit tool.
+    using RectangleMaker = std::function<void(const PageView&, const Math::Rectangle&)>;
+    using PointMaker = std::function<void(const PageView&, const Math::Point&)>;
+    int32_t RubberBandToolRelease(const POINT& point, float minimum,
+                                  const RectangleMaker& inRectangle, const PointMaker& atPoint);
     // The pencil's strokes over the frame just presented.
     void DrawPencilStrokes(void* cairo);
     // One action of a list that RunActions walks (document_view_actions.cpp).

@@ -1,5 +1,5 @@
 // The one-shot tools that make a new comment where the user clicks or drags (a note, a
-// rectangle, an oval), and the pencil's strokes as ink. Each new comment carries a unique
+// rectangle, an oval, a stamp), and the pencil's strokes as ink. Each new comment carries a unique
 // name, the user's login name and the time it was made, and is one undoable step; the tools
 // then return to the Edit tool.
 
@@ -13,21 +13,30 @@
 #include "Common/logger/logger.h"
 #include "Common/strings/utf8.h"
 #include "Common/system/system_helpers.h"
+#include "app/actions/action_helpers.h"
 #include "app/actions/action_registry.h"
 #include "app/document/pdf_document.h"
 #include "app/layout/page_manager.h"
 #include "app/layout/page_view.h"
+#include "app/ribbon/stamp_info.h"
+#include "app/ribbon/stamps_gallery_manager.h"
+#include "app/shell/main_frame.h"
+#include "app/transform/multi_selection_transformer.h"
 #include "app/view/document_view.h"
 #include "app/view/pencil.h"
 #include "base/core_exception.h"
 #include "edit_actions/annotation_actions.h"
 #include "editing/undo_history.h"
+#include "elements/x_object_form.h"
 #include "forms/annotations_manager.h"
 #include "forms/ink_annotation.h"
 #include "forms/markup_annotation.h"
 #include "forms/square_annotation.h"
+#include "forms/stamp_annotation.h"
 #include "forms/text_annotation.h"
+#include "forms/text_markup_annotation.h"
 #include "objects/pdf_date.h"
+#include "pdf_document/caret.h"
 #include "pdf_document/document.h"
 #include "pdf_document/page.h"
 
@@ -35,11 +44,15 @@ namespace {
 
 constexpr uint32_t kSaveCommand = 57603;
 constexpr uint32_t kEditModeCommand = 2308;
+constexpr uint32_t kUndoCommand = 57643;
+constexpr uint32_t kRedoCommand = 57644;
+constexpr uint32_t kHighlightColorCommand = 2336;
 constexpr float kNoteSize = 18.0f;
 constexpr float kShapeSize = 100.0f;
 // Above these (width and height, page units) the dragged rectangle is used.
 constexpr float kSquareMinimum = 1.0f;
 constexpr float kCircleMinimum = 20.0f;
+constexpr float kStampMinimum = 20.0f;
 
 std::string Utf8(std::u16string_view text) {
     std::string out;
@@ -187,12 +200,13 @@ int32_t DocumentView::StickyNoteToolPress(const POINT& point) {
     return 0;
 }
 
-int32_t DocumentView::ShapeToolRelease(const POINT& point, bool circle) {
+int32_t DocumentView::RubberBandToolRelease(const POINT& point, float minimum,
+                                            const RectangleMaker& inRectangle,
+                                            const PointMaker& atPoint) {
     ReleaseDrag();
     SIZE size;
     GetClientSize(size);
     const Math::Point client = ClientPoint(point);
-    const float minimum = circle ? kCircleMinimum : kSquareMinimum;
     if (selection_) {
         const int32_t pageIndex = selection_->GetPageIndex();
         if (selection_->End(point, size.cx, size.cy)) {
@@ -209,9 +223,9 @@ int32_t DocumentView::ShapeToolRelease(const POINT& point, bool circle) {
                 const float width = std::abs(dragged.right - dragged.left);
                 const float height = std::abs(dragged.top - dragged.bottom);
                 if (width > minimum && height > minimum)
-                    CreateShape(*pageView, dragged, circle);
+                    inRectangle(*pageView, dragged);
                 else
-                    CreateShape(*pageView, AtTopLeft(pagePoint, kShapeSize, kShapeSize), circle);
+                    atPoint(*pageView, pagePoint);
                 Refresh();
             }
         } else {
@@ -219,7 +233,7 @@ int32_t DocumentView::ShapeToolRelease(const POINT& point, bool circle) {
             if (pageView && pageView->IsPlaced()) {
                 Math::Point pagePoint;
                 ClientToPage(pagePoint, client, *pageView);
-                CreateShape(*pageView, AtTopLeft(pagePoint, kShapeSize, kShapeSize), circle);
+                atPoint(*pageView, pagePoint);
                 Refresh();
             }
         }
@@ -227,4 +241,157 @@ int32_t DocumentView::ShapeToolRelease(const POINT& point, bool circle) {
     selection_.reset();
     ActionRegistry::Instance().ExecuteAction(kEditModeCommand);
     return -1;
+}
+
+int32_t DocumentView::ShapeToolRelease(const POINT& point, bool circle) {
+    return RubberBandToolRelease(
+        point, circle ? kCircleMinimum : kSquareMinimum,
+        [&](const PageView& pageView, const Math::Rectangle& rectangle) {
+            CreateShape(pageView, rectangle, circle);
+        },
+        [&](const PageView& pageView, const Math::Point& pagePoint) {
+            CreateShape(pageView, AtTopLeft(pagePoint, kShapeSize, kShapeSize), circle);
+        });
+}
+
+int32_t DocumentView::StampToolRelease(const POINT& point) {
+    return RubberBandToolRelease(
+        point, kStampMinimum,
+        [&](const PageView& pageView, const Math::Rectangle& rectangle) {
+            PlaceStampInRectangle(pageView, rectangle);
+        },
+        [&](const PageView& pageView, const Math::Point& pagePoint) {
+            PlaceStampAt(pageView, pagePoint);
+        });
+}
+
+bool DocumentView::PlaceStampInRectangle(const PageView& pageView,
+                                         const Math::Rectangle& rectangle) {
+    return PlaceStamp(pageView, &rectangle, Math::Point());
+}
+
+bool DocumentView::PlaceStampAt(const PageView& pageView, const Math::Point& pagePoint) {
+    return PlaceStamp(pageView, nullptr, pagePoint);
+}
+
+bool DocumentView::PlaceStamp(const PageView& pageView, const Math::Rectangle* rectangle,
+                              const Math::Point& pagePoint) {
+    Core::Document* document = GetEngineDocument();
+    MainFrame* frame = GetMainFrame();
+    if (document == nullptr || !document->IsLoaded() || frame == nullptr ||
+        frame->GetGalleries().stamps == nullptr)
+        return false;
+    const std::shared_ptr<StampInfo> current = frame->GetGalleries().stamps->GetCurrentStamp();
+    if (current == nullptr)
+        return false;
+    try {
+        auto stamp = std::make_shared<Core::StampAnnotation>(document->GetRepository(),
+                                                             document->GetPredefinedAppStreams());
+        Math::Rectangle placed;
+        if (current->kind == StampInfo::kBusiness) {
+            const int32_t index = static_cast<const StampInfoBusiness&>(*current).type;
+            stamp->SelectStandardStamp(index);
+            placed = Core::StampRectAt(pagePoint, index);
+        } else if (current->kind == StampInfo::kDynamic && current->name.empty()) {
+            stamp->MakeDynamic();
+            placed = Core::StampRectOfSize(pagePoint, Core::DynamicStampBox);
+        } else {
+            // A page of the user's stamp file (or of a dynamic stamp's template) is the
+            // appearance; the loading thread may still be filling the record.
+            auto& user = static_cast<StampInfoUser&>(*current);
+            std::shared_ptr<Core::XObjectForm> form;
+            {
+                const std::lock_guard<std::recursive_mutex> lock(user.lock);
+                if (user.document == nullptr || user.document->GetPageCount() < 1)
+                    return false;
+                form = document->CreateFormXObjectFromPage(*user.document, 0);
+                if (!user.name.empty())
+                    stamp->SetSubject(Utf8(user.name));
+            }
+            if (form == nullptr)
+                return false;
+            placed = Core::StampRectOfSize(pagePoint, form->GetBBox());
+            stamp->SetCustomAppearance(std::move(form));
+        }
+        stamp->SetRect(rectangle != nullptr ? *rectangle : placed);
+        stamp->CreateDefaultPopup();
+        return AddNewMarkup(pageView.PageIndex(), stamp);
+    } catch (const Core::CCore_Exception& error) {
+        Logger::Instance().WriteLine(u"A new stamp was not made: " +
+                                     Common::Utf8::Decode(error.what()));
+        return false;
+    }
+}
+
+bool DocumentView::CreateHighlight(const PageView& pageView, int32_t pageIndex) {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded())
+        return false;
+    Math::Rectangle bounds;
+    std::vector<Math::Tetragon> quads;
+    Core::CCaret& caret = document->GetCaret();
+    if (caret.HasSelection()) {
+        caret.GetSelectionRectangles(pageIndex, bounds, quads);
+    } else if (const auto* group =
+                   dynamic_cast<MultiSelectionTransformer*>(activeTransformer_.get());
+               group != nullptr && group->Count() > 0) {
+        group->GetTextQuads(bounds, quads);
+    }
+    if (quads.empty())
+        return false;
+    try {
+        auto highlight = std::make_shared<Core::TextMarkupAnnotation>(
+            bounds, std::string(), std::string(), std::string(),
+            static_cast<int32_t>(highlightColor_), quads, document->GetRepository());
+        if (!AddNewMarkup(pageView.PageIndex(), highlight))
+            return false;
+    } catch (const Core::CCore_Exception& error) {
+        Logger::Instance().WriteLine(u"A new highlight was not made: " +
+                                     Common::Utf8::Decode(error.what()));
+        return false;
+    }
+    ActionRegistry& registry = ActionRegistry::Instance();
+    for (const uint32_t id : {kSaveCommand, kUndoCommand, kRedoCommand, kHighlightColorCommand})
+        registry.UpdateAction(id);
+    return true;
+}
+
+bool DocumentView::HighlightSelection() {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded())
+        return false;
+    int32_t pageIndex = -1;
+    if (document->GetCaret().HasSelection()) {
+        pageIndex = document->GetCaret().GetCaretPageIndex();
+    } else if (const auto* group =
+                   dynamic_cast<MultiSelectionTransformer*>(activeTransformer_.get());
+               group != nullptr && !group->GetTextBlocks().empty()) {
+        pageIndex = group->GetPageIndex();
+    }
+    const std::shared_ptr<PageView> pageView =
+        pageIndex >= 0 ? GetPageManager().PageViewOfPage(pageIndex) : nullptr;
+    if (!pageView || !pageView->IsPlaced())
+        return false;
+    const bool made = CreateHighlight(*pageView, pageIndex);
+    ClearSelection();
+    Refresh();
+    return made;
+}
+
+int32_t DocumentView::HighlightToolRelease(const POINT& point) {
+    ReleaseDrag();
+    if (mouseSelecting_) {
+        GetPageManager().StopAutoScroll();
+        mouseSelecting_ = false;
+    }
+    int32_t answer = -1;
+    const std::shared_ptr<PageView> pageView = GetPageManager().PageViewAt(ClientPoint(point));
+    if (pageView && pageView->IsPlaced()) {
+        CreateHighlight(*pageView, pageView->PageIndex());
+        ClearSelection();
+        Refresh();
+        answer = 0;
+    }
+    ActionRegistry::Instance().ExecuteAction(kEditModeCommand);
+    return answer;
 }

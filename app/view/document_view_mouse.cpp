@@ -326,7 +326,7 @@ void DocumentView::OnLButtonUp(uint32_t flags, const POINT& point) {
             answer = EditToolRelease(point);
             break;
         case kHighlight:
-            ReleaseDrag();
+            answer = HighlightToolRelease(point);
             break;
         case kSnapshot: {
             ReleaseDrag();
@@ -345,8 +345,10 @@ void DocumentView::OnLButtonUp(uint32_t flags, const POINT& point) {
         case kCircle:
             answer = ShapeToolRelease(point, editMode_ == kCircle);
             break;
-        case kLink:
-        case kStamp: {
+        case kStamp:
+            answer = StampToolRelease(point);
+            break;
+        case kLink: {
             ReleaseDrag();
             SIZE size;
             GetClientSize(size);
