@@ -288,13 +288,13 @@ void LinkObjectAction::Execute(const ActionParams& parameters) {
         if (const Transformer* transformer = view->GetActiveTransformer()) {
             switch (transformer->GetKind()) {
                 case Transformer::kTextBlock:
-                    view->CreateLinkFromText();
+                    view->CreateLinkForText();
                     break;
                 case Transformer::kImage:
-                    view->CreateLinkFromObject();
+                    view->CreateLinkForObject();
                     break;
                 case Transformer::kMultipleSelection:
-                    view->CreateLinkFromSelection();
+                    view->CreateLinkForGroup();
                     break;
                 default:
                     break;

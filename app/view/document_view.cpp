@@ -549,22 +549,6 @@ bool DocumentView::HasSelectedText() {
     return document != nullptr && document->IsLoaded() && document->GetCaret().HasSelection();
 }
 
-void DocumentView::CreateLinkFromText() {
-    if (activeTransformer_ && activeTransformer_->GetKind() == Transformer::kTextBlock)
-        Logger::Instance().WriteLine(u"The link over the selected text waits for the link dialog.");
-}
-
-void DocumentView::CreateLinkFromObject() {
-    if (activeTransformer_ && activeTransformer_->GetKind() == Transformer::kImage)
-        Logger::Instance().WriteLine(
-            u"The link over the selected object waits for the link dialog.");
-}
-
-void DocumentView::CreateLinkFromSelection() {
-    if (activeTransformer_ && activeTransformer_->GetKind() == Transformer::kMultipleSelection)
-        Logger::Instance().WriteLine(u"The link over the selection waits for the link dialog.");
-}
-
 bool DocumentView::CanSetTabOrder() {
     Core::Document* document = GetEngineDocument();
     if (GetDocument() == nullptr || document == nullptr || !document->IsLoaded())

@@ -335,6 +335,12 @@ public:
     // The highlight tool's release: the selection under the pointer's page is highlighted and
     // dropped; then back to the Edit tool.
     int32_t HighlightToolRelease(const POINT& point);
+    // A link over the page rectangle, one undoable step, whose action list the action editor
+    // edits at once; 0, or -1 when nothing was made.
+    int32_t CreateLink(const PageView& pageView, const Math::Rectangle& rectangle);
+    // The link tool's release: a link over the dragged rectangle (a click makes none); then
+    // back to the Edit tool.
+    int32_t LinkToolRelease(const POINT& point);
     // Ctrl+click on text or an image groups it with the selected object; whether the click
     // was taken.
     bool ToggleInSelection(Core::Document& document, const Math::Point& pagePoint,
@@ -381,9 +387,11 @@ public:
     void ToggleInkPopup() {}
     // A link over the text, the object or the multi-selection of the current frame; the link
     // dialog asks for its action. Nothing without such a frame.
-    void CreateLinkFromText();
-    void CreateLinkFromObject();
-    void CreateLinkFromSelection();
+    // The Create Link command over the selected text, the framed object or the multiple
+    // selection: a link over its box, its actions edited at once.
+    void CreateLinkForText();
+    void CreateLinkForObject();
+    void CreateLinkForGroup();
     Pencil& GetPencil() noexcept { return pencil_; }
     int32_t GetPreviousEditMode() const noexcept { return previousEditMode_; }
     void SetMissingFontReported(bool reported);
@@ -646,6 +654,16 @@ private:
     // minimum, else the release point; then back to the Edit tool.
     using RectangleMaker = std::function<void(const PageView&, const Math::Rectangle&)>;
     using PointMaker = std::function<void(const PageView&, const Math::Point&)>;
+    // The rubber band ended: a click, a drag on a page that is not laid out, or a drag whose
+    // rectangle on its page view (page space, top above bottom) is given.
+    static constexpr int32_t kBandClick = 0;
+    static constexpr int32_t kBandOffPage = 1;
+    static constexpr int32_t kBandDragged = 2;
+    int32_t EndRubberBand(const POINT& point, std::shared_ptr<PageView>& pageView,
+                          Math::Rectangle& rectangle);
+    // The page view that the Create Link command's link goes on: under the last right click,
+    // else the laid-out view of the page.
+    std::shared_ptr<PageView> LinkPageView(int32_t pageIndex);
     int32_t RubberBandToolRelease(const POINT& point, float minimum,
                                   const RectangleMaker& inRectangle, const PointMaker& atPoint);
     // The pencil's strokes over the frame just presented.

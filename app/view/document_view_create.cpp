@@ -15,13 +15,17 @@
 #include "Common/system/system_helpers.h"
 #include "app/actions/action_helpers.h"
 #include "app/actions/action_registry.h"
+#include "app/dialogs/form_event_dialog.h"
 #include "app/document/pdf_document.h"
+#include "app/document_controller/document_controller.h"
+#include "app/document_controller/pane_views.h"
 #include "app/layout/page_manager.h"
 #include "app/layout/page_view.h"
 #include "app/ribbon/stamp_info.h"
 #include "app/ribbon/stamps_gallery_manager.h"
 #include "app/shell/main_frame.h"
 #include "app/transform/multi_selection_transformer.h"
+#include "app/ui_images/cursor.h"
 #include "app/view/document_view.h"
 #include "app/view/pencil.h"
 #include "base/core_exception.h"
@@ -30,6 +34,7 @@
 #include "elements/x_object_form.h"
 #include "forms/annotations_manager.h"
 #include "forms/ink_annotation.h"
+#include "forms/link_annotation.h"
 #include "forms/markup_annotation.h"
 #include "forms/square_annotation.h"
 #include "forms/stamp_annotation.h"
@@ -47,6 +52,7 @@ constexpr uint32_t kEditModeCommand = 2308;
 constexpr uint32_t kUndoCommand = 57643;
 constexpr uint32_t kRedoCommand = 57644;
 constexpr uint32_t kHighlightColorCommand = 2336;
+constexpr uint32_t kLinkCommandGroup = 2241;
 constexpr float kNoteSize = 18.0f;
 constexpr float kShapeSize = 100.0f;
 // Above these (width and height, page units) the dragged rectangle is used.
@@ -200,36 +206,46 @@ int32_t DocumentView::StickyNoteToolPress(const POINT& point) {
     return 0;
 }
 
+int32_t DocumentView::EndRubberBand(const POINT& point, std::shared_ptr<PageView>& pageView,
+                                    Math::Rectangle& rectangle) {
+    SIZE size;
+    GetClientSize(size);
+    const int32_t pageIndex = selection_->GetPageIndex();
+    if (!selection_->End(point, size.cx, size.cy))
+        return kBandClick;
+    pageView = GetPageManager().PageViewOfPage(pageIndex);
+    if (!pageView)
+        return kBandOffPage;
+    Math::Rectangle dragged;
+    selection_->GetPageRect(*pageView, dragged);
+    // In page space, y upward: the band's top is the larger y.
+    rectangle = Math::Rectangle(
+        std::min(dragged.left, dragged.right), std::max(dragged.top, dragged.bottom),
+        std::max(dragged.left, dragged.right), std::min(dragged.top, dragged.bottom));
+    return kBandDragged;
+}
+
 int32_t DocumentView::RubberBandToolRelease(const POINT& point, float minimum,
                                             const RectangleMaker& inRectangle,
                                             const PointMaker& atPoint) {
     ReleaseDrag();
-    SIZE size;
-    GetClientSize(size);
     const Math::Point client = ClientPoint(point);
     if (selection_) {
-        const int32_t pageIndex = selection_->GetPageIndex();
-        if (selection_->End(point, size.cx, size.cy)) {
-            const std::shared_ptr<PageView> pageView = GetPageManager().PageViewOfPage(pageIndex);
-            if (pageView) {
-                Math::Rectangle dragged;
-                selection_->GetPageRect(*pageView, dragged);
-                // In page space, y upward: the band's top is the larger y.
-                dragged = Math::Rectangle(
-                    std::min(dragged.left, dragged.right), std::max(dragged.top, dragged.bottom),
-                    std::max(dragged.left, dragged.right), std::min(dragged.top, dragged.bottom));
-                Math::Point pagePoint;
-                ClientToPage(pagePoint, client, *pageView);
-                const float width = std::abs(dragged.right - dragged.left);
-                const float height = std::abs(dragged.top - dragged.bottom);
-                if (width > minimum && height > minimum)
-                    inRectangle(*pageView, dragged);
-                else
-                    atPoint(*pageView, pagePoint);
-                Refresh();
-            }
-        } else {
-            const std::shared_ptr<PageView> pageView = GetPageManager().PageViewAt(client);
+        std::shared_ptr<PageView> pageView;
+        Math::Rectangle dragged;
+        const int32_t band = EndRubberBand(point, pageView, dragged);
+        if (band == kBandDragged) {
+            Math::Point pagePoint;
+            ClientToPage(pagePoint, client, *pageView);
+            const float width = std::abs(dragged.right - dragged.left);
+            const float height = std::abs(dragged.top - dragged.bottom);
+            if (width > minimum && height > minimum)
+                inRectangle(*pageView, dragged);
+            else
+                atPoint(*pageView, pagePoint);
+            Refresh();
+        } else if (band == kBandClick) {
+            pageView = GetPageManager().PageViewAt(client);
             if (pageView && pageView->IsPlaced()) {
                 Math::Point pagePoint;
                 ClientToPage(pagePoint, client, *pageView);
@@ -394,4 +410,113 @@ int32_t DocumentView::HighlightToolRelease(const POINT& point) {
     }
     ActionRegistry::Instance().ExecuteAction(kEditModeCommand);
     return answer;
+}
+
+int32_t DocumentView::CreateLink(const PageView& pageView, const Math::Rectangle& rectangle) {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded())
+        return -1;
+    const int32_t pageIndex = pageView.PageIndex();
+    Core::Page* page = document->GetPage(pageIndex);
+    if (page == nullptr)
+        return -1;
+    page->Load();
+    std::shared_ptr<Core::LinkAnnotation> link;
+    try {
+        link =
+            std::make_shared<Core::LinkAnnotation>(document->GetRepository(), document->GetRoot());
+        link->SetRect(rectangle);
+        link->SetModified(true);
+    } catch (const Core::CCore_Exception& error) {
+        Logger::Instance().WriteLine(u"A new link was not made: " +
+                                     Common::Utf8::Decode(error.what()));
+        return -1;
+    }
+    page->GetAnnotationsManager().AddLink(link);
+    auto action = std::make_unique<Core::CAdd_Annotation_Action>(true, pageIndex, *link);
+    action->Apply(*document);
+    document->GetUndoHistory().Add(std::move(action));
+    Refresh();
+    // The new link's actions are edited at once.
+    wxWindow* parent = GetMainFrame() != nullptr ? static_cast<wxWindow*>(GetMainFrame())
+                                                 : wxGetTopLevelParent(this);
+    {
+        FormEventDialog editor(*link->GetActionTree(), *document, parent);
+        editor.ShowModal();
+    }
+    link->SetModified(true);
+    if (const std::shared_ptr<DocumentController> controller = GetDocument()) {
+        if (const std::shared_ptr<PropertiesView> properties = controller->GetPropertiesView())
+            properties->ClearObject();
+    }
+    page->ResetRendering();
+    if (PDFDocument* pdf = GetPDFDocument())
+        pdf->SetModifiedFlag(true);
+    ActionRegistry::Instance().UpdateAction(kSaveCommand);
+    return 0;
+}
+
+int32_t DocumentView::LinkToolRelease(const POINT& point) {
+    ReleaseDrag();
+    int32_t answer = -1;
+    if (selection_) {
+        std::shared_ptr<PageView> pageView;
+        Math::Rectangle dragged;
+        if (EndRubberBand(point, pageView, dragged) == kBandDragged)
+            answer = CreateLink(*pageView, dragged);
+        Refresh();
+    }
+    selection_.reset();
+    ActionRegistry& registry = ActionRegistry::Instance();
+    registry.UpdateActions(kLinkCommandGroup);
+    registry.ExecuteAction(kEditModeCommand);
+    return answer;
+}
+
+std::shared_ptr<PageView> DocumentView::LinkPageView(int32_t pageIndex) {
+    std::shared_ptr<PageView> pageView = GetPageManager().PageViewAt(ClientPoint(lastRightClick_));
+    if (pageView && pageView->PageIndex() == pageIndex)
+        return pageView;
+    return GetPageManager().PageViewOfPage(pageIndex);
+}
+
+void DocumentView::CreateLinkForText() {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded() || !document->GetCaret().HasSelection())
+        return;
+    const int32_t pageIndex = document->GetCaret().GetCaretPageIndex();
+    Math::Rectangle bounds;
+    std::vector<Math::Tetragon> quads;
+    document->GetCaret().GetSelectionRectangles(pageIndex, bounds, quads);
+    const std::shared_ptr<PageView> pageView = LinkPageView(pageIndex);
+    if (quads.empty() || !pageView)
+        return;
+    const int32_t cursor = CreateLink(*pageView, bounds);
+    ClearSelection();
+    if (cursor != -1)
+        Cursor::Instance().Set(cursor);
+}
+
+void DocumentView::CreateLinkForObject() {
+    if (!activeTransformer_ || activeTransformer_->GetKind() != Transformer::kImage)
+        return;
+    const std::shared_ptr<PageView> pageView = LinkPageView(activeTransformer_->GetPageIndex());
+    if (!pageView)
+        return;
+    const int32_t cursor = CreateLink(*pageView, activeTransformer_->GetBoundingRectangle());
+    if (cursor != -1)
+        Cursor::Instance().Set(cursor);
+}
+
+void DocumentView::CreateLinkForGroup() {
+    if (!activeTransformer_ || activeTransformer_->GetKind() != Transformer::kMultipleSelection)
+        return;
+    const std::shared_ptr<PageView> pageView = LinkPageView(activeTransformer_->GetPageIndex());
+    if (!pageView)
+        return;
+    const int32_t cursor = CreateLink(*pageView, activeTransformer_->GetBoundingRectangle());
+    ClearSelection();
+    Invalidate();
+    if (cursor != -1)
+        Cursor::Instance().Set(cursor);
 }

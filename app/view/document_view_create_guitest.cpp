@@ -12,6 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include <wx/button.h>
+#include <wx/listbox.h>
+#include <wx/spinctrl.h>
+#include <wx/timer.h>
+
+#include "app/dialogs/form_event_dialog.h"
 #include "app/gui_test_support/gui_driver.h"
 #include "app/layout/page_manager.h"
 #include "app/layout/page_view.h"
@@ -88,7 +94,7 @@ void Click(ViewWindow& window, wxPoint at) {
 
 // The annotations of the saved copy as qpdf --json=2 has them: the text of each object whose
 // dictionary is an annotation of the subtype.
-std::vector<std::string> SavedAnnotations(ViewWindow& window, const std::string& subtype) {
+std::string SavedJson(ViewWindow& window) {
     const Core::Testing::ScratchFolder scratch;
     const fs::path saved = scratch / "saved.pdf";
     SaveContext context;
@@ -96,10 +102,15 @@ std::vector<std::string> SavedAnnotations(ViewWindow& window, const std::string&
     const CodecInterop::ToolResult json =
         CodecInterop::RunTool(scratch, {"qpdf", "--json=2", "--json-key=qpdf", saved.string()});
     EXPECT_EQ(json.exitCode, 0) << json.err;
+    return json.out;
+}
+
+std::vector<std::string> SavedAnnotations(ViewWindow& window, const std::string& subtype) {
+    const std::string json = SavedJson(window);
     std::vector<std::string> found;
     const std::regex object(
         "\"obj:[0-9]+ 0 R\": \\{\\s*\"value\": \\{([^{}]*(\\{[^{}]*\\}[^{}]*)*)\\}");
-    for (auto it = std::sregex_iterator(json.out.begin(), json.out.end(), object);
+    for (auto it = std::sregex_iterator(json.begin(), json.end(), object);
          it != std::sregex_iterator(); ++it) {
         const std::string body = (*it)[1].str();
         if (body.find("\"/Subtype\": \"/" + subtype + "\"") != std::string::npos)
@@ -221,6 +232,71 @@ TEST(CommentTools, RectanglesAndOvalsTakeTheDragAboveTheirThresholdElseOneHundre
         EXPECT_NEAR(rect[3], c.size == c.drag ? start.y : end.y, 0.5);
         EXPECT_NE(saved.back().find("\"/Popup\""), std::string::npos);
     }
+}
+
+// Presses a button of the dialog as a click on it does.
+void PressButton(wxWindow& dialog, int id) {
+    auto* button = dynamic_cast<wxButton*>(dialog.FindWindow(id));
+    ASSERT_NE(button, nullptr) << id;
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+}
+
+TEST(LinkTool, ADraggedLinkGetsTheGoToAddedInItsEditorAndAClickMakesNone) {
+    ViewWindow window(ThreePages());
+    DocumentView& view = window.View();
+    Core::UndoHistory& history = window.Document().GetUndoHistory();
+    // The action editor opens modally on the release: once it shows, page 3 is chosen, Add
+    // and OK pressed.
+    int editors = 0;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* top : wxTopLevelWindows) {
+            auto* editor = dynamic_cast<FormEventDialog*>(top);
+            if (editor == nullptr || !editor->IsShown() || !editor->IsModal())
+                continue;
+            ++editors;
+            EXPECT_EQ(editor->GetTitle(), "Action");
+            EXPECT_EQ(editor->GetActionList()->GetCount(), 0u);
+            editor->GetPageBox()->SetValue(3);
+            PressButton(*editor, wxID_ADD);
+            EXPECT_EQ(editor->GetActionList()->GetString(0), "Go to page 3");
+            PressButton(*editor, wxID_OK);
+        }
+    });
+    watch.Start(100);
+
+    // A click without a drag makes nothing.
+    Ready(window, DocumentView::kLink);
+    Click(window, PagePixel(window, 0, {100.0f, 700.0f}));
+    ViewTesting::Pump(300ms);
+    EXPECT_EQ(history.GetCount(), 0u);
+    EXPECT_EQ(editors, 0);
+
+    Ready(window, DocumentView::kLink);
+    Drag(window, PagePixel(window, 0, {100.0f, 700.0f}), PagePixel(window, 0, {220.0f, 660.0f}));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return history.GetCount() == 1u; }, 10s));
+    watch.Stop();
+    EXPECT_EQ(editors, 1);
+    const std::vector<std::string> links = SavedAnnotations(window, "Link");
+    ASSERT_EQ(links.size(), 1u);
+    const std::vector<double> rect = Numbers(links[0], "Rect");
+    ASSERT_EQ(rect.size(), 4u);
+    EXPECT_NEAR(rect[0], 100.0, 1.0);
+    EXPECT_NEAR(rect[2], 220.0, 1.0);
+    EXPECT_NEAR(rect[1], 660.0, 1.0);
+    EXPECT_NEAR(rect[3], 700.0, 1.0);
+    EXPECT_NE(links[0].find("\"/A\""), std::string::npos) << links[0];
+    EXPECT_NE(SavedJson(window).find("\"/S\": \"/GoTo\""), std::string::npos);
+
+    // Followed with the Hand tool, the link shows page 3.
+    Ready(window, DocumentView::kHand);
+    Click(window, PagePixel(window, 0, {160.0f, 680.0f}));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return view.GetCurrentPage() == 3; }, 5s));
+    // One undoable step: undone, the link is not saved.
+    view.Undo();
+    EXPECT_TRUE(SavedAnnotations(window, "Link").empty());
 }
 
 TEST(Pencil, StrokesOfOnePageBecomeOneInkAfterThePauseAndAnotherPageCommitsThemFirst) {

@@ -348,15 +348,9 @@ void DocumentView::OnLButtonUp(uint32_t flags, const POINT& point) {
         case kStamp:
             answer = StampToolRelease(point);
             break;
-        case kLink: {
-            ReleaseDrag();
-            SIZE size;
-            GetClientSize(size);
-            if (selection_)
-                selection_->End(point, size.cx, size.cy);
-            Invalidate();
+        case kLink:
+            answer = LinkToolRelease(point);
             break;
-        }
         case kStickyNote:
             ReleaseDrag();
             registry.ExecuteAction(kEditModeCommand);
