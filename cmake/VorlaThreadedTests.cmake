@@ -11,6 +11,7 @@ set(VORLA_THREADED_TESTS
     "pdfcore_parser=PdfFileTest.*Access*:PdfFileTest.Threads*:SaveContext.*"
     "pdfcore_pdf_document=*"
     "pdfcore_document_compare=CompareDocumentsTest.*"
+    "pdfcore_document_combine=*"
     "document_interop=DocumentWorkersTest.*"
     "app_observer=ThreadLauncher.*"
     "app_worker_progress=ProgressRequests.*"

@@ -33,6 +33,7 @@ int RunSave(const std::vector<std::string>& arguments, std::ostream& out, std::o
 // Copies pages of one file after the last page of another and saves the result.
 int RunCompare(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 int RunInsert(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+int RunCombine(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Moves one page and saves the result.
 int RunMove(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Removes pages and saves the result.

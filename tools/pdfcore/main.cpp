@@ -66,6 +66,7 @@ constexpr Entry kCommands[] = {
     {"attachments", "attachments FILE", PdfcoreTool::RunAttachments},
     {"extract", "extract FILE NAME DIR", PdfcoreTool::RunExtract},
     {"insert", "insert DST SRC RANGE OUT", PdfcoreTool::RunInsert},
+    {"combine", "combine OUT IN[:RANGE]... [--combine-attachments]", PdfcoreTool::RunCombine},
     {"move", "move FILE FROM TO OUT", PdfcoreTool::RunMove},
     {"remove", "remove FILE RANGE OUT", PdfcoreTool::RunRemove},
     {"render", "render [--annotations] FILE PAGE|all DPI OUT.png|DIR", PdfcoreTool::RunRender},
