@@ -16,6 +16,7 @@
 #include "app/compare/compare_documents_dialog.h"
 #include "app/compare/compare_manager.h"
 #include "app/dialogs/batch_dialog.h"
+#include "app/dialogs/combine_files_dialog.h"
 #include "app/dialogs/pending_dialogs.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
@@ -38,6 +39,7 @@ constexpr uint32_t kEditGroup = 2234;
 constexpr uint32_t kSave = 57603;
 constexpr uint32_t kUndo = 57643;
 constexpr uint32_t kRedo = 57644;
+constexpr uint32_t kCombineResultTitle = 2667;
 // Edit modes in which the document's pages are being cut: no save meanwhile.
 constexpr int32_t kClippingMode = 18;
 constexpr int32_t kCropMode = 20;
@@ -384,7 +386,29 @@ void ImportClipboardToPDF::Update(const ActionParams&) {
 
 void CombineAction::Execute(const ActionParams&) {
     CombineFilesDialog dialog(GetMainFrame());
-    dialog.ShowModal();
+    dialog.SetOpenDocuments([] {
+        // The open documents in the order they were made.
+        std::vector<PDFDocument*> documents;
+        if (const Application* application = GetApplication())
+            for (const auto& [document, controller] : application->GetOpenDocuments())
+                if (document != nullptr && document->IsLoaded())
+                    documents.push_back(document);
+        std::sort(documents.begin(), documents.end(),
+                  [](const PDFDocument* a, const PDFDocument* b) {
+                      return a->GetSerialNumber() < b->GetSerialNumber();
+                  });
+        return documents;
+    });
+    dialog.SetResultOpener([](const std::filesystem::path& path) {
+        try {
+            // New content of its own: numbered, untitled on disk, it asks to be saved.
+            FileDialogManager::Instance().OpenAsNewDocument(
+                path.string(), Localization::LoadText(kCombineResultTitle), true, true);
+        } catch (const std::runtime_error& error) {
+            Message::ShowError(std::string(error.what()));
+        }
+    });
+    dialog.DoModal();
 }
 
 void CombineAction::Update(const ActionParams&) {

@@ -56,7 +56,6 @@ constexpr uint32_t kLocked = 5453;
 constexpr uint32_t kConversionError = 6219;
 constexpr uint32_t kCopyError = 6220;
 // The band behind the add buttons.
-const wxColour kBandColour(0xDC, 0xEA, 0xFB);
 
 std::u16string Text(uint32_t id) {
     return Localization::LoadText(id);
@@ -121,18 +120,7 @@ BatchDialog::Questions RealQuestions() {
             return {};
         return fs::path(dialog.GetPath().utf8_string()).u16string();
     };
-    questions.files = [](const wxString& wildcard, wxWindow* owner) {
-        std::vector<std::u16string> chosen;
-        wxFileDialog dialog(owner, wxString(), wxString(), wxString(), wildcard,
-                            wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
-        if (dialog.ShowModal() != wxID_OK)
-            return chosen;
-        wxArrayString paths;
-        dialog.GetPaths(paths);
-        for (const wxString& path : paths)
-            chosen.push_back(fs::path(path.utf8_string()).u16string());
-        return chosen;
-    };
+    questions.files = &ConvertDialog::AskFiles;
     return questions;
 }
 
@@ -226,13 +214,7 @@ std::u16string BatchDialog::BuildFilter() {
 }
 
 void BatchDialog::OnAddFiles() {
-    // The builder's "text|patterns|" pairs as the toolkit's wildcard.
-    wxString wildcard;
-    for (const auto& [text, patterns] : Common::FilterBuilder::SplitFilterString(BuildFilter())) {
-        if (!wildcard.empty())
-            wildcard += "|";
-        wildcard += ToWxString(text) + "|" + ToWxString(patterns);
-    }
+    const wxString wildcard = ToWildcard(BuildFilter());
     for (const std::u16string& path : questions_.files(wildcard, this))
         if (IsSupportedFile(path))
             AddFileRow(path);
@@ -241,18 +223,7 @@ void BatchDialog::OnAddFiles() {
 
 void BatchDialog::CollectFolderFiles(const std::u16string& folder,
                                      std::vector<std::u16string>& files) {
-    std::error_code error;
-    if (!fs::is_directory(PathOf(folder), error))
-        return;
-    // The entries as the file system lists them; a sub-folder is walked where it stands.
-    for (fs::directory_iterator it(PathOf(folder), error), end; !error && it != end;
-         it.increment(error)) {
-        std::error_code kind;
-        if (it->is_directory(kind))
-            CollectFolderFiles(it->path().u16string(), files);
-        else if (IsSupportedFile(it->path().u16string()))
-            files.push_back(it->path().u16string());
-    }
+    CollectFiles(folder, files, [](const std::u16string& path) { return IsSupportedFile(path); });
 }
 
 void BatchDialog::OnAddFolder() {
@@ -320,19 +291,6 @@ void BatchDialog::UpdateControls() {
     moveDown_->Enable(rows > 1);
     remove_->Enable(rows > 0);
     removeAll_->Enable(rows > 0);
-}
-
-void BatchDialog::PaintContent(wxDC& dc) {
-    // The band: across the first caption, from just above to just below Add Files.
-    const wxRect caption = firstCaption_->GetRect();
-    const wxRect add = addFiles_->GetRect();
-    band_ = Math::Rectangle(
-        static_cast<float>(caption.GetLeft()), static_cast<float>(add.GetTop() - 2),
-        static_cast<float>(caption.GetRight() + 1), static_cast<float>(add.GetBottom() + 1 + 2));
-    dc.SetPen(wxPen(kBandColour, 1));
-    dc.SetBrush(wxBrush(kBandColour));
-    dc.DrawRoundedRectangle(caption.GetLeft(), add.GetTop() - 2, caption.GetWidth(),
-                            add.GetHeight() + 4, 5);
 }
 
 void BatchDialog::OnStart() {

@@ -108,12 +108,9 @@ public:
     wxChoice* GetOutputChoice() const noexcept { return mode_; }
     wxButton* GetBrowseButton() const noexcept { return browse_; }
     wxCheckBox* GetOpenAfterBox() const noexcept { return openAfterBox_; }
-    // The light-blue band behind the add buttons, in client pixels.
-    const Math::Rectangle& GetBand() const noexcept { return band_; }
 
 protected:
     uint32_t Run() override;
-    void PaintContent(wxDC& dc) override;
 
 private:
     void RunBatch();
@@ -135,7 +132,6 @@ private:
     std::vector<std::u16string> runFiles_;
     std::vector<std::u16string> tempFolders_;
     bool openAfter_ = false;
-    Math::Rectangle band_{-1.0f, -1.0f, -1.0f, -1.0f};
     bool initialised_ = false;
     Questions questions_;
     std::function<bool(const std::u16string&, std::u16string&)> converter_;

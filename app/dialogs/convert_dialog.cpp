@@ -5,13 +5,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <wx/artprov.h>
 #include <wx/button.h>
+#include <wx/dc.h>
+#include <wx/filedlg.h>
 #include <wx/image.h>
 #include <wx/stattext.h>
 
+#include "Common/filter_builder/filter_builder.h"
 #include "Common/strings/utf8.h"
 #include "app/buttons/unborder_button.h"
 #include "app/localization/localization.h"
@@ -22,18 +27,7 @@ namespace {
 
 constexpr uint32_t kAllPagesText = 41;
 constexpr uint32_t kCancelText = 301;
-
-// The button's picture and its lighter copy for the mouse over it.
-UnborderButton* MakeImageButton(wxWindow* parent, int id, const wxArtID& art,
-                                const wxString& label) {
-    const wxBitmap icon = wxArtProvider::GetBitmap(art, wxART_TOOLBAR, wxSize(24, 24));
-    wxBitmap hot = icon;
-    if (icon.IsOk())
-        hot = wxBitmap(icon.ConvertToImage().ChangeLightness(125));
-    auto* button = new UnborderButton(icon, hot);
-    button->Create(parent, id, label);
-    return button;
-}
+const wxColour kBandColour(0xDC, 0xEA, 0xFB);
 
 std::string Narrow(const std::u16string& text) {
     std::string out;
@@ -97,6 +91,68 @@ ConvertDialog::ConvertDialog(int templateId, wxWindow* parent)
 }
 
 ConvertDialog::~ConvertDialog() = default;
+
+UnborderButton* ConvertDialog::MakeImageButton(wxWindow* parent, int id, const wxArtID& art,
+                                               const wxString& label) {
+    const wxBitmap icon = wxArtProvider::GetBitmap(art, wxART_TOOLBAR, wxSize(24, 24));
+    wxBitmap hot = icon;
+    if (icon.IsOk())
+        hot = wxBitmap(icon.ConvertToImage().ChangeLightness(125));
+    auto* button = new UnborderButton(icon, hot);
+    button->Create(parent, id, label);
+    return button;
+}
+
+void ConvertDialog::PaintContent(wxDC& dc) {
+    const wxRect caption = firstCaption_->GetRect();
+    const wxRect add = addFiles_->GetRect();
+    band_ = Math::Rectangle(
+        static_cast<float>(caption.GetLeft()), static_cast<float>(add.GetTop() - 2),
+        static_cast<float>(caption.GetRight() + 1), static_cast<float>(add.GetBottom() + 1 + 2));
+    dc.SetPen(wxPen(kBandColour, 1));
+    dc.SetBrush(wxBrush(kBandColour));
+    dc.DrawRoundedRectangle(caption.GetLeft(), add.GetTop() - 2, caption.GetWidth(),
+                            add.GetHeight() + 4, 5);
+}
+
+wxString ConvertDialog::ToWildcard(const std::u16string& filter) {
+    wxString wildcard;
+    for (const auto& [text, patterns] : Common::FilterBuilder::SplitFilterString(filter)) {
+        if (!wildcard.empty())
+            wildcard += "|";
+        wildcard += ToWxString(text) + "|" + ToWxString(patterns);
+    }
+    return wildcard;
+}
+
+std::vector<std::u16string> ConvertDialog::AskFiles(const wxString& wildcard, wxWindow* owner) {
+    std::vector<std::u16string> chosen;
+    wxFileDialog dialog(owner, wxString(), wxString(), wxString(), wildcard,
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
+    if (dialog.ShowModal() != wxID_OK)
+        return chosen;
+    wxArrayString paths;
+    dialog.GetPaths(paths);
+    for (const wxString& path : paths)
+        chosen.push_back(Common::Utf8::Decode(path.utf8_string()));
+    return chosen;
+}
+
+void ConvertDialog::CollectFiles(const std::u16string& folder, std::vector<std::u16string>& files,
+                                 const std::function<bool(const std::u16string&)>& supported) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path root(Narrow(folder));
+    if (!fs::is_directory(root, error))
+        return;
+    for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        std::error_code kind;
+        if (it->is_directory(kind))
+            CollectFiles(it->path().u16string(), files, supported);
+        else if (supported(it->path().u16string()))
+            files.push_back(it->path().u16string());
+    }
+}
 
 bool ConvertDialog::OnInitDialog() {
     if (!SkinDialog::OnInitDialog())

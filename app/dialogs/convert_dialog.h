@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <wx/artprov.h>
+
 #include "app/skin_dialog/skin_dialog.h"
+#include "geometry/rectangle.h"
 
 class ReportControl;
 class UnborderButton;
@@ -70,9 +74,27 @@ public:
     // The files the run made, in order.
     const std::vector<std::u16string>& GetCreatedFiles() const noexcept { return created_; }
 
+    // The folder's files that pass the test, depth first in the order the file system lists
+    // them: a sub-folder is walked where it stands; an error ends the walk of that folder only.
+    static void CollectFiles(const std::u16string& folder, std::vector<std::u16string>& files,
+                             const std::function<bool(const std::u16string& path)>& supported);
+
+    // The filter builder's "text|patterns|" pairs as the toolkit's wildcard.
+    static wxString ToWildcard(const std::u16string& filter);
+    // The open dialog for several existing files; the chosen paths, in order.
+    static std::vector<std::u16string> AskFiles(const wxString& wildcard, wxWindow* owner);
+
+    // The light-blue band behind the add buttons, in client pixels.
+    const Math::Rectangle& GetBand() const noexcept { return band_; }
+
 protected:
     // The list shows the rows again, with their selection.
     void Redisplay();
+    // The band: across the first caption, from just above to just below Add Files.
+    void PaintContent(wxDC& dc) override;
+    // A flat button with the picture and a lighter copy of it for the mouse over it.
+    static UnborderButton* MakeImageButton(wxWindow* parent, int id, const wxArtID& art,
+                                           const wxString& label);
 
     wxStaticText* firstCaption_;
     wxStaticText* secondCaption_;
@@ -88,6 +110,7 @@ protected:
     std::vector<std::u16string> created_;
 
 private:
+    Math::Rectangle band_{-1.0f, -1.0f, -1.0f, -1.0f};
     struct Row {
         std::u16string name;
         std::u16string path;

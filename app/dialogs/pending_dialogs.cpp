@@ -20,7 +20,3 @@ int BugReportDialog::ShowModal() {
 int CalculationOrderDialog::ShowModal() {
     return NotYet(u"CalculationOrderDialog");
 }
-
-int CombineFilesDialog::ShowModal() {
-    return NotYet(u"CombineFilesDialog");
-}

@@ -35,13 +35,3 @@ private:
     PDFDocument* document_;
     wxWindow* parent_;
 };
-
-// Combines files into one document itself.
-class CombineFilesDialog {
-public:
-    explicit CombineFilesDialog(wxWindow* parent) : parent_(parent) {}
-    int ShowModal();
-
-private:
-    wxWindow* parent_;
-};

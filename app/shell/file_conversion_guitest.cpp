@@ -8,6 +8,7 @@
 #include <wx/choice.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "app/actions/action_helpers.h"
 #include "app/actions/action_registry.h"
 #include "app/dialogs/batch_dialog.h"
+#include "app/dialogs/combine_files_dialog.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/gui_test_support/gui_driver.h"
@@ -43,6 +45,7 @@ using Core::Testing::ScratchFolder;
 
 constexpr uint32_t kFromClipboard = 2368;
 constexpr uint32_t kBatchImport = 2556;
+constexpr uint32_t kCombine = 2374;
 
 Application& TheApp() {
     return *static_cast<Application*>(wxTheApp);
@@ -51,6 +54,14 @@ Application& TheApp() {
 BatchDialog* ShownBatchDialog() {
     for (wxWindow* window : wxTopLevelWindows)
         if (auto* dialog = dynamic_cast<BatchDialog*>(window);
+            dialog != nullptr && dialog->IsShown())
+            return dialog;
+    return nullptr;
+}
+
+CombineFilesDialog* ShownCombineDialog() {
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<CombineFilesDialog*>(window);
             dialog != nullptr && dialog->IsShown())
             return dialog;
     return nullptr;
@@ -300,6 +311,72 @@ TEST_F(FileConversion, BatchImportMakesPdfFilesInTheChosenFolderAndOpensThemInTa
     // Both created files opened in tabs of their own.
     GuiTest::PumpUntil([&] { return TheApp().GetOpenDocuments().size() == before + 2; }, 10s);
     EXPECT_EQ(TheApp().GetOpenDocuments().size(), before + 2);
+}
+
+// Create & Convert > Combine: two Ghostscript PDFs added, their ranges typed, Combine; the
+// result opens as "Combine Result 1", modified, and saved it holds the ranges' pages.
+TEST_F(FileConversion, CombineMakesOneNewModifiedDocumentOfTheRanges) {
+    const auto make = [this](const std::string& name, const std::string& words) {
+        const fs::path ps = scratch_.Write(
+            name + ".ps", "%!PS\n/Helvetica findfont 24 scalefont setfont\n" + words);
+        const fs::path pdf = scratch_ / (name + ".pdf");
+        Tool({"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
+              "-sOutputFile=" + pdf.string(), ps.string()});
+        return pdf;
+    };
+    std::string a;
+    std::string b;
+    for (int page = 1; page <= 3; ++page)
+        a += "72 700 moveto (A" + std::to_string(page) + ") show showpage\n";
+    for (int page = 1; page <= 4; ++page)
+        b += "72 700 moveto (B" + std::to_string(page) + ") show showpage\n";
+    const fs::path first = make("a", a);
+    const fs::path second = make("b", b);
+    std::vector<std::u16string> messages;
+    std::vector<std::u16string> ranges;
+    wxTheApp->CallAfter([&] {
+        GuiTest::PumpUntil([] { return ShownCombineDialog() != nullptr; }, 10s);
+        CombineFilesDialog* dialog = ShownCombineDialog();
+        if (dialog == nullptr)
+            return;
+        CombineFilesDialog::Questions questions;
+        questions.files = [&](const wxString&, wxWindow*) {
+            return std::vector<std::u16string>{first.u16string(), second.u16string()};
+        };
+        questions.message = [&](const std::u16string&, const std::u16string& text,
+                                const Message::ButtonList&, int, wxWindow*) {
+            messages.push_back(text);
+            return Message::kOk;
+        };
+        dialog->SetQuestions(questions);
+        dialog->OnAddFiles();
+        GuiTest::PumpUntil([dialog] { return !dialog->IsBusy(); }, 20s);
+        for (size_t row = 0; row < dialog->GetRecordCount(); ++row)
+            ranges.push_back(dialog->GetRecord(row).GetRangeText());
+        dialog->ValidateRangeEdit(0, u"1-2");
+        dialog->ValidateRangeEdit(1, u"3");
+        dialog->OnStart();
+    });
+    DocumentView* before = GetActiveDocumentView();
+    ActionRegistry::Instance().ExecuteAction(kCombine);
+    EXPECT_EQ(ranges, (std::vector<std::u16string>{u"1-3", u"1-4"}));
+    EXPECT_EQ(messages, std::vector<std::u16string>{u"Combine is complete"});
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] { return GetActiveDocumentView() != nullptr && GetActiveDocumentView() != before; },
+        10s));
+    std::shared_ptr<DocumentController> controller = GetActiveDocumentView()->GetDocument();
+    PDFDocument* document = controller->GetDocument();
+    EXPECT_EQ(document->GetTitle(), u"Combine Result 1");
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(document->GetPageCount(), 3);
+    const fs::path saved = SaveAs(*controller, "combined.pdf");
+    EXPECT_EQ(CodecInterop::RunTool(scratch_, {"qpdf", "--check", saved.string()}).exitCode, 0);
+    std::string words = Tool({"pdftotext", saved.string(), "-"});
+    words.erase(std::remove_if(words.begin(), words.end(),
+                               [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
+                words.end());
+    EXPECT_EQ(words, "A1A2B3");
+    EXPECT_NE(Tool({"pdfinfo", saved.string()}).find("Vorla PDF"), std::string::npos);
 }
 
 }  // namespace
