@@ -77,6 +77,12 @@ int RunBlocks(const std::vector<std::string>& arguments, std::ostream& out, std:
 int RunText(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Draws one page, or every page, at a resolution into PNG files.
 int RunRender(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// A copy of a file that cannot be printed, as Save As writes a ".zad" file.
+int RunZad(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Every page as an image file in a new folder, as Save As writes page images.
+int RunImages(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// The recent-document picture of a file: its name, and the picture written.
+int RunThumbnail(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Writes one attachment into a folder.
 int RunExtract(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 

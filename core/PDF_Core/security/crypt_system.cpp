@@ -253,6 +253,17 @@ void CryptSystem::SetParams(const CryptParams& params) {
     pendingId_ = documentId_.empty() ? std::move(id) : std::string();
 }
 
+CryptSystem::PendingSecurity CryptSystem::GetPendingSecurity() const {
+    std::lock_guard hold(lock_);
+    return {pending_, pendingId_};
+}
+
+void CryptSystem::RestorePendingSecurity(PendingSecurity kept) {
+    std::lock_guard hold(lock_);
+    pending_ = std::move(kept.algorithm);
+    pendingId_ = std::move(kept.id);
+}
+
 bool CryptSystem::CheckUserPassword(const std::u16string& password) {
     std::lock_guard hold(lock_);
     if (current_ == nullptr) {

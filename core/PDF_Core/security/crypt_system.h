@@ -43,6 +43,15 @@ public:
     // New security for the next save: a pending algorithm with its O, U (and the revision's
     // other values) computed. The current algorithm is not touched.
     void SetParams(const CryptParams& params);
+    // The security waiting for the next save, kept whole (its computed values and any ID made
+    // for it), so that a save made with other security can put it back unchanged. Recomputing
+    // it from GetParams would lose a password the document was opened without.
+    struct PendingSecurity {
+        std::shared_ptr<CryptAlgorithm> algorithm;
+        std::string id;
+    };
+    PendingSecurity GetPendingSecurity() const;
+    void RestorePendingSecurity(PendingSecurity kept);
     // Whether the password opens the document: true when not encrypted; otherwise the stored
     // user password, the given one, then the given one as the owner password.
     bool CheckUserPassword(const std::u16string& password);

@@ -1,0 +1,118 @@
+// Save As pages as images and the recent-document picture, timed on the bash manual repeated to
+// 600 pages: `pdfcore images` (every page at 96 dpi into PNG files, as Save As writes them)
+// beside `pdftoppm -r 96 -png` and `mutool draw -r 96`, and `pdfcore thumbnail` (the first page
+// fitted into 200 x 150) beside `pdftoppm -f 1 -l 1 -scale-to 200 -png`. Each program runs once
+// under `/usr/bin/time -v`: the counters give its peak memory, and pdfcore's runs report their
+// time and memory as ratios to the others' (below 1 means pdfcore is faster or smaller).
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/test_scratch_folder.h"
+#include "bench/bench_programs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using BenchPrograms::Measure;
+using BenchPrograms::Measures;
+using BenchPrograms::RunTimed;
+
+const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+
+using Command =
+    std::function<std::vector<std::string>(const std::string& pdf, const fs::path& out)>;
+
+void RunWith(benchmark::State& state, const std::string& name, const Command& command,
+             const std::vector<std::string>& others, int pages) {
+    std::string error;
+    const std::string pdf = BenchPrograms::ManualOf600Pages(error);
+    if (pdf.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Core::Testing::ScratchFolder scratch;
+    Measure measure;
+    for (auto _ : state) {
+        const fs::path out = scratch / ("out-" + std::to_string(state.iterations()));
+        fs::create_directories(out);
+        if (!RunTimed(command(pdf, out), scratch / "time.txt", measure)) {
+            state.SkipWithError((name + " failed").c_str());
+            return;
+        }
+        state.SetIterationTime(measure.seconds);
+    }
+    Measures()[name] = measure;
+    state.counters["pages"] = pages;
+    state.counters["peak_MB"] = measure.peakMegabytes;
+    state.counters["ms_per_page"] = measure.seconds * 1000.0 / pages;
+    for (const std::string& other : others) {
+        const auto found = Measures().find(other);
+        if (found != Measures().end() && found->second.seconds > 0) {
+            state.counters["time_vs_" + other] = measure.seconds / found->second.seconds;
+            state.counters["memory_vs_" + other] =
+                measure.peakMegabytes / found->second.peakMegabytes;
+        }
+    }
+}
+
+void BM_PdftoppmPages96(benchmark::State& state) {
+    RunWith(
+        state, "pdftoppm",
+        [](const std::string& pdf, const fs::path& out) {
+            return std::vector<std::string>{"pdftoppm", "-r", "96",
+                                            "-png",     pdf,  (out / "page").string()};
+        },
+        {}, 600);
+}
+void BM_MutoolPages96(benchmark::State& state) {
+    RunWith(
+        state, "mutool",
+        [](const std::string& pdf, const fs::path& out) {
+            return std::vector<std::string>{
+                "mutool", "draw", "-q", "-r", "96", "-o", (out / "page-%d.png").string(), pdf};
+        },
+        {}, 600);
+}
+void BM_PdfcoreImages(benchmark::State& state) {
+    RunWith(
+        state, "pdfcore",
+        [](const std::string& pdf, const fs::path& out) {
+            return std::vector<std::string>{kPdfcore, "images", pdf, (out / "manual.png").string()};
+        },
+        {"pdftoppm", "mutool"}, 600);
+}
+void BM_PdftoppmThumbnail(benchmark::State& state) {
+    RunWith(
+        state, "pdftoppm-thumbnail",
+        [](const std::string& pdf, const fs::path& out) {
+            return std::vector<std::string>{
+                "pdftoppm",  "-f",  "1",    "-l", "1",
+                "-scale-to", "200", "-png", pdf,  (out / "first").string()};
+        },
+        {}, 1);
+}
+void BM_PdfcoreThumbnail(benchmark::State& state) {
+    RunWith(
+        state, "pdfcore-thumbnail",
+        [](const std::string& pdf, const fs::path& out) {
+            return std::vector<std::string>{kPdfcore, "thumbnail", pdf,
+                                            (out / "first.png").string()};
+        },
+        {"pdftoppm-thumbnail"}, 1);
+}
+
+// The references first, so that pdfcore's runs can report the ratios.
+BENCHMARK(BM_PdftoppmPages96)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MutoolPages96)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PdfcoreImages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PdftoppmThumbnail)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PdfcoreThumbnail)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
