@@ -249,7 +249,7 @@ void SaveFileAsAction::Execute(const ActionParams&) {
     PDFDocument* document = ActiveDocument();
     if (IsLoaded(document)) {
         CommitTabOrder(*view);
-        document->RunSaveAs();
+        document->RunSaveAs(true);
     }
     RefreshPanesAfterSave(*view);
 }
@@ -479,10 +479,7 @@ void ExportImageAction::Execute(const ActionParams& parameters) {
     if (stem.empty()) {
         stem = document->GetTitle();
     }
-    const FilterBuilder::FilterTable filters = {{FilterBuilder::kBitmap, Text(kBitmapImage)},
-                                                {FilterBuilder::kJpeg, Text(kJpegImage)},
-                                                {FilterBuilder::kGif, Text(kGifImage)},
-                                                {FilterBuilder::kPng, Text(kPngImage)}};
+    const FilterBuilder::FilterTable filters = PDFDocument::ImageTypes();
     wxFileDialog dialog(
         GetMainFrame(), ToWxString(Localization::LoadTextCaption(kExportCommand)),
         file.has_parent_path() ? wxString::FromUTF8(file.parent_path().string()) : wxString(),
@@ -500,7 +497,7 @@ void ExportImageAction::Execute(const ActionParams& parameters) {
                                  ? keys[static_cast<size_t>(index)]
                                  : FilterBuilder::kPng;
         std::filesystem::path target(dialog.GetPath().utf8_string());
-        PDFDocument::FixImageExtension(target, key, filters);
+        PDFDocument::SetExtensionForType(target, key, filters);
         document->SaveAsImages(target, key);
     }
     Refresh(parameters);

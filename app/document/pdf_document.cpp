@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <system_error>
 
 #include <wx/app.h>
 
@@ -14,12 +15,16 @@
 #include "app/actions/action_registry.h"
 #include "app/document/colontitle_mng.h"
 #include "app/document_controller/document_controller.h"
+#include "app/document_controller/pane_views.h"
 #include "app/localization/localization.h"
 #include "app/message_box/message_box.h"
+#include "app/panes/pane_manager.h"
 #include "app/worker_progress/progress_dialog.h"
 #include "document/file_info.h"
 #include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/page_repository.h"
+#include "pdf_document/recent_thumbnail.h"
+#include "platform/shell_folders/shell_folders.h"
 #include "security/crypt_system.h"
 
 namespace {
@@ -140,7 +145,39 @@ void PDFDocument::RemoveView(BaseDocumentView* view) {
     views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
 }
 
-void PDFDocument::UpdateRecentThumbnail(const std::filesystem::path&, bool) {}
+std::filesystem::path PDFDocument::RecentThumbnailFolder() {
+    const std::filesystem::path data = Platform::DataHomeFolder();
+    return data.empty() ? data : data / "VOZ Uvozurir" / "Thumbnails";
+}
+
+void PDFDocument::UpdateRecentThumbnail(const std::filesystem::path& path, bool forced) {
+    if (path.empty() || !IsLoaded() || GetPageCount() == 0) {
+        return;
+    }
+    // The picture would keep the first page of an encrypted document in the clear.
+    if (const std::shared_ptr<Core::CryptSystem> crypt = GetFile().GetCryptSystem();
+        crypt != nullptr && crypt->IsEncrypted()) {
+        return;
+    }
+    const std::filesystem::path folder = RecentThumbnailFolder();
+    std::error_code error;
+    if (folder.empty() || (!std::filesystem::create_directories(folder, error) && error)) {
+        return;
+    }
+    const std::filesystem::path file = folder / Core::RecentThumbnail::FileName(path);
+    if (!forced && std::filesystem::exists(file, error)) {
+        return;
+    }
+    if (RecentDocumentsView* recent = PaneManager::Instance().GetRecentDocumentsView()) {
+        recent->DropPicture(path);
+    }
+    std::string why;
+    if (!Core::RecentThumbnail::Write(*this, file, why)) {
+        Logger::Instance().WriteLine(u"no recent picture of " +
+                                     Common::Utf8::Decode(path.string()) + u": " +
+                                     Common::Utf8::Decode(why));
+    }
+}
 
 uint32_t PDFDocument::GetCreatedCount() {
     return documentsCreated.load();
@@ -265,9 +302,9 @@ bool PDFDocument::SaveToPath(const std::filesystem::path& path) {
     return SaveDocument(path, false);
 }
 
-bool PDFDocument::RunSaveAs() {
+bool PDFDocument::RunSaveAs(bool full) {
     const Services& services = GetServices();
-    return services.saveAs ? services.saveAs(*this) : false;
+    return services.saveAs ? services.saveAs(*this, full) : false;
 }
 
 bool PDFDocument::RunClose() {

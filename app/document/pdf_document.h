@@ -19,6 +19,7 @@ namespace Core {
 class PageElement;
 }
 class DocumentController;
+class DocumentPermissions;
 class Event;
 class ProgressDialog;
 
@@ -37,8 +38,11 @@ public:
         // Writes the document: to a path (switching to it) or as a copy; false when it failed.
         std::function<bool(PDFDocument& document, const std::filesystem::path& path, bool copy)>
             save;
-        // The Save As dialog; false when cancelled or failed.
-        std::function<bool(PDFDocument& document)> saveAs;
+        // The Save As dialog (`full`: of the Save As command, else the fallback of a save
+        // without a writable file); false when cancelled or failed.
+        std::function<bool(PDFDocument& document, bool full)> saveAs;
+        // Opens a file the document wrote as a document of its own (a ".zad" copy).
+        std::function<void(const std::filesystem::path& path)> openFile;
         // The program's and the desktop's recent-file lists.
         std::function<void(const std::filesystem::path& path)> addToRecentFiles;
         // The framework's close of the document: asks to save a modified one first; false
@@ -96,7 +100,7 @@ public:
     void OnCloseDocument(const std::function<void(PDFDocument*)>& destroy);
     // The save, Save As and close of the commands outside the framework's routing.
     bool RunSave() { return DoFileSave(); }
-    bool RunSaveAs();
+    bool RunSaveAs(bool full = false);
     bool RunClose();
     // The document's file commands (close, save, Save As, mail, print) run the registered
     // commands; false for any other id.
@@ -118,19 +122,38 @@ public:
         return views_.empty() ? nullptr : views_.front();
     }
 
+    // The types Save As offers (Save As type codes, the filter builder's flags, to their
+    // descriptions): PDF and optimised PDF unless a ZAD document, Word and Excel when the
+    // document's copy permission allows converting, the image types when its image conversion
+    // is allowed (both only for a full Save As), and ZAD always.
+    static Common::FilterBuilder::FilterTable SaveAsTypes(bool full, bool zad,
+                                                          DocumentPermissions& permissions);
+    // Save As: the dialog of the types in `folder`, then the save, conversion or export of the
+    // chosen type; again after a cancelled Word or Excel dialog or a target in the way. True
+    // when the user chose a type (whatever came of it), false on Cancel or a failed ZAD save.
+    // `chosen` is the last path the user chose.
+    bool SaveAsWithDialog(bool full, DocumentController& controller,
+                          const std::filesystem::path& folder, std::filesystem::path& chosen);
+    // A copy that cannot be printed, opened in a tab of its own; the document keeps its path
+    // and its security. A ZAD document is saved to the path as it is.
+    bool SaveAsZad(const std::filesystem::path& path, DocumentController& controller);
+
     // Every page as an image file in a new folder named like the target without its extension:
     // "<folder>/<name>_<n><extension>" with n from 0 (a page's label instead of n when the
     // document has page labels); the target's extension chooses the format. Runs behind the
     // worker progress window, which can stop it after any page; the folder is then shown on the
-    // desktop. False (and nothing written) when the folder exists or cannot be made. The type
-    // code is not used.
+    // desktop. Nothing is written when the folder exists; one that cannot be made (a file in
+    // the way) asks for another target. Pages that cannot be saved are reported after the
+    // window closed; false when no page was written. The type code is not used.
     bool SaveAsImages(const std::filesystem::path& target, uint32_t typeCode);
     // Gives the path the extension the filter builder chooses for the type of the table: an
     // extension of the type stays, an image extension of another type is replaced, and any
     // other name gets it appended.
-    static void FixImageExtension(std::filesystem::path& path, uint32_t typeCode,
-                                  const Common::FilterBuilder::FilterTable& table);
+    static void SetExtensionForType(std::filesystem::path& path, uint32_t typeCode,
+                                    const Common::FilterBuilder::FilterTable& table);
     class CSave_As_Image_Thread;
+    // The four image types of the image save dialogs: bitmap, JPEG, GIF and PNG.
+    static Common::FilterBuilder::FilterTable ImageTypes();
 
     // The converters of the document to a word-processing document, a workbook and web pages:
     // the convert dialog with the proposed path and the 0-based current page, then the
@@ -140,8 +163,12 @@ public:
     bool ConvertToExcel(const std::filesystem::path& path, int32_t activePage);
     bool ConvertToHtml(const std::filesystem::path& path, int32_t activePage);
 
-    // The picture of the document in the recent-documents pane; nothing is kept yet.
+    // The picture of the document's first page that the recent-documents pane shows for the
+    // path, written into the thumbnail folder when it is not there yet or when forced. An
+    // encrypted document gets none.
     void UpdateRecentThumbnail(const std::filesystem::path& path, bool forced);
+    // "VOZ Uvozurir/Thumbnails" in the user's data folder; empty when there is none.
+    static std::filesystem::path RecentThumbnailFolder();
 
     // A number of its own, given at construction, by which the main frame finds the document.
     uint32_t GetSerialNumber() const noexcept { return serial_; }
@@ -172,6 +199,10 @@ public:
     bool zadDocument = false;
 
 private:
+    // The target's folder cannot be made: asks for another name with the image save dialog;
+    // false when the user declines.
+    bool AskForAnotherImageTarget(std::filesystem::path& target);
+
     std::atomic<bool> modified_{false};
     std::filesystem::path pathName_;
     std::u16string title_;

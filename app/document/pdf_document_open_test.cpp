@@ -14,7 +14,9 @@
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/view/view_test_support.h"
+#include "base/test_scratch_folder.h"
 #include "document/file_info.h"
+#include "platform/shell_folders/test_environment.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace {
@@ -53,7 +55,7 @@ struct Recorder {
             controller.SetSaveWindowShown(false);
             return controller.Save(path, copy);
         };
-        services.saveAs = [this](PDFDocument&) {
+        services.saveAs = [this](PDFDocument&, bool) {
             ++saveAsCalls;
             return false;
         };
@@ -64,7 +66,12 @@ struct Recorder {
 
 class PDFDocumentFiles : public ::testing::Test {
 protected:
+    // Closed documents leave their recent pictures here.
+    PDFDocumentFiles() { environment_.Set("XDG_DATA_HOME", data_.Path().string()); }
     void TearDown() override { PDFDocument::SetServices({}); }
+
+    Core::Testing::ScratchFolder data_;
+    Platform::Testing::ScopedEnvironment environment_;
 
     static fs::path Encrypted() {
         const fs::path encrypted = FixtureFolder() / "encrypted.pdf";

@@ -3,17 +3,19 @@
 #include <cmath>
 #include <system_error>
 
+#include <wx/app.h>
+
 #include "Common/logger/logger.h"
 #include "Common/strings/utf8.h"
 #include "Common/sync/event.h"
+#include "app/dialogs/save_as_dialog.h"
 #include "app/localization/localization.h"
 #include "app/localization/text_format.h"
+#include "app/message_box/message_box.h"
 #include "app/skin_dialog/wx_strings.h"
 #include "app/worker_progress/progress_dialog.h"
-#include "document/pdf_page_labels.h"
-#include "graphics/cairo_image.h"
-#include "graphics/cairo_surface.h"
 #include "pdf_document/page.h"
+#include "pdf_document/page_image_export.h"
 #include "platform/process/start_program.h"
 
 namespace {
@@ -21,9 +23,15 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint32_t kCaptionText = 5403;
+constexpr uint32_t kFolderLocked = 5455;
+constexpr uint32_t kExportCommand = 2372;
+constexpr uint32_t kBitmapText = 616;
+constexpr uint32_t kJpegText = 617;
+constexpr uint32_t kGifText = 618;
+constexpr uint32_t kPngText = 619;
 constexpr uint32_t kStartPollMilliseconds = 50;
-// Larger pages are reported rather than allocated.
-constexpr double kMaxSide = 30000.0;
+// The longest name the dialog is given, as the system's path limit had it.
+constexpr size_t kMaxPath = 260;
 
 std::u16string Utf16(const std::string& text) {
     return Common::Utf8::Decode(text);
@@ -50,23 +58,9 @@ bool PDFDocument::CSave_As_Image_Thread::Setup(fs::path prefix, std::string exte
     return Start();
 }
 
-fs::path PDFDocument::CSave_As_Image_Thread::PageFile(const fs::path& prefix,
-                                                      const std::u16string& label, int32_t index,
-                                                      const std::string& extension) {
-    std::string name = prefix.filename().string();
-    if (label.empty()) {
-        name += std::to_string(index);
-    } else {
-        std::u16string cleaned;
-        for (const char16_t c : label) {
-            if (std::u16string_view(u"\\/:*?\"<>|").find(c) == std::u16string_view::npos)
-                cleaned += c;
-        }
-        std::string utf8;
-        Common::Utf8::Encode(cleaned, utf8);
-        name += utf8;
-    }
-    return prefix.parent_path() / (name + extension);
+std::vector<std::u16string> PDFDocument::CSave_As_Image_Thread::GetFailedPages() const {
+    std::lock_guard hold(failedLock_);
+    return failed_;
 }
 
 uint32_t PDFDocument::CSave_As_Image_Thread::Run() {
@@ -77,36 +71,19 @@ uint32_t PDFDocument::CSave_As_Image_Thread::Run() {
         }
     }
     const int32_t count = document_->GetPageCount();
-    const std::shared_ptr<Core::PDFPageLabels> labels = document_->GetPageLabels();
-    const bool labelled = labels && labels->IsLoaded() && !labels->GetLabels().empty();
+    Core::PageImageExport files(prefix_, extension_);
     for (int32_t i = 0; i < count; ++i) {
-        Core::Page* page = document_->GetPage(i);
-        if (page == nullptr)
+        if (document_->GetPage(i) == nullptr)
             continue;
-        const std::u16string label = labelled ? labels->GetLabel(i + 1) : std::u16string();
-        const Math::Size size = page->GetSize();
-        const double width = std::round(size.width);
-        const double height = std::round(size.height);
-        if (!(width >= 1.0 && height >= 1.0 && width <= kMaxSide && height <= kMaxSide)) {
-            Logger::Instance().WriteLine(u"Cannot save page " +
-                                         (label.empty() ? Utf16(std::to_string(i)) : label));
+        const std::u16string label = Core::PageImageExport::LabelOf(*document_, i);
+        std::string why;
+        if (Core::PageImageExport::WritePage(*document_, i, files.NextFile(label, i), why)) {
+            ++written_;
         } else {
-            try {
-                Graphics::CairoImage image(static_cast<uint32_t>(width),
-                                           static_cast<uint32_t>(height),
-                                           Graphics::kImageFormatRgb24);
-                {
-                    Graphics::CairoSurface surface(image);
-                    surface.Clear(0xFFFFFFFFu);
-                    document_->Draw(i, surface, 100.0f, 0.0f, Math::Matrix());
-                }
-                // A failed write is not reported: the next page is tried all the same.
-                image.Save(PageFile(prefix_, label, i, extension_));
-            } catch (const std::exception& error) {
-                Logger::Instance().WriteLine(u"Cannot save page " +
-                                             (label.empty() ? Utf16(std::to_string(i)) : label) +
-                                             u": " + Utf16(error.what()));
-            }
+            const std::u16string name = Core::PageImageExport::PageName(label, i);
+            Logger::Instance().WriteLine(u"Cannot save page " + name + u": " + Utf16(why));
+            std::lock_guard hold(failedLock_);
+            failed_.push_back(name);
         }
         progress_ += step_;
         if (dialog_ != nullptr)
@@ -122,18 +99,23 @@ uint32_t PDFDocument::CSave_As_Image_Thread::Run() {
     return 0;
 }
 
-bool PDFDocument::SaveAsImages(const fs::path& target, uint32_t) {
+bool PDFDocument::SaveAsImages(const fs::path& given, uint32_t) {
+    fs::path target = given;
+    for (;;) {
+        fs::path folder = target;
+        folder.replace_extension();
+        std::error_code error;
+        // An earlier export's folder: nothing is written and nothing said.
+        if (fs::is_directory(folder, error))
+            return false;
+        if (!fs::exists(folder, error) && fs::create_directories(folder, error) && !error)
+            break;
+        if (!AskForAnotherImageTarget(target))
+            return false;
+    }
     const std::string extension = target.extension().string();
-    const std::string base = target.stem().string();
     fs::path folder = target;
     folder.replace_extension();
-    std::error_code error;
-    if (fs::exists(folder, error))
-        return false;
-    if (!fs::create_directories(folder, error) || error) {
-        Logger::Instance().WriteLine(u"Destination folder is locked: " + Utf16(folder.string()));
-        return false;
-    }
     const int32_t count = GetPageCount();
     if (count == 0)
         return true;
@@ -143,21 +125,57 @@ bool PDFDocument::SaveAsImages(const fs::path& target, uint32_t) {
         ProgressDialog dialog(&worker, &start, true, nullptr);
         dialog.SetTitle(ToWxString(Localization::FormatText(Localization::LoadText(kCaptionText),
                                                             {GetTitle(), Utf16(extension)})));
-        if (!worker.Setup(folder / (base + "_"), extension, this, &dialog,
+        if (!worker.Setup(folder / (target.stem().string() + "_"), extension, this, &dialog,
                           100.0f / static_cast<float>(count), &start))
             return false;
         dialog.ShowModal();
         worker.Wait();
     }
+    // The worker showed nothing: what it could not write is told here, on the GUI thread.
+    const std::vector<std::u16string> failed = worker.GetFailedPages();
+    if (!failed.empty()) {
+        std::u16string text;
+        for (const std::u16string& name : failed)
+            text += (text.empty() ? u"" : u"\n") + (u"Cannot save page " + name);
+        Message::Show(u"Vorla PDF", text, Message::kOk, Message::kIconError,
+                      wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr);
+    }
     // A folder named like an option would be read as one.
     const std::string shown = folder.string();
     Platform::StartProgram(
         {"xdg-open", !shown.empty() && shown.front() == '-' ? "./" + shown : shown});
+    return worker.GetWrittenCount() > 0;
+}
+
+bool PDFDocument::AskForAnotherImageTarget(fs::path& target) {
+    wxWindow* main = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+    if (Message::Show(u"Vorla PDF", Localization::LoadText(kFolderLocked),
+                      Message::ButtonList().Add(Message::kYes).Add(Message::kNo),
+                      Message::kIconWarning, main) != Message::kYes)
+        return false;
+    const Common::FilterBuilder::FilterTable types = ImageTypes();
+    std::u16string proposed = Utf16(target.filename().string());
+    if (proposed.size() > kMaxPath)
+        proposed.resize(kMaxPath);
+    // PNG, the default extension, is the last of the four.
+    SaveAsDialog dialog(main, Localization::LoadTextCaption(kExportCommand), types,
+                        target.parent_path(), proposed, static_cast<int32_t>(types.size()));
+    if (!dialog.Run())
+        return false;
+    target = dialog.GetPath();
+    SetExtensionForType(target, dialog.GetTypeCode(), types);
     return true;
 }
 
-void PDFDocument::FixImageExtension(fs::path& path, uint32_t typeCode,
-                                    const Common::FilterBuilder::FilterTable& table) {
+Common::FilterBuilder::FilterTable PDFDocument::ImageTypes() {
+    return {{Common::FilterBuilder::kBitmap, Localization::LoadText(kBitmapText)},
+            {Common::FilterBuilder::kJpeg, Localization::LoadText(kJpegText)},
+            {Common::FilterBuilder::kGif, Localization::LoadText(kGifText)},
+            {Common::FilterBuilder::kPng, Localization::LoadText(kPngText)}};
+}
+
+void PDFDocument::SetExtensionForType(fs::path& path, uint32_t typeCode,
+                                      const Common::FilterBuilder::FilterTable& table) {
     const Common::FilterBuilder::ExtensionToFilterMap map(table);
     const std::u16string chosen = map.ChosenExtension(typeCode);
     if (chosen.empty())

@@ -2,14 +2,17 @@
 
 #include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "app/document/pdf_document.h"
 #include "base/thread.h"
 
 // The worker of PDFDocument::SaveAsImages: draws each page at its size (one pixel per unit,
 // 96 per inch) on white and writes it, then tells the progress window to close. It reads the
-// stop request once per page, after the page was written.
+// stop request once per page, after the page was written. It shows nothing itself: the pages
+// it could not save are kept for the GUI thread to report.
 class PDFDocument::CSave_As_Image_Thread : public Thread {
 public:
     CSave_As_Image_Thread() = default;
@@ -20,11 +23,10 @@ public:
     bool Setup(std::filesystem::path prefix, std::string extension, PDFDocument* document,
                ProgressDialog* dialog, float step, Event* startEvent);
 
-    // The file of page `index` (from 0) with its label (empty: none): the prefix, then the
-    // label without the characters no file name may hold, or the index; then the extension.
-    static std::filesystem::path PageFile(const std::filesystem::path& prefix,
-                                          const std::u16string& label, int32_t index,
-                                          const std::string& extension);
+    // After the worker has ended: how many pages were written, and the names (label or
+    // index) of those that could not be.
+    int32_t GetWrittenCount() const { return written_; }
+    std::vector<std::u16string> GetFailedPages() const;
 
 protected:
     uint32_t Run() override;
@@ -37,4 +39,7 @@ private:
     float progress_ = 0.0f;
     ProgressDialog* dialog_ = nullptr;
     Event* startEvent_ = nullptr;
+    std::atomic<int32_t> written_{0};
+    mutable std::mutex failedLock_;
+    std::vector<std::u16string> failed_;
 };

@@ -12,6 +12,7 @@
 #include "Common/strings/utf8.h"
 #include "app/actions/action_registry.h"
 #include "app/document/document_helpers.h"
+#include "app/document/document_save_job.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/pane_views.h"
 #include "app/document_controller/signatures_view.h"
@@ -85,6 +86,9 @@ DocumentController::DocumentController(PDFDocument* document)
         buttons.Add(Message::kOk).Add(Message::kCancel);
         return Message::Show(u"Vorla PDF", text, buttons, Message::kIconWarning, mainWindow_);
     };
+    prompts_.showSaveError = [this](const std::u16string& text) {
+        Message::Show(u"Vorla PDF", text, Message::kOk, Message::kIconError, mainWindow_);
+    };
     prompts_.showPrintError = [this](const std::u16string& text) {
         Message::Show(u"Vorla PDF", text, Message::kOk, Message::kIconError, mainWindow_);
     };
@@ -142,8 +146,9 @@ bool DocumentController::Open(const std::filesystem::path& path,
         return false;
     }
     if (addToRecent) {
+        // The picture is kept for the pane whether or not the pane is made yet.
+        document_->UpdateRecentThumbnail(path, false);
         if (RecentDocumentsView* recent = PaneManager::Instance().GetRecentDocumentsView()) {
-            document_->UpdateRecentThumbnail(path, false);
             recent->MarkOpen(path);
         }
     }
@@ -174,7 +179,7 @@ bool DocumentController::Save(const std::filesystem::path& target, bool copy) {
     if (const size_t at = caption.find(u"%s"); at != std::u16string::npos) {
         caption.replace(at, 2, Common::Utf8::Decode(path.filename().string()));
     }
-    ObserverGUI::SaveJob job;
+    ObserverGUI::SaveJob context;
     if (auto* view = dynamic_cast<DocumentView*>(view_)) {
         view->SetAnnotationManagersActive(true);
     }
@@ -182,21 +187,12 @@ bool DocumentController::Save(const std::filesystem::path& target, bool copy) {
     // A copy that writes a page clears the history, and with it the mark that told the
     // document apart from its file: the document stays modified on its own flag.
     const bool wasModified = document_->IsModified();
-    Core::SaveResult result = Core::kSaveCancelled;
-    auto save = [&] {
-        try {
-            job.Reset();
-            result = copy ? document_->SaveCopy(path, false, false, job, Core::FileInfoDefaults{})
-                          : document_->SaveAs(path, false, false, job, Core::FileInfoDefaults{});
-        } catch (const std::exception& error) {
-            Logger::Instance().WriteLine(u"save failed: " + Common::Utf8::Decode(error.what()));
-            result = Core::kWriteFailed;
-        }
-        job.Finish();
-    };
-    RunBehindProgress(job, job, caption, save);
-    // A save whose file cannot be read again still wrote it.
-    const bool saved = result == Core::kSaved || result == Core::kSavedNotReopened;
+    DocumentSaveJob job(*document_, context, PDFDocument::GetServices().hideMode);
+    if (saver_) {
+        job.SetSaver(saver_);
+    }
+    bool saved = false;
+    RunBehindProgress(context, context, caption, [&] { job.Run(path, saved, copy); });
     if (saved && !copy) {
         AdoptSavedPath(oldPath);
     } else if (wasModified) {
@@ -206,6 +202,25 @@ bool DocumentController::Save(const std::filesystem::path& target, bool copy) {
     ForEachView([](BaseDocumentView& view) { view.Relayout(); });
     ActionRegistry::Instance().UpdateAll();
     RefreshPanes();
+    // The worker is joined and its window closed: the messages come over the main window now.
+    DocumentSaveJob::Reporting reporting;
+    reporting.showError = prompts_.showSaveError;
+    reporting.closeDocument = [weak = weak_from_this()] {
+        // Closed after the command that saved has returned: the close takes the controller.
+        const auto close = [weak] {
+            if (const std::shared_ptr<DocumentController> controller = weak.lock()) {
+                if (PDFDocument* document = controller->GetDocument()) {
+                    document->RunClose();
+                }
+            }
+        };
+        if (wxTheApp != nullptr) {
+            wxTheApp->CallAfter(close);
+        } else {
+            close();
+        }
+    };
+    job.Report(reporting);
     return saved;
 }
 

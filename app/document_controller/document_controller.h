@@ -11,6 +11,7 @@
 
 #include "app/document_controller/document_permissions.h"
 #include "app/scripting/document_host.h"
+#include "pdf_document/save_result.h"
 
 class AttachmentPaneView;
 class BaseDocumentView;
@@ -58,6 +59,8 @@ public:
         std::function<int(const std::u16string& text)> askOkCancel;
         // The box that says printing failed.
         std::function<void(const std::u16string& text)> showPrintError;
+        // A save's error message: titled "Vorla PDF", OK, the error icon.
+        std::function<void(const std::u16string& text)> showSaveError;
     };
 
     // Remembers the main window of the GUI thread (none without one).
@@ -160,6 +163,11 @@ public:
     size_t GetPaneViewCount() const;
 
     void SetPrompts(Prompts prompts) { prompts_ = std::move(prompts); }
+    // The engine's save replaced, for tests that inject its answers; empty: the engine's.
+    void SetSaverForTesting(
+        std::function<Core::SaveResult(const std::filesystem::path&, bool copy)> saver) {
+        saver_ = std::move(saver);
+    }
 
     // The view type of a catalog page-layout name: -1 for a name that changes nothing.
     static int32_t ViewTypeOfPageLayout(const std::string& name);
@@ -189,6 +197,7 @@ private:
     std::unique_ptr<JSApi::DocumentScriptContext> scriptContext_;
     std::optional<std::u16string> formLibrary_;
     bool closeRequested_ = false;
+    std::function<Core::SaveResult(const std::filesystem::path&, bool copy)> saver_;
 };
 
 // The view of the active document window (null: none); the main frame sets it.

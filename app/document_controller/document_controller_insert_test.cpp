@@ -68,7 +68,10 @@ std::vector<std::string> PageTexts(const fs::path& file, int) {
 
 class ControllerInsertion : public ::testing::Test {
 protected:
-    ControllerInsertion() { environment_.Set("XDG_CONFIG_HOME", scratch_.Path().string()); }
+    ControllerInsertion() {
+        environment_.Set("XDG_CONFIG_HOME", scratch_.Path().string());
+        environment_.Set("XDG_DATA_HOME", (scratch_.Path() / "data").string());
+    }
     fs::path Copy(const fs::path& file, const std::string& name) {
         const fs::path copy = scratch_ / name;
         fs::copy_file(file, copy, fs::copy_options::overwrite_existing);

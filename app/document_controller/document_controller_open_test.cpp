@@ -83,7 +83,11 @@ struct Session {
 
 class ControllerTest : public ::testing::Test {
 protected:
-    ControllerTest() { environment_.Set("XDG_CONFIG_HOME", scratch_.Path().string()); }
+    ControllerTest() {
+        environment_.Set("XDG_CONFIG_HOME", scratch_.Path().string());
+        // Opened documents leave their recent pictures here.
+        environment_.Set("XDG_DATA_HOME", (scratch_.Path() / "data").string());
+    }
     Core::Testing::ScratchFolder scratch_;
     Platform::Testing::ScopedEnvironment environment_;
 };
@@ -224,7 +228,9 @@ TEST_F(ControllerTest, TheZadFlagComesFromTheLastDotOfTheName) {
 struct RecordingRecent : RecentDocumentsView {
     void MarkOpen(const std::filesystem::path& path) override { marked.push_back(path); }
     void MarkClosed(const std::filesystem::path& path) override { closed.push_back(path); }
+    void DropPicture(const std::filesystem::path& path) override { dropped.push_back(path); }
     std::vector<std::filesystem::path> marked;
+    std::vector<std::filesystem::path> dropped;
     std::vector<std::filesystem::path> closed;
 };
 

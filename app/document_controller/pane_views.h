@@ -81,4 +81,6 @@ public:
     virtual ~RecentDocumentsView() = default;
     virtual void MarkOpen(const std::filesystem::path& path) = 0;
     virtual void MarkClosed(const std::filesystem::path& path) = 0;
+    // The document's picture is about to be written anew: the pane drops the one it holds.
+    virtual void DropPicture(const std::filesystem::path& path) = 0;
 };

@@ -360,23 +360,23 @@ void Application::InstallDocumentServices() {
         const std::shared_ptr<DocumentController> controller = documents_.Find(&document);
         return controller && controller->Save(path, copy);
     };
-    services.saveAs = [this](PDFDocument& document) {
-        // PDF files only until the other kinds of Save As come.
+    services.saveAs = [this](PDFDocument& document, bool full) {
+        const std::shared_ptr<DocumentController> controller = documents_.Find(&document);
+        if (!controller)
+            return false;
         // A file made from other content lies in the temporary folder: no place to start.
         const std::filesystem::path file =
             document.forcedModified ? std::filesystem::path() : document.GetPathName();
         const std::filesystem::path folder =
             FileDialogManager::SaveAsFolder(file, lastSaveAsFolder_);
-        wxFileDialog dialog(frame_, wxS("Save As"), wxString::FromUTF8(folder.string()),
-                            wxString::FromUTF8(document.GetPathName().filename().string()),
-                            wxS("PDF Files (*.pdf)|*.pdf"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dialog.ShowModal() != wxID_OK)
-            return false;
-        std::filesystem::path path(dialog.GetPath().utf8_string());
-        lastSaveAsFolder_ = path.parent_path();
-        if (path.extension().empty())
-            path += ".pdf";
-        return document.SaveToPath(path);
+        std::filesystem::path chosen;
+        const bool done = document.SaveAsWithDialog(full, *controller, folder, chosen);
+        if (!chosen.empty())
+            lastSaveAsFolder_ = chosen.parent_path();
+        return done;
+    };
+    services.openFile = [](const std::filesystem::path& path) {
+        FileDialogManager::Instance().OpenAnyFile(path.string());
     };
     services.close = [this](PDFDocument& document) {
         CChildFrame* frame = PDFDocumentTemplate::FindFrame(&document);

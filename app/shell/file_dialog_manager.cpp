@@ -9,6 +9,7 @@
 #include "Common/filter_builder/filter_builder.h"
 #include "Common/logger/logger.h"
 #include "Common/strings/utf8.h"
+#include "app/dialogs/save_as_dialog.h"
 #include "app/document/document_helpers.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
@@ -39,12 +40,6 @@ std::string LowerAscii(std::string text) {
 
 std::string LowerExtension(const std::string& path) {
     return LowerAscii(fs::path(path).extension().string());
-}
-
-wxString ToWx(const std::u16string& text) {
-    std::string utf8;
-    Common::Utf8::Encode(text, utf8);
-    return wxString::FromUTF8(utf8);
 }
 
 std::string ToUtf8(const std::u16string& text) {
@@ -258,34 +253,7 @@ FileDialogManager::FilterTable FileDialogManager::OpenFilters() {
 }
 
 wxString FileDialogManager::ToWildcard(const FilterTable& filters) {
-    wxString wildcard;
-    for (const auto& [description, pattern] : filters) {
-        if (!wildcard.empty()) {
-            wildcard += wxS("|");
-        }
-        wxString patterns;
-        const wxArrayString each = wxSplit(ToWx(pattern), ';', '\0');
-        for (const wxString& one : each) {
-            if (one.empty()) {
-                continue;
-            }
-            if (!patterns.empty()) {
-                patterns += wxS(";");
-            }
-            // "*.*" means every file; here a file's name need not have a dot.
-            if (one == wxS("*.*") || one == wxS("*")) {
-                patterns += wxS("*");
-                continue;
-            }
-            // The toolkit matches patterns case-sensitively: "*.pdf" takes "*.PDF" along.
-            patterns += one;
-            if (one.Upper() != one) {
-                patterns += wxS(";") + one.Upper();
-            }
-        }
-        wildcard += ToWx(description) + wxS("|") + patterns;
-    }
-    return wildcard.empty() ? wxString(wxS("*")) : wildcard;
+    return SaveAsDialog::Wildcard(filters);
 }
 
 std::string FileDialogManager::BrowseForFile(const FilterTable& filters) {

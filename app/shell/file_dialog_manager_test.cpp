@@ -261,7 +261,7 @@ TEST_F(FileOpenerTest, AConvertedFileOpensTitledAfterItsSourceAndIsSavedUnderANe
     SetUp();
     int saveAsCalls = 0;
     PDFDocument::Services services;
-    services.saveAs = [&](PDFDocument&) {
+    services.saveAs = [&](PDFDocument&, bool) {
         ++saveAsCalls;
         return false;
     };
