@@ -931,7 +931,10 @@ void TreeView::OnMouseMove(wxMouseEvent& event) {
         DragFeedback(point);
     } else if (std::abs(point.x - buttonDownPoint_.x) > DragThresholdAt(dpi_) ||
                std::abs(point.y - buttonDownPoint_.y) > DragThresholdAt(dpi_)) {
+        // The toolkit folds quick moves into one: the move that starts the drag may already be
+        // over the target, with no other to follow before the release.
         StartDrag(point);
+        DragFeedback(point);
     }
 }
 

@@ -764,7 +764,19 @@ TEST(TreeViewDragging, TheDropPositionFollowsThePointer) {
         for (const Case& c : cases) {
             const wxPoint at = frame.Screen(c.x, c.y);
             GuiTest::MoveMouse(at.x, at.y);
-            std::this_thread::sleep_for(120ms);
+            // A loaded server delivers the motion late: the view is looked at once it has
+            // taken the point in (or after the wait, to fail below).
+            GuiTest::WaitUntil(
+                [&] {
+                    bool there = false;
+                    GuiTest::RunOnGuiThread([&] {
+                        there =
+                            frame.view->IsDragging() && frame.view->GetDropAtTarget() == c.target &&
+                            (c.target == nullptr || frame.view->GetDropPosition() == c.position);
+                    });
+                    return there;
+                },
+                2s);
             GuiTest::RunOnGuiThread([&] {
                 seen.push_back({frame.view->GetDropAtTarget(), frame.view->GetDropPosition(),
                                 frame.view->IsDragging()});
