@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/binary_iarchive.hpp>
@@ -33,6 +34,16 @@ namespace {
 // Halves away from zero, as every pixel position of the view.
 int32_t RoundPixel(float value) {
     return static_cast<int32_t>(std::lround(value));
+}
+
+// The bytes every archive written with our flags begins with: the signature's length and text.
+bool BeginsWithArchiveHeader(const std::string& bytes) {
+    std::ostringstream empty;
+    { boost::archive::binary_oarchive archive(empty, 0); }
+    const std::string header = empty.str();
+    const size_t signature = sizeof(uint64_t) + std::string_view("serialization::archive").size();
+    return header.size() >= signature && bytes.size() >= signature &&
+           bytes.compare(0, signature, header, 0, signature) == 0;
 }
 
 }  // namespace
@@ -139,6 +150,11 @@ std::string Pencil::Serialize(const Params& params) {
 
 bool Pencil::Deserialize(const std::string& bytes, Params& params) {
     try {
+        // The archive reader takes the first bytes for the length of its signature and
+        // allocates that much before it checks anything: stored bytes that do not begin with the
+        // header of an archive of ours are refused before it sees them.
+        if (!BeginsWithArchiveHeader(bytes))
+            return false;
         std::istringstream in(bytes);
         boost::archive::binary_iarchive archive(in, 0);
         Params read;
