@@ -27,13 +27,13 @@ protected:
 TEST_F(RegistryTest, HoldsOneActionPerRegistration) {
     ActionRegistry& registry = ActionRegistry::Instance();
     EXPECT_EQ(ActionRegistry::GroupRows().size(), 52u);
-    EXPECT_EQ(ActionRegistry::CommandRows().size(), 152u);
+    EXPECT_EQ(ActionRegistry::CommandRows().size(), 153u);
     std::set<Action*> objects;
     for (const ActionRow& row : ActionRegistry::CommandRows())
         objects.insert(registry.GetAction(row.commandId).get());
     for (const ActionRow& row : ActionRegistry::GroupRows())
         objects.insert(registry.GetAction(row.groupId).get());
-    EXPECT_EQ(objects.size(), 52u + 152u);
+    EXPECT_EQ(objects.size(), 52u + 153u);
     EXPECT_NE(registry.GetAction(2452), registry.GetAction(57600));
 
     EXPECT_NE(dynamic_cast<ViewTabAction*>(registry.GetAction(2211).get()), nullptr);
@@ -59,7 +59,7 @@ TEST_F(RegistryTest, CommandIdsForTheCustomTab) {
     ActionRegistry& registry = ActionRegistry::Instance();
     registry.GetSlot(2248, 2381);  // Named by a dependent only.
     const std::vector<uint32_t> ids = registry.GetCommandIds();
-    EXPECT_EQ(ids.size(), 151u);
+    EXPECT_EQ(ids.size(), 152u);
     EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
     EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
     for (uint32_t excluded : {2418u, 2211u, 2213u, 2381u})
@@ -126,7 +126,7 @@ TEST_F(RegistryTest, AFailedBuildIsDroppedAndTheNextUseBuildsAgain) {
     EXPECT_THROW(ActionRegistry::Instance(), std::bad_alloc);
     ActionRegistry& registry = ActionRegistry::Instance();
     EXPECT_NE(registry.GetAction(2404), nullptr);
-    EXPECT_EQ(registry.GetCommandIds().size(), 151u);
+    EXPECT_EQ(registry.GetCommandIds().size(), 152u);
 }
 
 TEST_F(RegistryTest, AnUnknownIdRunsNothingAndLogsOnce) {

@@ -135,6 +135,7 @@ const std::vector<ActionRow>& ActionRegistry::CommandRows() {
         {2227, 2317, "ContinuousAction", Of<ContinuousAction>()},
         {2227, 2318, "FacingAction", Of<FacingAction>()},
         {2227, 2319, "FacingContinuousAction", Of<FacingContinuousAction>()},
+        {2227, 2320, "PageFlipAction", Of<PageFlipAction>()},
         {2227, 2323, "FullscreenAction", Of<FullscreenAction>()},
         {2227, 1938, "EmptyAction", Of<EmptyAction>()},
         {2228, 2359, "LeftRotateAction", Of<LeftRotateAction>()},

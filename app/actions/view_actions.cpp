@@ -7,12 +7,19 @@
 #include "app/actions/action_params.h"
 #include "app/localization/localization.h"
 #include "app/panes/pane_manager.h"
+#include "app/shell/application.h"
 #include "app/skin_dialog/wx_strings.h"
 #include "app/view/document_view.h"
 
 namespace {
 
 constexpr int32_t kPageFlip = 4;
+
+// The program runs hidden for a viewer host.
+bool IsHideMode() {
+    const Application* application = GetApplication();
+    return application != nullptr && application->hideMode;
+}
 
 struct Key {
     uint32_t group;
@@ -49,7 +56,7 @@ void AddLayoutDependents(Action& action, uint32_t self) {
         action.AddDependent(2227, 1938);
     } else {
         AddDependents(action, {{2212, 2307}, {2212, 2308}});
-        for (uint32_t layout : {2316u, 2317u, 2318u, 2319u}) {
+        for (uint32_t layout : {2316u, 2317u, 2318u, 2319u, 2320u}) {
             if (layout != self)
                 action.AddDependent(2227, layout);
         }
@@ -299,6 +306,9 @@ void LayoutAction::Execute(const ActionParams& parameters) {
     if (view == nullptr)
         return;
     view->SetAnnotationManagersActive(false);
+    // The other layouts leave the page-flip reader.
+    if (view->GetFlipper() != nullptr)
+        view->SetPageFlipMode(false);
     view->SetViewType(kind_);
     view->UpdateCaretPosition();
     Refresh(parameters);
@@ -311,7 +321,31 @@ void LayoutAction::Update(const ActionParams&) {
         return;
     }
     Enable();
-    SetChecked(view->GetViewType() == kind_);
+    SetChecked(view->GetViewType() == kind_ && view->GetFlipper() == nullptr);
+}
+
+PageFlipAction::PageFlipAction() {
+    AddLayoutDependents(*this, 2320);
+}
+
+void PageFlipAction::Execute(const ActionParams& parameters) {
+    DocumentView* view = GetActiveDocumentView();
+    if (view == nullptr || IsHideMode())
+        return;
+    view->SetAnnotationManagersActive(false);
+    view->SetPageFlipMode(view->GetFlipper() == nullptr);
+    view->UpdateCaretPosition();
+    Refresh(parameters);
+}
+
+void PageFlipAction::Update(const ActionParams&) {
+    DocumentView* view = GetActiveDocumentView();
+    if (view == nullptr || IsHideMode()) {
+        Disable();
+        return;
+    }
+    Enable();
+    SetChecked(view->GetFlipper() != nullptr);
 }
 
 FullscreenAction::FullscreenAction() {

@@ -167,6 +167,15 @@ public:
     FacingContinuousAction() : LayoutAction(3) {}
 };
 
+// The page-flip reader on and off: checked while it is shown; turned off, the view takes back
+// the layout it had at the reader's current page.
+class PageFlipAction : public Action {
+public:
+    PageFlipAction();
+    void Execute(const ActionParams& parameters) override;
+    void Update(const ActionParams& parameters) override;
+};
+
 class FullscreenAction : public Action {
 public:
     FullscreenAction();

@@ -536,7 +536,10 @@ void DocumentController::ApplyPageLayout() {
         return;
     }
     const int32_t type = ViewTypeOfPageLayout(document_->GetRoot()->GetPageLayout());
-    if (type >= 0) {
+    // A stored page-flip layout opens the document in the page-flip reader.
+    if (type == 4) {
+        view_->SetPageFlipMode(true);
+    } else if (type >= 0) {
         view_->SetViewType(type);
     }
 }

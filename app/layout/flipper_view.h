@@ -4,23 +4,30 @@
 #include <functional>
 #include <memory>
 
+#include "Common/timers/timer_event_handler.h"
+#include "app/layout/flip_button.h"
+#include "geometry/point.h"
+
 class BaseDocumentView;
 class Flipper;
+class Timer;
 
 // The page-flip reader of a document view: the document as a book of two-page spreads, its
-// Flipper deciding which pages lie open (page 1 alone on the right, then pairs). This reader
-// turns a sheet at once, without the animation of a turning leaf, and draws nothing of its own:
-// the view's layout paints the spread of its current page. It tells its view when its pages
-// change and when a page turn ends.
-class FlipperView {
+// Flipper deciding which pages lie open (page 1 alone on the right, then pairs). A sheet turns
+// when the user drags one of its outer corners across the spine, clicks a button beside the
+// spread or uses the view's page commands; a timer of 100 ms moves the grabbed corner towards
+// its target while a turn animates, and a corner of the first page curls by itself as a hint.
+// The view's layout paints the spread of the current page. GUI thread only.
+class FlipperView final : public TimerEventHandler {
 public:
     struct Listener {
         std::function<void()> pagesChanged;
         std::function<void()> turnEnded;
     };
+    enum Mode : int32_t { kIdle = 0, kDrag = 1, kPeel = 2, kHint = 3, kAutomatic = 4, kSettle = 5 };
 
     FlipperView(BaseDocumentView& view, Listener listener);
-    ~FlipperView();
+    ~FlipperView() override;
     FlipperView(const FlipperView&) = delete;
     FlipperView& operator=(const FlipperView&) = delete;
 
@@ -30,8 +37,8 @@ public:
     void PagesChanged();
     // Shows the spread of the page number (from 1) at once; false outside the document.
     bool GoToPage(int32_t pageNumber);
-    // Each turns the sheets to the spread and makes its page the view's current page; false,
-    // changing nothing, when there is no spread that way or it is the one shown.
+    // Each starts the animated turn to the spread; false, after ending any animation, when
+    // there is no spread that way or it is the one shown.
     bool TurnBack();
     bool TurnForward();
     bool TurnToPage(int32_t pageNumber);
@@ -39,26 +46,50 @@ public:
     int32_t OnMouseDown(float x, float y);
     int32_t OnMouseMove(float x, float y);
     int32_t OnMouseUp(float x, float y);
+    // A zoom at or below the fit keeps the spread; the view then takes GetZoom.
+    void SetZoom(float percent);
+    float GetZoom() const;
+    // One step of the animation.
+    void OnTimer(Timer& timer) override;
 
-    // While a sheet turns the reader paints and the layout lays nothing out.
-    bool IsTurning() const noexcept { return turning_; }
+    // The reader does not paint a turning sheet itself: the layout keeps showing the spread.
+    bool IsTurning() const noexcept { return false; }
 
-    // Page indexes; -1 for an empty cell, and the current page is the left one when it exists.
+    // Page indexes; -1 for an empty cell. While a corner curls or settles on its own side the
+    // pages are those of the sheet still lying there.
     int32_t GetLeftPage() const;
     int32_t GetRightPage() const;
     int32_t GetCurrentPage() const;
-    // The zoom (percent) at which the spread fits.
-    float GetZoom() const;
+
+    int32_t GetMode() const noexcept { return mode_; }
+    bool IsAnimating() const noexcept { return timer_ != nullptr; }
+    const Math::Point& GetTarget() const noexcept { return target_; }
+    const FlipButton& GetBackButton() const noexcept { return back_; }
+    const FlipButton& GetForwardButton() const noexcept { return forward_; }
     Flipper& GetFlipper() noexcept { return *flipper_; }
 
 private:
-    // The sheet taken at the bottom corner of that side (negative back) and laid across.
-    bool Turn(int32_t spreads);
+    void StartFlip(const Math::Point& corner, const Math::Point& target, int32_t mode,
+                   int32_t spreads);
+    void EndFlip();
+    void Release();
+    void StartHint();
+    void UpdateButtons();
+    // The current point a factor of the way to the target.
+    void MoveBy(float factor);
     // The turn's page becomes the view's and the layout shows its spread.
     void Commit();
+    // Hover over a button: whether the view must repaint.
+    static bool Hover(FlipButton& button, float x, float y);
 
     BaseDocumentView& view_;
     Listener listener_;
     std::shared_ptr<Flipper> flipper_;
-    bool turning_ = false;
+    FlipButton back_;
+    FlipButton forward_;
+    bool commit_ = true;
+    int32_t ticks_ = 0;
+    Math::Point target_;
+    std::unique_ptr<Timer> timer_;
+    int32_t mode_ = kIdle;
 };

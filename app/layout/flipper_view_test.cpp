@@ -1,13 +1,18 @@
-// The page-flip reader's navigation over real documents without a window: going to a page,
-// turning back and forward and to a page over several spreads, each leaving the book's spread
-// (page 1 alone on the right, then pairs) as the reader's pages, the view's current page and
-// the spread that the layout lays out.
+// The page-flip reader's navigation over real documents without a window, its timer ticked by
+// hand: going to a page, turning back and forward and to a page over several spreads, each
+// leaving the book's spread (page 1 alone on the right, then pairs) as the reader's pages, the
+// view's current page and the spread that the layout lays out; the hint that curls the first
+// page's corner and falls back, a corner dragged across the spine or let go on its own side, the
+// buttons beside the spread, and a narrow page that settles at the first tick.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Common/timers/timer.h"
+#include "app/layout/flipper.h"
 #include "app/layout/flipper_view.h"
 #include "app/view/view_test_support.h"
 
@@ -20,10 +25,33 @@ using ViewTesting::OpenDocument;
 
 struct Reader {
     explicit Reader(size_t pages)
-        : document(MakePdf("flipper-view-" + std::to_string(pages), Letters(pages))),
+        : Reader(Letters(pages), "flipper-view-" + std::to_string(pages)) {}
+    Reader(const std::vector<ViewTesting::PageSpec>& pages, const std::string& name)
+        : document(MakePdf(name, pages)),
           view(document.controller, FakeView::kFitPage, 4),
           flipper(view, FlipperView::Listener{[this] { ++pagesChanged; }, [this] { ++turns; }}) {
         view.Relayout();
+    }
+    void Tick() {
+        Timer timer(flipper, nullptr);
+        flipper.OnTimer(timer);
+    }
+    // Ticks until the turn has ended (the hint may curl the first page again); the ticks.
+    int Settle() {
+        int ticks = 0;
+        while (ticks < 200 && flipper.GetMode() != FlipperView::kIdle &&
+               flipper.GetMode() != FlipperView::kHint) {
+            Tick();
+            ++ticks;
+        }
+        return ticks;
+    }
+    // The client point of a spread point.
+    Math::Point ViewPoint(float sx, float sy) {
+        Flipper& f = flipper.GetFlipper();
+        const float s = f.GetFit() / 100;
+        return Math::Point(f.GetX0() + (sx + f.GetWidth()) * s,
+                           f.GetY0() + (sy + f.GetHeight() / 2) * s);
     }
     std::pair<int32_t, int32_t> Spread() const {
         return {flipper.GetLeftPage(), flipper.GetRightPage()};
@@ -93,11 +121,12 @@ TEST(FlipperView, EveryWayToAPageShowsTheBooksSpreadAndMakesItsPageCurrent) {
                 break;
         }
         EXPECT_EQ(done, c.done) << "step " << i;
+        // A turn animates: its pages are the book's once the sheet has settled.
+        reader.Settle();
         EXPECT_EQ(reader.Spread(), c.spread) << "step " << i;
         EXPECT_EQ(reader.flipper.GetCurrentPage() + 1, c.current) << "step " << i;
         EXPECT_EQ(reader.view.GetCurrentPage(), c.current) << "step " << i;
         EXPECT_EQ(reader.LaidOut(), c.laidOut) << "step " << i;
-        EXPECT_FALSE(reader.flipper.IsTurning());
         ++i;
     }
 }
@@ -111,13 +140,10 @@ TEST(FlipperView, AnEvenPageCountEndsWithAPageAloneOnTheLeftAndTurnsTellTheView)
     const int turns = reader.turns;
     const int changes = reader.pagesChanged;
     ASSERT_TRUE(reader.flipper.TurnBack());
+    reader.Settle();
     EXPECT_EQ(reader.turns, turns + 1);
     EXPECT_GT(reader.pagesChanged, changes);
-    // A refused turn tells nothing.
-    reader.flipper.GoToPage(1);
-    const int before = reader.turns;
-    EXPECT_FALSE(reader.flipper.TurnBack());
-    EXPECT_EQ(reader.turns, before);
+    EXPECT_EQ(reader.Spread(), (Spread{1, 2}));
 }
 
 TEST(FlipperView, TheSpreadFitsTheClientGivenToResize) {
@@ -127,6 +153,135 @@ TEST(FlipperView, TheSpreadFitsTheClientGivenToResize) {
     EXPECT_NEAR(reader.flipper.GetZoom(), 89.4118f, 1e-3);
     reader.flipper.Resize(2000, 800);
     EXPECT_NEAR(reader.flipper.GetZoom(), 71.9697f, 1e-3);
+}
+
+constexpr float kW = 816.0f;
+constexpr float kH = 1056.0f;
+
+TEST(FlipperView, TheFirstPagesCornerCurlsAfterAPauseAndFallsBack) {
+    Reader a(5);
+    ASSERT_EQ(a.flipper.GetMode(), FlipperView::kHint);
+    EXPECT_TRUE(a.flipper.IsAnimating());
+    // The target: a tenth of the width up and in from the bottom right corner.
+    EXPECT_NEAR(a.flipper.GetTarget().x, kW - 81.6f, 0.01);
+    EXPECT_NEAR(a.flipper.GetTarget().y, kH / 2 - 81.6f, 0.01);
+    for (int tick = 0; tick < 5; ++tick)
+        a.Tick();
+    // Still at the corner through the pause.
+    EXPECT_FLOAT_EQ(a.flipper.GetFlipper().GetCurrentPoint().x, a.flipper.GetFlipper().GetWidth());
+    // The sixth tick moves a third of the way.
+    a.Tick();
+    EXPECT_NEAR(a.flipper.GetFlipper().GetCurrentPoint().x, kW - 0.33f * 81.6f, 0.01);
+    // While it curls, the pages reported are those lying open.
+    EXPECT_EQ(a.flipper.GetCurrentPage(), 0);
+    int ticks = 0;
+    while (a.flipper.GetMode() != FlipperView::kSettle && ticks++ < 100)
+        a.Tick();
+    ASSERT_EQ(a.flipper.GetMode(), FlipperView::kSettle);
+    while (a.flipper.GetMode() == FlipperView::kSettle && ticks++ < 200)
+        a.Tick();
+    // Settled on its own side: nothing turned, and the hint starts again.
+    EXPECT_EQ(a.Spread(), (Spread{-1, 0}));
+    EXPECT_EQ(a.flipper.GetMode(), FlipperView::kHint);
+    EXPECT_EQ(a.view.GetCurrentPage(), 1);
+}
+
+TEST(FlipperView, ThePageCommandsTurnOneSheetAndEndOnTheSpread) {
+    Reader a(7);
+    ASSERT_TRUE(a.flipper.TurnForward());
+    EXPECT_EQ(a.flipper.GetMode(), FlipperView::kAutomatic);
+    // The corner goes 300 units a tick: 816 -> 516 -> 216, then it settles on the far side.
+    a.Tick();
+    EXPECT_NEAR(a.flipper.GetFlipper().GetCurrentPoint().x,
+                kW - 300 * 817 / std::hypot(817.0f, 100.0f), 0.5);
+    a.Tick();
+    a.Tick();
+    EXPECT_EQ(a.flipper.GetMode(), FlipperView::kSettle);
+    EXPECT_NEAR(a.flipper.GetTarget().x, -kW, 0.01);
+    EXPECT_LT(a.Settle(), 40);
+    EXPECT_EQ(a.Spread(), (Spread{1, 2}));
+    EXPECT_EQ(a.view.GetCurrentPage(), 2);
+    EXPECT_FALSE(a.flipper.IsAnimating());
+    // Two spreads ahead in one sheet: the spread between is never shown.
+    ASSERT_TRUE(a.flipper.TurnToPage(7));
+    EXPECT_EQ(a.flipper.GetFlipper().GetTurningLeftPage(), 5);
+    EXPECT_EQ(a.flipper.GetFlipper().GetRightPage(), 6);
+    a.Settle();
+    EXPECT_EQ(a.Spread(), (Spread{5, 6}));
+    EXPECT_FALSE(a.flipper.TurnForward());
+    ASSERT_TRUE(a.flipper.TurnToPage(1));
+    a.Settle();
+    EXPECT_EQ(a.Spread(), (Spread{-1, 0}));
+    EXPECT_EQ(a.view.GetCurrentPage(), 1);
+    EXPECT_FALSE(a.flipper.TurnBack());
+}
+
+TEST(FlipperView, ADraggedCornerTurnsAcrossTheSpineAndFallsBackOnItsOwnSide) {
+    Reader a(5);
+    const struct {
+        float toX;
+        Spread ends;
+    } cases[] = {{kW / 2, {-1, 0}}, {-kW / 2, {1, 2}}};
+    for (const auto& c : cases) {
+        a.flipper.GoToPage(1);
+        const Math::Point corner = a.ViewPoint(kW - 10, kH / 2 - 10);
+        EXPECT_EQ(a.flipper.OnMouseDown(corner.x, corner.y), 6);
+        EXPECT_EQ(a.flipper.GetMode(), FlipperView::kDrag);
+        const Math::Point to = a.ViewPoint(c.toX, kH / 2 - 10);
+        EXPECT_EQ(a.flipper.OnMouseMove(to.x, to.y), 6);
+        for (int tick = 0; tick < 20; ++tick)
+            a.Tick();
+        a.flipper.OnMouseUp(to.x, to.y);
+        EXPECT_EQ(a.flipper.GetMode(), FlipperView::kSettle);
+        a.Settle();
+        EXPECT_EQ(a.Spread(), c.ends) << c.toX;
+    }
+    // Outside the spread a press takes nothing.
+    a.flipper.GoToPage(3);
+    EXPECT_EQ(a.flipper.OnMouseDown(2, 2), 5);
+    EXPECT_EQ(a.flipper.GetMode(), FlipperView::kIdle);
+}
+
+TEST(FlipperView, TheButtonsStandBesideTheSpreadAndTurnOnRelease) {
+    Reader a(5);
+    a.view.client = SIZE{1600, 1200};
+    a.flipper.Resize(1600, 1200);
+    // fit 89.4118, x0 72, y0 600 - 528 x 0.894118 = 127.906: the bottoms level with the
+    // spread's at 127.906 + 944.1 - 30, the back button left of it, the forward one right.
+    const FlipButton& back = a.flipper.GetBackButton();
+    const FlipButton& forward = a.flipper.GetForwardButton();
+    EXPECT_EQ(back.y, 1042);
+    EXPECT_EQ(forward.y, 1042);
+    EXPECT_EQ(back.x, 40);
+    EXPECT_EQ(forward.x, 1531);
+    // Page 1 alone: nothing to turn back to.
+    EXPECT_FALSE(back.visible);
+    EXPECT_TRUE(forward.visible);
+    // Pressed over the forward button and released far from it: the turn starts.
+    a.flipper.OnMouseMove(forward.x + 16.0f, forward.y + 30.0f);
+    EXPECT_EQ(forward.state, 1);
+    EXPECT_EQ(a.flipper.OnMouseDown(forward.x + 16.0f, forward.y + 30.0f), 7);
+    EXPECT_EQ(forward.state, 2);
+    a.flipper.OnMouseMove(5, 5);
+    EXPECT_EQ(forward.state, 2);
+    a.flipper.OnMouseUp(5, 5);
+    EXPECT_EQ(a.flipper.GetMode(), FlipperView::kAutomatic);
+    EXPECT_FALSE(forward.visible);
+    a.Settle();
+    EXPECT_EQ(a.Spread(), (Spread{1, 2}));
+    EXPECT_TRUE(back.visible);
+    EXPECT_TRUE(forward.visible);
+}
+
+TEST(FlipperView, ANarrowPageSettlesAtTheFirstTick) {
+    // 200 pt wide: 266.7 units, within the 300-unit step.
+    const ViewTesting::PageSpec narrow{200, 300};
+    Reader a({narrow, narrow, narrow}, "flipper-view-narrow");
+    ASSERT_TRUE(a.flipper.TurnForward());
+    a.Tick();
+    EXPECT_EQ(a.flipper.GetMode(), FlipperView::kSettle);
+    a.Settle();
+    EXPECT_EQ(a.Spread(), (Spread{1, 2}));
 }
 
 }  // namespace

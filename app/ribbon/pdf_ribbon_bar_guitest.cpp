@@ -121,7 +121,7 @@ std::vector<TabRow> ExpectedTabs() {
           zoom,
           searchFields,
           {2226, "Navigation", {2407, 2598, 2313, 2312, 2315, 2314}},
-          {2227, "Document View", {2316, 2317, 2318, 2319, 2323}},
+          {2227, "Document View", {2316, 2317, 2318, 2319, 2320, 2323}},
           {2229, "Page View", {2328, 2326, 2327}},
           {2228, "Rotate", {2359, 2360}},
           {2247, "Tools", {2411, 2418}}}},

@@ -153,6 +153,8 @@ TEST_F(FullscreenMode, OverThePageFlipReaderTheBarsSitByTheViewPageDragAndLeave)
     EXPECT_EQ(view->GetViewType(), 4);
     // Page 1 stands alone on the right: page 5 is the right page of the spread of 4 and 5.
     view->GoToPage(5);
+    // The sheet turns over two spreads at once.
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return !view->GetFlipper()->IsAnimating(); }, 10s));
     ASSERT_EQ(view->GetFlipper()->GetLeftPage(), 3);
     ASSERT_EQ(view->GetFlipper()->GetRightPage(), 4);
     Run(kFullscreen);

@@ -21,6 +21,8 @@
 #include "app/document_controller/document_controller.h"
 #include "app/document_controller/pane_views.h"
 #include "app/gui_test_support/gui_driver.h"
+#include "app/layout/flipper.h"
+#include "app/layout/flipper_view.h"
 #include "app/panes/pane_manager.h"
 #include "app/ribbon/ribbon_builder.h"
 #include "app/shell/application.h"
@@ -49,6 +51,7 @@ using ViewTesting::PageSpec;
 
 constexpr uint32_t kViewTab = 2211;
 constexpr uint32_t kPagesCommand = 2598;
+constexpr uint32_t kThreeDView = 2320;
 
 Application& TheApp() {
     return *static_cast<Application*>(wxTheApp);
@@ -148,6 +151,58 @@ protected:
         GuiTest::PumpUntil([&] { return GetActiveDocumentView() == view; }, 10s);
         ActionRegistry::Instance().UpdateAll();
         return view;
+    }
+
+    // The view's client on the screen, measured at each look: the frame may still be taking
+    // its size when the document opens.
+    PageScreenshot::Picture ShotOfView(DocumentView& view) {
+        const wxSize client = view.wxWindow::GetClientSize();
+        const wxPoint origin = view.ClientToScreen(wxPoint(0, 0));
+        return PageScreenshot::CaptureScreenArea(scratch_, origin.x, origin.y, client.GetWidth(),
+                                                 client.GetHeight(),
+                                                 "book-" + std::to_string(++shots_) + ".png");
+    }
+    // Each page shown as pdftoppm draws it at its place (below the rulers), and the bottom of
+    // the frame around what the spread shows.
+    bool Shows(DocumentView& view, const fs::path& file, const std::vector<int>& pages) {
+        const PageViewList& views = view.GetPageManager().GetPageViews();
+        if (views.size() != pages.size())
+            return false;
+        const PageScreenshot::Picture shot = ShotOfView(view);
+        size_t i = 0;
+        for (const auto& pageView : views) {
+            if (pageView->PageIndex() + 1 != pages[i++] ||
+                ShareOfPage(scratch_, shot, file, pageView->PageIndex() + 1,
+                            pageView->PageRectangle(), 40) >= PageScreenshot::kTolerance)
+                return false;
+        }
+        const std::vector<PageScreenshot::PageArea> bottoms = PageScreenshot::FindPageBottoms(shot);
+        const float left = views.front()->PageRectangle().left;
+        const float right = views.back()->PageRectangle().right;
+        return std::any_of(bottoms.begin(), bottoms.end(), [&](const auto& frame) {
+            return std::abs(frame.left - left) <= 2 &&
+                   std::abs(frame.left + frame.width - right) <= 2;
+        });
+    }
+    // A button of the View tab, clicked with the mouse.
+    bool ClickViewButton(uint32_t command) {
+        RibbonMouse::ClickTab(RibbonBuilder::Instance().GetRibbon(), window_, kViewTab);
+        wxRibbonButtonBar* bar = nullptr;
+        for (RibbonControl* control : RibbonBuilder::Instance().FindControls(command)) {
+            if (auto* button = dynamic_cast<ButtonBarControl*>(control);
+                button != nullptr && !control->inPopup && button->GetBar()->window != nullptr)
+                bar = button->GetBar()->window;
+        }
+        if (bar == nullptr)
+            return false;
+        GuiTest::Pump(300ms);
+        const wxRect rect = bar->GetItemRect(static_cast<int>(command));
+        const wxPoint at = bar->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2);
+        const bool before = ActionRegistry::Instance().GetAction(command)->IsChecked();
+        GuiTest::Drive([&] { GuiTest::ClickAt(at.x, at.y); });
+        return GuiTest::PumpUntil(
+            [&] { return ActionRegistry::Instance().GetAction(command)->IsChecked() != before; },
+            5s);
     }
 
     ScratchFolder scratch_;
@@ -375,7 +430,7 @@ TEST_F(PagesPane, APageStillLoadingIsLeftOutAndShowsOnceLoaded) {
     EXPECT_EQ(PageScreenshot::FindPageAreas(Shot(*preview)).size(), laidOut);
 }
 
-TEST_F(ProgramOpen, AStoredPageFlipLayoutOpensADocumentAsAnOpenBook) {
+TEST_F(ProgramOpen, AStoredPageFlipLayoutOpensADocumentInTheReader) {
     Registry::CreateKey(HKEY_CURRENT_USER, ShellConstants::kViewLayoutKey);
     ASSERT_TRUE(Registry::WriteDWORD(HKEY_CURRENT_USER, ShellConstants::kViewLayoutKey,
                                      ShellConstants::kViewLayoutValue, 4));
@@ -385,48 +440,78 @@ TEST_F(ProgramOpen, AStoredPageFlipLayoutOpensADocumentAsAnOpenBook) {
                          ShellConstants::kViewLayoutValue, 1);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->GetViewType(), 4);
-    // The frame may still be taking its size when the document opens: the view is measured at
-    // each look.
-    auto shotOfView = [&] {
-        const wxSize client = view->wxWindow::GetClientSize();
-        const wxPoint origin = view->ClientToScreen(wxPoint(0, 0));
-        return PageScreenshot::CaptureScreenArea(scratch_, origin.x, origin.y, client.GetWidth(),
-                                                 client.GetHeight(),
-                                                 "book-" + std::to_string(++shots_) + ".png");
-    };
-    // Each page shown as pdftoppm draws it at its place (below the rulers), and the bottom of
-    // the frame around what the spread shows.
-    auto shows = [&](const std::vector<int>& pages) {
-        const PageViewList& views = view->GetPageManager().GetPageViews();
-        if (views.size() != pages.size())
-            return false;
-        const PageScreenshot::Picture shot = shotOfView();
-        size_t i = 0;
-        for (const auto& pageView : views) {
-            if (pageView->PageIndex() + 1 != pages[i++] ||
-                ShareOfPage(scratch_, shot, file, pageView->PageIndex() + 1,
-                            pageView->PageRectangle(), 40) >= PageScreenshot::kTolerance)
-                return false;
-        }
-        const std::vector<PageScreenshot::PageArea> bottoms = PageScreenshot::FindPageBottoms(shot);
-        const float left = views.front()->PageRectangle().left;
-        const float right = views.back()->PageRectangle().right;
-        return std::any_of(bottoms.begin(), bottoms.end(), [&](const auto& frame) {
-            return std::abs(frame.left - left) <= 2 &&
-                   std::abs(frame.left + frame.width - right) <= 2;
-        });
-    };
+    EXPECT_NE(view->GetFlipper(), nullptr);
     // Page 1 alone, in the right half.
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return shows({1}); }, 30s));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Shows(*view, file, {1}); }, 30s));
     const int middle = view->wxWindow::GetClientSize().GetWidth() / 2;
     EXPECT_GE(view->GetPageManager().GetPageViews().front()->PageRectangle().left, middle - 1);
-    // The next page command: pages 2 and 3 side by side, one on each side of the spine.
+    // The next page command turns the sheet: pages 2 and 3, one on each side of the spine.
     ActionRegistry::Instance().ExecuteAction(2312);
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return shows({2, 3}); }, 30s));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Shows(*view, file, {2, 3}); }, 30s));
     EXPECT_EQ(view->GetCurrentPage(), 2);
     const PageViewList& views = view->GetPageManager().GetPageViews();
     EXPECT_LE(views.front()->PageRectangle().right, middle + 1);
     EXPECT_GE(views.back()->PageRectangle().left, middle - 1);
+}
+
+TEST_F(ProgramOpen, TheThreeDViewButtonShowsTheBookWhoseCornersTurnAndGivesTheLayoutBack) {
+    const fs::path file = Boxes("book-turns", ViewTesting::Letters(5));
+    DocumentView* view = Open(file, "t.pdf");
+    ASSERT_NE(view, nullptr);
+    view->SetViewType(1);
+    view->GoToPage(1);
+    ASSERT_TRUE(ClickViewButton(kThreeDView));
+    ASSERT_NE(view->GetFlipper(), nullptr);
+    EXPECT_EQ(view->GetViewType(), 4);
+    EXPECT_TRUE(ActionRegistry::Instance().GetAction(kThreeDView)->IsChecked());
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Shows(*view, file, {1}); }, 30s));
+
+    // The bottom right corner dragged across the spine.
+    Flipper& spread = view->GetFlipper()->GetFlipper();
+    const float s = spread.GetFit() / 100;
+    auto screen = [&](float x, float y) {
+        return view->ClientToScreen(wxPoint(static_cast<int>(spread.GetX0() + x * s),
+                                            static_cast<int>(spread.GetY0() + y * s)));
+    };
+    const float w = spread.GetWidth();
+    const float h = spread.GetHeight();
+    auto drag = [&](float toX) {
+        const wxPoint from = screen(2 * w - 12, h - 12);
+        const wxPoint to = screen(toX, h - 40);
+        GuiTest::Drive([&] {
+            GuiTest::MoveMouse(from.x, from.y);
+            GuiTest::Xdotool({"mousedown", "1"});
+            for (int step = 1; step <= 8; ++step)
+                GuiTest::MoveMouse(from.x + (to.x - from.x) * step / 8,
+                                   from.y + (to.y - from.y) * step / 8);
+        });
+        // The corner follows the pointer by halves at each tick.
+        GuiTest::Pump(1500ms);
+        GuiTest::Drive([&] { GuiTest::Xdotool({"mouseup", "1"}); });
+    };
+    // Let go on its own side, the sheet falls back.
+    drag(1.6f * w);
+    GuiTest::Pump(2s);
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return Shows(*view, file, {1}); }, 10s));
+    EXPECT_EQ(view->GetCurrentPage(), 1);
+    drag(0.4f * w);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Shows(*view, file, {2, 3}); }, 30s));
+    EXPECT_EQ(view->GetCurrentPage(), 2);
+
+    // Next, then page 1 again in one sheet.
+    ActionRegistry::Instance().ExecuteAction(2312);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Shows(*view, file, {4, 5}); }, 30s));
+    view->GoToPage(1);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Shows(*view, file, {1}); }, 30s));
+    ActionRegistry::Instance().ExecuteAction(2312);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Shows(*view, file, {2, 3}); }, 30s));
+
+    // Off again: the continuous layout at the reader's page.
+    ASSERT_TRUE(ClickViewButton(kThreeDView));
+    EXPECT_EQ(view->GetFlipper(), nullptr);
+    EXPECT_EQ(view->GetViewType(), 1);
+    EXPECT_EQ(view->GetCurrentPage(), 2);
+    EXPECT_FALSE(ActionRegistry::Instance().GetAction(kThreeDView)->IsChecked());
 }
 
 }  // namespace

@@ -88,6 +88,7 @@ const std::vector<CommandPictures::Drawn>& CommandPictures::DrawnCommands() {
         {2317, Pictogram::Continuous},
         {2318, Pictogram::Facing},
         {2319, Pictogram::FacingContinuous},
+        {2320, Pictogram::OpenBook},
         {2327, Pictogram::FitWidth},
         {2418, Pictogram::Compare},
         {2451, Pictogram::Template},
@@ -279,6 +280,12 @@ void DrawPictogram(const Pen& p, Pictogram pictogram) {
             p.Page(17, 1, 12, 14);
             p.Page(3, 17, 12, 14);
             p.Page(17, 17, 12, 14);
+            break;
+        case Pictogram::OpenBook:
+            // Two pages, the right one's bottom corner curling up.
+            p.Page(3, 6, 13, 20);
+            p.Page(16, 6, 13, 20);
+            p.Line(22, 26, 29, 19, kInk, 1);
             break;
         case Pictogram::FitWidth:
             p.Page(6, 3, 20, 26);

@@ -23,6 +23,7 @@ public:
         Continuous,
         Facing,
         FacingContinuous,
+        OpenBook,
         FitWidth,
         Compare,
         Template,

@@ -95,6 +95,8 @@ public:
     virtual void ShowHorizontalScrollBar(bool show) = 0;
     virtual void ShowVerticalScrollBar(bool show) = 0;
     virtual bool IsFlipperBusy() { return false; }
+    // The page-flip reader on or off; only the editing view has one.
+    virtual void SetPageFlipMode(bool) {}
     virtual void GetCursorClientPoint(POINT& point) = 0;
     // Runs a list of PDF actions (a link's) in this view.
     virtual void RunActions(Core::PDFActionTree& actions) = 0;

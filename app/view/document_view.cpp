@@ -661,10 +661,17 @@ void DocumentView::OnDraw(Graphics::Surface& screen) {
             back.Resize(clientSize, &reference);
             SetNeedsFullRedraw(true);
         }
+        // The reader's spread changes its cells at every turn: the background goes under each
+        // frame.
         const bool toolNeedsBackground = document->GetCaret().HasSelection() ||
-                                         editMode_ == kClip || TransformerNeedsBackground();
+                                         editMode_ == kClip || TransformerNeedsBackground() ||
+                                         flipper_ != nullptr;
         if (NeedsFullRedraw() || toolNeedsBackground) {
             SetNeedsFullRedraw(false);
+            // Without its picture the background draws nothing: the cells the reader's last
+            // spread used would keep their pages.
+            if (flipper_)
+                back.Clear(0xFF000000u);
             DrawViewBackground(back);
         }
 
@@ -1652,6 +1659,7 @@ void DocumentView::SetPageFlipMode(bool on) {
         SetEditMode(kHand);
         UpdateFullscreenOverlays();
         UpdateFullscreenNavigator();
+        ActionRegistry::Instance().UpdateActions(kDocumentViewGroup);
         return;
     }
     if (!flipper_)

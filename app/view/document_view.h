@@ -515,7 +515,7 @@ public:
     // The navigation overlay shows the reader's spread.
     void UpdateFullscreenNavigator();
     // Shows or closes the page-flip reader (layout 4).
-    void SetPageFlipMode(bool on);
+    void SetPageFlipMode(bool on) override;
     FlipperView* GetFlipper() const noexcept { return flipper_.get(); }
     FullscreenNavigationDialog* GetFullscreenNavigator() const noexcept {
         return fullscreenNavigator_.get();
