@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
+#include <utility>
 
 #include "Common/logger/logger.h"
 #include "Common/strings/string_helpers.h"
@@ -501,14 +503,22 @@ void DocumentView::UpdateTools() {
     if (!activeTransformer_) {
         return;
     }
-    const std::shared_ptr<PageView> pageView =
-        GetPageManager().PageViewOfPage(activeTransformer_->GetPageIndex());
-    if (pageView) {
-        activeTransformer_->SetViewMatrix(GetPageViewMatrix(*pageView));
-    }
+    UpdateTransformerMatrix(activeTransformer_.get());
     activeTransformer_->UpdateAnchors();
     if (editMode_ == kClip) {
         clipping_.Update(*this);
+    }
+}
+
+void DocumentView::UpdateTransformerMatrix(Transformer* transformer) {
+    if (transformer == nullptr) {
+        return;
+    }
+    // The first page view of the page, found without the manager's walking cursor, which the
+    // painting loop that calls this is using.
+    if (const std::shared_ptr<PageView> pageView =
+            GetPageManager().PageViewOfPage(transformer->GetPageIndex())) {
+        transformer->SetViewMatrix(GetPageViewMatrix(*pageView));
     }
 }
 
@@ -743,7 +753,7 @@ void DocumentView::OnDraw(Graphics::Surface& screen) {
              pageView = pages.NextPageView()) {
             if (activeTransformer_ && activeTransformer_->GetPageIndex() == pageView->PageIndex() &&
                 editMode_ != kSelectText) {
-                activeTransformer_->SetViewMatrix(GetPageViewMatrix(*pageView));
+                UpdateTransformerMatrix(activeTransformer_.get());
                 activeTransformer_->Paint(back);
             }
             if (clipping_.GetPageIndex() == pageView->PageIndex()) {
@@ -1816,29 +1826,13 @@ void DocumentView::SelectTextInPages(const std::vector<int32_t>& pages) {
         return;
     ClearSelection();
     const auto [lowest, highest] = std::minmax_element(pages.begin(), pages.end());
-    const int32_t count = document->GetPageCount();
-    const int32_t lo = std::max(*lowest, 0);
-    const int32_t hi = std::min(*highest, count - 1);
-    Core::PageRepository& repository = document->GetPageRepository();
-    for (int32_t index = lo; index <= hi; ++index) {
-        if (Core::Page* page = repository.GetLoadedPage(index); page != nullptr)
-            page->BuildTextBlocks();
-    }
-    TextExistingChecker checker;
-    auto hasText = [&](int32_t index) {
-        Core::Page* page = repository.GetLoadedPage(index);
-        return page != nullptr && checker.HasText(*page);
-    };
-    int32_t first = lo;
-    while (first <= hi && !hasText(first))
-        ++first;
-    if (first > hi) {
+    const std::optional<std::pair<int32_t, int32_t>> range =
+        TextExistingChecker::TextPageRange(*document, *lowest, *highest);
+    if (!range) {
         Message::Show(u"" VORLA_PRODUCT_NAME, Localization::LoadText(2680), 1, 3, GetMainFrame());
         return;
     }
-    int32_t last = hi;
-    while (last > first && !hasText(last))
-        --last;
+    const auto [first, last] = *range;
     document->GetCaret().SelectPages(first, last);
     ScrollToCaret();
     AttachTextTransformer(*document, CaretPageIndex(*document), true);

@@ -36,6 +36,7 @@ namespace Core {
 struct ActionLocation;
 struct CaretState;
 class CCaret;
+class Image1;
 class TextLocation;
 class MultipleAction;
 class PageElement;
@@ -189,6 +190,9 @@ public:
     void OnDraw(Graphics::Surface& screen);
     // Brings the tools up to date after a change of the view.
     void UpdateTools();
+    // Gives the transformer the page-to-client matrix of its page's view; nothing for no
+    // transformer or a page that is not laid out.
+    void UpdateTransformerMatrix(Transformer* transformer);
     // The framework's activation: true for the view being activated.
     void OnActivateView(bool activate, DocumentView* activated, DocumentView* deactivated);
     // False marks the on-screen annotations for placing again, true drops them.
@@ -466,6 +470,12 @@ public:
     // The selected picture resampled to the resolution across and down, one undoable edit
     // that the caller shows; false (and nothing done) without a selected picture.
     bool ChangeImageResolution(int32_t dotsPerInch);
+    // The selected picture as the document keeps it (an inline image's samples, an image
+    // XObject's decoded samples), shared with the caller; null without a selected picture or
+    // for one that does not decode.
+    std::shared_ptr<Core::Image1> GetSelectedImageBitmap();
+    // The selected picture to the clipboard as a bitmap: as stored in the document with
+    // `original`, else as the page draws it.
     void CopyImage(bool original) override;
     bool RunImageResolutionDialog() override;
     void StartRecognition() override;

@@ -40,6 +40,8 @@
 #include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/document.h"
 #include "pdf_document/page.h"
+#include "pictures/image_export.h"
+#include "pictures/pixel_buffer.h"
 
 namespace {
 
@@ -99,6 +101,21 @@ wxImage ToolkitImage(Graphics::Image& image) {
         }
     }
     image.UnlockBits();
+    return result;
+}
+
+// An engine bitmap (blue, green, red, unused) as an opaque bitmap of the toolkit.
+wxImage ToolkitImage(const Core::PixelBuffer& buffer) {
+    wxImage result(buffer.width, buffer.height);
+    unsigned char* out = result.GetData();
+    for (int32_t y = 0; y < buffer.height; ++y) {
+        const uint8_t* pixel = buffer.pixels.data() + static_cast<size_t>(y) * buffer.stride;
+        for (int32_t x = 0; x < buffer.width; ++x, pixel += 4) {
+            *out++ = pixel[2];
+            *out++ = pixel[1];
+            *out++ = pixel[0];
+        }
+    }
     return result;
 }
 
@@ -756,14 +773,45 @@ bool DocumentView::ChangeImageResolution(int32_t dotsPerInch) {
     return true;
 }
 
-void DocumentView::CopyImage(bool) {
+std::shared_ptr<Core::Image1> DocumentView::GetSelectedImageBitmap() {
+    Core::GraphicsObject* element = GetSelectedImage();
+    Core::Page* page = SelectedImagePage();
+    if (element == nullptr || page == nullptr) {
+        return nullptr;
+    }
+    // An XObject decodes its samples on first use, under the page's content lock as every
+    // reader does.
+    std::lock_guard content(page->GetContentLock());
+    try {
+        return Core::DecodedElementImage(*element);
+    } catch (const std::exception&) {
+        Logger::Instance().WriteLine(u"image: the picture cannot be decoded");
+        return nullptr;
+    }
+}
+
+void DocumentView::CopyImage(bool original) {
     Core::GraphicsObject* element = GetSelectedImage();
     Core::Page* page = SelectedImagePage();
     if (element == nullptr || page == nullptr) {
         return;
     }
-    const std::shared_ptr<Graphics::Image> drawn = page->RenderElementImage(*element);
-    if (drawn != nullptr && ClipboardExchange::CopyBitmap(ToolkitImage(*drawn))) {
+    wxImage bitmap;
+    if (original) {
+        const std::shared_ptr<Core::PixelBuffer> stored =
+            Core::ImageToPixelBuffer(GetSelectedImageBitmap());
+        if (stored == nullptr || !stored->IsValid()) {
+            return;
+        }
+        bitmap = ToolkitImage(*stored);
+    } else {
+        const std::shared_ptr<Graphics::Image> drawn = page->RenderElementImage(*element);
+        if (drawn == nullptr) {
+            return;
+        }
+        bitmap = ToolkitImage(*drawn);
+    }
+    if (ClipboardExchange::CopyBitmap(bitmap)) {
         KnownClipboardKind() = kBitmapClipboard;
     }
 }

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <thread>
@@ -16,13 +18,16 @@
 
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_permissions.h"
+#include "app/layout/page_manager.h"
 #include "app/transform/image_transformer.h"
 #include "app/transform/text_block_transformer.h"
+#include "app/transform/transformer.h"
 #include "app/view/document_view.h"
 #include "app/view/view_test_support.h"
 #include "app/view/view_window_test_support.h"
 #include "editing/rollable_action.h"
 #include "elements/graphics_object.h"
+#include "images/image1.h"
 #include "parser/save_context.h"
 #include "pdf_document/caret.h"
 #include "pdf_document/document.h"
@@ -92,6 +97,11 @@ std::string Words(const std::string& text) {
     while (!words.empty() && words.back() == ' ')
         words.pop_back();
     return words;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 fs::path Saved(PDFDocument& document, const std::string& name) {
@@ -212,6 +222,18 @@ TEST(EditCommands, CopyWithTextAndAPictureSelectedCopiesTheText) {
     const fs::path file = FixtureFolder().Write("copied.rtf", rtf);
     const std::string text = RunTool(FixtureFolder(), {"unrtf", "--text", file.string()}).out;
     EXPECT_NE(Words(text).find(expected), std::string::npos) << text;
+    // LibreOffice reads the same line out of it.
+    const fs::path out = FixtureFolder() / "soffice-text";
+    const CodecInterop::ToolResult converted = RunTool(
+        FixtureFolder(),
+        {"soffice", "-env:UserInstallation=file://" + (FixtureFolder() / "profile").string(),
+         "--headless", "--convert-to", "txt:Text", "--outdir", out.string(), file.string()});
+    ASSERT_EQ(converted.exitCode, 0) << converted.err;
+    std::string lines = ReadFile(out / "copied.txt");
+    // Its text filter starts the file with a byte order mark.
+    if (lines.rfind("\xEF\xBB\xBF", 0) == 0)
+        lines.erase(0, 3);
+    EXPECT_EQ(Words(lines), expected);
 }
 
 TEST(EditCommands, CopyAsksTheCopyPermissionOnlyWhenSomethingIsSelected) {
@@ -308,6 +330,178 @@ TEST(EditCommands, ResolutionPresetsChangeOnlyASelectedPicture) {
     EXPECT_EQ(ListedPpi(Saved(document, "office.pdf")), 150);
     view.Undo();
     EXPECT_EQ(ListedPpi(Saved(document, "office-undone.pdf")), 300);
+}
+
+// A frame that only keeps the matrix the view gives it.
+class MatrixProbe : public Transformer {
+public:
+    explicit MatrixProbe(int32_t pageIndex) : Transformer(pageIndex) {}
+    int32_t GetKind() const override { return kImage; }
+    int32_t HitTest(const Math::Point&) override { return -1; }
+    void Paint(Graphics::Surface&) override {}
+    Math::Point GetCenter() const override { return {}; }
+    Math::Rectangle GetBoundingRectangle() const override { return {}; }
+};
+
+// The matrix of a frame is its page view's: the page's corners (612 x 792 points, y up) land
+// on the corners of the page's rectangle in the client area (y down); a page that is not laid
+// out leaves the frame's matrix alone.
+TEST(EditCommands, AFrameTakesTheMatrixOfItsPagesView) {
+    ViewWindow window(ViewTesting::MakePdf("undo-places", ViewTesting::Letters(8)));
+    DocumentView& view = window.View();
+    ViewTesting::WaitForFrame(view);
+    PageManager& pages = view.GetPageManager();
+    ASSERT_TRUE(pages.IsPageLaidOut(1));
+    ASSERT_FALSE(pages.IsPageLaidOut(6));
+    view.UpdateTransformerMatrix(nullptr);
+    const Math::Matrix sentinel = Math::Matrix::MatrixFromCoefficients(2, 0, 0, 2, 5, 5);
+
+    MatrixProbe shown(1);
+    shown.SetViewMatrix(sentinel);
+    view.UpdateTransformerMatrix(&shown);
+    const Math::Rectangle placed = pages.PageViewOfPage(1)->PageRectangle();
+    ASSERT_GT(placed.Width(), 100.0f);
+    Math::Point bottomLeft{0.0f, 0.0f};
+    Math::Point topRight{612.0f, 792.0f};
+    shown.GetViewMatrix().TransformPoint(bottomLeft);
+    shown.GetViewMatrix().TransformPoint(topRight);
+    EXPECT_NEAR(bottomLeft.x, placed.left, 1.0f);
+    EXPECT_NEAR(bottomLeft.y, std::max(placed.top, placed.bottom), 1.0f);
+    EXPECT_NEAR(topRight.x, placed.right, 1.0f);
+    EXPECT_NEAR(topRight.y, std::min(placed.top, placed.bottom), 1.0f);
+
+    MatrixProbe hidden(6);
+    hidden.SetViewMatrix(sentinel);
+    view.UpdateTransformerMatrix(&hidden);
+    EXPECT_EQ(hidden.GetViewMatrix(), sentinel);
+}
+
+// Pictures whose every pixel differs from its neighbours (red across, green down, blue
+// both), 60 x 40 pixels drawn 180 points wide: as an image XObject written by Ghostscript
+// without lossy compression, and as an inline image of 6 x 4 pixels in a hand-made file.
+fs::path ColourPicturePage() {
+    return ViewTesting::MakePdf(
+        "colour-picture", {},
+        "<< /AutoFilterColorImages false /ColorImageFilter /FlateEncode "
+        "/DownsampleColorImages false >> setdistillerparams "
+        "<< /PageSize [612 792] >> setpagedevice "
+        "/row 180 string def /y 0 def gsave 100 400 translate 180 120 scale "
+        "60 40 8 [60 0 0 -40 0 40] { 0 1 59 { /x exch def row x 3 mul x 4 mul put "
+        "row x 3 mul 1 add y 6 mul put row x 3 mul 2 add x y add 3 mul 255 and put } for "
+        "/y y 1 add def row } false 3 colorimage grestore showpage");
+}
+
+fs::path InlinePicturePage() {
+    const fs::path pdf = FixtureFolder() / "inline-picture.pdf";
+    if (fs::exists(pdf))
+        return pdf;
+    std::string samples;
+    const char* const hex = "0123456789abcdef";
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            for (int value : {x * 40, y * 60, 250 - 10 * (x + y)}) {
+                samples += hex[value >> 4];
+                samples += hex[value & 15];
+            }
+        }
+    }
+    const std::string content =
+        "q 180 0 0 120 100 400 cm BI /W 6 /H 4 /CS /RGB /BPC 8 /F /AHx ID " + samples + "> EI Q";
+    const std::string raw =
+        "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+        "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+        "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >> "
+        "endobj\n4 0 obj << /Length " +
+        std::to_string(content.size()) + " >> stream\n" + content +
+        "\nendstream endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n";
+    // qpdf writes the cross-reference table the hand-made file lacks (and warns of it).
+    const int exitCode =
+        RunTool(FixtureFolder(),
+                {"qpdf", FixtureFolder().Write("inline.raw.pdf", raw).string(), pdf.string()})
+            .exitCode;
+    EXPECT_TRUE(exitCode == 0 || exitCode == 3) << exitCode;
+    return pdf;
+}
+
+// Width and height of a picture file, as ImageMagick's identify reads them.
+std::string PictureSize(const fs::path& picture) {
+    return RunTool(FixtureFolder(), {"identify", "-format", "%wx%h", picture.string()}).out;
+}
+
+// Copy Original Image puts the pixels the file holds on the clipboard, pixel for pixel what
+// pdfimages extracts; the Copy command's picture is the image as the page draws it, at the
+// view's scale.
+TEST(EditCommands, CopyOriginalImageCopiesTheStoredPixelsAndCopyTheDrawnPicture) {
+    struct Case {
+        const char* name;
+        fs::path (*fixture)();
+        const char* size;
+    };
+    for (const Case& c :
+         {Case{"xobject", ColourPicturePage, "60x40"}, Case{"inline", InlinePicturePage, "6x4"}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path pdf = c.fixture();
+        const std::string prefix =
+            (FixtureFolder() / (std::string("extracted-") + c.name)).string();
+        ASSERT_EQ(RunTool(FixtureFolder(), {"pdfimages", "-png", pdf.string(), prefix}).exitCode,
+                  0);
+        const fs::path extracted = prefix + "-000.png";
+        ASSERT_EQ(PictureSize(extracted), c.size);
+
+        ViewWindow window(pdf);
+        DocumentView& view = window.View();
+        ViewTesting::WaitForFrame(view);
+        EXPECT_EQ(view.GetSelectedImageBitmap(), nullptr);
+        view.SetEditMode(DocumentView::kEdit);
+        SelectImage(window);
+        const std::shared_ptr<Core::Image1> stored = view.GetSelectedImageBitmap();
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(std::to_string(stored->GetWidth()) + "x" + std::to_string(stored->GetHeight()),
+                  c.size);
+
+        view.CopyImage(true);
+        EXPECT_EQ(DocumentView::ClipboardKind(), 1);
+        const fs::path copied = FixtureFolder().Write(std::string("original-") + c.name + ".png",
+                                                      ReadClipboard("image/png"));
+        ASSERT_EQ(PictureSize(copied), c.size);
+        // Pixels that differ by more than a step of rounding: none.
+        const CodecInterop::ToolResult differing =
+            RunTool(FixtureFolder(), {"compare", "-metric", "AE", "-fuzz", "1%", copied.string(),
+                                      extracted.string(), "null:"});
+        EXPECT_EQ(differing.err, "0") << differing.err;
+
+        // As drawn: the placed 3:2 frame at the view's scale, not the stored pixels.
+        view.CopyImage(false);
+        const fs::path drawn = FixtureFolder().Write(std::string("drawn-") + c.name + ".png",
+                                                     ReadClipboard("image/png"));
+        const std::string size = PictureSize(drawn);
+        const size_t by = size.find('x');
+        ASSERT_NE(by, std::string::npos) << size;
+        const int width = std::stoi(size.substr(0, by));
+        const int height = std::stoi(size.substr(by + 1));
+        EXPECT_NE(size, c.size);
+        EXPECT_NEAR(width * 2.0 / 3.0, height, 2.0) << size;
+    }
+}
+
+// A text block's frame is no picture: nothing is copied, nothing is given.
+TEST(EditCommands, CopyOriginalImageWithATextBlockSelectedCopiesNothing) {
+    ViewWindow window(TextAndPicturePage());
+    DocumentView& view = window.View();
+    ViewTesting::WaitForFrame(view);
+    PDFDocument& document = window.Document();
+    {
+        wxClipboardLocker locker;
+        ASSERT_TRUE(!!locker);
+        wxTheClipboard->Clear();
+    }
+    ViewTesting::Pump(100ms);
+    view.SetEditMode(DocumentView::kEdit);
+    view.SetActiveTransformer(
+        std::make_unique<TextBlockTransformer>(document, &document.GetPageRepository(), 0, 0));
+    EXPECT_EQ(view.GetSelectedImageBitmap(), nullptr);
+    view.CopyImage(true);
+    EXPECT_EQ(DocumentView::QueryClipboardKind(), 0);
 }
 
 }  // namespace

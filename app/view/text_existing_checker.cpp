@@ -1,5 +1,6 @@
 #include "app/view/text_existing_checker.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "elements/page_element_sequence.h"
@@ -7,13 +8,40 @@
 #include "elements/raster_image.h"
 #include "elements/text_object.h"
 #include "elements/x_object_form.h"
+#include "pdf_document/document.h"
 #include "pdf_document/page.h"
+#include "pdf_document/page_repository.h"
 
 bool TextExistingChecker::HasText(Core::Page& page) {
     found_ = false;
     const std::lock_guard<std::recursive_mutex> lock(page.GetContentLock());
     VisitSequence(page.GetContent());
     return found_;
+}
+
+std::optional<std::pair<int32_t, int32_t>> TextExistingChecker::TextPageRange(
+    Core::Document& document, int32_t first, int32_t last) {
+    const int32_t lo = std::max(first, 0);
+    const int32_t hi = std::min(last, document.GetPageCount() - 1);
+    Core::PageRepository& repository = document.GetPageRepository();
+    for (int32_t index = lo; index <= hi; ++index) {
+        if (Core::Page* page = repository.GetLoadedPage(index); page != nullptr)
+            page->BuildTextBlocks();
+    }
+    TextExistingChecker checker;
+    auto hasText = [&](int32_t index) {
+        Core::Page* page = repository.GetLoadedPage(index);
+        return page != nullptr && checker.HasText(*page);
+    };
+    int32_t from = lo;
+    while (from <= hi && !hasText(from))
+        ++from;
+    if (from > hi)
+        return std::nullopt;
+    int32_t to = hi;
+    while (to > from && !hasText(to))
+        --to;
+    return std::make_pair(from, to);
 }
 
 void TextExistingChecker::VisitRasterImage(Core::RasterImage& element) {

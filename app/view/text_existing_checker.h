@@ -1,10 +1,15 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <utility>
+
 #include "elements/page_element_visitor.h"
 
 namespace Core {
+class Document;
 class Page;
-}
+}  // namespace Core
 
 // Whether a page's content holds any text: a walk over its elements that stops at the first
 // text run. Runs inside marked content and inside forms placed on the page count; a text
@@ -13,6 +18,11 @@ class TextExistingChecker : public Core::PageElementVisitor {
 public:
     // Under the page content's lock, released also when the walk throws.
     bool HasText(Core::Page& page);
+    // What Select Text takes of the pages `first` to `last` (indexes from 0, held to the
+    // document's): their text blocks built, then the first and the last of them with text;
+    // none when no page of the range has any.
+    static std::optional<std::pair<int32_t, int32_t>> TextPageRange(Core::Document& document,
+                                                                    int32_t first, int32_t last);
 
     void VisitRasterImage(Core::RasterImage& element) override;
     void VisitTextObject(Core::TextObject& element) override;
