@@ -25,6 +25,7 @@
 #include "Common/strings/utf8.h"
 #include "Common/sync/event.h"
 #include "app/buttons/unborder_button.h"
+#include "app/dialogs/unset_questions.h"
 #include "app/document/document_helpers.h"
 #include "app/localization/localization.h"
 #include "app/message_box/message_box.h"
@@ -306,16 +307,8 @@ void BatchDialog::OnCancelButton() {
 void BatchDialog::SetQuestions(Questions questions) {
     const Questions real = RealQuestions();
     questions_ = std::move(questions);
-    if (!questions_.yesNo)
-        questions_.yesNo = real.yesNo;
-    if (!questions_.notice)
-        questions_.notice = real.notice;
-    if (!questions_.savePath)
-        questions_.savePath = real.savePath;
-    if (!questions_.folder)
-        questions_.folder = real.folder;
-    if (!questions_.files)
-        questions_.files = real.files;
+    FillUnsetQuestions(questions_, real, &Questions::yesNo, &Questions::notice,
+                       &Questions::savePath, &Questions::folder, &Questions::files);
 }
 
 void BatchDialog::SetConverter(

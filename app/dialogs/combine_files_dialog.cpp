@@ -22,6 +22,7 @@
 #include "Common/sync/wait_result.h"
 #include "Common/system/system_helpers.h"
 #include "app/buttons/unborder_button.h"
+#include "app/dialogs/unset_questions.h"
 #include "app/document/document_helpers.h"
 #include "app/document/pdf_document.h"
 #include "app/localization/localization.h"
@@ -259,12 +260,8 @@ CombineFilesDialog::~CombineFilesDialog() {
 void CombineFilesDialog::SetQuestions(Questions questions) {
     const Questions real = RealQuestions();
     questions_ = std::move(questions);
-    if (!questions_.files)
-        questions_.files = real.files;
-    if (!questions_.folder)
-        questions_.folder = real.folder;
-    if (!questions_.message)
-        questions_.message = real.message;
+    FillUnsetQuestions(questions_, real, &Questions::files, &Questions::folder,
+                       &Questions::message);
 }
 
 int CombineFilesDialog::ShowModal() {

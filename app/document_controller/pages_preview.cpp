@@ -21,6 +21,7 @@
 #include "pdf_document/document.h"
 #include "pdf_document/page.h"
 #include "pdf_document/page_workers.h"
+#include "platform/scroll_bar/scroll_bar_code.h"
 
 // The pane's child window: it hands its messages to the view and tells it when it goes.
 class PagesPreview::Window : public wxWindow {
@@ -87,25 +88,7 @@ private:
         if (view_ == nullptr) {
             return;
         }
-        const wxEventType type = event.GetEventType();
-        int32_t code = 8;
-        if (type == wxEVT_SCROLLWIN_LINEUP) {
-            code = 0;
-        } else if (type == wxEVT_SCROLLWIN_LINEDOWN) {
-            code = 1;
-        } else if (type == wxEVT_SCROLLWIN_PAGEUP) {
-            code = 2;
-        } else if (type == wxEVT_SCROLLWIN_PAGEDOWN) {
-            code = 3;
-        } else if (type == wxEVT_SCROLLWIN_THUMBRELEASE) {
-            code = 4;
-        } else if (type == wxEVT_SCROLLWIN_THUMBTRACK) {
-            code = 5;
-        } else if (type == wxEVT_SCROLLWIN_TOP) {
-            code = 6;
-        } else if (type == wxEVT_SCROLLWIN_BOTTOM) {
-            code = 7;
-        }
+        const int32_t code = Platform::ScrollBarCodeOf(event);
         if (event.GetOrientation() == wxHORIZONTAL) {
             view_->OnHScroll(code, event.GetPosition());
         } else {

@@ -17,6 +17,7 @@
 #include "graphics/cairo_image.h"
 #include "graphics/cairo_region.h"
 #include "graphics/cairo_surface.h"
+#include "platform/scroll_bar/scroll_bar_code.h"
 
 namespace {
 
@@ -820,25 +821,9 @@ void TreeView::OnScroll(wxScrollWinEvent& event) {
     if (edit_ != nullptr) {
         EndLabelEdit(false);
     }
-    const wxEventType type = event.GetEventType();
-    int code = kEndScroll;
-    if (type == wxEVT_SCROLLWIN_TOP) {
-        code = kTop;
-    } else if (type == wxEVT_SCROLLWIN_BOTTOM) {
-        code = kBottom;
-    } else if (type == wxEVT_SCROLLWIN_LINEUP) {
-        code = kLineUp;
-    } else if (type == wxEVT_SCROLLWIN_LINEDOWN) {
-        code = kLineDown;
-    } else if (type == wxEVT_SCROLLWIN_PAGEUP) {
-        code = kPageUp;
-    } else if (type == wxEVT_SCROLLWIN_PAGEDOWN) {
-        code = kPageDown;
-    } else if (type == wxEVT_SCROLLWIN_THUMBTRACK) {
-        code = kThumbTrack;
-    } else if (type == wxEVT_SCROLLWIN_THUMBRELEASE) {
-        code = kThumbPosition;
-    }
+    static_assert(static_cast<int>(kThumbTrack) == Platform::kScrollThumbTrack &&
+                  static_cast<int>(kEndScroll) == Platform::kScrollEnd);
+    const int code = Platform::ScrollBarCodeOf(event);
     const int difference = ApplyScrollCode(event.GetOrientation(), code, event.GetPosition());
     if (event.GetOrientation() == wxVERTICAL) {
         if (auto controller = controller_.lock()) {

@@ -56,6 +56,7 @@
 #include "pdf_document/page.h"
 #include "pdf_document/page_repository.h"
 #include "pdf_document/page_workers.h"
+#include "platform/scroll_bar/scroll_bar_code.h"
 #include "platform/shell_folders/shell_folders.h"
 #include "vorla_version.h"
 
@@ -1010,25 +1011,7 @@ void DocumentView::OnVScroll(int32_t code, int32_t trackPosition) {
 }
 
 void DocumentView::OnScrollEvent(wxScrollWinEvent& event) {
-    const wxEventType type = event.GetEventType();
-    int32_t code = 8;
-    if (type == wxEVT_SCROLLWIN_LINEUP) {
-        code = 0;
-    } else if (type == wxEVT_SCROLLWIN_LINEDOWN) {
-        code = 1;
-    } else if (type == wxEVT_SCROLLWIN_PAGEUP) {
-        code = 2;
-    } else if (type == wxEVT_SCROLLWIN_PAGEDOWN) {
-        code = 3;
-    } else if (type == wxEVT_SCROLLWIN_THUMBRELEASE) {
-        code = 4;
-    } else if (type == wxEVT_SCROLLWIN_THUMBTRACK) {
-        code = 5;
-    } else if (type == wxEVT_SCROLLWIN_TOP) {
-        code = 6;
-    } else if (type == wxEVT_SCROLLWIN_BOTTOM) {
-        code = 7;
-    }
+    const int32_t code = Platform::ScrollBarCodeOf(event);
     if (event.GetOrientation() == wxHORIZONTAL) {
         OnHScroll(code, event.GetPosition());
     } else {
