@@ -22,7 +22,6 @@
 
 #include "convert/html/html_page_element_extractor.h"
 #include "convert/html_cell_text_param_analyser.h"
-#include "convert/page_tables.h"
 #include "convert/preprocessing/image_data_source.h"
 #include "convert/preprocessing/image_renderer.h"
 #include "convert/preprocessing/page_transform.h"
@@ -41,6 +40,7 @@
 #include "tools/pdfcore/document_support.h"
 #include "tools/pdfcore/engine_document.h"
 #include "tools/pdfcore/engine_session.h"
+#include "tools/pdfcore/page_tables_support.h"
 #include "tools/pdfcore/tool_support.h"
 
 namespace PdfcoreTool {
@@ -195,13 +195,10 @@ bool PrintPage(ToolDocument& document, int32_t index, const std::string& unit,
     if (page == nullptr)
         return false;
     Converter::PageData data;
-    data.pageIndex = index;
-    data.page = page;
     Converter::OwnedParts parts;
-    Converter::CollectPageElements(*page, data.elements);
-    auto analyser = std::make_shared<Converter::HtmlConverter::CellTextParamAnalyser>();
-    analyser->SetPageRotation(page->GetRotate());
-    Converter::ExtractPageTables(data, parts, analyser, {});
+    ExtractPageTablesAsConverter(
+        *page, index, data, parts,
+        std::make_shared<Converter::HtmlConverter::CellTextParamAnalyser>());
 
     // The groups before they are resolved.
     {

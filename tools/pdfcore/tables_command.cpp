@@ -34,6 +34,7 @@
 #include "tools/pdfcore/document_support.h"
 #include "tools/pdfcore/engine_document.h"
 #include "tools/pdfcore/engine_session.h"
+#include "tools/pdfcore/page_tables_support.h"
 #include "tools/pdfcore/tool_support.h"
 
 namespace PdfcoreTool {
@@ -236,13 +237,10 @@ void DetectOnPage(const Core::PageElementSequence& content, std::ostream& out) {
 // The page's tables and free text as the Word converter's pipeline leaves them.
 void PipelineOnPage(Core::Page& page, int32_t pageIndex, std::ostream& out) {
     Converter::PageContext context;
-    context.pageIndex = pageIndex;
-    context.page = &page;
     Converter::OwnedParts ownedParts;
-    Converter::CollectPageElements(page, context.elements);
-    auto analyser = std::make_shared<Converter::WordConverter::CellTextParamAnalyser>();
-    analyser->SetPageRotation(page.GetRotate());
-    Converter::ExtractPageTables(context, ownedParts, analyser, {});
+    ExtractPageTablesAsConverter(
+        page, pageIndex, context, ownedParts,
+        std::make_shared<Converter::WordConverter::CellTextParamAnalyser>());
     std::map<const Core::Table*, std::size_t> number;
     for (std::size_t i = 0; i < context.tables.size(); ++i) {
         number.emplace(context.tables[i].table.get(), i + 1);

@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "Common/filelock/file_locker.h"
-#include "convert/page_tables.h"
 #include "convert/preprocessing/page_transform.h"
 #include "convert/word/extracted_object.h"
 #include "convert/word/extractor_set.h"
@@ -35,6 +34,7 @@
 #include "tools/pdfcore/document_support.h"
 #include "tools/pdfcore/engine_document.h"
 #include "tools/pdfcore/engine_session.h"
+#include "tools/pdfcore/page_tables_support.h"
 #include "tools/pdfcore/tool_support.h"
 
 namespace PdfcoreTool {
@@ -155,13 +155,10 @@ bool PrintPage(ToolDocument& document, int32_t index, std::ostream& out, std::os
     if (page == nullptr)
         return false;
     Converter::PageData data;
-    data.pageIndex = index;
-    data.page = page;
     Converter::OwnedParts parts;
-    Converter::CollectPageElements(*page, data.elements);
-    auto analyser = std::make_shared<Converter::WordConverter::CellTextParamAnalyser>();
-    analyser->SetPageRotation(page->GetRotate());
-    Converter::ExtractPageTables(data, parts, analyser, {});
+    ExtractPageTablesAsConverter(
+        *page, index, data, parts,
+        std::make_shared<Converter::WordConverter::CellTextParamAnalyser>());
     const Math::Rectangle media = Converter::Preprocessing::GetMediaBox(*page);
     const float side = std::max(media.Width(), media.Height());
     const float zoom = side > kLargestPageSide ? kLargestPageSide / side : 1.0f;
