@@ -6,10 +6,8 @@
 // itself again under the tests' private X server.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 #include <wx/app.h>
 #include <wx/aui/auibook.h>
-#include <wx/init.h>
 #include <wx/log.h>
 #include <wx/weakref.h>
 
@@ -30,6 +28,7 @@
 #include "app/view/child_frame.h"
 #include "app/view/document_view.h"
 #include "bench/bench_programs.h"
+#include "bench/gui_bench_main.h"
 #include "document/file_info.h"
 #include "resources/repository.h"
 
@@ -77,11 +76,6 @@ std::string ManyFontsFile(std::string& error) {
     }
     return pdf.string();
 }
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 void BM_UpdateAllInEditMode(benchmark::State& state) {
     std::string error;
@@ -139,26 +133,5 @@ BENCHMARK(BM_UpdateAllInEditMode)->Unit(benchmark::kMillisecond)->Iterations(20)
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (std::getenv("DISPLAY") == nullptr) {
-        const std::string script = std::string(VORLA_SOURCE_DIR) + "/scripts/run-with-display";
-        std::vector<char*> args = {const_cast<char*>(script.c_str())};
-        for (int i = 0; i < argc; ++i)
-            args.push_back(argv[i]);
-        args.push_back(nullptr);
-        ::execv(script.c_str(), args.data());
-        std::fprintf(stderr, "font_commands_bench: no display and no %s\n", script.c_str());
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "font_commands_bench: the GUI toolkit could not start\n");
-        return 1;
-    }
-    wxLog::SetLogLevel(wxLOG_Warning);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return GuiBench::RunBenchmarks(argc, argv, "font_commands_bench", VORLA_SOURCE_DIR);
 }

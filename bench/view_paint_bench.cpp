@@ -6,10 +6,8 @@
 // display the program runs itself again under the tests' private X server.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/weakref.h>
@@ -31,6 +29,7 @@
 #include "app/view/child_frame.h"
 #include "app/view/document_view.h"
 #include "bench/bench_programs.h"
+#include "bench/gui_bench_main.h"
 #include "document/file_info.h"
 #include "graphics/cairo_surface.h"
 #include "pdf_document/page.h"
@@ -258,38 +257,8 @@ BENCHMARK(BM_MutoolDrawFirstPage)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The view needs a display: without one the benchmark runs again under a private one.
-    if (std::getenv("DISPLAY") == nullptr) {
-        const std::string script = std::string(VORLA_SOURCE_DIR) + "/scripts/run-with-display";
-        std::vector<char*> args = {const_cast<char*>(script.c_str())};
-        for (int i = 0; i < argc; ++i) {
-            args.push_back(argv[i]);
-        }
-        args.push_back(nullptr);
-        ::execv(script.c_str(), args.data());
-        std::fprintf(stderr, "view_paint_bench: no display and no %s\n", script.c_str());
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "view_paint_bench: the GUI toolkit could not start\n");
-        return 1;
-    }
-    // The toolkit's debug notes (a window asked for the pointer before it was mapped) would
-    // bury the table.
-    wxLog::SetLogLevel(wxLOG_Warning);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return GuiBench::RunBenchmarks(argc, argv, "view_paint_bench", VORLA_SOURCE_DIR);
 }
