@@ -18,6 +18,7 @@
 
 #include "base/test_scratch_folder.h"
 #include "bench/bench_programs.h"
+#include "bench/measure_counters.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ std::vector<std::string> Versions(std::string& error) {
     return {older.string(), newer.string()};
 }
 
+using BenchPrograms::CompareWith;
 using BenchPrograms::Measure;
 
 std::map<std::string, Measure>& Measures() {
@@ -147,14 +149,8 @@ void CompareWith(benchmark::State& state, const std::string& name, const std::st
                 state.counters["marks"] = std::stod(line.substr(7));
         }
         for (const char* other : {"comparepdftext", "comparepdfappearance"}) {
-            const auto found =
-                Measures().find((itself ? "itself-" : "changed-") + std::string(other));
-            if (found != Measures().end() && found->second.seconds > 0) {
-                state.counters[std::string("time_vs_") + other] =
-                    measure.seconds / found->second.seconds;
-                state.counters[std::string("memory_vs_") + other] =
-                    measure.peakMegabytes / found->second.peakMegabytes;
-            }
+            CompareWith(state, measure, other,
+                        (itself ? "itself-" : "changed-") + std::string(other));
         }
     }
 }

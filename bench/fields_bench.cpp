@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "bench/bench_programs.h"
+#include "bench/measure_counters.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using BenchPrograms::CompareWith;
 using BenchPrograms::Measure;
 using BenchPrograms::Measures;
 
@@ -57,13 +59,7 @@ void RunTool(benchmark::State& state, const std::string& name,
     state.counters["peak_MB"] = measure.peakMegabytes;
     if (name == "pdfcore") {
         for (const char* other : {"qpdf", "pdftk"}) {
-            const auto found = Measures().find(other);
-            if (found != Measures().end() && found->second.seconds > 0) {
-                state.counters[std::string("time_vs_") + other] =
-                    measure.seconds / found->second.seconds;
-                state.counters[std::string("memory_vs_") + other] =
-                    measure.peakMegabytes / found->second.peakMegabytes;
-            }
+            CompareWith(state, measure, other);
         }
     }
 }

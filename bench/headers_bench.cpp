@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/bench_programs.h"
+#include "bench/measure_counters.h"
 #include "elements/page_element_sequence.h"
 #include "elements/phrase.h"
 #include "elements/text_object.h"
@@ -26,6 +27,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using BenchPrograms::CompareWith;
 using BenchPrograms::Measure;
 using BenchPrograms::Measures;
 
@@ -106,12 +108,7 @@ void RunTool(benchmark::State& state, const std::string& name,
     Measures()[name] = measure;
     state.counters["peak_MB"] = measure.peakMegabytes;
     if (name == "pdfcore") {
-        const auto found = Measures().find("pdftotext");
-        if (found != Measures().end() && found->second.seconds > 0) {
-            state.counters["time_vs_pdftotext"] = measure.seconds / found->second.seconds;
-            state.counters["memory_vs_pdftotext"] =
-                measure.peakMegabytes / found->second.peakMegabytes;
-        }
+        CompareWith(state, measure, "pdftotext");
     }
 }
 

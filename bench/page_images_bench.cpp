@@ -14,10 +14,12 @@
 
 #include "base/test_scratch_folder.h"
 #include "bench/bench_programs.h"
+#include "bench/measure_counters.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using BenchPrograms::CompareWith;
 using BenchPrograms::Measure;
 using BenchPrograms::Measures;
 using BenchPrograms::RunTimed;
@@ -51,12 +53,7 @@ void RunWith(benchmark::State& state, const std::string& name, const Command& co
     state.counters["peak_MB"] = measure.peakMegabytes;
     state.counters["ms_per_page"] = measure.seconds * 1000.0 / pages;
     for (const std::string& other : others) {
-        const auto found = Measures().find(other);
-        if (found != Measures().end() && found->second.seconds > 0) {
-            state.counters["time_vs_" + other] = measure.seconds / found->second.seconds;
-            state.counters["memory_vs_" + other] =
-                measure.peakMegabytes / found->second.peakMegabytes;
-        }
+        CompareWith(state, measure, other);
     }
 }
 

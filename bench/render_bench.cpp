@@ -16,10 +16,12 @@
 
 #include "base/test_scratch_folder.h"
 #include "bench/bench_programs.h"
+#include "bench/measure_counters.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using BenchPrograms::CompareWith;
 using BenchPrograms::Measure;
 using BenchPrograms::RunTimed;
 
@@ -67,13 +69,7 @@ void RenderWith(benchmark::State& state, const std::string& name, const Command&
     state.counters["ms_per_page"] = measure.seconds * 1000.0 / kPages;
     if (name == "pdfcore") {
         for (const char* other : {"mutool", "pdftoppm"}) {
-            const auto found = Measures().find(other);
-            if (found != Measures().end() && found->second.seconds > 0) {
-                state.counters[std::string("time_vs_") + other] =
-                    measure.seconds / found->second.seconds;
-                state.counters[std::string("memory_vs_") + other] =
-                    measure.peakMegabytes / found->second.peakMegabytes;
-            }
+            CompareWith(state, measure, other);
         }
     }
 }

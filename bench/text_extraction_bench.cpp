@@ -17,6 +17,7 @@
 
 #include "base/test_scratch_folder.h"
 #include "bench/bench_programs.h"
+#include "bench/measure_counters.h"
 #include "tables/test_content_page.h"
 #include "tables/text_block_builder.h"
 #include "tables/text_element_extractor.h"
@@ -136,6 +137,7 @@ double WordCount(const fs::path& output, bool boxes) {
     return count;
 }
 
+using BenchPrograms::CompareWith;
 using BenchPrograms::Measure;
 using BenchPrograms::Measures;
 
@@ -171,13 +173,7 @@ void ExtractWith(benchmark::State& state, const std::string& sample, const std::
     state.counters["words"] = WordCount(out, tool.boxes);
     if (name == "pdfcore") {
         for (const char* other : {"mutool", "pdftotext", "pdftotext-bbox"}) {
-            const auto found = Measures().find(sample + other);
-            if (found != Measures().end() && found->second.seconds > 0) {
-                state.counters[std::string("time_vs_") + other] =
-                    measure.seconds / found->second.seconds;
-                state.counters[std::string("memory_vs_") + other] =
-                    measure.peakMegabytes / found->second.peakMegabytes;
-            }
+            CompareWith(state, measure, other, sample + other);
         }
     }
 }
