@@ -10,6 +10,7 @@
 #include <wx/valtext.h>
 
 #include "app/dialogs/optimize_edit_rules.h"
+#include "app/dialogs/optimized_save_metadata_page.h"
 #include "app/localization/localization.h"
 #include "app/skin_dialog/wx_strings.h"
 #include "document/optimize_settings.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr uint32_t kTitleText = 7050;
 constexpr uint32_t kImagesText = 7051;
+constexpr uint32_t kMetadataText = 7052;
 constexpr uint32_t kOkText = 300;
 constexpr uint32_t kCancelText = 301;
 constexpr int kTabsId = 7069;
@@ -231,6 +233,9 @@ OptimizedSaveDialog::OptimizedSaveDialog(wxWindow* parent)
     images_ = new OptimizedSaveImagesPage(tabs_);
     tabs_->AddPage(images_, Text(kImagesText), true);
     pages_.push_back(images_);
+    metadata_ = new OptimizedSaveMetadataPage(tabs_);
+    tabs_->AddPage(metadata_, Text(kMetadataText), false);
+    pages_.push_back(metadata_);
     column->Add(tabs_, 1, wxEXPAND | wxALL, 6);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     auto* ok = new wxButton(this, wxID_OK, Text(kOkText));

@@ -14,6 +14,7 @@ class wxChoice;
 class wxNotebook;
 class wxStaticText;
 class wxWindow;
+class OptimizedSaveMetadataPage;
 
 // A page of the Save Optimizer: writes its controls into the optimised-save settings.
 class IOptimizedSavePage {
@@ -88,8 +89,8 @@ private:
     std::array<Group, 3> groups_;
 };
 
-// The "Save Optimizer": its Images page in a tab; OK applies every page, Cancel none. The
-// settings live for the process only.
+// The "Save Optimizer": its Images and Metadata pages in tabs; OK applies every page, Cancel none.
+// The settings live for the process only.
 class OptimizedSaveDialog final : public SkinDialog {
 public:
     static constexpr int kTemplateId = 7050;
@@ -99,9 +100,11 @@ public:
     void OnOK();
 
     OptimizedSaveImagesPage* GetImagesPage() const noexcept { return images_; }
+    OptimizedSaveMetadataPage* GetMetadataPage() const noexcept { return metadata_; }
 
 private:
     wxNotebook* tabs_;  // Children: the dialog destroys them.
     OptimizedSaveImagesPage* images_;
+    OptimizedSaveMetadataPage* metadata_;
     std::vector<IOptimizedSavePage*> pages_;
 };

@@ -3,11 +3,14 @@
 #include "app/dialogs/optimized_save_dialog.h"
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/stattext.h>
 
 #include <string>
 
+#include "app/dialogs/optimized_save_metadata_page.h"
+#include "app/gui_test_support/gui_driver.h"
 #include "document/optimize_settings.h"
 
 namespace {
@@ -130,6 +133,77 @@ TEST_F(OptimizedSaveDialogTest, ApplyWritesEveryGroupAndKeepsTheMonochromeQualit
     // The next opening shows what was applied.
     OptimizedSaveDialog again(nullptr);
     EXPECT_EQ(TextOf(again.GetImagesPage()->GetGroup(Page::kColour).target), "72");
+}
+
+// The box toggled as a click leaves it, and the page told.
+void Click(wxCheckBox* box) {
+    if (box->Is3State())
+        box->Set3StateValue(box->Get3StateValue() == wxCHK_CHECKED ? wxCHK_UNCHECKED
+                                                                   : wxCHK_CHECKED);
+    else
+        box->SetValue(!box->GetValue());
+    wxCommandEvent clicked(wxEVT_CHECKBOX, box->GetId());
+    clicked.SetEventObject(box);
+    clicked.SetInt(box->Get3StateValue());
+    box->ProcessWindowEvent(clicked);
+}
+
+// The boxes as digits in page order: 0 unchecked, 1 checked, 2 indeterminate.
+std::string BoxesOf(const OptimizedSaveMetadataPage& page) {
+    std::string out;
+    for (int box = 0; box < OptimizeMetadataBoxes::kBoxCount; ++box) {
+        const wxCheckBox* control = page.GetBox(static_cast<OptimizeMetadataBoxes::Box>(box));
+        out += static_cast<char>('0' + static_cast<int>(control->Get3StateValue()));
+    }
+    return out;
+}
+
+TEST(OptimizedSaveMetadataPageTest, ClicksSetTheSummariesAndOkWritesTheSixFlagsCancelNone) {
+    using Box = OptimizeMetadataBoxes;
+    Core::MetadataOptimizeSettings& settings = Core::OptimizeSettings::GetMetadataSettings();
+    {
+        OptimizedSaveDialog dialog(nullptr);
+        OptimizedSaveMetadataPage& page = *dialog.GetMetadataPage();
+        EXPECT_EQ(page.GetBox(Box::kRemoveMetadata)->GetLabel(), "Remove Metadata");
+        EXPECT_EQ(page.GetBox(Box::kIccColorSpaces)->GetLabel(), "ICC-based Color Spaces");
+        EXPECT_EQ(BoxesOf(page), "00000000");
+        Click(page.GetBox(Box::kForms));
+        EXPECT_EQ(BoxesOf(page), "20021000");
+        Click(page.GetBox(Box::kRemoveMetadata));
+        EXPECT_EQ(BoxesOf(page), "11111111");
+        // Closed without OK.
+    }
+    EXPECT_FALSE(settings.GetRemoveForms());
+    {
+        OptimizedSaveDialog dialog(nullptr);
+        OptimizedSaveMetadataPage& page = *dialog.GetMetadataPage();
+        Click(page.GetBox(Box::kExternalObjects));
+        Click(page.GetBox(Box::kFonts));
+        EXPECT_EQ(BoxesOf(page), "20011110");
+        // OK pressed with the pointer.
+        EXPECT_EQ(GuiTest::RunModal(
+                      dialog,
+                      [&] {
+                          const wxPoint at = GuiTest::OnGuiThread([&] {
+                              const wxRect rect = dialog.FindWindow(wxID_OK)->GetScreenRect();
+                              return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+                          });
+                          GuiTest::ClickAt(at.x, at.y);
+                      }),
+                  wxID_OK);
+    }
+    EXPECT_FALSE(settings.GetRemoveDocument());
+    EXPECT_FALSE(settings.GetRemovePages());
+    EXPECT_TRUE(settings.GetRemoveForms());
+    EXPECT_TRUE(settings.GetRemoveImages());
+    EXPECT_TRUE(settings.GetRemoveFonts());
+    EXPECT_FALSE(settings.GetRemoveIccColorSpaces());
+    // The next opening shows them, the summaries made from them.
+    OptimizedSaveDialog again(nullptr);
+    EXPECT_EQ(BoxesOf(*again.GetMetadataPage()), "20011110");
+    settings.SetRemoveForms(false);
+    settings.SetRemoveImages(false);
+    settings.SetRemoveFonts(false);
 }
 
 }  // namespace

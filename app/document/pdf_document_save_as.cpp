@@ -1,6 +1,7 @@
 // Save As: the types offered, the dispatch to plain, optimised and ZAD saving, to the
 // converters and to page images.
 #include <wx/app.h>
+#include <wx/defs.h>
 
 #include <system_error>
 
@@ -20,7 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using Common::FilterBuilder;
 
-constexpr uint32_t kSaveAsCommand = 57604;
 constexpr uint32_t kPdfFiles = 17;
 constexpr uint32_t kOptimizedPdf = 51;
 constexpr uint32_t kWordDocument = 18;
@@ -93,14 +93,17 @@ bool PDFDocument::SaveAsWithDialog(bool full, DocumentController& controller,
             }
             ++position;
         }
-        SaveAsDialog dialog(main, Localization::LoadTextCaption(kSaveAsCommand), types,
-                            chosen.empty() ? folder : chosen.parent_path(),
-                            ProposedName(GetTitle()), preselected);
-        if (!dialog.Run()) {
+        SaveAsDialog dialog(preselected, ProposedName(GetTitle()), types);
+        // Every type keeps its place in the list, a missing office program's too: the
+        // position chosen is the type's.
+        dialog.SetFilter(FilterBuilder::BuildFilterString(types, true));
+        dialog.SetFilterIndex(preselected);
+        dialog.SetInitialFolder(chosen.empty() ? folder : chosen.parent_path());
+        if (dialog.DoModal() != wxID_OK) {
             return false;
         }
         const fs::path path = dialog.GetPath();
-        const uint32_t code = dialog.GetTypeCode();
+        const uint32_t code = dialog.GetFileType();
         chosen = path;
         if (!views_.empty()) {
             views_.back()->ClearSelection();

@@ -17,6 +17,7 @@
 #include "pdf_document/page.h"
 #include "pdf_document/page_image_export.h"
 #include "platform/process/start_program.h"
+#include "platform/save_file_chooser/save_file_chooser.h"
 
 namespace {
 
@@ -32,6 +33,12 @@ constexpr uint32_t kPngText = 619;
 constexpr uint32_t kStartPollMilliseconds = 50;
 // The longest name the dialog is given, as the system's path limit had it.
 constexpr size_t kMaxPath = 260;
+
+std::string Utf8(const std::u16string& text) {
+    std::string out;
+    Common::Utf8::Encode(text, out);
+    return out;
+}
 
 std::u16string Utf16(const std::string& text) {
     return Common::Utf8::Decode(text);
@@ -157,13 +164,27 @@ bool PDFDocument::AskForAnotherImageTarget(fs::path& target) {
     std::u16string proposed = Utf16(target.filename().string());
     if (proposed.size() > kMaxPath)
         proposed.resize(kMaxPath);
-    // PNG, the default extension, is the last of the four.
-    SaveAsDialog dialog(main, Localization::LoadTextCaption(kExportCommand), types,
-                        target.parent_path(), proposed, static_cast<int32_t>(types.size()));
-    if (!dialog.Run())
+    // An image save chooser of its own: the toolkit asks before a file is replaced, and PNG,
+    // the default extension, is the last of the four types.
+    Platform::SaveFileChooser chooser(main, Utf8(Localization::LoadTextCaption(kExportCommand)));
+    std::vector<uint32_t> codes;
+    for (const auto& [description, patterns] : Common::FilterBuilder::SplitFilterString(
+             Common::FilterBuilder::BuildFilterString(types, true)))
+        chooser.AddFilter(Utf8(description), SaveAsDialog::ChooserPatterns(patterns));
+    for (const auto& entry : types)
+        codes.push_back(entry.first);
+    chooser.SetFilterPosition(static_cast<int>(codes.size()));
+    chooser.SetFolder(target.parent_path());
+    chooser.SetName(Utf8(proposed));
+    chooser.SetOverwriteConfirmation(true);
+    if (!chooser.Run())
         return false;
-    target = dialog.GetPath();
-    SetExtensionForType(target, dialog.GetTypeCode(), types);
+    const int position = chooser.GetFilterPosition();
+    if (position < 1 || chooser.GetPath().empty())
+        return false;
+    const uint32_t code = codes[static_cast<size_t>(position) - 1];
+    target = chooser.GetPath();
+    SetExtensionForType(target, code, types);
     return true;
 }
 

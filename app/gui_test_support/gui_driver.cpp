@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/process/run_program.h"
+#include "platform/save_file_chooser/save_file_chooser.h"
 
 namespace GuiTest {
 
@@ -212,6 +213,9 @@ void EndAllModal() {
                 dialog->EndModal(-1);
             }
         }
+        // The desktop's save chooser is no window of the toolkit's.
+        if (Platform::SaveFileChooser* chooser = Platform::SaveFileChooser::GetShown())
+            chooser->Cancel();
     });
 }
 

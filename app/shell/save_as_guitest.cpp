@@ -4,7 +4,10 @@
 // pages as images with their folder rules, Stop and failures, and the save job's messages after
 // its progress window.
 #include <gtest/gtest.h>
-#include <wx/filedlg.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/notebook.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,7 +22,8 @@
 #include "Common/strings/utf8.h"
 #include "app/actions/action_helpers.h"
 #include "app/actions/action_registry.h"
-#include "app/dialogs/save_as_dialog.h"
+#include "app/dialogs/optimized_save_dialog.h"
+#include "app/dialogs/optimized_save_metadata_page.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/gui_test_support/gui_driver.h"
@@ -36,6 +40,7 @@
 #include "base/ui_texts.h"
 #include "document/optimize_settings.h"
 #include "platform/process/run_program.h"
+#include "platform/save_file_chooser/save_file_chooser.h"
 
 namespace {
 
@@ -97,21 +102,80 @@ bool ProgressShown() {
     return false;
 }
 
-// In the file chooser that is up: the type at the position (from 0) chosen, the path typed
+using Platform::SaveFileChooser;
+
+// A question about the chooser that is up, asked on the GUI thread.
+template <typename Answer>
+Answer AskChooser(const std::function<Answer(SaveFileChooser&)>& question, Answer none) {
+    Answer answer = none;
+    GuiTest::RunOnGuiThread([&] {
+        if (SaveFileChooser* chooser = SaveFileChooser::GetShown())
+            answer = question(*chooser);
+    });
+    return answer;
+}
+
+int ChosenType() {
+    return AskChooser<int>([](SaveFileChooser& c) { return c.GetFilterPosition(); }, -1);
+}
+
+bool SettingsEnabled() {
+    return AskChooser<bool>([](SaveFileChooser& c) { return c.IsButtonEnabled(); }, false);
+}
+
+// The type at the position (from 1) chosen with the arrow keys of the chooser's type list.
+void ChooseType(const std::string& chooser, int position) {
+    GuiTest::Activate(chooser);
+    GuiTest::RunOnGuiThread([] {
+        if (SaveFileChooser* shown = SaveFileChooser::GetShown())
+            shown->FocusFilterList();
+    });
+    GuiTest::Xdotool({"key", "--clearmodifiers", "Home"});
+    for (int i = 1; i < position; ++i)
+        GuiTest::Xdotool({"key", "--clearmodifiers", "Down"});
+    ASSERT_TRUE(GuiTest::WaitUntil([&] { return ChosenType() == position; }, 5s))
+        << "type " << position << " not chosen: " << ChosenType();
+}
+
+// The name typed into the chooser's name field, and Save.
+void TypeName(const std::string& chooser, const std::string& name) {
+    GuiTest::Activate(chooser);
+    GuiTest::RunOnGuiThread([] {
+        if (SaveFileChooser* shown = SaveFileChooser::GetShown())
+            shown->FocusName();
+    });
+    GuiTest::Xdotool({"key", "--clearmodifiers", "ctrl+a"});
+    GuiTest::Xdotool({"type", "--delay", "15", name});
+    GuiTest::Key(chooser, "Return");
+}
+
+// In the file chooser that is up: the type at the position (from 1) chosen, the path typed
 // into the name field, and Save.
-void ChooseInFileDialog(const std::string& title, int filter, const fs::path& path) {
+void ChooseInFileDialog(const std::string& title, int position, const fs::path& path) {
     const std::string chooser = GuiTest::WaitForWindow(title, 15s);
     ASSERT_FALSE(chooser.empty()) << title;
-    if (filter >= 0) {
-        GuiTest::RunOnGuiThread([filter] {
-            if (wxFileDialog* dialog = SaveAsDialog::GetShownDialog())
-                dialog->SetFilterIndex(filter);
-        });
+    if (position >= 1)
+        ChooseType(chooser, position);
+    TypeName(chooser, path.string());
+}
+
+// The centre of a control on the screen, found on the GUI thread.
+wxPoint CentreOf(const std::function<wxWindow*()>& find) {
+    return GuiTest::OnGuiThread([&find] {
+        wxWindow* window = find();
+        if (window == nullptr)
+            return wxPoint(-1, -1);
+        const wxRect rect = window->GetScreenRect();
+        return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    });
+}
+
+OptimizedSaveDialog* ShownOptimizer() {
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* dialog = dynamic_cast<OptimizedSaveDialog*>(window); dialog && dialog->IsShown())
+            return dialog;
     }
-    GuiTest::Activate(chooser);
-    GuiTest::Xdotool({"key", "--clearmodifiers", "ctrl+a"});
-    GuiTest::Xdotool({"type", "--delay", "15", path.string()});
-    GuiTest::Key(chooser, "Return");
+    return nullptr;
 }
 
 class SaveAsCommands : public ::testing::Test {
@@ -159,7 +223,7 @@ TEST_F(SaveAsCommands, AZadCopyOfALongFileOpensInItsOwnTabAndCannotBePrinted) {
     const fs::path zad = scratch_ / "out" / "long copy.zad";
     fs::create_directories(zad.parent_path());
     // ZAD files are the last of the eight types.
-    SaveAs([&] { ChooseInFileDialog("^Save As$", 7, zad); });
+    SaveAs([&] { ChooseInFileDialog("^Save As$", 8, zad); });
     ASSERT_TRUE(GuiTest::PumpUntil(
         [&] {
             auto* view = GetActiveDocumentView();
@@ -189,16 +253,17 @@ TEST_F(SaveAsCommands, TheOptimizedTypeIsProposedAndLeavesTheMetadataOutWhenAske
     SaveAs([&] {
         const std::string chooser = GuiTest::WaitForWindow("^Save As$", 15s);
         ASSERT_FALSE(chooser.empty());
-        GuiTest::RunOnGuiThread([&proposed] {
-            if (wxFileDialog* dialog = SaveAsDialog::GetShownDialog())
-                proposed = dialog->GetFilename().utf8_string() + "|" +
-                           std::to_string(dialog->GetFilterIndex());
-        });
+        proposed = AskChooser<std::string>(
+            [](SaveFileChooser& c) {
+                return c.GetName() + "|" + std::to_string(c.GetFilterPosition()) + "|" +
+                       (c.IsButtonEnabled() ? "on" : "off");
+            },
+            "");
         ChooseInFileDialog("^Save As$", -1, target);
     });
     Core::OptimizeSettings::GetMetadataSettings().SetRemoveDocument(false);
-    // The toolkit shows the preselected type's extension with the name.
-    EXPECT_EQ(proposed, "three Copy.pdf|1");
+    // The optimised type is preselected; Settings waits for a change of type.
+    EXPECT_EQ(proposed, "three Copy|2|off");
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return fs::exists(target); }, 30s));
     EXPECT_EQ(Platform::RunProgram({"pdfinfo", "-meta", target.string()}).output, "");
     EXPECT_FALSE(Platform::RunProgram({"pdfinfo", "-meta", (scratch_ / "open" / "three.pdf")})
@@ -214,7 +279,7 @@ TEST_F(SaveAsCommands, AFolderInTheWayIsExplainedAndYesShowsTheDialogAgain) {
     std::string asked;
     bool again = false;
     SaveAs([&] {
-        ChooseInFileDialog("^Save As$", 0, scratch_ / "out" / "blocked");
+        ChooseInFileDialog("^Save As$", 1, scratch_ / "out" / "blocked");
         ASSERT_TRUE(GuiTest::WaitUntil([&] { return !(asked = MessageText()).empty(); }, 20s));
         ClickMessageButton(Message::kYes);
         const std::string chooser = GuiTest::WaitForWindow("^Save As$", 15s);
@@ -271,7 +336,7 @@ TEST_F(SaveAsCommands, PagesBecomeImagesOnceAndAFolderInTheWayAsksForAnotherName
             ASSERT_TRUE(GuiTest::WaitUntil([&] { return !(asked = MessageText()).empty(); }, 20s));
             ClickMessageButton(Message::kYes);
             // GIF, the third of bitmap, JPEG, GIF and PNG.
-            ChooseInFileDialog("^PDF to Image$", 2, scratch_ / "out" / "fresh");
+            ChooseInFileDialog("^PDF to Image$", 3, scratch_ / "out" / "fresh");
         },
         60s);
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return done; }, 60s));
@@ -420,6 +485,191 @@ TEST_F(SaveAsCommands, TheSaveJobsMessagesComeAfterItsWindowAndAGoneFileClosesTh
             GuiTest::PumpUntil([&] { return weak.expired(); }, 10s);
         }
     }
+}
+
+// A page with a 3-inch photograph of 900 pixels, 300 ppi by its own header too, and the
+// document's XMP metadata.
+fs::path PhotoPdf(const ScratchFolder& scratch) {
+    const fs::path jpeg = scratch / "photo.jpg";
+    EXPECT_EQ(Platform::RunProgram({"convert", "-seed", "7", "-size", "900x900", "plasma:fractal",
+                                    "-quality", "92", "-units", "PixelsPerInch", "-density", "300",
+                                    jpeg.string()})
+                  .exitCode,
+              0);
+    const fs::path page =
+        scratch.Write("photo.txt", "%%MediaBox 0 0 216 216\n%%Image Im0 " + jpeg.string() +
+                                       "\nq 216 0 0 216 0 0 cm /Im0 Do Q\n");
+    const fs::path bare = scratch / "photo-bare.pdf";
+    EXPECT_EQ(
+        Platform::RunProgram({"mutool", "create", "-o", bare.string(), page.string()}).exitCode, 0);
+    // Ghostscript writes the document's XMP packet and keeps the image as it is.
+    const fs::path pdf = scratch / "photo.pdf";
+    EXPECT_EQ(
+        Platform::RunProgram({"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
+                              "-sOutputFile=" + pdf.string(), bare.string()})
+            .exitCode,
+        0);
+    return pdf;
+}
+
+TEST_F(SaveAsCommands, SettingsOfTheOptimizedTypeShrinkThePhotographAndDropTheMetadata) {
+    ASSERT_NE(Open(PhotoPdf(scratch_), "photo.pdf"), nullptr);
+    const std::string source = (scratch_ / "open" / "photo.pdf").string();
+    ASSERT_NE(Platform::RunProgram({"pdfimages", "-list", source}).output.find(" 300   300 "),
+              std::string::npos);
+    ASSERT_FALSE(Platform::RunProgram({"pdfinfo", "-meta", source}).output.empty());
+    fs::create_directories(scratch_ / "out");
+    const Core::ImageOptimizeSettings::Group colour =
+        Core::OptimizeSettings::GetImageSettings().colour;
+    bool enabledForPdf = true;
+    bool enabledForOptimized = false;
+    bool optimizerShown = false;
+    bool folderShownAtStart = false;
+    SaveAs([&] {
+        const std::string chooser = GuiTest::WaitForWindow("^Save As$", 15s);
+        ASSERT_FALSE(chooser.empty());
+        folderShownAtStart = AskChooser<bool>(
+            [&](SaveFileChooser& c) { return c.GetPath().parent_path() == scratch_ / "open"; },
+            false);
+        ChooseType(chooser, 1);
+        enabledForPdf = SettingsEnabled();
+        ChooseType(chooser, 2);
+        ASSERT_TRUE(GuiTest::WaitUntil(SettingsEnabled, 5s));
+        enabledForOptimized = true;
+        const wxPoint settings = GuiTest::OnGuiThread([] {
+            const wxRect rect = SaveFileChooser::GetShown()->GetButtonScreenRect();
+            return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+        });
+        GuiTest::ClickAt(settings.x, settings.y);
+        const std::string optimizer = GuiTest::WaitForWindow("^Save Optimizer$", 15s);
+        ASSERT_FALSE(optimizer.empty());
+        optimizerShown = true;
+        // Colour images: bicubic to 72 ppi above 100, JPEG of low quality.
+        GuiTest::RunOnGuiThread([] {
+            const OptimizedSaveImagesPage::Group& group =
+                ShownOptimizer()->GetImagesPage()->GetGroup(OptimizedSaveImagesPage::kColour);
+            const auto choose = [](wxChoice* list, int index) {
+                list->SetSelection(index);
+                wxCommandEvent chosen(wxEVT_CHOICE, list->GetId());
+                chosen.SetEventObject(list);
+                chosen.SetInt(index);
+                list->ProcessWindowEvent(chosen);
+            };
+            choose(group.downsample, 3);
+            choose(group.compression, 2);
+            choose(group.quality, 1);
+            group.target->ChangeValue("72");
+            group.threshold->ChangeValue("100");
+            static_cast<wxNotebook*>(ShownOptimizer()->FindWindow(7069))->SetSelection(1);
+        });
+        GuiTest::Pump(0ms);
+        const wxPoint remove = CentreOf([] {
+            return ShownOptimizer()->GetMetadataPage()->GetBox(
+                OptimizeMetadataBoxes::kRemoveMetadata);
+        });
+        ASSERT_GE(remove.x, 0);
+        ASSERT_TRUE(GuiTest::WaitUntil(
+            [] {
+                bool shown = false;
+                GuiTest::RunOnGuiThread([&shown] {
+                    shown = ShownOptimizer()
+                                ->GetMetadataPage()
+                                ->GetBox(OptimizeMetadataBoxes::kRemoveMetadata)
+                                ->IsShownOnScreen();
+                });
+                return shown;
+            },
+            5s));
+        GuiTest::ClickAt(remove.x, remove.y);
+        ASSERT_TRUE(GuiTest::WaitUntil(
+            [] {
+                bool all = false;
+                GuiTest::RunOnGuiThread([&all] {
+                    all = ShownOptimizer()
+                              ->GetMetadataPage()
+                              ->GetBox(OptimizeMetadataBoxes::kIccColorSpaces)
+                              ->GetValue();
+                });
+                return all;
+            },
+            5s));
+        const wxPoint ok = CentreOf([] { return ShownOptimizer()->FindWindow(wxID_OK); });
+        GuiTest::ClickAt(ok.x, ok.y);
+        ASSERT_TRUE(GuiTest::WaitUntil(
+            [] {
+                bool gone = false;
+                GuiTest::RunOnGuiThread([&gone] { gone = ShownOptimizer() == nullptr; });
+                return gone;
+            },
+            10s));
+        TypeName(chooser, "small");
+    });
+    const fs::path target = scratch_ / "open" / "small.pdf";
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return fs::exists(target); }, 60s));
+    GuiTest::PumpUntil([] { return !Core::OptimizeSettings::IsEnabled(); }, 30s);
+    const std::string images = Platform::RunProgram({"pdfimages", "-list", target.string()}).output;
+    // What the optimizer's OK left for the save.
+    const Core::ImageOptimizeSettings::Group applied =
+        Core::OptimizeSettings::GetImageSettings().colour;
+    Core::OptimizeSettings::GetImageSettings().colour = colour;
+    Core::MetadataOptimizeSettings& metadata = Core::OptimizeSettings::GetMetadataSettings();
+    EXPECT_TRUE(metadata.GetRemoveDocument() && metadata.GetRemoveIccColorSpaces());
+    for (auto set : {&Core::MetadataOptimizeSettings::SetRemoveDocument,
+                     &Core::MetadataOptimizeSettings::SetRemovePages,
+                     &Core::MetadataOptimizeSettings::SetRemoveForms,
+                     &Core::MetadataOptimizeSettings::SetRemoveImages,
+                     &Core::MetadataOptimizeSettings::SetRemoveFonts,
+                     &Core::MetadataOptimizeSettings::SetRemoveIccColorSpaces})
+        (metadata.*set)(false);
+    EXPECT_TRUE(folderShownAtStart);
+    EXPECT_FALSE(enabledForPdf);
+    EXPECT_TRUE(enabledForOptimized);
+    EXPECT_TRUE(optimizerShown);
+    EXPECT_EQ(applied.downsample, 3);
+    EXPECT_EQ(applied.targetResolution, 72);
+    EXPECT_EQ(applied.aboveResolution, 100);
+    EXPECT_EQ(applied.compression, 2);
+    EXPECT_EQ(applied.quality, 1);
+    // The photograph is written again as a JPEG of low quality: a fraction of its size.
+    EXPECT_NE(images.find("jpeg"), std::string::npos) << images;
+    EXPECT_LT(fs::file_size(target) * 4, fs::file_size(source)) << images;
+    const std::string json = Platform::RunProgram({"qpdf", "--json", target.string()}).output;
+    EXPECT_EQ(json.find("/Metadata"), std::string::npos);
+    EXPECT_EQ(Platform::RunProgram({"qpdf", "--check", target.string()}).exitCode, 0);
+}
+
+TEST_F(SaveAsCommands, AnExistingFileAtTheCorrectedNameIsReplacedOnlyAfterYes) {
+    ASSERT_NE(Open(MakePdf("saveas-three", Letters(3)), "three.pdf"), nullptr);
+    const fs::path old = scratch_ / "out" / "old.pdf";
+    fs::create_directories(old.parent_path());
+    { std::ofstream(old) << "kept"; }
+    std::string asked;
+    std::string keptName;
+    bool keptOpen = false;
+    SaveAs([&] {
+        const std::string chooser = GuiTest::WaitForWindow("^Save As$", 15s);
+        ASSERT_FALSE(chooser.empty());
+        ChooseType(chooser, 1);
+        // "old" does not exist; "old.pdf", the name it becomes, does.
+        TypeName(chooser, (scratch_ / "out" / "old").string());
+        ASSERT_TRUE(GuiTest::WaitUntil([&] { return !(asked = MessageText()).empty(); }, 20s));
+        ClickMessageButton(Message::kCancel);
+        ASSERT_TRUE(GuiTest::WaitUntil([] { return MessageText().empty(); }, 10s));
+        GuiTest::Pump(0ms);
+        keptName = AskChooser<std::string>([](SaveFileChooser& c) { return c.GetName(); }, "");
+        keptOpen = !keptName.empty();
+        TypeName(chooser, "old");
+        ASSERT_TRUE(GuiTest::WaitUntil([&] { return !MessageText().empty(); }, 20s));
+        ClickMessageButton(Message::kYes);
+    });
+    EXPECT_EQ(asked, old.string() + " already exists. Do you want to replace it?");
+    EXPECT_TRUE(keptOpen);
+    EXPECT_EQ(keptName, "old.pdf");
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] {
+            return Platform::RunProgram({"qpdf", "--show-npages", old.string()}).output == "3\n";
+        },
+        30s));
 }
 
 }  // namespace
