@@ -524,6 +524,7 @@ TEST_F(SaveAsCommands, SettingsOfTheOptimizedTypeShrinkThePhotographAndDropTheMe
     bool enabledForPdf = true;
     bool enabledForOptimized = false;
     bool optimizerShown = false;
+    bool openedByKeys = true;
     bool folderShownAtStart = false;
     SaveAs([&] {
         const std::string chooser = GuiTest::WaitForWindow("^Save As$", 15s);
@@ -536,6 +537,12 @@ TEST_F(SaveAsCommands, SettingsOfTheOptimizedTypeShrinkThePhotographAndDropTheMe
         ChooseType(chooser, 2);
         ASSERT_TRUE(GuiTest::WaitUntil(SettingsEnabled, 5s));
         enabledForOptimized = true;
+        // The keys that press a button leave the optimizer closed.
+        GuiTest::RunOnGuiThread([] { SaveFileChooser::GetShown()->FocusButton(); });
+        GuiTest::Xdotool({"key", "--clearmodifiers", "space"});
+        openedByKeys = !GuiTest::WaitForWindow("^Save Optimizer$", 1500ms).empty();
+        ASSERT_FALSE(openedByKeys);
+        ASSERT_NE(ChosenType(), -1) << "the keys ended the chooser";
         const wxPoint settings = GuiTest::OnGuiThread([] {
             const wxRect rect = SaveFileChooser::GetShown()->GetButtonScreenRect();
             return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
@@ -625,6 +632,7 @@ TEST_F(SaveAsCommands, SettingsOfTheOptimizedTypeShrinkThePhotographAndDropTheMe
     EXPECT_FALSE(enabledForPdf);
     EXPECT_TRUE(enabledForOptimized);
     EXPECT_TRUE(optimizerShown);
+    EXPECT_FALSE(openedByKeys);
     EXPECT_EQ(applied.downsample, 3);
     EXPECT_EQ(applied.targetResolution, 72);
     EXPECT_EQ(applied.aboveResolution, 100);

@@ -273,4 +273,9 @@ void SaveFileChooser::FocusName() {
         gtk_widget_grab_focus(entry);
 }
 
+void SaveFileChooser::FocusButton() {
+    if (native_->button != nullptr)
+        gtk_widget_grab_focus(native_->button);
+}
+
 }  // namespace Platform

@@ -65,8 +65,9 @@ public:
     wxRect GetButtonScreenRect() const;
     // Gives the filter list the keyboard focus (its arrow keys then change the filter).
     void FocusFilterList();
-    // Gives the name field the keyboard focus.
+    // Gives the name field, or the button, the keyboard focus.
     void FocusName();
+    void FocusButton();
 
 private:
     struct Native;
