@@ -40,6 +40,16 @@ const char* ExplainSaveResult(Core::SaveResult result) {
     return Explain(result);
 }
 
+void ReportSaveFailure(const ToolDocument& document, const std::string& path,
+                       Core::SaveResult result, std::ostream& err) {
+    err << "pdfcore: cannot save " << path << ": " << Explain(result) << " (status "
+        << static_cast<uint32_t>(result) << ")";
+    if (!document.GetSaveError().empty()) {
+        err << ": " << document.GetSaveError();
+    }
+    err << "\n";
+}
+
 bool ToolDocument::RequestPassword() {
     const std::shared_ptr<Core::CryptSystem> crypt = GetFile().GetCryptSystem();
     return crypt == nullptr || crypt->CheckUserPassword(u"") ||
@@ -80,8 +90,7 @@ bool SaveDocument(ToolDocument& document, const std::string& path, std::ostream&
     const Core::SaveResult result =
         document.SaveAs(path, false, rewriteAll, context, Core::FileInfoDefaults{});
     if (result != Core::kSaved) {
-        err << "pdfcore: cannot save " << path << ": " << Explain(result) << " (status "
-            << static_cast<uint32_t>(result) << ")\n";
+        ReportSaveFailure(document, path, result, err);
         return false;
     }
     return true;

@@ -27,10 +27,15 @@ bool LoadDocument(ToolDocument& document, const std::string& path, std::ostream&
 // engine's reason, a page that cannot be loaded.
 Core::Page* LoadPage(ToolDocument& document, int32_t number, std::ostream& err);
 
-// Saves the document to the path with SaveAs, every page's content written anew from its
-// elements with `rewriteAll`; on failure reports why and answers false.
 // Why a save failed, in words.
 const char* ExplainSaveResult(Core::SaveResult result);
+// "pdfcore: cannot save PATH: " the reason, the status, and the object that stopped the writer
+// with its reason when one did.
+void ReportSaveFailure(const ToolDocument& document, const std::string& path,
+                       Core::SaveResult result, std::ostream& err);
+
+// Saves the document to the path with SaveAs, every page's content written anew from its
+// elements with `rewriteAll`; on failure reports why and answers false.
 
 bool SaveDocument(ToolDocument& document, const std::string& path, std::ostream& err,
                   bool rewriteAll = false);

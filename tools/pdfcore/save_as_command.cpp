@@ -46,8 +46,7 @@ int RunZad(const std::vector<std::string>& arguments, std::ostream& /*out*/, std
         result = document.SaveCopy(arguments[1], false, false, context, Core::FileInfoDefaults{});
     }
     if (result != Core::kSaved) {
-        err << "pdfcore: cannot save " << arguments[1] << ": " << ExplainSaveResult(result)
-            << " (status " << static_cast<uint32_t>(result) << ")\n";
+        ReportSaveFailure(document, arguments[1], result, err);
         return 1;
     }
     return 0;

@@ -2,7 +2,7 @@
 // document and saves it to OUT with SaveAs. --progress prints each change of the status text
 // or of the whole percent; --cancel-at asks the save to stop when stage N begins; --optimize
 // makes an optimised save that leaves out the metadata of the kinds named (document, pages,
-// forms, images, fonts, icc).
+// forms, images, fonts, icc). A signed file is saved as an update appended to it, and says so.
 #include <cstdlib>
 #include <optional>
 #include <ostream>
@@ -130,6 +130,7 @@ int RunSave(const std::vector<std::string>& arguments, std::ostream& out, std::o
     }
     PrintingContext context(out, progress, cancelAt);
     context.Reset();
+    const bool update = document.SavesAsUpdate();
     Core::SaveResult result;
     {
         std::optional<Core::OptimizedSaveScope> optimized;
@@ -139,11 +140,14 @@ int RunSave(const std::vector<std::string>& arguments, std::ostream& out, std::o
         result = document.SaveAs(files[1], false, false, context, Core::FileInfoDefaults{});
     }
     if (result != Core::kSaved) {
-        err << "pdfcore: cannot save " << files[1] << ": " << ExplainSaveResult(result)
-            << " (status " << static_cast<uint32_t>(result) << ")\n";
+        ReportSaveFailure(document, files[1], result, err);
         return 1;
     }
     context.Finish();
+    if (update) {
+        // The file's signatures cover its bytes: they were kept, and the changes appended.
+        out << "saved as an update of the signed file\n";
+    }
     return 0;
 }
 

@@ -165,7 +165,11 @@ bool PDFFile::Load_One_Xref(int64_t& offset) {
     sectionsRead_.insert(offset);
     FileInputBuffer buffer(&file_, std::max<int64_t>(0, offset), kObjectBufferCapacity);
     TokenReader reader(buffer);
+    const bool newest = sectionOffsets_.size() == 1;
     if (offset >= 0 && reader.PeekIs(TK_Keyword, CToken::KW_Xref)) {
+        if (newest) {
+            newestSectionIsStream_ = false;
+        }
         reader.Skip();
         // Subsections until the trailer. A token that is neither a subsection header nor the
         // trailer ends the loop, and the missing trailer ends the load.
@@ -208,6 +212,9 @@ bool PDFFile::Load_One_Xref(int64_t& offset) {
         }
         if (!header) {
             CORE_THROW(CToken_Exception, 30, "Failed to load xref");
+        }
+        if (newest) {
+            newestSectionIsStream_ = true;
         }
         CTokenData token;
         reader.Next(token);
@@ -609,6 +616,20 @@ void PDFFile::ReplaceXrefTable(std::unique_ptr<CPDF_Xref_Table> table, int64_t s
     headerOffset_ = 0;
     sectionOffsets_ = {startxrefOffset};
     sectionsRead_ = {startxrefOffset};
+    newestSectionIsStream_ = false;
+}
+
+void PDFFile::AdoptWrittenLayout(WrittenLayout& written) {
+    if (!written.appended) {
+        ReplaceXrefTable(std::move(written.table), written.startxrefOffset);
+        return;
+    }
+    // An update keeps the earlier revisions where they were: the header stays where it is and
+    // the new section is read first, before the ones the file had.
+    xrefTable_ = std::move(written.table);
+    startxrefOffset_ = written.startxrefOffset;
+    sectionOffsets_.insert(sectionOffsets_.begin(), written.startxrefOffset);
+    sectionsRead_.insert(written.startxrefOffset);
 }
 
 }  // namespace Core

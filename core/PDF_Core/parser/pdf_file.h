@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -179,7 +181,14 @@ public:
     struct WrittenLayout {
         std::unique_ptr<CPDF_Xref_Table> table;
         int64_t startxrefOffset = 0;
+        // The file was written as an update appended to this one's bytes.
+        bool appended = false;
     };
+    // ReplaceXrefTable for a whole new file; for an appended update, the table of every
+    // revision and the new section read first.
+    void AdoptWrittenLayout(WrittenLayout& written);
+    // Whether the newest cross-reference section read is a stream.
+    bool NewestSectionIsStream() const { return newestSectionIsStream_; }
 
     // Saving (the file writer): the whole document into a new file. Afterwards the table
     // describes the written file.
@@ -187,6 +196,18 @@ public:
     // As Save, but the file goes on reading its own layout: the written file's table comes back
     // in `written`, for ReplaceXrefTable once the written file has taken this one's place.
     bool SaveKeepingLayout(File& target, SaveContext& context, WrittenLayout& written);
+    // An incremental update: the file's own bytes unchanged, then every object reachable from
+    // Root and Info that differs from the file's (changed or new) and a cross-reference section
+    // of the kind the file's newest one is, whose Prev is the file's section. Earlier revisions,
+    // and the signatures over them, stay as they were. Only for a file that is not encrypted
+    // and gets no new security (CanSaveIncrementally).
+    bool SaveIncrementalKeepingLayout(File& target, SaveContext& context, WrittenLayout& written);
+    bool CanSaveIncrementally() const;
+    // After a save that threw while writing an object: "object N G: " and the reason; empty
+    // when the last save wrote every object.
+    const std::string& GetSaveFailure() const { return saveFailure_; }
+    // The message of an engine exception, without the location lines of its report.
+    static std::string FailureReason(const std::exception& failure);
     void SaveIndirects(const PDFObject& root, OutputBuffer& out, CPDF_Xref_Table& table,
                        SaveContext& context);
     void SaveIndirectObject(const PDFObject& object, const PDFObjectReference& reference,
@@ -198,6 +219,9 @@ public:
     void CompressStream(PDFObjectStream& stream);
 
 private:
+    // SaveIndirectObject, recording the object and the reason in saveFailure_ when it throws.
+    void SaveNamingFailure(const PDFObject& object, const PDFObjectReference& reference,
+                           OutputBuffer& out, std::vector<PDFObjectReference>& workList);
     // Parsing.
     void Load_PDF_File_Header();
     void LoadXrefChain();
@@ -259,6 +283,8 @@ private:
     std::atomic<uint64_t> parseCount_{0};
     std::atomic<uint64_t> objectStreamDecodes_{0};
     int64_t fileSize_ = 0;
+    bool newestSectionIsStream_ = false;
+    std::string saveFailure_;
 
     // Under the own section: the numbers whose loading is under way on the loading thread (a
     // number met again there is a loop in the file), and the decoded object streams.

@@ -70,6 +70,26 @@ private:
 
 }  // namespace
 
+std::string PDFFile::FailureReason(const std::exception& failure) {
+    std::string text = failure.what();
+    constexpr std::string_view kLead = "Message: ";
+    if (text.compare(0, kLead.size(), kLead) == 0) {
+        text = text.substr(kLead.size(), text.find('\n') - kLead.size());
+    }
+    return text;
+}
+
+void PDFFile::SaveNamingFailure(const PDFObject& object, const PDFObjectReference& reference,
+                                OutputBuffer& out, std::vector<PDFObjectReference>& workList) {
+    try {
+        SaveIndirectObject(object, reference, out, workList);
+    } catch (const CCore_Exception& failure) {
+        saveFailure_ = "object " + std::to_string(reference.GetObjectNumber()) + " " +
+                       std::to_string(reference.GetGeneration()) + ": " + FailureReason(failure);
+        throw;
+    }
+}
+
 bool PDFFile::Save(File& target, SaveContext& context) {
     WrittenLayout written;
     if (!SaveKeepingLayout(target, context, written)) {
@@ -80,6 +100,7 @@ bool PDFFile::Save(File& target, SaveContext& context) {
 }
 
 bool PDFFile::SaveKeepingLayout(File& target, SaveContext& context, WrittenLayout& written) {
+    saveFailure_.clear();
     // A whole new file: whatever the target held before goes.
     if (target.GetSize() > 0 && (target.Seek(0) == 0xFFFFFFFFu || !target.SetEndOfFile())) {
         CORE_THROW(CBuffer_Exception, 5, "Flush buffer. Cannot write to the file");
@@ -173,7 +194,7 @@ void PDFFile::SaveIndirects(const PDFObject& root, OutputBuffer& out, CPDF_Xref_
         }
         table.SetEntry(reference.GetObjectNumber(),
                        XrefEntry{out.GetPosition(), reference.GetGeneration(), 1});
-        SaveIndirectObject(*object, reference, out, work);
+        SaveNamingFailure(*object, reference, out, work);
         context.ObjectSaved();
     }
 }

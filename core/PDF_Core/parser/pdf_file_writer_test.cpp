@@ -20,6 +20,8 @@
 #include "parser/save_context.h"
 #include "parser/test_pdf_builder.h"
 #include "parser/xref_table.h"
+#include "security/crypt_params.h"
+#include "security/crypt_system.h"
 
 namespace Core {
 namespace {
@@ -404,6 +406,125 @@ TEST_F(PdfWriterTest, ATargetWithContentIsWrittenFromItsStart) {
     EXPECT_EQ(saved.substr(0, 8), "%PDF-1.4");
     EXPECT_EQ(saved.find('o' + std::string(4, 'o')), std::string::npos);
     EXPECT_EQ(saved.substr(saved.size() - 5), "%%EOF");
+}
+
+
+// ---- Incremental update ----------------------------------------------------------------------
+
+class PdfUpdateTest : public PdfWriterTest {
+protected:
+    // Appends the update into a new file of the scratch folder; answers its bytes.
+    std::string Update(PDFFile& file, PDFFile::WrittenLayout& written) {
+        lastSaved_ = scratch_ / ("update-" + std::to_string(++files_) + ".pdf");
+        File target;
+        EXPECT_TRUE(target.Create(lastSaved_));
+        SaveContext context;
+        EXPECT_TRUE(file.SaveIncrementalKeepingLayout(target, context, written));
+        target.Close();
+        return ScratchFolder::Read(lastSaved_);
+    }
+};
+
+TEST_F(PdfUpdateTest, AppendsOnlyWhatDiffersFromTheFileWithANewSectionAfterTheOldOne) {
+    // Junk before the header: offsets of the update count from "%PDF-" as the file's do.
+    PdfBuilder pdf(std::string(20, 'j'));
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /Extra [3 0 R 4 0 R] >>");
+    pdf.Object(2, "<< /Type /Pages /Kids [] /Count 0 /Shared 4 0 R >>");
+    pdf.Object(3, "<< /Next 5 0 R /Again 4 0 R >>");
+    pdf.Object(4, "(four)");
+    pdf.Object(5, "[1 2 3]");
+    pdf.Object(9, "<< /Title (Info) >>");
+    const int64_t xref = pdf.Xref(pdf.Objects(), "/Size 10 /Root 1 0 R /Info 9 0 R");
+    const std::string original = pdf.Finish(xref);
+    auto file = Load(original);
+
+    // One object replaced, one changed in place without telling the file, one new.
+    file->SetObject(std::make_shared<PDFObjectLiteral>(std::string("changed")), 4, 0);
+    auto* five = static_cast<PDFObjectArray*>(Get(*file, 5));
+    five->Add(std::make_unique<PDFObjectInt>(4));
+    auto added = file->AddIndirectObject(std::make_shared<PDFObjectLiteral>(std::string("new")));
+    static_cast<PDFObjectDictionary*>(Get(*file, 3))->SetObject("Added", *added);
+    PDFFile::WrittenLayout written;
+    const std::string saved = Update(*file, written);
+
+    ASSERT_GT(saved.size(), original.size());
+    EXPECT_EQ(saved.substr(0, original.size()), original);
+    const std::string appended = saved.substr(original.size());
+    for (const char* changed : {"3 0 obj", "4 0 obj", "5 0 obj", "10 0 obj"}) {
+        EXPECT_EQ(Count(appended, changed), 1u) << changed;
+    }
+    for (const char* same : {"1 0 obj", "2 0 obj", "9 0 obj"}) {
+        EXPECT_THAT(appended, Not(HasSubstr(same)));
+    }
+    EXPECT_EQ(Subsections(saved), (std::vector<std::string>{"0 1", "3 3", "10 1"}));
+    // Prev names the file's own section, as its startxref gave it (from the header).
+    EXPECT_THAT(appended, HasSubstr("/Prev " + std::to_string(xref)));
+    EXPECT_TRUE(written.appended);
+
+    // A reader of the new file finds the new objects and the old ones, and every section.
+    auto copy = Reload();
+    EXPECT_EQ(copy->GetXrefOffsets().size(), 2u);
+    EXPECT_EQ(static_cast<PDFObjectString*>(Get(*copy, 4))->GetValue(), "changed");
+    EXPECT_EQ(static_cast<PDFObjectArray*>(Get(*copy, 5))->GetCount(), 4u);
+    EXPECT_EQ(static_cast<PDFObjectString*>(Get(*copy, 10))->GetValue(), "new");
+    EXPECT_EQ(Get(*copy, 2)->GetType(), EPOT_Dictionary);
+    EXPECT_EQ(copy->GetXrefTable()->GetSize(), 11);
+
+    // The file that wrote it reads on from it with the layout the writer answered.
+    File reopened;
+    ASSERT_TRUE(reopened.Open(lastSaved_, true));
+    file->GetFile().Swap(reopened);
+    file->AdoptWrittenLayout(written);
+    file->ClearObjectCache();
+    EXPECT_EQ(static_cast<PDFObjectString*>(Get(*file, 10))->GetValue(), "new");
+    EXPECT_EQ(Get(*file, 2)->GetType(), EPOT_Dictionary);
+    EXPECT_EQ(file->GetXrefOffsets().size(), 2u);
+}
+
+TEST_F(PdfUpdateTest, AnUnchangedDocumentAppendsAnEmptySection) {
+    const std::string original = ReachabilityFile();
+    auto file = Load(original);
+    PDFFile::WrittenLayout written;
+    const std::string saved = Update(*file, written);
+    EXPECT_EQ(saved.substr(0, original.size()), original);
+    EXPECT_THAT(saved.substr(original.size()), Not(HasSubstr(" obj")));
+    EXPECT_EQ(Subsections(saved), (std::vector<std::string>{"0 1"}));
+    auto copy = Reload();
+    EXPECT_EQ(static_cast<PDFObjectString*>(Get(*copy, 4))->GetValue(), "four");
+}
+
+TEST_F(PdfUpdateTest, ADocumentGettingNewSecurityIsNotUpdated) {
+    // The earlier revision would stay readable without the new password.
+    auto file = Load(ReachabilityFile());
+    EXPECT_TRUE(file->CanSaveIncrementally());
+    CryptParams params;
+    params.SetAlgorithmType(kCryptAesBitCount256);
+    params.SetUserPassword(u"u");
+    params.SetOwnerPassword(u"o");
+    file->GetCryptSystem()->SetParams(params);
+    EXPECT_FALSE(file->CanSaveIncrementally());
+    File target;
+    ASSERT_TRUE(target.Create(scratch_ / "refused.pdf"));
+    SaveContext context;
+    PDFFile::WrittenLayout written;
+    EXPECT_THROW(file->SaveIncrementalKeepingLayout(target, context, written), CCore_Exception);
+}
+
+TEST_F(PdfWriterTest, AnObjectThatCannotBeWrittenIsNamedWithTheReason) {
+    auto file = Load(ReachabilityFile());
+    auto broken = std::make_shared<PDFObjectArray>();
+    broken->Add(std::make_unique<PDFObjectKeyword>(1));
+    file->SetObject(broken, 5, 0);
+    lastSaved_ = scratch_ / "broken.pdf";
+    File target;
+    ASSERT_TRUE(target.Create(lastSaved_));
+    SaveContext context;
+    EXPECT_THROW(file->Save(target, context), CCore_Exception);
+    EXPECT_EQ(file->GetSaveFailure(), "object 5 0: Object keyword save is not implemented yet");
+    // The next save that writes everything clears it.
+    file->SetObject(std::make_shared<PDFObjectLiteral>(std::string("mended")), 5, 0);
+    Save(*file);
+    EXPECT_EQ(file->GetSaveFailure(), "");
 }
 
 }  // namespace

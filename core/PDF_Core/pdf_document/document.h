@@ -155,6 +155,12 @@ public:
     CoreColontitleMng* GetColontitleManager() const { return colontitles_.get(); }
     void SetColontitleManager(std::unique_ptr<CoreColontitleMng> manager);
     std::unique_ptr<ColontitlePage> CreateColontitlePage(const void* item);
+    // Whether the next save appends an update to the file instead of writing it anew: the file
+    // holds a signature, and its security stays as it is.
+    bool SavesAsUpdate() const;
+    // Why the last save could not write the document (the object and the reason, when an
+    // object stopped it); empty after a save that wrote it or was cancelled.
+    const std::string& GetSaveError() const { return saveError_; }
 
     // Whether the file is encrypted.
     bool IsEncrypted() const;
@@ -294,6 +300,7 @@ private:
     // After a save whose file the document reads from now on.
     void ClearWrittenColontitles();
     bool SwitchToSavedFile(const std::filesystem::path& path, PDFFile::WrittenLayout& written);
+    void RecordSaveFailure(const std::exception& failure, SaveContext& context);
     // A page copied from the source gets the entries it inherited there (resources, boxes,
     // rotation) written into its own dictionary, since its new parent node has others.
     void CompleteInheritedEntries(Document& source, const PdfPage& leaf,
@@ -313,6 +320,7 @@ private:
     std::shared_ptr<FileInfo> fileInfo_;
     std::shared_ptr<PDFPageLabels> pageLabels_;
     std::shared_ptr<AcroForm> form_;
+    std::string saveError_;
     std::shared_ptr<CPDF_Root> root_;
     std::unique_ptr<PDFPageTree> pageTree_;
     std::unique_ptr<PDFOutlineHierarchy> outlines_;

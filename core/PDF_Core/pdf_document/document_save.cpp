@@ -17,6 +17,7 @@
 #include "document/pdf_page_tree.h"
 #include "document/pdf_root.h"
 #include "forms/acro_form.h"
+#include "forms/signature_form_field.h"
 #include "objects/pdf_objects.h"
 #include "parser/save_context.h"
 #include "parser/xref_table.h"
@@ -114,7 +115,28 @@ void SignPendingSignatures(AcroForm* form, const fs::path& saved, SaveContext& c
     form->ClearPending();
 }
 
+// Whether a field of the tree holds a signature over the file's bytes.
+bool HoldsSignature(const std::vector<std::shared_ptr<FormField>>& fields) {
+    for (const std::shared_ptr<FormField>& field : fields) {
+        if (field == nullptr) {
+            continue;
+        }
+        const auto* signature = dynamic_cast<const SignatureFormField*>(field.get());
+        if ((signature != nullptr && !signature->IsBlank()) || HoldsSignature(field->GetKids())) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+bool Document::SavesAsUpdate() const {
+    // A signature covers the bytes of the file it signed: such a file is only ever appended
+    // to, so that every signature in it stays valid.
+    return form_ != nullptr && file_ != nullptr && file_->CanSaveIncrementally() &&
+           HoldsSignature(form_->GetFields());
+}
 
 int32_t Document::CommitObjectChanges(bool rewriteAll, const FileInfoDefaults& defaults,
                                       SaveContext& context, bool keepLoadedPages) {
@@ -208,10 +230,20 @@ void Document::CommitJavaScript() {
     }
 }
 
+void Document::RecordSaveFailure(const std::exception& failure, SaveContext& context) {
+    // A stop the user asked for is no failure; an object the writer could not write is named.
+    if (context.IsCancelled()) {
+        return;
+    }
+    saveError_ = !file_->GetSaveFailure().empty() ? file_->GetSaveFailure()
+                                                  : PDFFile::FailureReason(failure);
+}
+
 SaveResult Document::WriteReplacement(ReplacementFile& replacement, const fs::path& target,
                                       bool rewriteAll, SaveContext& context,
                                       const FileInfoDefaults& defaults, bool asCopy,
                                       PDFFile::WrittenLayout& written) {
+    saveError_.clear();
     if (const SaveResult begun = replacement.Begin(target); begun != kSaved) {
         return begun;
     }
@@ -219,6 +251,8 @@ SaveResult Document::WriteReplacement(ReplacementFile& replacement, const fs::pa
     // edits, which point at their elements and annotations, stay good. Any other save unloads
     // them, and a document reading a new file starts a new history.
     const bool keepPages = asCopy && !ReplacementFile::IsSameFile(target, GetFilePath());
+    // Decided before the commit, which may drop or change fields: what counts is the file.
+    const bool update = SavesAsUpdate();
     if (!keepPages) {
         // Before the commit: a save that fails later leaves the history empty too.
         undoHistory_.Clear();
@@ -229,13 +263,16 @@ SaveResult Document::WriteReplacement(ReplacementFile& replacement, const fs::pa
             return static_cast<SaveResult>(committed);
         }
         context.BeginFileStructure();
-        if (!file_->SaveKeepingLayout(replacement.GetFile(), context, written)) {
+        if (!(update ? file_->SaveIncrementalKeepingLayout(replacement.GetFile(), context, written)
+                     : file_->SaveKeepingLayout(replacement.GetFile(), context, written))) {
             return kWriteFailed;
         }
-    } catch (const CBuffer_Exception&) {
+    } catch (const CBuffer_Exception& failure) {
         // The output could not be written (a full disk, a file-size limit).
+        RecordSaveFailure(failure, context);
         return kWriteFailed;
-    } catch (const CCore_Exception&) {
+    } catch (const CCore_Exception& failure) {
+        RecordSaveFailure(failure, context);
         return kSaveCancelled;
     }
     if (!replacement.Flush()) {
@@ -260,7 +297,7 @@ bool Document::SwitchToSavedFile(const fs::path& path, PDFFile::WrittenLayout& w
         return false;
     }
     file_->GetFile().Swap(saved);
-    file_->ReplaceXrefTable(std::move(written.table), written.startxrefOffset);
+    file_->AdoptWrittenLayout(written);
     file_->ClearObjectCache();
     return true;
 }
