@@ -85,13 +85,22 @@ protected:
 
     // pdfsig finds `count` signatures and every one valid; qpdf checks the file; `before` is
     // the start of `after`, byte for byte.
-    static void ExpectUpdateOf(const std::string& before, const std::string& after, size_t count) {
+    static void ExpectUpdateOf(const std::string& before, const std::string& after, size_t count,
+                               const std::string& password = "") {
         SCOPED_TRACE(before + " -> " + after);
-        const ToolResult sig =
-            Run({"pdfsig", "-nssdir", "sql:" + File("nss"), "-nocert", File(after)});
-        EXPECT_EQ(Count(sig.out, "Signature #"), count) << sig.out;
+        std::vector<std::string> sigCommand = {"pdfsig", "-nssdir", "sql:" + File("nss"),
+                                               "-nocert"};
+        std::vector<std::string> checkCommand = {"qpdf", "--check"};
+        if (!password.empty()) {
+            sigCommand.insert(sigCommand.end(), {"-upw", password});
+            checkCommand.push_back("--password=" + password);
+        }
+        sigCommand.push_back(File(after));
+        checkCommand.push_back(File(after));
+        const ToolResult sig = Run(sigCommand);
+        EXPECT_EQ(Count(sig.out, "Signature #"), count) << sig.out << sig.err;
         EXPECT_EQ(Count(sig.out, "Signature is Valid."), count) << sig.out;
-        const ToolResult check = Run({"qpdf", "--check", File(after)});
+        const ToolResult check = Run(checkCommand);
         EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
         const std::string old = Bytes(before);
         const std::string now = Bytes(after);
@@ -176,6 +185,26 @@ TEST_F(IncrementalSaveInterop, AFileSignedByPdfsigKeepsItsSignatureThroughOurSav
         const ToolResult annots = Make({kPdfcore, "annots", File(source + "-noted.pdf")});
         EXPECT_NE(annots.out.find("Square"), std::string::npos) << annots.out;
     }
+}
+
+TEST_F(IncrementalSaveInterop, AnEncryptedSignedFileIsAppendedToWithItsOwnKeys) {
+    Make({"qpdf", "--encrypt", "u", "o", "256", "--", File("classic.pdf"), File("aes.pdf")});
+    // One password opens the file and the ID here.
+    Make({kPdfcore, "sign", File("aes.pdf"), File("aes-signed.pdf"), "--id", File("first.p12"),
+          "--password", "u"});
+    Make({kPdfcore, "annotate", File("aes-signed.pdf"), File("aes-noted.pdf"), "1", "note",
+          "100,500,120,520", "Secret note", "--password", "u"});
+    ExpectUpdateOf("aes-signed.pdf", "aes-noted.pdf", 1, "u");
+    const ToolResult check = Make({"qpdf", "--check", "--password=u", File("aes-noted.pdf")});
+    EXPECT_NE(check.out.find("R = 6"), std::string::npos) << check.out;
+    const ToolResult json =
+        Make({"qpdf", "--json", "--password=u", "--decrypt", File("aes-noted.pdf")});
+    EXPECT_NE(json.out.find("Secret note"), std::string::npos);
+    // The note's text is stored encrypted, as every string of the file.
+    EXPECT_EQ(Bytes("aes-noted.pdf").find("Secret note"), std::string::npos);
+    Make({kPdfcore, "sign", File("aes-noted.pdf"), File("aes-twice.pdf"), "--id",
+          File("second.p12"), "--password", "u", "--name", "Witness", "--rect", "300,36,500,136"});
+    ExpectUpdateOf("aes-noted.pdf", "aes-twice.pdf", 2, "u");
 }
 
 TEST_F(IncrementalSaveInterop, AFileWithoutASignatureIsWrittenWhole) {

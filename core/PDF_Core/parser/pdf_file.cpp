@@ -85,6 +85,17 @@ void PDFFile::Load(const std::filesystem::path& path) {
     CreateCryptSystem();
 }
 
+void PDFFile::Load(const std::filesystem::path& path, std::shared_ptr<CryptSystem> security) {
+    if (!file_.Open(path, true)) {
+        CORE_THROW(CFile_Exception, 7, "File is blocked for reading");
+    }
+    fileSize_ = file_.GetSize();
+    identifierMade_ = false;
+    Load_PDF_File_Header();
+    LoadXrefChain();
+    cryptSystem_ = std::move(security);
+}
+
 void PDFFile::Load_PDF_File_Header() {
     // A few bytes more than the window: the version digits of a header found at its very end
     // lie beyond it and read as 0.

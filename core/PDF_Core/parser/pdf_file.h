@@ -94,6 +94,9 @@ public:
     // file cannot be opened (code 7), is shorter than 256 bytes or has no header (code 8), has a
     // broken cross-reference section (code 30) or trailer (codes 12, 13), or the tokenizer's.
     void Load(const std::filesystem::path& path);
+    // The same with the security handler of another file over the same bytes (its keys already
+    // known), in place of one built from the trailer.
+    void Load(const std::filesystem::path& path, std::shared_ptr<CryptSystem> security);
 
     // The counted access: the first user enters the owner's gate on behalf of all, the last one
     // leaves it; any thread may be the last.
@@ -199,8 +202,8 @@ public:
     // An incremental update: the file's own bytes unchanged, then every object reachable from
     // Root and Info that differs from the file's (changed or new) and a cross-reference section
     // of the kind the file's newest one is, whose Prev is the file's section. Earlier revisions,
-    // and the signatures over them, stay as they were. Only for a file that is not encrypted
-    // and gets no new security (CanSaveIncrementally).
+    // and the signatures over them, stay as they were. Only for a file that gets no new security
+    // (CanSaveIncrementally): an encrypted one is appended to with its own keys.
     bool SaveIncrementalKeepingLayout(File& target, SaveContext& context, WrittenLayout& written);
     bool CanSaveIncrementally() const;
     // After a save that threw while writing an object: "object N G: " and the reason; empty
@@ -222,6 +225,10 @@ private:
     // SaveIndirectObject, recording the object and the reason in saveFailure_ when it throws.
     void SaveNamingFailure(const PDFObject& object, const PDFObjectReference& reference,
                            OutputBuffer& out, std::vector<PDFObjectReference>& workList);
+    // The object as the writer writes it but unencrypted, in memory, for comparing objects of
+    // two files with one set of keys (encryption with random vectors never writes alike).
+    std::string WrittenPlain(const PDFObject& object, const PDFObjectReference& reference,
+                             std::vector<PDFObjectReference>& workList);
     // Parsing.
     void Load_PDF_File_Header();
     void LoadXrefChain();
@@ -284,6 +291,8 @@ private:
     std::atomic<uint64_t> objectStreamDecodes_{0};
     int64_t fileSize_ = 0;
     bool newestSectionIsStream_ = false;
+    // Whether the writer encrypts what it writes (off only for WrittenPlain).
+    bool encryptOnSave_ = true;
     std::string saveFailure_;
 
     // Under the own section: the numbers whose loading is under way on the loading thread (a

@@ -31,14 +31,6 @@ void WriteDecimal(OutputBuffer& out, int64_t value) {
     out.Write(digits, static_cast<size_t>(result.ptr - digits));
 }
 
-// The object as the writer writes it, in memory; its references are not followed.
-std::string Written(PDFFile& file, const PDFObject& object, const PDFObjectReference& reference) {
-    CMemory_Output_Buffer buffer;
-    std::vector<PDFObjectReference> ignored;
-    file.SaveIndirectObject(object, reference, buffer, ignored);
-    return buffer.GetString();
-}
-
 // A cross-reference stream of the given entries (ascending numbers), without compression.
 void WriteXrefStream(OutputBuffer& out, const CPDF_Xref_Table& table, uint32_t number) {
     std::vector<std::pair<uint32_t, XrefEntry>> entries;
@@ -86,6 +78,9 @@ void WriteXrefStream(OutputBuffer& out, const CPDF_Xref_Table& table, uint32_t n
     if (const PDFObject* root = table.GetRoot()) {
         dictionary.SetObject("Root", *root);
     }
+    if (const PDFObject* encrypt = table.GetEncrypt()) {
+        dictionary.SetObject("Encrypt", *encrypt);
+    }
     if (const PDFObject* info = table.GetInfo()) {
         dictionary.SetObject("Info", *info);
     }
@@ -105,22 +100,35 @@ void WriteXrefStream(OutputBuffer& out, const CPDF_Xref_Table& table, uint32_t n
 }  // namespace
 
 bool PDFFile::CanSaveIncrementally() const {
-    // The keys of an encrypted file, or of security about to be set, would have to be those of
-    // every revision; such a document is written whole.
-    return xrefTable_ != nullptr && cryptSystem_ != nullptr && !cryptSystem_->IsEncrypted() &&
-           !cryptSystem_->EncryptsForSave();
+    // New security would have to hold for every revision, and the earlier ones keep theirs:
+    // such a document is written whole.
+    return xrefTable_ != nullptr && cryptSystem_ != nullptr &&
+           cryptSystem_->GetPendingSecurity().algorithm == nullptr;
+}
+
+std::string PDFFile::WrittenPlain(const PDFObject& object, const PDFObjectReference& reference,
+                                  std::vector<PDFObjectReference>& workList) {
+    // Back on whatever the write does.
+    struct Plain {
+        bool& encrypt;
+        explicit Plain(bool& flag) : encrypt(flag) { encrypt = false; }
+        ~Plain() { encrypt = true; }
+    } plain(encryptOnSave_);
+    CMemory_Output_Buffer buffer;
+    SaveNamingFailure(object, reference, buffer, workList);
+    return buffer.GetString();
 }
 
 bool PDFFile::SaveIncrementalKeepingLayout(File& target, SaveContext& context,
                                            WrittenLayout& written) {
     saveFailure_.clear();
     if (!CanSaveIncrementally()) {
-        CORE_THROW(CCore_Exception, 0, "An encrypted document cannot be saved as an update");
+        CORE_THROW(CCore_Exception, 0, "A document getting new security is not saved as an update");
     }
-    // The revision as the file holds it, read apart from the objects in memory: an object
-    // that writes as it did there is not written again.
+    // The revision as the file holds it, read apart from the objects in memory with the same
+    // keys: an object that writes as it did there is not written again.
     PDFFile original;
-    original.Load(GetPath());
+    original.Load(GetPath(), cryptSystem_);
 
     if (target.GetSize() > 0 && (target.Seek(0) == 0xFFFFFFFFu || !target.SetEndOfFile())) {
         CORE_THROW(CBuffer_Exception, 5, "Flush buffer. Cannot write to the file");
@@ -182,15 +190,15 @@ bool PDFFile::SaveIncrementalKeepingLayout(File& target, SaveContext& context,
         }
         // The object's references are followed whether or not it changed: an unchanged
         // object may lead to changed ones.
-        CMemory_Output_Buffer now;
-        SaveNamingFailure(*object, reference, now, work);
+        const std::string now = WrittenPlain(*object, reference, work);
         XrefEntry before;
         bool same = false;
         if (original.GetXrefTable()->GetEntry(number, before) &&
             (before.type == 2 || before.generation == reference.GetGeneration())) {
             const PDFObject* was = original.LoadObjByRef(reference);
+            std::vector<PDFObjectReference> ignored;
             same = was != nullptr && was->GetType() != EPOT_Null &&
-                   Written(original, *was, reference) == now.GetString();
+                   original.WrittenPlain(*was, reference, ignored) == now;
         }
         if (same) {
             continue;
@@ -224,6 +232,7 @@ bool PDFFile::SaveIncrementalKeepingLayout(File& target, SaveContext& context,
     if (const PDFObject* root = xrefTable_->GetRoot()) {
         update->SetRoot(*root);
     }
+    update->SetEncrypt(xrefTable_->GetEncrypt());
     update->SetInfo(xrefTable_->GetInfo());
     update->SetID(xrefTable_->GetID());
     if (newestSectionIsStream_) {
@@ -248,6 +257,7 @@ bool PDFFile::SaveIncrementalKeepingLayout(File& target, SaveContext& context,
     if (const PDFObject* root = update->GetRoot()) {
         whole->SetRoot(*root);
     }
+    whole->SetEncrypt(update->GetEncrypt());
     whole->SetInfo(update->GetInfo());
     whole->SetID(update->GetID());
     written.table = std::move(whole);

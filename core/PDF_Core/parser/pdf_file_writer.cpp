@@ -239,8 +239,10 @@ void PDFFile::CollectReferences(PDFObject& object, WorkList& workList,
         switch (current->GetType()) {
             case EPOT_Literal:
             case EPOT_HexString:
-                cryptSystem_->Encrypt(*current, reference.GetObjectNumber(),
-                                      reference.GetGeneration());
+                if (encryptOnSave_) {
+                    cryptSystem_->Encrypt(*current, reference.GetObjectNumber(),
+                                          reference.GetGeneration());
+                }
                 break;
             case EPOT_Array: {
                 auto& array = static_cast<PDFObjectArray&>(*current);
@@ -290,7 +292,9 @@ void PDFFile::PrepareStreamForSave(PDFObjectStream& stream, WorkList& workList,
     if (compressed) {
         CompressStream(stream);
     }
-    cryptSystem_->Encrypt(stream, 0, 0);
+    if (encryptOnSave_) {
+        cryptSystem_->Encrypt(stream, 0, 0);
+    }
 
     for (const auto& [key, value] : stream.GetEntries()) {
         CollectReferences(*value, workList, reference);
