@@ -130,11 +130,14 @@ TEST_F(SignatureFieldTest, AppendedBytesAndASaveAgainAreSeen) {
         ASSERT_TRUE(field->SaveSignedRevision(revision));
         EXPECT_EQ(ScratchFolder::Read(revision), bytes);
     }
-    // A signed document saved again is written whole: its signature covers the file no more.
+    // A signed document saved again is appended to: the signature still covers its revision,
+    // and the file now goes on past it.
     ASSERT_EQ(SaveAs(*document, scratch_ / "again.pdf"), kSaved);
+    const std::string saved = ScratchFolder::Read(scratch_ / "again.pdf");
+    EXPECT_EQ(saved.substr(0, bytes.size()), bytes);
     TestDocument again;
     ASSERT_TRUE(again.Load(scratch_ / "again.pdf", {}));
-    EXPECT_EQ(FieldOf(again, "Approval")->Validate(), SignatureFormField::kNotValid);
+    EXPECT_EQ(FieldOf(again, "Approval")->Validate(), SignatureFormField::kModifiedUnknown);
 }
 
 TEST_F(SignatureFieldTest, ABlankFieldWritesItsTypeOnly) {
