@@ -221,13 +221,13 @@ TEST_F(ClipboardCommands, TypingUndoneToTheStartLeavesTheDocumentUnmodified) {
 }
 
 // Bold with the caret in a line and nothing selected: the text typed next is set in a bold
-// face, which pdffonts finds in the saved file and not in the original. Off until typing takes
-// the bold face: the caret's typing format says bold, but the typed letter keeps the line's
-// regular font.
-TEST_F(ClipboardCommands, DISABLED_BoldAtTheCaretSetsTheTextTypedNextInABoldFace) {
+// face, which pdffonts finds in the saved file and not in the original. The line's Helvetica
+// is not embedded and the system has no face of that name: the bold is the standard
+// Helvetica-Bold.
+TEST_F(ClipboardCommands, BoldAtTheCaretSetsTheTextTypedNextInABoldFace) {
     const auto boldFaces = [&](const fs::path& pdf) {
         const std::string fonts = RunTool(scratch_, {"pdffonts", pdf.string()}).out;
-        return fonts.find("Bold") != std::string::npos;
+        return fonts.find("Helvetica-Bold") != std::string::npos;
     };
     ASSERT_FALSE(boldFaces(original_));
     Open(original_);

@@ -213,6 +213,37 @@ TEST_F(RepositoryFontsTest, ADocumentFontIsFoundByItsFamilyAndAMissingStyleGives
     }
 }
 
+// A style the standard Type 1 families lack on the system is their standard font of that
+// style (the base-14 names of the PDF reference); made once; other kinds and families still
+// get the default.
+TEST_F(RepositoryFontsTest, AStyleAStandardFamilyLacksIsItsStandardFontOfThatStyle) {
+    struct Case {
+        FontFamilyHandle family;
+        int32_t style;
+        const char* baseFont;
+    };
+    // A style name's family first: later cases make the document fonts of those names.
+    for (const Case& c : std::vector<Case>{
+             {{"Helvetica-Bold", kFamilyKindType1}, kStyleRegular, "Helvetica"},
+             {{"Helvetica", kFamilyKindType1}, kStyleBold, "Helvetica-Bold"},
+             {{"Helvetica", kFamilyKindType1}, kStyleBoldItalic, "Helvetica-BoldOblique"},
+             {{"Times-Roman", kFamilyKindType1}, kStyleItalic, "Times-Italic"},
+             {{"Times", kFamilyKindType1}, kStyleBold, "Times-Bold"},
+             {{"Courier", kFamilyKindType1}, kStyleItalic, "Courier-Oblique"},
+             {{"Helvetica", kFamilyKindTrueType}, kStyleBold, "Times-Roman"},
+             {{"Helvetica", kFamilyKindType1}, 4, "Times-Roman"},
+             {{"Helveticas", kFamilyKindType1}, kStyleBold, "Times-Roman"},
+         }) {
+        SCOPED_TRACE(c.family.name + " " + std::to_string(c.style));
+        const std::shared_ptr<FontResource> font = repository_.GetFontByFamily(c.family, c.style);
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(BaseFontOf(font), c.baseFont);
+        const uint32_t made = NextObjectNumber();
+        EXPECT_EQ(repository_.GetFontByFamily(c.family, c.style), font);
+        EXPECT_EQ(NextObjectNumber(), made + 1) << "made once";
+    }
+}
+
 // The text editor's font change: the family's font entered into a page's resources once, by
 // its fresh name, at size 0.
 TEST_F(RepositoryFontsTest, AddFontEntersTheFamilysFontIntoThePageResources) {

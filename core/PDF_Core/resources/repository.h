@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -68,8 +69,9 @@ public:
     // Whether a family of the name (of any kind, blanks aside) is known, and which of regular,
     // bold, italic and bold italic it has in the document or on the system.
     FamilyFaces FindFamilyFaces(const std::string& name);
-    // The document's font of the family and style, else the installed file embedded; the
-    // default font when neither gives one.
+    // The document's font of the family and style, else the installed file embedded; for a
+    // style that a standard Type 1 family (Helvetica, Times, Courier) lacks, its standard font
+    // of that style; the default font when none of them gives one.
     std::shared_ptr<FontResource> GetFontByFamily(const FontFamilyHandle& family, int32_t style);
     // Times New Roman (regular, TrueType) when the document or the system has it, else the
     // standard Type 1 Times-Roman; made once and kept while its object is in the file.
@@ -109,6 +111,9 @@ private:
 
     // The font of the family and style without falling back to the default font.
     std::shared_ptr<FontResource> FindFontByFamily(const FontFamilyHandle& family, int32_t style);
+    // The standard Type 1 font of the style in the standard family the name belongs to
+    // ("Helvetica-Bold" for "Helvetica" bold); null for any other family.
+    std::shared_ptr<FontResource> StandardFamilyFont(const FontFamilyHandle& family, int32_t style);
     // The cached font while its object is still in the file; the kept object otherwise, loaded
     // again; a new Type 1 font dictionary of the base font name when there is none.
     std::shared_ptr<FontResource> StandardFont(StandardFontCache& cache, const char* baseFont);
@@ -129,6 +134,8 @@ private:
     StandardFontCache defaultFont_;
     StandardFontCache helvetica_;
     StandardFontCache zapfDingbats_;
+    // Helvetica, Times and Courier, four styles each.
+    std::array<StandardFontCache, 12> standardFaces_;
     // Destroyed in reverse order: patterns first, fonts last.
     FontRepository fonts_;
     ColorSpaceRepository colorSpaces_;

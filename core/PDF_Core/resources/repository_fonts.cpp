@@ -1,7 +1,9 @@
 // The font side of the repository: font families, fonts by family and the standard fonts,
 // and the embedding of installed font files in the font repository.
 
+#include <array>
 #include <stdexcept>
+#include <string>
 
 #include "fonts/free_type.h"
 #include "fonts/free_type_face.h"
@@ -19,6 +21,28 @@ const FontFamilyHandle kDefaultFamily{"Times New Roman", kFamilyKindTrueType};
 
 bool IsStyle(int32_t style) {
     return style >= kStyleRegular && style <= kStyleBoldItalic;
+}
+
+// The standard Type 1 families, each with its base font names of regular, bold, italic and
+// bold italic.
+constexpr std::array<std::array<const char*, 4>, 3> kStandardFamilies{{
+    {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique"},
+    {"Times-Roman", "Times-Bold", "Times-Italic", "Times-BoldItalic"},
+    {"Courier", "Courier-Bold", "Courier-Oblique", "Courier-BoldOblique"},
+}};
+
+// The standard family of a font name: its base names, or any of their style names, or
+// "Times"; -1 for none.
+int32_t StandardFamilyOf(const std::string& name) {
+    for (size_t family = 0; family < kStandardFamilies.size(); ++family) {
+        if (family == 1 && name == "Times")
+            return 1;
+        for (const char* styled : kStandardFamilies[family]) {
+            if (name == styled)
+                return static_cast<int32_t>(family);
+        }
+    }
+    return -1;
 }
 
 }  // namespace
@@ -154,9 +178,24 @@ std::shared_ptr<FontResource> Repository::FindFontByFamily(const FontFamilyHandl
     return fonts_.LoadFontFile(*handle);
 }
 
+std::shared_ptr<FontResource> Repository::StandardFamilyFont(const FontFamilyHandle& family,
+                                                             int32_t style) {
+    const int32_t standard = family.kind == kFamilyKindType1 ? StandardFamilyOf(family.name) : -1;
+    if (standard < 0 || !IsStyle(style))
+        return nullptr;
+    std::lock_guard lock(lock_);
+    const auto index = static_cast<size_t>(standard * 4 + style);
+    return StandardFont(standardFaces_[index], kStandardFamilies[standard][style]);
+}
+
 std::shared_ptr<FontResource> Repository::GetFontByFamily(const FontFamilyHandle& family,
                                                           int32_t style) {
     std::shared_ptr<FontResource> font = FindFontByFamily(family, style);
+    // A style that a file's standard font has no face of on this system is the standard font
+    // of that style, which every reader shows, rather than the default font: bold Helvetica
+    // stays a bold sans serif.
+    if (font == nullptr)
+        font = StandardFamilyFont(family, style);
     return font != nullptr ? font : GetDefaultFont();
 }
 
