@@ -6,6 +6,10 @@
 
 class BaseDocumentView;
 
+namespace Graphics {
+class Surface;
+}
+
 // The spread of the page-flip reader: which pages lie open, the sheet being turned and the
 // geometry of its fold. Spread coordinates are page units (a pixel at 100 %) from the middle of
 // the spine, x to the right and y down; the spread runs from -W to W across and from -H/2 to
@@ -46,6 +50,15 @@ public:
     bool IsValidPage(int32_t index) const;
     bool CanTurnBack() const;
     bool CanTurnForward() const;
+
+    // Paints the spread and the turning sheet with its shadows onto the surface; the target
+    // (the window's) only goes with the pages' render requests.
+    void Draw(Graphics::Surface& target, Graphics::Surface& surface);
+    // One page into the current page cell from its best raster, asking for one at the fit;
+    // nothing (a white cell) while the page is not loaded.
+    void DrawPage(int32_t index, Graphics::Surface& target, Graphics::Surface& surface);
+    // Whether the fold line is horizontal: the sheet is then drawn flat on its own side.
+    bool IsFoldLevel() const noexcept;
 
     // The highlight's colours at the fold (A) and 51 units into the flap (B), ARGB.
     void HighlightColours(uint32_t& atFold, uint32_t& inside) const;

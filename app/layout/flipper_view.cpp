@@ -24,6 +24,8 @@ float Distance(const Math::Point& a, const Math::Point& b) {
 
 FlipperView::FlipperView(BaseDocumentView& view, Listener listener)
     : view_(view), listener_(std::move(listener)), flipper_(std::make_shared<Flipper>(view)) {
+    back_.pictures = FlipButton::Pictures(false);
+    forward_.pictures = FlipButton::Pictures(true);
     SIZE client{};
     view_.GetClientSize(client);
     Resize(static_cast<float>(client.cx), static_cast<float>(client.cy));
@@ -32,6 +34,25 @@ FlipperView::FlipperView(BaseDocumentView& view, Listener listener)
 }
 
 FlipperView::~FlipperView() = default;
+
+void FlipperView::Draw(Graphics::Surface& target, Graphics::Surface& surface) {
+    flipper_->Draw(target, surface);
+    DrawButtons(surface);
+}
+
+void FlipperView::DrawButtons(Graphics::Surface& surface) {
+    for (const FlipButton* button : {&back_, &forward_}) {
+        if (button->visible) {
+            button->Draw(surface);
+        }
+    }
+}
+
+bool FlipperView::PaintsTurn() const {
+    const Flipper& f = *flipper_;
+    return f.GetDirection() != 0 && (f.GetCurrentPoint().x != f.GetGrabbedCorner().x ||
+                                     f.GetCurrentPoint().y != f.GetGrabbedCorner().y);
+}
 
 void FlipperView::Resize(float width, float height) {
     flipper_->Fit(width, height);

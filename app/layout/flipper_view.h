@@ -12,6 +12,10 @@ class BaseDocumentView;
 class Flipper;
 class Timer;
 
+namespace Graphics {
+class Surface;
+}
+
 // The page-flip reader of a document view: the document as a book of two-page spreads, its
 // Flipper deciding which pages lie open (page 1 alone on the right, then pairs). A sheet turns
 // when the user drags one of its outer corners across the spine, clicks a button beside the
@@ -52,7 +56,15 @@ public:
     // One step of the animation.
     void OnTimer(Timer& timer) override;
 
-    // The reader does not paint a turning sheet itself: the layout keeps showing the spread.
+    // Paints the spread with the sheet being turned, then the visible buttons. The target (the
+    // window's surface) goes with the pages' render requests.
+    void Draw(Graphics::Surface& target, Graphics::Surface& surface);
+    // Only the buttons, over a flat spread that the view's layout painted.
+    void DrawButtons(Graphics::Surface& surface);
+    // Whether a sheet is lifted off the spread: the reader then paints the frame itself.
+    bool PaintsTurn() const;
+
+    // The layout keeps laying out the flat spread of the current page while a sheet turns.
     bool IsTurning() const noexcept { return false; }
 
     // Page indexes; -1 for an empty cell. While a corner curls or settles on its own side the

@@ -15,6 +15,9 @@
 #include "app/layout/flipper.h"
 #include "app/layout/flipper_view.h"
 #include "app/view/view_test_support.h"
+#include "graphics/cairo_bitmap.h"
+#include "graphics/cairo_image.h"
+#include "graphics/cairo_surface.h"
 
 namespace {
 
@@ -282,6 +285,112 @@ TEST(FlipperView, ANarrowPageSettlesAtTheFirstTick) {
     EXPECT_EQ(a.flipper.GetMode(), FlipperView::kSettle);
     a.Settle();
     EXPECT_EQ(a.Spread(), (Spread{1, 2}));
+}
+
+// The spread painted into a picture of 3000 x 1112 pixels: the fit is then 100.04 % (height
+// bound), so that a unit of the spread is about a pixel. The pages have no rasters yet: each
+// shows as its white cell, on which the shadows and the highlight are measured.
+class Painted {
+public:
+    explicit Painted(Reader& reader) : reader_(reader) {
+        reader.view.client = SIZE{3000, 1112};
+        reader.flipper.Resize(3000, 1112);
+    }
+    void Paint() {
+        image_ = std::make_shared<Graphics::CairoImage>(3000, 1112, Graphics::kImageFormatArgb32);
+        Graphics::CairoSurface surface(*image_);
+        surface.Clear(0xFF000000u);
+        reader_.flipper.Draw(surface, surface);
+    }
+    // The pixel over a spread point, straight ARGB.
+    uint32_t At(float sx, float sy) {
+        const Math::Point p = reader_.ViewPoint(sx, sy);
+        std::vector<uint32_t> row(3000);
+        image_->GetBitmap()->ReadStraightRow(static_cast<uint32_t>(p.y), row.data());
+        return row[static_cast<size_t>(p.x)];
+    }
+    int Grey(float sx, float sy) { return static_cast<int>(At(sx, sy) & 0xFF); }
+
+private:
+    Reader& reader_;
+    std::shared_ptr<Graphics::CairoImage> image_;
+};
+
+// Black at alpha a (of 255) over white, and grey g at alpha a over white.
+constexpr int OverWhite(float alpha, float grey = 0.0f) {
+    return static_cast<int>(255.0f - alpha / 255.0f * (255.0f - grey) + 0.5f);
+}
+
+TEST(FlipperDrawing, FlatPagesDarkenTowardsTheSpineAndAnEmptyCellShowsTheBackground) {
+    Reader a(5);
+    Painted picture(a);
+    a.flipper.GoToPage(3);
+    picture.Paint();
+    // The shadow's alpha runs from 0 at 51 units from the spine to 63 at it: 5 units off it,
+    // 63 x 46 / 51.
+    EXPECT_NEAR(picture.Grey(-5, 0), OverWhite(63.0f * 46 / 51), 3);
+    EXPECT_NEAR(picture.Grey(5, 0), OverWhite(63.0f * 46 / 51), 3);
+    EXPECT_NEAR(picture.Grey(-30, 0), OverWhite(63.0f * 21 / 51), 3);
+    EXPECT_EQ(picture.At(-100, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(picture.At(kW / 2, kH / 4), 0xFFFFFFFFu);
+    // Page 1 alone: the left cell is not painted.
+    a.flipper.GoToPage(1);
+    picture.Paint();
+    EXPECT_EQ(picture.At(-kW / 2, 0), 0xFF000000u);
+    EXPECT_NEAR(picture.Grey(5, 0), OverWhite(63.0f * 46 / 51), 3);
+}
+
+TEST(FlipperDrawing, TheFoldCarriesTheHighlightOnTheFlapAndShadesTheUncoveredPage) {
+    Reader a(5);
+    Painted picture(a);
+    a.flipper.GoToPage(3);
+    Flipper& f = a.flipper.GetFlipper();
+    const float w = f.GetWidth();
+    const float half = f.GetHeight() / 2;
+    // The bottom right corner pulled straight left to 25 units from the far corner: a
+    // vertical fold at x = 12.5, the highlight grey 127 from alpha 95 at the fold to 7.
+    f.BeginTurn(Math::Point(w, half), 1);
+    f.MoveTo(Math::Point(-w + 25, half));
+    ASSERT_FLOAT_EQ(f.GetFoldAngle(), 0.0f);
+    picture.Paint();
+    // 3 units into the flap: alpha 7 + 88 x 48 / 51.
+    EXPECT_NEAR(picture.Grey(12.5f - 3, 0), OverWhite(7 + 88.0f * 48 / 51, 127), 4);
+    // Deep in the flap the highlight has faded to alpha 7 only at its far end, 51 units on;
+    // past that the gradient repeats.
+    EXPECT_NEAR(picture.Grey(12.5f - 50, 0), OverWhite(7 + 88.0f * 1 / 51, 127), 4);
+    // 3 units beyond the fold, on the page underneath: the shadow at alpha 63 x 48 / 51.
+    EXPECT_NEAR(picture.Grey(12.5f + 3, 0), OverWhite(63.0f * 48 / 51), 4);
+    // The page underneath has no spine shadow of its own far from the fold.
+    EXPECT_EQ(picture.At(12.5f + 80, 0), 0xFFFFFFFFu);
+}
+
+TEST(FlipperDrawing, TheButtonsShowTheirStatesPictureAtTheirCorner) {
+    Reader a(5);
+    Painted picture(a);
+    const FlipButton& forward = a.flipper.GetForwardButton();
+    ASSERT_TRUE(forward.visible);
+    auto image = std::make_shared<Graphics::CairoImage>(3000, 1112, Graphics::kImageFormatArgb32);
+    auto pixel = [&](int x, int y) {
+        std::vector<uint32_t> row(3000);
+        image->GetBitmap()->ReadStraightRow(static_cast<uint32_t>(y), row.data());
+        return row[static_cast<size_t>(x)];
+    };
+    auto paint = [&] {
+        Graphics::CairoSurface surface(*image);
+        surface.Clear(0xFF000000u);
+        a.flipper.DrawButtons(surface);
+    };
+    paint();
+    // The arrow's head in the middle of the right part: grey, orange with the pointer over it.
+    EXPECT_EQ(pixel(forward.x + 23, forward.y + 9), 0xFF808080u);
+    EXPECT_EQ(pixel(forward.x + 2, forward.y + 2), 0xFF000000u);
+    a.flipper.OnMouseMove(forward.x + 16.0f, forward.y + 15.0f);
+    paint();
+    EXPECT_EQ(pixel(forward.x + 23, forward.y + 9), 0xFFFF9A1Eu);
+    // Hidden, the back button draws nothing.
+    const FlipButton& back = a.flipper.GetBackButton();
+    ASSERT_FALSE(back.visible);
+    EXPECT_EQ(pixel(back.x + 9, back.y + 9), 0xFF000000u);
 }
 
 }  // namespace

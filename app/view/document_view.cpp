@@ -686,6 +686,19 @@ void DocumentView::OnDraw(Graphics::Surface& screen) {
             DrawViewBackground(back);
         }
 
+        if (flipper_ && flipper_->PaintsTurn()) {
+            // A sheet is lifted: the reader paints the spread, the turning sheet and its
+            // shadows itself.
+            flipper_->Draw(reference, back);
+            RECT rect;
+            GetClientRect(rect);
+            Math::Matrix placement;
+            placement.Translate(static_cast<float>(rect.left), static_cast<float>(rect.top), false);
+            back.CopyTo(screen, clientSize, placement, placement);
+            ++presentedFrames_;
+            return;
+        }
+
         PageManager& pages = GetPageManager();
         const float zoom = GetZoom();
         const auto angle = static_cast<float>(GetRotation());
@@ -764,6 +777,9 @@ void DocumentView::OnDraw(Graphics::Surface& screen) {
         }
         if (selection_) {
             selection_->Draw(back, pages);
+        }
+        if (flipper_) {
+            flipper_->DrawButtons(back);
         }
         if (paintHook_) {
             paintHook_();
