@@ -26,6 +26,7 @@ set(VORLA_THREADED_TESTS
     "ocr_interop=OcrPageJobThreads.*"
     "app_scripting=ScriptWatchdog.*"
     "app_ribbon=StampFiles.*"
+    "app_layout=Navigator.*"
 )
 
 # The gtest filter of a test program's threaded suites, empty when it has none.

@@ -4,6 +4,8 @@
 
 #include "Common/timers/timer.h"
 #include "app/layout/flipper.h"
+#include "app/layout/navigator.h"
+#include "app/layout/zoomer.h"
 #include "app/view/base_document_view.h"
 
 namespace {
@@ -36,6 +38,10 @@ FlipperView::FlipperView(BaseDocumentView& view, Listener listener)
 FlipperView::~FlipperView() = default;
 
 void FlipperView::Draw(Graphics::Surface& target, Graphics::Surface& surface) {
+    if (zoomer_) {
+        zoomer_->Draw(target, surface);
+        return;
+    }
     flipper_->Draw(target, surface);
     DrawButtons(surface);
 }
@@ -48,18 +54,25 @@ void FlipperView::DrawButtons(Graphics::Surface& surface) {
     }
 }
 
-bool FlipperView::PaintsTurn() const {
+bool FlipperView::PaintsItself() const {
     const Flipper& f = *flipper_;
-    return f.GetDirection() != 0 && (f.GetCurrentPoint().x != f.GetGrabbedCorner().x ||
+    return zoomer_ != nullptr ||
+           f.GetDirection() != 0 && (f.GetCurrentPoint().x != f.GetGrabbedCorner().x ||
                                      f.GetCurrentPoint().y != f.GetGrabbedCorner().y);
 }
 
 void FlipperView::Resize(float width, float height) {
+    // The zoom from before: the zoomed page's update raises its zoom to the new minimum, which
+    // would never let a larger client leave it.
+    const float zoomed = zoomer_ ? zoomer_->GetZoom() : 0.0f;
+    if (zoomer_) {
+        zoomer_->Resize();
+    }
     flipper_->Fit(width, height);
     flipper_->UpdatePageExtent();
     // The extent may have grown: fitted again to it.
     flipper_->Fit(width, height);
-    SetZoom(GetZoom());
+    SetZoom(zoomer_ ? zoomed : GetZoom());
     UpdateButtons();
 }
 
@@ -71,12 +84,56 @@ void FlipperView::PagesChanged() {
     }
 }
 
-void FlipperView::SetZoom(float) {
-    // Any zoom at or below the fit snaps to the fit; the zoomed single page is not shown here.
+void FlipperView::SetZoom(float percent) {
+    if (zoomer_) {
+        if (zoomer_->GetMinimumZoom() > percent) {
+            // Back to the spread of the page that was zoomed.
+            const int32_t page = zoomer_->GetPage();
+            zoomer_.reset();
+            flipper_->ShowPage(page);
+            Commit();
+            if (flipper_->GetRightPage() == 0) {
+                StartHint();
+            }
+        } else {
+            zoomer_->SetZoom(percent);
+        }
+        return;
+    }
+    const float fit = flipper_->GetFit();
+    if (percent <= fit) {
+        return;
+    }
+    POINT pointer{};
+    view_.GetCursorClientPoint(pointer);
+    Math::Point p = flipper_->ToSpread(
+        Math::Point(static_cast<float>(pointer.x), static_cast<float>(pointer.y)));
+    if (!flipper_->IsInSpread(p)) {
+        p = Math::Point(0.0f, 0.0f);
+    }
+    EndFlip();
+    zoomer_ = std::make_shared<Zoomer>(view_);
+    zoomer_->SetZoom(percent);
+    SIZE client{};
+    view_.GetClientSize(client);
+    const float cw = static_cast<float>(client.cx);
+    const float ch = static_cast<float>(client.cy);
+    const float w = flipper_->GetWidth();
+    const float half = flipper_->GetHeight() / 2.0f;
+    // The point under the pointer comes to the middle of the client.
+    const bool left = flipper_->IsOnLeftPage(p);
+    zoomer_->GoToPage((left ? flipper_->GetLeftPage() : flipper_->GetRightPage()) + 1);
+    const float r = zoomer_->GetZoom() / fit;
+    zoomer_->SetPan(
+        Math::Point(cw / 2.0f - (left ? w + p.x : p.x) * r, ch / 2.0f - (half + p.y) * r));
+    zoomer_->Update();
+    if (listener_.pagesChanged) {
+        listener_.pagesChanged();
+    }
 }
 
 float FlipperView::GetZoom() const {
-    return flipper_->GetFit();
+    return zoomer_ ? zoomer_->GetZoom() : flipper_->GetFit();
 }
 
 bool FlipperView::GoToPage(int32_t pageNumber) {
@@ -92,6 +149,9 @@ bool FlipperView::GoToPage(int32_t pageNumber) {
 }
 
 bool FlipperView::TurnBack() {
+    if (zoomer_) {
+        return zoomer_->PreviousPage();
+    }
     EndFlip();
     const float w = flipper_->GetWidth();
     const float h = flipper_->GetHeight();
@@ -103,6 +163,9 @@ bool FlipperView::TurnBack() {
 }
 
 bool FlipperView::TurnForward() {
+    if (zoomer_) {
+        return zoomer_->NextPage();
+    }
     EndFlip();
     const float w = flipper_->GetWidth();
     const float h = flipper_->GetHeight();
@@ -114,6 +177,9 @@ bool FlipperView::TurnForward() {
 }
 
 bool FlipperView::TurnToPage(int32_t pageNumber) {
+    if (zoomer_) {
+        return zoomer_->GoToPage(pageNumber);
+    }
     EndFlip();
     const float w = flipper_->GetWidth();
     const float h = flipper_->GetHeight();
@@ -267,6 +333,10 @@ void FlipperView::OnTimer(Timer&) {
 }
 
 int32_t FlipperView::OnMouseDown(float x, float y) {
+    if (zoomer_) {
+        zoomer_->OnMouseDown(Math::Point(x, y));
+        return kGrabbingHandCursor;
+    }
     for (FlipButton* button : {&back_, &forward_}) {
         if (button->state == 1) {
             button->state = 2;
@@ -327,6 +397,13 @@ bool FlipperView::Hover(FlipButton& button, float x, float y) {
 }
 
 int32_t FlipperView::OnMouseMove(float x, float y) {
+    if (zoomer_) {
+        zoomer_->OnMouseMove(Math::Point(x, y));
+        const Navigator* navigator = zoomer_->GetNavigator();
+        return zoomer_->IsDragging() || (navigator != nullptr && navigator->IsDragging())
+                   ? kGrabbingHandCursor
+                   : kOpenHandCursor;
+    }
     bool repaint = Hover(back_, x, y);
     repaint = Hover(forward_, x, y) || repaint;
     if (repaint) {
@@ -369,6 +446,10 @@ int32_t FlipperView::OnMouseMove(float x, float y) {
 }
 
 int32_t FlipperView::OnMouseUp(float x, float y) {
+    if (zoomer_) {
+        zoomer_->OnMouseUp(Math::Point(x, y));
+        return kOpenHandCursor;
+    }
     // A pressed button turns on release, wherever the pointer is now.
     if (back_.state == 2) {
         back_.state = 1;
@@ -399,6 +480,9 @@ void FlipperView::Commit() {
 }
 
 int32_t FlipperView::GetLeftPage() const {
+    if (zoomer_) {
+        return zoomer_->GetPage();
+    }
     if ((mode_ == kPeel || mode_ == kHint || mode_ == kSettle) &&
         flipper_->IsOnLeftPage(flipper_->GetCurrentPoint())) {
         return flipper_->GetTurningLeftPage();
@@ -407,6 +491,9 @@ int32_t FlipperView::GetLeftPage() const {
 }
 
 int32_t FlipperView::GetRightPage() const {
+    if (zoomer_) {
+        return zoomer_->GetPage();
+    }
     if ((mode_ == kPeel || mode_ == kHint || mode_ == kSettle) &&
         flipper_->IsOnRightPage(flipper_->GetCurrentPoint())) {
         return flipper_->GetTurningRightPage();

@@ -11,6 +11,7 @@
 class BaseDocumentView;
 class Flipper;
 class Timer;
+class Zoomer;
 
 namespace Graphics {
 class Surface;
@@ -50,7 +51,9 @@ public:
     int32_t OnMouseDown(float x, float y);
     int32_t OnMouseMove(float x, float y);
     int32_t OnMouseUp(float x, float y);
-    // A zoom at or below the fit keeps the spread; the view then takes GetZoom.
+    // A zoom at or below the fit keeps the spread; beyond it the page under the pointer is
+    // shown alone, enlarged, until the zoom falls below that page's minimum. The view then
+    // takes GetZoom.
     void SetZoom(float percent);
     float GetZoom() const;
     // One step of the animation.
@@ -61,8 +64,11 @@ public:
     void Draw(Graphics::Surface& target, Graphics::Surface& surface);
     // Only the buttons, over a flat spread that the view's layout painted.
     void DrawButtons(Graphics::Surface& surface);
-    // Whether a sheet is lifted off the spread: the reader then paints the frame itself.
-    bool PaintsTurn() const;
+    // Whether a sheet is lifted off the spread or a page is zoomed: the reader then paints the
+    // frame itself.
+    bool PaintsItself() const;
+    bool IsZoomed() const noexcept { return zoomer_ != nullptr; }
+    Zoomer* GetZoomer() const noexcept { return zoomer_.get(); }
 
     // The layout keeps laying out the flat spread of the current page while a sheet turns.
     bool IsTurning() const noexcept { return false; }
@@ -99,6 +105,7 @@ private:
     std::shared_ptr<Flipper> flipper_;
     FlipButton back_;
     FlipButton forward_;
+    std::shared_ptr<Zoomer> zoomer_;
     bool commit_ = true;
     int32_t ticks_ = 0;
     Math::Point target_;

@@ -6,18 +6,25 @@
 // buttons beside the spread, and a narrow page that settles at the first tick.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "Common/timers/timer.h"
 #include "app/layout/flipper.h"
 #include "app/layout/flipper_view.h"
+#include "app/layout/navigator.h"
+#include "app/layout/zoomer.h"
 #include "app/view/view_test_support.h"
 #include "graphics/cairo_bitmap.h"
 #include "graphics/cairo_image.h"
 #include "graphics/cairo_surface.h"
+#include "pdf_document/document.h"
+#include "pdf_document/page.h"
+#include "pdf_document/page_repository.h"
 
 namespace {
 
@@ -391,6 +398,165 @@ TEST(FlipperDrawing, TheButtonsShowTheirStatesPictureAtTheirCorner) {
     const FlipButton& back = a.flipper.GetBackButton();
     ASSERT_FALSE(back.visible);
     EXPECT_EQ(pixel(back.x + 9, back.y + 9), 0xFF000000u);
+}
+
+// Letter pages of 816 x 1056 units in a client of 800 x 600: the page covers the client from
+// max(600 / 1056, 800 / 816) = 98.04 %.
+TEST(Zoomer, ThePageCoversTheClientAndZoomsAboutThePointer) {
+    Reader a(5);
+    Core::Document& document = *a.document.document;
+    document.GetPageRepository().Find(0)->Load();
+    Zoomer zoomer(a.view);
+    ASSERT_TRUE(zoomer.GoToPage(1));
+    zoomer.SetZoom(50);
+    EXPECT_NEAR(zoomer.GetZoom(), 98.039f, 1e-2);
+    EXPECT_NEAR(zoomer.GetMinimumZoom(), 98.039f, 1e-2);
+    // The pointer at (100, 50), 200 -> 400 %: pan (-300, -200) -> (-700, -450).
+    zoomer.SetZoom(200);
+    a.view.mouse = POINT{100, 50};
+    zoomer.SetPan(Math::Point(-300, -200));
+    zoomer.SetZoom(400);
+    EXPECT_FLOAT_EQ(zoomer.GetPan().x, -700);
+    EXPECT_FLOAT_EQ(zoomer.GetPan().y, -450);
+    // No gap at any edge: 3264 x 4224 pixels at 400 %.
+    const struct {
+        Math::Point pan, clamped;
+    } cases[] = {{{50, 20}, {0, 0}},
+                 {{-5000, -9000}, {800 - 3264, 600 - 4224}},
+                 {{-100, -8000}, {-100, 600 - 4224}}};
+    for (const auto& c : cases) {
+        zoomer.SetPan(c.pan);
+        zoomer.ClampPan();
+        // The letter pages measure 816.0065 x 1056.0084 units.
+        EXPECT_NEAR(zoomer.GetPan().x, c.clamped.x, 0.05) << c.pan.x;
+        EXPECT_NEAR(zoomer.GetPan().y, c.clamped.y, 0.05) << c.pan.y;
+    }
+    // Pages outside the document are refused.
+    EXPECT_FALSE(zoomer.GoToPage(6));
+    EXPECT_FALSE(zoomer.GoToPage(0));
+    EXPECT_EQ(zoomer.GetPage(), 0);
+    EXPECT_FALSE(zoomer.PreviousPage());
+    EXPECT_TRUE(zoomer.NextPage());
+    EXPECT_EQ(zoomer.GetPage(), 1);
+}
+
+TEST(Zoomer, TheOverviewSitsAtTheBottomRightAndItsFrameDragsThePage) {
+    Reader a(5);
+    Core::Document& document = *a.document.document;
+    document.GetPageRepository().Find(0)->Load();
+    Zoomer zoomer(a.view);
+    zoomer.GoToPage(1);
+    zoomer.SetZoom(400);
+    Navigator* navigator = zoomer.GetNavigator();
+    ASSERT_NE(navigator, nullptr);
+    EXPECT_FLOAT_EQ(navigator->GetPosition().x, 540);
+    EXPECT_FLOAT_EQ(navigator->GetPosition().y, 340);
+    // s = min(250 / 1056, 250 / 816); the thumbnail 193.18 wide, centred 28.41 in.
+    const float s = 250.0f / 1056;
+    EXPECT_NEAR(navigator->GetScale(), s, 1e-5);
+    const float left = 540 + (250 - 816 * s) / 2;
+    navigator->SetFrame(Math::Rectangle(100, 100, 300, 250));
+    const Math::Point inFrame(left + 200 * s, 340 + 175 * s);
+    EXPECT_TRUE(navigator->HitFrame(inFrame));
+    EXPECT_TRUE(navigator->HitThumbnail(Math::Point(left + 1, 341)));
+    EXPECT_FALSE(navigator->HitThumbnail(Math::Point(left - 1, 341)));
+    // A press on the thumbnail outside the frame does nothing.
+    zoomer.OnMouseDown(Math::Point(left + 1, 341));
+    EXPECT_FALSE(zoomer.IsDragging());
+    EXPECT_FALSE(navigator->IsDragging());
+    // The frame dragged by (10, 5) pixels: (10 / s, 5 / s) units, the page after it at 400 %.
+    zoomer.OnMouseDown(inFrame);
+    ASSERT_TRUE(navigator->IsDragging());
+    zoomer.OnMouseMove(Math::Point(inFrame.x + 10, inFrame.y + 5));
+    EXPECT_NEAR(navigator->GetFrame().left, 100 + 10 / s, 1e-3);
+    EXPECT_NEAR(navigator->GetFrame().top, 100 + 5 / s, 1e-3);
+    EXPECT_NEAR(zoomer.GetPan().x, -(100 + 10 / s) * 4, 1e-2);
+    EXPECT_NEAR(zoomer.GetPan().y, -(100 + 5 / s) * 4, 1e-2);
+    zoomer.OnMouseUp(Math::Point(inFrame.x + 10, inFrame.y + 5));
+    EXPECT_FALSE(navigator->IsDragging());
+    // Elsewhere a drag pans the page, and the pan stops at the page's edge.
+    zoomer.OnMouseDown(Math::Point(300, 300));
+    EXPECT_TRUE(zoomer.IsDragging());
+    zoomer.OnMouseMove(Math::Point(300 + 5000, 300));
+    EXPECT_FLOAT_EQ(zoomer.GetPan().x, 0);
+    zoomer.OnMouseUp(Math::Point(300 + 5000, 300));
+    EXPECT_FALSE(zoomer.IsDragging());
+}
+
+TEST(FlipperView, ZoomingPastTheFitShowsThePageUnderThePointerUntilBelowItsMinimum) {
+    Reader a(5);
+    Core::Document& document = *a.document.document;
+    a.flipper.GoToPage(3);
+    // At the fit or below the spread stays.
+    a.flipper.SetZoom(a.flipper.GetZoom());
+    EXPECT_FALSE(a.flipper.IsZoomed());
+    // The pointer over the right page (index 2).
+    const Math::Point over = a.ViewPoint(kW / 2, 0);
+    a.view.mouse = POINT{static_cast<int>(over.x), static_cast<int>(over.y)};
+    document.GetPageRepository().Find(2)->Load();
+    a.flipper.SetZoom(200);
+    ASSERT_TRUE(a.flipper.IsZoomed());
+    EXPECT_EQ(a.flipper.GetCurrentPage(), 2);
+    EXPECT_FLOAT_EQ(a.flipper.GetZoom(), 200);
+    // The page commands step through single pages.
+    EXPECT_TRUE(a.flipper.TurnForward());
+    EXPECT_EQ(a.flipper.GetCurrentPage(), 3);
+    // A client too large for the zoom leaves the zoomed page: back to the spread of page 4.
+    a.view.client = SIZE{3000, 2500};
+    a.flipper.Resize(3000, 2500);
+    EXPECT_FALSE(a.flipper.IsZoomed());
+    EXPECT_EQ(a.Spread(), (Spread{3, 4}));
+    // Zooming out below the minimum does the same.
+    a.view.client = SIZE{800, 600};
+    a.flipper.Resize(800, 600);
+    a.flipper.SetZoom(300);
+    ASSERT_TRUE(a.flipper.IsZoomed());
+    a.flipper.SetZoom(90);
+    EXPECT_FALSE(a.flipper.IsZoomed());
+}
+
+TEST(Navigator, AFinishedThumbnailDropsTheOverviewOnlyOnTheGuiThread) {
+    Reader a(5);
+    Core::Document& document = *a.document.document;
+    document.GetPageRepository().Find(0)->Load();
+    Zoomer zoomer(a.view);
+    zoomer.GoToPage(1);
+    zoomer.SetZoom(300);
+    auto image = std::make_shared<Graphics::CairoImage>(800, 600, Graphics::kImageFormatArgb32);
+    Graphics::CairoSurface surface(*image);
+    // Thumbnails of the other pages finish on the renderer's thread while the page is painted.
+    for (int32_t i = 1; i < 5; ++i) {
+        Core::Page* page = document.GetPageRepository().Find(i);
+        page->Load();
+        page->RequestThumbnail(surface, 20, 0, Math::Rectangle(0, 0, 160, 210));
+    }
+    // A loaded machine (or ThreadSanitizer) may take seconds over the thumbnails.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    size_t drops = 0;
+    while (drops < 4 && std::chrono::steady_clock::now() < until) {
+        zoomer.Draw(surface, surface);
+        ASSERT_TRUE(zoomer.GetNavigator()->HasThumbnail());
+        drops += a.view.RunPosted();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GE(drops, 1u);
+    // Run on the GUI thread, a notice drops the cached picture; the next paint builds it again.
+    document.GetPageRepository().Find(1)->RequestThumbnail(surface, 25, 0,
+                                                           Math::Rectangle(0, 0, 200, 260));
+    while (a.view.PostedCount() == 0 &&
+           std::chrono::steady_clock::now() < until + std::chrono::seconds(20))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    a.view.RunPosted();
+    EXPECT_FALSE(zoomer.GetNavigator()->HasThumbnail());
+    // A notice that arrives after the overview is gone finds nothing to drop.
+    document.GetPageRepository().Find(2)->RequestThumbnail(surface, 25, 0,
+                                                           Math::Rectangle(0, 0, 200, 260));
+    zoomer.Resize();
+    while (a.view.PostedCount() == 0 &&
+           std::chrono::steady_clock::now() < until + std::chrono::seconds(20))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    a.view.RunPosted();
+    EXPECT_TRUE(zoomer.GetNavigator() != nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include <wx/app.h>
+
 #include "Common/registry/registry.h"
 #include "app/actions/action_registry.h"
 #include "app/document/pdf_document.h"
@@ -430,4 +432,10 @@ void BaseDocumentView::SaveViewType(int32_t type) {
     }
     Registry::WriteDWORD(HKEY_CURRENT_USER, ShellConstants::kViewLayoutKey,
                          ShellConstants::kViewLayoutValue, static_cast<uint32_t>(type));
+}
+
+void BaseDocumentView::PostToGuiThread(std::function<void()> task) {
+    if (wxTheApp != nullptr) {
+        wxTheApp->CallAfter(std::move(task));
+    }
 }

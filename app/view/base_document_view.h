@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +98,9 @@ public:
     virtual bool IsFlipperBusy() { return false; }
     // The page-flip reader on or off; only the editing view has one.
     virtual void SetPageFlipMode(bool) {}
+    // Runs the task on the GUI thread later, through the toolkit's queue; callable from any
+    // thread. Nothing runs without an application object.
+    virtual void PostToGuiThread(std::function<void()> task);
     virtual void GetCursorClientPoint(POINT& point) = 0;
     // Runs a list of PDF actions (a link's) in this view.
     virtual void RunActions(Core::PDFActionTree& actions) = 0;

@@ -308,6 +308,11 @@ void DocumentView::CheckScrollBars(bool& hasHorizontal, bool& hasVertical) {
 }
 
 void DocumentView::SetZoom(float percent) {
+    // The reader zooms its page beyond the fit; at or below it the spread stays fitted.
+    if (flipper_) {
+        flipper_->SetZoom(percent);
+        percent = flipper_->GetZoom();
+    }
     BaseDocumentView::SetZoom(percent);
     UpdateTools();
 }
@@ -686,9 +691,8 @@ void DocumentView::OnDraw(Graphics::Surface& screen) {
             DrawViewBackground(back);
         }
 
-        if (flipper_ && flipper_->PaintsTurn()) {
-            // A sheet is lifted: the reader paints the spread, the turning sheet and its
-            // shadows itself.
+        if (flipper_ && flipper_->PaintsItself()) {
+            // A sheet is lifted or a page zoomed: the reader paints the frame itself.
             flipper_->Draw(reference, back);
             RECT rect;
             GetClientRect(rect);

@@ -8,7 +8,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -163,6 +165,25 @@ public:
     void ShowHorizontalScrollBar(bool show) override { horizontalBar = show; }
     void ShowVerticalScrollBar(bool show) override { verticalBar = show; }
     void GetCursorClientPoint(POINT& point) override { point = mouse; }
+    // Posted tasks wait for RunPosted, as they would for the GUI loop.
+    void PostToGuiThread(std::function<void()> task) override {
+        const std::lock_guard<std::mutex> lock(postedMutex);
+        posted.push_back(std::move(task));
+    }
+    size_t PostedCount() {
+        const std::lock_guard<std::mutex> lock(postedMutex);
+        return posted.size();
+    }
+    size_t RunPosted() {
+        std::vector<std::function<void()>> tasks;
+        {
+            const std::lock_guard<std::mutex> lock(postedMutex);
+            tasks.swap(posted);
+        }
+        for (auto& task : tasks)
+            task();
+        return tasks.size();
+    }
     void RunActions(Core::PDFActionTree&) override { ++actionRuns; }
     bool IsEditMode() override { return false; }
 
@@ -176,6 +197,8 @@ public:
         return views;
     }
 
+    std::mutex postedMutex;
+    std::vector<std::function<void()>> posted;
     SIZE client{800, 600};
     SIZE bars{0, 0};
     bool horizontalBar = true;
