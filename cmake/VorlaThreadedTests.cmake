@@ -27,6 +27,7 @@ set(VORLA_THREADED_TESTS
     "app_scripting=ScriptWatchdog.*"
     "app_ribbon=StampFiles.*"
     "app_layout=Navigator.*"
+    "app_search_pane=SearchReportRelayTest.*"
 )
 
 # The gtest filter of a test program's threaded suites, empty when it has none.

@@ -30,6 +30,8 @@ PaneManager& PaneManager::Instance() {
 void PaneManager::SetLayoutManager(wxAuiManager* manager) {
     // The panes are windows of the manager's frame: another manager has panes of its own.
     if (manager != manager_) {
+        // The search pane is a window of the old frame.
+        search_ = nullptr;
         panes_.clear();
         hiddenForFullScreen_ = false;
     }
@@ -54,12 +56,16 @@ void PaneManager::CreatePanes() {
         if (panes_.count(definition.id) != 0)
             continue;
         auto* window = new wxPanel(manager_->GetManagedWindow(), wxID_ANY);
-        manager_->AddPane(window, wxAuiPaneInfo()
-                                      .Name(PaneName(definition.id))
-                                      .Caption(Text(Localization::LoadText(definition.captionId)))
-                                      .Left()
-                                      .BestSize(200, 120)
-                                      .Hide());
+        wxAuiPaneInfo info;
+        info.Name(PaneName(definition.id))
+            .Caption(Text(Localization::LoadText(definition.captionId)))
+            .Left()
+            .BestSize(200, 120)
+            .Hide();
+        // The search pane stands at the right edge, tall enough for its results.
+        if (definition.id == kSearch)
+            info.Right().BestSize(280, 480).MinSize(200, 300);
+        manager_->AddPane(window, info);
         panes_[definition.id] = Pane{definition.captionId, window};
     }
     LoadLayout();
@@ -75,6 +81,9 @@ void PaneManager::SetPaneVisible(int paneId, bool visible) {
     wxWindow* window = GetPaneWindow(paneId);
     if (manager_ == nullptr || window == nullptr)
         return;
+    // A hidden search pane searches no further.
+    if (!visible && paneId == kSearch)
+        StopSearch();
     manager_->GetPane(window).Show(visible);
     manager_->Update();
 }

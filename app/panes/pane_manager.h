@@ -5,11 +5,22 @@
 #include <memory>
 #include <string>
 
+class DocumentView;
 class RecentDocumentsView;
 class StubbedDocumentView;
 class wxAuiManager;
 class wxMouseEvent;
 class wxWindow;
+
+// What the pane manager asks of the program-wide search pane.
+class SearchPane {
+public:
+    virtual ~SearchPane() = default;
+    // Ends a running search and waits for its thread.
+    virtual void StopSearch() = 0;
+    // Ends a running search and drops the groups of the view's document.
+    virtual void RemoveDocumentResults(const DocumentView* view) = 0;
+};
 
 // The docking panes of the main frame, laid out by the frame's pane manager. The panes' own views
 // come with the side panes; here each pane is an empty window under its caption.
@@ -50,10 +61,24 @@ public:
     // The captions in the current UI language.
     void RefreshTexts();
 
-    // The search pane drops its current hit and its highlight. The pane has no results list
-    // yet: only the request is counted.
-    void ClearSearchHit() { ++searchHitClearings_; }
+    // Before a save: the running search ends (the requests are counted).
+    void ClearSearchHit() {
+        ++searchHitClearings_;
+        StopSearch();
+    }
     int GetSearchHitClearings() const noexcept { return searchHitClearings_; }
+    // The program-wide search pane (null: none, as it goes).
+    void SetSearchPane(SearchPane* pane) noexcept { search_ = pane; }
+    SearchPane* GetSearchPane() const noexcept { return search_; }
+    void StopSearch() {
+        if (search_ != nullptr)
+            search_->StopSearch();
+    }
+    // A document view closes: the search pane lets its results go.
+    void OnDocumentClosed(const DocumentView* view) {
+        if (search_ != nullptr)
+            search_->RemoveDocumentResults(view);
+    }
     // The signatures pane shows the signatures view of the active document.
     void AttachSignaturesView(const std::shared_ptr<StubbedDocumentView>& view) {
         signatures_ = view;
@@ -80,6 +105,7 @@ private:
     std::string fullScreenLayout_;
     bool hiddenForFullScreen_ = false;
     RecentDocumentsView* recent_ = nullptr;
+    SearchPane* search_ = nullptr;
     int searchHitClearings_ = 0;
     std::weak_ptr<StubbedDocumentView> signatures_;
 };

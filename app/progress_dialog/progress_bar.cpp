@@ -53,6 +53,14 @@ void ProgressBar::StartMarqueeWithoutModel() {
     }
 }
 
+wxString ProgressBar::GetDrawnText() const {
+    if (IsMarquee())
+        return GetText();
+    const int span = GetRangeLimit(false) - GetRangeLimit(true);
+    const int percent = span > 0 ? (GetPos() - GetRangeLimit(true)) * 100 / span : 0;
+    return GetText() + wxString::Format("%d%%", percent);
+}
+
 void ProgressBar::StateChanged(Events::ChangeEvent<ProgressModel>&) {
     if (updatePending_.exchange(true)) {
         return;

@@ -22,9 +22,11 @@ public:
     // Shows the model's text (when it changed) and percentage; GUI thread. (It stands for the
     // toolkit's immediate repaint too, which it ends with.)
     void Update() override;
-    void SetMarquee(bool on, int period) { CTextProgressCtrl::SetMarquee(on, period); }
+    bool SetMarquee(bool on, int period) { return CTextProgressCtrl::SetMarquee(on, period); }
     // A marquee of 30 ms when there is no model.
     void StartMarqueeWithoutModel();
+    // The status text followed by the percentage; in a marquee the text alone.
+    wxString GetDrawnText() const override;
 
     // On the job's thread.
     void StateChanged(Events::ChangeEvent<ProgressModel>& event) override;

@@ -38,6 +38,7 @@
 #include "app/ribbon/ribbon_builder.h"
 #include "app/ribbon/ribbon_theme.h"
 #include "app/ribbon/stamps_gallery_manager.h"
+#include "app/search_pane/search_pane_view.h"
 #include "app/shell/application.h"
 #include "app/shell/application_documents.h"
 #include "app/shell/document_framework.h"
@@ -213,6 +214,13 @@ void MainFrame::CreateContent() {
 
     PaneManager::Instance().SetLayoutManager(layout_.get());
     PaneManager::Instance().CreatePanes();
+    // The program-wide search pane fills its docking pane.
+    if (wxWindow* host = PaneManager::Instance().GetPaneWindow(PaneManager::kSearch);
+        host != nullptr && host->GetChildren().empty()) {
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(new SearchPaneView(host), 1, wxEXPAND);
+        host->SetSizer(sizer);
+    }
 
     // The command bars: the ribbon, or in hidden mode the one toolbar.
     CreateGalleries();

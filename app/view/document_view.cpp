@@ -25,6 +25,7 @@
 #include "app/localization/localization.h"
 #include "app/message_box/message_box.h"
 #include "app/overlay/fullscreen_navigation_dialog.h"
+#include "app/panes/pane_manager.h"
 #include "app/scripting/document_script_context.h"
 #include "app/shell/application.h"
 #include "app/shell/main_frame.h"
@@ -117,6 +118,8 @@ DocumentView::DocumentView()
 }
 
 DocumentView::~DocumentView() {
+    // The search pane lets go of this view's results (and stops a search that reads them).
+    PaneManager::Instance().OnDocumentClosed(this);
     Cursor::Instance().Detach(this);
     // Nothing the renderer posted reaches the view from here on.
     liveness_.reset();
@@ -247,6 +250,7 @@ void DocumentView::OnInitialUpdate() {
 }
 
 void DocumentView::DetachDocument() {
+    PaneManager::Instance().OnDocumentClosed(this);
     rendererConnection_.disconnect();
     if (document_ != nullptr) {
         document_->RemoveView(this);
@@ -1527,6 +1531,13 @@ void DocumentView::ScrollCaretIntoView() {
         GetPageManager().ScrollBy(offset.x, offset.y);
         Refresh();
     }
+}
+
+void DocumentView::SelectCaretTextBlock() {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded())
+        return;
+    AttachTextTransformer(*document, CaretPageIndex(*document), true);
 }
 
 int32_t DocumentView::ScrollToCaret() {
