@@ -155,12 +155,15 @@ TEST_F(SearchPaneTest, AClickOnAHitSelectsItThenAfterTypingItIsNoLongerValid) {
     EXPECT_EQ(view_->GetCentralPage(), 5);
 
     // Typing over the selection with the Edit tool changes the text: the hits are stale.
-    ActionRegistry::Instance().ExecuteAction(2308);  // Edit.
-    caret.SelectSearchResult(hit);
+    // In the Edit tool a click on the hit puts the text block frame on its block; then the
+    // user types there.
+    ActionRegistry::Instance().ExecuteAction(2308);
+    ClickRow(second);
+    EXPECT_EQ(view_->GetEditMode(), DocumentView::kEdit);
     view_->SetFocus();
+    GuiTest::Pump(200ms);
     // Letters the page's embedded font holds.
-    Keys("h");
-    Keys("a");
+    GuiTest::Drive([&] { GuiTest::Xdotool({"key", "h", "a"}); });
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return !hit->current; }, 10s));
 
     std::string shown;
