@@ -449,7 +449,8 @@ void SearchPaneView::ActivateSelection() {
         view->UpdateCaretPosition();
         view->Invalidate();
         if (view->GetEditMode() == DocumentView::kEdit) {
-            view->SelectCaretTextBlock();
+            // The Edit tool's text block frame goes onto the hit's block.
+            view->AttachTextTransformer(*document, document->GetCaret().GetCaretPageIndex(), true);
             updateTools();
         }
     }

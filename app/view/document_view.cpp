@@ -1533,13 +1533,6 @@ void DocumentView::ScrollCaretIntoView() {
     }
 }
 
-void DocumentView::SelectCaretTextBlock() {
-    Core::Document* document = GetEngineDocument();
-    if (document == nullptr || !document->IsLoaded())
-        return;
-    AttachTextTransformer(*document, CaretPageIndex(*document), true);
-}
-
 int32_t DocumentView::ScrollToCaret() {
     Core::Document* document = GetEngineDocument();
     if (document == nullptr || !document->IsLoaded()) {

@@ -246,8 +246,6 @@ public:
     void ScrollCaretIntoView();
     // Shows the engine caret's page point; -1 when it has no page.
     int32_t ScrollToCaret();
-    // The text block frame of the Edit tool on the caret's block.
-    void SelectCaretTextBlock();
     // The modifiers of the event being handled.
     bool IsCtrlKeyDown() const noexcept { return ctrlDown_; }
     bool IsAltKeyDown() const noexcept { return altDown_; }
