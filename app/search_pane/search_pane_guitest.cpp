@@ -19,12 +19,14 @@
 #include "app/progress_dialog/text_progress_ctrl.h"
 #include "app/shell/frame_document_test.h"
 #include "app/skin_dialog/wx_strings.h"
+#include "app/tree_view/tree_label_markup.h"
 #include "app/tree_view/tree_view.h"
 #include "parser/test_pdf_builder.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using Node = SearchPaneView::Node;
 
 std::string Utf8(const std::u16string& text) {
     return ToWxString(text).utf8_string();
@@ -76,20 +78,26 @@ protected:
         ASSERT_TRUE(GuiTest::PumpUntil([&] { return !pane_->IsRunning(); }, 30s));
         GuiTest::Pump(200ms);
     }
-    TreeNode* LastGroup() { return pane_->GetRoot()->GetLastChild(); }
-    std::vector<std::string> Labels(TreeNode* group) {
+    Node* LastGroup() { return pane_->GetRoot()->GetLastChild(); }
+    std::vector<std::string> Labels(Node* group) {
         std::vector<std::string> labels;
-        for (TreeNode* node = group != nullptr ? group->GetFirstChild() : nullptr; node != nullptr;
+        for (Node* node = group != nullptr ? group->GetFirstChild() : nullptr; node != nullptr;
              node = node->GetNext())
             labels.push_back(Utf8(pane_->GetText(node)));
         return labels;
     }
-    void ClickRow(TreeNode* node) {
+    // The row's middle on the screen, counted from the first row (the view shows it at the top).
+    wxPoint RowPoint(Node* node) {
         TreeView* tree = pane_->GetTree();
-        const wxRect row = tree->GetRowRect(node);
-        ASSERT_FALSE(row.IsEmpty());
-        Click(tree->ClientToScreen(wxPoint(row.x + 60, row.y + row.height / 2)));
+        const std::shared_ptr<TreeViewController> controller = tree->GetController();
+        int row = 0;
+        for (TreeNode at = controller->GetFirstItem(); at != nullptr && at != node;
+             at = controller->GetNextVisible(at))
+            ++row;
+        const int height = tree->GetItemHeight();
+        return tree->ClientToScreen(wxPoint(60, row * height + height / 2));
     }
+    void ClickRow(Node* node) { Click(RowPoint(node)); }
 
     SearchPaneView* pane_ = nullptr;
 };
@@ -108,7 +116,7 @@ TEST_F(SearchPaneTest, NewSearchShowsEachPageThenTheSummaryAndTheHitsWithTheWord
     EXPECT_EQ(progress, expected);
     EXPECT_FALSE(pane_->GetProgressBar()->IsShown());
 
-    TreeNode* group = LastGroup();
+    Node* group = LastGroup();
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(Utf8(pane_->GetText(group)), "ten.pdf - \"alpha\"");
     const std::vector<std::string> labels = Labels(group);
@@ -119,13 +127,10 @@ TEST_F(SearchPaneTest, NewSearchShowsEachPageThenTheSummaryAndTheHitsWithTheWord
     for (const auto& [row, word] : std::vector<std::pair<size_t, std::string>>{
              {1, "{\\b alpha}"}, {2, "{\\b Alpha}"}, {3, "{\\b alpha}"}})
         EXPECT_NE(labels[row].find(word), std::string::npos) << labels[row];
-    const std::vector<TreeView::Run> runs =
-        TreeView::ParseMarkup(pane_->GetText(group->GetFirstChild()->GetNext()));
-    ASSERT_EQ(runs.size(), 3u);
-    EXPECT_FALSE(runs[0].bold);
-    EXPECT_EQ(Utf8(runs[1].text), "alpha");
-    EXPECT_TRUE(runs[1].bold);
-    EXPECT_FALSE(runs[2].bold);
+    const auto parts = TreeLabelMarkup::Split(pane_->GetText(group->GetFirstChild()->GetNext()));
+    EXPECT_EQ(Utf8(parts.marked), "alpha");
+    EXPECT_NE(Utf8(parts.before).find("first"), std::string::npos);
+    EXPECT_NE(Utf8(parts.after).find("stands"), std::string::npos);
     // The summary row has no picture, the others have theirs.
     EXPECT_TRUE(pane_->GetImage(group->GetFirstChild())->IsEmpty());
     EXPECT_FALSE(pane_->GetImage(group)->IsEmpty());
@@ -135,9 +140,9 @@ TEST_F(SearchPaneTest, NewSearchShowsEachPageThenTheSummaryAndTheHitsWithTheWord
 TEST_F(SearchPaneTest, AClickOnAHitSelectsItThenAfterTypingItIsNoLongerValid) {
     TypeSearchText("alpha");
     NewSearch();
-    TreeNode* group = LastGroup();
+    Node* group = LastGroup();
     ASSERT_NE(group, nullptr);
-    TreeNode* second = group->GetFirstChild()->GetNext()->GetNext();
+    Node* second = group->GetFirstChild()->GetNext()->GetNext();
     auto* item = dynamic_cast<SearchPaneView::SearchResultTreeItem*>(second->GetPayload().get());
     ASSERT_NE(item, nullptr);
     const std::shared_ptr<Core::SearchResult> hit = item->GetResult();
@@ -167,9 +172,8 @@ TEST_F(SearchPaneTest, AClickOnAHitSelectsItThenAfterTypingItIsNoLongerValid) {
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return !hit->current; }, 10s));
 
     std::string shown;
-    TreeNode* first = group->GetFirstChild()->GetNext();
-    const wxPoint row = pane_->GetTree()->ClientToScreen(
-        pane_->GetTree()->GetRowRect(first).GetPosition() + wxPoint(60, 8));
+    Node* first = group->GetFirstChild()->GetNext();
+    const wxPoint row = RowPoint(first);
     GuiTest::Drive([&] {
         GuiTest::ClickAt(row.x, row.y);
         const std::string box = GuiTest::WaitForWindow("^Vorla PDF$", 10s);
@@ -202,14 +206,14 @@ TEST_F(SearchPaneTest, NoHitsCaseClearAllAndAClosedDocumentsGroups) {
     NewSearch();
     EXPECT_EQ(Labels(LastGroup()).front(), "3  result(s) found");
     size_t groups = 0;
-    for (TreeNode* node = pane_->GetRoot()->GetFirstChild(); node != nullptr;
+    for (Node* node = pane_->GetRoot()->GetFirstChild(); node != nullptr;
          node = node->GetNext(), ++groups)
         EXPECT_EQ(node->GetPayload()->IsExpanded(), node == LastGroup());
     EXPECT_EQ(groups, 3u);
 
     Click(Middle(pane_->GetClearButton()));
     EXPECT_EQ(pane_->GetRoot()->GetFirstChild(), nullptr);
-    EXPECT_EQ(pane_->GetTree()->GetShownRowCount(), 0u);
+    EXPECT_EQ(pane_->GetTree()->GetController()->GetVisibleCount(), 0);
 
     NewSearch();
     ASSERT_NE(pane_->GetRoot()->GetFirstChild(), nullptr);
@@ -264,7 +268,7 @@ TEST_F(SearchPaneTest, StopEndsTheSearchWithOneSummaryInItsOwnGroup) {
     GuiTest::Pump(500ms);
     int summaries = 0;
     size_t hits = 0;
-    for (TreeNode* node = LastGroup()->GetFirstChild(); node != nullptr; node = node->GetNext()) {
+    for (Node* node = LastGroup()->GetFirstChild(); node != nullptr; node = node->GetNext()) {
         const auto* item = dynamic_cast<const SearchPaneView::TreeItem*>(node->GetPayload().get());
         summaries += item != nullptr && item->GetKind() == 2 ? 1 : 0;
         hits += item != nullptr && item->GetKind() == 1 ? 1 : 0;

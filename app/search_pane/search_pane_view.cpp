@@ -63,19 +63,19 @@ constexpr uint32_t kPageNumberCommand = 2612;
 
 }  // namespace
 
-const SmartBitmap* SearchPaneView::SearchInfoTreeItem::GetImage() const {
+const SmartBitmap* SearchPaneView::SearchInfoTreeItem::GetImage() {
     return &SearchInfoImage();
 }
 
-const SmartBitmap* SearchPaneView::DocumentTreeItem::GetImage() const {
+const SmartBitmap* SearchPaneView::DocumentTreeItem::GetImage() {
     return &DocumentImage();
 }
 
-const SmartBitmap* SearchPaneView::SearchResultTreeItem::GetImage() const {
+const SmartBitmap* SearchPaneView::SearchResultTreeItem::GetImage() {
     return &ResultImage();
 }
 
-std::u16string SearchPaneView::SearchResultTreeItem::GetText() const {
+std::u16string SearchPaneView::SearchResultTreeItem::GetText() {
     std::u16string label;
     if (result_ == nullptr)
         return label;
@@ -114,10 +114,10 @@ SearchPaneView::SearchPaneView(wxWindow* parent)
     stopButton_ = new UnborderButton(StopPicture());
     stopButton_->Create(this, kStopId, wxString(), wxDefaultPosition, units(17, 16));
     stopButton_->SetButtonStyle(0x46, true);
-    treeView_ = new TreeView();
-    treeView_->CreateEx(wxBORDER_SUNKEN, 0, wxRect(), this, kTreeId);
+    treeView_ = new TreeView(this, kTreeId, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN);
     treeView_->SetMarkupLabels(true);
-    Attach(&resultTree_, treeView_);
+    controller_ = std::make_shared<Controller>(*this);
+    controller_->Attach(&resultTree_, treeView_);
 
     // The control heights are the windows' own: the toolkit's text box may need more.
     for (wxWindow* control : std::initializer_list<wxWindow*>{searchEdit_, caseBox_, newSearch_,
@@ -173,7 +173,6 @@ void SearchPaneView::UpdateTexts() {
 void SearchPaneView::UpdateDialogFont() {
     SkinControlDialog::UpdateDialogFont();
     if (treeView_ != nullptr) {
-        treeView_->SetFont(GetFont());
         treeView_->UpdateFont();
         treeView_->Refresh();
     }
@@ -236,15 +235,13 @@ void SearchPaneView::OnTextChanged() {
     newSearch_->Enable(!IsRunning() && !searchEdit_->GetValue().empty());
 }
 
-std::u16string SearchPaneView::GetText(const TreeNode* node) {
-    const auto* item =
-        node != nullptr ? dynamic_cast<const TreeItem*>(node->GetPayload().get()) : nullptr;
+std::u16string SearchPaneView::GetText(Node* node) {
+    auto* item = node != nullptr ? dynamic_cast<TreeItem*>(node->GetPayload().get()) : nullptr;
     return item != nullptr ? item->GetText() : std::u16string();
 }
 
-const SmartBitmap* SearchPaneView::GetImage(const TreeNode* node) {
-    const auto* item =
-        node != nullptr ? dynamic_cast<const TreeItem*>(node->GetPayload().get()) : nullptr;
+const SmartBitmap* SearchPaneView::GetImage(Node* node) {
+    auto* item = node != nullptr ? dynamic_cast<TreeItem*>(node->GetPayload().get()) : nullptr;
     return item != nullptr ? item->GetImage() : nullptr;
 }
 
@@ -269,10 +266,10 @@ void SearchPaneView::StartSearch() {
     if (const auto* pdf = dynamic_cast<const PDFDocument*>(document))
         name = pdf->GetPathName().filename().u16string();
     item->AppendText(name + u" - \"" + text + u"\"");
-    for (TreeNode* node = GetRoot()->GetFirstChild(); node != nullptr; node = node->GetNext())
-        Collapse(node);
+    for (Node* node = GetRoot()->GetFirstChild(); node != nullptr; node = node->GetNext())
+        node->GetPayload()->Collapse();
     item->SetSearchId(relay_.Begin(document->GetPageCount()));
-    runningNode_ = resultTree_.AppendChild(GetRoot(), std::make_unique<TreeNode>(item));
+    runningNode_ = resultTree_.AppendChild(GetRoot(), std::make_unique<Node>(item));
     hitCount_ = 0;
     shownProgress_.clear();
     progressBar_->SetPos(0);
@@ -296,15 +293,15 @@ void SearchPaneView::ShowPage(uint64_t searchId, int32_t pageIndex, int percent,
     progressBar_->SetPos(percent);
 }
 
-bool SearchPaneView::AppendHits(TreeNode* group, uint64_t searchId) {
+bool SearchPaneView::AppendHits(Node* group, uint64_t searchId) {
     bool added = false;
     for (SearchReportRelay::Hit& hit : relay_.TakeHits()) {
         if (group == nullptr || hit.result == nullptr || hit.searchId != searchId)
             continue;
-        Expand(group);
+        group->GetPayload()->Expand();
         auto item = std::make_shared<SearchResultTreeItem>();
         item->SetResult(std::move(hit.result));
-        resultTree_.AppendChild(group, std::make_unique<TreeNode>(std::move(item)));
+        resultTree_.AppendChild(group, std::make_unique<Node>(std::move(item)));
         ++hitCount_;
         added = true;
     }
@@ -322,8 +319,8 @@ void SearchPaneView::OnStopButton() {
     FinishSearch(relay_.GetRunningId());
 }
 
-TreeNode* SearchPaneView::FindGroup(uint64_t searchId) const {
-    for (TreeNode* node = GetRoot()->GetFirstChild(); node != nullptr; node = node->GetNext()) {
+SearchPaneView::Node* SearchPaneView::FindGroup(uint64_t searchId) const {
+    for (Node* node = GetRoot()->GetFirstChild(); node != nullptr; node = node->GetNext()) {
         const auto* item = dynamic_cast<const DocumentTreeItem*>(node->GetPayload().get());
         if (item != nullptr && item->GetSearchId() == searchId)
             return node;
@@ -336,14 +333,14 @@ void SearchPaneView::FinishSearch(uint64_t searchId) {
     // whose group is gone, adds nothing.
     if (!relay_.IsRunning(searchId))
         return;
-    TreeNode* group = runningNode_;
+    Node* group = runningNode_;
     StopSearch();
     // Hits found before the thread ended still belong to the search.
     AppendHits(group, searchId);
     if (group != nullptr && group == FindGroup(searchId)) {
         resultTree_.InsertFirstChild(
             group,
-            std::make_unique<TreeNode>(std::make_shared<SearchInfoTreeItem>(BuildSummaryText())));
+            std::make_unique<Node>(std::make_shared<SearchInfoTreeItem>(BuildSummaryText())));
     }
     treeView_->Refresh();
     hitCount_ = 0;
@@ -377,7 +374,7 @@ void SearchPaneView::StopSearch() {
 void SearchPaneView::ClearResults() {
     if (IsRunning())
         return;
-    while (TreeNode* node = GetRoot()->GetFirstChild())
+    while (Node* node = GetRoot()->GetFirstChild())
         resultTree_.Unlink(node);
     treeView_->SetFirstVisible(nullptr);
     treeView_->SelectItem(nullptr);
@@ -386,8 +383,8 @@ void SearchPaneView::ClearResults() {
 
 void SearchPaneView::RemoveDocumentResults(const DocumentView* view) {
     StopSearch();
-    for (TreeNode* node = GetRoot()->GetFirstChild(); node != nullptr;) {
-        TreeNode* next = node->GetNext();
+    for (Node* node = GetRoot()->GetFirstChild(); node != nullptr;) {
+        Node* next = node->GetNext();
         const auto* item = dynamic_cast<const DocumentTreeItem*>(node->GetPayload().get());
         if (item != nullptr && item->GetView() == view)
             resultTree_.Unlink(node);
@@ -399,12 +396,12 @@ void SearchPaneView::RemoveDocumentResults(const DocumentView* view) {
 }
 
 void SearchPaneView::ActivateSelection() {
-    TreeNode* selected = treeView_->GetSelectedNode();
+    Node* selected = DefaultTreeController::NodeOf(treeView_->GetSelectedItem());
     if (selected == nullptr)
         return;
-    TreeNode* parent = TreeViewController::GetParent(selected);
-    TreeNode* documentNode = parent != nullptr ? parent : selected;
-    TreeNode* resultNode = parent != nullptr ? selected : nullptr;
+    Node* parent = selected->GetParent() != GetRoot() ? selected->GetParent() : nullptr;
+    Node* documentNode = parent != nullptr ? parent : selected;
+    Node* resultNode = parent != nullptr ? selected : nullptr;
     const auto* item = dynamic_cast<const TreeItem*>(selected->GetPayload().get());
     if (item == nullptr || item->GetKind() == 2)
         return;

@@ -12,7 +12,8 @@
 #include "app/panes/pane_manager.h"
 #include "app/search_pane/search_report_relay.h"
 #include "app/skin_dialog/skin_control_dialog.h"
-#include "app/tree_view/tree_view_controller.h"
+#include "app/tree_view/default_tree_controller.h"
+#include "app/tree_view/tree_node_data.h"
 #include "app/ui_images/smart_bitmap.h"
 #include "pdf_document/search_result.h"
 
@@ -35,8 +36,11 @@ class wxTextCtrl;
 // to the GUI thread by CallAfter, each with the id of its search, so that a report of a search
 // already ended or whose group is gone is dropped. The thread never waits for the GUI thread,
 // so stopping (which waits for the thread) cannot deadlock.
-class SearchPaneView : public SkinControlDialog, public DefaultTreeController, public SearchPane {
+class SearchPaneView : public SkinControlDialog, public SearchPane {
 public:
+    using Node = DefaultTreeController::Node;
+    using ResultTree = DefaultTreeController::Tree;
+
     // Control ids.
     static constexpr int kTreeId = 4401;
     static constexpr int kNewSearchId = 4402;
@@ -53,16 +57,14 @@ public:
     // The rows' item classes.
     class TreeItem : public TreeNodeData {
     public:
-        virtual const SmartBitmap* GetImage() const = 0;
-        virtual std::u16string GetText() const = 0;
         // 0 document, 1 hit, 2 summary.
         virtual int GetKind() const = 0;
     };
     class SearchInfoTreeItem : public TreeItem {
     public:
         explicit SearchInfoTreeItem(std::u16string text) : text_(std::move(text)) {}
-        const SmartBitmap* GetImage() const override;
-        std::u16string GetText() const override { return text_; }
+        const SmartBitmap* GetImage() override;
+        std::u16string GetText() override { return text_; }
         int GetKind() const override { return 2; }
 
     private:
@@ -70,8 +72,8 @@ public:
     };
     class DocumentTreeItem : public TreeItem {
     public:
-        const SmartBitmap* GetImage() const override;
-        std::u16string GetText() const override { return text_; }
+        const SmartBitmap* GetImage() override;
+        std::u16string GetText() override { return text_; }
         int GetKind() const override { return 0; }
         void AppendText(const std::u16string& text) { text_ += text; }
         DocumentView* GetView() const noexcept { return view_; }
@@ -87,9 +89,9 @@ public:
     };
     class SearchResultTreeItem : public TreeItem {
     public:
-        const SmartBitmap* GetImage() const override;
+        const SmartBitmap* GetImage() override;
         // The before text, "{\b ", the found text, "}" and the after text.
-        std::u16string GetText() const override;
+        std::u16string GetText() override;
         int GetKind() const override { return 1; }
         void SetResult(std::shared_ptr<Core::SearchResult> result) { result_ = std::move(result); }
         std::shared_ptr<Core::SearchResult> GetResult() const { return result_; }
@@ -106,24 +108,22 @@ public:
     void StopSearch() override;
     void ClearResults();
     void RemoveDocumentResults(const DocumentView* view) override;
-    void ReloadImages() override;
-    void ActivateSelection() override;
-    void OnSelectionChanged() override { ActivateSelection(); }
-    void OnItemClick(TreeNode*) override { ActivateSelection(); }
+    void ReloadImages();
+    void ActivateSelection();
     void UpdateTexts();
     void UpdateDialogFont() override;
     void ArrangeControls(bool running);
 
-    // The tree controller's texts and pictures.
-    std::u16string GetText(const TreeNode* node) override;
-    const SmartBitmap* GetImage(const TreeNode* node) override;
+    // A row's label and picture, as the tree shows them.
+    std::u16string GetText(Node* node);
+    const SmartBitmap* GetImage(Node* node);
 
     // The summary of the running search: the number and text 4504, or text 4505 with the
     // searched text quoted.
     std::u16string BuildSummaryText() const;
 
     bool IsRunning() const noexcept { return runningNode_ != nullptr; }
-    TreeNode* GetRoot() const override { return resultTree_.GetRoot(); }
+    Node* GetRoot() const { return resultTree_.GetRoot(); }
     TreeView* GetTree() const noexcept { return treeView_; }
     wxTextCtrl* GetSearchEdit() const noexcept { return searchEdit_; }
     wxCheckBox* GetCaseBox() const noexcept { return caseBox_; }
@@ -139,6 +139,20 @@ public:
     const SearchReportRelay& GetRelay() const noexcept { return relay_; }
 
 private:
+    // The result tree's controller: the rows' own texts and pictures, selections and clicks
+    // handed to the pane.
+    class Controller : public DefaultTreeController {
+    public:
+        explicit Controller(SearchPaneView& pane) : pane_(pane) {}
+        void ReloadImages() override { pane_.ReloadImages(); }
+        void ActivateSelection() override { pane_.ActivateSelection(); }
+        void OnSelectionChanged(TreeNode) override { pane_.ActivateSelection(); }
+        void OnItemClick(TreeNode) override { pane_.ActivateSelection(); }
+
+    private:
+        SearchPaneView& pane_;
+    };
+
     void OnStopButton();
     void OnTextChanged();
     void OnSizeEvent(wxSizeEvent& event);
@@ -146,15 +160,16 @@ private:
     // GUI thread, from the handed-over reports.
     void AddResults();
     // Appends the hits of the search to its group; whether any was added.
-    bool AppendHits(TreeNode* group, uint64_t searchId);
+    bool AppendHits(Node* group, uint64_t searchId);
     void ShowPage(uint64_t searchId, int32_t pageIndex, int percent, int pageCount);
     void FinishSearch(uint64_t searchId);
     // The group of the search, when it is still in the tree.
-    TreeNode* FindGroup(uint64_t searchId) const;
+    Node* FindGroup(uint64_t searchId) const;
 
-    TreeNode* runningNode_ = nullptr;
+    Node* runningNode_ = nullptr;
     TreeView* treeView_ = nullptr;
-    mutable TreeNodeTree resultTree_;
+    mutable ResultTree resultTree_;
+    std::shared_ptr<Controller> controller_;
     wxTextCtrl* searchEdit_ = nullptr;
     wxCheckBox* caseBox_ = nullptr;
     wxButton* newSearch_ = nullptr;
