@@ -253,8 +253,11 @@ TEST_F(SearchPaneTest, StopEndsTheSearchWithOneSummaryInItsOwnGroup) {
     view_->DetachDocument();
     Open(LongFile(scratch_));
     TypeSearchText("alpha");
-    Click(Middle(pane_->GetNewSearchButton()));
-    // The stop button while the search runs: its end and the thread's give one summary.
+    // New Search, then at once the stop button, with no event handled in between: the search
+    // still runs. Its end and the thread's give one summary.
+    wxCommandEvent start(wxEVT_BUTTON, SearchPaneView::kNewSearchId);
+    start.SetEventObject(pane_->GetNewSearchButton());
+    pane_->GetNewSearchButton()->ProcessWindowEvent(start);
     ASSERT_TRUE(pane_->IsRunning());
     EXPECT_TRUE(pane_->GetStopButton()->IsShown());
     EXPECT_TRUE(pane_->GetProgressBar()->IsShown());
