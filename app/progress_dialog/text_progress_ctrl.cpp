@@ -3,6 +3,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/mstream.h>
 #include <wx/settings.h>
 
@@ -226,6 +227,10 @@ const wxBitmap& CTextProgressCtrl::BarPicture() {
     const void* data = ResourceHelpers::LoadResource(u"4500", u"PNG", length);
     if (data == nullptr || size.x <= 0 || size.y <= 0)
         return barPicture_;
+    // Without a PNG handler the toolkit logs a warning, which comes up as a modal message box
+    // at the next idle time, in front of whatever window was running.
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler);  // the toolkit owns its handlers
     wxMemoryInputStream stream(data, length);
     wxImage picture(stream, wxBITMAP_TYPE_PNG);
     if (picture.IsOk())

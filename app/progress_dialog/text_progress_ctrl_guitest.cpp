@@ -6,8 +6,10 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/log.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "app/gui_test_support/gui_driver.h"
@@ -159,6 +161,33 @@ TEST_F(TextProgressCtrlTest, ACentredTextChangesColourAtTheBarsEdge) {
     EXPECT_GT(greenRight, 20);
     EXPECT_EQ(redRight, 0);
     EXPECT_EQ(greenLeft, 0);
+}
+
+// The filled part is the bar's picture, one copy per column at its 96-dpi size (3 x 21 from one
+// pixel below the top); its top and bottom rows are the first and last of the 1 x 10 picture
+// (read from the file with ImageMagick). No image handler is set up beforehand: the bar needs
+// none from the program, and must not log a warning (a modal message box) for the lack of one.
+TEST_F(TextProgressCtrlTest, TheFilledPartShowsTheBarsPictureWithoutAnyHandlerSetUp) {
+    // As in a fresh program: an earlier test in this process may have drawn a bar.
+    if (wxImageHandler* handler = wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::RemoveHandler(handler->GetName());
+    bar_->SetShowText(0);
+    bar_->SetPos(50);
+    wxImage image;
+    {
+        // A warning of the toolkit's would come up as a message box and hold the test.
+        wxLogNull quiet;
+        image = Drawing();
+    }
+    auto colour = [&](int x, int y) {
+        return std::array<int, 3>{image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)};
+    };
+    EXPECT_EQ(colour(50, 1), (std::array<int, 3>{120, 190, 250}));
+    EXPECT_EQ(colour(50, 21), (std::array<int, 3>{40, 100, 210}));
+    EXPECT_EQ(colour(100, 1), (std::array<int, 3>{120, 190, 250}));
+    // Past the bar's end at column 102.
+    EXPECT_NE(colour(150, 1), (std::array<int, 3>{120, 190, 250}));
+    EXPECT_NE(colour(150, 21), (std::array<int, 3>{40, 100, 210}));
 }
 
 TEST_F(TextProgressCtrlTest, WithoutShowTextTheWindowTextIsDrawnElseThePercentage) {
