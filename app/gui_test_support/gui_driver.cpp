@@ -117,14 +117,29 @@ void ClickAt(int x, int y) {
 
 int RunModal(wxDialog& dialog, std::function<void()> driver, std::chrono::milliseconds timeout) {
     DriverGaveUp() = false;
-    std::thread worker;
-    std::atomic<bool> driverDone{false};
-    dialog.CallAfter([&] {
-        worker = std::thread([&] {
+    // Shared with the call that starts the driver: a job may end the dialog before that call
+    // came, which then comes only while the ended dialog's events are handled below, or never.
+    struct Driver {
+        std::thread worker;
+        std::atomic<bool> done{false};
+        bool over = false;
+    };
+    auto state = std::make_shared<Driver>();
+    dialog.CallAfter([state, driver] {
+        if (state->over)
+            return;
+        state->worker = std::thread([state, driver] {
             driver();
-            driverDone = true;
+            state->done = true;
         });
     });
+    auto joinDriver = [&] {
+        if (state->worker.joinable()) {
+            // The driver may still be waiting for a call it queued on this thread.
+            PumpUntil([&] { return state->done.load(); }, std::chrono::hours(1));
+            state->worker.join();
+        }
+    };
     wxTimer watchdog;
     watchdog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         if (dialog.IsModal()) {
@@ -135,11 +150,7 @@ int RunModal(wxDialog& dialog, std::function<void()> driver, std::chrono::millis
     watchdog.StartOnce(static_cast<int>(timeout.count()));
     int result = dialog.ShowModal();
     watchdog.Stop();
-    if (worker.joinable()) {
-        // The driver may still be waiting for a call it queued on this thread.
-        PumpUntil([&] { return driverDone.load(); }, std::chrono::hours(1));
-        worker.join();
-    }
+    joinDriver();
     DriverGaveUp() = false;
     // What the ended dialog still has coming (the release of the key that ended it) is handled
     // now, as the program's main loop would; else it is lost to the next modal dialog.
@@ -155,6 +166,8 @@ int RunModal(wxDialog& dialog, std::function<void()> driver, std::chrono::millis
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
+    joinDriver();
+    state->over = true;
     return result;
 }
 
