@@ -655,7 +655,12 @@ void DocumentController::RefreshPanes() {
     PaneManager::Instance();
     GetAttachmentPaneView()->ReloadAttachments();
     if (bookmarks_) {
-        GetBookmarksPaneView()->SetBookmarkController(bookmarks_);
+        const std::shared_ptr<BookmarksPaneView> bookmarks = GetBookmarksPaneView();
+        // The bookmarks pane shows the outline of the active document.
+        if (GetActiveDocumentController() == this) {
+            bookmarks->ShowInPane(PaneManager::Instance().GetPaneWindow(PaneManager::kBookmarks));
+        }
+        bookmarks->SetBookmarkController(bookmarks_);
     }
     const std::shared_ptr<PagesPreview> preview = GetPagesPreview();
     // The pages pane shows the thumbnails of the active document.

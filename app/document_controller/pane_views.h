@@ -4,11 +4,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/document_controller/bookmark_controller.h"
+#include "app/document_controller/bookmarks_pane_view.h"
 #include "app/document_controller/pages_preview.h"
 #include "app/document_controller/stubbed_document_view.h"
 #include "app/panes/pane_manager.h"
 
-class BookmarkController;
 class GUIAnnotation;
 class DocumentController;
 
@@ -26,21 +27,6 @@ private:
     int reloads_ = 0;
 };
 
-// The bookmarks pane: shows the outline through the document's bookmark controller.
-class BookmarksPaneView : public StubbedDocumentView {
-public:
-    using StubbedDocumentView::StubbedDocumentView;
-    void SetBookmarkController(std::shared_ptr<BookmarkController> controller) {
-        bookmarks_ = std::move(controller);
-    }
-    const std::shared_ptr<BookmarkController>& GetBookmarkController() const noexcept {
-        return bookmarks_;
-    }
-
-private:
-    std::shared_ptr<BookmarkController> bookmarks_;
-};
-
 // The properties pane: shows the properties of the object chosen in the view.
 class PropertiesView : public StubbedDocumentView {
 public:
@@ -52,26 +38,24 @@ public:
     // request is counted.
     void ShowAnnotation(GUIAnnotation* annotation) {
         shown_ = annotation;
+        shownBookmarks_ = nullptr;
         ++annotationRequests_;
     }
     GUIAnnotation* GetShownAnnotation() const noexcept { return shown_; }
+    // Shows the selected bookmark's attributes; null shows none. Counted like an annotation.
+    void ShowBookmark(BookmarkController* bookmarks) {
+        shownBookmarks_ = bookmarks;
+        shown_ = nullptr;
+        ++annotationRequests_;
+    }
+    BookmarkController* GetShownBookmark() const noexcept { return shownBookmarks_; }
     int GetAnnotationRequestCount() const noexcept { return annotationRequests_; }
 
 private:
     int clearings_ = 0;
     GUIAnnotation* shown_ = nullptr;
+    BookmarkController* shownBookmarks_ = nullptr;
     int annotationRequests_ = 0;
-};
-
-// The outline of one document as the bookmarks pane shows it.
-class BookmarkController {
-public:
-    explicit BookmarkController(std::weak_ptr<DocumentController> controller)
-        : controller_(std::move(controller)) {}
-    std::shared_ptr<DocumentController> GetController() const { return controller_.lock(); }
-
-private:
-    std::weak_ptr<DocumentController> controller_;
 };
 
 // The recent-documents pane: told which documents were opened and which were left for another

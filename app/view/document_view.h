@@ -695,6 +695,9 @@ private:
     void ReleaseDrag();
     // The document's permission of the kind, with the refusal reported.
     bool AskPermission(uint32_t kind);
+    // A click in the destination tool: a go-to action to the clicked place for the picker's
+    // chain (and the bookmark waiting for it), then back to the edit tool; the cursor code.
+    int32_t PickDestinationAt(const POINT& point);
     // The press, move and release of the crop tool, on the crop frame.
     int32_t CropPress(const POINT& point);
     int32_t CropMove(bool button, const POINT& point);

@@ -9,7 +9,10 @@
 #include "app/actions/action_helpers.h"
 #include "app/actions/action_registry.h"
 #include "app/document/pdf_document.h"
+#include "app/document_controller/bookmark_controller.h"
+#include "app/document_controller/document_controller.h"
 #include "app/document_controller/document_permissions.h"
+#include "app/document_controller/select_destination_dialog.h"
 #include "app/layout/page_manager.h"
 #include "app/layout/page_view.h"
 #include "app/localization/localization.h"
@@ -20,6 +23,9 @@
 #include "app/ui_images/cursor.h"
 #include "app/view/clipboard_exchange.h"
 #include "app/view/document_view.h"
+#include "document/pdf_action_tree.h"
+#include "document/pdf_destination.h"
+#include "document/pdf_page.h"
 #include "elements/graphics_object.h"
 #include "elements/page_element.h"
 #include "elements/phrase.h"
@@ -192,6 +198,9 @@ void DocumentView::OnLButtonDown(uint32_t flags, const POINT& point) {
         }
         case kTabOrder:
             answer = kArrowCursor;
+            break;
+        case kPickDestination:
+            answer = PickDestinationAt(point);
             break;
         case kRulerDrag:
             GetRulers().OnLButtonDown(client);
@@ -999,4 +1008,41 @@ bool DocumentView::NudgeSelection(int32_t key) {
     Refresh();
     UpdateTools();
     return true;
+}
+
+int32_t DocumentView::PickDestinationAt(const POINT& point) {
+    const std::shared_ptr<PageView> pageView = GetPageManager().PageViewAt(ClientPoint(point));
+    Core::Document* document = GetEngineDocument();
+    if (!pageView || !pageView->IsPlaced() || pageView->PageIndex() < 0 || document == nullptr)
+        return -1;
+    SelectDestinationDialog& picker = SelectDestinationDialog::Instance();
+    const std::shared_ptr<Core::PDFActionTree> actions = picker.GetActionTree();
+    Core::Page* page = document->GetPageRepository().Find(pageView->PageIndex());
+    if (!picker.IsCancelled() && actions && page != nullptr && page->GetPdfPage() != nullptr &&
+        picker.GetView() != nullptr && picker.GetView()->GetEngineDocument() == document) {
+        const Core::PDFObjectReference& target = page->GetPdfPage()->GetOwnReference();
+        std::unique_ptr<Core::CPDF_Destination> destination;
+        if (GetZoomMode() == kFitWidth) {
+            destination =
+                std::make_unique<Core::CPDF_Destination>(target, Core::CPDF_Destination::kFitH);
+        } else if (GetZoomMode() == kFitPage) {
+            destination =
+                std::make_unique<Core::CPDF_Destination>(target, Core::CPDF_Destination::kFitV);
+        } else {
+            Math::Point pagePoint;
+            ClientToPage(pagePoint, ClientPoint(point), *pageView);
+            destination = std::make_unique<Core::CPDF_Destination>(target, pagePoint.x, pagePoint.y,
+                                                                   GetZoom() * 0.01f);
+        }
+        actions->AddGoTo(std::move(destination));
+        // A bookmark waiting for its destination takes the chain as one undoable edit.
+        const std::shared_ptr<DocumentController> controller = GetDocument();
+        BookmarkController::Node* bookmark = BookmarkController::GetPickedBookmark();
+        if (bookmark != nullptr && controller && controller->GetBookmarkController())
+            controller->GetBookmarkController()->SetItemAction(bookmark, actions);
+        BookmarkController::ForgetPickedBookmark();
+    }
+    const int32_t answer = SetEditMode(kEdit);
+    picker.Finish();
+    return answer;
 }
