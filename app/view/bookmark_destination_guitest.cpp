@@ -1,0 +1,123 @@
+// Set Destination of the bookmarks pane over a real document view: the picker window, the
+// destination tool, the click on a page that becomes the bookmark's go-to action as one undo
+// step, Cancel, and the saved outline as qpdf reads it.
+
+#include <gtest/gtest.h>
+
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+
+#include <memory>
+#include <string>
+
+#include "app/document/pdf_document.h"
+#include "app/document_controller/bookmark_controller.h"
+#include "app/document_controller/bookmarks_pane_view.h"
+#include "app/document_controller/document_controller.h"
+#include "app/document_controller/select_destination_dialog.h"
+#include "app/gui_test_support/gui_driver.h"
+#include "app/tree_view/tree_view.h"
+#include "app/view/document_view.h"
+#include "app/view/view_test_support.h"
+#include "app/view/view_window_test_support.h"
+#include "base/test_scratch_folder.h"
+#include "document/pdf_destination.h"
+#include "editing/undo_history.h"
+#include "pdf_document/document.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Node = BookmarkController::Node;
+using ViewTesting::ViewWindow;
+using ViewTesting::WaitForFrame;
+
+fs::path Outlined() {
+    return ViewTesting::MakePdf("destination-outline", ViewTesting::Letters(3),
+                                "[/Title (First) /Page 1 /OUT pdfmark\n"
+                                "[/Title (Second) /Page 2 /OUT pdfmark\n");
+}
+
+// qpdf's page (from 1) of each top-level bookmark's target, "None" without one.
+std::string QpdfPages(const fs::path& pdf) {
+    const Core::Testing::ScratchFolder folder;
+    const CodecInterop::ToolResult run = CodecInterop::RunTool(
+        folder, {"python3", "-c",
+                 "import json,subprocess,sys\n"
+                 "d=json.loads(subprocess.run(['qpdf','--json',sys.argv[1]],"
+                 "capture_output=True).stdout)\n"
+                 "print(' '.join(o['title']+'='+str(o.get('destpageposfrom1')) "
+                 "for o in d['outlines']))\n",
+                 pdf.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return run.out;
+}
+
+TEST(BookmarkDestination, AClickOnAPageBecomesTheBookmarksGoToAndCancelChangesNothing) {
+    ViewWindow window(Outlined());
+    DocumentView& view = window.View();
+    WaitForFrame(view);
+    // A shared pointer owns the controller now: it makes its bookmark controller.
+    window.Controller().SetDocument(&window.Document());
+    auto* paneFrame = new wxFrame(nullptr, wxID_ANY, "pane", wxPoint(920, 0), wxSize(240, 300));
+    auto* pane = new wxPanel(paneFrame);
+    paneFrame->Show();
+    const std::shared_ptr<BookmarksPaneView> paneView = window.Controller().GetBookmarksPaneView();
+    paneView->ShowInPane(pane);
+    const std::shared_ptr<BookmarkController> bookmarks =
+        window.Controller().GetBookmarkController();
+    paneView->SetBookmarkController(bookmarks);
+    Core::PDFOutlineHierarchy& outline = *bookmarks->GetOutline();
+    Node* second = outline.GetLastChild(nullptr);
+    paneView->GetTree()->SelectItem(second);
+
+    SelectDestinationDialog& picker = SelectDestinationDialog::Instance();
+    // Cancel leaves the tool and the bookmark as they were.
+    bookmarks->SetDestination();
+    ASSERT_NE(picker.GetWindow(), nullptr);
+    EXPECT_EQ(view.GetEditMode(), DocumentView::kPickDestination);
+    EXPECT_EQ(BookmarkController::GetPickedBookmark(), second);
+    picker.OnCancel();
+    EXPECT_EQ(picker.GetWindow(), nullptr);
+    EXPECT_EQ(BookmarkController::GetPickedBookmark(), nullptr);
+    EXPECT_EQ(view.GetEditMode(), DocumentView::kEdit);
+    EXPECT_FALSE(window.Document().GetUndoHistory().CanUndo());
+
+    // The picker shows its hint; a click on page 3 sets the destination.
+    bookmarks->SetDestination();
+    ASSERT_NE(picker.GetWindow(), nullptr);
+    EXPECT_TRUE(picker.GetWindow()->IsShown());
+    EXPECT_EQ(picker.GetWindow()->GetTitle(), "Go to a Page Position");
+    view.GoToPage(3);
+    WaitForFrame(view);
+    Math::Point client;
+    view.PageToClient(client, Math::Point(100.0f, 500.0f), 2);
+    view.OnLButtonDown(0, POINT{static_cast<int32_t>(client.x), static_cast<int32_t>(client.y)});
+    view.OnLButtonUp(0, POINT{static_cast<int32_t>(client.x), static_cast<int32_t>(client.y)});
+    EXPECT_EQ(picker.GetWindow(), nullptr);
+    EXPECT_EQ(view.GetEditMode(), DocumentView::kEdit);
+    EXPECT_EQ(BookmarkController::GetPickedBookmark(), nullptr);
+    EXPECT_TRUE(window.Document().GetUndoHistory().CanUndo());
+    EXPECT_EQ(outline.GetDestination(second), nullptr);
+    // The bookmark now goes to page 3.
+    view.GoToPage(1);
+    ASSERT_EQ(view.GetCurrentPage(), 1);
+    bookmarks->ActivateSelection();
+    EXPECT_EQ(view.GetCurrentPage(), 3);
+
+    const Core::Testing::ScratchFolder scratch;
+    const fs::path saved = scratch.Path() / "picked.pdf";
+    window.Controller().SetSaveWindowShown(false);
+    ASSERT_TRUE(window.Controller().Save(saved, true));
+    EXPECT_EQ(QpdfPages(saved), "First=1 Second=3\n");
+    // One undo gives the bookmark its old destination back.
+    window.Document().GetUndoHistory().Undo(window.Document());
+    const fs::path undone = scratch.Path() / "undone.pdf";
+    ASSERT_TRUE(window.Controller().Save(undone, true));
+    EXPECT_EQ(QpdfPages(undone), "First=1 Second=2\n");
+    paneView->DestroyWindow();
+    paneFrame->Destroy();
+}
+
+}  // namespace
