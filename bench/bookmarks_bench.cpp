@@ -5,18 +5,14 @@
 // the program runs itself again under the tests' private X server.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
-#include <wx/log.h>
 #include <wx/panel.h>
 #include <wx/weakref.h>
 
 #include <cairo.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -29,6 +25,7 @@
 #include "app/tree_view/tree_font.h"
 #include "app/tree_view/tree_view.h"
 #include "bench/bench_programs.h"
+#include "bench/gui_bench_main.h"
 #include "document/file_info.h"
 #include "graphics/cairo_surface.h"
 
@@ -194,35 +191,8 @@ BENCHMARK(BM_BookmarksFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BookmarksExpandAll)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MutoolShowOutline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (std::getenv("DISPLAY") == nullptr) {
-        const std::string script = std::string(VORLA_SOURCE_DIR) + "/scripts/run-with-display";
-        std::vector<char*> args = {const_cast<char*>(script.c_str())};
-        for (int i = 0; i < argc; ++i) {
-            args.push_back(argv[i]);
-        }
-        args.push_back(nullptr);
-        ::execv(script.c_str(), args.data());
-        std::fprintf(stderr, "bookmarks_bench: no display and no %s\n", script.c_str());
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "bookmarks_bench: the GUI toolkit could not start\n");
-        return 1;
-    }
-    wxLog::SetLogLevel(wxLOG_Warning);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return GuiBench::RunBenchmarks(argc, argv, "bookmarks_bench", VORLA_SOURCE_DIR);
 }
