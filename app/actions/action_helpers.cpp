@@ -59,8 +59,7 @@ PDFDocument* GetLoadedDocument(const DocumentView& view) {
 
 bool IsActiveOperationEnabled(uint32_t kind) {
     const DocumentPermissions* permissions = GetActiveDocumentPermissions();
-    return permissions == nullptr ||
-           (permissions->IsEnabled(kind) && permissions->IsOperationOn(kind));
+    return permissions == nullptr || permissions->IsEnabled(kind);
 }
 
 bool IsActiveOperationAllowed(uint32_t kind) {

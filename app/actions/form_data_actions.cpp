@@ -111,7 +111,7 @@ bool FormDataAction::HasFields(bool needsModify) {
     if (form == nullptr || form->GetFieldCount() == 0)
         return false;
     const DocumentPermissions* permissions = GetActiveDocumentPermissions();
-    return !needsModify || permissions == nullptr || permissions->IsOperationOn(kModify);
+    return !needsModify || permissions == nullptr || permissions->IsOffered(kModify);
 }
 
 void FormDataAction::Update(const ActionParams&) {

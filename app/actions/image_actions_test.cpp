@@ -18,7 +18,7 @@ namespace {
 // A view whose frame, mode, image and selection the test sets, recording what the commands did.
 class FakeView : public EditView {
 public:
-    FakeView() { permissions.SetSecurity(nullptr); }
+    FakeView() { permissions.Attach(nullptr); }
 
     DocumentPermissions* GetEditPermissions() override { return &permissions; }
     int32_t GetEditMode() const override { return mode; }

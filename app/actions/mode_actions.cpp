@@ -75,7 +75,7 @@ bool ShapesAllowed() {
 
 bool ShapesSwitchOn() {
     DocumentPermissions* permissions = GetActiveDocumentPermissions();
-    return permissions == nullptr || permissions->IsOperationOn(kShapesPermission);
+    return permissions == nullptr || permissions->IsOffered(kShapesPermission);
 }
 
 }  // namespace

@@ -187,7 +187,7 @@ bool PDFDocument::SaveAsZad(const fs::path& path, DocumentController& controller
     }
     // The save read the permissions while the copy's security waited: the document's own
     // come back with it.
-    permissions.SetSecurity(crypt);
+    permissions.Attach(crypt);
     if (saved) {
         if (const Services& services = GetServices(); services.openFile) {
             services.openFile(path);

@@ -152,7 +152,7 @@ bool DocumentController::Open(const std::filesystem::path& path,
             recent->MarkOpen(path);
         }
     }
-    permissions_.SetSecurity(document_->GetFile().GetCryptSystem());
+    permissions_.Attach(document_->GetFile().GetCryptSystem());
     // What the form tells the user (a required field left empty at an export) comes in the
     // program's message box over the main window.
     if (const std::shared_ptr<Core::AcroForm> form = document_->GetAcroForm()) {
@@ -198,7 +198,7 @@ bool DocumentController::Save(const std::filesystem::path& target, bool copy) {
     } else if (wasModified) {
         document_->SetModifiedFlag(true);
     }
-    permissions_.SetSecurity(document_->GetFile().GetCryptSystem());
+    permissions_.Attach(document_->GetFile().GetCryptSystem());
     ForEachView([](BaseDocumentView& view) { view.Relayout(); });
     ActionRegistry::Instance().UpdateAll();
     RefreshPanes();

@@ -328,7 +328,7 @@ TEST_F(ControllerTest, TheActiveDocumentIsZadOnlyOnceLoaded) {
     EXPECT_TRUE(IsActiveDocumentZad());
     EXPECT_EQ(GetActiveDocumentPermissions(), &session.controller->GetPermissions());
     EXPECT_TRUE(session.controller->GetPermissions().IsEnabled(8));
-    EXPECT_TRUE(session.controller->GetPermissions().IsOperationOn(27));
+    EXPECT_TRUE(session.controller->GetPermissions().IsOffered(27));
     SetActiveDocumentView(nullptr);
 }
 

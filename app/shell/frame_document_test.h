@@ -146,7 +146,7 @@ protected:
         if (installed_ != nullptr)
             document_->GetRepository()->SetInstalledFonts(installed_.get());
         controller_ = std::make_shared<DocumentController>(document_.get());
-        controller_->GetPermissions().SetSecurity(document_->GetFile().GetCryptSystem());
+        controller_->GetPermissions().Attach(document_->GetFile().GetCryptSystem());
         wxAuiNotebook* tabs = frame_->GetTabWorkspace();
         auto* child = new CChildFrame(tabs);
         view_ = new DocumentView();

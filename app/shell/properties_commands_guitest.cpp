@@ -135,7 +135,7 @@ TEST_F(PropertiesCommands, ADocumentThatForbidsChangesShowsTheNoticeThenReadOnly
     std::atomic<bool> done{false};
     int enabledEdits = -1;
     std::thread driver([&] {
-        const std::string notice = GuiTest::WaitForWindow("^Vorla PDF$", 15s);
+        const std::string notice = GuiTest::WaitForWindow("^Secure Permissions$", 15s);
         GuiTest::RunOnGuiThread([&] {
             for (wxWindow* window : wxTopLevelWindows) {
                 if (dynamic_cast<PermissionDialog*>(window) != nullptr && window->IsShown())
@@ -143,7 +143,7 @@ TEST_F(PropertiesCommands, ADocumentThatForbidsChangesShowsTheNoticeThenReadOnly
             }
         });
         if (!notice.empty())
-            GuiTest::Key(notice, "Return");
+            GuiTest::Key(notice, "Escape");
         const std::string window = GuiTest::WaitForWindow("^Document Properties$", 15s);
         if (!window.empty()) {
             GuiTest::RunOnGuiThread([&] {

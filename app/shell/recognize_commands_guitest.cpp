@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -154,7 +155,7 @@ TEST_F(RecognizeCommands, ADocumentThatForbidsCopyingShowsTheNoticeAndNoDialog) 
     std::atomic<bool> sawDialog{false};
     std::atomic<bool> done{false};
     std::thread driver([&] {
-        const std::string box = GuiTest::WaitForWindow("^Vorla PDF$", 15s);
+        const std::string box = GuiTest::WaitForWindow("^Secure Permissions$", 15s);
         GuiTest::RunOnGuiThread([&] {
             sawDialog = OpenRecognizeDialog() != nullptr;
             for (wxWindow* window : wxTopLevelWindows) {
@@ -165,10 +166,12 @@ TEST_F(RecognizeCommands, ADocumentThatForbidsCopyingShowsTheNoticeAndNoDialog) 
                     if (auto* label = dynamic_cast<wxStaticText*>(child))
                         notice = FromWxString(label->GetLabel());
                 }
+                // The message is broken into lines at spaces to fit its box.
+                std::replace(notice.begin(), notice.end(), u'\n', u' ');
             }
         });
         if (!box.empty())
-            GuiTest::Key(box, "Return");
+            GuiTest::Key(box, "Escape");
         done = true;
     });
     ActionRegistry::Instance().ExecuteAction(kExtractText);

@@ -265,17 +265,7 @@ TEST(TreeViewInAWindow, TheFirstScreenDrawsRowsLinesAndBoxes) {
     const PageScreenshot::Picture expected = PageScreenshot::ReadPng(golden);
     ASSERT_EQ(shot.width, expected.width);
     ASSERT_EQ(shot.height, expected.height);
-    size_t differing = 0;
-    for (size_t i = 0; i < shot.pixels.size(); ++i) {
-        for (const int shift : {0, 8, 16}) {
-            if (std::abs(static_cast<int>(shot.pixels[i] >> shift & 0xFF) -
-                         static_cast<int>(expected.pixels[i] >> shift & 0xFF)) > 24) {
-                ++differing;
-                break;
-            }
-        }
-    }
-    EXPECT_LT(static_cast<double>(differing) / static_cast<double>(shot.pixels.size()), 0.01);
+    EXPECT_LT(PageScreenshot::DifferingShareOfWhole(shot, expected), 0.01);
 }
 
 TEST(TreeViewInAWindow, ArrowKeysMoveTheSelectionAndOpenOrCloseIt) {

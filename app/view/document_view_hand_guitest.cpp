@@ -615,7 +615,7 @@ TEST(FormButtons, AFileThatForbidsFormFillingKeepsItsFieldsFromBothTools) {
                   "--modify-other=n", "--", form.pdf.string(), locked.string()});
     ASSERT_EQ(encrypted.exitCode, 0) << encrypted.err;
     ViewWindow window(locked);
-    window.Controller().GetPermissions().SetSecurity(window.Document().GetFile().GetCryptSystem());
+    window.Controller().GetPermissions().Attach(window.Document().GetFile().GetCryptSystem());
     const std::shared_ptr<PropertiesView> properties = window.Controller().GetPropertiesView();
     for (const int32_t mode : {DocumentView::kHand, DocumentView::kSelectText}) {
         Ready(window, mode);

@@ -412,7 +412,7 @@ TEST(DocumentViewMouse, WithoutTheModifyRightAPressOnAnImageShowsTheRefusalAndSe
     ViewWindow window(restricted);
     DocumentView& view = window.View();
     ReadyForEditing(window);
-    window.Controller().GetPermissions().SetSecurity(window.Document().GetFile().GetCryptSystem());
+    window.Controller().GetPermissions().Attach(window.Document().GetFile().GetCryptSystem());
     window.Document().GetPage(0)->Load();
     int seen = 0;
     POINT centre{};

@@ -453,7 +453,7 @@ TEST(DocumentViewTools, DeletingWithoutThePermissionToModifyShowsTheRefusalAndCh
     ViewWindow window(restricted);
     DocumentView& view = window.View();
     WaitForFrame(view);
-    window.Controller().GetPermissions().SetSecurity(window.Document().GetFile().GetCryptSystem());
+    window.Controller().GetPermissions().Attach(window.Document().GetFile().GetCryptSystem());
     const size_t actions = window.Document().GetUndoHistory().GetCount();
     int seen = 0;
     {

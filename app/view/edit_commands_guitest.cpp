@@ -252,8 +252,7 @@ TEST(EditCommands, CopyAsksTheCopyPermissionOnlyWhenSomethingIsSelected) {
         ViewWindow window(pdf);
         DocumentView& view = window.View();
         ViewTesting::WaitForFrame(view);
-        window.Controller().GetPermissions().SetSecurity(
-            window.Document().GetFile().GetCryptSystem());
+        window.Controller().GetPermissions().Attach(window.Document().GetFile().GetCryptSystem());
         const bool allowed = pdf != locked;
         // Nothing selected: refused without asking.
         EXPECT_FALSE(view.CanCopy());

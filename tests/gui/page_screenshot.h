@@ -291,6 +291,24 @@ inline double DifferingShareAt(const Picture& shot, const PageArea& area, const 
     return static_cast<double>(differing) / (static_cast<double>(width) * height);
 }
 
+// Share of the pixels of two pictures of one size that differ by more than 24 in a channel: a
+// window's screenshot against its golden (the fonts' smoothing parts a little between runs).
+inline double DifferingShareOfWhole(const Picture& shot, const Picture& expected) {
+    if (shot.pixels.empty() || shot.pixels.size() != expected.pixels.size())
+        return 1.0;
+    size_t differing = 0;
+    for (size_t i = 0; i < shot.pixels.size(); ++i) {
+        for (const int shift : {0, 8, 16}) {
+            if (std::abs(static_cast<int>(shot.pixels[i] >> shift & 0xFF) -
+                         static_cast<int>(expected.pixels[i] >> shift & 0xFF)) > 24) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    return static_cast<double>(differing) / static_cast<double>(shot.pixels.size());
+}
+
 constexpr double kTolerance = 0.02;
 
 // The share at the rows of the page the area shows; where they are not known (the top edge is

@@ -70,6 +70,11 @@ protected:
     fs::path pdf_;
 };
 
+// The program's password prompt, when one is on the screen.
+std::string PasswordPrompt() {
+    return VisibleWindow("^Document Password$");
+}
+
 TEST_F(ProgramOpenTest, TheOpenDialogOpensTheFileTypedAndAnswersAFileItCannotConvert) {
     Program program({});
     ASSERT_TRUE(program.Started());
@@ -123,16 +128,16 @@ TEST_F(ProgramOpenTest, AnEncryptedPdfAsksForItsPasswordUntilItIsRightThenShowsI
     ASSERT_TRUE(program.Started());
 
     // A wrong password is asked for again in a new prompt.
-    const std::string first = GuiTest::WaitForWindow("^Vorla PDF$", seconds(30));
+    const std::string first = GuiTest::WaitForWindow("^Document Password$", seconds(30));
     ASSERT_FALSE(first.empty());
     std::string again;
     EXPECT_TRUE(RepeatUntil(
         [&] {
-            const std::string dialog = ProgramDialog();
+            const std::string dialog = PasswordPrompt();
             TypeAndEnter(dialog.empty() ? first : dialog, "wrong");
         },
         [&] {
-            again = ProgramDialog();
+            again = PasswordPrompt();
             return !again.empty() && again != first;
         }));
 
@@ -141,7 +146,7 @@ TEST_F(ProgramOpenTest, AnEncryptedPdfAsksForItsPasswordUntilItIsRightThenShowsI
     std::string window;
     EXPECT_TRUE(RepeatUntil(
         [&] {
-            if (const std::string dialog = ProgramDialog(); !dialog.empty()) {
+            if (const std::string dialog = PasswordPrompt(); !dialog.empty()) {
                 TypeAndEnter(dialog, "secret");
             }
         },
@@ -150,7 +155,7 @@ TEST_F(ProgramOpenTest, AnEncryptedPdfAsksForItsPasswordUntilItIsRightThenShowsI
             return !window.empty();
         }));
     ASSERT_FALSE(window.empty());
-    EXPECT_TRUE(ProgramDialog().empty());
+    EXPECT_TRUE(PasswordPrompt().empty());
     const Match shown = WaitForMatch(scratch_, window, pdf_, 3);
     EXPECT_EQ(shown.page, 1);
     EXPECT_LT(shown.share, PageScreenshot::kTolerance);
@@ -162,10 +167,10 @@ TEST_F(ProgramOpenTest, EscapeAtThePasswordPromptOpensNothingAndSaysNothing) {
     Program program({locked.string()});
     ASSERT_TRUE(program.Started());
 
-    const std::string prompt = GuiTest::WaitForWindow("^Vorla PDF$", seconds(30));
+    const std::string prompt = GuiTest::WaitForWindow("^Document Password$", seconds(30));
     ASSERT_FALSE(prompt.empty());
     EXPECT_TRUE(RepeatUntil([&] { GuiTest::Key(prompt, "Escape"); },
-                            [&] { return ProgramDialog().empty(); }));
+                            [&] { return PasswordPrompt().empty(); }));
     // No message follows and no tab opened: the frame keeps its bare name.
     EXPECT_FALSE(GuiTest::WaitUntil([] { return !ProgramDialog().empty(); }, seconds(3)));
     EXPECT_FALSE(VisibleWindow("^Vorla PDF $").empty());

@@ -2,6 +2,7 @@
 // and what pdfcore encrypts opens in qpdf, poppler and MuPDF.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -313,6 +314,103 @@ TEST_F(SecurityInterop, WhatPdfcoreEncryptsOpensElsewhere) {
             EXPECT_EQ(Must({"pdftotext", plain.string(), "-"}), text);
         }
     }
+}
+
+// The permissions as the security settings offer them, through pdfcore encrypt: the P of each
+// choice (worked out by hand from the bits), what qpdf reads of it, and the guard's verdicts of
+// pdfcore permissions with the open password and with the owner's.
+TEST_F(SecurityInterop, PermissionChoicesReachQpdfAndTheGuardJudgesByThem) {
+    const fs::path source = sources_->at("ghostscript");
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        const char* p;
+        std::vector<std::string> qpdfLines;
+        std::vector<std::string> verdicts;
+    } cases[] = {
+        {"aes-128",
+         {"--print", "low", "--changes", "0"},
+         "-3900",
+         {"print low resolution: allowed", "print high resolution: not allowed",
+          "modify document assembly: not allowed", "extract for accessibility: not allowed",
+          "extract for any purpose: not allowed"},
+         {"0 HighQualityPrint refused", "1 Print allowed", "2 InsertPages refused",
+          "6 Copy refused", "8 ModifyContents refused", "16 ModifyAnnotations refused",
+          "27 FillForms refused"}},
+        {"aes-256",
+         {"--print", "high", "--changes", "4", "--copy", "--reader"},
+         "-1028",
+         {"print high resolution: allowed", "modify document assembly: not allowed",
+          "modify other: allowed", "extract for any purpose: allowed"},
+         {"0 HighQualityPrint allowed", "2 InsertPages allowed", "7 Cut allowed",
+          "8 ModifyContents allowed", "28 EditFormFields allowed"}},
+        {"rc4-128",
+         {"--print", "high", "--changes", "1", "--reader"},
+         "-316",
+         {"modify document assembly: allowed", "extract for accessibility: allowed",
+          "extract for any purpose: not allowed", "modify other: not allowed"},
+         // Below revision 5 the accessibility bit alone allows copying.
+         {"2 InsertPages allowed", "4 DeletePages allowed", "5 ReplacePages refused",
+          "6 Copy allowed", "7 Cut refused", "17 ConvertToDoc refused"}},
+        {"aes-256",
+         {"--changes", "3"},
+         "-3616",
+         {"print low resolution: not allowed", "modify annotations: allowed",
+          "modify forms: allowed", "modify other: not allowed"},
+         {"1 Print refused", "16 ModifyAnnotations allowed", "22 ModifyStamps allowed",
+          "27 FillForms allowed", "28 EditFormFields allowed", "21 ModifyLinks refused",
+          "6 Copy refused"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " P " + c.p);
+        const fs::path out = *scratch_ / ("choice-" + std::to_string(n++) + ".pdf");
+        std::vector<std::string> command = {kPdfcore,   "encrypt", source.string(), out.string(),
+                                            "--user",   "u",       "--owner",       "o",
+                                            "--method", c.name};
+        command.insert(command.end(), c.options.begin(), c.options.end());
+        Must(command);
+        const std::string shown = Must({"qpdf", "--show-encryption", "--password=o", out.string()});
+        EXPECT_NE(shown.find(std::string("P = ") + c.p + "\n"), std::string::npos) << shown;
+        for (const std::string& line : c.qpdfLines)
+            EXPECT_NE(shown.find(line + "\n"), std::string::npos) << line << "\n" << shown;
+        EXPECT_EQ(Run({"qpdf", "--check", "--password=u", out.string()}).exitCode, 0);
+
+        const std::string user = Must({kPdfcore, "permissions", out.string(), "--password", "u"});
+        for (const std::string& verdict : c.verdicts)
+            EXPECT_NE(user.find(verdict + "\n"), std::string::npos) << verdict << "\n" << user;
+        const std::string owner = Must({kPdfcore, "permissions", out.string(), "--password", "o"});
+        EXPECT_NE(owner.find("(owner access)"), std::string::npos) << owner;
+        EXPECT_EQ(owner.find("refused"), std::string::npos) << owner;
+    }
+
+    // A file qpdf restricted: no changes, no extraction (the revision 6 accessibility bit that
+    // qpdf keeps set does not allow copying).
+    const fs::path locked = *scratch_ / "qpdf-locked.pdf";
+    Must({"qpdf", "--encrypt", "u", "o", "256", "--modify=none", "--extract=n", "--",
+          source.string(), locked.string()});
+    const std::string verdicts =
+        Must({kPdfcore, "permissions", locked.string(), "--password", "u"});
+    for (const char* verdict :
+         {"1 Print allowed", "0 HighQualityPrint allowed", "6 Copy refused", "24 Snapshot refused",
+          "8 ModifyContents refused", "27 FillForms refused", "16 ModifyAnnotations refused"})
+        EXPECT_NE(verdicts.find(std::string(verdict) + "\n"), std::string::npos) << verdicts;
+    EXPECT_EQ(std::count(verdicts.begin(), verdicts.end(), '\n'), 30);
+
+    // Refusals: an unknown level, changes out of range, raw P beside a choice, a wrong password.
+    const std::string in = source.string();
+    const std::string bad = (*scratch_ / "bad.pdf").string();
+    for (const std::vector<std::string>& wrong : {std::vector<std::string>{"--print", "medium"},
+                                                  {"--changes", "5"},
+                                                  {"--permissions", "-4", "--copy"}}) {
+        std::vector<std::string> command = {kPdfcore, "encrypt", in,         bad,
+                                            "--user", "u",       "--method", "aes-256"};
+        command.insert(command.end(), wrong.begin(), wrong.end());
+        EXPECT_EQ(Run(command).exitCode, 2) << wrong[0];
+    }
+    EXPECT_FALSE(fs::exists(bad));
+    EXPECT_EQ(Run({kPdfcore, "permissions", locked.string(), "--password", "x"}).exitCode, 1);
+    EXPECT_EQ(Run({kPdfcore, "permissions"}).exitCode, 2);
 }
 
 // Revision 6 passwords both ways: qpdf's files open here with either password, and what pdfcore

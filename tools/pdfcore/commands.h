@@ -126,6 +126,8 @@ int RunLanguage(const std::vector<std::string>& arguments, std::ostream& out, st
 int RunEncrypt(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Saves a file without its security.
 int RunDecrypt(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Prints P and, for each guarded operation kind 0-28, its name and whether it is allowed.
+int RunPermissions(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 // A named paper size in points, inches and millimetres, or the whole table.
 int RunPaper(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

@@ -118,8 +118,9 @@ constexpr Entry kCommands[] = {
     {"margins", "margins COMMAND", PdfcoreTool::RunMargins},
     {"encrypt",
      "encrypt IN OUT --user U --owner O --method rc4-40|rc4-128|aes-128|aes-256 "
-     "[--permissions N]",
+     "[--permissions N | [--print none|low|high] [--changes 0-4] [--copy] [--reader]]",
      PdfcoreTool::RunEncrypt},
+    {"permissions", "permissions FILE [--password P]", PdfcoreTool::RunPermissions},
     {"decrypt", "decrypt IN OUT --password P", PdfcoreTool::RunDecrypt},
     {"id-new",
      "id-new NAME FILE.certificate [--email E] [--organization O] [--unit U] [--country C] "

@@ -1,12 +1,15 @@
 // pdfcore encrypt and decrypt: a file saved with new security, or without any. Changing the
-// security of an encrypted file needs its owner password (--password).
+// security of an encrypted file needs its owner password (--password). pdfcore permissions:
+// the program's verdict on each guarded operation kind of a file.
 #include <charconv>
 #include <ostream>
 #include <string>
 
 #include "Common/strings/string_helpers.h"
+#include "app/permission_rules/permission_rules.h"
 #include "security/crypt_params.h"
 #include "security/crypt_system.h"
+#include "security/permission_choice.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
 #include "tools/pdfcore/tool_support.h"
@@ -40,6 +43,8 @@ bool LoadForSecurityChange(ToolDocument& document, const std::string& path, std:
     return true;
 }
 
+constexpr std::string_view kPrintingNames[] = {"none", "low", "high"};
+
 bool ParseInteger(const std::string& text, int64_t& value) {
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
@@ -54,6 +59,11 @@ int RunEncrypt(const std::vector<std::string>& arguments, std::ostream& /*out*/,
     std::string owner;
     const Method* method = nullptr;
     int64_t permissions = Core::CryptParams::kDefaultPermissions;
+    bool rawPermissions = false;
+    // --print, --changes, --copy and --reader: the permissions as the security settings offer
+    // them, everything not named refused.
+    Core::PermissionChoice choice{0, 0, false, false, true};
+    bool chosen = false;
     bool valid = true;
     for (size_t k = 0; k < arguments.size() && valid; ++k) {
         const std::string& argument = arguments[k];
@@ -73,17 +83,42 @@ int RunEncrypt(const std::vector<std::string>& arguments, std::ostream& /*out*/,
         } else if (argument == "--permissions" && hasValue) {
             valid = ParseInteger(arguments[++k], permissions) && permissions >= INT32_MIN &&
                     permissions <= UINT32_MAX;
+            rawPermissions = true;
+        } else if (argument == "--print" && hasValue) {
+            const std::string& name = arguments[++k];
+            valid = false;
+            for (int32_t level = 0; level < 3; ++level) {
+                if (kPrintingNames[level] == name) {
+                    choice.printing = level;
+                    valid = true;
+                }
+            }
+            chosen = true;
+        } else if (argument == "--changes" && hasValue) {
+            int64_t changes = -1;
+            valid = ParseInteger(arguments[++k], changes) && changes >= 0 && changes <= 4;
+            choice.changes = static_cast<int32_t>(changes);
+            chosen = true;
+        } else if (argument == "--copy") {
+            choice.copying = true;
+            chosen = true;
+        } else if (argument == "--reader") {
+            choice.screenReader = true;
+            chosen = true;
         } else if (argument.rfind("--", 0) != 0) {
             files.push_back(argument);
         } else {
             valid = false;
         }
     }
-    if (!valid || files.size() != 2 || method == nullptr) {
+    if (!valid || files.size() != 2 || method == nullptr || (rawPermissions && chosen)) {
         err << "usage: pdfcore encrypt IN OUT --user U --owner O "
-               "--method rc4-40|rc4-128|aes-128|aes-256 [--permissions N]\n";
+               "--method rc4-40|rc4-128|aes-128|aes-256 [--permissions N | [--print "
+               "none|low|high] [--changes 0-4] [--copy] [--reader]]\n";
         return 2;
     }
+    if (chosen)
+        permissions = choice.ToPermissions();
     ToolDocument document;
     if (!LoadForSecurityChange(document, files[0], err)) {
         return 1;
@@ -121,6 +156,27 @@ int RunDecrypt(const std::vector<std::string>& arguments, std::ostream& /*out*/,
     // Parameters without passwords remove the security with the save.
     document.GetFile().GetCryptSystem()->SetParams(Core::CryptParams());
     return SaveDocument(document, arguments[1], err) ? 0 : 1;
+}
+
+int RunPermissions(const std::vector<std::string>& arguments, std::ostream& out,
+                   std::ostream& err) {
+    if (arguments.size() != 1) {
+        err << "usage: pdfcore permissions FILE [--password P]\n";
+        return 2;
+    }
+    ToolDocument document;
+    if (!LoadDocument(document, arguments[0], err))
+        return 1;
+    Core::CryptSystem* security = document.GetFile().GetCryptSystem().get();
+    const bool owner = PermissionRules::HasOwnerAccess(security);
+    const auto bits = static_cast<uint32_t>(PermissionRules::EffectivePermissions(security));
+    out << "P " << static_cast<int32_t>(bits) << (owner ? " (owner access)" : "") << "\n";
+    for (uint32_t kind = 0; kind < PermissionKind::kCount; ++kind) {
+        const bool allowed = owner || PermissionRules::Allows(kind, bits);
+        out << kind << " " << PermissionRules::Name(kind) << " "
+            << (allowed ? "allowed" : "refused") << "\n";
+    }
+    return 0;
 }
 
 }  // namespace PdfcoreTool
