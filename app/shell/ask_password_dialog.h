@@ -24,6 +24,7 @@ public:
     // The password read at OK; empty before.
     std::u16string GetPassword() const { return password_; }
     wxTextCtrl* GetPasswordField() const noexcept { return edit_; }
+    const std::u16string& GetMessage() const noexcept { return message_; }
     // Where the message is drawn, in client pixels.
     wxRect GetMessageRect() const noexcept { return messageRect_; }
 

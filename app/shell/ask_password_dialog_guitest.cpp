@@ -129,9 +129,74 @@ TEST(AskPasswordDialog, CancelLeavesNoPassword) {
     EXPECT_TRUE(prompt.GetPassword().empty());
 }
 
-// Opening a file that qpdf encrypted with the open password "u1": the prompt names the file, a
-// wrong password brings it back empty, "u1" opens; Cancel ends the load.
-TEST(AskPasswordDialog, TheOpenLoopAsksUntilThePasswordFits) {
+// What the prompts showed while a driver answered them.
+struct Prompts {
+    std::vector<std::u16string> messages;
+    std::vector<size_t> startLengths;
+};
+
+// Runs `work` on the GUI thread while a driver types each password into the prompt that comes
+// up (nullptr: Escape); a prompt left over is cancelled, so that a lost key fails the test.
+template <typename Work>
+Prompts Answer(std::vector<const char*> passwords, Work work) {
+    Prompts seen;
+    std::atomic<bool> done{false};
+    std::thread driver([&] {
+        for (const char* password : passwords) {
+            const std::string window = GuiTest::WaitForWindow("^Document Password$", 10s);
+            if (window.empty())
+                break;
+            GuiTest::RunOnGuiThread([&] {
+                AskPasswordDialog* prompt = OpenPrompt();
+                seen.messages.push_back(prompt->GetMessage());
+                seen.startLengths.push_back(prompt->GetPasswordField()->GetValue().size());
+            });
+            GuiTest::Activate(window);
+            if (password == nullptr) {
+                GuiTest::Key(window, "Escape");
+            } else {
+                GuiTest::Xdotool({"type", "--delay", "20", password});
+                GuiTest::WaitUntil([&] {
+                    return GuiTest::OnGuiThread([] {
+                               AskPasswordDialog* prompt = OpenPrompt();
+                               return wxPoint(
+                                   prompt != nullptr
+                                       ? static_cast<int>(
+                                             prompt->GetPasswordField()->GetValue().size())
+                                       : -1,
+                                   0);
+                           }).x == static_cast<int>(std::string(password).size());
+                });
+                GuiTest::Key(window, "Return");
+            }
+            // This prompt goes before the next one is looked for.
+            GuiTest::WaitUntil([&] {
+                return GuiTest::OnGuiThread([] {
+                           return wxPoint(OpenPrompt() == nullptr ? 1 : 0, 0);
+                       }).x == 1;
+            });
+        }
+        GuiTest::WaitUntil(
+            [] {
+                return GuiTest::OnGuiThread([] {
+                           return wxPoint(OpenPrompt() != nullptr ? 1 : 0, 0);
+                       }).x == 1;
+            },
+            500ms);
+        if (GuiTest::OnGuiThread([] { return wxPoint(OpenPrompt() != nullptr ? 1 : 0, 0); }).x)
+            GuiTest::EndAllModal();
+        done = true;
+    });
+    work();
+    GuiTest::PumpUntil([&] { return done.load(); }, 30s);
+    driver.join();
+    return seen;
+}
+
+// A file that qpdf encrypted with the open password "u1" and the owner password "o1": opening
+// asks with text 3204 until "u1" is typed, a wrong password bringing the prompt back empty and
+// unchanged; the owner's prompt (text 3205) then asks until "o1". Cancel ends either.
+TEST(AskPasswordDialog, TheOpenAndOwnerLoopsAskUntilThePasswordFits) {
     const fs::path file = ViewTesting::FixtureFolder() / "prompt-u1.pdf";
     const CodecInterop::ToolResult qpdf = CodecInterop::RunTool(
         ViewTesting::FixtureFolder(),
@@ -143,65 +208,46 @@ TEST(AskPasswordDialog, TheOpenLoopAsksUntilThePasswordFits) {
         return AskPasswordDialog::Ask(nullptr, message);
     };
     PDFDocument::SetServices(services);
+    const std::u16string path = FromWxString(wxString::FromUTF8(file.string()));
 
-    std::vector<size_t> startLengths;
-    std::atomic<bool> done{false};
-    std::thread driver([&] {
-        for (const char* password : {"wrong", "u1"}) {
-            const std::string window = GuiTest::WaitForWindow("^Document Password$", 10s);
-            if (window.empty())
-                break;
-            GuiTest::RunOnGuiThread([&] {
-                AskPasswordDialog* prompt = OpenPrompt();
-                startLengths.push_back(prompt->GetPasswordField()->GetValue().size());
-            });
-            GuiTest::Activate(window);
-            GuiTest::Xdotool({"type", "--delay", "20", password});
-            GuiTest::WaitUntil([&] {
-                return GuiTest::OnGuiThread([] {
-                           AskPasswordDialog* prompt = OpenPrompt();
-                           return wxPoint(
-                               prompt != nullptr
-                                   ? static_cast<int>(prompt->GetPasswordField()->GetValue().size())
-                                   : -1,
-                               0);
-                       }).x == static_cast<int>(std::string(password).size());
-            });
-            GuiTest::Key(window, "Return");
-            // Wait for this prompt to go before looking for the next one.
-            GuiTest::WaitUntil([&] {
-                return GuiTest::OnGuiThread([] {
-                           return wxPoint(OpenPrompt() == nullptr ? 1 : 0, 0);
-                       }).x == 1;
-            });
-        }
-        // A prompt still open (a lost key) is cancelled, so that the test fails and goes on.
-        if (GuiTest::OnGuiThread([] { return wxPoint(OpenPrompt() != nullptr ? 1 : 0, 0); }).x)
-            GuiTest::EndAllModal();
-        done = true;
-    });
     auto document = std::make_unique<PDFDocument>();
-    const bool loaded = document->Load(file, Core::FileInfoDefaults{});
-    GuiTest::PumpUntil([&] { return done.load(); }, 20s);
-    driver.join();
+    bool loaded = false;
+    const Prompts open =
+        Answer({"wrong", "u1"}, [&] { loaded = document->Load(file, Core::FileInfoDefaults{}); });
     EXPECT_TRUE(loaded);
-    EXPECT_EQ(startLengths, (std::vector<size_t>{0, 0}));
+    const std::u16string openMessage =
+        u"Document \"" + path + u"\" is protected.\nPlease enter a Document Open Password";
+    EXPECT_EQ(open.messages, (std::vector<std::u16string>{openMessage, openMessage}));
+    EXPECT_EQ(open.startLengths, (std::vector<size_t>{0, 0}));
 
-    // Cancel refuses the load.
-    std::thread canceller([] {
-        const std::string window = GuiTest::WaitForWindow("^Document Password$", 10s);
-        if (!window.empty())
-            GuiTest::Key(window, "Escape");
-    });
+    bool owner = false;
+    const Prompts asked = Answer({"u1", "o1"}, [&] { owner = document->AskOwnerPassword(u""); });
+    EXPECT_TRUE(owner);
+    const std::u16string ownerMessage =
+        u"Document \"" + path + u"\" is protected.\nPlease enter a Document Owner Password";
+    EXPECT_EQ(asked.messages, (std::vector<std::u16string>{ownerMessage, ownerMessage}));
+    // Given once, the owner password is remembered.
+    EXPECT_TRUE(document->AskOwnerPassword(u"Report"));
+
+    // Cancel refuses: the load ends, and the owner's prompt (named as asked) answers false.
     auto again = std::make_unique<PDFDocument>();
     bool second = true;
-    try {
-        second = again->Load(file, Core::FileInfoDefaults{});
-    } catch (const std::exception&) {
-        second = false;
-    }
-    canceller.join();
+    Answer({nullptr}, [&] {
+        try {
+            second = again->Load(file, Core::FileInfoDefaults{});
+        } catch (const std::exception&) {
+            second = false;
+        }
+    });
     EXPECT_FALSE(second);
+    auto third = std::make_unique<PDFDocument>();
+    Answer({"u1"}, [&] { ASSERT_TRUE(third->Load(file, Core::FileInfoDefaults{})); });
+    bool refused = true;
+    const Prompts named = Answer({nullptr}, [&] { refused = third->AskOwnerPassword(u"Report"); });
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(named.messages, (std::vector<std::u16string>{
+                                  u"Document \"Report\" is protected.\nPlease enter a Document "
+                                  u"Owner Password"}));
     PDFDocument::SetServices({});
 }
 
