@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,8 +23,12 @@ public:
     bool OnInit() override { return true; }
 };
 
-// `name` is the program's, for its messages; `sourceDir` holds scripts/run-with-display.
-inline int RunBenchmarks(int argc, char** argv, const char* name, const char* sourceDir) {
+// `name` is the program's, for its messages; `sourceDir` holds scripts/run-with-display. The
+// benchmarks report to `reporter` (the console's when null); `after` then runs before the
+// toolkit ends (a summary of the figures, the release of windows and documents).
+inline int RunBenchmarks(int argc, char** argv, const char* name, const char* sourceDir,
+                         benchmark::BenchmarkReporter* reporter = nullptr,
+                         const std::function<void()>& after = {}) {
     if (std::getenv("DISPLAY") == nullptr) {
         const std::string script = std::string(sourceDir) + "/scripts/run-with-display";
         std::vector<char*> args = {const_cast<char*>(script.c_str())};
@@ -44,7 +49,12 @@ inline int RunBenchmarks(int argc, char** argv, const char* name, const char* so
     // The toolkit's debug notes (a window asked for the pointer before it was mapped) would
     // bury the table.
     wxLog::SetLogLevel(wxLOG_Warning);
-    benchmark::RunSpecifiedBenchmarks();
+    if (reporter != nullptr)
+        benchmark::RunSpecifiedBenchmarks(reporter);
+    else
+        benchmark::RunSpecifiedBenchmarks();
+    if (after)
+        after();
     benchmark::Shutdown();
     wxTheApp->OnExit();
     wxEntryCleanup();
