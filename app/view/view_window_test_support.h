@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
@@ -125,14 +126,19 @@ class MessageCloser {
 public:
     MessageCloser()
         : thread_([this] {
+              // A refused permission shows its own notice, which Enter leaves open.
+              const std::pair<const char*, const char*> boxes[] = {
+                  {"^Vorla PDF$", "Return"}, {"^Secure Permissions$", "Escape"}};
               while (!done_) {
-                  const std::string id = GuiTest::WaitForWindow("^Vorla PDF$", 300ms);
-                  if (!id.empty()) {
+                  for (const auto& [title, key] : boxes) {
+                      const std::string id = GuiTest::WaitForWindow(title, 150ms);
+                      if (id.empty())
+                          continue;
                       ++seen_;
-                      GuiTest::Key(id, "Return");
+                      GuiTest::Key(id, key);
                       // Let the dialog go before looking again.
-                      GuiTest::WaitUntil(
-                          [&] { return GuiTest::WaitForWindow("^Vorla PDF$", 50ms) != id; }, 5s);
+                      GuiTest::WaitUntil([&] { return GuiTest::WaitForWindow(title, 50ms) != id; },
+                                         5s);
                   }
               }
           }) {}
