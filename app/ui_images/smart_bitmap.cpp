@@ -1,5 +1,6 @@
 #include "app/ui_images/smart_bitmap.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -30,6 +31,9 @@ void EnsureHandlers() {
             wxImage::AddHandler(new wxBMPHandler);
         if (wxImage::FindHandler(wxBITMAP_TYPE_TIFF) == nullptr)
             wxImage::AddHandler(new wxTIFFHandler);
+        // A program that never starts the toolkit never has it free them; freeing them twice
+        // is harmless.
+        std::atexit([] { wxImage::CleanUpHandlers(); });
         return true;
     }();
     (void)added;

@@ -53,7 +53,9 @@ void Document::StopPageWorkers() {
 }
 
 Document::~Document() {
-    // No worker may touch a page once the pages go.
+    // No worker may touch a page once the pages go; the caret's search reads them too, and the
+    // caret itself goes only after them.
+    caret_.StopSearch();
     StopPageWorkers();
     // The history's actions may hold pages taken out of the document, which are destroyed while
     // the document and their page-tree leaves still stand.
