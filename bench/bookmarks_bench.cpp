@@ -25,6 +25,7 @@
 #include "app/tree_view/tree_font.h"
 #include "app/tree_view/tree_view.h"
 #include "bench/bench_programs.h"
+#include "bench/bench_screen.h"
 #include "bench/gui_bench_main.h"
 #include "document/file_info.h"
 #include "graphics/cairo_surface.h"
@@ -73,26 +74,7 @@ fs::path Outline() {
     return pdf;
 }
 
-class Screen {
-public:
-    explicit Screen(const wxSize& size)
-        : image_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.GetWidth(), size.GetHeight())),
-          context_(cairo_create(image_)),
-          surface_(context_, Math::Size(static_cast<float>(size.GetWidth()),
-                                        static_cast<float>(size.GetHeight()))) {}
-    ~Screen() {
-        cairo_destroy(context_);
-        cairo_surface_destroy(image_);
-    }
-    Screen(const Screen&) = delete;
-    Screen& operator=(const Screen&) = delete;
-    Graphics::CairoSurface& Surface() { return surface_; }
-
-private:
-    cairo_surface_t* image_;
-    cairo_t* context_;
-    Graphics::CairoSurface surface_;
-};
+using GuiBench::Screen;
 
 // The document loaded, with its pane in a frame.
 class Pane {

@@ -29,6 +29,7 @@
 #include "app/view/child_frame.h"
 #include "app/view/document_view.h"
 #include "bench/bench_programs.h"
+#include "bench/bench_screen.h"
 #include "bench/gui_bench_main.h"
 #include "document/file_info.h"
 #include "graphics/cairo_surface.h"
@@ -126,26 +127,7 @@ private:
 };
 
 // The screen of a paint: an image surface of the client's size.
-class Screen {
-public:
-    explicit Screen(const wxSize& size)
-        : image_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.GetWidth(), size.GetHeight())),
-          context_(cairo_create(image_)),
-          surface_(context_, Math::Size(static_cast<float>(size.GetWidth()),
-                                        static_cast<float>(size.GetHeight()))) {}
-    ~Screen() {
-        cairo_destroy(context_);
-        cairo_surface_destroy(image_);
-    }
-    Screen(const Screen&) = delete;
-    Screen& operator=(const Screen&) = delete;
-    Graphics::Surface& Surface() { return surface_; }
-
-private:
-    cairo_surface_t* image_;
-    cairo_t* context_;
-    Graphics::CairoSurface surface_;
-};
+using GuiBench::Screen;
 
 std::string Sample(benchmark::State& state) {
     std::string error;
