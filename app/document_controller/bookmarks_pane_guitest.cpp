@@ -287,8 +287,7 @@ TEST(BookmarksPane, ShowsTheOutlineAsQpdfReadsItWithItsStylesAndColours) {
     EXPECT_FALSE(session.document->IsModified());
 }
 
-// The drag onto "Two" lands on "One.B" on a display with no window manager: not yet examined.
-TEST(BookmarksPane, DISABLED_ClickRenameDragAndMenuDrivenAsAUserThenSavedForQpdf) {
+TEST(BookmarksPane, ClickRenameDragAndMenuDrivenAsAUserThenSavedForQpdf) {
     PaneSession session(Outlined());
     ASSERT_TRUE(session.loaded);
     ASSERT_FALSE(session.Window().empty());
@@ -329,6 +328,14 @@ TEST(BookmarksPane, DISABLED_ClickRenameDragAndMenuDrivenAsAUserThenSavedForQpdf
         GuiTest::MoveMouse(from.x, from.y);
         GuiTest::Xdotool({"mousedown", "1"});
         GuiTest::MoveMouse(from.x + 10, from.y + 10);
+        // The view takes the mouse when the drag starts; a motion the server delivers while it
+        // does so can be the one the toolkit drops, so the move to the target follows the start.
+        GuiTest::WaitUntil(
+            [&] {
+                GuiTest::RunOnGuiThread([&] { dragging = session.tree()->IsDragging(); });
+                return dragging;
+            },
+            3s);
         GuiTest::MoveMouse(onto.x, onto.y);
         GuiTest::WaitUntil(
             [&] {
