@@ -1,14 +1,16 @@
 // The search pane's New Search over the 600-page bash manual: the caret's search thread reporting
 // through the pane's relay, whose posted calls the benchmark's thread runs as the GUI thread
 // would (page texts formatted, every batch of hits taken), timed from the start to the one
-// summary; beside it `pdftotext | grep -c -i` of the same word. A frequent and a rare word; the
-// hits found, the lines grep counted and the process's peak memory are reported.
+// summary; beside it `pdftotext | grep -o -i` and `mutool draw -F txt | grep -o -i` of the same
+// word. A frequent and a rare word; the hits found, the worst GUI frame (the longest the GUI
+// thread spent on one turn of the posted calls while hits stream in) and the process's peak
+// memory are reported.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -17,15 +19,15 @@
 #include <vector>
 
 #include "app/search_pane/search_report_relay.h"
-#include "base/test_scratch_folder.h"
 #include "bench/bench_programs.h"
+#include "bench/measure_counters.h"
+#include "bench/text_search_peers.h"
 #include "document/file_info.h"
 #include "pdf_document/caret.h"
 #include "pdf_document/document.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using BenchPrograms::Measure;
 using BenchPrograms::Measures;
 
@@ -56,7 +58,10 @@ public:
             changed_.notify_one();
         };
     }
-    void RunUntil(const bool& done) {
+    // Returns the longest turn in seconds: one turn runs every call posted since the last, as
+    // the GUI thread does between two paints.
+    double RunUntil(const bool& done) {
+        double worst = 0;
         while (!done) {
             std::deque<std::function<void()>> calls;
             {
@@ -64,9 +69,14 @@ public:
                 changed_.wait(lock, [&] { return !calls_.empty(); });
                 calls.swap(calls_);
             }
+            const auto start = std::chrono::steady_clock::now();
             for (auto& call : calls)
                 call();
+            worst = std::max(
+                worst,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
+        return worst;
     }
 
 private:
@@ -112,6 +122,7 @@ void NewSearch(benchmark::State& state, const std::string& word) {
     const std::u16string text(word.begin(), word.end());
     Core::CCaret& caret = document.GetCaret();
     double seconds = 0;
+    double worstFrame = 0;
     for (auto _ : state) {
         done = false;
         hits = 0;
@@ -122,7 +133,7 @@ void NewSearch(benchmark::State& state, const std::string& word) {
             state.SkipWithError("the caret is busy");
             return;
         }
-        queue.RunUntil(done);
+        worstFrame = std::max(worstFrame, queue.RunUntil(done));
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         // The thread may still be leaving after its last report.
@@ -130,49 +141,27 @@ void NewSearch(benchmark::State& state, const std::string& word) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         caret.ClearSearchResults();
     }
-    Measures()[word + "pane"] = Measure{seconds, PeakMegabytes()};
+    const Measure ours{seconds, PeakMegabytes()};
+    Measures()[word + "pane"] = ours;
     state.counters["hits"] = static_cast<double>(hits);
     state.counters["progress_texts"] = static_cast<double>(shown.size());
-    state.counters["peak_MB"] = PeakMegabytes();
-    const auto peer = Measures().find(word + "grep");
-    if (peer != Measures().end() && peer->second.seconds > 0)
-        state.counters["time_vs_pdftotext_grep"] = seconds / peer->second.seconds;
+    state.counters["worst_gui_frame_ms"] = worstFrame * 1000.0;
+    state.counters["peak_MB"] = ours.peakMegabytes;
+    for (const char* other : {"pdftotext", "mutool"})
+        BenchPrograms::CompareWith(state, ours, other, word + other);
 }
 
-double LineCount(const fs::path& output) {
-    std::ifstream in(output);
-    std::string line;
-    std::getline(in, line);
-    return line.empty() ? 0 : std::stod(line);
-}
-
-void PdftotextGrep(benchmark::State& state, const std::string& word) {
-    std::string error;
-    const std::string pdf = BenchPrograms::ManualOf600Pages(error);
-    if (pdf.empty()) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    Core::Testing::ScratchFolder scratch;
-    const fs::path out = scratch / "count.txt";
+void SearchWith(benchmark::State& state, const std::string& tool, const std::string& word) {
     Measure measure;
-    for (auto _ : state) {
-        // grep -c answers 1 when no line matches.
-        if (!BenchPrograms::RunTimed(
-                {"sh", "-c", R"(pdftotext "$0" - | grep -c -i -e "$1")", pdf, word},
-                scratch / "time.txt", measure, out, {0, 1})) {
-            state.SkipWithError("pdftotext | grep failed");
-            return;
-        }
-        state.SetIterationTime(measure.seconds);
-    }
-    Measures()[word + "grep"] = measure;
-    state.counters["lines"] = LineCount(out);
-    state.counters["peak_MB"] = measure.peakMegabytes;
+    BenchPrograms::SearchManualWith(state, tool, word, measure);
 }
 
-// The reference first, so that the pane's run can report the ratio.
-BENCHMARK_CAPTURE(PdftotextGrep, Frequent, kFrequent)
+// The references first, so that the pane's run can report the ratios.
+BENCHMARK_CAPTURE(SearchWith, FrequentPdftotext, "pdftotext", kFrequent)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(SearchWith, FrequentMutool, "mutool", kFrequent)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
@@ -180,7 +169,11 @@ BENCHMARK_CAPTURE(NewSearch, Frequent, kFrequent)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK_CAPTURE(PdftotextGrep, Rare, kRare)
+BENCHMARK_CAPTURE(SearchWith, RarePdftotext, "pdftotext", kRare)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(SearchWith, RareMutool, "mutool", kRare)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
