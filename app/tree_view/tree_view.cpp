@@ -942,6 +942,12 @@ void TreeView::OnKillFocus(wxFocusEvent& event) {
 
 void TreeView::OnKeyDown(wxKeyEvent& event) {
     const int key = event.GetKeyCode();
+    // The toolkit sends no char hook for a key pressed while the mouse is captured, which it is
+    // for the whole drag: Esc reaches the view only here then.
+    if (key == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE && dragging_) {
+        CancelDrag();
+        return;
+    }
     if (key != WXK_LEFT && key != WXK_UP && key != WXK_RIGHT && key != WXK_DOWN) {
         event.Skip();
         return;

@@ -811,15 +811,32 @@ TEST(TreeViewDragging, APressWithinTheThresholdIsAClickAndEscCancelsADrag) {
         std::this_thread::sleep_for(100ms);
         GuiTest::RunOnGuiThread([&] { draggingAfterSmallMove = frame.view->IsDragging(); });
         GuiTest::Xdotool({"mouseup", "1"});
-        std::this_thread::sleep_for(200ms);
-        // A drag, cancelled with Esc: the release drops nothing and clicks nothing.
+        GuiTest::WaitUntil(
+            [&] {
+                size_t clicks = 0;
+                GuiTest::RunOnGuiThread([&] { clicks = frame.controller->clicks.size(); });
+                return clicks == 1;
+            },
+            3s);
+        // Past the double-click time, so that the next press starts a drag.
+        std::this_thread::sleep_for(600ms);
+        // A drag, cancelled with Esc: the release drops nothing and clicks nothing. The frame is
+        // made active first, as the key goes to the focused window.
+        GuiTest::Activate(frame.Window());
         GuiTest::Xdotool({"mousedown", "1"});
         GuiTest::MoveMouse(start.x + 20, start.y + 20);
         GuiTest::MoveMouse(start.x + 20, start.y + 40);
-        std::this_thread::sleep_for(100ms);
-        GuiTest::Key(frame.Window(), "Escape");
-        std::this_thread::sleep_for(150ms);
-        GuiTest::RunOnGuiThread([&] { draggingAfterEsc = frame.view->IsDragging(); });
+        // Esc cancels only a drag the view has started: a loaded server delivers the motion late.
+        const auto dragging = [&] {
+            bool now = false;
+            GuiTest::RunOnGuiThread([&] { now = frame.view->IsDragging(); });
+            return now;
+        };
+        GuiTest::WaitUntil(dragging, 3s);
+        // Not GuiTest::Key: its --clearmodifiers lets go of the held button, which drops.
+        GuiTest::Xdotool({"key", "Escape"});
+        GuiTest::WaitUntil([&] { return !dragging(); }, 3s);
+        draggingAfterEsc = dragging();
         GuiTest::Xdotool({"mouseup", "1"});
         std::this_thread::sleep_for(200ms);
     });
