@@ -1,6 +1,6 @@
-// vorla-pdf-crash-report REPORT [WINDOW]: what the main program starts when it crashes. Shows the
-// report in the crash report dialog (over the crashed program's window when given), then files
-// the crash with the system's journal.
+// vorla-pdf-crash-report REPORT [WINDOW]: what the main program starts when it crashes, and waits
+// for. Offers to send the crash in the crash report dialog (over the crashed program's window
+// when given), then files the crash with the system's journal.
 #include <wx/app.h>
 
 #include <cstdio>
@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include <unistd.h>
 
 #include "app/crash_report/crash_journal.h"
 #include "app/crash_report/crash_report_dialog.h"
@@ -21,7 +23,8 @@ public:
         : report_(std::move(report)), window_(window) {}
 
     bool OnInit() override {
-        CrashReportDialog dialog(report_, window_);
+        // The crashed program is this one's parent, waiting for it to end.
+        CrashReportDialog dialog(report_, ::getppid(), window_);
         dialog.ShowModal();
         return false;
     }

@@ -28,6 +28,7 @@ set(VORLA_THREADED_TESTS
     "app_ribbon=StampFiles.*"
     "app_layout=Navigator.*"
     "app_search_pane=SearchReportRelayTest.*"
+    "app_error_report=ReportUpload.*"
 )
 
 # The gtest filter of a test program's threaded suites, empty when it has none.

@@ -15,6 +15,7 @@
 #include "app/dialogs/pending_dialogs.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
+#include "app/error_report/bug_report_dialog.h"
 #include "app/localization/localization.h"
 #include "app/ribbon/pdf_ribbon_bar.h"
 #include "app/ribbon/ribbon_builder.h"

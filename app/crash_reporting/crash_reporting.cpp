@@ -3,6 +3,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -99,10 +100,30 @@ void RunReporter() {
     if (id != 0)
         Number(window, id, 10);
     char* argv[4] = {state.reporter, state.report, id != 0 ? window : nullptr, nullptr};
+    // The reporter reads this process's stack and registers for its dump: it may only once this
+    // process has named it as the one that may, so it waits for the word.
+    int allowed[2] = {-1, -1};
+    const bool paired = ::pipe(allowed) == 0;
     const pid_t child = ::fork();
     if (child == 0) {
+        if (paired) {
+            ::close(allowed[1]);
+            char word = 0;
+            while (::read(allowed[0], &word, 1) < 0 && errno == EINTR) {
+            }
+            ::close(allowed[0]);
+        }
         ::execve(state.reporter, argv, environ);
         ::_exit(127);
+    }
+    if (paired) {
+        ::close(allowed[0]);
+        if (child > 0) {
+            (void)::prctl(PR_SET_PTRACER, static_cast<unsigned long>(child), 0, 0, 0);
+            const char word = 1;
+            (void)!::write(allowed[1], &word, 1);
+        }
+        ::close(allowed[1]);
     }
     if (child < 0)
         return;

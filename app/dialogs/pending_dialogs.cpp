@@ -13,10 +13,6 @@ int NotYet(const char16_t* dialog) {
 
 }  // namespace
 
-int BugReportDialog::ShowModal() {
-    return NotYet(u"BugReportDialog");
-}
-
 int CalculationOrderDialog::ShowModal() {
     return NotYet(u"CalculationOrderDialog");
 }

@@ -12,17 +12,9 @@ class Thread;
 class DocumentView;
 class wxWindow;
 
-// The problem report and the calculation order. Their windows are still to come: each answers
-// Cancel (2) and writes a line to the process log.
-class BugReportDialog {
-public:
-    explicit BugReportDialog(wxWindow* parent) : parent_(parent) {}
-    int ShowModal();
-
-private:
-    wxWindow* parent_;
-};
-
+// The calculation order. Its window is still to come: it answers Cancel (2) and writes a line
+// to the process log.
+//
 // The order in which the form's calculated fields are computed; anything but 0 when it may
 // have changed the order.
 class CalculationOrderDialog {

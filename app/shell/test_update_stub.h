@@ -99,6 +99,18 @@ public:
         std::ofstream(folder_ / "answer.new") << status << " " << delaySeconds << "\n" << body;
         std::filesystem::rename(folder_ / "answer.new", folder_ / "answer");
     }
+    // The answer to requests whose path ends in "/name", in place of the general one.
+    void SetAnswerFor(const std::string& name, int status, double delaySeconds,
+                      const std::string& body) const {
+        std::ofstream(folder_ / "answer.new") << status << " " << delaySeconds << "\n" << body;
+        std::filesystem::rename(folder_ / "answer.new", folder_ / ("answer-" + name));
+    }
+    // Request `number` (from 1) whole: path, Content-Type, SOAPAction, an empty line, the body's
+    // bytes; empty when there is none.
+    std::string Raw(int number) const {
+        std::ifstream in(folder_ / ("raw-" + std::to_string(number)), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     // Every request so far: path, SOAPAction, body, "--", each on its lines.
     std::string Requests() const {
         std::ifstream in(folder_ / "requests");
