@@ -20,6 +20,7 @@ set(VORLA_THREADED_TESTS
     "launcher_update=UpdateClientTest.*"
     "convert=BaseConverterThreads.*"
     "app_viewer_pipe=ServerPipeTest.*"
+    "viewers_channel=*"
     "printforge_server=JobThreads.*"
     "platform_pipe_socket=PipeServerSocketTest.WakeEndsEveryWait:PipeServerSocketTest.AnotherUsersClientIsLeftUnserved"
     "vorla_ocr=Passes.CancelFromAnotherThread"

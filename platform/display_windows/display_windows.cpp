@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -141,6 +142,55 @@ int32_t DisplayWindows::GetProcessId(WindowId window) const {
     if (pid.empty() || pid[0] == 0 || pid[0] > 0x7FFFFFFF)
         return 0;
     return static_cast<int32_t>(pid[0]);
+}
+
+bool DisplayWindows::Done(uint32_t sequence) const {
+    xcb_generic_error_t* error = xcb_request_check(connection_.get(), {sequence});
+    const bool done = error == nullptr;
+    std::free(error);
+    return done;
+}
+
+bool DisplayWindows::GetSize(WindowId window, Size& size) const {
+    if (!IsOpen() || window == 0)
+        return false;
+    const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(
+        connection_.get(), xcb_get_geometry(connection_.get(), window), nullptr));
+    if (!geometry)
+        return false;
+    size.width = geometry->width;
+    size.height = geometry->height;
+    return true;
+}
+
+bool DisplayWindows::SetParent(WindowId window, WindowId parent, int32_t x, int32_t y) const {
+    if (!IsOpen() || window == 0)
+        return false;
+    const auto clamp = [](int32_t value) {
+        return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
+    };
+    return Done(xcb_reparent_window_checked(connection_.get(), window, parent != 0 ? parent : root_,
+                                            clamp(x), clamp(y))
+                    .sequence);
+}
+
+bool DisplayWindows::MoveWindow(WindowId window, int32_t x, int32_t y, int32_t width,
+                                int32_t height) const {
+    if (!IsOpen() || window == 0)
+        return false;
+    const uint32_t values[] = {static_cast<uint32_t>(std::clamp<int32_t>(x, INT16_MIN, INT16_MAX)),
+                               static_cast<uint32_t>(std::clamp<int32_t>(y, INT16_MIN, INT16_MAX)),
+                               static_cast<uint32_t>(std::clamp<int32_t>(width, 1, UINT16_MAX)),
+                               static_cast<uint32_t>(std::clamp<int32_t>(height, 1, UINT16_MAX))};
+    const uint16_t mask = XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                          XCB_CONFIG_WINDOW_HEIGHT;
+    return Done(xcb_configure_window_checked(connection_.get(), window, mask, values).sequence);
+}
+
+bool DisplayWindows::HideWindow(WindowId window) const {
+    if (!IsOpen() || window == 0)
+        return false;
+    return Done(xcb_unmap_window_checked(connection_.get(), window).sequence);
 }
 
 }  // namespace Platform

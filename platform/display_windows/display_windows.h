@@ -37,12 +37,30 @@ public:
     // The process id the window gives in _NET_WM_PID; 0 without one.
     int32_t GetProcessId(WindowId window) const;
 
+    // What a viewer host does to another program's window. Each waits for the server's
+    // answer and is false when it refused (a window that is gone, a display that is not open).
+    struct Size {
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+    // The window's inside size; none when it is gone.
+    bool GetSize(WindowId window, Size& size) const;
+    // Puts the window into the parent at x, y (parent 0: back on the root window).
+    bool SetParent(WindowId window, WindowId parent, int32_t x, int32_t y) const;
+    // Moves and sizes the window inside its parent (sizes below 1 count as 1).
+    bool MoveWindow(WindowId window, int32_t x, int32_t y, int32_t width, int32_t height) const;
+    // Unmaps the window.
+    bool HideWindow(WindowId window) const;
+    WindowId Root() const noexcept { return root_; }
+
 private:
     struct Release {
         void operator()(xcb_connection_t* connection) const;
     };
 
     uint32_t Atom(const char* name) const;
+    // Whether the server carried out the request of the cookie.
+    bool Done(uint32_t sequence) const;
     // The 32-bit values of a property of the type; empty when it is absent or the window gone.
     std::vector<uint32_t> Cardinals(WindowId window, uint32_t property, uint32_t type) const;
 

@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/viewer_pipe/test_pipe_messages.h"
+#include "base/test_scratch_folder.h"
+#include "platform/pipe_socket/pipe_server_socket.h"
+#include "platform/shell_folders/test_environment.h"
+#include "viewers/channel/pipe_message_queue.h"
+#include "viewers/channel/viewer_channel.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using PipeTesting::Ints;
+using PipeTesting::Request;
+using Bytes = std::vector<uint8_t>;
+
+// Waits for the condition, polling; false when the time ran out.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+// The main program's end of the pipe, written from the record layout alone: it records every
+// message that arrives and answers each with what the scenario says (nothing: no reply).
+class FakeServer {
+public:
+    using Answer = std::function<std::optional<Bytes>(const Bytes& request)>;
+
+    explicit FakeServer(Answer answer, bool listen = true)
+        : answer_(std::move(answer)), listen_(listen) {}
+    ~FakeServer() {
+        socket_.Wake();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    // The channel's starter: keeps the tail and serves the pipe it names.
+    ViewerChannel::Starter Starter() {
+        return [this](const std::u16string& tail) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            tail_ = tail;
+            if (listen_ && tail.size() > 48) {
+                const std::string name(tail.begin() + 48, tail.end());
+                if (!socket_.Listen(Platform::PipeSocketPath(name)))
+                    return false;
+                thread_ = std::thread([this] { Serve(); });
+            }
+            return true;
+        };
+    }
+
+    std::u16string Tail() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return tail_;
+    }
+    std::vector<Bytes> Received() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return received_;
+    }
+    bool WaitForMessages(size_t count) {
+        return WaitUntil([&] { return Received().size() >= count; });
+    }
+    bool ClientClosed() const { return closed_.load(); }
+
+private:
+    void Serve() {
+        if (socket_.Accept() != Platform::PipeServerSocket::Event::kMessage)
+            return;
+        Bytes message;
+        for (;;) {
+            const auto event = socket_.Receive(message, 4096);
+            if (event == Platform::PipeServerSocket::Event::kClosed) {
+                closed_ = true;
+                return;
+            }
+            if (event != Platform::PipeServerSocket::Event::kMessage)
+                return;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                received_.push_back(message);
+            }
+            if (const std::optional<Bytes> reply = answer_(message))
+                socket_.Send(reply->data(), reply->size());
+        }
+    }
+
+    Answer answer_;
+    const bool listen_;
+    Platform::PipeServerSocket socket_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::u16string tail_;
+    std::vector<Bytes> received_;
+    std::atomic<bool> closed_{false};
+};
+
+int32_t TypeOf(const Bytes& message) {
+    return message.size() >= 5 ? static_cast<int32_t>(message[1] | message[2] << 8 |
+                                                      message[3] << 16 | message[4] << 24)
+                               : -1;
+}
+
+// A server as the main program is: the window 0x1234, attached, opened, shown.
+std::optional<Bytes> Willing(const Bytes& request) {
+    switch (TypeOf(request)) {
+        case 14:
+            return PipeTesting::IntReply(14, 0x1234);
+        case 18:
+            return Request(0, 18, {1}, 1);
+        case 11:
+            return PipeTesting::IntReply(11, 0);
+        case 13:
+            return PipeTesting::IntReply(13, 0);
+        default:
+            return std::nullopt;
+    }
+}
+
+class ViewerChannelTest : public ::testing::Test {
+protected:
+    ViewerChannelTest() {
+        ::chmod(scratch_.Path().c_str(), 0700);
+        environment_.Set("XDG_RUNTIME_DIR", scratch_.Path().string());
+        // The window calls of Shutdown go to no display: the windows here are made up.
+        environment_.Set("DISPLAY", std::nullopt);
+    }
+
+    Core::Testing::ScratchFolder scratch_;
+    Platform::Testing::ScopedEnvironment environment_;
+};
+
+TEST_F(ViewerChannelTest, PipeNamesAndTheCommandTail) {
+    EXPECT_EQ(ViewerChannel::MakePipeName(u""), "\\\\.\\pipe\\DefaultPipeName");
+    EXPECT_EQ(ViewerChannel::MakePipeName(u"{6F9619FF-8B86-D011-B42D-00C04FC964FF}"),
+              "\\\\.\\pipe\\{6F9619FF-8B86-D011-B42D-00C04FC964FF}");
+    const std::string made = ViewerChannel::MakePipeName();
+    EXPECT_TRUE(std::regex_match(
+        made,
+        std::regex(
+            R"(\\\\\.\\pipe\\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\})")))
+        << made;
+    EXPECT_NE(made, ViewerChannel::MakePipeName());
+    // One blank before the first switch and one after the last, the name right behind it.
+    EXPECT_EQ(ViewerChannel::CommandTail("\\\\.\\pipe\\X"),
+              u" -hideMode -empty -newInstance -startServerPipe \\\\.\\pipe\\X");
+}
+
+TEST_F(ViewerChannelTest, ByRequestAttachesOpensShowsAndFollowsTheHost) {
+    FakeServer server(Willing);
+    ViewerChannel channel(u"/docs/é b.pdf", 0xABCDEF, AttachMode::ByRequest, server.Starter());
+    // Before the main window is known a resize has nothing to go to.
+    channel.Resize(10, 20);
+    channel.Start();
+    ASSERT_TRUE(WaitUntil([&] { return channel.GetState() == ViewerChannel::State::Showing; }));
+    EXPECT_EQ(channel.GetMainWindowHandle(), 0x1234u);
+
+    const std::u16string tail = server.Tail();
+    ASSERT_GT(tail.size(), 48u);
+    EXPECT_EQ(tail.substr(0, 48), u" -hideMode -empty -newInstance -startServerPipe ");
+    EXPECT_EQ(std::string(tail.begin() + 48, tail.end()), channel.GetPipeName());
+
+    channel.Resize(800, 600);
+    ASSERT_TRUE(server.WaitForMessages(5));
+    channel.Shutdown();
+    EXPECT_EQ(channel.GetState(), ViewerChannel::State::Closed);
+    ASSERT_TRUE(WaitUntil([&] { return server.ClientClosed(); }));
+
+    // The requests byte for byte; Close never reaches the wire.
+    const std::vector<Bytes> expected = {
+        Request(14),
+        Request(18, Ints({0xABCDEF})),
+        Request(11, {'/', 0, 'd', 0, 'o', 0, 'c', 0, 's', 0, '/', 0, 0xE9, 0,
+                     ' ', 0, 'b', 0, '.', 0, 'p', 0, 'd', 0, 'f', 0, 0,    0}),
+        Request(13),
+        Request(0, 19, Ints({800, 600}), 8),
+    };
+    EXPECT_EQ(server.Received(), expected);
+}
+
+TEST_F(ViewerChannelTest, AnEmptyOrFalseReplyStopsTheWindowThread) {
+    struct Case {
+        const char* what;
+        FakeServer::Answer answer;
+        size_t requests;  // what the server hears before the window thread stops
+    };
+    const std::vector<Case> cases = {
+        {"14 answered with Size 0",
+         [](const Bytes&) { return std::optional<Bytes>(Request(0, 14, {}, 0)); }, 1},
+        {"14 answered with Size -1",
+         [](const Bytes&) {
+             return std::optional<Bytes>(Request(0, 14, Ints({0x1234}), 0xFFFFFFFF));
+         },
+         1},
+        {"14 answered with Size 100 in 13 bytes",
+         [](const Bytes&) { return std::optional<Bytes>(Request(0, 14, Ints({0x1234}), 100)); }, 1},
+        {"14 answered with 8 bytes",
+         [](const Bytes&) {
+             return std::optional<Bytes>(Bytes{0, 14, 0, 0, 0, 4, 0, 0});
+         },
+         1},
+        {"18 answered with Size 0",
+         [](const Bytes& request) {
+             return TypeOf(request) == 18 ? std::optional<Bytes>(Request(0, 18, {}, 0))
+                                          : Willing(request);
+         },
+         2},
+        {"18 answered 0",
+         [](const Bytes& request) {
+             return TypeOf(request) == 18 ? std::optional<Bytes>(Request(0, 18, {0}, 1))
+                                          : Willing(request);
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeServer server(c.answer);
+        ViewerChannel channel(u"/docs/a.pdf", 7, AttachMode::ByRequest, server.Starter());
+        channel.Start();
+        ASSERT_TRUE(WaitUntil([&] { return channel.GetState() == ViewerChannel::State::Idle; }));
+        // The pipe stays open, and nothing more is asked.
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(server.Received().size(), c.requests);
+        EXPECT_FALSE(server.ClientClosed());
+        channel.Shutdown();
+        EXPECT_TRUE(WaitUntil([&] { return server.ClientClosed(); }));
+    }
+}
+
+TEST_F(ViewerChannelTest, InProcessNeverAsksToAttachOrResize) {
+    FakeServer server(Willing);
+    ViewerChannel channel(u"/docs/a.pdf", 7, AttachMode::InProcess, server.Starter());
+    channel.Start();
+    ASSERT_TRUE(WaitUntil([&] { return channel.GetState() == ViewerChannel::State::Showing; }));
+    channel.Resize(300, 200);
+    channel.Shutdown();
+    std::vector<int32_t> types;
+    for (const Bytes& message : server.Received())
+        types.push_back(TypeOf(message));
+    EXPECT_EQ(types, (std::vector<int32_t>{14, 11, 13}));
+}
+
+TEST_F(ViewerChannelTest, WithoutADocumentNothingIsOpened) {
+    FakeServer server(Willing);
+    ViewerChannel channel(u"", 7, AttachMode::ByRequest, server.Starter());
+    channel.Start();
+    ASSERT_TRUE(WaitUntil([&] { return channel.GetState() == ViewerChannel::State::Showing; }));
+    channel.Shutdown();
+    std::vector<int32_t> types;
+    for (const Bytes& message : server.Received())
+        types.push_back(TypeOf(message));
+    EXPECT_EQ(types, (std::vector<int32_t>{14, 18, 13}));
+}
+
+TEST_F(ViewerChannelTest, AFailedStartWritesNothing) {
+    ViewerChannel channel(u"/docs/a.pdf", 7, AttachMode::ByRequest,
+                          [](const std::u16string&) { return false; });
+    channel.Start();
+    ASSERT_TRUE(WaitUntil([&] { return channel.GetState() == ViewerChannel::State::Failed; }));
+    channel.Resize(1, 1);
+    channel.Shutdown();
+    EXPECT_EQ(channel.GetState(), ViewerChannel::State::Failed);
+    EXPECT_EQ(channel.GetMainWindowHandle(), 0u);
+}
+
+TEST_F(ViewerChannelTest, AServerThatNeverListensIsTriedUntilShutdown) {
+    FakeServer server(Willing, false);
+    ViewerChannel channel(u"/docs/a.pdf", 7, AttachMode::ByRequest, server.Starter());
+    channel.Start();
+    ASSERT_TRUE(WaitUntil([&] { return channel.GetState() == ViewerChannel::State::Connecting; }));
+    // Still trying after several pauses.
+    std::this_thread::sleep_for(1200ms);
+    EXPECT_EQ(channel.GetState(), ViewerChannel::State::Connecting);
+    const auto before = std::chrono::steady_clock::now();
+    channel.Shutdown();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
+    EXPECT_EQ(channel.GetState(), ViewerChannel::State::Closed);
+}
+
+TEST_F(ViewerChannelTest, ShutdownEndsAWaitForAReplyThatNeverComes) {
+    FakeServer server([](const Bytes&) { return std::nullopt; });
+    ViewerChannel channel(u"/docs/a.pdf", 7, AttachMode::ByRequest, server.Starter());
+    channel.Start();
+    ASSERT_TRUE(server.WaitForMessages(1));
+    const auto before = std::chrono::steady_clock::now();
+    channel.Shutdown();  // joins both threads
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
+    EXPECT_EQ(channel.GetState(), ViewerChannel::State::Closed);
+    EXPECT_EQ(channel.GetMainWindowHandle(), 0u);
+    EXPECT_TRUE(WaitUntil([&] { return server.ClientClosed(); }));
+}
+
+TEST_F(ViewerChannelTest, AServerThatGoesReleasesTheWindowThread) {
+    // The program ends at the first request: the read fails, the reply is empty.
+    std::atomic<bool> gone{false};
+    std::unique_ptr<FakeServer> server;
+    server = std::make_unique<FakeServer>([&](const Bytes&) {
+        gone = true;
+        return std::nullopt;
+    });
+    ViewerChannel channel(u"/docs/a.pdf", 7, AttachMode::ByRequest, server->Starter());
+    channel.Start();
+    ASSERT_TRUE(WaitUntil([&] { return gone.load(); }));
+    server.reset();
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto state = channel.GetState();
+        return state == ViewerChannel::State::Idle || state == ViewerChannel::State::Closed;
+    }));
+    channel.Shutdown();
+    EXPECT_EQ(channel.GetState(), ViewerChannel::State::Closed);
+}
+
+TEST(PipeMessageQueue, FirstInFirstOutUpToItsCapacity) {
+    PipeMessageQueue queue;
+    for (int32_t i = 0; i < PipeMessageQueue::kCapacity; ++i) {
+        PipeCommand command;
+        command.type = i;
+        ASSERT_TRUE(queue.Push(command));
+    }
+    EXPECT_FALSE(queue.Push(PipeCommand{}));
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(queue.Pop()->type, i);
+    EXPECT_TRUE(queue.Push(PipeCommand{}));
+}
+
+TEST(PipeMessageQueue, ClosingReleasesEveryWaitingConsumer) {
+    PipeMessageQueue queue;
+    std::atomic<int> released{0};
+    std::vector<std::thread> consumers;
+    for (int i = 0; i < 3; ++i)
+        consumers.emplace_back([&] {
+            if (!queue.Pop())
+                ++released;
+        });
+    PipeCommand last;
+    last.type = 42;
+    queue.Push(last);
+    queue.Close();
+    for (std::thread& consumer : consumers)
+        consumer.join();
+    // One of them had the record; later pops find the queue closed at once.
+    EXPECT_EQ(released, 2);
+    EXPECT_FALSE(queue.Pop());
+    EXPECT_FALSE(queue.Push(PipeCommand{}));
+}
+
+}  // namespace
