@@ -173,26 +173,6 @@ private:
     Window window_ = 0;
 };
 
-std::string Hex(uint32_t value) {
-    std::ostringstream out;
-    out << "0x" << std::hex << value;
-    return out.str();
-}
-
-// `xwininfo -children` of the window holds the child at that size, at 0, 0.
-bool HasChildAt(ScratchFolder& scratch, uint32_t parent, uint32_t child, int width, int height) {
-    const CodecInterop::ToolResult info =
-        CodecInterop::RunTool(scratch, {"xwininfo", "-children", "-id", Hex(parent)});
-    std::istringstream lines(info.out);
-    const std::string size = std::to_string(width) + "x" + std::to_string(height) + "+0+0";
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find(Hex(child) + " ") != std::string::npos &&
-            line.find(size) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 class ProgramPipeTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(SkipAssociationOffer()); }

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -178,6 +179,28 @@ inline void TypeAndEnter(const std::string& window, const std::string& text) {
     GuiTest::Xdotool({"key", "--clearmodifiers", "ctrl+a", "BackSpace"});
     GuiTest::Xdotool({"type", "--delay", "20", text});
     GuiTest::Xdotool({"key", "--clearmodifiers", "Return"});
+}
+
+// A window id as xwininfo writes it.
+inline std::string Hex(uint32_t value) {
+    std::ostringstream out;
+    out << "0x" << std::hex << value;
+    return out.str();
+}
+
+// `xwininfo -children` of the window lists the child at that size, at 0, 0.
+inline bool HasChildAt(const Core::Testing::ScratchFolder& scratch, uint32_t parent, uint32_t child,
+                       int width, int height) {
+    const CodecInterop::ToolResult info =
+        CodecInterop::RunTool(scratch, {"xwininfo", "-children", "-id", Hex(parent)});
+    std::istringstream lines(info.out);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height) + "+0+0";
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(Hex(child) + " ") != std::string::npos &&
+            line.find(size) != std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace ProgramSession

@@ -39,12 +39,6 @@ using Core::Testing::ScratchFolder;
 
 const std::u16string kFixedTail = u" -hideMode -empty -newInstance -startServerPipe ";
 
-std::string Hex(uint32_t value) {
-    std::ostringstream out;
-    out << "0x" << std::hex << value;
-    return out.str();
-}
-
 // A process of the test's, ended with the test.
 class Child {
 public:
@@ -169,21 +163,6 @@ private:
     Display* display_;
     Window window_ = 0;
 };
-
-// `xwininfo -children` of the window lists the child at that size, at 0, 0.
-bool HasChildAt(ScratchFolder& scratch, uint32_t parent, uint32_t child, int width, int height) {
-    const CodecInterop::ToolResult info =
-        CodecInterop::RunTool(scratch, {"xwininfo", "-children", "-id", Hex(parent)});
-    std::istringstream lines(info.out);
-    const std::string size = std::to_string(width) + "x" + std::to_string(height) + "+0+0";
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find(Hex(child) + " ") != std::string::npos &&
-            line.find(size) != std::string::npos)
-            return true;
-    }
-    std::fprintf(stderr, "%s\n", info.out.c_str());
-    return false;
-}
 
 // The largest child window of the window bigger than one pixel (the toolkit keeps a 1x1 window
 // of its own in a plug); 0 without one.
