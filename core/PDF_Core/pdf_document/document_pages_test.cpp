@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/core_exception.h"
+#include "document/object_cast.h"
 #include "document/pdf_page.h"
 #include "document/pdf_page_node.h"
 #include "document/pdf_page_tree.h"
@@ -271,6 +272,44 @@ TEST_F(DocumentPagesTest, APageInsertedTwiceGivesIndependentCopies) {
     EXPECT_EQ(target->GetPageRepository().Find(0)->GetPdfPage()->GetMediaBox(),
               Math::Rectangle(0, 400, 300, 0));
     EXPECT_EQ(SavedOrder(*target), Tags({"s1", "s1", "t0"}));
+}
+
+TEST_F(DocumentPagesTest, PagesNeverLoadedAreSavedWithTheirContentAsItIs) {
+    auto source = Open(FlatPageObjects(3, "s"));
+    auto target = Open(FlatPageObjects(2, "t"));
+    InsertPageContext progress;
+    ASSERT_TRUE(target->InsertPages(*source, 0, {2, 0}, progress));
+    target->MovePage(2, 3);
+    target->GetPageRepository().Find(1)->SetRotate(90);
+    target->GetPageRepository().Find(1)->SetModified(true);
+    // A page loaded and edited is written anew from its elements.
+    Page& loaded = *target->GetPageRepository().Find(2);
+    loaded.Load();
+    loaded.SetModified(true);
+    const auto path = scratch_ / "never-loaded.pdf";
+    SaveContext context;
+    ASSERT_EQ(target->SaveCopy(path, false, false, context, {}), kSaved);
+    TestDocument reopened;
+    ASSERT_TRUE(reopened.Load(path, {}));
+    EXPECT_EQ(PageTags(reopened), Tags({"t0", "s2", "t1", "s0"}));
+    PDFFile& file = reopened.GetFile();
+    auto contentOf = [&](int32_t index) {
+        PDFObjectDictionary* page = Dictionary(
+            file, &reopened.GetPageRepository().Find(index)->GetPdfPage()->GetOwnReference());
+        auto* stream =
+            page == nullptr
+                ? nullptr
+                : DirectAs<PDFObjectStream>(file.LoadObjByRef(
+                      *static_cast<const PDFObjectReference*>(page->GetObject("Contents"))));
+        return stream != nullptr ? stream->GetDecodedData(file) : std::string("(none)");
+    };
+    // The inserted pages, one turned and one moved, keep the source's bytes.
+    EXPECT_EQ(contentOf(0), "BT (t0) Tj ET");
+    EXPECT_EQ(contentOf(1), "BT (s2) Tj ET");
+    EXPECT_EQ(contentOf(3), "BT (s0) Tj ET");
+    EXPECT_EQ(reopened.GetPageRepository().Find(1)->GetRotate(), 90);
+    // The edited page still shows its text, written by the content writer.
+    EXPECT_NE(contentOf(2).find("(t1)Tj"), std::string::npos) << contentOf(2);
 }
 
 TEST_F(DocumentPagesTest, BadSourcePagesChangeNothing) {

@@ -146,10 +146,20 @@ int32_t Document::CommitObjectChanges(bool rewriteAll, const FileInfoDefaults& d
     context.BeginPages(static_cast<uint32_t>(pages_.GetCount()));
     {
         const ColontitleSaving saving(colontitles_.get());
+        // Headers and footers are written into every modified page.
+        const bool writesColontitles = colontitles_ != nullptr && !colontitles_->IsEmpty();
         for (size_t i = 0; i < pages_.GetCount(); ++i) {
             Page* page = pages_.Find(static_cast<int64_t>(i));
             page->SaveAnnotations();
-            if (page->IsModified() || rewriteAll) {
+            if (page->IsModified() && !rewriteAll && !page->IsLoaded() && !page->WasLoadedOnce() &&
+                !OptimizeSettings::IsEnabled() && !writesColontitles) {
+                // A page never loaded has no elements that could differ from its content
+                // streams (a page inserted, moved or turned): its page object is written and its
+                // content stays as it is. Parsing and writing it again gives the same page,
+                // slowly: a file of inserted pages would load every one of them.
+                page->SaveContent();
+                page->Unload(true);
+            } else if (page->IsModified() || rewriteAll) {
                 const bool wasLoaded = page->IsLoaded();
                 pages_.GetLoadedPage(static_cast<int64_t>(i));
                 if (rewriteAll) {

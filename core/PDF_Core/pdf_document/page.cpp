@@ -600,6 +600,13 @@ void Page::SaveContent() {
     if (!IsModified() && !OptimizeSettings::IsEnabled()) {
         return;
     }
+    // A page never loaded has no elements: its content streams are what it shows, and only its
+    // page object (a new place in the tree, a new rotation or box) is written back.
+    if (!IsLoaded() && !WasLoadedOnce()) {
+        CommitPageObject();
+        SetModified(false);
+        return;
+    }
     // Contents or Resources given to the page object since the load are what the page shows
     // now: the elements are built from them before they are written.
     if (IsLoaded() && pdfPage_ != nullptr && LoadedEntries() != loadedFrom_) {

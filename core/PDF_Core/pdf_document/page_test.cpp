@@ -119,7 +119,17 @@ TEST_F(PageTest, OnlyAModifiedPageIsWrittenBack) {
     const auto* written = file.LoadObjByRef(PDFObjectReference(3, 0))->AsDictionary(file);
     ASSERT_NE(written, nullptr);
     EXPECT_EQ(written->GetObject("Rotate")->AsInt(file)->GetInteger(), 270);
-    // The content is written anew from the page's elements.
+    // Never loaded, the page has no elements: its content stream stays as it is.
+    ASSERT_NE(written->GetObject("Contents"), nullptr);
+    EXPECT_EQ(written->GetObject("Contents")->AsReference()->GetObjectNumber(), 5u);
+    // Loaded, the content is written anew from the page's elements.
+    page.Load();
+    page.SetRotate(90);
+    page.SetModified(true);
+    page.SaveContent();
+    written = file.LoadObjByRef(PDFObjectReference(3, 0))->AsDictionary(file);
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(written->GetObject("Rotate")->AsInt(file)->GetInteger(), 90);
     ASSERT_NE(written->GetObject("Contents"), nullptr);
     EXPECT_NE(written->GetObject("Contents")->AsReference()->GetObjectNumber(), 5u);
 }
