@@ -11,7 +11,6 @@
 #include "app/document_controller/document_controller.h"
 #include "app/shell/main_frame.h"
 #include "app/view/document_view.h"
-#include "document/file_info.h"
 #include "paper_sizes/paper_size.h"
 #include "pdf_document/caret.h"
 #include "pdf_document/page.h"
@@ -102,23 +101,14 @@ bool InsertPageAction::RunPageOperation(int32_t pageCount, int32_t activePage, w
     if (dialog.ShowModal() != 1) {
         return false;
     }
-    auto source = std::make_unique<PDFDocument>();
-    try {
-        if (!source->Load(dialog.GetSource(), Core::FileInfoDefaults{})) {
-            return false;
-        }
-    } catch (const std::exception& error) {
-        Logger::Instance().WriteLine(u"pages not inserted: the source cannot be read");
-        source->StopPageWorkers();
+    const std::shared_ptr<PDFDocument> source = dialog.GetSource();
+    if (!source || !source->IsLoaded()) {
         return false;
     }
-    std::vector<uint32_t> pages = dialog.GetSourcePages();
-    if (pages.empty()) {
-        for (int32_t page = 0; page < source->GetPageCount(); ++page) {
-            pages.push_back(static_cast<uint32_t>(page));
-        }
-    }
-    controller->InsertPages(*source, dialog.GetPosition(), pages, dialog.GetMatchSize());
+    const std::vector<int32_t>& chosen = dialog.GetPageList();
+    const std::vector<uint32_t> pages(chosen.begin(), chosen.end());
+    // Blank pages take the size of the page beside them.
+    controller->InsertPages(*source, dialog.GetInsertAfter(), pages, dialog.IsBlankPage());
     source->StopPageWorkers();
     return true;
 }

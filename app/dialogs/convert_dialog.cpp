@@ -138,6 +138,17 @@ std::vector<std::u16string> ConvertDialog::AskFiles(const wxString& wildcard, wx
     return chosen;
 }
 
+std::filesystem::path ConvertDialog::AskFile(const Common::FilterBuilder::FilterTable& types,
+                                             const wxString& title, wxWindow* owner) {
+    const wxString wildcard = ToWildcard(Common::FilterBuilder::BuildFilterString(types, true));
+    wxFileDialog dialog(owner, title, wxString(), wxString(), wildcard,
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    dialog.SetFilterIndex(0);
+    if (dialog.ShowModal() != wxID_OK)
+        return {};
+    return std::filesystem::path(dialog.GetPath().utf8_string());
+}
+
 void ConvertDialog::CollectFiles(const std::u16string& folder, std::vector<std::u16string>& files,
                                  const std::function<bool(const std::u16string&)>& supported) {
     namespace fs = std::filesystem;

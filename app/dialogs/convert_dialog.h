@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <wx/artprov.h>
 
+#include "Common/filter_builder/filter_builder.h"
 #include "app/skin_dialog/skin_dialog.h"
 #include "geometry/rectangle.h"
 
@@ -83,6 +85,10 @@ public:
     static wxString ToWildcard(const std::u16string& filter);
     // The open dialog for several existing files; the chosen paths, in order.
     static std::vector<std::u16string> AskFiles(const wxString& wildcard, wxWindow* owner);
+    // The open dialog for one existing file of the table's types, the first type chosen; an
+    // empty path when cancelled.
+    static std::filesystem::path AskFile(const Common::FilterBuilder::FilterTable& types,
+                                         const wxString& title, wxWindow* owner);
 
     // The light-blue band behind the add buttons, in client pixels.
     const Math::Rectangle& GetBand() const noexcept { return band_; }

@@ -188,6 +188,13 @@ fs::path GetEmptyTemplatePath() {
     return fs::is_regular_file(path, error) ? path : fs::path();
 }
 
+std::u16string NewGuidString() {
+    const std::string guid = Core::PDFCore::CreateGuidString();
+    if (guid.empty())
+        return {};
+    return u"{" + std::u16string(guid.begin(), guid.end()) + u"}";
+}
+
 bool IsConverterReachable() {
     return true;
 }

@@ -30,5 +30,7 @@ bool IsConverterReachable();
 // The one-page document that new pages are taken from: "Templates/Empty.template" beside the
 // program file; empty when that file is missing.
 std::filesystem::path GetEmptyTemplatePath();
+// A new GUID in its registry text form with braces; empty when none can be made.
+std::u16string NewGuidString();
 
 }  // namespace DocumentHelpers

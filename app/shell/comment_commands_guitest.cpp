@@ -524,9 +524,22 @@ TEST_F(CommentCommands, TheStampToolDropsTheGalleryWithPreviewsOfTheOpenDocument
     }
     GuiTest::Pump(200ms);
 
-    // "Create Custom Stamp": the dialog answers Cancel and nothing is added.
+    // "Create Custom Stamp": its dialog opens; Cancel adds nothing.
     stamps.SetCurrentId(StampsGalleryManager::CreateCustomStampId);
+    std::atomic<bool> opened{false};
+    std::thread closer([&opened] {
+        const std::string dialog = GuiTest::WaitForWindow("^Custom Stamp Dialog$", 15s);
+        if (dialog.empty()) {
+            GuiTest::EndAllModal();
+            return;
+        }
+        opened = true;
+        GuiTest::Activate(dialog);
+        GuiTest::Key(dialog, "Escape");
+    });
     ActionRegistry::Instance().ExecuteAction(2417);
+    closer.join();
+    EXPECT_TRUE(opened);
     EXPECT_EQ(stamps.GetCustomMap().size(), 0u);
     EXPECT_EQ(items.Count(), 24u);
 }

@@ -2,6 +2,12 @@
 // size and margin galleries chosen with the mouse, the page dialogs scripted, and the files the
 // document saves read by pdfinfo and pdftotext.
 #include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/filedlg.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include <chrono>
 #include <filesystem>
@@ -19,10 +25,13 @@
 #include "app/actions/action_helpers.h"
 #include "app/actions/action_registry.h"
 #include "app/dialogs/page_dialogs.h"
+#include "app/document/document_helpers.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
+#include "app/edit_fields/page_range_edit.h"
 #include "app/gui_test_support/gui_driver.h"
 #include "app/ribbon/ribbon_builder.h"
+#include "app/ribbon/ribbon_controls.h"
 #include "app/shell/application.h"
 #include "app/shell/frame_document_test.h"
 #include "app/shell/main_frame.h"
@@ -357,14 +366,17 @@ TEST_F(PageCommands, NoPageCommandInThePageFlipLayoutOrWithTheCropOrClippingTool
         EXPECT_FALSE(Enabled(command)) << "no document, " << command;
 }
 
-TEST_F(PageCommands, InsertedPagesTakeTheA4SizeAndLeaveTheAnnotationManagersActive) {
+TEST_F(PageCommands, InsertedBlankPagesTakeTheA4SizeAndLeaveTheAnnotationManagersActive) {
     const fs::path a4 =
         ViewTesting::MakePdf("pages-a4", std::vector<ViewTesting::PageSpec>(2, {595.0f, 842.0f}));
-    const fs::path letters = ViewTesting::MakePdf("pages-three", ViewTesting::Letters(3));
     DocumentView* view = Open(a4, "a4.pdf");
     ASSERT_NE(view, nullptr);
+    // Three blank pages of the Letter template before the first page.
+    const std::shared_ptr<PDFDocument> blank =
+        InsertPagesDialog::OpenSource(DocumentHelpers::GetEmptyTemplatePath());
+    ASSERT_NE(blank, nullptr);
     Answer({{u"InsertPagesDialog", [&](PageDialog& d) {
-                 static_cast<InsertPagesDialog&>(d).SetInsertion(letters, {}, -1, true);
+                 static_cast<InsertPagesDialog&>(d).SetInsertion(blank, {0, 0, 0}, -1, true);
              }}});
     view->SetAnnotationManagersActive(false);
     Run(kInsert);
@@ -374,9 +386,236 @@ TEST_F(PageCommands, InsertedPagesTakeTheA4SizeAndLeaveTheAnnotationManagersActi
     const fs::path saved = Snapshot("inserted.pdf");
     EXPECT_EQ(Platform::RunProgram({"qpdf", "--check", saved.string()}).exitCode, 0);
     EXPECT_EQ(PageSizes(saved), std::vector<std::string>(5, "595 x 842"));
-    EXPECT_EQ(PageTexts(saved), (std::vector<std::string>{"1", "2", "3", "1", "2"}));
+    EXPECT_EQ(PageTexts(saved), (std::vector<std::string>{"", "", "", "1", "2"}));
     Undo();
     EXPECT_EQ(Document().GetPageCount(), 2);
+}
+
+// The insert command as a user drives it: the ribbon's Insert button, its dialog clicked and
+// typed into, the file chosen in the file dialog, then Ctrl+S and Ctrl+Z.
+class InsertPagesCommand : public PageCommands {
+protected:
+    // Five Letter pages reading "P1" to "P5" and three reading "S1" to "S3", of Ghostscript's.
+    static fs::path Lettered(const std::string& name, const std::string& letter, size_t count,
+                             const std::vector<std::string>& qpdf = {}) {
+        return ViewTesting::MakePdf(
+            name, ViewTesting::Letters(count),
+            "/origshow /show load def /show { (" + letter + ") origshow origshow } bind def", qpdf);
+    }
+    // The open insert dialog, none while there is none.
+    static InsertPagesDialog* Shown() {
+        for (wxWindow* top : wxTopLevelWindows) {
+            if (auto* dialog = dynamic_cast<InsertPagesDialog*>(top); dialog && dialog->IsShown())
+                return dialog;
+        }
+        return nullptr;
+    }
+    // From the driver: the middle of the dialog's control on the screen.
+    static wxPoint Centre(int id) {
+        return GuiTest::OnGuiThread([id] {
+            InsertPagesDialog* dialog = Shown();
+            wxWindow* control = dialog != nullptr ? dialog->FindWindow(id) : nullptr;
+            if (control == nullptr)
+                return wxPoint();
+            const wxRect r = control->GetScreenRect();
+            return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
+        });
+    }
+    static void ClickControl(int id) {
+        const wxPoint at = Centre(id);
+        GuiTest::ClickAt(at.x, at.y);
+        std::this_thread::sleep_for(150ms);
+    }
+    // From the driver: asks the open dialog on the GUI thread.
+    template <typename T>
+    static T Ask(const std::function<T(InsertPagesDialog&)>& question, T none) {
+        T answer = none;
+        GuiTest::RunOnGuiThread([&] {
+            if (InsertPagesDialog* dialog = Shown())
+                answer = question(*dialog);
+        });
+        return answer;
+    }
+    // Browse, and the path typed into the file dialog's location entry. xdotool's search does
+    // not find the chooser by its title, which ends in an ellipsis: the active window's name
+    // tells when it is there, and the keys go to it.
+    static void ChooseFile(const fs::path& path) {
+        ClickControl(InsertPagesDialog::kBrowse);
+        ASSERT_TRUE(GuiTest::WaitUntil(
+            [] {
+                return GuiTest::Xdotool({"getactivewindow", "getwindowname"})
+                    .starts_with("Choose the document");
+            },
+            15s));
+        std::this_thread::sleep_for(700ms);
+        GuiTest::Xdotool({"key", "ctrl+l"});
+        GuiTest::Xdotool({"type", "--delay", "20", path.string()});
+        std::this_thread::sleep_for(200ms);
+        GuiTest::Xdotool({"key", "Return"});
+    }
+    // Clicks the field and replaces its text by typing.
+    static void TypeInto(int id, const std::string& text) {
+        ClickControl(id);
+        GuiTest::Xdotool({"key", "ctrl+a"});
+        GuiTest::Xdotool({"type", "--delay", "30", text});
+        std::this_thread::sleep_for(150ms);
+    }
+    // Runs the ribbon's Insert with the driver in its dialog; the driver gets the dialog's
+    // window and ends it.
+    void Insert(const std::function<void(const std::string& window)>& driver) {
+        std::thread thread([&] {
+            const std::string window = GuiTest::WaitForWindow("^Insert$", 15s);
+            if (window.empty()) {
+                ADD_FAILURE() << "no insert dialog";
+                GuiTest::EndAllModal();
+                return;
+            }
+            GuiTest::Activate(window);
+            std::this_thread::sleep_for(200ms);
+            driver(window);
+        });
+        // A click right after the document opened can go astray: the tab is clicked again.
+        PDFRibbonBar* ribbon = RibbonBuilder::Instance().GetRibbon();
+        for (int attempt = 0; attempt < 3 && ribbon->GetSelectedTabId() != 2203; ++attempt)
+            RibbonMouse::ClickTab(ribbon, window_, 2203);
+        ASSERT_EQ(ribbon->GetSelectedTabId(), 2203u);
+        RibbonMouse::MakeRoomForPages();
+        const auto* button = dynamic_cast<ButtonBarControl*>(ShellTesting::RibbonButton(kInsert));
+        ASSERT_NE(button, nullptr);
+        wxRibbonButtonBar* bar = button->GetBar()->window;
+        ASSERT_TRUE(GuiTest::PumpUntil([&] { return bar->IsShownOnScreen() && Enabled(kInsert); }));
+        const wxRect rect = bar->GetItemRect(static_cast<int>(kInsert));
+        const wxPoint at = bar->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2);
+        GuiTest::Drive([&] {
+            GuiTest::Activate(window_);
+            GuiTest::ClickAt(at.x, at.y);
+        });
+        thread.join();
+        GuiTest::Pump(300ms);
+    }
+    // Ctrl+S, and the saved file once the document is no longer modified.
+    fs::path SaveWithKeys() {
+        GuiTest::Drive([&] {
+            GuiTest::Activate(window_);
+            GuiTest::Key(window_, "ctrl+s");
+        });
+        EXPECT_TRUE(GuiTest::PumpUntil([&] { return !Document().IsModified(); }, 15s));
+        return Document().GetPathName();
+    }
+    // The keys to the document view, as after a click on it.
+    void KeysToFrame(const std::string& keys) {
+        if (DocumentView* view = GetActiveDocumentView())
+            view->SetFocus();
+        GuiTest::Pump(100ms);
+        GuiTest::Drive([&] {
+            GuiTest::Activate(window_);
+            GuiTest::Key(window_, keys);
+        });
+        GuiTest::Pump(300ms);
+    }
+};
+
+TEST_F(InsertPagesCommand, ARangeOfAnotherFileGoesAfterTheLastPageAndCtrlZTakesItAway) {
+    const fs::path source = Lettered("insert-source", "S", 3);
+    ASSERT_NE(Open(Lettered("insert-target", "P", 5), "target.pdf"), nullptr);
+    Insert([&](const std::string& window) {
+        ClickControl(InsertPagesDialog::kFromFile);
+        ChooseFile(source);
+        ASSERT_TRUE(GuiTest::WaitUntil([] {
+            return Ask<bool>([](InsertPagesDialog& d) { return d.GetSource() != nullptr; }, false);
+        }));
+        GuiTest::Activate(window);
+        ClickControl(InsertPagesDialog::kPageRange);
+        EXPECT_EQ(
+            Ask<std::string>(
+                [](InsertPagesDialog& d) { return d.GetRangeEdit()->GetValue().utf8_string(); },
+                ""),
+            "1-3");
+        TypeInto(InsertPagesDialog::kRangeEdit, "2-3");
+        // "After" from the placement list's popup.
+        ClickControl(InsertPagesDialog::kPlacement);
+        std::this_thread::sleep_for(400ms);
+        GuiTest::Xdotool({"key", "Down"});
+        GuiTest::Xdotool({"key", "Return"});
+        GuiTest::WaitUntil([] {
+            return Ask<int>([](InsertPagesDialog& d) { return d.GetPlacement()->GetSelection(); },
+                            -1) == 1;
+        });
+        ClickControl(InsertPagesDialog::kLastPage);
+        ClickControl(wxID_OK);
+    });
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Document().GetPageCount() == 7; }, 10s));
+    // A save empties the undo history: the inserted state is looked at in a copy first.
+    const fs::path inserted = Snapshot("inserted.pdf");
+    EXPECT_EQ(PageSizes(inserted).size(), 7u);
+    EXPECT_EQ(PageTexts(inserted),
+              (std::vector<std::string>{"P1", "P2", "P3", "P4", "P5", "S2", "S3"}));
+    EXPECT_EQ(Platform::RunProgram({"qpdf", "--check", inserted.string()}).exitCode, 0);
+    KeysToFrame("ctrl+z");
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Document().GetPageCount() == 5; }, 10s));
+    EXPECT_EQ(PageTexts(SaveWithKeys()), (std::vector<std::string>{"P1", "P2", "P3", "P4", "P5"}));
+}
+
+TEST_F(InsertPagesCommand, TwoBlankPagesBeforeTheFirstHaveTheTemplatesSize) {
+    ASSERT_NE(Open(Lettered("insert-target", "P", 5), "blank.pdf"), nullptr);
+    Insert([&](const std::string&) {
+        TypeInto(InsertPagesDialog::kBlankCount, "2");
+        ClickControl(InsertPagesDialog::kFirstPage);
+        ClickControl(wxID_OK);
+    });
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Document().GetPageCount() == 7; }, 10s));
+    const fs::path saved = SaveWithKeys();
+    EXPECT_EQ(PageTexts(saved), (std::vector<std::string>{"", "", "P1", "P2", "P3", "P4", "P5"}));
+    // The template's page is Letter.
+    EXPECT_EQ(PageSizes(saved), std::vector<std::string>(7, "612 x 792"));
+}
+
+TEST_F(InsertPagesCommand, ASourceThatForbidsCopyingAsksForItsOwnerPassword) {
+    const fs::path locked =
+        Lettered("insert-locked", "S", 3, {"--encrypt", "", "own", "256", "--extract=n", "--"});
+    ASSERT_NE(Open(Lettered("insert-target", "P", 5), "locked-target.pdf"), nullptr);
+    Insert([&](const std::string& window) {
+        ClickControl(InsertPagesDialog::kFromFile);
+        // Cancel: nothing is loaded and there is nothing to insert.
+        ChooseFile(locked);
+        const std::string prompt = GuiTest::WaitForWindow("^Document Password$", 15s);
+        ASSERT_FALSE(prompt.empty());
+        GuiTest::Activate(prompt);
+        GuiTest::Key(prompt, "Escape");
+        GuiTest::WaitUntil([] {
+            bool gone = true;
+            GuiTest::RunOnGuiThread([&] {
+                for (wxWindow* top : wxTopLevelWindows)
+                    if (auto* shown = dynamic_cast<wxTopLevelWindow*>(top);
+                        shown != nullptr && shown->IsShown() &&
+                        shown->GetTitle() == "Document Password")
+                        gone = false;
+            });
+            return gone;
+        });
+        GuiTest::Activate(window);
+        EXPECT_EQ(
+            Ask<std::string>(
+                [](InsertPagesDialog& d) { return d.GetPathEdit()->GetValue().utf8_string(); }, ""),
+            "Choose the document…");
+        EXPECT_FALSE(
+            Ask<bool>([](InsertPagesDialog& d) { return d.GetInsertButton()->IsEnabled(); }, true));
+        // "own" opens it; all its pages go before the current page.
+        ChooseFile(locked);
+        const std::string again = GuiTest::WaitForWindow("^Document Password$", 15s);
+        ASSERT_FALSE(again.empty());
+        GuiTest::Activate(again);
+        GuiTest::Xdotool({"type", "--delay", "30", "own"});
+        GuiTest::Key(again, "Return");
+        ASSERT_TRUE(GuiTest::WaitUntil([] {
+            return Ask<bool>([](InsertPagesDialog& d) { return d.GetSource() != nullptr; }, false);
+        }));
+        GuiTest::Activate(window);
+        ClickControl(wxID_OK);
+    });
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Document().GetPageCount() == 8; }, 10s));
+    EXPECT_EQ(PageTexts(SaveWithKeys()),
+              (std::vector<std::string>{"S1", "S2", "S3", "P1", "P2", "P3", "P4", "P5"}));
 }
 
 }  // namespace
