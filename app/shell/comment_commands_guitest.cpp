@@ -17,10 +17,12 @@
 #include <wx/menu.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/gallery.h>
+#include <wx/textctrl.h>
 #include <wx/weakref.h>
 
 #include "app/actions/action.h"
 #include "app/actions/action_registry.h"
+#include "app/dialogs/custom_stamp_dialog.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/document_controller/document_permissions.h"
@@ -638,6 +640,124 @@ TEST_F(CommentCommands, TheStampToolFillsADragAboveTwentyPointsElsePlacesTheStam
         EXPECT_NEAR(r[3], filled ? start.y : end.y, 0.5);
     }
     stamps.DeleteStamp(stamps.GetNextId() - 1);
+}
+
+TEST_F(CommentCommands, ACustomStampMadeFromPageThreeOfAFileStampsThatPagesText) {
+    // Twelve Letter pages of Ghostscript's, "Logo page 1" to "Logo page 12".
+    std::string ps = "%!PS\n/Helvetica findfont 24 scalefont setfont\n";
+    for (int page = 1; page <= 12; ++page)
+        ps += "72 700 moveto (Logo page " + std::to_string(page) + ") show showpage\n";
+    const fs::path logo = scratch_ / "Logo.final.pdf";
+    ASSERT_EQ(RunTool(scratch_, {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
+                                 "-sPAPERSIZE=letter", "-sOutputFile=" + logo.string(),
+                                 scratch_.Write("logo.ps", ps).string()})
+                  .exitCode,
+              0);
+    const fs::path work = Copy(original_, "custom-stamped.pdf");
+    Open(work);
+    StampsGalleryManager& stamps = *frame_->GetGalleries().stamps;
+    stamps.GetLoader().WaitUntilLoaded();
+    const size_t before = stamps.GetCustomMap().size();
+
+    // The dialog's controls on the screen, from the driver.
+    const auto centre = [](int id, bool upperHalf = false) {
+        return GuiTest::OnGuiThread([id, upperHalf] {
+            for (wxWindow* top : wxTopLevelWindows) {
+                auto* dialog = dynamic_cast<CustomStampDialog*>(top);
+                if (dialog == nullptr || !dialog->IsShown())
+                    continue;
+                const wxRect r = dialog->FindWindow(id)->GetScreenRect();
+                return wxPoint(r.x + r.width / 2,
+                               upperHalf ? r.y + r.height / 4 : r.y + r.height / 2);
+            }
+            return wxPoint();
+        });
+    };
+    const auto pageShown = [] {
+        std::string text;
+        GuiTest::RunOnGuiThread([&] {
+            for (wxWindow* top : wxTopLevelWindows) {
+                if (auto* dialog = dynamic_cast<CustomStampDialog*>(top);
+                    dialog && dialog->IsShown())
+                    text = dialog->GetPageEdit()->GetValue().utf8_string() + "|" +
+                           dialog->GetNameEdit()->GetValue().utf8_string();
+            }
+        });
+        return text;
+    };
+    std::atomic<bool> driven{false};
+    std::thread driver([&] {
+        const std::string dialog = GuiTest::WaitForWindow("^Custom Stamp Dialog$", 15s);
+        if (dialog.empty()) {
+            ADD_FAILURE() << "no custom stamp dialog";
+            GuiTest::EndAllModal();
+            return;
+        }
+        GuiTest::Activate(dialog);
+        const wxPoint import = centre(CustomStampDialog::kImport);
+        GuiTest::ClickAt(import.x, import.y);
+        // The chooser is the active window once it is there.
+        if (!GuiTest::WaitUntil(
+                [&] {
+                    const std::string active = GuiTest::Xdotool({"getactivewindow"});
+                    return !active.empty() && active.find(dialog) == std::string::npos;
+                },
+                15s)) {
+            ADD_FAILURE() << "no file chooser";
+            GuiTest::EndAllModal();
+            return;
+        }
+        std::this_thread::sleep_for(700ms);
+        GuiTest::Xdotool({"key", "ctrl+l"});
+        GuiTest::Xdotool({"type", "--delay", "20", logo.string()});
+        std::this_thread::sleep_for(200ms);
+        GuiTest::Xdotool({"key", "Return"});
+        GuiTest::WaitUntil([&] { return pageShown() == "1|Logo.final"; }, 15s);
+        GuiTest::Activate(dialog);
+        const wxPoint up = centre(CustomStampDialog::kPageSpin, true);
+        GuiTest::ClickAt(up.x, up.y);
+        std::this_thread::sleep_for(150ms);
+        GuiTest::ClickAt(up.x, up.y);
+        GuiTest::WaitUntil([&] { return pageShown() == "3|Logo.final"; }, 5s);
+        driven = pageShown() == "3|Logo.final";
+        const wxPoint ok = centre(wxID_OK);
+        GuiTest::ClickAt(ok.x, ok.y);
+    });
+    // Review, the Stamp Tool's drop-down, and its "Create Custom Stamp" entry.
+    ClickTab(2209);
+    Click(ButtonPoint(2417, true));
+    GuiTest::PumpUntil([] { return RibbonBuilder::Instance().GetOpenGallery() != nullptr; }, 5s);
+    GalleryPopup* popup = RibbonBuilder::Instance().GetOpenGallery();
+    if (popup == nullptr) {
+        GuiTest::EndAllModal();
+        driver.join();
+        FAIL() << "no gallery";
+    }
+    ASSERT_EQ(stamps.Items().At(1)->id,
+              static_cast<uint32_t>(StampsGalleryManager::CreateCustomStampId));
+    popup->Choose(1);
+    driver.join();
+    GuiTest::Pump(300ms);
+    EXPECT_TRUE(driven);
+    ASSERT_EQ(stamps.GetCustomMap().size(), before + 1);
+    const std::shared_ptr<StampInfoUser> made = stamps.GetCustomMap().rbegin()->second;
+    EXPECT_EQ(made->name, u"Logo.final");
+    ASSERT_NE(made->document, nullptr);
+    EXPECT_EQ(made->document->GetPageCount(), 1);
+
+    // Stamped on the open document and saved: pdftotext finds page 3's text there.
+    stamps.SetCurrentId(stamps.GetCustomMap().rbegin()->first);
+    view_->SetEditMode(DocumentView::kStamp);
+    DragOnScreen(PageToScreen({30.0f, 400.0f}), PageToScreen({330.0f, 100.0f}));
+    ASSERT_TRUE(
+        GuiTest::PumpUntil([&] { return document_->GetUndoHistory().GetCount() == 1; }, 5s));
+    const fs::path saved = scratch_ / "custom-saved.pdf";
+    SaveContext context;
+    ASSERT_EQ(document_->SaveCopy(saved, false, false, context, {}), Core::kSaved);
+    const std::string text = RunTool(scratch_, {"pdftotext", saved.string(), "-"}).out;
+    EXPECT_NE(text.find("Logo page 3"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Logo page 1\n"), std::string::npos) << text;
+    stamps.DeleteStamp(stamps.GetCustomMap().rbegin()->first);
 }
 
 TEST_F(CommentCommands, WordsDraggedOverWithSelectThenHighlightedAreCoveredAndNothingMakesNothing) {
