@@ -203,7 +203,12 @@ void InsertPagesDialog::SetTexts() {
     FindWindow(kRangeGroup)->SetLabel(Text(kRangeText));
     allPages_->SetLabel(Text(kAllPagesText));
     pageRange_->SetLabel(WithColon(kPageRangeText));
-    FindWindow(kHint)->SetLabel(Text(kRangeHint));
+    if (auto* hint = dynamic_cast<wxStaticText*>(FindWindow(kHint))) {
+        // The hint takes two lines of the field's width.
+        const int width = hint->GetSize().GetWidth();
+        hint->SetLabel(Text(kRangeHint));
+        hint->Wrap(width);
+    }
     FindWindow(kPlaceGroup)->SetLabel(Text(kPlaceAtText));
     FindWindow(kLocationLabel)->SetLabel(WithColon(kLocationText));
     currentPage_->SetLabel(Text(kCurrentPageText));
