@@ -5,6 +5,7 @@
 #include "app/document/pdf_document.h"
 #include "app/document_controller/bookmark_controller.h"
 #include "app/localization/localization.h"
+#include "app/panes/pane_manager.h"
 #include "app/tree_view/tree_view.h"
 
 namespace {
@@ -88,27 +89,11 @@ bool BookmarksPaneView::CreateWindow(wxWindow* parent) {
 }
 
 void BookmarksPaneView::ShowInPane(wxWindow* pane) {
-    if (pane == nullptr) {
+    if (pane == nullptr || !CreateWindow(pane)) {
         return;
     }
-    if (window_ == nullptr || window_->GetParent() != pane) {
-        DestroyWindow();
-        if (!CreateWindow(pane)) {
-            return;
-        }
-    }
-    if (pane->GetSizer() == nullptr) {
-        pane->SetSizer(new wxBoxSizer(wxVERTICAL));
-    }
-    wxSizer* sizer = pane->GetSizer();
-    if (sizer->GetItem(window_) == nullptr) {
-        sizer->Add(window_, 1, wxEXPAND);
-    }
-    // One document's outline at a time: the active one's.
-    for (wxWindow* child : pane->GetChildren()) {
-        sizer->Show(child, child == window_);
-    }
-    pane->Layout();
+    // One document's view at a time: the active one's.
+    PaneManager::ShowInHost(pane, window_);
 }
 
 void BookmarksPaneView::DestroyWindow() {

@@ -27,6 +27,7 @@
 #include "app/scripting/document_script_context.h"
 #include "app/scripting/field_events.h"
 #include "app/scripting/script_engine.h"
+#include "app/tree_view/tree_view.h"
 #include "app/view/base_document_view.h"
 #include "app/view/document_view.h"
 #include "base/core_exception.h"
@@ -611,7 +612,7 @@ void DocumentController::ApplyInitialView() {
 }
 
 template <class View>
-std::shared_ptr<View> DocumentController::PaneView() {
+std::shared_ptr<View> DocumentController::FindOrMakePaneView() {
     std::lock_guard lock(paneLock_);
     for (const auto& view : paneViews_) {
         if (auto found = std::dynamic_pointer_cast<View>(view)) {
@@ -624,23 +625,31 @@ std::shared_ptr<View> DocumentController::PaneView() {
 }
 
 std::shared_ptr<SignaturesView> DocumentController::GetSignaturesView() {
-    return PaneView<SignaturesView>();
+    return FindOrMakePaneView<SignaturesView>();
 }
 
 std::shared_ptr<PropertiesView> DocumentController::GetPropertiesView() {
-    return PaneView<PropertiesView>();
+    return FindOrMakePaneView<PropertiesView>();
 }
 
 std::shared_ptr<AttachmentPaneView> DocumentController::GetAttachmentPaneView() {
-    return PaneView<AttachmentPaneView>();
+    return FindOrMakePaneView<AttachmentPaneView>();
 }
 
 std::shared_ptr<BookmarksPaneView> DocumentController::GetBookmarksPaneView() {
-    return PaneView<BookmarksPaneView>();
+    return FindOrMakePaneView<BookmarksPaneView>();
 }
 
 std::shared_ptr<PagesPreview> DocumentController::GetPagesPreview() {
-    return PaneView<PagesPreview>();
+    return FindOrMakePaneView<PagesPreview>();
+}
+
+std::shared_ptr<LinksView> DocumentController::GetLinksView() {
+    return FindOrMakePaneView<LinksView>();
+}
+
+std::shared_ptr<CommentsListView> DocumentController::GetCommentsListView() {
+    return FindOrMakePaneView<CommentsListView>();
 }
 
 size_t DocumentController::GetPaneViewCount() const {
@@ -652,24 +661,55 @@ void DocumentController::RefreshPanes() {
     if (document_ == nullptr || !document_->IsLoaded()) {
         return;
     }
-    PaneManager::Instance();
+    PaneManager::Instance().SetDocumentViewSource(&ActivePaneWindow);
     GetAttachmentPaneView()->ReloadAttachments();
     if (bookmarks_) {
-        const std::shared_ptr<BookmarksPaneView> bookmarks = GetBookmarksPaneView();
-        // The bookmarks pane shows the outline of the active document.
-        if (GetActiveDocumentController() == this) {
-            bookmarks->ShowInPane(PaneManager::Instance().GetPaneWindow(PaneManager::kBookmarks));
-        }
-        bookmarks->SetBookmarkController(bookmarks_);
+        GetBookmarksPaneView()->SetBookmarkController(bookmarks_);
+    }
+    // The panes show the views of the active document.
+    if (GetActiveDocumentController() == this) {
+        PaneManager::Instance().AttachActiveDocumentViews();
     }
     const std::shared_ptr<PagesPreview> preview = GetPagesPreview();
-    // The pages pane shows the thumbnails of the active document.
-    if (GetActiveDocumentController() == this) {
-        preview->ShowInPane(PaneManager::Instance().GetPaneWindow(PaneManager::kPagePreview));
-    }
     SIZE size;
     preview->GetClientSize(size);
     preview->SetViewportSize(size);
+}
+
+wxWindow* DocumentController::ActivePaneWindow(int paneId, wxWindow* host) {
+    DocumentController* controller = GetActiveDocumentController();
+    if (controller == nullptr || controller->document_ == nullptr ||
+        !controller->document_->IsLoaded()) {
+        return nullptr;
+    }
+    switch (paneId) {
+        case PaneId::Bookmarks: {
+            const std::shared_ptr<BookmarksPaneView> view = controller->GetBookmarksPaneView();
+            return view->CreateWindow(host) ? view->GetTree() : nullptr;
+        }
+        case PaneId::PagePreview: {
+            const std::shared_ptr<PagesPreview> view = controller->GetPagesPreview();
+            return view->CreateWindow(host) ? view->GetWindow() : nullptr;
+        }
+        // The other document views have no windows yet: each is made, and its pane stays empty.
+        case PaneId::Properties:
+            controller->GetPropertiesView();
+            return nullptr;
+        case PaneId::Attachments:
+            controller->GetAttachmentPaneView();
+            return nullptr;
+        case PaneId::Signatures:
+            controller->GetSignaturesView();
+            return nullptr;
+        case PaneId::Links:
+            controller->GetLinksView();
+            return nullptr;
+        case PaneId::CommentsList:
+            controller->GetCommentsListView();
+            return nullptr;
+        default:
+            return nullptr;
+    }
 }
 
 void DocumentController::ForEachView(const std::function<void(BaseDocumentView&)>& operation) {

@@ -17,6 +17,8 @@ class AttachmentPaneView;
 class BaseDocumentView;
 class BookmarkController;
 class BookmarksPaneView;
+class CommentsListView;
+class LinksView;
 class PagesPreview;
 class PDFDocument;
 class PropertiesView;
@@ -160,7 +162,13 @@ public:
     std::shared_ptr<AttachmentPaneView> GetAttachmentPaneView();
     std::shared_ptr<BookmarksPaneView> GetBookmarksPaneView();
     std::shared_ptr<PagesPreview> GetPagesPreview();
+    std::shared_ptr<LinksView> GetLinksView();
+    std::shared_ptr<CommentsListView> GetCommentsListView();
     size_t GetPaneViewCount() const;
+    // The window of the active document's view for a pane (the pane manager's source), made as
+    // a child of the host when it has none; null without an active, loaded document or when the
+    // view has no window.
+    static wxWindow* ActivePaneWindow(int paneId, wxWindow* host);
 
     void SetPrompts(Prompts prompts) { prompts_ = std::move(prompts); }
     // The engine's save replaced, for tests that inject its answers; empty: the engine's.
@@ -173,8 +181,9 @@ public:
     static int32_t ViewTypeOfPageLayout(const std::string& name);
 
 private:
+    // The document's one view of the kind: the kept one, else a new one kept from now on.
     template <class View>
-    std::shared_ptr<View> PaneView();
+    std::shared_ptr<View> FindOrMakePaneView();
     // Asks before each web address or program that the open action would reach, and drops
     // those the user refuses.
     void ConfirmOutsideActions(Core::PDFActionTree& actions);

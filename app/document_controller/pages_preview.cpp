@@ -15,6 +15,7 @@
 #include "Common/strings/utf8.h"
 #include "app/actions/action_params.h"
 #include "app/actions/action_registry.h"
+#include "app/panes/pane_manager.h"
 #include "app/view/raster_reference.h"
 #include "geometry/math_helpers.h"
 #include "graphics/cairo_surface.h"
@@ -174,27 +175,11 @@ void PagesPreview::OnInitialUpdate() {
 }
 
 void PagesPreview::ShowInPane(wxWindow* pane) {
-    if (pane == nullptr) {
+    if (pane == nullptr || !CreateWindow(pane)) {
         return;
     }
-    if (window_ == nullptr || window_->GetParent() != pane) {
-        DestroyWindow();
-        if (!CreateWindow(pane)) {
-            return;
-        }
-    }
-    if (pane->GetSizer() == nullptr) {
-        pane->SetSizer(new wxBoxSizer(wxVERTICAL));
-    }
-    wxSizer* sizer = pane->GetSizer();
-    if (sizer->GetItem(window_) == nullptr) {
-        sizer->Add(window_, 1, wxEXPAND);
-    }
-    // One document's thumbnails at a time: the active one's.
-    for (wxWindow* child : pane->GetChildren()) {
-        sizer->Show(child, child == window_);
-    }
-    pane->Layout();
+    // One document's view at a time: the active one's.
+    PaneManager::ShowInHost(pane, window_);
 }
 
 void PagesPreview::GetClientSize(SIZE& size) {

@@ -58,6 +58,30 @@ private:
     int annotationRequests_ = 0;
 };
 
+// The links pane's view of one document: the links pane itself is to come; the view counts
+// how often its list was asked to rebuild.
+class LinksView : public StubbedDocumentView {
+public:
+    using StubbedDocumentView::StubbedDocumentView;
+    void Refresh() override { ++refreshes_; }
+    int GetRefreshCount() const noexcept { return refreshes_; }
+
+private:
+    int refreshes_ = 0;
+};
+
+// The comments list's view of one document, window-less like the links view until its pane
+// comes.
+class CommentsListView : public StubbedDocumentView {
+public:
+    using StubbedDocumentView::StubbedDocumentView;
+    void Refresh() override { ++refreshes_; }
+    int GetRefreshCount() const noexcept { return refreshes_; }
+
+private:
+    int refreshes_ = 0;
+};
+
 // The recent-documents pane: told which documents were opened and which were left for another
 // file by a save.
 class RecentDocumentsView {

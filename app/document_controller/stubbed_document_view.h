@@ -31,7 +31,7 @@ public:
     void SetScrollSizes(const SIZE&) override {}
     void ShowHorizontalScrollBar(bool) override {}
     void ShowVerticalScrollBar(bool) override {}
-    void GetCursorClientPoint(POINT& point) override { point = {-1, -1}; }
+    void GetCursorClientPoint(POINT& point) override { point = {0, 0}; }
     void RunActions(Core::PDFActionTree&) override {}
     bool IsEditMode() override { return false; }
 

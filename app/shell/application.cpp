@@ -27,6 +27,7 @@
 #include "app/document_controller/signatures_view.h"
 #include "app/localization/localization.h"
 #include "app/message_box/message_box.h"
+#include "app/panes/pane_manager.h"
 #include "app/script_dialogs/program_script_user_interface.h"
 #include "app/scripting/engine_notice_handler.h"
 #include "app/scripting/script_engine.h"
@@ -336,6 +337,11 @@ void Application::CreateDocumentTemplates() {
             frame_->UpdateTitle();
     };
     hooks.frameDestroyed = [](CChildFrame& frame) { PDFDocumentTemplate::ForgetFrame(&frame); };
+    // With the last document gone the document panes show nothing.
+    hooks.refreshPanes = [] {
+        if (GetActiveDocumentController() == nullptr)
+            PaneManager::Instance().AttachActiveDocumentViews();
+    };
     CChildFrame::SetHooks(std::move(hooks));
 }
 

@@ -213,7 +213,8 @@ void MainFrame::CreateContent() {
     SetDropTarget(new FrameDropTarget(this));
 
     PaneManager::Instance().SetLayoutManager(layout_.get());
-    PaneManager::Instance().CreatePanes();
+    PaneManager::Instance().InitializePanes(IsHideMode());
+    PaneManager::Instance().LoadPaneIcons();
     // The program-wide search pane fills its docking pane.
     if (wxWindow* host = PaneManager::Instance().GetPaneWindow(PaneManager::kSearch);
         host != nullptr && host->GetChildren().empty()) {
@@ -679,6 +680,10 @@ void MainFrame::OnMoveEvent(wxMoveEvent& event) {
 }
 
 void MainFrame::OnCharHook(wxKeyEvent& event) {
+    // The pane keys: the switcher, the next and previous pane and the pane's menu.
+    if (PaneManager::Instance().HandlePaneKey(event.GetKeyCode(), event.AltDown(),
+                                              event.ShiftDown(), event.ControlDown()))
+        return;
     // The document windows' own keys: Ctrl+Tab and Ctrl+Shift+Tab go to the next and previous
     // document, Ctrl+F4 closes the active one.
     if (event.GetModifiers() == wxMOD_CONTROL && event.GetKeyCode() == WXK_F4) {

@@ -688,7 +688,7 @@ TEST_F(MainFrameTest, SpanishReTitlesRefreshesNavigationAndReTextsTheStatusBar) 
     EXPECT_EQ(counts.updates[2308], 0);  // Not a navigation command.
     const wxString caption =
         frame->GetLayoutManager()
-            .GetPane(PaneManager::Instance().GetPaneWindow(PaneManager::kPagePreview))
+            .GetPane(PaneManager::Instance().GetPaneFrame(PaneManager::kPagePreview))
             .caption;
     EXPECT_NE(caption.utf8_string(), std::string(english.begin(), english.end()));
     Localization::SetLanguage(0);
@@ -770,7 +770,7 @@ TEST_F(MainFrameTest, FullScreenShowsOnlyTheDocumentAndComesBackAsItWas) {
     auto* second = new KeyCountingView(tabs);
     tabs->AddPage(first, wxS("first.pdf"), true);
     tabs->AddPage(second, wxS("second.pdf"), false);
-    PaneManager::Instance().SetPaneVisible(PaneManager::kPagePreview, true);
+    PaneManager::Instance().DockPane(PaneManager::kPagePreview);
     Pump(300ms);
     const GuiTest::WindowGeometry before = GuiTest::Geometry(window);
     const std::string perspective = frame->GetLayoutManager().SavePerspective().utf8_string();
@@ -792,7 +792,7 @@ TEST_F(MainFrameTest, FullScreenShowsOnlyTheDocumentAndComesBackAsItWas) {
     EXPECT_EQ(covered.width, 1280) << Describe(covered);
     EXPECT_FALSE(frame->GetStatusBar()->IsShown());
     EXPECT_EQ(tabs->GetTabCtrlHeight(), 0);
-    EXPECT_FALSE(PaneManager::Instance().GetPaneWindow(PaneManager::kPagePreview)->IsShown());
+    EXPECT_FALSE(PaneManager::Instance().GetPaneFrame(PaneManager::kPagePreview)->IsShown());
     ASSERT_NE(RibbonBuilder::Instance().GetRibbon(), nullptr);
     EXPECT_FALSE(RibbonBuilder::Instance().GetRibbon()->IsShown());
 
@@ -810,7 +810,7 @@ TEST_F(MainFrameTest, FullScreenShowsOnlyTheDocumentAndComesBackAsItWas) {
     EXPECT_TRUE(SameGeometry(after, before)) << Describe(after) << " for " << Describe(before);
     EXPECT_TRUE(frame->GetStatusBar()->IsShown());
     EXPECT_GT(tabs->GetTabCtrlHeight(), 0);
-    EXPECT_TRUE(PaneManager::Instance().GetPaneWindow(PaneManager::kPagePreview)->IsShown());
+    EXPECT_TRUE(PaneManager::Instance().GetPaneFrame(PaneManager::kPagePreview)->IsShown());
     EXPECT_TRUE(RibbonBuilder::Instance().GetRibbon()->IsShown());
     EXPECT_EQ(frame->GetLayoutManager().SavePerspective().utf8_string(), perspective);
 }

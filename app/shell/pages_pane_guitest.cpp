@@ -256,7 +256,9 @@ protected:
         if (pane == nullptr)
             return nullptr;
         wxAuiManager* manager = wxAuiManager::GetManager(pane);
-        manager->GetPane(pane).MinSize(wxSize(520, 560)).BestSize(wxSize(520, 560));
+        manager->GetPane(PaneManager::Instance().GetPaneFrame(PaneManager::kPagePreview))
+            .MinSize(wxSize(520, 560))
+            .BestSize(wxSize(520, 560));
         manager->Update();
         PagesPreview* preview = controller_->GetPagesPreview().get();
         GuiTest::PumpUntil(

@@ -174,6 +174,8 @@ bool DocumentView::Create(wxWindow* parent, PDFDocument* document,
     // The left button, the moves and the leave go to the tool of the edit mode.
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
         SetFocus();
+        // A click in the document ends what a slid-out pane left pending (its tab's mark).
+        PaneManager::Instance().RunDeferredAction();
         OnLButtonDown(MouseFlags(event), POINT{event.GetX(), event.GetY()});
     });
     Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& event) {
