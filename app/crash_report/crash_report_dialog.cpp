@@ -79,11 +79,15 @@ CrashReportDialog::CrashReportDialog(const std::string& report, pid_t crashed,
       parentWindow_(parentWindow) {
     const auto at = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
     const auto size = [this](int w, int h) { return ConvertDialogToPixels(wxSize(w, h)); };
-    labels_[0] = new wxStaticText(this, 8703, wxString(), at(12, 7), size(246, 18));
+    labels_[0] =
+        new wxStaticText(this, 8703, wxString(), at(12, 7), size(246, 18), wxST_NO_AUTORESIZE);
     new wxStaticLine(this, wxID_ANY, at(7, 29), size(258, 1));
-    labels_[1] = new wxStaticText(this, 8704, wxString(), at(19, 36), size(239, 22));
-    labels_[2] = new wxStaticText(this, 8705, wxString(), at(19, 62), size(239, 10));
-    labels_[3] = new wxStaticText(this, 8706, wxString(), at(19, 74), size(239, 28));
+    labels_[1] =
+        new wxStaticText(this, 8704, wxString(), at(19, 36), size(239, 22), wxST_NO_AUTORESIZE);
+    labels_[2] =
+        new wxStaticText(this, 8705, wxString(), at(19, 62), size(239, 10), wxST_NO_AUTORESIZE);
+    labels_[3] =
+        new wxStaticText(this, 8706, wxString(), at(19, 74), size(239, 28), wxST_NO_AUTORESIZE);
     new wxStaticText(this, 8710, wxS("Please describe what happened to make report more helpful:"),
                      at(19, 111), size(239, 8));
     description_ = new wxTextCtrl(this, kDescriptionId, wxString(), at(19, 121), size(239, 73),
@@ -104,10 +108,8 @@ bool CrashReportDialog::OnInitDialog() {
     if (!SkinDialog::OnInitDialog())
         return false;
     SetTitle(Text(8700));
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
         labels_[i]->SetLabel(Text(8703 + i));
-        labels_[i]->Wrap(labels_[i]->GetSize().GetWidth());
-    }
     send_->SetLabel(Text(8707));
     dontSend_->SetLabel(Text(8708));
     if (attachments_ == nullptr) {
@@ -118,6 +120,9 @@ bool CrashReportDialog::OnInitDialog() {
         attachments_->SetWidth(box.GetWidth());
     }
     UpdateDialogFont();
+    // The long texts run over their lines within the template's width.
+    for (wxStaticText* label : labels_)
+        label->Wrap(label->GetSize().GetWidth());
     BelongToParent();
     description_->SetFocus();
     return true;

@@ -13,8 +13,13 @@
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
 
+#include <spawn.h>
 #include <fstream>
 
+extern char** environ;
+
+#include "Common/registry/registry.h"
+#include "Common/strings/utf8.h"
 #include "app/error_report/bug_report_info_dialog.h"
 #include "app/error_report/report_test_support.h"
 #include "app/gui_test_support/gui_driver.h"
@@ -120,13 +125,13 @@ TEST(CrashReportDialog, SendDeliversTheDumpAsCrashReport) {
                            return wxPoint(0, 0);
                        }).x == 1;
             }));
+            // Yes to the confirmation, then OK to the message.
             GuiTest::WindowCloser closer("^Vorla PDF$");
+            GuiTest::WaitUntil([&] { return closer.Seen() >= 1; }, 30s);
             GuiTest::WaitUntil(
                 [&] {
-                    return GuiTest::OnGuiThread([&] {
-                               return wxPoint(
-                                   static_cast<int>(dialog.GetSending().GetOutcomeText()), 0);
-                           }).x != 0;
+                    return closer.Seen() >= 2 &&
+                           GuiTest::WaitForWindow("^Vorla PDF$", 50ms).empty();
                 },
                 30s);
         },
@@ -154,6 +159,59 @@ TEST(CrashReportDialog, SendDeliversTheDumpAsCrashReport) {
                                             kReport.size()) +
                         "</data>"),
               std::string::npos);
+}
+
+TEST(CrashReporter, AProgramThatCrashesSendsItsDumpThroughTheReporterAndEndsByItsSignal) {
+    Core::Testing::ScratchFolder scratch;
+    UpdateTesting::UpdateStub stub(scratch / "stub");
+    if (!stub.Ready())
+        GTEST_SKIP() << "openssl or python3 is missing";
+    stub.SetAnswer(200, 0, ReportTesting::Answer("5"));
+    const ErrorReport::ServiceSettings settings = ReportTesting::Settings(stub);
+    // The reporter reads the addresses from the user's settings, as after a real crash.
+    const auto store = [](const char16_t* name, const std::string& value) {
+        Registry::WriteString(HKEY_CURRENT_USER, ErrorReport::kSettingsKey, name,
+                              Common::Utf8::Decode(value));
+    };
+    store(u"Service", settings.serviceAddress);
+    store(u"Namespace", settings.xmlNamespace);
+    store(u"Upload", settings.uploadAddress);
+    store(u"CA File", settings.caFile);
+
+    std::string probe = VORLA_CRASH_PROBE;
+    std::string reporter = VORLA_CRASH_REPORTER;
+    std::string report = (scratch / "probe.crash").string();
+    std::string mode = "segv";
+    char* argv[] = {probe.data(), reporter.data(), report.data(), mode.data(), nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(::posix_spawn(&pid, probe.c_str(), nullptr, nullptr, argv, environ), 0);
+    const std::string window = GuiTest::WaitForWindow("^Critical Error$", 30s);
+    ASSERT_FALSE(window.empty());
+    GuiTest::Activate(window);
+    GuiTest::Xdotool({"type", "--delay", "20", "Opened a file"});
+    // From the description past the documents box to Send.
+    GuiTest::Key(window, "Tab");
+    GuiTest::Key(window, "Tab");
+    {
+        GuiTest::WindowCloser closer("^Vorla PDF$");
+        GuiTest::Key(window, "Return");
+        EXPECT_TRUE(GuiTest::WaitUntil([&] { return closer.Seen() >= 2; }, 30s));
+    }
+    int status = 0;
+    ASSERT_TRUE(GuiTest::WaitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 30s));
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+
+    const std::string body = ReportTesting::Split(stub.Raw(1)).body;
+    EXPECT_EQ(ReportTesting::ElementText(body, "title"), "Crash Report");
+    EXPECT_EQ(ReportTesting::ElementText(body, "testerName"), "Crash Report");
+    EXPECT_EQ(ReportTesting::ElementText(body, "description"), "Opened a file");
+    EXPECT_EQ(ReportTesting::ElementText(body, "attachName"), "crash.dmp");
+    const std::string dump = ReportTesting::Unbase64(ReportTesting::ElementText(body, "data"));
+    EXPECT_NE(dump.find("stopped on signal 11, SIGSEGV"), std::string::npos) << dump.substr(0, 300);
+    EXPECT_NE(dump.find("\nStack:\n"), std::string::npos);
+    EXPECT_NE(dump.find("\nMemory map:\n"), std::string::npos);
+    EXPECT_NE(dump.find("crash_probe"), std::string::npos);
 }
 
 }  // namespace

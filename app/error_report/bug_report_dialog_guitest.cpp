@@ -37,63 +37,6 @@ std::string ReadFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string Unbase64(const std::string& text) {
-    std::string out;
-    uint32_t bits = 0;
-    int count = 0;
-    for (const char c : text) {
-        int value = -1;
-        if (c >= 'A' && c <= 'Z')
-            value = c - 'A';
-        else if (c >= 'a' && c <= 'z')
-            value = c - 'a' + 26;
-        else if (c >= '0' && c <= '9')
-            value = c - '0' + 52;
-        else if (c == '+')
-            value = 62;
-        else if (c == '/')
-            value = 63;
-        if (value < 0)
-            continue;
-        bits = (bits << 6) | static_cast<uint32_t>(value);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out += static_cast<char>((bits >> count) & 0xFF);
-        }
-    }
-    return out;
-}
-
-// The text of an element of the envelope.
-std::string ElementText(const std::string& body, const std::string& name) {
-    const size_t start = body.find("<" + name + ">");
-    if (start == std::string::npos)
-        return "(none)";
-    const size_t from = start + name.size() + 2;
-    return body.substr(from, body.find("</" + name + ">", from) - from);
-}
-
-// Width and height of a baseline JPEG, from its start-of-frame segment.
-std::pair<int, int> JpegSize(const std::string& jpeg) {
-    for (size_t at = 2; at + 9 < jpeg.size();) {
-        if (static_cast<unsigned char>(jpeg[at]) != 0xFF)
-            return {0, 0};
-        const unsigned char marker = static_cast<unsigned char>(jpeg[at + 1]);
-        const size_t length = (static_cast<unsigned char>(jpeg[at + 2]) << 8) |
-                              static_cast<unsigned char>(jpeg[at + 3]);
-        if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
-            const int height = (static_cast<unsigned char>(jpeg[at + 5]) << 8) |
-                               static_cast<unsigned char>(jpeg[at + 6]);
-            const int width = (static_cast<unsigned char>(jpeg[at + 7]) << 8) |
-                              static_cast<unsigned char>(jpeg[at + 8]);
-            return {width, height};
-        }
-        at += 2 + length;
-    }
-    return {0, 0};
-}
-
 wxPoint CentreOf(wxWindow* window) {
     return GuiTest::OnGuiThread([window] {
         const wxRect rect = window->GetScreenRect();
@@ -256,14 +199,14 @@ TEST_F(BugReport, AUserSendsAReportWithTwoDocumentsAndItArrivesWhole) {
 
     const ReportTesting::Request call = ReportTesting::Split(stub_.Raw(1));
     EXPECT_EQ(call.path, "/service.asmx");
-    EXPECT_EQ(ElementText(call.body, "title"), "ann@example.org");
-    EXPECT_EQ(ElementText(call.body, "testerName"), "Ann Smith");
-    EXPECT_EQ(ElementText(call.body, "description"), "Opens slowly\tthen stops");
-    EXPECT_EQ(ElementText(call.body, "attachName"), "autoshot.jpg");
-    const std::string jpeg = Unbase64(ElementText(call.body, "data"));
+    EXPECT_EQ(ReportTesting::ElementText(call.body, "title"), "ann@example.org");
+    EXPECT_EQ(ReportTesting::ElementText(call.body, "testerName"), "Ann Smith");
+    EXPECT_EQ(ReportTesting::ElementText(call.body, "description"), "Opens slowly\tthen stops");
+    EXPECT_EQ(ReportTesting::ElementText(call.body, "attachName"), "autoshot.jpg");
+    const std::string jpeg = ReportTesting::Unbase64(ReportTesting::ElementText(call.body, "data"));
     ASSERT_GT(jpeg.size(), 4u);
     EXPECT_EQ(jpeg.substr(0, 3), "\xFF\xD8\xFF");
-    EXPECT_EQ(JpegSize(jpeg), (std::pair<int, int>{640, 480}));
+    EXPECT_EQ(ReportTesting::JpegSize(jpeg), (std::pair<int, int>{640, 480}));
 
     const std::vector<ReportTesting::Part> parts =
         ReportTesting::Parts(ReportTesting::Split(stub_.Raw(2)));
@@ -309,18 +252,14 @@ uint32_t SendAndAnswer(BugReportDialog& dialog) {
         ASSERT_FALSE(GuiTest::WaitForWindow("^Error Report$").empty());
         GuiTest::WindowCloser closer("^Vorla PDF$");
         Click(dialog.FindWindow(wxID_OK));
+        // Yes to the confirmation, then OK to the message.
         GuiTest::WaitUntil(
             [&] {
-                return GuiTest::OnGuiThread([&] {
-                           return wxPoint(static_cast<int>(dialog.GetSending().GetOutcomeText()),
-                                          0);
-                       }).x != 0;
+                return closer.Seen() >= 2 && GuiTest::WaitForWindow("^Vorla PDF$", 50ms).empty();
             },
             30s);
-        outcome = GuiTest::OnGuiThread([&] {
-                      return wxPoint(static_cast<int>(dialog.GetSending().GetOutcomeText()), 0);
-                  }).x;
     });
+    outcome = dialog.GetSending().GetOutcomeText();
     return outcome;
 }
 

@@ -107,4 +107,61 @@ inline std::vector<Part> Parts(const Request& request) {
     return parts;
 }
 
+inline std::string Unbase64(const std::string& text) {
+    std::string out;
+    uint32_t bits = 0;
+    int count = 0;
+    for (const char c : text) {
+        int value = -1;
+        if (c >= 'A' && c <= 'Z')
+            value = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            value = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            value = c - '0' + 52;
+        else if (c == '+')
+            value = 62;
+        else if (c == '/')
+            value = 63;
+        if (value < 0)
+            continue;
+        bits = (bits << 6) | static_cast<uint32_t>(value);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out += static_cast<char>((bits >> count) & 0xFF);
+        }
+    }
+    return out;
+}
+
+// The text of an element of the envelope.
+inline std::string ElementText(const std::string& body, const std::string& name) {
+    const size_t start = body.find("<" + name + ">");
+    if (start == std::string::npos)
+        return "(none)";
+    const size_t from = start + name.size() + 2;
+    return body.substr(from, body.find("</" + name + ">", from) - from);
+}
+
+// Width and height of a baseline JPEG, from its start-of-frame segment.
+inline std::pair<int, int> JpegSize(const std::string& jpeg) {
+    for (size_t at = 2; at + 9 < jpeg.size();) {
+        if (static_cast<unsigned char>(jpeg[at]) != 0xFF)
+            return {0, 0};
+        const unsigned char marker = static_cast<unsigned char>(jpeg[at + 1]);
+        const size_t length = (static_cast<unsigned char>(jpeg[at + 2]) << 8) |
+                              static_cast<unsigned char>(jpeg[at + 3]);
+        if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
+            const int height = (static_cast<unsigned char>(jpeg[at + 5]) << 8) |
+                               static_cast<unsigned char>(jpeg[at + 6]);
+            const int width = (static_cast<unsigned char>(jpeg[at + 7]) << 8) |
+                              static_cast<unsigned char>(jpeg[at + 8]);
+            return {width, height};
+        }
+        at += 2 + length;
+    }
+    return {0, 0};
+}
+
 }  // namespace ReportTesting

@@ -15,6 +15,8 @@
 #include "Common/strings/utf8.h"
 #include "app/actions/action_registry.h"
 #include "app/actions/application_actions.h"
+#include "app/error_report/bug_report_dialog.h"
+#include "app/error_report/report_test_support.h"
 #include "app/gui_test_support/gui_driver.h"
 #include "app/localization/localization.h"
 #include "app/ribbon/pdf_ribbon_bar.h"
@@ -194,6 +196,66 @@ TEST_F(ApplicationCommands, ModifyCustomTabOpensTheEditor) {
     RibbonBuilder::Instance().RunMenuCommand(9607);
     driver.join();
     EXPECT_TRUE(opened);
+}
+
+TEST_F(ApplicationCommands, BugReportSendsTheReportWithAPictureOfTheMainWindow) {
+    UpdateTesting::UpdateStub stub(scratch_ / "stub");
+    if (!stub.Ready())
+        GTEST_SKIP() << "openssl or python3 is missing";
+    stub.SetAnswer(200, 0, ReportTesting::Answer("42"));
+    const ErrorReport::ServiceSettings settings = ReportTesting::Settings(stub);
+    const auto store = [](const char16_t* name, const std::string& value) {
+        Registry::WriteString(HKEY_CURRENT_USER, ErrorReport::kSettingsKey, name,
+                              Common::Utf8::Decode(value));
+    };
+    store(u"Service", settings.serviceAddress);
+    store(u"Namespace", settings.xmlNamespace);
+    store(u"Upload", settings.uploadAddress);
+    store(u"CA File", settings.caFile);
+    MainFrame* frame = TheApp().GetMainFrame();
+    frame->SetClientSize(900, 640);
+    frame->Show();
+    GuiTest::PumpUntil([&] { return frame->IsShownOnScreen(); });
+    const wxSize client = frame->GetClientSize();
+    std::atomic<bool> opened{false};
+    std::thread driver([&] {
+        const std::string window = GuiTest::WaitForWindow("^Error Report$");
+        if (window.empty())
+            return;
+        opened = true;
+        GuiTest::Activate(window);
+        GuiTest::Xdotool({"type", "--delay", "20", "Ann"});
+        GuiTest::Key(window, "Tab");
+        GuiTest::Xdotool({"type", "--delay", "20", "ann@example.org"});
+        const wxPoint send = GuiTest::OnGuiThread([&] {
+            for (wxWindow* top : wxTopLevelWindows) {
+                if (dynamic_cast<BugReportDialog*>(top) != nullptr) {
+                    const wxRect rect = top->FindWindow(wxID_OK)->GetScreenRect();
+                    return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+                }
+            }
+            return wxPoint(-1, -1);
+        });
+        // Yes to the confirmation, then OK to the message.
+        GuiTest::WindowCloser closer("^Vorla PDF$");
+        GuiTest::ClickAt(send.x, send.y);
+        GuiTest::WaitUntil([&] { return closer.Seen() >= 2; }, std::chrono::seconds(30));
+        GuiTest::WaitUntil([&] {
+            return GuiTest::WaitForWindow("^Error Report$", std::chrono::milliseconds(50)).empty();
+        });
+    });
+    RibbonBuilder::Instance().RunMenuCommand(2595);
+    driver.join();
+    EXPECT_TRUE(opened);
+    const std::string body = ReportTesting::Split(stub.Raw(1)).body;
+    EXPECT_NE(body.find("<title>ann@example.org</title>"), std::string::npos)
+        << body.substr(0, 400);
+    EXPECT_NE(body.find("<testerName>Ann</testerName>"), std::string::npos);
+    EXPECT_NE(body.find("<attachName>autoshot.jpg</attachName>"), std::string::npos);
+    // A picture of the main window's client area.
+    const std::string jpeg = ReportTesting::Unbase64(ReportTesting::ElementText(body, "data"));
+    EXPECT_EQ(ReportTesting::JpegSize(jpeg),
+              (std::pair<int, int>{client.GetWidth(), client.GetHeight()}));
 }
 
 TEST_F(ApplicationCommands, TheStoredStyleColoursTheRibbon) {
