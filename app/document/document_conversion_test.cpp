@@ -152,6 +152,44 @@ TEST_F(DocumentConversion, APictureBecomesOnePageOfItsSizeWithItsTransparency) {
     ExpectOnePictureFillingThePage(png, 60, 40, true);
 }
 
+// Pictures of lossless formats keep every pixel (pdfimages gives back what ImageMagick reads
+// from the source); a JPEG may be stored as JPEG.
+TEST_F(DocumentConversion, LosslessPicturesStayLosslessAndAJpegMayStayJpeg) {
+    struct Case {
+        const char* name;
+        const char* encoding;
+    };
+    const Case cases[] = {{"shades.png", "image"},
+                          {"shades.bmp", "image"},
+                          {"shades.gif", "image"},
+                          {"shades.jpg", "jpeg"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path source = scratch_ / c.name;
+        Tool({"convert", "-size", "300x200", "-seed", "3", "plasma:fractal", "-depth", "8",
+              source.string()});
+        const fs::path pdf = Converted(source);
+        ASSERT_FALSE(pdf.empty());
+        ExpectSound(pdf);
+        const std::string images = Tool({"pdfimages", "-list", pdf.string()});
+        std::istringstream lines(images);
+        std::vector<std::string> row;
+        for (std::string line; std::getline(lines, line);)
+            if (Fields(line).size() >= 14 && Fields(line)[0] == "1")
+                row = Fields(line);
+        ASSERT_FALSE(row.empty()) << images;
+        EXPECT_EQ(row[8], c.encoding) << images;
+        if (std::string(c.encoding) != "image")
+            continue;
+        const fs::path stem = scratch_ / (std::string(c.name) + "-out");
+        Tool({"pdfimages", "-png", pdf.string(), stem.string()});
+        const ToolResult differing =
+            RunTool(scratch_, {"compare", "-metric", "AE", source.string(),
+                               stem.string() + "-000.png", (scratch_ / "difference.png").string()});
+        EXPECT_EQ(differing.err, "0") << "pixels that differ";
+    }
+}
+
 TEST_F(DocumentConversion, TextFillsPagesOf69LinesInItsEncoding) {
     std::string lines;
     for (int i = 1; i <= 150; ++i)

@@ -2,6 +2,7 @@
 
 #include <cwctype>
 #include <exception>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -19,8 +20,10 @@
 #include "app/document/text_pages_builder.h"
 #include "document/file_info.h"
 #include "engine/pdf_core.h"
+#include "objects/pdf_object_stream.h"
 #include "parser/save_context.h"
 #include "pictures/image_import.h"
+#include "pictures/picture.h"
 #include "platform/shell_folders/shell_folders.h"
 
 namespace DocumentHelpers {
@@ -91,13 +94,18 @@ bool ConvertImageToPdf(const fs::path& source, const fs::path& target, const fs:
         document.StopPageWorkers();
         return false;
     }
-    const std::shared_ptr<Core::Image1> picture = Core::ImageFromFile(source);
+    // Decoded once for the colour and the alpha.
+    const std::optional<Core::Picture> file = Core::ReadPictureFile(source);
+    const std::shared_ptr<Core::Image1> picture = file ? Core::ImageFromPicture(*file) : nullptr;
     if (picture == nullptr) {
         document.StopPageWorkers();
         return false;
     }
     try {
-        document.SetFirstPageImage(picture, Core::AlphaImageFromFile(source));
+        // A JPEG's pixels may go back into JPEG; any other picture stays lossless.
+        document.SetFirstPageImage(
+            picture, Core::AlphaImageFromPicture(*file),
+            file->format == Core::PictureFormat::Jpeg ? Core::SFK_DCTDecode : 0);
     } catch (const std::exception&) {
         document.StopPageWorkers();
         return false;

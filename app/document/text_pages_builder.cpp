@@ -208,6 +208,15 @@ void TextPagesBuilder::WritePage(int32_t index, Core::Page& page, std::u16string
     pending = AsParagraphs(cut) + rest;
 }
 
+void TextPagesBuilder::Release(Core::Page& page) {
+    // The history holds the typing of the page and the caret its block: both go first.
+    Core::CCaret& caret = document_.GetCaret();
+    caret.Detach();
+    document_.GetUndoHistory().Clear();
+    page.SaveContent();
+    page.Unload(true);
+}
+
 bool TextPagesBuilder::Build(const std::u16string& text) {
     std::u16string pending = AsParagraphs(text);
     int32_t index = 0;
@@ -226,6 +235,8 @@ bool TextPagesBuilder::Build(const std::u16string& text) {
             placed = false;
             break;
         }
+        if (!pending.empty())
+            Release(*page);
     }
     Core::CCaret& caret = document_.GetCaret();
     caret.Detach();

@@ -14,7 +14,8 @@ class Page;
 // into one text block per page through the document's caret, in the engine's default font,
 // black, at a size of 12 display pixels (9 points), and blank pages taken from the empty
 // template are added until all of it is placed; a page holds at most 69 lines. The caret is
-// detached and the undo history cleared at the end. GUI thread only (the caret is the view's).
+// detached and the undo history cleared at the end (and after each page, whose content is then
+// written into the document's file and unloaded). GUI thread only (the caret is the view's).
 class TextPagesBuilder {
 public:
     // `templatePath` is the one-page document new pages come from; `absentFont` is told when
@@ -49,6 +50,9 @@ private:
     void WritePage(int32_t index, Core::Page& page, std::u16string& pending);
     // Types text at the caret; characters without a font are left out (and told once).
     void Type(const std::u16string& text, bool& fontTold);
+    // A page whose text is complete is written into the document's file and its elements let
+    // go, so that a long text needs the memory of one page, not of all of them.
+    void Release(Core::Page& page);
 
     Core::Document& document_;
     std::filesystem::path templatePath_;

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -638,8 +639,22 @@ TEST_F(SaveAsCommands, SettingsOfTheOptimizedTypeShrinkThePhotographAndDropTheMe
     EXPECT_EQ(applied.aboveResolution, 100);
     EXPECT_EQ(applied.compression, 2);
     EXPECT_EQ(applied.quality, 1);
-    // The photograph is written again as a JPEG of low quality: a fraction of its size.
-    EXPECT_NE(images.find("jpeg"), std::string::npos) << images;
+    // The photograph is written again as a JPEG of low quality at 72 ppi where the page shows
+    // it (216 of its 900 pixels over 3 inches): a fraction of its size.
+    std::istringstream rows(images);
+    std::vector<std::string> row;
+    for (std::string line; std::getline(rows, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> fields;
+        for (std::string word; words >> word;)
+            fields.push_back(word);
+        if (fields.size() >= 14 && fields[0] == "1")
+            row = fields;
+    }
+    ASSERT_FALSE(row.empty()) << images;
+    EXPECT_EQ(row[3], "216") << images;
+    EXPECT_EQ(row[8], "jpeg") << images;
+    EXPECT_EQ(row[12], "72") << images;
     EXPECT_LT(fs::file_size(target) * 4, fs::file_size(source)) << images;
     const std::string json = Platform::RunProgram({"qpdf", "--json", target.string()}).output;
     EXPECT_EQ(json.find("/Metadata"), std::string::npos);

@@ -501,10 +501,10 @@ TEST_F(XObjectInterop, ImagesWeWriteAreReadByQpdfAndGiveTheSamePixels) {
     const auto check = RunTool(scratch_, {"qpdf", "--check", rewritten.string()});
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
     std::map<std::string, int> seen = CompareAll(rewritten);
-    // Under 64 pixels high, palettes, colour keys and bilevel images stay lossless; the
-    // 300 x 200 grey image is written as JPEG.
+    // Under 64 pixels high, palettes, colour keys and bilevel images stay lossless; so does
+    // the 300 x 200 grey image, which was stored without compression, pixel for pixel.
     EXPECT_EQ(seen["rgb/jpeg"], 0);
-    EXPECT_EQ(seen["gray/jpeg"], 1);
+    EXPECT_EQ(seen["gray/jpeg"], 0);
     EXPECT_GE(seen["rgb/image"], 4);
     EXPECT_EQ(seen["index/image"], 1);
     EXPECT_EQ(seen["sep/image"], 1);

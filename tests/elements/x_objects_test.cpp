@@ -14,6 +14,7 @@
 #include "codecs/malloc_buffer.h"
 #include "colour/color.h"
 #include "colour/color_space.h"
+#include "colour/color_space_device.h"
 #include "colour/test_resource_context.h"
 #include "colour/test_started_engine.h"
 #include "document/optimize_settings.h"
@@ -402,15 +403,26 @@ TEST_F(XObjects, AnUnchangedImageIsSavedAsItsOldReference) {
 }
 
 TEST_F(XObjects, RewrittenImagesChooseFlateOrDct) {
-    // 63 pixels wide: Flate; 640 x 480 RGB: DCT; 1-bit and Indexed: Flate at any size.
-    Open({{4, ImageStream("/Width 63 /Height 100 /BitsPerComponent 8 /ColorSpace /DeviceRGB", "")},
-          {5, ImageStream("/Width 640 /Height 480 /BitsPerComponent 8 /ColorSpace /DeviceRGB", "")},
+    // Changed samples keep their kind of encoding: a 640 x 480 RGB JPEG stays DCT, the same
+    // stored uncompressed stays lossless; 63 pixels wide, 1-bit and Indexed: Flate whatever
+    // they were.
+    Open({{4, ImageStream("/Width 63 /Height 100 /BitsPerComponent 8 /ColorSpace /DeviceRGB "
+                          "/Filter /DCTDecode",
+                          "")},
+          {5, ImageStream("/Width 640 /Height 480 /BitsPerComponent 8 /ColorSpace /DeviceRGB "
+                          "/Filter /DCTDecode",
+                          "")},
           {6, ImageStream("/Width 640 /Height 480 /BitsPerComponent 1", "")},
           {7, ImageStream("/Width 640 /Height 480 /BitsPerComponent 8 /ColorSpace [/Indexed "
                           "/DeviceRGB 1 <000000FFFFFF>]",
-                          "")}});
-    const std::pair<uint32_t, const char*> cases[] = {
-        {4, "FlateDecode"}, {5, "DCTDecode"}, {6, "FlateDecode"}, {7, "FlateDecode"}};
+                          "")},
+          {8,
+           ImageStream("/Width 640 /Height 480 /BitsPerComponent 8 /ColorSpace /DeviceRGB", "")}});
+    const std::pair<uint32_t, const char*> cases[] = {{4, "FlateDecode"},
+                                                      {5, "DCTDecode"},
+                                                      {6, "FlateDecode"},
+                                                      {7, "FlateDecode"},
+                                                      {8, "FlateDecode"}};
     for (const auto& [number, filter] : cases) {
         auto image = Get<XObjectImage>(number);
         image->SetImage(image->GetDecodedImage());
@@ -421,6 +433,12 @@ TEST_F(XObjects, RewrittenImagesChooseFlateOrDct) {
         EXPECT_EQ(EntryText(written, "Type"), "/XObject");
         EXPECT_EQ(EntryText(written, "ImageMask"), "false");
     }
+    // An image made in memory is written losslessly unless it says it came from a JPEG.
+    auto fresh = std::make_shared<XObjectImage>(
+        std::make_shared<Image1>(640, 480, 8, ColorSpaceDeviceRgb::GetShared()));
+    EXPECT_EQ(Saved(fresh->Save(repository_.get())).GetFilterName()->GetValue(), "FlateDecode");
+    fresh->SetFilterKind(SFK_DCTDecode);
+    EXPECT_EQ(Saved(fresh->Save(repository_.get())).GetFilterName()->GetValue(), "DCTDecode");
 }
 
 TEST_F(XObjects, RewritingKeepsDecodeAndColorKeyMaskArrays) {
@@ -483,6 +501,21 @@ TEST_F(XObjects, OptimisedSavingDownsamplesOnlyImagesAboveTheThreshold) {
     PDFObjectStream& written = Saved(image->Save(repository_.get()));
     EXPECT_EQ(EntryText(written, "Width"), "32");
     EXPECT_EQ(image->GetDecodedImage()->GetWidth(), 32);
+
+    // Where it is placed decides, not its own 150 dpi: shown 16 points wide its 32 pixels are
+    // 144 ppi, kept; shown 8 points wide (and 4 points wide elsewhere) they are 288 ppi, the
+    // largest placement, and come down to 150 ppi over those 8 points.
+    image->NotePlacement(Math::Matrix::MatrixFromCoefficients(16, 0, 0, 16, 0, 0));
+    Saved(image->Save(repository_.get()));
+    EXPECT_EQ(image->GetDecodedImage()->GetWidth(), 32);
+    image->NotePlacement(Math::Matrix::MatrixFromCoefficients(4, 0, 0, 4, 0, 0));
+    image->NotePlacement(Math::Matrix::MatrixFromCoefficients(0, -8, 8, 0, 0, 0));
+    PDFObjectStream& placed = Saved(image->Save(repository_.get()));
+    EXPECT_EQ(EntryText(placed, "Width"), "16");
+    EXPECT_EQ(EntryText(placed, "Height"), "16");
+    // The save forgot the placements: its own 150 dpi is below the threshold again.
+    Saved(image->Save(repository_.get()));
+    EXPECT_EQ(image->GetDecodedImage()->GetWidth(), 16);
 }
 
 TEST_F(XObjects, MasksAndSpacesAreSavedAndRegistered) {

@@ -1,13 +1,18 @@
-// pdfcore save [--progress] [--cancel-at N] [--optimize=KINDS] IN OUT: loads IN as an engine
-// document and saves it to OUT with SaveAs. --progress prints each change of the status text
-// or of the whole percent; --cancel-at asks the save to stop when stage N begins; --optimize
-// makes an optimised save that leaves out the metadata of the kinds named (document, pages,
-// forms, images, fonts, icc). A signed file is saved as an update appended to it, and says so.
+// pdfcore save [--progress] [--cancel-at N] [--optimize=KINDS] [--images=D,T,A,C,Q] IN OUT:
+// loads IN as an engine document and saves it to OUT with SaveAs. --progress prints each
+// change of the status text or of the whole percent; --cancel-at asks the save to stop when
+// stage N begins; --optimize makes an optimised save that leaves out the metadata of the kinds
+// named (document, pages, forms, images, fonts, icc); --images makes an optimised save that
+// rewrites colour and greyscale images with downsampling D (0 off, 1 average, 2 subsampling,
+// 3 bicubic) to T ppi for images shown above A ppi, compression C (0 keep, 1 JPEG 2000, 2 JPEG,
+// 3 ZIP) and quality Q (0 to 4). A signed file is saved as an update appended to it, and says
+// so.
 #include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Common/strings/utf8.h"
 #include "app/localization/localization.h"
@@ -87,6 +92,34 @@ bool SetOptimizedKinds(const std::string& list, std::ostream& err) {
     return true;
 }
 
+// "D,T,A,C,Q" into the colour and greyscale groups of the image settings.
+bool SetImageSettings(const std::string& list, std::ostream& err) {
+    std::istringstream fields(list);
+    std::vector<int32_t> values;
+    for (std::string field; std::getline(fields, field, ',');) {
+        char* end = nullptr;
+        const long value = std::strtol(field.c_str(), &end, 10);
+        if (field.empty() || *end != '\0' || value < 0 || value > 100000) {
+            values.clear();
+            break;
+        }
+        values.push_back(static_cast<int32_t>(value));
+    }
+    if (values.size() != 5 || values[0] > 3 || values[3] > 3 || values[4] > 4) {
+        err << "pdfcore: --images takes DOWNSAMPLE,TARGET,ABOVE,COMPRESSION,QUALITY\n";
+        return false;
+    }
+    Core::ImageOptimizeSettings& images = Core::OptimizeSettings::GetImageSettings();
+    for (Core::ImageOptimizeSettings::Group* group : {&images.colour, &images.greyscale}) {
+        group->downsample = values[0];
+        group->targetResolution = values[1];
+        group->aboveResolution = values[2];
+        group->compression = values[3];
+        group->quality = values[4];
+    }
+    return true;
+}
+
 }  // namespace
 
 int RunSave(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -110,6 +143,11 @@ int RunSave(const std::vector<std::string>& arguments, std::ostream& out, std::o
             kinds = argument.substr(11);
         } else if (argument == "--optimize") {
             optimize = true;
+        } else if (argument.starts_with("--images=")) {
+            if (!SetImageSettings(argument.substr(9), err)) {
+                return 2;
+            }
+            optimize = true;
         } else if (argument.starts_with("--")) {
             err << "pdfcore: unknown option " << argument << "\n";
             return 2;
@@ -118,7 +156,8 @@ int RunSave(const std::vector<std::string>& arguments, std::ostream& out, std::o
         }
     }
     if (files.size() != 2) {
-        err << "usage: pdfcore save [--progress] [--cancel-at N] [--optimize=KINDS] IN OUT\n";
+        err << "usage: pdfcore save [--progress] [--cancel-at N] [--optimize=KINDS] "
+               "[--images=D,T,A,C,Q] IN OUT\n";
         return 2;
     }
     if (optimize && !SetOptimizedKinds(kinds, err)) {

@@ -132,6 +132,11 @@ int32_t XObjectImage::GetFilterKind() const {
     return filterKind_;
 }
 
+void XObjectImage::SetFilterKind(int32_t filterKind) {
+    std::lock_guard<std::mutex> hold(lock_);
+    filterKind_ = filterKind;
+}
+
 int32_t XObjectImage::GetMaxWidth() const {
     std::lock_guard<std::mutex> hold(lock_);
     return MaxWidthUnlocked();
@@ -371,8 +376,36 @@ std::unique_ptr<PDFObjectStream> XObjectImage::Encode(bool& lossy) {
     return ImageSamples::MakeStream(image_, kind);
 }
 
+void XObjectImage::NotePlacement(const Math::Matrix& ctm) {
+    const float across = std::hypot(ctm.a(), ctm.b());
+    const float down = std::hypot(ctm.c(), ctm.d());
+    if (!std::isfinite(across) || !std::isfinite(down) || !(across > 0.0f) || !(down > 0.0f))
+        return;
+    std::shared_ptr<XObjectImage> mask;
+    std::shared_ptr<XObjectImage> softMask;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        mask = mask_;
+        softMask = softMask_;
+    }
+    // The masks cover the same unit square. Only the image's own masks, each once: a mask's
+    // masks are never drawn, and a damaged file may name the image as its own mask.
+    std::vector<XObjectImage*> covered{this};
+    for (XObjectImage* one : {mask.get(), softMask.get()}) {
+        if (one != nullptr && std::find(covered.begin(), covered.end(), one) == covered.end())
+            covered.push_back(one);
+    }
+    for (XObjectImage* image : covered) {
+        std::lock_guard<std::mutex> hold(image->lock_);
+        image->placedAcross_ = std::max(image->placedAcross_, across);
+        image->placedDown_ = std::max(image->placedDown_, down);
+    }
+}
+
 std::unique_ptr<PDFObject> XObjectImage::DoSave(ResourceContext* context) {
     std::unique_lock<std::mutex> hold(lock_);
+    const float placedAcross = std::exchange(placedAcross_, 0.0f);
+    const float placedDown = std::exchange(placedDown_, 0.0f);
     if (image_ == nullptr)
         return HasReference() ? GetReference()->Clone() : nullptr;
 
@@ -396,16 +429,32 @@ std::unique_ptr<PDFObject> XObjectImage::DoSave(ResourceContext* context) {
         const int32_t above = monochrome ? settings.monochrome.aboveResolution
                               : grey     ? settings.greyscale.aboveResolution
                                          : settings.colour.aboveResolution;
+        // The resolution that counts is the one the image is shown at on the page; the
+        // image's own (a picture file's header, 96 for an image read from a PDF) only stands
+        // in when no placement was noted.
+        double xResolution = image_->GetXResolution();
+        double yResolution = image_->GetYResolution();
+        if (placedAcross > 0.0f && placedDown > 0.0f) {
+            xResolution = image_->GetWidth() * 72.0 / placedAcross;
+            yResolution = image_->GetHeight() * 72.0 / placedDown;
+        }
         // Only images finer than the threshold are brought down to the target; a coarser one
         // is never scaled up.
-        const float resolution = std::max(image_->GetXResolution(), image_->GetYResolution());
-        if (downsample != 0 && target < above && target > 0 &&
-            resolution > static_cast<float>(above)) {
+        if (downsample != 0 && target < above && target > 0 && xResolution > 0.0 &&
+            yResolution > 0.0 && std::max(xResolution, yResolution) > above) {
             const int32_t method = downsample == kDownsampleSubsample ? Image1::kNearest
                                    : downsample == kDownsampleBicubic ? Image1::kBicubic
                                                                       : Image1::kAreaAverage;
-            if (auto resampled = Image1::Resample(image_, static_cast<float>(target),
-                                                  static_cast<float>(target), method)) {
+            // Pixels at the target resolution over the same extent; the tolerance keeps an
+            // extent of whole pixels from losing one to rounding.
+            const auto size = [target](int32_t pixels, double resolution) {
+                const double scaled = std::floor(pixels * (target / resolution) + 1e-6);
+                return static_cast<int32_t>(std::clamp(scaled, 1.0, static_cast<double>(pixels)));
+            };
+            if (auto resampled = Image1::ResampleToSize(
+                    image_, size(image_->GetWidth(), xResolution),
+                    size(image_->GetHeight(), yResolution), static_cast<float>(target),
+                    static_cast<float>(target), method)) {
                 image_ = std::move(resampled);
                 displayImage_.reset();
             }
@@ -424,7 +473,9 @@ std::unique_ptr<PDFObject> XObjectImage::DoSave(ResourceContext* context) {
             return GetReference()->Clone();
         filterKind_ = ChooseFilter(true);
     } else {
-        filterKind_ = ChooseFilter(false);
+        // Changed or new samples keep the kind of encoding they had: lossless ones (a PNG, a
+        // screenshot, a Flate image edited) never go through a lossy encoder on their own.
+        filterKind_ = ChooseFilter(true);
     }
 
     bool lossy = false;

@@ -53,6 +53,10 @@ public:
     bool IsModified() const;
     // The filter the samples were stored with (StreamFilterKind), the last one of a chain.
     int32_t GetFilterKind() const;
+    // The filter the samples are written with unless an optimised save asks for another: an
+    // image made in memory is written losslessly (Flate) unless its samples came from a lossy
+    // source, such as a JPEG picture, which may be written as JPEG again.
+    void SetFilterKind(int32_t filterKind);
 
     // The largest width (height) of the image, its mask and its soft mask.
     int32_t GetMaxWidth() const;
@@ -60,6 +64,11 @@ public:
     // Whether the image is shown smaller than its pixel size through the matrix (which maps
     // its pixels), or asks for interpolation.
     bool IsDownscaled(const Math::Matrix& matrix) const;
+    // Notes a placement of the image through the CTM that maps its unit square into page units
+    // (1/72 inch). The next save judges the image's resolution for downsampling by its largest
+    // placement noted since the last save, and by the image's own resolution when none was
+    // noted; that save forgets the notes. The masks are noted with the image.
+    void NotePlacement(const Math::Matrix& ctm);
 
     void Draw(DrawContext* context, const GraphicsParameters& params,
               const std::atomic<bool>& cancel) override;
@@ -99,6 +108,9 @@ private:
     std::shared_ptr<ColorSpace> loadedSpace_;
     bool modified_ = false;
     int32_t filterKind_ = 0;
+    // The largest placement noted, across and down in page units; 0 when none.
+    float placedAcross_ = 0.0f;
+    float placedDown_ = 0.0f;
 };
 
 }  // namespace Core

@@ -234,8 +234,20 @@ std::shared_ptr<Image1> Image1::Resample(const std::shared_ptr<Image1>& source, 
         const double scaled = std::floor(static_cast<double>(size) / from * to);
         return static_cast<int32_t>(std::clamp(scaled, 1.0, static_cast<double>(INT32_MAX)));
     };
-    const int32_t width = newSize(src.width_, src.xResolution_, xResolution);
-    const int32_t height = newSize(src.height_, src.yResolution_, yResolution);
+    return ResampleToSize(source, newSize(src.width_, src.xResolution_, xResolution),
+                          newSize(src.height_, src.yResolution_, yResolution), xResolution,
+                          yResolution, method);
+}
+
+std::shared_ptr<Image1> Image1::ResampleToSize(const std::shared_ptr<Image1>& source, int32_t width,
+                                               int32_t height, float xResolution, float yResolution,
+                                               int32_t method) {
+    if (!source) {
+        return nullptr;
+    }
+    Image1& src = *source;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
     auto result = std::make_shared<Image1>(width, height, src.bitsPerComponent_, src.colorSpace_,
                                            src.decodeRanges_, src.renderingIntent_,
                                            src.interpolate_, src.imageMask_);

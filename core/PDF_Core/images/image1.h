@@ -105,6 +105,11 @@ public:
     // for unknown methods) or bicubic (2).
     static std::shared_ptr<Image1> Resample(const std::shared_ptr<Image1>& source,
                                             float xResolution, float yResolution, int32_t method);
+    // The same, to a pixel size given (each at least 1); the new image states the resolutions
+    // given. Null without a source.
+    static std::shared_ptr<Image1> ResampleToSize(const std::shared_ptr<Image1>& source,
+                                                  int32_t width, int32_t height, float xResolution,
+                                                  float yResolution, int32_t method);
     // A new image of a part of the source: `region` in fractions of the image (0 to 1), its
     // top the smaller row fraction. The part is kept inside the source; null when it is empty.
     static std::shared_ptr<Image1> Crop(const std::shared_ptr<Image1>& source,

@@ -217,9 +217,10 @@ public:
     // Places the image (with its mask, when given: a stencil as /Mask, else as /SMask) as one
     // more element of the first page, at one page unit per pixel of a 96 dpi image and upright
     // as the page is shown, and makes all five page boxes the image's bounds from the origin.
-    // Nothing without a first page or an image.
+    // Nothing without a first page or an image. `filterKind` is the filter the picture is
+    // written with (XObjectImage::SetFilterKind): 0 keeps it lossless.
     void SetFirstPageImage(const std::shared_ptr<Image1>& image,
-                           const std::shared_ptr<Image1>& mask);
+                           const std::shared_ptr<Image1>& mask, int32_t filterKind = 0);
     // Makes the first page the holder's form XObject of the source, copied into this document:
     // the form's elements replace the page's, its resource names become the page's, and its
     // /BBox all five boxes. The holder is asked for the form in the source's repository. False

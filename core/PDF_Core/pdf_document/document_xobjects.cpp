@@ -235,7 +235,7 @@ std::shared_ptr<XObjectForm> Document::CreateFormXObjectFromImage(
 }
 
 void Document::SetFirstPageImage(const std::shared_ptr<Image1>& image,
-                                 const std::shared_ptr<Image1>& mask) {
+                                 const std::shared_ptr<Image1>& mask, int32_t filterKind) {
     Page* page = GetPage(0);
     if (page == nullptr || page->GetPdfPage() == nullptr || image == nullptr) {
         return;
@@ -243,6 +243,8 @@ void Document::SetFirstPageImage(const std::shared_ptr<Image1>& image,
     // The page makes the picture's element after loading what it shows, so that the picture
     // goes after the page's elements.
     std::unique_ptr<RasterImage> element = page->CreateRasterImage(image, mask);
+    if (filterKind != 0)
+        static_cast<XObjectImage&>(*element->GetXObject()).SetFilterKind(filterKind);
 
     // One page unit per pixel of a 96 dpi image: an image of another resolution keeps its size
     // in inches.

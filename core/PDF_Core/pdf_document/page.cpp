@@ -641,6 +641,18 @@ void Page::SaveContent() {
 
 void Page::SaveResources() {
     if (pdfPage_ != nullptr) {
+        if (OptimizeSettings::IsEnabled()) {
+            // Downsampling judges an image by the resolution it is shown at on this page.
+            std::lock_guard content(contentMutex_);
+            for (GraphicsObject* placed : CollectImages()) {
+                if (placed->GetType() != PageElement::kRasterImage)
+                    continue;
+                const std::shared_ptr<XObject>& object =
+                    static_cast<RasterImage*>(placed)->GetXObject();
+                if (object != nullptr && object->GetSubtype() == XObject::kImage)
+                    static_cast<XObjectImage&>(*object).NotePlacement(placed->params.ctm);
+            }
+        }
         std::unique_ptr<PDFObjectDictionary> dictionary = Used().resources.BuildDictionary();
         // Marked content names its property lists as it found them, and the tables never hold
         // them: the page's own /Properties stays with the names that refer to it.

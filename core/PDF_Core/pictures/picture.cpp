@@ -60,7 +60,8 @@ PictureFormat DetectPictureFormat(std::span<const uint8_t> data) {
 std::optional<Picture> DecodePicture(std::span<const uint8_t> data, const PictureLimits& limits) {
     Picture picture;
     bool decoded = false;
-    switch (DetectPictureFormat(data)) {
+    picture.format = DetectPictureFormat(data);
+    switch (picture.format) {
         case PictureFormat::Png:
             decoded = PictureReaders::ReadPng(data, limits, picture);
             break;

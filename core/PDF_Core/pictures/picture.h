@@ -10,6 +10,9 @@
 
 namespace Core {
 
+// The file formats a picture is decoded from.
+enum class PictureFormat { Unknown, Png, Jpeg, Tiff, Gif, Bmp };
+
 // A picture decoded from an image file (PNG, JPEG, TIFF, GIF or BMP, told by its first
 // bytes): the first frame as straight (not premultiplied) 32-bit ARGB pixels, rows top to
 // bottom, with the resolution the file states (96 dpi when it states none).
@@ -22,6 +25,8 @@ struct Picture {
     // with an alpha sample, BMP with an alpha mask. Palette transparency of GIF is not one.
     bool hasAlpha = false;
     std::vector<uint32_t> pixels;  // width x height, 0xAARRGGBB
+    // What the file was: a JPEG's pixels already went through a lossy encoder.
+    PictureFormat format = PictureFormat::Unknown;
 };
 
 // Bounds for decoding untrusted image files; the fuzz target passes smaller ones.
@@ -31,9 +36,6 @@ struct PictureLimits {
     // Bytes of an image file read from disk.
     int64_t maxFileBytes = kMaxImageBytes;
 };
-
-// The file formats a picture is decoded from.
-enum class PictureFormat { Unknown, Png, Jpeg, Tiff, Gif, Bmp };
 
 // The format of image file data by its signature.
 PictureFormat DetectPictureFormat(std::span<const uint8_t> data);
