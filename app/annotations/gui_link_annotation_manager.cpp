@@ -1,68 +1,154 @@
 #include "app/annotations/gui_link_annotation_manager.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "Common/strings/string_helpers.h"
 #include "app/annotations/gui_link_annotation.h"
+#include "app/layout/page_manager.h"
+#include "app/layout/page_view.h"
+#include "app/view/document_view.h"
+#include "base/core_exception.h"
+#include "document/pdf_action.h"
+#include "document/pdf_action_kinds.h"
 #include "document/pdf_action_tree.h"
 #include "document/pdf_destination.h"
 #include "forms/annotations_manager.h"
 #include "forms/link_annotation.h"
+#include "pdf_document/document.h"
+#include "pdf_document/page.h"
 
-std::shared_ptr<Core::LinkAnnotation> GUILinkAnnotationManager::LinkAt(const Math::Point& pagePoint,
-                                                                       int32_t pageIndex) const {
-    Core::AnnotationsManager* annotations = PageAnnotations(pageIndex);
-    if (annotations == nullptr)
-        return nullptr;
-    const auto& links = annotations->GetLinks();
-    // The last drawn is on top.
-    for (auto it = links.rbegin(); it != links.rend(); ++it) {
-        if (*it != nullptr && (*it)->IsVisible() && (*it)->GetRect().Contains(pagePoint))
-            return *it;
+GUILinkAnnotationManager::~GUILinkAnnotationManager() = default;
+
+void GUILinkAnnotationManager::LoadAnnotations(PageManager& pages, BaseDocumentView& view) {
+    Core::Document* document = view.GetEngineDocument();
+    if (document == nullptr)
+        return;
+    HideAll();
+    for (const std::shared_ptr<PageView>& pageView : LaidOutPages(pages)) {
+        const int32_t pageIndex = pageView->PageIndex();
+        if (pageIndex < 0 || pageIndex >= document->GetPageCount())
+            continue;
+        Core::Page* page = document->GetPage(pageIndex);
+        if (page == nullptr)
+            continue;
+        const std::vector<std::shared_ptr<Core::LinkAnnotation>> links =
+            page->GetAnnotationsManager().GetLinks();
+        if (ShowPage(pageIndex))
+            continue;
+        for (const std::shared_ptr<Core::LinkAnnotation>& link : links) {
+            try {
+                objects_.push_back(
+                    std::make_shared<GUILinkAnnotation>(link, page, pageView, &view));
+            } catch (const Core::CCore_Exception&) {
+                // A link that cannot be shown is left out; the others are.
+            }
+        }
     }
-    return nullptr;
+}
+
+GUIAnnotation* GUILinkAnnotationManager::FindAt(const Math::Point& pagePoint, int32_t pageIndex) {
+    GUIAnnotation* found = GUIAnnotationsManager::FindAt(pagePoint, pageIndex);
+    if (found != nullptr)
+        lastHit_ = found;
+    return found;
 }
 
 int32_t GUILinkAnnotationManager::OnLButtonDown(const Math::Point& pagePoint, int32_t pageIndex) {
-    pressed_ = nullptr;
-    objects_.clear();
-    std::shared_ptr<Core::LinkAnnotation> link = LinkAt(pagePoint, pageIndex);
-    if (link == nullptr)
+    GUIAnnotation* link = FindAt(pagePoint, pageIndex);
+    if (link == nullptr || link == pressed_)
         return -1;
-    objects_.push_back(std::make_shared<GUILinkAnnotation>(std::move(link), pageIndex));
-    pressed_ = objects_.back().get();
-    return kLinkCursor;
+    pressed_ = link;
+    return kPressedCursor;
 }
 
 int32_t GUILinkAnnotationManager::OnLButtonUp(const Math::Point& pagePoint, int32_t pageIndex) {
     auto* pressed = dynamic_cast<GUILinkAnnotation*>(pressed_);
     pressed_ = nullptr;
-    if (pressed == nullptr || pressed->GetPageIndex() != pageIndex)
+    if (pressed == nullptr || FindAt(pagePoint, pageIndex) != pressed)
         return -1;
+    BaseDocumentView* view = pressed->GetDocumentView();
     const std::shared_ptr<Core::LinkAnnotation> link = pressed->GetLink();
-    if (link == nullptr || LinkAt(pagePoint, pageIndex) != link)
+    if (view == nullptr || link == nullptr)
+        return 0;
+    const std::shared_ptr<Core::PDFActionTree>& actions = link->GetActionTree();
+    if (actions != nullptr && actions->GetRootAction() != nullptr) {
+        // The tree is held while it runs: an action may change the link.
+        const std::shared_ptr<Core::PDFActionTree> running = actions;
+        view->RunActions(*running);
+    } else if (const std::shared_ptr<Core::CPDF_Destination> destination = link->GetDestination()) {
+        view->GoToDestination(*destination);
+    }
+    if (auto* documentView = dynamic_cast<DocumentView*>(view))
+        documentView->UpdateView();
+    return 0;
+}
+
+int32_t GUILinkAnnotationManager::OnMouseMove(const Math::Point& pagePoint, int32_t pageIndex,
+                                              bool buttonHeld) {
+    if (buttonHeld) {
+        GUIAnnotation* under = FindAt(pagePoint, pageIndex);
+        return under != nullptr && under == pressed_ ? kPressedCursor : kLinkCursor;
+    }
+    auto* link = dynamic_cast<GUILinkAnnotation*>(FindAt(pagePoint, pageIndex));
+    if (link == nullptr)
         return -1;
-    Follow(*link);
+    auto* view = dynamic_cast<DocumentView*>(link->GetDocumentView());
+    const std::shared_ptr<Core::LinkAnnotation> engine = link->GetLink();
+    if (view == nullptr || engine == nullptr || engine->GetActionTree() == nullptr)
+        return kLinkCursor;
+    const std::shared_ptr<Core::PDFAction> first = engine->GetActionTree()->GetRootAction();
+    if (first == nullptr || first->GetKind() != Core::kActionURI || view->GetToolTip().IsShown())
+        return kLinkCursor;
+    const auto* uri = dynamic_cast<const Core::PDFActionURI*>(first.get());
+    if (uri == nullptr)
+        return kLinkCursor;
+    Math::Point device;
+    view->PageToClient(device, pagePoint, pageIndex);
+    const POINT point{static_cast<int32_t>(std::trunc(device.x)),
+                      static_cast<int32_t>(std::trunc(device.y))};
+    view->ShowToolTip(GetLastHitRect(), point, u"", StringHelpers::FromUtf8(uri->GetURI()));
     return kLinkCursor;
 }
 
-int32_t GUILinkAnnotationManager::HoverCursor(const Math::Point& pagePoint, int32_t pageIndex) {
-    return LinkAt(pagePoint, pageIndex) != nullptr ? kLinkCursor : -1;
-}
-
 void GUILinkAnnotationManager::Refresh(bool dropObjects) {
-    if (dropObjects)
+    if (dropObjects) {
         pressed_ = nullptr;
+        lastHit_ = nullptr;
+    }
     GUIAnnotationsManager::Refresh(dropObjects);
 }
 
-void GUILinkAnnotationManager::Follow(Core::LinkAnnotation& link) {
-    const std::shared_ptr<Core::PDFActionTree>& actions = link.GetActionTree();
-    if (actions != nullptr && actions->GetRootAction() != nullptr) {
-        RunActions(*actions);
-        return;
+void GUILinkAnnotationManager::Draw(Graphics::Surface& surface) {
+    GUIAnnotationsManager::Draw(surface);
+    if (auto* pressed = dynamic_cast<GUILinkAnnotation*>(pressed_)) {
+        if (pressed->IsVisible() && !pressed->IsDeleted())
+            pressed->DrawPressed(surface);
     }
-    // A link with only a destination goes there as a go-to action would.
-    if (link.GetDestination() == nullptr)
+}
+
+bool GUILinkAnnotationManager::AddAnnotation(std::shared_ptr<GUIAnnotation> object) {
+    if (!GUIAnnotationsManager::AddAnnotation(std::move(object)))
+        return false;
+    // The base appends; the newest link goes first, so that it is found first.
+    objects_.splice(objects_.begin(), objects_, std::prev(objects_.end()));
+    return true;
+}
+
+RECT GUILinkAnnotationManager::GetLastHitRect() const {
+    if (lastHit_ == nullptr)
+        return RECT{0, 0, 0, 0};
+    const Math::Rectangle device = lastHit_->GetDeviceRect();
+    // Screen orientation, as the tip's test of the point expects.
+    const Math::Rectangle rect(
+        std::min(device.left, device.right), std::min(device.top, device.bottom),
+        std::max(device.left, device.right), std::max(device.top, device.bottom));
+    return rect.ToRECT();
+}
+
+void GUILinkAnnotationManager::EditCurrent() {
+    if (current_ == nullptr)
         return;
-    Core::PDFActionTree goTo(link.GetCatalog());
-    goTo.AddGoTo(std::make_unique<Core::CPDF_Destination>(*link.GetDestination()));
-    RunActions(goTo);
+    if (auto* view = dynamic_cast<DocumentView*>(current_->GetDocumentView()))
+        view->EditLink(*current_);
 }

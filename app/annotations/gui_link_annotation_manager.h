@@ -3,36 +3,39 @@
 #include <memory>
 
 #include "app/annotations/gui_annotations_manager.h"
+#include "geometry/win_structs.h"
 
-namespace Core {
-class LinkAnnotation;
-}
-
-// Links: the one kind besides form fields that reacts to the mouse. A press on a link makes
-// it the pressed link; the release on that same link follows it through the view (its action
-// list, or its destination as a go-to action). The links are found on their page at each
-// press: none is drawn yet.
+// The view's links. It makes the objects of the pages laid out (reusing them when a page comes
+// back), draws them and the pressed one inverted, follows a link when the button goes down and
+// up on it (its actions, else its destination), and shows a web link's address while the
+// pointer rests on it. A link added by the user goes to the front, so it wins over older links
+// that it overlaps.
 class GUILinkAnnotationManager : public GUIAnnotationsManager {
 public:
-    // The pointing hand over a link.
+    // The pointing hand over a link, the grabbing hand while one is pressed.
     static constexpr int32_t kLinkCursor = 7;
+    static constexpr int32_t kPressedCursor = 6;
 
-    void LoadAnnotations(PageManager&, BaseDocumentView&) override {}
+    ~GUILinkAnnotationManager() override;
+
+    void LoadAnnotations(PageManager& pages, BaseDocumentView& view) override;
     int32_t OnLButtonDown(const Math::Point& pagePoint, int32_t pageIndex) override;
     int32_t OnLButtonUp(const Math::Point& pagePoint, int32_t pageIndex) override;
-    int32_t OnMouseMove(const Math::Point&, int32_t, bool) override { return -1; }
-    int32_t HoverCursor(const Math::Point& pagePoint, int32_t pageIndex) override;
+    int32_t OnMouseMove(const Math::Point& pagePoint, int32_t pageIndex, bool buttonHeld) override;
     void Refresh(bool dropObjects) override;
+    void Draw(Graphics::Surface& surface) override;
+    bool AddAnnotation(std::shared_ptr<GUIAnnotation> object) override;
+    GUIAnnotation* FindAt(const Math::Point& pagePoint, int32_t pageIndex) override;
 
-    GUIAnnotation* PressedLink() const noexcept { return pressed_; }
-    void SetPressedLink(GUIAnnotation* link) noexcept { pressed_ = link; }
-
-    // The topmost visible link of the page at the page point; null for none.
-    std::shared_ptr<Core::LinkAnnotation> LinkAt(const Math::Point& pagePoint,
-                                                 int32_t pageIndex) const;
+    GUIAnnotation* GetPressed() const noexcept { return pressed_; }
+    void SetPressed(GUIAnnotation* link) noexcept { pressed_ = link; }
+    GUIAnnotation* GetLastHit() const noexcept { return lastHit_; }
+    // The last link found, in view pixels.
+    RECT GetLastHitRect() const;
+    // Hands the current link to the view's link editing; nothing without one.
+    void EditCurrent();
 
 private:
-    void Follow(Core::LinkAnnotation& link);
-
     GUIAnnotation* pressed_ = nullptr;
+    GUIAnnotation* lastHit_ = nullptr;
 };

@@ -752,8 +752,9 @@ void DocumentView::OnDraw(Graphics::Surface& screen) {
                 Math::Matrix placement;
                 placement.Translate(whole.left, whole.top, false);
                 // Hidden comments leave the page's annotations undrawn.
+                // The links are the link manager's to draw, with their pressed feedback.
                 if (!commentsHidden_)
-                    page->DrawAnnotations(back, zoom, angle, placement, false);
+                    page->DrawAnnotations(back, zoom, angle, placement, false, false);
                 page->DrawSelection(back, whole);
             }
         }
@@ -788,6 +789,8 @@ void DocumentView::OnDraw(Graphics::Surface& screen) {
         if (selection_) {
             selection_->Draw(back, pages);
         }
+        if (!commentsHidden_)
+            DrawSelectedLinkFrame(back);
         if (flipper_) {
             flipper_->DrawButtons(back);
         }

@@ -28,6 +28,7 @@ class RasterReference;
 class DocumentPermissions;
 class FlipperView;
 class FullscreenNavigationDialog;
+class GUIAnnotation;
 class GUIAnnotationsManager;
 class LayeredWindow;
 class MultiSelectionTransformer;
@@ -363,6 +364,12 @@ public:
                      const std::u16string& text);
     // The arrow keys move the selected object by one unit; whether the key was taken.
     bool NudgeSelection(int32_t key);
+    // After a followed link: painted again, with the navigation controls and commands of the
+    // page now shown.
+    void UpdateView();
+    // The ribbon's link editing: the link becomes the selected one and the properties pane
+    // shows it.
+    void EditLink(GUIAnnotation& link);
     // Whether the caret is making a selection with the mouse (a press on text until the
     // release).
     bool IsSelectingTextByMouse() const noexcept { return mouseSelecting_; }
@@ -646,6 +653,11 @@ private:
 
     // The context menus and their finders.
     void ShowContextMenu(const ContextMenu& menu, const POINT& client);
+    // The Edit tool's press on a link: it becomes the selected link, shown in the properties
+    // pane; whether there was one.
+    bool SelectLinkAt(const POINT& point);
+    // The frame of the selected link.
+    void DrawSelectedLinkFrame(Graphics::Surface& surface);
     bool FindAnnotationAt(GUIAnnotationsManager& manager, const POINT& point, uint32_t group,
                           const ContextMenu& menu);
     void HandMenu(const POINT& point);

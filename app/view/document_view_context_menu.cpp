@@ -14,6 +14,8 @@
 #include "app/annotations/gui_widget_annotation.h"
 #include "app/annotations/gui_widget_annotations_manager.h"
 #include "app/document/pdf_document.h"
+#include "app/document_controller/document_controller.h"
+#include "app/document_controller/pane_views.h"
 #include "app/document_controller/document_permissions.h"
 #include "app/layout/page_manager.h"
 #include "app/layout/page_view.h"
@@ -379,6 +381,16 @@ bool DocumentView::DeleteKey(Core::Document& document, int32_t key) {
     if (editMode_ == kClip && activeTransformer_) {
         // The clipping path of the image goes with the clipping tool's edits.
         AskPermission(kModifyContent);
+        return true;
+    }
+    GUILinkAnnotationManager& links = GetLinkAnnotations();
+    if (editMode_ == kEdit && links.GetSelected() != nullptr) {
+        if (AskPermission(kChangeAnnotations) && links.DeleteSelected()) {
+            if (const std::shared_ptr<DocumentController> controller = GetDocument())
+                controller->GetPropertiesView()->ShowAnnotation(nullptr);
+            ClearSelection();
+            Invalidate();
+        }
         return true;
     }
     GUITextMarkupAnnotationsManager& markups = GetTextMarkupAnnotations();

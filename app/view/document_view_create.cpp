@@ -15,6 +15,7 @@
 #include "Common/system/system_helpers.h"
 #include "app/actions/action_helpers.h"
 #include "app/actions/action_registry.h"
+#include "app/annotations/gui_link_annotation.h"
 #include "app/dialogs/form_event_dialog.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
@@ -433,9 +434,12 @@ int32_t DocumentView::CreateLink(const PageView& pageView, const Math::Rectangle
         return -1;
     }
     page->GetAnnotationsManager().AddLink(link);
-    auto action = std::make_unique<Core::CAdd_Annotation_Action>(true, pageIndex, *link);
-    action->Apply(*document);
-    document->GetUndoHistory().Add(std::move(action));
+    // The on-screen link records the addition as an undo step and is found first.
+    std::shared_ptr<PageView> placed = GetPageManager().PageViewOfPage(pageIndex);
+    if (placed == nullptr)
+        placed = std::make_shared<PageInfo>(pageIndex, Math::Rectangle());
+    GetLinkAnnotations().AddAnnotation(
+        std::make_shared<GUILinkAnnotation>(link, page, std::move(placed), this));
     Refresh();
     // The new link's actions are edited at once.
     wxWindow* parent = GetMainFrame() != nullptr ? static_cast<wxWindow*>(GetMainFrame())

@@ -134,7 +134,9 @@ int32_t DocumentView::HandToolPress(const POINT& point) {
         // With comments hidden the link still takes the press, but nothing comes of it.
         const int32_t code = GetLinkAnnotations().OnLButtonDown(pagePoint, pageView->PageIndex());
         if (code != -1 && !commentsHidden_) {
+            // The pressed link is drawn inverted until the release.
             Refresh();
+            Invalidate();
             return code;
         }
     }
@@ -159,7 +161,7 @@ int32_t DocumentView::HandToolMove(bool button, const POINT& point) {
     if (button) {
         // A drag lets go of the pressed link: it pans instead.
         if (!commentsHidden_) {
-            GetLinkAnnotations().SetPressedLink(nullptr);
+            GetLinkAnnotations().SetPressed(nullptr);
             SetAnnotationManagersActive(false);
         }
         if (!flipper_) {
@@ -173,11 +175,13 @@ int32_t DocumentView::HandToolMove(bool button, const POINT& point) {
         if (pageView && pageView->IsPlaced()) {
             Math::Point pagePoint;
             ClientToPage(pagePoint, client, *pageView);
+            // The link first (it shows a web address in a tip), then the comments.
             GUIAnnotationsManager* managers[] = {
                 &GetLinkAnnotations(),  &GetTextAnnotations(), &GetTextMarkupAnnotations(),
                 &GetStampAnnotations(), &GetInkAnnotations(),  &GetShapeAnnotations()};
             for (GUIAnnotationsManager* manager : managers) {
-                if (manager->HoverCursor(pagePoint, pageView->PageIndex()) == kPointingHandCursor)
+                if (manager->OnMouseMove(pagePoint, pageView->PageIndex(), false) ==
+                    kPointingHandCursor)
                     return kPointingHandCursor;
             }
         }
@@ -199,7 +203,7 @@ int32_t DocumentView::HandToolRelease(const POINT& point) {
     if (code != -1)
         return code;
     GUILinkAnnotationManager& links = GetLinkAnnotations();
-    if (links.PressedLink() != nullptr && !commentsHidden_) {
+    if (links.GetPressed() != nullptr && !commentsHidden_) {
         const Math::Point client = ClientPoint(point);
         const std::shared_ptr<PageView> pageView = GetPageManager().PageViewAt(client);
         if (pageView && pageView->IsPlaced()) {
@@ -208,13 +212,15 @@ int32_t DocumentView::HandToolRelease(const POINT& point) {
             if (links.OnLButtonUp(pagePoint, pageView->PageIndex()) != -1)
                 return kOpenHandCursor;
         } else {
-            links.SetPressedLink(nullptr);
+            links.SetPressed(nullptr);
         }
+        // The pressed link's inverted box goes.
         Refresh();
+        Invalidate();
         return kOpenHandCursor;
     }
     // A press kept by the link while comments were hidden ends here.
-    links.SetPressedLink(nullptr);
+    links.SetPressed(nullptr);
     if (flipper_) {
         const int32_t answer =
             flipper_->OnMouseUp(static_cast<float>(point.x), static_cast<float>(point.y));

@@ -657,6 +657,11 @@ int32_t DocumentView::EditToolPress(const POINT& point) {
     }
 
     ClearSelection();
+    // A link on top of the page's content takes the press: it becomes the selected link.
+    if (!commentsHidden_ && SelectLinkAt(point)) {
+        registry.UpdateAction(kCreateLinkCommand);
+        return kArrowCursor;
+    }
     int32_t answer = kArrowCursor;
     if (pageView && pageView->IsPlaced()) {
         const int32_t pageIndex = pageView->PageIndex();

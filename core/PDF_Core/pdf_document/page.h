@@ -203,9 +203,9 @@ public:
     void DrawToSurface(Graphics::Surface& surface, float zoom, float angle,
                        const Math::Matrix& matrix, bool matrixFirst);
     // Draws the page's annotations that are not form fields' widgets, placed as DrawToSurface
-    // places the page.
+    // places the page; the links only when asked (the document view draws its own).
     void DrawAnnotations(Graphics::Surface& surface, float zoom, float angle,
-                         const Math::Matrix& matrix, bool matrixFirst);
+                         const Math::Matrix& matrix, bool matrixFirst, bool withLinks = true);
     // Draws the highlight of the selected content through the work raster's display matrix,
     // moved to the top-left corner of the placement; nothing while another thread holds the
     // content, so painting never waits.

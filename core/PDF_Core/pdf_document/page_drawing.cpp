@@ -384,7 +384,7 @@ void Page::DrawToSurface(Graphics::Surface& surface, float zoom, float angle,
 }
 
 void Page::DrawAnnotations(Graphics::Surface& surface, float zoom, float angle,
-                           const Math::Matrix& matrix, bool matrixFirst) {
+                           const Math::Matrix& matrix, bool matrixFirst, bool withLinks) {
     const auto access = FileAccess();
     const SurfaceStateScope state(surface);
     PlaceOnSurface(surface, zoom, angle, matrix, matrixFirst);
@@ -406,7 +406,7 @@ void Page::DrawAnnotations(Graphics::Surface& surface, float zoom, float angle,
         drawMarkup(drawMarkup, markup);
     }
     for (const auto& link : annotations.GetLinks()) {
-        if (!link->IsDeleted()) {
+        if (withLinks && !link->IsDeleted()) {
             DrawContext each = context;
             link->Draw(each, false);
         }

@@ -1,0 +1,66 @@
+// The links of the document view under the Edit tool: a press selects one, its frame is drawn,
+// Delete removes it as an undo step; and the view's side of following one.
+
+#include "app/actions/action_registry.h"
+#include "app/annotations/gui_annotation.h"
+#include "app/annotations/gui_link_annotation_manager.h"
+#include "app/document_controller/document_controller.h"
+#include "app/document_controller/pane_views.h"
+#include "app/layout/page_manager.h"
+#include "app/layout/page_view.h"
+#include "app/view/document_view.h"
+#include "graphics/pen.h"
+#include "graphics/surface.h"
+
+namespace {
+
+constexpr int32_t kNavigationGroup = 2226;
+// The selection frame: blue, one pixel, dashed.
+constexpr uint32_t kFrameColour = 0xFF1E5AC8;
+
+}  // namespace
+
+void DocumentView::UpdateView() {
+    Invalidate();
+    UpdateNavigationControls();
+    ActionRegistry::Instance().UpdateActions(kNavigationGroup);
+}
+
+void DocumentView::EditLink(GUIAnnotation& link) {
+    GUILinkAnnotationManager& links = GetLinkAnnotations();
+    links.ClearSelection();
+    link.SetSelected(true);
+    links.SetCurrent(&link);
+    if (const std::shared_ptr<DocumentController> controller = GetDocument())
+        controller->GetPropertiesView()->ShowAnnotation(&link);
+    Invalidate();
+}
+
+bool DocumentView::SelectLinkAt(const POINT& point) {
+    const Math::Point client = ClientPoint(point);
+    const std::shared_ptr<PageView> pageView = GetPageManager().PageViewAt(client);
+    if (pageView == nullptr || !pageView->IsPlaced())
+        return false;
+    Math::Point pagePoint;
+    ClientToPage(pagePoint, client, *pageView);
+    GUIAnnotation* link = GetLinkAnnotations().FindAt(pagePoint, pageView->PageIndex());
+    if (link == nullptr)
+        return false;
+    EditLink(*link);
+    return true;
+}
+
+void DocumentView::DrawSelectedLinkFrame(Graphics::Surface& surface) {
+    const GUIAnnotation* selected = GetLinkAnnotations().GetSelected();
+    if (selected == nullptr)
+        return;
+    Math::Rectangle frame = selected->GetDeviceRect();
+    frame.Normalize();
+    const Graphics::PenPtr pen = surface.CreatePen(kFrameColour, 1.0f);
+    pen->SetDashPattern({2.0f, 2.0f});
+    surface.SaveState();
+    surface.Transform() = Math::Matrix();
+    surface.ApplyTransform();
+    surface.DrawRectangle(frame, pen, Math::Matrix());
+    surface.RestoreState();
+}
