@@ -365,6 +365,8 @@ TEST(GUILinks, PublishesItsSixPropertiesReadOnlyOutsideTheEditTool) {
     EXPECT_EQ(type->GetValue(), u"Link");
     auto highlight = std::static_pointer_cast<Property<EnumList>>(list.GetGroup(1)->GetProperty(1));
     EXPECT_EQ(highlight->GetValue().value, 2);
+    // A link that names no highlight mode inverts, as the file format says.
+    EXPECT_EQ(session.Link(3)->GetHighlightMode().value, 1);
     EXPECT_EQ(highlight->GetValue().choices.size(), 4u);
     auto style = std::static_pointer_cast<Property<EnumList>>(list.GetGroup(1)->GetProperty(3));
     EXPECT_EQ(style->GetValue().value, 1);

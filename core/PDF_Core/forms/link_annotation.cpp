@@ -50,6 +50,8 @@ bool LinkAnnotation::Load(const PDFObjectDictionary& dictionary,
         if (destination_ != nullptr)
             loadedDestination_ = dest->Clone();
     }
+    // A link that names no highlight mode has the file format's default, Invert.
+    highlightMode_ = kInvert;
     if (const PDFObject* h = dictionary.GetObject("H")) {
         if (PDFObjectName::ClassOf(*h)) {
             const std::string& name = static_cast<const PDFObjectName*>(h)->GetValue();

@@ -28,9 +28,9 @@ public:
     LinkAnnotation(Repository* repository, CPDF_Root* catalog);
     ~LinkAnnotation() override;
 
-    // The base's entries, then A (which wins over Dest), Dest, H, PA (direct only), QuadPoints
-    // and BS (or a style made from the /Border record). A named destination whose tree entry
-    // holds a D of the wrong kind throws CDocument_Exception 61.
+    // The base's entries, then A (which wins over Dest), Dest, H (Invert when missing), PA
+    // (direct only), QuadPoints and BS (or a style made from the /Border record). A named
+    // destination whose tree entry holds a D of the wrong kind throws CDocument_Exception 61.
     bool Load(const PDFObjectDictionary& dictionary, const PDFObjectReference* reference) override;
     // When new or modified: stored with Subtype, A, Dest, H, PA, QuadPoints and BS. The own
     // reference is appended to `annots`; the modified mark stays, so a changed link is stored

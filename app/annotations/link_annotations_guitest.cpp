@@ -1,0 +1,309 @@
+// The links of a LibreOffice page on a real display, driven with xdotool: a click on the
+// in-document link shows its target page as pdftoppm draws it, a held press shows the link
+// inverted, a press on one link and a release on the other follows neither, resting on the web
+// link shows its address, and the Edit tool's Delete removes a link until undo brings it back.
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Common/strings/utf8.h"
+#include "app/annotations/gui_link_annotation_manager.h"
+#include "app/gui_test_support/gui_driver.h"
+#include "app/layout/page_view.h"
+#include "app/view/document_view.h"
+#include "app/view/view_test_support.h"
+#include "app/view/view_window_test_support.h"
+#include "base/test_scratch_folder.h"
+#include "tests/codecs/tool_runner.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using ViewTesting::ScreenPixel;
+using ViewTesting::ViewWindow;
+using ViewTesting::WaitForFrame;
+
+// The two links of the A4 page that LibreOffice writes (in points): the anchor, to page 2, and
+// the web address.
+const Math::Point kAnchor{130.0f, 800.0f};
+const Math::Point kWeb{140.0f, 758.0f};
+const char kWebAddress[] = "http://example.org/vorla";
+
+fs::path LinksPdf() {
+    const Core::Testing::ScratchFolder& folder = ViewTesting::FixtureFolder();
+    const fs::path pdf = folder / "office-links.pdf";
+    if (fs::exists(pdf))
+        return pdf;
+    std::ofstream(folder / "office-links.html")
+        << "<html><body>\n"
+           "<p style=\"font-size:24pt\"><a href=\"#target\">Go to the target</a></p>\n"
+           "<p style=\"font-size:24pt\"><a href=\"http://example.org/vorla\">Visit "
+           "example.org</a></p>\n"
+           "<p style=\"page-break-before: always; font-size:24pt\"><a name=\"target\"></a>Target "
+           "page</p>\n"
+           "</body></html>\n";
+    const CodecInterop::ToolResult made = CodecInterop::RunTool(
+        folder, {"soffice", "-env:UserInstallation=file://" + (folder / "lo").string(),
+                 "--headless", "--convert-to", "pdf:writer_web_pdf_Export", "--outdir",
+                 folder.Path().string(), (folder / "office-links.html").string()});
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    return pdf;
+}
+
+// xdg-open in a folder of its own, ahead of the real one, writing down what it was asked.
+class XdgOpenStub {
+public:
+    XdgOpenStub() : oldPath_(getenv("PATH") != nullptr ? getenv("PATH") : "") {
+        fs::create_directories(scratch_ / "bin");
+        const fs::path script = scratch_ / "bin" / "xdg-open";
+        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '"
+                              << (scratch_ / "calls.txt").string() << "'\n";
+        fs::permissions(script, fs::perms::owner_all);
+        setenv("PATH", ((scratch_ / "bin").string() + ":" + oldPath_).c_str(), 1);
+    }
+    ~XdgOpenStub() { setenv("PATH", oldPath_.c_str(), 1); }
+    std::string Calls() const {
+        std::ifstream in(scratch_ / "calls.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    Core::Testing::ScratchFolder scratch_;
+    std::string oldPath_;
+};
+
+void Ready(ViewWindow& window, int32_t mode) {
+    DocumentView& view = window.View();
+    WaitForFrame(view);
+    view.SetZoom(100.0f);
+    // The top of the first page.
+    view.OnVScroll(6, 0);
+    view.SetEditMode(mode);
+    view.Refresh();
+    ViewTesting::Pump(200ms);
+}
+
+// Presses at one screen point and lets go at another without moving in between; `held` runs
+// while the button is down.
+void PressAndRelease(ViewWindow& window, wxPoint from, wxPoint to,
+                     const std::function<void()>& held = {}) {
+    GuiTest::Drive([&] {
+        GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
+        GuiTest::MoveMouse(from.x, from.y);
+        std::this_thread::sleep_for(100ms);
+        GuiTest::Xdotool({"mousedown", "1"});
+        if (held)
+            held();
+        if (to != from) {
+            // Straight there, so that no motion with the button held reaches the view first.
+            GuiTest::Xdotool({"mousemove", "--sync", std::to_string(to.x), std::to_string(to.y)});
+        }
+        GuiTest::Xdotool({"mouseup", "1"});
+        std::this_thread::sleep_for(100ms);
+    });
+}
+
+// The mean grey (0 black, 1 white) of a screen area.
+double MeanGrey(const fs::path& shot, const wxRect& area) {
+    const std::string mean =
+        CodecInterop::RunTool(ViewTesting::FixtureFolder(),
+                              {"convert", shot.string(), "-crop",
+                               std::to_string(area.width) + "x" + std::to_string(area.height) +
+                                   "+" + std::to_string(area.x) + "+" + std::to_string(area.y),
+                               "+repage", "-colorspace", "gray", "-format", "%[fx:mean]", "info:"})
+            .out;
+    return std::stod(mean.empty() ? std::string("-1") : mean);
+}
+
+fs::path Screenshot(const std::string& name) {
+    const fs::path shot = ViewTesting::FixtureFolder() / (name + ".png");
+    CodecInterop::RunTool(ViewTesting::FixtureFolder(),
+                          {"import", "-window", "root", "png:" + shot.string()});
+    return shot;
+}
+
+// A page rectangle (points) on the screen.
+wxRect ScreenBox(ViewWindow& window, float left, float bottom, float right, float top) {
+    const wxPoint a = ScreenPixel(window, {left, top});
+    const wxPoint b = ScreenPixel(window, {right, bottom});
+    return wxRect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+// The annotations of the file's first page as qpdf reads them: a line each with its subtype and
+// its rectangle.
+std::string Annotations(const fs::path& file) {
+    const Core::Testing::ScratchFolder& folder = ViewTesting::FixtureFolder();
+    const CodecInterop::ToolResult json =
+        CodecInterop::RunTool(folder, {"qpdf", "--json=2", file.string()});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    const fs::path dump = folder / (file.stem().string() + ".json");
+    std::ofstream(dump) << json.out;
+    static const char kList[] = R"(import json, sys
+objects = json.load(open(sys.argv[1]))["qpdf"][1]
+def value(v):
+    return objects["obj:" + v]["value"] if isinstance(v, str) and v.endswith(" R") else v
+root = value(objects["trailer"]["value"]["/Root"])
+page = value(value(value(root["/Pages"])["/Kids"])[0])
+for a in value(page.get("/Annots", [])):
+    a = value(a)
+    print(a["/Subtype"], " ".join("%.0f" % float(value(n)) for n in value(a["/Rect"])))
+)";
+    return CodecInterop::RunTool(folder, {"python3", "-c", kList, dump.string()}).out;
+}
+
+TEST(LinkAnnotations, AClickOnTheAnchorShowsItsTargetPageAsPdftoppmDrawsIt) {
+    XdgOpenStub xdg;
+    ViewWindow window(LinksPdf());
+    DocumentView& view = window.View();
+    Ready(window, DocumentView::kHand);
+    const wxPoint anchor = ScreenPixel(window, kAnchor);
+    PressAndRelease(window, anchor, anchor);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return view.GetCurrentPage() == 2; }, 5s));
+    const uint64_t frames = view.GetPresentedFrames();
+    GuiTest::PumpUntil([&] { return view.GetPresentedFrames() > frames; }, 5s);
+    ViewTesting::Pump(500ms);
+    EXPECT_TRUE(xdg.Calls().empty());
+
+    // The part of page 2 in the window against pdftoppm's page at the same 96 dots per inch.
+    const std::shared_ptr<PageView> page = view.GetPageManager().PageViewOfPage(1);
+    ASSERT_NE(page, nullptr);
+    RECT client;
+    view.GetClientRect(client);
+    const Math::Rectangle whole = page->PageRectangle();
+    const int left = static_cast<int>(std::lround(whole.left));
+    const int top = static_cast<int>(std::lround(whole.top));
+    const int x0 = std::max(left, 0) + 2;
+    const int y0 = std::max(top, 0) + 2;
+    const int width =
+        std::min<int>(static_cast<int>(std::lround(whole.right)), client.right) - x0 - 4;
+    const int height =
+        std::min<int>(static_cast<int>(std::lround(whole.bottom)), client.bottom) - y0 - 4;
+    ASSERT_GT(width, 200);
+    ASSERT_GT(height, 100);
+    const wxPoint screen = view.ClientToScreen(wxPoint(x0, y0));
+    const Core::Testing::ScratchFolder& folder = ViewTesting::FixtureFolder();
+    const fs::path shot = Screenshot("anchor-target");
+    const std::string geometry = std::to_string(width) + "x" + std::to_string(height);
+    const fs::path seen = folder / "anchor-seen.png";
+    CodecInterop::RunTool(
+        folder, {"convert", shot.string(), "-crop",
+                 geometry + "+" + std::to_string(screen.x) + "+" + std::to_string(screen.y),
+                 "+repage", seen.string()});
+    ASSERT_EQ(CodecInterop::RunTool(
+                  folder, {"pdftoppm", "-r", "96", "-f", "2", "-l", "2", "-singlefile", "-png",
+                           LinksPdf().string(), (folder / "anchor-expected").string()})
+                  .exitCode,
+              0);
+    const fs::path expected = folder / "anchor-expected-crop.png";
+    CodecInterop::RunTool(
+        folder, {"convert", (folder / "anchor-expected.png").string(), "-crop",
+                 geometry + "+" + std::to_string(x0 - left) + "+" + std::to_string(y0 - top),
+                 "+repage", expected.string()});
+    // Text edges differ between the two rasterisers by a pixel here and there.
+    const CodecInterop::ToolResult compared = CodecInterop::RunTool(
+        folder, {"compare", "-metric", "RMSE", seen.string(), expected.string(), "null:"});
+    const size_t open = compared.err.find('(');
+    ASSERT_NE(open, std::string::npos) << compared.err;
+    EXPECT_LT(std::stod(compared.err.substr(open + 1)), 0.08) << compared.err;
+    // The target's text is there: the crop is not blank.
+    EXPECT_LT(MeanGrey(seen, wxRect(0, 0, width, std::min(height, 120))), 0.995);
+}
+
+TEST(LinkAnnotations, AHeldPressShowsTheLinkInvertedAndTwoLinksFollowNeither) {
+    XdgOpenStub xdg;
+    ViewWindow window(LinksPdf());
+    DocumentView& view = window.View();
+    Ready(window, DocumentView::kHand);
+    // The anchor's box: white with a little text before, mostly black while pressed.
+    const wxRect box = ScreenBox(window, 60.0f, 789.0f, 203.0f, 810.0f);
+    const double before = MeanGrey(Screenshot("link-before"), box);
+    EXPECT_GT(before, 0.7);
+    double held = -1;
+    const wxPoint anchor = ScreenPixel(window, kAnchor);
+    const wxPoint web = ScreenPixel(window, kWeb);
+    bool pressed = false;
+    bool painted = false;
+    PressAndRelease(window, anchor, web, [&] {
+        pressed = GuiTest::WaitUntil(
+            [&] { return view.GetLinkAnnotations().GetPressed() != nullptr; }, 5s);
+        const uint64_t frames = view.GetPresentedFrames();
+        painted = GuiTest::WaitUntil([&] { return view.GetPresentedFrames() > frames; }, 5s);
+        held = MeanGrey(Screenshot("link-held"), box);
+    });
+    EXPECT_TRUE(pressed);
+    EXPECT_LT(held, 0.3) << "before " << before << " painted " << painted;
+    ViewTesting::Pump(500ms);
+    // Released on the web link: neither the anchor nor the web link was followed.
+    EXPECT_EQ(view.GetCurrentPage(), 1);
+    EXPECT_TRUE(xdg.Calls().empty()) << xdg.Calls();
+    EXPECT_EQ(view.GetLinkAnnotations().GetPressed(), nullptr);
+    // The other way round too.
+    PressAndRelease(window, web, anchor);
+    ViewTesting::Pump(500ms);
+    EXPECT_EQ(view.GetCurrentPage(), 1);
+    EXPECT_TRUE(xdg.Calls().empty()) << xdg.Calls();
+    // A click on the web link hands its address on.
+    PressAndRelease(window, web, web);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return !xdg.Calls().empty(); }, 5s));
+    EXPECT_EQ(xdg.Calls(), std::string(kWebAddress) + "\n");
+}
+
+TEST(LinkAnnotations, RestingOnTheWebLinkShowsItsAddress) {
+    ViewWindow window(LinksPdf());
+    DocumentView& view = window.View();
+    Ready(window, DocumentView::kHand);
+    const wxPoint web = ScreenPixel(window, kWeb);
+    GuiTest::Drive([&] {
+        GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
+        GuiTest::MoveMouse(web.x - 6, web.y);
+        GuiTest::MoveMouse(web.x, web.y);
+    });
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return view.GetToolTip().IsShown(); }, 5s));
+    std::string text;
+    Common::Utf8::Encode(view.GetToolTip().GetText(), text);
+    EXPECT_EQ(text, kWebAddress);
+    EXPECT_TRUE(view.GetToolTip().GetTitle().empty());
+}
+
+TEST(LinkAnnotations, TheEditToolDeletesALinkUntilUndoPutsItBackInItsPlace) {
+    ViewWindow window(LinksPdf());
+    DocumentView& view = window.View();
+    window.Controller().SetSaveWindowShown(false);
+    const Core::Testing::ScratchFolder& folder = ViewTesting::FixtureFolder();
+    const std::string original = Annotations(LinksPdf());
+    ASSERT_NE(original.find("/Link 57 744 229 772"), std::string::npos) << original;
+    Ready(window, DocumentView::kEdit);
+    const wxPoint web = ScreenPixel(window, kWeb);
+    GuiTest::Drive([&] {
+        GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
+        GuiTest::ClickAt(web.x, web.y);
+        GuiTest::WaitUntil([&] { return view.GetLinkAnnotations().GetSelected() != nullptr; }, 5s);
+        GuiTest::Xdotool({"key", "Delete"});
+    });
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] { return view.GetEngineDocument()->GetUndoHistory().GetCount() == 1; }, 5s));
+    const fs::path without = folder / "office-links-deleted.pdf";
+    ASSERT_TRUE(window.Controller().Save(without, true));
+    const std::string deleted = Annotations(without);
+    EXPECT_EQ(deleted.find("/Link 57 744 229 772"), std::string::npos) << deleted;
+    EXPECT_NE(deleted.find("/Link 57 786 207 814"), std::string::npos) << deleted;
+
+    view.Undo();
+    const fs::path back = folder / "office-links-back.pdf";
+    ASSERT_TRUE(window.Controller().Save(back, true));
+    EXPECT_EQ(Annotations(back), original);
+}
+
+}  // namespace
