@@ -121,7 +121,8 @@ TEST_F(LinkWidgetInterop, LinksLoadWithTheTargetsTheToolsGive) {
             ASSERT_FALSE(mine->skipped) << mine->reason;
             EXPECT_EQ(mine->page, expected.page);
             EXPECT_EQ(mine->Field("target"), expected.Field("target"));
-            EXPECT_EQ(mine->Field("h"), "N");
+            // The tools write no /H: the format's default, Invert.
+            EXPECT_EQ(mine->Field("h"), "I");
         }
     }
     // The named destination is on the page pdfinfo names for it.

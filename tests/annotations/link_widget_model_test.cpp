@@ -146,8 +146,9 @@ TEST_F(LinkTest, AChangedActionIsWrittenAnew) {
 
 TEST_F(LinkTest, HighlightModesLoadAndSave) {
     const std::pair<const char*, const char*> cases[] = {
-        {"", "/N"},      {"/H /I", "/I"}, {"/H /O", "/O"},
-        {"/H /P", "/P"}, {"/H /X", "/N"}, {"/H (I)", "/N"},  // a string is no name here
+        // No mode, or one that is not a mode name, is the format's default, Invert.
+        {"", "/I"},      {"/H /I", "/I"}, {"/H /O", "/O"},  {"/H /N", "/N"},
+        {"/H /P", "/P"}, {"/H /X", "/I"}, {"/H (N)", "/I"},  // a string is no name here
     };
     for (const auto& [entries, written] : cases) {
         SCOPED_TRACE(entries);
