@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "app/annotations/gui_annotation.h"
+#include "app/annotations/gui_link_annotation.h"
+#include "app/document_controller/document_controller.h"
+#include "app/document_controller/pane_views.h"
 #include "app/layout/page_manager.h"
 #include "app/layout/page_view.h"
 #include "app/view/base_document_view.h"
@@ -126,10 +129,17 @@ void GUIAnnotationsManager::HideAll() {
         object->SetVisible(false);
 }
 
-std::function<void()> GUIAnnotationsManager::MakePaneRefresh(BaseDocumentView&, GUIAnnotation&) {
-    // Signature widgets refresh the signatures pane, comments the comments list and links the
-    // links pane. None of these panes lists its objects yet, so there is no list to read again
-    // and undo and redo skip the call.
+std::function<void()> GUIAnnotationsManager::MakePaneRefresh(BaseDocumentView& view,
+                                                             GUIAnnotation& object) {
+    const std::shared_ptr<DocumentController> controller = view.GetDocument();
+    if (controller == nullptr)
+        return {};
+    // Links refresh the links pane. Signature widgets (the signatures pane) and comments (the
+    // comments list) have no on-screen objects of their own kind yet.
+    if (dynamic_cast<GUILinkAnnotation*>(&object) != nullptr) {
+        if (const std::shared_ptr<LinksView> pane = controller->GetLinksView())
+            return [pane] { pane->Refresh(); };
+    }
     return {};
 }
 

@@ -75,7 +75,7 @@ public:
     bool ShowPage(int32_t pageIndex);
     void HideAll();
     // What undo and redo of an addition or deletion call: the update of the pane that lists
-    // the object's kind, empty when that pane is not open.
+    // the object's kind, empty when no pane lists it.
     static std::function<void()> MakePaneRefresh(BaseDocumentView& view, GUIAnnotation& object);
     // Marks the object's annotation deleted and records the step; the object stays in the list,
     // skipped by drawing and hit tests. False, changing nothing, without a view or document

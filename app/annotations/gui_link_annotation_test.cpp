@@ -16,6 +16,7 @@
 #include "app/annotations/gui_link_annotation_manager.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
+#include "app/document_controller/pane_views.h"
 #include "app/layout/page_view.h"
 #include "app/view/view_test_support.h"
 #include "base/test_scratch_folder.h"
@@ -307,8 +308,11 @@ TEST(GUILinks, ADeletedLinkIsNeitherDrawnNorFoundUntilUndoBringsItBackInItsPlace
     const Math::Rectangle box = DeviceBox(*blue);
     EXPECT_EQ(Stroke(picture, (box.left + box.right) / 2, box.top), 0xFFFFFFu);
 
+    const int refreshes = session.controller->GetLinksView()->GetRefreshCount();
     session.Engine().GetUndoHistory().Undo(session.Engine());
     EXPECT_EQ(session.At(150, 420), blue);
+    // The links pane reads its list again.
+    EXPECT_EQ(session.controller->GetLinksView()->GetRefreshCount(), refreshes + 1);
     auto place = session.links.GetObjects().begin();
     std::advance(place, 2);
     EXPECT_EQ(place->get(), blue);
