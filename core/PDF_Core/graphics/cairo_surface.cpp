@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "Common/strings/utf8.h"
 #include "geometry/tetragon.h"
@@ -962,6 +964,86 @@ bool GlyphPosition(double coordinate, int& whole, int& position) {
     return true;
 }
 
+// A glyph mask and where its origin lands in target pixels.
+struct PlacedMask {
+    std::shared_ptr<const GlyphMask> mask;
+    int x = 0;
+    int y = 0;
+};
+
+// The largest run mask made, in pixels: beyond it (glyphs of one run far apart) each mask is
+// put on the target by itself.
+constexpr int64_t kRunMaskLimit = int64_t{1} << 22;
+
+// The masks of a run as one A8 mask, each laid over those before it as the target would have
+// it laid (a + d (255 - a) / 255, rounded as pixman rounds): where glyphs do not overlap the
+// run mask holds exactly each glyph's coverage. Null when the run is too spread out.
+cairo_surface_t* RunMask(const std::vector<PlacedMask>& masks, int& left, int& top) {
+    int right = std::numeric_limits<int>::min();
+    int bottom = right;
+    left = std::numeric_limits<int>::max();
+    top = left;
+    for (const PlacedMask& placed : masks) {
+        cairo_surface_t* surface = placed.mask->Surface();
+        const int x = placed.x + placed.mask->Left();
+        const int y = placed.y + placed.mask->Top();
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x + cairo_image_surface_get_width(surface));
+        bottom = std::max(bottom, y + cairo_image_surface_get_height(surface));
+    }
+    const int64_t width = int64_t{right} - left;
+    const int64_t height = int64_t{bottom} - top;
+    if (width <= 0 || height <= 0 || width * height > kRunMaskLimit) {
+        return nullptr;
+    }
+    cairo_surface_t* run = cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(width),
+                                                      static_cast<int>(height));
+    if (cairo_surface_status(run) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(run);
+        return nullptr;
+    }
+    cairo_surface_flush(run);
+    unsigned char* runData = cairo_image_surface_get_data(run);
+    const int runStride = cairo_image_surface_get_stride(run);
+    for (const PlacedMask& placed : masks) {
+        cairo_surface_t* surface = placed.mask->Surface();
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const int w = cairo_image_surface_get_width(surface);
+        const int h = cairo_image_surface_get_height(surface);
+        const int x0 = placed.x + placed.mask->Left() - left;
+        const int y0 = placed.y + placed.mask->Top() - top;
+        for (int row = 0; row < h; ++row) {
+            const unsigned char* from = data + static_cast<ptrdiff_t>(row) * stride;
+            unsigned char* to = runData + static_cast<ptrdiff_t>(y0 + row) * runStride + x0;
+            for (int column = 0; column < w; ++column) {
+                const unsigned a = from[column];
+                if (a == 0) {
+                    continue;
+                }
+                const unsigned t = to[column] * (255u - a) + 0x80u;
+                to[column] = static_cast<unsigned char>(a + (((t >> 8) + t) >> 8));
+            }
+        }
+    }
+    cairo_surface_mark_dirty(run);
+    return run;
+}
+
+// Whether the run's masks may be put on the target as one: an opaque colour laid over with
+// the plain operator gives the same pixels either way, up to the rounding where two glyphs
+// overlap.
+bool MasksCombine(cairo_t* cr, cairo_pattern_t* source) {
+    double red = 0.0;
+    double green = 0.0;
+    double blue = 0.0;
+    double alpha = 0.0;
+    return cairo_get_operator(cr) == CAIRO_OPERATOR_OVER &&
+           cairo_pattern_get_rgba(source, &red, &green, &blue, &alpha) == CAIRO_STATUS_SUCCESS &&
+           alpha >= 1.0;
+}
+
 }  // namespace
 
 void CairoSurface::FillGlyphs(std::span<const PlacedGlyph> glyphs) {
@@ -996,6 +1078,10 @@ void CairoSurface::FillGlyphs(std::span<const PlacedGlyph> glyphs) {
         }
         return;
     }
+    // The masks of a run in an opaque colour go onto the target together: one composite in
+    // place of one per glyph, whose set-up costs more than the few pixels of a small glyph.
+    const bool combine = glyphs.size() > 1 && MasksCombine(cr_, brush->GetPattern());
+    std::vector<PlacedMask> masks;
     for (const PlacedGlyph& glyph : glyphs) {
         const auto* path = dynamic_cast<const CairoPath*>(glyph.outline.get());
         if (path == nullptr || !path->GetData() || path->GetData()->IsEmpty()) {
@@ -1013,12 +1099,27 @@ void CairoSurface::FillGlyphs(std::span<const PlacedGlyph> glyphs) {
             GlyphPosition(toTarget.y0, y, positionY)) {
             mask = cache.Find(glyph.outline, toTarget, positionX, positionY, antialias);
         }
-        if (mask != nullptr) {
+        if (mask != nullptr && combine) {
+            masks.push_back({std::move(mask), x, y});
+        } else if (mask != nullptr) {
             cairo_mask_surface(cr_, mask->Surface(), x + mask->Left(), y + mask->Top());
         } else {
             PathData placed(*path->GetData());
             placed.Transform(glyph.matrix);
             unmasked.AddPath(placed);
+        }
+    }
+    if (!masks.empty()) {
+        int left = 0;
+        int top = 0;
+        if (cairo_surface_t* run = masks.size() > 1 ? RunMask(masks, left, top) : nullptr) {
+            cairo_mask_surface(cr_, run, left, top);
+            cairo_surface_destroy(run);
+        } else {
+            for (const PlacedMask& placed : masks) {
+                cairo_mask_surface(cr_, placed.mask->Surface(), placed.x + placed.mask->Left(),
+                                   placed.y + placed.mask->Top());
+            }
         }
     }
     if (!unmasked.IsEmpty() && unmasked.IsFinite()) {
