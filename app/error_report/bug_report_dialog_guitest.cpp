@@ -383,3 +383,30 @@ TEST(BugReportDialogLayout, CheckingTheDocumentsBoxTwiceReturnsToTheFirstSize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BugReportInfoDialogLayout, TheListFillsTheDialogAndItIsNoSmallerThan400By300) {
+    ErrorReport::Report report;
+    BugReportInfoDialog dialog(report, nullptr);
+    dialog.Show();
+    GuiTest::PumpUntil([&] { return dialog.IsShownOnScreen(); });
+    EXPECT_EQ(dialog.GetTitle(), wxS("Vorla PDF"));
+    EXPECT_EQ(dialog.FindWindow(wxID_OK)->GetLabel(), wxS("Yes"));
+    EXPECT_EQ(dialog.GetList()->GetItemCount(), 13);
+    dialog.SetSize(wxSize(200, 100));
+    GuiTest::Pump(100ms);
+    EXPECT_GE(dialog.GetSize().GetWidth(), 400);
+    EXPECT_GE(dialog.GetSize().GetHeight(), 300);
+    dialog.SetClientSize(wxSize(600, 500));
+    GuiTest::PumpUntil([&] { return dialog.GetClientSize() == wxSize(600, 500); });
+    const wxRect list = dialog.GetList()->GetRect();
+    EXPECT_EQ(list, wxRect(10, 35, 580, 400));
+    const wxRect yes = dialog.FindWindow(wxID_OK)->GetRect();
+    EXPECT_EQ(yes.GetRight() + 1, 300 - 10);
+    EXPECT_EQ(yes.y, 500 - 30);
+    EXPECT_EQ(dialog.FindWindow(wxID_CANCEL)->GetPosition(), wxPoint(310, 470));
+    dialog.Hide();
+}
+
+}  // namespace
