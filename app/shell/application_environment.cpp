@@ -13,6 +13,8 @@
 #include "app/dialogs/form_template_wizard.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
+#include "app/form_templates/form_template_answers.h"
+#include "app/form_templates/form_template_generator.h"
 #include "app/localization/localization.h"
 #include "app/message_box/message_box.h"
 #include "app/scripting/engine_notice_handler.h"
@@ -21,6 +23,7 @@
 #include "app/shell/file_dialog_manager.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/update_check.h"
+#include "app/view/base_document_view.h"
 #include "base/ui_texts.h"
 #include "engine/pdf_core.h"
 #include "platform/process/start_program.h"
@@ -67,14 +70,37 @@ bool OfferDownload(const std::u16string& url, wxWindow* parent) {
 }
 
 // The base name of a form template's file by the wizard's text identifier.
-std::u16string TemplateBaseName(uint32_t id) {
+std::u16string TemplateBaseName(int32_t id) {
     static const char16_t* const kNames[] = {
         u"CheckRequest",          u"ConferenceRegistration", u"CustomerSatisfactionSurvey",
         u"EmploymentApplication", u"ExpenseAccount",         u"Invoice",
         u"PurchaseOrder"};
-    if (id < FormTemplateWizard::kFirstTemplate || id > FormTemplateWizard::kLastTemplate)
+    const int32_t first = FormTemplateWizard::kFirstTemplate;
+    if (id < first || id > static_cast<int32_t>(FormTemplateWizard::kLastTemplate))
         return {};
-    return kNames[id - FormTemplateWizard::kFirstTemplate];
+    return kNames[id - first];
+}
+
+// The wizard's answers as the generator reads them.
+FormTemplateAnswers AnswersOf(const FormTemplateWizard& wizard) {
+    FormTemplateAnswers answers;
+    answers.companyName = wizard.GetCompanyName();
+    answers.logoPath = wizard.GetLogoPath();
+    answers.address = wizard.GetAddress();
+    answers.city = wizard.GetCity();
+    answers.state = wizard.GetState();
+    answers.zip = wizard.GetZip();
+    answers.country = wizard.GetCountry();
+    answers.phone = wizard.GetPhone();
+    answers.fax = wizard.GetFax();
+    answers.website = wizard.GetWebsite();
+    answers.conferenceName = wizard.GetConferenceName();
+    answers.conferenceDate = wizard.GetConferenceDate();
+    answers.conferenceLocation = wizard.GetConferenceLocation();
+    answers.emailButton = wizard.GetEmailButton();
+    answers.returnEmail = wizard.GetReturnEmail();
+    answers.printButton = wizard.GetPrintButton();
+    return answers;
 }
 
 // Runs an opening step; a logic or run-time error on the way is shown in the error report box.
@@ -141,25 +167,28 @@ std::shared_ptr<DocumentController> Application::NewBlankDocument() {
 
 std::shared_ptr<DocumentController> Application::NewFormFromTemplate() {
     return ShowingErrors([this]() -> std::shared_ptr<DocumentController> {
-        FormTemplateWizard wizard;
+        FormTemplateWizard wizard(frame_.get());
         if (wizard.ShowModal() != Message::kOk)
             return nullptr;
-        if (!wizard.IsTemplateChosen()) {
+        if (!wizard.IsTemplateBased()) {
             ActionRegistry::Instance().ExecuteAction(57600);
             return nullptr;
         }
-        const uint32_t id = wizard.GetTemplateId();
-        const FormTemplateAnswers answers = wizard.GetAnswers();
+        const int32_t id = wizard.GetTemplateTextId();
+        const FormTemplateAnswers answers = AnswersOf(wizard);
         const std::u16string path = GetTemplatePath(TemplateBaseName(id));
         if (path.empty()) {
             Message::ShowError(Localization::LoadText(60446));
             return nullptr;
         }
-        const std::u16string title = Localization::LoadText(2588) + Localization::LoadText(id);
+        const std::u16string title =
+            Localization::LoadText(2588) + Localization::LoadText(static_cast<uint32_t>(id));
         std::shared_ptr<DocumentController> controller =
             FileDialogManager::Instance().OpenAsNewDocument(Utf8(path), title, false, true);
-        if (controller && controller->GetDocument() != nullptr)
-            ApplyFormTemplateAnswers(*controller->GetDocument(), answers);
+        if (controller && controller->GetDocument() != nullptr) {
+            FormTemplateGenerator::Generate(*controller->GetDocument(), answers);
+            controller->ForEachView([](BaseDocumentView& view) { view.Refresh(); });
+        }
         OnDocumentOpened();
         return controller;
     });

@@ -13,7 +13,6 @@
 #include "Common/registry/registry.h"
 #include "Common/strings/utf8.h"
 #include "app/actions/action_registry.h"
-#include "app/dialogs/form_template_answers.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/gui_test_support/gui_driver.h"
@@ -140,25 +139,6 @@ TEST_F(ApplicationEnvironment, WithoutTheEmptyTemplateTheUserIsToldAndNothingOpe
     fs::copy_file(aside, blank);
     EXPECT_TRUE(told);
     EXPECT_EQ(TheApp().GetOpenDocuments().size(), before);
-}
-
-TEST_F(ApplicationEnvironment, TheInvoiceTemplateOpensAsANumberedFormWithTodaysDate) {
-    std::atomic<bool> chosen{false};
-    // The blank form is first; the invoice is the sixth template below it.
-    std::thread driver([&] {
-        AnswerWindow("^New Form Assistant$", "Down Down Down Down Down Down Return", chosen);
-    });
-    std::shared_ptr<DocumentController> form = TheApp().NewFormFromTemplate();
-    driver.join();
-    ASSERT_TRUE(chosen);
-    ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->GetDocument()->GetTitle(), u"New Form - Invoice 1");
-    const fs::path saved = scratch_ / "invoice.pdf";
-    ASSERT_TRUE(form->GetDocument()->SaveToPath(saved));
-    const std::string fields = OutputOf({"pdftk", saved.string(), "dump_data_fields"});
-    EXPECT_NE(fields.find("FieldName: date\n"), std::string::npos) << fields;
-    EXPECT_NE(fields.find("FieldValue: " + Utf8(FormTemplateDate()) + "\n"), std::string::npos)
-        << fields;
 }
 
 TEST_F(ApplicationEnvironment, ANewerVersionIsOfferedAndDownloadOpensItsAddress) {

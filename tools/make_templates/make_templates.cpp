@@ -1,7 +1,7 @@
 // make_templates FOLDER: writes the program's templates into FOLDER. Each is a small PDF of
 // our own, read by the engine, its form widgets given their appearances by the engine, and
 // saved by the engine: "Empty.template", one empty Letter page, and a form template for each of
-// the wizard's forms, one Letter page with the form's title and a text field "date".
+// the wizard's forms, one Letter page laid out for that form with a text field "date".
 
 #include <cstdio>
 #include <filesystem>
@@ -60,11 +60,20 @@ std::string EmptyTemplate() {
     });
 }
 
-// The form's title at the top, "Date:" and the field beside it.
-std::string FormTemplate(const std::string& title) {
-    const std::string content = "BT /F1 24 Tf 72 700 Td (" + title +
-                                ") Tj ET\nBT /F1 12 Tf 72 652 Td (Date:) Tj ET\n"
-                                "0.6 G 0.5 w 120 646 144 20 re S\n";
+// A form's page: the top 110 points are left to the company's name, logo and address and to
+// the form's buttons, which the new-form assistant puts there; below them the form's title,
+// "Date:" with the text field "date", and the form's own rows, each a label over a rule.
+std::string FormTemplate(const std::string& title, const std::vector<std::string>& rows) {
+    std::string content = "BT /F1 24 Tf 72 640 Td (" + title +
+                          ") Tj ET\nBT /F1 12 Tf 72 602 Td (Date:) Tj ET\n"
+                          "0.6 G 0.5 w 120 596 144 20 re S\n";
+    int y = 560;
+    for (const std::string& row : rows) {
+        content += "BT /F1 11 Tf 72 " + std::to_string(y) + " Td (" + row + ") Tj ET\n";
+        content += "0.6 G 0.5 w 72 " + std::to_string(y - 6) + " m 540 " + std::to_string(y - 6) +
+                   " l S\n";
+        y -= 34;
+    }
     return Assemble({
         "<< /Type /Catalog /Pages 2 0 R /AcroForm 5 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
@@ -72,7 +81,7 @@ std::string FormTemplate(const std::string& title) {
         ">> >> /Contents 4 0 R /Annots [6 0 R] >>",
         Stream(content),
         "<< /Fields [6 0 R] /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv 7 0 R >> >> >>",
-        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (date) /Rect [120 646 264 666] /P 3 0 R "
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (date) /Rect [120 596 264 616] /P 3 0 R "
         "/F 4 /DA (/Helv 11 Tf 0 g) /MK << >> >>",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
     });
@@ -123,19 +132,38 @@ int main(int argc, char** argv) {
     struct Form {
         const char* file;
         const char* title;
+        std::vector<std::string> rows;
     };
     const Form forms[] = {
-        {"CheckRequest", "Check Request"},
-        {"ConferenceRegistration", "Conference Registration"},
-        {"CustomerSatisfactionSurvey", "Customer Satisfaction Survey"},
-        {"EmploymentApplication", "Employment Application"},
-        {"ExpenseAccount", "Expense Account"},
-        {"Invoice", "Invoice"},
-        {"PurchaseOrder", "Purchase Order"},
+        {"CheckRequest",
+         "Check Request",
+         {"Requested by:", "Department:", "Payable to:", "Amount:", "Purpose:", "Approved by:"}},
+        {"ConferenceRegistration",
+         "Conference Registration",
+         {"Name:", "Organization:", "E-mail:", "Phone:", "Sessions attended:", "Fee paid:"}},
+        {"CustomerSatisfactionSurvey",
+         "Customer Satisfaction Survey",
+         {"Customer name:", "Product or service:", "Overall satisfaction (1-5):",
+          "What did you like most?", "What should we improve?"}},
+        {"EmploymentApplication",
+         "Employment Application",
+         {"Full name:", "Address:", "Phone:", "Position applied for:", "Previous employer:",
+          "Education:", "References:"}},
+        {"ExpenseAccount",
+         "Expense Account",
+         {"Employee:", "Period:", "Travel:", "Meals:", "Lodging:", "Other:", "Total:"}},
+        {"Invoice",
+         "Invoice",
+         {"Bill to:", "Invoice number:", "Description:", "Quantity:", "Unit price:", "Total due:"}},
+        {"PurchaseOrder",
+         "Purchase Order",
+         {"Vendor:", "Ship to:", "Order number:", "Item:", "Quantity:", "Total:"}},
     };
     bool ok = Make(folder / "Empty.template", EmptyTemplate());
     for (const Form& form : forms)
-        ok = Make(folder / (std::string(form.file) + ".template"), FormTemplate(form.title)) && ok;
+        ok = Make(folder / (std::string(form.file) + ".template"),
+                  FormTemplate(form.title, form.rows)) &&
+             ok;
     if (!ok) {
         std::cerr << "make_templates: a template could not be made\n";
         return 1;

@@ -107,6 +107,8 @@ int RunScript(const std::vector<std::string>& arguments, std::ostream& out, std:
 int RunFields(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Sets field values by full name and saves.
 int RunFill(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// A form template filled as the new-form assistant fills it, saved.
+int RunNewForm(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 int RunAppearances(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 // Numbers chosen pages with real page text, one undoable run, undone and redone as asked.
 int RunPageNumbers(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

@@ -100,6 +100,11 @@ constexpr Entry kCommands[] = {
      PdfcoreTool::RunAppearances},
     {"fields", "fields FILE", PdfcoreTool::RunFields},
     {"fill", "fill IN OUT NAME=VALUE...", PdfcoreTool::RunFill},
+    {"new-form",
+     "new-form TEMPLATE OUT [--company T] [--logo FILE] [--address A] [--city C] [--state S] "
+     "[--zip Z] [--country K] [--phone P] [--fax F] [--website W] [--email ADDR] [--print] "
+     "[--conference-name N] [--conference-date D] [--conference-location L]",
+     PdfcoreTool::RunNewForm},
     {"script",
      "script FILE [--library FILE|--no-library] [--limit MS] [--run JS] [--type NAME=TEXT] "
      "[--commit NAME=VALUE] [--calculate] [--fields] [--save OUT]",
