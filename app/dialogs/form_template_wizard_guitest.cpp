@@ -38,6 +38,9 @@ public:
     int Run(const std::function<void()>& driver) {
         return GuiTest::RunModal(wizard_, [&] {
             ASSERT_TRUE(GuiTest::WaitUntil([&] { return Index() == 0; }));
+            const std::string window = GuiTest::WaitForWindow("^(New Form Assistant|Asistente)");
+            ASSERT_FALSE(window.empty());
+            GuiTest::Activate(window);
             driver();
         });
     }

@@ -109,8 +109,12 @@ protected:
     std::shared_ptr<DocumentController> NewForm(const std::function<void()>& driver) {
         std::atomic<bool> done{false};
         std::thread beside([&] {
-            if (GuiTest::WaitUntil([] { return Step() == 0; }, 15s))
+            // Mapped on the display, not only made.
+            const std::string window = GuiTest::WaitForWindow("^New Form Assistant$", 15s);
+            if (!window.empty() && GuiTest::WaitUntil([] { return Step() == 0; }, 15s)) {
+                GuiTest::Activate(window);
                 driver();
+            }
             done = true;
             // A step that went astray must not hang the test.
             if (!GuiTest::WaitUntil([] { return Step() == -9; }, 5s))
