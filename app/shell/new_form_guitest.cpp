@@ -243,6 +243,14 @@ TEST_F(NewFormTest, ABlankFormOpensAnEmptyDocumentAtOnce) {
     const size_t before = TheApp().GetOpenDocuments().size();
     std::shared_ptr<DocumentController> form = NewForm([] {
         Click(8010);
+        ASSERT_TRUE(GuiTest::WaitUntil([] {
+            std::string text;
+            GuiTest::RunOnGuiThread([&] {
+                if (FormTemplateWizard* wizard = ShownWizard())
+                    text = wizard->FindWindow(WizardFrame::kNextId)->GetLabel().utf8_string();
+            });
+            return text == "Finish";
+        }));
         Click(WizardFrame::kNextId);
     });
     EXPECT_EQ(form, nullptr);
