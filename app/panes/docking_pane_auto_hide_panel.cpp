@@ -11,6 +11,9 @@
 #include <wx/stattext.h>
 #include <wx/weakref.h>
 
+#include "Common/strings/utf8.h"
+#include "app/localization/localization.h"
+
 namespace {
 
 constexpr int kTabGap = 2;
@@ -62,7 +65,11 @@ public:
         paneId_ = paneId;
         PaneManager& panes = PaneManager::Instance();
         title_->SetLabel(panes.GetPaneTitle(paneId));
-        pin_->SetToolTip(wxS("Dock"));
+        {
+            std::string dock;
+            Common::Utf8::Encode(Localization::LoadText(PaneManager::kDockText), dock);
+            pin_->SetToolTip(wxString::FromUTF8(dock));
+        }
         pin_->Unbind(wxEVT_BUTTON, &SlideWindow::OnPin, this);
         pin_->Bind(wxEVT_BUTTON, &SlideWindow::OnPin, this);
         Adopt(panes.GetPaneWindow(paneId), this);

@@ -961,9 +961,10 @@ bool PaneManager::HandlePaneKey(int keyCode, bool alt, bool shift, bool control)
             return true;
         enum { kDock = 1, kAutoHide, kFloat };
         wxMenu menu;
-        menu.Append(kDock, wxS("Dock"))->Enable(state != State::Docked);
-        menu.Append(kAutoHide, wxS("Auto Hide"));
-        menu.Append(kFloat, wxS("Float"))->Enable(state != State::Floating);
+        menu.Append(kDock, Text(Localization::LoadText(kDockText)))->Enable(state != State::Docked);
+        menu.Append(kAutoHide, Text(Localization::LoadText(kAutoHideText)));
+        menu.Append(kFloat, Text(Localization::LoadText(kFloatText)))
+            ->Enable(state != State::Floating);
         switch (frame->GetPopupMenuSelectionFromUser(menu)) {
             case kDock:
                 DockPane(pane);

@@ -77,6 +77,11 @@ public:
     static const std::vector<Definition>& Definitions();
     static const Definition* FindDefinition(int paneId);
 
+    // The texts of a pane's menu.
+    static constexpr uint32_t kDockText = 9722;
+    static constexpr uint32_t kAutoHideText = 9723;
+    static constexpr uint32_t kFloatText = 9724;
+
     // The icon strip: the pane of each image, 0 or less for none.
     static constexpr int kIconStrip = 6602;
     static constexpr std::array<int, 10> kIconPanes = {2, 1, 3, 4, 5, 6, 7, 10, 9, 11};
