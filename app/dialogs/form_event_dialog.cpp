@@ -6,7 +6,10 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
+#include "Common/strings/windows_1252.h"
 #include "app/dialogs/dialog_buttons.h"
+#include "app/dialogs/edit_uri_dialog.h"
+#include "app/dialogs/javascript_action_dialog.h"
 #include "app/localization/localization.h"
 #include "app/message_box/message_box.h"
 #include "app/skin_dialog/wx_strings.h"
@@ -21,6 +24,9 @@
 namespace {
 
 constexpr uint32_t kActionTitle = 6871;
+constexpr uint32_t kWebPageText = 5555;
+// Actions keep their strings in the narrow code page; what it cannot hold is lost.
+constexpr char kLostCharacter = '?';
 
 std::vector<std::shared_ptr<Core::PDFAction>> ActionsOf(const Core::PDFActionTree& tree) {
     std::vector<std::shared_ptr<Core::PDFAction>> actions;
@@ -77,6 +83,11 @@ FormEventDialog::FormEventDialog(Core::PDFActionTree& actions, Core::Document& d
                            wxSP_ARROW_KEYS, 1, std::max(1, document.GetPageCount()), 1);
     auto* add = new wxButton(this, wxID_ADD, "Add");
     auto* remove = new wxButton(this, wxID_DELETE, "Delete");
+    auto* webLink =
+        new wxButton(this, kAddWebLink, ToWxString(Localization::LoadText(kWebPageText)) + "...");
+    auto* script = new wxButton(this, kAddJavaScript, "JavaScript...");
+    webLink->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddWebLink(); });
+    script->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddJavaScript(); });
     add->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddGoToPage(page_->GetValue() - 1); });
     remove->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { DeleteAction(list_->GetSelection()); });
 
@@ -89,6 +100,10 @@ FormEventDialog::FormEventDialog(Core::PDFActionTree& actions, Core::Document& d
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(list_, 1, wxEXPAND | wxALL, FromDIP(12));
     column->Add(adding, 0, wxEXPAND | wxLEFT | wxRIGHT, FromDIP(12));
+    auto* asking = new wxBoxSizer(wxHORIZONTAL);
+    asking->Add(webLink, 0, wxRIGHT, FromDIP(8));
+    asking->Add(script);
+    column->Add(asking, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, FromDIP(12));
     column->Add(MakeOkCancelRow(*this), 0, wxEXPAND | wxALL, FromDIP(12));
     SetSizerAndFit(column);
     CentreOnParent();
@@ -110,6 +125,27 @@ bool FormEventDialog::AddGoToPage(int32_t pageIndex) {
         return false;
     actions_.AddGoTo(std::make_unique<Core::CPDF_Destination>(page->GetPdfPage()->GetOwnReference(),
                                                               Core::CPDF_Destination::kFit));
+    Fill();
+    list_->SetSelection(static_cast<int>(list_->GetCount()) - 1);
+    return true;
+}
+
+bool FormEventDialog::AddWebLink() {
+    std::u16string url;
+    EditURIDialog ask(url, this);
+    if (ask.ShowModal() != wxID_OK)
+        return false;
+    actions_.AddURI(Common::Windows1252::Encode(url, kLostCharacter));
+    Fill();
+    list_->SetSelection(static_cast<int>(list_->GetCount()) - 1);
+    return true;
+}
+
+bool FormEventDialog::AddJavaScript() {
+    JavaScriptActionDialog ask(std::u16string(), this);
+    if (ask.ShowModal() != wxID_OK)
+        return false;
+    actions_.AddJavaScript(Common::Windows1252::Encode(ask.GetScript(), kLostCharacter));
     Fill();
     list_->SetSelection(static_cast<int>(list_->GetCount()) - 1);
     return true;

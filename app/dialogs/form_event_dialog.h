@@ -26,11 +26,19 @@ public:
     // A go-to of the page (from 0) at the end of the list; false for a page the document
     // lacks.
     bool AddGoToPage(int32_t pageIndex);
+    // A web link action at the end of the list, its URL asked for; false when the question was
+    // cancelled.
+    bool AddWebLink();
+    // A script action at the end of the list, its text asked for; false when cancelled.
+    bool AddJavaScript();
     // The action at the position of the list deleted; false when there is none.
     bool DeleteAction(int32_t position);
 
     wxListBox* GetActionList() const noexcept { return list_; }
     wxSpinCtrl* GetPageBox() const noexcept { return page_; }
+
+    static constexpr int kAddWebLink = 7270;
+    static constexpr int kAddJavaScript = 7271;
 
 private:
     void Fill();
