@@ -13,11 +13,15 @@
 #include <vector>
 
 #include <wx/button.h>
+#include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/spinctrl.h>
 #include <wx/timer.h>
 
+#include "app/dialogs/code_edit.h"
+#include "app/dialogs/edit_uri_dialog.h"
 #include "app/dialogs/form_event_dialog.h"
+#include "app/dialogs/javascript_action_dialog.h"
 #include "app/gui_test_support/gui_driver.h"
 #include "app/layout/page_manager.h"
 #include "app/layout/page_view.h"
@@ -297,6 +301,68 @@ TEST(LinkTool, ADraggedLinkGetsTheGoToAddedInItsEditorAndAClickMakesNone) {
     // One undoable step: undone, the link is not saved.
     view.Undo();
     EXPECT_TRUE(SavedAnnotations(window, "Link").empty());
+}
+
+// The first top-level dialog of the type that is shown and modal.
+template <class Dialog>
+Dialog* ModalOf() {
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<Dialog*>(top);
+            dialog != nullptr && dialog->IsShown() && dialog->IsModal())
+            return dialog;
+    return nullptr;
+}
+
+TEST(LinkTool, ALinksEditorAsksForAWebLinkAndAScriptAndKeepsThemInOrder) {
+    ViewWindow window(ThreePages());
+    Core::UndoHistory& history = window.Document().GetUndoHistory();
+    // The editor's questions open modally from its buttons: each step waits for the window it
+    // answers, and the buttons are pressed after the timer's handler has returned.
+    int stage = 0;
+    wxArrayString listed;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        auto* editor = ModalOf<FormEventDialog>();
+        if (editor == nullptr)
+            return;
+        if (auto* ask = ModalOf<EditURIDialog>(); ask != nullptr && stage == 1) {
+            stage = 2;
+            ask->GetUrlBox()->SetValue("https://example.org/a");
+            ask->OnOK();
+        } else if (auto* script = ModalOf<JavaScriptActionDialog>();
+                   script != nullptr && stage == 3) {
+            stage = 4;
+            script->GetEdit()->ChangeValue("app.alert(1);");
+            PressButton(*script, wxID_OK);
+        } else if (stage == 0) {
+            stage = 1;
+            editor->CallAfter([editor] { PressButton(*editor, FormEventDialog::kAddWebLink); });
+        } else if (stage == 2 && editor->GetActionList()->GetCount() == 1u) {
+            stage = 3;
+            editor->CallAfter([editor] { PressButton(*editor, FormEventDialog::kAddJavaScript); });
+        } else if (stage == 4 && editor->GetActionList()->GetCount() == 2u) {
+            stage = 5;
+            listed = editor->GetActionList()->GetStrings();
+            PressButton(*editor, wxID_OK);
+        }
+    });
+    watch.Start(50);
+    Ready(window, DocumentView::kLink);
+    Drag(window, PagePixel(window, 0, {100.0f, 700.0f}), PagePixel(window, 0, {220.0f, 660.0f}));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return history.GetCount() == 1u && stage == 5; }, 20s));
+    watch.Stop();
+    EXPECT_EQ(listed.size(), 2u);
+    // The saved chain: the link's action is the web link, whose next action is the script.
+    const std::string json = SavedJson(window);
+    const std::regex uriAction(
+        "\"obj:([0-9]+) 0 R\": \\{\\s*\"value\": \\{\\s*\"/Next\": \"([0-9]+ 0 R)\",\\s*\"/S\": "
+        "\"/URI\",[^}]*\"/URI\": \"u:https://example.org/a\"");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(json, found, uriAction)) << json;
+    EXPECT_NE(json.find("\"/A\": \"" + found[1].str() + " 0 R\""), std::string::npos);
+    const size_t script = json.find("\"obj:" + found[2].str() + "\"");
+    ASSERT_NE(script, std::string::npos);
+    EXPECT_EQ(json.find("\"/JS\": \"u:app.alert(1);\"", script), json.find("\"/JS\""));
 }
 
 TEST(Pencil, StrokesOfOnePageBecomeOneInkAfterThePauseAndAnotherPageCommitsThemFirst) {
