@@ -306,6 +306,25 @@ TEST_F(RepositoryFontsTest, AFamilyAskedForAgainGivesTheFontItsFileBecameTheFirs
     EXPECT_EQ(NextObjectNumber(), next + 1);
 }
 
+// The table is kept between calls (typing asks for it at every letter) and made anew when the
+// document's fonts or the installed fonts change.
+TEST_F(RepositoryFontsTest, TheFamiliesFollowTheDocumentsFontsAndTheInstalledOnes) {
+    EXPECT_FALSE(repository_.GetFontFamilies().contains(kArialTrueType));
+    PDFObjectReference arialReference(5, 0);
+    std::shared_ptr<FontResource> arial = repository_.GetFont(&arialReference);
+    ASSERT_NE(arial, nullptr);
+    EXPECT_TRUE(repository_.GetFontFamilies().contains(kArialTrueType));
+    const FontFamilyHandle serif{"Serif Book", kFamilyKindTrueType};
+    EXPECT_FALSE(repository_.GetFontFamilies().contains(serif));
+    installed_ =
+        SystemFontList({Installed("Serif Book", kFamilyKindTrueType, kStyleBold, kDejaVuSans)});
+    EXPECT_TRUE(repository_.GetFontFamilies().contains(serif));
+    SystemFontList other{std::vector<SystemFontEntry>{}};
+    repository_.SetInstalledFonts(&other);
+    EXPECT_FALSE(repository_.GetFontFamilies().contains(serif));
+    repository_.SetInstalledFonts(&installed_);
+}
+
 TEST_F(RepositoryFontsTest, ATrueTypeFileWritesItsObjectsInOrder) {
     if (!std::filesystem::exists(kDejaVuSans))
         GTEST_SKIP() << "DejaVu Sans is not installed";

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "colour/resource_context.h"
 #include "resources/font_families.h"
@@ -15,6 +16,7 @@ class PDFFile;
 class Resource;
 class ResourceFactory;
 class SystemFontList;
+struct SystemFontEntry;
 
 // The document-wide cache of the resource objects that content refers to: one repository per
 // kind, each keeping the resources of indirect objects by object number, so that every page
@@ -60,8 +62,8 @@ public:
     // The use count in the repository of its kind; -1 when it is in no entry.
     int32_t GetUseCount(const Resource* resource) const;
 
-    // Font families: the document's fonts merged with the installed ones, built anew on every
-    // call.
+    // Font families: the document's fonts merged with the installed ones, built anew whenever
+    // the document's fonts or the installed list changed since the last call.
     FontFamilyTable GetFontFamilies();
     // True, with the family's four styles, when the family exists; a style it lacks comes from
     // a family of the same kind whose name differs only by blanks.
@@ -100,6 +102,7 @@ public:
     void SetRemoveProfileMetadata(bool remove) noexcept { removeProfileMetadata_ = remove; }
 
 private:
+    std::shared_ptr<const FontFamilyTable> FontFamilies();
     friend class ResourceRepositoryBase;
 
     // A standard font: the font, and the reference of the object it was made from, kept even
@@ -131,6 +134,14 @@ private:
     int32_t loadDepth_ = 0;
     bool removeProfileMetadata_ = false;
     const SystemFontList* installedFonts_ = nullptr;
+    // The last family table and what it was built from: typing asks for a family at every
+    // character, and building it walks every installed font.
+    std::shared_ptr<const FontFamilyTable> families_;
+    std::vector<std::weak_ptr<FontResource>> familiesFonts_;
+    const SystemFontList* familiesInstalled_ = nullptr;
+    const SystemFontEntry* familiesFirstInstalled_ = nullptr;
+    size_t familiesInstalledCount_ = 0;
+    std::mutex familiesLock_;
     StandardFontCache defaultFont_;
     StandardFontCache helvetica_;
     StandardFontCache zapfDingbats_;

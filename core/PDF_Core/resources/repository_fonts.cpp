@@ -107,8 +107,29 @@ std::shared_ptr<FontResource> FontRepository::LoadEmbedded(
 }
 
 FontFamilyTable Repository::GetFontFamilies() {
+    return *FontFamilies();
+}
+
+std::shared_ptr<const FontFamilyTable> Repository::FontFamilies() {
     const SystemFontList& installed = installedFonts_ != nullptr ? *installedFonts_ : SystemFonts();
-    return BuildFontFamilyTable(fonts_.GetAll(), installed);
+    const std::vector<std::shared_ptr<FontResource>> fonts = fonts_.GetAll();
+    std::lock_guard hold(familiesLock_);
+    // The installed list is read-only once built; one given in its place (SetInstalledFonts,
+    // or a list assigned anew) has other entries.
+    const SystemFontEntry* first = installed.empty() ? nullptr : &installed[0];
+    bool same = families_ != nullptr && familiesInstalled_ == &installed &&
+                familiesFirstInstalled_ == first && familiesInstalledCount_ == installed.size() &&
+                familiesFonts_.size() == fonts.size();
+    for (size_t i = 0; same && i < fonts.size(); ++i)
+        same = familiesFonts_[i].lock() == fonts[i];
+    if (!same) {
+        families_ = std::make_shared<const FontFamilyTable>(BuildFontFamilyTable(fonts, installed));
+        familiesFonts_.assign(fonts.begin(), fonts.end());
+        familiesInstalled_ = &installed;
+        familiesFirstInstalled_ = first;
+        familiesInstalledCount_ = installed.size();
+    }
+    return families_;
 }
 
 namespace {
@@ -131,7 +152,8 @@ bool SameFamilyName(const std::string& a, const std::string& b) {
 }  // namespace
 
 bool Repository::FindFontFamily(const FontFamilyHandle& family, FontStyles& styles) {
-    const FontFamilyTable table = GetFontFamilies();
+    const std::shared_ptr<const FontFamilyTable> families = FontFamilies();
+    const FontFamilyTable& table = *families;
     bool known = false;
     styles = FontStyles{};
     // The family's own entry first, then the styles it lacks from the entries of the same kind
@@ -155,7 +177,8 @@ bool Repository::FindFontFamily(const FontFamilyHandle& family, FontStyles& styl
 
 FamilyFaces Repository::FindFamilyFaces(const std::string& name) {
     FamilyFaces faces;
-    for (const auto& [handle, styles] : GetFontFamilies()) {
+    const std::shared_ptr<const FontFamilyTable> families = FontFamilies();
+    for (const auto& [handle, styles] : *families) {
         if (!SameFamilyName(handle.name, name))
             continue;
         faces.known = true;
