@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Common/strings/utf8.h"
+#include "app/annotations/gui_annotation.h"
 #include "app/annotations/gui_link_annotation_manager.h"
 #include "app/gui_test_support/gui_driver.h"
 #include "app/layout/page_view.h"
@@ -294,6 +295,16 @@ TEST(LinkAnnotations, TheEditToolDeletesALinkUntilUndoPutsItBackInItsPlace) {
     });
     ASSERT_TRUE(GuiTest::PumpUntil(
         [&] { return view.GetEngineDocument()->GetUndoHistory().GetCount() == 1; }, 5s));
+    // The link was selected, and in the Edit tool its properties could be edited.
+    ASSERT_EQ(view.GetLinkAnnotations().GetCount(), 2u);
+    const std::shared_ptr<GUIAnnotation> link = view.GetLinkAnnotations().GetObjects().back();
+    EXPECT_TRUE(link->IsDeleted());
+    const std::shared_ptr<Properties> set = link->GetProperties();
+    EXPECT_FALSE(set->FindList(0)->GetGroup(1)->GetProperty(0)->IsReadOnly());
+    EXPECT_TRUE(set->FindList(0)->GetGroup(0)->GetProperty(0)->IsReadOnly());
+    view.SetEditMode(DocumentView::kHand);
+    EXPECT_TRUE(set->FindList(0)->GetGroup(1)->GetProperty(0)->IsReadOnly());
+    view.SetEditMode(DocumentView::kEdit);
     const fs::path without = folder / "office-links-deleted.pdf";
     ASSERT_TRUE(window.Controller().Save(without, true));
     const std::string deleted = Annotations(without);
