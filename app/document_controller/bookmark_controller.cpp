@@ -774,6 +774,7 @@ void BookmarkController::SetDestination() {
     }
     SelectDestinationDialog::Instance().Start(std::move(action), view, nullptr);
     view->SetEditMode(DocumentView::kPickDestination);
+    DestinationPickMode::Set(true);
     PickedBookmark() = node;
     view->SetFocus();
 }

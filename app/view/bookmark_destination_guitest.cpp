@@ -17,11 +17,14 @@
 #include "app/document_controller/document_controller.h"
 #include "app/document_controller/select_destination_dialog.h"
 #include "app/gui_test_support/gui_driver.h"
+#include "app/localization/language.h"
+#include "app/localization/localization.h"
 #include "app/tree_view/tree_view.h"
 #include "app/view/document_view.h"
 #include "app/view/view_test_support.h"
 #include "app/view/view_window_test_support.h"
 #include "base/test_scratch_folder.h"
+#include "document/pdf_action_tree.h"
 #include "document/pdf_destination.h"
 #include "editing/undo_history.h"
 #include "pdf_document/document.h"
@@ -75,19 +78,20 @@ TEST(BookmarkDestination, AClickOnAPageBecomesTheBookmarksGoToAndCancelChangesNo
     SelectDestinationDialog& picker = SelectDestinationDialog::Instance();
     // Cancel leaves the tool and the bookmark as they were.
     bookmarks->SetDestination();
-    ASSERT_NE(picker.GetWindow(), nullptr);
+    ASSERT_TRUE(picker.IsBusy());
+    EXPECT_TRUE(DestinationPickMode::IsSet());
     EXPECT_EQ(view.GetEditMode(), DocumentView::kPickDestination);
     EXPECT_EQ(BookmarkController::GetPickedBookmark(), second);
     picker.OnCancel();
-    EXPECT_EQ(picker.GetWindow(), nullptr);
+    EXPECT_FALSE(picker.IsBusy());
+    EXPECT_FALSE(DestinationPickMode::IsSet());
     EXPECT_EQ(BookmarkController::GetPickedBookmark(), nullptr);
     EXPECT_EQ(view.GetEditMode(), DocumentView::kEdit);
     EXPECT_FALSE(window.Document().GetUndoHistory().CanUndo());
 
     // The picker shows its hint; a click on page 3 sets the destination.
     bookmarks->SetDestination();
-    ASSERT_NE(picker.GetWindow(), nullptr);
-    EXPECT_TRUE(picker.GetWindow()->IsShown());
+    ASSERT_TRUE(picker.IsBusy());
     EXPECT_EQ(picker.GetWindow()->GetTitle(), "Go to a Page Position");
     view.GoToPage(3);
     WaitForFrame(view);
@@ -95,7 +99,8 @@ TEST(BookmarkDestination, AClickOnAPageBecomesTheBookmarksGoToAndCancelChangesNo
     view.PageToClient(client, Math::Point(100.0f, 500.0f), 2);
     view.OnLButtonDown(0, POINT{static_cast<int32_t>(client.x), static_cast<int32_t>(client.y)});
     view.OnLButtonUp(0, POINT{static_cast<int32_t>(client.x), static_cast<int32_t>(client.y)});
-    EXPECT_EQ(picker.GetWindow(), nullptr);
+    EXPECT_FALSE(picker.IsBusy());
+    EXPECT_FALSE(DestinationPickMode::IsSet());
     EXPECT_EQ(view.GetEditMode(), DocumentView::kEdit);
     EXPECT_EQ(BookmarkController::GetPickedBookmark(), nullptr);
     EXPECT_TRUE(window.Document().GetUndoHistory().CanUndo());
@@ -118,6 +123,44 @@ TEST(BookmarkDestination, AClickOnAPageBecomesTheBookmarksGoToAndCancelChangesNo
     EXPECT_EQ(QpdfPages(undone), "First=1 Second=2\n");
     paneView->DestroyWindow();
     paneFrame->Destroy();
+}
+
+TEST(SelectDestinationDialog, ThePickHidesTheModalHostAndCancelShowsItAgainRetitledOnce) {
+    wxFrame main(nullptr, wxID_ANY, "main");
+    main.Show();
+    wxDialog host(&main, wxID_ANY, "host");
+    SelectDestinationDialog& picker = SelectDestinationDialog::Instance();
+    auto actions = std::make_shared<Core::PDFActionTree>(nullptr);
+    bool hostHidden = false;
+    bool stillModal = false;
+    wxString spanish;
+    bool cancelled = false;
+    bool hostBack = false;
+    const int result = GuiTest::RunModal(host, [&] {
+        GuiTest::WaitForWindow("^host$");
+        GuiTest::RunOnGuiThread([&] {
+            SelectDestinationDialog::HideOwner(host);
+            main.Enable();
+            picker.Start(actions, nullptr, &host);
+            hostHidden = !host.IsShown();
+            stillModal = host.IsModal();
+            Localization::SetLanguage(Localization::Language::Spanish);
+            spanish = picker.GetWindow()->GetTitle();
+            Localization::SetLanguage(Localization::Language::English);
+            picker.OnCancel();
+            cancelled = picker.IsCancelled();
+            hostBack = host.IsShown() && !main.IsEnabled() && !picker.IsBusy();
+            host.EndModal(wxID_CANCEL);
+        });
+    });
+    EXPECT_EQ(result, wxID_CANCEL);
+    EXPECT_TRUE(hostHidden);
+    EXPECT_TRUE(stillModal);
+    EXPECT_EQ(spanish, wxString::FromUTF8("Ir a una posición de la página"));
+    EXPECT_EQ(picker.GetWindow()->GetTitle(), "Go to a Page Position");
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(hostBack);
+    EXPECT_TRUE(actions->GetTree().GetRoot()->GetFirstChild() == nullptr);
 }
 
 }  // namespace

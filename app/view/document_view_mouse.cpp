@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "Common/strings/utf8.h"
+#include "Common/strings/windows_1252.h"
 #include "app/actions/action_helpers.h"
 #include "app/actions/action_registry.h"
 #include "app/document/pdf_document.h"
@@ -52,6 +53,8 @@ constexpr uint32_t kEditModeCommand = 2308;
 constexpr int32_t kToolCommandGroup = 2234;
 constexpr int32_t kImagesCommandGroup = 2239;
 constexpr uint32_t kTextNavigationError = 511;
+constexpr char16_t kSaveFirstQuestion[] =
+    u"This document need to be saved. Do you want to save them?";
 // Note, link, stamp, ink and shape frames: what the mouse leaves alone while comments are
 // hidden.
 constexpr int32_t kAnnotationKinds = 0x3E0;
@@ -1018,35 +1021,61 @@ bool DocumentView::NudgeSelection(int32_t key) {
 int32_t DocumentView::PickDestinationAt(const POINT& point) {
     const std::shared_ptr<PageView> pageView = GetPageManager().PageViewAt(ClientPoint(point));
     Core::Document* document = GetEngineDocument();
-    if (!pageView || !pageView->IsPlaced() || pageView->PageIndex() < 0 || document == nullptr)
+    if (!DestinationPickMode::IsSet() || !pageView || !pageView->IsPlaced() ||
+        pageView->PageIndex() < 0 || document == nullptr)
         return -1;
     SelectDestinationDialog& picker = SelectDestinationDialog::Instance();
     const std::shared_ptr<Core::PDFActionTree> actions = picker.GetActionTree();
     Core::Page* page = document->GetPageRepository().Find(pageView->PageIndex());
+    Core::Document* target = picker.GetTargetDocument();
     if (!picker.IsCancelled() && actions && page != nullptr && page->GetPdfPage() != nullptr &&
-        picker.GetView() != nullptr && picker.GetView()->GetEngineDocument() == document) {
-        const Core::PDFObjectReference& target = page->GetPdfPage()->GetOwnReference();
-        std::unique_ptr<Core::CPDF_Destination> destination;
-        if (GetZoomMode() == kFitWidth) {
-            destination =
-                std::make_unique<Core::CPDF_Destination>(target, Core::CPDF_Destination::kFitH);
-        } else if (GetZoomMode() == kFitPage) {
-            destination =
-                std::make_unique<Core::CPDF_Destination>(target, Core::CPDF_Destination::kFitV);
+        target != nullptr) {
+        Math::Point pagePoint;
+        ClientToPage(pagePoint, ClientPoint(point), *pageView);
+        const float zoom = GetZoom() * 0.01f;
+        if (target == document) {
+            const Core::PDFObjectReference& reference = page->GetPdfPage()->GetOwnReference();
+            std::unique_ptr<Core::CPDF_Destination> destination;
+            if (GetZoomMode() == kFitWidth) {
+                destination = std::make_unique<Core::CPDF_Destination>(
+                    reference, Core::CPDF_Destination::kFitH);
+            } else if (GetZoomMode() == kFitPage) {
+                destination = std::make_unique<Core::CPDF_Destination>(
+                    reference, Core::CPDF_Destination::kFitV);
+            } else {
+                destination = std::make_unique<Core::CPDF_Destination>(reference, pagePoint.x,
+                                                                       pagePoint.y, zoom);
+            }
+            actions->AddGoTo(std::move(destination));
         } else {
-            Math::Point pagePoint;
-            ClientToPage(pagePoint, ClientPoint(point), *pageView);
-            destination = std::make_unique<Core::CPDF_Destination>(target, pagePoint.x, pagePoint.y,
-                                                                   GetZoom() * 0.01f);
+            // Another document is reached by its file: one never saved has none yet.
+            PDFDocument* pdf = GetPDFDocument();
+            if (pdf == nullptr)
+                return -1;
+            if (pdf->GetPathName().empty()) {
+                if (Message::Show(u"Vorla PDF", kSaveFirstQuestion,
+                                  Message::ButtonList().Add(Message::kYes).Add(Message::kNo),
+                                  Message::kIconQuestion, this) != Message::kYes ||
+                    !pdf->RunSave() || pdf->GetPathName().empty())
+                    return -1;
+            }
+            actions->AddGoToR(std::make_shared<Core::CPDF_Destination>(
+                                  pageView->PageIndex(), pagePoint.x, pagePoint.y, zoom),
+                              Common::Windows1252::Encode(pdf->GetPathName().u16string(), '?'));
         }
-        actions->AddGoTo(std::move(destination));
         // A bookmark waiting for its destination takes the chain as one undoable edit.
-        const std::shared_ptr<DocumentController> controller = GetDocument();
-        BookmarkController::Node* bookmark = BookmarkController::GetPickedBookmark();
-        if (bookmark != nullptr && controller && controller->GetBookmarkController())
-            controller->GetBookmarkController()->SetItemAction(bookmark, actions);
+        if (auto* origin = dynamic_cast<DocumentView*>(picker.GetView())) {
+            const std::shared_ptr<DocumentController> controller = origin->GetDocument();
+            BookmarkController::Node* bookmark = BookmarkController::GetPickedBookmark();
+            if (bookmark != nullptr && controller && controller->GetBookmarkController())
+                controller->GetBookmarkController()->SetItemAction(bookmark, actions);
+            else if (PDFDocument* pickerDocument = origin->GetPDFDocument())
+                pickerDocument->SetModifiedFlag(true);
+        }
         BookmarkController::ForgetPickedBookmark();
+        ActionRegistry::Instance().UpdateAction(kSaveCommandId);
     }
+    DestinationPickMode::Set(false);
     const int32_t answer = SetEditMode(kEdit);
     picker.Finish();
     return answer;
