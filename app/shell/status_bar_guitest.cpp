@@ -14,8 +14,10 @@
 #include "app/actions/action_registry.h"
 #include "app/actions/view_actions.h"
 #include "app/document/pdf_document.h"
+#include "app/document_controller/bookmarks_pane_view.h"
 #include "app/document_controller/document_controller.h"
 #include "app/document_controller/document_permissions.h"
+#include "app/document_controller/pages_preview.h"
 #include "app/gui_test_support/gui_driver.h"
 #include "app/layout/page_view.h"
 #include "app/localization/language.h"
@@ -30,6 +32,7 @@
 #include "app/skin_dialog/wx_strings.h"
 #include "app/status_bar/status_bar_page_edit.h"
 #include "app/status_bar/status_panes.h"
+#include "app/tree_view/tree_view.h"
 #include "app/view/child_frame.h"
 #include "app/view/document_view.h"
 #include "document/file_info.h"
@@ -416,6 +419,59 @@ TEST_F(FrameWithDocument, QuickFindShowsTheWordsPageAndAnAbsentWordSaysSo) {
     EXPECT_EQ(view_->GetCentralPage(), 4);
     EXPECT_EQ(next->GetSearchText(), u"Nowhere");
     EXPECT_EQ(previous->GetSearchText(), u"Page 4");
+}
+
+TEST_F(FrameWithDocument, AnotherDocumentsTabSwapsTheDocumentPanesTheProgramWideOnesStay) {
+    Open(NumberedPdf(scratch_, "first", 2));
+    PaneManager& panes = PaneManager::Instance();
+    wxWindow* firstTree = panes.GetAttachedWindow(PaneId::Bookmarks);
+    wxWindow* firstPreview = panes.GetAttachedWindow(PaneId::PagePreview);
+    ASSERT_NE(firstTree, nullptr);
+    ASSERT_NE(firstPreview, nullptr);
+    EXPECT_EQ(firstTree, controller_->GetBookmarksPaneView()->GetTree());
+    EXPECT_EQ(firstPreview, controller_->GetPagesPreview()->GetWindow());
+    wxWindow* search = panes.GetAttachedWindow(PaneId::Search);
+    ASSERT_NE(search, nullptr);
+
+    // A second document in a tab of its own, made active.
+    const fs::path path = NumberedPdf(scratch_, "second", 3);
+    auto document = std::make_unique<PDFDocument>();
+    ASSERT_TRUE(document->Load(path, Core::FileInfoDefaults{}));
+    document->SetPathName(path);
+    auto controller = std::make_shared<DocumentController>(document.get());
+    wxAuiNotebook* tabs = frame_->GetTabWorkspace();
+    auto* child = new CChildFrame(tabs);
+    auto* view = new DocumentView();
+    ASSERT_TRUE(view->Create(child, document.get(), controller));
+    child->SetView(view);
+    tabs->AddPage(child, "second.pdf", true);
+    view->OnInitialUpdate();
+    child->OnChildActivate();
+    GuiTest::PumpUntil([&] { return !view->GetPageManager().IsEmpty(); }, 20s);
+
+    EXPECT_EQ(panes.GetAttachedWindow(PaneId::Bookmarks),
+              controller->GetBookmarksPaneView()->GetTree());
+    EXPECT_EQ(panes.GetAttachedWindow(PaneId::PagePreview),
+              controller->GetPagesPreview()->GetWindow());
+    EXPECT_NE(panes.GetAttachedWindow(PaneId::Bookmarks), firstTree);
+    // The first document's views wait hidden on the frame; the search pane keeps its view.
+    EXPECT_EQ(firstTree->GetParent(), frame_.get());
+    EXPECT_FALSE(firstTree->IsShown());
+    EXPECT_EQ(firstPreview->GetParent(), frame_.get());
+    EXPECT_EQ(panes.GetAttachedWindow(PaneId::Search), search);
+    // The other document panes were given that document's views.
+    EXPECT_EQ(controller->GetPaneViewCount(), 7u);
+
+    tabs->SetSelection(0);
+    GuiTest::PumpUntil([&] { return panes.GetAttachedWindow(PaneId::Bookmarks) == firstTree; });
+    EXPECT_EQ(panes.GetAttachedWindow(PaneId::Bookmarks), firstTree);
+    EXPECT_EQ(panes.GetAttachedWindow(PaneId::PagePreview), firstPreview);
+    EXPECT_EQ(panes.GetAttachedWindow(PaneId::Search), search);
+
+    view->DetachDocument();
+    controller.reset();
+    document->StopPageWorkers();
+    document.reset();
 }
 
 TEST_F(FrameWithDocument, FindBookmarksAndPagePreviewTogglePanesFiveSixAndSeven) {
