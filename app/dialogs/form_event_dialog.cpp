@@ -25,6 +25,7 @@ namespace {
 
 constexpr uint32_t kActionTitle = 6871;
 constexpr uint32_t kWebPageText = 5555;
+constexpr uint32_t kGoToPageText = 5576;
 // Actions keep their strings in the narrow code page; what it cannot hold is lost.
 constexpr char kLostCharacter = '?';
 
@@ -86,6 +87,19 @@ FormEventDialog::FormEventDialog(Core::PDFActionTree& actions, Core::Document& d
     auto* webLink =
         new wxButton(this, kAddWebLink, ToWxString(Localization::LoadText(kWebPageText)) + "...");
     auto* script = new wxButton(this, kAddJavaScript, "JavaScript...");
+    pick_ =
+        new wxButton(this, kPickPage, ToWxString(Localization::LoadText(kGoToPageText)) + "...");
+    pick_->Hide();
+    pick_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        if (pickStarter_)
+            pickStarter_(*this);
+    });
+    // The pick appends to the list while this dialog is hidden.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            Fill();
+    });
     webLink->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddWebLink(); });
     script->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddJavaScript(); });
     add->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddGoToPage(page_->GetValue() - 1); });
@@ -102,7 +116,8 @@ FormEventDialog::FormEventDialog(Core::PDFActionTree& actions, Core::Document& d
     column->Add(adding, 0, wxEXPAND | wxLEFT | wxRIGHT, FromDIP(12));
     auto* asking = new wxBoxSizer(wxHORIZONTAL);
     asking->Add(webLink, 0, wxRIGHT, FromDIP(8));
-    asking->Add(script);
+    asking->Add(script, 0, wxRIGHT, FromDIP(8));
+    asking->Add(pick_);
     column->Add(asking, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, FromDIP(12));
     column->Add(MakeOkCancelRow(*this), 0, wxEXPAND | wxALL, FromDIP(12));
     SetSizerAndFit(column);
@@ -139,6 +154,12 @@ bool FormEventDialog::AddWebLink() {
     Fill();
     list_->SetSelection(static_cast<int>(list_->GetCount()) - 1);
     return true;
+}
+
+void FormEventDialog::SetPickStarter(std::function<void(wxWindow& host)> starter) {
+    pickStarter_ = std::move(starter);
+    pick_->Show(static_cast<bool>(pickStarter_));
+    GetSizer()->SetSizeHints(this);
 }
 
 bool FormEventDialog::AddJavaScript() {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include <wx/dialog.h>
 
+class wxButton;
 class wxListBox;
 class wxSpinCtrl;
 
@@ -31,6 +33,9 @@ public:
     bool AddWebLink();
     // A script action at the end of the list, its text asked for; false when cancelled.
     bool AddJavaScript();
+    // Lets "Go to a Page" start a pick in a document view: the caller hides this dialog, and
+    // the pick's end shows it again with the picked action at the end of the list.
+    void SetPickStarter(std::function<void(wxWindow& host)> starter);
     // The action at the position of the list deleted; false when there is none.
     bool DeleteAction(int32_t position);
 
@@ -39,6 +44,7 @@ public:
 
     static constexpr int kAddWebLink = 7270;
     static constexpr int kAddJavaScript = 7271;
+    static constexpr int kPickPage = 7272;
 
 private:
     void Fill();
@@ -49,4 +55,6 @@ private:
     std::vector<std::shared_ptr<Core::PDFAction>> original_;
     wxListBox* list_ = nullptr;
     wxSpinCtrl* page_ = nullptr;
+    wxButton* pick_ = nullptr;
+    std::function<void(wxWindow& host)> pickStarter_;
 };

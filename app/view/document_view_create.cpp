@@ -20,6 +20,7 @@
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/document_controller/pane_views.h"
+#include "app/document_controller/select_destination_dialog.h"
 #include "app/layout/page_manager.h"
 #include "app/layout/page_view.h"
 #include "app/ribbon/stamp_info.h"
@@ -446,6 +447,19 @@ int32_t DocumentView::CreateLink(const PageView& pageView, const Math::Rectangle
                                                  : wxGetTopLevelParent(this);
     {
         FormEventDialog editor(*link->GetActionTree(), *document, parent);
+        const std::shared_ptr<Core::PDFActionTree> actions = link->GetActionTree();
+        editor.SetPickStarter([this, actions](wxWindow& host) {
+            // The main window is usable while the host waits hidden in its modal loop.
+            SelectDestinationDialog::HideOwner(host);
+            wxWindow* main = GetMainFrame() != nullptr ? static_cast<wxWindow*>(GetMainFrame())
+                                                       : wxGetTopLevelParent(this);
+            if (main != nullptr && main != &host)
+                main->Enable();
+            SelectDestinationDialog::Instance().Start(actions, this, &host);
+            SetEditMode(kPickDestination);
+            DestinationPickMode::Set(true);
+            SetFocus();
+        });
         editor.ShowModal();
     }
     link->SetModified(true);

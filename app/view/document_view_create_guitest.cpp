@@ -22,6 +22,7 @@
 #include "app/dialogs/edit_uri_dialog.h"
 #include "app/dialogs/form_event_dialog.h"
 #include "app/dialogs/javascript_action_dialog.h"
+#include "app/document_controller/select_destination_dialog.h"
 #include "app/gui_test_support/gui_driver.h"
 #include "app/layout/page_manager.h"
 #include "app/layout/page_view.h"
@@ -311,6 +312,76 @@ Dialog* ModalOf() {
             dialog != nullptr && dialog->IsShown() && dialog->IsModal())
             return dialog;
     return nullptr;
+}
+
+TEST(LinkTool, GoToAPageIsPickedByAClickInAFitWidthViewAndCancelAddsNothing) {
+    ViewWindow window(ThreePages());
+    DocumentView& view = window.View();
+    Core::UndoHistory& history = window.Document().GetUndoHistory();
+    // Each pick is started from the editor's button; the first is cancelled with the picker's
+    // Cancel, the second clicks page 2. The editor is hidden meanwhile and shown again after.
+    SelectDestinationDialog& picker = SelectDestinationDialog::Instance();
+    int stage = 0;
+    bool hiddenWhilePicking = false;
+    unsigned afterCancel = 99;
+    bool editModeAfterCancel = false;
+    wxArrayString listed;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        FormEventDialog* editor = nullptr;
+        for (wxWindow* top : wxTopLevelWindows)
+            if (auto* found = dynamic_cast<FormEventDialog*>(top); found != nullptr)
+                editor = found;
+        if (editor == nullptr)
+            return;
+        if ((stage == 0 || stage == 2) && editor->IsShown()) {
+            ++stage;
+            editor->CallAfter([editor] { PressButton(*editor, FormEventDialog::kPickPage); });
+        } else if (stage == 1 && picker.IsBusy()) {
+            stage = 2;
+            hiddenWhilePicking = !editor->IsShown() && editor->IsModal();
+            picker.OnCancel();
+            afterCancel = editor->GetActionList()->GetCount();
+            editModeAfterCancel = view.GetEditMode() == DocumentView::kEdit;
+        } else if (stage == 3 && picker.IsBusy()) {
+            stage = 4;
+            editor->CallAfter([&view] {
+                view.SetZoomMode(BaseDocumentView::kFitWidth, true);
+                view.GoToPage(2);
+                Math::Point client;
+                view.PageToClient(client, Math::Point(100.0f, 500.0f), 1);
+                const POINT at{static_cast<int32_t>(client.x), static_cast<int32_t>(client.y)};
+                view.OnLButtonDown(0, at);
+                view.OnLButtonUp(0, at);
+            });
+        } else if (stage == 4 && editor->IsShown() && editor->GetActionList()->GetCount() == 1u) {
+            stage = 5;
+            listed = editor->GetActionList()->GetStrings();
+            PressButton(*editor, wxID_OK);
+        }
+    });
+    watch.Start(50);
+    Ready(window, DocumentView::kLink);
+    Drag(window, PagePixel(window, 0, {100.0f, 700.0f}), PagePixel(window, 0, {220.0f, 660.0f}));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return history.GetCount() == 1u && stage == 5; }, 20s))
+        << stage;
+    watch.Stop();
+    EXPECT_TRUE(hiddenWhilePicking);
+    EXPECT_EQ(afterCancel, 0u);
+    EXPECT_TRUE(editModeAfterCancel);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0], "Go to page 2");
+    EXPECT_EQ(view.GetEditMode(), DocumentView::kEdit);
+    EXPECT_FALSE(DestinationPickMode::IsSet());
+    // Saved: /D [page 2 /FitH null].
+    const std::string json = SavedJson(window);
+    const std::regex goTo("\"/D\": \\[\\s*\"([0-9]+) 0 R\",\\s*\"/FitH\",\\s*null\\s*\\]");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(json, found, goTo)) << json;
+    const std::regex kids("\"/Kids\": \\[\\s*\"[0-9]+ 0 R\",\\s*\"([0-9]+) 0 R\"");
+    std::smatch pages;
+    ASSERT_TRUE(std::regex_search(json, pages, kids));
+    EXPECT_EQ(found[1].str(), pages[1].str());
 }
 
 TEST(LinkTool, ALinksEditorAsksForAWebLinkAndAScriptAndKeepsThemInOrder) {
