@@ -51,11 +51,12 @@ using Core::Testing::ScratchFolder;
 using ShellTesting::LetterThreePages;
 using ShellTesting::RibbonButton;
 
-// The images `pdfimages -list` finds: page, width, height, x-ppi, y-ppi.
+// The images `pdfimages -list` finds: page, width, height, encoding, x-ppi, y-ppi.
 struct Listed {
     int page;
     int width;
     int height;
+    std::string encoding;
     int xPpi;
     int yPpi;
 };
@@ -128,13 +129,13 @@ protected:
         EXPECT_EQ(result.exitCode, 0) << result.err;
         std::vector<Listed> images;
         const std::regex row(
-            R"(^\s*(\d+)\s+\d+\s+\w+\s+(\d+)\s+(\d+)\s+\w+\s+\d+\s+\d+\s+\w+\s+\w+\s+\d+\s+\d+\s+(\d+)\s+(\d+))");
+            R"(^\s*(\d+)\s+\d+\s+\w+\s+(\d+)\s+(\d+)\s+\w+\s+\d+\s+\d+\s+(\w+)\s+\w+\s+\d+\s+\d+\s+(\d+)\s+(\d+))");
         std::istringstream lines(result.out);
         for (std::string line; std::getline(lines, line);) {
             std::smatch m;
             if (std::regex_search(line, m, row))
-                images.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]),
-                                  std::stoi(m[4]), std::stoi(m[5])});
+                images.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), m[4].str(),
+                                  std::stoi(m[5]), std::stoi(m[6])});
         }
         return images;
     }
@@ -239,6 +240,8 @@ TEST_F(ImageCommands, AnInsertedPictureUndoesRedoesAndIsSavedAtItsNaturalSize) {
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0].page, 1);
     EXPECT_EQ(images[0].width, 400);
+    // A JPEG picture is stored as JPEG again.
+    EXPECT_EQ(images[0].encoding, "jpeg");
     EXPECT_EQ(images[0].xPpi, 300);
     EXPECT_EQ(images[0].yPpi, 300);
     const std::vector<Placement> placements = Placements(work_);

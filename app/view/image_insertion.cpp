@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "elements/raster_image.h"
 #include "elements/x_object_image.h"
 #include "images/image1.h"
+#include "objects/pdf_object_stream.h"
 #include "pdf_document/colontitle.h"
 #include "pdf_document/colontitle_action_wrapper.h"
 #include "pdf_document/colontitle_actions.h"
@@ -27,6 +29,7 @@
 #include "pdf_document/image_action.h"
 #include "pdf_document/page.h"
 #include "pictures/image_import.h"
+#include "pictures/picture.h"
 
 namespace {
 
@@ -293,11 +296,13 @@ void PlaceImage(Core::Page& page, Core::RasterImage& element, const Math::Point&
 
 std::unique_ptr<Core::RasterImage> CreateImageElementFromFile(const std::filesystem::path& path,
                                                               Core::Page& page) {
-    const std::shared_ptr<Core::Image1> picture = Core::ImageFromFile(path);
+    // Decoded once for the colour and the alpha.
+    const std::optional<Core::Picture> file = Core::ReadPictureFile(path);
+    const std::shared_ptr<Core::Image1> picture = file ? Core::ImageFromPicture(*file) : nullptr;
     if (picture == nullptr) {
         throw std::runtime_error(kCannotAddImage);
     }
-    const std::shared_ptr<Core::Image1> mask = Core::AlphaImageFromFile(path);
+    const std::shared_ptr<Core::Image1> mask = Core::AlphaImageFromPicture(*file);
     std::unique_ptr<Core::RasterImage> element;
     try {
         element = page.CreateRasterImage(picture, mask);
@@ -306,6 +311,9 @@ std::unique_ptr<Core::RasterImage> CreateImageElementFromFile(const std::filesys
     if (element == nullptr) {
         throw std::runtime_error(kCannotAddImage);
     }
+    // A JPEG's pixels may go back into JPEG; any other picture stays lossless.
+    if (file->format == Core::PictureFormat::Jpeg)
+        static_cast<Core::XObjectImage&>(*element->GetXObject()).SetFilterKind(Core::SFK_DCTDecode);
     return element;
 }
 
