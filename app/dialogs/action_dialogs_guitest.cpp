@@ -5,16 +5,20 @@
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 
 #include <string>
 #include <vector>
 
+#include "app/dialogs/action_tree_controller.h"
 #include "app/dialogs/code_edit.h"
 #include "app/dialogs/edit_uri_dialog.h"
 #include "app/dialogs/javascript_action_dialog.h"
 #include "app/gui_test_support/gui_driver.h"
 #include "app/message_box/message_dialog.h"
 #include "app/skin_dialog/wx_strings.h"
+#include "document/pdf_action_kinds.h"
+#include "document/pdf_action_tree.h"
 
 namespace {
 
@@ -213,6 +217,64 @@ TEST(JavaScriptActionDialog, TheEditorAndButtonsFollowTheClientSize) {
     EXPECT_GE(dialog.GetSize().x, JavaScriptActionDialog::kNarrowest);
     EXPECT_GE(dialog.GetSize().y, JavaScriptActionDialog::kLowest);
     dialog.Hide();
+}
+
+// Answers the first web link or script question that shows, once.
+class Answerer {
+public:
+    Answerer(std::u16string url, std::u16string script)
+        : url_(std::move(url)), script_(std::move(script)) {
+        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            for (wxWindow* top : wxTopLevelWindows) {
+                if (auto* ask = dynamic_cast<EditURIDialog*>(top); ask && ask->IsModal()) {
+                    ++asked_;
+                    ask->GetUrlBox()->SetValue(ToWxString(url_));
+                    ask->OnOK();
+                } else if (auto* js = dynamic_cast<JavaScriptActionDialog*>(top);
+                           js && js->IsModal()) {
+                    ++asked_;
+                    js->GetEdit()->ChangeValue(ToWxString(script_));
+                    wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+                    js->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(click);
+                }
+            }
+        });
+        timer_.Start(50);
+    }
+    int Asked() const { return asked_; }
+
+private:
+    std::u16string url_;
+    std::u16string script_;
+    int asked_ = 0;
+    wxTimer timer_;
+};
+
+TEST(ActionTreeController, ADoubleClickEditsAWebLinkOrAScriptAndNoOtherKind) {
+    auto actions = std::make_shared<Core::PDFActionTree>(nullptr);
+    actions->AddURI("https://example.org/a");
+    actions->AddJavaScript("app.alert(1);");
+    actions->AddLaunch("/tmp/a.txt");
+    auto controller = std::make_shared<ActionTreeController>(actions, nullptr);
+    auto* uri = ActionTreeController::NodeOf(controller->GetFirstItem());
+    auto* script = uri->GetNext();
+    auto* launch = script->GetNext();
+    // A character outside the narrow code page is lost on the way back.
+    Answerer answerer(u"https://example.org/b\u0100", u"app.alert(2);");
+    TreeHitInfo hit;
+    hit.flags = TreeHitInfo::kLabel;
+    hit.node = uri;
+    controller->OnItemDoubleClick(hit);
+    EXPECT_EQ(static_cast<Core::PDFActionURI&>(*uri->GetPayload()).GetURI(),
+              "https://example.org/b?");
+    hit.node = script;
+    controller->OnItemDoubleClick(hit);
+    EXPECT_EQ(static_cast<Core::PDFActionJavaScript&>(*script->GetPayload()).GetScript(),
+              "app.alert(2);");
+    hit.node = launch;
+    controller->OnItemDoubleClick(hit);
+    // The file is not asked for again.
+    EXPECT_EQ(answerer.Asked(), 2);
 }
 
 }  // namespace
