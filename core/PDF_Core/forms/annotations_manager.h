@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -111,7 +112,9 @@ private:
 
     PredefinedAppStreamsMan* predefined_;
     std::unique_ptr<PDFObjectReference> annotsReference_;
-    bool changed_ = false;
+    // Atomic: a header import on a loader thread asks whether a page's annotations changed
+    // while another thread unloads that page.
+    std::atomic<bool> changed_{false};
     bool loaded_ = false;
     std::vector<std::shared_ptr<LinkAnnotation>> links_;
     std::vector<std::shared_ptr<WidgetAnnotation>> widgets_;

@@ -323,10 +323,11 @@ private:
     std::atomic<bool> visible_{false};
     PdfPage* pdfPage_;
     // Set from the surface drawn on (UpdateDeviceMetrics); until then a page with a leaf
-    // takes the leaf's.
-    float pixelsPerUnitX_ = 0.0f;
-    float pixelsPerUnitY_ = 0.0f;
-    bool deviceMetricsSet_ = false;
+    // takes the leaf's. Atomic: the view draws on the GUI thread while the thumbnail and raster
+    // workers read them.
+    std::atomic<float> pixelsPerUnitX_{0.0f};
+    std::atomic<float> pixelsPerUnitY_{0.0f};
+    std::atomic<bool> deviceMetricsSet_{false};
     std::atomic<LoadState> loadState_{NotLoaded};
     std::atomic<bool> loadedOnce_{false};
     std::recursive_mutex loadMutex_;
@@ -347,7 +348,7 @@ private:
     // Set under both the raster and the front lock; read under either, so that painting
     // (which takes only the front lock) need not wait for a raster being drawn.
     Math::Matrix displayMatrix_;
-    int32_t screenPixels_ = 0;
+    std::atomic<int32_t> screenPixels_{0};
 };
 
 // The inline images and images placed by Do of the sequence, depth first through nested

@@ -121,8 +121,9 @@ void Page::UpdateDeviceMetrics(Graphics::Surface& surface) {
     screenPixels_ = static_cast<int32_t>(
         std::lround(static_cast<double>(pixels.width) * static_cast<double>(pixels.height)));
     const float userUnit = pdfPage_ == nullptr ? 1.0f : pdfPage_->GetUserUnit();
-    pixelsPerUnitX_ = pixelsPerUnitY_ =
-        static_cast<float>(userUnit * kInchesPerPoint) * kPixelsPerInch;
+    const float perUnit = static_cast<float>(userUnit * kInchesPerPoint) * kPixelsPerInch;
+    pixelsPerUnitX_ = perUnit;
+    pixelsPerUnitY_ = perUnit;
     deviceMetricsSet_ = true;
 }
 
