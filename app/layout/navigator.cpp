@@ -34,7 +34,7 @@ Navigator::Navigator(BaseDocumentView& view, int32_t page)
     rendered_ = document->GetThumbRenderer().ConnectRendered([weak, owner] {
         owner->PostToGuiThread([weak] {
             if (const std::shared_ptr<Liveness> alive = weak.lock()) {
-                alive->navigator->DropThumbnail();
+                alive->navigator->ThumbnailRendered();
             }
         });
     });
@@ -57,7 +57,17 @@ void Navigator::SetSize(float width, float height) {
     DropThumbnail();
 }
 
+void Navigator::ThumbnailRendered() {
+    // A box still showing blank paper is painted again with the page's picture.
+    const bool blank = blank_;
+    DropThumbnail();
+    if (blank) {
+        view_.Invalidate();
+    }
+}
+
 void Navigator::DropThumbnail() {
+    blank_ = false;
     thumbnail_.reset();
 }
 
@@ -156,9 +166,12 @@ void Navigator::Draw(Graphics::Surface&, Graphics::Surface& surface) {
         const auto ih = static_cast<uint32_t>(std::max(1.0f, std::trunc(sh)));
         auto image = std::make_shared<Graphics::CairoImage>(iw, ih, Graphics::kImageFormatArgb32);
         Graphics::CairoSurface pixels(*image);
-        page->RequestThumbnail(pixels, s * 100.0f, 0.0f, whole);
+        // The region in whole pixels, as the image has them: the raster for a fractional width
+        // would stop short of the pixel the copy asks for, and never be drawn.
+        const Math::Rectangle region(0.0f, 0.0f, static_cast<float>(iw), static_cast<float>(ih));
+        page->RequestThumbnail(pixels, s * 100.0f, 0.0f, region);
         pixels.Clear(kWhite);
-        page->DrawThumbnail(pixels, s * 100.0f, 0.0f, whole, Math::Point(0.0f, 0.0f));
+        blank_ = !page->DrawThumbnail(pixels, s * 100.0f, 0.0f, region, Math::Point(0.0f, 0.0f));
         page->DrawAnnotations(pixels, s * 100.0f, 0.0f, Math::Matrix(), false);
         thumbnail = image;
         thumbnail_ = image;

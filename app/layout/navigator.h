@@ -33,6 +33,9 @@ public:
     void SetPosition(const Math::Point& position);
     void SetSize(float width, float height);
     void DropThumbnail();
+    // The document's thumbnail renderer finished a page: the picture is made again at the next
+    // paint, which comes at once when the box had none yet.
+    void ThumbnailRendered();
     // Thumbnail pixels per page unit; 0 while the page is missing or not loaded.
     float GetScale() const;
     bool HitThumbnail(const Math::Point& p) const;
@@ -70,4 +73,6 @@ private:
     boost::signals2::scoped_connection rendered_;
     std::shared_ptr<Liveness> liveness_;
     std::shared_ptr<Graphics::Image> thumbnail_;
+    // The thumbnail held is blank paper: the page's picture was not made yet.
+    bool blank_ = false;
 };

@@ -23,6 +23,8 @@
 #include "app/gui_test_support/gui_driver.h"
 #include "app/layout/flipper.h"
 #include "app/layout/flipper_view.h"
+#include "app/layout/navigator.h"
+#include "app/layout/zoomer.h"
 #include "app/panes/pane_manager.h"
 #include "app/ribbon/ribbon_builder.h"
 #include "app/shell/application.h"
@@ -514,6 +516,255 @@ TEST_F(ProgramOpen, TheThreeDViewButtonShowsTheBookWhoseCornersTurnAndGivesTheLa
     EXPECT_EQ(view->GetViewType(), 1);
     EXPECT_EQ(view->GetCurrentPage(), 2);
     EXPECT_FALSE(ActionRegistry::Instance().GetAction(kThreeDView)->IsChecked());
+}
+
+// Pixels of the screen's square that are darker than paper: the shadows and the highlight of a
+// lifted corner, none on a flat page whose corner is blank.
+int DarkPixels(const PageScreenshot::Picture& shot, int left, int top, int side) {
+    int dark = 0;
+    for (int y = std::max(top, 0); y < std::min(top + side, shot.height); ++y) {
+        for (int x = std::max(left, 0); x < std::min(left + side, shot.width); ++x) {
+            const uint32_t p = shot.At(x, y);
+            if (std::min({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF}) < 225)
+                ++dark;
+        }
+    }
+    return dark;
+}
+
+// Share of the client's pixels, outside the box, that differ by more than 32 in a channel from
+// the page drawn whole with its top left corner at `pan`.
+double ShareOffPage(const PageScreenshot::Picture& shot, const PageScreenshot::Picture& page,
+                    const Math::Point& pan, const wxRect& box) {
+    const int dx = Math::RoundToInt32(pan.x);
+    const int dy = Math::RoundToInt32(pan.y);
+    size_t differing = 0;
+    size_t total = 0;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            if (box.Contains(x, y))
+                continue;
+            ++total;
+            const int px = x - dx;
+            const int py = y - dy;
+            if (px < 0 || py < 0 || px >= page.width || py >= page.height) {
+                ++differing;
+                continue;
+            }
+            const uint32_t a = shot.At(x, y);
+            const uint32_t b = page.At(px, py);
+            for (int shift : {0, 8, 16}) {
+                if (std::abs(static_cast<int>(a >> shift & 0xFF) -
+                             static_cast<int>(b >> shift & 0xFF)) > 32) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    return total == 0 ? 1.0 : static_cast<double>(differing) / static_cast<double>(total);
+}
+
+// Share of the overview's thumbnail, at `left`, `top` on the shot, that differs from the page
+// drawn at its size, leaving out two pixels about its outline and about the red frame's lines
+// (the frame in thumbnail pixels).
+double ShareOffThumbnail(const PageScreenshot::Picture& shot, const PageScreenshot::Picture& page,
+                         int left, int top, const wxRect& frame) {
+    auto nearLine = [](int v, int line) { return std::abs(v - line) <= 2; };
+    size_t differing = 0;
+    size_t total = 0;
+    for (int y = 0; y < page.height; ++y) {
+        for (int x = 0; x < page.width; ++x) {
+            if (nearLine(x, 0) || nearLine(y, 0) || nearLine(x, page.width - 1) ||
+                nearLine(y, page.height - 1) || nearLine(x, frame.GetLeft()) ||
+                nearLine(x, frame.GetRight()) || nearLine(y, frame.GetTop()) ||
+                nearLine(y, frame.GetBottom()) || left + x >= shot.width || top + y >= shot.height)
+                continue;
+            ++total;
+            const uint32_t a = shot.At(left + x, top + y);
+            const uint32_t b = page.At(x, y);
+            for (int shift : {0, 8, 16}) {
+                if (std::abs(static_cast<int>(a >> shift & 0xFF) -
+                             static_cast<int>(b >> shift & 0xFF)) > 32) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    return total == 0 ? 1.0 : static_cast<double>(differing) / static_cast<double>(total);
+}
+
+TEST_F(ProgramOpen, ThePageOnesCornerCurlsByItselfAndFallsBackFlat) {
+    const fs::path file = Boxes("book-turns", ViewTesting::Letters(5));
+    DocumentView* view = Open(file, "h.pdf");
+    ASSERT_NE(view, nullptr);
+    view->SetViewType(1);
+    view->GoToPage(1);
+    ASSERT_TRUE(ClickViewButton(kThreeDView));
+    ASSERT_NE(view->GetFlipper(), nullptr);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Shows(*view, file, {1}); }, 30s));
+    // The hint lifts the bottom right corner a tenth of the page's width up and in: the square
+    // of that side at the corner of page 1, inside its edges.
+    const Flipper& spread = view->GetFlipper()->GetFlipper();
+    const int side = static_cast<int>(0.1f * spread.GetWidth() * spread.GetFit() / 100.0f);
+    ASSERT_GT(side, 20);
+    auto darkInCorner = [&] {
+        const Math::Rectangle page = view->GetPageManager().GetPageViews().front()->PageRectangle();
+        return DarkPixels(ShotOfView(*view), Math::RoundToInt32(page.right) - side - 2,
+                          Math::RoundToInt32(page.bottom) - side - 2, side);
+    };
+    // Flat, between two hints, the corner is blank paper as pdftoppm draws it.
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return darkInCorner() == 0; }, 20s));
+    // After its pause the corner curls: its back with the highlight, the shadows under it.
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return darkInCorner() > side * side / 20; }, 20s));
+    EXPECT_EQ(view->GetFlipper()->GetMode(), FlipperView::kHint);
+    // It falls back: page 1 alone again, its corner flat, and the page still the first.
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return darkInCorner() == 0; }, 20s));
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return Shows(*view, file, {1}); }, 20s));
+    EXPECT_EQ(view->GetCurrentPage(), 1);
+}
+
+TEST_F(ProgramOpen, CtrlWheelPastTheFitShowsOnePageWithItsOverviewAndBothDragIt) {
+    const fs::path file = Boxes("book-turns", ViewTesting::Letters(5));
+    DocumentView* view = Open(file, "z.pdf");
+    ASSERT_NE(view, nullptr);
+    view->SetViewType(1);
+    view->GoToPage(1);
+    ASSERT_TRUE(ClickViewButton(kThreeDView));
+    ASSERT_NE(view->GetFlipper(), nullptr);
+    ActionRegistry::Instance().ExecuteAction(2312);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Shows(*view, file, {2, 3}); }, 30s));
+    FlipperView& reader = *view->GetFlipper();
+    const Flipper& spread = reader.GetFlipper();
+    const float fit = spread.GetFit();
+    auto notch = [&](const wxPoint& at, bool in) {
+        GuiTest::Drive([&] {
+            GuiTest::MoveMouse(at.x, at.y);
+            GuiTest::Xdotool({"keydown", "ctrl"});
+            GuiTest::Xdotool({"click", in ? "4" : "5"});
+            GuiTest::Xdotool({"keyup", "ctrl"});
+        });
+    };
+    // One notch in, the pointer on the middle of page 3.
+    const float s = fit / 100.0f;
+    const wxPoint onPage3 = view->ClientToScreen(
+        wxPoint(static_cast<int>(spread.GetX0() + 1.5f * spread.GetWidth() * s),
+                static_cast<int>(spread.GetY0() + 0.5f * spread.GetHeight() * s)));
+    notch(onPage3, true);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return reader.IsZoomed(); }, 10s));
+    Zoomer& zoomer = *reader.GetZoomer();
+    EXPECT_EQ(zoomer.GetPage(), 2);
+    const wxSize client = view->wxWindow::GetClientSize();
+    const float cw = static_cast<float>(client.GetWidth());
+    const float ch = static_cast<float>(client.GetHeight());
+    // A letter page (816 x 1056 pixels at 100 %) at least as large as the client both ways.
+    const float pw = 612.0f * 4.0f / 3.0f;
+    const float ph = 792.0f * 4.0f / 3.0f;
+    const float z = std::max(cw / pw, ch / ph);
+    EXPECT_NEAR(zoomer.GetZoom(), 100.0f * z, 0.01f);
+    EXPECT_GT(zoomer.GetZoom(), fit);
+    const float pageHeight = ph * z;
+    const PageScreenshot::Picture page = PageScreenshot::RenderPage(
+        scratch_, file, 3, Math::RoundToInt32(pw * z), Math::RoundToInt32(pageHeight));
+    ASSERT_GT(page.width, 0);
+
+    // The overview: a box of 250 x 250, 10 pixels in from the bottom right corner, holding the
+    // page as pdftoppm draws it at the box's height, with a red frame in it.
+    const Navigator* navigator = zoomer.GetNavigator();
+    ASSERT_NE(navigator, nullptr);
+    const wxRect box(static_cast<int>(cw) - 260, static_cast<int>(ch) - 260, 256, 256);
+    const float ns = 250.0f / ph;
+    const Math::Rectangle thumbnail((cw - 260.0f) + (250.0f - pw * ns) / 2.0f, ch - 260.0f,
+                                    (cw - 260.0f) + (250.0f + pw * ns) / 2.0f, ch - 10.0f);
+    EXPECT_NEAR(navigator->GetScale(), ns, 1e-4);
+    const PageScreenshot::Picture small = PageScreenshot::RenderPage(
+        scratch_, file, 3, static_cast<int>(pw * ns), static_cast<int>(ph * ns));
+    ASSERT_GT(small.width, 0);
+    double offPage = 1.0;
+    double offThumbnail = 1.0;
+    int red = 0;
+    auto showsAt = [&](const Math::Point& pan) {
+        const PageScreenshot::Picture shot = ShotOfView(*view);
+        offPage = ShareOffPage(shot, page, pan, box);
+        const Math::Rectangle& units = navigator->GetFrame();
+        const wxRect frame(Math::RoundToInt32(units.left * ns), Math::RoundToInt32(units.top * ns),
+                           Math::RoundToInt32(units.Width() * ns),
+                           Math::RoundToInt32(units.Height() * ns));
+        offThumbnail = ShareOffThumbnail(shot, small, static_cast<int>(thumbnail.left),
+                                         static_cast<int>(thumbnail.top), frame);
+        red = 0;
+        for (int y = box.GetTop(); y < box.GetBottom(); ++y) {
+            for (int x = box.GetLeft(); x < box.GetRight(); ++x) {
+                const uint32_t p = shot.At(x, y);
+                red += (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) < 150 && (p & 0xFF) < 150;
+            }
+        }
+        return offPage < PageScreenshot::kTolerance && offThumbnail < PageScreenshot::kTolerance &&
+               red > 100;
+    };
+    // The overview's thumbnail comes from the renderer: a move of the pointer repaints.
+    int wiggle = 0;
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] {
+            if (showsAt(zoomer.GetPan()))
+                return true;
+            GuiTest::Drive([&] { GuiTest::MoveMouse(onPage3.x + (++wiggle % 2), onPage3.y); });
+            return false;
+        },
+        30s))
+        << "pan " << zoomer.GetPan().x << ", " << zoomer.GetPan().y << ": page " << offPage
+        << ", overview " << offThumbnail << ", red " << red;
+
+    // Dragging the page down and right stops at its top left corner.
+    auto drag = [&](const wxPoint& from, const wxPoint& to) {
+        GuiTest::Drive([&] {
+            GuiTest::MoveMouse(from.x, from.y);
+            GuiTest::Xdotool({"mousedown", "1"});
+            for (int step = 1; step <= 10; ++step)
+                GuiTest::MoveMouse(from.x + (to.x - from.x) * step / 10,
+                                   from.y + (to.y - from.y) * step / 10);
+            GuiTest::Xdotool({"mouseup", "1"});
+        });
+        GuiTest::Pump(300ms);
+    };
+    const int top = 60;
+    const int bottom = static_cast<int>(ch) - 60;
+    for (int i = 0; i < 4; ++i)
+        drag(view->ClientToScreen(wxPoint(100, top)), view->ClientToScreen(wxPoint(400, bottom)));
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] { return zoomer.GetPan().x == 0.0f && zoomer.GetPan().y == 0.0f; }, 5s))
+        << zoomer.GetPan().x << ", " << zoomer.GetPan().y;
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return showsAt(Math::Point(0.0f, 0.0f)); }, 10s));
+    // Up and left as far as it goes: the page's bottom on the client's.
+    for (int i = 0; i < 4; ++i)
+        drag(view->ClientToScreen(wxPoint(400, bottom)), view->ClientToScreen(wxPoint(100, top)));
+    const Math::Point last(cw - pw * z, ch - pageHeight);
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] {
+            return std::abs(zoomer.GetPan().x - last.x) < 0.5f &&
+                   std::abs(zoomer.GetPan().y - last.y) < 0.5f;
+        },
+        5s));
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return showsAt(last); }, 10s));
+
+    // The red frame, dragged 40 pixels up in the box, brings the page down by 40 of the box's
+    // pixels at the page's zoom.
+    const Math::Rectangle& frame = navigator->GetFrame();
+    const wxPoint grab(static_cast<int>(thumbnail.left + (frame.left + frame.right) / 2.0f * ns),
+                       static_cast<int>(thumbnail.top + (frame.top + frame.bottom) / 2.0f * ns));
+    drag(view->ClientToScreen(grab), view->ClientToScreen(grab - wxPoint(0, 40)));
+    const Math::Point moved(last.x, last.y + 40.0f / ns * z);
+    ASSERT_TRUE(
+        GuiTest::PumpUntil([&] { return std::abs(zoomer.GetPan().y - moved.y) < 1.0f; }, 5s))
+        << zoomer.GetPan().y << " for " << moved.y;
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return showsAt(zoomer.GetPan()); }, 10s));
+
+    // One notch out gives back the spread of pages 2 and 3.
+    notch(onPage3, false);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return !reader.IsZoomed(); }, 10s));
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return Shows(*view, file, {2, 3}); }, 30s));
+    EXPECT_EQ(view->GetCurrentPage(), 2);
 }
 
 }  // namespace
