@@ -1,5 +1,5 @@
-// The program crashing under the test display: the crash reporter's dialog over the main window
-// with the report, and the program ending by its signal once the user has read it.
+// The program crashing under the test display: the crash reporter's dialog over the main window,
+// the report written, and the program ending by its signal once the user has closed the dialog.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -37,7 +37,7 @@ TEST(ProgramCrash, ASegmentationFaultEndsInTheReporter) {
     std::this_thread::sleep_for(500ms);
 
     ::kill(pid, SIGSEGV);
-    const std::string dialog = GuiTest::WaitForWindow("^Crash Report$", 30s);
+    const std::string dialog = GuiTest::WaitForWindow("^Critical Error$", 30s);
     ASSERT_FALSE(dialog.empty());
     // Over the main window.
     ScratchFolder scratch;
@@ -48,7 +48,7 @@ TEST(ProgramCrash, ASegmentationFaultEndsInTheReporter) {
     std::snprintf(expected, sizeof expected, "0x%lx", frameId);
     EXPECT_NE(transient.out.find(expected), std::string::npos) << transient.out << expected;
 
-    // What the dialog shows: the report beside the log.
+    // The report the reporter was given.
     const fs::path report = fs::path(std::getenv("XDG_DATA_HOME")) / "VOZ Uvozurir" /
                             ("vorla-pdf_" + std::to_string(pid) + ".crash");
     const std::string text = ScratchFolder::Read(report);
@@ -57,7 +57,8 @@ TEST(ProgramCrash, ASegmentationFaultEndsInTheReporter) {
     EXPECT_NE(text.find("vorla-pdf"), std::string::npos) << text;
 
     int status = 0;
-    ASSERT_TRUE(RepeatUntil([&] { GuiTest::Key(dialog, "Return"); },
+    // Esc is "Don't Send": the report goes nowhere.
+    ASSERT_TRUE(RepeatUntil([&] { GuiTest::Key(dialog, "Escape"); },
                             [&] { return ::waitpid(pid, &status, WNOHANG) == pid; }));
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
 

@@ -7,19 +7,27 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/gui_test_support/gui_driver.h"
 #include "tests/gui/page_screenshot.h"
 
 namespace {
+
+// The strips of the side panes' tabs along the window's right and bottom edges, beside the
+// view's scroll bars.
+constexpr int kRightStrip = 24;
+constexpr int kBottomStrip = 24;
 
 namespace fs = std::filesystem;
 using namespace PageScreenshot;
@@ -174,6 +182,36 @@ protected:
         return match;
     }
 
+    // The view's background beside the page, left and right, at the page's middle row: from
+    // the page's edge to where the colour jumps (the view's border). The background's gradient
+    // changes by a level or two from one column to the next.
+    std::pair<int, int> ViewGaps(const std::string& window, const PageArea& area) {
+        const Picture shot = CaptureWindow(scratch_, window);
+        if (shot.width == 0) {
+            return {0, 0};
+        }
+        const int y = std::min(shot.height - 1, area.top + area.visibleHeight / 2);
+        const auto near = [](uint32_t a, uint32_t b) {
+            for (int shift : {0, 8, 16}) {
+                if (std::abs(static_cast<int>(a >> shift & 0xFF) -
+                             static_cast<int>(b >> shift & 0xFF)) > 6) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        // Past the page's frame and, on the right, its shadow.
+        int left = area.left - 3;
+        while (left > 0 && near(shot.At(left - 1, y), shot.At(left, y))) {
+            --left;
+        }
+        int right = area.left + area.width + 8;
+        while (right + 1 < shot.width && near(shot.At(right + 1, y), shot.At(right, y))) {
+            ++right;
+        }
+        return {area.left - left, right - (area.left + area.width)};
+    }
+
     // Does the action, then waits a few seconds for the condition; does it again while the
     // condition does not come, within a generous deadline.
     static bool RepeatUntil(const std::function<void()>& action,
@@ -214,7 +252,8 @@ TEST_F(ProgramViewTest, APdfOpensShowingItsFirstPageScrollsAndFollowsTheWindowSi
     const bool moved = RepeatUntil(
         [&] {
             const GuiTest::WindowGeometry geometry = GuiTest::Geometry(window);
-            GuiTest::ClickAt(geometry.x + geometry.width - 6, geometry.y + geometry.height - 60);
+            GuiTest::ClickAt(geometry.x + geometry.width - kRightStrip - 6,
+                             geometry.y + geometry.height - kBottomStrip - 60);
         },
         [&] {
             scrolled = BestMatch(window);
@@ -371,7 +410,8 @@ TEST_F(ProgramViewTest, ATwoColumnRightPdfOpensWithPageOneAloneInTheRightColumn)
     const bool row = RepeatUntil(
         [&] {
             const GuiTest::WindowGeometry now = GuiTest::Geometry(window);
-            GuiTest::ClickAt(now.x + now.width - 6, now.y + now.height - 60);
+            GuiTest::ClickAt(now.x + now.width - kRightStrip - 6,
+                             now.y + now.height - kBottomStrip - 60);
         },
         [&] {
             shown = ShownPages(window, pdf);
@@ -481,10 +521,11 @@ TEST_F(ProgramViewTest, ATwoPageRightPdfOpensWithPageOneAloneAndCentred) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown.front().page, 1);
     EXPECT_LT(shown.front().share, kTolerance);
-    // In the middle of the window, give or take the rulers and the scroll bar.
-    const GuiTest::WindowGeometry geometry = GuiTest::Geometry(window);
-    const int middle = shown.front().area.left + shown.front().area.width / 2;
-    EXPECT_NEAR(middle, geometry.width / 2, 24);
+    // In the middle of the view, give or take the rulers and the scroll bar: as much of the
+    // view's background on its left as on its right (the side panes take the window's edges).
+    const auto [leftGap, rightGap] = ViewGaps(window, shown.front().area);
+    EXPECT_GT(leftGap, 0);
+    EXPECT_NEAR(leftGap, rightGap, 24);
 }
 
 }  // namespace
