@@ -269,7 +269,7 @@ TEST_F(ProgramViewTest, APdfOpensShowingItsFirstPageScrollsAndFollowsTheWindowSi
     Match resized;
     RepeatUntil(
         [&] {
-            GuiTest::Xdotool({"windowsize", "--sync", window, "700", "560"});
+            GuiTest::Xdotool({"windowsize", "--sync", window, "820", "600"});
         },
         [&] {
             resized = BestMatch(window);
