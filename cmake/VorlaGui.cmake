@@ -34,9 +34,14 @@ function(vorla_gui_tests name)
         VORLA_BINARY_DIR="${PROJECT_BINARY_DIR}")
     set_target_properties(${name}_guitests PROPERTIES
         CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/run-with-display)
+    # A timeout only catches a hang: the instrumented build runs a window three times slower.
+    set(timeout 60)
+    if(VORLA_SANITIZE)
+        set(timeout 180)
+    endif()
     gtest_discover_tests(${name}_guitests
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         DISCOVERY_TIMEOUT 120
-        PROPERTIES TIMEOUT 60 LABELS gui SKIP_RETURN_CODE 77
+        PROPERTIES TIMEOUT ${timeout} LABELS gui SKIP_RETURN_CODE 77
                    ENVIRONMENT "VORLA_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()

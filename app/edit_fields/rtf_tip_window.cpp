@@ -9,6 +9,7 @@
 #include <wx/tokenzr.h>
 
 #include "Common/strings/string_helpers.h"
+#include "app/edit_fields/click_relay.h"
 #include "app/skin_dialog/wx_strings.h"
 
 namespace {
@@ -85,8 +86,11 @@ bool RtfTipWindow::Create(wxWindow* parent) {
         event.Skip();
         Refresh();
     });
-    Bind(wxEVT_LEFT_UP, &RtfTipWindow::OnMouseUp, this);
-    Bind(wxEVT_RIGHT_UP, &RtfTipWindow::OnMouseUp, this);
+    for (const wxEventTypeTag<wxMouseEvent>& type :
+         {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP,
+          wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP}) {
+        Bind(type, &RtfTipWindow::OnClick, this);
+    }
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { HideTip(); });
     showTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         pending_ = false;
@@ -243,8 +247,11 @@ void RtfTipWindow::HideTip() {
         Hide();
 }
 
-void RtfTipWindow::OnMouseUp(wxMouseEvent&) {
+void RtfTipWindow::OnClick(wxMouseEvent& event) {
+    // The tip holds the mouse while it shows: the press that hides it belongs to the window
+    // beneath, as the release that follows does.
     HideTip();
+    RelayClickBeneath(*this, event);
 }
 
 void RtfTipWindow::OnPaint(wxPaintEvent&) {

@@ -11,7 +11,7 @@
 // A tip that shows rich text (the RTF the program writes) or, for a text that is not RTF, plain
 // text. It is placed at a point or a rectangle of its parent, kept inside the work area of the
 // display that holds the point, shown at once or after a delay, and hidden after a duration or
-// by a click. GUI thread only.
+// by a click, which goes on to the window beneath. GUI thread only.
 class RtfTipWindow : public wxPopupWindow {
 public:
     // Draws a shadow 5 pixels right of and below the tip.
@@ -51,7 +51,7 @@ public:
 
 private:
     void OnPaint(wxPaintEvent& event);
-    void OnMouseUp(wxMouseEvent& event);
+    void OnClick(wxMouseEvent& event);
     bool Begin(const wxPoint& point, int style, int delay, int duration, bool centre,
                const wxSize& size);
     void ShowNow();

@@ -420,7 +420,7 @@ TEST(TreeViewInAWindow, TheSelectionShowsOnlyWhileTheViewHasTheFocus) {
     EXPECT_EQ(CountColour(unfocused, selected, 0, unfocused.height), 0);
 }
 
-TEST(TreeViewInAWindow, ALabelCutOffAtTheRightShowsItsTip) {
+TEST(TreeViewInAWindow, ALabelCutOffAtTheRightShowsItsTipAndAClickOnItSelectsTheRow) {
     BigTree big;
     auto* data = static_cast<Label*>(big.nodes.at("Item 1.3")->GetPayload().get());
     data->SetText(u"Item 1.3 with a label far too long for this narrow view to show whole");
@@ -428,6 +428,8 @@ TEST(TreeViewInAWindow, ALabelCutOffAtTheRightShowsItsTip) {
     ASSERT_FALSE(frame.Window().empty());
     bool shownShort = true;
     bool shownLong = false;
+    bool selectedAfterClick = false;
+    bool shownAfterClick = true;
     std::string tipText;
     frame.Drive([&] {
         const wxPoint fits = frame.LabelOf(big.nodes.at("Item 1.2"));
@@ -453,10 +455,23 @@ TEST(TreeViewInAWindow, ALabelCutOffAtTheRightShowsItsTip) {
                 }
             }
         });
+        // The tip covers the label and holds the mouse: the click still selects the row.
+        GuiTest::ClickAt(cut.x, cut.y);
+        GuiTest::WaitUntil(
+            [&] {
+                GuiTest::RunOnGuiThread([&] {
+                    selectedAfterClick = frame.view->GetSelectedItem() == big.nodes.at("Item 1.3");
+                    shownAfterClick = frame.view->GetTip().IsShown();
+                });
+                return selectedAfterClick && !shownAfterClick;
+            },
+            5s);
     });
     EXPECT_FALSE(shownShort);
     EXPECT_TRUE(shownLong);
     EXPECT_EQ(tipText, "Item 1.3 with a label far too long for this narrow view to show whole");
+    EXPECT_TRUE(selectedAfterClick);
+    EXPECT_FALSE(shownAfterClick);
 }
 
 // ---- Geometry and keys without the X server's input

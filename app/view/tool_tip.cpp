@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "Common/strings/utf8.h"
+#include "app/edit_fields/click_relay.h"
 
 namespace {
 
@@ -67,26 +68,7 @@ private:
         dc.DrawText(text_, kPadding, y);
     }
 
-    // The tip goes, and the window under the click gets the same click at that place; a
-    // window of the tip's own is left alone.
-    void Relay(wxMouseEvent& event) {
-        const wxPoint screen = ClientToScreen(event.GetPosition());
-        Hide();
-        wxWindow* under = wxFindWindowAtPoint(screen);
-        for (wxWindow* window = under; window != nullptr; window = window->GetParent()) {
-            if (window == this)
-                return;
-        }
-        if (under == nullptr)
-            return;
-        wxMouseEvent relayed(event);
-        relayed.SetEventObject(under);
-        relayed.SetId(under->GetId());
-        const wxPoint client = under->ScreenToClient(screen);
-        relayed.m_x = client.x;
-        relayed.m_y = client.y;
-        under->GetEventHandler()->ProcessEvent(relayed);
-    }
+    void Relay(wxMouseEvent& event) { RelayClickBeneath(*this, event); }
 
     wxString title_;
     wxString text_;
