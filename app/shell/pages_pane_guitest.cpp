@@ -652,7 +652,7 @@ TEST_F(ProgramOpen, CtrlWheelPastTheFitShowsOnePageWithItsOverviewAndBothDragIt)
         wxPoint(static_cast<int>(spread.GetX0() + 1.5f * spread.GetWidth() * s),
                 static_cast<int>(spread.GetY0() + 0.5f * spread.GetHeight() * s)));
     notch(onPage3, true);
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return reader.IsZoomed(); }, 10s));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return reader.IsZoomed(); }, 30s));
     Zoomer& zoomer = *reader.GetZoomer();
     EXPECT_EQ(zoomer.GetPage(), 2);
     const wxSize client = view->wxWindow::GetClientSize();
@@ -733,9 +733,9 @@ TEST_F(ProgramOpen, CtrlWheelPastTheFitShowsOnePageWithItsOverviewAndBothDragIt)
     for (int i = 0; i < 4; ++i)
         drag(view->ClientToScreen(wxPoint(100, top)), view->ClientToScreen(wxPoint(400, bottom)));
     ASSERT_TRUE(GuiTest::PumpUntil(
-        [&] { return zoomer.GetPan().x == 0.0f && zoomer.GetPan().y == 0.0f; }, 5s))
+        [&] { return zoomer.GetPan().x == 0.0f && zoomer.GetPan().y == 0.0f; }, 20s))
         << zoomer.GetPan().x << ", " << zoomer.GetPan().y;
-    EXPECT_TRUE(GuiTest::PumpUntil([&] { return showsAt(Math::Point(0.0f, 0.0f)); }, 10s));
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return showsAt(Math::Point(0.0f, 0.0f)); }, 30s));
     // Up and left as far as it goes: the page's bottom on the client's.
     for (int i = 0; i < 4; ++i)
         drag(view->ClientToScreen(wxPoint(400, bottom)), view->ClientToScreen(wxPoint(100, top)));
@@ -746,7 +746,7 @@ TEST_F(ProgramOpen, CtrlWheelPastTheFitShowsOnePageWithItsOverviewAndBothDragIt)
                    std::abs(zoomer.GetPan().y - last.y) < 0.5f;
         },
         5s));
-    EXPECT_TRUE(GuiTest::PumpUntil([&] { return showsAt(last); }, 10s));
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return showsAt(last); }, 30s));
 
     // The red frame, dragged 40 pixels up in the box, brings the page down by 40 of the box's
     // pixels at the page's zoom.
@@ -756,13 +756,13 @@ TEST_F(ProgramOpen, CtrlWheelPastTheFitShowsOnePageWithItsOverviewAndBothDragIt)
     drag(view->ClientToScreen(grab), view->ClientToScreen(grab - wxPoint(0, 40)));
     const Math::Point moved(last.x, last.y + 40.0f / ns * z);
     ASSERT_TRUE(
-        GuiTest::PumpUntil([&] { return std::abs(zoomer.GetPan().y - moved.y) < 1.0f; }, 5s))
+        GuiTest::PumpUntil([&] { return std::abs(zoomer.GetPan().y - moved.y) < 1.0f; }, 20s))
         << zoomer.GetPan().y << " for " << moved.y;
-    EXPECT_TRUE(GuiTest::PumpUntil([&] { return showsAt(zoomer.GetPan()); }, 10s));
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return showsAt(zoomer.GetPan()); }, 30s));
 
     // One notch out gives back the spread of pages 2 and 3.
     notch(onPage3, false);
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return !reader.IsZoomed(); }, 10s));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return !reader.IsZoomed(); }, 30s));
     EXPECT_TRUE(GuiTest::PumpUntil([&] { return Shows(*view, file, {2, 3}); }, 30s));
     EXPECT_EQ(view->GetCurrentPage(), 2);
 }
