@@ -9,8 +9,10 @@
 
 namespace Core {
 class BorderStyle;
+class Document;
 class PDFActionTree;
 class SignatureCertificate;
+class XObjectForm;
 }  // namespace Core
 
 // The value types of published properties. Colours are Windows colour values (red in the low
@@ -29,11 +31,20 @@ struct StringList {
 };
 
 // A choice list with display texts and export values: the chosen entry's display text and
-// export value, then the entries.
+// export value, the headings of the two columns its editor shows, then the entries (name,
+// value) in the order they are shown and stored.
 struct StringPairList {
     std::u16string selectedText;
     std::u16string selectedValue;
+    std::u16string firstCaption;
+    std::u16string secondCaption;
     std::vector<std::pair<std::u16string, std::u16string>> pairs;
+
+    void Reset() { *this = StringPairList{}; }
+    void RemoveAll() { pairs.clear(); }
+    void Add(std::u16string name, std::u16string value) {
+        pairs.emplace_back(std::move(name), std::move(value));
+    }
 
     // The grid cell's text: every display text followed by a semicolon.
     std::u16string JoinTexts() const;
@@ -61,9 +72,22 @@ struct FontList {
     int32_t selectedTag = 0;
 };
 
-// An icon chosen with a dialog: the file it comes from.
+// A push button's icon and how it shares the button with the caption, as its icon dialog edits
+// them.
 struct IconDialog {
-    std::u16string path;
+    // Where a new icon is made; not owned.
+    Core::Document* document = nullptr;
+    // Empty when the button has no icon.
+    std::shared_ptr<Core::XObjectForm> icon;
+    // The caption position of the appearance characteristics (/TP): 0 caption only, 1 icon
+    // only, 2 caption below the icon, 3 above, 4 right of it, 5 left of it, 6 over it.
+    int32_t layout = 0;
+    // When to scale (/SW): 'A' always, 'B' when too big, 'S' when too small, 'N' never.
+    char whenToScale = 'A';
+    // How (/S): 'P' proportional, 'A' anamorphic.
+    char scaleKind = 'P';
+    // Whether the layout and scaling rows are offered.
+    bool showOptions = true;
 };
 
 // The PDF action of an event; the action editor changes the shared tree in place.

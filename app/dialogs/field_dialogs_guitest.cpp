@@ -1,0 +1,412 @@
+// The dialogs of form fields driven as a user does: the items of a choice field and the icon of
+// a push button (its sources made by Ghostscript and ImageMagick).
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app/dialogs/button_icon_dialog.h"
+#include "app/dialogs/up_down_arrows.h"
+#include "app/dialogs/value_list_dlg.h"
+#include "app/document/pdf_document.h"
+#include "app/gui_test_support/gui_driver.h"
+#include "app/message_box/message_dialog.h"
+#include "app/skin_dialog/wx_strings.h"
+#include "base/test_scratch_folder.h"
+#include "colour/test_started_engine.h"
+#include "document/file_info.h"
+#include "elements/x_object_form.h"
+#include "platform/process/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Core::Testing::ScratchFolder;
+using Pairs = std::vector<std::pair<std::u16string, std::u16string>>;
+
+std::string Tool(const std::vector<std::string>& command) {
+    const Platform::ProgramResult result = Platform::RunProgram(command);
+    EXPECT_EQ(result.exitCode, 0) << command.front() << ": " << result.output;
+    return result.output;
+}
+
+wxPoint CentreOf(wxWindow& dialog, int id) {
+    return GuiTest::OnGuiThread([&dialog, id] {
+        const wxRect r = dialog.FindWindow(id)->GetScreenRect();
+        return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
+    });
+}
+
+void Click(wxWindow& dialog, int id) {
+    const wxPoint p = CentreOf(dialog, id);
+    GuiTest::ClickAt(p.x, p.y);
+}
+
+// The shown message box's text, once one shows; it is then closed with Return.
+std::u16string AnswerMessage() {
+    std::u16string shown;
+    GuiTest::WaitUntil([&] {
+        GuiTest::RunOnGuiThread([&] {
+            for (wxWindow* top : wxTopLevelWindows)
+                if (auto* message = dynamic_cast<Message::Dialog*>(top);
+                    message != nullptr && message->IsShown())
+                    shown = message->GetText();
+        });
+        return !shown.empty();
+    });
+    GuiTest::Xdotool({"key", "Return"});
+    GuiTest::WaitUntil([&] {
+        bool open = false;
+        GuiTest::RunOnGuiThread([&] {
+            for (wxWindow* top : wxTopLevelWindows)
+                open |= dynamic_cast<Message::Dialog*>(top) != nullptr && top->IsShown();
+        });
+        return !open;
+    });
+    return shown;
+}
+
+StringPairList Items(Pairs pairs) {
+    StringPairList list;
+    list.firstCaption = u"Name";
+    list.secondCaption = u"Value";
+    list.pairs = std::move(pairs);
+    return list;
+}
+
+std::vector<std::u16string> Column(ValueListReportCtrl& list, unsigned column) {
+    std::vector<std::u16string> texts;
+    for (unsigned row = 0; row < static_cast<unsigned>(list.GetItemCount()); ++row)
+        texts.push_back(column == 0 ? list.GetName(row) : list.GetValue(row));
+    return texts;
+}
+
+TEST(ValueListDlg, OpensWithTheTextsTheColumnsAndTheRowsOfEachList) {
+    struct Case {
+        const char* name;
+        Pairs given;
+        std::vector<std::u16string> values;  // as the second column shows them
+    };
+    const Case cases[] = {
+        {"no pairs", {}, {}},
+        {"an empty value shows the name", {{u"Red", u""}, {u"Blue", u"b"}}, {u"Red", u"b"}},
+        {"equal pairs stay two rows", {{u"A", u"1"}, {u"A", u"1"}}, {u"1", u"1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ValueListDlg dialog(Items(c.given));
+        int widths[2] = {0, 0};
+        const int result = GuiTest::RunModal(dialog, [&] {
+            GuiTest::Activate(GuiTest::WaitForWindow("^Values$"));
+            GuiTest::WaitUntil([&] {
+                GuiTest::RunOnGuiThread([&] {
+                    widths[0] = dialog.GetList()->GetColumn(0)->GetWidth();
+                    widths[1] = dialog.GetList()->GetColumn(1)->GetWidth();
+                });
+                return widths[0] > 0;
+            });
+            Click(dialog, ValueListDlg::kOk);
+        });
+        EXPECT_EQ(result, wxID_OK);
+        EXPECT_EQ(dialog.GetTitle(), "Values");
+        EXPECT_EQ(dialog.FindWindow(ValueListDlg::kAdd)->GetLabel(), "Add");
+        EXPECT_EQ(dialog.FindWindow(ValueListDlg::kDelete)->GetLabel(), "Delete");
+        EXPECT_EQ(dialog.FindWindow(ValueListDlg::kDeleteAll)->GetLabel(), "Delete All");
+        EXPECT_EQ(dialog.FindWindow(ValueListDlg::kClose)->GetLabel(), "Close");
+        EXPECT_EQ(dialog.FindWindow(ValueListDlg::kOk)->GetLabel(), "OK");
+        ValueListReportCtrl& list = *dialog.GetList();
+        ASSERT_EQ(list.GetColumnCount(), 2u);
+        EXPECT_EQ(list.GetColumn(0)->GetTitle(), "Name");
+        EXPECT_EQ(list.GetColumn(1)->GetTitle(), "Value");
+        // Both start at 90 pixels; the last one stretches over the rest of the list.
+        EXPECT_EQ(widths[0], 90);
+        EXPECT_GE(widths[1], 90);
+        EXPECT_TRUE(list.GetColumn(0)->IsSortable());
+        EXPECT_EQ(Column(list, 1), c.values);
+        EXPECT_EQ(list.IsEmptyTextShown(), c.given.empty());
+        EXPECT_EQ(list.GetEmptyText(), "There are no items to show.");
+        // OK gave the rows back as pairs, an empty value as the name.
+        Pairs expected;
+        for (size_t i = 0; i < c.given.size(); ++i)
+            expected.emplace_back(c.given[i].first, c.values[i]);
+        EXPECT_EQ(dialog.GetResult().pairs, expected);
+        EXPECT_EQ(dialog.GetResult().firstCaption, u"Name");
+    }
+}
+
+TEST(ValueListDlg, AUserAddsTwiceSortsPressesEnterAndOkKeepsTheOrderOfAddition) {
+    ValueListDlg dialog(Items({{u"Red", u"r"}}));
+    std::u16string refusal;
+    int openAfterEnter = 0;
+    const int result = GuiTest::RunModal(dialog, [&] {
+        const std::string window = GuiTest::WaitForWindow("^Values$");
+        GuiTest::Activate(window);
+        // Add with an empty name: text 6458.
+        Click(dialog, ValueListDlg::kAdd);
+        refusal = AnswerMessage();
+        Click(dialog, ValueListDlg::kNameEdit);
+        GuiTest::Xdotool({"type", "--delay", "20", "Green"});
+        // Enter in the name edit does not close the dialog.
+        GuiTest::Xdotool({"key", "--clearmodifiers", "Return"});
+        GuiTest::RunOnGuiThread([&] { openAfterEnter = dialog.IsShown() ? 1 : 0; });
+        Click(dialog, ValueListDlg::kAdd);
+        Click(dialog, ValueListDlg::kAdd);
+        GuiTest::WaitUntil([&] {
+            int rows = 0;
+            GuiTest::RunOnGuiThread([&] { rows = dialog.GetList()->GetItemCount(); });
+            return rows == 3;
+        });
+        // A click on the first heading sorts the rows for display: Green, Green, Red.
+        const wxPoint heading = GuiTest::OnGuiThread([&] {
+            const wxRect r = dialog.GetList()->GetScreenRect();
+            return wxPoint(r.x + 30, r.y + 10);
+        });
+        GuiTest::ClickAt(heading.x, heading.y);
+        Click(dialog, ValueListDlg::kOk);
+    });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(refusal, u"Enter name, please");
+    EXPECT_EQ(openAfterEnter, 1);
+    EXPECT_EQ(dialog.GetResult().pairs,
+              (Pairs{{u"Red", u"r"}, {u"Green", u"Green"}, {u"Green", u"Green"}}));
+}
+
+TEST(ValueListDlg, DeleteTakesTheSelectedRowsDeleteAllEveryRowAndCloseDiscards) {
+    ValueListDlg dialog(Items({{u"A", u"1"}, {u"B", u"2"}, {u"C", u"3"}, {u"D", u"4"}}));
+    dialog.InitDialog();
+    ValueListReportCtrl& list = *dialog.GetList();
+    wxDataViewItemArray rows;
+    rows.push_back(list.RowToItem(0));
+    rows.push_back(list.RowToItem(2));
+    list.SetSelections(rows);
+    dialog.OnDelete();
+    EXPECT_EQ(Column(list, 0), (std::vector<std::u16string>{u"B", u"D"}));
+    // With no row selected, Delete All still empties the list.
+    list.UnselectAll();
+    dialog.OnDeleteAll();
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_TRUE(list.IsEmptyTextShown());
+
+    // The Delete key, pressed in the name edit, removes the selected row and a character.
+    ValueListDlg keyed(Items({{u"A", u"1"}, {u"B", u"2"}}));
+    std::vector<std::u16string> left;
+    wxString edit;
+    const int result = GuiTest::RunModal(keyed, [&] {
+        const std::string window = GuiTest::WaitForWindow("^Values$");
+        GuiTest::Activate(window);
+        GuiTest::RunOnGuiThread([&] { keyed.GetList()->SelectRow(0); });
+        Click(keyed, ValueListDlg::kNameEdit);
+        GuiTest::Xdotool({"type", "--delay", "20", "xy"});
+        GuiTest::Xdotool({"key", "--clearmodifiers", "Home", "Delete"});
+        GuiTest::WaitUntil([&] {
+            GuiTest::RunOnGuiThread([&] {
+                left = Column(*keyed.GetList(), 0);
+                edit = keyed.GetNameEdit()->GetValue();
+            });
+            return left.size() == 1 && edit == "y";
+        });
+        Click(keyed, ValueListDlg::kClose);
+    });
+    EXPECT_EQ(result, wxID_CANCEL);
+    EXPECT_EQ(left, std::vector<std::u16string>{u"B"});
+    EXPECT_EQ(edit, "y");
+}
+
+class ButtonIconDialogTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const fs::path pdf = Fixtures() / "three.pdf";
+        Tool({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pdfwrite",
+              "-dDEVICEWIDTHPOINTS=200", "-dDEVICEHEIGHTPOINTS=100", "-dFIXEDMEDIA", "-o",
+              pdf.string(), "-c",
+              "/Helvetica findfont 24 scalefont setfont 10 40 moveto (One) show showpage "
+              "0 0 1 setrgbcolor 0 0 200 100 rectfill showpage "
+              "10 40 moveto (Three) show showpage"});
+        const fs::path png = Fixtures() / "mark.png";
+        Tool({"convert", "-size", "60x20", "xc:#cc3333", png.string()});
+    }
+    static ScratchFolder& Fixtures() {
+        static ScratchFolder folder;
+        return folder;
+    }
+    static fs::path ThreePages() { return Fixtures() / "three.pdf"; }
+    static fs::path Picture() { return Fixtures() / "mark.png"; }
+
+    Core::Testing::StartedEngine engine_;
+    ScratchFolder scratch_;
+};
+
+TEST_F(ButtonIconDialogTest, EachStoredValueSelectsItsEntryAndOkStoresTheEntrysValue) {
+    struct Case {
+        int32_t layout;
+        char when;
+        char scale;
+        const char* layoutShown;
+        const char* whenShown;   // "" selects nothing
+        const char* scaleShown;  // "" selects nothing
+        int32_t layoutStored;
+    };
+    const Case cases[] = {
+        {0, 'A', 'P', "Back", "Always", "Proportional", 6},
+        {1, 'N', 'A', "Back", "Never", "Anamorphic", 6},
+        {2, 'B', 'P', "Top", "Icon is Too Big", "Proportional", 2},
+        {3, 'S', 'A', "Bottom", "Icon is Too Small", "Anamorphic", 3},
+        {4, 'A', 'P', "Left", "Always", "Proportional", 4},
+        {5, 'N', 'P', "Right", "Never", "Proportional", 5},
+        {6, 'X', 'Q', "Back", "", "", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        IconDialog value;
+        value.layout = c.layout;
+        value.whenToScale = c.when;
+        value.scaleKind = c.scale;
+        ButtonIconDialog dialog(value);
+        dialog.InitDialog();
+        EXPECT_EQ(dialog.GetLayoutList()->GetStringSelection(), c.layoutShown);
+        EXPECT_EQ(dialog.GetWhenToScaleList()->GetStringSelection(), c.whenShown);
+        EXPECT_EQ(dialog.GetScaleList()->GetStringSelection(), c.scaleShown);
+        EXPECT_TRUE(dialog.Accept());
+        EXPECT_EQ(value.layout, c.layoutStored);
+        // A list without a selection leaves its field as it was.
+        EXPECT_EQ(value.whenToScale, c.when);
+        EXPECT_EQ(value.scaleKind, c.scale);
+    }
+    // Every entry of every list, chosen, is stored as its value.
+    const std::vector<std::pair<const char*, int32_t>> layouts = {
+        {"Back", 6}, {"Left", 4}, {"Right", 5}, {"Top", 2}, {"Bottom", 3}};
+    const std::vector<std::pair<const char*, char>> whens = {
+        {"Always", 'A'}, {"Never", 'N'}, {"Icon is Too Big", 'B'}, {"Icon is Too Small", 'S'}};
+    const std::vector<std::pair<const char*, char>> scales = {{"Proportional", 'P'},
+                                                              {"Anamorphic", 'A'}};
+    for (size_t i = 0; i < layouts.size(); ++i) {
+        IconDialog value;
+        ButtonIconDialog dialog(value);
+        dialog.InitDialog();
+        ASSERT_EQ(dialog.GetLayoutList()->GetCount(), 5u);
+        ASSERT_EQ(dialog.GetWhenToScaleList()->GetCount(), 4u);
+        ASSERT_EQ(dialog.GetScaleList()->GetCount(), 2u);
+        dialog.GetLayoutList()->SetStringSelection(layouts[i].first);
+        dialog.GetWhenToScaleList()->SetStringSelection(whens[i % whens.size()].first);
+        dialog.GetScaleList()->SetStringSelection(scales[i % scales.size()].first);
+        EXPECT_TRUE(dialog.Accept());
+        EXPECT_EQ(value.layout, layouts[i].second);
+        EXPECT_EQ(value.whenToScale, whens[i % whens.size()].second);
+        EXPECT_EQ(value.scaleKind, scales[i % scales.size()].second);
+    }
+}
+
+TEST_F(ButtonIconDialogTest, TheTextsAndWithoutOptionsTheButtonsUnderThePageRow) {
+    IconDialog value;
+    value.icon = std::make_shared<Core::XObjectForm>();
+    ButtonIconDialog dialog(value);
+    dialog.InitDialog();
+    EXPECT_EQ(dialog.GetTitle(), "Icon");
+    EXPECT_EQ(dialog.GetFileEdit()->GetValue(), "...");
+    EXPECT_EQ(dialog.FindWindow(ButtonIconDialog::kBrowse)->GetLabel(), "Browse");
+    EXPECT_EQ(dialog.FindWindow(wxID_OK)->GetLabel(), "&OK");
+    EXPECT_EQ(dialog.FindWindow(ButtonIconDialog::kClear)->GetLabel(), "Clear");
+    EXPECT_FALSE(dialog.GetPageEdit()->IsEnabled());
+    EXPECT_FALSE(dialog.GetPageCountLabel()->IsShown());
+    EXPECT_TRUE(dialog.GetLayoutList()->IsShown());
+    const wxRect okWith = dialog.FindWindow(wxID_OK)->GetRect();
+
+    IconDialog bare;
+    bare.showOptions = false;
+    ButtonIconDialog without(bare);
+    without.InitDialog();
+    EXPECT_TRUE(without.GetFileEdit()->IsEmpty());
+    for (const int id : {ButtonIconDialog::kLayout, ButtonIconDialog::kWhenToScale,
+                         ButtonIconDialog::kScale, ButtonIconDialog::kLayoutLabel,
+                         ButtonIconDialog::kWhenToScaleLabel, ButtonIconDialog::kScaleLabel})
+        EXPECT_FALSE(without.FindWindow(id)->IsShown()) << id;
+    const int pageBottom = without.GetPageEdit()->GetRect().GetBottom() + 1;
+    for (const int id : {int(ButtonIconDialog::kClear), int(wxID_OK), int(wxID_CANCEL)}) {
+        const wxRect r = without.FindWindow(id)->GetRect();
+        EXPECT_EQ(r.y, pageBottom + 9) << id;
+        EXPECT_EQ(r.GetSize(), okWith.GetSize());
+    }
+    EXPECT_EQ(without.FindWindow(wxID_OK)->GetRect().x, okWith.x);
+    EXPECT_EQ(without.GetClientSize().GetHeight(),
+              without.FindWindow(wxID_OK)->GetRect().GetBottom() + 1 + 9);
+}
+
+TEST_F(ButtonIconDialogTest, PageTwoOfThreeBecomesTheIconAndPageFourIsRefused) {
+    PDFDocument target;
+    ASSERT_TRUE(target.Load(ThreePages(), Core::FileInfoDefaults{}));
+    IconDialog value;
+    value.document = &target;
+    ButtonIconDialog dialog(value);
+    std::u16string refusal;
+    wxString ofText;
+    int max = 0;
+    const int result = GuiTest::RunModal(dialog, [&] {
+        const std::string window = GuiTest::WaitForWindow("^Icon$");
+        GuiTest::RunOnGuiThread([&] {
+            dialog.UseFile(ThreePages());
+            ofText = dialog.GetPageCountLabel()->GetLabel();
+            max = dialog.GetPageSpin()->GetMax();
+        });
+        GuiTest::Activate(window);
+        Click(dialog, ButtonIconDialog::kPage);
+        GuiTest::Xdotool({"key", "--clearmodifiers", "ctrl+a", "BackSpace"});
+        GuiTest::Xdotool({"type", "--delay", "20", "4"});
+        Click(dialog, wxID_OK);
+        refusal = AnswerMessage();
+        // The arrows step from the number typed, clamped to the range: down from 4 gives 2.
+        GuiTest::RunOnGuiThread([&] { dialog.GetPageSpin()->Step(false); });
+        Click(dialog, wxID_OK);
+    });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(ofText, "  of  3");
+    EXPECT_EQ(max, 3);
+    EXPECT_EQ(refusal, u"Invalid page range");
+    ASSERT_NE(value.icon, nullptr);
+    EXPECT_EQ(value.icon->GetBBox().Width(), 200);
+    EXPECT_EQ(value.icon->GetBBox().Height(), 100);
+    target.StopPageWorkers();
+}
+
+TEST_F(ButtonIconDialogTest, APictureOffersOnePageAndClearThenCancelLeavesNoIcon) {
+    IconDialog value;
+    value.icon = std::make_shared<Core::XObjectForm>();
+    ButtonIconDialog dialog(value);
+    dialog.InitDialog();
+    dialog.UseFile(Picture());
+    ASSERT_NE(dialog.GetIconDocument(), nullptr);
+    EXPECT_EQ(dialog.GetPageSpin()->GetMax(), 1);
+    EXPECT_EQ(dialog.GetPageCountLabel()->GetLabel(), "  of  1");
+    EXPECT_EQ(dialog.GetFileEdit()->GetValue(), "mark.png");
+    // Clear acts on the value at once, whatever ends the dialog.
+    dialog.OnClear();
+    EXPECT_EQ(value.icon, nullptr);
+    EXPECT_EQ(dialog.GetIconDocument(), nullptr);
+    EXPECT_FALSE(dialog.GetPageEdit()->IsEnabled());
+    EXPECT_TRUE(dialog.GetFileEdit()->IsEmpty());
+
+    // A file that does not load: text 509, and the page choice stays off.
+    const fs::path broken = scratch_ / "broken.pdf";
+    Tool({"sh", "-c", "printf 'not a pdf' > " + broken.string()});
+    ButtonIconDialog second(value);
+    std::u16string shown;
+    GuiTest::RunModal(second, [&] {
+        GuiTest::WaitForWindow("^Icon$");
+        // The load runs on the GUI thread and waits there for the message's answer.
+        std::thread load([&] { GuiTest::RunOnGuiThread([&] { second.UseFile(broken); }); });
+        shown = AnswerMessage();
+        load.join();
+        Click(second, wxID_CANCEL);
+    });
+    EXPECT_EQ(shown, u"An error occurred during file loading.");
+    EXPECT_FALSE(second.GetPageEdit()->IsEnabled());
+}
+
+}  // namespace
