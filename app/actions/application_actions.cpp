@@ -12,7 +12,6 @@
 #include "app/dialogs/about_dialog.h"
 #include "app/dialogs/document_properties_dialog.h"
 #include "app/dialogs/optimized_save_dialog.h"
-#include "app/dialogs/pending_dialogs.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/error_report/bug_report_dialog.h"

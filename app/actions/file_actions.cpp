@@ -17,7 +17,6 @@
 #include "app/compare/compare_manager.h"
 #include "app/dialogs/batch_dialog.h"
 #include "app/dialogs/combine_files_dialog.h"
-#include "app/dialogs/pending_dialogs.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/document_controller/pane_views.h"

@@ -3,7 +3,7 @@
 #include "app/actions/action_helpers.h"
 #include "app/actions/action_registry.h"
 #include "app/annotations/gui_widget_annotations_manager.h"
-#include "app/dialogs/pending_dialogs.h"
+#include "app/dialogs/calculation_order_dialog.h"
 #include "app/document/pdf_document.h"
 #include "app/localization/localization.h"
 #include "app/message_box/message_box.h"
@@ -117,8 +117,9 @@ void SetCalculationOrderAction::Execute(const ActionParams& parameters) {
     DocumentView* view = GetActiveDocumentView();
     if (view == nullptr)
         return;
-    if (CalculationOrderDialog(GetLoadedDocument(*view), GetMainFrame()).ShowModal() != 0)
-        ActionRegistry::Instance().UpdateAction(kSave);
+    CalculationOrderDialog(GetLoadedDocument(*view), GetMainFrame()).ShowModal();
+    // Either answer: OK always marks the document modified.
+    ActionRegistry::Instance().UpdateAction(kSave);
     Refresh(parameters);
 }
 

@@ -1,7 +1,6 @@
 #include "app/actions/security_actions.h"
 
 #include "app/actions/action_helpers.h"
-#include "app/dialogs/pending_dialogs.h"
 #include "app/dialogs/security_settings_dialog.h"
 #include "app/document/pdf_document.h"
 #include "app/shell/main_frame.h"

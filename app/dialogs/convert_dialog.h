@@ -90,6 +90,10 @@ public:
     static std::filesystem::path AskFile(const Common::FilterBuilder::FilterTable& types,
                                          const wxString& title, wxWindow* owner);
 
+    // A flat button with the picture and a lighter copy of it for the mouse over it.
+    static UnborderButton* MakeImageButton(wxWindow* parent, int id, const wxArtID& art,
+                                           const wxString& label);
+
     // The light-blue band behind the add buttons, in client pixels.
     const Math::Rectangle& GetBand() const noexcept { return band_; }
 
@@ -98,9 +102,6 @@ protected:
     void Redisplay();
     // The band: across the first caption, from just above to just below Add Files.
     void PaintContent(wxDC& dc) override;
-    // A flat button with the picture and a lighter copy of it for the mouse over it.
-    static UnborderButton* MakeImageButton(wxWindow* parent, int id, const wxArtID& art,
-                                           const wxString& label);
 
     wxStaticText* firstCaption_;
     wxStaticText* secondCaption_;

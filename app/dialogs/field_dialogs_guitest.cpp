@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/listbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "app/buttons/unborder_button.h"
 #include "app/dialogs/button_icon_dialog.h"
+#include "app/dialogs/calculation_order_dialog.h"
 #include "app/dialogs/up_down_arrows.h"
 #include "app/dialogs/value_list_dlg.h"
 #include "app/document/pdf_document.h"
@@ -23,6 +27,9 @@
 #include "colour/test_started_engine.h"
 #include "document/file_info.h"
 #include "elements/x_object_form.h"
+#include "forms/acro_form.h"
+#include "forms/form_field.h"
+#include "parser/save_context.h"
 #include "platform/process/run_program.h"
 
 namespace {
@@ -407,6 +414,216 @@ TEST_F(ButtonIconDialogTest, APictureOffersOnePageAndClearThenCancelLeavesNoIcon
     });
     EXPECT_EQ(shown, u"An error occurred during file loading.");
     EXPECT_FALSE(second.GetPageEdit()->IsEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+// A form of reportlab's whose named text fields compute (a script each) in the given order,
+// some of them retitled.
+fs::path CalculatedForm(const fs::path& folder, const std::string& name,
+                        const std::vector<std::string>& order, const std::string& titles = "{}") {
+    std::string calculate;
+    std::string listed;
+    for (const std::string& field : order) {
+        calculate += (calculate.empty() ? "\"" : ", \"") + field + "\": \"event.value = 1;\"";
+        listed += (listed.empty() ? "\"" : ", \"") + field + "\"";
+    }
+    const fs::path pdf = folder / name;
+    Tool({"/usr/bin/python3", std::string(VORLA_FIXTURES_DIR) + "/../scripting/script_form.py",
+          pdf.string(),
+          "{\"calculate\": {" + calculate + "}, \"order\": [" + listed +
+              "], \"titles\": " + titles + "}"});
+    return pdf;
+}
+
+// The object numbers of the form's /CO as qpdf reads them.
+std::string CalculationOrderOf(const fs::path& pdf) {
+    return Tool({"sh", "-c",
+                 "qpdf --json-output '" + pdf.string() +
+                     "' - | /usr/bin/python3 -c 'import json, sys\n"
+                     "objects = json.load(sys.stdin)[\"qpdf\"][1]\n"
+                     "for entry in objects.values():\n"
+                     "    value = entry.get(\"value\")\n"
+                     "    if isinstance(value, dict) and \"/Fields\" in value:\n"
+                     "        print(\" \".join(value.get(\"/CO\", [])))'"});
+}
+
+// The references ("N 0 R") of a line of them.
+std::vector<std::string> References(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> references;
+    for (std::string number, generation, r; in >> number >> generation >> r;)
+        references.push_back(number + " " + generation + " " + r);
+    return references;
+}
+
+std::vector<std::string> Names(const CalculationOrderDialog& dialog) {
+    std::vector<std::string> names;
+    for (unsigned i = 0; i < dialog.GetList()->GetCount(); ++i)
+        names.push_back(dialog.GetList()->GetString(i).utf8_string());
+    return names;
+}
+
+std::vector<std::string> FormOrder(const PDFDocument& document) {
+    std::vector<std::string> names;
+    for (const auto& field : document.GetAcroForm()->GetCalculationOrder())
+        names.push_back(field->GetFullName());
+    return names;
+}
+
+std::string Saved(PDFDocument& document, const fs::path& path) {
+    SaveContext context;
+    EXPECT_EQ(document.SaveCopy(path, false, false, context, {}), Core::kSaved);
+    Tool({"qpdf", "--check", path.string()});
+    return CalculationOrderOf(path);
+}
+
+class CalculationOrderDialogTest : public ::testing::Test {
+protected:
+    PDFDocument& Open(const fs::path& pdf) {
+        EXPECT_TRUE(document_.Load(pdf, Core::FileInfoDefaults{}));
+        return document_;
+    }
+    void TearDown() override { document_.StopPageWorkers(); }
+
+    Core::Testing::StartedEngine engine_;
+    ScratchFolder scratch_;
+    PDFDocument document_;
+};
+
+TEST_F(CalculationOrderDialogTest, UpAndDownFollowTheFocusedEntryForOneTwoAndThreeFields) {
+    struct Case {
+        std::vector<std::string> order;
+        int position;
+        bool up;
+        bool down;
+    };
+    const Case cases[] = {
+        {{"a"}, 0, false, false},         {{"a", "b"}, 0, false, true},
+        {{"a", "b"}, 1, true, false},     {{"a", "b", "c"}, 0, false, true},
+        {{"a", "b", "c"}, 1, true, true}, {{"a", "b", "c"}, 2, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.order.size() << " fields at " << c.position);
+        PDFDocument document;
+        ASSERT_TRUE(document.Load(
+            CalculatedForm(scratch_.Path(), "order" + std::to_string(c.order.size()) + ".pdf",
+                           c.order),
+            Core::FileInfoDefaults{}));
+        CalculationOrderDialog dialog(&document, nullptr);
+        dialog.InitDialog();
+        EXPECT_EQ(dialog.GetTitle(), " Set Calculation Order");
+        EXPECT_EQ(dialog.FindWindow(wxID_OK)->GetLabel(), "&OK");
+        EXPECT_EQ(Names(dialog), c.order);
+        EXPECT_EQ(dialog.GetList()->GetSelection(), 0);
+        dialog.GetList()->SetSelection(c.position);
+        dialog.UpdateButtons();
+        EXPECT_EQ(dialog.GetUpButton()->IsThisEnabled(), c.up);
+        EXPECT_EQ(dialog.GetDownButton()->IsThisEnabled(), c.down);
+        document.StopPageWorkers();
+    }
+}
+
+TEST_F(CalculationOrderDialogTest, TheLastMovedUpTwiceStandsFirstAfterOkAndUndoGivesTheOldOrder) {
+    PDFDocument& document = Open(CalculatedForm(scratch_.Path(), "three.pdf", {"a", "b", "total"}));
+    const std::string before = CalculationOrderOf(scratch_.Path() / "three.pdf");
+    std::vector<std::string> listed;
+    CalculationOrderDialog dialog(&document, nullptr);
+    const int result = GuiTest::RunModal(dialog, [&] {
+        const std::string window = GuiTest::WaitForWindow("^ Set Calculation Order$");
+        GuiTest::Activate(window);
+        // A click on the first name and End choose the last one, then Up twice; the document
+        // is not touched before OK.
+        const wxPoint first = GuiTest::OnGuiThread([&] {
+            const wxRect r = dialog.GetList()->GetScreenRect();
+            return wxPoint(r.x + 30, r.y + 8);
+        });
+        GuiTest::ClickAt(first.x, first.y);
+        GuiTest::Xdotool({"key", "--clearmodifiers", "End"});
+        GuiTest::WaitUntil([&] {
+            int selected = -1;
+            GuiTest::RunOnGuiThread([&] { selected = dialog.GetList()->GetSelection(); });
+            return selected == 2;
+        });
+        Click(dialog, CalculationOrderDialog::kUp);
+        Click(dialog, CalculationOrderDialog::kUp);
+        GuiTest::WaitUntil([&] {
+            GuiTest::RunOnGuiThread([&] { listed = Names(dialog); });
+            return listed.front() == "total";
+        });
+        EXPECT_EQ(FormOrder(document), (std::vector<std::string>{"a", "b", "total"}));
+        Click(dialog, wxID_OK);
+    });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(listed, (std::vector<std::string>{"total", "a", "b"}));
+    EXPECT_EQ(FormOrder(document), (std::vector<std::string>{"total", "a", "b"}));
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_TRUE(document.GetUndoHistory().CanUndo());
+    // qpdf reads the new order: the third object of the old one first.
+    const std::vector<std::string> old = References(before);
+    ASSERT_EQ(old.size(), 3u);
+    const std::string moved = Saved(document, scratch_.Path() / "moved.pdf");
+    EXPECT_EQ(moved, old[2] + " " + old[0] + " " + old[1] + "\n");
+    document.Undo();
+    EXPECT_EQ(FormOrder(document), (std::vector<std::string>{"a", "b", "total"}));
+    EXPECT_EQ(Saved(document, scratch_.Path() / "undone.pdf"), before);
+}
+
+TEST_F(CalculationOrderDialogTest, OkWithoutAChangeStillAddsAnUndoStepAndMarksTheDocument) {
+    PDFDocument& document = Open(CalculatedForm(scratch_.Path(), "two.pdf", {"a", "b"}));
+    ASSERT_FALSE(document.IsModified());
+    CalculationOrderDialog dialog(&document, nullptr);
+    const int result = GuiTest::RunModal(dialog, [&] {
+        GuiTest::Activate(GuiTest::WaitForWindow("^ Set Calculation Order$"));
+        Click(dialog, wxID_OK);
+    });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_TRUE(document.IsModified());
+    ASSERT_TRUE(document.GetUndoHistory().CanUndo());
+    EXPECT_EQ(FormOrder(document), (std::vector<std::string>{"a", "b"}));
+
+    // Cancel changes nothing.
+    PDFDocument other;
+    ASSERT_TRUE(other.Load(scratch_.Path() / "two.pdf", Core::FileInfoDefaults{}));
+    CalculationOrderDialog cancelled(&other, nullptr);
+    GuiTest::RunModal(cancelled, [&] {
+        GuiTest::Activate(GuiTest::WaitForWindow("^ Set Calculation Order$"));
+        GuiTest::Xdotool({"key", "Escape"});
+    });
+    EXPECT_FALSE(other.IsModified());
+    EXPECT_FALSE(other.GetUndoHistory().CanUndo());
+    other.StopPageWorkers();
+}
+
+TEST_F(CalculationOrderDialogTest, TwoFieldsOfOneFullNameBothStayInTheOrderEachOnce) {
+    // Fields b and c both answer to "twin".
+    const fs::path pdf = CalculatedForm(scratch_.Path(), "twins.pdf", {"b", "c", "total"},
+                                        R"({"b": "twin", "c": "twin"})");
+    const std::vector<std::string> old = References(CalculationOrderOf(pdf));
+    ASSERT_EQ(old.size(), 3u);
+    PDFDocument& document = Open(pdf);
+    CalculationOrderDialog dialog(&document, nullptr);
+    std::vector<std::string> shown;
+    std::vector<std::string> moved;
+    GuiTest::RunModal(dialog, [&] {
+        GuiTest::Activate(GuiTest::WaitForWindow("^ Set Calculation Order$"));
+        // total moves up between the twins; then the first twin moves down below it.
+        GuiTest::RunOnGuiThread([&] {
+            shown = Names(dialog);
+            dialog.GetList()->SetSelection(2);
+            dialog.OnMoveUp();
+            dialog.GetList()->SetSelection(0);
+            dialog.OnMoveDown();
+            moved = Names(dialog);
+        });
+        Click(dialog, wxID_OK);
+    });
+    EXPECT_EQ(shown, (std::vector<std::string>{"twin", "twin", "total"}));
+    EXPECT_EQ(moved, (std::vector<std::string>{"total", "twin", "twin"}));
+    EXPECT_EQ(Saved(document, scratch_.Path() / "twins-saved.pdf"),
+              old[2] + " " + old[0] + " " + old[1] + "\n");
 }
 
 }  // namespace

@@ -642,9 +642,18 @@ TEST_F(FormCommands, FieldToolsCalculationOrderAndHighlightFollowTheViewAndTheFo
     ASSERT_EQ(made.exitCode, 0) << made.err;
     ASSERT_NE(Open(calculated, "calculated-open.pdf"), nullptr);
     EXPECT_TRUE(Enabled(kCalculationOrder));
-    const int before = LogCount("CalculationOrderDialog: this dialog is still to come");
+    // The command opens the order's dialog; Cancel ends it.
+    std::string shown;
+    std::thread driver([&] {
+        shown = GuiTest::WaitForWindow("^ Set Calculation Order$");
+        if (!shown.empty()) {
+            GuiTest::Activate(shown);
+            GuiTest::Xdotool({"key", "Escape"});
+        }
+    });
     ActionRegistry::Instance().ExecuteAction(kCalculationOrder);
-    EXPECT_EQ(LogCount("CalculationOrderDialog: this dialog is still to come"), before + 1);
+    driver.join();
+    EXPECT_FALSE(shown.empty());
 }
 
 TEST_F(FormCommands, SecurityNeedsTheOwnerPasswordFirstAndOpensNothingWithoutIt) {

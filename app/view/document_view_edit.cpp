@@ -12,7 +12,6 @@
 #include "Common/logger/logger.h"
 #include "Common/strings/utf8.h"
 #include "app/actions/action_registry.h"
-#include "app/dialogs/pending_dialogs.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/document_controller/document_permissions.h"

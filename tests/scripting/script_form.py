@@ -13,7 +13,8 @@ qpdf (--json-output, edited, --json-input). SPEC is JSON:
   pushbuttons names of check boxes made push buttons captioned "Old"
   parents     {parent: [kid names]}: the kids become the terminal fields of a new text field
   flags       field flags by name (/Ff)
-  info        document information entries by key ("Title": "...")"""
+  info        document information entries by key ("Title": "...")
+  titles      new partial names (/T) by field name, given last, so two fields can share one"""
 import json
 import os
 import subprocess
@@ -115,6 +116,8 @@ def make(out, spec, work):
         objects[key] = {'value': {'/' + name: 'u:' + text for name, text in spec['info'].items()}}
         trailer['/Info'] = '%d 0 R' % next_number
         added.append(key)
+    for name, title in spec.get('titles', {}).items():
+        objects[by_name[name]]['value']['/T'] = 'u:' + title
     edited = os.path.join(work, 'edited.json')
     with open(edited, 'w') as handle:
         json.dump(document, handle)
