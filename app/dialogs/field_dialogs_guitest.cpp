@@ -7,7 +7,10 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -29,8 +32,11 @@
 #include "elements/x_object_form.h"
 #include "forms/acro_form.h"
 #include "forms/form_field.h"
+#include "forms/widget_annotation.h"
 #include "parser/save_context.h"
+#include "pdf_document/page.h"
 #include "platform/process/run_program.h"
+#include "tests/gui/page_screenshot.h"
 
 namespace {
 
@@ -55,6 +61,31 @@ wxPoint CentreOf(wxWindow& dialog, int id) {
 void Click(wxWindow& dialog, int id) {
     const wxPoint p = CentreOf(dialog, id);
     GuiTest::ClickAt(p.x, p.y);
+}
+
+// The dialog's client area as the screen shows it, from the driver, against the golden of the
+// name (VORLA_WRITE_GOLDENS set: written anew).
+void ExpectLooksAsGolden(wxDialog& dialog, const fs::path& folder, const std::string& name) {
+    GuiTest::MoveMouse(1, 1);
+    GuiTest::Pump(300ms);
+    const wxPoint origin = GuiTest::OnGuiThread([&] { return dialog.ClientToScreen({0, 0}); });
+    const wxPoint size = GuiTest::OnGuiThread([&] {
+        const wxSize s = dialog.GetClientSize();
+        return wxPoint(s.x, s.y);
+    });
+    const fs::path shot = folder / (name + ".png");
+    Tool({"import", "-window", "root", "-crop",
+          std::to_string(size.x) + "x" + std::to_string(size.y) + "+" + std::to_string(origin.x) +
+              "+" + std::to_string(origin.y),
+          "+repage", "png:" + shot.string()});
+    const fs::path golden = fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / (name + ".png");
+    if (std::getenv("VORLA_WRITE_GOLDENS") != nullptr)
+        fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
+    const PageScreenshot::Picture taken = PageScreenshot::ReadPng(shot);
+    const PageScreenshot::Picture expected = PageScreenshot::ReadPng(golden);
+    ASSERT_EQ(taken.width, expected.width) << name;
+    ASSERT_EQ(taken.height, expected.height) << name;
+    EXPECT_LT(PageScreenshot::DifferingShareOfWhole(taken, expected), 0.01) << name;
 }
 
 // The shown message box's text, once one shows; it is then closed with Return.
@@ -624,6 +655,151 @@ TEST_F(CalculationOrderDialogTest, TwoFieldsOfOneFullNameBothStayInTheOrderEachO
     EXPECT_EQ(moved, (std::vector<std::string>{"total", "twin", "twin"}));
     EXPECT_EQ(Saved(document, scratch_.Path() / "twins-saved.pdf"),
               old[2] + " " + old[0] + " " + old[1] + "\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The pixels of a PPM (P6) file.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::string rgb;
+};
+
+Pixels ReadPpm(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    Pixels pixels;
+    int maximum = 0;
+    in >> magic >> pixels.width >> pixels.height >> maximum;
+    in.get();
+    pixels.rgb.resize(static_cast<size_t>(pixels.width) * pixels.height * 3);
+    in.read(pixels.rgb.data(), static_cast<std::streamsize>(pixels.rgb.size()));
+    return pixels;
+}
+
+TEST_F(ButtonIconDialogTest, TheChosenPageIsTheButtonsIconOnTheLeftOfItsCaptionInTheSavedFile) {
+    // A push button of 20 x 20 points at (350, 700), captioned "Old".
+    const fs::path form = scratch_ / "button.pdf";
+    Tool({"/usr/bin/python3", std::string(VORLA_FIXTURES_DIR) + "/../scripting/script_form.py",
+          form.string(), R"({"fields": [], "pushbuttons": ["press"]})"});
+    PDFDocument document;
+    ASSERT_TRUE(document.Load(form, Core::FileInfoDefaults{}));
+    // The widgets come with the page's annotations.
+    document.GetPage(0)->GetAnnotationsManager();
+    const std::shared_ptr<Core::FormField> field = document.GetAcroForm()->FindField("press");
+    ASSERT_NE(field, nullptr);
+    ASSERT_EQ(field->GetWidgets().size(), 1u);
+    Core::WidgetAnnotation& widget = *field->GetWidgets().front();
+
+    IconDialog value;
+    value.document = &document;
+    value.layout = widget.GetTextPosition();
+    ButtonIconDialog dialog(value);
+    const int result = GuiTest::RunModal(dialog, [&] {
+        const std::string window = GuiTest::WaitForWindow("^Icon$");
+        GuiTest::RunOnGuiThread([&] {
+            dialog.UseFile(ThreePages());
+            dialog.GetLayoutList()->SetStringSelection("Left");
+        });
+        GuiTest::Activate(window);
+        GuiTest::RunOnGuiThread([&] { dialog.GetPageSpin()->Step(true); });
+        Click(dialog, wxID_OK);
+    });
+    ASSERT_EQ(result, wxID_OK);
+    ASSERT_NE(value.icon, nullptr);
+    EXPECT_EQ(value.layout, 4);
+    // What the button's property takes from the value.
+    widget.SetIcon(0, value.icon);
+    widget.SetTextPosition(value.layout);
+    widget.SetScaleWhen(value.whenToScale);
+    widget.SetScaleType(value.scaleKind);
+    document.SetModified();
+    const fs::path saved = scratch_ / "saved.pdf";
+    SaveContext context;
+    ASSERT_EQ(document.SaveCopy(saved, false, false, context, {}), Core::kSaved);
+    document.StopPageWorkers();
+    Tool({"qpdf", "--check", saved.string()});
+
+    // qpdf: the widget's /MK has an /I form XObject and /TP 4.
+    const std::string mk =
+        Tool({"sh", "-c",
+              "qpdf --json-output '" + saved.string() +
+                  "' - | /usr/bin/python3 -c 'import json, sys\n"
+                  "objects = json.load(sys.stdin)[\"qpdf\"][1]\n"
+                  "for entry in objects.values():\n"
+                  "    value = entry.get(\"value\")\n"
+                  "    if isinstance(value, dict) and value.get(\"/T\") == \"u:press\":\n"
+                  "        mk = value[\"/MK\"]\n"
+                  "        icon = objects[\"obj:\" + mk[\"/I\"]][\"stream\"][\"dict\"]\n"
+                  "        print(mk[\"/TP\"], icon[\"/Subtype\"], icon[\"/BBox\"])'"});
+    EXPECT_EQ(mk, "4 /Form [0.0, 0.0, 200.0, 100.0]\n");
+
+    // pdftoppm at 288 dpi (4 pixels a point) of the button: page 2, a blue 2:1 rectangle, is
+    // fitted proportionally into the icon's part on the left: its blue box is twice as wide as
+    // high (within two pixels of rounding at its edges) and stands left of the middle.
+    Tool({"pdftoppm", "-r", "288", "-x", std::to_string(350 * 4), "-y",
+          std::to_string((792 - 720) * 4), "-W", "80", "-H", "80", saved.string(),
+          (scratch_ / "button").string()});
+    const Pixels shot = ReadPpm(scratch_ / "button-1.ppm");
+    ASSERT_EQ(shot.width, 80);
+    int left = shot.width, right = -1, top = shot.height, bottom = -1;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const auto* p =
+                reinterpret_cast<const unsigned char*>(&shot.rgb[(y * shot.width + x) * 3]);
+            if (p[0] < 40 && p[1] < 40 && p[2] > 200) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    ASSERT_GE(right, left) << "no blue in the button";
+    const int width = right - left + 1;
+    const int height = bottom - top + 1;
+    EXPECT_NEAR(width, 2 * height, 2) << width << " x " << height;
+    EXPECT_LT(left + width / 2, shot.width / 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ButtonIconDialogTest, TheDialogsLookAsTheirGoldens) {
+    {
+        ValueListDlg dialog(Items({{u"Red", u"r"}, {u"Green", u""}}));
+        GuiTest::RunModal(dialog, [&] {
+            GuiTest::WaitForWindow("^Values$");
+            ExpectLooksAsGolden(dialog, scratch_.Path(), "value-list");
+            Click(dialog, ValueListDlg::kClose);
+        });
+    }
+    for (const bool options : {true, false}) {
+        IconDialog value;
+        value.layout = 4;
+        value.showOptions = options;
+        ButtonIconDialog dialog(value);
+        GuiTest::RunModal(dialog, [&] {
+            GuiTest::WaitForWindow("^Icon$");
+            ExpectLooksAsGolden(dialog, scratch_.Path(),
+                                options ? "button-icon" : "button-icon-no-options");
+            Click(dialog, wxID_CANCEL);
+        });
+    }
+    PDFDocument document;
+    ASSERT_TRUE(document.Load(CalculatedForm(scratch_.Path(), "shot.pdf", {"a", "b", "total"}),
+                              Core::FileInfoDefaults{}));
+    CalculationOrderDialog dialog(&document, nullptr);
+    GuiTest::RunModal(dialog, [&] {
+        GuiTest::WaitForWindow("^ Set Calculation Order$");
+        ExpectLooksAsGolden(dialog, scratch_.Path(), "calculation-order");
+        Click(dialog, wxID_CANCEL);
+    });
+    document.StopPageWorkers();
 }
 
 }  // namespace
