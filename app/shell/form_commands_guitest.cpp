@@ -656,6 +656,89 @@ TEST_F(FormCommands, FieldToolsCalculationOrderAndHighlightFollowTheViewAndTheFo
     EXPECT_FALSE(shown.empty());
 }
 
+// The object numbers of the form's /CO in the file, as qpdf reads them.
+std::string CalculationOrderOf(const ScratchFolder& scratch, const fs::path& file) {
+    const fs::path json = scratch / "co.json";
+    const CodecInterop::ToolResult dumped = CodecInterop::RunTool(
+        scratch, {"qpdf", "--json=2", "--json-key=qpdf", file.string(), json.string()});
+    EXPECT_EQ(dumped.exitCode, 0) << dumped.err;
+    const char* script =
+        "import json,sys\n"
+        "o=json.load(open(sys.argv[1]))['qpdf'][1]\n"
+        "v=lambda r: o['obj:'+r]['value'] if isinstance(r,str) and r.endswith(' R') else r\n"
+        "form=v(v(o['trailer']['value']['/Root'])['/AcroForm'])\n"
+        "print(','.join(r.split()[0] for r in v(form['/CO'])))\n";
+    const CodecInterop::ToolResult order =
+        CodecInterop::RunTool(scratch, {"/usr/bin/python3", "-c", script, json.string()});
+    EXPECT_EQ(order.exitCode, 0) << order.err;
+    std::string out = order.out;
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+TEST_F(FormCommands, SetCalculationOrderMovesTheLastFirstAndUndoGivesTheOldOrderBack) {
+    // Three calculated fields, their order written by pdfcore.
+    const fs::path made = scratch_ / "three-made.pdf";
+    const CodecInterop::ToolResult form = CodecInterop::RunTool(
+        scratch_, {"/usr/bin/python3",
+                   std::string(VORLA_FIXTURES_DIR) + "/../scripting/script_form.py", made.string(),
+                   R"({"calculate": {"a": "event.value = 1;", "b": "event.value = 2;",)"
+                   R"( "total": "event.value = 3;"}})"});
+    ASSERT_EQ(form.exitCode, 0) << form.err;
+    const fs::path ordered = scratch_ / "three.pdf";
+    const CodecInterop::ToolResult edit = CodecInterop::RunTool(
+        scratch_,
+        {kPdfcore, "edit", made.string(), ordered.string(), "a", "calc-order", "a,b,total"});
+    ASSERT_EQ(edit.exitCode, 0) << edit.err;
+    const std::string before = CalculationOrderOf(scratch_, ordered);
+    const std::vector<std::string> old = [&] {
+        std::vector<std::string> numbers;
+        std::istringstream in(before);
+        for (std::string number; std::getline(in, number, ',');)
+            numbers.push_back(number);
+        return numbers;
+    }();
+    ASSERT_EQ(old.size(), 3u) << before;
+
+    ASSERT_NE(Open(ordered, "three-open.pdf"), nullptr);
+    ASSERT_TRUE(Enabled(kCalculationOrder));
+    // Forms, Set Calculation Order: the last name chosen, moved up twice, OK.
+    ClickCommand(kCalculationOrder, " Set Calculation Order", [&] {
+        const std::string dialog = GuiTest::WaitForWindow("^ Set Calculation Order$");
+        GuiTest::Activate(dialog);
+        // A point of the dialog's control: its centre, or `top` pixels below its top.
+        const auto at = [](int id, int top) {
+            return GuiTest::OnGuiThread([id, top] {
+                for (wxWindow* window : wxTopLevelWindows)
+                    if (window->IsShown() && window->GetLabel() == " Set Calculation Order") {
+                        const wxRect r = window->FindWindow(id)->GetScreenRect();
+                        return wxPoint(r.x + r.width / 2,
+                                       top >= 0 ? r.y + top : r.y + r.height / 2);
+                    }
+                return wxPoint(-1, -1);
+            });
+        };
+        // The list's first row, then End: the last name.
+        const wxPoint first = at(9403, 8);
+        GuiTest::ClickAt(first.x, first.y);
+        GuiTest::Xdotool({"key", "--clearmodifiers", "End"});
+        const wxPoint up = at(9401, -1);
+        GuiTest::ClickAt(up.x, up.y);
+        GuiTest::ClickAt(up.x, up.y);
+        const wxPoint ok = at(wxID_OK, -1);
+        GuiTest::ClickAt(ok.x, ok.y);
+    });
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Document().IsModified(); }, 10s));
+    EXPECT_TRUE(Enabled(57603));
+    const fs::path saved = Snapshot("three-saved.pdf");
+    EXPECT_EQ(CodecInterop::RunTool(scratch_, {"qpdf", "--check", saved.string()}).exitCode, 0);
+    EXPECT_EQ(CalculationOrderOf(scratch_, saved), old[2] + "," + old[0] + "," + old[1]);
+    // One step: undone, the file keeps its first order.
+    Document().Undo();
+    EXPECT_EQ(CalculationOrderOf(scratch_, Snapshot("three-undone.pdf")), before);
+}
+
 TEST_F(FormCommands, SecurityNeedsTheOwnerPasswordFirstAndOpensNothingWithoutIt) {
     ASSERT_TRUE(Logger::Instance().IsOpen());
     // The dialogs opened, by their titles.
