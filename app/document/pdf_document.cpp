@@ -169,7 +169,7 @@ void PDFDocument::UpdateRecentThumbnail(const std::filesystem::path& path, bool 
         return;
     }
     if (RecentDocumentsView* recent = PaneManager::Instance().GetRecentDocumentsView()) {
-        recent->DropPicture(path);
+        recent->RemoveEntry(path);
     }
     std::string why;
     if (!Core::RecentThumbnail::Write(*this, file, why)) {
@@ -343,5 +343,9 @@ void PDFDocument::OnCloseDocument(const std::function<void(PDFDocument*)>& destr
     destroy(this);
     if (!path.empty() && services.addToRecentFiles) {
         services.addToRecentFiles(path);
+    }
+    if (RecentDocumentsView* recent = PaneManager::Instance().GetRecentDocumentsView();
+        recent != nullptr && !path.empty()) {
+        recent->OnDocumentClosed(path);
     }
 }

@@ -43,6 +43,8 @@ public:
         std::function<bool(PDFDocument& document, bool full)> saveAs;
         // Opens a file the document wrote as a document of its own (a ".zad" copy).
         std::function<void(const std::filesystem::path& path)> openFile;
+        // Opens a file as a document (PDF and ZAD files), or hands it to the desktop.
+        std::function<void(const std::filesystem::path& path)> openOrLaunch;
         // The program's and the desktop's recent-file lists.
         std::function<void(const std::filesystem::path& path)> addToRecentFiles;
         // The framework's close of the document: asks to save a modified one first; false

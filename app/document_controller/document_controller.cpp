@@ -150,7 +150,7 @@ bool DocumentController::Open(const std::filesystem::path& path,
         // The picture is kept for the pane whether or not the pane is made yet.
         document_->UpdateRecentThumbnail(path, false);
         if (RecentDocumentsView* recent = PaneManager::Instance().GetRecentDocumentsView()) {
-            recent->MarkOpen(path);
+            recent->OnDocumentOpened(path);
         }
     }
     permissions_.Attach(document_->GetFile().GetCryptSystem());
@@ -246,9 +246,9 @@ void DocumentController::AdoptSavedPath(const std::filesystem::path& oldPath) {
     }
     if (RecentDocumentsView* recent = PaneManager::Instance().GetRecentDocumentsView()) {
         if (listOldPath) {
-            recent->MarkClosed(oldPath);
+            recent->OnDocumentClosed(oldPath);
         }
-        recent->MarkOpen(newPath);
+        recent->OnDocumentOpened(newPath);
     }
 }
 
@@ -662,7 +662,7 @@ void DocumentController::RefreshPanes() {
         return;
     }
     PaneManager::Instance().SetDocumentViewSource(&ActivePaneWindow);
-    GetAttachmentPaneView()->ReloadAttachments();
+    GetAttachmentPaneView()->RefreshList();
     if (bookmarks_) {
         GetBookmarksPaneView()->SetBookmarkController(bookmarks_);
     }
@@ -691,18 +691,20 @@ wxWindow* DocumentController::ActivePaneWindow(int paneId, wxWindow* host) {
             const std::shared_ptr<PagesPreview> view = controller->GetPagesPreview();
             return view->CreateWindow(host) ? view->GetWindow() : nullptr;
         }
+        case PaneId::Attachments: {
+            const std::shared_ptr<AttachmentPaneView> view = controller->GetAttachmentPaneView();
+            return view->CreateWindow(host) ? view->GetWindow() : nullptr;
+        }
+        case PaneId::Links: {
+            const std::shared_ptr<LinksView> view = controller->GetLinksView();
+            return view->CreateWindow(host) ? view->GetWindow() : nullptr;
+        }
         // The other document views have no windows yet: each is made, and its pane stays empty.
         case PaneId::Properties:
             controller->GetPropertiesView();
             return nullptr;
-        case PaneId::Attachments:
-            controller->GetAttachmentPaneView();
-            return nullptr;
         case PaneId::Signatures:
             controller->GetSignaturesView();
-            return nullptr;
-        case PaneId::Links:
-            controller->GetLinksView();
             return nullptr;
         case PaneId::CommentsList:
             controller->GetCommentsListView();

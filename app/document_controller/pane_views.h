@@ -4,28 +4,20 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/document_controller/attachment_pane_view.h"
 #include "app/document_controller/bookmark_controller.h"
 #include "app/document_controller/bookmarks_pane_view.h"
+#include "app/document_controller/links_view.h"
 #include "app/document_controller/pages_preview.h"
+#include "app/document_controller/recent_documents_view.h"
 #include "app/document_controller/stubbed_document_view.h"
 #include "app/panes/pane_manager.h"
 
 class GUIAnnotation;
 class DocumentController;
 
-// The pane views that the controller feeds, without windows until the side panes exist: each
-// keeps its controller weakly and counts what it was asked to do.
-
-// The attachments pane: reads the document's attachments again.
-class AttachmentPaneView : public StubbedDocumentView {
-public:
-    using StubbedDocumentView::StubbedDocumentView;
-    void ReloadAttachments() { ++reloads_; }
-    int GetReloadCount() const noexcept { return reloads_; }
-
-private:
-    int reloads_ = 0;
-};
+// The pane views that the controller feeds. Those below have no windows until their panes
+// come: each keeps its controller weakly and counts what it was asked to do.
 
 // The properties pane: shows the properties of the object chosen in the view.
 class PropertiesView : public StubbedDocumentView {
@@ -58,20 +50,7 @@ private:
     int annotationRequests_ = 0;
 };
 
-// The links pane's view of one document: the links pane itself is to come; the view counts
-// how often its list was asked to rebuild.
-class LinksView : public StubbedDocumentView {
-public:
-    using StubbedDocumentView::StubbedDocumentView;
-    void Refresh() override { ++refreshes_; }
-    int GetRefreshCount() const noexcept { return refreshes_; }
-
-private:
-    int refreshes_ = 0;
-};
-
-// The comments list's view of one document, window-less like the links view until its pane
-// comes.
+// The comments list's view of one document, window-less until its pane comes.
 class CommentsListView : public StubbedDocumentView {
 public:
     using StubbedDocumentView::StubbedDocumentView;
@@ -80,15 +59,4 @@ public:
 
 private:
     int refreshes_ = 0;
-};
-
-// The recent-documents pane: told which documents were opened and which were left for another
-// file by a save.
-class RecentDocumentsView {
-public:
-    virtual ~RecentDocumentsView() = default;
-    virtual void MarkOpen(const std::filesystem::path& path) = 0;
-    virtual void MarkClosed(const std::filesystem::path& path) = 0;
-    // The document's picture is about to be written anew: the pane drops the one it holds.
-    virtual void DropPicture(const std::filesystem::path& path) = 0;
 };

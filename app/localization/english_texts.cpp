@@ -1033,6 +1033,8 @@ constexpr TextEntry kEnglishTexts[] = {
     {9722, u"Dock"},
     {9723, u"Auto Hide"},
     {9724, u"Float"},
+    {9790, u"The attachment \"%s\" (%t) opens in the program that your desktop chooses for it. Files from a document can harm your computer. Do you want to open it?"},
+    {9791, u"The attachment \"%s\" is a program or a desktop launcher and is not opened. Save it to a folder to examine it."},
     {9803, u"Specific path:"},
     {9804, u"Open HTML Document"},
     {9807, u"Convert to HTML Document"},

@@ -1033,6 +1033,8 @@ constexpr TextEntry kSpanishTexts[] = {
     {9722, u"Acoplar"},
     {9723, u"Ocultar automáticamente"},
     {9724, u"Flotante"},
+    {9790, u"El archivo adjunto \"%s\" (%t) se abre en el programa que su escritorio elija para él. Los archivos de un documento pueden dañar su equipo. ¿Desea abrirlo?"},
+    {9791, u"El archivo adjunto \"%s\" es un programa o un lanzador del escritorio y no se abre. Guárdelo en una carpeta para examinarlo."},
     {9803, u"Ruta específica:"},
     {9804, u"Abrir documento HTML"},
     {9807, u"Convertir en documento HTML"},

@@ -384,6 +384,12 @@ void Application::InstallDocumentServices() {
     services.openFile = [](const std::filesystem::path& path) {
         FileDialogManager::Instance().OpenAnyFile(path.string());
     };
+    services.openOrLaunch = [](const std::filesystem::path& path) {
+        // Opened after the pane's click or command is through.
+        const std::string file = path.string();
+        if (wxTheApp != nullptr)
+            wxTheApp->CallAfter([file] { FileDialogManager::Instance().OpenOrLaunch(file); });
+    };
     services.close = [this](PDFDocument& document) {
         CChildFrame* frame = PDFDocumentTemplate::FindFrame(&document);
         if (frame == nullptr) {

@@ -23,6 +23,7 @@
 #include "app/custom_tab/custom_tab_dlg.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
+#include "app/document_controller/recent_documents_view.h"
 #include "app/localization/localization.h"
 #include "app/open_documents/open_document_list.h"
 #include "app/panes/pane_manager.h"
@@ -46,6 +47,7 @@
 #include "app/shell/frame_fonts.h"
 #include "app/shell/frame_shortcuts.h"
 #include "app/shell/office_modules.h"
+#include "app/shell/recent_file_list.h"
 #include "app/shell/recovery_copies.h"
 #include "app/shell/window_placement.h"
 #include "app/ui_images/command_pictures.h"
@@ -221,6 +223,13 @@ void MainFrame::CreateContent() {
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(new SearchPaneView(host), 1, wxEXPAND);
         host->SetSizer(sizer);
+    }
+    // The program-wide recent-documents pane, filled from the recent-file list.
+    if (wxWindow* host = PaneManager::Instance().GetPaneWindow(PaneId::RecentDocuments);
+        host != nullptr && host->GetChildren().empty()) {
+        auto* recent = new RecentDocumentsView(host, RecentFileList::Read());
+        PaneManager::Instance().SetRecentDocumentsView(recent);
+        PaneManager::ShowInHost(host, recent);
     }
 
     // The command bars: the ribbon, or in hidden mode the one toolbar.
