@@ -103,6 +103,7 @@ public:
         Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &Window::OnSelection, this);
         Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &Window::OnActivated, this);
         Bind(wxEVT_CHAR, &Window::OnChar, this);
+        GetMainWindow()->Bind(wxEVT_LEFT_DOWN, &Window::OnLeftDown, this);
         GetMainWindow()->Bind(wxEVT_LEFT_UP, &Window::OnLeftUp, this);
     }
     ~Window() override {
@@ -137,20 +138,23 @@ private:
     void OnSelection(wxDataViewEvent& event) {
         // Selection follows the pointer and the arrow keys: either shows the row's page.
         Act(event.GetItem());
-        acted_ = event.GetItem();
+        selectedInClick_ = true;
+    }
+    void OnLeftDown(wxMouseEvent& event) {
+        event.Skip();
+        selectedInClick_ = false;
     }
     void OnLeftUp(wxMouseEvent& event) {
         event.Skip();
         // A click on the row already selected shows its page again.
         const wxDataViewItem selected = GetSelection();
-        if (selected.IsOk() && selected == acted_) {
-            wxDataViewItem hit;
-            wxDataViewColumn* column = nullptr;
-            HitTest(event.GetPosition(), hit, column);
-            if (hit == selected)
-                CallAfter([this, selected] { Act(selected); });
-        }
-        acted_ = selected;
+        if (selectedInClick_ || !selected.IsOk())
+            return;
+        wxDataViewItem hit;
+        wxDataViewColumn* column = nullptr;
+        HitTest(event.GetPosition(), hit, column);
+        if (hit == selected)
+            CallAfter([this, selected] { Act(selected); });
     }
     void OnActivated(wxDataViewEvent& event) {
         const wxDataViewItem item = event.GetItem();
@@ -169,7 +173,7 @@ private:
     }
 
     LinksView* view_;
-    wxDataViewItem acted_;
+    bool selectedInClick_ = false;
 };
 
 LinksView::LinksView(const std::weak_ptr<DocumentController>& controller)
@@ -255,30 +259,33 @@ void LinksView::Fill() {
 }
 
 void LinksView::BuildPage(PageRecord& record) {
-    if (record.item.IsOk()) {
-        window_->DeleteItem(record.item);
-        record.item = wxDataViewItem();
-    }
     record.links.clear();
     Core::AnnotationsManager& annotations = record.page->GetAnnotationsManager();
     // A page without a link that is not deleted has no row.
-    if (!annotations.HasLinks())
+    if (!annotations.HasLinks()) {
+        if (record.item.IsOk())
+            window_->DeleteItem(record.item);
+        record.item = wxDataViewItem();
         return;
+    }
     size_t slot = 0;
     while (slot < pages_.size() && pages_[slot].get() != &record)
         ++slot;
-    // Before the row of the next page that shows one.
-    wxDataViewItem before;
-    for (size_t next = slot + 1; next < pages_.size() && !before.IsOk(); ++next)
-        before = pages_[next]->item;
-    const wxString text = ToWxString(Localization::LoadText(kPageText)) +
-                          wxString::Format(wxS("%d"), record.index + 1);
-    wxDataViewItem previous;
-    for (size_t at = slot; at-- > 0 && !previous.IsOk();)
-        previous = pages_[at]->item;
-    record.item = previous.IsOk()
-                      ? window_->InsertContainer(wxDataViewItem(), previous, text, kPageIcon)
-                      : window_->PrependContainer(wxDataViewItem(), text, kPageIcon);
+    if (record.item.IsOk()) {
+        window_->DeleteChildren(record.item);
+    } else {
+        // Rows are appended in page order; a page whose row comes back later takes its place
+        // in a whole rebuild.
+        for (size_t next = slot + 1; next < pages_.size(); ++next) {
+            if (pages_[next]->item.IsOk()) {
+                Fill();
+                return;
+            }
+        }
+        const wxString text = ToWxString(Localization::LoadText(kPageText)) +
+                              wxString::Format(wxS("%d"), record.index + 1);
+        record.item = window_->AppendContainer(wxDataViewItem(), text, kPageIcon);
+    }
     window_->SetItemData(record.item, new RowTag(RowKind::Page, slot, 0));
     for (const std::shared_ptr<Core::LinkAnnotation>& link : annotations.GetLinks()) {
         if (link == nullptr || link->IsDeleted())
