@@ -477,8 +477,9 @@ TEST(AttachmentsPane, AnOpenedAttachmentEditedOnDiskUpdatesItsRow) {
     const auto written = fs::last_write_time(session.opened[0]);
     ASSERT_TRUE(GuiTest::PumpUntil(
         [&] {
-            return std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now()) >
-                   std::chrono::floor<std::chrono::seconds>(written);
+            // The file system's clock runs a tick behind: a little into the next second.
+            return fs::file_time_type::clock::now() >
+                   std::chrono::floor<std::chrono::seconds>(written) + 1050ms;
         },
         5s));
     {
