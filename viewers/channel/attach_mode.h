@@ -6,6 +6,7 @@ enum class AttachMode {
     ByRequest,
     // The channel re-parents and sizes the main window itself; the host moves it afterwards.
     InProcess,
-    // As InProcess, but the document is opened before the window is re-parented.
+    // As InProcess, but the document is opened before the main window is asked for; a document
+    // that does not open leaves the host's window empty.
     InPreviewHandler,
 };

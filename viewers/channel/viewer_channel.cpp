@@ -271,6 +271,8 @@ void ViewerChannel::WindowThread() {
     WaitForStarted();
     if (mode_ == AttachMode::ByRequest)
         RunByRequest();
+    else if (mode_ == AttachMode::InPreviewHandler)
+        RunInPreviewHandler();
     else
         RunInProcess();
 }
@@ -307,8 +309,6 @@ void ViewerChannel::RunInProcess() {
         return;
     }
     const std::u16string path = DocumentPath();
-    if (mode_ == AttachMode::InPreviewHandler && !path.empty())
-        OpenDocument(path);
     {
         // Shutdown reads the handle to take the window back: it is set under the same lock
         // Shutdown takes first, so the window is either left alone or taken back.
@@ -317,17 +317,45 @@ void ViewerChannel::RunInProcess() {
             return;
         mainWindow_ = window;
     }
+    PutIntoHost(window);
+    if (!path.empty())
+        OpenDocument(path);
+    ShowMaximized();
+    Advance(State::Showing);
+}
+
+void ViewerChannel::RunInPreviewHandler() {
+    // A preview is of its document: one the main program cannot open leaves the window empty,
+    // and the main window is not even asked for.
+    if (OpenDocument(DocumentPath()) < 0) {
+        Log("the main program could not open the document");
+        Advance(State::Idle);
+        return;
+    }
+    const uint32_t window = GetMainWindow();
+    if (window == 0) {
+        Advance(State::Idle);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(pipeMutex_);
+        if (stopping_)
+            return;
+        mainWindow_ = window;
+    }
     Advance(State::Attaching);
+    PutIntoHost(window);
+    ShowMaximized();
+    Advance(State::Showing);
+}
+
+void ViewerChannel::PutIntoHost(uint32_t window) {
     const Platform::DisplayWindows display;
     Platform::DisplayWindows::Size size;
     if (!display.GetSize(hostWindow_, size) || !display.SetParent(window, hostWindow_, 0, 0) ||
         !display.MoveWindow(window, 0, 0, size.width, size.height)) {
         Log("the main window could not be put into the host window " + std::to_string(hostWindow_));
     }
-    if (mode_ == AttachMode::InProcess && !path.empty())
-        OpenDocument(path);
-    ShowMaximized();
-    Advance(State::Showing);
 }
 
 void ViewerChannel::Shutdown() {

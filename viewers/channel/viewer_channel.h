@@ -66,6 +66,10 @@ private:
     void WindowThread();
     void RunByRequest();
     void RunInProcess();
+    // Opens the document first and attaches only when it opened.
+    void RunInPreviewHandler();
+    // Puts the main window into the host's window at 0, 0 with the host's size.
+    void PutIntoHost(uint32_t window);
     // The window thread's next state.
     void Advance(State state);
     // Waits until connected or given up; false when given up.

@@ -15,6 +15,7 @@
 #include "base/test_scratch_folder.h"
 #include "platform/pipe_socket/pipe_server_socket.h"
 #include "platform/shell_folders/test_environment.h"
+#include "viewers/channel/fake_main_program.h"
 #include "viewers/channel/pipe_message_queue.h"
 #include "viewers/channel/viewer_channel.h"
 
@@ -25,112 +26,10 @@ using PipeTesting::Ints;
 using PipeTesting::Request;
 using Bytes = std::vector<uint8_t>;
 
-// Waits for the condition, polling; false when the time ran out.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
-// The main program's end of the pipe, written from the record layout alone: it records every
-// message that arrives and answers each with what the scenario says (nothing: no reply).
-class FakeServer {
-public:
-    using Answer = std::function<std::optional<Bytes>(const Bytes& request)>;
-
-    explicit FakeServer(Answer answer, bool listen = true)
-        : answer_(std::move(answer)), listen_(listen) {}
-    ~FakeServer() {
-        socket_.Wake();
-        if (thread_.joinable())
-            thread_.join();
-    }
-
-    // The channel's starter: keeps the tail and serves the pipe it names.
-    ViewerChannel::Starter Starter() {
-        return [this](const std::u16string& tail) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            tail_ = tail;
-            if (listen_ && tail.size() > 48) {
-                const std::string name(tail.begin() + 48, tail.end());
-                if (!socket_.Listen(Platform::PipeSocketPath(name)))
-                    return false;
-                thread_ = std::thread([this] { Serve(); });
-            }
-            return true;
-        };
-    }
-
-    std::u16string Tail() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return tail_;
-    }
-    std::vector<Bytes> Received() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return received_;
-    }
-    bool WaitForMessages(size_t count) {
-        return WaitUntil([&] { return Received().size() >= count; });
-    }
-    bool ClientClosed() const { return closed_.load(); }
-
-private:
-    void Serve() {
-        if (socket_.Accept() != Platform::PipeServerSocket::Event::kMessage)
-            return;
-        Bytes message;
-        for (;;) {
-            const auto event = socket_.Receive(message, 4096);
-            if (event == Platform::PipeServerSocket::Event::kClosed) {
-                closed_ = true;
-                return;
-            }
-            if (event != Platform::PipeServerSocket::Event::kMessage)
-                return;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                received_.push_back(message);
-            }
-            if (const std::optional<Bytes> reply = answer_(message))
-                socket_.Send(reply->data(), reply->size());
-        }
-    }
-
-    Answer answer_;
-    const bool listen_;
-    Platform::PipeServerSocket socket_;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::u16string tail_;
-    std::vector<Bytes> received_;
-    std::atomic<bool> closed_{false};
-};
-
-int32_t TypeOf(const Bytes& message) {
-    return message.size() >= 5 ? static_cast<int32_t>(message[1] | message[2] << 8 |
-                                                      message[3] << 16 | message[4] << 24)
-                               : -1;
-}
-
-// A server as the main program is: the window 0x1234, attached, opened, shown.
-std::optional<Bytes> Willing(const Bytes& request) {
-    switch (TypeOf(request)) {
-        case 14:
-            return PipeTesting::IntReply(14, 0x1234);
-        case 18:
-            return Request(0, 18, {1}, 1);
-        case 11:
-            return PipeTesting::IntReply(11, 0);
-        case 13:
-            return PipeTesting::IntReply(13, 0);
-        default:
-            return std::nullopt;
-    }
-}
+using ViewerTesting::FakeServer;
+using ViewerTesting::TypeOf;
+using ViewerTesting::WaitUntil;
+using ViewerTesting::Willing;
 
 class ViewerChannelTest : public ::testing::Test {
 protected:
@@ -253,6 +152,49 @@ TEST_F(ViewerChannelTest, InProcessNeverAsksToAttachOrResize) {
     for (const Bytes& message : server.Received())
         types.push_back(TypeOf(message));
     EXPECT_EQ(types, (std::vector<int32_t>{14, 11, 13}));
+}
+
+// A previewer opens its document before it asks for the main window, and one the main program
+// refuses leaves the host's window empty: the window is never asked for nor shown.
+TEST_F(ViewerChannelTest, InPreviewHandlerOpensFirstAndStopsWhenTheOpenFails) {
+    struct Case {
+        const char* name;
+        int32_t openResult;
+        std::vector<int32_t> types;
+        ViewerChannel::State state;
+        uint32_t window;
+    };
+    const Case cases[] = {
+        {"opened", 0, {11, 14, 13}, ViewerChannel::State::Showing, 0x1234},
+        {"refused", static_cast<int32_t>(0x80004005), {11}, ViewerChannel::State::Idle, 0},
+        {"refused by a Win32 error",
+         static_cast<int32_t>(0x80070002),
+         {11},
+         ViewerChannel::State::Idle,
+         0},
+        // Only a negative result stops it: a positive one is no failure.
+        {"positive", 1, {11, 14, 13}, ViewerChannel::State::Showing, 0x1234},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeServer server([&](const Bytes& request) -> std::optional<Bytes> {
+            if (TypeOf(request) == 11)
+                return PipeTesting::IntReply(11, c.openResult);
+            return Willing(request);
+        });
+        ViewerChannel channel(u"/docs/a.pdf", 7, AttachMode::InPreviewHandler, server.Starter());
+        channel.Start();
+        ASSERT_TRUE(WaitUntil([&] { return channel.GetState() == c.state; }));
+        // Whatever else was to come has come once the state is reached: a request of its own
+        // would follow at once.
+        channel.Resize(300, 200);
+        channel.Shutdown();
+        std::vector<int32_t> types;
+        for (const Bytes& message : server.Received())
+            types.push_back(TypeOf(message));
+        EXPECT_EQ(types, c.types);
+        EXPECT_EQ(channel.GetMainWindowHandle(), c.window);
+    }
 }
 
 TEST_F(ViewerChannelTest, WithoutADocumentNothingIsOpened) {

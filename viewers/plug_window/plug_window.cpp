@@ -48,10 +48,20 @@ bool PlugWindow::InitToolkit(int& argc, char**& argv) {
     return gtk_init_check(&argc, &argv) != FALSE;
 }
 
-PlugWindow::PlugWindow(uint32_t socket, SizeHandler onSize, EndHandler onEnd)
-    : plug_(gtk_plug_new(static_cast<Window>(socket))),
+PlugWindow::PlugWindow(uint32_t socket, SizeHandler onSize, EndHandler onEnd, const char* title,
+                       int32_t width, int32_t height)
+    : topLevel_(socket == 0 && title != nullptr),
       onSize_(std::move(onSize)),
       onEnd_(std::move(onEnd)) {
+    if (topLevel_) {
+        plug_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_set_title(GTK_WINDOW(plug_), title);
+        gtk_window_set_default_size(GTK_WINDOW(plug_), width, height);
+        // Its X window is the host's from the first size on.
+        gtk_widget_realize(plug_);
+    } else {
+        plug_ = gtk_plug_new(static_cast<Window>(socket));
+    }
     g_signal_connect(plug_, "size-allocate", G_CALLBACK(OnSizeAllocate), this);
     g_signal_connect(plug_, "delete-event", G_CALLBACK(OnDelete), this);
     g_signal_connect(plug_, "destroy", G_CALLBACK(OnDestroy), this);
@@ -59,7 +69,7 @@ PlugWindow::PlugWindow(uint32_t socket, SizeHandler onSize, EndHandler onEnd)
     for (const int number : {SIGTERM, SIGINT, SIGHUP})
         signalSources_[slot++] = g_unix_signal_add(number, G_SOURCE_FUNC(OnSignal), this);
     gtk_widget_show_all(plug_);
-    if (socket == 0) {
+    if (socket == 0 && !topLevel_) {
         std::printf("%lu\n", static_cast<unsigned long>(gtk_plug_get_id(GTK_PLUG(plug_))));
         std::fflush(stdout);
     }
@@ -77,7 +87,12 @@ PlugWindow::~PlugWindow() {
 }
 
 uint32_t PlugWindow::WindowId() const {
-    return plug_ != nullptr ? static_cast<uint32_t>(gtk_plug_get_id(GTK_PLUG(plug_))) : 0;
+    if (plug_ == nullptr)
+        return 0;
+    if (!topLevel_)
+        return static_cast<uint32_t>(gtk_plug_get_id(GTK_PLUG(plug_)));
+    GdkWindow* window = gtk_widget_get_window(plug_);
+    return window != nullptr ? static_cast<uint32_t>(gdk_x11_window_get_xid(window)) : 0;
 }
 
 void PlugWindow::OnSizeAllocate(GtkWidget*, void* allocation, PlugWindow* self) {

@@ -29,8 +29,10 @@ public:
     static bool InitToolkit(int& argc, char**& argv);
 
     // A plug for the socket window `socket`; with 0 an unembedded plug whose id is written to
-    // standard output, one line, for a socket host to take.
-    PlugWindow(uint32_t socket, SizeHandler onSize, EndHandler onEnd);
+    // standard output, one line, for a socket host to take, or, when a title is given, a
+    // top-level window of that title and size on the desktop.
+    PlugWindow(uint32_t socket, SizeHandler onSize, EndHandler onEnd, const char* title = nullptr,
+               int32_t width = 800, int32_t height = 600);
     ~PlugWindow();
     PlugWindow(const PlugWindow&) = delete;
     PlugWindow& operator=(const PlugWindow&) = delete;
@@ -49,6 +51,7 @@ private:
     void End();
 
     GtkWidget* plug_ = nullptr;
+    bool topLevel_ = false;
     SizeHandler onSize_;
     EndHandler onEnd_;
     bool ended_ = false;
