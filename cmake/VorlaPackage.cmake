@@ -8,7 +8,7 @@ set(pkg ${PROJECT_SOURCE_DIR}/packaging)
 
 install(TARGETS vorla-pdf vorla-pdf-crash-report jobspooler printforge ps2pdf pdfcore tillcalc
                 tillcalc-keys vorlaz-en tapeguard-en postmerle-en tallybox-en vorla-viewctl
-                vorla-foxviewplug
+                vorla-foxviewplug vorla-peekhost
         RUNTIME DESTINATION ${VORLA_INSTALL_FOLDER})
 install(TARGETS vorla_http vorla_sha256 vorla_tiff LIBRARY DESTINATION ${VORLA_INSTALL_FOLDER})
 # What the main program and the engine open beside the program.

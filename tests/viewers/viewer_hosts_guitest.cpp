@@ -22,6 +22,8 @@
 #include "Common/strings/utf8.h"
 #include "platform/process/run_program.h"
 #include "tests/gui/program_session.h"
+#include "tests/viewers/private_session_bus.h"
+#include "tests/viewers/socket_host.h"
 #include "viewers/NPFoxViewPlug/plugin_instance.h"
 #include "viewers/channel/viewer_channel.h"
 
@@ -286,41 +288,13 @@ class ServiceOnPrivateBus {
 public:
     explicit ServiceOnPrivateBus(const ScratchFolder& scratch)
         : ready_(scratch / "service-ready"), record_(scratch / "service-record") {
-        int out[2];
-        if (::pipe(out) != 0)
+        if (!bus_.Running())
             return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        std::string daemon = "dbus-daemon";
-        std::string session = "--session";
-        std::string nofork = "--nofork";
-        std::string print = "--print-address=1";
-        char* argv[] = {daemon.data(), session.data(), nofork.data(), print.data(), nullptr};
-        if (posix_spawnp(&bus_, "dbus-daemon", &actions, nullptr, argv, environ) != 0)
-            bus_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        std::string address;
-        char c = 0;
-        while (::read(out[0], &c, 1) == 1 && c != '\n')
-            address.push_back(c);
-        ::close(out[0]);
-        if (bus_ == 0 || address.empty())
-            return;
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
         service_.Start(
             {FAKE_SERVICE, "spooler", "--ready", ready_.string(), "--record", record_.string()});
         GuiTest::WaitUntil([&] { return fs::exists(ready_); }, 30s);
     }
-    ~ServiceOnPrivateBus() {
-        service_.Kill();
-        if (bus_ > 0) {
-            ::kill(bus_, SIGTERM);
-            ::waitpid(bus_, nullptr, 0);
-        }
-        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    }
+    ~ServiceOnPrivateBus() { service_.Kill(); }
     bool Ready() const { return fs::exists(ready_); }
 
     // The tails of the starts the service was asked for.
@@ -358,7 +332,7 @@ public:
     Child& Program() { return program_; }
 
 private:
-    pid_t bus_ = 0;
+    ViewerTesting::PrivateSessionBus bus_;
     fs::path ready_;
     fs::path record_;
     Child service_;
@@ -367,31 +341,7 @@ private:
     std::string tail_;
 };
 
-// A toplevel window of this process with an XEmbed socket of the size.
-class SocketHost {
-public:
-    SocketHost(int width, int height) {
-        window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-        gtk_window_set_title(GTK_WINDOW(window_), "Socket Host");
-        socket_ = gtk_socket_new();
-        gtk_widget_set_size_request(socket_, width, height);
-        gtk_container_add(GTK_CONTAINER(window_), socket_);
-        gtk_widget_show_all(window_);
-        GuiTest::PumpUntil([&] { return gtk_widget_get_realized(socket_); });
-    }
-    ~SocketHost() { gtk_widget_destroy(window_); }
-    uint32_t Id() const { return static_cast<uint32_t>(gtk_socket_get_id(GTK_SOCKET(socket_))); }
-    // The plug's window once one came.
-    uint32_t Plug() const {
-        GdkWindow* plug = gtk_socket_get_plug_window(GTK_SOCKET(socket_));
-        return plug != nullptr ? static_cast<uint32_t>(gdk_x11_window_get_xid(plug)) : 0;
-    }
-    void Resize(int width, int height) { gtk_widget_set_size_request(socket_, width, height); }
-
-private:
-    GtkWidget* window_ = nullptr;
-    GtkWidget* socket_ = nullptr;
-};
+using ViewerTesting::SocketHost;
 
 // The plug's first child (the main window) at the size; pumping this process's toolkit, which
 // runs the socket.

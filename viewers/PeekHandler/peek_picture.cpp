@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <system_error>
 
-#include "base/core_exception.h"
 #include "engine/pdf_core.h"
 #include "graphics/cairo_image.h"
 #include "graphics/cairo_surface.h"
@@ -65,7 +66,44 @@ private:
     bool kept_ = false;
 };
 
+std::string ReadWhole(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The document's first page, with a size; null with the reason when there is none.
+Core::Page* LoadFirstPage(PictureDocument& document, const fs::path& input, std::string& error) {
+    if (!document.Load(input, Core::FileInfoDefaults{})) {
+        error = input.string() + " needs a password";
+        return nullptr;
+    }
+    Core::Page* page = document.GetPageRepository().GetLoadedPage(0);
+    if (page == nullptr) {
+        error = input.string() + " has no page";
+        return nullptr;
+    }
+    const Math::Size display = page->GetSize();
+    if (!(display.width > 0.0f && display.height > 0.0f)) {
+        error = "the first page of " + input.string() + " has no size";
+        return nullptr;
+    }
+    return page;
+}
+
 }  // namespace
+
+bool PeekPicture::Opens(const fs::path& input, std::string& error) {
+    try {
+        EngineScope engine;
+        PictureDocument document;
+        return LoadFirstPage(document, input, error) != nullptr;
+    } catch (const std::exception& e) {
+        error = "cannot load " + input.string() + ": " + e.what();
+    } catch (...) {
+        error = "cannot load " + input.string();
+    }
+    return false;
+}
 
 void PeekPicture::ScaledSize(double width, double height, int size, int& outWidth, int& outHeight) {
     const double longer = std::max(width, height);
@@ -88,20 +126,10 @@ bool PeekPicture::Write(const fs::path& input, int size, const fs::path& output,
     try {
         EngineScope engine;
         PictureDocument document;
-        if (!document.Load(input, Core::FileInfoDefaults{})) {
-            error = input.string() + " needs a password";
+        Core::Page* page = LoadFirstPage(document, input, error);
+        if (page == nullptr)
             return false;
-        }
-        Core::Page* page = document.GetPageRepository().GetLoadedPage(0);
-        if (page == nullptr) {
-            error = input.string() + " has no page";
-            return false;
-        }
         const Math::Size display = page->GetSize();
-        if (!(display.width > 0.0f && display.height > 0.0f)) {
-            error = "the first page of " + input.string() + " has no size";
-            return false;
-        }
         int width = 0;
         int height = 0;
         ScaledSize(display.width, display.height, size, width, height);
@@ -124,6 +152,18 @@ bool PeekPicture::Write(const fs::path& input, int size, const fs::path& output,
             return false;
         }
         std::error_code ec;
+        if (fs::is_regular_file(output, ec)) {
+            // A file the caller made for the picture is filled in place: a caller that keeps
+            // it open reads what is in that file, not in one put in its place.
+            const std::string bytes = ReadWhole(file.Path());
+            std::ofstream out(output, std::ios::binary | std::ios::trunc);
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            if (bytes.empty() || !out.flush()) {
+                error = "cannot write " + output.string();
+                return false;
+            }
+            return true;
+        }
         fs::rename(file.Path(), output, ec);
         if (ec) {
             error = "cannot write " + output.string() + ": " + ec.message();
@@ -131,10 +171,10 @@ bool PeekPicture::Write(const fs::path& input, int size, const fs::path& output,
         }
         file.Keep();
         return true;
-    } catch (const Core::CCore_Exception& e) {
-        error = "cannot load " + input.string() + ": " + e.what();
     } catch (const std::exception& e) {
         error = "cannot load " + input.string() + ": " + e.what();
+    } catch (...) {
+        error = "cannot load " + input.string();
     }
     return false;
 }

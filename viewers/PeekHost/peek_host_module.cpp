@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "Common/logger/logger.h"
 #include "Common/strings/utf8.h"
 #include "viewers/PeekHandler/peek_picture.h"
 #include "viewers/PeekHandler/peek_registration.h"
@@ -203,6 +204,14 @@ int PeekHostModule::RunPreview(const CommandLine& line, int& argc, char**& argv)
             // An address that is no local file can only be streamed, which has no preview.
             if (path.empty()) {
                 handler->InitializeWithStream(Common::Utf8::Decode(line.subject));
+                return;
+            }
+            // A file the main program cannot open would have it report so with a message of
+            // its own, which would keep it from ending with the preview: such a file has no
+            // preview.
+            std::string error;
+            if (!PeekPicture::Opens(path, error)) {
+                Logger::Instance().WriteLine(Common::Utf8::Decode("previewer: " + error));
                 return;
             }
             handler->Initialize(Common::Utf8::Decode(path));
