@@ -21,6 +21,7 @@ set(VORLA_THREADED_TESTS
     "convert=BaseConverterThreads.*"
     "app_viewer_pipe=ServerPipeTest.*"
     "viewers_channel=*"
+    "viewers_peekhandler=PeekHandlerTest.*"
     "printforge_server=JobThreads.*"
     "platform_pipe_socket=PipeServerSocketTest.WakeEndsEveryWait:PipeServerSocketTest.AnotherUsersClientIsLeftUnserved"
     "vorla_ocr=Passes.CancelFromAnotherThread"

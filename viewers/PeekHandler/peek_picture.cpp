@@ -142,6 +142,8 @@ bool PeekPicture::Write(const fs::path& input, int size, const fs::path& output,
             Graphics::CairoSurface surface(image);
             surface.Clear(0xFFFFFFFFu);
             document.Draw(0, surface, zoom, 0.0f, Math::Matrix());
+            // Comments and stamps as the view shows them over the page.
+            page->DrawAnnotations(surface, zoom, 0.0f, Math::Matrix(), false, false);
         }
         const fs::path folder = output.has_parent_path() ? output.parent_path() : fs::path(".");
         NewFile file(folder / ("." + output.filename().string() + ".vorla-" +

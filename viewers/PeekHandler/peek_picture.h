@@ -4,7 +4,7 @@
 #include <string>
 
 // The picture a file manager shows for a document: its first page drawn by the engine onto
-// white, the longer side `size` pixels, as a PNG file.
+// white with its comments, the longer side `size` pixels, as a PNG file.
 class PeekPicture {
 public:
     // The largest side asked for that is drawn; larger requests are refused.

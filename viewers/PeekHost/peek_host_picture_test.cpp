@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -85,6 +86,40 @@ protected:
 
 ScratchFolder* PeekPictureTest::scratch_ = nullptr;
 
+// A Letter page with a grey band in its content and a square comment whose appearance fills a
+// red box over the page's middle: the comment is part of the picture.
+std::string CommentedPage() {
+    const std::string content = "0.6 g 72 600 468 40 re f\n";
+    const std::string appearance = "1 0 0 rg 0 0 200 150 re f\n";
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Annots [5 0 R] "
+        ">>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
+        "<< /Type /Annot /Subtype /Square /Rect [200 300 400 450] /C [1 0 0] /F 4 "
+        "/AP << /N 6 0 R >> >>",
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 200 150] /Length " +
+            std::to_string(appearance.size()) + " >>\nstream\n" + appearance + "endstream",
+    };
+    std::string pdf = "%PDF-1.7\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
 TEST_F(PeekPictureTest, TheFirstPageAsPdftoppmDrawsIt) {
     // A ".zad" copy opens without a password and cannot be printed: the same PDF, encrypted
     // with an owner password only.
@@ -110,12 +145,13 @@ TEST_F(PeekPictureTest, TheFirstPageAsPdftoppmDrawsIt) {
                                       .string()})
                   .exitCode,
               0);
+    const fs::path commented = scratch_->Write("commented.pdf", CommentedPage());
     struct Case {
         fs::path file;
         int size;
     };
-    const Case cases[] = {{Office(), 256}, {zad, 256},      {rotated, 256},
-                          {numbered, 256}, {numbered, 128}, {Office(), 512}};
+    const Case cases[] = {{Office(), 256}, {zad, 256},      {rotated, 256},  {numbered, 256},
+                          {numbered, 128}, {Office(), 512}, {commented, 256}};
     int counter = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.filename().string() + " at " + std::to_string(c.size));
@@ -128,6 +164,10 @@ TEST_F(PeekPictureTest, TheFirstPageAsPdftoppmDrawsIt) {
     }
     const Picture turned = PageScreenshot::ReadPng(*scratch_ / "picture-3.png");
     EXPECT_GT(turned.width, turned.height);
+    // The comment's red box stands in the middle of the page's picture.
+    const Picture comment = PageScreenshot::ReadPng(*scratch_ / "picture-7.png");
+    ASSERT_GT(comment.width, 0);
+    EXPECT_EQ(comment.At(comment.width / 2, comment.height / 2), 0xFF0000u);
 }
 
 // A file that does not open has no picture: the file manager keeps its icon.
