@@ -6,6 +6,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/graphics.h>
 #include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/log.h>
 
 #include "app/document/pdf_document.h"
@@ -39,8 +40,10 @@ wxRect FitInto(const wxRect& tile, int width, int height) {
 
 RecentDocumentsView::RecentDocumentsView(wxWindow* parent, const std::vector<fs::path>& recentFiles)
     : names_(recentFiles) {
-    if (parent == nullptr)
+    if (parent == nullptr) {
+        CreateContent();
         return;
+    }
     if (!Create(parent))
         return;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -85,6 +88,8 @@ void RecentDocumentsView::AddEntry(List& list, const fs::path& path) {
         const fs::path file = ThumbnailFile(path);
         if (file.empty() || !fs::exists(file, error))
             return;
+        if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+            wxImage::AddHandler(new wxPNGHandler);
         wxImage picture;
         // A damaged picture gives no tile; the toolkit's own complaint is not the user's.
         wxLogNull quiet;
@@ -172,8 +177,9 @@ int RecentDocumentsView::LayoutTiles(const wxRect& area, List& list) {
         }
         if (found)
             break;
-        width = static_cast<int>(width * 0.9);
-        height = static_cast<int>(height * 0.9);
+        // Nine tenths, truncated, in whole numbers.
+        width = width * 9 / 10;
+        height = height * 9 / 10;
     }
     width = std::max(width, 1);
     height = std::max(height, 1);
