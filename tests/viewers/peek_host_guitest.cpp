@@ -19,6 +19,7 @@
 #include "platform/display_windows/display_windows.h"
 #include "tests/gui/program_session.h"
 #include "tests/viewers/socket_host.h"
+#include "viewers/PeekHandler/peek_handler.h"
 
 // Last: Xlib's macros would rename what the headers above declare.
 #include <X11/Xlib.h>
@@ -208,6 +209,44 @@ TEST_F(PeekHostTest, InAHostsSocketThePreviewFillsIt) {
     ::kill(host.Pid(), SIGTERM);
     EXPECT_TRUE(GuiTest::PumpUntil([&] { return ::kill(program, 0) != 0; }, 20s));
     EXPECT_TRUE(host.Ended(20s));
+}
+
+// The handler itself in a host window of the test's: a rectangle before the main window is known
+// moves nothing, and later ones put it at 0, 0 whatever their left and top.
+TEST_F(PeekHostTest, TheHandlerSizesTheMainWindowFromTheCorner) {
+    StoreInstallationFolder();
+    Display* display = XOpenDisplay(nullptr);
+    const Window parent =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 30, 30, 800, 600, 0, 0, 0xFFFFFF);
+    XStoreName(display, parent, "Preview Pane");
+    XMapWindow(display, parent);
+    XSync(display, False);
+    const uint32_t host = static_cast<uint32_t>(parent);
+    {
+        PeekHandler handler;
+        handler.Initialize(Document().u16string());
+        handler.SetWindow(host, {0, 0, 800, 600});
+        handler.SetRect({10, 10, 300, 200});
+        uint32_t frame = 0;
+        ASSERT_TRUE(GuiTest::WaitUntil(
+            [&] { return MainFrameFills(scratch_, host, frame, 800, 600); }, 60s));
+        const Match match = WaitForMatch(scratch_, std::to_string(frame), Document(), 2);
+        EXPECT_EQ(match.page, 1);
+        EXPECT_LT(match.share, PageScreenshot::kTolerance);
+        handler.SetRect({50, 40, 450, 340});
+        EXPECT_TRUE(
+            GuiTest::WaitUntil([&] { return HasChildAt(scratch_, host, frame, 400, 300); }, 30s));
+        // A second window neither moves it nor starts another main program.
+        handler.SetWindow(host, {0, 0, 100, 100});
+        EXPECT_EQ(handler.GetChannel()->GetMainWindowHandle(), frame);
+        const pid_t program = MainProgramOf(frame);
+        ASSERT_GT(program, 0);
+        handler.Unload();
+        EXPECT_TRUE(LargeChildren(host).empty());
+        EXPECT_TRUE(GuiTest::WaitUntil([&] { return ::kill(program, 0) != 0; }, 20s));
+    }
+    XDestroyWindow(display, parent);
+    XCloseDisplay(display);
 }
 
 // Every failure leaves the window empty, without a message and without a main program left
