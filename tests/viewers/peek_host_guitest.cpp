@@ -19,6 +19,7 @@
 #include "platform/display_windows/display_windows.h"
 #include "tests/gui/program_session.h"
 #include "tests/viewers/socket_host.h"
+#include "tests/viewers/window_children.h"
 #include "viewers/PeekHandler/peek_handler.h"
 
 // Last: Xlib's macros would rename what the headers above declare.
@@ -71,27 +72,7 @@ private:
     int status_ = 0;
 };
 
-// The children of the window bigger than a pixel (the toolkit keeps a 1x1 window of its own).
-std::vector<uint32_t> LargeChildren(uint32_t parent) {
-    std::vector<uint32_t> found;
-    Display* display = XOpenDisplay(nullptr);
-    Window root = 0;
-    Window above = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, parent, &root, &above, &children, &count) != 0) {
-        for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes attributes{};
-            if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
-                attributes.width * attributes.height > 1)
-                found.push_back(static_cast<uint32_t>(children[i]));
-        }
-    }
-    if (children != nullptr)
-        XFree(children);
-    XCloseDisplay(display);
-    return found;
-}
+using ViewerTesting::LargeChildren;
 
 // The process's own log, in the user's data folder.
 std::string PeekHostLog(pid_t pid) {
@@ -119,9 +100,9 @@ protected:
     }
     static bool MainFrameFills(ScratchFolder& scratch, uint32_t window, uint32_t& frame, int width,
                                int height) {
-        for (const uint32_t child : LargeChildren(window)) {
-            if (HasChildAt(scratch, window, child, width, height)) {
-                frame = child;
+        for (const ViewerTesting::ChildWindow& child : LargeChildren(window)) {
+            if (HasChildAt(scratch, window, child.id, width, height)) {
+                frame = child.id;
                 return true;
             }
         }

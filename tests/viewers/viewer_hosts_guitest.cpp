@@ -24,6 +24,7 @@
 #include "tests/gui/program_session.h"
 #include "tests/viewers/private_session_bus.h"
 #include "tests/viewers/socket_host.h"
+#include "tests/viewers/window_children.h"
 #include "viewers/NPFoxViewPlug/plugin_instance.h"
 #include "viewers/channel/viewer_channel.h"
 
@@ -166,33 +167,7 @@ private:
     Window window_ = 0;
 };
 
-// The largest child window of the window bigger than one pixel (the toolkit keeps a 1x1 window
-// of its own in a plug); 0 without one.
-uint32_t LargestChild(uint32_t parent) {
-    Display* display = XOpenDisplay(nullptr);
-    Window root = 0;
-    Window above = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    uint32_t child = 0;
-    long largest = 1;
-    if (XQueryTree(display, parent, &root, &above, &children, &count) != 0) {
-        for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes attributes{};
-            if (XGetWindowAttributes(display, children[i], &attributes) == 0)
-                continue;
-            const long area = static_cast<long>(attributes.width) * attributes.height;
-            if (area > largest) {
-                largest = area;
-                child = static_cast<uint32_t>(children[i]);
-            }
-        }
-    }
-    if (children != nullptr)
-        XFree(children);
-    XCloseDisplay(display);
-    return child;
-}
+using ViewerTesting::LargestChild;
 
 // The main program ends once the host closed its pipe: within 5 s on a quiet machine, a bound
 // this loaded test machine is given generously.
