@@ -72,6 +72,14 @@ public:
     // Thumbnails and panes follow a change of the page list made outside the engine's own page
     // operations.
     void RaisePagesChanged() { NotifyPagesChanged(); }
+    // The form's calculations: for every field of the calculation order with a Calculate
+    // script, its "Calculate" event, in the scripts' context of the document (the runner its
+    // controller sets); nothing without one.
+    void RunCalculations() const {
+        if (calculations_)
+            calculations_();
+    }
+    void SetCalculationRunner(std::function<void()> runner) { calculations_ = std::move(runner); }
     // The engine changed the document (possibly from the thread that changed it).
     void SetModified() override { SetModifiedFlag(true); }
 
@@ -201,6 +209,7 @@ public:
     bool zadDocument = false;
 
 private:
+    std::function<void()> calculations_;
     // The target's folder cannot be made: asks for another name with the image save dialog;
     // false when the user declines.
     bool AskForAnotherImageTarget(std::filesystem::path& target);

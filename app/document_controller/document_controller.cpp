@@ -410,6 +410,12 @@ void DocumentController::CreateScriptContext() {
     JSApi::CreateGlobalObjects();
     scriptContext_ = std::make_unique<JSApi::DocumentScriptContext>();
     scriptContext_->Create(this);
+    // The document's calculations run in this context while the controller lives.
+    if (document_ != nullptr)
+        document_->SetCalculationRunner([controller = weak_from_this()] {
+            if (const std::shared_ptr<DocumentController> alive = controller.lock())
+                alive->CalculateFields();
+        });
 }
 
 void DocumentController::RunFormsScript() {

@@ -1086,8 +1086,8 @@ bool DocumentView::OnMouseWheel(int32_t delta, const POINT& clientPoint) {
         if (const std::shared_ptr<PageView> pageView = GetPageManager().PageViewAt(client)) {
             Math::Point pagePoint;
             ClientToPage(pagePoint, client, *pageView);
-            if (GetWidgetAnnotations().OnWheel(static_cast<float>(delta) / 120.0f, pagePoint,
-                                               pageView->PageIndex())) {
+            if (GetWidgetAnnotations().OnMouseWheel(static_cast<float>(delta) / 120.0f,
+                                                    pagePoint)) {
                 // A list or combo box scrolled.
                 return true;
             }
@@ -1240,7 +1240,7 @@ bool DocumentView::OnKeyDown(int32_t key) {
             if (!HandleCaretKey(*document, key)) {
                 taken = HandleScrollKey(key);
             }
-        } else if (GetWidgetAnnotations().KeyDown(key)) {
+        } else if (GetWidgetAnnotations().OnKeyDown(key)) {
             Refresh();
         } else if (DeleteKey(*document, key)) {
         } else if (NudgeSelection(key)) {
@@ -1261,7 +1261,7 @@ void DocumentView::OnKeyUp(int32_t key) {
     if (!inputEnabled_) {
         return;
     }
-    if (editMode_ != kSelectText && GetWidgetAnnotations().KeyUp(key)) {
+    if (editMode_ != kSelectText && GetWidgetAnnotations().OnKeyUp(key)) {
         Refresh();
         ActionRegistry::Instance().UpdateAction(kSaveCommand);
         return;

@@ -590,6 +590,8 @@ public:
     // The image element of the active image or crop frame; null for none.
     Core::GraphicsObject* GetSelectedImage() const;
     ViewSelection* GetSelection() const noexcept { return selection_.get(); }
+    // A field tool's band is finished: the tool's field placed on the band's page.
+    void PlaceField(const ViewSelection& band, bool spans);
     bool IsRendererConnected() const { return rendererConnection_.connected(); }
     // How many complete frames were presented; what the tests wait for.
     uint64_t GetPresentedFrames() const noexcept { return presentedFrames_; }

@@ -182,7 +182,7 @@ bool DocumentView::CanCopy() {
         return false;
     }
     // A field's selected text is the form filler's to copy.
-    if (GetWidgetAnnotations().HasSelectedText()) {
+    if (GetWidgetAnnotations().HasSelection()) {
         return permissions->IsAllowed(kFormFilling, true);
     }
     if (document->GetCaret().HasSelection()) {

@@ -384,10 +384,14 @@ void DocumentView::OnLButtonUp(uint32_t flags, const POINT& point) {
             ReleaseDrag();
             SIZE size;
             GetClientSize(size);
-            if (selection_)
-                selection_->End(point, size.cx, size.cy);
+            if (selection_) {
+                const bool spans = selection_->End(point, size.cx, size.cy);
+                PlaceField(*selection_, spans);
+                selection_.reset();
+            }
             Invalidate();
             registry.UpdateAction(command);
+            registry.UpdateAction(kSaveCommandId);
             break;
         }
         case kTabOrder:
@@ -1079,4 +1083,52 @@ int32_t DocumentView::PickDestinationAt(const POINT& point) {
     const int32_t answer = SetEditMode(kEdit);
     picker.Finish();
     return answer;
+}
+
+void DocumentView::PlaceField(const ViewSelection& band, bool spans) {
+    const int32_t pageIndex = band.GetPageIndex();
+    const std::shared_ptr<PageView> pageView = GetPageManager().PageViewOfPage(pageIndex);
+    if (pageIndex < 0 || !pageView || !pageView->IsPlaced())
+        return;
+    GUIWidgetAnnotationsManager::FieldRequest request;
+    request.pageView = pageView;
+    // A click places the kind's default size hanging from the point; a band gives the size,
+    // the field rising from the band's lower left corner on the page.
+    Math::Rectangle area;
+    if (spans && band.GetPageRect(*pageView, area)) {
+        area.Normalize();
+        const float left = std::min(area.left, area.right);
+        const float bottom = std::min(area.top, area.bottom);
+        request.point = Math::Point(left, bottom);
+        request.size =
+            Math::Size{std::fabs(area.right - area.left), std::fabs(area.top - area.bottom)};
+    } else {
+        ClientToPage(request.point, ClientPoint(band.GetStart()), *pageView);
+    }
+    GUIWidgetAnnotationsManager& widgets = GetWidgetAnnotations();
+    switch (editMode_) {
+        case kTextField:
+            widgets.AddTextField(request);
+            break;
+        case kPushButton:
+            widgets.AddPushButtonField(request);
+            break;
+        case kCheckBox:
+            widgets.AddCheckBoxField(request);
+            break;
+        case kRadioButton:
+            widgets.AddRadioButtonField(request);
+            break;
+        case kListBox:
+            widgets.AddListBoxField(request);
+            break;
+        case kComboBox:
+            widgets.AddComboBoxField(request);
+            break;
+        case kSignatureField:
+            widgets.AddSignatureField(request);
+            break;
+        default:
+            break;
+    }
 }

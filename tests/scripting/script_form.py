@@ -4,7 +4,10 @@ qpdf (--json-output, edited, --json-input). SPEC is JSON:
   fields      names of the text fields, one under the other (default a, b, c, total)
   values      initial values by name
   calculate, keystroke, format, validate   scripts by field name (the field's /AA C, K, F, V)
-  mouseup     scripts by field name (the widget's /AA U)
+  mouseup, mousedown, focus, blur   scripts by field name (the widget's /AA U, D, Fo, Bl)
+  pages       more pages of text fields: a list of name lists, page 2 onwards
+  hidden      names of fields whose widget is hidden (/F 2)
+  rotate      the /Rotate of every page
   order       the calculation order /CO, field names
   documentScripts  document-level scripts by name (catalog /Names /JavaScript)
   openScript  a script open action
@@ -51,6 +54,11 @@ def make(out, spec, work):
     for index, (name, options) in enumerate(sorted(spec.get('choices', {}).items())):
         c.acroForm.choice(name=name, value=options[0], options=options, x=350,
                           y=400 - 40 * index, width=150, height=20, fieldFlags='combo')
+    for names in spec.get('pages', []):
+        c.showPage()
+        for index, name in enumerate(names):
+            c.acroForm.textfield(name=name, x=72, y=700 - 40 * index, width=200, height=24,
+                                 value=values.get(name, ''))
     c.showPage()
     c.save()
     dumped = os.path.join(work, 'made.json')
@@ -71,7 +79,8 @@ def make(out, spec, work):
         if isinstance(value.get('/T'), str):
             by_name[value['/T'][2:]] = key
     for key, letter in (('calculate', '/C'), ('keystroke', '/K'), ('format', '/F'),
-                        ('validate', '/V'), ('mouseup', '/U')):
+                        ('validate', '/V'), ('mouseup', '/U'), ('mousedown', '/D'),
+                        ('focus', '/Fo'), ('blur', '/Bl')):
         for name, text in spec.get(key, {}).items():
             field = objects[by_name[name]]['value']
             field.setdefault('/AA', {})[letter] = script(text)
@@ -81,6 +90,13 @@ def make(out, spec, work):
         button.pop('/V', None)
         button['/AS'] = '/Off'
         button.setdefault('/MK', {})['/CA'] = 'u:Old'
+    for name in spec.get('hidden', []):
+        objects[by_name[name]]['value']['/F'] = 2
+    if 'rotate' in spec:
+        for entry in objects.values():
+            value = entry.get('value')
+            if isinstance(value, dict) and value.get('/Type') == '/Page':
+                value['/Rotate'] = spec['rotate']
     for name, flags in spec.get('flags', {}).items():
         objects[by_name[name]]['value']['/Ff'] = flags
     added = []

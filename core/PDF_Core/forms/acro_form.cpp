@@ -223,6 +223,20 @@ void AcroForm::RemoveFromCalculationOrder(const FormField* field) {
         calculation_.erase(found);
 }
 
+void AcroForm::RemoveField(const FormField* field) {
+    if (field == nullptr)
+        return;
+    RemoveFromCalculationOrder(field);
+    if (FormField* parent = field->GetParent()) {
+        parent->RemoveKid(field);
+        return;
+    }
+    const auto found = std::find_if(fields_.begin(), fields_.end(),
+                                    [&](const auto& root) { return root.get() == field; });
+    if (found != fields_.end())
+        fields_.erase(found);
+}
+
 std::shared_ptr<FormField> AcroForm::FindInCalculationOrder(const std::u16string& fullName) const {
     const std::string name = StringHelpers::ToNarrow(fullName);
     for (const std::shared_ptr<FormField>& field : calculation_) {

@@ -98,6 +98,9 @@ public:
     // Only a field with a calculate action joins the order.
     void AddToCalculationOrder(const std::shared_ptr<FormField>& field);
     void RemoveFromCalculationOrder(const FormField* field);
+    // Takes a field without widgets out of the form (the root fields or its parent's kids)
+    // and out of the calculation order; the form is written without it.
+    void RemoveField(const FormField* field);
     std::shared_ptr<FormField> FindInCalculationOrder(const std::u16string& fullName) const;
 
     // Fresh partial names: the prefix and a counter that only grows, unused under the parent.

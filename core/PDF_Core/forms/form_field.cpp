@@ -365,6 +365,16 @@ std::shared_ptr<WidgetAnnotation> FormField::FindWidget(const PDFObjectReference
 }
 
 void FormField::AddWidget(const std::shared_ptr<WidgetAnnotation>& widget) {
+    if (reference_ != nullptr && widget->GetReference() != nullptr &&
+        widget->GetReference()->GetObjectNumber() != reference_->GetObjectNumber()) {
+        for (const std::shared_ptr<WidgetAnnotation>& held : widgets_) {
+            if (held->GetReference() != nullptr &&
+                held->GetReference()->GetObjectNumber() == reference_->GetObjectNumber()) {
+                reference_.reset();
+                break;
+            }
+        }
+    }
     widget->SetFormField(shared_from_this());
     widgets_.push_back(widget);
     widget->UpdateAppearance();
@@ -380,8 +390,20 @@ void FormField::RemoveWidget(const WidgetAnnotation* widget) {
         fileWidgets_.erase(
             std::remove(fileWidgets_.begin(), fileWidgets_.end(), own->GetObjectNumber()),
             fileWidgets_.end());
+    if (reference_ != nullptr && (*found)->GetReference() != nullptr &&
+        (*found)->GetReference()->GetObjectNumber() == reference_->GetObjectNumber())
+        reference_.reset();
     (*found)->SetFormField(nullptr);
     widgets_.erase(found);
+    MarkChanged(true);
+}
+
+void FormField::RemoveKid(const FormField* kid) {
+    const auto found = std::find_if(kids_.begin(), kids_.end(),
+                                    [&](const auto& held) { return held.get() == kid; });
+    if (found == kids_.end())
+        return;
+    kids_.erase(found);
     MarkChanged(true);
 }
 

@@ -131,9 +131,15 @@ public:
     std::shared_ptr<WidgetAnnotation> GetNextWidget(const WidgetAnnotation* widget) const;
     // The widget whose own reference has the object number; empty when none.
     std::shared_ptr<WidgetAnnotation> FindWidget(const PDFObjectReference& reference) const;
-    // Binds and appends the widget, rebuilds its appearance, marks the field changed.
+    // Binds and appends the widget, rebuilds its appearance, marks the field changed. A field
+    // that shared its only widget's dictionary takes a dictionary of its own, the widgets
+    // becoming its kids.
     void AddWidget(const std::shared_ptr<WidgetAnnotation>& widget);
+    // A widget that shared the field's dictionary keeps that dictionary; the field takes a new
+    // one when it is written next.
     void RemoveWidget(const WidgetAnnotation* widget);
+    // Takes the kid out of the field's kids; the field is marked changed.
+    void RemoveKid(const FormField* kid);
     // The widgets of the field: those made and those of the file not made yet.
     size_t GetWidgetCount() const;
     // The object numbers of the widgets the file lists for the field (its own number when

@@ -225,6 +225,13 @@ std::unique_ptr<PDFObjectReference> WidgetAnnotation::Save(PDFObjectArray* annot
     // A widget merged with its field keeps Parent as the field has it, and one whose field is
     // not known here keeps the Parent the file gives it.
     std::shared_ptr<PDFObjectDictionary> dictionary = ComposeDictionary(std::move(built));
+    // A widget that shared its field's dictionary and now has a field of its own keeps none
+    // of the field's entries, which would make it a field of its own.
+    if (field != nullptr && !merged) {
+        for (const char* key :
+             {"T", "TU", "TM", "FT", "Ff", "V", "DV", "Kids", "Opt", "TI", "I", "MaxLen"})
+            dictionary->RemoveObject(key);
+    }
     if (merged || field == nullptr) {
         if (const PDFObjectDictionary* base = CompositionBase()) {
             if (const PDFObject* parent = base->GetObject("Parent"))

@@ -1,0 +1,179 @@
+// The form fields of a LibreOffice form on a real display, driven with xdotool as a user would:
+// a click focuses a field, Tab and Shift+Tab walk the fields across both pages and wrap,
+// field highlighting tints the fields, and the Text Field tool places a field that qpdf reads
+// back at its default size.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "Common/strings/utf8.h"
+#include "app/annotations/gui_widget_annotation.h"
+#include "app/annotations/gui_widget_annotations_manager.h"
+#include "app/gui_test_support/gui_driver.h"
+#include "app/layout/page_view.h"
+#include "app/view/document_view.h"
+#include "app/view/view_test_support.h"
+#include "app/view/view_window_test_support.h"
+#include "base/test_scratch_folder.h"
+#include "forms/annotations_manager.h"
+#include "forms/widget_annotation.h"
+#include "pdf_document/page.h"
+#include "tests/codecs/tool_runner.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using ViewTesting::ScreenPixel;
+using ViewTesting::ViewWindow;
+using ViewTesting::WaitForFrame;
+
+// Where LibreOffice puts the fields of the A4 form (points): three text fields and a check box
+// on page 1, a text field on page 2.
+const Math::Point kFirst{140.0f, 803.0f};
+const Math::Point kEmptyPlace{400.0f, 500.0f};
+
+fs::path FormPdf() {
+    const Core::Testing::ScratchFolder& folder = ViewTesting::FixtureFolder();
+    const fs::path pdf = folder / "office-form.pdf";
+    if (fs::exists(pdf))
+        return pdf;
+    std::ofstream(folder / "office-form.html")
+        << "<html><body><form>\n"
+           "<p>First <input type=\"text\" name=\"first\" size=\"20\"></p>\n"
+           "<p>Second <input type=\"text\" name=\"second\" size=\"20\"></p>\n"
+           "<p>Third <input type=\"text\" name=\"third\" size=\"20\"></p>\n"
+           "<p>Agree <input type=\"checkbox\" name=\"agree\"></p>\n"
+           "<p style=\"page-break-before: always\">Fourth <input type=\"text\" "
+           "name=\"fourth\" size=\"20\"></p>\n"
+           "</form></body></html>\n";
+    const CodecInterop::ToolResult made = CodecInterop::RunTool(
+        folder, {"soffice", "-env:UserInstallation=file://" + (folder / "lo").string(),
+                 "--headless", "--convert-to", "pdf:writer_web_pdf_Export", "--outdir",
+                 folder.Path().string(), (folder / "office-form.html").string()});
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    return pdf;
+}
+
+void Ready(ViewWindow& window, int32_t mode) {
+    DocumentView& view = window.View();
+    WaitForFrame(view);
+    view.SetZoom(100.0f);
+    view.OnVScroll(6, 0);
+    view.SetEditMode(mode);
+    view.Refresh();
+    ViewTesting::Pump(200ms);
+}
+
+void ClickAt(ViewWindow& window, const Math::Point& pagePoint) {
+    const wxPoint at = ScreenPixel(window, pagePoint);
+    GuiTest::Drive([&] {
+        GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
+        GuiTest::MoveMouse(at.x - 3, at.y);
+        std::this_thread::sleep_for(100ms);
+        GuiTest::MoveMouse(at.x, at.y);
+        std::this_thread::sleep_for(300ms);
+        GuiTest::ClickAt(at.x, at.y);
+    });
+}
+
+std::string Narrow(const std::u16string& text) {
+    std::string out;
+    Common::Utf8::Encode(text, out);
+    return out;
+}
+
+std::string FocusedName(ViewWindow& window) {
+    const GUIWidgetAnnotation* focused = window.View().GetWidgetAnnotations().GetFocusedWidget();
+    return focused != nullptr ? Narrow(focused->GetName()) : "(none)";
+}
+
+// Presses the keys in the window and waits until the named field has the focus.
+bool KeysFocus(ViewWindow& window, const std::string& keys, const std::string& expected) {
+    GuiTest::Drive(
+        [&] { GuiTest::Key(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s), keys); });
+    return GuiTest::PumpUntil([&] { return FocusedName(window) == expected; }, 10s);
+}
+
+TEST(FormWidgetsOnScreen, AClickFocusesAndTabWalksTheFieldsOfBothPages) {
+    ViewWindow window(FormPdf());
+    Ready(window, DocumentView::kHand);
+    ClickAt(window, kFirst);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return FocusedName(window) == "first"; }, 10s))
+        << FocusedName(window);
+    EXPECT_TRUE(KeysFocus(window, "Tab", "second")) << FocusedName(window);
+    EXPECT_TRUE(KeysFocus(window, "Tab", "third")) << FocusedName(window);
+    EXPECT_TRUE(KeysFocus(window, "Tab", "agree")) << FocusedName(window);
+    // From page 1's last widget to page 2, which the view shows.
+    EXPECT_TRUE(KeysFocus(window, "Tab", "fourth")) << FocusedName(window);
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return window.View().GetCurrentPage() == 2; }, 10s));
+    // Wrapping to page 1's first field, and Shift+Tab back past it to page 2.
+    EXPECT_TRUE(KeysFocus(window, "Tab", "first")) << FocusedName(window);
+    EXPECT_TRUE(KeysFocus(window, "shift+Tab", "fourth")) << FocusedName(window);
+    // A click beside every field takes the focus away.
+    Ready(window, DocumentView::kHand);
+    ClickAt(window, kEmptyPlace);
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return FocusedName(window) == "(none)"; }, 10s));
+}
+
+TEST(FormWidgetsOnScreen, HighlightingTintsTheFields) {
+    ViewWindow window(FormPdf());
+    Ready(window, DocumentView::kHand);
+    GUIWidgetAnnotationsManager& widgets = window.View().GetWidgetAnnotations();
+    const GUIWidgetAnnotation* first = nullptr;
+    for (const auto& object : widgets.GetWidgets()) {
+        const auto* widget = static_cast<const GUIWidgetAnnotation*>(object.get());
+        if (Narrow(widget->GetName()) == "first")
+            first = widget;
+    }
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->IsHighlightFields());
+    GuiTest::RunOnGuiThread([&] { widgets.ToggleFieldHighlight(); });
+    EXPECT_TRUE(widgets.IsFieldHighlightOn());
+    EXPECT_TRUE(first->IsHighlightFields());
+    GuiTest::RunOnGuiThread([&] { widgets.ToggleFieldHighlight(); });
+    EXPECT_FALSE(first->IsHighlightFields());
+}
+
+TEST(FormWidgetsOnScreen, TheTextFieldToolPlacesADefaultFieldThatQpdfReads) {
+    ViewWindow window(FormPdf());
+    Ready(window, DocumentView::kTextField);
+    Core::AnnotationsManager& annotations = window.Document().GetPage(0)->GetAnnotationsManager();
+    const size_t before = annotations.GetWidgets().size();
+    ClickAt(window, Math::Point(300.0f, 400.0f));
+    ASSERT_TRUE(
+        GuiTest::PumpUntil([&] { return annotations.GetWidgets().size() == before + 1; }, 10s));
+    Math::Rectangle rect = annotations.GetWidgets().back()->GetRect();
+    rect.Normalize();
+    // It hangs down and to the right of the click.
+    EXPECT_NEAR(std::min(rect.left, rect.right), 300.0f, 2.0f);
+    EXPECT_NEAR(std::max(rect.top, rect.bottom), 400.0f, 2.0f);
+
+    const Core::Testing::ScratchFolder scratch;
+    const fs::path saved = scratch / "placed.pdf";
+    ASSERT_TRUE(window.Controller().Save(saved, true));
+    const CodecInterop::ToolResult json = CodecInterop::RunTool(
+        scratch, {"qpdf", "--json=2", "--json-key=acroform", "--json-key=qpdf", saved.string()});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const fs::path dump = scratch.Write("placed.json", json.out);
+    const std::string sizes =
+        CodecInterop::RunTool(scratch, {"/usr/bin/python3", "-c", R"(import json, sys
+d = json.load(open(sys.argv[1]))
+objects = d["qpdf"][1]
+def value(x):
+    return objects["obj:" + x]["value"] if isinstance(x, str) and x.endswith(" R") else x
+for f in d["acroform"]["fields"]:
+    r = [float(value(n)) for n in value(value(f["annotation"]["object"])["/Rect"])]
+    print("%s %gx%g" % (f["fieldtype"], round(r[2] - r[0], 1), round(r[3] - r[1], 1)))
+)",
+                                        dump.string()})
+            .out;
+    EXPECT_NE(sizes.find("/Tx 151x20\n"), std::string::npos) << sizes;
+}
+
+}  // namespace
