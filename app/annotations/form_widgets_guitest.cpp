@@ -95,6 +95,9 @@ std::string FocusedName(ViewWindow& window) {
 
 // Presses the keys in the window and waits until the named field has the focus.
 bool KeysFocus(ViewWindow& window, const std::string& keys, const std::string& expected) {
+    // The keys go to the view, as after the user's click in it.
+    window.View().SetFocus();
+    ViewTesting::Pump(100ms);
     GuiTest::Drive(
         [&] { GuiTest::Key(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s), keys); });
     return GuiTest::PumpUntil([&] { return FocusedName(window) == expected; }, 10s);
@@ -133,10 +136,10 @@ TEST(FormWidgetsOnScreen, HighlightingTintsTheFields) {
     }
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(first->IsHighlightFields());
-    GuiTest::RunOnGuiThread([&] { widgets.ToggleFieldHighlight(); });
+    widgets.ToggleFieldHighlight();
     EXPECT_TRUE(widgets.IsFieldHighlightOn());
     EXPECT_TRUE(first->IsHighlightFields());
-    GuiTest::RunOnGuiThread([&] { widgets.ToggleFieldHighlight(); });
+    widgets.ToggleFieldHighlight();
     EXPECT_FALSE(first->IsHighlightFields());
 }
 

@@ -303,14 +303,21 @@ Core::PDFActionTree* GUIWidgetAnnotation::FieldTrigger(size_t index) const {
 }
 
 void GUIWidgetAnnotation::RaiseMouse(const char16_t* name, size_t trigger, bool withActivation) {
-    const std::unique_ptr<JSApi::FieldEvents> events = MakeEvents();
-    if (events == nullptr)
-        return;
     // The trees are held while they run: a script may change the widget's actions.
     const std::shared_ptr<Core::PDFActionTree> tree =
         widget_ != nullptr ? widget_->GetAdditionalActions().GetTree(trigger) : nullptr;
     const std::shared_ptr<Core::PDFActionTree> activation =
         withActivation && widget_ != nullptr ? widget_->GetAction() : nullptr;
+    const std::unique_ptr<JSApi::FieldEvents> events = MakeEvents();
+    if (events == nullptr) {
+        // A document without scripts still runs the widget's other actions.
+        if (view_ == nullptr || view_->GetDocument() == nullptr)
+            return;
+        for (const std::shared_ptr<Core::PDFActionTree>& actions : {tree, activation})
+            if (actions != nullptr && actions->GetRootAction() != nullptr)
+                view_->RunActions(*actions);
+        return;
+    }
     events->Mouse(name, GetFormField(), tree.get(), activation.get(), KeyDown(WXK_CONTROL),
                   KeyDown(WXK_SHIFT));
 }

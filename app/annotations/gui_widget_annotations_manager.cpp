@@ -136,11 +136,20 @@ void GUIWidgetAnnotationsManager::SetFocusedWidget(GUIAnnotation* annotation) {
     }
     if (caret_ != nullptr)
         caret_->Show();
-    if (view_ != nullptr) {
+    if (view_ != nullptr && widget->GetPageIndex() >= 0) {
+        // The widget's top left corner is scrolled into view when it is out of sight.
         const Math::Rectangle rect = widget->GetRect();
-        view_->ScrollToPagePoint(
-            widget->GetPageIndex(),
-            Math::Point(std::min(rect.left, rect.right), std::max(rect.top, rect.bottom)), false);
+        const Math::Point corner(std::min(rect.left, rect.right), std::max(rect.top, rect.bottom));
+        Math::Point client;
+        view_->PageToClient(client, corner, widget->GetPageIndex());
+        SIZE size{0, 0};
+        view_->GetClientSize(size);
+        const bool shown = view_->GetPageManager().IsPageLaidOut(widget->GetPageIndex()) &&
+                           client.x >= 0.0f && client.y >= 0.0f &&
+                           client.x < static_cast<float>(size.cx) &&
+                           client.y < static_cast<float>(size.cy);
+        if (!shown)
+            view_->ScrollToPagePoint(widget->GetPageIndex(), corner, false);
     }
     widget->OnFocus();
 }

@@ -1109,6 +1109,9 @@ int32_t VirtualKeyOf(int wxKey) {
     switch (wxKey) {
         case WXK_BACK:
             return DocumentView::kKeyBack;
+        case WXK_TAB:
+        case WXK_NUMPAD_TAB:
+            return DocumentView::kKeyTab;
         case WXK_SHIFT:
             return DocumentView::kKeyShift;
         case WXK_ESCAPE:

@@ -99,6 +99,7 @@ public:
     // Windows' virtual-key codes, which the key handlers speak.
     enum Key : int32_t {
         kKeyBack = 8,
+        kKeyTab = 9,
         kKeyShift = 16,
         kKeyEscape = 27,
         kKeyPageUp = 33,
