@@ -31,6 +31,7 @@
 #include "document/file_info.h"
 #include "elements/x_object_form.h"
 #include "forms/acro_form.h"
+#include "forms/choice_form_field.h"
 #include "forms/form_field.h"
 #include "forms/widget_annotation.h"
 #include "parser/save_context.h"
@@ -800,6 +801,54 @@ TEST_F(ButtonIconDialogTest, TheDialogsLookAsTheirGoldens) {
         Click(dialog, wxID_CANCEL);
     });
     document.StopPageWorkers();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ValueListDlg, GreenAddedToAComboBoxIsAnOptionOfTheSavedFieldForPdftk) {
+    Core::Testing::StartedEngine engine;
+    ScratchFolder scratch;
+    const fs::path form = scratch / "combo.pdf";
+    Tool({"/usr/bin/python3", std::string(VORLA_FIXTURES_DIR) + "/../scripting/script_form.py",
+          form.string(), R"({"fields": [], "choices": {"colour": ["Red", "Blue"]}})"});
+    PDFDocument document;
+    ASSERT_TRUE(document.Load(form, Core::FileInfoDefaults{}));
+    auto field = std::dynamic_pointer_cast<Core::ChoiceFormField>(
+        document.GetAcroForm()->FindField("colour"));
+    ASSERT_NE(field, nullptr);
+    // The list as the field's property gives it: display texts and export values.
+    StringPairList items;
+    items.firstCaption = u"Name";
+    items.secondCaption = u"Value";
+    for (int32_t i = 0; i < field->GetOptionCount(); ++i)
+        items.Add(field->GetOption(i).displayText, field->GetOption(i).exportValue);
+
+    ValueListDlg dialog(items);
+    const int result = GuiTest::RunModal(dialog, [&] {
+        GuiTest::Activate(GuiTest::WaitForWindow("^Values$"));
+        Click(dialog, ValueListDlg::kNameEdit);
+        GuiTest::Xdotool({"type", "--delay", "20", "Green"});
+        Click(dialog, ValueListDlg::kAdd);
+        Click(dialog, ValueListDlg::kOk);
+    });
+    ASSERT_EQ(result, wxID_OK);
+    // What the field takes back: the pairs as its options.
+    while (field->GetOptionCount() > 0)
+        field->RemoveOption(0);
+    for (const auto& [name, value] : dialog.GetResult().pairs)
+        field->AddOption({value, name, 0});
+    document.SetModified();
+    const fs::path saved = scratch / "combo-saved.pdf";
+    SaveContext context;
+    ASSERT_EQ(document.SaveCopy(saved, false, false, context, {}), Core::kSaved);
+    document.StopPageWorkers();
+    Tool({"qpdf", "--check", saved.string()});
+    const std::string dump = Tool({"pdftk", saved.string(), "dump_data_fields_utf8"});
+    EXPECT_NE(dump.find("FieldStateOption: Green\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("FieldStateOption: Red\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("FieldStateOption: Blue\n"), std::string::npos) << dump;
 }
 
 }  // namespace
