@@ -66,7 +66,7 @@ void Click(wxWindow& dialog, int id) {
 
 // The dialog's client area as the screen shows it, from the driver, against the golden of the
 // name (VORLA_WRITE_GOLDENS set: written anew).
-void ExpectLooksAsGolden(wxDialog& dialog, const fs::path& folder, const std::string& name) {
+void ExpectLooksAsGolden(wxDialog& dialog, const ScratchFolder& scratch, const std::string& name) {
     GuiTest::MoveMouse(1, 1);
     GuiTest::Pump(300ms);
     const wxPoint origin = GuiTest::OnGuiThread([&] { return dialog.ClientToScreen({0, 0}); });
@@ -74,15 +74,11 @@ void ExpectLooksAsGolden(wxDialog& dialog, const fs::path& folder, const std::st
         const wxSize s = dialog.GetClientSize();
         return wxPoint(s.x, s.y);
     });
-    const fs::path shot = folder / (name + ".png");
-    Tool({"import", "-window", "root", "-crop",
-          std::to_string(size.x) + "x" + std::to_string(size.y) + "+" + std::to_string(origin.x) +
-              "+" + std::to_string(origin.y),
-          "+repage", "png:" + shot.string()});
+    const PageScreenshot::Picture taken = PageScreenshot::CaptureScreenArea(
+        scratch, origin.x, origin.y, size.x, size.y, name + ".png");
     const fs::path golden = fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / (name + ".png");
     if (std::getenv("VORLA_WRITE_GOLDENS") != nullptr)
-        fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
-    const PageScreenshot::Picture taken = PageScreenshot::ReadPng(shot);
+        fs::copy_file(scratch / (name + ".png"), golden, fs::copy_options::overwrite_existing);
     const PageScreenshot::Picture expected = PageScreenshot::ReadPng(golden);
     ASSERT_EQ(taken.width, expected.width) << name;
     ASSERT_EQ(taken.height, expected.height) << name;
@@ -775,7 +771,7 @@ TEST_F(ButtonIconDialogTest, TheDialogsLookAsTheirGoldens) {
         ValueListDlg dialog(Items({{u"Red", u"r"}, {u"Green", u""}}));
         GuiTest::RunModal(dialog, [&] {
             GuiTest::WaitForWindow("^Values$");
-            ExpectLooksAsGolden(dialog, scratch_.Path(), "value-list");
+            ExpectLooksAsGolden(dialog, scratch_, "value-list");
             Click(dialog, ValueListDlg::kClose);
         });
     }
@@ -786,7 +782,7 @@ TEST_F(ButtonIconDialogTest, TheDialogsLookAsTheirGoldens) {
         ButtonIconDialog dialog(value);
         GuiTest::RunModal(dialog, [&] {
             GuiTest::WaitForWindow("^Icon$");
-            ExpectLooksAsGolden(dialog, scratch_.Path(),
+            ExpectLooksAsGolden(dialog, scratch_,
                                 options ? "button-icon" : "button-icon-no-options");
             Click(dialog, wxID_CANCEL);
         });
@@ -797,7 +793,7 @@ TEST_F(ButtonIconDialogTest, TheDialogsLookAsTheirGoldens) {
     CalculationOrderDialog dialog(&document, nullptr);
     GuiTest::RunModal(dialog, [&] {
         GuiTest::WaitForWindow("^ Set Calculation Order$");
-        ExpectLooksAsGolden(dialog, scratch_.Path(), "calculation-order");
+        ExpectLooksAsGolden(dialog, scratch_, "calculation-order");
         Click(dialog, wxID_CANCEL);
     });
     document.StopPageWorkers();

@@ -107,26 +107,41 @@ std::map<std::string, std::string> PdfcoreValues(const ScratchFolder& scratch,
     return values;
 }
 
-// The /T of the first page's annotations in /Annots order, as qpdf reads the file.
-std::string AnnotationOrder(const ScratchFolder& scratch, const fs::path& file) {
-    const fs::path json = scratch / "annots.json";
+// What the Python lines print about the file as qpdf reads it: they see its objects as `o`, the
+// resolver of a reference as `v` and the catalog as `root`; the output without its last line
+// feeds.
+std::string ReadByQpdf(const ScratchFolder& scratch, const fs::path& file,
+                       const std::string& lines) {
+    const fs::path json = scratch / "qpdf.json";
     const CodecInterop::ToolResult dumped = CodecInterop::RunTool(
         scratch, {"qpdf", "--json=2", "--json-key=qpdf", file.string(), json.string()});
     EXPECT_EQ(dumped.exitCode, 0) << dumped.err;
-    const char* script =
+    const std::string script =
         "import json,sys\n"
         "o=json.load(open(sys.argv[1]))['qpdf'][1]\n"
         "v=lambda r: o['obj:'+r]['value'] if isinstance(r,str) and r.endswith(' R') else r\n"
-        "root=v(o['trailer']['value']['/Root'])\n"
-        "page=v(v(v(root['/Pages'])['/Kids'])[0])\n"
-        "print(','.join(v(a).get('/T','?')[2:] for a in v(page['/Annots'])))\n";
-    const CodecInterop::ToolResult order =
+        "root=v(o['trailer']['value']['/Root'])\n" +
+        lines;
+    const CodecInterop::ToolResult printed =
         CodecInterop::RunTool(scratch, {"/usr/bin/python3", "-c", script, json.string()});
-    EXPECT_EQ(order.exitCode, 0) << order.err;
-    std::string out = order.out;
+    EXPECT_EQ(printed.exitCode, 0) << printed.err;
+    std::string out = printed.out;
     while (!out.empty() && out.back() == '\n')
         out.pop_back();
     return out;
+}
+
+// The /T of the first page's annotations in /Annots order, as qpdf reads the file.
+std::string AnnotationOrder(const ScratchFolder& scratch, const fs::path& file) {
+    return ReadByQpdf(scratch, file,
+                      "page=v(v(v(root['/Pages'])['/Kids'])[0])\n"
+                      "print(','.join(v(a).get('/T','?')[2:] for a in v(page['/Annots'])))\n");
+}
+
+// The object numbers of the form's /CO, as qpdf reads the file.
+std::string CalculationOrderOf(const ScratchFolder& scratch, const fs::path& file) {
+    return ReadByQpdf(scratch, file,
+                      "print(','.join(r.split()[0] for r in v(v(root['/AcroForm'])['/CO'])))\n");
 }
 
 // The ".fdf" files in the engine's temporary folder.
@@ -654,27 +669,6 @@ TEST_F(FormCommands, FieldToolsCalculationOrderAndHighlightFollowTheViewAndTheFo
     ActionRegistry::Instance().ExecuteAction(kCalculationOrder);
     driver.join();
     EXPECT_FALSE(shown.empty());
-}
-
-// The object numbers of the form's /CO in the file, as qpdf reads them.
-std::string CalculationOrderOf(const ScratchFolder& scratch, const fs::path& file) {
-    const fs::path json = scratch / "co.json";
-    const CodecInterop::ToolResult dumped = CodecInterop::RunTool(
-        scratch, {"qpdf", "--json=2", "--json-key=qpdf", file.string(), json.string()});
-    EXPECT_EQ(dumped.exitCode, 0) << dumped.err;
-    const char* script =
-        "import json,sys\n"
-        "o=json.load(open(sys.argv[1]))['qpdf'][1]\n"
-        "v=lambda r: o['obj:'+r]['value'] if isinstance(r,str) and r.endswith(' R') else r\n"
-        "form=v(v(o['trailer']['value']['/Root'])['/AcroForm'])\n"
-        "print(','.join(r.split()[0] for r in v(form['/CO'])))\n";
-    const CodecInterop::ToolResult order =
-        CodecInterop::RunTool(scratch, {"/usr/bin/python3", "-c", script, json.string()});
-    EXPECT_EQ(order.exitCode, 0) << order.err;
-    std::string out = order.out;
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
 }
 
 TEST_F(FormCommands, SetCalculationOrderMovesTheLastFirstAndUndoGivesTheOldOrderBack) {
