@@ -14,8 +14,11 @@
 #include "Common/strings/utf8.h"
 #include "app/annotations/gui_widget_annotation.h"
 #include "app/annotations/gui_widget_annotations_manager.h"
+#include "app/document_controller/document_controller.h"
+#include "app/document_controller/pane_views.h"
 #include "app/gui_test_support/gui_driver.h"
 #include "app/layout/page_view.h"
+#include "app/properties/properties.h"
 #include "app/view/document_view.h"
 #include "app/view/view_test_support.h"
 #include "app/view/view_window_test_support.h"
@@ -141,6 +144,29 @@ TEST(FormWidgetsOnScreen, HighlightingTintsTheFields) {
     EXPECT_TRUE(first->IsHighlightFields());
     widgets.ToggleFieldHighlight();
     EXPECT_FALSE(first->IsHighlightFields());
+}
+
+TEST(FormWidgetsOnScreen, TheEditToolShowsAFieldsPropertiesAndEvents) {
+    ViewWindow window(FormPdf());
+    Ready(window, DocumentView::kEdit);
+    ClickAt(window, kFirst);
+    const std::shared_ptr<PropertiesView> pane = window.Controller().GetPropertiesView();
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return pane->GetShownAnnotation() != nullptr; }, 10s));
+    const std::shared_ptr<Properties> properties = pane->GetShownAnnotation()->GetProperties();
+    ASSERT_EQ(properties->GetListCount(), 2u);
+    std::string categories;
+    for (const int id : {0, 1}) {
+        const std::shared_ptr<PropertyList> list = properties->FindList(id);
+        for (size_t i = 0; i < list->GetGroupCount(); ++i)
+            categories += Narrow(list->GetGroup(i)->GetName()) + ";";
+    }
+    EXPECT_EQ(categories, "Type;Appearance;Font;Value;Widget Events;Field Events;");
+    // Outside the hand tool the events can be edited.
+    EXPECT_FALSE(properties->FindList(1)->GetGroup(0)->GetProperty(0)->IsReadOnly());
+    // A press beside the fields leaves no field current.
+    ClickAt(window, kEmptyPlace);
+    EXPECT_TRUE(GuiTest::PumpUntil(
+        [&] { return window.View().GetWidgetAnnotations().GetCurrent() == nullptr; }, 10s));
 }
 
 TEST(FormWidgetsOnScreen, TheTextFieldToolPlacesADefaultFieldThatQpdfReads) {

@@ -659,6 +659,9 @@ private:
     // The Edit tool's press on a link: it becomes the selected link, shown in the properties
     // pane; whether there was one.
     bool SelectLinkAt(const POINT& point);
+    // The Edit tool's press on a form field: the field becomes the current widget and the
+    // properties pane shows it; whether one was there.
+    bool SelectWidgetAt(const POINT& point);
     // The frame of the selected link.
     void DrawSelectedLinkFrame(Graphics::Surface& surface);
     bool FindAnnotationAt(GUIAnnotationsManager& manager, const POINT& point, uint32_t group,

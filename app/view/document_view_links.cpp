@@ -4,6 +4,7 @@
 #include "app/actions/action_registry.h"
 #include "app/annotations/gui_annotation.h"
 #include "app/annotations/gui_link_annotation_manager.h"
+#include "app/annotations/gui_widget_annotations_manager.h"
 #include "app/document_controller/document_controller.h"
 #include "app/document_controller/pane_views.h"
 #include "app/layout/page_manager.h"
@@ -47,6 +48,27 @@ bool DocumentView::SelectLinkAt(const POINT& point) {
     if (link == nullptr)
         return false;
     EditLink(*link);
+    return true;
+}
+
+bool DocumentView::SelectWidgetAt(const POINT& point) {
+    const Math::Point client = ClientPoint(point);
+    const std::shared_ptr<PageView> pageView = GetPageManager().PageViewAt(client);
+    if (pageView == nullptr || !pageView->IsPlaced())
+        return false;
+    Math::Point pagePoint;
+    ClientToPage(pagePoint, client, *pageView);
+    GUIWidgetAnnotationsManager& widgets = GetWidgetAnnotations();
+    GUIAnnotation* widget = widgets.FindAt(pagePoint, pageView->PageIndex());
+    widgets.ClearSelection();
+    // A press beside every field leaves none current, so that Delete removes no field.
+    widgets.SetCurrent(widget);
+    if (widget == nullptr)
+        return false;
+    widget->SetSelected(true);
+    if (const std::shared_ptr<DocumentController> controller = GetDocument())
+        controller->GetPropertiesView()->ShowAnnotation(widget);
+    Invalidate();
     return true;
 }
 

@@ -669,6 +669,8 @@ int32_t DocumentView::EditToolPress(const POINT& point) {
         registry.UpdateAction(kCreateLinkCommand);
         return kArrowCursor;
     }
+    if (SelectWidgetAt(point))
+        return kArrowCursor;
     int32_t answer = kArrowCursor;
     if (pageView && pageView->IsPlaced()) {
         const int32_t pageIndex = pageView->PageIndex();
