@@ -132,7 +132,8 @@ ButtonIconDialog::ButtonIconDialog(IconDialog& value, wxWindow* parent)
     pageCount_->Hide();
     const auto list = [this](int id, int y) {
         const wxRect r = Units(72, y, 162, 14);
-        return new wxChoice(this, id, r.GetPosition(), wxSize(r.GetWidth(), -1));
+        // At the template's height: the toolkit's natural one would overlap the next row.
+        return new wxChoice(this, id, r.GetPosition(), r.GetSize());
     };
     layout_ = list(kLayout, 45);
     whenToScale_ = list(kWhenToScale, 62);
