@@ -27,6 +27,7 @@
 #include "fuzz/fuzz_open_file.h"
 #include "graphics/cairo_image.h"
 #include "graphics/cairo_surface.h"
+#include "graphics/glyph_mask_cache.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "parser/xref_table.h"
@@ -119,5 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Core::WidgetAnnotation widget(&repository, catalog.get());
         Exercise(widget, dictionary, reference);
     }
+    // The masks of this input's glyphs serve no later input, and an input that ends holding
+    // more allocations than it freed is run again with a search of the heap for leaks.
+    Graphics::GlyphMaskCache::ForThisThread().Clear();
     return 0;
 }

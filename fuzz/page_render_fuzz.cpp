@@ -20,6 +20,7 @@
 #include "geometry/matrix.h"
 #include "graphics/cairo_image.h"
 #include "graphics/cairo_surface.h"
+#include "graphics/glyph_mask_cache.h"
 #include "pdf_document/page.h"
 #include "pdf_document/page_repository.h"
 #include "rtf/rtf_builder.h"
@@ -105,13 +106,19 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path& input = FuzzInput::Write("page-render-fuzz", data, size);
-    FuzzInput::FuzzDocument document;
-    if (!FuzzInput::OpenDocument(document, input)) {
-        return 0;
+    {
+        FuzzInput::FuzzDocument document;
+        if (FuzzInput::OpenDocument(document, input)) {
+            const int32_t count = std::min(document.GetPageCount(), kMaxPages);
+            for (int32_t i = 0; i < count; ++i) {
+                Show(document, i);
+            }
+        }
     }
-    const int32_t count = std::min(document.GetPageCount(), kMaxPages);
-    for (int32_t i = 0; i < count; ++i) {
-        Show(document, i);
-    }
+    // The masks of this input's glyphs can serve no later input (each keeps its own outline
+    // alive), yet the cache would hold them until it fills: an input that ends with more
+    // allocations than it freed makes the fuzzer run it again and search the heap for leaks,
+    // which cost several times the input itself.
+    Graphics::GlyphMaskCache::ForThisThread().Clear();
     return 0;
 }
