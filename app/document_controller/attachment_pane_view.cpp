@@ -286,8 +286,8 @@ public:
         add(kIndex, wxDATAVIEW_CELL_INERT, 10)->SetHidden(true);
         add(kName, wxDATAVIEW_CELL_INERT, 140);
         add(kDescription, wxDATAVIEW_CELL_EDITABLE, 120);
-        add(kCreated, wxDATAVIEW_CELL_INERT, 170);
-        add(kModified, wxDATAVIEW_CELL_INERT, 170);
+        add(kCreated, wxDATAVIEW_CELL_INERT, 200);
+        add(kModified, wxDATAVIEW_CELL_INERT, 200);
         add(kSize, wxDATAVIEW_CELL_INERT, 70);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(buttons, 0, wxTOP | wxBOTTOM, 1);
