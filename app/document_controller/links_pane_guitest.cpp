@@ -167,6 +167,18 @@ TEST(LinksPane, TextsOfActionsAndDestinationsFollowTheirTables) {
     EXPECT_EQ(LinksView::DestinationText(-1), u"Destination");
 }
 
+TEST(LinksPane, PageRowsKeepPageOrderNotTextOrder) {
+    static const char kLinks[] =
+        "[/Rect [72 600 300 650] /Page 1 /View [/Fit] /Subtype /Link /SrcPg 10 /ANN pdfmark\n"
+        "[/Rect [72 600 300 650] /Page 1 /View [/FitH 700] /Subtype /Link /SrcPg 2 /ANN "
+        "pdfmark\n";
+    LinksSession session(MakePdf("links-ten", ViewTesting::Letters(12), kLinks));
+    ASSERT_TRUE(session.loaded);
+    EXPECT_EQ(session.Rows(),
+              (std::vector<std::string>{"Page 2", "  Link", "    Destination : FitH", "Page 10",
+                                        "  Link", "    Destination : Fit"}));
+}
+
 TEST(LinksPane, ADocumentWithoutLinksShowsNoRows) {
     LinksSession session(MakePdf("links-none", ViewTesting::Letters(2)));
     ASSERT_TRUE(session.loaded);
@@ -238,11 +250,16 @@ TEST(LinksPane, ALinksChangedActionsRebuildItsActionRows) {
     ASSERT_GE(rows.size(), 2u);
     EXPECT_EQ(rows[rows.size() - 2], "    Open a Web Page");
     EXPECT_EQ(rows.back(), "    JavaScript");
+    // Also below a link the user expanded.
+    session.pane()->ExpandAll();
+    GuiTest::Pump(50ms);
+    link->GetActionTree()->AddURI("https://example.net/");
+    EXPECT_EQ(session.Rows().back(), "    Open a Web Page");
     // A whole rebuild comes with the language.
     const int refreshes = session.pane()->GetRefreshCount();
     session.pane()->Refresh();
     EXPECT_EQ(session.pane()->GetRefreshCount(), refreshes + 1);
-    EXPECT_EQ(session.Rows().back(), "    JavaScript");
+    EXPECT_EQ(session.Rows().back(), "    Open a Web Page");
 }
 
 }  // namespace

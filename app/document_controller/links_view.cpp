@@ -67,6 +67,13 @@ wxImageList* MakeIcons() {
     return icons;
 }
 
+// The tree's rows in the order they were added. The toolkit's store sorts by label by
+// default, which puts "Page 10" before "Page 2" and sorts the siblings again at every insertion.
+class InsertionOrderStore : public wxDataViewTreeStore {
+public:
+    bool HasDefaultCompare() const override { return false; }
+};
+
 // What a row of the tree stands for.
 struct RowTag : wxClientData {
     RowTag(LinksView::RowKind kind, size_t page, size_t link)
@@ -98,6 +105,8 @@ public:
     Window(LinksView& view, wxWindow* parent) : view_(&view) {
         Create(parent, kControlId, wxDefaultPosition, wxDefaultSize,
                wxDV_SINGLE | wxDV_NO_HEADER | wxBORDER_THEME);
+        wxObjectDataPtr<InsertionOrderStore> store(new InsertionOrderStore);
+        AssociateModel(store.get());
         AssignImageList(MakeIcons());
         SetIndent(10);
         Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &Window::OnSelection, this);
@@ -111,6 +120,37 @@ public:
             view_->ForgetWindow();
     }
     void Detach() noexcept { view_ = nullptr; }
+
+    // A whole fill goes into a store of its own that the control takes at the end: the
+    // control then reads it once instead of following every row.
+    void BeginFill() { filling_ = wxObjectDataPtr<InsertionOrderStore>(new InsertionOrderStore); }
+    void EndFill() {
+        if (filling_.get() == nullptr)
+            return;
+        wxObjectDataPtr<InsertionOrderStore> store = filling_;
+        filling_.reset(nullptr);
+        AssociateModel(store.get());
+    }
+    wxDataViewItem AddRow(const wxDataViewItem& parent, const wxString& text, int icon,
+                          bool container, RowTag* tag) {
+        wxDataViewItem item;
+        if (filling_.get() != nullptr) {
+            const wxIcon picture =
+                icon >= 0 && GetImageList() != nullptr ? GetImageList()->GetIcon(icon) : wxNullIcon;
+            item = container ? filling_->AppendContainer(parent, text, picture, wxNullIcon, tag)
+                             : filling_->AppendItem(parent, text, picture, tag);
+        } else {
+            item = container ? AppendContainer(parent, text, icon, -1, tag)
+                             : AppendItem(parent, text, icon, tag);
+        }
+        return item;
+    }
+    void RemoveChildren(const wxDataViewItem& item) {
+        if (filling_.get() != nullptr)
+            filling_->DeleteChildren(item);
+        else
+            DeleteChildren(item);
+    }
 
     // Acts on the row as a click.
     void Act(const wxDataViewItem& item) {
@@ -174,6 +214,7 @@ private:
 
     LinksView* view_;
     bool selectedInClick_ = false;
+    wxObjectDataPtr<InsertionOrderStore> filling_;
 };
 
 LinksView::LinksView(const std::weak_ptr<DocumentController>& controller)
@@ -237,7 +278,11 @@ void LinksView::Reload() {
 
 void LinksView::Fill() {
     pages_.clear();
-    window_->DeleteAllItems();
+    window_->BeginFill();
+    struct End {
+        Window* window;
+        ~End() { window->EndFill(); }
+    } end{window_};
     const std::shared_ptr<DocumentController> controller = GetController();
     PDFDocument* document = controller == nullptr ? nullptr : controller->GetDocument();
     if (document == nullptr || !document->IsLoaded())
@@ -272,7 +317,7 @@ void LinksView::BuildPage(PageRecord& record) {
     while (slot < pages_.size() && pages_[slot].get() != &record)
         ++slot;
     if (record.item.IsOk()) {
-        window_->DeleteChildren(record.item);
+        window_->RemoveChildren(record.item);
     } else {
         // Rows are appended in page order; a page whose row comes back later takes its place
         // in a whole rebuild.
@@ -284,28 +329,27 @@ void LinksView::BuildPage(PageRecord& record) {
         }
         const wxString text = ToWxString(Localization::LoadText(kPageText)) +
                               wxString::Format(wxS("%d"), record.index + 1);
-        record.item = window_->AppendContainer(wxDataViewItem(), text, kPageIcon);
+        record.item = window_->AddRow(wxDataViewItem(), text, kPageIcon, true,
+                                      new RowTag(RowKind::Page, slot, 0));
     }
-    window_->SetItemData(record.item, new RowTag(RowKind::Page, slot, 0));
     for (const std::shared_ptr<Core::LinkAnnotation>& link : annotations.GetLinks()) {
         if (link == nullptr || link->IsDeleted())
             continue;
         auto entry = std::make_unique<LinkRecord>();
         entry->link = link;
         const size_t linkSlot = record.links.size();
-        entry->item = window_->AppendContainer(
-            record.item, ToWxString(Localization::LoadText(kLinkText)), kLinkIcon);
-        window_->SetItemData(entry->item, new RowTag(RowKind::Link, slot, linkSlot));
+        entry->item = window_->AddRow(record.item, ToWxString(Localization::LoadText(kLinkText)),
+                                      kLinkIcon, true, new RowTag(RowKind::Link, slot, linkSlot));
         if (const std::shared_ptr<Core::PDFActionTree>& actions = link->GetActionTree()) {
             entry->actionsChanged = actions->ConnectChanged(
                 [this, slot, linkSlot] { OnActionsChanged(slot, linkSlot); });
         }
         record.links.push_back(std::move(entry));
-        OnActionsChanged(slot, linkSlot);
+        BuildActionRows(slot, linkSlot);
         if (const std::shared_ptr<Core::CPDF_Destination>& destination = link->GetDestination()) {
-            const wxDataViewItem row = window_->AppendItem(
-                record.links.back()->item, ToWxString(DestinationText(destination->GetKind())));
-            window_->SetItemData(row, new RowTag(RowKind::Destination, slot, linkSlot));
+            window_->AddRow(record.links.back()->item,
+                            ToWxString(DestinationText(destination->GetKind())), -1, false,
+                            new RowTag(RowKind::Destination, slot, linkSlot));
         }
     }
 }
@@ -320,8 +364,13 @@ void LinksView::OnActionsChanged(size_t pageIndex, size_t linkIndex) {
     if (window_ == nullptr || pageIndex >= pages_.size() ||
         linkIndex >= pages_[pageIndex]->links.size())
         return;
+    // The rows of the link's page again: the control knows the rows below a link only once it
+    // was shown expanded, and cannot take the removal of rows it does not know.
+    BuildPage(*pages_[pageIndex]);
+}
+
+void LinksView::BuildActionRows(size_t pageIndex, size_t linkIndex) {
     LinkRecord& record = *pages_[pageIndex]->links[linkIndex];
-    window_->DeleteChildren(record.item);
     const std::shared_ptr<Core::LinkAnnotation> link = record.link.lock();
     if (link == nullptr || link->GetActionTree() == nullptr)
         return;
@@ -329,10 +378,9 @@ void LinksView::OnActionsChanged(size_t pageIndex, size_t linkIndex) {
              link->GetActionTree()->GetTree().GetRoot()->GetFirstChild();
          node != nullptr; node = node->GetNext()) {
         const std::shared_ptr<Core::PDFAction>& action = node->GetPayload();
-        const wxDataViewItem row = window_->AppendItem(
-            record.item, ToWxString(ActionText(action == nullptr ? 0 : action->GetKind())),
-            kActionIcon);
-        window_->SetItemData(row, new RowTag(RowKind::Action, pageIndex, linkIndex));
+        window_->AddRow(record.item,
+                        ToWxString(ActionText(action == nullptr ? 0 : action->GetKind())),
+                        kActionIcon, false, new RowTag(RowKind::Action, pageIndex, linkIndex));
     }
 }
 

@@ -74,6 +74,7 @@ private:
     void BuildPage(PageRecord& page);
     void OnLinksChanged(size_t pageIndex);
     void OnActionsChanged(size_t pageIndex, size_t linkIndex);
+    void BuildActionRows(size_t pageIndex, size_t linkIndex);
     void ShowPage(int32_t pageIndex);
     void ShowLink(int32_t pageIndex, const std::shared_ptr<Core::LinkAnnotation>& link);
     GUIAnnotation* FindGUILink(const Core::LinkAnnotation& link) const;
