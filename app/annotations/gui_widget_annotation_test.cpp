@@ -253,6 +253,24 @@ TEST(FormWidgetEvents, TheValidatedValueIsCommittedThenCalculatedAndFormatted) {
     EXPECT_GE(session.document->GetUndoHistory().GetCount(), 1u);
 }
 
+TEST(FormWidgetEvents, ACommittedValueIsSavedAndReadBackByQpdfAndPdftotext) {
+    Session session(R"({"fields": ["a", "b"],
+                        "format": {"a": "event.value = 'Shown ' + event.value;"}})");
+    ASSERT_TRUE(session.loaded);
+    Committer a = session.MakeCommitter("a");
+    ASSERT_TRUE(a.CommitText(u"Filled"));
+    const fs::path saved = session.scratch / "filled.pdf";
+    ASSERT_TRUE(session.controller->Save(saved, true));
+    const CodecInterop::ToolResult json = CodecInterop::RunTool(
+        session.scratch, {"qpdf", "--json", "--json-key=acroform", saved.string()});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    // The value is the typed text; the appearance shows the formatted one.
+    EXPECT_NE(json.out.find("\"value\": \"u:Filled\""), std::string::npos) << json.out;
+    const std::string text =
+        CodecInterop::RunTool(session.scratch, {"pdftotext", saved.string(), "-"}).out;
+    EXPECT_NE(text.find("Shown Filled"), std::string::npos) << text;
+}
+
 TEST(FormWidgetEvents, AFieldWithoutScriptsNeverEntersTheScripts) {
     Session session(R"({"fields": ["a"]})");
     ASSERT_TRUE(session.loaded);
