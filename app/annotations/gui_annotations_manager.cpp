@@ -40,6 +40,20 @@ std::list<std::shared_ptr<PageView>> GUIAnnotationsManager::LaidOutPages(PageMan
     return laidOut;
 }
 
+void GUIAnnotationsManager::ShowLaidOutPages(PageManager& pages, Core::Document& document,
+                                             const PageMaker& make) {
+    HideAll();
+    for (const std::shared_ptr<PageView>& pageView : LaidOutPages(pages)) {
+        const int32_t pageIndex = pageView->PageIndex();
+        if (pageIndex < 0 || pageIndex >= document.GetPageCount())
+            continue;
+        Core::Page* page = document.GetPage(pageIndex);
+        if (page == nullptr || ShowPage(pageIndex))
+            continue;
+        make(*page, pageView);
+    }
+}
+
 void GUIAnnotationsManager::UpdatePageViews(PageManager& pages) {
     std::vector<int32_t> visited;
     for (const std::shared_ptr<PageView>& pageView : LaidOutPages(pages)) {

@@ -14,6 +14,8 @@ class PageManager;
 namespace Core {
 class Annotation;
 class AnnotationsManager;
+class Document;
+class Page;
 class PDFActionTree;
 }  // namespace Core
 
@@ -95,6 +97,11 @@ protected:
     void RunActions(Core::PDFActionTree& actions) const;
     // The pages laid out now, in the page manager's order.
     static std::list<std::shared_ptr<class PageView>> LaidOutPages(PageManager& pages);
+    // Every object goes out of sight, then those of the pages laid out come back; `make` is
+    // called for each laid-out page of the document that has no objects yet, with its engine
+    // page. A failure to make one object is `make`'s to skip.
+    using PageMaker = std::function<void(Core::Page& page, const std::shared_ptr<PageView>&)>;
+    void ShowLaidOutPages(PageManager& pages, Core::Document& document, const PageMaker& make);
 
     Host host_;
     Objects objects_;

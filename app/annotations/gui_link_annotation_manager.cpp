@@ -24,27 +24,18 @@ void GUILinkAnnotationManager::LoadAnnotations(PageManager& pages, BaseDocumentV
     Core::Document* document = view.GetEngineDocument();
     if (document == nullptr)
         return;
-    HideAll();
-    for (const std::shared_ptr<PageView>& pageView : LaidOutPages(pages)) {
-        const int32_t pageIndex = pageView->PageIndex();
-        if (pageIndex < 0 || pageIndex >= document->GetPageCount())
-            continue;
-        Core::Page* page = document->GetPage(pageIndex);
-        if (page == nullptr)
-            continue;
-        const std::vector<std::shared_ptr<Core::LinkAnnotation>> links =
-            page->GetAnnotationsManager().GetLinks();
-        if (ShowPage(pageIndex))
-            continue;
-        for (const std::shared_ptr<Core::LinkAnnotation>& link : links) {
-            try {
-                objects_.push_back(
-                    std::make_shared<GUILinkAnnotation>(link, page, pageView, &view));
-            } catch (const Core::CCore_Exception&) {
-                // A link that cannot be shown is left out; the others are.
-            }
-        }
-    }
+    ShowLaidOutPages(pages, *document,
+                     [this, &view](Core::Page& page, const std::shared_ptr<PageView>& pageView) {
+                         for (const std::shared_ptr<Core::LinkAnnotation>& link :
+                              page.GetAnnotationsManager().GetLinks()) {
+                             try {
+                                 objects_.push_back(std::make_shared<GUILinkAnnotation>(
+                                     link, &page, pageView, &view));
+                             } catch (const Core::CCore_Exception&) {
+                                 // A link that cannot be shown is left out; the others are.
+                             }
+                         }
+                     });
 }
 
 GUIAnnotation* GUILinkAnnotationManager::FindAt(const Math::Point& pagePoint, int32_t pageIndex) {

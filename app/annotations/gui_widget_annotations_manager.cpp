@@ -87,30 +87,21 @@ void GUIWidgetAnnotationsManager::LoadAnnotations(PageManager& pages, BaseDocume
     if (caret_ == nullptr)
         if (auto* documentView = dynamic_cast<DocumentView*>(&view))
             caret_ = std::make_unique<CCaret_View>(*documentView);
-    HideAll();
-    for (const std::shared_ptr<PageView>& pageView : LaidOutPages(pages)) {
-        const int32_t pageIndex = pageView->PageIndex();
-        if (pageIndex < 0 || pageIndex >= document->GetPageCount())
-            continue;
-        Core::Page* page = document->GetPage(pageIndex);
-        if (page == nullptr)
-            continue;
-        const std::vector<std::shared_ptr<Core::WidgetAnnotation>> widgets =
-            page->GetAnnotationsManager().GetWidgets();
-        if (ShowPage(pageIndex))
-            continue;
-        for (const std::shared_ptr<Core::WidgetAnnotation>& widget : widgets) {
-            if (widget == nullptr)
-                continue;
-            try {
-                std::shared_ptr<GUIWidgetAnnotation> made = MakeWidget(widget, page, pageView);
-                made->SetHighlightFields(highlightFields_);
-                objects_.push_back(std::move(made));
-            } catch (const Core::CCore_Exception&) {
-                // A widget that cannot be shown is left out; the others are.
+    ShowLaidOutPages(
+        pages, *document, [this](Core::Page& page, const std::shared_ptr<PageView>& pageView) {
+            for (const std::shared_ptr<Core::WidgetAnnotation>& widget :
+                 page.GetAnnotationsManager().GetWidgets()) {
+                if (widget == nullptr)
+                    continue;
+                try {
+                    std::shared_ptr<GUIWidgetAnnotation> made = MakeWidget(widget, &page, pageView);
+                    made->SetHighlightFields(highlightFields_);
+                    objects_.push_back(std::move(made));
+                } catch (const Core::CCore_Exception&) {
+                    // A widget that cannot be shown is left out; the others are.
+                }
             }
-        }
-    }
+        });
 }
 
 GUIWidgetAnnotation* GUIWidgetAnnotationsManager::LiveFocused() const {
