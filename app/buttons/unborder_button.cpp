@@ -121,9 +121,10 @@ wxSize UnborderButton::DoGetBestClientSize() const {
 void UnborderButton::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
     const wxSize client = GetClientSize();
-    // The parent's background, no frame in any state.
-    wxColour back = GetParent() != nullptr ? GetParent()->GetBackgroundColour()
-                                           : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    // A face colour of its own, else the parent's background; no frame in any state.
+    wxColour back = UseBackgroundColour()    ? GetBackgroundColour()
+                    : GetParent() != nullptr ? GetParent()->GetBackgroundColour()
+                                             : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
     dc.SetBackground(wxBrush(back));
     dc.Clear();
     dc.SetFont(GetFont());

@@ -24,7 +24,9 @@ constexpr std::array<uint32_t, 20> kKindTexts = {0, 5576, 5577, 0, 5574, 0, 5555
 
 ActionTreeController::ActionTreeController(std::shared_ptr<Core::PDFActionTree> actions,
                                            TreeView* view)
-    : actions_(std::move(actions)), view_(view) {}
+    : actions_(std::move(actions)), view_(view) {
+    image_.LoadResource(kItemImage, u"PNG");
+}
 
 std::u16string ActionTreeController::GetTextOfKind(int32_t kind) {
     if (kind < 0 || kind >= static_cast<int32_t>(kKindTexts.size()) || kKindTexts[kind] == 0)
@@ -32,7 +34,9 @@ std::u16string ActionTreeController::GetTextOfKind(int32_t kind) {
     return Localization::LoadText(kKindTexts[kind]);
 }
 
-void ActionTreeController::ReloadImages() {}
+void ActionTreeController::ReloadImages() {
+    image_.LoadResource(kItemImage, u"PNG");
+}
 
 bool ActionTreeController::IsEmpty() {
     return actions_ == nullptr || actions_->GetTree().GetRoot()->GetFirstChild() == nullptr;
@@ -80,7 +84,7 @@ int ActionTreeController::GetLevel(TreeNode node) {
 }
 
 const SmartBitmap* ActionTreeController::GetImage(TreeNode) {
-    return nullptr;
+    return image_.IsEmpty() ? nullptr : &image_;
 }
 
 std::u16string ActionTreeController::GetText(TreeNode node) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/tree_view/tree_view_controller.h"
+#include "app/ui_images/smart_bitmap.h"
 #include "document/pdf_action_tree.h"
 
 class TreeView;
@@ -13,6 +14,7 @@ class TreeView;
 // action objects in place; their owner writes them back.
 class ActionTreeController : public TreeViewController {
 public:
+    static constexpr uint32_t kItemImage = 7261;
     using Node = Core::PDFActionTree::Node;
 
     ActionTreeController(std::shared_ptr<Core::PDFActionTree> actions, TreeView* view);
@@ -59,4 +61,6 @@ private:
 
     std::shared_ptr<Core::PDFActionTree> actions_;
     TreeView* view_;
+    // Every action shows the one item image.
+    SmartBitmap image_;
 };

@@ -1183,9 +1183,12 @@ void TreeView::DragFeedback(const wxPoint& point) {
         DropPosition position = DropPosition::Before;
         const bool openParent = hit.node != nullptr && controller->IsExpanded(hit.node) &&
                                 controller->HasChildren(hit.node);
-        if (hit.node != nullptr && !openParent &&
-            (hit.flags &
-             (TreeHitInfo::kImage | TreeHitInfo::kLabel | TreeHitInfo::kRightOfLabel)) != 0) {
+        if (reorderOnly_) {
+            if (point.y % itemHeight_ > itemHeight_ / 2)
+                position = DropPosition::After;
+        } else if (hit.node != nullptr && !openParent &&
+                   (hit.flags & (TreeHitInfo::kImage | TreeHitInfo::kLabel |
+                                 TreeHitInfo::kRightOfLabel)) != 0) {
             position = DropPosition::Inside;
         } else if (point.y % itemHeight_ > itemHeight_ / 2) {
             position = DropPosition::After;

@@ -95,6 +95,10 @@ public:
 
     void SetDragMode(int mode) noexcept { dragMode_ = mode; }
     int GetDragMode() const noexcept { return dragMode_; }
+    // In drag mode 2 a row's upper half drops before it and its lower half after it, never
+    // inside: for flat lists, where a drop's mark and its move must agree.
+    void SetReorderOnly(bool reorderOnly) noexcept { reorderOnly_ = reorderOnly; }
+    bool IsReorderOnly() const noexcept { return reorderOnly_; }
     void SetMarkupLabels(bool markup) noexcept { markupLabels_ = markup; }
     void SetLabelEditEnabled(bool enabled) noexcept { labelEditEnabled_ = enabled; }
     void SetShowRootLines(bool show) noexcept { showRootLines_ = show; }
@@ -239,6 +243,7 @@ private:
     TreeNode dropAtTarget_ = nullptr;
     int dropPosition_ = 0;
     int dragMode_ = 0;
+    bool reorderOnly_ = false;
     bool dragging_ = false;
     wxPoint dragImagePos_;
     std::shared_ptr<Graphics::CairoImage> dragImage_;

@@ -3,6 +3,7 @@
 // scroll bar, the selection shown with the focus only, and the tip of a label cut off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <map>
@@ -736,29 +737,17 @@ struct DragResult {
     bool dragging = false;
 };
 
-TEST(TreeViewDragging, TheDropPositionFollowsThePointer) {
-    BigTree big;
-    TreeFrame frame(big.tree);
-    frame.view->SetDragMode(2);
-    ASSERT_FALSE(frame.Window().empty());
-    Node* source = big.nodes.at("Item 1.1.3");  // row 4
-    Node* closed = big.nodes.at("Item 1.3");    // row 13, closed with children, level 1
-    Node* open = big.nodes.at("Item 1.1");      // row 1, open with children
-    struct Case {
-        int x;
-        int y;
-        TreeNode target;
-        DropPosition position;
-    };
-    // Row 13: its indentation is x 3..43 (client), its label from 43 on.
-    const Case cases[] = {
-        {15, 13 * 16 + 3, closed, DropPosition::Before},  // indentation, upper half
-        {15, 13 * 16 + 12, closed, DropPosition::After},  // indentation, lower half
-        {60, 13 * 16 + 8, closed, DropPosition::Inside},  // label
-        {60, 1 * 16 + 3, open, DropPosition::Before},     // an open parent: never inside
-        {60, 1 * 16 + 12, open, DropPosition::After},
-        {80, 4 * 16 + 8, nullptr, DropPosition::Inside},  // the dragged node itself: refused
-    };
+struct DragCase {
+    int x;
+    int y;
+    TreeNode target;
+    DropPosition position;
+};
+
+// Drags the source through the cases' client points, noting what the view shows at each, and
+// drops at the last point.
+std::vector<DragResult> DragThrough(TreeFrame& frame, Node* source,
+                                    const std::vector<DragCase>& cases, wxPoint drop) {
     std::vector<DragResult> seen;
     frame.Drive([&] {
         const wxPoint start = frame.LabelOf(source);
@@ -766,7 +755,7 @@ TEST(TreeViewDragging, TheDropPositionFollowsThePointer) {
         GuiTest::Xdotool({"mousedown", "1"});
         GuiTest::MoveMouse(start.x + 3, start.y + 3);  // within the threshold
         GuiTest::MoveMouse(start.x + 10, start.y + 10);
-        for (const Case& c : cases) {
+        for (const DragCase& c : cases) {
             const wxPoint at = frame.Screen(c.x, c.y);
             GuiTest::MoveMouse(at.x, at.y);
             // A loaded server delivers the motion late: the view is looked at once it has
@@ -787,14 +776,14 @@ TEST(TreeViewDragging, TheDropPositionFollowsThePointer) {
                                 frame.view->IsDragging()});
             });
         }
-        const wxPoint label = frame.Screen(60, 13 * 16 + 8);
+        const wxPoint label = frame.Screen(drop.x, drop.y);
         GuiTest::MoveMouse(label.x, label.y);
         std::this_thread::sleep_for(120ms);
         GuiTest::Xdotool({"mouseup", "1"});
         std::this_thread::sleep_for(200ms);
     });
-    ASSERT_EQ(seen.size(), std::size(cases));
-    for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen.size(), cases.size());
+    for (size_t i = 0; i < std::min(seen.size(), cases.size()); ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(seen[i].dragging);
         EXPECT_EQ(seen[i].target, cases[i].target);
@@ -802,12 +791,55 @@ TEST(TreeViewDragging, TheDropPositionFollowsThePointer) {
             EXPECT_EQ(seen[i].position, cases[i].position);
         }
     }
+    return seen;
+}
+
+TEST(TreeViewDragging, TheDropPositionFollowsThePointer) {
+    BigTree big;
+    TreeFrame frame(big.tree);
+    frame.view->SetDragMode(2);
+    ASSERT_FALSE(frame.Window().empty());
+    Node* source = big.nodes.at("Item 1.1.3");  // row 4
+    Node* closed = big.nodes.at("Item 1.3");    // row 13, closed with children, level 1
+    Node* open = big.nodes.at("Item 1.1");      // row 1, open with children
+    // Row 13: its indentation is x 3..43 (client), its label from 43 on.
+    const std::vector<DragCase> cases = {
+        {15, 13 * 16 + 3, closed, DropPosition::Before},  // indentation, upper half
+        {15, 13 * 16 + 12, closed, DropPosition::After},  // indentation, lower half
+        {60, 13 * 16 + 8, closed, DropPosition::Inside},  // label
+        {60, 1 * 16 + 3, open, DropPosition::Before},     // an open parent: never inside
+        {60, 1 * 16 + 12, open, DropPosition::After},
+        {80, 4 * 16 + 8, nullptr, DropPosition::Inside},  // the dragged node itself: refused
+    };
+    DragThrough(frame, source, cases, wxPoint(60, 13 * 16 + 8));
     ASSERT_EQ(frame.controller->drops.size(), 1u);
     EXPECT_EQ(frame.controller->drops[0].target, closed);
     EXPECT_EQ(frame.controller->drops[0].source, source);
     EXPECT_EQ(frame.controller->drops[0].position, DropPosition::Inside);
     EXPECT_TRUE(frame.controller->clicks.empty());  // a drop reports no click
     EXPECT_FALSE(frame.view->IsDragging());
+}
+
+TEST(TreeViewDragging, ReorderingOnlyDropsBeforeTheUpperHalfAndAfterTheLowerOneNeverInside) {
+    BigTree big;
+    TreeFrame frame(big.tree);
+    frame.view->SetDragMode(2);
+    frame.view->SetReorderOnly(true);
+    ASSERT_FALSE(frame.Window().empty());
+    Node* source = big.nodes.at("Item 1.1.3");  // row 4
+    Node* closed = big.nodes.at("Item 1.3");    // row 13
+    Node* open = big.nodes.at("Item 1.1");      // row 1
+    const std::vector<DragCase> cases = {
+        {60, 13 * 16 + 3, closed, DropPosition::Before},  // label, upper half
+        {60, 13 * 16 + 12, closed, DropPosition::After},  // label, lower half
+        {15, 13 * 16 + 5, closed, DropPosition::Before},  // indentation
+        {60, 1 * 16 + 12, open, DropPosition::After},
+        {60, 1 * 16 + 3, open, DropPosition::Before},
+    };
+    DragThrough(frame, source, cases, wxPoint(60, 13 * 16 + 4));
+    ASSERT_EQ(frame.controller->drops.size(), 1u);
+    EXPECT_EQ(frame.controller->drops[0].target, closed);
+    EXPECT_EQ(frame.controller->drops[0].position, DropPosition::Before);
 }
 
 TEST(TreeViewDragging, APressWithinTheThresholdIsAClickAndEscCancelsADrag) {

@@ -20,9 +20,9 @@
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/document_controller/pane_views.h"
-#include "app/document_controller/select_destination_dialog.h"
 #include "app/layout/page_manager.h"
 #include "app/layout/page_view.h"
+#include "app/localization/localization.h"
 #include "app/ribbon/stamp_info.h"
 #include "app/ribbon/stamps_gallery_manager.h"
 #include "app/shell/main_frame.h"
@@ -442,24 +442,10 @@ int32_t DocumentView::CreateLink(const PageView& pageView, const Math::Rectangle
     GetLinkAnnotations().AddAnnotation(
         std::make_shared<GUILinkAnnotation>(link, page, std::move(placed), this));
     Refresh();
-    // The new link's actions are edited at once.
-    wxWindow* parent = GetMainFrame() != nullptr ? static_cast<wxWindow*>(GetMainFrame())
-                                                 : wxGetTopLevelParent(this);
+    // The new link's actions are edited at once, the editor's picks and changes in this view.
     {
-        FormEventDialog editor(*link->GetActionTree(), *document, parent);
-        const std::shared_ptr<Core::PDFActionTree> actions = link->GetActionTree();
-        editor.SetPickStarter([this, actions](wxWindow& host) {
-            // The main window is usable while the host waits hidden in its modal loop.
-            SelectDestinationDialog::HideOwner(host);
-            wxWindow* main = GetMainFrame() != nullptr ? static_cast<wxWindow*>(GetMainFrame())
-                                                       : wxGetTopLevelParent(this);
-            if (main != nullptr && main != &host)
-                main->Enable();
-            SelectDestinationDialog::Instance().Start(actions, this, &host);
-            SetEditMode(kPickDestination);
-            DestinationPickMode::Set(true);
-            SetFocus();
-        });
+        FormEventDialog editor(link->GetActionTree(),
+                               Localization::LoadText(FormEventDialog::kActionTitle), this);
         editor.ShowModal();
     }
     link->SetModified(true);

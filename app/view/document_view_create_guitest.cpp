@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -18,14 +19,20 @@
 #include <wx/spinctrl.h>
 #include <wx/timer.h>
 
+#include "app/buttons/unborder_button.h"
+#include "app/dialogs/action_tree_controller.h"
 #include "app/dialogs/code_edit.h"
 #include "app/dialogs/edit_uri_dialog.h"
 #include "app/dialogs/form_event_dialog.h"
 #include "app/dialogs/javascript_action_dialog.h"
+#include "app/dialogs/pdf_action_control.h"
 #include "app/document_controller/select_destination_dialog.h"
 #include "app/gui_test_support/gui_driver.h"
 #include "app/layout/page_manager.h"
 #include "app/layout/page_view.h"
+#include "app/message_box/message_box.h"
+#include "app/message_box/message_dialog.h"
+#include "app/tree_view/tree_view.h"
 #include "app/view/document_view.h"
 #include "app/view/pencil.h"
 #include "app/view/view_test_support.h"
@@ -248,27 +255,81 @@ void PressButton(wxWindow& dialog, int id) {
     button->GetEventHandler()->ProcessEvent(click);
 }
 
-TEST(LinkTool, ADraggedLinkGetsTheGoToAddedInItsEditorAndAClickMakesNone) {
+// The editor's flat buttons send the click a button does.
+void PressEditorButton(PDFActionControl& editor, int id) {
+    UnborderButton* button = editor.GetButton(id);
+    ASSERT_NE(button, nullptr) << id;
+    ASSERT_TRUE(button->IsEnabled()) << id;
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+}
+
+// The kind chosen in the editor's list, as its selection notice does, and Add Action.
+void AddOfKind(PDFActionControl& editor, int kind) {
+    editor.GetKindList()->SetSelection(kind);
+    editor.OnKindSelChange();
+    PressEditorButton(editor, PDFActionControl::kAddAction);
+}
+
+// The texts the editor's list shows, top to bottom.
+std::vector<std::u16string> Listed(PDFActionControl& editor) {
+    std::vector<std::u16string> texts;
+    const std::shared_ptr<ActionTreeController>& controller = editor.GetController();
+    for (TreeNode node = controller->GetFirstItem(); node != nullptr;
+         node = controller->GetNextSibling(node))
+        texts.push_back(controller->GetText(node));
+    return texts;
+}
+
+// The first top-level dialog of the type that is shown and modal.
+template <class Dialog>
+Dialog* ModalOf() {
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<Dialog*>(top);
+            dialog != nullptr && dialog->IsShown() && dialog->IsModal())
+            return dialog;
+    return nullptr;
+}
+
+// The editor of the link being drawn, shown or hidden.
+FormEventDialog* LinkEditor() {
+    FormEventDialog* editor = nullptr;
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* found = dynamic_cast<FormEventDialog*>(top); found != nullptr)
+            editor = found;
+    return editor;
+}
+
+// A left click of the picking view at a point of a page, in a fit-width view of that page.
+void ClickPageFitWidth(DocumentView& view, int32_t pageIndex, const Math::Point& point) {
+    view.SetZoomMode(BaseDocumentView::kFitWidth, true);
+    view.GoToPage(pageIndex + 1);
+    Math::Point client;
+    view.PageToClient(client, point, pageIndex);
+    const POINT at{static_cast<int32_t>(client.x), static_cast<int32_t>(client.y)};
+    view.OnLButtonDown(0, at);
+    view.OnLButtonUp(0, at);
+}
+
+TEST(LinkTool, ADraggedLinkOpensItsEmptyEditorAndAClickMakesNone) {
     ViewWindow window(ThreePages());
-    DocumentView& view = window.View();
     Core::UndoHistory& history = window.Document().GetUndoHistory();
-    // The action editor opens modally on the release: once it shows, page 3 is chosen, Add
-    // and OK pressed.
+    // The action editor opens modally on the release, titled "Action", with nothing listed and
+    // nothing to move or delete; Close ends it.
     int editors = 0;
+    std::vector<std::u16string> listed{u"unread"};
+    bool deletable = true;
     wxTimer watch;
     watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        for (wxWindow* top : wxTopLevelWindows) {
-            auto* editor = dynamic_cast<FormEventDialog*>(top);
-            if (editor == nullptr || !editor->IsShown() || !editor->IsModal())
-                continue;
-            ++editors;
-            EXPECT_EQ(editor->GetTitle(), "Action");
-            EXPECT_EQ(editor->GetActionList()->GetCount(), 0u);
-            editor->GetPageBox()->SetValue(3);
-            PressButton(*editor, wxID_ADD);
-            EXPECT_EQ(editor->GetActionList()->GetString(0), "Go to page 3");
-            PressButton(*editor, wxID_OK);
-        }
+        auto* editor = ModalOf<FormEventDialog>();
+        if (editor == nullptr)
+            return;
+        ++editors;
+        EXPECT_EQ(editor->GetTitle(), "Action");
+        listed = Listed(*editor->GetEditor());
+        deletable = editor->GetEditor()->GetButton(PDFActionControl::kDeleteAll)->IsEnabled();
+        PressButton(*editor, wxID_CANCEL);
     });
     watch.Start(100);
 
@@ -284,6 +345,8 @@ TEST(LinkTool, ADraggedLinkGetsTheGoToAddedInItsEditorAndAClickMakesNone) {
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return history.GetCount() == 1u; }, 10s));
     watch.Stop();
     EXPECT_EQ(editors, 1);
+    EXPECT_TRUE(listed.empty());
+    EXPECT_FALSE(deletable);
     const std::vector<std::string> links = SavedAnnotations(window, "Link");
     ASSERT_EQ(links.size(), 1u);
     const std::vector<double> rect = Numbers(links[0], "Rect");
@@ -292,72 +355,53 @@ TEST(LinkTool, ADraggedLinkGetsTheGoToAddedInItsEditorAndAClickMakesNone) {
     EXPECT_NEAR(rect[2], 220.0, 1.0);
     EXPECT_NEAR(rect[1], 660.0, 1.0);
     EXPECT_NEAR(rect[3], 700.0, 1.0);
-    EXPECT_NE(links[0].find("\"/A\""), std::string::npos) << links[0];
-    EXPECT_NE(SavedJson(window).find("\"/S\": \"/GoTo\""), std::string::npos);
-
-    // Followed with the Hand tool, the link shows page 3.
-    Ready(window, DocumentView::kHand);
-    Click(window, PagePixel(window, 0, {160.0f, 680.0f}));
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return view.GetCurrentPage() == 3; }, 5s));
+    EXPECT_EQ(links[0].find("\"/A\""), std::string::npos) << links[0];
+    EXPECT_TRUE(window.Document().IsModified());
     // One undoable step: undone, the link is not saved.
-    view.Undo();
+    window.View().Undo();
     EXPECT_TRUE(SavedAnnotations(window, "Link").empty());
-}
-
-// The first top-level dialog of the type that is shown and modal.
-template <class Dialog>
-Dialog* ModalOf() {
-    for (wxWindow* top : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<Dialog*>(top);
-            dialog != nullptr && dialog->IsShown() && dialog->IsModal())
-            return dialog;
-    return nullptr;
 }
 
 TEST(LinkTool, GoToAPageIsPickedByAClickInAFitWidthViewAndCancelAddsNothing) {
     ViewWindow window(ThreePages());
     DocumentView& view = window.View();
     Core::UndoHistory& history = window.Document().GetUndoHistory();
-    // Each pick is started from the editor's button; the first is cancelled with the picker's
-    // Cancel, the second clicks page 2. The editor is hidden meanwhile and shown again after.
+    // Each pick is started with "Go to a Page" and Add Action; the first is cancelled with the
+    // picker's Cancel, the second clicks page 2. The editor is hidden meanwhile and shown again
+    // after.
     SelectDestinationDialog& picker = SelectDestinationDialog::Instance();
     int stage = 0;
     bool hiddenWhilePicking = false;
-    unsigned afterCancel = 99;
+    size_t afterCancel = 99;
     bool editModeAfterCancel = false;
-    wxArrayString listed;
+    std::vector<std::u16string> listed;
     wxTimer watch;
     watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        FormEventDialog* editor = nullptr;
-        for (wxWindow* top : wxTopLevelWindows)
-            if (auto* found = dynamic_cast<FormEventDialog*>(top); found != nullptr)
-                editor = found;
-        if (editor == nullptr)
+        FormEventDialog* editor = LinkEditor();
+        if (editor == nullptr || editor->GetEditor() == nullptr)
             return;
+        PDFActionControl& control = *editor->GetEditor();
         if ((stage == 0 || stage == 2) && editor->IsShown()) {
             ++stage;
-            editor->CallAfter([editor] { PressButton(*editor, FormEventDialog::kPickPage); });
+            editor->CallAfter([&control] { AddOfKind(control, PDFActionControl::kGoToPageKind); });
         } else if (stage == 1 && picker.IsBusy()) {
             stage = 2;
             hiddenWhilePicking = !editor->IsShown() && editor->IsModal();
             picker.OnCancel();
-            afterCancel = editor->GetActionList()->GetCount();
+            afterCancel = Listed(control).size();
             editModeAfterCancel = view.GetEditMode() == DocumentView::kEdit;
         } else if (stage == 3 && picker.IsBusy()) {
             stage = 4;
-            editor->CallAfter([&view] {
-                view.SetZoomMode(BaseDocumentView::kFitWidth, true);
-                view.GoToPage(2);
-                Math::Point client;
-                view.PageToClient(client, Math::Point(100.0f, 500.0f), 1);
-                const POINT at{static_cast<int32_t>(client.x), static_cast<int32_t>(client.y)};
-                view.OnLButtonDown(0, at);
-                view.OnLButtonUp(0, at);
-            });
-        } else if (stage == 4 && editor->IsShown() && editor->GetActionList()->GetCount() == 1u) {
+            editor->CallAfter([&view] { ClickPageFitWidth(view, 1, Math::Point(100.0f, 500.0f)); });
+        } else if (stage == 4 && editor->IsShown() && Listed(control).size() == 1u) {
             stage = 5;
-            listed = editor->GetActionList()->GetStrings();
-            PressButton(*editor, wxID_OK);
+            listed = Listed(control);
+            // A go-to is not edited by a double-click: no question comes up.
+            TreeHitInfo hit;
+            hit.flags = TreeHitInfo::kLabel;
+            hit.node = control.GetController()->GetFirstItem();
+            control.GetController()->OnItemDoubleClick(hit);
+            PressButton(*editor, wxID_CANCEL);
         }
     });
     watch.Start(50);
@@ -369,8 +413,7 @@ TEST(LinkTool, GoToAPageIsPickedByAClickInAFitWidthViewAndCancelAddsNothing) {
     EXPECT_TRUE(hiddenWhilePicking);
     EXPECT_EQ(afterCancel, 0u);
     EXPECT_TRUE(editModeAfterCancel);
-    ASSERT_EQ(listed.size(), 1u);
-    EXPECT_EQ(listed[0], "Go to page 2");
+    EXPECT_EQ(listed, std::vector<std::u16string>{u"Go to a Page"});
     EXPECT_EQ(view.GetEditMode(), DocumentView::kEdit);
     EXPECT_FALSE(DestinationPickMode::IsSet());
     // Saved: /D [page 2 /FitH null].
@@ -384,56 +427,195 @@ TEST(LinkTool, GoToAPageIsPickedByAClickInAFitWidthViewAndCancelAddsNothing) {
     EXPECT_EQ(found[1].str(), pages[1].str());
 }
 
-TEST(LinkTool, ALinksEditorAsksForAWebLinkAndAScriptAndKeepsThemInOrder) {
+// The script dragged onto the upper half of the first row, with the mouse on the editor's list.
+void DragSecondRowToTheTop(PDFActionControl& editor) {
+    TreeView& tree = *editor.GetTreeView();
+    const wxPoint from = GuiTest::OnGuiThread([&] {
+        const int row = tree.GetItemHeight();
+        return tree.ClientToScreen(wxPoint(40, row + row / 2));
+    });
+    const wxPoint to = GuiTest::OnGuiThread([&] { return tree.ClientToScreen(wxPoint(40, 2)); });
+    GuiTest::MoveMouse(from.x, from.y);
+    std::this_thread::sleep_for(200ms);
+    GuiTest::Xdotool({"mousedown", "1"});
+    for (int step = 1; step <= 6; ++step) {
+        std::this_thread::sleep_for(40ms);
+        GuiTest::MoveMouse(from.x, from.y + (to.y - from.y) * step / 6);
+    }
+    GuiTest::WaitUntil(
+        [&] {
+            bool there = false;
+            GuiTest::RunOnGuiThread([&] {
+                there = tree.IsDragging() && tree.GetDropAtTarget() == tree.GetFirstVisible() &&
+                        tree.GetDropPosition() == DropPosition::Before;
+            });
+            return there;
+        },
+        3s);
+    GuiTest::Xdotool({"mouseup", "1"});
+}
+
+TEST(LinkTool, ALinksActionsAreAddedReorderedByDraggingEditedAndSavedInOrder) {
     ViewWindow window(ThreePages());
+    DocumentView& view = window.View();
     Core::UndoHistory& history = window.Document().GetUndoHistory();
-    // The editor's questions open modally from its buttons: each step waits for the window it
-    // answers, and the buttons are pressed after the timer's handler has returned.
+    SelectDestinationDialog& picker = SelectDestinationDialog::Instance();
+    // A web link, a script and a picked go-to; the script dragged to the top; the web link
+    // changed by a double-click; Close. Each step waits for the window it answers.
     int stage = 0;
-    wxArrayString listed;
+    std::vector<std::u16string> listed;
+    std::thread dragger;
+    std::atomic<bool> dragged{false};
     wxTimer watch;
     watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        auto* editor = ModalOf<FormEventDialog>();
-        if (editor == nullptr)
+        FormEventDialog* editor = LinkEditor();
+        if (editor == nullptr || editor->GetEditor() == nullptr)
             return;
-        if (auto* ask = ModalOf<EditURIDialog>(); ask != nullptr && stage == 1) {
-            stage = 2;
-            ask->GetUrlBox()->SetValue("https://example.org/a");
+        PDFActionControl& control = *editor->GetEditor();
+        if (auto* ask = ModalOf<EditURIDialog>(); ask != nullptr && (stage == 1 || stage == 9)) {
+            ++stage;
+            ask->GetUrlBox()->SetValue(stage == 2 ? "https://example.org/a"
+                                                  : "https://example.org/b");
             ask->OnOK();
         } else if (auto* script = ModalOf<JavaScriptActionDialog>();
                    script != nullptr && stage == 3) {
             stage = 4;
             script->GetEdit()->ChangeValue("app.alert(1);");
             PressButton(*script, wxID_OK);
-        } else if (stage == 0) {
+        } else if (stage == 0 && editor->IsShown()) {
             stage = 1;
-            editor->CallAfter([editor] { PressButton(*editor, FormEventDialog::kAddWebLink); });
-        } else if (stage == 2 && editor->GetActionList()->GetCount() == 1u) {
+            editor->CallAfter([&control] { AddOfKind(control, PDFActionControl::kWebPageKind); });
+        } else if (stage == 2 && Listed(control).size() == 1u) {
             stage = 3;
-            editor->CallAfter([editor] { PressButton(*editor, FormEventDialog::kAddJavaScript); });
-        } else if (stage == 4 && editor->GetActionList()->GetCount() == 2u) {
+            editor->CallAfter(
+                [&control] { AddOfKind(control, PDFActionControl::kJavaScriptKind); });
+        } else if (stage == 4 && Listed(control).size() == 2u) {
             stage = 5;
-            listed = editor->GetActionList()->GetStrings();
-            PressButton(*editor, wxID_OK);
+            editor->CallAfter([&control] { AddOfKind(control, PDFActionControl::kGoToPageKind); });
+        } else if (stage == 5 && picker.IsBusy()) {
+            stage = 6;
+            editor->CallAfter([&view] { ClickPageFitWidth(view, 1, Math::Point(100.0f, 500.0f)); });
+        } else if (stage == 6 && editor->IsShown() && Listed(control).size() == 3u) {
+            stage = 7;
+            editor->Raise();
+            dragger = std::thread([&control, &dragged] {
+                DragSecondRowToTheTop(control);
+                dragged = true;
+            });
+        } else if (stage == 7 && dragged) {
+            stage = 8;
+            listed = Listed(control);
+        } else if (stage == 8) {
+            stage = 9;
+            // The web link is the second row now.
+            editor->CallAfter([&control] {
+                TreeHitInfo hit;
+                hit.flags = TreeHitInfo::kLabel;
+                hit.node = control.GetController()->GetNextSibling(
+                    control.GetController()->GetFirstItem());
+                control.GetController()->OnItemDoubleClick(hit);
+            });
+        } else if (stage == 10 && ModalOf<EditURIDialog>() == nullptr) {
+            stage = 11;
+            PressButton(*editor, wxID_CANCEL);
         }
     });
     watch.Start(50);
     Ready(window, DocumentView::kLink);
     Drag(window, PagePixel(window, 0, {100.0f, 700.0f}), PagePixel(window, 0, {220.0f, 660.0f}));
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return history.GetCount() == 1u && stage == 5; }, 20s));
+    const bool done =
+        GuiTest::PumpUntil([&] { return history.GetCount() == 1u && stage == 11; }, 40s);
     watch.Stop();
-    EXPECT_EQ(listed.size(), 2u);
-    // The saved chain: the link's action is the web link, whose next action is the script.
+    if (dragger.joinable())
+        dragger.join();
+    ASSERT_TRUE(done) << stage;
+    EXPECT_EQ(listed,
+              (std::vector<std::u16string>{u"JavaScript", u"Open a Web Page", u"Go to a Page"}));
+    // The saved chain: the link's action is the script, then the web link, then the go-to.
     const std::string json = SavedJson(window);
-    const std::regex uriAction(
-        "\"obj:([0-9]+) 0 R\": \\{\\s*\"value\": \\{\\s*\"/Next\": \"([0-9]+ 0 R)\",\\s*\"/S\": "
-        "\"/URI\",[^}]*\"/URI\": \"u:https://example.org/a\"");
-    std::smatch found;
-    ASSERT_TRUE(std::regex_search(json, found, uriAction)) << json;
-    EXPECT_NE(json.find("\"/A\": \"" + found[1].str() + " 0 R\""), std::string::npos);
-    const size_t script = json.find("\"obj:" + found[2].str() + "\"");
-    ASSERT_NE(script, std::string::npos);
-    EXPECT_EQ(json.find("\"/JS\": \"u:app.alert(1);\"", script), json.find("\"/JS\""));
+    const std::regex scriptAction(
+        "\"obj:([0-9]+) 0 R\": \\{\\s*\"value\": \\{\\s*\"/JS\": \"u:app.alert\\(1\\);\",\\s*"
+        "\"/Next\": \"([0-9]+) 0 R\",\\s*\"/S\": \"/JavaScript\"");
+    std::smatch script;
+    ASSERT_TRUE(std::regex_search(json, script, scriptAction)) << json;
+    EXPECT_NE(json.find("\"/A\": \"" + script[1].str() + " 0 R\""), std::string::npos);
+    const std::regex uriAction("\"obj:" + script[2].str() +
+                               " 0 R\": \\{\\s*\"value\": \\{\\s*\"/Next\": \"([0-9]+) 0 R\",\\s*"
+                               "\"/S\": \"/URI\",[^}]*\"/URI\": \"u:https://example.org/b\"");
+    std::smatch uri;
+    ASSERT_TRUE(std::regex_search(json, uri, uriAction)) << json;
+    const std::regex goToAction(
+        "\"obj:" + uri[1].str() +
+        " 0 R\": \\{\\s*\"value\": \\{\\s*\"/D\": \\[\\s*\"[0-9]+ 0 R\",\\s*"
+        "\"/FitH\",\\s*null\\s*\\],\\s*\"/S\": \"/GoTo\"");
+    EXPECT_TRUE(std::regex_search(json, goToAction)) << json;
+}
+
+TEST(LinkTool, AClickIntoAnotherDocumentAsksToSaveANeverSavedOneAndMakesAGoToR) {
+    ViewWindow window(ThreePages());
+    const fs::path otherFile = ViewTesting::MakePdf("other", std::vector<ViewTesting::PageSpec>(2));
+    ViewWindow other(otherFile);
+    DocumentView& otherView = other.View();
+    WaitForFrame(otherView);
+    Core::UndoHistory& history = window.Document().GetUndoHistory();
+    SelectDestinationDialog& picker = SelectDestinationDialog::Instance();
+    // The other document has never been saved: the click asks, No keeps the pick running. Once
+    // it has its file, the click there makes a go-to of its page 2 by index.
+    other.Document().SetPathName({});
+    int stage = 0;
+    std::u16string question;
+    bool busyAfterNo = false;
+    std::vector<std::u16string> listed;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        FormEventDialog* editor = LinkEditor();
+        if (editor == nullptr || editor->GetEditor() == nullptr)
+            return;
+        PDFActionControl& control = *editor->GetEditor();
+        if (auto* message = ModalOf<Message::Dialog>(); message != nullptr && stage == 2) {
+            stage = 3;
+            question = message->GetText();
+            message->EndModal(Message::kNo);
+        } else if (stage == 0 && editor->IsShown()) {
+            stage = 1;
+            editor->CallAfter([&control] { AddOfKind(control, PDFActionControl::kGoToPageKind); });
+        } else if (stage == 1 && picker.IsBusy()) {
+            stage = 2;
+            // The user goes to the other document's tab with the picking tool.
+            otherView.CallAfter([&otherView] {
+                otherView.SetEditMode(DocumentView::kPickDestination);
+                ClickPageFitWidth(otherView, 1, Math::Point(100.0f, 500.0f));
+            });
+        } else if (stage == 3 && ModalOf<Message::Dialog>() == nullptr) {
+            stage = 4;
+            busyAfterNo = picker.IsBusy() && DestinationPickMode::IsSet() && !editor->IsShown();
+            other.Document().SetPathName(otherFile);
+            otherView.CallAfter([&otherView] {
+                otherView.SetEditMode(DocumentView::kPickDestination);
+                ClickPageFitWidth(otherView, 1, Math::Point(100.0f, 500.0f));
+            });
+        } else if (stage == 4 && editor->IsShown() && Listed(control).size() == 1u) {
+            stage = 5;
+            listed = Listed(control);
+            PressButton(*editor, wxID_CANCEL);
+        }
+    });
+    watch.Start(50);
+    Ready(window, DocumentView::kLink);
+    Drag(window, PagePixel(window, 0, {100.0f, 700.0f}), PagePixel(window, 0, {220.0f, 660.0f}));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return history.GetCount() == 1u && stage == 5; }, 30s))
+        << stage;
+    watch.Stop();
+    EXPECT_FALSE(question.empty());
+    EXPECT_TRUE(busyAfterNo);
+    EXPECT_EQ(listed, std::vector<std::u16string>{u"Go to another Document"});
+    EXPECT_FALSE(DestinationPickMode::IsSet());
+    // Saved: /S /GoToR with the other file and /D [1 /XYZ left top zoom] by page index.
+    const std::string json = SavedJson(window);
+    EXPECT_NE(json.find("\"/S\": \"/GoToR\""), std::string::npos) << json;
+    EXPECT_NE(json.find(otherFile.filename().string()), std::string::npos) << json;
+    const std::regex byIndex("\"/D\": \\[\\s*1,\\s*\"/XYZ\"");
+    EXPECT_TRUE(std::regex_search(json, byIndex)) << json;
 }
 
 TEST(Pencil, StrokesOfOnePageBecomeOneInkAfterThePauseAndAnotherPageCommitsThemFirst) {
