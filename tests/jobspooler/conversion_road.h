@@ -1,0 +1,108 @@
+#pragma once
+
+// The whole road of a conversion for a test or benchmark of its own: folders of its own for
+// the user's home, configuration, data, cache and runtime, a private CUPS server with the
+// suite's port and the virtual printer's queue, and the conversion service (with the engine
+// server beside it) on the session bus the process runs on. Everything started is ended with
+// the road, the office instance of the runtime folder too.
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "platform/office/office_instance.h"
+#include "platform/process/run_program.h"
+#include "tests/jobspooler/private_print_server.h"
+
+extern char** environ;
+
+class ConversionRoad {
+public:
+    // `folder` exists; `buildDir` holds the service, the port and the engine server.
+    ConversionRoad(const std::filesystem::path& folder, const std::filesystem::path& buildDir)
+        : folder_(folder) {
+        namespace fs = std::filesystem;
+        for (const char* name : {"home", "config", "data", "cache", "run", "bin"})
+            fs::create_directories(folder / name);
+        ::chmod((folder / "run").c_str(), 0700);
+        ::setenv("HOME", (folder / "home").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (folder / "run").c_str(), 1);
+        std::ofstream(folder / "config" / "user-dirs.dirs")
+            << "XDG_DOCUMENTS_DIR=\"" << (folder / "home" / "Documents").string() << "\"\n";
+        const fs::path service = folder / "bin" / "jobspooler";
+        fs::copy_file(buildDir / "JobSpooler" / "jobspooler", service,
+                      fs::copy_options::overwrite_existing);
+        fs::permissions(service, fs::perms::owner_all);
+        std::error_code error;
+        fs::create_symlink(buildDir / "PrintForge" / "printforge", folder / "bin" / "printforge",
+                           error);
+        cups_ = PrivatePrintServer::Start(
+            folder / "cups", buildDir / "JobSpooler" / "port" / "vorla-port", folder / "port");
+        if (cups_ <= 0 || PrivatePrintServer::AddVirtualQueue(folder / "port") != 0)
+            return;
+        const std::string program = service.string();
+        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        if (::posix_spawn(&service_, argv[0], nullptr, nullptr, argv, environ) != 0) {
+            service_ = -1;
+            return;
+        }
+        for (int i = 0; i < 1000 && !ready_; ++i) {
+            ready_ = Platform::RunProgram({"busctl", "--user", "status", "org.vorla.JobSpooler"})
+                         .exitCode == 0;
+            if (!ready_)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    ~ConversionRoad() {
+        Platform::OfficeInstance::StopRunning(folder_ / "run" / "vorla-pdf");
+        EndEngineServer();
+        End(service_);
+        End(cups_);
+    }
+    ConversionRoad(const ConversionRoad&) = delete;
+    ConversionRoad& operator=(const ConversionRoad&) = delete;
+
+    // The print server and the service run.
+    bool Ready() const noexcept { return ready_; }
+
+private:
+    static void End(pid_t pid) {
+        if (pid <= 0)
+            return;
+        ::kill(pid, SIGTERM);
+        for (int i = 0; i < 100 && ::waitpid(pid, nullptr, WNOHANG) != pid; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    // The engine server the service started on the bus, which is not the road's child.
+    static void EndEngineServer() {
+        const std::string status =
+            Platform::RunProgram({"busctl", "--user", "status", "org.vorla.PrintForge"}).output;
+        const std::size_t at = status.find("\nPID=");
+        if (at == std::string::npos)
+            return;
+        const pid_t pid = std::atoi(status.c_str() + at + 5);
+        if (pid <= 0 || ::kill(pid, SIGTERM) != 0)
+            return;
+        for (int i = 0; i < 200 && ::kill(pid, 0) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+
+    std::filesystem::path folder_;
+    pid_t cups_ = -1;
+    pid_t service_ = -1;
+    bool ready_ = false;
+};
