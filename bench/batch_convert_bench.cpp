@@ -194,11 +194,13 @@ void BM_SofficeConvertToPdf(benchmark::State& state) {
 }
 
 void BM_BatchRunWordFiles(benchmark::State& state) {
-    if (!Road() || !Road()->Ready()) {
+    const std::vector<fs::path>& sources = WordSources();
+    // The service ends after five idle seconds: it is started again when it has.
+    if (!Road() || !Road()->StartService()) {
         state.SkipWithError("the conversion service did not start");
         return;
     }
-    RunBatch(state, WordSources());
+    RunBatch(state, sources);
 }
 
 void BM_SofficeWordFilesToPdf(benchmark::State& state) {
@@ -229,7 +231,7 @@ int main(int argc, char** argv) {
     std::optional<Core::Testing::ScratchFolder> scratch;
     if (std::getenv("DISPLAY") != nullptr) {
         scratch.emplace();
-        Road().emplace(*scratch, VORLA_BINARY_DIR);
+        Road().emplace(scratch->Path(), VORLA_BINARY_DIR);
     }
     BenchPrograms::RatioReporter reporter;
     const int result = GuiBench::RunBenchmarks(

@@ -34,15 +34,18 @@ public:
         scratch_ = std::make_unique<Core::Testing::ScratchFolder>();
         for (const char* name : {"in", "out"})
             fs::create_directories(*scratch_ / name);
-        road_ = std::make_unique<ConversionRoad>(*scratch_, VORLA_BINARY_DIR);
+        road_ = std::make_unique<ConversionRoad>(scratch_->Path(), VORLA_BINARY_DIR);
     }
     void TearDown() override {
         road_.reset();
         scratch_.reset();
     }
 
-    static const fs::path& Folder() { return *instance_->scratch_; }
+    static const fs::path& Folder() { return instance_->scratch_->Path(); }
     static bool Ready() { return instance_->road_ != nullptr && instance_->road_->Ready(); }
+    static bool StartService() {
+        return instance_->road_ != nullptr && instance_->road_->StartService();
+    }
 
     OfficeRoad() { instance_ = this; }
 
@@ -55,18 +58,55 @@ private:
 [[maybe_unused]] ::testing::Environment* const road =
     ::testing::AddGlobalTestEnvironment(new OfficeRoad);
 
-// A document of the type made by LibreOffice headless from a text of words.
-fs::path MakeOffice(const fs::path& folder, const std::string& name, const std::string& words,
-                    const std::string& filter) {
-    const fs::path text = folder / (name + ".txt");
-    std::ofstream(text) << words << "\n";
+// LibreOffice headless converting one file into the folder; its output's path.
+fs::path Soffice(const fs::path& file, const std::string& filter, const fs::path& folder,
+                 const std::string& inputFilter = {}) {
     const fs::path profile = OfficeRoad::Folder() / "soffice-profile";
-    Platform::RunProgram(
-        {"soffice", "-env:UserInstallation=file://" + profile.string(), "--headless",
-         "--convert-to", filter, "--outdir", folder.string(), text.string()},
-        Platform::RunOptions{std::chrono::minutes(3)});
-    fs::remove(text);
-    return folder / (name + "." + filter.substr(0, filter.find(':')));
+    std::vector<std::string> command = {
+        "soffice", "-env:UserInstallation=file://" + profile.string(), "--headless"};
+    if (!inputFilter.empty())
+        command.push_back("--infilter=" + inputFilter);
+    for (const std::string& part : {std::string("--convert-to"), filter, std::string("--outdir"),
+                                    folder.string(), file.string()})
+        command.push_back(part);
+    Platform::RunProgram(command, Platform::RunOptions{std::chrono::minutes(3)});
+    return folder / file.filename().replace_extension("." + filter.substr(0, filter.find(':')));
+}
+
+// A document of the type made by LibreOffice headless, holding the words: a Word file from a
+// text, a workbook from a table of one cell, a presentation from the PDF of a text.
+fs::path MakeOffice(const fs::path& folder, const std::string& name, const std::string& words,
+                    const std::string& type) {
+    const fs::path made = OfficeRoad::Folder() / "made";
+    fs::create_directories(made);
+    fs::path result;
+    if (type == "docx") {
+        std::ofstream(made / (name + ".txt")) << words << "\n";
+        result = Soffice(made / (name + ".txt"), "docx:MS Word 2007 XML", made);
+    } else if (type == "xlsx") {
+        std::ofstream(made / (name + ".csv")) << words << "\n";
+        result = Soffice(made / (name + ".csv"), "xlsx:Calc MS Excel 2007 XML", made);
+    } else {
+        std::ofstream(made / (name + ".txt")) << words << "\n";
+        const fs::path pdf = Soffice(made / (name + ".txt"), "pdf", made);
+        result = Soffice(pdf, "pptx:Impress MS PowerPoint 2007 XML", made, "impress_pdf_import");
+    }
+    const fs::path target = folder / result.filename();
+    std::error_code error;
+    fs::copy_file(result, target, fs::copy_options::overwrite_existing, error);
+    return target;
+}
+
+// The logs the programs of the road wrote, for a failure's message.
+std::string Logs() {
+    std::string text;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(OfficeRoad::Folder(), error)) {
+        if (entry.path().extension() == ".log")
+            text += entry.path().string() + ":\n" +
+                    Core::Testing::ScratchFolder::Read(entry.path()) + "\n";
+    }
+    return text;
 }
 
 std::string PdfText(const fs::path& pdf) {
@@ -83,9 +123,8 @@ TEST(BatchOfficeFiles, WordExcelAndPowerPointFilesBecomePdfsThroughTheConversion
     };
     const std::vector<Source> sources = {
         {MakeOffice(in, "a", "Quarterly harvest report", "docx"), "Quarterly harvest report"},
-        {MakeOffice(in, "b", "Invoice ledger", "xlsx:Calc MS Excel 2007 XML"), "Invoice ledger"},
-        {MakeOffice(in, "c", "Orchard slides", "pptx:Impress MS PowerPoint 2007 XML"),
-         "Orchard slides"},
+        {MakeOffice(in, "b", "Invoice ledger", "xlsx"), "Invoice ledger"},
+        {MakeOffice(in, "c", "Orchard slides", "pptx"), "Orchard slides"},
         {in / "d.txt", "Plain notes of the day"},
     };
     std::ofstream(in / "d.txt") << "Plain notes of the day\n";
@@ -107,10 +146,12 @@ TEST(BatchOfficeFiles, WordExcelAndPowerPointFilesBecomePdfsThroughTheConversion
     };
     questions.notice = [&](const std::u16string& text, wxWindow*) { asked.push_back(text); };
     dialog.SetQuestions(questions);
+    // The files took longer to make than the idle service waits.
+    ASSERT_TRUE(OfficeRoad::StartService());
     ASSERT_TRUE(dialog.StartRun(nullptr, nullptr));
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return !dialog.IsRunning(); }, std::chrono::minutes(4)));
     dialog.Wait();
-    EXPECT_TRUE(asked.empty()) << std::string(asked.front().begin(), asked.front().end());
+    EXPECT_TRUE(asked.empty()) << asked.size() << " questions\n" << Logs();
     EXPECT_EQ(dialog.GetCreatedFiles().size(), sources.size());
     for (const Source& source : sources) {
         const fs::path pdf = out / source.path.filename().replace_extension(".pdf");

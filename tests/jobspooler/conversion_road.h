@@ -2,9 +2,9 @@
 
 // The whole road of a conversion for a test or benchmark of its own: folders of its own for
 // the user's home, configuration, data, cache and runtime, a private CUPS server with the
-// suite's port and the virtual printer's queue, and the conversion service (with the engine
-// server beside it) on the session bus the process runs on. Everything started is ended with
-// the road, the office instance of the runtime folder too.
+// suite's port, the virtual printer's queue and a default printer of the user's, and the
+// conversion service (with the engine server beside it) on the session bus the process runs
+// on. Everything started is ended with the road, the office instance of the runtime folder too.
 
 #include <signal.h>
 #include <spawn.h>
@@ -52,18 +52,12 @@ public:
             folder / "cups", buildDir / "JobSpooler" / "port" / "vorla-port", folder / "port");
         if (cups_ <= 0 || PrivatePrintServer::AddVirtualQueue(folder / "port") != 0)
             return;
-        const std::string program = service.string();
-        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-        if (::posix_spawn(&service_, argv[0], nullptr, nullptr, argv, environ) != 0) {
-            service_ = -1;
-            return;
-        }
-        for (int i = 0; i < 1000 && !ready_; ++i) {
-            ready_ = Platform::RunProgram({"busctl", "--user", "status", "org.vorla.JobSpooler"})
-                         .exitCode == 0;
-            if (!ready_)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        // The user's own default printer, which the service swaps for the virtual one while a
+        // workbook or presentation prints to "the default printer".
+        Platform::RunProgram({"lpadmin", "-p", "Office", "-v", "file:///dev/null", "-E"});
+        Platform::RunProgram({"lpoptions", "-d", "Office"});
+        printing_ = true;
+        StartService();
     }
     ~ConversionRoad() {
         Platform::OfficeInstance::StopRunning(folder_ / "run" / "vorla-pdf");
@@ -76,6 +70,27 @@ public:
 
     // The print server and the service run.
     bool Ready() const noexcept { return ready_; }
+    // The service again when it has ended: as a plain server it ends after five idle seconds.
+    bool StartService() {
+        if (!printing_)
+            return false;
+        if (service_ > 0 && ::waitpid(service_, nullptr, WNOHANG) == 0)
+            return ready_;
+        const std::string program = (folder_ / "bin" / "jobspooler").string();
+        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        ready_ = false;
+        if (::posix_spawn(&service_, argv[0], nullptr, nullptr, argv, environ) != 0) {
+            service_ = -1;
+            return false;
+        }
+        for (int i = 0; i < 1000 && !ready_; ++i) {
+            ready_ = Platform::RunProgram({"busctl", "--user", "status", "org.vorla.JobSpooler"})
+                         .exitCode == 0;
+            if (!ready_)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return ready_;
+    }
 
 private:
     static void End(pid_t pid) {
@@ -104,5 +119,6 @@ private:
     std::filesystem::path folder_;
     pid_t cups_ = -1;
     pid_t service_ = -1;
+    bool printing_ = false;
     bool ready_ = false;
 };
