@@ -137,12 +137,20 @@ TEST(BatchOfficeFiles, WordExcelAndPowerPointFilesBecomePdfsThroughTheConversion
     dialog.SetOutputMode(BatchDialog::kFolderMode);
     dialog.SetSpecificFolder(out.u16string());
     dialog.SetRunFiles(files);
-    // Nothing is to be asked on this run.
+    // Nothing else is to be asked on this run. The service, a plain server here, ends after
+    // five idle seconds, which a loaded machine can spend between two files: the conversion's
+    // retry question then starts it again and tries once more.
     std::vector<std::u16string> asked;
+    int retries = 0;
     BatchDialog::Questions questions;
     questions.yesNo = [&](const std::u16string& text, wxWindow*) {
+        if (retries < 2 && text.find(u"try again") != std::u16string::npos &&
+            OfficeRoad::StartService()) {
+            ++retries;
+            return 6;  // Yes
+        }
         asked.push_back(text);
-        return 7;
+        return 7;  // No
     };
     questions.notice = [&](const std::u16string& text, wxWindow*) { asked.push_back(text); };
     dialog.SetQuestions(questions);
