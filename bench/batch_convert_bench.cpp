@@ -215,8 +215,10 @@ BENCHMARK(BM_SofficeWordFilesToPdf)->UseManualTime()->Unit(benchmark::kMilliseco
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A private session bus for the conversion service: the benchmark runs itself again under
-    // dbus-run-session.
+    // The display first (its script drops the caller's session bus), then a private session bus
+    // for the conversion service inside it: the benchmark runs itself again under each.
+    if (std::getenv("DISPLAY") == nullptr)
+        return GuiBench::RunBenchmarks(argc, argv, "batch_convert_bench", VORLA_SOURCE_DIR);
     if (std::getenv("VORLA_BENCH_PRIVATE_BUS") == nullptr) {
         ::setenv("VORLA_BENCH_PRIVATE_BUS", "1", 1);
         std::vector<char*> again = {const_cast<char*>("dbus-run-session"), const_cast<char*>("--")};
@@ -227,12 +229,8 @@ int main(int argc, char** argv) {
         std::perror("dbus-run-session");
         return 1;
     }
-    // The road is made in the process that runs the benchmarks, the one with a display.
-    std::optional<Core::Testing::ScratchFolder> scratch;
-    if (std::getenv("DISPLAY") != nullptr) {
-        scratch.emplace();
-        Road().emplace(scratch->Path(), VORLA_BINARY_DIR);
-    }
+    Core::Testing::ScratchFolder scratch;
+    Road().emplace(scratch.Path(), VORLA_BINARY_DIR);
     BenchPrograms::RatioReporter reporter;
     const int result = GuiBench::RunBenchmarks(
         argc, argv, "batch_convert_bench", VORLA_SOURCE_DIR, &reporter, [&reporter] {
