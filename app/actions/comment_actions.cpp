@@ -11,6 +11,7 @@
 #include "app/document_controller/document_controller.h"
 #include "app/document_controller/document_permissions.h"
 #include "app/panes/pane_manager.h"
+#include "app/properties_pane/properties_view.h"
 #include "app/ribbon/gallery_items.h"
 #include "app/ribbon/stamps_gallery_manager.h"
 #include "app/shell/main_frame.h"
@@ -352,6 +353,9 @@ void HideCommentsAction::Execute(const ActionParams& parameters) {
             view->SetCommentsHidden(true);
             if (IsAnnotationTransformer(view->GetActiveTransformer()))
                 view->SetActiveTransformer(nullptr);
+            // A hidden comment is no longer shown in the properties pane either.
+            if (const std::shared_ptr<DocumentController> controller = view->GetDocument())
+                controller->GetPropertiesView()->ShowAnnotation(nullptr);
         }
         EndAnnotationWork(*view);
     }

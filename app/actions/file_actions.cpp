@@ -137,7 +137,7 @@ void CommitTabOrder(DocumentView& view) {
 // document's signatures again.
 void RefreshPanesAfterSave(DocumentView& view) {
     if (const std::shared_ptr<DocumentController> controller = view.GetDocument()) {
-        controller->GetPropertiesView()->ClearObject();
+        controller->GetPropertiesView()->ShowAnnotation(nullptr);
         const std::shared_ptr<SignaturesView> signatures = controller->GetSignaturesView();
         PaneManager::Instance().AttachSignaturesView(signatures);
         signatures->Refresh();

@@ -227,6 +227,10 @@ EventDialog GUILinkAnnotation::GetAction() const {
 }
 
 void GUILinkAnnotation::NotifyActionChanged(const EventDialog&) {
+    // The action list was edited in place: the link is written again at the next save.
+    if (const std::shared_ptr<Core::LinkAnnotation> link = GetLink())
+        link->SetModified(true);
+    MarkEdited(false);
     actionChanged();
 }
 

@@ -705,10 +705,11 @@ wxWindow* DocumentController::ActivePaneWindow(int paneId, wxWindow* host) {
             const std::shared_ptr<LinksView> view = controller->GetLinksView();
             return view->CreateWindow(host) ? view->GetWindow() : nullptr;
         }
+        case PaneId::Properties: {
+            const std::shared_ptr<PropertiesView> view = controller->GetPropertiesView();
+            return view->CreateWindow(host) ? view->GetWindow() : nullptr;
+        }
         // The other document views have no windows yet: each is made, and its pane stays empty.
-        case PaneId::Properties:
-            controller->GetPropertiesView();
-            return nullptr;
         case PaneId::Signatures:
             controller->GetSignaturesView();
             return nullptr;
