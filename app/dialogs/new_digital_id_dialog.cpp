@@ -31,13 +31,17 @@ NewDigitalIDDialog::NewDigitalIDDialog(SignatureCertificates& certificates, wxWi
     top->Add(grid, 1, wxEXPAND | wxALL, FromDIP(9));
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, FromDIP(9));
     SetSizerAndFit(top);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); }, kBrowseButton);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        if (Import())
-            EndModal(wxID_OK);
-        else
-            wxMessageBox(ToWxString(error_), GetTitle(), wxOK | wxICON_ERROR, this);
-    }, wxID_OK);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); }, kBrowseButton);
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+            if (Import())
+                EndModal(wxID_OK);
+            else
+                wxMessageBox(ToWxString(error_), GetTitle(), wxOK | wxICON_ERROR, this);
+        },
+        wxID_OK);
     CentreOnParent();
 }
 

@@ -7,11 +7,12 @@
 #include <utility>
 #include <vector>
 
+class SignatureCertificate;
+
 namespace Core {
 class BorderStyle;
 class Document;
 class PDFActionTree;
-class SignatureCertificate;
 class XObjectForm;
 }  // namespace Core
 
@@ -130,7 +131,7 @@ VORLA_PROPERTY_TYPE_CODE(std::u16string, 3);
 VORLA_PROPERTY_TYPE_CODE(EnumList, 4);
 VORLA_PROPERTY_TYPE_CODE(StringList, 5);
 VORLA_PROPERTY_TYPE_CODE(StringPairList, 6);
-VORLA_PROPERTY_TYPE_CODE(std::shared_ptr<Core::SignatureCertificate>, 7);
+VORLA_PROPERTY_TYPE_CODE(std::shared_ptr<SignatureCertificate>, 7);
 VORLA_PROPERTY_TYPE_CODE(Password, 8);
 VORLA_PROPERTY_TYPE_CODE(FileDialog, 9);
 VORLA_PROPERTY_TYPE_CODE(FontList, 10);

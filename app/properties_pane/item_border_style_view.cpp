@@ -55,9 +55,8 @@ std::vector<int> ItemBorderStyleView::DashesOf(const Core::BorderStyle::DashArra
     for (size_t i = 0; i < count; ++i) {
         const float length = dashes[i % dashes.size()];
         // The toolkit's dashes are whole pixels from 1 to 127.
-        pen.push_back(std::isfinite(length)
-                          ? std::clamp(static_cast<int>(std::lround(length)), 1, 127)
-                          : 1);
+        pen.push_back(
+            std::isfinite(length) ? std::clamp(static_cast<int>(std::lround(length)), 1, 127) : 1);
     }
     return pen;
 }

@@ -22,8 +22,7 @@ wxPGChoices& NoChoices() {
 }  // namespace
 
 ItemCertificateView::ItemCertificateView(const wxString& caption, const Id& certificate)
-    : wxEditEnumProperty(caption, wxPG_LABEL, NoChoices(), wxString()),
-      initial_(certificate) {
+    : wxEditEnumProperty(caption, wxPG_LABEL, NoChoices(), wxString()), initial_(certificate) {
     SetValue(certificate ? ToWxString(certificate->GetName()) : wxString());
 }
 
@@ -110,6 +109,9 @@ void ItemCertificateView::ValueChanged(const std::u16string& text) {
 
 void ItemCertificateView::AddBlankCertificate() {
     const auto id = std::make_shared<SignatureCertificate>();
+    // The engine's own text source may not be installed.
+    if (id->GetName().empty())
+        id->SetName(Localization::LoadText(kEnterNameText));
     List().Add(id);
     FillCertificateList();
     currentIndex_ = chosen_ = List().GetCount() - 1;

@@ -26,6 +26,7 @@ public:
 
     static constexpr uint32_t kNewText = 2452;
     static constexpr uint32_t kFromFileText = 216;
+    static constexpr uint32_t kEnterNameText = 6057;
     static constexpr uint32_t kPasswordPromptText = 6063;
     static constexpr uint32_t kWrongPasswordText = 6064;
 
@@ -40,8 +41,7 @@ public:
     // A choice picked or a name typed.
     void OnGridChanged() override;
 
-    void SetPrompts(PasswordAsker asker, WrongPasswordReporter reporter,
-                    DigitalIdChooser chooser);
+    void SetPrompts(PasswordAsker asker, WrongPasswordReporter reporter, DigitalIdChooser chooser);
     int32_t GetCurrentIndex() const noexcept { return currentIndex_; }
     int32_t GetChoiceIndex() const noexcept { return chosen_; }
     // Whether the name can be typed: only an ID not yet created.

@@ -6,6 +6,8 @@
 #include <wx/filedlg.h>
 #include <wx/propgrid/propgrid.h>
 
+#include "app/dialogs/button_icon_dialog.h"
+#include "app/dialogs/value_list_dlg.h"
 #include "app/skin_dialog/wx_strings.h"
 
 namespace {
@@ -45,7 +47,8 @@ std::u16string ChosenLabel(const wxEnumProperty& property) {
     if (value < 0)
         return {};
     const int index = property.GetChoices().Index(static_cast<int>(value));
-    return index == wxNOT_FOUND ? std::u16string() : FromWxString(property.GetChoices().GetLabel(index));
+    return index == wxNOT_FOUND ? std::u16string()
+                                : FromWxString(property.GetChoices().GetLabel(index));
 }
 
 bool EndsWithNoCase(const std::u16string& text, std::u16string_view suffix) {
@@ -122,12 +125,24 @@ int32_t ItemEnumListView::GetKey() const {
 }
 
 const std::array<const char*, 18>& ItemStampSubtypeView::Names() {
-    static const std::array<const char*, 18> names = {
-        "Approved",     "Experimental", "Not Approved",       "As Is",
-        "Expired",      "Not For Public Release",             "Confidential",
-        "Final",        "Sold",         "Departmental",       "For Comment",
-        "Top Secret",   "Draft",        "For Public Release", "Completed",
-        "Information Only",             "Preliminary Results", "Void"};
+    static const std::array<const char*, 18> names = {"Approved",
+                                                      "Experimental",
+                                                      "Not Approved",
+                                                      "As Is",
+                                                      "Expired",
+                                                      "Not For Public Release",
+                                                      "Confidential",
+                                                      "Final",
+                                                      "Sold",
+                                                      "Departmental",
+                                                      "For Comment",
+                                                      "Top Secret",
+                                                      "Draft",
+                                                      "For Public Release",
+                                                      "Completed",
+                                                      "Information Only",
+                                                      "Preliminary Results",
+                                                      "Void"};
     return names;
 }
 
@@ -181,8 +196,7 @@ void DialogItemProperty::ValueChanged(const wxString& text) {
     WriteBack();
 }
 
-ItemStringPairListView::ItemStringPairListView(const wxString& caption,
-                                               const StringPairList& value)
+ItemStringPairListView::ItemStringPairListView(const wxString& caption, const StringPairList& value)
     : DialogItemProperty(caption, ToWxString(value.JoinTexts())), value_(value) {}
 
 void ItemStringPairListView::SetStringPairList(const StringPairList& value) {
@@ -192,13 +206,18 @@ void ItemStringPairListView::SetStringPairList(const StringPairList& value) {
 
 void ItemStringPairListView::OnInplaceButtonDown() {
     // The value list dialog edits a copy; nothing changes until it is confirmed.
+    ValueListDlg dialog(value_, nullptr);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    value_ = dialog.GetResult();
+    ValueChanged(ToWxString(value_.JoinTexts()));
 }
 
 ItemIconDialogView::ItemIconDialogView(const wxString& caption, const IconDialog& value)
     : DialogItemProperty(caption, TextOf(value)), value_(value) {}
 
 wxString ItemIconDialogView::TextOf(const IconDialog& value) {
-    return value.path.empty() ? wxString() : wxString("...");
+    return value.icon == nullptr ? wxString() : wxString("...");
 }
 
 void ItemIconDialogView::SetIconDialog(const IconDialog& value) {
@@ -207,7 +226,11 @@ void ItemIconDialogView::SetIconDialog(const IconDialog& value) {
 }
 
 void ItemIconDialogView::OnInplaceButtonDown() {
-    // The button icon dialog edits the kept value.
+    // The button icon dialog edits the kept value itself (its Clear takes the icon at once).
+    ButtonIconDialog dialog(value_, GetContext().owner);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    ValueChanged(TextOf(value_));
 }
 
 ItemFileDialogView::ItemFileDialogView(const wxString& caption, const FileDialog& value)

@@ -4,17 +4,33 @@
 #include <limits>
 
 #include <wx/propgrid/propgrid.h>
+#include <wx/textctrl.h>
 
 #include "app/localization/localization.h"
 #include "app/skin_dialog/wx_strings.h"
 
 namespace {
 
-// The spin editor is registered with the grid's other additional editors once.
+// The grid's spin editor whose text takes no more characters than the row allows (the grid's
+// own applies the limit to plain text rows only).
+class LimitedSpinEditor : public wxPGSpinCtrlEditor {
+public:
+    wxString GetName() const override { return "VorlaLimitedSpin"; }
+    wxPGWindowList CreateControls(wxPropertyGrid* grid, wxPGProperty* property, const wxPoint& at,
+                                  const wxSize& size) const override {
+        wxPGWindowList controls = wxPGSpinCtrlEditor::CreateControls(grid, property, at, size);
+        if (auto* text = dynamic_cast<wxTextCtrl*>(controls.m_primary);
+            text != nullptr && property->GetMaxLength() > 0)
+            text->SetMaxLength(static_cast<unsigned long>(property->GetMaxLength()));
+        return controls;
+    }
+};
+
+// Registered once; the grid keeps it.
 const wxPGEditor* SpinEditor() {
     static const wxPGEditor* editor = [] {
         wxPropertyGrid::RegisterAdditionalEditors();
-        return wxPGEditor_SpinCtrl;
+        return wxPropertyGrid::RegisterEditorClass(new LimitedSpinEditor);
     }();
     return editor;
 }
@@ -36,13 +52,17 @@ std::u16string ItemStringView::GetText() const {
 ItemPasswordView::ItemPasswordView(const wxString& caption, const Password& value)
     : wxStringProperty(caption, wxPG_LABEL, ToWxString(value.text)) {
     SetMaxLength(kLongestPassword);
-    if (value.masked)
-        SetAttribute(wxPG_STRING_PASSWORD, true);
+    ChangeFlag(wxPG_PROP_PASSWORD, value.masked);
 }
 
 void ItemPasswordView::SetPassword(const Password& value) {
-    SetAttribute(wxPG_STRING_PASSWORD, value.masked);
+    // The flag, as the grid's own attribute sets it; its editor is made anew when shown.
+    const bool changed = (HasFlag(wxPG_PROP_PASSWORD) != 0) != value.masked;
+    ChangeFlag(wxPG_PROP_PASSWORD, value.masked);
     SetValue(ToWxString(value.text));
+    if (wxPropertyGrid* grid = GetGrid();
+        changed && grid != nullptr && grid->GetSelection() == this)
+        grid->RefreshEditor();
 }
 
 std::u16string ItemPasswordView::GetText() const {
@@ -53,13 +73,14 @@ std::u16string ItemPasswordView::GetText() const {
 WholeNumberProperty::WholeNumberProperty(const wxString& caption, long value, long largest,
                                          int longest)
     : wxIntProperty(caption, wxPG_LABEL, value) {
+    // The grid keeps a limit only while the editor is a text one: the limit first.
+    if (longest > 0)
+        SetMaxLength(longest);
     SetEditor(SpinEditor());
     SetAttribute(wxPG_ATTR_MIN, 0L);
     SetAttribute(wxPG_ATTR_MAX, largest);
     // The bounds hold for the spin steps only.
     SetAttribute(wxPG_ATTR_SPINCTRL_MOTION, false);
-    if (longest > 0)
-        SetMaxLength(longest);
 }
 
 long WholeNumberProperty::GetNumber() const {
@@ -89,8 +110,7 @@ bool WholeNumberProperty::ValidateValue(wxVariant&, wxPGValidationInfo&) const {
 ItemNumberView::ItemNumberView(const wxString& caption, int32_t value)
     : WholeNumberProperty(caption, value, kLargestNumber, kLongestNumber) {}
 
-ItemNumberWithAutoView::ItemNumberWithAutoView(const wxString& caption,
-                                               const NumberWithAuto& value)
+ItemNumberWithAutoView::ItemNumberWithAutoView(const wxString& caption, const NumberWithAuto& value)
     : WholeNumberProperty(caption, value.number, kLargestNumber, kLongestNumber) {}
 
 void ItemNumberWithAutoView::SetNumberWithAuto(const NumberWithAuto& value) {

@@ -23,9 +23,9 @@ public:
 
 protected:
     wxWindow* CreateContent() override {
-        grid_ = new wxPropertyGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                   wxPG_DEFAULT_STYLE | wxPG_BOLD_MODIFIED |
-                                       wxPG_SPLITTER_AUTO_CENTER | wxTAB_TRAVERSAL);
+        grid_ = new wxPropertyGrid(
+            this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+            wxPG_DEFAULT_STYLE | wxPG_BOLD_MODIFIED | wxPG_SPLITTER_AUTO_CENTER | wxTAB_TRAVERSAL);
         grid_->Bind(wxEVT_PG_CHANGED, [this](wxPropertyGridEvent& event) {
             if (view_ != nullptr)
                 view_->OnGridChanged(event.GetProperty());
@@ -222,25 +222,62 @@ void PropertiesView::AddProperty(wxPropertyCategory& category,
                                  const std::shared_ptr<BaseProperty>& property) {
     wxPGProperty* item = nullptr;
     switch (property->GetType()) {
-        case 0: item = CreateItemView<int32_t>(property); break;
-        case 1: item = CreateItemView<bool>(property); break;
-        case 2: item = CreateItemView<uint32_t>(property); break;
-        case 3: item = CreateItemView<std::u16string>(property); break;
-        case 4: item = CreateItemView<EnumList>(property); break;
-        case 5: item = CreateItemView<StringList>(property); break;
-        case 6: item = CreateItemView<StringPairList>(property); break;
-        case 7: item = CreateItemView<std::shared_ptr<SignatureCertificate>>(property); break;
-        case 8: item = CreateItemView<Password>(property); break;
-        case 9: item = CreateItemView<FileDialog>(property); break;
-        case 10: item = CreateItemView<FontList>(property); break;
-        case 11: item = CreateItemView<IconDialog>(property); break;
-        case 12: item = CreateItemView<float>(property); break;
-        case 13: item = CreateItemView<EventDialog>(property); break;
-        case 14: item = CreateItemView<COleDateTime>(property); break;
-        case 15: item = CreateItemView<StampSubtype>(property); break;
-        case 16: item = CreateItemView<std::shared_ptr<Core::BorderStyle>>(property); break;
-        case 17: item = CreateItemView<NumberWithAuto>(property); break;
-        default: return;  // No row for a type the pane does not know.
+        case 0:
+            item = CreateItemView<int32_t>(property);
+            break;
+        case 1:
+            item = CreateItemView<bool>(property);
+            break;
+        case 2:
+            item = CreateItemView<uint32_t>(property);
+            break;
+        case 3:
+            item = CreateItemView<std::u16string>(property);
+            break;
+        case 4:
+            item = CreateItemView<EnumList>(property);
+            break;
+        case 5:
+            item = CreateItemView<StringList>(property);
+            break;
+        case 6:
+            item = CreateItemView<StringPairList>(property);
+            break;
+        case 7:
+            item = CreateItemView<std::shared_ptr<SignatureCertificate>>(property);
+            break;
+        case 8:
+            item = CreateItemView<Password>(property);
+            break;
+        case 9:
+            item = CreateItemView<FileDialog>(property);
+            break;
+        case 10:
+            item = CreateItemView<FontList>(property);
+            break;
+        case 11:
+            item = CreateItemView<IconDialog>(property);
+            break;
+        case 12:
+            item = CreateItemView<float>(property);
+            break;
+        case 13:
+            item = CreateItemView<EventDialog>(property);
+            break;
+        case 14:
+            item = CreateItemView<COleDateTime>(property);
+            break;
+        case 15:
+            item = CreateItemView<StampSubtype>(property);
+            break;
+        case 16:
+            item = CreateItemView<std::shared_ptr<Core::BorderStyle>>(property);
+            break;
+        case 17:
+            item = CreateItemView<NumberWithAuto>(property);
+            break;
+        default:
+            return;  // No row for a type the pane does not know.
     }
     item->SetName(wxString::Format("row%d", ++itemCount_));
     grid_->AppendIn(&category, item);
@@ -248,9 +285,9 @@ void PropertiesView::AddProperty(wxPropertyCategory& category,
 
 template <class T>
 wxPGProperty* PropertiesView::CreateItemView(const std::shared_ptr<BaseProperty>& property) {
-    auto* item = new PropertyItemView<T>(
-        std::static_pointer_cast<Property<T>>(property),
-        [this](const std::function<void()>& edit) { RunEdit(edit); });
+    auto* item =
+        new PropertyItemView<T>(std::static_pointer_cast<Property<T>>(property),
+                                [this](const std::function<void()>& edit) { RunEdit(edit); });
     item->SetContext(ItemContext());
     itemConnections_.emplace_back(item->ConnectRefreshed([this] { UpdateGroupVisibility(); }));
     return item;
@@ -287,8 +324,9 @@ void PropertiesView::UpdateGroupVisibility() {
             continue;
         bool visible = false;
         for (unsigned j = 0; j < category->GetChildCount() && !visible; ++j)
-            visible = !category->Item(j)->HasFlag(wxPG_PROP_HIDDEN);
-        if (category->HasFlag(wxPG_PROP_HIDDEN) == visible)
+            visible = category->Item(j)->HasFlag(wxPG_PROP_HIDDEN) == 0;
+        const bool hidden = category->HasFlag(wxPG_PROP_HIDDEN) != 0;
+        if (hidden == visible)
             grid_->HideProperty(category, !visible, wxPG_DONT_RECURSE);
     }
 }

@@ -58,7 +58,10 @@ private:
     class Window;
     friend class Window;
 
-    void ForgetWindow() noexcept { window_ = nullptr; grid_ = nullptr; }
+    void ForgetWindow() noexcept {
+        window_ = nullptr;
+        grid_ = nullptr;
+    }
     // Builds the grid from the cached set, or later when the grid is inside an edit.
     void Rebuild();
     void BuildGrid();

@@ -20,20 +20,19 @@
 template <class T>
 struct ItemTraits;
 
-#define VORLA_ITEM_TRAITS(Type, View, refresh, read)                           \
-    template <>                                                                \
-    struct ItemTraits<Type> {                                                  \
-        using ViewType = View;                                                 \
-        static void Refresh(View& view, const Type& value) { refresh; }        \
-        static Type Read(const View& view) { return read; }                    \
+#define VORLA_ITEM_TRAITS(Type, View, refresh, read)                    \
+    template <>                                                         \
+    struct ItemTraits<Type> {                                           \
+        using ViewType = View;                                          \
+        static void Refresh(View& view, const Type& value) { refresh; } \
+        static Type Read(const View& view) { return read; }             \
     }
 
 VORLA_ITEM_TRAITS(int32_t, ItemNumberView, view.SetValue(static_cast<long>(value)),
                   static_cast<int32_t>(view.GetNumber()));
 VORLA_ITEM_TRAITS(bool, ItemBoolView, view.SetValue(value), view.GetFlag());
 VORLA_ITEM_TRAITS(uint32_t, ItemColorView, view.SetColorValue(value), view.GetColorValue());
-VORLA_ITEM_TRAITS(std::u16string, ItemStringView, view.SetValue(ToWxString(value)),
-                  view.GetText());
+VORLA_ITEM_TRAITS(std::u16string, ItemStringView, view.SetValue(ToWxString(value)), view.GetText());
 VORLA_ITEM_TRAITS(EnumList, ItemEnumListView, view.SetEnumList(value),
                   (EnumList{view.GetKey(), {}}));
 VORLA_ITEM_TRAITS(StringList, ItemStringListView, view.SetText(value.value),
@@ -44,13 +43,10 @@ VORLA_ITEM_TRAITS(std::shared_ptr<SignatureCertificate>, ItemCertificateView,
                   view.SetCertificate(value), view.GetCertificate());
 VORLA_ITEM_TRAITS(Password, ItemPasswordView, view.SetPassword(value),
                   (Password{view.GetText(), true}));
-VORLA_ITEM_TRAITS(FileDialog, ItemFileDialogView, view.SetPath(value.path),
-                  view.GetFileDialog());
+VORLA_ITEM_TRAITS(FileDialog, ItemFileDialogView, view.SetPath(value.path), view.GetFileDialog());
 VORLA_ITEM_TRAITS(FontList, ItemFontListView, view.SetText(value.selected), view.GetFontList());
-VORLA_ITEM_TRAITS(IconDialog, ItemIconDialogView, view.SetIconDialog(value),
-                  view.GetIconDialog());
-VORLA_ITEM_TRAITS(float, ItemFloatView, view.SetFloat(value),
-                  static_cast<float>(view.GetNumber()));
+VORLA_ITEM_TRAITS(IconDialog, ItemIconDialogView, view.SetIconDialog(value), view.GetIconDialog());
+VORLA_ITEM_TRAITS(float, ItemFloatView, view.SetFloat(value), static_cast<float>(view.GetNumber()));
 VORLA_ITEM_TRAITS(EventDialog, ItemEventDialogView, view.SetEventDialog(value),
                   view.GetEventDialog());
 VORLA_ITEM_TRAITS(COleDateTime, ItemDateTimeView, view.SetOleDate(value), view.GetOleDate());
