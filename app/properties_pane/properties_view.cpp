@@ -146,6 +146,10 @@ Propertiable* PropertiesView::GetShownObject() const {
     return IsObjectAlive() ? currentObject_ : nullptr;
 }
 
+GUIAnnotation* PropertiesView::GetShownAnnotation() const {
+    return dynamic_cast<GUIAnnotation*>(GetShownObject());
+}
+
 bool PropertiesView::IsObjectAlive() const {
     return currentObject_ != nullptr && (!weaklyHeld_ || !weakObject_.expired());
 }

@@ -12,6 +12,7 @@
 #include "app/properties_pane/property_item.h"
 
 class BookmarkController;
+class GUIAnnotation;
 class wxPGProperty;
 class wxPropertyCategory;
 class wxPropertyGrid;
@@ -48,6 +49,8 @@ public:
 
     // The object shown; null for none or one that has gone.
     Propertiable* GetShownObject() const;
+    // The same when it is an on-screen annotation or widget.
+    GUIAnnotation* GetShownAnnotation() const;
     BookmarkController* GetShownBookmark() const noexcept { return shownBookmarks_; }
     int GetAnnotationRequestCount() const noexcept { return requests_; }
     int GetClearCount() const noexcept { return clearings_; }

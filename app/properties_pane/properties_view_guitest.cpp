@@ -103,7 +103,7 @@ public:
     std::u16string text = u"hello";
     EnumList choice{-1, {{1, u"One"}, {2, u"Two"}}};
     StringList strings{u"b", {u"a", u"b"}};
-    StringPairList pairs{u"A", u"1", {{u"A", u"1"}, {u"B", u"2"}}};
+    StringPairList pairs{u"A", u"1", u"Name", u"Value", {{u"A", u"1"}, {u"B", u"2"}}};
     std::shared_ptr<SignatureCertificate> certificate;
     Password password{u"abc", true};
     FileDialog file;
