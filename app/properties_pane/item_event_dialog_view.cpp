@@ -39,10 +39,8 @@ void ItemEventDialogView::OnInplaceButtonDown() {
     if (editor_) {
         editor_(*actions);
     } else {
-        Core::Document* document = GetContext().document;
-        if (document == nullptr)
-            return;
-        FormEventDialog dialog(*actions, *document, GetContext().owner);
+        // The dialog edits the tree at once; its result means nothing.
+        FormEventDialog dialog(actions, value_.caption, GetContext().owner);
         dialog.ShowModal();
     }
     // Written back even when the dialog was cancelled: the tree is the property's.

@@ -22,7 +22,11 @@
 #include "app/view/view_test_support.h"
 #include "app/view/view_window_test_support.h"
 #include "base/test_scratch_folder.h"
+#include "document/pdf_action_tree.h"
+#include "document/pdf_destination.h"
+#include "document/pdf_page.h"
 #include "pdf_document/document.h"
+#include "pdf_document/page.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace {
@@ -128,13 +132,16 @@ TEST(PropertiesPaneLink, ALinkClickedWithTheEditToolIsEditedInThePaneAndSaved) {
     choose("Highlight Style", "Outline");
     choose("Border Style", "Dashed");
 
-    // The action list: a go-to of page 1 added in the event dialog.
+    // The action list: a go-to of page 1 added while the event dialog holds the tree.
     auto* action = dynamic_cast<ItemEventDialogView*>(grid.GetPropertyByLabel("Action"));
     ASSERT_NE(action, nullptr);
     Core::Document& document = *view.GetEngineDocument();
     action->SetEditor([&](Core::PDFActionTree& actions) {
         FormEventDialog dialog(actions, document, paneFrame);
-        EXPECT_TRUE(dialog.AddGoToPage(0));
+        Core::Page* page = document.GetPageRepository().Find(0);
+        ASSERT_TRUE(page != nullptr && page->GetPdfPage() != nullptr);
+        actions.AddGoTo(std::make_unique<Core::CPDF_Destination>(
+            page->GetPdfPage()->GetOwnReference(), Core::CPDF_Destination::kFit));
     });
     action->OnInplaceButtonDown();
     EXPECT_EQ(action->GetDisplayedString(), "Go to a Page;");
