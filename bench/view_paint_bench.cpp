@@ -2,8 +2,10 @@
 // the time from opening the file to the first page painted, and the paint of one line-down
 // scroll at 100 % and 400 % once the rasters in view are made, with the raster pixels held
 // (the view's budget is 32 Mi pixels) and the process's peak memory. Beside them `mutool draw`
-// draws page 1 at the same sizes (96 and 384 dpi), timed under `/usr/bin/time -v`. Without a
-// display the program runs itself again under the tests' private X server.
+// draws page 1 at the same sizes (96 and 384 dpi), timed under `/usr/bin/time -v`. The paint of
+// a page carrying 1,000 notes and 1,000 highlights, the view drawing every comment as an object
+// of its own, stands beside `mutool draw -r 96` of that page. Without a display the program
+// runs itself again under the tests' private X server.
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
@@ -225,6 +227,82 @@ void BM_MutoolDrawFirstPage(benchmark::State& state) {
     state.counters["peak_MB"] = measure.peakMegabytes;
 }
 
+// One letter page with 1,000 notes and 1,000 yellow highlights in a grid, made once by
+// Ghostscript.
+std::string CommentsSample(benchmark::State& state) {
+    const fs::path pdf = BenchPrograms::DataFolder() / "comments-2000.pdf";
+    if (fs::exists(pdf))
+        return pdf.string();
+    const fs::path ps = BenchPrograms::DataFolder() / "comments-2000.ps";
+    {
+        std::ofstream out(ps);
+        out << "%!PS\n";
+        for (int i = 0; i < 1000; ++i) {
+            const int x = 20 + (i % 40) * 14, y = 40 + (i / 40) * 28;
+            out << "[ /Rect [" << x << " " << y << " " << x + 12 << " " << y + 12
+                << "] /Contents (Note " << i << ") /Subtype /Text /ANN pdfmark\n";
+            out << "[ /Rect [" << x << " " << y + 13 << " " << x + 12 << " " << y + 25
+                << "] /QuadPoints [" << x << " " << y + 25 << " " << x + 12 << " " << y + 25 << " "
+                << x << " " << y + 13 << " " << x + 12 << " " << y + 13
+                << "] /C [1 1 0] /Subtype /Highlight /ANN pdfmark\n";
+        }
+        out << "/Helvetica findfont 24 scalefont setfont 72 720 moveto (Comments) show "
+               "showpage\n";
+    }
+    if (BenchPrograms::Run({"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
+                            "-sOutputFile=" + pdf.string(), ps.string()}) != 0) {
+        state.SkipWithError("gs could not make the comments sample");
+        return {};
+    }
+    return pdf.string();
+}
+
+// The view's paint of the page with its 2,000 comments, once the raster is made.
+void BM_CommentsPagePaint(benchmark::State& state) {
+    const std::string pdf = CommentsSample(state);
+    if (pdf.empty())
+        return;
+    ViewWindow window(pdf);
+    if (!window.Loaded()) {
+        state.SkipWithError("the file did not load");
+        return;
+    }
+    DocumentView& view = window.View();
+    view.SetZoom(100.0f);
+    PumpUntil([&] { return window.RastersInViewDone(); });
+    Screen screen(view.wxWindow::GetClientSize());
+    view.Draw(screen.Surface());
+    for (auto _ : state) {
+        const auto start = steady_clock::now();
+        view.Invalidate();
+        view.Draw(screen.Surface());
+        state.SetIterationTime(std::chrono::duration<double>(steady_clock::now() - start).count());
+    }
+    state.counters["comments"] = static_cast<double>(view.GetTextAnnotations().GetCount() +
+                                                     view.GetTextMarkupAnnotations().GetCount());
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+
+void BM_MutoolDrawCommentsPage(benchmark::State& state) {
+    const std::string pdf = CommentsSample(state);
+    if (pdf.empty())
+        return;
+    Core::Testing::ScratchFolder scratch;
+    Measure measure;
+    for (auto _ : state) {
+        if (!BenchPrograms::RunTimed({"mutool", "draw", "-q", "-r", "96", "-o",
+                                      (scratch / "page.png").string(), pdf, "1"},
+                                     scratch / "time.txt", measure)) {
+            state.SkipWithError("mutool draw failed");
+            return;
+        }
+        state.SetIterationTime(measure.seconds);
+    }
+    state.counters["peak_MB"] = measure.peakMegabytes;
+}
+
+BENCHMARK(BM_CommentsPagePaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_MutoolDrawCommentsPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenToFirstPaintedPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LineDownPaint)
     ->Arg(100)

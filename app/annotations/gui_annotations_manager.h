@@ -107,13 +107,3 @@ protected:
     Objects objects_;
     GUIAnnotation* current_ = nullptr;
 };
-
-// The kinds whose on-screen objects are still to come: they make none and do not take the
-// mouse.
-class GUIMarkupAnnotationsManager : public GUIAnnotationsManager {
-public:
-    void LoadAnnotations(PageManager&, BaseDocumentView&) override {}
-    int32_t OnLButtonDown(const Math::Point&, int32_t) override { return -1; }
-    int32_t OnLButtonUp(const Math::Point&, int32_t) override { return -1; }
-    int32_t OnMouseMove(const Math::Point&, int32_t, bool) override { return -1; }
-};

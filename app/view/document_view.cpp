@@ -495,6 +495,8 @@ void DocumentView::ClearSelection() {
     GetShapeAnnotations().ClearSelection();
     activeTransformer_.reset();
     GetLinkAnnotations().SetCurrent(nullptr);
+    for (GUIMarkupAnnotationsManager* markups : MarkupManagers())
+        markups->SetCurrent(nullptr);
     caret_.Hide();
     if (document_ != nullptr && document_->IsLoaded()) {
         document_->GetCaret().Detach();
@@ -535,6 +537,9 @@ void DocumentView::UpdateTransformerMatrix(Transformer* transformer) {
 }
 
 void DocumentView::OnActivateView(bool activate, DocumentView* activated, DocumentView*) {
+    // The comments draw their callouts only in the active view.
+    for (GUIMarkupAnnotationsManager* markups : MarkupManagers())
+        markups->SetViewActive(activate);
     if (activated != nullptr) {
         SetAnnotationManagersActive(false);
         if (activate) {
@@ -753,8 +758,10 @@ void DocumentView::OnDraw(Graphics::Surface& screen) {
                 placement.Translate(whole.left, whole.top, false);
                 // Hidden comments leave the page's annotations undrawn.
                 // The links are the link manager's to draw, with their pressed feedback.
+                // So are the comments that have on-screen objects.
                 if (!commentsHidden_)
-                    page->DrawAnnotations(back, zoom, angle, placement, false, false);
+                    page->DrawAnnotations(back, zoom, angle, placement, false, false,
+                                          Core::Page::kUnmanagedMarkups);
                 page->DrawSelection(back, whole);
             }
         }
@@ -789,8 +796,10 @@ void DocumentView::OnDraw(Graphics::Surface& screen) {
         if (selection_) {
             selection_->Draw(back, pages);
         }
-        if (!commentsHidden_)
+        if (!commentsHidden_) {
             DrawSelectedLinkFrame(back);
+            DrawSelectedMarkupFrame(back);
+        }
         if (flipper_) {
             flipper_->DrawButtons(back);
         }

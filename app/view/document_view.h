@@ -30,6 +30,7 @@ class FlipperView;
 class FullscreenNavigationDialog;
 class GUIAnnotation;
 class GUIAnnotationsManager;
+class MarkupDialogsStore;
 class LayeredWindow;
 class MultiSelectionTransformer;
 
@@ -393,10 +394,23 @@ public:
     bool HighlightSelection();
     // The pop-up notes of the current annotation of each kind open or close; without a current
     // annotation there is nothing to do.
-    void ToggleHighlightPopup() {}
-    void ToggleNotePopup() {}
-    void ToggleStampPopup() {}
-    void ToggleInkPopup() {}
+    void ToggleHighlightPopup() { GetTextMarkupAnnotations().ToggleCurrentPopup(); }
+    void ToggleNotePopup() { GetTextAnnotations().ToggleCurrentPopup(); }
+    void ToggleStampPopup() { GetStampAnnotations().ToggleCurrentPopup(); }
+    void ToggleInkPopup() { GetInkAnnotations().ToggleCurrentPopup(); }
+    // The pool of the pop-up note windows; empty until the note windows exist.
+    std::shared_ptr<MarkupDialogsStore>& GetMarkupDialogsStore() noexcept { return markupDialogs_; }
+    // The five managers of the comments, in drawing order.
+    std::array<GUIMarkupAnnotationsManager*, 5> MarkupManagers() {
+        return {&GetTextAnnotations(), &GetTextMarkupAnnotations(), &GetStampAnnotations(),
+                &GetInkAnnotations(), &GetShapeAnnotations()};
+    }
+    // Under the Edit tool a press on a comment selects it and shows its properties; whether
+    // one was there.
+    bool SelectMarkupAt(const POINT& point);
+    // The on-screen object of a comment a tool added to a laid-out page.
+    void AdoptNewMarkup(int32_t pageIndex, const std::shared_ptr<Core::MarkupAnnotation>& markup,
+                        Core::Page* page);
     // A link over the text, the object or the multi-selection of the current frame; the link
     // dialog asks for its action. Nothing without such a frame.
     // The Create Link command over the selected text, the framed object or the multiple
@@ -513,7 +527,7 @@ public:
     void RefreshTransformer() {}
     // The pop-up of the current pop-up target's comment opens or closes; without a target there
     // is nothing to do.
-    void ToggleSelectedPopup() {}
+    void ToggleSelectedPopup() { GetShapeAnnotations().ToggleCurrentPopup(); }
     // Whether the clipboard offers text or a picture.
     static bool ClipboardHasContent();
     // Fills the loaded document from the clipboard: its picture becomes the first page (which
@@ -664,6 +678,8 @@ private:
     bool SelectWidgetAt(const POINT& point);
     // The frame of the selected link.
     void DrawSelectedLinkFrame(Graphics::Surface& surface);
+    // The frame of a selected stamp, ink or shape (notes and text markup show their own).
+    void DrawSelectedMarkupFrame(Graphics::Surface& surface);
     bool FindAnnotationAt(GUIAnnotationsManager& manager, const POINT& point, uint32_t group,
                           const ContextMenu& menu);
     void HandMenu(const POINT& point);
@@ -785,6 +801,7 @@ private:
     uint64_t refreshes_ = 0;
 
     bool annotationManagersActive_ = false;
+    std::shared_ptr<MarkupDialogsStore> markupDialogs_;
     PDFDocument* document_ = nullptr;
     // The scroll bars as the layout set them.
     struct Bar {

@@ -104,6 +104,7 @@ bool DocumentView::AddNewMarkup(int32_t pageIndex,
     auto action = std::make_unique<Core::CAdd_Annotation_Action>(true, pageIndex, *markup);
     action->Apply(*document);
     document->GetUndoHistory().Add(std::move(action));
+    AdoptNewMarkup(pageIndex, markup, page);
     page->ResetRendering();
     if (PDFDocument* pdf = GetPDFDocument())
         pdf->SetModifiedFlag(true);

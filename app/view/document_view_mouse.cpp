@@ -671,6 +671,8 @@ int32_t DocumentView::EditToolPress(const POINT& point) {
     }
     if (SelectWidgetAt(point))
         return kArrowCursor;
+    if (!commentsHidden_ && SelectMarkupAt(point))
+        return kArrowCursor;
     int32_t answer = kArrowCursor;
     if (pageView && pageView->IsPlaced()) {
         const int32_t pageIndex = pageView->PageIndex();

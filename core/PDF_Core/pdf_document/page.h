@@ -202,10 +202,15 @@ public:
     // display matrix, otherwise after it.
     void DrawToSurface(Graphics::Surface& surface, float zoom, float angle,
                        const Math::Matrix& matrix, bool matrixFirst);
+    // Which comments DrawAnnotations draws: all, or all but the notes, text markups, stamps,
+    // ink, squares and circles that the document view draws as objects of its own (their
+    // replies are drawn all the same).
+    enum MarkupDrawing { kAllMarkups, kUnmanagedMarkups };
     // Draws the page's annotations that are not form fields' widgets, placed as DrawToSurface
     // places the page; the links only when asked (the document view draws its own).
     void DrawAnnotations(Graphics::Surface& surface, float zoom, float angle,
-                         const Math::Matrix& matrix, bool matrixFirst, bool withLinks = true);
+                         const Math::Matrix& matrix, bool matrixFirst, bool withLinks = true,
+                         MarkupDrawing markups = kAllMarkups);
     // Draws the highlight of the selected content through the work raster's display matrix,
     // moved to the top-left corner of the placement; nothing while another thread holds the
     // content, so painting never waits.

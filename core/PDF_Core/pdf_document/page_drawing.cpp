@@ -385,7 +385,8 @@ void Page::DrawToSurface(Graphics::Surface& surface, float zoom, float angle,
 }
 
 void Page::DrawAnnotations(Graphics::Surface& surface, float zoom, float angle,
-                           const Math::Matrix& matrix, bool matrixFirst, bool withLinks) {
+                           const Math::Matrix& matrix, bool matrixFirst, bool withLinks,
+                           MarkupDrawing markups) {
     const auto access = FileAccess();
     const SurfaceStateScope state(surface);
     PlaceOnSurface(surface, zoom, angle, matrix, matrixFirst);
@@ -393,18 +394,34 @@ void Page::DrawAnnotations(Graphics::Surface& surface, float zoom, float angle,
     AnnotationsManager& annotations = GetAnnotationsManager();
     // Replies are annotations of the page too, held by the markups they answer.
     const auto drawMarkup = [&context](const auto& self,
-                                       const std::shared_ptr<MarkupAnnotation>& markup) -> void {
+                                       const std::shared_ptr<MarkupAnnotation>& markup,
+                                       bool drawSelf) -> void {
         if (markup->IsDeleted()) {
             return;
         }
-        DrawContext each = context;
-        markup->Draw(each, false);
+        if (drawSelf) {
+            DrawContext each = context;
+            markup->Draw(each, false);
+        }
         for (const auto& reply : markup->GetReplies()) {
-            self(self, reply);
+            self(self, reply, true);
+        }
+    };
+    const auto managed = [markups](int32_t type) {
+        switch (type) {
+            case Annotation::kText:
+            case Annotation::kTextMarkup:
+            case Annotation::kStamp:
+            case Annotation::kInk:
+            case Annotation::kSquare:
+            case Annotation::kCircle:
+                return markups == kUnmanagedMarkups;
+            default:
+                return false;
         }
     };
     for (const auto& markup : annotations.GetMarkups()) {
-        drawMarkup(drawMarkup, markup);
+        drawMarkup(drawMarkup, markup, !managed(markup->GetType()));
     }
     for (const auto& link : annotations.GetLinks()) {
         if (withLinks && !link->IsDeleted()) {

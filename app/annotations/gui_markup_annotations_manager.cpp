@@ -1,0 +1,114 @@
+#include "app/annotations/gui_markup_annotations_manager.h"
+
+#include <algorithm>
+
+#include "app/annotations/gui_ink_annotation.h"
+#include "app/annotations/gui_square_annotation.h"
+#include "app/annotations/gui_stamp_annotation.h"
+#include "app/annotations/gui_text_annotation.h"
+#include "app/annotations/gui_text_markup_annotation.h"
+#include "app/layout/page_manager.h"
+#include "app/layout/page_view.h"
+#include "app/view/base_document_view.h"
+#include "base/core_exception.h"
+#include "forms/annotations_manager.h"
+#include "forms/markup_annotation.h"
+#include "pdf_document/document.h"
+#include "pdf_document/page.h"
+
+bool GUIMarkupAnnotationsManager::Handles(int32_t type) const {
+    return std::find(types_.begin(), types_.end(), type) != types_.end();
+}
+
+void GUIMarkupAnnotationsManager::LoadAnnotations(PageManager& pages, BaseDocumentView& view) {
+    Core::Document* document = view.GetEngineDocument();
+    if (document == nullptr)
+        return;
+    HideAll();
+    for (const std::shared_ptr<PageView>& pageView : LaidOutPages(pages)) {
+        const int32_t pageIndex = pageView->PageIndex();
+        if (pageIndex < 0 || pageIndex >= document->GetPageCount())
+            continue;
+        Core::Page* page = document->GetPage(pageIndex);
+        if (page == nullptr)
+            continue;
+        const std::vector<std::shared_ptr<Core::MarkupAnnotation>> markups =
+            page->GetAnnotationsManager().GetMarkups();
+        if (ShowPage(pageIndex))
+            continue;
+        for (const std::shared_ptr<Core::MarkupAnnotation>& markup : markups)
+            Adopt(markup, page, pageView, view);
+    }
+}
+
+GUIMarkupAnnotation* GUIMarkupAnnotationsManager::Adopt(
+    const std::shared_ptr<Core::MarkupAnnotation>& annotation, Core::Page* page,
+    std::shared_ptr<PageView> pageView, BaseDocumentView& view) {
+    if (annotation == nullptr || !Handles(annotation->GetType()))
+        return nullptr;
+    try {
+        std::shared_ptr<GUIMarkupAnnotation> object =
+            CreateObject(annotation, page, std::move(pageView), view);
+        if (object == nullptr)
+            return nullptr;
+        object->SetViewActive(true);
+        objects_.push_back(object);
+        return object.get();
+    } catch (const Core::CCore_Exception&) {
+        // An annotation that cannot be shown is left out; the others are.
+        return nullptr;
+    }
+}
+
+void GUIMarkupAnnotationsManager::SetViewActive(bool active) {
+    for (const std::shared_ptr<GUIAnnotation>& object : objects_) {
+        if (auto* markup = dynamic_cast<GUIMarkupAnnotation*>(object.get()))
+            markup->SetViewActive(active);
+    }
+}
+
+void GUIMarkupAnnotationsManager::ToggleCurrentPopup() {
+    if (auto* markup = dynamic_cast<GUIMarkupAnnotation*>(current_))
+        markup->TogglePopup();
+}
+
+std::shared_ptr<GUIMarkupAnnotation> GUITextAnnotationsManager::CreateObject(
+    const std::shared_ptr<Core::MarkupAnnotation>& annotation, Core::Page*,
+    std::shared_ptr<PageView> pageView, BaseDocumentView& view) {
+    return std::make_shared<GUITextAnnotation>(annotation, std::move(pageView), &view);
+}
+
+std::shared_ptr<GUIMarkupAnnotation> GUITextMarkupAnnotationsManager::CreateObject(
+    const std::shared_ptr<Core::MarkupAnnotation>& annotation, Core::Page* page,
+    std::shared_ptr<PageView> pageView, BaseDocumentView& view) {
+    return std::make_shared<GUITextMarkupAnnotation>(annotation, page, std::move(pageView), &view);
+}
+
+std::shared_ptr<GUIMarkupAnnotation> GUIStampAnnotationsManager::CreateObject(
+    const std::shared_ptr<Core::MarkupAnnotation>& annotation, Core::Page* page,
+    std::shared_ptr<PageView> pageView, BaseDocumentView& view) {
+    return std::make_shared<GUIStampAnnotation>(annotation, page, std::move(pageView), &view);
+}
+
+std::shared_ptr<GUIMarkupAnnotation> GUIInkAnnotationsManager::CreateObject(
+    const std::shared_ptr<Core::MarkupAnnotation>& annotation, Core::Page* page,
+    std::shared_ptr<PageView> pageView, BaseDocumentView& view) {
+    return std::make_shared<GUIInkAnnotation>(annotation, page, std::move(pageView), &view);
+}
+
+std::shared_ptr<GUIMarkupAnnotation> GUIShapeAnnotationsManager::CreateObject(
+    const std::shared_ptr<Core::MarkupAnnotation>& annotation, Core::Page* page,
+    std::shared_ptr<PageView> pageView, BaseDocumentView& view) {
+    return std::make_shared<GUISquareAnnotation>(annotation, page, std::move(pageView), &view);
+}
+
+GUIAnnotation* GUIShapeAnnotationsManager::FindAtOfType(const Math::Point& pagePoint,
+                                                        int32_t pageIndex, int32_t type) {
+    for (const std::shared_ptr<GUIAnnotation>& object : objects_) {
+        if (object->IsVisible() && !object->IsDeleted() && object->HitTest(pagePoint) &&
+            object->GetPageIndex() == pageIndex && object->GetAnnotation() != nullptr &&
+            object->GetAnnotation()->GetType() == type)
+            return object.get();
+    }
+    return nullptr;
+}

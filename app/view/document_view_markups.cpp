@@ -1,0 +1,77 @@
+// The comments of the document view under the Edit tool: a press selects one and shows its
+// properties, its frame is drawn, and a comment made by a tool gets its on-screen object.
+
+#include "app/annotations/gui_markup_annotation.h"
+#include "app/annotations/gui_markup_annotations_manager.h"
+#include "app/document_controller/document_controller.h"
+#include "app/document_controller/pane_views.h"
+#include "app/layout/page_manager.h"
+#include "app/layout/page_view.h"
+#include "app/view/document_view.h"
+#include "forms/markup_annotation.h"
+#include "graphics/pen.h"
+#include "graphics/surface.h"
+
+namespace {
+
+// The selection frame of the links: blue, one pixel, dashed.
+constexpr uint32_t kFrameColour = 0xFF1E5AC8;
+
+}  // namespace
+
+bool DocumentView::SelectMarkupAt(const POINT& point) {
+    const Math::Point client = ClientPoint(point);
+    const std::shared_ptr<PageView> pageView = GetPageManager().PageViewAt(client);
+    if (pageView == nullptr || !pageView->IsPlaced())
+        return false;
+    Math::Point pagePoint;
+    ClientToPage(pagePoint, client, *pageView);
+    // The last drawn lies on top: it is found first.
+    std::array<GUIMarkupAnnotationsManager*, 5> managers = MarkupManagers();
+    for (auto manager = managers.rbegin(); manager != managers.rend(); ++manager) {
+        GUIAnnotation* found = (*manager)->FindAt(pagePoint, pageView->PageIndex());
+        if (found == nullptr)
+            continue;
+        found->SetSelected(true);
+        (*manager)->SetCurrent(found);
+        if (const std::shared_ptr<DocumentController> controller = GetDocument())
+            controller->GetPropertiesView()->ShowAnnotation(found);
+        Invalidate();
+        return true;
+    }
+    return false;
+}
+
+void DocumentView::DrawSelectedMarkupFrame(Graphics::Surface& surface) {
+    for (GUIMarkupAnnotationsManager* manager :
+         {static_cast<GUIMarkupAnnotationsManager*>(&GetStampAnnotations()),
+          static_cast<GUIMarkupAnnotationsManager*>(&GetInkAnnotations()),
+          static_cast<GUIMarkupAnnotationsManager*>(&GetShapeAnnotations())}) {
+        const GUIAnnotation* selected = manager->GetSelected();
+        if (selected == nullptr)
+            continue;
+        Math::Rectangle frame = selected->GetDeviceRect();
+        frame.Normalize();
+        const Graphics::PenPtr pen = surface.CreatePen(kFrameColour, 1.0f);
+        pen->SetDashPattern({2.0f, 2.0f});
+        surface.SaveState();
+        surface.Transform() = Math::Matrix();
+        surface.ApplyTransform();
+        surface.DrawRectangle(frame, pen, Math::Matrix());
+        surface.RestoreState();
+    }
+}
+
+void DocumentView::AdoptNewMarkup(int32_t pageIndex,
+                                  const std::shared_ptr<Core::MarkupAnnotation>& markup,
+                                  Core::Page* page) {
+    const std::shared_ptr<PageView> pageView = GetPageManager().PageViewOfPage(pageIndex);
+    if (pageView == nullptr)
+        return;
+    for (GUIMarkupAnnotationsManager* manager : MarkupManagers()) {
+        if (manager->Handles(markup->GetType())) {
+            manager->Adopt(markup, page, pageView, *this);
+            return;
+        }
+    }
+}
