@@ -40,11 +40,6 @@ int32_t RoundHalfAway(float value) {
     return static_cast<int32_t>(std::lround(value));
 }
 
-// Midpoints as the callout computes them: truncated toward zero.
-int32_t Middle(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<double>(a) + (b - a) * 0.5);
-}
-
 double Distance(const POINT& a, const POINT& b) {
     return std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y));
 }
@@ -301,6 +296,23 @@ std::u16string GUIMarkupAnnotation::GetCreationDateText() const {
            u":" + TwoDigits(minute) + u":" + TwoDigits(second);
 }
 
+int32_t GUIMarkupAnnotation::Middle(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<double>(a) + (b - a) * 0.5);
+}
+
+POINT GUIMarkupAnnotation::Nearest(const POINT& point, std::span<const POINT> candidates) {
+    POINT best = candidates.front();
+    double nearest = Distance(best, point);
+    for (const POINT& candidate : candidates) {
+        const double d = Distance(candidate, point);
+        if (d < nearest) {
+            nearest = d;
+            best = candidate;
+        }
+    }
+    return best;
+}
+
 POINT GUIMarkupAnnotation::GetCalloutAnchor(const POINT& a1, const POINT& a2, const POINT& q1,
                                             const POINT& q2) const {
     const POINT centre{Middle(q1.x, q2.x), Middle(q1.y, q2.y)};
@@ -308,16 +320,7 @@ POINT GUIMarkupAnnotation::GetCalloutAnchor(const POINT& a1, const POINT& a2, co
     const int32_t midY = Middle(a1.y, a2.y);
     const POINT candidates[] = {a1,           a2,           {a1.x, a2.y}, {a2.x, a1.y},
                                 {a1.x, midY}, {a2.x, midY}, {midX, a1.y}, {midX, a2.y}};
-    POINT best = candidates[0];
-    double nearest = Distance(best, centre);
-    for (const POINT& candidate : candidates) {
-        const double d = Distance(candidate, centre);
-        if (d < nearest) {
-            nearest = d;
-            best = candidate;
-        }
-    }
-    return best;
+    return Nearest(centre, candidates);
 }
 
 std::array<POINT, 3> GUIMarkupAnnotation::CalloutTriangle(const POINT& g, const POINT& q1,

@@ -4,6 +4,7 @@
 #include <boost/signals2/signal.hpp>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "app/annotations/gui_annotation.h"
@@ -86,6 +87,10 @@ public:
     boost::signals2::signal<void()> subjectChanged;
 
 protected:
+    // Of the candidates, the nearest to the point; ties keep the earlier one.
+    static POINT Nearest(const POINT& point, std::span<const POINT> candidates);
+    // The middle of two pixel coordinates, truncated toward zero.
+    static int32_t Middle(int32_t a, int32_t b);
     // The list of id 0 of a set and its group of the UI text; null when either is missing.
     static std::shared_ptr<class PropertyGroup> FindGroup(const Properties& properties,
                                                           uint32_t titleText);

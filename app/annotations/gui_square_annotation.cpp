@@ -149,22 +149,12 @@ POINT GUISquareAnnotation::GetCalloutAnchor(const POINT& a1, const POINT& a2, co
                                             const POINT& q2) const {
     if (annotation_ == nullptr || annotation_->GetType() != Core::Annotation::kCircle)
         return GUIMarkupAnnotation::GetCalloutAnchor(a1, a2, q1, q2);
-    const auto middle = [](int32_t a, int32_t b) {
-        return static_cast<int32_t>(static_cast<double>(a) + (b - a) * 0.5);
-    };
-    const POINT centre{middle(q1.x, q2.x), middle(q1.y, q2.y)};
-    const int32_t midX = middle(a1.x, a2.x);
-    const int32_t midY = middle(a1.y, a2.y);
+    const POINT centre{Middle(q1.x, q2.x), Middle(q1.y, q2.y)};
+    const int32_t midX = Middle(a1.x, a2.x);
+    const int32_t midY = Middle(a1.y, a2.y);
+    // Only where the ellipse touches its box.
     const POINT candidates[] = {{a1.x, midY}, {a2.x, midY}, {midX, a1.y}, {midX, a2.y}};
-    const auto distance = [&centre](const POINT& p) {
-        return std::hypot(static_cast<double>(p.x - centre.x), static_cast<double>(p.y - centre.y));
-    };
-    POINT best = candidates[0];
-    for (const POINT& candidate : candidates) {
-        if (distance(candidate) < distance(best))
-            best = candidate;
-    }
-    return best;
+    return Nearest(centre, candidates);
 }
 
 std::shared_ptr<Properties> GUISquareAnnotation::GetProperties() {

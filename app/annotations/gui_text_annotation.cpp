@@ -85,6 +85,5 @@ void GUITextAnnotation::Draw(Graphics::Surface& surface) {
 
 POINT GUITextAnnotation::GetCalloutAnchor(const POINT& a1, const POINT& a2, const POINT&,
                                           const POINT&) const {
-    return POINT{static_cast<int32_t>(a1.x + (a2.x - a1.x) * 0.5),
-                 static_cast<int32_t>(a1.y + (a2.y - a1.y) * 0.5)};
+    return POINT{Middle(a1.x, a2.x), Middle(a1.y, a2.y)};
 }
