@@ -405,8 +405,8 @@ public:
         return {&GetTextAnnotations(), &GetTextMarkupAnnotations(), &GetStampAnnotations(),
                 &GetInkAnnotations(), &GetShapeAnnotations()};
     }
-    // Under the Edit tool a press on a comment selects it and shows its properties; whether
-    // one was there.
+    // Under the Edit tool a press on a comment where no page object lies selects it and shows
+    // its properties; whether one was there.
     bool SelectMarkupAt(const POINT& point);
     // The on-screen object of a comment a tool added to a laid-out page.
     void AdoptNewMarkup(int32_t pageIndex, const std::shared_ptr<Core::MarkupAnnotation>& markup,

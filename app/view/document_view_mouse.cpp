@@ -671,8 +671,6 @@ int32_t DocumentView::EditToolPress(const POINT& point) {
     }
     if (SelectWidgetAt(point))
         return kArrowCursor;
-    if (!commentsHidden_ && SelectMarkupAt(point))
-        return kArrowCursor;
     int32_t answer = kArrowCursor;
     if (pageView && pageView->IsPlaced()) {
         const int32_t pageIndex = pageView->PageIndex();
@@ -685,6 +683,9 @@ int32_t DocumentView::EditToolPress(const POINT& point) {
             page->HitTest(pagePoint, element);
         }
         if (element == nullptr) {
+            // Where no page object lies, a comment takes the press.
+            if (!commentsHidden_)
+                SelectMarkupAt(point);
             answer = kArrowCursor;
         } else if (IsText(*element)) {
             if (!AskPermission(kModifyContent))
