@@ -36,10 +36,11 @@ using ViewTesting::ScreenPixel;
 using ViewTesting::ViewWindow;
 using ViewTesting::WaitForFrame;
 
-// Page 1: a note, a highlight, an underline, an Approved stamp, a red square and a green
-// circle filled red; page 2: a blue ink stroke.
+// Page 1: a note by "Тест" (UTF-16BE), a highlight, an underline, an Approved stamp, a red square
+// and a green circle filled red; page 2: a blue ink stroke.
 const char kComments[] =
-    "[ /Rect [72 700 92 720] /Contents (A note) /T (Tester) /Subtype /Text /ANN pdfmark\n"
+    "[ /Rect [72 700 92 720] /Contents (A note) /T <FEFF0422043504410442> /Subtype /Text "
+    "/ANN pdfmark\n"
     "[ /Rect [72 640 300 660] /QuadPoints [72 660 300 660 72 640 300 640] /C [1 1 0] "
     "/Subtype /Highlight /ANN pdfmark\n"
     "[ /Rect [72 600 300 620] /QuadPoints [72 620 300 620 72 600 300 600] /C [0 0 1] "
@@ -310,6 +311,21 @@ TEST(MarkupAnnotations, ASelectedNoteShowsItsDownAppearanceAndNoProperties) {
         GuiTest::PumpUntil([&] { return view.GetTextAnnotations().GetSelected() == nullptr; }, 5s));
     Repainted(view);
     EXPECT_EQ(MeanColour(Screenshot("note-deselected"), note), before);
+}
+
+TEST(MarkupAnnotations, RestingOnTheNoteShowsItsAuthorAndText) {
+    ViewWindow window(CommentsPdf());
+    DocumentView& view = window.View();
+    Ready(window, DocumentView::kEdit);
+    const wxPoint note = ScreenPixel(window, {82.0f, 710.0f});
+    GuiTest::Drive([&] {
+        GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
+        GuiTest::MoveMouse(note.x - 6, note.y);
+        GuiTest::MoveMouse(note.x, note.y);
+    });
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return view.GetToolTip().IsShown(); }, 5s));
+    EXPECT_EQ(view.GetToolTip().GetTitle(), u"Тест");
+    EXPECT_EQ(view.GetToolTip().GetText(), u"A note");
 }
 
 TEST(MarkupAnnotations, AnInkWidthOfTwentyFiveIsTenAndTheNextPencilStrokeTakesIt) {

@@ -1,6 +1,8 @@
 // The comments of the document view under the Edit tool: a press selects one and shows its
 // properties, its frame is drawn, and a comment made by a tool gets its on-screen object.
 
+#include <algorithm>
+
 #include "app/annotations/gui_markup_annotation.h"
 #include "app/annotations/gui_markup_annotations_manager.h"
 #include "app/document_controller/document_controller.h"
@@ -50,8 +52,11 @@ void DocumentView::DrawSelectedMarkupFrame(Graphics::Surface& surface) {
         const GUIAnnotation* selected = manager->GetSelected();
         if (selected == nullptr)
             continue;
-        Math::Rectangle frame = selected->GetDeviceRect();
-        frame.Normalize();
+        // Screen orientation: top above bottom.
+        const Math::Rectangle device = selected->GetDeviceRect();
+        const Math::Rectangle frame(
+            std::min(device.left, device.right), std::min(device.top, device.bottom),
+            std::max(device.left, device.right), std::max(device.top, device.bottom));
         const Graphics::PenPtr pen = surface.CreatePen(kFrameColour, 1.0f);
         pen->SetDashPattern({2.0f, 2.0f});
         surface.SaveState();

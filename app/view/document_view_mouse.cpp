@@ -5,7 +5,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "Common/strings/utf8.h"
 #include "Common/strings/windows_1252.h"
 #include "app/actions/action_helpers.h"
 #include "app/actions/action_registry.h"
@@ -33,6 +32,7 @@
 #include "forms/annotation.h"
 #include "forms/annotations_manager.h"
 #include "forms/markup_annotation.h"
+#include "objects/pdf_text_string.h"
 #include "pdf_document/caret.h"
 #include "pdf_document/document.h"
 #include "pdf_document/page.h"
@@ -848,7 +848,8 @@ bool DocumentView::ShowNoteTip(Core::Page& page, int32_t pageIndex, const Math::
         if (!markup->GetContents().empty() && !toolTip_.IsShown()) {
             Math::Rectangle area;
             PageRectToClient(area, markup->GetRect(), pageIndex);
-            ShowToolTip(area.ToRECT(), point, Common::Utf8::Decode(markup->GetAuthor()),
+            // The author is a PDF text string (PDFDocEncoding or UTF-16BE).
+            ShowToolTip(area.ToRECT(), point, Core::DecodeTextString(markup->GetAuthor()),
                         markup->GetContents());
         }
         return true;
