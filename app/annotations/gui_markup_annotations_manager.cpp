@@ -24,21 +24,14 @@ void GUIMarkupAnnotationsManager::LoadAnnotations(PageManager& pages, BaseDocume
     Core::Document* document = view.GetEngineDocument();
     if (document == nullptr)
         return;
-    HideAll();
-    for (const std::shared_ptr<PageView>& pageView : LaidOutPages(pages)) {
-        const int32_t pageIndex = pageView->PageIndex();
-        if (pageIndex < 0 || pageIndex >= document->GetPageCount())
-            continue;
-        Core::Page* page = document->GetPage(pageIndex);
-        if (page == nullptr)
-            continue;
-        const std::vector<std::shared_ptr<Core::MarkupAnnotation>> markups =
-            page->GetAnnotationsManager().GetMarkups();
-        if (ShowPage(pageIndex))
-            continue;
-        for (const std::shared_ptr<Core::MarkupAnnotation>& markup : markups)
-            Adopt(markup, page, pageView, view);
-    }
+    ShowLaidOutPages(pages, *document,
+                     [this, &view](Core::Page& page, const std::shared_ptr<PageView>& pageView) {
+                         // A copy: making an object may reach the engine page's lists.
+                         const std::vector<std::shared_ptr<Core::MarkupAnnotation>> markups =
+                             page.GetAnnotationsManager().GetMarkups();
+                         for (const std::shared_ptr<Core::MarkupAnnotation>& markup : markups)
+                             Adopt(markup, &page, pageView, view);
+                     });
 }
 
 GUIMarkupAnnotation* GUIMarkupAnnotationsManager::Adopt(
