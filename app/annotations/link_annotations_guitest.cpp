@@ -278,6 +278,52 @@ TEST(LinkAnnotations, RestingOnTheWebLinkShowsItsAddress) {
     EXPECT_TRUE(view.GetToolTip().GetTitle().empty());
 }
 
+// Pixels of the selection frame's blue in a strip of the screenshot: the one-pixel line is
+// drawn smoothed, a light blue, where the link's text is navy.
+int FramePixels(const fs::path& shot, const wxRect& strip) {
+    const std::string count =
+        CodecInterop::RunTool(ViewTesting::FixtureFolder(),
+                              {"convert", shot.string(), "-crop",
+                               std::to_string(strip.width) + "x" + std::to_string(strip.height) +
+                                   "+" + std::to_string(strip.x) + "+" + std::to_string(strip.y),
+                               "+repage", "-fx", "b - r > 0.23 && r > 0.3 ? 1 : 0", "-format",
+                               "%[fx:round(mean*w*h)]", "info:"})
+            .out;
+    return count.empty() ? -1 : std::stoi(count);
+}
+
+TEST(LinkAnnotations, TheSelectedLinksFrameStandsOnItsRectangle) {
+    ViewWindow window(LinksPdf());
+    DocumentView& view = window.View();
+    Ready(window, DocumentView::kEdit);
+    const wxPoint web = ScreenPixel(window, kWeb);
+    GuiTest::Drive([&] {
+        GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
+        GuiTest::ClickAt(web.x, web.y);
+        GuiTest::WaitUntil([&] { return view.GetLinkAnnotations().GetSelected() != nullptr; }, 5s);
+    });
+    ASSERT_NE(view.GetLinkAnnotations().GetSelected(), nullptr);
+    // The web link's rectangle as qpdf reads it: 57 744 229 772.
+    const wxRect box = ScreenBox(window, 57.0f, 744.0f, 229.0f, 772.0f);
+    auto strip = [&](int y) { return wxRect(box.x + 4, y - 2, box.width - 8, 5); };
+    int top = 0;
+    int bottom = 0;
+    int below = 0;
+    GuiTest::PumpUntil(
+        [&] {
+            const fs::path shot = Screenshot("link-frame");
+            top = FramePixels(shot, strip(box.y));
+            bottom = FramePixels(shot, strip(box.GetBottom()));
+            below = FramePixels(shot, strip(box.GetBottom() + box.height));
+            return top > 20 && bottom > 20;
+        },
+        10s);
+    // Dashed two on, two off, along both edges; nothing a height lower.
+    EXPECT_GT(top, 20);
+    EXPECT_GT(bottom, 20);
+    EXPECT_EQ(below, 0);
+}
+
 TEST(LinkAnnotations, TheEditToolDeletesALinkUntilUndoPutsItBackInItsPlace) {
     ViewWindow window(LinksPdf());
     DocumentView& view = window.View();

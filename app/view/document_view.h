@@ -680,6 +680,8 @@ private:
     void DrawSelectedLinkFrame(Graphics::Surface& surface);
     // The frame of a selected stamp, ink or shape (notes and text markup show their own).
     void DrawSelectedMarkupFrame(Graphics::Surface& surface);
+    // The dashed frame of a selected link or comment, on its rectangle.
+    static void DrawSelectionFrame(Graphics::Surface& surface, const GUIAnnotation& selected);
     bool FindAnnotationAt(GUIAnnotationsManager& manager, const POINT& point, uint32_t group,
                           const ContextMenu& menu);
     void HandMenu(const POINT& point);

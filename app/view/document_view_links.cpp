@@ -1,6 +1,8 @@
 // The links of the document view under the Edit tool: a press selects one, its frame is drawn,
 // Delete removes it as an undo step; and the view's side of following one.
 
+#include <algorithm>
+
 #include "app/actions/action_registry.h"
 #include "app/annotations/gui_annotation.h"
 #include "app/annotations/gui_link_annotation_manager.h"
@@ -73,11 +75,16 @@ bool DocumentView::SelectWidgetAt(const POINT& point) {
 }
 
 void DocumentView::DrawSelectedLinkFrame(Graphics::Surface& surface) {
-    const GUIAnnotation* selected = GetLinkAnnotations().GetSelected();
-    if (selected == nullptr)
-        return;
-    Math::Rectangle frame = selected->GetDeviceRect();
-    frame.Normalize();
+    if (const GUIAnnotation* selected = GetLinkAnnotations().GetSelected())
+        DrawSelectionFrame(surface, *selected);
+}
+
+void DocumentView::DrawSelectionFrame(Graphics::Surface& surface, const GUIAnnotation& selected) {
+    // Screen orientation: top above bottom.
+    const Math::Rectangle device = selected.GetDeviceRect();
+    const Math::Rectangle frame(
+        std::min(device.left, device.right), std::min(device.top, device.bottom),
+        std::max(device.left, device.right), std::max(device.top, device.bottom));
     const Graphics::PenPtr pen = surface.CreatePen(kFrameColour, 1.0f);
     pen->SetDashPattern({2.0f, 2.0f});
     surface.SaveState();

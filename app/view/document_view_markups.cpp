@@ -1,8 +1,6 @@
 // The comments of the document view under the Edit tool: a press selects one and shows its
 // properties, its frame is drawn, and a comment made by a tool gets its on-screen object.
 
-#include <algorithm>
-
 #include "app/annotations/gui_markup_annotation.h"
 #include "app/annotations/gui_markup_annotations_manager.h"
 #include "app/document_controller/document_controller.h"
@@ -11,15 +9,7 @@
 #include "app/layout/page_view.h"
 #include "app/view/document_view.h"
 #include "forms/markup_annotation.h"
-#include "graphics/pen.h"
 #include "graphics/surface.h"
-
-namespace {
-
-// The selection frame of the links: blue, one pixel, dashed.
-constexpr uint32_t kFrameColour = 0xFF1E5AC8;
-
-}  // namespace
 
 bool DocumentView::SelectMarkupAt(const POINT& point) {
     const Math::Point client = ClientPoint(point);
@@ -49,21 +39,8 @@ void DocumentView::DrawSelectedMarkupFrame(Graphics::Surface& surface) {
          {static_cast<GUIMarkupAnnotationsManager*>(&GetStampAnnotations()),
           static_cast<GUIMarkupAnnotationsManager*>(&GetInkAnnotations()),
           static_cast<GUIMarkupAnnotationsManager*>(&GetShapeAnnotations())}) {
-        const GUIAnnotation* selected = manager->GetSelected();
-        if (selected == nullptr)
-            continue;
-        // Screen orientation: top above bottom.
-        const Math::Rectangle device = selected->GetDeviceRect();
-        const Math::Rectangle frame(
-            std::min(device.left, device.right), std::min(device.top, device.bottom),
-            std::max(device.left, device.right), std::max(device.top, device.bottom));
-        const Graphics::PenPtr pen = surface.CreatePen(kFrameColour, 1.0f);
-        pen->SetDashPattern({2.0f, 2.0f});
-        surface.SaveState();
-        surface.Transform() = Math::Matrix();
-        surface.ApplyTransform();
-        surface.DrawRectangle(frame, pen, Math::Matrix());
-        surface.RestoreState();
+        if (const GUIAnnotation* selected = manager->GetSelected())
+            DrawSelectionFrame(surface, *selected);
     }
 }
 
