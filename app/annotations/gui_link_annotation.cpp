@@ -109,7 +109,9 @@ void GUILinkAnnotation::Draw(Graphics::Surface& surface) {
         const float bottom = std::min(r.top, r.bottom);
         surface.DrawLine(Math::Point(r.left, bottom), Math::Point(r.right, bottom), pen, identity);
     } else {
-        surface.DrawRectangle(r, pen, identity);
+        // The surface's rectangles run down from their top; in page space that is the lower
+        // edge, or the border would stand one height above the link.
+        surface.DrawRectangle(Math::Rectangle(r.left, r.bottom, r.right, r.top), pen, identity);
     }
     surface.RestoreState();
 }

@@ -232,6 +232,7 @@ TEST(GUILinks, BordersAreDrawnInTheirColourWidthAndDashesAndWidthZeroDrawsNothin
     // The solid blue border of the third link runs along its box; its inside stays white.
     const Math::Rectangle blue = DeviceBox(*session.Link(2));
     EXPECT_EQ(Stroke(picture, (blue.left + blue.right) / 2, blue.top), 0xFFu);
+    EXPECT_EQ(Stroke(picture, (blue.left + blue.right) / 2, blue.bottom), 0xFFu);
     EXPECT_EQ(picture.At((blue.left + blue.right) / 2, (blue.top + blue.bottom) / 2), 0xFFFFFFu);
     // The web link of width 0 is not drawn.
     const Math::Rectangle web = DeviceBox(*session.Link(1));
@@ -259,13 +260,17 @@ TEST(GUILinks, ThePressedLinkIsInvertedAsItsHighlightModeSays) {
     const Math::Rectangle web = DeviceBox(*session.Link(1));
     EXPECT_EQ(inverted.At((web.left + web.right) / 2, web.top + 3), 0u);
     session.links.SetPressed(nullptr);
-    // Outline: a frame as wide as the border (2), the inside untouched.
+    // Outline: a frame as wide as the border (2) inverting what lies there (the link's own
+    // border on its edge), the inside untouched.
+    Picture plain;
+    session.links.Draw(plain.surface);
     session.links.OnLButtonDown(Math::Point(80, 610), 0);
     ASSERT_EQ(session.links.GetPressed(), session.Link(0));
     Picture outlined;
     session.links.Draw(outlined.surface);
     const Math::Rectangle box = DeviceBox(*session.Link(0));
-    EXPECT_EQ(outlined.At(box.left + 0.5f, (box.top + box.bottom) / 2), 0u);
+    const float middle = (box.top + box.bottom) / 2;
+    EXPECT_EQ(outlined.At(box.left + 0.5f, middle), ~plain.At(box.left + 0.5f, middle) & 0xFFFFFFu);
     EXPECT_EQ(outlined.At(box.left + 10, (box.top + box.bottom) / 2), 0xFFFFFFu);
     // None: nothing but the border.
     session.links.SetPressed(nullptr);

@@ -30,6 +30,7 @@
 #include "fonts/font_resource.h"
 #include "forms/acro_form.h"
 #include "forms/annotations_manager.h"
+#include "forms/choice_form_field.h"
 #include "forms/form_field.h"
 #include "forms/widget_annotation.h"
 #include "graphics/surface.h"
@@ -852,7 +853,95 @@ bool GUIWidgetAnnotation::IsEventsLocked() const {
 std::shared_ptr<Properties> GUIWidgetAnnotation::GetProperties() {
     if (GetFormField() == nullptr)
         return GUIAnnotation::GetProperties();
-    return BuildProperties();
+    std::shared_ptr<Properties> properties = BuildProperties();
+    AddKindProperties(*properties);
+    return properties;
+}
+
+void GUIWidgetAnnotation::AddKindProperties(Properties& properties) {
+    using W = GUIWidgetAnnotation;
+    const std::shared_ptr<PropertyList> general = properties.FindList(0);
+    if (general == nullptr)
+        return;
+    const WeakOwnerBinding<W> owner(std::static_pointer_cast<W>(shared_from_this()));
+    const auto text = [](uint32_t id) { return Localization::LoadText(id); };
+    const int32_t kind = GetWidgetKind();
+    if (kind == kListBoxKind || kind == kComboBoxKind) {
+        if (const std::shared_ptr<PropertyGroup> value = general->FindGroup(text(kValueText)))
+            value->AddProperty(CreateProperty<StringPairList>(
+                text(6855), owner.Signal(&W::valueListChanged), owner.Getter(&W::GetValueList),
+                owner.Setter<StringPairList>(&W::SetValueList),
+                owner.ReadOnly(&W::IsPropertyLocked)));
+    } else if (kind == kPushButtonKind) {
+        if (const std::shared_ptr<PropertyGroup> appearance =
+                general->FindGroup(text(kAppearanceText)))
+            appearance->AddProperty(CreateProperty<IconDialog>(
+                text(6873), owner.Signal(&W::iconChanged), owner.Getter(&W::GetIconValue),
+                owner.Setter<IconDialog>(&W::SetIconValue), owner.ReadOnly(&W::IsPropertyLocked)));
+    }
+}
+
+StringPairList GUIWidgetAnnotation::GetValueList() const {
+    StringPairList list;
+    list.firstCaption = FirstLine(Localization::LoadText(201));
+    list.secondCaption = FirstLine(Localization::LoadText(kValueText));
+    const auto field = std::dynamic_pointer_cast<Core::ChoiceFormField>(GetFormField());
+    if (field == nullptr)
+        return list;
+    for (int32_t i = 0; i < field->GetOptionCount(); ++i) {
+        const Core::ChoiceFormField::Option option = field->GetOption(i);
+        list.Add(option.displayText, option.exportValue);
+    }
+    return list;
+}
+
+void GUIWidgetAnnotation::SetValueList(StringPairList list) {
+    const auto field = std::dynamic_pointer_cast<Core::ChoiceFormField>(GetFormField());
+    if (field == nullptr || widget_ == nullptr)
+        return;
+    const auto refresh = [&] {
+        field->MarkChanged(true);
+        widget_->UpdateAppearance();
+        widget_->SetModified(true);
+        MarkChanged();
+    };
+    while (field->GetOptionCount() > 0)
+        field->RemoveOption(0);
+    // No option is left to select.
+    field->SelectOption(0);
+    refresh();
+    for (auto& [name, value] : list.pairs) {
+        field->AddOption({std::move(value), std::move(name), 0});
+        refresh();
+    }
+    valueListChanged();
+}
+
+IconDialog GUIWidgetAnnotation::GetIconValue() const {
+    IconDialog value;
+    if (view_ != nullptr)
+        value.document = view_->GetEngineDocument();
+    if (widget_ == nullptr)
+        return value;
+    value.icon = widget_->GetIcon(0);
+    value.whenToScale = static_cast<char>(widget_->GetIconFit().scaleWhen);
+    value.scaleKind = static_cast<char>(widget_->GetIconFit().scaleType);
+    value.layout = widget_->GetTextPosition();
+    value.showOptions = true;
+    return value;
+}
+
+void GUIWidgetAnnotation::SetIconValue(IconDialog value) {
+    if (widget_ == nullptr)
+        return;
+    for (const int32_t kind : {0, 1, 2})
+        widget_->SetIcon(kind, value.icon);
+    MarkChanged();
+    // The engine rebuilds the appearance on each change.
+    widget_->SetScaleType(value.scaleKind);
+    widget_->SetScaleWhen(value.whenToScale);
+    widget_->SetTextPosition(value.layout);
+    iconChanged();
 }
 
 std::shared_ptr<Properties> GUIWidgetAnnotation::BuildProperties() {

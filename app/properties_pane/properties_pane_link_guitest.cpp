@@ -3,6 +3,7 @@
 // style and actions are edited there, and the saved file read back by qpdf has the changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,7 @@
 #include "pdf_document/document.h"
 #include "pdf_document/page.h"
 #include "tests/codecs/tool_runner.h"
+#include "tests/gui/page_screenshot.h"
 
 namespace {
 
@@ -63,6 +65,46 @@ print("/H", a.get("/H", "-"), "/W", w if w == "-" else "%g" % float(w), "/S", bs
       "/A", action.get("/S", "-"), "/Dest", "yes" if "/Dest" in a else "no")
 )";
     return CodecInterop::RunTool(folder, {"python3", "-c", kScript, dump.string()}).out;
+}
+
+// The screen around the link's rectangle (page points) against the golden of the name
+// (VORLA_WRITE_GOLDENS set: written anew, to be checked by eye). Answers the screenshot.
+PageScreenshot::Picture ExpectLinkLooksAsGolden(ViewTesting::ViewWindow& window,
+                                                const std::string& name) {
+    const wxPoint topLeft = ViewTesting::ScreenPixel(window, {72.0f, 660.0f});
+    const wxPoint bottomRight = ViewTesting::ScreenPixel(window, {300.0f, 600.0f});
+    constexpr int kMargin = 8;
+    const Core::Testing::ScratchFolder& folder = ViewTesting::FixtureFolder();
+    const PageScreenshot::Picture taken = PageScreenshot::CaptureScreenArea(
+        folder, topLeft.x - kMargin, topLeft.y - kMargin, bottomRight.x - topLeft.x + 2 * kMargin,
+        bottomRight.y - topLeft.y + 2 * kMargin, name + ".png");
+    const fs::path golden = fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / (name + ".png");
+    if (std::getenv("VORLA_WRITE_GOLDENS") != nullptr)
+        fs::copy_file(folder / (name + ".png"), golden, fs::copy_options::overwrite_existing);
+    const PageScreenshot::Picture expected = PageScreenshot::ReadPng(golden);
+    EXPECT_EQ(taken.width, expected.width) << name;
+    EXPECT_EQ(taken.height, expected.height) << name;
+    EXPECT_LT(PageScreenshot::DifferingShareOfWhole(taken, expected), 0.01) << name;
+    return taken;
+}
+
+// The most changes between dark and light pixels along one row of the picture within the rows
+// from `from` to `to`: a dashed line gives two a dash, a solid one none.
+int DashEdges(const PageScreenshot::Picture& picture, int from, int to) {
+    int most = 0;
+    for (int y = std::max(0, from); y <= std::min(picture.height - 1, to); ++y) {
+        int edges = 0;
+        bool dark = false;
+        for (int x = 0; x < picture.width; ++x) {
+            const uint32_t p = picture.At(x, y);
+            // Black only: the selection's blue dots are light here.
+            const bool now = (p >> 16 & 0xFF) < 96 && (p >> 8 & 0xFF) < 96 && (p & 0xFF) < 96;
+            edges += now != dark ? 1 : 0;
+            dark = now;
+        }
+        most = std::max(most, edges);
+    }
+    return most;
 }
 
 TEST(PropertiesPaneLink, ALinkClickedWithTheEditToolIsEditedInThePaneAndSaved) {
@@ -131,6 +173,17 @@ TEST(PropertiesPaneLink, ALinkClickedWithTheEditToolIsEditedInThePaneAndSaved) {
     };
     choose("Highlight Style", "Outline");
     choose("Border Style", "Dashed");
+
+    // The dashed border as the view draws it, the pointer away from the link.
+    GuiTest::Drive([] { GuiTest::MoveMouse(1, 1); });
+    view.Refresh();
+    GuiTest::Pump(300ms);
+    const PageScreenshot::Picture dashed = ExpectLinkLooksAsGolden(window, "dashed-link");
+    // Independently of the golden: the top and bottom edges of the link's rectangle (8 pixels
+    // in from the picture's edges) are dashed lines. Without a dash array the dashes are 3 pen
+    // widths long with gaps of 1 (9 and 3 points at width 3): some 19 dashes along 228 points.
+    EXPECT_GE(DashEdges(dashed, 5, 11), 30);
+    EXPECT_GE(DashEdges(dashed, dashed.height - 12, dashed.height - 6), 30);
 
     // The action list: a go-to of page 1 added while the event dialog holds the tree.
     auto* action = dynamic_cast<ItemEventDialogView*>(grid.GetPropertyByLabel("Action"));
