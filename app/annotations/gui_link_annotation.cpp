@@ -214,6 +214,9 @@ void GUILinkAnnotation::SetBorderStyle(const EnumList& choice) {
     if (style == nullptr)
         style = std::make_shared<Core::BorderStyle>(link->GetBorderWidth());
     style->SetStyle(static_cast<uint32_t>(choice.value));
+    // PDF's default dash (3 on, 3 off), written out: readers draw an empty /D solid.
+    if (style->GetStyle() == Core::BorderStyle::Dashed && style->GetDashArray().empty())
+        style->SetDashArray({3.0f});
     // Set again, so that the link is marked changed and written with its /BS.
     link->SetBorderStyle(std::move(style));
     MarkEdited(true);

@@ -180,10 +180,10 @@ TEST(PropertiesPaneLink, ALinkClickedWithTheEditToolIsEditedInThePaneAndSaved) {
     GuiTest::Pump(300ms);
     const PageScreenshot::Picture dashed = ExpectLinkLooksAsGolden(window, "dashed-link");
     // Independently of the golden: the top and bottom edges of the link's rectangle (8 pixels
-    // in from the picture's edges) are dashed lines. Without a dash array the dashes are 3 pen
-    // widths long with gaps of 1 (9 and 3 points at width 3): some 19 dashes along 228 points.
-    EXPECT_GE(DashEdges(dashed, 5, 11), 30);
-    EXPECT_GE(DashEdges(dashed, dashed.height - 12, dashed.height - 6), 30);
+    // in from the picture's edges) are dashed lines. The style's dash [3] is counted in pen
+    // widths, 9 points on and 9 off at width 3: some 13 dashes along 228 points.
+    EXPECT_GE(DashEdges(dashed, 5, 11), 20);
+    EXPECT_GE(DashEdges(dashed, dashed.height - 12, dashed.height - 6), 20);
 
     // The action list: a go-to of page 1 added while the event dialog holds the tree.
     auto* action = dynamic_cast<ItemEventDialogView*>(grid.GetPropertyByLabel("Action"));
@@ -206,6 +206,17 @@ TEST(PropertiesPaneLink, ALinkClickedWithTheEditToolIsEditedInThePaneAndSaved) {
     const CodecInterop::ToolResult check =
         CodecInterop::RunTool(ViewTesting::FixtureFolder(), {"qpdf", "--check", saved.string()});
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    // pdftoppm at 72 dpi draws the saved border dashed too: the link's rectangle with 8 points
+    // around it, its top and bottom edges at rows 8 and 68.
+    const fs::path drawn = ViewTesting::FixtureFolder() / "properties-link-drawn";
+    CodecInterop::RunTool(
+        ViewTesting::FixtureFolder(),
+        {"pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-x", "64", "-y", "124", "-W", "244", "-H",
+         "76", "-png", "-singlefile", saved.string(), drawn.string()});
+    const PageScreenshot::Picture peer = PageScreenshot::ReadPng(drawn.string() + ".png");
+    ASSERT_EQ(peer.width, 244);
+    EXPECT_GE(DashEdges(peer, 6, 10), 30);
+    EXPECT_GE(DashEdges(peer, 66, 70), 30);
 
     pane->DestroyWindow();
     paneFrame->Destroy();
