@@ -4,6 +4,7 @@
 // back at its default size.
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 
 #include <chrono>
 #include <filesystem>
@@ -106,6 +107,20 @@ bool KeysFocus(ViewWindow& window, const std::string& keys, const std::string& e
     return GuiTest::PumpUntil([&] { return FocusedName(window) == expected; }, 10s);
 }
 
+// The same while the program is busy: the keys are read only after the user has let go of them.
+bool KeysFocusWhenBusy(ViewWindow& window, const std::string& keys, const std::string& expected) {
+    window.View().SetFocus();
+    ViewTesting::Pump(100ms);
+    const std::string title = GuiTest::WaitForWindow("^" + window.Title() + "$", 20s);
+    wxTheApp->CallAfter([] { std::this_thread::sleep_for(1500ms); });
+    GuiTest::Drive([&] {
+        GuiTest::Activate(title);
+        std::this_thread::sleep_for(300ms);
+        GuiTest::Xdotool({"key", keys});
+    });
+    return GuiTest::PumpUntil([&] { return FocusedName(window) == expected; }, 10s);
+}
+
 TEST(FormWidgetsOnScreen, AClickFocusesAndTabWalksTheFieldsOfBothPages) {
     ViewWindow window(FormPdf());
     Ready(window, DocumentView::kHand);
@@ -121,6 +136,9 @@ TEST(FormWidgetsOnScreen, AClickFocusesAndTabWalksTheFieldsOfBothPages) {
     // Wrapping to page 1's first field, and Shift+Tab back past it to page 2.
     EXPECT_TRUE(KeysFocus(window, "Tab", "first")) << FocusedName(window);
     EXPECT_TRUE(KeysFocus(window, "shift+Tab", "fourth")) << FocusedName(window);
+    // Shift+Tab read once Shift is up again still goes back.
+    EXPECT_TRUE(KeysFocusWhenBusy(window, "Tab", "first")) << FocusedName(window);
+    EXPECT_TRUE(KeysFocusWhenBusy(window, "shift+Tab", "fourth")) << FocusedName(window);
     // A click beside every field takes the focus away.
     Ready(window, DocumentView::kHand);
     ClickAt(window, kEmptyPlace);

@@ -37,6 +37,7 @@
 #include "objects/pdf_text_string.h"
 #include "pdf_document/document.h"
 #include "pdf_document/page.h"
+#include "platform/key_state/key_state.h"
 #include "resources/font_family.h"
 #include "resources/repository.h"
 #include "vorla_version.h"
@@ -164,7 +165,7 @@ void GUIWidgetAnnotation::SetKeyStateReader(KeyStateReader reader) {
 bool GUIWidgetAnnotation::IsKeyDown(int key) {
     if (CurrentKeyReader())
         return CurrentKeyReader()(key);
-    return wxGetKeyState(static_cast<wxKeyCode>(key));
+    return Platform::IsKeyDownAtInput(key);
 }
 
 void GUIWidgetAnnotation::SetMessageShower(MessageShower shower) {

@@ -234,8 +234,8 @@ public:
     IconDialog GetIconValue() const;
     void SetIconValue(IconDialog value);
 
-    // Whether a key (a toolkit key code: Ctrl, Shift, Space, Enter) is held now; read from the
-    // toolkit unless replaced (tests).
+    // Whether a key (a toolkit key code: Ctrl, Shift, Space, Enter) was held at the input being
+    // handled; read from the toolkit unless replaced (tests).
     using KeyStateReader = std::function<bool(int key)>;
     static void SetKeyStateReader(KeyStateReader reader);
     static bool IsKeyDown(int key);
