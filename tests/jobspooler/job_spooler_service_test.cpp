@@ -798,8 +798,10 @@ TEST(JobSpoolerService, TheSetUpScriptInstallsThePortAndTheQueue) {
         const std::string name = entry.path().filename().string();
         EXPECT_EQ(name.substr(name.size() - 3), ".ps");
         EXPECT_EQ(fs::status(entry).permissions(), fs::perms::owner_read | fs::perms::owner_write);
-        EXPECT_EQ(Core::Testing::ScratchFolder::Read(entry.path()),
-                  Core::Testing::ScratchFolder::Read(*scratch / "installed.ps"));
+        // The port makes the file first and then copies the job into it.
+        const std::string sent = Core::Testing::ScratchFolder::Read(*scratch / "installed.ps");
+        EXPECT_TRUE(
+            WaitUntil([&] { return Core::Testing::ScratchFolder::Read(entry.path()) == sent; }));
     }
     ASSERT_EQ(AddVirtualQueue(), 0);
 }
