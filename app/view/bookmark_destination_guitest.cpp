@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/document/pdf_document.h"
 #include "app/document_controller/bookmark_controller.h"
@@ -28,6 +32,8 @@
 #include "document/pdf_destination.h"
 #include "editing/undo_history.h"
 #include "pdf_document/document.h"
+#include "tests/codecs/tool_runner.h"
+#include "tests/gui/page_screenshot.h"
 
 namespace {
 
@@ -161,6 +167,46 @@ TEST(SelectDestinationDialog, ThePickHidesTheModalHostAndCancelShowsItAgainRetit
     EXPECT_TRUE(cancelled);
     EXPECT_TRUE(hostBack);
     EXPECT_TRUE(actions->GetTree().GetRoot()->GetFirstChild() == nullptr);
+}
+
+// The picker as the user sees it while picking: its title, the hint and Cancel, compared with
+// the golden taken once and checked by eye (VORLA_WRITE_GOLDENS=1 takes it again).
+TEST(SelectDestinationDialog, ThePickerShowsItsHintAndCancelAsTheGoldenShows) {
+    wxFrame main(nullptr, wxID_ANY, "main");
+    main.Show();
+    // The picker floats over the program's main window.
+    wxTheApp->SetTopWindow(&main);
+    SelectDestinationDialog& picker = SelectDestinationDialog::Instance();
+    const Core::Testing::ScratchFolder scratch;
+    const fs::path shot = scratch / "picker.png";
+    picker.Start(std::make_shared<Core::PDFActionTree>(nullptr), nullptr, nullptr);
+    GuiTest::Drive([&] {
+        const std::string window = GuiTest::WaitForWindow("^Go to a Page Position$");
+        GuiTest::Activate(window);
+        GuiTest::MoveMouse(1, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        wxRect area;
+        GuiTest::RunOnGuiThread([&] {
+            wxWindow* dialog = picker.GetWindow();
+            area = wxRect(dialog->ClientToScreen(wxPoint(0, 0)), dialog->GetClientSize());
+        });
+        CodecInterop::RunTool(
+            scratch, {"import", "-window", "root", "-crop",
+                      std::to_string(area.width) + "x" + std::to_string(area.height) + "+" +
+                          std::to_string(area.x) + "+" + std::to_string(area.y),
+                      "+repage", "png:" + shot.string()});
+    });
+    picker.OnCancel();
+    const fs::path golden =
+        fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / "destination-picker-en.png";
+    if (std::getenv("VORLA_WRITE_GOLDENS") != nullptr)
+        fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
+    const PageScreenshot::Picture taken = PageScreenshot::ReadPng(shot);
+    const PageScreenshot::Picture expected = PageScreenshot::ReadPng(golden);
+    ASSERT_GT(taken.width, 0);
+    ASSERT_EQ(taken.width, expected.width);
+    ASSERT_EQ(taken.height, expected.height);
+    EXPECT_LT(PageScreenshot::DifferingShareOfWhole(taken, expected), 0.01);
 }
 
 }  // namespace
