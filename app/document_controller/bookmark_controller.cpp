@@ -36,6 +36,9 @@ constexpr uint32_t kRedo = 57644;
 constexpr uint32_t kZoomCommands = 2229;
 constexpr int kPropertiesPane = 1;
 constexpr uint32_t kActionCaption = 6871;
+constexpr uint32_t kStyleText = 4607;
+constexpr uint32_t kColorText = 4610;
+constexpr uint32_t kEventsText = 6854;
 // The outline's style bits.
 constexpr int32_t kItalicFlag = 1;
 constexpr int32_t kBoldFlag = 2;
@@ -660,8 +663,8 @@ void BookmarkController::SetSelectedTitle(const std::u16string& text) {
     }
 }
 
-BookmarkController::StyleList BookmarkController::GetSelectedStyle() {
-    StyleList style;
+EnumList BookmarkController::GetSelectedStyle() {
+    EnumList style;
     Node* node = GetSelectedNode();
     if (node == nullptr) {
         return style;
@@ -669,12 +672,12 @@ BookmarkController::StyleList BookmarkController::GetSelectedStyle() {
     style.value = GetOutline()->GetFlags(node) & (kItalicFlag | kBoldFlag);
     for (const auto& [value, text] :
          {std::pair{0, 60422u}, {1, 60421u}, {2, 60420u}, {3, 60423u}}) {
-        style.choices.emplace_back(value, Localization::LoadText(text));
+        style.choices.emplace(value, Localization::LoadTextCaption(text));
     }
     return style;
 }
 
-void BookmarkController::SetSelectedStyle(const StyleList& style) {
+void BookmarkController::SetSelectedStyle(const EnumList& style) {
     Node* node = GetSelectedNode();
     if (node != nullptr && style.value >= 0 && style.value <= 3) {
         SetItemStyle(node, (style.value & kBoldFlag) != 0, (style.value & kItalicFlag) != 0);
@@ -692,8 +695,8 @@ void BookmarkController::SetSelectedColor(uint32_t colorref) {
     }
 }
 
-BookmarkController::ActionValue BookmarkController::GetSelectedAction() {
-    ActionValue value;
+EventDialog BookmarkController::GetSelectedAction() {
+    EventDialog value;
     Node* node = GetSelectedNode();
     if (node == nullptr) {
         return value;
@@ -707,10 +710,68 @@ BookmarkController::ActionValue BookmarkController::GetSelectedAction() {
     return value;
 }
 
-void BookmarkController::SetSelectedAction(const ActionValue& value) {
+void BookmarkController::SetSelectedAction(const EventDialog& value) {
     if (Node* node = GetSelectedNode()) {
         SetItemAction(node, value.action);
     }
+}
+
+namespace {
+
+// The property functions keep the controller weakly: a set the pane still holds after the
+// document dropped this controller reads empty values and writes nothing.
+template <class T>
+typename Property<T>::Getter BookmarkGetter(std::weak_ptr<BookmarkController> owner,
+                                            T (BookmarkController::*get)()) {
+    return [owner = std::move(owner), get]() -> T {
+        const std::shared_ptr<BookmarkController> alive = owner.lock();
+        return alive ? ((*alive).*get)() : T{};
+    };
+}
+
+template <class T, class Arg>
+typename Property<T>::Setter BookmarkSetter(std::weak_ptr<BookmarkController> owner,
+                                            void (BookmarkController::*set)(Arg)) {
+    return [owner = std::move(owner), set](T value) {
+        if (const std::shared_ptr<BookmarkController> alive = owner.lock())
+            ((*alive).*set)(value);
+    };
+}
+
+}  // namespace
+
+std::shared_ptr<Properties> BookmarkController::GetProperties() {
+    const std::weak_ptr<BookmarkController> owner =
+        std::static_pointer_cast<BookmarkController>(shared_from_this());
+    const BaseProperty::Connector changed = [owner](const BaseProperty::Slot& slot) {
+        const std::shared_ptr<BookmarkController> alive = owner.lock();
+        return alive ? alive->changed_.connect(slot) : boost::signals2::connection();
+    };
+    auto properties = std::make_shared<Properties>();
+    auto list = std::make_shared<PropertyList>(0);
+    properties->AddList(list);
+
+    auto appearance = std::make_shared<PropertyGroup>(u"Appearance");
+    appearance->AddProperty(CreateProperty<std::u16string>(
+        u"Title", changed, BookmarkGetter(owner, &BookmarkController::GetSelectedTitle),
+        BookmarkSetter<std::u16string>(owner, &BookmarkController::SetSelectedTitle)));
+    appearance->AddProperty(CreateProperty<EnumList>(
+        Localization::LoadText(kStyleText), changed,
+        BookmarkGetter(owner, &BookmarkController::GetSelectedStyle),
+        BookmarkSetter<EnumList>(owner, &BookmarkController::SetSelectedStyle)));
+    appearance->AddProperty(CreateProperty<uint32_t>(
+        Localization::LoadText(kColorText), changed,
+        BookmarkGetter(owner, &BookmarkController::GetSelectedColor),
+        BookmarkSetter<uint32_t>(owner, &BookmarkController::SetSelectedColor)));
+    list->AddGroup(appearance);
+
+    auto events = std::make_shared<PropertyGroup>(Localization::LoadText(kEventsText));
+    events->AddProperty(CreateProperty<EventDialog>(
+        Localization::LoadText(kActionCaption), changed,
+        BookmarkGetter(owner, &BookmarkController::GetSelectedAction),
+        BookmarkSetter<EventDialog>(owner, &BookmarkController::SetSelectedAction)));
+    list->AddGroup(events);
+    return properties;
 }
 
 void BookmarkController::RefreshProperties() {
@@ -720,8 +781,9 @@ void BookmarkController::RefreshProperties() {
     }
     const std::shared_ptr<PropertiesView> properties = controller->GetPropertiesView();
     if (GetSelectedNode() != nullptr) {
-        if (properties->GetShownBookmark() != this) {
-            properties->ShowBookmark(this);
+        // Built once per controller; the items read the new selection through the signal.
+        if (properties->GetShownObject() != this) {
+            properties->ShowAnnotation(this, false);
         }
         changed_();
     } else {

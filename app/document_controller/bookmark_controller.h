@@ -9,6 +9,7 @@
 
 #include <boost/signals2/signal.hpp>
 
+#include "app/properties/properties.h"
 #include "app/tree_view/tree_view_controller.h"
 #include "app/ui_images/smart_bitmap.h"
 #include "document/pdf_outline_hierarchy.h"
@@ -28,8 +29,9 @@ class RollableAction;
 // The outline of one document as the bookmarks pane shows it: the tree view's controller over
 // the document's outline items, and the owner of every edit of the outline the pane makes. Each
 // edit is one undo step framed by steps that put the pane's selection and first row back. The
-// tree's nodes are the outline's nodes. GUI thread only.
-class BookmarkController : public TreeViewController {
+// tree's nodes are the outline's nodes. It also publishes the selected bookmark's attributes to
+// the properties pane; every edit there is one of these undo steps. GUI thread only.
+class BookmarkController : public TreeViewController, public Propertiable {
 public:
     using Node = Core::PDFOutlineHierarchy::Node;
 
@@ -49,16 +51,6 @@ public:
     // The permission an outline edit needs.
     static constexpr uint32_t kModifyKind = 8;
 
-    // A style choice of the style property: its value and its texts by value.
-    struct StyleList {
-        int32_t value = -1;
-        std::vector<std::pair<int32_t, std::u16string>> choices;
-    };
-    // The action property: its caption and the selected item's action chain.
-    struct ActionValue {
-        std::u16string caption;
-        std::shared_ptr<Core::PDFActionTree> action;
-    };
     // Shows the menu of the commands (0: a separator) at the point of the window's client and
     // answers the command chosen, or 0 when the menu was dismissed. The program's shows a popup
     // menu; tests choose.
@@ -137,13 +129,19 @@ public:
     // The selected bookmark's attributes as the properties pane shows and edits them.
     std::u16string GetSelectedTitle();
     void SetSelectedTitle(const std::u16string& text);
-    StyleList GetSelectedStyle();
-    void SetSelectedStyle(const StyleList& style);
+    // The style flags (1 italic, 2 bold) with the four choices; -1 and none without a
+    // selection.
+    EnumList GetSelectedStyle();
+    void SetSelectedStyle(const EnumList& style);
     // A COLORREF (0x00BBGGRR); 0 without a selection.
     uint32_t GetSelectedColor();
     void SetSelectedColor(uint32_t colorref);
-    ActionValue GetSelectedAction();
-    void SetSelectedAction(const ActionValue& value);
+    EventDialog GetSelectedAction();
+    void SetSelectedAction(const EventDialog& value);
+
+    // "Appearance" (title, style, colour) and "Events" (action) of the selected bookmark, each
+    // read and written through the accessors above and refreshed by Changed.
+    std::shared_ptr<Properties> GetProperties() override;
 
     // Shows the selected bookmark in the properties pane, or empties it.
     void RefreshProperties();

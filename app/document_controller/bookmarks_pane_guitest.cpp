@@ -13,6 +13,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/propgrid/propgrid.h>
 
 #include "app/document/pdf_document.h"
 #include "app/document_controller/bookmark_controller.h"
@@ -20,6 +21,7 @@
 #include "app/document_controller/document_controller.h"
 #include "app/document_controller/pane_views.h"
 #include "app/gui_test_support/gui_driver.h"
+#include "app/properties_pane/properties_view.h"
 #include "app/tree_view/tree_font.h"
 #include "app/tree_view/tree_view.h"
 #include "app/view/view_test_support.h"
@@ -274,9 +276,9 @@ TEST(BookmarksPane, ShowsTheOutlineAsQpdfReadsItWithItsStylesAndColours) {
     // The style property by "F"; the colour property as a COLORREF, black without "C".
     session.tree()->SelectItem(session.Find("One.B.x"));
     EXPECT_EQ(session.bookmarks()->GetSelectedStyle().value, 3);
-    EXPECT_EQ(session.bookmarks()->GetSelectedStyle().choices.at(3).second, u"Bold & Italic");
+    EXPECT_EQ(session.bookmarks()->GetSelectedStyle().choices.at(3), u"Bold & Italic");
     session.tree()->SelectItem(session.Find("One"));
-    EXPECT_EQ(session.bookmarks()->GetSelectedStyle().choices.at(0).second, u"Plain");
+    EXPECT_EQ(session.bookmarks()->GetSelectedStyle().choices.at(0), u"Plain");
     EXPECT_EQ(session.bookmarks()->GetSelectedColor(), 0u);
     session.tree()->SelectItem(session.Find("Two"));
     EXPECT_EQ(session.bookmarks()->GetSelectedColor(), 0xFF7F00u);
@@ -418,7 +420,7 @@ TEST(BookmarksPane, EditsAreUndoStepsThatPutTheSelectionAndFirstRowBack) {
 
     // "Bold & Italic" writes "F" 3, and undo brings the old "F" back.
     session.tree()->SelectItem(three);
-    BookmarkController::StyleList style;
+    EnumList style;
     style.value = 3;
     bookmarks.SetSelectedStyle(style);
     EXPECT_EQ(session.outline().GetFlags(three), 3);
@@ -433,7 +435,7 @@ TEST(BookmarksPane, EditsAreUndoStepsThatPutTheSelectionAndFirstRowBack) {
     bookmarks.RemoveAll();
     EXPECT_TRUE(bookmarks.IsEmpty());
     EXPECT_EQ(session.tree()->GetSelectedItem(), nullptr);
-    EXPECT_EQ(session.controller->GetPropertiesView()->GetShownBookmark(), nullptr);
+    EXPECT_EQ(session.controller->GetPropertiesView()->GetShownObject(), nullptr);
     session.history().Undo(*session.document);
     EXPECT_EQ(session.tree()->GetSelectedItem(), three);
     EXPECT_EQ(session.Rows(),
@@ -443,6 +445,75 @@ TEST(BookmarksPane, EditsAreUndoStepsThatPutTheSelectionAndFirstRowBack) {
                                         "  One.B|0|1 0 0|closed|3", "    One.B.x|3|-|open|4",
                                         "Two|1|0 0.5 1|closed|2", "  Two.a|0|-|open|3",
                                         "Three|3|0 1 0|open|4"}));
+}
+
+// The properties pane as the program makes it, beside the bookmarks: its rows are the selected
+// bookmark's, follow the selection, and each edit in them is one undo step that qpdf reads back.
+TEST(BookmarksPane, TheSelectedBookmarkIsEditedInThePropertiesPane) {
+    PaneSession session(Outlined());
+    ASSERT_TRUE(session.loaded);
+    auto* paneFrame =
+        new wxFrame(nullptr, wxID_ANY, "properties-test", wxPoint(380, 40), wxSize(340, 420));
+    const std::shared_ptr<PropertiesView> pane = session.controller->GetPropertiesView();
+    ASSERT_TRUE(pane->CreateWindow(paneFrame));
+    pane->GetWindow()->SetSize(paneFrame->GetClientSize());
+    paneFrame->Show();
+    wxPropertyGrid& grid = *pane->GetGrid();
+    const auto shown = [&](const char* label) {
+        wxPGProperty* row = grid.GetPropertyByLabel(label);
+        return row != nullptr ? row->GetDisplayedString() : wxString("<no row>");
+    };
+
+    // "One.A" has "F" 2 and no "C".
+    session.tree()->SelectItem(session.Find("One.A"));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return grid.GetPropertyByLabel("Action") != nullptr; }));
+    EXPECT_EQ(pane->GetShownObject(), static_cast<Propertiable*>(session.bookmarks().get()));
+    EXPECT_NE(grid.GetPropertyByLabel("Appearance"), nullptr);
+    EXPECT_NE(grid.GetPropertyByLabel("Events"), nullptr);
+    EXPECT_EQ(shown("Title"), "One.A");
+    EXPECT_EQ(shown("Style"), "Bold");
+    wxColour colour;
+    colour << grid.GetPropertyByLabel("Color")->GetValue();
+    EXPECT_EQ(colour, *wxBLACK);
+    // Another selection: the same rows read the other bookmark.
+    session.tree()->SelectItem(session.Find("Two"));
+    EXPECT_EQ(shown("Title"), "Two");
+    EXPECT_EQ(shown("Style"), "Italic");
+    session.tree()->SelectItem(session.Find("One.A"));
+    EXPECT_EQ(shown("Style"), "Bold");
+
+    // Style and colour edited in the grid: two undo steps, the tree restyled.
+    Node* oneA = session.Find("One.A");
+    grid.ChangePropertyValue(grid.GetPropertyByLabel("Style"), wxVariant(3L));
+    EXPECT_EQ(session.outline().GetFlags(oneA), 3);
+    wxVariant red;
+    red << wxColour(255, 0, 0);
+    grid.ChangePropertyValue(grid.GetPropertyByLabel("Color"), red);
+    EXPECT_EQ(session.bookmarks()->GetTextColor(oneA), 0xFFFF0000u);
+    EXPECT_EQ(shown("Style"), "Bold & Italic");
+    EXPECT_TRUE(session.document->IsModified());
+    session.history().Undo(*session.document);
+    EXPECT_EQ(session.bookmarks()->GetTextColor(oneA), 0xFF000000u);
+    EXPECT_EQ(session.outline().GetFlags(oneA), 3);
+    session.history().Undo(*session.document);
+    EXPECT_EQ(session.outline().GetFlags(oneA), 2);
+    EXPECT_EQ(shown("Style"), "Bold");
+    session.history().Redo(*session.document);
+    session.history().Redo(*session.document);
+    // The title row renames.
+    wxPGProperty* title = grid.GetPropertyByLabel("Title");
+    wxVariant renamed = title->GetValue();
+    title->StringToValue(renamed, "Renamed", wxPG_FULL_VALUE);
+    grid.ChangePropertyValue(title, renamed);
+    EXPECT_EQ(session.Title(oneA), "Renamed");
+    EXPECT_EQ(QpdfOutline(session.SaveCopy("styled"))[1], "  Renamed|3|1 0 0|open|2");
+
+    // Nothing selected: the grid empties.
+    session.bookmarks()->RemoveAll();
+    EXPECT_EQ(pane->GetShownObject(), nullptr);
+    EXPECT_EQ(grid.GetPropertyByLabel("Style"), nullptr);
+    pane->DestroyWindow();
+    paneFrame->Destroy();
 }
 
 TEST(BookmarksPane, DropsMenusAndAControllerReplacedByAnotherView) {
@@ -504,10 +575,11 @@ TEST(BookmarksPane, OnlyBookmarkAndEmptyOutline) {
     bookmarks.RemoveItem(only);
     EXPECT_TRUE(bookmarks.IsEmpty());
     EXPECT_EQ(session.tree()->GetSelectedItem(), nullptr);
-    EXPECT_EQ(session.controller->GetPropertiesView()->GetShownBookmark(), nullptr);
+    EXPECT_EQ(session.controller->GetPropertiesView()->GetShownObject(), nullptr);
     session.history().Undo(*session.document);
     EXPECT_EQ(session.tree()->GetSelectedItem(), only);
-    EXPECT_EQ(session.controller->GetPropertiesView()->GetShownBookmark(), &bookmarks);
+    EXPECT_EQ(session.controller->GetPropertiesView()->GetShownObject(),
+              static_cast<Propertiable*>(&bookmarks));
     EXPECT_EQ(QpdfOutline(session.SaveCopy("one")),
               std::vector<std::string>{"Untitled|0|-|open|None"});
 }
@@ -527,7 +599,7 @@ TEST(BookmarksPane, WithoutTheModifyPermissionNothingChanges) {
     bookmarks.RenameItem(two, u"Renamed");
     bookmarks.DropAt(two, session.Find("Three"), DropPosition::Before);
     session.tree()->SelectItem(two);
-    BookmarkController::StyleList style;
+    EnumList style;
     style.value = 2;
     bookmarks.SetSelectedStyle(style);
     bookmarks.OnContextMenu(wxPoint(30, 8));

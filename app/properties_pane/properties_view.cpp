@@ -9,6 +9,7 @@
 #include "app/panes/pane_manager.h"
 #include "app/panes/pane_view.h"
 #include "app/properties_pane/property_item_view.h"
+#include "app/tree_view/tree_view_controller.h"
 
 // The pane's window: the grid fills it, and it tells the view when it goes.
 class PropertiesView::Window : public PaneView {
@@ -100,9 +101,8 @@ PropertyItemContext PropertiesView::ItemContext() const {
     return context;
 }
 
-void PropertiesView::ShowAnnotation(Propertiable* object) {
+void PropertiesView::ShowAnnotation(Propertiable* object, bool openPane) {
     ++requests_;
-    shownBookmarks_ = nullptr;
     if (object == nullptr) {
         Forget();
         return;
@@ -113,21 +113,17 @@ void PropertiesView::ShowAnnotation(Propertiable* object) {
         weaklyHeld_ = false;
         if (auto* annotation = dynamic_cast<GUIAnnotation*>(object)) {
             weakObject_ = annotation->weak_from_this();
-            weaklyHeld_ = !weakObject_.expired();
+        } else if (auto* tree = dynamic_cast<TreeViewController*>(object)) {
+            weakObject_ = tree->weak_from_this();
         }
+        weaklyHeld_ = !weakObject_.expired();
         properties_ = object->GetProperties();
     }
     Rebuild();
     // Choosing an object opens the pane (of the active document only).
-    if (GetController().get() == GetActiveDocumentController() &&
+    if (openPane && GetController().get() == GetActiveDocumentController() &&
         PaneManager::Instance().HasPane(PaneId::Properties))
         PaneManager::Instance().SetPaneVisible(PaneId::Properties, true);
-}
-
-void PropertiesView::ShowBookmark(BookmarkController* bookmarks) {
-    Forget();
-    ++requests_;
-    shownBookmarks_ = bookmarks;
 }
 
 void PropertiesView::ClearObject() {
@@ -159,7 +155,6 @@ void PropertiesView::Forget() {
     weakObject_.reset();
     weaklyHeld_ = false;
     properties_.reset();
-    shownBookmarks_ = nullptr;
     Rebuild();
 }
 

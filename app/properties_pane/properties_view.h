@@ -11,7 +11,6 @@
 #include "app/properties/properties.h"
 #include "app/properties_pane/property_item.h"
 
-class BookmarkController;
 class GUIAnnotation;
 class wxPGProperty;
 class wxPropertyCategory;
@@ -36,12 +35,10 @@ public:
     wxPropertyGrid* GetGrid() const noexcept;
     void DestroyWindow();
 
-    // Shows the object's properties (null: none) and opens the pane for an object. The set is
-    // asked for only when the object differs from the one shown.
-    void ShowAnnotation(Propertiable* object);
-    // The bookmarks' attributes; the bookmark controller publishes none yet, so the grid
-    // stays empty while it is shown.
-    void ShowBookmark(BookmarkController* bookmarks);
+    // Shows the object's properties (null: none) and, unless told not to, opens the pane for
+    // an object. The set is asked for only when the object differs from the one shown. An
+    // annotation or a tree's controller (the bookmarks) is held weakly.
+    void ShowAnnotation(Propertiable* object, bool openPane = true);
     // Asks the shown object for its set again and shows it; nothing without an object.
     void ClearObject();
     // Hides each category whose rows are all hidden, shows the others.
@@ -51,7 +48,6 @@ public:
     Propertiable* GetShownObject() const;
     // The same when it is an on-screen annotation or widget.
     GUIAnnotation* GetShownAnnotation() const;
-    BookmarkController* GetShownBookmark() const noexcept { return shownBookmarks_; }
     int GetAnnotationRequestCount() const noexcept { return requests_; }
     int GetClearCount() const noexcept { return clearings_; }
     // What the rows' dialogs are given; the document's by default.
@@ -88,7 +84,6 @@ private:
     std::weak_ptr<void> weakObject_;
     bool weaklyHeld_ = false;
     std::shared_ptr<Properties> properties_;
-    BookmarkController* shownBookmarks_ = nullptr;
     boost::signals2::scoped_connection languageConnection_;
     std::vector<boost::signals2::scoped_connection> itemConnections_;
     PropertyItemContext context_;
