@@ -3,6 +3,7 @@
 // the context menu driven as a user would, and the edits with their undo steps, saved and read
 // back by qpdf.
 #include <gtest/gtest.h>
+#include <atomic>
 
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/propgrid/propgrid.h>
 
@@ -581,6 +583,44 @@ TEST(BookmarksPane, OnlyBookmarkAndEmptyOutline) {
     EXPECT_EQ(session.controller->GetPropertiesView()->GetShownObject(),
               static_cast<Propertiable*>(&bookmarks));
     EXPECT_EQ(QpdfOutline(session.SaveCopy("one")),
+              std::vector<std::string>{"Untitled|0|-|open|None"});
+}
+
+// The program's own popup, not the tests' chooser: the open list sets the document again once
+// it is loaded, which replaces the bookmark controller, and the pane must take the new one.
+TEST(BookmarksPane, ARightClickInTheEmptyTreeOfAnOpenFileShowsTheRealMenu) {
+    PaneSession session(MakePdf("bookmarks-none-2", Letters(2)));
+    ASSERT_TRUE(session.loaded);
+    const BookmarkController* first = session.bookmarks().get();
+    session.controller->SetDocument(session.document.get());
+    ASSERT_NE(session.bookmarks().get(), first);
+    std::atomic<bool> opened = false;
+    session.tree()->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        opened = true;
+        event.Skip();
+    });
+    GuiTest::Drive([&] {
+        const wxPoint empty =
+            GuiTest::OnGuiThread([&] { return session.tree()->ClientToScreen(wxPoint(120, 200)); });
+        GuiTest::MoveMouse(empty.x, empty.y);
+        GuiTest::Xdotool({"click", "3"});
+        GuiTest::WaitUntil([&] { return opened.load(); }, 5s);
+        // The menu holds the keyboard: its only item, "Add Bookmark".
+        std::this_thread::sleep_for(200ms);
+        GuiTest::Xdotool({"key", "Down", "Return"});
+        GuiTest::WaitUntil(
+            [&] {
+                bool added = false;
+                GuiTest::RunOnGuiThread([&] { added = !session.bookmarks()->IsEmpty(); });
+                return added;
+            },
+            5s);
+    });
+    EXPECT_TRUE(opened);
+    Node* added = session.outline().GetFirstChild(nullptr);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(session.Title(added), "Untitled");
+    EXPECT_EQ(QpdfOutline(session.SaveCopy("menu-added")),
               std::vector<std::string>{"Untitled|0|-|open|None"});
 }
 

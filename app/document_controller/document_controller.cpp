@@ -121,6 +121,12 @@ void DocumentController::SetDocument(PDFDocument* document) {
     // The bookmark controller needs the controller's own shared reference, which exists only
     // once a shared pointer owns the controller.
     bookmarks_ = std::make_shared<BookmarkController>(weak_from_this());
+    // The pane holds its controller weakly: once the document is open (the open list sets the
+    // document again after loading), the earlier controller has gone with this replacement, and
+    // the tree would answer no click, key or menu until the window was next activated.
+    if (document->IsLoaded()) {
+        GetBookmarksPaneView()->SetBookmarkController(bookmarks_);
+    }
 }
 
 void DocumentController::ShowError(const std::u16string& text) const {
