@@ -483,6 +483,34 @@ TEST(Zoomer, TheOverviewSitsAtTheBottomRightAndItsFrameDragsThePage) {
     EXPECT_FALSE(zoomer.IsDragging());
 }
 
+TEST(Zoomer, AReleaseAwayFromTheLastMoveEndsTheDragThere) {
+    // The toolkit folds the moves of a quick drag: the release may be the first news of them.
+    Reader a(5);
+    Core::Document& document = *a.document.document;
+    document.GetPageRepository().Find(0)->Load();
+    Zoomer zoomer(a.view);
+    zoomer.GoToPage(1);
+    zoomer.SetZoom(400);
+    Navigator* navigator = zoomer.GetNavigator();
+    ASSERT_NE(navigator, nullptr);
+    const float s = 250.0f / 1056;
+    const float left = 540 + (250 - 816 * s) / 2;
+    navigator->SetFrame(Math::Rectangle(100, 100, 300, 250));
+    const Math::Point inFrame(left + 200 * s, 340 + 175 * s);
+    zoomer.OnMouseDown(inFrame);
+    zoomer.OnMouseUp(Math::Point(inFrame.x, inFrame.y - 10));
+    EXPECT_FALSE(navigator->IsDragging());
+    EXPECT_NEAR(navigator->GetFrame().top, 100 - 10 / s, 1e-3);
+    EXPECT_NEAR(zoomer.GetPan().y, -(100 - 10 / s) * 4, 1e-2);
+    // The page itself, dragged 20 pixels left and 30 up between a press and a release.
+    const Math::Point pan = zoomer.GetPan();
+    zoomer.OnMouseDown(Math::Point(300, 300));
+    zoomer.OnMouseUp(Math::Point(280, 270));
+    EXPECT_FALSE(zoomer.IsDragging());
+    EXPECT_NEAR(zoomer.GetPan().x, pan.x - 20, 1e-3);
+    EXPECT_NEAR(zoomer.GetPan().y, pan.y - 30, 1e-3);
+}
+
 TEST(FlipperView, ZoomingPastTheFitShowsThePageUnderThePointerUntilBelowItsMinimum) {
     Reader a(5);
     Core::Document& document = *a.document.document;

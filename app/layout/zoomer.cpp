@@ -156,6 +156,11 @@ void Zoomer::OnMouseMove(const Math::Point& p) {
 }
 
 void Zoomer::OnMouseUp(const Math::Point& p) {
+    // The toolkit may fold the last moves of a quick drag into the release: the page or the
+    // frame goes on to where the drag ended.
+    if (dragging_ || (navigator_ && navigator_->IsDragging())) {
+        OnMouseMove(p);
+    }
     if (dragging_) {
         dragging_ = false;
     } else if (navigator_ && navigator_->IsDragging()) {
