@@ -1,0 +1,49 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Common/conversion_client/conversion_interfaces.h"
+#include "frontends/FoxDocConvert/host/browser_print.h"
+#include "frontends/FoxDocConvert/host/fox_doc_convert.h"
+#include "frontends/FoxDocConvert/host/json_value.h"
+#include "frontends/FoxDocConvert/host/native_message_channel.h"
+
+namespace FoxDocConvert {
+
+// One connection of the browser side: its converter, made when the browser starts the host,
+// and the messages that call it. A request {"id", "op", arguments} gets the reply {"id",
+// "op", "result"} with the out value as "value"; the converter's print step asks the browser
+// side in turn ({"request", "rid", ...}) and reads its answer ({"rid", "ok", "value"}).
+class HostSession : private IBrowserPrint {
+public:
+    HostSession(NativeMessageChannel& channel, Common::Conversion::IConversion& conversion,
+                Common::Conversion::IClientSettings& store);
+
+    // Serves requests until the browser closes the channel or a message cannot be read.
+    // Answers the process's exit status: 0 for a closed channel, 1 for an unreadable message.
+    int Run();
+
+    // The reply to one request's text; for the tests and the fuzz target.
+    JsonValue Handle(const std::string& message);
+
+private:
+    PrefValue GetBoolPref(const std::string& name) override;
+    bool SetBoolPref(const std::string& name, bool value) override;
+    bool PrintTab(int64_t tab, const std::string& printer) override;
+
+    // Sends a request to the browser side and waits for its answer; requests that come
+    // meanwhile wait for their turn. None when the channel ended.
+    std::optional<JsonValue> Ask(JsonValue::Object request);
+    bool Answered(const std::optional<JsonValue>& answer) const;
+
+    NativeMessageChannel& channel_;
+    FoxDocConvert converter_;
+    std::deque<std::string> waiting_;
+    double nextRequest_ = 1;
+    bool channelBroken_ = false;
+};
+
+}  // namespace FoxDocConvert

@@ -1,0 +1,16 @@
+// vorla-foxdocconvert: the converter host that the browser starts for the suite's extension,
+// speaking the browser's native messaging on standard input and output.
+
+#include <csignal>
+
+#include "Common/conversion_client/conversion_interfaces.h"
+#include "frontends/FoxDocConvert/host/host_session.h"
+
+int main() {
+    // A browser that goes away mid-reply must not kill the host before it logs.
+    std::signal(SIGPIPE, SIG_IGN);
+    FoxDocConvert::NativeMessageChannel channel(0, 1);
+    FoxDocConvert::HostSession session(channel, Common::Conversion::Conversion(),
+                                       Common::Conversion::ClientSettingsStore());
+    return session.Run();
+}

@@ -1,0 +1,125 @@
+"use strict";
+
+// The browser side of the converter: one connection to the converter host for the life of the
+// browser, the host's questions answered, and the button's commands handed to it.
+
+const HOST = "org.vorla.foxdocconvert";
+const CONVERT = 32768;
+const CONVERT_AND_MAIL = 32778;
+
+let port = null;
+let nextId = 1;
+const pending = new Map();
+
+function connect() {
+  port = browser.runtime.connectNative(HOST);
+  port.onMessage.addListener(onHostMessage);
+  port.onDisconnect.addListener((gone) => {
+    if (gone.error) {
+      console.error(`Vorla PDF: the converter host ended: ${gone.error.message}`);
+    }
+    port = null;
+    for (const resolve of pending.values()) {
+      resolve({ result: "NS_ERROR_UNEXPECTED" });
+    }
+    pending.clear();
+  });
+}
+
+// The host's print step asks for the preferences and the print of the tab.
+async function answer(request) {
+  const reply = { rid: request.rid, ok: false };
+  try {
+    if (request.request === "GetBoolPref") {
+      const value = await browser.vorlaPrint.getBoolPref(request.name);
+      reply.ok = true;
+      if (value !== null) {
+        reply.value = value;
+      }
+    } else if (request.request === "SetBoolPref") {
+      await browser.vorlaPrint.setBoolPref(request.name, request.value);
+      reply.ok = true;
+    } else if (request.request === "PrintTab") {
+      reply.ok = await browser.vorlaPrint.printTab(request.tab, request.printer);
+    }
+  } catch (error) {
+    console.error(`Vorla PDF: ${request.request} failed: ${error}`);
+  }
+  if (port) {
+    port.postMessage(reply);
+  }
+}
+
+function onHostMessage(message) {
+  if (message.request) {
+    answer(message);
+    return;
+  }
+  const resolve = pending.get(message.id);
+  if (resolve) {
+    pending.delete(message.id);
+    resolve(message);
+  }
+}
+
+function call(op, args = {}) {
+  if (!port) {
+    connect();
+  }
+  return new Promise((resolve) => {
+    const id = nextId++;
+    pending.set(id, resolve);
+    port.postMessage(Object.assign({ id, op }, args));
+  });
+}
+
+async function convertPage(windowId, command) {
+  const [tab] = await browser.tabs.query({ active: true, windowId });
+  if (!tab) {
+    return { result: "NS_ERROR_UNEXPECTED" };
+  }
+  await call("SetWebBrowserPrint", { tab: tab.id });
+  return call("ConvertPage", { title: tab.title || "", command });
+}
+
+// The options as the menu's checks show them.
+async function options() {
+  const open = await call("GetOpenAfterConverting", { out: true });
+  const choose = await call("GetChooseFileName", { out: true });
+  return { openAfterConverting: open.value === 1, chooseFileName: choose.value === 1 };
+}
+
+// A choice in the options menu inverts that one option.
+async function toggle(option) {
+  const current = await options();
+  if (option === "openAfterConverting") {
+    return call("SetOpenAfterConverting", { value: current.openAfterConverting ? 0 : 1 });
+  }
+  return call("SetChooseFileName", { value: current.chooseFileName ? 0 : 1 });
+}
+
+browser.runtime.onMessage.addListener((message) => {
+  switch (message.type) {
+    case "convert":
+      return convertPage(message.windowId, message.mail ? CONVERT_AND_MAIL : CONVERT);
+    case "options":
+      return options();
+    case "toggle":
+      return toggle(message.option);
+  }
+  return undefined;
+});
+
+// The button is shown in every window unless the user's setting hides it.
+async function showButton() {
+  const shown = await call("GetShowFirefoxToolbarButtons", { out: true });
+  if (shown.result === "NS_OK" && shown.value === 0) {
+    browser.browserAction.disable();
+  } else {
+    browser.browserAction.enable();
+  }
+}
+
+browser.windows.onCreated.addListener(showButton);
+connect();
+showButton();
