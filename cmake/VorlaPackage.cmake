@@ -8,7 +8,7 @@ set(pkg ${PROJECT_SOURCE_DIR}/packaging)
 
 install(TARGETS vorla-pdf vorla-pdf-crash-report jobspooler printforge ps2pdf pdfcore tillcalc
                 tillcalc-keys vorlaz-en tapeguard-en postmerle-en tallybox-en vorla-viewctl
-                vorla-foxviewplug vorla-peekhost
+                vorla-foxviewplug vorla-peekhost vorla-shellverbs vorla-assisthost
         RUNTIME DESTINATION ${VORLA_INSTALL_FOLDER})
 install(TARGETS vorla_http vorla_sha256 vorla_tiff LIBRARY DESTINATION ${VORLA_INSTALL_FOLDER})
 # What the main program and the engine open beside the program.
@@ -38,6 +38,16 @@ install(FILES ${pkg}/vorla-pdf.svg DESTINATION share/icons/hicolor/scalable/apps
 install(FILES ${pkg}/application-x-zad.svg DESTINATION share/icons/hicolor/scalable/mimetypes)
 install(FILES ${PROJECT_BINARY_DIR}/calculator/tillcalc/tillcalc-art/128.png
         DESTINATION share/icons/hicolor/32x32/apps RENAME vorla-tilldesk.png)
+# The file managers' "Convert to PDF" entries and their pictures.
+install(FILES ${pkg}/vorla-pdf-convert.desktop DESTINATION share/kio/servicemenus)
+install(FILES ${pkg}/vorla-pdf-convert.nemo_action ${pkg}/vorla-pdf-convert-mail.nemo_action
+        DESTINATION share/nemo/actions)
+install(FILES ${pkg}/vorla-pdf-convert.fma.desktop DESTINATION share/file-manager/actions
+        RENAME vorla-pdf-convert.desktop)
+install(FILES ${pkg}/vorla-pdf-convert-mail.fma.desktop DESTINATION share/file-manager/actions
+        RENAME vorla-pdf-convert-mail.desktop)
+install(FILES ${pkg}/vorla-pdf-convert.xpm ${pkg}/vorla-pdf-convert-mail.xpm
+        DESTINATION share/pixmaps)
 install(FILES ${pkg}/org.vorla.JobSpooler.service ${pkg}/org.vorla.PrintForge.service
         DESTINATION share/dbus-1/services)
 # CUPS runs a backend of mode 0700 as root, which it needs to hand each user's folder over.

@@ -92,14 +92,20 @@ std::string EscapeValue(std::string_view value) {
 }
 
 std::optional<std::string> ReadKey(const fs::path& file, std::string_view key) {
+    return ReadGroupKey(file, "Desktop Entry", key);
+}
+
+std::optional<std::string> ReadGroupKey(const fs::path& file, std::string_view group,
+                                        std::string_view key) {
     std::ifstream in(file);
     if (!in)
         return std::nullopt;
+    const std::string header = "[" + std::string(group) + "]";
     std::string line;
     bool inEntry = false;
     while (std::getline(in, line)) {
         if (!line.empty() && line[0] == '[') {
-            inEntry = line == "[Desktop Entry]";
+            inEntry = line == header;
             continue;
         }
         if (!inEntry || line.compare(0, key.size(), key) != 0)

@@ -19,6 +19,9 @@ std::string EscapeValue(std::string_view value);
 // The value of a key in the "[Desktop Entry]" group, its string escapes undone; nothing when
 // the file or key is missing.
 std::optional<std::string> ReadKey(const std::filesystem::path& file, std::string_view key);
+// The same in another group, named without its brackets ("Desktop Action Open").
+std::optional<std::string> ReadGroupKey(const std::filesystem::path& file, std::string_view group,
+                                        std::string_view key);
 
 // The arguments of an Exec value (string escapes already undone), field codes kept as they are.
 // Nothing for a value that is not well quoted.

@@ -42,8 +42,10 @@ public:
     // "application/x-zad".
     static std::vector<std::string> TypesPreviewed();
 
-private:
+    // Writes the entries for the types whose handler is ours, or removes them when there is
+    // none; the viewer switch calls it after it changed a type's handler.
     void WriteEntries() const;
 
+private:
     std::filesystem::path program_;
 };
