@@ -18,11 +18,13 @@
 #include "fonts/font_resource.h"
 #include "fonts/free_type.h"
 #include "fonts/free_type_face.h"
+#include "fonts/system_font_list.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
 #include "parser/save_context.h"
 #include "parser/test_pdf_builder.h"
 #include "resources/core_font.h"
+#include "resources/embedded_face_cache.h"
 #include "resources/font_embedding.h"
 #include "resources/page_resources.h"
 #include "resources/repository.h"
@@ -185,6 +187,37 @@ TEST_F(FontEmbeddingInterop, ARunTypedInAnEmbeddedTrueTypeFontIsWrittenAndReadBa
     EXPECT_THAT(content, HasSubstr(")Tj\n"));
 
     ExpectDejaVuHello(SavePage(file, resources.BuildDictionary(), content));
+}
+
+// The default font of documents that show text without a usable font: the second document
+// writes it from the description the first one made, and both files are sound for the tools.
+TEST_F(FontEmbeddingInterop, TheDefaultFontIsWrittenAlikeIntoEveryDocument) {
+    if (!std::filesystem::exists(kDejaVuSans))
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    SystemFontEntry installed;
+    installed.familyName = "Times New Roman";
+    installed.kind = kFamilyKindTrueType;
+    installed.style = kStyleRegular;
+    installed.path = kDejaVuSans;
+    const SystemFontList fonts({installed});
+    EmbeddedFaceCache::Instance().Clear();
+    for (int document = 0; document < 2; ++document) {
+        SCOPED_TRACE(document);
+        PDFFile file;
+        LoadBlank(file);
+        Repository repository(file);
+        repository.SetInstalledFonts(&fonts);
+        std::shared_ptr<FontResource> font = repository.GetDefaultFont();
+        ASSERT_NE(font, nullptr);
+        ASSERT_TRUE(font->HasReference());
+        auto names = std::make_unique<PDFObjectDictionary>();
+        names->SetObject("F1", *font->GetReference());
+        auto resources = std::make_unique<PDFObjectDictionary>();
+        resources->SetObject("Font", std::move(names));
+        ExpectDejaVuHello(SavePage(file, std::move(resources), kHelloUnicode));
+        EXPECT_EQ(EmbeddedFaceCache::Instance().Size(), 1u);
+    }
+    EmbeddedFaceCache::Instance().Clear();
 }
 
 TEST_F(FontEmbeddingInterop, AnOpenTypeFileIsEmbeddedWholeAndDrawsWithoutFontErrors) {

@@ -34,6 +34,12 @@ CidGlyphsWidths CidGlyphsWidths::Read(PDFObjectDictionary& dictionary, PDFObject
     if (array == nullptr)
         return result;
     const auto store = [&](uint32_t cid, float width) {
+        // Writers list CIDs in ascending order: a CID past the last one goes to the end at once.
+        if (result.widths.empty() || cid > result.widths.rbegin()->first) {
+            if (result.widths.size() < kMaxEntries)
+                result.widths.emplace_hint(result.widths.end(), cid, width);
+            return;
+        }
         auto found = result.widths.find(cid);
         if (found != result.widths.end())
             found->second = width;

@@ -8,6 +8,7 @@
 #include "base/core_exception.h"
 #include "base/file.h"
 #include "base/input_buffer.h"
+#include "fonts/parsed_cmap_cache.h"
 #include "objects/pdf_objects.h"
 #include "parsers/font_cmap_definitions.h"
 #include "parsers/font_cmap_parser.h"
@@ -132,6 +133,7 @@ public:
     void SetCMapName(const std::string& name) override { cmap_.SetName(name); }
     void SetWMode(int32_t mode) override { cmap_.SetWMode(mode); }
     void UseCMap(const std::string& name, PDFObjectResolver& file) override {
+        cmap_.textUsedCMap_ = true;
         PDFObjectName object(name);
         cmap_.Load(object, file, true);
     }
@@ -245,10 +247,52 @@ bool FontCMap::LoadStream(PDFObject& object, PDFObjectResolver& file, bool isUse
     }
     if (!file.LoadStreamData(stream))
         return false;
+    const std::string_view text(reinterpret_cast<const char*>(stream.GetData()),
+                                stream.GetDataSize());
+    // A text the engine wrote itself, read into an empty CMap, may have been parsed before.
+    ParsedCMapCache& cache = ParsedCMapCache::Instance();
+    const bool cacheable = !isUseCMap && stream.GetObject("UseCMap") == nullptr && IsEmpty() &&
+                           loadingNames_.empty() && loadingStreams_.size() == 1 &&
+                           cache.IsEntered(text);
+    const ParsedCMapCache::Start start{name_, registry_, ordering_, supplement_, wMode_};
+    if (cacheable) {
+        if (const auto kept = cache.Find(text, start)) {
+            AdoptParse(kept->cmap);
+            stream.FreeData();
+            return kept->accepted;
+        }
+    }
     MemoryInputBuffer buffer(stream.GetData(), stream.GetDataSize());
+    textUsedCMap_ = false;
     const bool parsed = Parse(buffer, file, isUseCMap);
+    // A text that pulled in another CMap depends on more than itself.
+    if (cacheable && !textUsedCMap_) {
+        auto kept = std::make_shared<ParsedCMapCache::Parse>();
+        kept->start = start;
+        kept->cmap.AdoptParse(*this);
+        kept->accepted = parsed;
+        cache.Keep(text, std::move(kept));
+    }
     stream.FreeData();
     return parsed;
+}
+
+bool FontCMap::IsEmpty() const {
+    return !identity_ && codespaceRanges_.empty() && cidMap_.empty() && unicodeMap_.empty() &&
+           rangeCodes_ == 0;
+}
+
+void FontCMap::AdoptParse(const FontCMap& parsed) {
+    name_ = parsed.name_;
+    registry_ = parsed.registry_;
+    ordering_ = parsed.ordering_;
+    supplement_ = parsed.supplement_;
+    wMode_ = parsed.wMode_;
+    codespaceRanges_ = parsed.codespaceRanges_;
+    reverseIndex_.Reset();
+    cidMap_ = parsed.cidMap_;
+    unicodeMap_ = parsed.unicodeMap_;
+    rangeCodes_ = parsed.rangeCodes_;
 }
 
 bool FontCMap::Parse(InputBuffer& input, PDFObjectResolver& file, bool isUseCMap) {

@@ -127,6 +127,11 @@ private:
     bool LoadStream(PDFObject& stream, PDFObjectResolver& file, bool isUseCMap);
     // The number of codes of the range, or 0 when it is refused.
     uint64_t AdmitRange(const std::string& low, const std::string& high);
+    // Nothing defined yet: no codes, ranges or identity.
+    bool IsEmpty() const;
+    // The name, system info, writing mode, ranges and maps of a parse kept by ParsedCMapCache;
+    // the loading state stays this CMap's own.
+    void AdoptParse(const FontCMap& parsed);
 
     bool identity_ = false;
     std::string name_;
@@ -145,6 +150,8 @@ private:
     std::vector<const PDFObject*> loadingStreams_;
     int useCMapLoads_ = 0;
     uint64_t rangeCodes_ = 0;
+    // Whether the text being parsed asked for another CMap ("usecmap").
+    bool textUsedCMap_ = false;
 };
 
 }  // namespace Core

@@ -13,6 +13,7 @@
 #include "colour/resource_context.h"
 #include "fonts/cmap_writer.h"
 #include "fonts/free_type_face.h"
+#include "fonts/parsed_cmap_cache.h"
 #include "objects/pdf_objects.h"
 
 namespace Core {
@@ -174,14 +175,6 @@ std::optional<Type1Parts> SplitPfa(std::string_view bytes) {
     return parts;
 }
 
-std::unique_ptr<PDFObjectArray> BoundingBox(const FreeTypeFace& face, float scale) {
-    const FT_BBox& box = face.GetFace()->bbox;
-    auto array = std::make_unique<PDFObjectArray>();
-    for (const FT_Pos value : {box.xMin, box.yMin, box.xMax, box.yMax})
-        array->Add(std::make_unique<PDFObjectReal>(static_cast<float>(value) * scale));
-    return array;
-}
-
 // Type 1: a simple font over the program's own encoding, with the widths of its codes.
 std::shared_ptr<PDFObjectReference> WriteType1Font(ResourceContext& context, FreeTypeFace& face,
                                                    const std::string& bytes) {
@@ -215,7 +208,8 @@ std::shared_ptr<PDFObjectReference> WriteType1Font(ResourceContext& context, Fre
     font->SetObject("FirstChar", PDFObjectInt(first));
     font->SetObject("LastChar", PDFObjectInt(last));
     font->SetObject("Widths", std::move(widths));
-    font->SetObject("FontDescriptor", MakeFontDescriptor(face, "FontFile", *fontFileReference));
+    font->SetObject("FontDescriptor",
+                    MakeFontDescriptor(MeasureFace(face), "FontFile", *fontFileReference));
     return AddObject(context, font);
 }
 
@@ -259,9 +253,7 @@ std::optional<Type1Parts> SplitType1Program(std::string_view bytes) {
     return SplitPfa(bytes);
 }
 
-std::unique_ptr<PDFObjectDictionary> MakeFontDescriptor(FreeTypeFace& face,
-                                                        std::string_view fontFileKey,
-                                                        const PDFObjectReference& fontFile) {
+FaceMetrics MeasureFace(FreeTypeFace& face) {
     const FT_Face record = face.GetFace();
     // Single precision first, as the metrics are multiplied by it.
     const float scale =
@@ -269,16 +261,34 @@ std::unique_ptr<PDFObjectDictionary> MakeFontDescriptor(FreeTypeFace& face,
     const auto scaled = [scale](FT_Short value) {
         return static_cast<int64_t>(scale * static_cast<float>(value));
     };
+    FaceMetrics metrics;
+    metrics.fontName = BaseFontName(face);
+    metrics.familyName = face.FamilyName();
+    const FT_BBox& box = record->bbox;
+    metrics.boundingBox = {
+        static_cast<float>(box.xMin) * scale, static_cast<float>(box.yMin) * scale,
+        static_cast<float>(box.xMax) * scale, static_cast<float>(box.yMax) * scale};
+    metrics.ascent = scaled(record->ascender);
+    metrics.descent = scaled(record->descender);
+    return metrics;
+}
+
+std::unique_ptr<PDFObjectDictionary> MakeFontDescriptor(const FaceMetrics& metrics,
+                                                        std::string_view fontFileKey,
+                                                        const PDFObjectReference& fontFile) {
     auto descriptor = std::make_unique<PDFObjectDictionary>();
     descriptor->SetObject("Type", PDFObjectName("FontDescriptor"));
-    descriptor->SetObject("FontName", PDFObjectName(BaseFontName(face)));
-    descriptor->SetObject("FontFamily", PDFObjectLiteral(face.FamilyName()));
+    descriptor->SetObject("FontName", PDFObjectName(metrics.fontName));
+    descriptor->SetObject("FontFamily", PDFObjectLiteral(metrics.familyName));
     descriptor->SetObject("Flags", PDFObjectInt(6));
-    descriptor->SetObject("FontBBox", BoundingBox(face, scale));
+    auto box = std::make_unique<PDFObjectArray>();
+    for (const float value : metrics.boundingBox)
+        box->Add(std::make_unique<PDFObjectReal>(value));
+    descriptor->SetObject("FontBBox", std::move(box));
     descriptor->SetObject("ItalicAngle", PDFObjectInt(0));
-    descriptor->SetObject("Ascent", PDFObjectInt(scaled(record->ascender)));
-    descriptor->SetObject("Descent", PDFObjectInt(scaled(record->descender)));
-    descriptor->SetObject("CapHeight", PDFObjectInt(scaled(record->ascender)));
+    descriptor->SetObject("Ascent", PDFObjectInt(metrics.ascent));
+    descriptor->SetObject("Descent", PDFObjectInt(metrics.descent));
+    descriptor->SetObject("CapHeight", PDFObjectInt(metrics.ascent));
     descriptor->SetObject("StemV", PDFObjectInt(1000));
     descriptor->SetObject(fontFileKey, fontFile);
     return descriptor;
@@ -292,27 +302,94 @@ std::unique_ptr<PDFObjectDictionary> MakeCidSystemInfo() {
     return info;
 }
 
-std::unique_ptr<PDFObjectArray> MakeWidthArray(FreeTypeFace& face) {
+std::unique_ptr<PDFObjectArray> MakeWidthArray(const std::map<uint16_t, float>& advances) {
+    // Each run of consecutive glyphs as its first glyph and the list of their widths: a third
+    // of the objects of a glyph-by-glyph list, for the writer and for every reader.
     auto widths = std::make_unique<PDFObjectArray>();
-    for (const auto& [glyph, advance] : face.GlyphAdvances()) {
-        widths->Add(std::make_unique<PDFObjectInt>(glyph));
-        widths->Add(std::make_unique<PDFObjectInt>(glyph));
-        widths->Add(std::make_unique<PDFObjectReal>(advance));
+    std::unique_ptr<PDFObjectArray> run;
+    int64_t next = -1;
+    for (const auto& [glyph, advance] : advances) {
+        if (glyph != next) {
+            if (run != nullptr)
+                widths->Add(std::move(run));
+            widths->Add(std::make_unique<PDFObjectInt>(glyph));
+            run = std::make_unique<PDFObjectArray>();
+        }
+        run->Add(std::make_unique<PDFObjectReal>(advance));
+        next = int64_t{glyph} + 1;
     }
+    if (run != nullptr)
+        widths->Add(std::move(run));
     return widths;
 }
 
-std::unique_ptr<PDFObjectDictionary> MakeCidFont(FreeTypeFace& face, bool trueType,
+std::unique_ptr<PDFObjectDictionary> MakeCidFont(const std::string& baseFont, bool trueType,
                                                  std::unique_ptr<PDFObjectDictionary> descriptor,
                                                  const PDFObjectReference& widths) {
     auto font = std::make_unique<PDFObjectDictionary>();
     font->SetObject("Type", PDFObjectName("Font"));
     font->SetObject("Subtype", PDFObjectName(trueType ? "CIDFontType2" : "CIDFontType0"));
-    font->SetObject("BaseFont", PDFObjectName(BaseFontName(face)));
+    font->SetObject("BaseFont", PDFObjectName(baseFont));
     font->SetObject("CIDSystemInfo", MakeCidSystemInfo());
     font->SetObject("FontDescriptor", std::move(descriptor));
     font->SetObject("W", widths);
     return font;
+}
+
+std::shared_ptr<const EmbeddedFace> DescribeEmbeddedFace(FreeTypeFace& face,
+                                                         const std::string& bytes,
+                                                         EmbeddedProgram program) {
+    if (program == EmbeddedProgram::kType1)
+        return nullptr;
+    auto described = std::make_shared<EmbeddedFace>();
+    described->bytes = bytes;
+    described->program = program;
+    described->metrics = MeasureFace(face);
+    described->advances = face.GlyphAdvances();
+    const std::map<uint16_t, uint32_t> codeToGlyph = CodeToGlyph(face);
+    described->encodingCMap = WriteEncodingCMap(codeToGlyph);
+    described->toUnicodeCMap = WriteToUnicodeCMap(codeToGlyph);
+    ParsedCMapCache::Instance().Enter(described->encodingCMap);
+    ParsedCMapCache::Instance().Enter(described->toUnicodeCMap);
+    return described;
+}
+
+std::shared_ptr<PDFObjectReference> WriteEmbeddedFace(ResourceContext& context,
+                                                      const EmbeddedFace& face) {
+    const bool trueType = face.program == EmbeddedProgram::kTrueType;
+    auto fontFile = NewStream(face.bytes);
+    fontFile->SetObject("Length1", PDFObjectInt(static_cast<int64_t>(face.bytes.size())));
+    if (!trueType)
+        fontFile->SetObject(
+            "Subtype", PDFObjectName(face.program == EmbeddedProgram::kOpenType ? "OpenType"
+                                                                                : "CIDFontType0C"));
+    const std::shared_ptr<PDFObjectReference> fontFileReference = AddObject(context, fontFile);
+    std::unique_ptr<PDFObjectDictionary> descriptor =
+        MakeFontDescriptor(face.metrics, trueType ? "FontFile2" : "FontFile3", *fontFileReference);
+    const std::shared_ptr<PDFObjectReference> widths =
+        AddObject(context, std::shared_ptr<PDFObject>(MakeWidthArray(face.advances)));
+    const std::shared_ptr<PDFObjectReference> descendant =
+        AddObject(context, std::shared_ptr<PDFObject>(MakeCidFont(face.metrics.fontName, trueType,
+                                                                  std::move(descriptor), *widths)));
+
+    auto font = std::make_shared<PDFObjectDictionary>();
+    font->SetObject("Type", PDFObjectName("Font"));
+    font->SetObject("Subtype", PDFObjectName("Type0"));
+    font->SetObject("BaseFont", PDFObjectName(face.metrics.fontName));
+    auto descendants = std::make_unique<PDFObjectArray>();
+    descendants->Add(*descendant);
+    font->SetObject("DescendantFonts", std::move(descendants));
+
+    // A CMap stream names itself in its dictionary as its program does.
+    auto encoding = NewStream(face.encodingCMap);
+    encoding->SetObject("Type", PDFObjectName("CMap"));
+    encoding->SetObject("CMapName", PDFObjectName("Adobe-Identity-UCS"));
+    auto encodingInfo = MakeCidSystemInfo();
+    encodingInfo->SetObject("Ordering", PDFObjectLiteral("UCS"));
+    encoding->SetObject("CIDSystemInfo", *encodingInfo);
+    font->SetObject("Encoding", *AddObject(context, encoding));
+    font->SetObject("ToUnicode", *AddObject(context, NewStream(face.toUnicodeCMap)));
+    return AddObject(context, font);
 }
 
 std::shared_ptr<PDFObjectReference> WriteEmbeddedFont(ResourceContext& context, FreeTypeFace& face,
@@ -320,42 +397,7 @@ std::shared_ptr<PDFObjectReference> WriteEmbeddedFont(ResourceContext& context, 
                                                       EmbeddedProgram program) {
     if (program == EmbeddedProgram::kType1)
         return WriteType1Font(context, face, bytes);
-
-    const bool trueType = program == EmbeddedProgram::kTrueType;
-    auto fontFile = NewStream(bytes);
-    fontFile->SetObject("Length1", PDFObjectInt(static_cast<int64_t>(bytes.size())));
-    if (!trueType)
-        fontFile->SetObject(
-            "Subtype",
-            PDFObjectName(program == EmbeddedProgram::kOpenType ? "OpenType" : "CIDFontType0C"));
-    const std::shared_ptr<PDFObjectReference> fontFileReference = AddObject(context, fontFile);
-    std::unique_ptr<PDFObjectDictionary> descriptor =
-        MakeFontDescriptor(face, trueType ? "FontFile2" : "FontFile3", *fontFileReference);
-    const std::shared_ptr<PDFObjectReference> widths =
-        AddObject(context, std::shared_ptr<PDFObject>(MakeWidthArray(face)));
-    const std::shared_ptr<PDFObjectReference> descendant = AddObject(
-        context,
-        std::shared_ptr<PDFObject>(MakeCidFont(face, trueType, std::move(descriptor), *widths)));
-
-    auto font = std::make_shared<PDFObjectDictionary>();
-    font->SetObject("Type", PDFObjectName("Font"));
-    font->SetObject("Subtype", PDFObjectName("Type0"));
-    font->SetObject("BaseFont", PDFObjectName(BaseFontName(face)));
-    auto descendants = std::make_unique<PDFObjectArray>();
-    descendants->Add(*descendant);
-    font->SetObject("DescendantFonts", std::move(descendants));
-
-    const std::map<uint16_t, uint32_t> codeToGlyph = CodeToGlyph(face);
-    // A CMap stream names itself in its dictionary as its program does.
-    auto encoding = NewStream(WriteEncodingCMap(codeToGlyph));
-    encoding->SetObject("Type", PDFObjectName("CMap"));
-    encoding->SetObject("CMapName", PDFObjectName("Adobe-Identity-UCS"));
-    auto encodingInfo = MakeCidSystemInfo();
-    encodingInfo->SetObject("Ordering", PDFObjectLiteral("UCS"));
-    encoding->SetObject("CIDSystemInfo", *encodingInfo);
-    font->SetObject("Encoding", *AddObject(context, encoding));
-    font->SetObject("ToUnicode", *AddObject(context, NewStream(WriteToUnicodeCMap(codeToGlyph))));
-    return AddObject(context, font);
+    return WriteEmbeddedFace(context, *DescribeEmbeddedFace(face, bytes, program));
 }
 
 }  // namespace Core

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,24 +43,56 @@ struct Type1Parts {
 };
 std::optional<Type1Parts> SplitType1Program(std::string_view bytes);
 
-// The direct descriptor of an embedded face: its metrics in thousandths of an em, Flags 6,
-// StemV 1000 and the font file under `fontFileKey`.
-std::unique_ptr<PDFObjectDictionary> MakeFontDescriptor(FreeTypeFace& face,
+// What a face's descriptor says of it, in thousandths of an em.
+struct FaceMetrics {
+    std::string fontName;
+    std::string familyName;
+    std::array<float, 4> boundingBox{};
+    int64_t ascent = 0;
+    int64_t descent = 0;
+};
+FaceMetrics MeasureFace(FreeTypeFace& face);
+
+// The direct descriptor of an embedded face: its metrics, Flags 6, StemV 1000 and the font file
+// under `fontFileKey`.
+std::unique_ptr<PDFObjectDictionary> MakeFontDescriptor(const FaceMetrics& metrics,
                                                         std::string_view fontFileKey,
                                                         const PDFObjectReference& fontFile);
 // Adobe-Identity-0.
 std::unique_ptr<PDFObjectDictionary> MakeCidSystemInfo();
-// [g g w ...] for every glyph the face's Unicode map reaches, in ascending glyph index.
-std::unique_ptr<PDFObjectArray> MakeWidthArray(FreeTypeFace& face);
+// [g [w ...] ...] for every glyph of `advances` (by glyph index): each run of consecutive glyphs
+// as its first glyph and the list of their widths, in ascending glyph index.
+std::unique_ptr<PDFObjectArray> MakeWidthArray(const std::map<uint16_t, float>& advances);
 // The descendant CIDFontType2 (TrueType) or CIDFontType0 font without CIDToGIDMap, so that a
 // CID is a glyph index.
-std::unique_ptr<PDFObjectDictionary> MakeCidFont(FreeTypeFace& face, bool trueType,
+std::unique_ptr<PDFObjectDictionary> MakeCidFont(const std::string& baseFont, bool trueType,
                                                  std::unique_ptr<PDFObjectDictionary> descriptor,
                                                  const PDFObjectReference& widths);
 
-// Writes the program as a Type0 font whose two-byte codes are Unicode values (with its
-// encoding and ToUnicode CMaps), or as a simple Type1 font; answers the reference of the
-// font dictionary, the last object written.
+// Everything a TrueType, CFF or OpenType program writes when it is embedded as a Type0 font
+// whose two-byte codes are Unicode values, worked out from its face once: each document that
+// embeds the same file writes the same objects from it. Read-only once made.
+struct EmbeddedFace {
+    std::string bytes;  // the whole file
+    EmbeddedProgram program = EmbeddedProgram::kTrueType;
+    FaceMetrics metrics;
+    // The advance of every glyph the Unicode map reaches, by glyph index.
+    std::map<uint16_t, float> advances;
+    std::string encodingCMap;
+    std::string toUnicodeCMap;
+};
+// The face opened from `bytes` as it is embedded; none for a Type 1 program. Its CMap texts are
+// entered in ParsedCMapCache, so that reading them back is done once per process.
+std::shared_ptr<const EmbeddedFace> DescribeEmbeddedFace(FreeTypeFace& face,
+                                                         const std::string& bytes,
+                                                         EmbeddedProgram program);
+// Writes the described face as a Type0 font with its encoding and ToUnicode CMaps; answers the
+// reference of the font dictionary, the last object written.
+std::shared_ptr<PDFObjectReference> WriteEmbeddedFace(ResourceContext& context,
+                                                      const EmbeddedFace& face);
+
+// Writes the program as a Type0 font (as WriteEmbeddedFace does), or as a simple Type1 font;
+// answers the reference of the font dictionary, the last object written.
 std::shared_ptr<PDFObjectReference> WriteEmbeddedFont(ResourceContext& context, FreeTypeFace& face,
                                                       const std::string& bytes,
                                                       EmbeddedProgram program);

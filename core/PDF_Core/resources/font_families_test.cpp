@@ -347,10 +347,15 @@ TEST_F(RepositoryFontsTest, ATrueTypeFileWritesItsObjectsInOrder) {
     EXPECT_EQ(Saved(*fontFile->GetObject("Length1")), std::to_string(bytes->size()));
     EXPECT_EQ(fontFile->GetObject("Subtype"), nullptr);
 
+    // Runs of consecutive glyphs: a first glyph and the list of the run's widths.
     auto* widths = static_cast<PDFObjectArray*>(object(1));
     ASSERT_TRUE(PDFObjectArray::ClassOf(*widths));
-    ASSERT_GE(widths->GetCount(), 3u);
-    EXPECT_EQ(widths->GetCount() % 3, 0u);
+    ASSERT_GE(widths->GetCount(), 2u);
+    EXPECT_EQ(widths->GetCount() % 2, 0u);
+    for (size_t i = 0; i + 1 < widths->GetCount(); i += 2) {
+        EXPECT_EQ(widths->Get(i)->GetType(), EPOT_Int) << i;
+        EXPECT_EQ(widths->Get(i + 1)->GetType(), EPOT_Array) << i;
+    }
 
     auto* descendant = static_cast<PDFObjectDictionary*>(object(2));
     ASSERT_TRUE(PDFObjectDictionary::ClassOf(*descendant));
