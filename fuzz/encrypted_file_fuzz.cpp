@@ -115,9 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();  // what the writer wrote must load
     }
     const std::shared_ptr<Core::CryptSystem> copyCrypt = copy.GetCryptSystem();
+    // Without a password the secured copy must not open (a wrong password the engine checks
+    // once however often it is asked), and it opens with its own.
     if (copyCrypt->IsEncrypted() != (security != 0) ||
         (security != 0 &&
-         (copyCrypt->CheckUserPassword(u"wrong") || !copyCrypt->CheckUserPassword(u"new")))) {
+         (copyCrypt->CheckUserPassword(u"") || !copyCrypt->CheckUserPassword(u"new")))) {
         __builtin_trap();  // the copy has the security it was saved with
     }
     ReadEveryObject(copy);

@@ -136,6 +136,7 @@ CryptSystem::CryptSystem(const PDFObjectDictionary* encrypt, const PDFObjectArra
     ReadEncryptDictionary(*encrypt, params, plain_);
     try {
         current_ = CreateAlgorithm(params, documentId_);
+        emptyUserRefused_ = false;
     } catch (const UnsupportedCryptRevision&) {
         throw;
     } catch (const std::logic_error&) {
@@ -270,16 +271,32 @@ bool CryptSystem::CheckUserPassword(const std::u16string& password) {
         return true;
     }
     const CryptParams stored = current_->GetParams();
-    if (current_->CheckUserPassword(stored.GetUserPassword()) ||
-        current_->CheckUserPassword(password)) {
+    // Each candidate is checked once: the revision 5 and 6 checks cost a hardened hash each.
+    // The empty open password, tried first at every check of a file opened without one, is
+    // checked once while the file's security stays the same.
+    bool opened = false;
+    for (const std::u16string* candidate : {&stored.GetUserPassword(), &password}) {
+        if (candidate == &password && password == stored.GetUserPassword()) {
+            break;
+        }
+        if (candidate->empty() && emptyUserRefused_) {
+            continue;
+        }
+        opened = current_->CheckUserPassword(*candidate);
+        if (opened) {
+            break;
+        }
+        emptyUserRefused_ = emptyUserRefused_ || candidate->empty();
+    }
+    if (opened) {
         if (openedWith_ == CryptPasswordKind::None) {
             openedWith_ = CryptPasswordKind::User;
         }
         return true;
     }
-    if ((!stored.GetOwnerPassword().empty() &&
-         current_->OpenWithOwnerPassword(stored.GetOwnerPassword())) ||
-        current_->OpenWithOwnerPassword(password)) {
+    const std::u16string& owner = stored.GetOwnerPassword();
+    if ((!owner.empty() && current_->OpenWithOwnerPassword(owner)) ||
+        ((owner.empty() || password != owner) && current_->OpenWithOwnerPassword(password))) {
         openedWith_ = CryptPasswordKind::Owner;
         return true;
     }
@@ -292,9 +309,12 @@ bool CryptSystem::CheckOwnerPassword(const std::u16string& password) {
         return true;
     }
     const CryptParams stored = current_->GetParams();
-    return current_->CheckOwnerPassword(stored.GetOwnerPassword()) ||
-           current_->CheckOwnerPassword(stored.GetUserPassword()) ||
-           current_->CheckOwnerPassword(password);
+    const std::u16string& owner = stored.GetOwnerPassword();
+    const std::u16string& user = stored.GetUserPassword();
+    // Each distinct candidate once.
+    return current_->CheckOwnerPassword(owner) ||
+           (user != owner && current_->CheckOwnerPassword(user)) ||
+           (password != owner && password != user && current_->CheckOwnerPassword(password));
 }
 
 CryptPasswordKind CryptSystem::GetOpenedWith() const {
@@ -461,6 +481,7 @@ void CryptSystem::CommitSecurity() {
     }
     if (pending_->GetParams().HasPassword()) {
         current_ = std::move(pending_);
+        emptyUserRefused_ = false;
         if (!pendingId_.empty()) {
             documentId_ = pendingId_;
         }

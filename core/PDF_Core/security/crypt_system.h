@@ -106,6 +106,8 @@ private:
     std::string pendingId_;
     PlainParts plain_;
     CryptPasswordKind openedWith_ = CryptPasswordKind::None;
+    // The current security refused the empty open password.
+    bool emptyUserRefused_ = false;
 };
 
 }  // namespace Core

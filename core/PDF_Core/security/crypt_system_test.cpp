@@ -381,6 +381,37 @@ TEST(CryptSystemTest, NewSecurityIsPendingUntilCommitted) {
     EXPECT_TRUE(crypt.CheckUserPassword(u""));
 }
 
+// Asked again and again (a password dialog, a tool that tries its passwords), each algorithm
+// answers as the first time: the empty password stays refused until one that opens is given,
+// and new security with an empty open password opens without one.
+TEST(CryptSystemTest, RepeatedChecksAnswerAsTheFirstAndNewSecurityIsCheckedAnew) {
+    Testing::TestResolver file;
+    const std::unique_ptr<PDFObjectArray> id = IdArray(kId);
+    for (int32_t type = 0; type <= 3; ++type) {
+        SCOPED_TRACE(type);
+        const std::shared_ptr<PDFObjectDictionary> encrypt = Written(Secure(type, u"u", u"o"));
+        CryptSystem crypt(encrypt.get(), id.get(), file);
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_FALSE(crypt.CheckUserPassword(u""));
+            EXPECT_FALSE(crypt.CheckUserPassword(u"x"));
+            EXPECT_FALSE(crypt.CheckOwnerPassword(u""));
+            EXPECT_FALSE(crypt.CheckOwnerPassword(u"u"));
+        }
+        EXPECT_EQ(crypt.GetOpenedWith(), CryptPasswordKind::None);
+        ASSERT_TRUE(crypt.CheckUserPassword(u"u"));
+        EXPECT_EQ(crypt.GetOpenedWith(), CryptPasswordKind::User);
+        // The password that opened is remembered and answers for an empty one.
+        EXPECT_TRUE(crypt.CheckUserPassword(u""));
+        EXPECT_TRUE(crypt.CheckOwnerPassword(u"o"));
+        EXPECT_TRUE(crypt.CheckOwnerPassword(u"o"));
+
+        crypt.SetParams(Secure(type, u"", u"owner"));
+        crypt.CommitSecurity();
+        EXPECT_TRUE(crypt.CheckUserPassword(u""));
+        EXPECT_TRUE(crypt.CheckOwnerPassword(u"owner"));
+    }
+}
+
 TEST(CryptSystemTest, AFileWithoutAnIdGetsOneWithItsFirstSecurity) {
     Testing::TestResolver file;
     CryptSystem crypt(nullptr, nullptr, file);
