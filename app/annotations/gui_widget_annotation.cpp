@@ -854,68 +854,7 @@ bool GUIWidgetAnnotation::IsEventsLocked() const {
 std::shared_ptr<Properties> GUIWidgetAnnotation::GetProperties() {
     if (GetFormField() == nullptr)
         return GUIAnnotation::GetProperties();
-    std::shared_ptr<Properties> properties = BuildProperties();
-    AddKindProperties(*properties);
-    return properties;
-}
-
-void GUIWidgetAnnotation::AddKindProperties(Properties& properties) {
-    using W = GUIWidgetAnnotation;
-    const std::shared_ptr<PropertyList> general = properties.FindList(0);
-    if (general == nullptr)
-        return;
-    const WeakOwnerBinding<W> owner(std::static_pointer_cast<W>(shared_from_this()));
-    const auto text = [](uint32_t id) { return Localization::LoadText(id); };
-    const int32_t kind = GetWidgetKind();
-    if (kind == kListBoxKind || kind == kComboBoxKind) {
-        if (const std::shared_ptr<PropertyGroup> value = general->FindGroup(text(kValueText)))
-            value->AddProperty(CreateProperty<StringPairList>(
-                text(6855), owner.Signal(&W::valueListChanged), owner.Getter(&W::GetValueList),
-                owner.Setter<StringPairList>(&W::SetValueList),
-                owner.ReadOnly(&W::IsPropertyLocked)));
-    } else if (kind == kPushButtonKind) {
-        if (const std::shared_ptr<PropertyGroup> appearance =
-                general->FindGroup(text(kAppearanceText)))
-            appearance->AddProperty(CreateProperty<IconDialog>(
-                text(6873), owner.Signal(&W::iconChanged), owner.Getter(&W::GetIconValue),
-                owner.Setter<IconDialog>(&W::SetIconValue), owner.ReadOnly(&W::IsPropertyLocked)));
-    }
-}
-
-StringPairList GUIWidgetAnnotation::GetValueList() const {
-    StringPairList list;
-    list.firstCaption = FirstLine(Localization::LoadText(201));
-    list.secondCaption = FirstLine(Localization::LoadText(kValueText));
-    const auto field = std::dynamic_pointer_cast<Core::ChoiceFormField>(GetFormField());
-    if (field == nullptr)
-        return list;
-    for (int32_t i = 0; i < field->GetOptionCount(); ++i) {
-        const Core::ChoiceFormField::Option option = field->GetOption(i);
-        list.Add(option.displayText, option.exportValue);
-    }
-    return list;
-}
-
-void GUIWidgetAnnotation::SetValueList(StringPairList list) {
-    const auto field = std::dynamic_pointer_cast<Core::ChoiceFormField>(GetFormField());
-    if (field == nullptr || widget_ == nullptr)
-        return;
-    const auto refresh = [&] {
-        field->MarkChanged(true);
-        widget_->UpdateAppearance();
-        widget_->SetModified(true);
-        MarkChanged();
-    };
-    while (field->GetOptionCount() > 0)
-        field->RemoveOption(0);
-    // No option is left to select.
-    field->SelectOption(0);
-    refresh();
-    for (auto& [name, value] : list.pairs) {
-        field->AddOption({std::move(value), std::move(name), 0});
-        refresh();
-    }
-    valueListChanged();
+    return BuildProperties();
 }
 
 IconDialog GUIWidgetAnnotation::GetIconValue() const {

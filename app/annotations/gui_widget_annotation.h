@@ -151,9 +151,6 @@ public:
 
     // The two published sets: 0 with Type, Appearance, Font and Value, 1 with the events.
     std::shared_ptr<Properties> BuildProperties();
-    // The rows of list, combo and push button widgets, appended to the categories of set 0
-    // that BuildProperties made.
-    void AddKindProperties(Properties& properties);
 
     // The rows' values and setters. Colours are Windows colour values.
     EnumList GetTypeList() const;
@@ -225,10 +222,6 @@ public:
     // The events are editable only where the document may be changed and outside the view's
     // default (hand) mode.
     bool IsEventsLocked() const;
-    // A list or combo box's options as (display text, export value) pairs, in option order;
-    // the setter replaces every option by the pairs.
-    StringPairList GetValueList() const;
-    void SetValueList(StringPairList list);
     // A push button's icon and its fit; the setter makes the icon the normal, rollover and down
     // icon, then sets the scaling and the caption position.
     IconDialog GetIconValue() const;
@@ -271,7 +264,6 @@ public:
     boost::signals2::signal<void()> validateScriptChanged;
     boost::signals2::signal<void()> calculateScriptChanged;
     boost::signals2::signal<void()> formatScriptChanged;
-    boost::signals2::signal<void()> valueListChanged;
     boost::signals2::signal<void()> iconChanged;
 
 protected:

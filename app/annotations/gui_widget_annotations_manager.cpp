@@ -6,6 +6,8 @@
 
 #include <wx/utils.h>
 
+#include "app/annotations/gui_button_widget_annotation.h"
+#include "app/annotations/gui_choice_widget_annotation.h"
 #include "app/annotations/gui_text_widget_annotation.h"
 #include "app/annotations/gui_widget_annotation.h"
 #include "app/layout/page_manager.h"
@@ -75,6 +77,12 @@ std::shared_ptr<GUIWidgetAnnotation> GUIWidgetAnnotationsManager::MakeWidget(
     if (field != nullptr && field->GetKind() == Core::FormField::kText)
         return std::make_shared<GUITextWidgetAnnotation>(std::move(widget), page,
                                                          std::move(pageView), view_);
+    if (field != nullptr && field->GetKind() == Core::FormField::kButton)
+        return std::make_shared<GUIButtonWidgetAnnotation>(std::move(widget), page,
+                                                           std::move(pageView), view_);
+    if (field != nullptr && field->GetKind() == Core::FormField::kChoice)
+        return std::make_shared<GUIChoiceWidgetAnnotation>(std::move(widget), page,
+                                                           std::move(pageView), view_);
     return std::make_shared<GUIWidgetAnnotation>(std::move(widget), page, std::move(pageView),
                                                  view_);
 }
@@ -146,6 +154,11 @@ void GUIWidgetAnnotationsManager::SetFocusedWidget(GUIAnnotation* annotation) {
 }
 
 GUIWidgetAnnotation* GUIWidgetAnnotationsManager::FindWidgetAt(const Math::Point& pagePoint) const {
+    // The focused widget first: an open drop-down list lies over the widgets below it.
+    if (GUIWidgetAnnotation* focused = LiveFocused())
+        if (focused->IsVisible() && focused->IsAnnotationVisible() && focused->HitTest(pagePoint) &&
+            focused->IsMouseInside())
+            return focused;
     for (const std::shared_ptr<GUIAnnotation>& object : objects_) {
         auto* widget = static_cast<GUIWidgetAnnotation*>(object.get());
         if (widget->IsVisible() && !widget->IsDeleted() && widget->IsAnnotationVisible() &&

@@ -1118,6 +1118,12 @@ int32_t VirtualKeyOf(int wxKey) {
     switch (wxKey) {
         case WXK_BACK:
             return DocumentView::kKeyBack;
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER:
+            return DocumentView::kKeyReturn;
+        case WXK_SPACE:
+        case WXK_NUMPAD_SPACE:
+            return DocumentView::kKeySpace;
         case WXK_TAB:
         case WXK_NUMPAD_TAB:
             return DocumentView::kKeyTab;
@@ -1178,7 +1184,8 @@ void DocumentView::OnKeyDownEvent(wxKeyEvent& event) {
     // the keyboard focus to the next window and Delete would become a character. The others go
     // on to become characters and the frame's shortcuts.
     const bool taken = key != 0 && OnKeyDown(key);
-    if (!taken || (key >= kKeyA && key <= 'Z')) {
+    // Space and Enter press form buttons and still become characters (typed into fields).
+    if (!taken || (key >= kKeyA && key <= 'Z') || key == kKeySpace || key == kKeyReturn) {
         event.Skip();
     }
 }

@@ -101,8 +101,10 @@ public:
     enum Key : int32_t {
         kKeyBack = 8,
         kKeyTab = 9,
+        kKeyReturn = 13,
         kKeyShift = 16,
         kKeyEscape = 27,
+        kKeySpace = 32,
         kKeyPageUp = 33,
         kKeyPageDown = 34,
         kKeyEnd = 35,

@@ -13,6 +13,8 @@ qpdf (--json-output, edited, --json-input). SPEC is JSON:
   openScript  a script open action
   noForm      true: the catalog loses /AcroForm
   checkboxes  names of check boxes; radios: {group: [export values]}; choices: {name: [options]}
+  listboxes   {name: [options]}: list boxes 46 high at font size 10 (four rows show); the
+              value is the first option unless values gives one ("" for none)
   pushbuttons names of check boxes made push buttons captioned "Old"
   parents     {parent: [kid names]}: the kids become the terminal fields of a new text field
   flags       field flags by name (/Ff)
@@ -54,6 +56,9 @@ def make(out, spec, work):
     for index, (name, options) in enumerate(sorted(spec.get('choices', {}).items())):
         c.acroForm.choice(name=name, value=options[0], options=options, x=350,
                           y=400 - 40 * index, width=150, height=20, fieldFlags='combo')
+    for index, (name, options) in enumerate(sorted(spec.get('listboxes', {}).items())):
+        c.acroForm.listbox(name=name, value=values.get(name) or options[0], options=options,
+                           x=72, y=300 - 60 * index, width=150, height=46, fontSize=10)
     for names in spec.get('pages', []):
         c.showPage()
         for index, name in enumerate(names):
@@ -90,6 +95,11 @@ def make(out, spec, work):
         button.pop('/V', None)
         button['/AS'] = '/Off'
         button.setdefault('/MK', {})['/CA'] = 'u:Old'
+    for name in spec.get('listboxes', {}):
+        if values.get(name) == '':
+            objects[by_name[name]]['value'].pop('/V', None)
+            objects[by_name[name]]['value'].pop('/I', None)
+            objects[by_name[name]]['value'].pop('/DV', None)
     for name in spec.get('hidden', []):
         objects[by_name[name]]['value']['/F'] = 2
     if 'rotate' in spec:

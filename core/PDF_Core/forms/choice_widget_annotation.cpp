@@ -193,21 +193,22 @@ std::u16string ChoiceWidgetAnnotation::GetDisplayedText() const {
     return field->GetOption(selectedIndex_).displayText;
 }
 
-void ChoiceWidgetAnnotation::ClickRow(const Math::Point& point) {
+bool ChoiceWidgetAnnotation::ClickRow(const Math::Point& point) {
     if (listText_ == nullptr)
         UpdateAppearance();
     const Math::Point at = ToWidget(point);
     if (IsCombo() || listText_ == nullptr)
-        return;
+        return false;
     const auto& rows = listText_->GetRuns();
     for (size_t i = 0; i < rows.size(); ++i) {
         const Math::Rectangle bounds = rows[i]->GetBounds();
         if (at.y >= std::min(bounds.bottom, bounds.top) &&
             at.y <= std::max(bounds.bottom, bounds.top)) {
             SelectWithCommand(topIndex_ + static_cast<int32_t>(i));
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 bool ChoiceWidgetAnnotation::IsOnDropDownButton(const Math::Point& point) const {

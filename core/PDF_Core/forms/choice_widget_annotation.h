@@ -73,8 +73,8 @@ public:
     void SelectByText(const std::u16string& text);
     // The selected option's display text; the editable text without a selection or list.
     std::u16string GetDisplayedText() const;
-    // A click of a list box's row (page point) selects it.
-    void ClickRow(const Math::Point& point);
+    // A click of a list box's row (page point) selects it; false when no row is there.
+    bool ClickRow(const Math::Point& point);
     // Within the 12 units left of the right border.
     bool IsOnDropDownButton(const Math::Point& point) const;
     // The combo box's button: a gradient, an outline and the arrow, in page space on the
