@@ -11,8 +11,10 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Common/strings/utf8.h"
+#include "app/annotations/gui_choice_widget_annotation.h"
 #include "app/annotations/gui_widget_annotation.h"
 #include "app/annotations/gui_widget_annotations_manager.h"
 #include "app/document_controller/document_controller.h"
@@ -25,6 +27,8 @@
 #include "app/view/view_window_test_support.h"
 #include "base/test_scratch_folder.h"
 #include "forms/annotations_manager.h"
+#include "forms/choice_widget_annotation.h"
+#include "forms/form_field.h"
 #include "forms/widget_annotation.h"
 #include "pdf_document/page.h"
 #include "tests/codecs/tool_runner.h"
@@ -221,6 +225,169 @@ for f in d["acroform"]["fields"]:
                                         dump.string()})
             .out;
     EXPECT_NE(sizes.find("/Tx 151x20\n"), std::string::npos) << sizes;
+}
+
+// A LibreOffice form of a check box, three radio buttons, a Reset button, a combo box and a list
+// of ten options that shows four.
+fs::path ChoicesPdf() {
+    const Core::Testing::ScratchFolder& folder = ViewTesting::FixtureFolder();
+    const fs::path pdf = folder / "office-choices.pdf";
+    if (fs::exists(pdf))
+        return pdf;
+    std::ofstream(folder / "office-choices.html")
+        << "<html><body><form>\n"
+           "<p>Agree <input type=\"checkbox\" name=\"agree\"></p>\n"
+           "<p>Size <input type=\"radio\" name=\"size\" value=\"S\"> S <input type=\"radio\" "
+           "name=\"size\" value=\"M\"> M <input type=\"radio\" name=\"size\" value=\"L\"> L</p>\n"
+           "<p><input type=\"reset\" value=\"Reset\"></p>\n"
+           "<p>Colour <select name=\"colour\"><option>Red</option><option>Green</option>"
+           "<option>Blue</option></select></p>\n"
+           "<p>Number <select name=\"number\" size=\"4\"><option>one</option><option>two</option>"
+           "<option>three</option><option>four</option><option>five</option><option>six</option>"
+           "<option>seven</option><option>eight</option><option>nine</option><option>ten</option>"
+           "</select></p>\n"
+           "</form></body></html>\n";
+    const CodecInterop::ToolResult made = CodecInterop::RunTool(
+        folder, {"soffice", "-env:UserInstallation=file://" + (folder / "lo").string(),
+                 "--headless", "--convert-to", "pdf:writer_web_pdf_Export", "--outdir",
+                 folder.Path().string(), (folder / "office-choices.html").string()});
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    return pdf;
+}
+
+// The named field's widget of that order on the first page.
+GUIWidgetAnnotation* Named(ViewWindow& window, const std::string& name, size_t index = 0) {
+    for (const auto& object : window.View().GetWidgetAnnotations().GetWidgets()) {
+        auto* widget = static_cast<GUIWidgetAnnotation*>(object.get());
+        if (Narrow(widget->GetName()) == name && index-- == 0)
+            return widget;
+    }
+    return nullptr;
+}
+
+Math::Point Centre(const GUIWidgetAnnotation& widget) {
+    const Math::Rectangle rect = widget.GetRect();
+    return Math::Point((rect.left + rect.right) / 2.0f, (rect.top + rect.bottom) / 2.0f);
+}
+
+std::string State(const GUIWidgetAnnotation& widget) {
+    return widget.GetWidget()->GetAppearanceState();
+}
+
+std::string Value(const GUIWidgetAnnotation& widget) {
+    return Narrow(widget.GetFormField()->GetValue());
+}
+
+void Keys(ViewWindow& window, const std::vector<std::string>& keys) {
+    window.View().SetFocus();
+    ViewTesting::Pump(100ms);
+    std::vector<std::string> args = {"key", "--delay", "80"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    GuiTest::Drive([&] {
+        GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
+        GuiTest::Xdotool(args);
+    });
+}
+
+// The fields of a saved copy as qpdf reads them: name, value and appearance state a line.
+std::string SavedFields(ViewWindow& window) {
+    const Core::Testing::ScratchFolder scratch;
+    const fs::path saved = scratch / "filled.pdf";
+    EXPECT_TRUE(window.Controller().Save(saved, true));
+    const CodecInterop::ToolResult json =
+        CodecInterop::RunTool(scratch, {"qpdf", "--json", "--json-key=acroform", saved.string()});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    const fs::path dump = scratch.Write("filled.json", json.out);
+    return CodecInterop::RunTool(scratch, {"/usr/bin/python3", "-c", R"(import json, sys
+for f in json.load(open(sys.argv[1]))["acroform"]["fields"]:
+    print(f["fullname"], f["value"], f["annotation"].get("appearancestate"))
+)",
+                                           dump.string()})
+        .out;
+}
+
+TEST(FormWidgetsOnScreen, ButtonsAndListsAreFilledInByMouseAndKeys) {
+    ViewWindow window(ChoicesPdf());
+    Ready(window, DocumentView::kHand);
+    GUIWidgetAnnotation* agree = Named(window, "agree");
+    GUIWidgetAnnotation* small = Named(window, "size", 0);
+    GUIWidgetAnnotation* medium = Named(window, "size", 1);
+    auto* colour = dynamic_cast<GUIChoiceWidgetAnnotation*>(Named(window, "colour"));
+    auto* number = dynamic_cast<GUIChoiceWidgetAnnotation*>(Named(window, "number"));
+    ASSERT_TRUE(agree && small && medium && colour && number);
+
+    // The check box: a click ticks it, the saved file says so; Space on it clears it again.
+    ClickAt(window, Centre(*agree));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return State(*agree) != "Off"; }, 10s));
+    const std::string on = State(*agree);
+    EXPECT_NE(SavedFields(window).find("agree /" + on + " /" + on), std::string::npos);
+    Keys(window, {"space"});
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return State(*agree) == "Off"; }, 10s));
+    Keys(window, {"space"});
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return State(*agree) == on; }, 10s));
+
+    // The second radio button turns the first off.
+    ClickAt(window, Centre(*small));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return State(*small) != "Off"; }, 10s));
+    ClickAt(window, Centre(*medium));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return State(*medium) != "Off"; }, 10s));
+    EXPECT_EQ(State(*small), "Off");
+    EXPECT_EQ(Value(*medium), State(*medium));
+
+    // Reset clears the check box.
+    GUIWidgetAnnotation* reset = Named(window, "Widget");
+    if (reset != nullptr) {
+        ClickAt(window, Centre(*reset));
+        EXPECT_TRUE(GuiTest::PumpUntil([&] { return State(*agree) == "Off"; }, 10s));
+    }
+
+    // The combo box: its button opens the list, a click on an item closes it with the item's
+    // text, Tab stores the item.
+    const Math::Rectangle box = colour->GetRect();
+    ClickAt(window, Math::Point(std::max(box.left, box.right) - 5.0f, Centre(*colour).y));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return colour->IsOpen(); }, 10s));
+    const Math::Rectangle list = colour->GetDropDown()->GetRect();
+    ClickAt(window,
+            Math::Point((list.left + list.right) / 2.0f, std::min(list.top, list.bottom) + 4.0f));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return !colour->IsOpen(); }, 10s));
+    EXPECT_EQ(Narrow(colour->GetText()), "Blue");
+    Keys(window, {"Tab"});
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return Value(*colour) == "Blue"; }, 10s));
+
+    // The list: a click chooses its first row, Down four times scrolls it, one wheel notch
+    // scrolls one line.
+    const Math::Rectangle rows = number->GetRect();
+    ClickAt(window, Math::Point(std::min(rows.left, rows.right) + 15.0f,
+                                std::max(rows.top, rows.bottom) - 5.0f));
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] { return number->GetChoice()->GetSelectedIndex() == 0 && number->IsFocused(); }, 10s));
+    Keys(window, {"Down", "Down", "Down", "Down"});
+    ASSERT_TRUE(
+        GuiTest::PumpUntil([&] { return number->GetChoice()->GetSelectedIndex() == 4; }, 10s));
+    const int32_t top = number->GetChoice()->GetTopIndex();
+    EXPECT_GT(top, 0);
+    EXPECT_EQ(number->GetScrollBar().GetPosition(), top);
+    const wxPoint at = ScreenPixel(window, Centre(*number));
+    GuiTest::Drive([&] {
+        GuiTest::MoveMouse(at.x, at.y);
+        GuiTest::Xdotool({"click", "5"});
+    });
+    EXPECT_TRUE(
+        GuiTest::PumpUntil([&] { return number->GetChoice()->GetTopIndex() == top + 1; }, 10s));
+
+    // An editable combo box in Helvetica refuses a Cyrillic letter and reports the font.
+    const std::shared_ptr<Core::FormField> field = colour->GetFormField();
+    field->SetFlags(field->GetFlags() | GUIChoiceWidgetAnnotation::kEditFlag);
+    ClickAt(window, Math::Point(std::min(box.left, box.right) + 8.0f, Centre(*colour).y));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return colour->IsFocused(); }, 10s));
+    const std::string before = Narrow(colour->GetText());
+    window.View().SetFocus();
+    GuiTest::Drive([&] {
+        GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
+        GuiTest::Xdotool({"type", "\xD0\x96"});
+    });
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return window.View().IsMissingFontReported(); }, 10s));
+    EXPECT_EQ(Narrow(colour->GetText()), before);
 }
 
 }  // namespace

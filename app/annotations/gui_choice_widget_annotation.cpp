@@ -151,14 +151,8 @@ void GUIChoiceWidgetAnnotation::WithoutCombo(const std::function<void()>& work) 
 
 bool GUIChoiceWidgetAnnotation::NeedsScrollBar() const {
     Core::ChoiceWidgetAnnotation* list = GetScrolledList();
-    if (list == nullptr)
-        return false;
-    if (list == dropDown_.get()) {
-        bool needs = false;
-        WithoutCombo([&] { needs = list->HasScrollBar(); });
-        return needs;
-    }
-    return list->HasScrollBar();
+    // As the list's last layout found: the flags are not asked.
+    return list != nullptr && list->HasScrollBar();
 }
 
 std::u16string GUIChoiceWidgetAnnotation::ValueText(const Core::ChoiceWidgetAnnotation& list) {
