@@ -26,6 +26,7 @@
 #include "app/view/view_test_support.h"
 #include "app/view/view_window_test_support.h"
 #include "base/test_scratch_folder.h"
+#include "fonts/font_resource.h"
 #include "forms/annotations_manager.h"
 #include "forms/choice_widget_annotation.h"
 #include "forms/form_field.h"
@@ -265,6 +266,23 @@ GUIWidgetAnnotation* Named(ViewWindow& window, const std::string& name, size_t i
     return nullptr;
 }
 
+// A click on the page point of the widget's page, as ClickAt does on the first page.
+void ClickOn(ViewWindow& window, const GUIWidgetAnnotation& widget, const Math::Point& pagePoint) {
+    DocumentView& view = window.View();
+    Math::Point client = pagePoint;
+    view.GetPageViewMatrix(*widget.GetPageView()).TransformPoint(client);
+    const wxPoint at = view.ClientToScreen(
+        wxPoint(static_cast<int>(std::lround(client.x)), static_cast<int>(std::lround(client.y))));
+    GuiTest::Drive([&] {
+        GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
+        GuiTest::MoveMouse(at.x - 3, at.y);
+        std::this_thread::sleep_for(100ms);
+        GuiTest::MoveMouse(at.x, at.y);
+        std::this_thread::sleep_for(300ms);
+        GuiTest::ClickAt(at.x, at.y);
+    });
+}
+
 Math::Point Centre(const GUIWidgetAnnotation& widget) {
     const Math::Rectangle rect = widget.GetRect();
     return Math::Point((rect.left + rect.right) / 2.0f, (rect.top + rect.bottom) / 2.0f);
@@ -310,26 +328,41 @@ TEST(FormWidgetsOnScreen, ButtonsAndListsAreFilledInByMouseAndKeys) {
     ViewWindow window(ChoicesPdf());
     Ready(window, DocumentView::kHand);
     GUIWidgetAnnotation* agree = Named(window, "agree");
-    GUIWidgetAnnotation* small = Named(window, "size", 0);
-    GUIWidgetAnnotation* medium = Named(window, "size", 1);
-    auto* colour = dynamic_cast<GUIChoiceWidgetAnnotation*>(Named(window, "colour"));
-    auto* number = dynamic_cast<GUIChoiceWidgetAnnotation*>(Named(window, "number"));
-    ASSERT_TRUE(agree && small && medium && colour && number);
+    ASSERT_NE(agree, nullptr);
 
-    // The check box: a click ticks it, the saved file says so; Space on it clears it again.
+    // The check box: a click ticks it, Space on it clears it and ticks it again.
     ClickAt(window, Centre(*agree));
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return State(*agree) != "Off"; }, 10s));
     const std::string on = State(*agree);
-    EXPECT_NE(SavedFields(window).find("agree /" + on + " /" + on), std::string::npos);
     Keys(window, {"space"});
     EXPECT_TRUE(GuiTest::PumpUntil([&] { return State(*agree) == "Off"; }, 10s));
     Keys(window, {"space"});
     EXPECT_TRUE(GuiTest::PumpUntil([&] { return State(*agree) == on; }, 10s));
 
+    // The other fields are on page 2.
+    window.View().GoToPage(2);
+    window.View().Refresh();
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] {
+            GUIWidgetAnnotation* found = Named(window, "number");
+            return found != nullptr && found->GetPageView() != nullptr;
+        },
+        10s));
+    ViewTesting::Pump(300ms);
+    GUIWidgetAnnotation* small = Named(window, "size", 0);
+    GUIWidgetAnnotation* medium = Named(window, "size", 1);
+    auto* colour = dynamic_cast<GUIChoiceWidgetAnnotation*>(Named(window, "colour"));
+    auto* number = dynamic_cast<GUIChoiceWidgetAnnotation*>(Named(window, "number"));
+    ASSERT_TRUE(small && medium && colour && number);
+
     // The second radio button turns the first off.
-    ClickAt(window, Centre(*small));
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return State(*small) != "Off"; }, 10s));
-    ClickAt(window, Centre(*medium));
+    ClickOn(window, *small, Centre(*small));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return State(*small) != "Off"; }, 10s))
+        << State(*small) << " " << Value(*small) << " "
+        << Narrow(window.View().GetWidgetAnnotations().GetFocusedWidget() != nullptr
+                      ? window.View().GetWidgetAnnotations().GetFocusedWidget()->GetName()
+                      : u"(none)");
+    ClickOn(window, *medium, Centre(*medium));
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return State(*medium) != "Off"; }, 10s));
     EXPECT_EQ(State(*small), "Off");
     EXPECT_EQ(Value(*medium), State(*medium));
@@ -337,17 +370,17 @@ TEST(FormWidgetsOnScreen, ButtonsAndListsAreFilledInByMouseAndKeys) {
     // Reset clears the check box.
     GUIWidgetAnnotation* reset = Named(window, "Widget");
     if (reset != nullptr) {
-        ClickAt(window, Centre(*reset));
+        ClickOn(window, *reset, Centre(*reset));
         EXPECT_TRUE(GuiTest::PumpUntil([&] { return State(*agree) == "Off"; }, 10s));
     }
 
     // The combo box: its button opens the list, a click on an item closes it with the item's
     // text, Tab stores the item.
     const Math::Rectangle box = colour->GetRect();
-    ClickAt(window, Math::Point(std::max(box.left, box.right) - 5.0f, Centre(*colour).y));
+    ClickOn(window, *colour, Math::Point(std::max(box.left, box.right) - 5.0f, Centre(*colour).y));
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return colour->IsOpen(); }, 10s));
     const Math::Rectangle list = colour->GetDropDown()->GetRect();
-    ClickAt(window,
+    ClickOn(window, *colour,
             Math::Point((list.left + list.right) / 2.0f, std::min(list.top, list.bottom) + 4.0f));
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return !colour->IsOpen(); }, 10s));
     EXPECT_EQ(Narrow(colour->GetText()), "Blue");
@@ -357,8 +390,9 @@ TEST(FormWidgetsOnScreen, ButtonsAndListsAreFilledInByMouseAndKeys) {
     // The list: a click chooses its first row, Down four times scrolls it, one wheel notch
     // scrolls one line.
     const Math::Rectangle rows = number->GetRect();
-    ClickAt(window, Math::Point(std::min(rows.left, rows.right) + 15.0f,
-                                std::max(rows.top, rows.bottom) - 5.0f));
+    ClickOn(window, *number,
+            Math::Point(std::min(rows.left, rows.right) + 15.0f,
+                        std::max(rows.top, rows.bottom) - 5.0f));
     ASSERT_TRUE(GuiTest::PumpUntil(
         [&] { return number->GetChoice()->GetSelectedIndex() == 0 && number->IsFocused(); }, 10s));
     Keys(window, {"Down", "Down", "Down", "Down"});
@@ -367,7 +401,10 @@ TEST(FormWidgetsOnScreen, ButtonsAndListsAreFilledInByMouseAndKeys) {
     const int32_t top = number->GetChoice()->GetTopIndex();
     EXPECT_GT(top, 0);
     EXPECT_EQ(number->GetScrollBar().GetPosition(), top);
-    const wxPoint at = ScreenPixel(window, Centre(*number));
+    Math::Point middle = Centre(*number);
+    window.View().GetPageViewMatrix(*number->GetPageView()).TransformPoint(middle);
+    const wxPoint at = window.View().ClientToScreen(
+        wxPoint(static_cast<int>(middle.x), static_cast<int>(middle.y)));
     GuiTest::Drive([&] {
         GuiTest::MoveMouse(at.x, at.y);
         GuiTest::Xdotool({"click", "5"});
@@ -378,16 +415,28 @@ TEST(FormWidgetsOnScreen, ButtonsAndListsAreFilledInByMouseAndKeys) {
     // An editable combo box in Helvetica refuses a Cyrillic letter and reports the font.
     const std::shared_ptr<Core::FormField> field = colour->GetFormField();
     field->SetFlags(field->GetFlags() | GUIChoiceWidgetAnnotation::kEditFlag);
-    ClickAt(window, Math::Point(std::min(box.left, box.right) + 8.0f, Centre(*colour).y));
+    ClickOn(window, *colour, Math::Point(std::min(box.left, box.right) + 8.0f, Centre(*colour).y));
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return colour->IsFocused(); }, 10s));
     const std::string before = Narrow(colour->GetText());
     window.View().SetFocus();
     GuiTest::Drive([&] {
         GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
-        GuiTest::Xdotool({"type", "\xD0\x96"});
+        // The first key of a keysym xdotool maps for the moment can be lost: the letter twice.
+        GuiTest::Xdotool({"type", "--delay", "200", "\xD0\x96\xD0\x96"});
     });
-    EXPECT_TRUE(GuiTest::PumpUntil([&] { return window.View().IsMissingFontReported(); }, 10s));
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return window.View().IsMissingFontReported(); }, 10s))
+        << (colour->GetChoice()->GetFont() != nullptr
+                ? colour->GetChoice()->GetFont()->GetName().name + " " +
+                      std::to_string(colour->GetChoice()->GetFont()->CanEncode(u'\u0416'))
+                : std::string("no font"))
+        << " [" << Narrow(colour->GetText()) << "]";
     EXPECT_EQ(Narrow(colour->GetText()), before);
+
+    // A save (which ends the focus) writes the values the fields have now.
+    const std::string saved = SavedFields(window);
+    EXPECT_NE(saved.find("agree /Off /Off"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("colour u:Blue"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("number u:five"), std::string::npos) << saved;
 }
 
 }  // namespace
