@@ -127,6 +127,17 @@ const std::string* FontCMapReverseIndex::CodeForCid(const CidMap& cids, int32_t 
 }
 
 const std::string* FontCMapReverseIndex::CodeForUnit(const UnicodeMap& texts, char16_t unit) const {
+    // A font asks for the code of its space when it loads, and most fonts are never asked
+    // again: that first lookup walks the map, which stops at the first fit, instead of sorting
+    // all of it.
+    if (unicodeTables_.load(std::memory_order_acquire) == nullptr &&
+        !unitWalked_.exchange(true, std::memory_order_relaxed)) {
+        for (const auto& [code, text] : texts) {
+            if (text.size() == 1 && text[0] == unit)
+                return &code;
+        }
+        return nullptr;
+    }
     const std::string* const* code = Texts(texts).codeOfUnit.Find(unit);
     return code != nullptr ? *code : nullptr;
 }

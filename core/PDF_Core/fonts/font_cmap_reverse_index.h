@@ -53,6 +53,8 @@ private:
     mutable std::atomic<const UnicodeTables*> unicodeTables_{nullptr};
     mutable std::unique_ptr<CidTable> ownedCids_;
     mutable std::unique_ptr<UnicodeTables> ownedTexts_;
+    // Whether a lookup of a unit's code has walked the map instead.
+    mutable std::atomic<bool> unitWalked_{false};
 };
 
 }  // namespace Core

@@ -250,6 +250,27 @@ TEST(FontCMap, CodeToNumber) {
     }
 }
 
+// The first code lookup of a CMap walks its map and later ones use the sorted index: both
+// answer with the lowest code whose text is exactly the unit.
+TEST(FontCMap, TheFirstAndLaterCodeLookupsAgree) {
+    const struct {
+        char16_t unit;
+        std::string code;
+    } cases[] = {{u'b', Bytes({0x12})}, {u'a', Bytes({0x00, 0x20})}, {u'z', ""}};
+    for (const auto& [unit, code] : cases) {
+        FontCMap cmap;
+        cmap.AddBfChar(Bytes({0x12}), u"b");
+        cmap.AddBfChar(Bytes({0x13}), u"b");
+        cmap.AddBfChar(Bytes({0x00, 0x30}), u"a");
+        cmap.AddBfChar(Bytes({0x00, 0x20}), u"a");
+        cmap.AddBfChar(Bytes({0x00, 0x10}), u"ab");
+        EXPECT_EQ(cmap.GetCodeForUnicode(unit), code) << "first, " << char(unit);
+        EXPECT_EQ(cmap.GetCodeForUnicode(unit), code) << "again, " << char(unit);
+        const FontCMap copy = cmap;
+        EXPECT_EQ(copy.GetCodeForUnicode(unit), code) << "copy, " << char(unit);
+    }
+}
+
 TEST(FontCMap, ReverseLookupsTakeTheLowestCode) {
     FontCMap cmap;
     cmap.AddBfChar(Bytes({0x12}), u"b");
