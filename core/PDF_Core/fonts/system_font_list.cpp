@@ -11,6 +11,7 @@
 #include "fonts/font_family_handle.h"
 #include "fonts/free_type.h"
 #include "fonts/free_type_face.h"
+#include "fonts/standard_fonts.h"
 #include "platform/fonts/installed_fonts.h"
 
 namespace Core {
@@ -162,6 +163,20 @@ SystemFontList::const_iterator SystemFontList::FindByFamilyName(std::string_view
 }
 
 SystemFontList::const_iterator SystemFontList::FindNearest(std::string_view name) const {
+    if (FindStandardFont(name) == kNoStandardFont)
+        return SearchNearest(name);
+    {
+        std::lock_guard hold(nearest_->lock);
+        if (const auto found = nearest_->found.find(name); found != nearest_->found.end())
+            return begin() + static_cast<std::ptrdiff_t>(found->second);
+    }
+    const const_iterator entry = SearchNearest(name);
+    std::lock_guard hold(nearest_->lock);
+    nearest_->found.emplace(std::string(name), static_cast<size_t>(entry - begin()));
+    return entry;
+}
+
+SystemFontList::const_iterator SystemFontList::SearchNearest(std::string_view name) const {
     int32_t best = std::numeric_limits<int32_t>::max();
     const_iterator candidate = end();
     // A candidate is accepted only when the name is at least three times as long as its

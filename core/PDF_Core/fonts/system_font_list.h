@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,7 +69,18 @@ public:
         const std::vector<SystemFontEntry>& entries);
 
 private:
+    // The nearest entries of the standard fonts' names, found once: documents name them without
+    // embedding them more than any other font, and each search compares every installed name.
+    // The entries never change after construction, so copies share it.
+    struct NearestNames {
+        std::mutex lock;
+        std::map<std::string, size_t, std::less<>> found;
+    };
+
+    const_iterator SearchNearest(std::string_view name) const;
+
     std::vector<SystemFontEntry> entries_;
+    std::shared_ptr<NearestNames> nearest_ = std::make_shared<NearestNames>();
 };
 
 // The one list of the process, built on first use.

@@ -105,6 +105,27 @@ TEST(SystemFontList, NearestNameAcceptance) {
     EXPECT_EQ(IndexOf(empty, empty.Find(1, "")), -1);
 }
 
+// The nearest entries of the standard fonts' names are found once for each list: asked again,
+// a list answers as the first time, and a list given in another's place answers from its own
+// entries.
+TEST(SystemFontList, StandardNamesFindTheNearestEntryOfTheirOwnList) {
+    SystemFontList list({Entry(1, "Helvetic", "zz"), Entry(1, "Times-Romen", "zz")});
+    const SystemFontList other({Entry(1, "zz", "Courier-Bolt"), Entry(1, "zz", "Helvetico")});
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(IndexOf(list, list.FindNearest("Helvetica")), 0);
+        EXPECT_EQ(IndexOf(list, list.FindNearest("Times-Roman")), 1);
+        EXPECT_EQ(IndexOf(list, list.FindNearest("Symbol")), -1);
+        EXPECT_EQ(IndexOf(other, other.FindNearest("Helvetica")), 1);
+        EXPECT_EQ(IndexOf(other, other.FindNearest("Times-Roman")), -1);
+    }
+    const SystemFontList copy = list;
+    EXPECT_EQ(IndexOf(copy, copy.FindNearest("Times-Roman")), 1);
+    list = other;
+    EXPECT_EQ(IndexOf(list, list.FindNearest("Helvetica")), 1);
+    EXPECT_EQ(IndexOf(list, list.FindNearest("Courier-Bold")), 0);
+    EXPECT_EQ(IndexOf(list, list.FindNearest("Times-Roman")), -1);
+}
+
 TEST(SystemFontList, NearestNameTiesAndEmptyNames) {
     const SystemFontList list({
         Entry(1, "zz", "FontAAAAAA-y"),  // distance 1 through its base font name
