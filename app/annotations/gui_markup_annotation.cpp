@@ -5,7 +5,10 @@
 #include <ctime>
 #include <vector>
 
-#include "app/annotations/markup_dialogs_store.h"
+#include "Common/system/system_helpers.h"
+#include "app/annotations/markup_dialog_pool.h"
+#include "app/document_controller/document_controller.h"
+#include "app/document_controller/document_permissions.h"
 #include "app/layout/page_view.h"
 #include "app/localization/localization.h"
 #include "app/properties/weak_owner_binding.h"
@@ -67,17 +70,15 @@ GUIMarkupAnnotation::GUIMarkupAnnotation(std::shared_ptr<Core::MarkupAnnotation>
     : GUIAnnotation(std::move(annotation)) {
     view_ = view;
     if (auto* editing = dynamic_cast<DocumentView*>(view))
-        dialogStore_ = &editing->GetMarkupDialogsStore();
+        dialogPool_ = &editing->GetMarkupDialogsStore();
     UpdateNoteColor();
 }
 
 GUIMarkupAnnotation::~GUIMarkupAnnotation() {
     if (HasWindow()) {
-        if (popupItem_->dialog != nullptr) {
+        if (popupItem_->dialog != nullptr)
             popupItem_->dialog->Hide();
-            popupItem_->dialog->Attach(nullptr);
-        }
-        popupItem_->free = true;
+        MarkupDialogPool::Release(*popupItem_);
     }
     popupItem_.reset();
     opacityChanged.disconnect_all_slots();
@@ -95,11 +96,15 @@ std::shared_ptr<Core::PopupAnnotation> GUIMarkupAnnotation::GetPopup() const {
 }
 
 bool GUIMarkupAnnotation::HasWindow() const {
-    return popupItem_ != nullptr && !popupItem_->free;
+    return popupItem_ != nullptr && !popupItem_->isFree;
 }
 
-MarkupDialogsStore* GUIMarkupAnnotation::GetStore() const {
-    return dialogStore_ != nullptr ? dialogStore_->get() : nullptr;
+MarkupDialog* GUIMarkupAnnotation::GetDialog() const {
+    return HasWindow() ? popupItem_->dialog.get() : nullptr;
+}
+
+MarkupDialogsStore* GUIMarkupAnnotation::GetPool() const {
+    return dialogPool_ != nullptr ? dialogPool_->get() : nullptr;
 }
 
 void GUIMarkupAnnotation::UpdateNoteColor() {
@@ -110,11 +115,11 @@ void GUIMarkupAnnotation::UpdateNoteColor() {
 }
 
 void GUIMarkupAnnotation::AcquireWindow(bool clamp) {
-    MarkupDialogsStore* store = GetStore();
-    if (store == nullptr)
+    MarkupDialogsStore* pool = GetPool();
+    if (pool == nullptr)
         return;
-    popupItem_ = store->Acquire();
-    popupItem_->free = false;
+    popupItem_ = pool->Acquire();
+    popupItem_->isFree = false;
     if (popupItem_->dialog == nullptr)
         return;
     popupItem_->dialog->Attach(this);
@@ -128,9 +133,7 @@ void GUIMarkupAnnotation::ReleaseWindow() {
         return;
     if (popupItem_->dialog != nullptr)
         popupItem_->dialog->Place();
-    popupItem_->free = true;
-    if (popupItem_->dialog != nullptr)
-        popupItem_->dialog->Attach(nullptr);
+    MarkupDialogPool::Release(*popupItem_);
     popupItem_.reset();
 }
 
@@ -148,7 +151,7 @@ void GUIMarkupAnnotation::TogglePopup() {
     const std::shared_ptr<Core::PopupAnnotation> popup = GetPopup();
     if (popup != nullptr && !popup->IsOpen()) {
         // Without a pool of windows a closed note stays closed.
-        if (GetStore() != nullptr) {
+        if (GetPool() != nullptr) {
             UpdateNoteColor();
             popup->SetOpen(true);
             AcquireWindow(true);
@@ -164,6 +167,73 @@ void GUIMarkupAnnotation::TogglePopup() {
     }
     if (view_ != nullptr)
         view_->Invalidate();
+}
+
+namespace {
+
+// The text as the note window holds it: every line ends in one line feed.
+std::u16string WithLineFeeds(const std::u16string& text) {
+    std::u16string lines;
+    lines.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r') {
+            lines += u'\n';
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            lines += text[i];
+        }
+    }
+    return lines;
+}
+
+}  // namespace
+
+void GUIMarkupAnnotation::SetNoteText(const std::u16string& text) {
+    const std::shared_ptr<Core::MarkupAnnotation> markup = GetMarkupAnnotation();
+    if (markup == nullptr || WithLineFeeds(text) == WithLineFeeds(markup->GetContents()))
+        return;
+    markup->SetContents(text);
+    markup->SetModified(true);
+    if (view_ == nullptr || view_->GetEngineDocument() == nullptr)
+        return;
+    markup->SetModificationDate(Core::PDFDate());
+    // Whoever types in a note becomes its author.
+    markup->SetAuthor(Core::EncodeTextString(SystemHelpers::GetCurrentUserName()));
+    MarkEdited(true);
+    authorChanged();
+}
+
+void GUIMarkupAnnotation::StorePopupRect(const Math::Rectangle& pageRect) {
+    const std::shared_ptr<Core::PopupAnnotation> popup = GetPopup();
+    if (popup == nullptr || view_ == nullptr || view_->GetEngineDocument() == nullptr)
+        return;
+    popup->SetRect(pageRect);
+    popup->SetModified(true);
+    if (annotation_ != nullptr)
+        annotation_->SetModified(true);
+    MarkEdited(true);
+}
+
+void GUIMarkupAnnotation::RecordPopupMove(const Math::Rectangle& oldRect) {
+    const std::shared_ptr<Core::PopupAnnotation> popup = GetPopup();
+    Core::Document* document = view_ != nullptr ? view_->GetEngineDocument() : nullptr;
+    if (popup == nullptr || document == nullptr)
+        return;
+    const Math::Rectangle& now = popup->GetRect();
+    if (now.left == oldRect.left && now.right == oldRect.right && now.top == oldRect.top &&
+        now.bottom == oldRect.bottom)
+        return;
+    document->GetUndoHistory().Add(
+        std::make_unique<Core::CMove_Annotation_Action>(false, GetPageIndex(), oldRect, *popup));
+    MarkEdited(false);
+}
+
+bool GUIMarkupAnnotation::MayAnnotate(bool report) const {
+    const std::shared_ptr<DocumentController> controller =
+        view_ != nullptr ? view_->GetDocument() : nullptr;
+    return controller == nullptr ||
+           controller->GetPermissions().IsAllowed(PermissionKind::ModifyAnnotations, report);
 }
 
 void GUIMarkupAnnotation::SetPageView(std::shared_ptr<PageView> pageView) {

@@ -10,7 +10,8 @@
 #include "app/annotations/gui_annotation.h"
 #include "geometry/win_structs.h"
 
-struct MarkupDialogStoreItem;
+class MarkupDialog;
+struct MarkupDialogSlot;
 class MarkupDialogsStore;
 class PropertyList;
 
@@ -52,6 +53,17 @@ public:
 
     // Opens (undoable) or closes the pop-up note.
     void TogglePopup();
+    // The note's window typed a new text: Contents, and while the view has its document the
+    // modification date (now), the author (the logged-on user) and the modified flags.
+    // Nothing when the text is the one held (line ends aside).
+    void SetNoteText(const std::u16string& text);
+    // The pop-up's rectangle in page space, written back from its window; the document and the
+    // page are marked changed. Nothing without a document in the view.
+    void StorePopupRect(const Math::Rectangle& pageRect);
+    // One undoable move of the pop-up from where a drag of its window began.
+    void RecordPopupMove(const Math::Rectangle& oldRect);
+    // Whether the document lets the user change comments (a refusal is told when asked).
+    bool MayAnnotate(bool report) const;
     void UpdateNoteColor();
     uint32_t GetNoteColor() const noexcept { return noteColor_; }
     // The filled callout; nothing unless the window is held and shown, the pop-up open, the
@@ -66,10 +78,10 @@ public:
     std::shared_ptr<Core::MarkupAnnotation> GetMarkupAnnotation() const;
     // Whether a window of the pool shows the note now.
     bool HasWindow() const;
+    // The window held; null without one.
+    MarkupDialog* GetDialog() const;
     // The pool the object takes its windows from; the editing view's own unless set here.
-    void SetDialogStore(std::shared_ptr<MarkupDialogsStore>* store) noexcept {
-        dialogStore_ = store;
-    }
+    void SetDialogPool(std::shared_ptr<MarkupDialogsStore>* pool) noexcept { dialogPool_ = pool; }
 
     int32_t GetOpacity() const;
     std::u16string GetAuthor() const;
@@ -99,7 +111,7 @@ protected:
 
 private:
     std::shared_ptr<PropertyList> BuildPropertyList();
-    MarkupDialogsStore* GetStore() const;
+    MarkupDialogsStore* GetPool() const;
     // Takes a window of the pool and places it over the open pop-up.
     void AcquireWindow(bool clamp);
     // Places the window (which hides itself) and gives it back to the pool.
@@ -107,7 +119,7 @@ private:
     void RecordPopupToggle(bool wasOpen);
 
     bool viewActive_ = false;
-    std::shared_ptr<MarkupDialogStoreItem> popupItem_;
-    std::shared_ptr<MarkupDialogsStore>* dialogStore_ = nullptr;
+    std::shared_ptr<MarkupDialogSlot> popupItem_;
+    std::shared_ptr<MarkupDialogsStore>* dialogPool_ = nullptr;
     uint32_t noteColor_ = kDefaultNoteColor;
 };

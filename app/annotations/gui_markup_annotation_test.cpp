@@ -12,13 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "Common/system/system_helpers.h"
 #include "app/annotations/gui_ink_annotation.h"
 #include "app/annotations/gui_markup_annotations_manager.h"
 #include "app/annotations/gui_square_annotation.h"
 #include "app/annotations/gui_stamp_annotation.h"
 #include "app/annotations/gui_text_annotation.h"
 #include "app/annotations/gui_text_markup_annotation.h"
-#include "app/annotations/markup_dialogs_store.h"
+#include "app/annotations/markup_dialog_pool.h"
+#include "app/annotations/markup_dialog_window.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/layout/page_view.h"
@@ -366,7 +368,7 @@ TEST(GUIMarkups, TogglingThePopupTwiceLeavesTwoUndoStepsAndTheWindowBackInThePoo
         made.push_back(std::make_shared<FakeDialog>());
         return made.back();
     });
-    square.SetDialogStore(&store);
+    square.SetDialogPool(&store);
     square.TogglePopup();
     EXPECT_TRUE(popup->IsOpen());
     ASSERT_EQ(made.size(), 1u);
@@ -381,7 +383,7 @@ TEST(GUIMarkups, TogglingThePopupTwiceLeavesTwoUndoStepsAndTheWindowBackInThePoo
     // Undo opens it again; the next window comes from the pool.
     session.Engine().GetUndoHistory().Undo(session.Engine());
     EXPECT_TRUE(popup->IsOpen());
-    session.Circle()->SetDialogStore(&store);
+    session.Circle()->SetDialogPool(&store);
     session.Circle()->TogglePopup();
     EXPECT_EQ(store->GetCount(), 1u);
     EXPECT_EQ(made[0]->attached, session.Circle());
@@ -408,7 +410,7 @@ TEST(GUIMarkups, OnlyTheSelectedCommentOfTheActiveViewWithItsNoteOpenDrawsACallo
     GUISquareAnnotation& square = *session.Square();
     auto dialog = std::make_shared<FakeDialog>();
     auto store = std::make_shared<MarkupDialogsStore>([dialog] { return dialog; });
-    square.SetDialogStore(&store);
+    square.SetDialogPool(&store);
     // The note beside the square, to its right.
     square.GetPopup()->SetRect(Math::Rectangle(320, 560, 500, 440));
     square.TogglePopup();
@@ -434,7 +436,7 @@ TEST(GUIMarkups, APopupSavedOpenShowsItsWindowWhenItsPageIsPlacedWithoutAnUndoSt
     square.GetPopup()->SetOpen(true);
     auto dialog = std::make_shared<FakeDialog>();
     auto store = std::make_shared<MarkupDialogsStore>([dialog] { return dialog; });
-    square.SetDialogStore(&store);
+    square.SetDialogPool(&store);
     const size_t steps = session.Steps();
     square.SetPageView(session.view->PageViews().at(0));
     EXPECT_TRUE(square.HasWindow());
@@ -701,6 +703,97 @@ TEST(GUIMarkups, ADeletedCommentIsGoneFromTheSavedFile) {
     const std::string listed = session.Annotations(saved, "/Rect");
     EXPECT_EQ(listed.find("/Circle"), std::string::npos) << listed;
     EXPECT_NE(listed.find("/Square"), std::string::npos) << listed;
+}
+
+TEST(MarkupDialogPools, ABusyWindowIsNeverHandedOutAndAReleasedOneComesBackFirst) {
+    std::vector<std::shared_ptr<FakeDialog>> made;
+    MarkupDialogPool pool([&made] {
+        made.push_back(std::make_shared<FakeDialog>());
+        return made.back();
+    });
+    // An empty pool makes its first window on request.
+    EXPECT_EQ(pool.GetCount(), 0u);
+    const std::shared_ptr<MarkupDialogSlot> first = pool.Acquire();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_TRUE(first->isFree);
+    first->isFree = false;
+    const std::shared_ptr<MarkupDialogSlot> second = pool.Acquire();
+    second->isFree = false;
+    EXPECT_NE(first->dialog, second->dialog);
+    EXPECT_EQ(pool.GetCount(), 2u);
+    made[0]->attached = reinterpret_cast<GUIMarkupAnnotation*>(0x10);
+    MarkupDialogPool::Release(*first);
+    EXPECT_EQ(made[0]->attached, nullptr);
+    const std::shared_ptr<MarkupDialogSlot> third = pool.Acquire();
+    EXPECT_EQ(third, first);
+    EXPECT_EQ(third->dialog, made[0]);
+    EXPECT_EQ(pool.GetCount(), 2u);
+}
+
+TEST(MarkupDialogPools, TypingInSomeoneElsesNoteMakesTheUserItsAuthorAsOfNow) {
+    Session session(CommentsPdf());
+    GUITextAnnotation& note = *session.Note();
+    const std::shared_ptr<Core::MarkupAnnotation> markup = note.GetMarkupAnnotation();
+    ASSERT_EQ(note.GetAuthor(), u"Тест");
+    // The same text with other line ends is no edit.
+    markup->SetContents(u"one\rtwo");
+    markup->SetModified(false);
+    note.SetNoteText(u"one\ntwo");
+    EXPECT_EQ(markup->GetContents(), u"one\rtwo");
+    EXPECT_EQ(note.GetAuthor(), u"Тест");
+    EXPECT_FALSE(markup->IsModified());
+
+    const Core::PDFDate before;
+    note.SetNoteText(u"hello");
+    EXPECT_EQ(markup->GetContents(), u"hello");
+    EXPECT_EQ(note.GetAuthor(), SystemHelpers::GetCurrentUserName());
+    ASSERT_NE(markup->GetModificationDate(), nullptr);
+    EXPECT_EQ(markup->GetModificationDate()->GetYear(), before.GetYear());
+    EXPECT_EQ(markup->GetModificationDate()->GetDay(), before.GetDay());
+    EXPECT_TRUE(session.Page(0).IsModified());
+    // No undo step: the text's undo is the window's own.
+    const size_t steps = session.Steps();
+    note.SetNoteText(u"hello again");
+    EXPECT_EQ(session.Steps(), steps);
+
+    const fs::path saved = session.scratch / "typed.pdf";
+    ASSERT_TRUE(session.controller->Save(saved, true));
+    const std::string listed = session.Annotations(saved, "/Contents");
+    EXPECT_NE(listed.find("/Text /Contents=\"u:hello again\""), std::string::npos) << listed;
+}
+
+TEST(MarkupDialogPools, AWindowIsClampedIntoTheVisibleAreaKeepingItsSizeWhereItFits) {
+    struct Case {
+        RECT rect;
+        RECT expected;
+        bool moved;
+    };
+    const RECT bounds{100, 100, 500, 400};
+    const Case cases[] = {
+        {{150, 150, 250, 250}, {150, 150, 250, 250}, false},
+        // Edges on the bounds count as inside.
+        {{100, 100, 500, 400}, {100, 100, 500, 400}, false},
+        {{50, 150, 150, 250}, {100, 150, 200, 250}, true},
+        {{450, 350, 550, 450}, {400, 300, 500, 400}, true},
+        {{20, 20, 80, 60}, {100, 100, 160, 140}, true},
+        // Larger than the bounds: it takes their size.
+        {{0, 0, 900, 800}, {100, 100, 500, 400}, true},
+    };
+    for (const Case& c : cases) {
+        RECT rect = c.rect;
+        EXPECT_EQ(MarkupDialogWindow::Clamp(rect, bounds), c.moved) << c.rect.left;
+        EXPECT_EQ(rect.left, c.expected.left) << c.rect.left;
+        EXPECT_EQ(rect.top, c.expected.top) << c.rect.left;
+        EXPECT_EQ(rect.right, c.expected.right) << c.rect.left;
+        EXPECT_EQ(rect.bottom, c.expected.bottom) << c.rect.left;
+    }
+}
+
+TEST(MarkupDialogPools, TheDateIsDroppedWhenTheStripHasNoRoomBesideTheAuthor) {
+    // 200 - 2 * 3 - 20 = 174 pixels for both.
+    EXPECT_TRUE(MarkupDialogWindow::ShowsDate(60, 113, 200, 3));
+    EXPECT_FALSE(MarkupDialogWindow::ShowsDate(60, 114, 200, 3));
+    EXPECT_FALSE(MarkupDialogWindow::ShowsDate(0, 90, 100, 3));
 }
 
 }  // namespace

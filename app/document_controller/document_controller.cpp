@@ -715,12 +715,13 @@ wxWindow* DocumentController::ActivePaneWindow(int paneId, wxWindow* host) {
             const std::shared_ptr<PropertiesView> view = controller->GetPropertiesView();
             return view->CreateWindow(host) ? view->GetWindow() : nullptr;
         }
+        case PaneId::CommentsList: {
+            const std::shared_ptr<CommentsListView> view = controller->GetCommentsListView();
+            return view->CreateWindow(host) ? view->GetWindow() : nullptr;
+        }
         // The other document views have no windows yet: each is made, and its pane stays empty.
         case PaneId::Signatures:
             controller->GetSignaturesView();
-            return nullptr;
-        case PaneId::CommentsList:
-            controller->GetCommentsListView();
             return nullptr;
         default:
             return nullptr;

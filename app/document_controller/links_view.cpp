@@ -11,6 +11,7 @@
 #include "app/annotations/gui_link_annotation_manager.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
+#include "app/document_controller/insertion_order_store.h"
 #include "app/localization/localization.h"
 #include "app/skin_dialog/wx_strings.h"
 #include "app/view/document_view.h"
@@ -66,13 +67,6 @@ wxImageList* MakeIcons() {
     }
     return icons;
 }
-
-// The tree's rows in the order they were added. The toolkit's store sorts by label by
-// default, which puts "Page 10" before "Page 2" and sorts the siblings again at every insertion.
-class InsertionOrderStore : public wxDataViewTreeStore {
-public:
-    bool HasDefaultCompare() const override { return false; }
-};
 
 // What a row of the tree stands for.
 struct RowTag : wxClientData {

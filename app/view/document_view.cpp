@@ -19,6 +19,8 @@
 #include "app/actions/action_helpers.h"
 #include "app/actions/action_registry.h"
 #include "app/annotations/gui_widget_annotation.h"
+#include "app/annotations/markup_dialog_pool.h"
+#include "app/annotations/markup_dialog_window.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/layout/flipper_view.h"
@@ -343,6 +345,11 @@ void DocumentView::Refresh() {
                 document->GetPage(pageView->PageIndex());
             }
         }
+    }
+    // The pop-up notes' windows are made from the first update on, as notes open.
+    if (markupDialogs_ == nullptr) {
+        markupDialogs_ = std::make_shared<MarkupDialogsStore>(
+            [this] { return MarkupDialogWindow::Make(*this); });
     }
     GUIAnnotationsManager* managers[] = {&GetLinkAnnotations(),       &GetTextAnnotations(),
                                          &GetTextMarkupAnnotations(), &GetWidgetAnnotations(),

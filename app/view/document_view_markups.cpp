@@ -1,6 +1,8 @@
 // The comments of the document view under the Edit tool: a press selects one and shows its
 // properties, its frame is drawn, and a comment made by a tool gets its on-screen object.
 
+#include <algorithm>
+
 #include "app/annotations/gui_markup_annotation.h"
 #include "app/annotations/gui_markup_annotations_manager.h"
 #include "app/document_controller/document_controller.h"
@@ -8,6 +10,7 @@
 #include "app/layout/page_manager.h"
 #include "app/layout/page_view.h"
 #include "app/view/document_view.h"
+#include "app/view/markup_selection.h"
 #include "forms/markup_annotation.h"
 #include "graphics/surface.h"
 
@@ -24,12 +27,37 @@ bool DocumentView::SelectMarkupAt(const POINT& point) {
         GUIAnnotation* found = (*manager)->FindAt(pagePoint, pageView->PageIndex());
         if (found == nullptr)
             continue;
-        found->SetSelected(true);
-        (*manager)->SetCurrent(found);
-        if (const std::shared_ptr<DocumentController> controller = GetDocument())
-            controller->GetPropertiesView()->ShowAnnotation(found);
-        Invalidate();
+        SelectMarkup(*this, *found);
         return true;
+    }
+    return false;
+}
+
+void SelectMarkup(DocumentView& view, GUIAnnotation& markup) {
+    for (GUIMarkupAnnotationsManager* manager : view.MarkupManagers()) {
+        const auto& objects = manager->GetObjects();
+        if (std::none_of(objects.begin(), objects.end(),
+                         [&markup](const auto& object) { return object.get() == &markup; }))
+            continue;
+        manager->ClearSelection();
+        markup.SetSelected(true);
+        manager->SetCurrent(&markup);
+        if (const std::shared_ptr<DocumentController> controller = view.GetDocument())
+            controller->GetPropertiesView()->ShowAnnotation(&markup);
+        view.Invalidate();
+        return;
+    }
+}
+
+bool ToggleMarkupPopupAt(DocumentView& view, const POINT& point) {
+    if (view.AreCommentsHidden() || !view.SelectMarkupAt(point))
+        return false;
+    for (GUIMarkupAnnotationsManager* manager : view.MarkupManagers()) {
+        if (auto* markup = dynamic_cast<GUIMarkupAnnotation*>(manager->GetCurrent());
+            markup != nullptr && markup->IsSelected()) {
+            markup->TogglePopup();
+            return true;
+        }
     }
     return false;
 }

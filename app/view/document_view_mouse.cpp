@@ -23,6 +23,7 @@
 #include "app/ui_images/cursor.h"
 #include "app/view/clipboard_exchange.h"
 #include "app/view/document_view.h"
+#include "app/view/markup_selection.h"
 #include "document/pdf_action_tree.h"
 #include "document/pdf_destination.h"
 #include "document/pdf_page.h"
@@ -445,6 +446,9 @@ void DocumentView::OnLButtonDblClk(uint32_t flags, const POINT& point) {
         default:
             break;
     }
+    // A comment under the pointer takes the double click: its note opens or closes.
+    if ((editMode_ == kHand || editMode_ == kEdit) && ToggleMarkupPopupAt(*this, point))
+        return;
     const int32_t pageIndex = pageView->PageIndex();
     Core::Page* page = document->GetPage(pageIndex);
     if (page == nullptr)
@@ -452,8 +456,7 @@ void DocumentView::OnLButtonDblClk(uint32_t flags, const POINT& point) {
     page->Load();
     Math::Point pagePoint;
     ClientToPage(pagePoint, ClientPoint(point), *pageView);
-    // The on-screen notes and markups would take the double click first; none is placed by
-    // the managers yet, so the page content under the point decides.
+    // Otherwise the page content under the point decides.
     Core::PageElement* element = nullptr;
     page->HitTest(pagePoint, element);
     ActionRegistry& registry = ActionRegistry::Instance();

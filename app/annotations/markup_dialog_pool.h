@@ -26,25 +26,38 @@ public:
     virtual bool IsOutside() const = 0;
 };
 
-// One window of the pool; an entry whose `free` flag is set holds no annotation.
-struct MarkupDialogStoreItem {
-    bool free = true;
+// One window of the pool; a slot whose `isFree` flag is set holds no annotation.
+struct MarkupDialogSlot {
+    bool isFree = true;
     std::shared_ptr<MarkupDialog> dialog;
 };
 
 // The pool of pop-up note windows of one editing view: a window is made the first time it is
-// needed and goes back to the pool when its annotation closes its pop-up. GUI thread only.
-class MarkupDialogsStore {
+// needed and goes back to the pool when its annotation closes its pop-up. The pool never
+// shrinks; its windows go when the pool goes. GUI thread only.
+class MarkupDialogPool {
 public:
+    // Makes a window for the pool's owner view.
     using Factory = std::function<std::shared_ptr<MarkupDialog>()>;
 
-    explicit MarkupDialogsStore(Factory makeDialog) : makeDialog_(std::move(makeDialog)) {}
+    explicit MarkupDialogPool(Factory makeDialog) : makeDialog_(std::move(makeDialog)) {}
+    MarkupDialogPool(const MarkupDialogPool&) = delete;
+    MarkupDialogPool& operator=(const MarkupDialogPool&) = delete;
 
-    // The first free entry, else a new free entry with a new window appended.
-    std::shared_ptr<MarkupDialogStoreItem> Acquire();
-    size_t GetCount() const noexcept { return items_.size(); }
+    // The first free slot in creation order, else a new free slot with a new window appended.
+    // The caller clears `isFree` and attaches the window.
+    std::shared_ptr<MarkupDialogSlot> Acquire();
+    // The slot is free again and its window holds no annotation.
+    static void Release(MarkupDialogSlot& slot);
+    size_t GetCount() const noexcept { return slots_.size(); }
 
 private:
     Factory makeDialog_;
-    std::vector<std::shared_ptr<MarkupDialogStoreItem>> items_;
+    std::vector<std::shared_ptr<MarkupDialogSlot>> slots_;
+};
+
+// The view's store of note windows: its pool.
+class MarkupDialogsStore : public MarkupDialogPool {
+public:
+    using MarkupDialogPool::MarkupDialogPool;
 };

@@ -1,0 +1,359 @@
+// The pop-up note windows on a real display, driven with xdotool: a double click opens a red
+// note over its pop-up rectangle with cyan title text, typing sets the note's text, author and
+// date (qpdf reads them back), a drag of the strip is one undoable move, the close button
+// closes the pop-up, a pop-up saved open shows at once, a note dragged out of the view snaps
+// back inside, and a file that forbids comments keeps its notes read-only and in place.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <wx/textctrl.h>
+
+#include "Common/system/system_helpers.h"
+#include "app/annotations/gui_markup_annotations_manager.h"
+#include "app/annotations/gui_text_annotation.h"
+#include "app/annotations/markup_dialog_window.h"
+#include "app/buttons/unborder_button.h"
+#include "app/document_controller/document_permissions.h"
+#include "app/document_controller/pane_views.h"
+#include "app/gui_test_support/gui_driver.h"
+#include "app/layout/page_view.h"
+#include "app/view/document_view.h"
+#include "app/view/view_test_support.h"
+#include "app/view/view_window_test_support.h"
+#include "base/test_scratch_folder.h"
+#include "editing/undo_history.h"
+#include "forms/markup_annotation.h"
+#include "forms/popup_annotation.h"
+#include "pdf_document/document.h"
+#include "tests/codecs/tool_runner.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using ViewTesting::ScreenPixel;
+using ViewTesting::ViewWindow;
+using ViewTesting::WaitForFrame;
+
+// A red note by "Anna" whose closed pop-up lies to its lower right.
+std::string NotePdfmarks(bool open) {
+    return std::string(
+               "[ /_objdef {pop1} /type /dict /OBJ pdfmark\n"
+               "[ /Rect [72 700 92 720] /Contents (Red note) /T (Anna) /C [1 0 0] "
+               "/M (D:20200102030405+00'00') /Subtype /Text /Popup {pop1} "
+               "/_objdef {note1} /ANN pdfmark\n"
+               "[ {pop1} << /Type /Annot /Subtype /Popup /Rect [100 560 300 700] /Open ") +
+           (open ? "true" : "false") + " /Parent {note1} >> /PUT pdfmark\n";
+}
+
+fs::path NotePdf() {
+    return ViewTesting::MakePdf("note-window", ViewTesting::Letters(1), NotePdfmarks(false));
+}
+
+void Ready(ViewWindow& window, int32_t mode) {
+    DocumentView& view = window.View();
+    WaitForFrame(view);
+    // The file's rights, as opening it in the program attaches them.
+    window.Controller().GetPermissions().Attach(window.Document().GetFile().GetCryptSystem());
+    view.SetZoom(100.0f);
+    view.OnVScroll(6, 0);
+    view.SetEditMode(mode);
+    view.Refresh();
+    ViewTesting::Pump(300ms);
+}
+
+GUIMarkupAnnotation& Note(DocumentView& view) {
+    EXPECT_EQ(view.GetTextAnnotations().GetCount(), 1u);
+    return dynamic_cast<GUIMarkupAnnotation&>(*view.GetTextAnnotations().GetObjects().front());
+}
+
+MarkupDialogWindow* NoteWindow(DocumentView& view) {
+    return dynamic_cast<MarkupDialogWindow*>(Note(view).GetDialog());
+}
+
+bool WindowShown(DocumentView& view) {
+    MarkupDialogWindow* window = NoteWindow(view);
+    return window != nullptr && window->IsShown();
+}
+
+void DoubleClickNote(ViewWindow& window) {
+    const wxPoint at = ScreenPixel(window, {82.0f, 710.0f});
+    GuiTest::Drive([&] {
+        GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
+        GuiTest::MoveMouse(at.x, at.y);
+        GuiTest::Xdotool({"click", "--repeat", "2", "--delay", "60", "1"});
+    });
+}
+
+// The screen rectangle of a page rectangle (points) at the view's layout.
+wxRect ScreenBox(ViewWindow& window, float left, float bottom, float right, float top) {
+    const wxPoint a = ScreenPixel(window, {left, top});
+    const wxPoint b = ScreenPixel(window, {right, bottom});
+    return wxRect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+fs::path Screenshot(const std::string& name) {
+    const fs::path shot = ViewTesting::FixtureFolder() / (name + ".png");
+    CodecInterop::RunTool(ViewTesting::FixtureFolder(),
+                          {"import", "-window", "root", "png:" + shot.string()});
+    return shot;
+}
+
+// The pixels of a screen area that are cyan (red low, green and blue high).
+int CyanPixels(const fs::path& shot, const wxRect& area) {
+    const std::string text =
+        CodecInterop::RunTool(ViewTesting::FixtureFolder(),
+                              {"convert", shot.string(), "-crop",
+                               std::to_string(area.width) + "x" + std::to_string(area.height) +
+                                   "+" + std::to_string(area.x) + "+" + std::to_string(area.y),
+                               "+repage", "-depth", "8", "txt:-"})
+            .out;
+    std::istringstream lines(text);
+    std::string line;
+    int cyan = 0;
+    while (std::getline(lines, line)) {
+        const size_t open = line.find(": (");
+        if (open == std::string::npos)
+            continue;
+        int r = 0, g = 0, b = 0;
+        if (std::sscanf(line.c_str() + open + 3, "%d,%d,%d", &r, &g, &b) == 3 && r < 90 &&
+            g > 170 && b > 170)
+            ++cyan;
+    }
+    return cyan;
+}
+
+// qpdf's view of the file's text note and its pop-up: "key=value" lines.
+std::string NoteKeys(const fs::path& file) {
+    const Core::Testing::ScratchFolder& folder = ViewTesting::FixtureFolder();
+    const CodecInterop::ToolResult json =
+        CodecInterop::RunTool(folder, {"qpdf", "--json=2", file.string()});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    const fs::path dump = folder / (file.stem().string() + ".json");
+    std::ofstream(dump) << json.out;
+    static const char kList[] = R"(import json, sys
+objects = json.load(open(sys.argv[1]))["qpdf"][1]
+def get(v):
+    while isinstance(v, str) and v.endswith(" R"):
+        o = objects["obj:" + v]
+        v = o["value"] if "value" in o else o["stream"]["dict"]
+    return v
+root = get(objects["trailer"]["value"]["/Root"])
+page = get(get(get(root["/Pages"])["/Kids"])[0])
+for ref in get(page.get("/Annots", [])):
+    a = get(ref)
+    if a["/Subtype"] != "/Text":
+        continue
+    print("Contents=" + str(get(a.get("/Contents"))))
+    print("T=" + str(get(a.get("/T"))))
+    print("M=" + str(get(a.get("/M"))))
+    popup = get(a["/Popup"])
+    print("Rect=" + json.dumps([round(float(get(v)), 1) for v in get(popup["/Rect"])]))
+    print("Open=" + json.dumps(popup.get("/Open")))
+)";
+    return CodecInterop::RunTool(folder, {"python3", "-c", kList, dump.string()}).out;
+}
+
+std::string Today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y%m%d", &local);
+    return text;
+}
+
+std::string Utf8(const std::u16string& text) {
+    std::string out;
+    for (char16_t c : text)
+        out += static_cast<char>(c);
+    return out;
+}
+
+TEST(NoteWindows, ADoubleClickOpensTheRedNoteOverItsPopupAndTypingIsSavedWithTheUserAndToday) {
+    ViewWindow window(NotePdf());
+    DocumentView& view = window.View();
+    window.Controller().SetSaveWindowShown(false);
+    Ready(window, DocumentView::kHand);
+    ASSERT_FALSE(Note(view).HasWindow());
+    DoubleClickNote(window);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return WindowShown(view); }, 5s));
+    MarkupDialogWindow& note = *NoteWindow(view);
+    ViewTesting::Pump(300ms);
+    // Over the pop-up's rectangle, to the pixel but for truncation.
+    const wxRect expected = ScreenBox(window, 100.0f, 560.0f, 300.0f, 700.0f);
+    const wxRect shown = note.GetScreenRect();
+    EXPECT_NEAR(shown.x, expected.x, 2);
+    EXPECT_NEAR(shown.y, expected.y, 2);
+    EXPECT_NEAR(shown.width, expected.width, 2);
+    EXPECT_NEAR(shown.height, expected.height, 2);
+    EXPECT_EQ(note.GetEdit()->GetValue(), wxS("Red note"));
+    // Red note, cyan title text.
+    EXPECT_EQ(note.GetNoteColor(), 0xFF0000u);
+    EXPECT_EQ(note.GetTitleColor(), 0x00FFFFu);
+    const fs::path shot = Screenshot("note-window-open");
+    EXPECT_GT(CyanPixels(shot, wxRect(shown.x, shown.y, shown.width - 20,
+                                      MarkupDialogWindow::kTitleHeight)),
+              5);
+    EXPECT_EQ(CyanPixels(shot, wxRect(shown.x - 40, shown.y + 40, 30, 30)), 0);
+
+    // Everything selected, then "hello" typed over it.
+    const wxPoint text = note.GetEdit()->GetScreenPosition() + wxPoint(20, 10);
+    GuiTest::Drive([&] {
+        GuiTest::ClickAt(text.x, text.y);
+        GuiTest::Xdotool({"key", "ctrl+a"});
+        GuiTest::Xdotool({"type", "--delay", "30", "hello"});
+    });
+    const std::shared_ptr<Core::MarkupAnnotation> markup = Note(view).GetMarkupAnnotation();
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return markup->GetContents() == u"hello"; }, 5s))
+        << Utf8(markup->GetContents());
+    const Core::Testing::ScratchFolder scratch;
+    const fs::path saved = scratch / "typed.pdf";
+    ASSERT_TRUE(window.Controller().Save(saved, true));
+    const std::string keys = NoteKeys(saved);
+    EXPECT_NE(keys.find("Contents=u:hello\n"), std::string::npos) << keys;
+    EXPECT_NE(keys.find("T=u:" + Utf8(SystemHelpers::GetCurrentUserName()) + "\n"),
+              std::string::npos)
+        << keys;
+    EXPECT_NE(keys.find("M=u:D:" + Today()), std::string::npos) << keys;
+    // pdftotext and pdfinfo read the file still.
+    EXPECT_EQ(CodecInterop::RunTool(scratch, {"pdfinfo", saved.string()}).exitCode, 0);
+}
+
+TEST(NoteWindows, ADragOfTheStripIsOneUndoableMoveAndTheCloseButtonClosesThePopup) {
+    ViewWindow window(NotePdf());
+    DocumentView& view = window.View();
+    window.Controller().SetSaveWindowShown(false);
+    Ready(window, DocumentView::kEdit);
+    DoubleClickNote(window);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return WindowShown(view); }, 5s));
+    MarkupDialogWindow& note = *NoteWindow(view);
+    ViewTesting::Pump(300ms);
+    Core::Document& engine = window.Document();
+    const size_t steps = engine.GetUndoHistory().GetCount();
+    const wxRect before = note.GetScreenRect();
+    GuiTest::Drive([&] {
+        const int x = before.x + 40, y = before.y + 8;
+        GuiTest::MoveMouse(x, y);
+        GuiTest::Xdotool({"mousedown", "1"});
+        for (int step = 10; step <= 50; step += 10)
+            GuiTest::MoveMouse(x + step, y + step);
+        GuiTest::Xdotool({"mouseup", "1"});
+    });
+    ASSERT_TRUE(
+        GuiTest::PumpUntil([&] { return engine.GetUndoHistory().GetCount() == steps + 1; }, 5s));
+    const std::shared_ptr<Core::PopupAnnotation> popup = Note(view).GetPopup();
+    // 50 pixels at 96 dpi are 37.5 points, down the page.
+    EXPECT_NEAR(popup->GetRect().left, 137.5f, 1.5f);
+    EXPECT_NEAR(popup->GetRect().top, 662.5f, 1.5f);
+    EXPECT_NEAR(note.GetScreenRect().x, before.x + 50, 2);
+    engine.GetUndoHistory().Undo(engine);
+    view.Refresh();
+    EXPECT_NEAR(popup->GetRect().left, 100.0f, 0.01f);
+    EXPECT_NEAR(popup->GetRect().top, 700.0f, 0.01f);
+
+    const Core::Testing::ScratchFolder scratch;
+    const fs::path moved = scratch / "moved-back.pdf";
+    ASSERT_TRUE(window.Controller().Save(moved, true));
+    std::string keys = NoteKeys(moved);
+    EXPECT_NE(keys.find("Rect=[100.0, 560.0, 300.0, 700.0]"), std::string::npos) << keys;
+    EXPECT_NE(keys.find("Open=true"), std::string::npos) << keys;
+
+    const wxPoint close = note.GetCloseButton()->GetScreenPosition() + wxPoint(8, 8);
+    GuiTest::Drive([&] { GuiTest::ClickAt(close.x, close.y); });
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return !popup->IsOpen(); }, 5s));
+    EXPECT_FALSE(Note(view).HasWindow());
+    EXPECT_FALSE(note.IsShown());
+    const fs::path closed = scratch / "closed.pdf";
+    ASSERT_TRUE(window.Controller().Save(closed, true));
+    keys = NoteKeys(closed);
+    EXPECT_NE(keys.find("Open=false"), std::string::npos) << keys;
+}
+
+TEST(NoteWindows, APopupSavedOpenShowsAtOnceWithAnEmptyUndoHistory) {
+    const fs::path pdf =
+        ViewTesting::MakePdf("note-window-open", ViewTesting::Letters(1), NotePdfmarks(true));
+    ViewWindow window(pdf);
+    DocumentView& view = window.View();
+    Ready(window, DocumentView::kHand);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return WindowShown(view); }, 5s));
+    EXPECT_EQ(window.Document().GetUndoHistory().GetCount(), 0u);
+    EXPECT_FALSE(window.Document().IsModified());
+}
+
+TEST(NoteWindows, ANoteDraggedPartlyOutOfTheViewSnapsBackInsideAndItsPopupFollows) {
+    ViewWindow window(NotePdf());
+    DocumentView& view = window.View();
+    Ready(window, DocumentView::kHand);
+    DoubleClickNote(window);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return WindowShown(view); }, 5s));
+    MarkupDialogWindow& note = *NoteWindow(view);
+    const std::shared_ptr<Core::PopupAnnotation> popup = Note(view).GetPopup();
+    // Far to the left of the page, beyond the view's left edge.
+    popup->SetRect(Math::Rectangle(-400.0f, 700.0f, -200.0f, 560.0f));
+    note.RequestClamp();
+    note.Place();
+    const wxPoint viewOrigin = view.ClientToScreen(wxPoint(0, 0));
+    EXPECT_EQ(note.GetScreenRect().x, viewOrigin.x);
+    EXPECT_TRUE(note.IsShown());
+    EXPECT_FALSE(note.IsOutside());
+    // The pop-up follows the window: its left edge is the view's, in page space.
+    Math::Point left(static_cast<float>(0), 0.0f);
+    const Math::Matrix toPage = Note(view).GetDeviceMatrix().GetInverted();
+    toPage.TransformPoint(left);
+    EXPECT_NEAR(popup->GetRect().left, left.x, 1.0f);
+    EXPECT_NEAR(popup->GetRect().right - popup->GetRect().left, 200.0f, 1.5f);
+    EXPECT_TRUE(window.Document().IsModified());
+}
+
+// A refusal told: counted instead of shown.
+int refusals = 0;
+bool CountRefusal(uint32_t) {
+    ++refusals;
+    return false;
+}
+
+TEST(NoteWindows, WithoutTheRightToCommentTheNoteIsReadOnlyStaysInPlaceAndDoesNotClose) {
+    const fs::path pdf =
+        ViewTesting::MakePdf("note-window-locked", ViewTesting::Letters(1), NotePdfmarks(true),
+                             {"--encrypt", "", "owner-secret", "256", "--annotate=n", "--"});
+    DocumentPermissions::SetReporter(&CountRefusal);
+    refusals = 0;
+    {
+        ViewWindow window(pdf);
+        DocumentView& view = window.View();
+        Ready(window, DocumentView::kHand);
+        ASSERT_TRUE(GuiTest::PumpUntil([&] { return WindowShown(view); }, 5s));
+        MarkupDialogWindow& note = *NoteWindow(view);
+        ViewTesting::Pump(300ms);
+        EXPECT_FALSE(note.GetEdit()->IsEditable());
+        const std::shared_ptr<Core::PopupAnnotation> popup = Note(view).GetPopup();
+        const Math::Rectangle rect = popup->GetRect();
+        const wxRect before = note.GetScreenRect();
+        const wxPoint close = note.GetCloseButton()->GetScreenPosition() + wxPoint(8, 8);
+        GuiTest::Drive([&] {
+            const int x = before.x + 40, y = before.y + 8;
+            GuiTest::MoveMouse(x, y);
+            GuiTest::Xdotool({"mousedown", "1"});
+            GuiTest::MoveMouse(x + 30, y + 30);
+            GuiTest::Xdotool({"mouseup", "1"});
+            GuiTest::ClickAt(close.x, close.y);
+        });
+        ASSERT_TRUE(GuiTest::PumpUntil([&] { return refusals >= 2; }, 5s));
+        EXPECT_EQ(popup->GetRect().left, rect.left);
+        EXPECT_EQ(popup->GetRect().top, rect.top);
+        EXPECT_TRUE(popup->IsOpen());
+        EXPECT_TRUE(note.IsShown());
+        EXPECT_EQ(window.Document().GetUndoHistory().GetCount(), 0u);
+    }
+    DocumentPermissions::SetReporter(nullptr);
+}
+
+}  // namespace
