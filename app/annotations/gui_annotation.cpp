@@ -1,5 +1,6 @@
 #include "app/annotations/gui_annotation.h"
 
+#include "app/actions/action_registry.h"
 #include "app/document_controller/document_controller.h"
 #include "app/document_controller/document_permissions.h"
 #include "app/layout/page_view.h"
@@ -19,6 +20,7 @@ namespace {
 // Modification of the document's contents, asked without telling a refusal.
 constexpr uint32_t kModifyContents = 8;
 constexpr int32_t kEditMode = 3;
+constexpr uint32_t kSaveCommand = 57603;
 
 }  // namespace
 
@@ -76,6 +78,8 @@ void GUIAnnotation::MarkEdited(bool invalidate) {
         return;
     if (Core::Document* document = view_->GetEngineDocument())
         document->SetModified();
+    // Save follows the document's changed state.
+    ActionRegistry::Instance().UpdateAction(kSaveCommand);
     if (invalidate)
         view_->Invalidate();
 }

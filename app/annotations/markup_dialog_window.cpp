@@ -94,6 +94,14 @@ MarkupDialogWindow::MarkupDialogWindow(DocumentView& view)
     Bind(wxEVT_ACTIVATE, &MarkupDialogWindow::OnActivate, this);
     edit_->Bind(wxEVT_TEXT, &MarkupDialogWindow::OnTextChanged, this);
     edit_->Bind(wxEVT_KEY_DOWN, &MarkupDialogWindow::OnTextKey, this);
+    // A click in the text gives the note the keyboard, also where no window manager does.
+    edit_->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+        event.Skip();
+        if (!IsActive())
+            Raise();
+        edit_->SetFocus();
+        SetActiveLook(true);
+    });
     edit_->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
         event.Skip();
         UpdateReadOnly();
@@ -132,7 +140,21 @@ void MarkupDialogWindow::SetColor(uint32_t argb) {
 }
 
 void MarkupDialogWindow::Hide() {
+    HideKeepingKeyboard();
+}
+
+void MarkupDialogWindow::HideKeepingKeyboard() {
+    if (!IsShown())
+        return;
+    // A note closed while it held the keyboard hands it back to the document's frame, also
+    // where no window manager does.
+    const bool hadKeyboard = IsActive();
     wxFrame::Hide();
+    if (hadKeyboard) {
+        if (wxWindow* frame = wxGetTopLevelParent(view_))
+            frame->Raise();
+        view_->SetFocus();
+    }
 }
 
 RECT MarkupDialogWindow::ViewBounds() const {
@@ -211,7 +233,7 @@ void MarkupDialogWindow::Place() {
         }
         view_->Invalidate();
     } else {
-        wxFrame::Hide();
+        HideKeepingKeyboard();
     }
 }
 
@@ -294,6 +316,9 @@ int MarkupDialogWindow::EdgesAt(const wxPoint& point) const {
 void MarkupDialogWindow::OnLeftDown(wxMouseEvent& event) {
     if (annotation_ == nullptr)
         return;
+    if (!IsActive())
+        Raise();
+    SetActiveLook(true);
     // A refused change of comments neither moves nor sizes the note.
     if (!annotation_->MayAnnotate(true))
         return;
@@ -319,9 +344,13 @@ void MarkupDialogWindow::OnMotion(wxMouseEvent& event) {
         wxCURSOR_SIZENS,   wxCURSOR_SIZENESW, wxCURSOR_SIZENS,   wxCURSOR_SIZENS,
         wxCURSOR_SIZENWSE, wxCURSOR_SIZEWE,   wxCURSOR_SIZENS,   wxCURSOR_ARROW};
     SetCursor(wxCursor(drag_ == Drag::Move ? wxCURSOR_ARROW : kCursors[edges & 15]));
-    if (drag_ == Drag::None || annotation_ == nullptr || !HasCapture())
+    if (drag_ != Drag::None && HasCapture())
+        DragTo(ClientToScreen(event.GetPosition()));
+}
+
+void MarkupDialogWindow::DragTo(const wxPoint& now) {
+    if (annotation_ == nullptr)
         return;
-    const wxPoint now = ClientToScreen(event.GetPosition());
     const int dx = now.x - dragStart_.x, dy = now.y - dragStart_.y;
     RECT rect = ToRECT(dragStartRect_);
     const RECT bounds = ViewBounds();
@@ -355,8 +384,12 @@ void MarkupDialogWindow::OnMotion(wxMouseEvent& event) {
 
 void MarkupDialogWindow::OnLeftUp(wxMouseEvent& event) {
     event.Skip();
-    if (drag_ != Drag::None)
-        EndDrag();
+    if (drag_ == Drag::None)
+        return;
+    // The toolkit may fold the last moves into the release: the drag ends where it happens.
+    if (HasCapture())
+        DragTo(ClientToScreen(event.GetPosition()));
+    EndDrag();
 }
 
 void MarkupDialogWindow::EndDrag() {

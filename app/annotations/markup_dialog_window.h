@@ -72,6 +72,8 @@ private:
     void OnLeftDown(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
+    // The window moved or sized for the pointer at the screen point.
+    void DragTo(const wxPoint& screen);
     void EndDrag();
     void OnActivate(wxActivateEvent& event);
     void OnTextChanged(wxCommandEvent& event);
@@ -79,6 +81,7 @@ private:
     void OnClose();
     void SetActiveLook(bool active);
     void UpdateReadOnly();
+    void HideKeepingKeyboard();
 
     DocumentView* view_;
     GUIMarkupAnnotation* annotation_ = nullptr;
