@@ -127,11 +127,12 @@ const std::string* FontCMapReverseIndex::CodeForCid(const CidMap& cids, int32_t 
 }
 
 const std::string* FontCMapReverseIndex::CodeForUnit(const UnicodeMap& texts, char16_t unit) const {
-    // A font asks for the code of its space when it loads, and most fonts are never asked
-    // again: that first lookup walks the map, which stops at the first fit, instead of sorting
-    // all of it.
+    // A font asks for the code of its space when it loads (whether it has one, then its width),
+    // and most fonts are never asked again: those first lookups walk the map, which stops at
+    // the first fit, instead of sorting all of it.
+    constexpr int kWalks = 4;
     if (unicodeTables_.load(std::memory_order_acquire) == nullptr &&
-        !unitWalked_.exchange(true, std::memory_order_relaxed)) {
+        unitWalks_.fetch_add(1, std::memory_order_relaxed) < kWalks) {
         for (const auto& [code, text] : texts) {
             if (text.size() == 1 && text[0] == unit)
                 return &code;

@@ -53,8 +53,8 @@ private:
     mutable std::atomic<const UnicodeTables*> unicodeTables_{nullptr};
     mutable std::unique_ptr<CidTable> ownedCids_;
     mutable std::unique_ptr<UnicodeTables> ownedTexts_;
-    // Whether a lookup of a unit's code has walked the map instead.
-    mutable std::atomic<bool> unitWalked_{false};
+    // The lookups of a unit's code so far that walked the map instead.
+    mutable std::atomic<int> unitWalks_{0};
 };
 
 }  // namespace Core

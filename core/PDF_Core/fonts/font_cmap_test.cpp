@@ -250,7 +250,7 @@ TEST(FontCMap, CodeToNumber) {
     }
 }
 
-// The first code lookup of a CMap walks its map and later ones use the sorted index: both
+// The first code lookups of a CMap walk its map and later ones use the sorted index: both
 // answer with the lowest code whose text is exactly the unit.
 TEST(FontCMap, TheFirstAndLaterCodeLookupsAgree) {
     const struct {
@@ -264,8 +264,8 @@ TEST(FontCMap, TheFirstAndLaterCodeLookupsAgree) {
         cmap.AddBfChar(Bytes({0x00, 0x30}), u"a");
         cmap.AddBfChar(Bytes({0x00, 0x20}), u"a");
         cmap.AddBfChar(Bytes({0x00, 0x10}), u"ab");
-        EXPECT_EQ(cmap.GetCodeForUnicode(unit), code) << "first, " << char(unit);
-        EXPECT_EQ(cmap.GetCodeForUnicode(unit), code) << "again, " << char(unit);
+        for (int lookup = 0; lookup < 6; ++lookup)
+            EXPECT_EQ(cmap.GetCodeForUnicode(unit), code) << lookup << ", " << char(unit);
         const FontCMap copy = cmap;
         EXPECT_EQ(copy.GetCodeForUnicode(unit), code) << "copy, " << char(unit);
     }
