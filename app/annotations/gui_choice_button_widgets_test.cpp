@@ -31,6 +31,8 @@
 #include "forms/choice_form_field.h"
 #include "forms/choice_widget_annotation.h"
 #include "forms/form_field.h"
+#include "graphics/cairo_image.h"
+#include "graphics/cairo_surface.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace {
@@ -573,6 +575,43 @@ TEST(ChoiceWidgets, AnEmptyValueListLeavesNoSelectionAndABarThatDoesNothing) {
     form.Widgets().SetFocusedWidget(nullptr);
     const std::string saved = form.Saved();
     EXPECT_NE(saved.find("list u:o1  Alpha"), std::string::npos) << saved;
+}
+
+// The darker pixels (red below 160: the frame, the text, the bar's arrows) of the focused list box
+// drawn on a white page, in the band of page rows.
+size_t DarkPixels(GUIChoiceWidgetAnnotation& list, float from, float to, float left, float right) {
+    Graphics::CairoImage image(612, 792, Graphics::kImageFormatArgb32);
+    Graphics::CairoSurface surface(image);
+    surface.Clear(0xFFFFFFFFu);
+    surface.Transform() = Math::Matrix::MatrixFromCoefficients(1, 0, 0, -1, 0, 792);
+    surface.ApplyTransform();
+    list.DrawWidget(surface);
+    size_t dark = 0;
+    std::vector<uint32_t> row(612);
+    for (auto y = static_cast<uint32_t>(792 - to); y < static_cast<uint32_t>(792 - from); ++y) {
+        image.GetBitmap()->ReadStraightRow(y, row.data());
+        for (auto x = static_cast<uint32_t>(left); x < static_cast<uint32_t>(right); ++x)
+            dark += ((row[x] >> 16) & 0xFFu) < 0xA0u ? 1 : 0;
+    }
+    return dark;
+}
+
+TEST(ChoiceWidgets, TheFocusFrameAndTheBarLieOnTheWidget) {
+    Form form(ListForm("o0"));
+    ASSERT_TRUE(form.loaded);
+    GUIChoiceWidgetAnnotation* list = form.Choice("list");
+    ASSERT_NE(list, nullptr);
+    form.Widgets().SetFocusedWidget(list);
+    Math::Rectangle rect = list->GetChoice()->GetRect();
+    rect.Normalize();
+    // Nothing is drawn in the band of the widget's height above it.
+    EXPECT_EQ(DarkPixels(*list, rect.top + 2.0f, rect.top + rect.Height(), rect.left, rect.right),
+              0u);
+    // The bar's arrows are dark on the right-hand strip.
+    const Math::Rectangle bar = list->GetScrollBar().GetRect();
+    EXPECT_GT(
+        DarkPixels(*list, bar.bottom + 1.0f, bar.bottom + 11.0f, bar.left + 1.0f, bar.right - 1.0f),
+        4u);
 }
 
 std::string ComboForm(int flags) {

@@ -242,7 +242,9 @@ void GUIWidgetAnnotation::DrawWidget(Graphics::Surface& surface) {
     if (!editMode && focused_) {
         Math::Rectangle rect = widget_->GetRect();
         rect.Normalize();
-        surface.DrawRectangle(rect, surface.CreatePen(kFocusColour, 0.0f), Math::Matrix());
+        // The surface's rectangles run up from their top coordinate: the lower edge goes there.
+        surface.DrawRectangle(Math::Rectangle(rect.left, rect.bottom, rect.right, rect.top),
+                              surface.CreatePen(kFocusColour, 0.0f), Math::Matrix());
     }
 }
 
