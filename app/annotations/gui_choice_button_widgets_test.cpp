@@ -394,6 +394,16 @@ TEST(ButtonWidgets, SpaceTogglesAFocusedCheckBoxAndPressesAPushButton) {
     form.Keys({kLetterA, kDown});
     EXPECT_EQ(form.Value("agree"), box->GetButton()->GetOnStateName());
 
+    // The mouse shows the down look while the button is held.
+    const Math::Point middle = Form::Centre(*push);
+    form.Widgets().OnMouseMove(middle, push->GetPageIndex(), false);
+    EXPECT_EQ(push->GetWidget()->GetAppearanceMode(), GUIButtonWidgetAnnotation::kRolloverLook);
+    form.Widgets().OnLButtonDown(middle, push->GetPageIndex());
+    EXPECT_EQ(push->GetWidget()->GetAppearanceMode(), GUIButtonWidgetAnnotation::kDownLook);
+    form.Widgets().OnLButtonUp(middle, push->GetPageIndex());
+    EXPECT_EQ(push->GetWidget()->GetAppearanceMode(), GUIButtonWidgetAnnotation::kRolloverLook);
+    EXPECT_EQ(form.Value("t"), "ran");
+
     form.Widgets().SetFocusedWidget(push);
     const size_t before = form.Changes();
     form.Widgets().OnKeyDown(kSpace);
@@ -651,6 +661,10 @@ TEST(ChoiceWidgets, TheDropDownOpensChoosesAndCloses) {
     form.Widgets().SetFocusedWidget(nullptr);
     EXPECT_EQ(form.Value("combo"), "Three");
     EXPECT_NE(form.Saved().find("combo u:Three"), std::string::npos);
+    // The saved appearance shows the chosen item.
+    const CodecInterop::ToolResult text = CodecInterop::RunTool(
+        form.scratch, {"pdftotext", (form.scratch / "saved-1.pdf").string(), "-"});
+    EXPECT_NE(text.out.find("Three"), std::string::npos) << text.out;
 }
 
 TEST(ChoiceWidgets, DownOnAClosedComboTakesTheNextItemsText) {
