@@ -329,7 +329,7 @@ void MarkupDialogWindow::OnLeftDown(wxMouseEvent& event) {
     savedRect_ = popup != nullptr ? popup->GetRect() : Math::Rectangle();
     drag_ = edges != 0 ? Drag::Size : Drag::Move;
     dragEdges_ = edges;
-    dragStart_ = ClientToScreen(event.GetPosition());
+    dragStart_ = wxGetMousePosition();
     dragStartRect_ = GetScreenRect();
     annotation_->SetSelected(true);
     view_->Invalidate();
@@ -344,8 +344,9 @@ void MarkupDialogWindow::OnMotion(wxMouseEvent& event) {
         wxCURSOR_SIZENS,   wxCURSOR_SIZENESW, wxCURSOR_SIZENS,   wxCURSOR_SIZENS,
         wxCURSOR_SIZENWSE, wxCURSOR_SIZEWE,   wxCURSOR_SIZENS,   wxCURSOR_ARROW};
     SetCursor(wxCursor(drag_ == Drag::Move ? wxCURSOR_ARROW : kCursors[edges & 15]));
+    // The pointer on the screen: positions in the window shift as the window follows them.
     if (drag_ != Drag::None && HasCapture())
-        DragTo(ClientToScreen(event.GetPosition()));
+        DragTo(wxGetMousePosition());
 }
 
 void MarkupDialogWindow::DragTo(const wxPoint& now) {
@@ -388,7 +389,7 @@ void MarkupDialogWindow::OnLeftUp(wxMouseEvent& event) {
         return;
     // The toolkit may fold the last moves into the release: the drag ends where it happens.
     if (HasCapture())
-        DragTo(ClientToScreen(event.GetPosition()));
+        DragTo(wxGetMousePosition());
     EndDrag();
 }
 

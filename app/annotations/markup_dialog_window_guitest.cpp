@@ -99,6 +99,17 @@ wxRect ScreenBox(ViewWindow& window, float left, float bottom, float right, floa
     return wxRect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
 }
 
+// The window stands where the display put it (its position comes after it was shown).
+bool Placed(ViewWindow& window, MarkupDialogWindow& note) {
+    const wxRect expected = ScreenBox(window, 100.0f, 560.0f, 300.0f, 700.0f);
+    return GuiTest::PumpUntil(
+        [&] {
+            const wxRect shown = note.GetScreenRect();
+            return std::abs(shown.x - expected.x) <= 2 && std::abs(shown.y - expected.y) <= 2;
+        },
+        5s);
+}
+
 fs::path Screenshot(const std::string& name) {
     const fs::path shot = ViewTesting::FixtureFolder() / (name + ".png");
     CodecInterop::RunTool(ViewTesting::FixtureFolder(),
@@ -186,8 +197,9 @@ TEST(NoteWindows, ADoubleClickOpensTheRedNoteOverItsPopupAndTypingIsSavedWithThe
     DoubleClickNote(window);
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return WindowShown(view); }, 5s));
     MarkupDialogWindow& note = *NoteWindow(view);
-    ViewTesting::Pump(300ms);
     // Over the pop-up's rectangle, to the pixel but for truncation.
+    EXPECT_TRUE(Placed(window, note));
+    ViewTesting::Pump(300ms);
     const wxRect expected = ScreenBox(window, 100.0f, 560.0f, 300.0f, 700.0f);
     const wxRect shown = note.GetScreenRect();
     EXPECT_NEAR(shown.x, expected.x, 2);
@@ -235,6 +247,7 @@ TEST(NoteWindows, ADragOfTheStripIsOneUndoableMoveAndTheCloseButtonClosesThePopu
     DoubleClickNote(window);
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return WindowShown(view); }, 5s));
     MarkupDialogWindow& note = *NoteWindow(view);
+    ASSERT_TRUE(Placed(window, note));
     ViewTesting::Pump(300ms);
     Core::Document& engine = window.Document();
     const size_t steps = engine.GetUndoHistory().GetCount();
