@@ -19,6 +19,7 @@
 #include "app/annotations/scroll_bar.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
+#include "app/properties/properties.h"
 #include "app/scripting/document_script_context.h"
 #include "app/scripting/script_test_support.h"
 #include "app/view/view_test_support.h"
@@ -738,6 +739,60 @@ TEST(ChoiceWidgets, TypingPastingAndCuttingInAnEditableCombo) {
     form.Widgets().SetFocusedWidget(nullptr);
     EXPECT_EQ(form.Value("combo"), "Q");
     EXPECT_NE(form.Saved().find("combo u:Q"), std::string::npos);
+}
+
+// The rows a widget adds to its categories, hidden ones in brackets: "Category: row, [row]".
+std::string KindRows(GUIWidgetAnnotation& widget) {
+    const std::shared_ptr<Properties> properties = widget.GetProperties();
+    std::string rows;
+    for (const int id : {0, 1}) {
+        const std::shared_ptr<PropertyList> list = properties->FindList(id);
+        for (size_t g = 0; list != nullptr && g < list->GetGroupCount(); ++g) {
+            const std::shared_ptr<PropertyGroup> group = list->GetGroup(g);
+            for (size_t p = 0; p < group->GetPropertyCount(); ++p) {
+                const std::shared_ptr<BaseProperty> row = group->GetProperty(p);
+                const std::string name = Utf8(row->GetName());
+                if (name == "Caption" || name == "Icon" || name == "Action" ||
+                    name == "Text Alignment" || name == "Editable" || name == "Default Value" ||
+                    name == "Value List" || name == "Value" || name == "Font")
+                    rows += Utf8(group->GetName()) + ": " +
+                            (row->IsHidden() ? "[" + name + "]" : name) + "; ";
+            }
+        }
+    }
+    return rows;
+}
+
+TEST(ButtonAndChoiceWidgets, EachKindPublishesItsOwnRows) {
+    Form form(R"({"fields": ["t"], "checkboxes": ["check"], "pushbuttons": ["push"],
+                  "choices": {"combo": ["One", "Two"]}, "listboxes": {"list": ["a", "b"]}})");
+    ASSERT_TRUE(form.loaded);
+    EXPECT_EQ(KindRows(*form.Button("check")),
+              "Appearance: Caption; Font: [Font]; Value: Value; Widget Events: Action; ");
+    EXPECT_EQ(KindRows(*form.Button("push")),
+              "Appearance: Caption; Appearance: Icon; Font: Font; Widget Events: Action; ");
+    EXPECT_EQ(KindRows(*form.Choice("combo")),
+              "Appearance: Text Alignment; Font: Font; Value: Editable; Value: Default Value; "
+              "Value: Value List; ");
+    EXPECT_EQ(KindRows(*form.Choice("list")),
+              "Appearance: Text Alignment; Font: Font; Value: [Editable]; Value: Default Value; "
+              "Value: Value List; ");
+    // Editable turns the combo box's Edit flag on and counts as a change; on a list box it does
+    // nothing.
+    GUIChoiceWidgetAnnotation* combo = form.Choice("combo");
+    combo->SetEditable(true);
+    EXPECT_NE(form.Field("combo")->GetFlags() & GUIChoiceWidgetAnnotation::kEditFlag, 0);
+    EXPECT_TRUE(form.document->IsModified());
+    form.Choice("list")->SetEditable(true);
+    EXPECT_EQ(form.Field("list")->GetFlags() & GUIChoiceWidgetAnnotation::kEditFlag, 0);
+    // The items as display text and export value.
+    combo->InsertItem(1, u"Half", u"1.5");
+    const StringPairList items = combo->GetValueList();
+    ASSERT_EQ(items.pairs.size(), 3u);
+    EXPECT_EQ(Utf8(items.pairs[1].first), "Half");
+    EXPECT_EQ(Utf8(items.pairs[1].second), "1.5");
+    combo->RemoveItem(0);
+    EXPECT_EQ(Utf8(combo->GetItem(0).first), "Half");
 }
 
 }  // namespace
