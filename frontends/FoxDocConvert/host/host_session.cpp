@@ -173,6 +173,10 @@ bool HostSession::Answered(const std::optional<JsonValue>& answer) const {
     if (!answer)
         return false;
     const JsonValue* ok = answer->Member("ok");
+    const JsonValue* error = answer->Member("error");
+    if (error && error->AsString())
+        Logger::Instance().WriteLine(u"The browser answered: " +
+                                     Common::Utf8::Decode(*error->AsString()));
     return ok && ok->AsBool() && *ok->AsBool();
 }
 

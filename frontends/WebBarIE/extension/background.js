@@ -43,7 +43,8 @@ async function answer(request) {
       reply.ok = await browser.vorlaPrint.printTab(request.tab, request.printer);
     }
   } catch (error) {
-    console.error(`Vorla PDF: ${request.request} failed: ${error}`);
+    // The host writes the reason to its log.
+    reply.error = `${error}`;
   }
   if (port) {
     port.postMessage(reply);

@@ -53,3 +53,12 @@ document.addEventListener("keydown", (event) => {
   shown[(at + step) % shown.length].focus();
   event.preventDefault();
 });
+
+// The first item takes the keys as the menu opens (the panel's own focus may come later).
+function focusFirst() {
+  if (!document.getElementById("options").contains(document.activeElement)) {
+    document.getElementById("convert").focus();
+  }
+}
+focusFirst();
+window.addEventListener("focus", focusFirst);

@@ -1,6 +1,8 @@
 "use strict";
 
-/* global ExtensionAPI, ExtensionError, Services, Components */
+/* global ExtensionAPI, ExtensionUtils, Services, Components */
+
+const { ExtensionError } = ExtensionUtils;
 
 // The privileged part of the extension: the preferences and the print of a tab, which the
 // extension's own interfaces do not offer.
@@ -25,15 +27,20 @@ this.vorlaPrint = class extends ExtensionAPI {
           if (!tab) {
             throw new ExtensionError(`No tab ${tabId}`);
           }
-          const service = Components.classes[
-            "@mozilla.org/gfx/printsettings-service;1"
-          ].getService(Components.interfaces.nsIPrintSettingsService);
-          // New settings only: nothing of the user's saved print settings applies.
-          const settings = service.createNewPrintSettings();
-          settings.printerName = printer;
-          settings.printSilent = true;
-          settings.showPrintProgress = false;
-          await tab.linkedBrowser.browsingContext.print(settings);
+          try {
+            const service = Components.classes[
+              "@mozilla.org/gfx/printsettings-service;1"
+            ].getService(Components.interfaces.nsIPrintSettingsService);
+            // New settings only: nothing of the user's saved print settings applies.
+            const settings = service.createNewPrintSettings();
+            settings.printerName = printer;
+            settings.printSilent = true;
+            settings.showPrintProgress = false;
+            await tab.linkedBrowser.browsingContext.print(settings);
+          } catch (error) {
+            // The extension sees only what an ExtensionError says.
+            throw new ExtensionError(`The print failed: ${error}`);
+          }
           return true;
         },
       },
