@@ -489,11 +489,14 @@ TEST(ChoiceWidgets, UpStopsAtTheFirstAndDownStartsThere) {
     EXPECT_EQ(engine->GetSelectedIndex(), 0);
     form.Keys({kUp});
     EXPECT_EQ(engine->GetSelectedIndex(), 0);
-    // The widget's own history undoes a choice.
+    // The widget's own history undoes the choices, back to none selected.
     form.Keys({kDown});
     EXPECT_EQ(engine->GetSelectedIndex(), 1);
     EXPECT_TRUE(form.Widgets().Undo());
     EXPECT_EQ(engine->GetSelectedIndex(), 0);
+    EXPECT_TRUE(form.Widgets().Undo());
+    EXPECT_EQ(engine->GetSelectedIndex(), -1);
+    EXPECT_EQ(Utf8(list->GetText()), "");
 }
 
 TEST(ChoiceWidgets, CommittingTheCurrentValueRecordsNothing) {

@@ -62,14 +62,23 @@ Math::Rectangle Box(float left, float bottom, float width, float height) {
 
 ChoiceWidgetAnnotation::SelChangeCommand::SelChangeCommand(ChoiceWidgetAnnotation* widget,
                                                            int32_t index)
-    : widget_(widget), index_(index), previous_(widget->GetDisplayedText()) {}
+    : widget_(widget),
+      index_(index),
+      previousIndex_(widget->GetSelectedIndex()),
+      previous_(widget->GetDisplayedText()) {}
 
 void ChoiceWidgetAnnotation::SelChangeCommand::Do() {
     widget_->SetSelectedIndex(index_);
 }
 
 void ChoiceWidgetAnnotation::SelChangeCommand::Undo() {
-    widget_->SelectByText(previous_);
+    if (previousIndex_ >= 0) {
+        widget_->SelectByText(previous_);
+        return;
+    }
+    // Nothing was selected: no option is, and the text shown before comes back.
+    widget_->SetSelectedIndex(-1);
+    widget_->SetText(previous_);
 }
 
 ChoiceWidgetAnnotation::ChoiceWidgetAnnotation(Repository* repository, CPDF_Root* catalog)

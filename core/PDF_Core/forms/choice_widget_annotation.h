@@ -26,7 +26,7 @@ public:
     static constexpr uint32_t kEdit = 0x40000;
 
     // A selection: done by setting the index, undone by finding the option that showed the
-    // text before.
+    // text before (or, when none was selected, by selecting none and showing that text).
     class SelChangeCommand final : public CommandInterface::Command {
     public:
         SelChangeCommand(ChoiceWidgetAnnotation* widget, int32_t index);
@@ -36,6 +36,7 @@ public:
     private:
         ChoiceWidgetAnnotation* widget_;
         int32_t index_;
+        int32_t previousIndex_;
         std::u16string previous_;
     };
 
