@@ -246,12 +246,15 @@ void GUIMarkupAnnotation::SetPageView(std::shared_ptr<PageView> pageView) {
         if (document != nullptr && index >= 0 && index < document->GetPageCount())
             page_ = document->GetPage(index);
     }
+    const std::shared_ptr<Core::PopupAnnotation> popup = GetPopup();
     if (HasWindow()) {
-        if (popupItem_->dialog != nullptr)
+        // A pop-up closed by undo or redo, or a comment deleted so, gives its window back.
+        if (popup == nullptr || !popup->IsOpen() || IsDeleted())
+            ReleaseWindow();
+        else if (popupItem_->dialog != nullptr)
             popupItem_->dialog->Place();
         return;
     }
-    const std::shared_ptr<Core::PopupAnnotation> popup = GetPopup();
     if (popup != nullptr && popup->IsOpen() && !IsDeleted()) {
         UpdateNoteColor();
         AcquireWindow(false);

@@ -290,6 +290,29 @@ TEST(NoteWindows, ADragOfTheStripIsOneUndoableMoveAndTheCloseButtonClosesThePopu
     EXPECT_NE(keys.find("Open=false"), std::string::npos) << keys;
 }
 
+TEST(NoteWindows, ThePopupCommandOpensTheSelectedNotesWindowAndUndoClosesIt) {
+    ViewWindow window(NotePdf());
+    DocumentView& view = window.View();
+    Ready(window, DocumentView::kEdit);
+    const wxPoint at = ScreenPixel(window, {82.0f, 710.0f});
+    GuiTest::Drive([&] {
+        GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
+        GuiTest::ClickAt(at.x, at.y);
+    });
+    ASSERT_TRUE(
+        GuiTest::PumpUntil([&] { return view.GetTextAnnotations().GetSelected() != nullptr; }, 5s));
+    view.ToggleNotePopup();
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return WindowShown(view); }, 5s));
+    MarkupDialogWindow* note = NoteWindow(view);
+    Core::Document& engine = window.Document();
+    ASSERT_EQ(engine.GetUndoHistory().GetCount(), 1u);
+    // The program's Undo.
+    view.Undo();
+    EXPECT_FALSE(Note(view).GetPopup()->IsOpen());
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return !note->IsShown(); }, 5s));
+    EXPECT_FALSE(Note(view).HasWindow());
+}
+
 TEST(NoteWindows, APopupSavedOpenShowsAtOnceWithAnEmptyUndoHistory) {
     const fs::path pdf =
         ViewTesting::MakePdf("note-window-open", ViewTesting::Letters(1), NotePdfmarks(true));

@@ -20,6 +20,9 @@
 #include "app/document_controller/document_controller.h"
 #include "app/document_controller/pane_views.h"
 #include "app/gui_test_support/gui_driver.h"
+#include "app/localization/language.h"
+#include "app/localization/localization.h"
+#include "app/skin_dialog/wx_strings.h"
 #include "app/view/document_view.h"
 #include "app/view/view_test_support.h"
 #include "app/view/view_window_test_support.h"
@@ -106,8 +109,7 @@ public:
     std::vector<std::string> Rows() {
         std::vector<std::string> rows;
         for (const CommentsListView::ShownRow& row : pane()->GetShownRows())
-            rows.push_back(std::string(2 * row.depth, ' ') +
-                           std::string(row.text.begin(), row.text.end()));
+            rows.push_back(std::string(2 * row.depth, ' ') + ToWxString(row.text).utf8_string());
         return rows;
     }
     size_t RowOf(const std::string& text) {
@@ -242,6 +244,18 @@ TEST(CommentsList, RemovingAPageRenumbersTheRows) {
     EXPECT_EQ(session.Rows(), (std::vector<std::string>{"Page 1", "  Text", "  Rectangle", "  Oval",
                                                         "  Highlight", "Page 3", "  Ink", "  Stamp",
                                                         "  Highlight", "  Highlight"}));
+}
+
+TEST(CommentsList, ALanguageChangeRenamesTheButtonsPagesAndKinds) {
+    CommentsSession session(Commented());
+    Localization::SetLanguage(Localization::Language::Spanish);
+    const std::vector<std::string> rows = session.Rows();
+    Localization::SetLanguage(Localization::Language::English);
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[0], "P\xC3\xA1gina 2");
+    EXPECT_EQ(rows[1], "  Texto");
+    EXPECT_EQ(rows[2], "  Rect\xC3\xA1ngulo");
+    EXPECT_EQ(session.Rows()[0], "Page 2");
 }
 
 }  // namespace
