@@ -232,6 +232,10 @@ TEST_F(AssistHostService, RegisteringAsAPlainServer) {
 TEST_F(AssistHostService, SwitchesAsAPlainServer) {
     ASSERT_EQ(Register("-RegServer"), 0);
     ASSERT_TRUE(PeekRegistrationWithOtherHandler());
+    // Another program's thumbnailer of PDF documents, which serves while ours does not.
+    const std::string other =
+        "[Thumbnailer Entry]\nExec=other-thumbnailer %i %o\nMimeType=application/pdf;\n";
+    const fs::path otherEntry = scratch->Write("data/thumbnailers/other.thumbnailer", other);
     ServiceProcess service;
     ASSERT_TRUE(service.WaitReady());
 
@@ -269,6 +273,7 @@ TEST_F(AssistHostService, SwitchesAsAPlainServer) {
     EXPECT_EQ(Read(HKEY_CLASSES_ROOT, kPdfKey, u""), kOther);
     EXPECT_EQ(Platform::DesktopEntry::ReadGroupKey(entry, "Thumbnailer Entry", "MimeType"),
               "application/x-zad;");
+    EXPECT_EQ(Core::Testing::ScratchFolder::Read(otherEntry), other);
 
     // No component installed: nothing changes.
     SetState(u"Mozilla", 0);
