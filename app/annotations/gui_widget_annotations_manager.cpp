@@ -72,9 +72,12 @@ GUIWidgetAnnotationsManager::~GUIWidgetAnnotationsManager() {
 std::shared_ptr<GUIWidgetAnnotation> GUIWidgetAnnotationsManager::MakeWidget(
     std::shared_ptr<Core::WidgetAnnotation> widget, Core::Page* page,
     std::shared_ptr<PageView> pageView) {
-    // The widget kinds' own classes come with their editing; a text field is known already.
+    // The widget kinds' own classes come with their editing.
     const std::shared_ptr<Core::FormField> field = widget->GetFormField();
-    if (field != nullptr && field->GetKind() == Core::FormField::kText)
+    // Text fields, and fields of no other known kind, are edited as text.
+    if (field != nullptr && field->GetKind() != Core::FormField::kButton &&
+        field->GetKind() != Core::FormField::kChoice &&
+        field->GetKind() != Core::FormField::kSignature)
         return std::make_shared<GUITextWidgetAnnotation>(std::move(widget), page,
                                                          std::move(pageView), view_);
     if (field != nullptr && field->GetKind() == Core::FormField::kButton)

@@ -262,6 +262,8 @@ void ShowFieldText(Core::FormField& field, const std::u16string& text) {
         variable->SetText(text);
         // The appearance written at a save is the one laid out last.
         variable->Layout();
+        // What it shows is formatted already.
+        widget->SetFormatPending(false);
         widget->SetModified(true);
     }
 }

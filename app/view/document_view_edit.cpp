@@ -379,7 +379,13 @@ int32_t DocumentView::Paste(bool fromContextMenu) {
 }
 
 void DocumentView::PasteText() {
-    if (GetWidgetAnnotations().Paste()) {
+    try {
+        if (GetWidgetAnnotations().Paste()) {
+            return;
+        }
+    } catch (const Core::AbsentProperSystemFontException&) {
+        // The focused field took nothing: its font has no glyph for some of the text.
+        SetMissingFontReported(true);
         return;
     }
     const std::u16string text = ReadClipboardText();

@@ -18,6 +18,8 @@ qpdf (--json-output, edited, --json-input). SPEC is JSON:
   pushbuttons names of check boxes made push buttons captioned "Old"
   parents     {parent: [kid names]}: the kids become the terminal fields of a new text field
   flags       field flags by name (/Ff)
+  maxlen      length limits by name (/MaxLen)
+  heights     field heights by name (default 24)
   info        document information entries by key ("Title": "...")
   titles      new partial names (/T) by field name, given last, so two fields can share one"""
 import json
@@ -45,7 +47,8 @@ def make(out, spec, work):
     made = os.path.join(work, 'made.pdf')
     c = canvas.Canvas(made, pagesize=(612, 792))
     for index, name in enumerate(fields):
-        c.acroForm.textfield(name=name, x=72, y=700 - 40 * index, width=200, height=24,
+        c.acroForm.textfield(name=name, x=72, y=700 - 40 * index, width=200,
+                             height=spec.get('heights', {}).get(name, 24),
                              value=values.get(name, ''))
     for index, name in enumerate(spec.get('checkboxes', []) + spec.get('pushbuttons', [])):
         c.acroForm.checkbox(name=name, x=350, y=700 - 40 * index, size=20, checked=False)
@@ -109,6 +112,8 @@ def make(out, spec, work):
                 value['/Rotate'] = spec['rotate']
     for name, flags in spec.get('flags', {}).items():
         objects[by_name[name]]['value']['/Ff'] = flags
+    for name, limit in spec.get('maxlen', {}).items():
+        objects[by_name[name]]['value']['/MaxLen'] = limit
     added = []
     next_number = max(int(key.split()[0][4:]) for key in objects if key.startswith('obj:')) + 1
     for parent, kids in sorted(spec.get('parents', {}).items()):

@@ -21,6 +21,8 @@ TextFormField::~TextFormField() = default;
 void TextFormField::SetValue(const std::u16string& value) {
     value_ = value;
     MarkChanged(true);
+    for (const std::shared_ptr<WidgetAnnotation>& widget : GetWidgets())
+        widget->SetFormatPending(true);
 }
 
 void TextFormField::SetDefaultValue(const std::u16string& value) {

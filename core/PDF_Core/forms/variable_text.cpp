@@ -641,7 +641,8 @@ void VariableText::MoveLeft(bool extend) {
 }
 
 void VariableText::MoveRight(bool extend) {
-    const uint32_t p = caret + 1;
+    // A caret never placed stands past the end: one more must not wrap it to the start.
+    const uint32_t p = std::min(caret, GetLength()) + 1;
     SetCaret(p);
     if (!extend)
         anchor = p;

@@ -319,7 +319,10 @@ TEST_F(VariableTextTest, DeletesAtTheEdgesRecordCommandsThatChangeNothing) {
 
 TEST_F(VariableTextTest, ACaretPastTheEndStillTypesAndDeletesAtTheEnd) {
     Bind(u"abc", 0, 0, 200, 20);
-    // Never placed: the caret is past the end.
+    // Never placed: the caret is past the end, and a move right keeps it there.
+    field.MoveRight(true);
+    EXPECT_EQ(field.GetCaret(), 4u);
+    field.SetCaret(VariableText::kNoPosition);
     field.InsertText(u"d");
     EXPECT_EQ(field.GetText(), u"abcd");
     field.Undo();

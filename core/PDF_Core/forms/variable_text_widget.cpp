@@ -163,9 +163,12 @@ void VariableTextWidget::DrawCaretAndSelection(DrawContext& context) {
     surface.ApplyTransform();
     if (HasText()) {
         DrawSelection(surface);
-        const Math::Rectangle caret = VariableText::GetCaretRect();
-        surface.DrawLine(Math::Point(caret.left, caret.top), Math::Point(caret.left, caret.bottom),
-                         surface.CreatePen(kCaretColour, 0.0f), Math::Matrix());
+        if (caretDrawn_) {
+            const Math::Rectangle caret = VariableText::GetCaretRect();
+            surface.DrawLine(Math::Point(caret.left, caret.top),
+                             Math::Point(caret.left, caret.bottom),
+                             surface.CreatePen(kCaretColour, 0.0f), Math::Matrix());
+        }
     }
     surface.RestoreState();
 }

@@ -40,6 +40,10 @@ public:
     bool IsPointInSelection(const Math::Point& point);
     // The caret's box on the page.
     Math::Rectangle GetCaretRect() const;
+    // Whether drawing puts the caret line over the appearance (the default); a view that
+    // blinks a caret of its own turns it off, keeping the selection.
+    void SetCaretDrawn(bool drawn) noexcept { caretDrawn_ = drawn; }
+    bool IsCaretDrawn() const noexcept { return caretDrawn_; }
 
 protected:
     // The bound text object has runs to measure.
@@ -57,6 +61,9 @@ protected:
                           bool multiline);
     // The caret and selection over the appearance, in the widget's space on the surface.
     void DrawCaretAndSelection(DrawContext& context);
+
+private:
+    bool caretDrawn_ = true;
 };
 
 }  // namespace Core

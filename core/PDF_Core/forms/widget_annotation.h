@@ -123,6 +123,11 @@ public:
     // clears it.
     void SetValueChanged(bool changed) noexcept { valueChanged_ = changed; }
     bool IsValueChanged() const noexcept { return valueChanged_; }
+    // Set when the widget is made and whenever its field's value is set: the form GUI shows
+    // the value through the field's Format script before it next draws the widget, and clears
+    // it.
+    void SetFormatPending(bool pending) noexcept { formatPending_ = pending; }
+    bool IsFormatPending() const noexcept { return formatPending_; }
 
     // Flags of the owning field; a setter marks the widget modified. Without a field the
     // readers answer false (read-only: true) and the setters change nothing.
@@ -271,6 +276,7 @@ private:
     std::shared_ptr<BorderStyle> borderStyle_;
     std::weak_ptr<FormField> field_;
     bool valueChanged_ = false;
+    bool formatPending_ = true;
     CPDF_Root* catalog_;
     bool defaultAppearanceResolved_ = false;
     std::string defaultAppearance_;

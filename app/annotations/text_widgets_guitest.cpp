@@ -1,0 +1,337 @@
+// Text fields of a LibreOffice form filled in on a real display with xdotool, as a user would:
+// typing, Tab between the fields, Enter, the clipboard (read back with xclip), the wheel over an
+// overflowing field, undo, a character the font lacks, and the values saved and read back by
+// qpdf and pdftotext.
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "Common/strings/utf8.h"
+#include "app/annotations/gui_text_widget_annotation.h"
+#include "app/annotations/gui_widget_annotations_manager.h"
+#include "app/document_controller/document_controller.h"
+#include "app/gui_test_support/gui_driver.h"
+#include "app/layout/page_view.h"
+#include "app/view/document_view.h"
+#include "app/view/view_test_support.h"
+#include "app/view/view_window_test_support.h"
+#include "base/test_scratch_folder.h"
+#include "forms/form_field.h"
+#include "forms/text_widget_annotation.h"
+#include "tests/codecs/tool_runner.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using ViewTesting::ViewWindow;
+using ViewTesting::WaitForFrame;
+
+// LibreOffice's form: "single" on page 1; "secret" (a password), "comb" (given 6 comb cells
+// here), "number" (given a Format script here) and the two-row "multi" on page 2.
+fs::path FormPdf() {
+    const Core::Testing::ScratchFolder& folder = ViewTesting::FixtureFolder();
+    const fs::path pdf = folder / "text-form.pdf";
+    if (fs::exists(pdf))
+        return pdf;
+    std::ofstream(folder / "text-form-office.html")
+        << "<html><body><form><p>\n"
+           "Single <input type=\"text\" name=\"single\" size=\"20\"><br>\n"
+           "Secret <input type=\"password\" name=\"secret\" size=\"20\"><br>\n"
+           "Comb <input type=\"text\" name=\"comb\" size=\"20\"><br>\n"
+           "Number <input type=\"text\" name=\"number\" size=\"20\"><br>\n"
+           "Multi <textarea name=\"multi\" rows=\"2\" cols=\"20\"></textarea>\n"
+           "</p></form></body></html>\n";
+    const CodecInterop::ToolResult made = CodecInterop::RunTool(
+        folder, {"soffice", "-env:UserInstallation=file://" + (folder / "lo").string(),
+                 "--headless", "--convert-to", "pdf:writer_web_pdf_Export", "--outdir",
+                 folder.Path().string(), (folder / "text-form-office.html").string()});
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    const fs::path office = folder / "text-form-office.pdf";
+    const fs::path json = folder / "text-form.json";
+    EXPECT_EQ(
+        CodecInterop::RunTool(folder, {"qpdf", "--json-output", office.string(), json.string()})
+            .exitCode,
+        0);
+    const CodecInterop::ToolResult edited =
+        CodecInterop::RunTool(folder, {"/usr/bin/python3", "-c", R"(import json, sys
+d = json.load(open(sys.argv[1]))
+for entry in d["qpdf"][1].values():
+    v = entry.get("value")
+    if not isinstance(v, dict) or not isinstance(v.get("/T"), str):
+        continue
+    if v["/T"] == "u:comb":
+        v["/Ff"] = 16777216
+        v["/MaxLen"] = 6
+    if v["/T"] == "u:number":
+        v.setdefault("/AA", {})["/F"] = {"/S": "/JavaScript",
+                                          "/JS": 'u:event.value = "[" + event.value + "]";'}
+json.dump(d, open(sys.argv[1], "w"))
+)",
+                                       json.string()});
+    EXPECT_EQ(edited.exitCode, 0) << edited.err;
+    EXPECT_EQ(CodecInterop::RunTool(folder, {"qpdf", "--json-input", json.string(), pdf.string()})
+                  .exitCode,
+              0);
+    return pdf;
+}
+
+std::string Narrow(const std::u16string& text) {
+    std::string out;
+    Common::Utf8::Encode(text, out);
+    return out;
+}
+
+void Ready(ViewWindow& window) {
+    DocumentView& view = window.View();
+    WaitForFrame(view);
+    view.SetZoom(100.0f);
+    view.OnVScroll(6, 0);
+    view.SetEditMode(DocumentView::kHand);
+    view.Refresh();
+    ViewTesting::Pump(200ms);
+}
+
+GUITextWidgetAnnotation* Field(ViewWindow& window, const std::string& name) {
+    for (const auto& object : window.View().GetWidgetAnnotations().GetWidgets()) {
+        auto* widget = dynamic_cast<GUITextWidgetAnnotation*>(object.get());
+        if (widget != nullptr && Narrow(widget->GetName()) == name)
+            return widget;
+    }
+    return nullptr;
+}
+
+std::string FocusedName(ViewWindow& window) {
+    const GUIWidgetAnnotation* focused = window.View().GetWidgetAnnotations().GetFocusedWidget();
+    return focused != nullptr ? Narrow(focused->GetName()) : "(none)";
+}
+
+std::string Edited(GUITextWidgetAnnotation* widget) {
+    const auto* text = dynamic_cast<const Core::TextWidgetAnnotation*>(widget->GetWidget().get());
+    return text != nullptr ? Narrow(text->GetText()) : "(none)";
+}
+
+std::string Value(GUITextWidgetAnnotation* widget) {
+    return Narrow(widget->GetFormField()->GetValue());
+}
+
+// The screen pixel of the middle of a widget, on whichever page it lies.
+wxPoint Middle(ViewWindow& window, GUITextWidgetAnnotation* widget) {
+    DocumentView& view = window.View();
+    Math::Point client = widget->GetRect().Center();
+    view.PageToClient(client, widget->GetRect().Center(), *widget->GetPageView());
+    return view.ClientToScreen(
+        wxPoint(static_cast<int>(std::lround(client.x)), static_cast<int>(std::lround(client.y))));
+}
+
+void Click(ViewWindow& window, const wxPoint& at) {
+    GuiTest::Drive([&] {
+        GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
+        GuiTest::MoveMouse(at.x - 3, at.y);
+        std::this_thread::sleep_for(100ms);
+        GuiTest::MoveMouse(at.x, at.y);
+        std::this_thread::sleep_for(300ms);
+        GuiTest::ClickAt(at.x, at.y);
+    });
+}
+
+// xdotool's arguments sent to the window, after the view has taken the keyboard.
+void Send(ViewWindow& window, const std::vector<std::string>& args) {
+    window.View().SetFocus();
+    ViewTesting::Pump(100ms);
+    const std::string title = GuiTest::WaitForWindow("^" + window.Title() + "$", 20s);
+    GuiTest::Drive([&] {
+        GuiTest::Activate(title);
+        std::vector<std::string> all = {args.front(), "--delay", "60"};
+        all.insert(all.end(), args.begin() + 1, args.end());
+        GuiTest::Xdotool(all);
+    });
+}
+
+void TypeInto(ViewWindow& window, const std::string& text) {
+    Send(window, {"type", text});
+}
+
+std::string Clipboard(const fs::path& folder) {
+    return CodecInterop::RunTool(folder, {"sh", "-c", "xclip -selection clipboard -o | od -c"}).out;
+}
+
+TEST(TextWidgetsOnScreen, TypedValuesCommitThroughTheScriptsAndAreSaved) {
+    ViewWindow window(FormPdf());
+    Ready(window);
+    GUITextWidgetAnnotation* single = Field(window, "single");
+    ASSERT_NE(single, nullptr);
+    Click(window, Middle(window, single));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return FocusedName(window) == "single"; }, 10s));
+    TypeInto(window, "Hello");
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Edited(single) == "Hello"; }, 10s))
+        << Edited(single);
+    // Enter changes nothing in a single-line field.
+    Send(window, {"key", "Return"});
+    ViewTesting::Pump(300ms);
+    EXPECT_EQ(Edited(single), "Hello");
+    const std::pair<const char*, const char*> fields[] = {
+        {"secret", "pw12"}, {"comb", "12345678"}, {"number", "42"}};
+    for (const auto& [name, typed] : fields) {
+        Send(window, {"key", "Tab"});
+        ASSERT_TRUE(GuiTest::PumpUntil([&] { return FocusedName(window) == name; }, 10s))
+            << FocusedName(window);
+        TypeInto(window, typed);
+        GUITextWidgetAnnotation* widget = Field(window, name);
+        ASSERT_NE(widget, nullptr) << name;
+        const std::string expected = std::string(name) == "comb" ? "123456" : typed;
+        EXPECT_TRUE(GuiTest::PumpUntil([&] { return Edited(widget) == expected; }, 10s))
+            << name << ": " << Edited(widget);
+    }
+    Send(window, {"key", "Tab"});
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return FocusedName(window) == "multi"; }, 10s));
+    TypeInto(window, "one");
+    Send(window, {"key", "Return"});
+    TypeInto(window, "two");
+    GUITextWidgetAnnotation* multi = Field(window, "multi");
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return Edited(multi) == "one\ntwo"; }, 10s))
+        << Edited(multi);
+
+    // The formatted field shows its Format script's text, its value stays as typed, and a click
+    // back into it edits the value.
+    GUITextWidgetAnnotation* number = Field(window, "number");
+    EXPECT_EQ(Value(number), "42");
+    EXPECT_EQ(Edited(number), "[42]");
+    Click(window, Middle(window, number));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return FocusedName(window) == "number"; }, 10s));
+    EXPECT_EQ(Edited(number), "42");
+    Send(window, {"key", "shift+Tab"});
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return FocusedName(window) == "comb"; }, 10s));
+    EXPECT_EQ(Edited(number), "[42]");
+    window.View().GetWidgetAnnotations().SetFocusedWidget(nullptr);
+
+    const Core::Testing::ScratchFolder scratch;
+    const fs::path saved = scratch / "filled.pdf";
+    ASSERT_TRUE(window.Controller().Save(saved, true));
+    const CodecInterop::ToolResult json =
+        CodecInterop::RunTool(scratch, {"qpdf", "--json=2", "--json-key=acroform", saved.string()});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const fs::path dump = scratch.Write("filled.json", json.out);
+    const std::string values =
+        CodecInterop::RunTool(scratch, {"/usr/bin/python3", "-c", R"(import json, sys
+for f in json.load(open(sys.argv[1]))["acroform"]["fields"]:
+    print("%s=%r" % (f["fullname"], f["value"]))
+)",
+                                        dump.string()})
+            .out;
+    EXPECT_NE(values.find("single='Hello'"), std::string::npos) << values;
+    EXPECT_NE(values.find("comb='123456'"), std::string::npos) << values;
+    EXPECT_NE(values.find("number='42'"), std::string::npos) << values;
+    EXPECT_NE(values.find("multi='one\\ntwo'"), std::string::npos) << values;
+    // The password's value never reaches the file.
+    EXPECT_NE(values.find("secret=None"), std::string::npos) << values;
+    const std::string text = CodecInterop::RunTool(scratch, {"pdftotext", saved.string(), "-"}).out;
+    EXPECT_NE(text.find("Hello"), std::string::npos) << text;
+    EXPECT_NE(text.find("[42]"), std::string::npos) << text;
+    EXPECT_NE(text.find("two"), std::string::npos) << text;
+    EXPECT_EQ(text.find("pw12"), std::string::npos) << text;
+}
+
+TEST(TextWidgetsOnScreen, CopyWritesCrLfAndAPasswordFieldCopiesNothing) {
+    ViewWindow window(FormPdf());
+    Ready(window);
+    GUITextWidgetAnnotation* multi = Field(window, "multi");
+    GUITextWidgetAnnotation* secret = Field(window, "secret");
+    ASSERT_NE(multi, nullptr);
+    ASSERT_NE(secret, nullptr);
+    DocumentView& view = window.View();
+    view.GetWidgetAnnotations().SetFocusedWidget(multi);
+    view.Refresh();
+    ViewTesting::Pump(200ms);
+    Click(window, Middle(window, multi));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return FocusedName(window) == "multi"; }, 10s));
+    TypeInto(window, "ab");
+    Send(window, {"key", "Return"});
+    TypeInto(window, "cd");
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Edited(multi) == "ab\ncd"; }, 10s));
+    // Ctrl+A selects, and the copy is made as the Copy command makes it.
+    Send(window, {"key", "ctrl+a"});
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return multi->HasSelection(); }, 10s));
+    view.Copy();
+    const Core::Testing::ScratchFolder scratch;
+    EXPECT_NE(Clipboard(scratch).find("a   b  \\r  \\n   c   d"), std::string::npos)
+        << Clipboard(scratch);
+    // A password field leaves the clipboard as it was, and still takes a paste.
+    view.GetWidgetAnnotations().SetFocusedWidget(secret);
+    view.Refresh();
+    ViewTesting::Pump(200ms);
+    TypeInto(window, "xyz");
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Edited(secret) == "xyz"; }, 10s));
+    Send(window, {"key", "ctrl+a"});
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return secret->HasSelection(); }, 10s));
+    view.Copy();
+    view.Cut();
+    EXPECT_EQ(Edited(secret), "xyz");
+    EXPECT_NE(Clipboard(scratch).find("a   b  \\r  \\n   c   d"), std::string::npos)
+        << Clipboard(scratch);
+    view.PasteText();
+    EXPECT_EQ(Edited(secret), "ab\ncd");
+}
+
+TEST(TextWidgetsOnScreen, TheWheelScrollsAnOverflowingFieldNotThePage) {
+    ViewWindow window(FormPdf());
+    Ready(window);
+    GUITextWidgetAnnotation* multi = Field(window, "multi");
+    ASSERT_NE(multi, nullptr);
+    DocumentView& view = window.View();
+    view.GetWidgetAnnotations().SetFocusedWidget(multi);
+    view.Refresh();
+    ViewTesting::Pump(200ms);
+    Click(window, Middle(window, multi));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return FocusedName(window) == "multi"; }, 10s));
+    for (int line = 1; line <= 6; ++line) {
+        TypeInto(window, "line " + std::to_string(line));
+        if (line < 6)
+            Send(window, {"key", "Return"});
+    }
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return multi->IsScrollBarVisible(); }, 10s));
+    const auto* text = dynamic_cast<const Core::TextWidgetAnnotation*>(multi->GetWidget().get());
+    const uint32_t shown = text->GetFirstLine();
+    ASSERT_GT(shown, 0u);
+    const wxPoint at = Middle(window, multi);
+    const int before = window.View().GetScrollPos(wxVERTICAL);
+    GuiTest::Drive([&] {
+        GuiTest::MoveMouse(at.x, at.y);
+        std::this_thread::sleep_for(200ms);
+        GuiTest::Xdotool({"click", "4"});
+    });
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return text->GetFirstLine() == shown - 1; }, 10s))
+        << text->GetFirstLine();
+    EXPECT_EQ(window.View().GetScrollPos(wxVERTICAL), before);
+}
+
+TEST(TextWidgetsOnScreen, UndoActsOnTheFieldThenOnTheCommittedValue) {
+    ViewWindow window(FormPdf());
+    Ready(window);
+    GUITextWidgetAnnotation* single = Field(window, "single");
+    ASSERT_NE(single, nullptr);
+    Click(window, Middle(window, single));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return FocusedName(window) == "single"; }, 10s));
+    TypeInto(window, "abc");
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Edited(single) == "abc"; }, 10s));
+    DocumentView& view = window.View();
+    view.Undo();
+    EXPECT_EQ(Edited(single), "ab");
+    // A character the field's font lacks inserts nothing and raises the indication.
+    Send(window, {"type", "\xd0\x96"});
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return view.IsMissingFontReported(); }, 10s));
+    EXPECT_EQ(Edited(single), "ab");
+    view.GetWidgetAnnotations().SetFocusedWidget(nullptr);
+    EXPECT_EQ(Value(single), "ab");
+    view.Undo();
+    EXPECT_EQ(Value(single), "");
+}
+
+}  // namespace
