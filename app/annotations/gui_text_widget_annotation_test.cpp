@@ -202,6 +202,13 @@ TEST(TextWidgetCommit, FocusEditsTheRawValueAndBlurShowsItFormatted) {
     EXPECT_EQ(session.Edited("n"), "[12345]");
     session.Focus("n");
     EXPECT_EQ(session.Edited("n"), "12345");
+    // Left again, the saved appearance shows the formatted text and V the value.
+    session.Widgets().SetFocusedWidget(nullptr);
+    const fs::path saved = session.scratch / "formatted.pdf";
+    ASSERT_TRUE(session.controller->Save(saved, true));
+    const std::string text =
+        CodecInterop::RunTool(session.scratch, {"pdftotext", saved.string(), "-"}).out;
+    EXPECT_NE(text.find("[12345]"), std::string::npos) << text;
 }
 
 TEST(TextWidgetCommit, ARefusedValidationKeepsTheTypedTextAndTheValue) {

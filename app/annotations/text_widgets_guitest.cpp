@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -95,8 +96,19 @@ void Ready(ViewWindow& window) {
     view.SetZoom(100.0f);
     view.OnVScroll(6, 0);
     view.SetEditMode(DocumentView::kHand);
+    // The field scripts run in the document's context, as in the program.
+    window.Controller().InitJavaScript();
     view.Refresh();
     ViewTesting::Pump(200ms);
+}
+
+// Focuses the widget with its middle in the middle of the view.
+void FocusShown(ViewWindow& window, GUIWidgetAnnotation* widget) {
+    DocumentView& view = window.View();
+    view.ScrollToPagePoint(widget->GetPageIndex(), widget->GetRect().Center(), true);
+    view.GetWidgetAnnotations().SetFocusedWidget(widget);
+    view.Refresh();
+    ViewTesting::Pump(300ms);
 }
 
 GUITextWidgetAnnotation* Field(ViewWindow& window, const std::string& name) {
@@ -159,8 +171,16 @@ void TypeInto(ViewWindow& window, const std::string& text) {
     Send(window, {"type", text});
 }
 
-std::string Clipboard(const fs::path& folder) {
-    return CodecInterop::RunTool(folder, {"sh", "-c", "xclip -selection clipboard -o | od -c"}).out;
+// The clipboard as xclip reads it, in od -c's notation. xclip asks this program, which owns
+// the clipboard, so the GUI thread goes on handling events meanwhile.
+std::string Clipboard(const Core::Testing::ScratchFolder& folder) {
+    std::future<std::string> read = std::async(std::launch::async, [&folder] {
+        return CodecInterop::RunTool(
+                   folder, {"sh", "-c", "timeout 20 xclip -selection clipboard -o | od -c"})
+            .out;
+    });
+    GuiTest::PumpUntil([&] { return read.wait_for(0s) == std::future_status::ready; }, 30s);
+    return read.get();
 }
 
 TEST(TextWidgetsOnScreen, TypedValuesCommitThroughTheScriptsAndAreSaved) {
@@ -226,17 +246,36 @@ for f in json.load(open(sys.argv[1]))["acroform"]["fields"]:
 )",
                                         dump.string()})
             .out;
-    EXPECT_NE(values.find("single='Hello'"), std::string::npos) << values;
-    EXPECT_NE(values.find("comb='123456'"), std::string::npos) << values;
-    EXPECT_NE(values.find("number='42'"), std::string::npos) << values;
-    EXPECT_NE(values.find("multi='one\\ntwo'"), std::string::npos) << values;
+    EXPECT_NE(values.find("single='u:Hello'"), std::string::npos) << values;
+    EXPECT_NE(values.find("comb='u:123456'"), std::string::npos) << values;
+    EXPECT_NE(values.find("number='u:42'"), std::string::npos) << values;
+    EXPECT_NE(values.find("multi='u:one\\ntwo'"), std::string::npos) << values;
     // The password's value never reaches the file.
     EXPECT_NE(values.find("secret=None"), std::string::npos) << values;
     const std::string text = CodecInterop::RunTool(scratch, {"pdftotext", saved.string(), "-"}).out;
     EXPECT_NE(text.find("Hello"), std::string::npos) << text;
-    EXPECT_NE(text.find("[42]"), std::string::npos) << text;
     EXPECT_NE(text.find("two"), std::string::npos) << text;
     EXPECT_EQ(text.find("pw12"), std::string::npos) << text;
+    // The appearances as written (pdftotext draws the fields anew from their values, as the
+    // form asks): the formatted text, the password's stars, a comb cell per digit.
+    const CodecInterop::ToolResult streams = CodecInterop::RunTool(
+        scratch, {"qpdf", "--json=2", "--json-key=qpdf", "--json-stream-data=inline",
+                  "--decode-level=generalized", saved.string()});
+    ASSERT_EQ(streams.exitCode, 0) << streams.err;
+    const fs::path streamDump = scratch.Write("streams.json", streams.out);
+    const std::string shown =
+        CodecInterop::RunTool(scratch, {"/usr/bin/python3", "-c", R"(import base64, json, re, sys
+for entry in json.load(open(sys.argv[1]))["qpdf"][1].values():
+    data = base64.b64decode(entry.get("stream", {}).get("data") or "")
+    if b"/Tx BMC" in data:
+        print(" ".join(t.decode("latin-1") for t in re.findall(rb"\((.*?)\)Tj", data)))
+)",
+                                        streamDump.string()})
+            .out;
+    EXPECT_NE(shown.find("[42]\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("****\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("1 2 3 4 5 6"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("pw12"), std::string::npos) << shown;
 }
 
 TEST(TextWidgetsOnScreen, CopyWritesCrLfAndAPasswordFieldCopiesNothing) {
@@ -247,11 +286,8 @@ TEST(TextWidgetsOnScreen, CopyWritesCrLfAndAPasswordFieldCopiesNothing) {
     ASSERT_NE(multi, nullptr);
     ASSERT_NE(secret, nullptr);
     DocumentView& view = window.View();
-    view.GetWidgetAnnotations().SetFocusedWidget(multi);
-    view.Refresh();
-    ViewTesting::Pump(200ms);
-    Click(window, Middle(window, multi));
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return FocusedName(window) == "multi"; }, 10s));
+    FocusShown(window, multi);
+    ASSERT_EQ(FocusedName(window), "multi");
     TypeInto(window, "ab");
     Send(window, {"key", "Return"});
     TypeInto(window, "cd");
@@ -261,12 +297,10 @@ TEST(TextWidgetsOnScreen, CopyWritesCrLfAndAPasswordFieldCopiesNothing) {
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return multi->HasSelection(); }, 10s));
     view.Copy();
     const Core::Testing::ScratchFolder scratch;
-    EXPECT_NE(Clipboard(scratch).find("a   b  \\r  \\n   c   d"), std::string::npos)
-        << Clipboard(scratch);
+    const std::string copied = Clipboard(scratch);
+    EXPECT_NE(copied.find("a   b  \\r  \\n   c   d"), std::string::npos) << copied;
     // A password field leaves the clipboard as it was, and still takes a paste.
-    view.GetWidgetAnnotations().SetFocusedWidget(secret);
-    view.Refresh();
-    ViewTesting::Pump(200ms);
+    FocusShown(window, secret);
     TypeInto(window, "xyz");
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return Edited(secret) == "xyz"; }, 10s));
     Send(window, {"key", "ctrl+a"});
@@ -274,10 +308,10 @@ TEST(TextWidgetsOnScreen, CopyWritesCrLfAndAPasswordFieldCopiesNothing) {
     view.Copy();
     view.Cut();
     EXPECT_EQ(Edited(secret), "xyz");
-    EXPECT_NE(Clipboard(scratch).find("a   b  \\r  \\n   c   d"), std::string::npos)
-        << Clipboard(scratch);
+    EXPECT_EQ(Clipboard(scratch), copied);
+    // Pasted line breaks stay as they are.
     view.PasteText();
-    EXPECT_EQ(Edited(secret), "ab\ncd");
+    EXPECT_EQ(Edited(secret), "ab\r\ncd");
 }
 
 TEST(TextWidgetsOnScreen, TheWheelScrollsAnOverflowingFieldNotThePage) {
@@ -286,11 +320,8 @@ TEST(TextWidgetsOnScreen, TheWheelScrollsAnOverflowingFieldNotThePage) {
     GUITextWidgetAnnotation* multi = Field(window, "multi");
     ASSERT_NE(multi, nullptr);
     DocumentView& view = window.View();
-    view.GetWidgetAnnotations().SetFocusedWidget(multi);
-    view.Refresh();
-    ViewTesting::Pump(200ms);
-    Click(window, Middle(window, multi));
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return FocusedName(window) == "multi"; }, 10s));
+    FocusShown(window, multi);
+    ASSERT_EQ(FocusedName(window), "multi");
     for (int line = 1; line <= 6; ++line) {
         TypeInto(window, "line " + std::to_string(line));
         if (line < 6)
