@@ -65,7 +65,7 @@ GUITextWidgetAnnotation::GUITextWidgetAnnotation(std::shared_ptr<Core::WidgetAnn
                                                  Core::Page* page,
                                                  std::shared_ptr<PageView> pageView,
                                                  BaseDocumentView* view)
-    : GUIWidgetAnnotation(std::move(widget), page, std::move(pageView), view) {
+    : GUIWidgetAnnotation(std::move(widget), page, std::move(pageView), view), scrollBar_(*this) {
     // The view blinks the caret of the focused field; the engine draws the selection only.
     if (Core::TextWidgetAnnotation* text = Text())
         text->SetCaretDrawn(false);
@@ -221,10 +221,8 @@ int32_t GUITextWidgetAnnotation::OnMouseDown(const Math::Point& pagePoint) {
     Core::TextWidgetAnnotation* text = Text();
     if (text == nullptr)
         return kNotHandled;
-    if (text->IsOverflowing() && scrollBarVisible_ && scrollBarRect_.Contains(pagePoint)) {
-        PressScrollBar(pagePoint);
+    if (text->IsOverflowing() && scrollBar_.OnMouseDown(pagePoint) != kNotHandled)
         return kScrollBarCursor;
-    }
     if (view_ != nullptr)
         view_->ClearSelection();
     text->SetAnchorAtPoint(pagePoint);
@@ -238,7 +236,7 @@ int32_t GUITextWidgetAnnotation::OnMouseMove(const Math::Point& pagePoint, bool 
     Core::TextWidgetAnnotation* text = Text();
     if (text == nullptr)
         return kNotHandled;
-    if (text->IsOverflowing() && scrollBarVisible_ && scrollBarRect_.Contains(pagePoint))
+    if (text->IsOverflowing() && scrollBar_.OnMouseMove(pagePoint, buttonDown) != kNotHandled)
         return kScrollBarCursor;
     if (buttonDown) {
         // The anchor stays where the press put it: the drag selects.
@@ -250,58 +248,11 @@ int32_t GUITextWidgetAnnotation::OnMouseMove(const Math::Point& pagePoint, bool 
 
 int32_t GUITextWidgetAnnotation::OnMouseUp(const Math::Point& pagePoint) {
     GUIWidgetAnnotation::OnMouseUp(pagePoint);
+    const Core::TextWidgetAnnotation* text = Text();
+    // The bar's release ends its drag and repeat; it never takes the release from the text.
+    if (text != nullptr && text->IsOverflowing())
+        scrollBar_.OnMouseUp(pagePoint);
     return kTextCursor;
-}
-
-void GUITextWidgetAnnotation::ScrollBarParts(float& arrow, float& thumbLow,
-                                             float& thumbHigh) const {
-    const float height = scrollBarRect_.Height();
-    arrow = std::min(height / 4.0f, kScrollBarWidth);
-    const int32_t lines = std::max(GetLineCount(), 1);
-    const float perLine = (height - 2.0f * arrow) / static_cast<float>(lines);
-    thumbLow = arrow + static_cast<float>(scrollBarMaximum_ - scrollBarPosition_) * perLine;
-    thumbHigh = thumbLow + static_cast<float>(lines - scrollBarMaximum_) * perLine;
-}
-
-void GUITextWidgetAnnotation::PressScrollBar(const Math::Point& pagePoint) {
-    float arrow = 0.0f;
-    float low = 0.0f;
-    float high = 0.0f;
-    ScrollBarParts(arrow, low, high);
-    const float offset = pagePoint.y - std::min(scrollBarRect_.bottom, scrollBarRect_.top);
-    if (offset < low)
-        ScrollBy(1);
-    else if (offset > high)
-        ScrollBy(-1);
-}
-
-void GUITextWidgetAnnotation::DrawScrollBar(Graphics::Surface& surface) const {
-    if (!scrollBarVisible_ || scrollBarRect_.IsEmpty())
-        return;
-    float arrow = 0.0f;
-    float low = 0.0f;
-    float high = 0.0f;
-    ScrollBarParts(arrow, low, high);
-    const Math::Rectangle& bar = scrollBarRect_;
-    const auto strip = [&bar](float from, float to) {
-        return Math::Rectangle(bar.left, bar.bottom + to, bar.right, bar.bottom + from);
-    };
-    const Math::Matrix identity;
-    surface.FillRectangle(bar, surface.CreateBrush(0x89FFFFFFu), identity);
-    surface.DrawRectangle(bar, surface.CreatePen(0x8FCDCFD1u, 0.0f), identity);
-    const auto pen = surface.CreatePen(0x8F616F95u, 0.0f);
-    const auto face = surface.CreateBrush(0x8FC6D1DFu);
-    for (const Math::Rectangle& part :
-         {strip(0.0f, arrow), strip(bar.Height() - arrow, bar.Height()), strip(low, high)}) {
-        surface.FillRectangle(part, face, identity);
-        surface.DrawRectangle(part, pen, identity);
-    }
-}
-
-void GUITextWidgetAnnotation::ScrollBy(int32_t lines) {
-    const int32_t position = std::clamp(scrollBarPosition_ + lines, 0, scrollBarMaximum_);
-    scrollBarPosition_ = position;
-    ScrollTo(position);
 }
 
 bool GUITextWidgetAnnotation::OnMouseWheel(float delta, const Math::Point&) {
@@ -309,9 +260,9 @@ bool GUITextWidgetAnnotation::OnMouseWheel(float delta, const Math::Point&) {
     if (text == nullptr || !text->IsOverflowing())
         return false;
     if (delta < 0.0f)
-        ScrollBy(1);
+        scrollBar_.Scroll(ScrollBar::kLineDown);
     else if (delta > 0.0f)
-        ScrollBy(-1);
+        scrollBar_.Scroll(ScrollBar::kLineUp);
     return true;
 }
 
@@ -320,7 +271,6 @@ void GUITextWidgetAnnotation::ScrollTo(int32_t line) {
     if (text == nullptr)
         return;
     text->ScrollToLine(static_cast<uint32_t>(std::max(line, 0)));
-    scrollBarPosition_ = static_cast<int32_t>(text->GetFirstLine());
     DropAppearanceCache();
     if (view_ != nullptr)
         view_->Invalidate();
@@ -368,19 +318,19 @@ int32_t GUITextWidgetAnnotation::GetLineCount() const {
 
 void GUITextWidgetAnnotation::UpdateScrollBar() {
     const Core::TextWidgetAnnotation* text = Text();
-    scrollBarVisible_ = text != nullptr && text->IsOverflowing();
+    scrollBar_.SetVisible(text != nullptr && text->IsOverflowing());
 }
 
 void GUITextWidgetAnnotation::HideScrollBar() {
     const Core::TextWidgetAnnotation* text = Text();
     if (text != nullptr && text->IsOverflowing())
-        scrollBarVisible_ = false;
+        scrollBar_.SetVisible(false);
 }
 
 void GUITextWidgetAnnotation::UpdateLayout() {
     Core::TextWidgetAnnotation* text = Text();
     if (text == nullptr || !text->IsOverflowing()) {
-        scrollBarVisible_ = false;
+        scrollBar_.SetVisible(false);
         return;
     }
     // In the widget's own upright frame: the box the rotation turns Rect into.
@@ -397,12 +347,11 @@ void GUITextWidgetAnnotation::UpdateLayout() {
     bar.left = bar.right - width;
     text->GetWidgetMatrix().TransformRectangle(bar);
     bar.Normalize();
-    scrollBarRect_ = bar;
+    scrollBar_.SetRect(bar, static_cast<float>(text->GetRotation()));
     text->Layout();
-    scrollBarMaximum_ = std::max(text->GetLineCount() - text->GetVisibleLineCount(), 0);
-    scrollBarPosition_ =
-        std::clamp(static_cast<int32_t>(text->GetFirstLine()), 0, scrollBarMaximum_);
-    scrollBarVisible_ = true;
+    scrollBar_.SetRange(0, text->GetLineCount() - text->GetVisibleLineCount());
+    scrollBar_.SetPosition(static_cast<int32_t>(text->GetFirstLine()));
+    scrollBar_.SetVisible(true);
 }
 
 Math::Segment GUITextWidgetAnnotation::GetCaretSegment() const {
@@ -443,7 +392,7 @@ void GUITextWidgetAnnotation::DrawWidget(Graphics::Surface& surface) {
         }
     }
     GUIWidgetAnnotation::DrawWidget(surface);
-    DrawScrollBar(surface);
+    scrollBar_.Draw(surface);
 }
 
 // ---- Clipboard and undo ---------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/annotations/gui_widget_annotation.h"
+#include "app/annotations/scroll_bar.h"
 #include "app/properties/property_values.h"
 #include "geometry/rectangle.h"
 
@@ -94,12 +95,8 @@ public:
     // The scroll bar shows exactly while the text overflows.
     void UpdateScrollBar();
     void HideScrollBar();
-    bool IsScrollBarVisible() const noexcept { return scrollBarVisible_; }
-    // The bar's page rectangle as the last layout placed it, its range (0 to the lines that do
-    // not fit) and position (the first line shown).
-    const Math::Rectangle& GetScrollBarRect() const noexcept { return scrollBarRect_; }
-    int32_t GetScrollBarMaximum() const noexcept { return scrollBarMaximum_; }
-    int32_t GetScrollBarPosition() const noexcept { return scrollBarPosition_; }
+    const ScrollBar& GetScrollBar() const noexcept { return scrollBar_; }
+    bool IsScrollBarVisible() const noexcept { return scrollBar_.IsVisible(); }
 
     // Whether the widget's field is a password field; false for a widget without a field.
     bool IsPassword() const;
@@ -143,16 +140,6 @@ private:
     // The text written and the Paste command refreshed; false when the clipboard is busy.
     static bool PutOnClipboard(const std::u16string& text);
     static std::u16string ReadClipboard();
-    void ScrollBy(int32_t lines);
-    // The bar's parts in page units: the arrow buttons' length and the thumb's lower and upper
-    // edges, measured up from the bar's bottom.
-    void ScrollBarParts(float& arrow, float& thumbLow, float& thumbHigh) const;
-    // A press on the bar steps one line towards the arrow or the track side pressed.
-    void PressScrollBar(const Math::Point& pagePoint);
-    void DrawScrollBar(Graphics::Surface& surface) const;
 
-    bool scrollBarVisible_ = false;
-    Math::Rectangle scrollBarRect_;
-    int32_t scrollBarMaximum_ = 0;
-    int32_t scrollBarPosition_ = 0;
+    ScrollBar scrollBar_;
 };

@@ -235,13 +235,13 @@ TEST(TextWidgetLayout, AnOverflowingFieldShowsItsBarAndTheWheelScrollsIt) {
     ASSERT_TRUE(session.Engine("tall")->IsOverflowing());
     EXPECT_TRUE(tall->IsScrollBarVisible());
     // 12 units at the right inside the border (reportlab's border is 1 wide): x 72 to 272.
-    const Math::Rectangle bar = tall->GetScrollBarRect();
+    const Math::Rectangle bar = tall->GetScrollBar().GetRect();
     EXPECT_NEAR(bar.right, 271.0f, 0.01f);
     EXPECT_NEAR(bar.Width(), 12.0f, 0.01f);
-    const int32_t maximum = tall->GetScrollBarMaximum();
+    const int32_t maximum = tall->GetScrollBar().GetMaximum();
     EXPECT_EQ(maximum, 8 - session.Engine("tall")->GetVisibleLineCount());
     // The caret is on the last line, so the last lines show; the wheel goes back up.
-    EXPECT_EQ(tall->GetScrollBarPosition(), maximum);
+    EXPECT_EQ(tall->GetScrollBar().GetPosition(), maximum);
     EXPECT_TRUE(tall->OnMouseWheel(1.0f, Math::Point(100.0f, 670.0f)));
     EXPECT_EQ(session.Engine("tall")->GetFirstLine(), static_cast<uint32_t>(maximum - 1));
     // Past the end the last lines show.
@@ -262,7 +262,7 @@ TEST(TextWidgetLayout, AFieldNarrowerThanTwiceItsBorderHasABarOfWidthZero) {
     ASSERT_TRUE(session.Engine("a")->IsOverflowing());
     a->UpdateLayout();
     EXPECT_TRUE(a->IsScrollBarVisible());
-    EXPECT_EQ(a->GetScrollBarRect().Width(), 0.0f);
+    EXPECT_EQ(a->GetScrollBar().GetRect().Width(), 0.0f);
 }
 
 TEST(TextWidgetProperties, LengthLimitCutsAndNeverRestores) {
