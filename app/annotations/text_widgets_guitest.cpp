@@ -20,6 +20,8 @@
 #include "app/document_controller/document_controller.h"
 #include "app/gui_test_support/gui_driver.h"
 #include "app/layout/page_view.h"
+#include "app/scripting/script_test_support.h"
+#include "app/view/clipboard_exchange.h"
 #include "app/view/document_view.h"
 #include "app/view/view_test_support.h"
 #include "app/view/view_window_test_support.h"
@@ -363,6 +365,27 @@ TEST(TextWidgetsOnScreen, UndoActsOnTheFieldThenOnTheCommittedValue) {
     EXPECT_EQ(Value(single), "ab");
     view.Undo();
     EXPECT_EQ(Value(single), "");
+}
+
+TEST(TextWidgetsOnScreen, ARefusingKeystrokeKeepsTheTextForACutAndAPaste) {
+    ViewWindow window(ScriptTesting::MakeForm(
+        R"({"fields": ["a"], "values": {"a": "abcd"},
+            "keystroke": {"a": "if (!event.willCommit) event.rc = false;"}})"));
+    Ready(window);
+    GUITextWidgetAnnotation* a = Field(window, "a");
+    ASSERT_NE(a, nullptr);
+    FocusShown(window, a);
+    Send(window, {"key", "ctrl+a"});
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return a->HasSelection(); }, 10s));
+    DocumentView& view = window.View();
+    // The cut text reaches the clipboard before the script refuses the deletion.
+    view.Cut();
+    EXPECT_EQ(Edited(a), "abcd");
+    const Core::Testing::ScratchFolder scratch;
+    EXPECT_NE(Clipboard(scratch).find("a   b   c   d"), std::string::npos) << Clipboard(scratch);
+    ASSERT_TRUE(ClipboardExchange::CopyText(u"xyz", std::string()));
+    view.PasteText();
+    EXPECT_EQ(Edited(a), "abcd");
 }
 
 }  // namespace
