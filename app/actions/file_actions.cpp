@@ -30,6 +30,7 @@
 #include "app/skin_dialog/wx_strings.h"
 #include "app/view/document_view.h"
 #include "app/worker_progress/progress_dialog.h"
+#include "forms/acro_form.h"
 
 namespace {
 
@@ -138,6 +139,10 @@ void CommitTabOrder(DocumentView& view) {
 void RefreshPanesAfterSave(DocumentView& view) {
     if (const std::shared_ptr<DocumentController> controller = view.GetDocument()) {
         controller->GetPropertiesView()->ShowAnnotation(nullptr);
+        // A field signed by the save is checked in the file it now lies in.
+        if (PDFDocument* document = controller->GetDocument())
+            if (const std::shared_ptr<Core::AcroForm> form = document->GetAcroForm())
+                form->ValidateSignatures();
         const std::shared_ptr<SignaturesView> signatures = controller->GetSignaturesView();
         PaneManager::Instance().AttachSignaturesView(signatures);
         signatures->Refresh();

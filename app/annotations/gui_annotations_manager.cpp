@@ -6,8 +6,10 @@
 #include "app/annotations/gui_annotation.h"
 #include "app/annotations/gui_link_annotation.h"
 #include "app/annotations/gui_markup_annotation.h"
+#include "app/annotations/gui_signature_widget_annotation.h"
 #include "app/document_controller/document_controller.h"
 #include "app/document_controller/pane_views.h"
+#include "app/document_controller/signatures_view.h"
 #include "app/layout/page_manager.h"
 #include "app/layout/page_view.h"
 #include "app/view/base_document_view.h"
@@ -149,14 +151,18 @@ std::function<void()> GUIAnnotationsManager::MakePaneRefresh(BaseDocumentView& v
     const std::shared_ptr<DocumentController> controller = view.GetDocument();
     if (controller == nullptr)
         return {};
-    // Links refresh the links pane, comments the comments list. Signature widgets (the
-    // signatures pane) have no on-screen objects of their own kind yet.
+    // Links refresh the links pane, comments the comments list, signature widgets the
+    // signatures pane.
     if (dynamic_cast<GUILinkAnnotation*>(&object) != nullptr) {
         if (const std::shared_ptr<LinksView> pane = controller->GetLinksView())
             return [pane] { pane->Refresh(); };
     }
     if (dynamic_cast<GUIMarkupAnnotation*>(&object) != nullptr) {
         if (const std::shared_ptr<CommentsListView> pane = controller->GetCommentsListView())
+            return [pane] { pane->Refresh(); };
+    }
+    if (dynamic_cast<GUISignatureWidgetAnnotation*>(&object) != nullptr) {
+        if (const std::shared_ptr<SignaturesView> pane = controller->GetSignaturesView())
             return [pane] { pane->Refresh(); };
     }
     return {};

@@ -8,6 +8,7 @@
 
 #include "app/annotations/gui_button_widget_annotation.h"
 #include "app/annotations/gui_choice_widget_annotation.h"
+#include "app/annotations/gui_signature_widget_annotation.h"
 #include "app/annotations/gui_text_widget_annotation.h"
 #include "app/annotations/gui_widget_annotation.h"
 #include "app/layout/page_manager.h"
@@ -86,6 +87,9 @@ std::shared_ptr<GUIWidgetAnnotation> GUIWidgetAnnotationsManager::MakeWidget(
     if (field != nullptr && field->GetKind() == Core::FormField::kChoice)
         return std::make_shared<GUIChoiceWidgetAnnotation>(std::move(widget), page,
                                                            std::move(pageView), view_);
+    if (field != nullptr && field->GetKind() == Core::FormField::kSignature)
+        return std::make_shared<GUISignatureWidgetAnnotation>(std::move(widget), page,
+                                                              std::move(pageView), view_);
     return std::make_shared<GUIWidgetAnnotation>(std::move(widget), page, std::move(pageView),
                                                  view_);
 }

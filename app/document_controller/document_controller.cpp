@@ -719,10 +719,10 @@ wxWindow* DocumentController::ActivePaneWindow(int paneId, wxWindow* host) {
             const std::shared_ptr<CommentsListView> view = controller->GetCommentsListView();
             return view->CreateWindow(host) ? view->GetWindow() : nullptr;
         }
-        // The other document views have no windows yet: each is made, and its pane stays empty.
-        case PaneId::Signatures:
-            controller->GetSignaturesView();
-            return nullptr;
+        case PaneId::Signatures: {
+            const std::shared_ptr<SignaturesView> view = controller->GetSignaturesView();
+            return view->CreateWindow(host) ? view->GetWindow() : nullptr;
+        }
         default:
             return nullptr;
     }

@@ -49,6 +49,7 @@
 #include "app/viewer_pipe/server_pipe.h"
 #include "convert/worker_dialogs.h"
 #include "engine/pdf_core.h"
+#include "forms/acro_form.h"
 #include "platform/file_association/file_association.h"
 #include "platform/recent_documents/recent_documents.h"
 #include "platform/single_instance/instance_channel.h"
@@ -481,8 +482,13 @@ void Application::OnDocumentOpened() {
         frame_->Iconize(false);
     if (DocumentView* view = frame_->GetActiveDocumentView()) {
         view->SetAnnotationManagersActive(true);
-        if (auto controller = view->GetDocument())
+        if (auto controller = view->GetDocument()) {
+            // The signatures are checked once as the file opens; the pane shows the results.
+            if (PDFDocument* document = controller->GetDocument())
+                if (const std::shared_ptr<Core::AcroForm> form = document->GetAcroForm())
+                    form->ValidateSignatures();
             controller->GetSignaturesView()->Refresh();
+        }
     }
 }
 

@@ -210,8 +210,17 @@ void SmartBitmap::Draw(int x, int y, wxDC* dc) const {
 void SmartBitmap::Draw(Graphics::Surface& surface) const {
     if (IsEmpty())
         return;
-    const auto width = static_cast<uint32_t>(GetWidth());
-    const auto height = static_cast<uint32_t>(GetHeight());
+    Draw(surface, wxRect(0, 0, GetWidth(), GetHeight()));
+}
+
+void SmartBitmap::Draw(Graphics::Surface& surface, const wxRect& source) const {
+    if (IsEmpty())
+        return;
+    const wxRect part = source.Intersect(wxRect(0, 0, GetWidth(), GetHeight()));
+    if (part.IsEmpty())
+        return;
+    const auto width = static_cast<uint32_t>(part.width);
+    const auto height = static_cast<uint32_t>(part.height);
     auto bitmap =
         Graphics::CairoBitmap::Create(width, height, Graphics::CairoBitmap::Layout::Argb32);
     if (!bitmap || !bitmap->IsValid())
@@ -219,11 +228,12 @@ void SmartBitmap::Draw(Graphics::Surface& surface) const {
     const Graphics::LockedBits bits = bitmap->Lock(true);
     if (bits.second == nullptr)
         return;
-    wxImage source = *image_;
-    if (source.HasMask() && !source.HasAlpha())
-        source.InitAlpha();
-    const unsigned char* rgb = source.GetData();
-    const unsigned char* alpha = source.HasAlpha() ? source.GetAlpha() : nullptr;
+    wxImage picture =
+        part == wxRect(0, 0, GetWidth(), GetHeight()) ? *image_ : image_->GetSubImage(part);
+    if (picture.HasMask() && !picture.HasAlpha())
+        picture.InitAlpha();
+    const unsigned char* rgb = picture.GetData();
+    const unsigned char* alpha = picture.HasAlpha() ? picture.GetAlpha() : nullptr;
     for (uint32_t y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(bits.second + y * bits.first);
         for (uint32_t x = 0; x < width; ++x) {

@@ -67,6 +67,8 @@ public:
     void Draw(int x, int y, wxDC* dc) const;
     // The picture at the surface's origin at its own size.
     void Draw(Graphics::Surface& surface) const;
+    // The part of the picture inside the source rectangle, unscaled, at the surface's origin.
+    void Draw(Graphics::Surface& surface, const wxRect& source) const;
 
 private:
     bool Take(wxImage image);

@@ -374,6 +374,8 @@ public:
     // The ribbon's link editing: the link becomes the selected one and the properties pane
     // shows it.
     void EditLink(GUIAnnotation& link);
+    // Selects the form field's widget for editing and shows its properties.
+    void EditWidget(GUIAnnotation& widget);
     // Whether the caret is making a selection with the mouse (a press on text until the
     // release).
     bool IsSelectingTextByMouse() const noexcept { return mouseSelecting_; }

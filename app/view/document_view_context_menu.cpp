@@ -15,8 +15,9 @@
 #include "app/annotations/gui_widget_annotations_manager.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
-#include "app/document_controller/pane_views.h"
 #include "app/document_controller/document_permissions.h"
+#include "app/document_controller/pane_views.h"
+#include "app/document_controller/signatures_view.h"
 #include "app/layout/page_manager.h"
 #include "app/layout/page_view.h"
 #include "app/localization/localization.h"
@@ -411,6 +412,9 @@ bool DocumentView::DeleteKey(Core::Document& document, int32_t key) {
         ActionRegistry& registry = ActionRegistry::Instance();
         registry.UpdateActions(kFormDataGroup);
         registry.UpdateActions(kFormSetupGroup);
+        // A deleted signature field leaves the signatures pane.
+        if (const std::shared_ptr<DocumentController> controller = GetDocument())
+            controller->GetSignaturesView()->Refresh();
     }
     return true;
 }

@@ -62,16 +62,24 @@ bool DocumentView::SelectWidgetAt(const POINT& point) {
     ClientToPage(pagePoint, client, *pageView);
     GUIWidgetAnnotationsManager& widgets = GetWidgetAnnotations();
     GUIAnnotation* widget = widgets.FindAt(pagePoint, pageView->PageIndex());
-    widgets.ClearSelection();
-    // A press beside every field leaves none current, so that Delete removes no field.
-    widgets.SetCurrent(widget);
-    if (widget == nullptr)
+    if (widget == nullptr) {
+        widgets.ClearSelection();
+        // A press beside every field leaves none current, so that Delete removes no field.
+        widgets.SetCurrent(nullptr);
         return false;
-    widget->SetSelected(true);
-    if (const std::shared_ptr<DocumentController> controller = GetDocument())
-        controller->GetPropertiesView()->ShowAnnotation(widget);
-    Invalidate();
+    }
+    EditWidget(*widget);
     return true;
+}
+
+void DocumentView::EditWidget(GUIAnnotation& widget) {
+    GUIWidgetAnnotationsManager& widgets = GetWidgetAnnotations();
+    widgets.ClearSelection();
+    widgets.SetCurrent(&widget);
+    widget.SetSelected(true);
+    if (const std::shared_ptr<DocumentController> controller = GetDocument())
+        controller->GetPropertiesView()->ShowAnnotation(&widget);
+    Invalidate();
 }
 
 void DocumentView::DrawSelectedLinkFrame(Graphics::Surface& surface) {

@@ -13,6 +13,7 @@
 #include "app/document_controller/document_controller.h"
 #include "app/document_controller/document_permissions.h"
 #include "app/document_controller/select_destination_dialog.h"
+#include "app/document_controller/signatures_view.h"
 #include "app/layout/page_manager.h"
 #include "app/layout/page_view.h"
 #include "app/localization/localization.h"
@@ -1135,7 +1136,10 @@ void DocumentView::PlaceField(const ViewSelection& band, bool spans) {
             widgets.AddComboBoxField(request);
             break;
         case kSignatureField:
-            widgets.AddSignatureField(request);
+            // The signatures pane lists the new field.
+            if (widgets.AddSignatureField(request))
+                if (const std::shared_ptr<DocumentController> controller = GetDocument())
+                    controller->GetSignaturesView()->Refresh();
             break;
         default:
             break;

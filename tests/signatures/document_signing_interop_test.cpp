@@ -62,7 +62,15 @@ TEST_F(DocumentSigningInterop, APdfsigSignatureVerifiesHere) {
     const ToolResult verified = Verify("signed.pdf");
     EXPECT_EQ(verified.exitCode, 0) << verified.out << verified.err;
     EXPECT_NE(verified.out.find("signer=\"NSS Tester\""), std::string::npos) << verified.out;
-    EXPECT_NE(verified.out.find("valid=Yes unchanged=Yes trust=Unknown revision=1/1 state=3"),
+    // pdfsig appends the signature to the form as an update: the file's second revision, the
+    // second cross-reference section.
+    const std::string bytes = ScratchFolder::Read(*scratch_ / "signed.pdf");
+    size_t sections = 0;
+    for (size_t at = bytes.find("startxref"); at != std::string::npos;
+         at = bytes.find("startxref", at + 1))
+        ++sections;
+    EXPECT_EQ(sections, 2u);
+    EXPECT_NE(verified.out.find("valid=Yes unchanged=Yes trust=Unknown revision=2/2 state=3"),
               std::string::npos)
         << verified.out;
 }
@@ -88,7 +96,7 @@ TEST_F(DocumentSigningInterop, ChangedAndAppendedBytesAreSeen) {
                 {kPdfcore, "signed-revision", File("appended.pdf"), field, File("revision.pdf")});
     EXPECT_EQ(revision.exitCode, 0) << revision.err;
     EXPECT_TRUE(ScratchFolder::Read(*scratch_ / "revision.pdf") == bytes);
-    EXPECT_NE(appended.out.find("valid=Yes unchanged=No trust=Unknown revision=1/1 state=1"),
+    EXPECT_NE(appended.out.find("valid=Yes unchanged=No trust=Unknown revision=2/2 state=1"),
               std::string::npos)
         << appended.out;
 }

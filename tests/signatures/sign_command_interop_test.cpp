@@ -153,6 +153,37 @@ TEST_F(SignCommandInterop, SignedFilesVerifyEverywhere) {
     }
 }
 
+// A file signed, then signed again as an update appended to it: qpdf sees two cross-reference
+// sections, and each signature covers its own of the two revisions.
+TEST_F(SignCommandInterop, EachOfTwoSignaturesCoversItsOwnRevision) {
+    ASSERT_EQ(Run({kPdfcore, "sign", File("ghostscript.pdf"), File("once.pdf"), "--id",
+                   File("signer.p12"), "--password", "u", "--name", "First"})
+                  .exitCode,
+              0);
+    ASSERT_EQ(
+        Run({kPdfcore, "sign", File("once.pdf"), File("twice.pdf"), "--id", File("signer.p12"),
+             "--password", "u", "--name", "Second", "--rect", "300,36,500,136"})
+            .exitCode,
+        0);
+    const ToolResult sections = Run({"qpdf", "--show-xref", File("twice.pdf")});
+    EXPECT_EQ(sections.exitCode, 0) << sections.err;
+    const std::string bytes = ScratchFolder::Read(*scratch_ / "twice.pdf");
+    size_t revisions = 0;
+    for (size_t at = bytes.find("startxref"); at != std::string::npos;
+         at = bytes.find("startxref", at + 1))
+        ++revisions;
+    ASSERT_EQ(revisions, 2u);
+    const ToolResult verified = Run({kPdfcore, "verify", File("twice.pdf")});
+    EXPECT_NE(verified.out.find("\"First\" signer=\"Pat Signer\""), std::string::npos)
+        << verified.out;
+    EXPECT_NE(verified.out.find("unchanged=No trust=Unknown revision=1/2 state=1"),
+              std::string::npos)
+        << verified.out;
+    EXPECT_NE(verified.out.find("unchanged=Yes trust=Unknown revision=2/2 state=3"),
+              std::string::npos)
+        << verified.out;
+}
+
 TEST_F(SignCommandInterop, AnEncryptedFileKeepsItsSecurity) {
     Make({"qpdf", "--allow-weak-crypto", "--encrypt", "u", "o", "256", "--force-R5", "--",
           File("ghostscript.pdf"), File("aes.pdf")});

@@ -402,6 +402,24 @@ void AcroForm::ImportFDF(const FdfDocument& document) {
     }
 }
 
+size_t AcroForm::ValidateSignatures() {
+    size_t checked = 0;
+    std::vector<std::shared_ptr<FormField>> pending(fields_.rbegin(), fields_.rend());
+    while (!pending.empty()) {
+        const std::shared_ptr<FormField> field = std::move(pending.back());
+        pending.pop_back();
+        if (field == nullptr)
+            continue;
+        if (auto* signature = dynamic_cast<SignatureFormField*>(field.get())) {
+            signature->Validate();
+            ++checked;
+        }
+        const std::vector<std::shared_ptr<FormField>>& kids = field->GetKids();
+        pending.insert(pending.end(), kids.rbegin(), kids.rend());
+    }
+    return checked;
+}
+
 void AcroForm::MarkPendingSignature(std::string fullName) {
     if (std::find(pendingSignatures_.begin(), pendingSignatures_.end(), fullName) ==
         pendingSignatures_.end())

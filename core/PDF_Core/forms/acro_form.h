@@ -144,6 +144,9 @@ public:
     // signature field by itself; false when one fails.
     bool SignPending(const std::filesystem::path& savedFile);
     void ClearPending() noexcept { pendingSignatures_.clear(); }
+    // Checks every signature field, kids too, against the document's file: each keeps its
+    // status and status texts. The number of signature fields checked.
+    size_t ValidateSignatures();
 
     // The index of the fields by object number, which the fields keep up as they get their
     // references.

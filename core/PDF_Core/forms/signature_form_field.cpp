@@ -384,8 +384,9 @@ bool SignatureFormField::GetRevision(int32_t& revision, int32_t& count) const {
             static_cast<uint64_t>(offset) <= end)
             ++within;
     }
-    // One revision reads as revision 1 of 1; none as -1.
-    const auto number = [](int32_t n) { return n == 1 ? 1 : n - 1; };
+    // Each revision the reader found is one cross-reference section: a file saved once and
+    // updated once reads as two revisions. None reads as -1.
+    const auto number = [](int32_t n) { return n == 0 ? -1 : n; };
     revision = number(within);
     count = number(count);
     return true;
