@@ -35,8 +35,8 @@ this.vorlaPrint = class extends ExtensionAPI {
             const settings = service.createNewPrintSettings();
             settings.printerName = printer;
             settings.printSilent = true;
-            settings.showPrintProgress = false;
-            await tab.linkedBrowser.browsingContext.print(settings);
+            const browser = tab.browser || tab.nativeTab.linkedBrowser;
+            await browser.browsingContext.print(settings);
           } catch (error) {
             // The extension sees only what an ExtensionError says.
             throw new ExtensionError(`The print failed: ${error}`);
