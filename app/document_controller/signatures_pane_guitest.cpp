@@ -29,6 +29,7 @@
 #include "app/view/view_test_support.h"
 #include "app/view/view_window_test_support.h"
 #include "base/test_scratch_folder.h"
+#include "document/file_info.h"
 #include "forms/acro_form.h"
 #include "forms/signature_form_field.h"
 #include "pdf_document/page.h"
@@ -437,6 +438,36 @@ TEST_F(SignaturesPane, TheRowsOfAnUnsignedFieldFollowItsDigitalIdAndTheTool) {
         created[row] = "read";
     EXPECT_EQ(rows(), created);
     GUISignatureWidgetAnnotation::SetDocumentsFolder({});
+}
+
+// A signature whose byte range does not hold four numbers has no revision: its row names the
+// signer alone ("Signed by " and nothing for a signature whose signer cannot be read).
+TEST_F(SignaturesPane, ARangeOfOtherThanFourNumbersGivesNoRevision) {
+    std::string script = kFormScript;
+    const std::string empty =
+        "objs[10] = \"<< /FT /Sig /T (Empty) /Type /Annot /Subtype /Widget /Rect [300 400 500 "
+        "480] /F 4 >>\"";
+    const size_t at = script.find(empty);
+    ASSERT_NE(at, std::string::npos);
+    script.replace(at, empty.size(),
+                   "objs[10] = \"<< /FT /Sig /T (Empty) /Type /Annot /Subtype /Widget /Rect [300 "
+                   "400 500 480] /F 4 /V 30 0 R >>\"\nobjs[30] = \"<< /Type /Sig /Contents "
+                   "<3082AB> /ByteRange [0 10 20 30 40 50] >>\"");
+    scratch_->Write("six.py", script);
+    Run({"python3", Path("six.py"), Path("six.pdf")});
+    PDFDocument document;
+    ASSERT_TRUE(document.Load(*scratch_ / "six.pdf", Core::FileInfoDefaults{}));
+    const auto field = std::dynamic_pointer_cast<Core::SignatureFormField>(
+        document.GetAcroForm()->FindField("Empty"));
+    ASSERT_NE(field, nullptr);
+    int32_t revision = 0;
+    int32_t count = 0;
+    EXPECT_FALSE(field->GetRevision(revision, count));
+    EXPECT_EQ(Narrow(SignaturesView::BuildRowText(*field)), "Signed by ");
+    // Checked, it does not verify.
+    field->Validate();
+    EXPECT_EQ(Narrow(SignaturesView::BuildRowText(*field)), "Invalid Signature");
+    document.StopPageWorkers();
 }
 
 TEST(SignatureIdFile, TheExtensionIsAddedUnlessTheNameEndsInPfxOrP12) {
