@@ -247,7 +247,10 @@ TEST(NoteWindows, ADragOfTheStripIsOneUndoableMoveAndTheCloseButtonClosesThePopu
     DoubleClickNote(window);
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return WindowShown(view); }, 5s));
     MarkupDialogWindow& note = *NoteWindow(view);
-    ASSERT_TRUE(Placed(window, note));
+    ASSERT_TRUE(Placed(window, note))
+        << note.GetScreenRect().x << "," << note.GetScreenRect().y << " for "
+        << ScreenBox(window, 100.0f, 560.0f, 300.0f, 700.0f).x << ","
+        << ScreenBox(window, 100.0f, 560.0f, 300.0f, 700.0f).y << " shown " << note.IsShown();
     ViewTesting::Pump(300ms);
     Core::Document& engine = window.Document();
     const size_t steps = engine.GetUndoHistory().GetCount();
