@@ -11,7 +11,6 @@
 #include "fonts/parsed_cmap_cache.h"
 #include "parser/pdf_file.h"
 #include "parser/test_pdf_builder.h"
-#include "resources/embedded_face_cache.h"
 #include "resources/repository.h"
 
 namespace {
@@ -32,7 +31,6 @@ void EmbedDefault(benchmark::State& state, bool firstTime) {
     for (auto _ : state) {
         if (firstTime) {
             state.PauseTiming();
-            Core::EmbeddedFaceCache::Instance().Clear();
             Core::ParsedCMapCache::Instance().Clear();
             state.ResumeTiming();
         }

@@ -7,7 +7,6 @@ set(VORLA_THREADED_TESTS
     "pdfcore_codecs=FlateDecode.FiltersDecodeInParallel"
     "pdfcore_colour=ColorSpaces.Threads*:FunctionCache.*"
     "pdfcore_fonts=FreeTypeFace.*Thread*:FreeTypeFace.FaceLockIsRecursive:FontCMap.*Threads:ParsedCMapCacheTest.*Threads"
-    "pdfcore_resources=EmbeddedFaceCacheTest.DocumentsOnSeveralThreads*"
     "pdfcore_graphics=GlyphMaskCacheTest.*:CairoSurfaceKindsTest.*"
     "pdfcore_parser=PdfFileTest.*Access*:PdfFileTest.Threads*:SaveContext.*"
     "pdfcore_pdf_document=*"

@@ -24,7 +24,6 @@
 #include "parser/save_context.h"
 #include "parser/test_pdf_builder.h"
 #include "resources/core_font.h"
-#include "resources/embedded_face_cache.h"
 #include "resources/font_embedding.h"
 #include "resources/page_resources.h"
 #include "resources/repository.h"
@@ -190,7 +189,7 @@ TEST_F(FontEmbeddingInterop, ARunTypedInAnEmbeddedTrueTypeFontIsWrittenAndReadBa
 }
 
 // The default font of documents that show text without a usable font: the second document
-// writes it from the description the first one made, and both files are sound for the tools.
+// reads the CMap texts the first one parsed, and both files are sound for the tools.
 TEST_F(FontEmbeddingInterop, TheDefaultFontIsWrittenAlikeIntoEveryDocument) {
     if (!std::filesystem::exists(kDejaVuSans))
         GTEST_SKIP() << "DejaVu Sans is not installed";
@@ -200,7 +199,6 @@ TEST_F(FontEmbeddingInterop, TheDefaultFontIsWrittenAlikeIntoEveryDocument) {
     installed.style = kStyleRegular;
     installed.path = kDejaVuSans;
     const SystemFontList fonts({installed});
-    EmbeddedFaceCache::Instance().Clear();
     for (int document = 0; document < 2; ++document) {
         SCOPED_TRACE(document);
         PDFFile file;
@@ -215,9 +213,7 @@ TEST_F(FontEmbeddingInterop, TheDefaultFontIsWrittenAlikeIntoEveryDocument) {
         auto resources = std::make_unique<PDFObjectDictionary>();
         resources->SetObject("Font", std::move(names));
         ExpectDejaVuHello(SavePage(file, std::move(resources), kHelloUnicode));
-        EXPECT_EQ(EmbeddedFaceCache::Instance().Size(), 1u);
     }
-    EmbeddedFaceCache::Instance().Clear();
 }
 
 TEST_F(FontEmbeddingInterop, AnOpenTypeFileIsEmbeddedWholeAndDrawsWithoutFontErrors) {

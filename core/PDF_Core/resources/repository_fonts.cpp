@@ -10,7 +10,6 @@
 #include "fonts/system_font_list.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
-#include "resources/embedded_face_cache.h"
 #include "resources/font_embedding.h"
 #include "resources/repository.h"
 
@@ -68,30 +67,18 @@ std::shared_ptr<FontResource> FontRepository::LoadFontFile(const FontHandle& han
 }
 
 std::shared_ptr<FontResource> FontRepository::EmbedFontFile(const FontHandle& handle) {
-    // A Type 1 file is written as it is read; the composite fonts from a description kept for
-    // every document.
-    std::shared_ptr<FontResource> simple;
-    const std::shared_ptr<const EmbeddedFace> described = EmbeddedFaceCache::Instance().Get(
-        handle.path, [&]() -> std::shared_ptr<const EmbeddedFace> {
-            const std::optional<std::string> bytes = ReadFontFile(handle.path);
-            if (!bytes || bytes->empty())
-                return nullptr;
-            // The face reads the bytes in place; they outlive it here.
-            const std::shared_ptr<FreeTypeFace> face = freeType_.OpenMemoryFace(*bytes);
-            if (face == nullptr)
-                return nullptr;
-            const std::optional<EmbeddedProgram> program = EmbeddedProgramOf(*face, *bytes);
-            if (!program)
-                return nullptr;
-            if (*program == EmbeddedProgram::kType1) {
-                simple = EmbedPostScriptFace(*face, *bytes);
-                return nullptr;
-            }
-            return DescribeEmbeddedFace(*face, *bytes, *program);
-        });
-    if (described == nullptr)
-        return simple;
-    return LoadEmbedded(WriteEmbeddedFace(Owner(), *described));
+    const std::optional<std::string> bytes = ReadFontFile(handle.path);
+    if (!bytes || bytes->empty())
+        return nullptr;
+    // The face reads the bytes in place; they outlive it here.
+    const std::shared_ptr<FreeTypeFace> face = freeType_.OpenMemoryFace(*bytes);
+    if (face == nullptr)
+        return nullptr;
+    const std::optional<EmbeddedProgram> program = EmbeddedProgramOf(*face, *bytes);
+    if (!program)
+        return nullptr;
+    return *program == EmbeddedProgram::kTrueType ? EmbedTrueTypeFace(*face, *bytes)
+                                                  : EmbedPostScriptFace(*face, *bytes);
 }
 
 std::shared_ptr<FontResource> FontRepository::EmbedTrueTypeFace(FreeTypeFace& face,
