@@ -52,12 +52,12 @@ public:
 
     const Math::Matrix& GetOwnMatrix() const noexcept { return ownMatrix_; }
     uint32_t GetFrameColor() const noexcept { return frameColor_; }
+    // Whether the page point lies in the closed unit square of the matrix.
+    static bool InsideUnitSquare(const Math::Point& point, const Math::Matrix& matrix);
 
 protected:
     // The eight handles, ids 0 to 7: rotate handles or plain resize handles.
     void AddMatrixAnchors(bool rotate);
-    // Whether the page point lies in the closed unit square of the matrix.
-    static bool InsideUnitSquare(const Math::Point& point, const Math::Matrix& matrix);
 
     Core::Document* document_;
     Math::Matrix ownMatrix_;

@@ -674,12 +674,14 @@ private:
 
     // The context menus and their finders.
     void ShowContextMenu(const ContextMenu& menu, const POINT& client);
-    // The Edit tool's press on a link: it becomes the selected link, shown in the properties
-    // pane; whether there was one.
-    bool SelectLinkAt(const POINT& point);
-    // The Edit tool's press on a form field: the field becomes the current widget and the
-    // properties pane shows it; whether one was there.
-    bool SelectWidgetAt(const POINT& point);
+    // The Edit tool's press on an annotation of the placed page: the first manager in the
+    // press order (notes, links, stamps, ink, shapes, then form fields, which alone stay
+    // pickable while comments are hidden) with one at the page point makes it its manager's
+    // current one, shown in the properties pane, and puts its frame on it, dragging. The
+    // cursor, or -1 without such an annotation (`found` false) or when the document refuses
+    // the edit.
+    int32_t PressAnnotationFrame(const PageView& pageView, const Math::Point& pagePoint,
+                                 bool& found);
     // The frame of the selected link.
     void DrawSelectedLinkFrame(Graphics::Surface& surface);
     // The frame of a selected stamp, ink or shape (notes and text markup show their own).

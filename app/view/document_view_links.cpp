@@ -39,39 +39,6 @@ void DocumentView::EditLink(GUIAnnotation& link) {
     Invalidate();
 }
 
-bool DocumentView::SelectLinkAt(const POINT& point) {
-    const Math::Point client = ClientPoint(point);
-    const std::shared_ptr<PageView> pageView = GetPageManager().PageViewAt(client);
-    if (pageView == nullptr || !pageView->IsPlaced())
-        return false;
-    Math::Point pagePoint;
-    ClientToPage(pagePoint, client, *pageView);
-    GUIAnnotation* link = GetLinkAnnotations().FindAt(pagePoint, pageView->PageIndex());
-    if (link == nullptr)
-        return false;
-    EditLink(*link);
-    return true;
-}
-
-bool DocumentView::SelectWidgetAt(const POINT& point) {
-    const Math::Point client = ClientPoint(point);
-    const std::shared_ptr<PageView> pageView = GetPageManager().PageViewAt(client);
-    if (pageView == nullptr || !pageView->IsPlaced())
-        return false;
-    Math::Point pagePoint;
-    ClientToPage(pagePoint, client, *pageView);
-    GUIWidgetAnnotationsManager& widgets = GetWidgetAnnotations();
-    GUIAnnotation* widget = widgets.FindAt(pagePoint, pageView->PageIndex());
-    if (widget == nullptr) {
-        widgets.ClearSelection();
-        // A press beside every field leaves none current, so that Delete removes no field.
-        widgets.SetCurrent(nullptr);
-        return false;
-    }
-    EditWidget(*widget);
-    return true;
-}
-
 void DocumentView::EditWidget(GUIAnnotation& widget) {
     GUIWidgetAnnotationsManager& widgets = GetWidgetAnnotations();
     widgets.ClearSelection();

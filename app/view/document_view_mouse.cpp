@@ -668,26 +668,29 @@ int32_t DocumentView::EditToolPress(const POINT& point) {
     }
 
     ClearSelection();
-    // A link on top of the page's content takes the press: it becomes the selected link.
-    if (!commentsHidden_ && SelectLinkAt(point)) {
-        registry.UpdateAction(kCreateLinkCommand);
-        return kArrowCursor;
-    }
-    if (SelectWidgetAt(point))
-        return kArrowCursor;
+    GetWidgetAnnotations().ClearSelection();
+    GetWidgetAnnotations().SetCurrent(nullptr);
     int32_t answer = kArrowCursor;
     if (pageView && pageView->IsPlaced()) {
         const int32_t pageIndex = pageView->PageIndex();
         Core::Page* page = document->GetPage(pageIndex);
         Math::Point pagePoint;
         ClientToPage(pagePoint, client, *pageView);
+        // Annotations lie on top of the page's content: they take the press first.
+        bool found = false;
+        const int32_t code = PressAnnotationFrame(*pageView, pagePoint, found);
+        if (found) {
+            registry.UpdateAction(kCreateLinkCommand);
+            return code;
+        }
         Core::PageElement* element = nullptr;
         if (page != nullptr) {
             page->Load();
             page->HitTest(pagePoint, element);
         }
         if (element == nullptr) {
-            // Where no page object lies, a comment takes the press.
+            // Where no page object lies, a highlight takes the press (selected, with no frame:
+            // it follows its text).
             if (!commentsHidden_)
                 SelectMarkupAt(point);
             answer = kArrowCursor;

@@ -36,14 +36,23 @@ bool CMove_Annotation_Action::Differ() const {
     return std::memcmp(before, after, sizeof(before)) != 0;
 }
 
-void CMove_Annotation_Action::Apply(Document&) {
-    if (Differ())
-        annotation_.SetRect(newRect_);
+void CMove_Annotation_Action::SetRect(Document& document, const Math::Rectangle& rect) {
+    if (!Differ())
+        return;
+    annotation_.SetRect(rect);
+    // The next save writes the page again, also when the move being undone was saved already.
+    if (Page* page = document.GetPageRepository().Find(pageIndex_)) {
+        page->GetAnnotationsManager().SetChanged(true);
+        page->SetModified(true);
+    }
 }
 
-void CMove_Annotation_Action::Revert(Document&) {
-    if (Differ())
-        annotation_.SetRect(oldRect_);
+void CMove_Annotation_Action::Apply(Document& document) {
+    SetRect(document, newRect_);
+}
+
+void CMove_Annotation_Action::Revert(Document& document) {
+    SetRect(document, oldRect_);
 }
 
 ActionLocation CMove_Annotation_Action::GetStartLocation() const {

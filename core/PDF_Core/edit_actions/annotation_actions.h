@@ -34,6 +34,7 @@ public:
 
 private:
     bool Differ() const;
+    void SetRect(Document& document, const Math::Rectangle& rect);
 
     Math::Rectangle oldRect_;
     Math::Rectangle newRect_;
