@@ -108,7 +108,9 @@ TEST(DocumentViewMouse, AnImageDraggedFiftyPixelsMovesByThirtySevenAndAHalfPoint
     ViewWindow window(EditToolPage());
     DocumentView& view = window.View();
     ReadyForEditing(window);
-    const wxPoint centre = ScreenPixel(window, {200.0f, 450.0f});
+    // Beside the note that lies over the image: annotations take a press before the page's
+    // content.
+    const wxPoint centre = ScreenPixel(window, {150.0f, 450.0f});
     DragOnScreen(window, centre, centre + wxPoint(50, 0));
     Core::UndoHistory& history = window.Document().GetUndoHistory();
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return history.GetCount() == 1u; }, 10s));
@@ -139,7 +141,8 @@ TEST(DocumentViewMouse, AClickWithoutMotionLetsTheImageGoAndACornersOuterThirdTu
     DocumentView& view = window.View();
     ReadyForEditing(window);
     Core::UndoHistory& history = window.Document().GetUndoHistory();
-    const wxPoint centre = ScreenPixel(window, {200.0f, 450.0f});
+    // Beside the note that lies over the image.
+    const wxPoint centre = ScreenPixel(window, {150.0f, 450.0f});
 
     // The first click selects; a second one on the selected image lets it go; neither edits.
     ClickOnScreen(window, centre);
@@ -327,7 +330,7 @@ TEST(DocumentViewMouse, ArrowKeysNudgeTheSelectedImageAUnitEachAsTheScreenShowsT
     ViewWindow window(EditToolPage());
     DocumentView& view = window.View();
     ReadyForEditing(window);
-    ClickOnScreen(window, ScreenPixel(window, {200.0f, 450.0f}));
+    ClickOnScreen(window, ScreenPixel(window, {150.0f, 450.0f}));
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return SelectedImage(view) != nullptr; }, 5s));
     Core::GraphicsObject* image = SelectedImage(view);
     Core::UndoHistory& history = window.Document().GetUndoHistory();
@@ -359,7 +362,7 @@ TEST(DocumentViewMouse, CursorAnglesFollowThePointAroundTheFrameAndTheViewsTurn)
     DocumentView& view = window.View();
     ReadyForEditing(window);
     EXPECT_EQ(view.GetCursorAngle(POINT{10, 10}, 16), 0.0f) << "no frame, no angle";
-    ClickOnScreen(window, ScreenPixel(window, {200.0f, 450.0f}));
+    ClickOnScreen(window, ScreenPixel(window, {150.0f, 450.0f}));
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return SelectedImage(view) != nullptr; }, 5s));
 
     // The image's centre is (200, 450): the angle is the up vector's less the pointer's, in
