@@ -278,16 +278,17 @@ TEST(LinkAnnotations, RestingOnTheWebLinkShowsItsAddress) {
     EXPECT_TRUE(view.GetToolTip().GetTitle().empty());
 }
 
-// Pixels of the selection frame's blue in a strip of the screenshot: the one-pixel line is
-// drawn smoothed, a light blue, where the link's text is navy.
+// Pixels of the selection frame's blue (or the handles' red frame over it) in a strip of the
+// screenshot: the one-pixel line is drawn smoothed, a light blue, where the link's text is navy.
 int FramePixels(const fs::path& shot, const wxRect& strip) {
     const std::string count =
-        CodecInterop::RunTool(ViewTesting::FixtureFolder(),
-                              {"convert", shot.string(), "-crop",
-                               std::to_string(strip.width) + "x" + std::to_string(strip.height) +
-                                   "+" + std::to_string(strip.x) + "+" + std::to_string(strip.y),
-                               "+repage", "-fx", "b - r > 0.23 && r > 0.3 ? 1 : 0", "-format",
-                               "%[fx:round(mean*w*h)]", "info:"})
+        CodecInterop::RunTool(
+            ViewTesting::FixtureFolder(),
+            {"convert", shot.string(), "-crop",
+             std::to_string(strip.width) + "x" + std::to_string(strip.height) + "+" +
+                 std::to_string(strip.x) + "+" + std::to_string(strip.y),
+             "+repage", "-fx", "(b - r > 0.23 && r > 0.3) || (r - b > 0.3 && r > 0.6) ? 1 : 0",
+             "-format", "%[fx:round(mean*w*h)]", "info:"})
             .out;
     return count.empty() ? -1 : std::stoi(count);
 }
@@ -318,7 +319,8 @@ TEST(LinkAnnotations, TheSelectedLinksFrameStandsOnItsRectangle) {
             return top > 20 && bottom > 20;
         },
         10s);
-    // Dashed two on, two off, along both edges; nothing a height lower.
+    // Dashed two on, two off (or the red frame of the selected link's handles over it), along
+    // both edges; nothing a height lower.
     EXPECT_GT(top, 20);
     EXPECT_GT(bottom, 20);
     EXPECT_EQ(below, 0);
