@@ -277,9 +277,26 @@ bool FontCMap::LoadStream(PDFObject& object, PDFObjectResolver& file, bool isUse
     return parsed;
 }
 
+const FontCMap::Tables& FontCMap::Read() const {
+    static const Tables kNone;
+    return tables_ != nullptr ? *tables_ : kNone;
+}
+
+FontCMap::Tables& FontCMap::Edit() {
+    if (tables_ == nullptr) {
+        tables_ = std::make_shared<Tables>();
+    } else if (tables_.use_count() > 1) {
+        // The reverse index points into the tables it was built from.
+        reverseIndex_.Reset();
+        tables_ = std::make_shared<Tables>(*tables_);
+    }
+    return *tables_;
+}
+
 bool FontCMap::IsEmpty() const {
-    return !identity_ && codespaceRanges_.empty() && cidMap_.empty() && unicodeMap_.empty() &&
-           rangeCodes_ == 0;
+    const Tables& tables = Read();
+    return !identity_ && tables.codespaceRanges.empty() && tables.cidMap.empty() &&
+           tables.unicodeMap.empty() && rangeCodes_ == 0;
 }
 
 void FontCMap::AdoptParse(const FontCMap& parsed) {
@@ -288,10 +305,8 @@ void FontCMap::AdoptParse(const FontCMap& parsed) {
     ordering_ = parsed.ordering_;
     supplement_ = parsed.supplement_;
     wMode_ = parsed.wMode_;
-    codespaceRanges_ = parsed.codespaceRanges_;
     reverseIndex_.Reset();
-    cidMap_ = parsed.cidMap_;
-    unicodeMap_ = parsed.unicodeMap_;
+    tables_ = parsed.tables_;
     rangeCodes_ = parsed.rangeCodes_;
 }
 
@@ -312,10 +327,8 @@ void FontCMap::Clear() {
     ordering_.clear();
     supplement_ = 0;
     wMode_ = 0;
-    codespaceRanges_.clear();
     reverseIndex_.Reset();
-    cidMap_.clear();
-    unicodeMap_.clear();
+    tables_.reset();
     rangeCodes_ = 0;
 }
 
@@ -330,12 +343,12 @@ uint64_t FontCMap::AdmitRange(const std::string& low, const std::string& high) {
 }
 
 void FontCMap::AddCodespaceRange(const std::string& low, const std::string& high) {
-    codespaceRanges_.emplace(low, high);
+    Edit().codespaceRanges.emplace(low, high);
 }
 
 void FontCMap::AddCidChar(const std::string& code, int32_t cid) {
     reverseIndex_.Reset();
-    cidMap_.insert_or_assign(code, cid);
+    Edit().cidMap.insert_or_assign(code, cid);
 }
 
 void FontCMap::AddCidRange(const std::string& low, const std::string& high, int32_t cid) {
@@ -345,15 +358,16 @@ void FontCMap::AddCidRange(const std::string& low, const std::string& high, int3
     std::string code = low;
     auto next = static_cast<uint32_t>(cid);
     // The walk gives codes in increasing order: each goes right after the one before.
-    auto hint = cidMap_.lower_bound(code);
+    CidMap& cidMap = Edit().cidMap;
+    auto hint = cidMap.lower_bound(code);
     do {
-        hint = std::next(cidMap_.insert_or_assign(hint, code, static_cast<int32_t>(next++)));
+        hint = std::next(cidMap.insert_or_assign(hint, code, static_cast<int32_t>(next++)));
     } while (NextCode(code, low, high));
 }
 
 void FontCMap::AddBfChar(const std::string& code, std::u16string text) {
     reverseIndex_.Reset();
-    unicodeMap_.insert_or_assign(code, std::move(text));
+    Edit().unicodeMap.insert_or_assign(code, std::move(text));
 }
 
 void FontCMap::AddBfRange(const std::string& low, const std::string& high, std::u16string text) {
@@ -361,9 +375,10 @@ void FontCMap::AddBfRange(const std::string& low, const std::string& high, std::
         return;
     reverseIndex_.Reset();
     std::string code = low;
-    auto hint = unicodeMap_.lower_bound(code);
+    UnicodeMap& unicodeMap = Edit().unicodeMap;
+    auto hint = unicodeMap.lower_bound(code);
     for (;;) {
-        hint = std::next(unicodeMap_.insert_or_assign(hint, code, text));
+        hint = std::next(unicodeMap.insert_or_assign(hint, code, text));
         bool wrapped = true;
         for (size_t i = text.size(); i-- > 0;) {
             if (++text[i] != 0) {
@@ -391,11 +406,12 @@ void FontCMap::AddBfRangeArray(const std::string& low, const std::string& high,
         return;
     reverseIndex_.Reset();
     std::string code = low;
-    auto hint = unicodeMap_.lower_bound(code);
+    UnicodeMap& unicodeMap = Edit().unicodeMap;
+    auto hint = unicodeMap.lower_bound(code);
     size_t k = 0;
     do {
         const auto& text = static_cast<const PDFObjectString&>(*array.Get(k));
-        hint = std::next(unicodeMap_.insert_or_assign(hint, code, BytesToUnits(text.GetValue())));
+        hint = std::next(unicodeMap.insert_or_assign(hint, code, BytesToUnits(text.GetValue())));
     } while (++k < count && NextCode(code, low, high));
 }
 
@@ -428,12 +444,13 @@ std::vector<CMapCodeCid> FontCMap::Decode(std::string_view bytes) const {
         }
         return result;
     }
+    const Tables& tables = Read();
     size_t p = 0;
     while (p < bytes.size()) {
         // Narrow the run of candidate ranges byte by byte to the first contiguous block of
         // ranges that accept the byte at that position.
-        auto first = codespaceRanges_.begin();
-        auto last = codespaceRanges_.end();
+        auto first = tables.codespaceRanges.begin();
+        auto last = tables.codespaceRanges.end();
         size_t matched = 0;
         for (size_t i = 0; p + i < bytes.size(); ++i) {
             const auto byte = static_cast<uint8_t>(bytes[p + i]);
@@ -455,8 +472,8 @@ std::vector<CMapCodeCid> FontCMap::Decode(std::string_view bytes) const {
             continue;
         }
         std::string code(bytes.substr(p, matched));
-        const auto found = cidMap_.find(code);
-        const int32_t cid = found != cidMap_.end() ? found->second : 0;
+        const auto found = tables.cidMap.find(code);
+        const int32_t cid = found != tables.cidMap.end() ? found->second : 0;
         result.emplace_back(std::move(code), cid);
         p += matched;
     }
@@ -466,7 +483,7 @@ std::vector<CMapCodeCid> FontCMap::Decode(std::string_view bytes) const {
 std::string FontCMap::GetCodeForCid(int32_t cid) const {
     if (identity_)
         return TwoBytes(static_cast<uint32_t>(cid));
-    const std::string* code = reverseIndex_.CodeForCid(cidMap_, cid);
+    const std::string* code = reverseIndex_.CodeForCid(Read().cidMap, cid);
     return code != nullptr ? *code : std::string();
 }
 
@@ -478,21 +495,23 @@ std::u16string FontCMap::GetUnicode(std::string_view code) const {
         const auto low = code.size() > 1 ? static_cast<uint8_t>(code[1]) : 0;
         return std::u16string(1, static_cast<char16_t>((high << 8) | low));
     }
-    const auto found = unicodeMap_.find(code);
-    return found != unicodeMap_.end() ? found->second : std::u16string();
+    const UnicodeMap& unicodeMap = Read().unicodeMap;
+    const auto found = unicodeMap.find(code);
+    return found != unicodeMap.end() ? found->second : std::u16string();
 }
 
 const std::u16string* FontCMap::FindUnicode(std::string_view code) const {
     if (identity_ || code.empty())
         return nullptr;
-    if (const auto found = unicodeMap_.find(code); found != unicodeMap_.end())
+    const UnicodeMap& unicodeMap = Read().unicodeMap;
+    if (const auto found = unicodeMap.find(code); found != unicodeMap.end())
         return &found->second;
-    if (unicodeMap_.empty() || code.size() >= 4)
+    if (unicodeMap.empty() || code.size() >= 4)
         return nullptr;
     std::string padded(code);
     for (size_t zeros = 1; zeros + code.size() <= 4; ++zeros) {
         padded.insert(padded.begin(), '\0');
-        if (const auto found = unicodeMap_.find(padded); found != unicodeMap_.end())
+        if (const auto found = unicodeMap.find(padded); found != unicodeMap.end())
             return &found->second;
     }
     return nullptr;
@@ -501,7 +520,7 @@ const std::u16string* FontCMap::FindUnicode(std::string_view code) const {
 std::string FontCMap::GetCodeForUnicode(char16_t unit) const {
     if (identity_)
         return TwoBytes(unit);
-    const std::string* code = reverseIndex_.CodeForUnit(unicodeMap_, unit);
+    const std::string* code = reverseIndex_.CodeForUnit(Read().unicodeMap, unit);
     return code != nullptr ? *code : std::string();
 }
 
@@ -512,7 +531,7 @@ uint32_t FontCMap::GetNumberForUnicode(char16_t unit) const {
 char16_t FontCMap::GetUnicodeUnitForNumber(uint32_t number) const {
     if (identity_)
         return number <= 0xFFFF ? static_cast<char16_t>(number) : char16_t{0};
-    return reverseIndex_.UnitForNumber(unicodeMap_, number);
+    return reverseIndex_.UnitForNumber(Read().unicodeMap, number);
 }
 
 bool FontCMap::IsPredefinedCMapName(std::string_view name) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -103,11 +104,11 @@ public:
     void SetWMode(int32_t mode) { wMode_ = mode; }
 
     using CodespaceRanges = std::set<std::pair<std::string, std::string>>;
-    const CodespaceRanges& GetCodespaceRanges() const { return codespaceRanges_; }
-    const std::map<std::string, int32_t, std::less<>>& GetCidMap() const { return cidMap_; }
-    const std::map<std::string, std::u16string, std::less<>>& GetUnicodeMap() const {
-        return unicodeMap_;
-    }
+    using CidMap = std::map<std::string, int32_t, std::less<>>;
+    using UnicodeMap = std::map<std::string, std::u16string, std::less<>>;
+    const CodespaceRanges& GetCodespaceRanges() const { return Read().codespaceRanges; }
+    const CidMap& GetCidMap() const { return Read().cidMap; }
+    const UnicodeMap& GetUnicodeMap() const { return Read().unicodeMap; }
 
     // Whether `name` may name a predefined CMap file: letters, digits and "-", "_", "+", "."
     // without "..", at most 255 bytes. Names from documents that are not are never opened, so
@@ -122,6 +123,15 @@ public:
 private:
     class Definitions;
     class LoadGuard;
+    struct Tables {
+        CodespaceRanges codespaceRanges;
+        CidMap cidMap;
+        UnicodeMap unicodeMap;
+    };
+
+    const Tables& Read() const;
+    // The tables for a change: this CMap's own, copied first while another CMap shares them.
+    Tables& Edit();
 
     bool LoadName(const std::string& name, PDFObjectResolver& file, bool isUseCMap);
     bool LoadStream(PDFObject& stream, PDFObjectResolver& file, bool isUseCMap);
@@ -139,9 +149,8 @@ private:
     std::string ordering_;
     int32_t supplement_ = 0;
     int32_t wMode_ = 0;
-    CodespaceRanges codespaceRanges_;
-    std::map<std::string, int32_t, std::less<>> cidMap_;
-    std::map<std::string, std::u16string, std::less<>> unicodeMap_;
+    // Null while nothing is defined.
+    std::shared_ptr<Tables> tables_;
     FontCMapReverseIndex reverseIndex_;
 
     // Loading state: the CMaps being loaded (against /UseCMap and "usecmap" loops), the loads

@@ -131,6 +131,51 @@ TEST_F(ParsedCMapCacheTest, ARefusedTextIsRefusedFromItsKeptParseToo) {
     EXPECT_EQ(second.cmap.GetCodespaceRanges(), first.cmap.GetCodespaceRanges());
 }
 
+// CMaps read from one kept parse share its tables until one of them is changed: the change
+// shows in that CMap alone, its reverse lookups follow it, and a later read still has the text.
+TEST_F(ParsedCMapCacheTest, AChangeToACMapReadFromAKeptParseStaysInThatCMap) {
+    const std::map<uint16_t, uint32_t> codes{{0x41, 36}, {0x42, 37}};
+    const std::string encoding = WriteEncodingCMap(codes);
+    const std::string toUnicode = WriteToUnicodeCMap(codes);
+    ParsedCMapCache::Instance().Enter(encoding);
+    ParsedCMapCache::Instance().Enter(toUnicode);
+    (void)Load(encoding);
+    (void)Load(toUnicode);
+    Loaded cids = Load(encoding);
+    Loaded texts = Load(toUnicode);
+    // The reverse indexes are built over the shared tables before the change.
+    ASSERT_EQ(cids.cmap.GetCodeForCid(36), Code(0x41));
+    ASSERT_EQ(texts.cmap.GetCodeForUnicode(u'A'), Code(0x41));
+    cids.cmap.AddCidChar(Code(0x41), 99);
+    cids.cmap.AddCidRange(Code(0x50), Code(0x51), 200);
+    texts.cmap.AddBfChar(Code(0x41), u"Z");
+    texts.cmap.AddCodespaceRange(std::string(1, '\0'), std::string(1, '\xFF'));
+
+    EXPECT_EQ(cids.cmap.GetCidMap().at(Code(0x41)), 99);
+    EXPECT_EQ(cids.cmap.GetCidMap().at(Code(0x51)), 201);
+    EXPECT_EQ(cids.cmap.GetCodeForCid(36), "");
+    EXPECT_EQ(cids.cmap.GetCodeForCid(99), Code(0x41));
+    EXPECT_EQ(texts.cmap.GetUnicode(Code(0x41)), u"Z");
+    EXPECT_EQ(texts.cmap.GetCodeForUnicode(u'A'), "");
+    EXPECT_EQ(texts.cmap.GetCodeForUnicode(u'Z'), Code(0x41));
+    EXPECT_EQ(texts.cmap.GetCodespaceRanges().size(), 2u);
+
+    const Loaded cidsAgain = Load(encoding);
+    const Loaded textsAgain = Load(toUnicode);
+    EXPECT_EQ(cidsAgain.cmap.GetCidMap().size(), 2u);
+    EXPECT_EQ(cidsAgain.cmap.GetCidMap().at(Code(0x41)), 36);
+    EXPECT_EQ(cidsAgain.cmap.GetCodeForCid(36), Code(0x41));
+    EXPECT_EQ(textsAgain.cmap.GetUnicode(Code(0x41)), u"A");
+    EXPECT_EQ(textsAgain.cmap.GetCodeForUnicode(u'A'), Code(0x41));
+    EXPECT_EQ(textsAgain.cmap.GetCodespaceRanges().size(), 1u);
+
+    // A copy shares too, and a cleared CMap holds nothing of the text.
+    FontCMap copy = cidsAgain.cmap;
+    copy.Clear();
+    EXPECT_TRUE(copy.GetCidMap().empty());
+    EXPECT_EQ(cidsAgain.cmap.GetCidMap().size(), 2u);
+}
+
 TEST_F(ParsedCMapCacheTest, OnlyEnteredTextsAreKeptAndTheOldestAreDropped) {
     ParsedCMapCache& cache = ParsedCMapCache::Instance();
     const std::string text = Body("1 begincidchar <0041> 7 endcidchar");
