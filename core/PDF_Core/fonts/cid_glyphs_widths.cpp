@@ -1,6 +1,7 @@
 #include "fonts/cid_glyphs_widths.h"
 
 #include <cmath>
+#include <map>
 #include <stdexcept>
 
 #include "fonts/font_entries.h"
@@ -33,18 +34,25 @@ CidGlyphsWidths CidGlyphsWidths::Read(PDFObjectDictionary& dictionary, PDFObject
     auto* array = FontEntries::Optional<PDFObjectArray>(dictionary, file, "W");
     if (array == nullptr)
         return result;
+    // Writers list CIDs in ascending order: each goes to the end of the table at once. From the
+    // first CID that does not ascend, the table is built as a map and made a table at the end.
+    std::map<uint32_t, float> unordered;
+    bool ascending = true;
     const auto store = [&](uint32_t cid, float width) {
-        // Writers list CIDs in ascending order: a CID past the last one goes to the end at once.
-        if (result.widths.empty() || cid > result.widths.rbegin()->first) {
-            if (result.widths.size() < kMaxEntries)
-                result.widths.emplace_hint(result.widths.end(), cid, width);
-            return;
+        if (ascending) {
+            if (result.widths.empty() || cid > result.widths.back().first) {
+                if (result.widths.size() < kMaxEntries)
+                    result.widths.emplace_back(cid, width);
+                return;
+            }
+            ascending = false;
+            unordered.insert(result.widths.begin(), result.widths.end());
         }
-        auto found = result.widths.find(cid);
-        if (found != result.widths.end())
+        auto found = unordered.find(cid);
+        if (found != unordered.end())
             found->second = width;
-        else if (result.widths.size() < kMaxEntries)
-            result.widths.emplace(cid, width);
+        else if (unordered.size() < kMaxEntries)
+            unordered.emplace(cid, width);
     };
     uint64_t expanded = 0;
     size_t i = 0;
@@ -71,6 +79,8 @@ CidGlyphsWidths CidGlyphsWidths::Read(PDFObjectDictionary& dictionary, PDFObject
             throw std::runtime_error("Bad widths definition.");
         }
     }
+    if (!ascending)
+        result.widths.assign(unordered.begin(), unordered.end());
     return result;
 }
 

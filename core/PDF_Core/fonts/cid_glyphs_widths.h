@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <utility>
+#include <vector>
 
 namespace Math {
 class Matrix;
@@ -25,12 +27,16 @@ struct CidGlyphsWidths {
     static constexpr size_t kMaxEntries = 1u << 18;
 
     float defaultWidth = 1000.0f;
-    std::map<uint32_t, float> widths;
+    // Ascending by CID, each CID once. A font's table of thousands of CIDs is one block, not a
+    // node per CID.
+    std::vector<std::pair<uint32_t, float>> widths;
 
     // The entry of the CID, else the default width.
     float WidthOf(uint32_t cid) const {
-        const auto found = widths.find(cid);
-        return found == widths.end() ? defaultWidth : found->second;
+        const auto found = std::lower_bound(widths.begin(), widths.end(), cid,
+                                            [](const std::pair<uint32_t, float>& entry,
+                                               uint32_t key) { return entry.first < key; });
+        return found == widths.end() || found->first != cid ? defaultWidth : found->second;
     }
     void ClearEntries() { widths.clear(); }
     // Every width w and the default become |a × w| of the matrix [a b c d e f].

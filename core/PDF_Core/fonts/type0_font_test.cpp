@@ -93,6 +93,17 @@ TEST_F(Type0FontTest, WidthsByCidScaledToTextSpace) {
         {"[1 1 -250]", "", {{1, 0.25f}}},
         {"[1 3 100 2 [700]]", "", {{1, 0.1f}, {2, 0.7f}, {3, 0.1f}}},
         {"[5 5 100]", "/DW 250", {{5, 0.1f}, {4, 0.25f}, {6, 0.25f}}},
+        // CIDs that stop ascending: later groups win, CIDs between keep the default.
+        {"[10 [100] 5 [200] 10 [300] 7 8 400 20 [500]]",
+         "",
+         {{10, 0.3f},
+          {5, 0.2f},
+          {7, 0.4f},
+          {8, 0.4f},
+          {6, 1.0f},
+          {9, 1.0f},
+          {20, 0.5f},
+          {21, 1.0f}}},
         // A range too long to expand is skipped; the rest of /W still counts.
         {"[0 4294967295 1 7 [900]]", "", {{0, 1.0f}, {100000, 1.0f}, {7, 0.9f}}},
     };
