@@ -311,6 +311,10 @@ std::unique_ptr<Core::RollableAction> EditBuilder::AnnotationEdit(const std::str
         const std::vector<float> r = Numbers(Argument(2), 4, "L,B,R,T");
         const Math::Rectangle old = annotation->GetRect();
         annotation->SetRect(Math::Rectangle(r[0], r[3], r[2], r[1]));
+        // As the view's frame does: the move marks its page for the save, as its undo does.
+        Core::Page& loaded = LoadedPage(page);
+        loaded.GetAnnotationsManager().SetChanged(true);
+        loaded.SetModified(true);
         applied = true;
         return std::make_unique<Core::CMove_Annotation_Action>(true, page, old, *annotation);
     }
