@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/annotations/form_widget_test_session.h"
 #include "app/annotations/gui_markup_annotations_manager.h"
 #include "app/annotations/gui_square_annotation.h"
 #include "app/annotations/gui_text_annotation.h"
@@ -244,6 +245,30 @@ TEST(AnnotationTransformers, AFrameWhoseObjectItsManagerLetGoChangesNothing) {
     TransformTesting::Drag(note, {82.0f, 710.0f}, {300.0f, 300.0f});
     ExpectRect(engine->GetRect(), 72.0f, 400.0f, 272.0f, 550.0f);
     EXPECT_EQ(session.Steps(), 0u);
+}
+
+// A form field's widget: reportlab's text field "a" stands at (72, 700)-(272, 724). Its right
+// handle dragged 50 units right makes it 250 wide, saved so; one undo gives the 200 back.
+TEST(AnnotationTransformers, AFieldsWidgetStretchedByItsSideHandleIsSavedAtItsNewWidth) {
+    FormWidgetTesting::Session form(R"({"fields": ["a"]})");
+    ASSERT_TRUE(form.loaded);
+    GUIWidgetAnnotation* widget = form.Widget("a");
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(form.SavedFields(), "a p1 200x24\n");
+    WidgetAnnotationsTransformer frame(0, *widget);
+    frame.SetViewMatrix(ViewMatrix(4.0f / 3.0f, 0));
+    EXPECT_EQ(frame.GetKind(), WidgetAnnotationsTransformer::kKind);
+    ASSERT_EQ(HandleAt(frame, 3), Math::Point(272.0f, 712.0f));
+    frame.OnMouseDown({272.0f, 712.0f}, false);
+    frame.OnMouseMove({322.0f, 712.0f});
+    frame.OnMouseUp({322.0f, 712.0f}, TransformTesting::kLetterBox);
+    ExpectRect(widget->GetWidget()->GetRect(), 72.0f, 700.0f, 322.0f, 724.0f);
+    Core::Document& engine = *form.view->GetEngineDocument();
+    EXPECT_EQ(engine.GetUndoHistory().GetCount(), 1u);
+    EXPECT_EQ(form.SavedFields(), "a p1 250x24\n");
+    engine.GetUndoHistory().Undo(engine);
+    ExpectRect(widget->GetWidget()->GetRect(), 72.0f, 700.0f, 272.0f, 724.0f);
+    EXPECT_EQ(form.SavedFields(), "a p1 200x24\n");
 }
 
 }  // namespace
