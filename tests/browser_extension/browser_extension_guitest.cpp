@@ -155,6 +155,8 @@ std::optional<std::pair<int, int>> Middle(uint32_t rgb, int rows) {
 }
 
 constexpr uint32_t kIconRed = 0xB0161C;
+// The icon's red as a disabled button shows it: at half opacity over the white toolbar.
+constexpr uint32_t kGreyedRed = 0xD78A8D;
 constexpr uint32_t kCheckGreen = 0x1A7F37;
 // The background of the menu item that has the keyboard focus.
 constexpr uint32_t kFocusBlue = 0xDDE4EE;
@@ -587,6 +589,91 @@ TEST(BrowserExtension, TheSilentPrintPreferenceIsFalseAfterTheBrowserEnds) {
     EXPECT_EQ(prefs.find("\"print.always_print_silent\", true"), std::string::npos) << prefs;
 }
 
+void WriteProfile(const fs::path& profile);
+std::string pageUrl;
+
+// The browser started again on a fresh profile of the name; its page window, empty when none
+// showed.
+std::string StartFreshBrowser(Browser& fresh, const std::string& name) {
+    WriteProfile(*scratch / name);
+    if (!fresh.Start(*scratch / name, pageUrl))
+        return {};
+    std::string window;
+    WaitUntil(
+        [&] {
+            const std::vector<std::string> windows =
+                Words(Xdotool({"search", "--onlyvisible", "--name", "Q1: sales"}));
+            if (!windows.empty())
+                window = windows.front();
+            return !window.empty();
+        },
+        std::chrono::seconds(90));
+    return window;
+}
+
+// The window's button shows disabled: its icon greyed, none of its full red left.
+bool ShowsTheButtonDisabled(const std::string& window) {
+    return WaitUntil(
+        [&] {
+            return CountColour(window, kGreyedRed, 120) > 30 &&
+                   CountColour(window, kIconRed, 120) == 0;
+        },
+        std::chrono::seconds(60));
+}
+
+// A click on the greyed button opens no menu: none of the menu's icons come.
+bool AClickOpensNoMenu(const std::string& window) {
+    Xdotool({"windowactivate", "--sync", window});
+    const auto button = Middle(kGreyedRed, 150);
+    if (!button)
+        return false;
+    Xdotool({"mousemove", "--sync", std::to_string(button->first), std::to_string(button->second)});
+    Xdotool({"click", "1"});
+    const bool opened =
+        WaitUntil([] { return CountColour("root", kIconRed) >= 150; }, std::chrono::seconds(5));
+    Shot("disabled-click");
+    return !opened && CountColour(window, kGreyedRed, 120) > 30;
+}
+
+TEST(BrowserExtension, WithTheToolbarValue0TheButtonIsDisabled) {
+    const std::vector<JsonValue> replies =
+        AskHost({R"({"op":"SetShowFirefoxToolbarButtons","value":0})"});
+    ASSERT_EQ(replies.size(), 1u);
+    const fs::path store = *scratch / "config" / "Vorla" / "user.reg";
+    Browser fresh;
+    const std::string window = StartFreshBrowser(fresh, "profile-hidden");
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(ShowsTheButtonDisabled(window)) << Read(store);
+    EXPECT_TRUE(AClickOpensNoMenu(window));
+    EXPECT_TRUE(fresh.Quit());
+    // The value back as a user sets it again: the button of the next start is enabled.
+    ASSERT_EQ(AskHost({R"({"op":"SetShowFirefoxToolbarButtons","value":1})"}).size(), 1u);
+}
+
+TEST(BrowserExtension, WithoutTheHostsManifestTheButtonIsDisabledInEveryWindow) {
+    // As the viewer switch turned off leaves it: the user's manifest gone.
+    const fs::path manifest = FoxDocConvert::NativeHostManifest::UserManifestPath();
+    ASSERT_TRUE(fs::remove(manifest));
+    Browser fresh;
+    const std::string window = StartFreshBrowser(fresh, "profile-nohost");
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(ShowsTheButtonDisabled(window));
+    EXPECT_TRUE(AClickOpensNoMenu(window));
+    // A second window, which asks again, shows it disabled as well.
+    Xdotool({"windowactivate", "--sync", window});
+    Xdotool({"key", "--clearmodifiers", "ctrl+n"});
+    std::string second;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const std::string& other : BrowserWindows()) {
+            if (other != window)
+                second = other;
+        }
+        return !second.empty() && CountColour(second, kGreyedRed, 120) > 30;
+    }));
+    EXPECT_TRUE(ShowsTheButtonDisabled(second));
+    EXPECT_TRUE(fresh.Quit());
+}
+
 void WriteProfile(const fs::path& profile) {
     fs::create_directories(profile / "extensions");
     fs::copy_file(kExtension, profile / "extensions" / kExtension.filename());
@@ -669,6 +756,7 @@ int RunTests() {
         result = 1;
     } else {
         PageServer page;
+        pageUrl = page.Url();
         WriteProfile(folder / "profile");
         Browser browserRunning;
         browser = &browserRunning;

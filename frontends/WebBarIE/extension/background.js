@@ -10,15 +10,32 @@ const CONVERT_AND_MAIL = 32778;
 let port = null;
 let nextId = 1;
 const pending = new Map();
+// True once a connection ended with an error before the host said a word: no host is
+// installed for this user (its manifest is gone), or it cannot be started.
+let hostMissing = false;
 
 function connect() {
-  port = browser.runtime.connectNative(HOST);
-  port.onMessage.addListener(onHostMessage);
-  port.onDisconnect.addListener((gone) => {
+  const opened = browser.runtime.connectNative(HOST);
+  let heard = false;
+  port = opened;
+  opened.onMessage.addListener((message) => {
+    heard = true;
+    hostMissing = false;
+    onHostMessage(message);
+  });
+  opened.onDisconnect.addListener((gone) => {
     if (gone.error) {
       console.error(`Vorla PDF: the converter host ended: ${gone.error.message}`);
+      if (!heard) {
+        // Without its host the button can do nothing; the browser action is disabled in
+        // every window, and a later window asks again.
+        hostMissing = true;
+        browser.browserAction.disable();
+      }
     }
-    port = null;
+    if (port === opened) {
+      port = null;
+    }
     for (const resolve of pending.values()) {
       resolve({ result: "NS_ERROR_UNEXPECTED" });
     }
@@ -114,7 +131,7 @@ browser.runtime.onMessage.addListener((message) => {
 // The button is shown in every window unless the user's setting hides it.
 async function showButton() {
   const shown = await call("GetShowFirefoxToolbarButtons", { out: true });
-  if (shown.result === "NS_OK" && shown.value === 0) {
+  if (hostMissing || (shown.result === "NS_OK" && shown.value === 0)) {
     browser.browserAction.disable();
   } else {
     browser.browserAction.enable();
