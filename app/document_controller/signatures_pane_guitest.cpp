@@ -25,6 +25,7 @@
 #include "app/localization/language.h"
 #include "app/localization/localization.h"
 #include "app/properties/properties.h"
+#include "app/transform/transformer.h"
 #include "app/view/document_view.h"
 #include "app/view/view_test_support.h"
 #include "app/view/view_window_test_support.h"
@@ -237,6 +238,10 @@ TEST_F(SignaturesPane, AClickShowsThePageAndTheWidgetsPropertiesAllReadOnlyWhenS
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(current->GetSignatureField(), opened.Field("Second"));
     EXPECT_TRUE(current->IsSelected());
+    // Selected with the frame that moves and resizes it.
+    ASSERT_NE(view.GetActiveTransformer(), nullptr);
+    EXPECT_EQ(view.GetActiveTransformer()->GetKind(), Transformer::kWidget);
+    EXPECT_EQ(view.GetActiveTransformer()->GetPageIndex(), 2);
     const std::shared_ptr<Properties> properties = current->GetProperties();
     const std::shared_ptr<PropertyList> general = properties->FindList(0);
     ASSERT_NE(general, nullptr);

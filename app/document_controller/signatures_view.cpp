@@ -353,7 +353,7 @@ void SignaturesView::SelectWidget(const std::shared_ptr<Core::SignatureFormField
     if (view == nullptr || field->GetFirstWidget() == nullptr)
         return;
     if (const std::shared_ptr<GUISignatureWidgetAnnotation> gui = FindGUIWidget(*field)) {
-        view->EditWidget(*gui);
+        view->FrameWidget(*gui);
         return;
     }
     // The page's widgets come with its layout: the selection waits for it.
@@ -366,6 +366,6 @@ void SignaturesView::SelectWidget(const std::shared_ptr<Core::SignatureFormField
         if (shown == nullptr || target == nullptr)
             return;
         if (const std::shared_ptr<GUISignatureWidgetAnnotation> gui = FindGUIWidget(*target))
-            shown->EditWidget(*gui);
+            shown->FrameWidget(*gui);
     });
 }

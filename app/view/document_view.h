@@ -376,6 +376,9 @@ public:
     void EditLink(GUIAnnotation& link);
     // Selects the form field's widget for editing and shows its properties.
     void EditWidget(GUIAnnotation& widget);
+    // The widget selected as the Edit tool's press selects it: with the frame that moves and
+    // resizes it.
+    void FrameWidget(GUIAnnotation& widget);
     // Whether the caret is making a selection with the mouse (a press on text until the
     // release).
     bool IsSelectingTextByMouse() const noexcept { return mouseSelecting_; }

@@ -81,3 +81,12 @@ int32_t DocumentView::PressAnnotationFrame(const PageView& pageView, const Math:
     }
     return -1;
 }
+
+void DocumentView::FrameWidget(GUIAnnotation& widget) {
+    EditWidget(widget);
+    activeTransformer_ =
+        std::make_unique<WidgetAnnotationsTransformer>(widget.GetPageIndex(), widget);
+    activeTransformer_->SetActive(true);
+    UpdateTools();
+    Invalidate();
+}
