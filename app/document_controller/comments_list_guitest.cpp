@@ -23,6 +23,7 @@
 #include "app/localization/language.h"
 #include "app/localization/localization.h"
 #include "app/skin_dialog/wx_strings.h"
+#include "app/transform/transformer.h"
 #include "app/view/document_view.h"
 #include "app/view/view_test_support.h"
 #include "app/view/view_window_test_support.h"
@@ -203,6 +204,19 @@ TEST(CommentsList, AClickOnTheSquareShowsPageTwoWithTheSquareSelected) {
         [&] { return view.GetShapeAnnotations().GetSelected() != nullptr; }, 10s));
     EXPECT_EQ(view.GetCurrentPage(), 2);
     EXPECT_EQ(view.GetShapeAnnotations().GetSelected()->GetAnnotation()->GetType(), 7);
+    // In the Edit tool the square gets its active frame; a highlight's frame is never active.
+    ASSERT_NE(view.GetActiveTransformer(), nullptr);
+    EXPECT_EQ(view.GetActiveTransformer()->GetKind(), Transformer::kShape);
+    EXPECT_TRUE(view.GetActiveTransformer()->IsActive());
+    ASSERT_TRUE(session.pane()->ClickRow(session.RowOf("  Highlight")));
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] {
+            return view.GetActiveTransformer() != nullptr &&
+                   view.GetActiveTransformer()->GetKind() == Transformer::kOtherAnnotation;
+        },
+        10s));
+    EXPECT_FALSE(view.GetActiveTransformer()->IsActive());
+    EXPECT_EQ(view.GetShapeAnnotations().GetSelected(), nullptr);
     // Hidden comments: a click only shows the page.
     view.GetShapeAnnotations().ClearSelection();
     view.SetCommentsHidden(true);

@@ -644,9 +644,13 @@ void CommentsListView::ShowAnnotation(const CommentRecord& comment) {
 }
 
 void CommentsListView::SelectAnnotation(GUIAnnotation& object, int32_t pageIndex) {
-    (void)pageIndex;
-    if (DocumentView* view = GetEditingView())
-        SelectMarkup(*view, object);
+    DocumentView* view = GetEditingView();
+    const std::shared_ptr<DocumentController> controller = GetController();
+    if (view == nullptr || controller == nullptr || controller->GetDocument() == nullptr)
+        return;
+    const bool active = view->GetEditMode() == 3 && controller->GetPermissions().IsAllowed(
+                                                        PermissionKind::ModifyContents, false);
+    view->FrameMarkup(object, pageIndex, active);
 }
 
 void CommentsListView::OnDelete() {

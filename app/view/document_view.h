@@ -379,6 +379,9 @@ public:
     // The widget selected as the Edit tool's press selects it: with the frame that moves and
     // resizes it.
     void FrameWidget(GUIAnnotation& widget);
+    // The comment gets the frame of its kind in place of the current one, active as asked
+    // (a text markup's never is); the comment stays selected.
+    void FrameMarkup(GUIAnnotation& markup, int32_t pageIndex, bool active);
     // Whether the caret is making a selection with the mouse (a press on text until the
     // release).
     bool IsSelectingTextByMouse() const noexcept { return mouseSelecting_; }

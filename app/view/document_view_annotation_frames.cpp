@@ -4,8 +4,12 @@
 #include <memory>
 
 #include "app/annotations/gui_annotation.h"
+#include "app/annotations/gui_ink_annotation.h"
 #include "app/annotations/gui_link_annotation_manager.h"
 #include "app/annotations/gui_markup_annotations_manager.h"
+#include "app/annotations/gui_square_annotation.h"
+#include "app/annotations/gui_stamp_annotation.h"
+#include "app/annotations/gui_text_annotation.h"
 #include "app/annotations/gui_widget_annotations_manager.h"
 #include "app/document_controller/document_controller.h"
 #include "app/document_controller/pane_views.h"
@@ -87,6 +91,28 @@ void DocumentView::FrameWidget(GUIAnnotation& widget) {
     activeTransformer_ =
         std::make_unique<WidgetAnnotationsTransformer>(widget.GetPageIndex(), widget);
     activeTransformer_->SetActive(true);
+    UpdateTools();
+    Invalidate();
+}
+
+void DocumentView::FrameMarkup(GUIAnnotation& markup, int32_t pageIndex, bool active) {
+    std::unique_ptr<Transformer> frame;
+    if (dynamic_cast<GUITextAnnotation*>(&markup) != nullptr)
+        frame = std::make_unique<TextAnnotationTransformer>(pageIndex, markup);
+    else if (dynamic_cast<GUIStampAnnotation*>(&markup) != nullptr)
+        frame = std::make_unique<StampAnnotationsTransformer>(pageIndex, markup);
+    else if (dynamic_cast<GUIInkAnnotation*>(&markup) != nullptr)
+        frame = std::make_unique<InkAnnotationsTransformer>(pageIndex, markup);
+    else if (dynamic_cast<GUISquareAnnotation*>(&markup) != nullptr)
+        frame = std::make_unique<ShapeAnnotationsTransformer>(pageIndex, markup);
+    else {
+        frame = std::make_unique<AnnotationTransformer>(pageIndex, markup);
+        active = false;
+    }
+    // The frame it replaces lets go of its annotation first: the comment is selected after.
+    activeTransformer_ = std::move(frame);
+    activeTransformer_->SetActive(active);
+    SelectMarkup(*this, markup);
     UpdateTools();
     Invalidate();
 }
