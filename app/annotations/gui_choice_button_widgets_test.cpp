@@ -132,7 +132,10 @@ TEST(WidgetScrollBar, APressOnTheBottomEdgeOnlyStartsTheRepeat) {
     EXPECT_EQ(b.bar.GetPosition(), 0);
     EXPECT_TRUE(b.bar.IsRepeating());
     // A tick repeats the press at its place: still the edge.
-    b.bar.OnTimer(*static_cast<Timer*>(nullptr));
+    {
+        Timer tick(b.bar, nullptr);
+        b.bar.OnTimer(tick);
+    }
     EXPECT_TRUE(b.owner.scrolled.empty());
     b.bar.OnMouseUp(Math::Point());
 }
@@ -143,9 +146,9 @@ TEST(WidgetScrollBar, TheRepeatStepsUntilTheThumbReachesThePress) {
     EXPECT_EQ(b.bar.GetPosition(), 1);
     // Each tick one more line; at position 5 the thumb (from 12 + 1 * 7.6 = 19.6) is under the
     // press, which grabs it and the repeat stops.
-    Timer* none = nullptr;
+    Timer timer(b.bar, nullptr);
     for (int tick = 0; tick < 10 && b.bar.IsRepeating(); ++tick)
-        b.bar.OnTimer(*none);
+        b.bar.OnTimer(timer);
     EXPECT_EQ(b.bar.GetPosition(), 5);
     EXPECT_TRUE(b.bar.IsDragging());
     EXPECT_FALSE(b.bar.IsRepeating());
@@ -188,7 +191,10 @@ TEST(WidgetScrollBar, ATurnedBarHasItsLowerArrowAtTheFormerBottom) {
     EXPECT_EQ(bar.GetPosition(), 0);
     // The repeat presses at the remembered place of the turned bar: the upper arrow again.
     bar.SetPosition(3);
-    bar.OnTimer(*static_cast<Timer*>(nullptr));
+    {
+        Timer tick(bar, nullptr);
+        bar.OnTimer(tick);
+    }
     EXPECT_EQ(bar.GetPosition(), 2);
     bar.OnMouseUp(Math::Point());
 }
