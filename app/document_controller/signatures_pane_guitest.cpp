@@ -25,6 +25,7 @@
 #include "app/localization/language.h"
 #include "app/localization/localization.h"
 #include "app/properties/properties.h"
+#include "app/shell_constants/country_list.h"
 #include "app/transform/transformer.h"
 #include "app/view/document_view.h"
 #include "app/view/view_test_support.h"
@@ -541,6 +542,28 @@ TEST_F(SignaturesPane, TheStatusIconIsThirtyTwoPixelsAtTheBoxsTopLeftAtAnyZoomAn
         EXPECT_FALSE(yellow(picture.At(16, 36))) << c.zoom << " " << c.rotation;
         EXPECT_FALSE(yellow(picture.At(36, 16))) << c.zoom << " " << c.rotation;
     }
+}
+
+// The Country/Region row offers the shell's 244 names in their order, the two that list has
+// always misspelt written as the countries are named.
+TEST(SignatureCountries, TheShellsListWithItsTwoMisspeltNamesMended) {
+    const std::vector<std::u16string>& offered = CountryNames();
+    const std::vector<std::u16string>& shell = ShellConstants::CountryList();
+    ASSERT_EQ(offered.size(), 244u);
+    ASSERT_EQ(shell.size(), 244u);
+    size_t mended = 0;
+    for (size_t i = 0; i < shell.size(); ++i) {
+        if (shell[i] == u"Sao Tome and Principe ") {
+            EXPECT_EQ(offered[i], u"Sao Tome and Principe");
+            ++mended;
+        } else if (shell[i] == u"Holy See (Vatican City State") {
+            EXPECT_EQ(offered[i], u"Holy See (Vatican City State)");
+            ++mended;
+        } else {
+            EXPECT_EQ(offered[i], shell[i]) << i;
+        }
+    }
+    EXPECT_EQ(mended, 2u);
 }
 
 }  // namespace
