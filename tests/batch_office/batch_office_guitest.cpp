@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/strings/utf8.h"
 #include "app/dialogs/batch_dialog.h"
 #include "app/gui_test_support/gui_driver.h"
 #include "base/test_scratch_folder.h"
@@ -45,6 +46,10 @@ public:
     static bool Ready() { return instance_->road_ != nullptr && instance_->road_->Ready(); }
     static bool StartService() {
         return instance_->road_ != nullptr && instance_->road_->StartService();
+    }
+    static void KeepService() {
+        if (instance_->road_ != nullptr)
+            instance_->road_->KeepService();
     }
 
     OfficeRoad() { instance_ = this; }
@@ -137,9 +142,9 @@ TEST(BatchOfficeFiles, WordExcelAndPowerPointFilesBecomePdfsThroughTheConversion
     dialog.SetOutputMode(BatchDialog::kFolderMode);
     dialog.SetSpecificFolder(out.u16string());
     dialog.SetRunFiles(files);
-    // Nothing else is to be asked on this run. The service, a plain server here, ends after
-    // five idle seconds, which a loaded machine can spend between two files: the conversion's
-    // retry question then starts it again and tries once more.
+    // Nothing else is to be asked on this run. The service, a plain server here, is kept by a
+    // call each second; should it still end between two files, the conversion's retry
+    // question starts it again and tries once more.
     std::vector<std::u16string> asked;
     int retries = 0;
     BatchDialog::Questions questions;
@@ -156,10 +161,14 @@ TEST(BatchOfficeFiles, WordExcelAndPowerPointFilesBecomePdfsThroughTheConversion
     dialog.SetQuestions(questions);
     // The files took longer to make than the idle service waits.
     ASSERT_TRUE(OfficeRoad::StartService());
+    OfficeRoad::KeepService();
     ASSERT_TRUE(dialog.StartRun(nullptr, nullptr));
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return !dialog.IsRunning(); }, std::chrono::minutes(4)));
     dialog.Wait();
-    EXPECT_TRUE(asked.empty()) << asked.size() << " questions\n" << Logs();
+    std::string questionsAsked;
+    for (const std::u16string& text : asked)
+        Common::Utf8::Encode(text + u"\n", questionsAsked);
+    EXPECT_TRUE(asked.empty()) << asked.size() << " questions:\n" << questionsAsked << Logs();
     EXPECT_EQ(dialog.GetCreatedFiles().size(), sources.size());
     for (const Source& source : sources) {
         const fs::path pdf = out / source.path.filename().replace_extension(".pdf");

@@ -19,6 +19,8 @@
 #include <string>
 #include <thread>
 
+#include "Common/bus/service_interfaces.h"
+
 #include "platform/office/office_instance.h"
 #include "platform/process/run_program.h"
 #include "tests/jobspooler/private_print_server.h"
@@ -60,6 +62,10 @@ public:
         StartService();
     }
     ~ConversionRoad() {
+        if (keeper_.joinable()) {
+            keeper_.request_stop();
+            keeper_.join();
+        }
         Platform::OfficeInstance::StopRunning(folder_ / "run" / "vorla-pdf");
         EndEngineServer();
         End(service_);
@@ -92,6 +98,24 @@ public:
         return ready_;
     }
 
+    // The service, a plain server, ends after five idle seconds, and a busy machine can spend
+    // longer than that between two calls of one conversion (an office program printing to
+    // the virtual queue): a call each second keeps it, as the service manager would start it
+    // anew, until the road ends.
+    void KeepService() {
+        if (keeper_.joinable())
+            return;
+        keeper_ = std::jthread([](std::stop_token stop) {
+            namespace Bus = Common::Bus::JobSpooler;
+            while (!stop.stop_requested()) {
+                Platform::RunProgram({"busctl", "--user", "call", Bus::kService, Bus::kObject,
+                                      Bus::kInterface, Bus::kLoadClientSettings, "s", ""});
+                for (int i = 0; i < 10 && !stop.stop_requested(); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+    }
+
 private:
     static void End(pid_t pid) {
         if (pid <= 0)
@@ -121,4 +145,5 @@ private:
     pid_t service_ = -1;
     bool printing_ = false;
     bool ready_ = false;
+    std::jthread keeper_;
 };

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include "Common/bus/service_interfaces.h"
 #include "Common/registry/registry.h"
 #include "Common/strings/utf8.h"
 #include "app/gui_test_support/gui_driver.h"
@@ -126,23 +124,12 @@ TEST_F(ShellVerbsProgram, AWordDocumentOpensConvertedThroughTheConversionService
     std::error_code error;
     fs::rename(scratch_ / "docs" / "report.docx", notes, error);
     ASSERT_FALSE(error) << "LibreOffice made no Word document";
-    // The service, a plain server, ends five idle seconds after the road started it, and the
-    // main program on a busy machine may take longer than that to ask for its conversion: a
-    // call each second keeps the service for it, as the service manager would start it anew.
+    // The main program on a busy machine may take longer than the plain service's idle
+    // seconds to ask for its conversion.
     ASSERT_TRUE(road_->StartService());
-    std::atomic<bool> waiting{true};
-    std::thread keeper([&waiting] {
-        namespace Bus = Common::Bus::JobSpooler;
-        while (waiting) {
-            Platform::RunProgram({"busctl", "--user", "call", Bus::kService, Bus::kObject,
-                                  Bus::kInterface, Bus::kLoadClientSettings, "s", ""});
-            std::this_thread::sleep_for(1s);
-        }
-    });
+    road_->KeepService();
     EXPECT_EQ(Platform::RunProgram({kVerbs.string(), notes.string()}).exitCode, 0);
     ExpectConvertedInATab("notes");
-    waiting = false;
-    keeper.join();
 }
 
 }  // namespace
