@@ -48,7 +48,7 @@ JsonValue Error(const JsonValue* id, const std::string& text) {
 
 HostSession::HostSession(NativeMessageChannel& channel, Common::Conversion::IConversion& conversion,
                          Common::Conversion::IClientSettings& store)
-    : channel_(channel), converter_(conversion, store, *this) {}
+    : peer_(channel), converter_(conversion, store, *this) {}
 
 JsonValue HostSession::Handle(const std::string& message) {
     const std::optional<JsonValue> request = JsonValue::Parse(message);
@@ -117,73 +117,13 @@ JsonValue HostSession::Handle(const std::string& message) {
 }
 
 int HostSession::Run() {
-    while (true) {
-        std::string message;
-        if (!waiting_.empty()) {
-            message = std::move(waiting_.front());
-            waiting_.pop_front();
-        } else if (channelBroken_) {
-            return 1;
-        } else {
-            switch (channel_.Read(message)) {
-                case NativeMessageChannel::ReadStatus::Message:
-                    break;
-                case NativeMessageChannel::ReadStatus::End:
-                    return 0;
-                case NativeMessageChannel::ReadStatus::Short:
-                    Logger::Instance().WriteLine(u"The browser's message ended early.");
-                    return 1;
-                case NativeMessageChannel::ReadStatus::TooLong:
-                    // The rest of the stream cannot be framed again: say so and end.
-                    channel_.Write(Error(nullptr, "The message is longer than 1 MiB.").Write());
-                    Logger::Instance().WriteLine(u"The browser's message is longer than 1 MiB.");
-                    return 1;
-            }
-        }
-        if (!channel_.Write(Handle(message).Write()))
-            return 1;
-    }
-}
-
-std::optional<JsonValue> HostSession::Ask(JsonValue::Object request) {
-    if (channelBroken_)
-        return std::nullopt;
-    const double rid = nextRequest_++;
-    request["rid"] = JsonValue(rid);
-    if (!channel_.Write(JsonValue(std::move(request)).Write())) {
-        channelBroken_ = true;
-        return std::nullopt;
-    }
-    while (true) {
-        std::string message;
-        if (channel_.Read(message) != NativeMessageChannel::ReadStatus::Message) {
-            channelBroken_ = true;
-            return std::nullopt;
-        }
-        std::optional<JsonValue> answer = JsonValue::Parse(message);
-        const JsonValue* answerId = answer ? answer->Member("rid") : nullptr;
-        if (answerId && answerId->AsNumber() && *answerId->AsNumber() == rid)
-            return answer;
-        // A request of the browser side that came first waits for this call's end.
-        waiting_.push_back(std::move(message));
-    }
-}
-
-bool HostSession::Answered(const std::optional<JsonValue>& answer) const {
-    if (!answer)
-        return false;
-    const JsonValue* ok = answer->Member("ok");
-    const JsonValue* error = answer->Member("error");
-    if (error && error->AsString())
-        Logger::Instance().WriteLine(u"The browser answered: " +
-                                     Common::Utf8::Decode(*error->AsString()));
-    return ok && ok->AsBool() && *ok->AsBool();
+    return peer_.Run([this](const std::string& message) { return Handle(message); });
 }
 
 IBrowserPrint::PrefValue HostSession::GetBoolPref(const std::string& name) {
-    const std::optional<JsonValue> answer = Ask({{"request", "GetBoolPref"}, {"name", name}});
+    const std::optional<JsonValue> answer = peer_.Ask({{"request", "GetBoolPref"}, {"name", name}});
     PrefValue result;
-    result.reached = Answered(answer);
+    result.reached = NativeMessagePeer::Answered(answer);
     if (result.reached) {
         const JsonValue* value = answer->Member("value");
         if (value && value->AsBool())
@@ -193,13 +133,14 @@ IBrowserPrint::PrefValue HostSession::GetBoolPref(const std::string& name) {
 }
 
 bool HostSession::SetBoolPref(const std::string& name, bool value) {
-    return Answered(Ask({{"request", "SetBoolPref"}, {"name", name}, {"value", value}}));
+    return NativeMessagePeer::Answered(
+        peer_.Ask({{"request", "SetBoolPref"}, {"name", name}, {"value", value}}));
 }
 
 bool HostSession::PrintTab(int64_t tab, const std::string& printer) {
-    return Answered(Ask({{"request", "PrintTab"},
-                         {"tab", JsonValue(static_cast<double>(tab))},
-                         {"printer", printer}}));
+    return NativeMessagePeer::Answered(peer_.Ask({{"request", "PrintTab"},
+                                                  {"tab", JsonValue(static_cast<double>(tab))},
+                                                  {"printer", printer}}));
 }
 
 }  // namespace FoxDocConvert

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +9,7 @@
 #include "frontends/FoxDocConvert/host/fox_doc_convert.h"
 #include "frontends/FoxDocConvert/host/json_value.h"
 #include "frontends/FoxDocConvert/host/native_message_channel.h"
+#include "frontends/FoxDocConvert/host/native_message_peer.h"
 
 namespace FoxDocConvert {
 
@@ -34,16 +34,8 @@ private:
     bool SetBoolPref(const std::string& name, bool value) override;
     bool PrintTab(int64_t tab, const std::string& printer) override;
 
-    // Sends a request to the browser side and waits for its answer; requests that come
-    // meanwhile wait for their turn. None when the channel ended.
-    std::optional<JsonValue> Ask(JsonValue::Object request);
-    bool Answered(const std::optional<JsonValue>& answer) const;
-
-    NativeMessageChannel& channel_;
+    NativeMessagePeer peer_;
     FoxDocConvert converter_;
-    std::deque<std::string> waiting_;
-    double nextRequest_ = 1;
-    bool channelBroken_ = false;
 };
 
 }  // namespace FoxDocConvert

@@ -47,10 +47,16 @@ std::filesystem::path HostProgramIn(const std::filesystem::path& programFolder) 
 }
 
 std::string ManifestText(const std::filesystem::path& hostProgram) {
-    return "{\n  \"name\": " + Quoted(kHostName) +
-           ",\n  \"description\": \"Vorla PDF converter for the browser\",\n  \"path\": " +
-           Quoted(hostProgram.string()) + ",\n  \"type\": \"stdio\",\n  \"allowed_extensions\": [" +
-           Quoted(kExtensionId) + "]\n}\n";
+    return ManifestText(kHostName, "Vorla PDF converter for the browser", hostProgram,
+                        kExtensionId);
+}
+
+std::string ManifestText(std::string_view name, std::string_view description,
+                         const std::filesystem::path& hostProgram, std::string_view extensionId) {
+    return "{\n  \"name\": " + Quoted(name) + ",\n  \"description\": " + Quoted(description) +
+           ",\n  \"path\": " + Quoted(hostProgram.string()) +
+           ",\n  \"type\": \"stdio\",\n  \"allowed_extensions\": [" + Quoted(extensionId) +
+           "]\n}\n";
 }
 
 }  // namespace FoxDocConvert::NativeHostManifest

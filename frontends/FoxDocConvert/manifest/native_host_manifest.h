@@ -26,5 +26,9 @@ std::filesystem::path HostProgramIn(const std::filesystem::path& programFolder);
 
 // The manifest's JSON text for the host at `hostProgram` (an absolute path).
 std::string ManifestText(const std::filesystem::path& hostProgram);
+// The manifest of another host of the suite: its name, description, program and the one
+// extension that may start it.
+std::string ManifestText(std::string_view name, std::string_view description,
+                         const std::filesystem::path& hostProgram, std::string_view extensionId);
 
 }  // namespace FoxDocConvert::NativeHostManifest

@@ -1,0 +1,16 @@
+// vorla-outlookaddin: the mail add-in that the mail program starts for the suite's extension,
+// speaking native messaging on standard input and output.
+
+#include <csignal>
+
+#include "Common/conversion_client/conversion_interfaces.h"
+#include "frontends/outlook/addin/outlook_session.h"
+
+int main() {
+    // A mail program that goes away mid-reply must not kill the add-in before it logs.
+    std::signal(SIGPIPE, SIG_IGN);
+    FoxDocConvert::NativeMessageChannel channel(0, 1);
+    OutlookAddIn::OutlookSession session(channel, Common::Conversion::Conversion(),
+                                         Common::Conversion::ClientSettingsStore());
+    return session.Run();
+}
