@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "base/core_exception.h"
 #include "document/pdf_root.h"
 #include "elements/draw_context.h"
+#include "fonts/font_family_handle.h"
+#include "fonts/system_font_list.h"
 #include "forms/annotation.h"
 #include "forms/ink_annotation.h"
 #include "forms/link_annotation.h"
@@ -37,6 +40,21 @@
 namespace {
 
 constexpr uint32_t kMaxObjects = 48;
+
+// The installed fonts every input's document sees: one small face under the default family's
+// name. With the system's own, every input's stamps embedded the same default font whole, a
+// few hundred kilobytes described glyph by glyph, the largest share of the run and nothing the
+// input chooses.
+const Core::SystemFontList& InstalledFonts() {
+    static const Core::SystemFontList fonts([] {
+        Core::SystemFontEntry entry;
+        entry.kind = Core::kFamilyKindTrueType;
+        entry.familyName = "Times New Roman";
+        entry.path = VORLA_FUZZ_FONT;
+        return std::vector<Core::SystemFontEntry>{entry};
+    }());
+    return fonts;
+}
 
 // A markup kind that stores itself, as the concrete markup classes do.
 class FuzzMarkup final : public Core::MarkupAnnotation {
@@ -78,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     Core::Repository repository(file, Core::MakeEngineResourceFactory());
+    repository.SetInstalledFonts(&InstalledFonts());
     Core::PredefinedAppStreamsMan predefined;
     predefined.Build(&repository);
     // Links and widgets resolve names through the catalog, when the file has a usable one.
