@@ -418,8 +418,14 @@ bool GUIWidgetAnnotationsManager::IsTextEditable() const {
            (field->GetFlags() & kEditFlag) != 0;
 }
 
-bool GUIWidgetAnnotationsManager::PrepareContextMenu(const Math::Point& pagePoint, int32_t) {
-    GUIWidgetAnnotation* widget = FindWidgetAt(pagePoint);
+bool GUIWidgetAnnotationsManager::PrepareContextMenu(const Math::Point& pagePoint,
+                                                     int32_t pageIndex) {
+    // The page's hit test, not the pointer's: the context-menu key opens the menu at the caret
+    // wherever the pointer is. The focused widget first, as its open list lies over the others.
+    GUIWidgetAnnotation* widget = LiveFocused();
+    if (widget == nullptr || !widget->IsVisible() || widget->GetPageIndex() != pageIndex ||
+        !widget->HitTest(pagePoint))
+        widget = static_cast<GUIWidgetAnnotation*>(FindAt(pagePoint, pageIndex));
     if (widget == nullptr || widget->IsReadOnly())
         return false;
     const int32_t kind = widget->GetWidgetKind();

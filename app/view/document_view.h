@@ -694,8 +694,15 @@ private:
     void DrawSelectedMarkupFrame(Graphics::Surface& surface);
     // The dashed frame of a selected link or comment, on its rectangle.
     static void DrawSelectionFrame(Graphics::Surface& surface, const GUIAnnotation& selected);
+    // An annotation finder of the right press: `find` answers the manager's annotation at the
+    // page point, `menu` the menu for it. Whether it found one (a refusal of the edit included).
+    using AnnotationFind = std::function<GUIAnnotation*(const Math::Point&, int32_t)>;
+    using AnnotationMenu = std::function<ContextMenu(GUIAnnotation&)>;
     bool FindAnnotationAt(GUIAnnotationsManager& manager, const POINT& point, uint32_t group,
-                          const ContextMenu& menu);
+                          const AnnotationFind& find, const AnnotationMenu& menu);
+    // A right press selected something other than a form field: the field lets go of it, so
+    // that Delete acts on what is selected now.
+    void DropWidgetSelection();
     void HandMenu(const POINT& point);
     bool SignatureMenu(const POINT& point);
     bool FieldClipboardMenu(const POINT& point);

@@ -2,6 +2,8 @@
 // lies under the pointer, the object there selected first as a left click would select it; the
 // Delete key on the selected comment, form field, clipping path or object.
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 
@@ -10,7 +12,7 @@
 #include "app/annotations/gui_annotations_manager.h"
 #include "app/annotations/gui_link_annotation_manager.h"
 #include "app/annotations/gui_markup_annotations_manager.h"
-#include "app/annotations/gui_text_widget_annotation.h"
+#include "app/annotations/gui_stamp_annotation.h"
 #include "app/annotations/gui_widget_annotation.h"
 #include "app/annotations/gui_widget_annotations_manager.h"
 #include "app/document/pdf_document.h"
@@ -22,7 +24,9 @@
 #include "app/layout/page_view.h"
 #include "app/localization/localization.h"
 #include "app/message_box/message_box.h"
+#include "app/ribbon/stamps_gallery_manager.h"
 #include "app/shell/main_frame.h"
+#include "app/transform/annotation_transformer.h"
 #include "app/transform/image_transformer.h"
 #include "app/transform/multi_selection_transformer.h"
 #include "app/transform/text_block_transformer.h"
@@ -50,6 +54,9 @@ namespace {
 
 constexpr uint32_t kModifyContent = 8;
 constexpr uint32_t kChangeAnnotations = 16;
+constexpr uint32_t kEditStamps = 22;
+constexpr uint32_t kEditShapes = 23;
+constexpr uint32_t kEditInk = 25;
 constexpr uint32_t kFillForms = 27;
 constexpr uint32_t kAnnotationGroup = 2241;
 constexpr uint32_t kShapeGroup = 2248;
@@ -59,6 +66,9 @@ constexpr uint32_t kEditGroup = 2247;
 constexpr uint32_t kFormDataGroup = 2617;
 constexpr uint32_t kFormSetupGroup = 2613;
 constexpr uint32_t kTextNavigationError = 511;
+// The engine types of the shape manager's two kinds.
+constexpr int32_t kSquareType = 7;
+constexpr int32_t kCircleType = 8;
 
 bool IsTextElement(const Core::PageElement& element) {
     return element.GetType() == Core::PageElement::kPhrase;
@@ -83,8 +93,15 @@ bool IsSignedField(const Core::SignatureFormField& field) {
     return !field.IsBlank() && field.GetStatus() != Core::SignatureFormField::kNotValid;
 }
 
-bool IsTextWidget(const GUIAnnotation* annotation) {
-    return dynamic_cast<const GUITextWidgetAnnotation*>(annotation) != nullptr;
+// The annotation under a comment's or link's frame; null for other frames.
+GUIAnnotation* FramedAnnotation(const Transformer& transformer) {
+    if (const auto* note = dynamic_cast<const TextAnnotationTransformer*>(&transformer)) {
+        return note->GetAnnotation();
+    }
+    if (const auto* frame = dynamic_cast<const AnnotationTransformer*>(&transformer)) {
+        return frame->GetAnnotation();
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -147,7 +164,8 @@ void DocumentView::OnRButtonDown(uint32_t flags, const POINT& point) {
 }
 
 bool DocumentView::FindAnnotationAt(GUIAnnotationsManager& manager, const POINT& point,
-                                    uint32_t group, const ContextMenu& menu) {
+                                    uint32_t group, const AnnotationFind& find,
+                                    const AnnotationMenu& menu) {
     manager.SetCurrent(nullptr);
     const std::shared_ptr<PageView> pageView = GetPageManager().PageViewAt(ClientPoint(point));
     if (pageView == nullptr || !pageView->IsPlaced()) {
@@ -155,7 +173,7 @@ bool DocumentView::FindAnnotationAt(GUIAnnotationsManager& manager, const POINT&
     }
     Math::Point pagePoint;
     ClientToPage(pagePoint, ClientPoint(point), *pageView);
-    GUIAnnotation* annotation = manager.FindAt(pagePoint, pageView->PageIndex());
+    GUIAnnotation* annotation = find(pagePoint, pageView->PageIndex());
     if (annotation == nullptr) {
         return false;
     }
@@ -163,35 +181,70 @@ bool DocumentView::FindAnnotationAt(GUIAnnotationsManager& manager, const POINT&
     if (!AskPermission(kChangeAnnotations)) {
         return true;
     }
-    // The on-screen frames of comments come with their managers' objects; the comment is made
-    // current, which the menu's commands act on.
-    manager.SetCurrent(annotation);
+    DropWidgetSelection();
+    // The frame of the comment's kind, active, the comment selected and made current: the
+    // menu's commands act on it.
+    FrameMarkup(*annotation, pageView->PageIndex(), true);
     ActionRegistry::Instance().UpdateActions(group);
-    ShowContextMenu(menu, point);
+    ShowContextMenu(menu(*annotation), point);
     return true;
 }
 
+void DocumentView::DropWidgetSelection() {
+    GUIWidgetAnnotationsManager& widgets = GetWidgetAnnotations();
+    widgets.ClearSelection();
+    widgets.SetCurrent(nullptr);
+}
+
 bool DocumentView::FindNoteAt(const POINT& point) {
-    return FindAnnotationAt(GetTextAnnotations(), point, kAnnotationGroup, ContextMenu::NoteMenu());
+    GUIAnnotationsManager& notes = GetTextAnnotations();
+    return FindAnnotationAt(
+        notes, point, kAnnotationGroup,
+        [&notes](const Math::Point& at, int32_t page) { return notes.FindAt(at, page); },
+        [](GUIAnnotation&) { return ContextMenu::NoteMenu(); });
 }
 
 bool DocumentView::FindStampAt(const POINT& point) {
-    // Save Dynamic Stamp needs a dynamic stamp's on-screen object, which tells its kind; until
-    // then the menu does not offer it.
-    return FindAnnotationAt(GetStampAnnotations(), point, kAnnotationGroup,
-                            ContextMenu::StampMenu(false));
+    GUIAnnotationsManager& stamps = GetStampAnnotations();
+    return FindAnnotationAt(
+        stamps, point, kAnnotationGroup,
+        [&stamps](const Math::Point& at, int32_t page) { return stamps.FindAt(at, page); },
+        [](GUIAnnotation& stamp) {
+            // Save Dynamic Stamp saves into the gallery: offered for a dynamic stamp while the
+            // gallery can take one.
+            const auto* found = dynamic_cast<const GUIStampAnnotation*>(&stamp);
+            const StampsGalleryManager* gallery = GUIStampAnnotation::GalleryManager();
+            return ContextMenu::StampMenu(found != nullptr && found->IsDynamic() &&
+                                          gallery != nullptr && !gallery->IsUnavailable());
+        });
 }
 
 bool DocumentView::FindInkAt(const POINT& point) {
-    return FindAnnotationAt(GetInkAnnotations(), point, kAnnotationGroup, ContextMenu::InkMenu());
+    GUIAnnotationsManager& ink = GetInkAnnotations();
+    return FindAnnotationAt(
+        ink, point, kAnnotationGroup,
+        [&ink](const Math::Point& at, int32_t page) { return ink.FindAt(at, page); },
+        [](GUIAnnotation&) { return ContextMenu::InkMenu(); });
 }
 
 bool DocumentView::FindSquareAt(const POINT& point) {
-    return FindAnnotationAt(GetShapeAnnotations(), point, kShapeGroup, ContextMenu::SquareMenu());
+    GUIShapeAnnotationsManager& shapes = GetShapeAnnotations();
+    return FindAnnotationAt(
+        shapes, point, kShapeGroup,
+        [&shapes](const Math::Point& at, int32_t page) {
+            return shapes.FindAtOfType(at, page, kSquareType);
+        },
+        [](GUIAnnotation&) { return ContextMenu::SquareMenu(); });
 }
 
 bool DocumentView::FindCircleAt(const POINT& point) {
-    return FindAnnotationAt(GetShapeAnnotations(), point, kShapeGroup, ContextMenu::CircleMenu());
+    GUIShapeAnnotationsManager& shapes = GetShapeAnnotations();
+    return FindAnnotationAt(
+        shapes, point, kShapeGroup,
+        [&shapes](const Math::Point& at, int32_t page) {
+            return shapes.FindAtOfType(at, page, kCircleType);
+        },
+        [](GUIAnnotation&) { return ContextMenu::CircleMenu(); });
 }
 
 bool DocumentView::FindLinkAt(const POINT& point) {
@@ -207,7 +260,12 @@ bool DocumentView::FindLinkAt(const POINT& point) {
     if (link == nullptr) {
         return false;
     }
-    links.SetCurrent(link);
+    DropWidgetSelection();
+    // The frame it replaces lets go of its annotation before the link is selected.
+    activeTransformer_ = std::make_unique<LinkAnnotationsTransformer>(pageView->PageIndex(), *link);
+    EditLink(*link);
+    activeTransformer_->SetActive(true);
+    UpdateTools();
     Refresh();
     ShowContextMenu(ContextMenu::LinkMenu(), point);
     return true;
@@ -257,7 +315,8 @@ bool DocumentView::FieldClipboardMenu(const POINT& point) {
     }
     Math::Point pagePoint;
     ClientToPage(pagePoint, ClientPoint(point), *pageView);
-    if (!IsTextWidget(GetWidgetAnnotations().FindAt(pagePoint, pageView->PageIndex()))) {
+    // The text field under the point takes the focus, so that the menu's commands act on it.
+    if (!GetWidgetAnnotations().PrepareContextMenu(pagePoint, pageView->PageIndex())) {
         return false;
     }
     SetAnnotationManagersActive(false);
@@ -335,6 +394,7 @@ void DocumentView::EditMenu(Core::Document& document, const POINT& point) {
         registry.UpdateActions(kEditGroup);
     } else {
         ClearSelection();
+        DropWidgetSelection();
         if (element != nullptr && IsTextElement(*element)) {
             bool placed = false;
             try {
@@ -382,16 +442,6 @@ bool DocumentView::DeleteKey(Core::Document& document, int32_t key) {
     if (editMode_ == kClip && activeTransformer_) {
         // The clipping path of the image goes with the clipping tool's edits.
         AskPermission(kModifyContent);
-        return true;
-    }
-    GUILinkAnnotationManager& links = GetLinkAnnotations();
-    if (editMode_ == kEdit && links.GetSelected() != nullptr) {
-        if (AskPermission(kChangeAnnotations) && links.DeleteSelected()) {
-            if (const std::shared_ptr<DocumentController> controller = GetDocument())
-                controller->GetPropertiesView()->ShowAnnotation(nullptr);
-            ClearSelection();
-            Invalidate();
-        }
         return true;
     }
     GUITextMarkupAnnotationsManager& markups = GetTextMarkupAnnotations();
@@ -442,9 +492,44 @@ bool DocumentView::DeleteSelectedObject(Core::Document& document, int32_t key,
         }
         group->DeleteSelection();
     } else {
-        // Comments' frames come with their on-screen objects; a text block's frame leaves the
-        // key to the caret.
-        return false;
+        // A comment's or link's frame: its manager deletes the framed annotation. A text
+        // block's frame, and any other, leave the key to the caret.
+        struct Kind {
+            int32_t transformer;
+            uint32_t permission;
+            GUIAnnotationsManager* manager;
+        };
+        const Kind kinds[] = {
+            {Transformer::kTextAnnotation, kChangeAnnotations, &GetTextAnnotations()},
+            {Transformer::kLink, kModifyContent, &GetLinkAnnotations()},
+            {Transformer::kStamp, kEditStamps, &GetStampAnnotations()},
+            {Transformer::kInk, kEditInk, &GetInkAnnotations()},
+            {Transformer::kShape, kEditShapes, &GetShapeAnnotations()},
+        };
+        const int32_t kind = activeTransformer_->GetKind();
+        const Kind* found = std::find_if(std::begin(kinds), std::end(kinds),
+                                         [kind](const Kind& k) { return k.transformer == kind; });
+        if (found == std::end(kinds)) {
+            return false;
+        }
+        if (!allowed(found->permission)) {
+            return false;
+        }
+        // The framed annotation is the one deleted, whatever the manager last made current.
+        if (GUIAnnotation* framed = FramedAnnotation(*activeTransformer_)) {
+            found->manager->SetCurrent(framed);
+        }
+        // The deletion drops the frame with the annotation.
+        const bool deleted = found->manager->DeleteCurrent();
+        if (const std::shared_ptr<DocumentController> controller = GetDocument()) {
+            controller->GetPropertiesView()->ShowAnnotation(nullptr);
+        }
+        if (!deleted) {
+            // The key is taken, but nothing changed.
+            activeTransformer_.reset();
+            Invalidate();
+            return true;
+        }
     }
     document.SetModified();
     Refresh();
