@@ -17,6 +17,7 @@
 #include "app/annotations/gui_link_annotation_manager.h"
 #include "app/annotations/gui_markup_annotations_manager.h"
 #include "app/annotations/gui_widget_annotations_manager.h"
+#include "app/document/retain_test_support.h"
 #include "app/shell/frame_document_test.h"
 #include "app/transform/annotation_transformer.h"
 #include "app/transform/image_transformer.h"
@@ -28,6 +29,7 @@
 #include "editing/undo_history.h"
 #include "elements/graphics_object.h"
 #include "parser/save_context.h"
+#include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/page.h"
 
 namespace {
@@ -698,6 +700,48 @@ TEST_F(FieldInput, DeleteWithAFieldSelectedAsksToChangeTheContentAndDeletesTheFi
         RunTool(scratch_, {"qpdf", "--json", "--json-key=acroform", saved.string()}).out;
     EXPECT_EQ(after.find("\"fullname\": \"Empty\""), std::string::npos) << after;
     EXPECT_NE(after.find("\"fullname\": \"Name\""), std::string::npos) << after;
+}
+
+// Three pages of reportlab's with a logo at the top right of each, (450, 720) to (514, 752).
+TEST_F(ViewInput,
+       RetainAsHeaderFromTheImageMenuMakesTheRepeatedLogoAHeaderWhoseGroupNoLongerOffersIt) {
+    work_ = scratch_ / "logo.pdf";
+    fs::copy_file(RetainTesting::MakeDocument("menu-logo", 3, "all", ""), work_);
+    Open(work_);
+    view_->SetZoom(100.0f);
+    view_->OnVScroll(6, 0);
+    view_->SetEditMode(DocumentView::kEdit);
+    view_->Refresh();
+    GuiTest::Pump(300ms);
+    ReadMenus();
+    const Math::Point logo{482.0f, 736.0f};
+    EXPECT_EQ(RightClick(logo), "57635 57634 2402 paste |2570 |2404 |2405 2406 |2414 |2548 |2574");
+    ASSERT_NE(SelectedImage(), nullptr);
+    // The menu's item runs the command on the image it framed.
+    ActionRegistry::Instance().UpdateAll();
+    ASSERT_TRUE(ShellTesting::ActionOf(2574)->IsEnabled());
+    ActionRegistry::Instance().ExecuteAction(2574);
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] { return document_->GetColontitleManager()->GetColontitles().size() == 1; }, 20s));
+    SaveContext context;
+    const fs::path saved = scratch_ / "retained.pdf";
+    ASSERT_EQ(document_->SaveCopy(saved, false, false, context, {}), Core::kSaved);
+    const std::string headers = RetainTesting::HeadersOf(saved);
+    EXPECT_NE(headers.find("pages 1-3"), std::string::npos) << headers;
+    EXPECT_NE(headers.find("images 1"), std::string::npos) << headers;
+
+    // The logo is the header's now: the image menu frames it, and a group holding it has no
+    // Retain as Header.
+    EXPECT_EQ(RightClick(logo), "57635 57634 2402 paste |2570 |2404 |2405 2406 |2414 |2548 |2574");
+    Core::GraphicsObject* header = SelectedImage();
+    ASSERT_NE(header, nullptr);
+    ASSERT_TRUE(document_->IsHeaderContent(header));
+    auto group =
+        std::make_unique<MultiSelectionTransformer>(*document_, &document_->GetPageRepository(), 0);
+    group->ToggleElement(*header);
+    group->SetActive(true);
+    view_->SetActiveTransformer(std::move(group));
+    EXPECT_EQ(RightClick(logo), "57635 57634 2412 paste |2414");
 }
 
 }  // namespace
