@@ -296,6 +296,40 @@ TEST_F(PageCommands, DeleteMoveAndRotateChangeTheSavedFileAndEachUndoesInOneStep
     EXPECT_EQ(Platform::RunProgram({"qpdf", "--check", saved.string()}).exitCode, 0);
 }
 
+TEST_F(PageCommands, TheBackgroundCommandColoursTheChosenPagesBehindTheirTextInOneStep) {
+    DocumentView* view = Open(ViewTesting::MakePdf("pages-five", ViewTesting::Letters(5)), "b.pdf");
+    ASSERT_NE(view, nullptr);
+    // Pages 2 and 4; a colour reference of red 0xC0, green 0x80, blue 0x20.
+    Answer({{u"PageBackgroundDialog", [](PageDialog& d) {
+                 d.SetPageList({1, 3});
+                 static_cast<PageBackgroundDialog&>(d).SetBackground(0x2080C0);
+             }}});
+    Run(kBackground);
+    EXPECT_EQ(Document().GetUndoHistory().GetCount(), 1u);
+    EXPECT_TRUE(Document().IsModified());
+    // The top-left pixel of each page as poppler draws it at 9 dpi.
+    const auto corners = [&](const fs::path& pdf) {
+        std::vector<std::string> pixels;
+        for (int page = 1; page <= 5; ++page) {
+            const std::string prefix = (scratch_ / ("corner" + std::to_string(page))).string();
+            Platform::RunProgram({"pdftoppm", "-r", "9", "-f", std::to_string(page), "-l",
+                                  std::to_string(page), "-singlefile", pdf.string(), prefix});
+            pixels.push_back(Platform::RunProgram({"convert", prefix + ".ppm", "-format",
+                                                   "%[pixel:p{2,2}]", "info:"})
+                                 .output);
+        }
+        return pixels;
+    };
+    const std::string white = "srgb(255,255,255)";
+    const std::string colour = "srgb(192,128,32)";
+    const fs::path coloured = Snapshot("coloured.pdf");
+    EXPECT_EQ(corners(coloured), (std::vector<std::string>{white, colour, white, colour, white}));
+    // The text stands over the colour.
+    EXPECT_EQ(PageTexts(coloured), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+    Undo();
+    EXPECT_EQ(corners(Snapshot("plain.pdf")), std::vector<std::string>(5, white));
+}
+
 TEST_F(PageCommands, ACancelledDialogChangesNothingAndTheDialogsGetTheActivePage) {
     DocumentView* view =
         Open(ViewTesting::MakePdf("pages-three", ViewTesting::Letters(3)), "c.pdf");

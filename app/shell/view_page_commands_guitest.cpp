@@ -12,14 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "app/annotations/gui_annotation.h"
+#include "app/page_actions/delete_page_action.h"
 #include "app/shell/frame_document_test.h"
 #include "app/view/page_size_setup.h"
+#include "editing/multiple_action.h"
 #include "editing/undo_history.h"
 #include "forms/annotation.h"
 #include "forms/annotations_manager.h"
 #include "forms/markup_annotation.h"
 #include "parser/save_context.h"
+#include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/page.h"
+#include "pdf_document/page_repository.h"
+#include "text_blocks/text_block.h"
 
 namespace {
 
@@ -27,11 +33,12 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using CodecInterop::RunTool;
 
-// Five Letter pages made by Ghostscript, each showing its number (1 to 5) in large type; with
-// `blankFirst` page 1 carries no content at all. Page 2 has two notes at its right edge: one
-// from x 600 (off an A4 page, 595 wide), one from x 590 (still touching it).
+// Five Letter pages made by Ghostscript, each showing its number (1 to 5) in large type and,
+// near its top, the line "QUARTERLY REPORT" (a header once captured); with `blankFirst` page 1
+// carries no content at all. Page 2 has two notes at its right edge, near its bottom: one from
+// x 600 (off an A4 page, 595 wide), one from x 590 (still touching it).
 fs::path FivePages(const Core::Testing::ScratchFolder& scratch, bool blankFirst) {
-    std::string ps = "%!PS\n/Helvetica findfont 200 scalefont setfont\n";
+    std::string ps = "%!PS\n";
     for (int page = 1; page <= 5; ++page) {
         ps += "<< /PageSize [612 792] >> setpagedevice\n";
         if (page == 2) {
@@ -40,7 +47,10 @@ fs::path FivePages(const Core::Testing::ScratchFolder& scratch, bool blankFirst)
                 "[ /Rect [590 200 605 210] /Subtype /Text /Contents (touching) /ANN pdfmark\n";
         }
         if (!(blankFirst && page == 1))
-            ps += "250 350 moveto (" + std::to_string(page) + ") show\n";
+            ps += "/Helvetica findfont 200 scalefont setfont 250 350 moveto (" +
+                  std::to_string(page) +
+                  ") show\n/Helvetica findfont 14 scalefont setfont 72 740 moveto (QUARTERLY "
+                  "REPORT) show\n";
         ps += "showpage\n";
     }
     const fs::path source = scratch.Write(blankFirst ? "blank.ps" : "five.ps", ps);
@@ -60,6 +70,36 @@ protected:
         work_ = scratch_ / "work.pdf";
         fs::copy_file(FivePages(scratch_, blankFirst), work_);
         Open(work_);
+    }
+    // The five pages with their top line captured as a header of every page, as the header
+    // command captures it.
+    void OpenFiveWithHeader() {
+        OpenFive();
+        Core::Page* first = document_->GetPageRepository().GetLoadedPage(0);
+        ASSERT_NE(first, nullptr);
+        first->BuildTextBlocks();
+        int32_t line = -1;
+        for (size_t i = 0; i < first->GetTextBlockCount(); ++i)
+            if (first->GetTextBlock(i).GetText().starts_with(u"QUARTERLY"))
+                line = static_cast<int32_t>(i);
+        ASSERT_GE(line, 0);
+        ASSERT_TRUE(document_->RetainAsHeader(0, {}, {line}));
+        document_->GetUndoHistory().Clear();
+    }
+    static std::string Pdfcore() {
+        return std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+    }
+    // pdfcore's listing of the file's headers, one line each.
+    std::string Headers(const fs::path& pdf) {
+        std::string listing = RunTool(scratch_, {Pdfcore(), "headers", pdf.string()}).out;
+        // The header's line up to its pages.
+        std::string lines;
+        std::istringstream in(listing);
+        for (std::string line; std::getline(in, line);) {
+            const size_t images = line.find(" images");
+            lines += (images != std::string::npos ? line.substr(0, images) : line) + "\n";
+        }
+        return lines;
     }
     fs::path Save(const std::string& name) {
         const fs::path saved = scratch_ / name;
@@ -183,6 +223,21 @@ TEST_F(ViewPageCommands, A4ForAnEmptyPageAndAFullOneAsksOnceAndBringsTheOffNoteB
     OpenFive(true);
     const std::vector<Math::Rectangle> before = NoteRects(1);
     ASSERT_EQ(before.size(), 2u);
+    // Page 2 shown: its notes are the note manager's on-screen objects, which the size change
+    // moves; before it nothing lies off the page.
+    view_->GoToPage(2);
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] {
+            size_t shown = 0;
+            for (const auto& object : view_->GetTextAnnotations().GetObjects())
+                shown += object->GetPage() == document_->GetPage(1);
+            return shown == 2;
+        },
+        10s));
+    EXPECT_EQ(view_->FitAnnotationsToPage(1, view_->GetTextAnnotations()), nullptr);
+    // Page 1 read, as a page shown is: its content holds no element (a page not read is asked
+    // about when its content stream has any bytes, as Ghostscript's blank page has).
+    ASSERT_NE(document_->GetPageRepository().GetLoadedPage(0), nullptr);
     std::vector<int32_t> asked;
     ASSERT_TRUE(view_->ChangePageSizes({0, 1}, 595.0f, 842.0f, [&](int32_t page) {
         asked.push_back(page);
@@ -225,9 +280,15 @@ TEST_F(ViewPageCommands, NoForEveryPageStillRecordsOneEmptyStepAndChangeAllAsksN
     }));
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(PdfInfo(Save("all.pdf"), "size"), std::vector<std::string>(5, "595 x 842 pts (A4)"));
-    // One page: the answer No changes nothing and records nothing.
-    ASSERT_FALSE(
-        view_->ChangePageSizes({0}, 300.0f, 300.0f, [](int32_t) { return PageSizeSetup::kNo; }));
+    // One page: asked at once, without the progress window; the answer No changes nothing
+    // and records nothing.
+    bool progressShown = false;
+    ASSERT_FALSE(view_->ChangePageSizes({0}, 300.0f, 300.0f, [&](int32_t) {
+        for (wxWindow* window : wxTopLevelWindows)
+            progressShown |= window->IsShown() && window->GetLabel() == "Page Size Setup";
+        return PageSizeSetup::kNo;
+    }));
+    EXPECT_FALSE(progressShown);
     EXPECT_EQ(document_->GetUndoHistory().GetCount(), 2u);
 }
 
@@ -251,11 +312,14 @@ TEST_F(ViewPageCommands, ACancelAfterTheFirstOfThreePagesKeepsThatPageChangedAnd
 }
 
 TEST_F(ViewPageCommands, FiftyPagesResizeBehindTheProgressWindowWhileTheViewPaints) {
-    // 50 pages, each with its number.
+    // 50 pages, each with its number; page 45, never shown, has a note off an A4 page.
     std::string ps = "%!PS\n/Helvetica findfont 100 scalefont setfont\n";
     for (int page = 1; page <= 50; ++page)
-        ps += "<< /PageSize [612 792] >> setpagedevice 200 300 moveto (" + std::to_string(page) +
-              ") show showpage\n";
+        ps += "<< /PageSize [612 792] >> setpagedevice " +
+              std::string(page == 45 ? "[ /Rect [600 700 610 710] /Subtype /Text /Contents "
+                                       "(off) /ANN pdfmark "
+                                     : "") +
+              "200 300 moveto (" + std::to_string(page) + ") show showpage\n";
     const fs::path source = scratch_.Write("fifty.ps", ps);
     work_ = scratch_ / "fifty.pdf";
     ASSERT_EQ(RunTool(scratch_, {"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pdfwrite",
@@ -282,6 +346,48 @@ TEST_F(ViewPageCommands, FiftyPagesResizeBehindTheProgressWindowWhileTheViewPain
     EXPECT_EQ(document_->GetUndoHistory().GetCount(), 1u);
     EXPECT_EQ(PdfInfo(Save("fifty-a4.pdf"), "size"),
               std::vector<std::string>(50, "595 x 842 pts (A4)"));
+    // No manager showed page 45's note: it was brought back onto the page all the same.
+    const std::vector<Math::Rectangle> note = NoteRects(44);
+    ASSERT_EQ(note.size(), 1u);
+    EXPECT_FLOAT_EQ(std::max(note[0].left, note[0].right), 595.0f);
+    EXPECT_FLOAT_EQ(std::abs(note[0].right - note[0].left), 10.0f);
+    document_->Undo();
+    EXPECT_FLOAT_EQ(std::min(NoteRects(44)[0].left, NoteRects(44)[0].right), 600.0f);
+}
+
+TEST_F(ViewPageCommands, DeletingPagesKeepsTheCapturedHeaderOnThoseLeftAndOneUndoBringsFive) {
+    OpenFiveWithHeader();
+    ASSERT_EQ(Headers(Save("with-header.pdf")), "header 1 kind 1 pages 1-5\n");
+    ASSERT_TRUE(view_->DeletePages({1, 1, 3}));
+    EXPECT_EQ(document_->GetUndoHistory().GetCount(), 1u);
+    const fs::path deleted = Save("deleted.pdf");
+    EXPECT_EQ(Numbers(deleted), "1 3 5");
+    EXPECT_EQ(Headers(deleted), "header 1 kind 1 pages 1-3\n");
+    document_->Undo();
+    const fs::path restored = Save("restored.pdf");
+    EXPECT_EQ(Numbers(restored), "1 2 3 4 5");
+    EXPECT_EQ(Headers(restored), "header 1 kind 1 pages 1-5\n");
+    // Redo takes the same two pages out again.
+    document_->Redo();
+    EXPECT_EQ(Numbers(Save("again.pdf")), "1 3 5");
+}
+
+TEST_F(ViewPageCommands, TheDeleteActionWithTheViewPutsPageOneBackFirstAndKeepsAPageItGaveBack) {
+    OpenFive();
+    {
+        auto deletion = std::make_unique<CDelete_Page_Action>(false, 0, view_);
+        deletion->Apply(*document_);
+        EXPECT_NE(deletion->GetHeldPage(), nullptr);
+        EXPECT_TRUE(view_->AreAnnotationManagersActive());
+        EXPECT_EQ(Numbers(Save("without.pdf")), "2 3 4 5");
+        deletion->Revert(*document_);
+        EXPECT_EQ(deletion->GetHeldPage(), nullptr);
+        // Destroyed here, after its revert: the page is the document's again.
+    }
+    EXPECT_EQ(document_->GetPageCount(), 5);
+    view_->GoToPage(1);
+    GuiTest::Pump(200ms);
+    EXPECT_EQ(Numbers(Save("back.pdf")), "1 2 3 4 5");
 }
 
 }  // namespace

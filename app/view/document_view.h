@@ -220,9 +220,13 @@ public:
     // titled "Page Size Setup". One undoable step, also when every page was kept.
     bool ChangePageSizes(const std::vector<int32_t>& pages, float width, float height,
                          const PageSizeSetup::Asker& asker = {});
-    // The annotations of the page lying wholly off its box moved back onto it: the moves,
-    // applied, or null when none moved.
-    std::unique_ptr<Core::MultipleAction> FitAnnotationsToPage(int32_t pageIndex);
+    // The manager's on-screen annotations of the page lying wholly off its box moved back
+    // onto it: the moves, applied, or null when none moved.
+    std::unique_ptr<Core::MultipleAction> FitAnnotationsToPage(int32_t pageIndex,
+                                                               GUIAnnotationsManager& manager);
+    // The same for each of the seven managers, then for the page's annotations none of them
+    // shows (a page never laid out); the moves, applied, go into the compound.
+    void FitPageAnnotations(Core::MultipleAction& compound, int32_t pageIndex);
     // Margins left, top, right, bottom in points: the content sticking out moved inside.
     bool ApplyPageMargins(const std::vector<int32_t>& pages, const std::array<float, 4>& margins);
     // A colour reference (red in the lowest byte) behind the pages, opaque; pages beyond the

@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+#include "app/annotations/gui_annotation.h"
+#include "app/annotations/gui_annotations_manager.h"
 #include "app/localization/localization.h"
 #include "app/page_actions/delete_page_action.h"
 #include "app/page_actions/move_page_action.h"
@@ -56,6 +58,36 @@ std::set<int32_t> PagesInRange(const std::vector<int32_t>& pages, int32_t count)
 }
 
 constexpr uint32_t kPageSizeSetupTitle = 2602;
+
+// A page's box as its left-bottom corner and its size.
+struct PageBox {
+    float left;
+    float bottom;
+    Math::Size size;
+};
+
+PageBox BoxOf(Core::Page& page) {
+    const Math::Rectangle box = page.GetCropBox();
+    return {std::min(box.left, box.right), std::min(box.top, box.bottom),
+            Math::Size(std::abs(box.right - box.left), std::abs(box.top - box.bottom))};
+}
+
+// An annotation lying wholly off the page goes back onto it, as an applied move of the
+// compound; one still touching the page stays.
+void FitAnnotation(Core::MultipleAction& moves, int32_t pageIndex, const PageBox& box,
+                   Core::Annotation& annotation) {
+    const Math::Rectangle before = annotation.GetRect();
+    const Math::Rectangle outline(before.left - box.left, before.top - box.bottom,
+                                  before.right - box.left, before.bottom - box.bottom);
+    const Math::Point offset = FitIntoPageOffset(box.size, Math::Tetragon(outline));
+    if (offset.x == 0.0f && offset.y == 0.0f) {
+        return;
+    }
+    annotation.SetRect(Math::Rectangle(before.left + offset.x, before.top + offset.y,
+                                       before.right + offset.x, before.bottom + offset.y));
+    moves.Add(
+        std::make_unique<Core::CMove_Annotation_Action>(false, pageIndex, before, annotation));
+}
 
 }  // namespace
 
@@ -120,15 +152,26 @@ bool DocumentView::DeletePages(const std::vector<int32_t>& pages) {
     if (doomed.empty() || static_cast<int32_t>(doomed.size()) >= document->GetPageCount()) {
         return false;
     }
-    auto step = std::make_unique<Core::MultipleAction>();
-    // From the last page to the first, so that the indexes still to go stay valid.
-    for (auto page = doomed.rbegin(); page != doomed.rend(); ++page) {
-        step->Add(std::make_unique<CDelete_Page_Action>(false, *page, this));
+    auto command = std::make_unique<Core::FIFOMultipleAction>();
+    std::unique_ptr<Core::RollableAction> deletions = [&] {
+        auto inner = std::make_unique<Core::MultipleAction>();
+        // From the last page to the first, so that the indexes still to go stay valid.
+        for (auto page = doomed.rbegin(); page != doomed.rend(); ++page) {
+            inner->Add(std::make_unique<CDelete_Page_Action>(false, *page, this));
+        }
+        return inner;
+    }();
+    // With headers or footers the deletions go in wrapped, so that undo and redo draw them
+    // anew on every page.
+    Core::CoreColontitleMng* headers = document->GetColontitleManager();
+    if (headers == nullptr || !headers->AddActionToGroup(deletions, *command, true)) {
+        deletions->Apply(*document);
+        command->Add(std::move(deletions));
     }
-    ApplyAndRecord(*document, std::move(step));
     if (GetCurrentPage() > document->GetPageCount()) {
         SetCurrentPage(document->GetPageCount());
     }
+    document->GetUndoHistory().Add(std::move(command));
     return true;
 }
 
@@ -174,40 +217,67 @@ bool DocumentView::ChangePageSizes(const std::vector<int32_t>& pages, float widt
     return document->GetUndoHistory().GetCount() != steps;
 }
 
-std::unique_ptr<Core::MultipleAction> DocumentView::FitAnnotationsToPage(int32_t pageIndex) {
+std::unique_ptr<Core::MultipleAction> DocumentView::FitAnnotationsToPage(
+    int32_t pageIndex, GUIAnnotationsManager& manager) {
     Core::Document* document = GetEngineDocument();
     Core::Page* page = document != nullptr ? document->GetPage(pageIndex) : nullptr;
     if (page == nullptr) {
         return nullptr;
     }
-    const Math::Rectangle box = page->GetCropBox();
-    const float left = std::min(box.left, box.right);
-    const float bottom = std::min(box.top, box.bottom);
-    const Math::Size size(std::abs(box.right - box.left), std::abs(box.top - box.bottom));
+    const PageBox box = BoxOf(*page);
     auto moves = std::make_unique<Core::MultipleAction>();
-    // The page's comments, links and fields as the file holds them: the on-screen annotation
-    // objects are placed from these.
-    for (const std::shared_ptr<Core::Annotation>& annotation :
-         page->GetAnnotationsManager().GetAnnotations()) {
-        if (annotation == nullptr || annotation->GetType() == Core::Annotation::kPopup) {
+    for (const std::shared_ptr<GUIAnnotation>& object : manager.GetObjects()) {
+        if (object == nullptr || object->GetPage() == nullptr ||
+            document->GetPageIndex(object->GetPage()) != pageIndex) {
             continue;
         }
-        const Math::Rectangle before = annotation->GetRect();
-        const Math::Rectangle moved(before.left - left, before.top - bottom, before.right - left,
-                                    before.bottom - bottom);
-        const Math::Point offset = FitIntoPageOffset(size, Math::Tetragon(moved));
-        if (offset.x == 0.0f && offset.y == 0.0f) {
-            continue;
+        if (const std::shared_ptr<Core::Annotation> annotation = object->GetAnnotation()) {
+            FitAnnotation(*moves, pageIndex, box, *annotation);
         }
-        annotation->SetRect(Math::Rectangle(before.left + offset.x, before.top + offset.y,
-                                            before.right + offset.x, before.bottom + offset.y));
-        moves->Add(
-            std::make_unique<Core::CMove_Annotation_Action>(false, pageIndex, before, *annotation));
     }
     if (moves->IsEmpty()) {
         return nullptr;
     }
     return moves;
+}
+
+void DocumentView::FitPageAnnotations(Core::MultipleAction& compound, int32_t pageIndex) {
+    Core::Document* document = GetEngineDocument();
+    Core::Page* page = document != nullptr ? document->GetPage(pageIndex) : nullptr;
+    if (page == nullptr) {
+        return;
+    }
+    // The seven managers: notes, text markups, links, form fields, stamps, ink and shapes.
+    GUIAnnotationsManager* const managers[] = {&GetTextAnnotations(),  &GetTextMarkupAnnotations(),
+                                               &GetLinkAnnotations(),  &GetWidgetAnnotations(),
+                                               &GetStampAnnotations(), &GetInkAnnotations(),
+                                               &GetShapeAnnotations()};
+    std::set<const Core::Annotation*> shown;
+    for (GUIAnnotationsManager* manager : managers) {
+        for (const std::shared_ptr<GUIAnnotation>& object : manager->GetObjects()) {
+            if (object != nullptr && object->GetAnnotation() != nullptr) {
+                shown.insert(object->GetAnnotation().get());
+            }
+        }
+        if (std::unique_ptr<Core::MultipleAction> moves =
+                FitAnnotationsToPage(pageIndex, *manager)) {
+            compound.Add(std::move(moves));
+        }
+    }
+    // The managers hold objects only for pages that were laid out, and none for the kinds the
+    // view does not show: the rest of the page's annotations would stay off the page.
+    const PageBox box = BoxOf(*page);
+    auto moves = std::make_unique<Core::MultipleAction>();
+    for (const std::shared_ptr<Core::Annotation>& annotation :
+         page->GetAnnotationsManager().GetAnnotations()) {
+        if (annotation != nullptr && annotation->GetType() != Core::Annotation::kPopup &&
+            !shown.contains(annotation.get())) {
+            FitAnnotation(*moves, pageIndex, box, *annotation);
+        }
+    }
+    if (!moves->IsEmpty()) {
+        compound.Add(std::move(moves));
+    }
 }
 
 bool DocumentView::ApplyPageMargins(const std::vector<int32_t>& pages,

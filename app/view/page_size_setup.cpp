@@ -27,17 +27,24 @@ constexpr uint32_t kChangeAllText = 60443;
 
 PageSizeSetup::PageSizeSetup(std::vector<int32_t> pages, float width, float height,
                              DocumentView& view)
+    : PageSizeSetup(std::move(pages), width, height, *view.GetEngineDocument(),
+                    [&view](Core::MultipleAction& compound, int32_t page) {
+                        view.FitPageAnnotations(compound, page);
+                    }) {}
+
+PageSizeSetup::PageSizeSetup(std::vector<int32_t> pages, float width, float height,
+                             Core::Document& document, AnnotationFitter fitAnnotations)
     : pages_(std::move(pages)),
       width_(width),
       height_(height),
-      view_(view),
+      document_(document),
+      fitAnnotations_(std::move(fitAnnotations)),
       total_(static_cast<int32_t>(pages_.size())),
       compound_(std::make_unique<Core::MultipleAction>()),
+      poster_([](std::function<void()> work) { wxTheApp->CallAfter(std::move(work)); }),
       handoff_(std::make_shared<Handoff>()) {
     // The labels are read here, on the GUI thread: the status text is asked from both threads.
-    const Core::Document* document = view_.GetEngineDocument();
-    const std::shared_ptr<Core::PDFPageLabels> labels =
-        document != nullptr ? document->GetPageLabels() : nullptr;
+    const std::shared_ptr<Core::PDFPageLabels> labels = document_.GetPageLabels();
     for (int32_t number = 1; number <= total_; ++number) {
         labels_.push_back(labels ? labels->GetLabel(number) : std::u16string());
     }
@@ -111,17 +118,16 @@ int32_t PageSizeSetup::Ask(int32_t pageIndex) {
 }
 
 bool PageSizeSetup::ChangePage(Core::MultipleAction& compound, int32_t pageIndex) {
-    Core::Document* document = view_.GetEngineDocument();
-    if (document == nullptr || pageIndex < 0 || pageIndex >= document->GetPageCount()) {
+    if (pageIndex < 0 || pageIndex >= document_.GetPageCount()) {
         return false;
     }
     auto resize = std::make_unique<Core::PageSizeAction>(pageIndex, width_, height_);
-    resize->Apply(*document);
+    resize->Apply(document_);
     compound.Add(std::move(resize));
-    if (std::unique_ptr<Core::MultipleAction> moves = view_.FitAnnotationsToPage(pageIndex)) {
-        compound.Add(std::move(moves));
+    if (fitAnnotations_) {
+        fitAnnotations_(compound, pageIndex);
     }
-    if (Core::Page* page = document->GetPage(pageIndex)) {
+    if (Core::Page* page = document_.GetPage(pageIndex)) {
         page->SetModified(true);
         page->ResetRendering();
     }
@@ -129,12 +135,11 @@ bool PageSizeSetup::ChangePage(Core::MultipleAction& compound, int32_t pageIndex
 }
 
 bool PageSizeSetup::PageStep(size_t index) {
-    Core::Document* document = view_.GetEngineDocument();
     const int32_t pageIndex = pages_[index];
-    if (document == nullptr || pageIndex < 0 || pageIndex >= document->GetPageCount()) {
+    if (pageIndex < 0 || pageIndex >= document_.GetPageCount()) {
         return false;
     }
-    Core::Page* page = document->GetPage(pageIndex);
+    Core::Page* page = document_.GetPage(pageIndex);
     if (!changeAll_ && page != nullptr && !page->IsEmpty()) {
         const int32_t answer = Ask(pageIndex);
         if (answer == kChangeAll) {
@@ -147,12 +152,9 @@ bool PageSizeSetup::PageStep(size_t index) {
 }
 
 void PageSizeSetup::Record() {
-    Core::Document* document = view_.GetEngineDocument();
-    if (document != nullptr) {
-        // Also when every page was kept: the command is one step of the history.
-        document->GetUndoHistory().Add(std::move(compound_));
-        document->SetModified();
-    }
+    // Also when every page was kept: the command is one step of the history.
+    document_.GetUndoHistory().Add(std::move(compound_));
+    document_.SetModified();
     done_ = true;
 }
 
@@ -188,7 +190,7 @@ bool PageSizeSetup::OnGuiThread(std::function<void()> work) {
         }
         ticket = ++handoff->posted;
     }
-    wxTheApp->CallAfter([handoff, ticket, work = std::move(work)] {
+    poster_([handoff, ticket, work = std::move(work)] {
         {
             std::unique_lock lock(handoff->mutex);
             if (handoff->abandoned) {

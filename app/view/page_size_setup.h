@@ -15,8 +15,9 @@
 class DocumentView;
 
 namespace Core {
+class Document;
 class MultipleAction;
-}
+}  // namespace Core
 
 // Changes the size of chosen pages as one undoable step: each page gets its new media and crop
 // box, its annotations that would lie wholly off it are moved back on, and a page with content
@@ -33,8 +34,16 @@ public:
     static constexpr int32_t kChangeAll = 9;
     // The question for a page (counted from 1); the message window unless set.
     using Asker = std::function<int32_t(int32_t pageNumber)>;
+    // The annotations of a resized page (by index) brought back onto it, their applied moves
+    // added to the compound.
+    using AnnotationFitter = std::function<void(Core::MultipleAction& compound, int32_t page)>;
+    // Hands work to the GUI thread's event loop; the application's queue unless set.
+    using Poster = std::function<void(std::function<void()> work)>;
 
+    // The pages of the view's document, with the annotations of its seven managers.
     PageSizeSetup(std::vector<int32_t> pages, float width, float height, DocumentView& view);
+    PageSizeSetup(std::vector<int32_t> pages, float width, float height, Core::Document& document,
+                  AnnotationFitter fitAnnotations);
     // Waits for the worker.
     ~PageSizeSetup();
     PageSizeSetup(const PageSizeSetup&) = delete;
@@ -59,6 +68,7 @@ public:
     // The whole job on the calling thread, without a worker (no event loop to run it in).
     void RunHere();
     void SetAsker(Asker asker) { asker_ = std::move(asker); }
+    void SetPoster(Poster poster) { poster_ = std::move(poster); }
 
 private:
     struct Handoff {
@@ -81,7 +91,8 @@ private:
     std::vector<int32_t> pages_;
     float width_;
     float height_;
-    DocumentView& view_;
+    Core::Document& document_;
+    AnnotationFitter fitAnnotations_;
     int32_t total_;
     std::vector<std::u16string> labels_;
     std::atomic<int32_t> current_{0};
@@ -91,6 +102,7 @@ private:
     bool changeAll_ = false;
     std::unique_ptr<Core::MultipleAction> compound_;
     Asker asker_;
+    Poster poster_;
     std::shared_ptr<Handoff> handoff_;
     std::thread worker_;
 };
