@@ -46,3 +46,26 @@ MultilineButtonLayout LayoutMultilineButton(const MultilineButtonInput& in) {
     }
     return out;
 }
+
+int FlatButtonTextWidth(const wxSize& button, const wxSize& icon) {
+    if (icon.x <= 0 || icon.y <= 0)
+        return button.x;
+    return std::max(1, button.x - icon.x - FlatButtonLayout::kGap);
+}
+
+FlatButtonLayout LayoutFlatButton(const wxSize& button, const wxSize& icon, const wxSize& text) {
+    FlatButtonLayout out;
+    const bool hasImage = icon.x > 0 && icon.y > 0;
+    const bool hasText = text.x > 0 || text.y > 0;
+    const int top = (button.y - text.y) / 2;
+    if (!hasImage || !hasText) {
+        out.icon = wxPoint((button.x - icon.x) / 2, (button.y - icon.y) / 2);
+        out.text = wxRect((button.x - text.x) / 2, top, text.x, text.y);
+        return out;
+    }
+    const int total = icon.x + FlatButtonLayout::kGap + text.x;
+    const int left = std::max(0, (button.x - total) / 2);
+    out.icon = wxPoint(left, (button.y - icon.y) / 2);
+    out.text = wxRect(left + icon.x + FlatButtonLayout::kGap, top, text.x, text.y);
+    return out;
+}

@@ -23,3 +23,16 @@ struct MultilineButtonInput {
 };
 
 MultilineButtonLayout LayoutMultilineButton(const MultilineButtonInput& input);
+
+// Where the flat drawing puts its icon and text: each alone centred in the button; both side by
+// side, the icon first, with a gap between, centred together.
+struct FlatButtonLayout {
+    static constexpr int kGap = 4;
+    wxPoint icon;  // The icon's top left.
+    wxRect text;   // The text's rectangle.
+};
+
+// The text's size as drawn, (0, 0) without a text; an icon of (0, 0) is none.
+FlatButtonLayout LayoutFlatButton(const wxSize& button, const wxSize& icon, const wxSize& text);
+// The width left to the text, where a longer one is word-broken.
+int FlatButtonTextWidth(const wxSize& button, const wxSize& icon);

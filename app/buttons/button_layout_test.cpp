@@ -80,4 +80,29 @@ TEST(MultilineButtonLayout, TheIconAboveItsText) {
     }
 }
 
+TEST(FlatButtonLayout, AnIconStandsBesideItsTextAndEitherAloneIsCentred) {
+    struct Case {
+        const char* name;
+        wxSize button, icon, text;
+        wxPoint iconAt;
+        wxRect textAt;
+    };
+    const Case cases[] = {
+        // The exit bar's 138 x 24 button: 24 + 4 + 95 = 123 wide, 7 from the left edge.
+        {"beside", {138, 24}, {24, 24}, {95, 15}, {7, 0}, {35, 4, 95, 15}},
+        {"icon alone", {53, 43}, {25, 21}, {0, 0}, {14, 11}, {26, 21, 0, 0}},
+        {"text alone", {60, 20}, {0, 0}, {30, 13}, {30, 10}, {15, 3, 30, 13}},
+        // Wider than the button together: from its left edge, never before it.
+        {"too wide", {50, 20}, {16, 16}, {40, 13}, {0, 2}, {20, 3, 40, 13}},
+    };
+    for (const Case& c : cases) {
+        const FlatButtonLayout layout = LayoutFlatButton(c.button, c.icon, c.text);
+        EXPECT_EQ(layout.icon, c.iconAt) << c.name;
+        EXPECT_EQ(layout.text, c.textAt) << c.name;
+    }
+    EXPECT_EQ(FlatButtonTextWidth({138, 24}, {24, 24}), 110);
+    EXPECT_EQ(FlatButtonTextWidth({138, 24}, {0, 0}), 138);
+    EXPECT_EQ(FlatButtonTextWidth({20, 24}, {24, 24}), 1);
+}
+
 }  // namespace

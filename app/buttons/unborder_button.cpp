@@ -110,7 +110,9 @@ wxSize UnborderButton::DoGetBestClientSize() const {
     wxSize size = normal_.IsOk() ? normal_.GetSize() : wxSize(16, 16);
     if (!GetLabel().empty()) {
         const wxSize text = GetTextExtent(GetLabel());
-        if ((styleFlags_ & kStyleFlat) != 0)
+        if ((styleFlags_ & kStyleFlat) != 0 && normal_.IsOk())
+            size = wxSize(size.x + FlatButtonLayout::kGap + text.x, std::max(size.y, text.y));
+        else if ((styleFlags_ & kStyleFlat) != 0)
             size.x = std::max(size.x, text.x);
         else
             size = wxSize(std::max(size.x, text.x), size.y + text.y + 6);
@@ -133,17 +135,16 @@ void UnborderButton::OnPaint(wxPaintEvent&) {
     const wxBitmap& icon = CurrentIcon();
     const wxString label = GetLabel();
     if ((styleFlags_ & kStyleFlat) != 0) {
+        const wxSize iconSize = icon.IsOk() ? icon.GetSize() : wxSize(0, 0);
+        const int room = FlatButtonTextWidth(client, iconSize);
+        const wxSize oneLine = label.empty() ? wxSize() : dc.GetTextExtent(label);
+        const wxString text = oneLine.x <= room ? label : WrapText(dc, label, room);
+        const FlatButtonLayout layout = LayoutFlatButton(
+            client, iconSize, label.empty() ? wxSize() : dc.GetMultiLineTextExtent(text));
         if (icon.IsOk())
-            dc.DrawBitmap(icon, (client.x - icon.GetWidth()) / 2, (client.y - icon.GetHeight()) / 2,
-                          true);
-        if (!label.empty()) {
-            const wxString wrapped = WrapText(dc, label, client.x);
-            const wxSize extent = dc.GetMultiLineTextExtent(wrapped);
-            dc.DrawLabel(
-                wrapped,
-                wxRect((client.x - extent.x) / 2, (client.y - extent.y) / 2, extent.x, extent.y),
-                wxALIGN_CENTER);
-        }
+            dc.DrawBitmap(icon, layout.icon, true);
+        if (!label.empty())
+            dc.DrawLabel(text, layout.text, wxALIGN_CENTER);
     } else {
         MultilineButtonInput input;
         input.button = client;

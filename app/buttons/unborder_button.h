@@ -15,7 +15,7 @@ class Action;
 // action decides whether it is enabled, checked and shown, and a click runs it.
 class UnborderButton : public wxControl {
 public:
-    // Style flags of the drawing: the flat theme (text centred over the icon), else the icon
+    // Style flags of the drawing: the flat theme (the icon beside its text), else the icon
     // above its text.
     static constexpr long kStyleTwoRows = 0x01;
     static constexpr long kStyleShowFocus = 0x04;

@@ -204,6 +204,7 @@ void FlipperView::StartFlip(const Math::Point& corner, const Math::Point& target
     flipper_->BeginTurn(corner, spreads);
     target_ = flipper_->Constrain(target);
     mode_ = mode;
+    carried_ = mode == kDrag || mode == kAutomatic;
     UpdateButtons();
     if (!timer_) {
         timer_ = std::make_unique<Timer>(*this, nullptr);
@@ -217,6 +218,7 @@ void FlipperView::EndFlip() {
     }
     flipper_->EndTurn();
     mode_ = kIdle;
+    carried_ = false;
     const bool commit = commit_;
     timer_.reset();
     commit_ = true;
@@ -368,11 +370,13 @@ int32_t FlipperView::OnMouseDown(float x, float y) {
         case kPeel:
             // The user takes hold of the peeled corner.
             mode_ = kDrag;
+            carried_ = true;
             UpdateButtons();
             return kGrabbingHandCursor;
         case kSettle:
             // The user catches the falling sheet.
             mode_ = kDrag;
+            carried_ = true;
             target_ = flipper_->Constrain(g);
             UpdateButtons();
             return kGrabbingHandCursor;

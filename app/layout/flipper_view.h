@@ -72,6 +72,9 @@ public:
 
     // The layout keeps laying out the flat spread of the current page while a sheet turns.
     bool IsTurning() const noexcept { return false; }
+    // Whether a sheet is being carried over the spine, by the pointer or the page commands,
+    // until it lies flat again; a curling or peeled corner turns no page.
+    bool IsTurningPage() const noexcept { return mode_ != kIdle && carried_; }
 
     // Page indexes; -1 for an empty cell. While a corner curls or settles on its own side the
     // pages are those of the sheet still lying there.
@@ -111,4 +114,5 @@ private:
     Math::Point target_;
     std::unique_ptr<Timer> timer_;
     int32_t mode_ = kIdle;
+    bool carried_ = false;
 };

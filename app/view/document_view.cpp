@@ -1643,7 +1643,7 @@ bool DocumentView::IsFullScreen() const {
 void DocumentView::UpdateFullscreenOverlays() {
     const MainFrame* frame = GetMainFrame();
     const bool wanted = frame != nullptr && !IsHiddenMode() && frame->IsFullScreen() &&
-                        GetViewType() == 4 && flipper_ && !flipper_->IsTurning();
+                        GetViewType() == 4 && flipper_ && !flipper_->IsTurningPage();
     if (!wanted) {
         fullscreenNavigator_.reset();
         fullscreenExitBar_.reset();
@@ -1654,6 +1654,8 @@ void DocumentView::UpdateFullscreenOverlays() {
         fullscreenNavigator_->CreateSubstrate();
         fullscreenNavigator_->Show();
         PlaceFullscreenOverlays();
+        // A bar made again after a turn shows the spread at once, not its template text.
+        UpdateFullscreenNavigator();
     }
     fullscreenNavigator_->SetAlphaByDistance(400);
     if (!fullscreenExitBar_) {
