@@ -196,6 +196,38 @@ TEST(FlipperView, TheFirstPagesCornerCurlsAfterAPauseAndFallsBack) {
     EXPECT_EQ(a.view.GetCurrentPage(), 1);
 }
 
+TEST(FlipperView, OnlyASheetCarriedOverTheSpineTurnsAPageNotACurlOrAPeel) {
+    Reader a(7);
+    // The first page's curl and its fall back turn nothing.
+    ASSERT_EQ(a.flipper.GetMode(), FlipperView::kHint);
+    EXPECT_FALSE(a.flipper.IsTurningPage());
+    int ticks = 0;
+    while (a.flipper.GetMode() != FlipperView::kSettle && ticks++ < 100)
+        a.Tick();
+    ASSERT_EQ(a.flipper.GetMode(), FlipperView::kSettle);
+    EXPECT_FALSE(a.flipper.IsTurningPage());
+    // A page command carries the sheet until it lies flat.
+    ASSERT_TRUE(a.flipper.TurnForward());
+    EXPECT_TRUE(a.flipper.IsTurningPage());
+    while (a.flipper.GetMode() != FlipperView::kSettle && ticks++ < 200)
+        a.Tick();
+    EXPECT_TRUE(a.flipper.IsTurningPage());
+    a.Settle();
+    EXPECT_FALSE(a.flipper.IsTurningPage());
+    // A corner peeled under the pointer turns nothing until it is grabbed.
+    const Math::Point corner = a.ViewPoint(kW - 10, kH / 2 - 10);
+    a.flipper.OnMouseMove(corner.x, corner.y);
+    ASSERT_EQ(a.flipper.GetMode(), FlipperView::kPeel);
+    EXPECT_FALSE(a.flipper.IsTurningPage());
+    a.flipper.OnMouseDown(corner.x, corner.y);
+    EXPECT_EQ(a.flipper.GetMode(), FlipperView::kDrag);
+    EXPECT_TRUE(a.flipper.IsTurningPage());
+    a.flipper.OnMouseUp(corner.x, corner.y);
+    EXPECT_TRUE(a.flipper.IsTurningPage());
+    a.Settle();
+    EXPECT_FALSE(a.flipper.IsTurningPage());
+}
+
 TEST(FlipperView, ThePageCommandsTurnOneSheetAndEndOnTheSpread) {
     Reader a(7);
     ASSERT_TRUE(a.flipper.TurnForward());
