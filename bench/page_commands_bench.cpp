@@ -1,25 +1,27 @@
 // The view's page commands as the document records them, on a 600-page Ghostscript file: every
 // other page deleted (one compound of page deletions, as the view's Delete makes it) and the
 // file saved, beside `qpdf --pages in.pdf 1-z:odd -- out.pdf`; and every page given the A4 size
-// (one compound of page size changes) and saved. Peak memory is the counter "peak_MB" (of this
-// process; of the children for qpdf).
+// by the page size job (one step of page size changes) and saved. Peak memory is the counter
+// "peak_MB" (of this process; of qpdf as /usr/bin/time reports it).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/document/pdf_document.h"
 #include "app/page_actions/delete_page_action.h"
+#include "app/view/page_size_setup.h"
 #include "bench/bench_programs.h"
 #include "bench/large_sample.h"
 #include "document/file_info.h"
 #include "editing/multiple_action.h"
 #include "editing/undo_history.h"
 #include "parser/save_context.h"
-#include "pdf_document/page_size_action.h"
 #include "pdf_document/save_result.h"
 
 namespace {
@@ -90,19 +92,33 @@ void BM_DeleteEveryOtherPageAndSave(benchmark::State& state) {
 
 void BM_QpdfOddPages(benchmark::State& state) {
     const fs::path out = LargeSample::Folder() / "pages-odd-qpdf.pdf";
-    for (auto _ : state)
-        RunChecked({"qpdf", SixHundredPages().string(), "--pages", SixHundredPages().string(),
-                    "1-z:odd", "--", out.string()});
-    state.counters["peak_MB"] = PeakMegabytes(RUSAGE_CHILDREN);
+    const fs::path report = LargeSample::Folder() / "pages-odd-qpdf.time";
+    double peak = 0;
+    for (auto _ : state) {
+        // Through /usr/bin/time: a child forked from this process would count this process's
+        // pages in its own peak.
+        BenchPrograms::Measure measure;
+        if (!BenchPrograms::RunTimed({"qpdf", SixHundredPages().string(), "--pages",
+                                      SixHundredPages().string(), "1-z:odd", "--", out.string()},
+                                     report, measure, {}, {0, 3})) {
+            state.SkipWithError("qpdf failed");
+            break;
+        }
+        peak = std::max(peak, measure.peakMegabytes);
+    }
+    state.counters["peak_MB"] = peak;
 }
 
 void BM_EveryPageToA4AndSave(benchmark::State& state) {
-    EditAndSave(state, "pages-a4-ours.pdf", [](PDFDocument& document, Core::MultipleAction& step) {
-        for (int32_t page = 0; page < kPages; ++page) {
-            auto resize = std::make_unique<Core::PageSizeAction>(page, 595.0f, 842.0f);
-            resize->Apply(document);
-            step.Add(std::move(resize));
-        }
+    // The view's size job itself, each page asked about and Change All on the first question,
+    // on this thread as where no window runs.
+    EditAndSave(state, "pages-a4-ours.pdf", [](PDFDocument& document, Core::MultipleAction&) {
+        std::vector<int32_t> pages;
+        for (int32_t page = 0; page < kPages; ++page)
+            pages.push_back(page);
+        PageSizeSetup job(std::move(pages), 595.0f, 842.0f, document, {});
+        job.SetAsker([](int32_t) { return PageSizeSetup::kChangeAll; });
+        job.RunHere();
     });
 }
 
