@@ -20,6 +20,7 @@
 #include "app/buttons/unborder_button.h"
 #include "app/dialogs/button_icon_dialog.h"
 #include "app/dialogs/calculation_order_dialog.h"
+#include "app/dialogs/dialog_test_support.h"
 #include "app/dialogs/up_down_arrows.h"
 #include "app/dialogs/value_list_dlg.h"
 #include "app/document/pdf_document.h"
@@ -52,61 +53,12 @@ std::string Tool(const std::vector<std::string>& command) {
     return result.output;
 }
 
-wxPoint CentreOf(wxWindow& dialog, int id) {
-    return GuiTest::OnGuiThread([&dialog, id] {
-        const wxRect r = dialog.FindWindow(id)->GetScreenRect();
-        return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
-    });
-}
+using DialogTesting::CentreOf;
+using DialogTesting::Click;
+using DialogTesting::ExpectLooksAsGolden;
 
-void Click(wxWindow& dialog, int id) {
-    const wxPoint p = CentreOf(dialog, id);
-    GuiTest::ClickAt(p.x, p.y);
-}
-
-// The dialog's client area as the screen shows it, from the driver, against the golden of the
-// name (VORLA_WRITE_GOLDENS set: written anew).
-void ExpectLooksAsGolden(wxDialog& dialog, const ScratchFolder& scratch, const std::string& name) {
-    GuiTest::MoveMouse(1, 1);
-    GuiTest::Pump(300ms);
-    const wxPoint origin = GuiTest::OnGuiThread([&] { return dialog.ClientToScreen({0, 0}); });
-    const wxPoint size = GuiTest::OnGuiThread([&] {
-        const wxSize s = dialog.GetClientSize();
-        return wxPoint(s.x, s.y);
-    });
-    const PageScreenshot::Picture taken = PageScreenshot::CaptureScreenArea(
-        scratch, origin.x, origin.y, size.x, size.y, name + ".png");
-    const fs::path golden = fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / (name + ".png");
-    if (std::getenv("VORLA_WRITE_GOLDENS") != nullptr)
-        fs::copy_file(scratch / (name + ".png"), golden, fs::copy_options::overwrite_existing);
-    const PageScreenshot::Picture expected = PageScreenshot::ReadPng(golden);
-    ASSERT_EQ(taken.width, expected.width) << name;
-    ASSERT_EQ(taken.height, expected.height) << name;
-    EXPECT_LT(PageScreenshot::DifferingShareOfWhole(taken, expected), 0.01) << name;
-}
-
-// The shown message box's text, once one shows; it is then closed with Return.
 std::u16string AnswerMessage() {
-    std::u16string shown;
-    GuiTest::WaitUntil([&] {
-        GuiTest::RunOnGuiThread([&] {
-            for (wxWindow* top : wxTopLevelWindows)
-                if (auto* message = dynamic_cast<Message::Dialog*>(top);
-                    message != nullptr && message->IsShown())
-                    shown = message->GetText();
-        });
-        return !shown.empty();
-    });
-    GuiTest::Xdotool({"key", "Return"});
-    GuiTest::WaitUntil([&] {
-        bool open = false;
-        GuiTest::RunOnGuiThread([&] {
-            for (wxWindow* top : wxTopLevelWindows)
-                open |= dynamic_cast<Message::Dialog*>(top) != nullptr && top->IsShown();
-        });
-        return !open;
-    });
-    return shown;
+    return DialogTesting::AnswerMessage().text;
 }
 
 StringPairList Items(Pairs pairs) {

@@ -132,9 +132,9 @@ bool ConvertTextToPdf(const fs::path& source, const fs::path& target, const fs::
         // goes on.
         TextPagesBuilder builder(document, templatePath, [] {
             if (wxIsMainThread())
-                AbsentProperSysFontDlg().ShowModal();
+                AbsentProperSysFontDlg().DoModal();
             else if (wxTheApp != nullptr)
-                wxTheApp->CallAfter([] { AbsentProperSysFontDlg().ShowModal(); });
+                wxTheApp->CallAfter([] { AbsentProperSysFontDlg().DoModal(); });
         });
         placed = builder.Build(text);
     } catch (const std::exception& error) {

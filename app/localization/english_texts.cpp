@@ -36,6 +36,7 @@ constexpr TextEntry kEnglishTexts[] = {
     {48, u"Subset"},
     {50, u"Save Current Page As…"},
     {51, u"PDF files, Optimized"},
+    {102, u"© 2026 Vorla Office Vovodoz. All rights reserved."},
     {106, u"Visit website"},
     {200, u"Font"},
     {201, u"Name"},

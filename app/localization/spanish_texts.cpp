@@ -36,6 +36,7 @@ constexpr TextEntry kSpanishTexts[] = {
     {48, u"Subconjunto"},
     {50, u"Guardar la página actual como…"},
     {51, u"Archivos PDF optimizados"},
+    {102, u"© 2026 Vorla Office Vovodoz. Todos los derechos reservados."},
     {106, u"Visitar el sitio web"},
     {200, u"Fuente"},
     {201, u"Nombre"},

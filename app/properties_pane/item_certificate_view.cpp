@@ -139,7 +139,7 @@ void ItemCertificateView::ChooseDigitalId() {
     } else {
         NewDigitalIDDialog dialog(List(), GetContext().owner);
         if (dialog.ShowModal() == wxID_OK)
-            index = dialog.GetCertificateIndex();
+            index = dialog.GetIndex();
     }
     if (index) {
         FillCertificateList();

@@ -115,12 +115,14 @@ public:
     const OpenDocumentList& GetOpenDocuments() const noexcept { return documents_; }
 
     const CommandLineInfoEx& GetCommandLine() const noexcept { return commandLine_; }
+    // The start's offer to become the desktop's PDF program: shown while the setting allows it
+    // and the program is not the default yet.
+    void OfferAssociation();
     bool hideMode = false;
     bool empty = false;
 
 private:
     void OnCommand(wxCommandEvent& event);
-    void OfferAssociation();
     // The framework's open of a registered template; nothing comes back until documents open.
     PDFDocument* OpenWithTemplate(const std::string& path, bool temporary);
     void CreateDocumentTemplates();

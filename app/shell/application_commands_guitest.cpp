@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/dialog.h>
+#include <wx/stattext.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +18,7 @@
 #include "Common/strings/utf8.h"
 #include "app/actions/action_registry.h"
 #include "app/actions/application_actions.h"
+#include "app/dialogs/about_dialog.h"
 #include "app/error_report/bug_report_dialog.h"
 #include "app/error_report/report_test_support.h"
 #include "app/gui_test_support/gui_driver.h"
@@ -96,8 +100,8 @@ TEST_F(ApplicationCommands, EnglishOrAnUnknownNameSelectsLanguage0) {
     EXPECT_EQ(Localization::GetLanguage(), 0u);
 }
 
-TEST_F(ApplicationCommands, DefaultAnsweredYesMakesThisTheDesktopsPdfProgramAndChecksTheButton) {
-    // Another viewer is the user's PDF program so far.
+// Another viewer is the user's PDF program so far: its desktop entry and the user's choice.
+void OtherViewerIsTheDefault() {
     const fs::path data = std::getenv("XDG_DATA_HOME");
     fs::create_directories(data / "applications");
     std::ofstream(data / "applications" / "other-viewer.desktop")
@@ -107,6 +111,29 @@ TEST_F(ApplicationCommands, DefaultAnsweredYesMakesThisTheDesktopsPdfProgramAndC
     fs::create_directories(config);
     std::ofstream(config / "mimeapps.list")
         << "[Default Applications]\napplication/pdf=other-viewer.desktop\n";
+}
+
+// From the driver: a click at the centre of the shown modal dialog's control `id`; false when
+// no such dialog or control is shown.
+bool ClickInModal(int id) {
+    const wxPoint at = GuiTest::OnGuiThread([id] {
+        for (wxWindow* top : wxTopLevelWindows) {
+            if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog && dialog->IsModal()) {
+                if (wxWindow* control = dialog->FindWindow(id))
+                    return control->GetScreenRect().GetPosition() +
+                           wxPoint(control->GetSize().x / 2, control->GetSize().y / 2);
+            }
+        }
+        return wxPoint(-1, -1);
+    });
+    if (at.x < 0)
+        return false;
+    GuiTest::ClickAt(at.x, at.y);
+    return true;
+}
+
+TEST_F(ApplicationCommands, DefaultAnsweredYesMakesThisTheDesktopsPdfProgramAndChecksTheButton) {
+    OtherViewerIsTheDefault();
     EXPECT_EQ(Platform::RunProgram({"xdg-mime", "query", "default", "application/pdf"}).output,
               "other-viewer.desktop\n");
     // The program's desktop entry, as its installation puts it in place.
@@ -122,20 +149,7 @@ TEST_F(ApplicationCommands, DefaultAnsweredYesMakesThisTheDesktopsPdfProgramAndC
         if (window.empty())
             return;
         // The Yes button, clicked where it is on the screen.
-        const wxPoint yes = GuiTest::OnGuiThread([] {
-            for (wxWindow* top : wxTopLevelWindows) {
-                if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog && dialog->IsModal()) {
-                    if (wxWindow* button = dialog->FindWindow(wxID_YES))
-                        return button->GetScreenRect().GetPosition() +
-                               wxPoint(button->GetSize().x / 2, button->GetSize().y / 2);
-                }
-            }
-            return wxPoint(-1, -1);
-        });
-        if (yes.x < 0)
-            return;
-        answered = true;
-        GuiTest::ClickAt(yes.x, yes.y);
+        answered = ClickInModal(wxID_YES);
     });
     RibbonBuilder::Instance().Click(*control);
     driver.join();
@@ -144,6 +158,114 @@ TEST_F(ApplicationCommands, DefaultAnsweredYesMakesThisTheDesktopsPdfProgramAndC
         Platform::RunProgram({"xdg-mime", "query", "default", "application/pdf"});
     EXPECT_EQ(query.output, "vorla-pdf.desktop\n");
     EXPECT_TRUE(control->IsChecked());
+}
+
+// The shown association question's text; empty when none is shown.
+std::u16string AssociationQuestion() {
+    std::u16string text;
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<AssociationDialog*>(top); dialog && dialog->IsShown())
+            text = Common::Utf8::Decode(dialog->GetQuestion()->GetLabel().utf8_string());
+    // The question is wrapped to its field's width.
+    std::replace(text.begin(), text.end(), u'\n', u' ');
+    return text;
+}
+
+TEST_F(ApplicationCommands, DefaultAgainAsksToRemoveAndYesGivesTheEarlierProgramBack) {
+    OtherViewerIsTheDefault();
+    const FileAssociation association(u"Vorla PDF", u"vorla-pdf.desktop", kShellSettingsKey);
+    association.Register(Common::Utf8::Decode(std::string(VORLA_BINARY_DIR) + "/app"));
+    const auto query = [] {
+        return Platform::RunProgram({"xdg-mime", "query", "default", "application/pdf"}).output;
+    };
+    // Each run of the command: its question, answered with the button.
+    const auto answer = [](int button) {
+        std::u16string question;
+        std::thread driver([&] {
+            if (GuiTest::WaitForWindow("^Make Default$").empty())
+                return;
+            GuiTest::WaitUntil([&] {
+                GuiTest::RunOnGuiThread([&] { question = AssociationQuestion(); });
+                return !question.empty();
+            });
+            if (!ClickInModal(button))
+                GuiTest::EndAllModal();
+        });
+        ActionRegistry::Instance().ExecuteAction(2329);
+        driver.join();
+        return question;
+    };
+    EXPECT_EQ(answer(wxID_YES), Localization::LoadText(3303));
+    EXPECT_EQ(query(), "vorla-pdf.desktop\n");
+    EXPECT_EQ(answer(wxID_NO), Localization::LoadText(3304));
+    EXPECT_EQ(query(), "vorla-pdf.desktop\n");
+    EXPECT_EQ(answer(wxID_YES), Localization::LoadText(3304));
+    EXPECT_EQ(query(), "other-viewer.desktop\n");
+    EXPECT_FALSE(association.IsRegistered());
+}
+
+TEST_F(ApplicationCommands, TheBoxTickedThenNoStoresZeroAndTheStartAsksNoMore) {
+    Registry::DeleteValue(HKEY_CURRENT_USER, kShellSettingsKey, u"ShowAssociationDialog");
+    bool ticked = false;
+    std::thread driver([&] {
+        if (GuiTest::WaitForWindow("^Make Default$").empty())
+            return;
+        // The box's square lies at its left end.
+        const wxPoint box = GuiTest::OnGuiThread([] {
+            for (wxWindow* top : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<AssociationDialog*>(top);
+                    dialog && dialog->IsShown()) {
+                    const wxRect r = dialog->GetDontShowBox()->GetScreenRect();
+                    return wxPoint(r.x + 6, r.y + r.height / 2);
+                }
+            return wxPoint(-1, -1);
+        });
+        if (box.x < 0) {
+            GuiTest::EndAllModal();
+            return;
+        }
+        GuiTest::ClickAt(box.x, box.y);
+        ticked = GuiTest::WaitUntil(
+            [] { return StoredDword(kShellSettingsKey, u"ShowAssociationDialog") == 0; });
+        if (!ClickInModal(wxID_NO))
+            GuiTest::EndAllModal();
+    });
+    // The start's offer, as the program makes it.
+    TheApp().OfferAssociation();
+    driver.join();
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(StoredDword(kShellSettingsKey, u"ShowAssociationDialog"), 0u);
+    // The next start asks nothing.
+    std::atomic<bool> asked{false};
+    std::thread watcher([&] {
+        if (!GuiTest::WaitForWindow("^Make Default$", std::chrono::milliseconds(1500)).empty()) {
+            asked = true;
+            GuiTest::EndAllModal();
+        }
+    });
+    TheApp().OfferAssociation();
+    watcher.join();
+    EXPECT_FALSE(asked);
+    Registry::DeleteValue(HKEY_CURRENT_USER, kShellSettingsKey, u"ShowAssociationDialog");
+}
+
+TEST_F(ApplicationCommands, AboutsLinkHandsTheSupportAddressToTheDesktop) {
+    Registry::WriteString(HKEY_CURRENT_USER, u"Software\\Vorla PDF\\Settings\\Links",
+                          u"SUPPORT_LINK", u"https://support.vorla.test/pdf");
+    std::atomic<bool> clicked{false};
+    std::thread driver([&] {
+        if (GuiTest::WaitForWindow("^About Vorla PDF$").empty())
+            return;
+        clicked = ClickInModal(AboutDialog::kLinkId);
+        GuiTest::WaitUntil([&] { return opener_.Take() == "https://support.vorla.test/pdf\n"; });
+        if (!ClickInModal(wxID_OK))
+            GuiTest::EndAllModal();
+    });
+    ActionRegistry::Instance().ExecuteAction(2390);
+    driver.join();
+    EXPECT_TRUE(clicked);
+    Registry::DeleteValue(HKEY_CURRENT_USER, u"Software\\Vorla PDF\\Settings\\Links",
+                          u"SUPPORT_LINK");
 }
 
 TEST_F(ApplicationCommands, HelpOpensTheFileOfTheLanguageAndIsGreyedWithoutIt) {

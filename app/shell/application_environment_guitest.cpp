@@ -10,12 +10,17 @@
 #include <sstream>
 #include <thread>
 
+#include <wx/checkbox.h>
+
 #include "Common/registry/registry.h"
 #include "Common/strings/utf8.h"
 #include "app/actions/action_registry.h"
+#include "app/dialogs/check_for_update_dialog.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/gui_test_support/gui_driver.h"
+#include "app/ribbon/ribbon_builder.h"
+#include "app/ribbon/ribbon_controls.h"
 #include "app/scripting/engine_notice_handler.h"
 #include "app/shell/application.h"
 #include "app/shell/association_dialog.h"
@@ -213,6 +218,76 @@ TEST_F(ApplicationEnvironment, WithoutAutomaticUpdatesTheStartAsksNothingAndTheC
     EXPECT_TRUE(confirmed);
     EXPECT_TRUE(latest);
     EXPECT_NE(stub.Requests().find("<productID>1</productID>"), std::string::npos);
+}
+
+TEST_F(ApplicationEnvironment, TheConsentContinuedWithItsBoxTickedChecksTheRibbonsBox) {
+    UpdateTesting::UpdateStub stub(scratch_ / "stub");
+    ASSERT_TRUE(stub.Ready());
+    UseService(stub);
+    stub.SetAnswer(200, 0, UpdateTesting::Answer("<main>0<minor>1<build1>0<build2>0"));
+    Registry::DeleteValue(HKEY_CURRENT_USER, kShellSettingsKey, u"allow automatic updates");
+    RibbonControl* box = nullptr;
+    for (RibbonControl* control : RibbonBuilder::Instance().FindControls(9907))
+        if (!control->inPopup)
+            box = control;
+    ASSERT_NE(box, nullptr);
+    ActionRegistry::Instance().UpdateAction(9907);
+    EXPECT_FALSE(box->IsChecked());
+    // The consent's box ticked and Continue clicked, then the answer's message closed.
+    std::atomic<bool> consent{false};
+    std::atomic<bool> latest{false};
+    std::thread driver([&] {
+        if (GuiTest::WaitForWindow("^Check for Updates$", std::chrono::seconds(15)).empty())
+            return;
+        const auto centre = [](int id) {
+            return GuiTest::OnGuiThread([id] {
+                for (wxWindow* top : wxTopLevelWindows)
+                    if (auto* d = dynamic_cast<CheckForUpdateDialog*>(top); d && d->IsShown()) {
+                        const wxRect r = d->FindWindow(id)->GetScreenRect();
+                        return wxPoint(r.x + 6, r.y + r.height / 2);
+                    }
+                return wxPoint(-1, -1);
+            });
+        };
+        const wxPoint tick = centre(CheckForUpdateDialog::kAllowId);
+        const wxPoint proceed = centre(wxID_OK);
+        if (tick.x < 0 || proceed.x < 0) {
+            GuiTest::EndAllModal();
+            return;
+        }
+        GuiTest::ClickAt(tick.x, tick.y);
+        GuiTest::WaitUntil([] {
+            bool ticked = false;
+            GuiTest::RunOnGuiThread([&] {
+                for (wxWindow* top : wxTopLevelWindows)
+                    if (auto* d = dynamic_cast<CheckForUpdateDialog*>(top); d && d->IsShown())
+                        ticked = d->GetAllowBox()->GetValue();
+            });
+            return ticked;
+        });
+        GuiTest::ClickAt(proceed.x, proceed.y);
+        consent = true;
+        GuiTest::WaitUntil([] {
+            bool gone = true;
+            GuiTest::RunOnGuiThread([&] {
+                for (wxWindow* top : wxTopLevelWindows)
+                    if (dynamic_cast<CheckForUpdateDialog*>(top) != nullptr && top->IsShown())
+                        gone = false;
+            });
+            return gone;
+        });
+        AnswerWindow("^Check for Updates$", "Return", latest);
+    });
+    ActionRegistry::Instance().ExecuteAction(2363);
+    driver.join();
+    EXPECT_TRUE(consent);
+    EXPECT_TRUE(latest);
+    uint32_t stored = 0;
+    EXPECT_TRUE(Registry::ReadDWORD(HKEY_CURRENT_USER, kShellSettingsKey,
+                                    u"allow automatic updates", stored));
+    EXPECT_EQ(stored, 1u);
+    EXPECT_TRUE(box->IsChecked());
+    Registry::DeleteValue(HKEY_CURRENT_USER, kShellSettingsKey, u"allow automatic updates");
 }
 
 TEST_F(ApplicationEnvironment, EngineNoticesWithATextAreShownOnTheGuiThreadOnceWhileOpen) {

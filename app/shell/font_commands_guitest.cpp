@@ -4,12 +4,14 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <thread>
 
 #include <wx/aui/auibook.h>
+#include <wx/checkbox.h>
 #include <wx/infobar.h>
 #include <wx/weakref.h>
 
@@ -17,6 +19,7 @@
 #include "app/actions/action_registry.h"
 #include "app/actions/font_actions.h"
 #include "app/actions/recording_control.h"
+#include "app/dialogs/absent_font_dialog.h"
 #include "app/dialogs/page_dialog.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
@@ -533,8 +536,13 @@ TEST_F(FontCommands, AMissingGlyphShowsTheMessageBarUntilItsCloseButton) {
     EXPECT_FALSE(bar->IsShown());
     const int rebuilds = RibbonBuilder::Instance().GetQuickAccessRebuilds();
 
-    // A Chinese character: neither the page's font nor any installed one has it.
-    view_->OnChar(u'\u4e2d');
+    // A Chinese character: neither the page's font nor any installed one has it. The notice
+    // comes first and is closed with Return.
+    {
+        GuiTest::WindowCloser notice("^Absent Appropriate System Font$");
+        view_->OnChar(u'\u4e2d');
+        EXPECT_EQ(notice.Seen(), 1);
+    }
     GuiTest::Pump(300ms);
     EXPECT_TRUE(view_->IsMessageBarShown());
     EXPECT_TRUE(ActionOf(2681)->IsVisible());
@@ -570,6 +578,68 @@ TEST_F(FontCommands, AMissingGlyphShowsTheMessageBarUntilItsCloseButton) {
     const std::vector<std::string> calls = watcher.Take();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "Hide"), 1);
     ActionOf(2681)->DetachControl(&watcher);
+}
+
+TEST_F(FontCommands, TheMissingFontNoticeTickedNotToShowStaysAwayForTheRun) {
+    AbsentProperSysFontDlg::ResetForTesting();
+    view_->SetEditMode(DocumentView::kEdit);
+    FindWord("world");
+    Caret().CollapseSelection();
+    // A character of the private use area, which no font of the page or the system draws.
+    std::atomic<bool> shown{false};
+    std::thread driver([&] {
+        if (GuiTest::WaitForWindow("^Absent Appropriate System Font$", 15s).empty())
+            return;
+        shown = true;
+        const auto centre = [](int id, bool left) {
+            return GuiTest::OnGuiThread([id, left] {
+                AbsentProperSysFontDlg* notice = nullptr;
+                for (wxWindow* top : wxTopLevelWindows)
+                    if (auto* d = dynamic_cast<AbsentProperSysFontDlg*>(top); d && d->IsShown())
+                        notice = d;
+                if (notice == nullptr)
+                    return wxPoint(-1, -1);
+                const wxRect r = notice->FindWindow(id)->GetScreenRect();
+                return wxPoint(left ? r.x + 6 : r.x + r.width / 2, r.y + r.height / 2);
+            });
+        };
+        const wxPoint box = centre(AbsentProperSysFontDlg::kCheckId, true);
+        const wxPoint ok = centre(wxID_OK, false);
+        if (box.x < 0 || ok.x < 0) {
+            GuiTest::EndAllModal();
+            return;
+        }
+        GuiTest::ClickAt(box.x, box.y);
+        GuiTest::WaitUntil([] {
+            bool ticked = false;
+            GuiTest::RunOnGuiThread([&] {
+                for (wxWindow* top : wxTopLevelWindows)
+                    if (auto* d = dynamic_cast<AbsentProperSysFontDlg*>(top); d && d->IsShown())
+                        ticked = d->GetCheckBox()->GetValue();
+            });
+            return ticked;
+        });
+        GuiTest::ClickAt(ok.x, ok.y);
+    });
+    view_->OnChar(u'\ue000');
+    driver.join();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(view_->IsMissingFontReported());
+    EXPECT_FALSE(AbsentProperSysFontDlg::WillShow());
+
+    // The next failure shows no notice.
+    std::atomic<bool> again{false};
+    std::thread watcher([&] {
+        if (!GuiTest::WaitForWindow("^Absent Appropriate System Font$", 1500ms).empty()) {
+            again = true;
+            GuiTest::EndAllModal();
+        }
+    });
+    view_->OnChar(u'\ue000');
+    GuiTest::Pump(300ms);
+    watcher.join();
+    EXPECT_FALSE(again);
+    AbsentProperSysFontDlg::ResetForTesting();
 }
 
 TEST_F(FontCommands, SelectTextCancelledChangesNothing) {

@@ -21,6 +21,7 @@
 #include "app/annotations/gui_widget_annotation.h"
 #include "app/annotations/markup_dialog_pool.h"
 #include "app/annotations/markup_dialog_window.h"
+#include "app/dialogs/absent_font_dialog.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/layout/flipper_view.h"
@@ -1462,6 +1463,9 @@ void DocumentView::OnChar(char16_t character) {
     ScrollCaretIntoView();
     Refresh();
     UpdateCaretPosition();
+    // Told once the page shows what was typed; the notice keeps itself away when asked to.
+    if (missingGlyph)
+        AbsentProperSysFontDlg().DoModal();
 }
 
 void DocumentView::UpdateCaretPosition() {

@@ -46,7 +46,7 @@ void DocumentView::ImportClipboard() {
         if (text.empty())
             return;
         TextPagesBuilder builder(*document, DocumentHelpers::GetEmptyTemplatePath(),
-                                 [this] { AbsentProperSysFontDlg(this).ShowModal(); });
+                                 [] { AbsentProperSysFontDlg().DoModal(); });
         builder.Build(text);
         document->SetModified();
     } else {
