@@ -1,15 +1,17 @@
-// The page size dialog as a user meets it: the command of the Size gallery's "Page Size Setup"
-// button run, the pages and the paper chosen in the dialog with the mouse and keys, the file
-// saved with Ctrl+S and read back with pdfinfo; and the size and margin dialogs' pictures in
-// English and Spanish against their goldens.
+// The page size, margin and numbering dialogs as a user meets them: the command of the ribbon's
+// button run, the pages and the values chosen in the dialog with the mouse and keys, the file
+// saved with Ctrl+S and read back with pdfinfo and pdftotext; and the size and margin dialogs'
+// pictures in English and Spanish against their goldens.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "app/actions/action_registry.h"
 #include "app/dialogs/page_dialog.h"
 #include "app/dialogs/page_margin_setup_dialog.h"
+#include "app/dialogs/page_number_dialog.h"
 #include "app/dialogs/page_size_setup_dialog.h"
 #include "app/dialogs/pages_range_dialog.h"
 #include "app/document/pdf_document.h"
@@ -43,6 +46,8 @@ using Core::Testing::ScratchFolder;
 
 constexpr uint32_t kEditTab = 2203;
 constexpr uint32_t kSizeSetup = 2602;
+constexpr uint32_t kMarginSetup = 2605;
+constexpr uint32_t kPageNumber = 2612;
 
 // The open page dialog; null when none is shown. On the GUI thread.
 RangeDialogOwner* OpenPageDialog() {
@@ -190,6 +195,160 @@ TEST_F(PageSizeSetupInTheProgram, AStandardPaperAndACustomSizeReachTheSavedPages
     EXPECT_EQ(sizes[0], "306 x 396");
     EXPECT_EQ(sizes[1], "595 x 842");
     EXPECT_EQ(sizes[9], "612 x 792");
+    EXPECT_EQ(CodecInterop::RunTool(scratch_, {"qpdf", "--check", saved.string()}).exitCode, 0);
+}
+
+// From the driver: the field's whole text replaced by typing.
+void TypeInto(int id, const std::string& text) {
+    ClickControl(id);
+    GuiTest::Xdotool({"key", "ctrl+a"});
+    GuiTest::Xdotool({"type", "--delay", "40", text});
+}
+
+// The chosen pages typed into the range panel of the open dialog.
+void ChoosePages(const std::string& range) {
+    ClickControl(PagesRangeDialog::kPageRange);
+    TypeInto(PagesRangeDialog::kRangeEdit, range);
+}
+
+class PageDialogsInTheProgram : public ShellTesting::ProgramDocumentTest {
+protected:
+    void SetUp() override {
+        PageDialog::SetAnswerer(nullptr);
+        ShowMainFrame();
+    }
+    void Open(const fs::path& pdf, const std::string& name) {
+        OpenCopy(pdf, name);
+        GuiTest::Pump(800ms);
+        RibbonMouse::ClickTab(RibbonBuilder::Instance().GetRibbon(), window_, kEditTab);
+    }
+    void InPageDialog(uint32_t command, const std::string& title,
+                      const std::function<void(const std::string& dialog)>& inDialog) {
+        ActionRegistry::Instance().UpdateAll();
+        InCommandDialog<RangeDialogOwner>(command, title, inDialog);
+    }
+};
+
+// pdftotext's words of the page with their boxes (top-down, in points).
+struct Word {
+    std::string text;
+    double xMin, yMin, xMax, yMax;
+};
+
+std::vector<Word> WordsOf(const ScratchFolder& scratch, const fs::path& pdf, int page) {
+    const std::string n = std::to_string(page);
+    const std::string html =
+        CodecInterop::RunTool(scratch, {"pdftotext", "-bbox", "-f", n, "-l", n, pdf.string(), "-"})
+            .out;
+    const std::regex word(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">"
+        "([^<]*)</word>");
+    std::vector<Word> words;
+    for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it)
+        words.push_back({(*it)[5].str(), std::stod((*it)[1].str()), std::stod((*it)[2].str()),
+                         std::stod((*it)[3].str()), std::stod((*it)[4].str())});
+    return words;
+}
+
+// The page's words in reading order, joined by blanks.
+std::string TextOf(const ScratchFolder& scratch, const fs::path& pdf, int page) {
+    std::string text;
+    for (const Word& w : WordsOf(scratch, pdf, page))
+        text += (text.empty() ? "" : " ") + w.text;
+    return text;
+}
+
+TEST_F(PageDialogsInTheProgram, PageNumbersOfAllPagesFrom5AndOfTwoPagesFrom1ReachTheSavedFile) {
+    Open(ViewTesting::MakePdf("number-letters", ViewTesting::Letters(10)), "numbers.pdf");
+    // "Page 1 of n" from 5 on all pages.
+    InPageDialog(kPageNumber, "Insert Page Number", [](const std::string& dialog) {
+        ClickControl(PagesRangeDialog::kAllPages);
+        GuiTest::RunOnGuiThread([] {
+            static_cast<PageNumberDialog*>(OpenPageDialog())
+                ->GetStyleList()
+                ->SetStringSelection("Page 1 of n");
+        });
+        TypeInto(PageNumberDialog::kStartEdit, "5");
+        GuiTest::Activate(dialog);
+        GuiTest::Key(dialog, "Return");
+    });
+    const fs::path first = scratch_ / "first.pdf";
+    fs::copy_file(Save(), first);
+    EXPECT_NE(TextOf(scratch_, first, 1).find("Page 5 of 14"), std::string::npos)
+        << TextOf(scratch_, first, 1);
+    EXPECT_NE(TextOf(scratch_, first, 10).find("Page 14 of 14"), std::string::npos)
+        << TextOf(scratch_, first, 10);
+
+    // "1, 2, 3..." from 1 on pages 3 and 4 only.
+    InPageDialog(kPageNumber, "Insert Page Number", [](const std::string& dialog) {
+        ChoosePages("3-4");
+        GuiTest::RunOnGuiThread([] {
+            static_cast<PageNumberDialog*>(OpenPageDialog())
+                ->GetStyleList()
+                ->SetStringSelection("1, 2, 3...");
+        });
+        GuiTest::Activate(dialog);
+        GuiTest::Key(dialog, "Return");
+    });
+    const fs::path second = Save();
+    for (int page = 1; page <= 10; ++page) {
+        std::vector<std::string> before, after;
+        for (const Word& w : WordsOf(scratch_, first, page))
+            before.push_back(w.text);
+        for (const Word& w : WordsOf(scratch_, second, page))
+            after.push_back(w.text);
+        if (page == 3 || page == 4)
+            before.push_back(std::to_string(page));
+        std::sort(before.begin(), before.end());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, before) << "page " << page;
+    }
+}
+
+// Ten Letter pages whose first carries words at its top left corner and its right edge.
+fs::path EdgeWords(const ScratchFolder& scratch) {
+    std::string ps =
+        "%!PS\n<< /PageSize [612 792] >> setpagedevice\n/Helvetica findfont 24 scalefont setfont\n"
+        "4 772 moveto (Corner) show 560 400 moveto (Edge) show 300 4 moveto (Foot) show "
+        "showpage\n";
+    for (int i = 2; i <= 10; ++i)
+        ps += "72 300 moveto (" + std::to_string(i) + ") show showpage\n";
+    const fs::path pdf = scratch / "edges.pdf";
+    EXPECT_EQ(CodecInterop::RunTool(
+                  scratch, {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
+                            "-sOutputFile=" + pdf.string(), scratch.Write("edges.ps", ps).string()})
+                  .exitCode,
+              0);
+    return pdf;
+}
+
+TEST_F(PageDialogsInTheProgram, HalfAnInchOfMarginsMovesTheFirstPagesWordsInside) {
+    const fs::path source = EdgeWords(scratch_);
+    // Before: each word of page 1 lies within 36 points of an edge.
+    const std::vector<Word> before = WordsOf(scratch_, source, 1);
+    ASSERT_EQ(before.size(), 3u);
+    for (const Word& w : before)
+        EXPECT_TRUE(w.xMin < 36 || w.yMin < 36 || w.xMax > 576 || w.yMax > 756) << w.text;
+    Open(source, "margins.pdf");
+    InPageDialog(kMarginSetup, "Page Margin Setup", [](const std::string& dialog) {
+        ClickControl(PagesRangeDialog::kCurrentPage);
+        for (const int edit : {PageMarginSetupDialog::kLeftEdit, PageMarginSetupDialog::kRightEdit,
+                               PageMarginSetupDialog::kTopEdit, PageMarginSetupDialog::kBottomEdit})
+            TypeInto(edit, "0.5");
+        GuiTest::Activate(dialog);
+        GuiTest::Key(dialog, "Return");
+    });
+    const fs::path saved = Save();
+    const std::vector<Word> words = WordsOf(scratch_, saved, 1);
+    ASSERT_EQ(words.size(), 3u);
+    for (const Word& w : words) {
+        EXPECT_GE(w.xMin, 36 - 0.5) << w.text;
+        EXPECT_GE(w.yMin, 36 - 0.5) << w.text;
+        EXPECT_LE(w.xMax, 612 - 36 + 0.5) << w.text;
+        EXPECT_LE(w.yMax, 792 - 36 + 0.5) << w.text;
+    }
+    // The other pages keep their words where they were.
+    EXPECT_EQ(TextOf(scratch_, saved, 2), "2");
     EXPECT_EQ(CodecInterop::RunTool(scratch_, {"qpdf", "--check", saved.string()}).exitCode, 0);
 }
 
