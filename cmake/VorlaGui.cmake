@@ -34,10 +34,12 @@ function(vorla_gui_tests name)
         VORLA_BINARY_DIR="${PROJECT_BINARY_DIR}")
     set_target_properties(${name}_guitests PROPERTIES
         CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/run-with-display)
-    # A timeout only catches a hang: the instrumented build runs a window three times slower.
-    set(timeout 60)
+    # A timeout only catches a hang: the instrumented build runs a window three times slower,
+    # and a test that prints through a private scheduler and reads the pages back took a
+    # minute on a machine running the whole suite beside other builds.
+    set(timeout 120)
     if(VORLA_SANITIZE)
-        set(timeout 180)
+        set(timeout 360)
     endif()
     gtest_discover_tests(${name}_guitests
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
