@@ -679,6 +679,12 @@ void MainFrame::OnSizeEvent(wxSizeEvent& event) {
     KeepNormalRect();
     UpdateStatusBarLayout();
     UpdateTitle();
+    // The toolkit sends a size event on every new layout of the frame's children (a pane
+    // shown, a bar relaid), also when the frame keeps its size: only a real change ends the
+    // view's interaction, or a right press's selection would be gone before its menu is used.
+    if (event.GetSize() == lastSize_)
+        return;
+    lastSize_ = event.GetSize();
     EndViewInteraction(true);
 }
 

@@ -180,6 +180,8 @@ private:
     std::unique_ptr<wxEventFilter> fullScreenKeys_;  // Only while full-screen mode is on.
     boost::signals2::scoped_connection languageChanged_;
     RECT normalRect_;
+    // The size of the last size event.
+    wxSize lastSize_;
     bool fullScreen_ = false;
     bool savedMaximized_ = false;
     RECT savedNormalRect_;

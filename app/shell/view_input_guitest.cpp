@@ -554,9 +554,7 @@ TEST_F(AnnotationInput, DeleteRemovesTheSelectedHighlightOrFramedCommentAndKeeps
         view_->OnLButtonUp(0, Client(c.at));
         ASSERT_NE(FrameKind(), 0);
         const size_t steps = document_->GetUndoHistory().GetCount();
-        // The key straight to the view: a real key's activation moves the pointer, and the
-        // pointer's motion lets a note's frame go.
-        EXPECT_TRUE(view_->OnKeyDown(DocumentView::kKeyDelete));
+        Keys("Delete");
         EXPECT_EQ(Live(*c.manager), before - 1);
         EXPECT_EQ(view_->GetActiveTransformer(), nullptr);
         EXPECT_EQ(document_->GetUndoHistory().GetCount(), steps + 1);
@@ -566,10 +564,17 @@ TEST_F(AnnotationInput, DeleteRemovesTheSelectedHighlightOrFramedCommentAndKeeps
     EXPECT_EQ(Live(view_->GetShapeAnnotations()), 1u);
     view_->SetEditMode(DocumentView::kLink);
     ASSERT_EQ(RightClick(kLink), "2379 2549");
-    EXPECT_TRUE(view_->OnKeyDown(DocumentView::kKeyDelete));
+    Keys("Delete");
     EXPECT_EQ(Live(view_->GetLinkAnnotations()), 0u);
     EXPECT_EQ(SubtypeCount(scratch_, SavedCopy("no-link.pdf"), "/Link"), 0u);
     view_->SetEditMode(DocumentView::kEdit);
+    // The frame's layout events leave a right press's selection alone; a real change of the
+    // frame's size ends it.
+    ASSERT_EQ(RightClick(kCircle), "2634 2635");
+    GuiTest::Pump(500ms);
+    EXPECT_EQ(FrameKind(), Transformer::kShape);
+    frame_->SetSize(wxSize(1100, 800));
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return view_->GetActiveTransformer() == nullptr; }, 5s));
     // Undo brings the square back.
     Keys("ctrl+z");
     Keys("ctrl+z");
