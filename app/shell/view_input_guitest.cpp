@@ -707,6 +707,29 @@ TEST_F(FieldInput, DeleteWithAFieldSelectedAsksToChangeTheContentAndDeletesTheFi
     EXPECT_NE(after.find("\"fullname\": \"Name\""), std::string::npos) << after;
 }
 
+TEST_F(ViewInput, CopyFromTheTextMenuOfASelectedLinePutsTheLineOnTheClipboard) {
+    OpenEditPage();
+    ReadMenus();
+    // The right press places the caret in the first line; the keys select the whole line.
+    ASSERT_EQ(RightClick(kText), "57635 57634 2412 paste |2584 2585 |2414 |2574");
+    ASSERT_TRUE(document_->GetCaret().IsPlaced());
+    Keys("Home");
+    Keys("shift+End");
+    ASSERT_TRUE(document_->GetCaret().HasSelection());
+    // Inside the selection the menu keeps it.
+    EXPECT_EQ(RightClick(kText), "57635 57634 2412 paste |2584 2585 |2414 |2574");
+    ASSERT_TRUE(document_->GetCaret().HasSelection());
+    ActionRegistry::Instance().UpdateAll();
+    ASSERT_TRUE(ShellTesting::ActionOf(57634)->IsEnabled());
+    ActionRegistry::Instance().ExecuteAction(57634);
+    std::string copied;
+    GuiTest::Drive([&] {
+        const Core::Testing::ScratchFolder scratch;
+        copied = RunTool(scratch, {"xclip", "-selection", "clipboard", "-o"}).out;
+    });
+    EXPECT_EQ(copied, "Move these words with their block");
+}
+
 // Three pages of reportlab's with a logo at the top right of each, (450, 720) to (514, 752).
 TEST_F(ViewInput,
        RetainAsHeaderFromTheImageMenuMakesTheRepeatedLogoAHeaderWhoseGroupNoLongerOffersIt) {
