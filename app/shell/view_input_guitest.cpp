@@ -16,8 +16,10 @@
 #include "app/annotations/gui_annotation.h"
 #include "app/annotations/gui_link_annotation_manager.h"
 #include "app/annotations/gui_markup_annotations_manager.h"
+#include "app/annotations/gui_stamp_annotation.h"
 #include "app/annotations/gui_widget_annotations_manager.h"
 #include "app/document/retain_test_support.h"
+#include "app/ribbon/stamps_gallery_manager.h"
 #include "app/shell/frame_document_test.h"
 #include "app/transform/annotation_transformer.h"
 #include "app/transform/image_transformer.h"
@@ -28,6 +30,7 @@
 #include "app/view/view_window_test_support.h"
 #include "editing/undo_history.h"
 #include "elements/graphics_object.h"
+#include "forms/stamp_annotation.h"
 #include "parser/save_context.h"
 #include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/page.h"
@@ -514,6 +517,15 @@ TEST_F(AnnotationInput, EachToolsFinderFramesTheCommentUnderThePointerAndOffersI
     view_->SetCommentsHidden(false);
     EXPECT_EQ(document_->GetUndoHistory().GetCount(), 0u);
     EXPECT_FALSE(document_->IsModified());
+
+    // A dynamic stamp also offers to be saved into the stamps gallery.
+    auto* stamp =
+        dynamic_cast<GUIStampAnnotation*>(view_->GetStampAnnotations().GetObjects().front().get());
+    ASSERT_NE(stamp, nullptr);
+    ASSERT_NE(GUIStampAnnotation::GalleryManager(), nullptr);
+    ASSERT_FALSE(GUIStampAnnotation::GalleryManager()->IsUnavailable());
+    stamp->GetStampAnnotation()->MakeDynamic();
+    EXPECT_EQ(RightClick(kStamp), "2550 2551 2636");
 }
 
 TEST_F(AnnotationInput, DeleteRemovesTheSelectedHighlightOrFramedCommentAndKeepsTheText) {
