@@ -190,22 +190,24 @@ void LayeredWindow::OnPaintEvent(wxPaintEvent&) {
 }
 
 void LayeredWindow::OnLeftDown(wxMouseEvent& event) {
-    // The whole picture is the overlay's drag handle.
+    // The whole picture is the overlay's drag handle. The window follows the pointer on the
+    // screen: a point of an event is relative to where the window was when it happened, which
+    // a move asked before may already have changed.
     dragging_ = true;
-    dragOffset_ = ClientToScreen(event.GetPosition()) - GetPosition();
+    dragOffset_ = event.GetPosition();
     CaptureMouse();
 }
 
-void LayeredWindow::OnMotion(wxMouseEvent& event) {
+void LayeredWindow::OnMotion(wxMouseEvent&) {
     if (!dragging_)
         return;
-    Move(ClientToScreen(event.GetPosition()) - dragOffset_);
+    Move(wxGetMousePosition() - dragOffset_);
 }
 
-void LayeredWindow::OnLeftUp(wxMouseEvent& event) {
+void LayeredWindow::OnLeftUp(wxMouseEvent&) {
     if (!dragging_)
         return;
-    Move(ClientToScreen(event.GetPosition()) - dragOffset_);
+    Move(wxGetMousePosition() - dragOffset_);
     dragging_ = false;
     if (HasCapture())
         ReleaseMouse();
