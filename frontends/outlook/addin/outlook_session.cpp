@@ -8,6 +8,7 @@
 #include "frontends/FoxDocConvert/host/fox_doc_convert.h"
 #include "frontends/OfficeCommon/command_panel.h"
 #include "frontends/outlook/addin/com_error.h"
+#include "platform/printing/queue_refusal.h"
 
 namespace OutlookAddIn {
 
@@ -45,8 +46,9 @@ const char* ResultName(uint32_t result) {
 
 OutlookSession::OutlookSession(FoxDocConvert::NativeMessageChannel& channel,
                                Common::Conversion::IConversion& conversion,
-                               Common::Conversion::IClientSettings& store)
+                               Common::Conversion::IClientSettings& store, QueueCheck queueCheck)
     : peer_(channel),
+      queueCheck_(queueCheck ? std::move(queueCheck) : QueueCheck(Platform::QueueRefusal)),
       converter_(conversion, store),
       bars_([this](Inspector inspector, const DisplayBar* shown) { TellPanel(inspector, shown); }) {
 }
@@ -207,6 +209,11 @@ std::optional<std::u16string> OutlookSession::MailSubject(Inspector inspector) {
 }
 
 void OutlookSession::PrintOut(Inspector inspector) {
+    // The mail program's print does not tell when the print server refused the job: a queue
+    // that would not print it fails the print here, so that the job is withdrawn.
+    if (const std::optional<std::string> refusal =
+            queueCheck_(FoxDocConvert::FoxDocConvert::kPrinter))
+        throw ComError(ComError::kFail, *refusal);
     AskOrThrow({{"request", "PrintDisplay"},
                 {"display", JsonValue(static_cast<double>(inspector))},
                 {"printer", FoxDocConvert::FoxDocConvert::kPrinter}});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,9 +28,13 @@ namespace OutlookAddIn {
 // "Panel", "display", "checks"} or {"notify": "NoPanel", "display"}).
 class OutlookSession : public MailApplication {
 public:
+    // Why the suite's printer would not print a job now; none when it would.
+    using QueueCheck = std::function<std::optional<std::string>(const std::string& queue)>;
+
+    // The queue is asked of the print server unless another check is given (tests).
     OutlookSession(FoxDocConvert::NativeMessageChannel& channel,
                    Common::Conversion::IConversion& conversion,
-                   Common::Conversion::IClientSettings& store);
+                   Common::Conversion::IClientSettings& store, QueueCheck queueCheck = {});
     ~OutlookSession() override;
 
     // Serves the extension until the channel ends; the process's exit status.
@@ -58,6 +63,7 @@ private:
     FoxDocConvert::JsonValue AskOrThrow(FoxDocConvert::JsonValue::Object request);
 
     FoxDocConvert::NativeMessagePeer peer_;
+    QueueCheck queueCheck_;
     OfficeCommon::DocumentConverter converter_;
     DisplayBarSet bars_;
     std::map<uint32_t, EventSink*> collectionSinks_;

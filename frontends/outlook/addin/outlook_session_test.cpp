@@ -189,7 +189,11 @@ protected:
         hostEnd_ = ends[0];
         extensionEnd_ = ends[1];
         channel_.emplace(hostEnd_, hostEnd_);
-        session_.emplace(*channel_, conversion, store);
+        session_.emplace(*channel_, conversion, store,
+                         [this](const std::string& queue) -> std::optional<std::string> {
+                             EXPECT_EQ(queue, "Vorla_PDF");
+                             return queueRefusal;
+                         });
         extensionThread_ = std::thread([this] { extension.Serve(extensionEnd_); });
     }
     void Stop() {
@@ -259,6 +263,7 @@ protected:
     FakeConversion conversion;
     FakeStore store;
     FakeExtension extension;
+    std::optional<std::string> queueRefusal;
 
 private:
     Core::Testing::ScratchFolder scratch_;
@@ -427,19 +432,24 @@ TEST_F(OutlookSessionTest, AFailingPrintShowsTheBoxOnceLogsItAndWithdrawsTheJob)
     for (const Case& c : {
              Case{30, "The print failed: the printer refused the job",
                   "The print failed: the printer refused the job", 1},
+             // A queue that would not print: the mail program is not asked to print.
+             Case{30, std::nullopt, "The printer Vorla_PDF does not accept jobs.", 1},
              // No message display has the focus (the main window has it); the name's fallback
              // logs the same text first.
              Case{std::nullopt, std::nullopt, "Invalid pointer", 2},
          }) {
         extension.focused = c.focused;
         extension.printError = c.error;
+        queueRefusal = c.text.rfind("The printer", 0) == 0 ? std::optional(c.text) : std::nullopt;
         extension.boxes.clear();
+        extension.printed.clear();
         conversion.withdrawn.clear();
         const std::size_t logged = Occurrences(Log(), c.text);
         EXPECT_EQ(Click(30, kConvert), false);
         const std::vector<FakeExtension::Box> box{{"Microsoft Outlook", c.text}};
         EXPECT_EQ(extension.boxes, box);
         EXPECT_EQ(conversion.withdrawn.size(), 1u);
+        EXPECT_EQ(extension.printed.size(), c.error ? 1u : 0u);
         EXPECT_EQ(Occurrences(Log(), c.text), logged + c.logLines) << Log();
     }
 }
