@@ -18,6 +18,7 @@
 
 #include "app/actions/action_helpers.h"
 #include "app/actions/action_registry.h"
+#include "app/dialogs/page_background_dialog.h"
 #include "app/dialogs/page_dialog.h"
 #include "app/dialogs/page_margin_setup_dialog.h"
 #include "app/dialogs/page_number_dialog.h"
@@ -27,6 +28,7 @@
 #include "app/document_controller/document_controller.h"
 #include "app/gui_test_support/gui_driver.h"
 #include "app/localization/localization.h"
+#include "app/message_box/message_dialog.h"
 #include "app/ribbon/ribbon_builder.h"
 #include "app/shell/application.h"
 #include "app/shell/main_frame.h"
@@ -48,6 +50,7 @@ constexpr uint32_t kEditTab = 2203;
 constexpr uint32_t kSizeSetup = 2602;
 constexpr uint32_t kMarginSetup = 2605;
 constexpr uint32_t kPageNumber = 2612;
+constexpr uint32_t kBackground = 2576;
 
 // The open page dialog; null when none is shown. On the GUI thread.
 RangeDialogOwner* OpenPageDialog() {
@@ -350,6 +353,135 @@ TEST_F(PageDialogsInTheProgram, HalfAnInchOfMarginsMovesTheFirstPagesWordsInside
     // The other pages keep their words where they were.
     EXPECT_EQ(TextOf(scratch_, saved, 2), "2");
     EXPECT_EQ(CodecInterop::RunTool(scratch_, {"qpdf", "--check", saved.string()}).exitCode, 0);
+}
+
+// From the driver: the toolkit's colour dialog opened by the background dialog's button, the
+// colour typed into its name field and chosen with its Select button.
+void PickColour(const std::string& name) {
+    ClickControl(PageBackgroundDialog::kColourButton);
+    const std::string colours = GuiTest::WaitForWindow("^Choose colou?r$", 10s);
+    ASSERT_FALSE(colours.empty());
+    std::this_thread::sleep_for(500ms);
+    // The name field and the Select button, where the toolkit places them.
+    const GuiTest::WindowGeometry g = GuiTest::Geometry(colours);
+    GuiTest::ClickAt(g.x + 369, g.y + 155);
+    GuiTest::Xdotool({"key", "ctrl+a"});
+    GuiTest::Xdotool({"type", "--delay", "40", name});
+    GuiTest::Xdotool({"key", "Return"});
+    GuiTest::ClickAt(g.x + g.width - 56, g.y + g.height - 30);
+    GuiTest::WaitUntil([&] { return GuiTest::WaitForWindow("^Choose colou?r$", 50ms).empty(); });
+}
+
+bool QuestionShown() {
+    bool shown = false;
+    GuiTest::RunOnGuiThread([&] {
+        for (wxWindow* top : wxTopLevelWindows)
+            shown |= dynamic_cast<Message::Dialog*>(top) != nullptr && top->IsShown();
+    });
+    return shown;
+}
+
+// From the driver: the text of the message box shown over the dialog, once it shows; empty
+// when none came.
+std::u16string ShownQuestion() {
+    std::u16string text;
+    GuiTest::WaitUntil([&] {
+        GuiTest::RunOnGuiThread([&] {
+            for (wxWindow* top : wxTopLevelWindows)
+                if (auto* message = dynamic_cast<Message::Dialog*>(top);
+                    message != nullptr && message->IsShown())
+                    text = message->GetText();
+        });
+        return !text.empty();
+    });
+    return text;
+}
+
+// The colour of the page's top left corner as pdftoppm draws it at 24 dpi.
+uint32_t CornerColour(const ScratchFolder& scratch, const fs::path& pdf, int page = 1) {
+    const PageScreenshot::Picture picture =
+        PageScreenshot::RenderPageAtResolution(scratch, pdf, page, 24);
+    return picture.width > 4 ? picture.At(2, 2) : 0xFFFFFFFF;
+}
+
+bool Near(uint32_t colour, uint32_t expected) {
+    for (const int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>(colour >> shift & 0xFF) -
+                     static_cast<int>(expected >> shift & 0xFF)) > 2)
+            return false;
+    return true;
+}
+
+TEST_F(PageDialogsInTheProgram,
+       ABackgroundTypedIntoTheColourDialogColoursEveryPageAndAsksOnceToReplace) {
+    const fs::path source = ViewTesting::MakePdf("background-letters", ViewTesting::Letters(10));
+    Open(source, "background.pdf");
+    InPageDialog(kBackground, "Background", [](const std::string& dialog) {
+        ClickControl(PagesRangeDialog::kAllPages);
+        PickColour("#FFE0C0");
+        GuiTest::Activate(dialog);
+        GuiTest::Key(dialog, "Return");
+    });
+    // A save empties the history: each change is looked at in a copy first and undone with
+    // Ctrl+Z, then made again with Ctrl+Y and saved.
+    const auto snapshot = [this](const std::string& name) {
+        const fs::path path = scratch_ / name;
+        EXPECT_TRUE(controller_->Save(path, true));
+        return path;
+    };
+    const auto keys = [this](const std::string& pressed) {
+        if (DocumentView* view = GetActiveDocumentView())
+            view->SetFocus();
+        GuiTest::Pump(100ms);
+        GuiTest::Drive([&] {
+            GuiTest::Activate(window_);
+            GuiTest::Key(window_, pressed);
+        });
+        GuiTest::Pump(300ms);
+    };
+    const auto looksAs = [this](const fs::path& pdf, const fs::path& expected) {
+        return PageScreenshot::DifferingShareOfWhole(
+            PageScreenshot::RenderPageAtResolution(scratch_, pdf, 1, 24),
+            PageScreenshot::RenderPageAtResolution(scratch_, expected, 1, 24));
+    };
+    const fs::path coloured = snapshot("coloured.pdf");
+    keys("ctrl+z");
+    EXPECT_LT(looksAs(snapshot("undone.pdf"), source), 0.001);
+    keys("ctrl+y");
+    EXPECT_LT(looksAs(snapshot("redone.pdf"), coloured), 0.001);
+    const fs::path first = scratch_ / "first.pdf";
+    fs::copy_file(Save(), first);
+    EXPECT_TRUE(Near(CornerColour(scratch_, first), 0xFFE0C0))
+        << std::hex << CornerColour(scratch_, first);
+    EXPECT_TRUE(Near(CornerColour(scratch_, first, 10), 0xFFE0C0));
+
+    // Again on the saved backgrounds: one question; Cancel keeps the dialog, OK replaces them.
+    std::vector<std::u16string> questions;
+    bool stayed = false;
+    InPageDialog(kBackground, "Background", [&](const std::string& dialog) {
+        ClickControl(PagesRangeDialog::kAllPages);
+        PickColour("#C0E0FF");
+        GuiTest::Activate(dialog);
+        GuiTest::Key(dialog, "Return");
+        questions.push_back(ShownQuestion());
+        GuiTest::Xdotool({"key", "Escape"});
+        GuiTest::WaitUntil([] { return !QuestionShown(); });
+        GuiTest::RunOnGuiThread([&] { stayed = OpenPageDialog() != nullptr; });
+        GuiTest::Activate(dialog);
+        GuiTest::Key(dialog, "Return");
+        questions.push_back(ShownQuestion());
+        GuiTest::Xdotool({"key", "Return"});
+        GuiTest::WaitUntil([] { return !QuestionShown(); });
+    });
+    ASSERT_EQ(questions.size(), 2u);
+    for (const std::u16string& question : questions)
+        EXPECT_EQ(question.substr(0, 40), u"Background has already been defined for ");
+    EXPECT_TRUE(stayed);
+    const fs::path replaced = snapshot("replaced.pdf");
+    EXPECT_TRUE(Near(CornerColour(scratch_, replaced), 0xC0E0FF))
+        << std::hex << CornerColour(scratch_, replaced);
+    keys("ctrl+z");
+    EXPECT_LT(looksAs(Save(), first), 0.001);
 }
 
 }  // namespace
