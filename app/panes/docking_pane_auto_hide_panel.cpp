@@ -4,6 +4,7 @@
 
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
 #include <wx/event.h>
 #include <wx/eventfilter.h>
 #include <wx/panel.h>
@@ -46,6 +47,15 @@ public:
     explicit SlideWindow(wxWindow* frame)
         : wxPanel(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                   wxBORDER_SIMPLE | wxTAB_TRAVERSAL | wxCLIP_CHILDREN) {
+        // The window lies over the docked panes beside the strip. The toolkit draws siblings in
+        // turn, so a pane window that paints no background of its own (a panel around a hidden
+        // list) would show the docked pane beneath: this window paints its own face first.
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+            wxPaintDC dc(this);
+            dc.SetBackground(wxBrush(GetBackgroundColour()));
+            dc.Clear();
+        });
         SetSizer(new wxBoxSizer(wxVERTICAL));
         auto* caption = new wxPanel(this);
         caption->SetBackgroundColour(wxColour(0xD5, 0xE4, 0xF2));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "app/panes/docking_pane_auto_hide_panel.h"
 #include "app/panes/pane_manager.h"
 #include "app/panes/pane_view.h"
+#include "platform/process/run_program.h"
 
 namespace {
 
@@ -377,6 +380,103 @@ TEST(PaneManager, APaneAboutToShowGetsTheActiveDocumentsView) {
     EXPECT_EQ(Panes().GetAttachedWindow(PaneId::Bookmarks), nullptr);
     EXPECT_EQ(tree->GetParent(), frame.frame());
     Panes().SetDocumentViewSource({});
+}
+
+// The screen's pixels inside the rectangle, written to the file as an image.
+void CaptureScreen(const wxRect& area, const std::filesystem::path& file) {
+    const std::string geometry = std::to_string(area.width) + "x" + std::to_string(area.height) +
+                                 "+" + std::to_string(area.x) + "+" + std::to_string(area.y);
+    GuiTest::Drive([&] {
+        Platform::RunProgram({"import", "-window", "root", "-depth", "8", "-crop", geometry,
+                              "+repage", file.string()});
+    });
+}
+
+// The text tesseract reads in the picture, turned a quarter right or left first for the
+// vertical strips; blanks and line ends removed.
+std::string ReadText(const std::filesystem::path& picture, int turn) {
+    const std::filesystem::path upright = picture.string() + ".upright.png";
+    Platform::RunProgram({"convert", picture.string(), "-rotate", std::to_string(turn), "-resize",
+                          "300%", "-colorspace", "Gray", upright.string()});
+    std::string text =
+        Platform::RunProgram({"tesseract", upright.string(), "stdout", "--psm", "6"}).output;
+    std::erase_if(text, [](char c) { return c == '\n' || c == '\f' || c == ' '; });
+    return text;
+}
+
+TEST(PaneManager, EachStripShowsItsTabsTitlesInTableOrder) {
+    PaneFrame frame;
+    // The titles as the pane table lists them per edge; read back from the screen by OCR.
+    struct Strip {
+        Side side;
+        int turn;
+        std::vector<std::string> titles;
+    };
+    const Strip strips[] = {
+        {Side::Left, -90, {"Bookmarks", "PagePreview", "Signatures", "Links"}},
+        {Side::Right, -90, {"Properties", "Search"}},
+        {Side::Bottom, 0, {"Attachments", "CommentsList"}},
+    };
+    const std::filesystem::path folder =
+        std::filesystem::path(VORLA_BINARY_DIR) / "pane_strip_pictures";
+    std::filesystem::create_directories(folder);
+    for (const Strip& strip : strips) {
+        DockingPaneAutoHidePanel* panel = Panes().GetAutoHidePanel(strip.side);
+        ASSERT_TRUE(panel->IsShownOnScreen());
+        const std::filesystem::path picture =
+            folder / ("strip" + std::to_string(static_cast<int>(strip.side)) + ".png");
+        CaptureScreen(panel->GetScreenRect(), picture);
+        const std::string text = ReadText(picture, strip.turn);
+        size_t at = 0;
+        for (const std::string& title : strip.titles) {
+            const size_t found = text.find(title, at);
+            EXPECT_NE(found, std::string::npos) << title << " after " << at << " in " << text;
+            if (found != std::string::npos)
+                at = found + title.size();
+        }
+    }
+}
+
+TEST(PaneManager, ASlidOutPaneCoversTheDockedPaneBeneathIt) {
+    PaneFrame frame;
+    // The docked recent-documents pane in a colour the slid-out pane must not show.
+    wxWindow* recent = Panes().GetPaneWindow(PaneId::RecentDocuments);
+    auto* red = new wxPanel(recent);
+    red->SetBackgroundColour(wxColour(255, 0, 0));
+    PaneManager::ShowInHost(recent, red);
+    Panes().RelayoutPaneViews();
+    GuiTest::Pump(100ms);
+    // The Signatures pane's host holds a panel that paints nothing, as a list pane's panel
+    // around its hidden list.
+    wxWindow* host = Panes().GetPaneWindow(PaneId::Signatures);
+    PaneManager::ShowInHost(host, new wxPanel(host));
+    ClickOnScreen(TabCentre(PaneId::Signatures));
+    ASSERT_TRUE(GuiTest::PumpUntil([host] { return host->IsShownOnScreen(); }));
+    GuiTest::Pump(200ms);
+    const wxRect inside = host->GetScreenRect().Deflate(4);
+    ASSERT_TRUE(inside.Intersects(recent->GetScreenRect()));
+    const std::filesystem::path picture =
+        std::filesystem::path(VORLA_BINARY_DIR) / "slid_out_over_docked.ppm";
+    CaptureScreen(inside, picture);
+    // The capture as binary PPM: its header, then three bytes a pixel.
+    std::ifstream in(picture, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, maxValue = 0;
+    in >> magic >> width >> height >> maxValue;
+    in.get();
+    ASSERT_EQ(magic, "P6");
+    ASSERT_EQ(maxValue, 255);
+    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+    in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+    ASSERT_TRUE(in.good());
+    int reds = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        if (rgb[i] > 200 && rgb[i + 1] < 60 && rgb[i + 2] < 60)
+            ++reds;
+    }
+    EXPECT_EQ(reds, 0) << "of " << width * height;
+    ClickOnScreen(TabCentre(PaneId::Signatures));
+    GuiTest::PumpUntil([] { return !Panes().IsPaneSlidOut(PaneId::Signatures); });
 }
 
 class FillingView : public PaneView {

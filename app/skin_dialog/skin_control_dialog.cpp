@@ -33,6 +33,10 @@ void SkinControlDialog::OnDrawBackground(wxDC& dc) {
     drawnFrom_ = parent != nullptr ? parent->GetBackgroundBitmap().GetRefData() : nullptr;
     if (parent == nullptr || !parent->GetBackgroundBrush() ||
         !parent->GetBackgroundBitmap().IsOk()) {
+        // No skinned parent (a side pane's host): the panel's own colour, not the fresh
+        // bitmap's undefined pixels.
+        dc.SetBackground(wxBrush(GetBackgroundColour()));
+        dc.Clear();
         return;
     }
     wxPoint place = GetPosition();

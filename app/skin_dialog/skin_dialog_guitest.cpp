@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dc.h>
+#include <wx/frame.h>
 #include <wx/stattext.h>
 
 #include <cstdio>
@@ -180,6 +181,31 @@ TEST(InplaceEdit, TypedAndPastedTexts) {
     EXPECT_EQ(result, wxID_OK);
     EXPECT_EQ(typed, "3-12");
     EXPECT_EQ(pasted, "5");
+}
+
+TEST(SkinControlDialog, WithoutASkinnedParentPaintsItsOwnColour) {
+    // A side pane's host is a plain window: the panel must cover what lay there before.
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Plain parent", wxPoint(0, 0), wxSize(300, 200));
+    auto* panel = new CountingPanel(frame, wxID_ANY);
+    panel->SetBackgroundColour(wxColour(0, 200, 0));
+    frame->Show();
+    std::string window;
+    ASSERT_TRUE(GuiTest::PumpUntil([&] {
+        window = GuiTest::WaitForWindow("^Plain parent$", std::chrono::milliseconds(1));
+        return !window.empty() && panel->paints > 0;
+    }));
+    GuiTest::PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+    const Image image = Screenshot(window, fs::path(VORLA_BINARY_DIR) / "plain_parent.ppm");
+    ASSERT_GE(image.width, 100);
+    ASSERT_GE(image.height, 100);
+    const wxPoint centre =
+        panel->GetScreenRect().GetPosition() - frame->GetScreenPosition() + panel->GetSize() / 2;
+    const unsigned char* pixel = image.At(centre.x, centre.y);
+    EXPECT_LT(pixel[0], 30);
+    EXPECT_GT(pixel[1], 170);
+    EXPECT_LT(pixel[2], 30);
+    frame->Destroy();
+    GuiTest::Pump(std::chrono::milliseconds(50));
 }
 
 TEST(ReportControl, SaysSoWhenItHasNoRows) {
