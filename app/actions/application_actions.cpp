@@ -13,6 +13,7 @@
 #include "app/dialogs/document_properties_dialog.h"
 #include "app/dialogs/optimized_save_dialog.h"
 #include "app/document/pdf_document.h"
+#include "app/document_controller/comments_list_view.h"
 #include "app/document_controller/document_controller.h"
 #include "app/error_report/bug_report_dialog.h"
 #include "app/localization/localization.h"
@@ -217,6 +218,17 @@ void ChangeStyleAction::Apply(uint32_t) {
     if (PDFRibbonBar* bar = ribbon.GetRibbon()) {
         bar->Realize();
         bar->Refresh();
+    }
+    // Every open document's pane pictures follow the style, shown or not.
+    if (const Application* application = GetApplication()) {
+        for (const auto& [document, controller] : application->GetOpenDocuments()) {
+            if (controller == nullptr)
+                continue;
+            controller->ForEachView([](BaseDocumentView& view) {
+                if (auto* comments = dynamic_cast<CommentsListView*>(&view))
+                    comments->ReloadIcons();
+            });
+        }
     }
     frame->GetLayoutManager().Update();
     frame->Layout();

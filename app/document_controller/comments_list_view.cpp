@@ -7,6 +7,7 @@
 
 #include <wx/dataview.h>
 #include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/imaglist.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -108,6 +109,7 @@ struct RowTag : wxClientData {
 struct CommentsListView::CommentRecord {
     std::weak_ptr<Core::MarkupAnnotation> annotation;
     int32_t pageIndex = 0;
+    int icon = -1;
     wxDataViewItem item;
 };
 
@@ -136,7 +138,7 @@ public:
         sizer->Add(row, 0, wxEXPAND);
         list_ = new wxDataViewTreeCtrl(this, kListId, wxDefaultPosition, wxDefaultSize,
                                        wxDV_SINGLE | wxDV_NO_HEADER | wxBORDER_THEME);
-        list_->AssignImageList(MakeIcons());
+        LoadIcons();
         list_->SetIndent(10);
         wxObjectDataPtr<InsertionOrderStore> store(new InsertionOrderStore);
         list_->AssociateModel(store.get());
@@ -158,6 +160,25 @@ public:
     void Detach() noexcept { view_ = nullptr; }
 
     wxDataViewTreeCtrl& List() noexcept { return *list_; }
+    void LoadIcons() { list_->AssignImageList(MakeIcons()); }
+    void SetIcon(const wxDataViewItem& item, int icon) {
+        if (item.IsOk())
+            list_->SetItemIcon(item, IconAt(icon));
+    }
+    // Which picture of the strip the row shows, by its pixels; -1 for none.
+    int ShownIcon(const wxDataViewItem& item) const {
+        const wxImageList* strip = list_->GetImageList();
+        if (strip == nullptr || !item.IsOk() || !list_->GetItemIcon(item).IsOk())
+            return -1;
+        wxBitmap shown;
+        shown.CopyFromIcon(list_->GetItemIcon(item));
+        const wxImage picture = shown.ConvertToImage();
+        for (int i = 0; i < strip->GetImageCount(); ++i) {
+            if (SamePixels(picture, strip->GetBitmap(i).ConvertToImage()))
+                return i;
+        }
+        return -1;
+    }
     UnborderButton& ButtonOf(int id) noexcept { return *buttons_[id - kExpandAll]; }
 
     // A whole fill goes into a store of its own that the list takes at the end.
@@ -170,9 +191,7 @@ public:
     }
     wxDataViewItem AddRow(const wxDataViewItem& parent, const wxString& text, int icon,
                           bool container, RowTag* tag) {
-        const wxIcon picture = icon >= 0 && list_->GetImageList() != nullptr
-                                   ? list_->GetImageList()->GetIcon(icon)
-                                   : wxNullIcon;
+        const wxIcon picture = IconAt(icon);
         wxDataViewTreeStore* store = filling_.get() != nullptr ? filling_.get() : list_->GetStore();
         return container ? store->AppendContainer(parent, text, picture, wxNullIcon, tag)
                          : store->AppendItem(parent, text, picture, tag);
@@ -193,6 +212,19 @@ public:
     }
 
 private:
+    wxIcon IconAt(int icon) const {
+        const wxImageList* strip = list_->GetImageList();
+        return icon >= 0 && strip != nullptr && icon < strip->GetImageCount() ? strip->GetIcon(icon)
+                                                                              : wxNullIcon;
+    }
+    static bool SamePixels(const wxImage& a, const wxImage& b) {
+        if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize() || a.HasAlpha() != b.HasAlpha())
+            return false;
+        const size_t pixels = static_cast<size_t>(a.GetWidth()) * a.GetHeight();
+        return std::equal(a.GetData(), a.GetData() + 3 * pixels, b.GetData()) &&
+               (!a.HasAlpha() || std::equal(a.GetAlpha(), a.GetAlpha() + pixels, b.GetAlpha()));
+    }
+
     void OnSelection(wxDataViewEvent& event) {
         selectedInClick_ = true;
         if (view_ != nullptr && !view_->selecting_)
@@ -266,6 +298,7 @@ bool CommentsListView::CreateWindow(wxWindow* parent) {
     if (parent == nullptr)
         return false;
     window_ = new Window(*this, parent);
+    ++iconLoads_;
     // A document loaded after the view was made tells its page changes from now on.
     if (!pagesConnection_.connected()) {
         if (const std::shared_ptr<DocumentController> owner = GetController()) {
@@ -313,6 +346,20 @@ void CommentsListView::Refresh() {
 void CommentsListView::Rebuild() {
     if (window_ != nullptr)
         Fill();
+}
+
+void CommentsListView::ReloadIcons() {
+    if (window_ == nullptr)
+        return;
+    window_->LoadIcons();
+    ++iconLoads_;
+    // The rows keep copies of their pictures: each takes its own from the new strip.
+    for (const auto& page : pages_) {
+        window_->SetIcon(page->item, kPageIcon);
+        for (const auto& comment : page->comments)
+            window_->SetIcon(comment->item, comment->icon);
+    }
+    window_->List().Refresh();
 }
 
 std::u16string CommentsListView::PageText(int32_t pageIndex) {
@@ -427,8 +474,9 @@ void CommentsListView::BuildPage(size_t slot) {
         auto comment = std::make_unique<CommentRecord>();
         comment->annotation = markup;
         comment->pageIndex = record.index;
+        comment->icon = IconOf(markup->GetType());
         comment->item = window_->AddRow(
-            record.item, ToWxString(KindText(markup->GetType())), IconOf(markup->GetType()), false,
+            record.item, ToWxString(KindText(markup->GetType())), comment->icon, false,
             new RowTag(static_cast<int>(slot), static_cast<int>(record.comments.size())));
         record.comments.push_back(std::move(comment));
     }
@@ -741,14 +789,12 @@ std::vector<CommentsListView::ShownRow> CommentsListView::GetShownRows() const {
         const PageRecord& page = *pages_[p];
         if (!page.item.IsOk())
             continue;
-        rows.push_back({0, RowKind::Page, PageText(page.index), kPageIcon,
+        rows.push_back({0, RowKind::Page, PageText(page.index), window_->ShownIcon(page.item),
                         selected == RowRef{static_cast<int>(p), -1}});
         for (size_t c = 0; c < page.comments.size(); ++c) {
-            const std::shared_ptr<Core::MarkupAnnotation> annotation =
-                page.comments[c]->annotation.lock();
-            rows.push_back({1, RowKind::Comment,
-                            FromWxString(window_->List().GetItemText(page.comments[c]->item)),
-                            annotation != nullptr ? IconOf(annotation->GetType()) : -1,
+            const wxDataViewItem& item = page.comments[c]->item;
+            rows.push_back({1, RowKind::Comment, FromWxString(window_->List().GetItemText(item)),
+                            window_->ShownIcon(item),
                             selected == RowRef{static_cast<int>(p), static_cast<int>(c)}});
         }
     }

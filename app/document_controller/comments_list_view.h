@@ -54,7 +54,7 @@ public:
         int depth = 0;
         RowKind kind = RowKind::Page;
         std::u16string text;
-        // -1: no icon.
+        // The picture of the strip that the row shows; -1: none of them.
         int icon = -1;
         bool selected = false;
     };
@@ -73,6 +73,10 @@ public:
     void Rebuild();
     // Enables the buttons by the selection and the document's permissions.
     void UpdateButtons();
+    // The icon strip anew, every row's picture from it, and the list redrawn (after a change
+    // of the program's style). Rows, their expansion and the selection stay.
+    void ReloadIcons();
+    int GetIconLoadCount() const noexcept { return iconLoads_; }
 
     std::vector<ShownRow> GetShownRows() const;
     bool IsButtonEnabled(int button) const;
@@ -131,6 +135,8 @@ private:
     boost::signals2::scoped_connection languageConnection_;
     boost::signals2::scoped_connection pagesConnection_;
     int refreshes_ = 0;
+    // The strips the list has had: the first at the window's making.
+    int iconLoads_ = 0;
     // Set while the list's selection is made here rather than by the user.
     bool selecting_ = false;
 };
