@@ -18,8 +18,11 @@ using FoxDocConvert::NativeMessageChannel;
 
 // No service: every job is refused before its print, nothing is stored.
 class NoService : public Common::Conversion::IConversion,
-                  public Common::Conversion::IClientSettings {
+                  public Common::Conversion::IClientSettings,
+                  public FoxDocConvert::IPrintJobs {
 public:
+    int Mark(const std::string&) override { return 0; }
+    Outcome Follow(const std::string&, int) override { return {}; }
     bool Convert(const Common::Conversion::ConversionSettings&, const std::function<bool()>&,
                  bool) override {
         return false;
@@ -47,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     NoService service;
     NativeMessageChannel channel(-1, -1);
-    FoxDocConvert::HostSession session(channel, service, service);
+    FoxDocConvert::HostSession session(channel, service, service, service);
     std::size_t offset = 0;
     std::string message;
     while (NativeMessageChannel::Parse(bytes, offset, message) ==

@@ -5,12 +5,14 @@
 
 #include "Common/conversion_client/conversion_interfaces.h"
 #include "frontends/FoxDocConvert/host/host_session.h"
+#include "frontends/FoxDocConvert/host/print_job_watch.h"
 
 int main() {
     // A browser that goes away mid-reply must not kill the host before it logs.
     std::signal(SIGPIPE, SIG_IGN);
     FoxDocConvert::NativeMessageChannel channel(0, 1);
+    FoxDocConvert::CupsPrintJobs jobs;
     FoxDocConvert::HostSession session(channel, Common::Conversion::Conversion(),
-                                       Common::Conversion::ClientSettingsStore());
+                                       Common::Conversion::ClientSettingsStore(), jobs);
     return session.Run();
 }

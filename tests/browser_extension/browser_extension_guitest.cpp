@@ -158,6 +158,8 @@ constexpr uint32_t kIconRed = 0xB0161C;
 // The icon's red as a disabled button shows it: at half opacity over the white toolbar.
 constexpr uint32_t kGreyedRed = 0xD78A8D;
 constexpr uint32_t kCheckGreen = 0x1A7F37;
+// The badge of a failed conversion.
+constexpr uint32_t kFailureRed = 0xD70022;
 // The background of the menu item that has the keyboard focus.
 constexpr uint32_t kFocusBlue = 0xDDE4EE;
 // A filled check is a 12 x 12 square, border included; the icons' red bands are 60 pixels and
@@ -547,6 +549,49 @@ TEST(BrowserExtension, CreateAndEmailHandsThePdfToTheMailStep) {
     for (std::size_t at = attached.find(' '); at != std::string::npos; at = attached.find(' '))
         attached.replace(at, 1, "%20");
     EXPECT_NE(Read(MailRecord()).find(attached), std::string::npos) << Read(MailRecord());
+}
+
+// The suite's jobs that may still print.
+std::string UnfinishedJobs() {
+    return Platform::RunProgram({"lpstat", "-W", "not-completed", "-o", "Vorla_PDF"}).output;
+}
+
+TEST(BrowserExtension, APrintTheStoppedQueueHoldsIsWithdrawnCancelledAndShown) {
+    ASSERT_TRUE(ServiceProcess::OnBus());
+    RemovePdfs();
+    ASSERT_EQ(
+        Platform::RunProgram({"cupsdisable", "-r", "Paused by the test", "Vorla_PDF"}).exitCode, 0);
+    const std::size_t failures = Occurrences(HostLog(), "ConvertPage answered NS_ERROR_UNEXPECTED");
+    ASSERT_TRUE(OpenMenu(firstWindow));
+    Keys("Return");
+    const bool failed = WaitUntil(
+        [&] {
+            return Occurrences(HostLog(), "ConvertPage answered NS_ERROR_UNEXPECTED") > failures;
+        },
+        std::chrono::seconds(90));
+    const std::string state = PrintServerState();
+    Platform::RunProgram({"cupsenable", "Vorla_PDF"});
+    ASSERT_TRUE(failed) << HostLog() << state;
+    EXPECT_NE(HostLog().find("The printer is stopped (Paused by the test)."), std::string::npos)
+        << HostLog();
+    // The job the browser sent is cancelled, so the queue started again prints nothing for the
+    // withdrawn conversion; the button shows the failure.
+    EXPECT_EQ(UnfinishedJobs(), "");
+    EXPECT_TRUE(WaitUntil([] { return CountColour(firstWindow, kFailureRed, 120) > 20; },
+                          std::chrono::seconds(20)));
+    Shot("stopped-queue");
+
+    // The next conversion is the one the service makes a PDF of, and its button is clear again.
+    ASSERT_TRUE(OpenMenu(firstWindow));
+    Keys("Return");
+    const fs::path pdf = OutputFolder() / "Q1 sales2024.pdf";
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(pdf); }, std::chrono::seconds(90)))
+        << HostLog() << PrintServerState();
+    EXPECT_EQ(Pdfs().size(), 1u);
+    EXPECT_NE(Platform::RunProgram({"pdftotext", pdf.string(), "-"}).output.find(kPageText),
+              std::string::npos);
+    EXPECT_TRUE(WaitUntil([] { return CountColour(firstWindow, kFailureRed, 120) == 0; },
+                          std::chrono::seconds(20)));
 }
 
 TEST(BrowserExtension, WithTheServiceStoppedNothingIsPrinted) {

@@ -29,8 +29,9 @@ const char* ResultName(Result result) {
 }
 
 FoxDocConvert::FoxDocConvert(Common::Conversion::IConversion& conversion,
-                             Common::Conversion::IClientSettings& store, IBrowserPrint& browser)
-    : conversion_(conversion), store_(store), browser_(browser) {
+                             Common::Conversion::IClientSettings& store, IBrowserPrint& browser,
+                             IPrintJobs& jobs)
+    : conversion_(conversion), store_(store), browser_(browser), jobs_(jobs) {
     settings_.OpenAfterConverting = true;
     settings_.ChooseFileName = true;
     settings_.SessionID = SessionHelpers::GetProcessSessionId();
@@ -42,6 +43,7 @@ FoxDocConvert::FoxDocConvert(Common::Conversion::IConversion& conversion,
 Result FoxDocConvert::Convert(const std::u16string* outputName, int32_t mail) {
     if (!outputName)
         return Result::NullPointer;
+    printFailure_.clear();
     Common::Conversion::ConversionSettings settings;
     settings.SetChooseFile(settings_.ChooseFileName);
     settings.SetShowResultingPDF(settings_.OpenAfterConverting);
@@ -113,27 +115,44 @@ Result FoxDocConvert::SetShowFirefoxToolbarButtons(int32_t value) {
 }
 
 bool FoxDocConvert::PrintPage() {
+    printFailure_.clear();
+    auto fail = [this](const std::string& reason) {
+        if (printFailure_.empty())
+            printFailure_ = reason;
+        Logger::Instance().WriteLine(Common::Utf8::Decode(reason));
+    };
     const IBrowserPrint::PrefValue before = browser_.GetBoolPref(kSilentPrintPref);
     if (!before.reached) {
-        Logger::Instance().WriteLine(u"The browser's preferences cannot be reached.");
+        fail("The browser's preferences cannot be reached.");
         return false;
     }
     const bool silent = before.value.value_or(false);
     if (!browser_.SetBoolPref(kSilentPrintPref, true)) {
-        Logger::Instance().WriteLine(u"The browser does not print without its dialog.");
+        fail("The browser does not print without its dialog.");
         return false;
     }
     bool printed = false;
+    int mark = 0;
     if (!tab_) {
-        Logger::Instance().WriteLine(u"No page was named to print.");
+        fail("No page was named to print.");
     } else {
+        mark = jobs_.Mark(kPrinter);
         printed = browser_.PrintTab(*tab_, kPrinter);
         if (!printed)
-            Logger::Instance().WriteLine(u"The browser did not print the page.");
+            fail("The browser did not print the page.");
     }
     const bool restored = browser_.SetBoolPref(kSilentPrintPref, silent);
     if (!restored)
-        Logger::Instance().WriteLine(u"The browser's silent print setting was not put back.");
+        fail("The browser's silent print setting was not put back.");
+    // The browser is done with the page before the print server has taken it: a queue that
+    // refuses, stops or aborts the job shows only there.
+    if (printed) {
+        const IPrintJobs::Outcome outcome = jobs_.Follow(kPrinter, mark);
+        if (!outcome.printed) {
+            fail("The page was not printed: " + outcome.reason);
+            printed = false;
+        }
+    }
     return printed && restored;
 }
 

@@ -6,6 +6,7 @@
 
 #include "Common/conversion_client/conversion_interfaces.h"
 #include "frontends/FoxDocConvert/host/browser_print.h"
+#include "frontends/FoxDocConvert/host/print_job_watch.h"
 
 namespace FoxDocConvert {
 
@@ -30,9 +31,11 @@ public:
     static constexpr char kPrinter[] = "Vorla_PDF";
     static constexpr char16_t kApplicationName[] = u"Mozilla Firefox";
 
-    // Loads the options stored for the browser (both true when the service has none).
+    // Loads the options stored for the browser (both true when the service has none). The
+    // print server's jobs tell whether a page the browser printed reached the printer.
     FoxDocConvert(Common::Conversion::IConversion& conversion,
-                  Common::Conversion::IClientSettings& store, IBrowserPrint& browser);
+                  Common::Conversion::IClientSettings& store, IBrowserPrint& browser,
+                  IPrintJobs& jobs);
 
     // A null name is the null pointer. Submits the page and prints it; does not wait for the
     // PDF.
@@ -46,9 +49,12 @@ public:
     Result GetShowFirefoxToolbarButtons(int32_t* out);
     Result SetShowFirefoxToolbarButtons(int32_t value);
 
-    // The print step of a conversion: true when the page went to the printer. The silent-print
-    // preference is put back on every path past setting it.
+    // The print step of a conversion: true when the page went to the printer and the print
+    // server printed it. The silent-print preference is put back on every path past setting
+    // it.
     bool PrintPage();
+    // Why the last print step failed, as the user is told it; empty after one that worked.
+    const std::string& GetPrintFailure() const { return printFailure_; }
 
     const Common::Conversion::ClientSettings& Settings() const { return settings_; }
 
@@ -56,6 +62,8 @@ private:
     Common::Conversion::IConversion& conversion_;
     Common::Conversion::IClientSettings& store_;
     IBrowserPrint& browser_;
+    IPrintJobs& jobs_;
+    std::string printFailure_;
     Common::Conversion::ClientSettings settings_;
     std::optional<int64_t> tab_;
 };

@@ -47,8 +47,8 @@ JsonValue Error(const JsonValue* id, const std::string& text) {
 }  // namespace
 
 HostSession::HostSession(NativeMessageChannel& channel, Common::Conversion::IConversion& conversion,
-                         Common::Conversion::IClientSettings& store)
-    : peer_(channel), converter_(conversion, store, *this) {}
+                         Common::Conversion::IClientSettings& store, IPrintJobs& jobs)
+    : peer_(channel), converter_(conversion, store, *this, jobs) {}
 
 JsonValue HostSession::Handle(const std::string& message) {
     const std::optional<JsonValue> request = JsonValue::Parse(message);
@@ -113,6 +113,10 @@ JsonValue HostSession::Handle(const std::string& message) {
         reply["id"] = *id;
     if (out)
         reply["value"] = JsonValue(*out);
+    // The browser side tells the user why the page did not become a PDF.
+    const bool converting = op == "Convert" || op == "ConvertPage";
+    if (converting && result != Result::Ok && !converter_.GetPrintFailure().empty())
+        reply["message"] = converter_.GetPrintFailure();
     return JsonValue(std::move(reply));
 }
 

@@ -15,12 +15,13 @@ namespace FoxDocConvert {
 
 // One connection of the browser side: its converter, made when the browser starts the host,
 // and the messages that call it. A request {"id", "op", arguments} gets the reply {"id",
-// "op", "result"} with the out value as "value"; the converter's print step asks the browser
-// side in turn ({"request", "rid", ...}) and reads its answer ({"rid", "ok", "value"}).
+// "op", "result"} with the out value as "value" and, when a print failed, its reason as
+// "message"; the converter's print step asks the browser side in turn ({"request", "rid",
+// ...}) and reads its answer ({"rid", "ok", "value"}).
 class HostSession : private IBrowserPrint {
 public:
     HostSession(NativeMessageChannel& channel, Common::Conversion::IConversion& conversion,
-                Common::Conversion::IClientSettings& store);
+                Common::Conversion::IClientSettings& store, IPrintJobs& jobs);
 
     // Serves requests until the browser closes the channel or a message cannot be read.
     // Answers the process's exit status: 0 for a closed channel, 1 for an unreadable message.

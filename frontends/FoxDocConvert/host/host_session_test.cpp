@@ -15,6 +15,7 @@
 
 #include "Common/registry/registry.h"
 #include "base/test_scratch_folder.h"
+#include "frontends/FoxDocConvert/host/print_job_watch.h"
 #include "platform/shell_folders/test_environment.h"
 
 namespace {
@@ -94,6 +95,28 @@ struct FakeBrowser {
     }
 };
 
+// The print server: the user's newest job before the print, and what became of the print's job.
+struct FakeJobs : FoxDocConvert::IPrintJobs {
+    explicit FakeJobs(FakeBrowser& browser) : browser(browser) {}
+    int Mark(const std::string& queue) override {
+        marked.push_back(queue);
+        // The mark comes before the page goes out.
+        printedAtMark.push_back(browser.printed.size());
+        return 41;
+    }
+    Outcome Follow(const std::string& queue, int mark) override {
+        followed.emplace_back(queue, mark);
+        silentWhileFollowing.push_back(browser.prefs["print.always_print_silent"]);
+        return outcome;
+    }
+    FakeBrowser& browser;
+    Outcome outcome{true, ""};
+    std::vector<std::string> marked;
+    std::vector<std::size_t> printedAtMark;
+    std::vector<std::pair<std::string, int>> followed;
+    std::vector<bool> silentWhileFollowing;
+};
+
 class HostSessionTest : public ::testing::Test {
 protected:
     HostSessionTest() { environment_.Set("XDG_CONFIG_HOME", scratch_.Path().string()); }
@@ -107,7 +130,7 @@ protected:
         browserEnd_ = ends[1];
         host_ = std::thread([this] {
             NativeMessageChannel channel(hostEnd_, hostEnd_);
-            HostSession session(channel, conversion, store);
+            HostSession session(channel, conversion, store, jobs);
             exitCode_ = session.Run();
         });
         browser_.emplace(browserEnd_, browserEnd_);
@@ -159,6 +182,7 @@ protected:
     FakeConversion conversion;
     FakeStore store;
     FakeBrowser browser;
+    FakeJobs jobs{browser};
 
 private:
     Core::Testing::ScratchFolder scratch_;
@@ -190,6 +214,40 @@ TEST_F(HostSessionTest, ConvertSubmitsTheNameAsGivenAndPrintsTheTabSilentlyToThe
     EXPECT_EQ(browser.silentWhilePrinting, std::vector<bool>{true});
     EXPECT_FALSE(browser.prefs["print.always_print_silent"]);
     EXPECT_TRUE(conversion.withdrawn.empty());
+    // The job the print made is followed in the suite's queue, from the mark taken before.
+    EXPECT_EQ(jobs.marked, std::vector<std::string>{"Vorla_PDF"});
+    EXPECT_EQ(jobs.printedAtMark, std::vector<std::size_t>{0});
+    ASSERT_EQ(jobs.followed.size(), 1u);
+    EXPECT_EQ(jobs.followed[0], std::make_pair(std::string("Vorla_PDF"), 41));
+    EXPECT_EQ(reply.Member("message"), nullptr);
+}
+
+TEST_F(HostSessionTest, APrintThePrintServerRefusesWithdrawsTheJobAndTellsTheBrowserWhy) {
+    jobs.outcome = {false, "The printer is stopped (Paused)."};
+    Call(R"({"op":"SetWebBrowserPrint","tab":4})");
+    const JsonValue reply = Call(R"({"op":"ConvertPage","title":"Q1","command":32768})");
+    EXPECT_EQ(Result(reply), "NS_ERROR_UNEXPECTED");
+    ASSERT_EQ(conversion.added.size(), 1u);
+    EXPECT_EQ(conversion.withdrawn.size(), 1u);
+    EXPECT_EQ(browser.printed.size(), 1u);
+    // The preference is back before the queue is watched, and stays so.
+    EXPECT_EQ(jobs.silentWhileFollowing, std::vector<bool>{false});
+    EXPECT_FALSE(browser.prefs["print.always_print_silent"]);
+    ASSERT_NE(reply.Member("message"), nullptr);
+    EXPECT_EQ(*reply.Member("message")->AsString(),
+              "The page was not printed: The printer is stopped (Paused).");
+    // A print the browser itself refused is not looked for in the queue; the next conversion
+    // that works has no message.
+    browser.printWorks = false;
+    const JsonValue refused = Call(R"({"op":"ConvertPage","title":"Q1","command":32768})");
+    EXPECT_EQ(*refused.Member("message")->AsString(), "The browser did not print the page.");
+    EXPECT_EQ(jobs.followed.size(), 1u);
+    browser.printWorks = true;
+    jobs.outcome = {true, ""};
+    const JsonValue fine = Call(R"({"op":"ConvertPage","title":"Q1","command":32768})");
+    EXPECT_EQ(Result(fine), "NS_OK");
+    EXPECT_EQ(fine.Member("message"), nullptr);
+    EXPECT_EQ(conversion.withdrawn.size(), 2u);
 }
 
 TEST_F(HostSessionTest, TheNameAndMailArgumentsKeepTheirOwnMeaning) {

@@ -123,8 +123,11 @@ TEST(NativeMessageChannel, WritesTheLengthInTheMachinesOrderAndRefusesMoreThanTh
 
 // The host over pipes, with no conversion service behind it.
 class NoService : public Common::Conversion::IConversion,
-                  public Common::Conversion::IClientSettings {
+                  public Common::Conversion::IClientSettings,
+                  public FoxDocConvert::IPrintJobs {
 public:
+    int Mark(const std::string&) override { return 0; }
+    Outcome Follow(const std::string&, int) override { return {}; }
     bool Convert(const Common::Conversion::ConversionSettings&, const std::function<bool()>&,
                  bool) override {
         return false;
@@ -163,7 +166,7 @@ TEST(NativeMessageChannel, TheHostEndsCleanlyOnAFrameItCannotTrust) {
         ::fcntl(out[1], F_SETPIPE_SZ, 1 << 20);
         NoService service;
         NativeMessageChannel channel(input.Fd(), out[1]);
-        FoxDocConvert::HostSession session(channel, service, service);
+        FoxDocConvert::HostSession session(channel, service, service, service);
         EXPECT_EQ(session.Run(), c.exitCode) << c.name;
         ::close(out[1]);
         std::vector<std::string> replies;

@@ -6,6 +6,9 @@
 const HOST = "org.vorla.foxdocconvert";
 const CONVERT = 32768;
 const CONVERT_AND_MAIL = 32778;
+// The badge of a conversion that failed.
+const FAILURE_COLOUR = "#D70022";
+const TITLE = "Vorla PDF";
 
 let port = null;
 let nextId = 1;
@@ -91,13 +94,31 @@ function call(op, args = {}) {
   });
 }
 
+// A failed conversion shows on the button until the next one: a badge, and the reason in its
+// tooltip.
+function showFailure(reply) {
+  const reason = reply.message || "The converter did not take the page.";
+  browser.browserAction.setBadgeBackgroundColor({ color: FAILURE_COLOUR });
+  browser.browserAction.setBadgeText({ text: "!" });
+  browser.browserAction.setTitle({ title: `${TITLE}: the page was not converted. ${reason}` });
+}
+
+function clearFailure() {
+  browser.browserAction.setBadgeText({ text: "" });
+  browser.browserAction.setTitle({ title: TITLE });
+}
+
 async function convertPage(windowId, command) {
+  clearFailure();
   const [tab] = await browser.tabs.query({ active: true, windowId });
-  if (!tab) {
-    return { result: "NS_ERROR_UNEXPECTED" };
+  const reply = tab
+    ? await call("SetWebBrowserPrint", { tab: tab.id }).then(() =>
+        call("ConvertPage", { title: tab.title || "", command }))
+    : { result: "NS_ERROR_UNEXPECTED" };
+  if (reply.result !== "NS_OK") {
+    showFailure(reply);
   }
-  await call("SetWebBrowserPrint", { tab: tab.id });
-  return call("ConvertPage", { title: tab.title || "", command });
+  return reply;
 }
 
 // The options as the menu's checks show them.
