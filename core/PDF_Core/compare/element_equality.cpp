@@ -119,9 +119,18 @@ bool IsSameImagePlacement(const PageElement& a, const PageElement& b) {
     return IsSameClipping(ga.params.clipping, gb.params.clipping);
 }
 
+namespace {
+
+// What the run draws under: its object's clipping when it has one (the runs write under it),
+// else its own. A header's text holds no clipping of its own while its runs keep the page's, and
+// the form it writes reads back with that clipping at BT.
+const CClipping* DrawnClipping(const TextObject& text, const CPhrase& run) {
+    return text.GetClipping() != nullptr ? text.GetClipping().get() : run.params.clipping.get();
+}
+
+}  // namespace
+
 bool IsSameTextObject(const TextObject& a, const TextObject& b) {
-    if (!IsSameClipping(a.GetClipping(), b.GetClipping()))
-        return false;
     std::vector<const CPhrase*> ra;
     std::vector<const CPhrase*> rb;
     for (const auto& run : a.GetRuns())
@@ -133,7 +142,8 @@ bool IsSameTextObject(const TextObject& a, const TextObject& b) {
     for (size_t i = 0; i < ra.size();) {
         bool paired = false;
         for (size_t j = 0; j < rb.size(); ++j) {
-            if (IsSamePhrase(*ra[i], *rb[j])) {
+            if (IsSamePhrase(*ra[i], *rb[j]) &&
+                IsSameClipping(DrawnClipping(a, *ra[i]), DrawnClipping(b, *rb[j]))) {
                 ra.erase(ra.begin() + static_cast<std::ptrdiff_t>(i));
                 rb.erase(rb.begin() + static_cast<std::ptrdiff_t>(j));
                 paired = true;

@@ -24,7 +24,8 @@ bool IsSameClipping(const std::shared_ptr<CClipping>& a, const std::shared_ptr<C
 // Two inline images, or two images drawn by Do that is not of a form, with matrices within 0.01
 // in every coefficient and the same clipping.
 bool IsSameImagePlacement(const PageElement& a, const PageElement& b);
-// The same clipping, and runs that pair one to one, in whatever order.
+// Runs that pair one to one, in whatever order, each drawn under the same clipping: the object's
+// when it has one, else the run's own.
 bool IsSameTextObject(const TextObject& a, const TextObject& b);
 
 }  // namespace Core

@@ -216,5 +216,35 @@ TEST(ElementEqualityTest, TextObjects) {
     }
 }
 
+// A header's text holds no clipping while its runs keep the clip of the page they were taken
+// from; the form it writes reads back with that clip at BT. Both draw under the same clip.
+TEST(ElementEqualityTest, TextObjectsCompareTheClippingTheirRunsDrawUnder) {
+    const std::string clip = "0 0 m 500 0 l 500 500 l W n ";
+    const std::string ab = "BT /F1 12 Tf 100 100 Td (a) Tj 20 0 Td (b) Tj ET\n";
+    ContentPage page = MakePage();
+    page.Load("q " + clip + ab + "Q q 0 0 m 5 0 l 5 5 l W n " + ab + "Q " + ab);
+    const TextObject& clipped = page.Text(0);
+    ASSERT_NE(clipped.GetClipping(), nullptr);
+    const auto runsOf = [](const TextObject& from, bool keepClipping) {
+        auto copy = std::make_unique<TextObject>(nullptr);
+        for (const auto& run : from.GetRuns()) {
+            auto each = std::make_unique<CPhrase>(*run);
+            if (!keepClipping)
+                each->params.clipping.reset();
+            copy->Append(std::move(each));
+        }
+        return copy;
+    };
+    const std::unique_ptr<TextObject> kept = runsOf(clipped, true);
+    EXPECT_TRUE(IsSameTextObject(*kept, clipped));
+    EXPECT_TRUE(IsSameTextObject(clipped, *kept));
+    const std::unique_ptr<TextObject> dropped = runsOf(clipped, false);
+    EXPECT_FALSE(IsSameTextObject(*dropped, clipped)) << "the runs draw unclipped";
+    EXPECT_FALSE(IsSameTextObject(clipped, *dropped));
+    EXPECT_TRUE(IsSameTextObject(*dropped, page.Text(2)));
+    EXPECT_FALSE(IsSameTextObject(*kept, page.Text(1))) << "another clip";
+    EXPECT_FALSE(IsSameTextObject(*kept, page.Text(2)));
+}
+
 }  // namespace
 }  // namespace Core
