@@ -3,7 +3,10 @@
 // would; the saved files read back with poppler's pdfimages and pdftotext and with qpdf.
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/aui/auibook.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/weakref.h>
 
 #include <atomic>
@@ -30,6 +33,7 @@
 #include "app/status_bar/status_bar.h"
 #include "app/view/child_frame.h"
 #include "app/view/document_view.h"
+#include "app/view/image_resolution_dlg.h"
 #include "app/view/view_test_support.h"
 #include "base/test_scratch_folder.h"
 #include "colour/test_started_engine.h"
@@ -269,6 +273,75 @@ TEST_F(ImageCommands, AnInsertedPictureUndoesRedoesAndIsSavedAtItsNaturalSize) {
     ActionRegistry::Instance().ExecuteAction(57603);
     GuiTest::Pump(500ms);
     EXPECT_EQ(Images(work_).size(), 1u);
+}
+
+TEST_F(ImageCommands, CustomResolutionLowersThePictureTo150AndCtrlZBringsBack300) {
+    view_->SetZoom(150.0f);
+    view_->Refresh();
+    GuiTest::Pump(300ms);
+    ActionRegistry::Instance().ExecuteAction(2308);  // Edit.
+    ClickTab(2203);
+    InsertImage([&](const std::string& dialog) { TypePath(dialog, Jpeg(300, 300, 300)); });
+    // A click on the picture's middle selects it.
+    Core::Page* page = document_->GetPageRepository().GetLoadedPage(0);
+    ASSERT_NE(page, nullptr);
+    const std::vector<Core::GraphicsObject*> images = page->CollectImages();
+    ASSERT_EQ(images.size(), 1u);
+    const std::shared_ptr<PageView> pageView = view_->GetPageManager().PageViewOfPage(0);
+    ASSERT_NE(pageView, nullptr);
+    Math::Point middle{0.5f, 0.5f};
+    images[0]->params.ctm.TransformPoint(middle);
+    view_->GetPageViewMatrix(*pageView).TransformPoint(middle);
+    Click(view_->ClientToScreen(wxPoint(static_cast<int>(middle.x), static_cast<int>(middle.y))));
+    GuiTest::PumpUntil([&] { return view_->GetSelectedImage() != nullptr; }, 5s);
+    ActionRegistry::Instance().UpdateAll();
+    ASSERT_TRUE(ActionRegistry::Instance().GetAction(2548)->IsEnabled());
+    // The command's dialog: its text read, 150 typed and OK pressed.
+    std::string shown;
+    bool answered = false;
+    GuiTest::Drive(
+        [&] {
+            wxTheApp->CallAfter([] { ActionRegistry::Instance().ExecuteAction(2548); });
+            const std::string dialog = GuiTest::WaitForWindow("^Image Resolution$", 15s);
+            if (dialog.empty())
+                return;
+            const wxPoint edit = GuiTest::OnGuiThread([&] {
+                for (wxWindow* top : wxTopLevelWindows)
+                    if (auto* d = dynamic_cast<ImageResolutionDlg*>(top); d && d->IsShown()) {
+                        shown = d->GetCurrentText()->GetLabel().utf8_string();
+                        const wxRect r = d->GetEdit()->GetScreenRect();
+                        return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
+                    }
+                return wxPoint(-1, -1);
+            });
+            if (edit.x < 0) {
+                GuiTest::EndAllModal();
+                return;
+            }
+            GuiTest::ClickAt(edit.x, edit.y);
+            GuiTest::Xdotool({"key", "ctrl+a"});
+            GuiTest::Xdotool({"type", "--delay", "40", "150"});
+            GuiTest::Key(dialog, "Return");
+            answered = GuiTest::WaitUntil(
+                [&] { return GuiTest::WaitForWindow("^Image Resolution$", 50ms).empty(); });
+        },
+        60s);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(shown, "Current image resolution is 300x300 dots(pixels) per inch.");
+    // A copy first: a save empties the history.
+    const fs::path lowered = scratch_ / "lowered.pdf";
+    ASSERT_TRUE(controller_->Save(lowered, true));
+    std::vector<Listed> listed = Images(lowered);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].xPpi, 150);
+    EXPECT_EQ(listed[0].width, 150);
+    Keys("ctrl+z");
+    ActionRegistry::Instance().ExecuteAction(57603);  // Save.
+    GuiTest::Pump(500ms);
+    listed = Images(work_);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].xPpi, 300);
+    EXPECT_EQ(listed[0].width, 300);
 }
 
 TEST_F(ImageCommands, ATextFileIsRefusedWithTheErrorAndCancelChangesNothing) {

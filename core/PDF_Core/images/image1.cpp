@@ -230,8 +230,10 @@ std::shared_ptr<Image1> Image1::Resample(const std::shared_ptr<Image1>& source, 
         return nullptr;
     }
     Image1& src = *source;
+    // Whole pixels, down; a size a hair under a whole number is float noise of the stated
+    // resolution (a picture placed at 71.9994 points for one inch) and counts as that number.
     auto newSize = [](int32_t size, float from, float to) {
-        const double scaled = std::floor(static_cast<double>(size) / from * to);
+        const double scaled = std::floor(static_cast<double>(size) / from * to * (1.0 + 1e-4));
         return static_cast<int32_t>(std::clamp(scaled, 1.0, static_cast<double>(INT32_MAX)));
     };
     return ResampleToSize(source, newSize(src.width_, src.xResolution_, xResolution),

@@ -157,6 +157,14 @@ TEST(Image1, ResampleSizes) {
     auto tiny = Image1::Resample(image, 0.288f, 0.288f, Image1::kAreaAverage);
     EXPECT_EQ(tiny->GetWidth(), 1);
     EXPECT_EQ(tiny->GetHeight(), 1);
+    // 300 pixels placed at 71.9994 points show at 300.0025 dpi: lowered to 150 they are 150
+    // pixels, not 149; 151.5 pixels are still 151.
+    auto placed =
+        std::make_shared<Image1>(300, 303, 8, Rgb(), std::vector<Math::Point>{}, 0, false);
+    placed->SetResolution(300.0025f, 300.0f);
+    auto lowered = Image1::Resample(placed, 150, 150, Image1::kAreaAverage);
+    EXPECT_EQ(lowered->GetWidth(), 150);
+    EXPECT_EQ(lowered->GetHeight(), 151);
 }
 
 TEST(Image1, NearestTakesTheCentresOfEachPair) {
