@@ -366,6 +366,27 @@ TEST(MailExtension, TheMessageWindowShowsTheButtonAndTheMainWindowDoesNot) {
     EXPECT_EQ(ShownChecks(messageWindow), std::make_pair(true, true));
 }
 
+TEST(MailExtension, AMessageTabShowsTheButtonUntilItCloses) {
+    // The message chosen in the main window opens in a tab of its own with Return.
+    Xdotool({"windowactivate", "--sync", mainWindow});
+    bool tab = false;
+    for (int attempt = 0; attempt < 5 && !tab; ++attempt) {
+        Xdotool({"mousemove", "--sync", "376", "142"});
+        Xdotool({"click", "1"});
+        Xdotool({"key", "Return"});
+        tab = WaitUntil([] { return CountColour(mainWindow, kIconRed) > 20; },
+                        std::chrono::seconds(5));
+    }
+    Shot("message-tab");
+    ASSERT_TRUE(tab) << HostLog();
+    // Its menu opens as a window's does.
+    EXPECT_EQ(ShownChecks(mainWindow), std::make_pair(true, true));
+    // The tab closed, the main window's message pane is left, without the button.
+    Xdotool({"key", "--clearmodifiers", "ctrl+w"});
+    EXPECT_TRUE(WaitUntil([] { return CountColour(mainWindow, kIconRed) == 0; }));
+    EXPECT_FALSE(WindowsNamed("Inbox").empty());
+}
+
 TEST(MailExtension, ConvertWithBothOptionsOffMakesThePdfNamedAfterTheSubject) {
     ASSERT_FALSE(messageWindow.empty());
     ASSERT_TRUE(Choose(messageWindow, std::string(kOptionsKeys) + " Return"));

@@ -144,7 +144,13 @@ function opened(tab) {
 
 // A display that opens or first shows a message; its tab's type may be known only then.
 browser.tabs.onCreated.addListener(opened);
-browser.messageDisplay.onMessageDisplayed.addListener((tab) => opened(tab));
+browser.messageDisplay.onMessageDisplayed.addListener((tab) => {
+  opened(tab);
+  // A tab's button may be drawn after its bar was shown: it takes the bar's state again.
+  if (tab && panels.has(tab.id)) {
+    browser.messageDisplayAction.enable(tab.id);
+  }
+});
 browser.tabs.onRemoved.addListener((tabId) => {
   if (reported.delete(tabId)) {
     panels.delete(tabId);
