@@ -4,13 +4,15 @@
 #include <csignal>
 
 #include "Common/conversion_client/conversion_interfaces.h"
+#include "frontends/FoxDocConvert/host/print_job_watch.h"
 #include "frontends/outlook/addin/outlook_session.h"
 
 int main() {
     // A mail program that goes away mid-reply must not kill the add-in before it logs.
     std::signal(SIGPIPE, SIG_IGN);
     FoxDocConvert::NativeMessageChannel channel(0, 1);
+    FoxDocConvert::CupsPrintJobs jobs;
     OutlookAddIn::OutlookSession session(channel, Common::Conversion::Conversion(),
-                                         Common::Conversion::ClientSettingsStore());
+                                         Common::Conversion::ClientSettingsStore(), jobs);
     return session.Run();
 }

@@ -8,7 +8,6 @@
 #include "frontends/FoxDocConvert/host/fox_doc_convert.h"
 #include "frontends/OfficeCommon/command_panel.h"
 #include "frontends/outlook/addin/com_error.h"
-#include "platform/printing/queue_refusal.h"
 
 namespace OutlookAddIn {
 
@@ -46,9 +45,10 @@ const char* ResultName(uint32_t result) {
 
 OutlookSession::OutlookSession(FoxDocConvert::NativeMessageChannel& channel,
                                Common::Conversion::IConversion& conversion,
-                               Common::Conversion::IClientSettings& store, QueueCheck queueCheck)
+                               Common::Conversion::IClientSettings& store,
+                               FoxDocConvert::IPrintJobs& jobs)
     : peer_(channel),
-      queueCheck_(queueCheck ? std::move(queueCheck) : QueueCheck(Platform::QueueRefusal)),
+      jobs_(jobs),
       converter_(conversion, store),
       bars_([this](Inspector inspector, const DisplayBar* shown) { TellPanel(inspector, shown); }) {
 }
@@ -209,14 +209,16 @@ std::optional<std::u16string> OutlookSession::MailSubject(Inspector inspector) {
 }
 
 void OutlookSession::PrintOut(Inspector inspector) {
-    // The mail program's print does not tell when the print server refused the job: a queue
-    // that would not print it fails the print here, so that the job is withdrawn.
-    if (const std::optional<std::string> refusal =
-            queueCheck_(FoxDocConvert::FoxDocConvert::kPrinter))
-        throw ComError(ComError::kFail, *refusal);
+    const std::string queue = FoxDocConvert::FoxDocConvert::kPrinter;
+    const int mark = jobs_.Mark(queue);
     AskOrThrow({{"request", "PrintDisplay"},
                 {"display", JsonValue(static_cast<double>(inspector))},
-                {"printer", FoxDocConvert::FoxDocConvert::kPrinter}});
+                {"printer", queue}});
+    // The mail program is done with the message before the print server has taken it: a queue
+    // that refuses, stops or aborts the job shows only there.
+    const FoxDocConvert::IPrintJobs::Outcome outcome = jobs_.Follow(queue, mark);
+    if (!outcome.printed)
+        throw ComError(ComError::kFail, "The message was not printed: " + outcome.reason);
 }
 
 std::shared_ptr<OfficeCommon::CommandBars> OutlookSession::CommandBars(Inspector inspector) {

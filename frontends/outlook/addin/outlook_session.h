@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,6 +10,7 @@
 #include "frontends/FoxDocConvert/host/json_value.h"
 #include "frontends/FoxDocConvert/host/native_message_channel.h"
 #include "frontends/FoxDocConvert/host/native_message_peer.h"
+#include "frontends/FoxDocConvert/host/print_job_watch.h"
 #include "frontends/OfficeCommon/document_converter.h"
 #include "frontends/outlook/addin/display_bars.h"
 #include "frontends/outlook/addin/mail_application.h"
@@ -28,13 +28,10 @@ namespace OutlookAddIn {
 // "Panel", "display", "checks"} or {"notify": "NoPanel", "display"}).
 class OutlookSession : public MailApplication {
 public:
-    // Why the suite's printer would not print a job now; none when it would.
-    using QueueCheck = std::function<std::optional<std::string>(const std::string& queue)>;
-
-    // The queue is asked of the print server unless another check is given (tests).
+    // `jobs` follows each print's job in the suite's queue.
     OutlookSession(FoxDocConvert::NativeMessageChannel& channel,
                    Common::Conversion::IConversion& conversion,
-                   Common::Conversion::IClientSettings& store, QueueCheck queueCheck = {});
+                   Common::Conversion::IClientSettings& store, FoxDocConvert::IPrintJobs& jobs);
     ~OutlookSession() override;
 
     // Serves the extension until the channel ends; the process's exit status.
@@ -63,7 +60,7 @@ private:
     FoxDocConvert::JsonValue AskOrThrow(FoxDocConvert::JsonValue::Object request);
 
     FoxDocConvert::NativeMessagePeer peer_;
-    QueueCheck queueCheck_;
+    FoxDocConvert::IPrintJobs& jobs_;
     OfficeCommon::DocumentConverter converter_;
     DisplayBarSet bars_;
     std::map<uint32_t, EventSink*> collectionSinks_;

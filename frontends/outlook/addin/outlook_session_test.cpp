@@ -90,6 +90,24 @@ ClientSettings Options(const std::u16string& application, bool choose, bool open
     return settings;
 }
 
+// The print server's side: each print's job printed, or failed for the reason.
+class FakePrintJobs : public FoxDocConvert::IPrintJobs {
+public:
+    int Mark(const std::string& queue) override {
+        EXPECT_EQ(queue, "Vorla_PDF");
+        return ++marks;
+    }
+    Outcome Follow(const std::string& queue, int mark) override {
+        EXPECT_EQ(queue, "Vorla_PDF");
+        EXPECT_EQ(mark, marks);
+        ++follows;
+        return refusal ? Outcome{false, *refusal} : Outcome{true, ""};
+    }
+    std::optional<std::string> refusal;
+    int marks = 0;
+    int follows = 0;
+};
+
 // The mail extension: its displays, which has the focus, whether a print works; what it was
 // asked to print and to show, and the bars it was told of.
 class FakeExtension {
@@ -189,11 +207,7 @@ protected:
         hostEnd_ = ends[0];
         extensionEnd_ = ends[1];
         channel_.emplace(hostEnd_, hostEnd_);
-        session_.emplace(*channel_, conversion, store,
-                         [this](const std::string& queue) -> std::optional<std::string> {
-                             EXPECT_EQ(queue, "Vorla_PDF");
-                             return queueRefusal;
-                         });
+        session_.emplace(*channel_, conversion, store, jobs);
         extensionThread_ = std::thread([this] { extension.Serve(extensionEnd_); });
     }
     void Stop() {
@@ -263,7 +277,7 @@ protected:
     FakeConversion conversion;
     FakeStore store;
     FakeExtension extension;
-    std::optional<std::string> queueRefusal;
+    FakePrintJobs jobs;
 
 private:
     Core::Testing::ScratchFolder scratch_;
@@ -394,6 +408,8 @@ TEST_F(OutlookSessionTest, TheFocusedDisplaysSubjectNamesThePdfUnchanged) {
         EXPECT_EQ(conversion.added[0].GetOutputFile(), c.name);
     }
     EXPECT_EQ(extension.printed, std::vector<double>(4, 21));
+    // Each print's job was followed in the queue.
+    EXPECT_EQ(jobs.follows, 4);
     EXPECT_TRUE(conversion.withdrawn.empty());
     EXPECT_TRUE(extension.boxes.empty());
 }
@@ -432,15 +448,18 @@ TEST_F(OutlookSessionTest, AFailingPrintShowsTheBoxOnceLogsItAndWithdrawsTheJob)
     for (const Case& c : {
              Case{30, "The print failed: the printer refused the job",
                   "The print failed: the printer refused the job", 1},
-             // A queue that would not print: the mail program is not asked to print.
-             Case{30, std::nullopt, "The printer Vorla_PDF does not accept jobs.", 1},
+             // The queue refused the job the mail program's print made.
+             Case{30, std::nullopt,
+                  "The message was not printed: The printer refused the job: it accepts none.", 1},
              // No message display has the focus (the main window has it); the name's fallback
              // logs the same text first.
              Case{std::nullopt, std::nullopt, "Invalid pointer", 2},
          }) {
         extension.focused = c.focused;
         extension.printError = c.error;
-        queueRefusal = c.text.rfind("The printer", 0) == 0 ? std::optional(c.text) : std::nullopt;
+        const std::string prefix = "The message was not printed: ";
+        jobs.refusal = c.text.rfind(prefix, 0) == 0 ? std::optional(c.text.substr(prefix.size()))
+                                                    : std::nullopt;
         extension.boxes.clear();
         extension.printed.clear();
         conversion.withdrawn.clear();
@@ -449,7 +468,7 @@ TEST_F(OutlookSessionTest, AFailingPrintShowsTheBoxOnceLogsItAndWithdrawsTheJob)
         const std::vector<FakeExtension::Box> box{{"Microsoft Outlook", c.text}};
         EXPECT_EQ(extension.boxes, box);
         EXPECT_EQ(conversion.withdrawn.size(), 1u);
-        EXPECT_EQ(extension.printed.size(), c.error ? 1u : 0u);
+        EXPECT_EQ(extension.printed.size(), c.focused ? 1u : 0u);
         EXPECT_EQ(Occurrences(Log(), c.text), logged + c.logLines) << Log();
     }
 }
