@@ -23,6 +23,7 @@
 #include "Common/strings/utf8.h"
 #include "base/test_scratch_folder.h"
 #include "frontends/OfficeCommon/command_panel.h"
+#include "frontends/outlook/addin/com_error.h"
 #include "platform/shell_folders/test_environment.h"
 
 namespace {
@@ -481,6 +482,37 @@ TEST_F(OutlookSessionTest, MessagesThatAreNoRequestGetAnError) {
     EXPECT_TRUE(Send(R"({"id":4,"op":"Print"})").Member("id"));
     // Before the connection no display has a bar.
     EXPECT_FALSE(Panel(1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OutlookSessionTest, ASecondConnectionReplacesTheListenerAndItsBars) {
+    ASSERT_EQ(Connect(), "S_OK");
+    Report("NewInspector", 1);
+    ASSERT_EQ(extension.Panels(1).count(1), 1u);
+    // The earlier listener's displays lose their bars; displays opened later get new ones.
+    ASSERT_EQ(Connect(), "S_OK");
+    EXPECT_EQ(Session().Handlers(), 0u);
+    EXPECT_EQ(extension.Panels(2).count(1), 0u);
+    Report("Close", 1);
+    Report("NewInspector", 2);
+    EXPECT_EQ(Session().Handlers(), 1u);
+    EXPECT_TRUE(Panel(2));
+}
+
+TEST_F(OutlookSessionTest, AConnectionWithoutTheMailProgramReleasesTheConverter) {
+    OfficeCommon::DocumentConverter converter(conversion, store);
+    OutlookAddIn::CConnect connect(converter);
+    EXPECT_EQ(connect.OnConnection(nullptr, "153.9.0"), OutlookAddIn::ComError::kFail);
+    EXPECT_FALSE(converter.IsInitialized());
+    EXPECT_EQ(connect.Inspectors(), nullptr);
+    EXPECT_EQ(Occurrences(Log(), "No such interface supported"), 1u) << Log();
+    // Refused for its version, the converter keeps its strategies.
+    EXPECT_EQ(connect.OnConnection(&Session(), "102.0"), OutlookAddIn::ComError::kFail);
+    EXPECT_TRUE(converter.IsInitialized());
+    EXPECT_EQ(connect.Inspectors(), nullptr);
 }
 
 }  // namespace
