@@ -130,8 +130,7 @@ void CommitFocusedField(DocumentView& view) {
 
 // A pending change of the fields' tab order becomes one undoable edit.
 void CommitTabOrder(DocumentView& view) {
-    view.GetTabOrder().Commit();
-    view.GetTabOrder().Clear();
+    view.CommitTabOrder();
 }
 
 // After a save: the properties pane shows nothing, and the signatures pane shows the active
@@ -533,7 +532,7 @@ void CompareDocumentsAction::Update(const ActionParams&) {
 
 void RunDocumentComparison(PDFDocument* first, int32_t firstPage, int32_t lastPage,
                            PDFDocument* second, int32_t secondFirstPage, int32_t secondLastPage,
-                           const std::u16string& title) {
+                           const std::u16string& title, bool chooseAgain) {
     const std::u16string blank = Application::GetTemplatePath(u"Empty");
     if (blank.empty() || first == nullptr || second == nullptr) {
         return;
@@ -567,7 +566,7 @@ void RunDocumentComparison(PDFDocument* first, int32_t firstPage, int32_t lastPa
             manager.CleanUp();
         }
     }
-    if (!finished) {
+    if (!finished && chooseAgain) {
         // The dialog comes back, so the user may choose again.
         ActionRegistry::Instance().ExecuteAction(kCompareCommand);
     }

@@ -185,8 +185,8 @@ public:
 // Compares the page range of the first (older) document with that of the second (newer) behind
 // the progress window, and opens the report with the title (the report's own title when empty)
 // fitted to width in the facing continuous layout. Ranges from 1; 0 to 0 is the whole
-// document. A comparison that does not finish leaves no report and shows the compare dialog
-// again.
+// document. A comparison that does not finish leaves no report and, when asked, shows the
+// compare dialog again.
 void RunDocumentComparison(PDFDocument* first, int32_t firstPage, int32_t lastPage,
                            PDFDocument* second, int32_t secondFirstPage, int32_t secondLastPage,
-                           const std::u16string& title);
+                           const std::u16string& title, bool chooseAgain = true);

@@ -43,6 +43,11 @@ PDFDocument::PDFDocument()
 
 PDFDocument::~PDFDocument() {
     retainJob_.reset();
+    // The engine may still hold the file open; its contents stay readable until it lets go.
+    for (const std::filesystem::path& path : filesToRemove_) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
 }
 
 bool PDFDocument::RetainHeaderFooter(int32_t pageIndex, std::vector<Core::PageElement*> elements,

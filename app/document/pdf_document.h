@@ -122,6 +122,11 @@ public:
     // The path and the title, the file name without its extension.
     void SetPathName(const std::filesystem::path& path);
     const std::filesystem::path& GetPathName() const noexcept { return pathName_; }
+    // A file made for this document alone (a signed revision in the temporary folder): it is
+    // removed when the document goes.
+    void RemoveFileWhenClosed(std::filesystem::path path) {
+        filesToRemove_.push_back(std::move(path));
+    }
     const std::u16string& GetTitle() const noexcept { return title_; }
     void SetTitle(std::u16string title);
 
@@ -216,6 +221,7 @@ private:
 
     std::atomic<bool> modified_{false};
     std::filesystem::path pathName_;
+    std::vector<std::filesystem::path> filesToRemove_;
     std::u16string title_;
     std::vector<BaseDocumentView*> views_;
     uint32_t serial_;

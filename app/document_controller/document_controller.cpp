@@ -720,7 +720,7 @@ wxWindow* DocumentController::ActivePaneWindow(int paneId, wxWindow* host) {
             return view->CreateWindow(host) ? view->GetWindow() : nullptr;
         }
         case PaneId::Signatures: {
-            const std::shared_ptr<SignaturesView> view = controller->GetSignaturesView();
+            const std::shared_ptr<SignaturesView> view = GetActiveSignaturesView();
             return view->CreateWindow(host) ? view->GetWindow() : nullptr;
         }
         default:
@@ -763,6 +763,13 @@ DocumentController* GetActiveDocumentController() {
     }
     // The shared reference ends here; the controller lives on in the open-document list.
     return view->GetDocument().get();
+}
+
+std::shared_ptr<SignaturesView> GetActiveSignaturesView() {
+    DocumentController* controller = GetActiveDocumentController();
+    if (controller == nullptr || controller->GetDocument() == nullptr)
+        return nullptr;
+    return controller->GetSignaturesView();
 }
 
 DocumentPermissions* GetActiveDocumentPermissions() {

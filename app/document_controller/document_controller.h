@@ -215,5 +215,7 @@ void SetActiveDocumentView(BaseDocumentView* view);
 DocumentController* GetActiveDocumentController();
 // Its permission guard, or null.
 DocumentPermissions* GetActiveDocumentPermissions();
+// The signatures view of the active view's document; empty without a view or a document.
+std::shared_ptr<SignaturesView> GetActiveSignaturesView();
 // Whether the active view's document has loaded and was opened from a ".zad" file.
 bool IsActiveDocumentZad();

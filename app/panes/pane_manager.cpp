@@ -875,6 +875,15 @@ void PaneManager::AttachSignaturesView(const std::shared_ptr<StubbedDocumentView
         ShowInHost(pane->host, source_(PaneId::Signatures, pane->host));
 }
 
+void PaneManager::RefreshSignaturesPane() {
+    Pane* pane = Find(PaneId::Signatures);
+    if (pane == nullptr)
+        return;
+    ShowInHost(pane->host, nullptr);
+    if (source_)
+        ShowInHost(pane->host, source_(PaneId::Signatures, pane->host));
+}
+
 void PaneManager::OnPaneButton(wxAuiManagerEvent& event) {
     // The pin of a docked pane's caption auto-hides it rather than floating it.
     wxAuiPaneInfo* info = event.GetPane();

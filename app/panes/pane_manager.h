@@ -222,6 +222,9 @@ public:
     }
     // The signatures pane shows the signatures view of the active document.
     void AttachSignaturesView(const std::shared_ptr<StubbedDocumentView>& view);
+    // The signatures pane, when there is one, lets go of its window and shows the active
+    // document's signatures view, when there is one.
+    void RefreshSignaturesPane();
     std::shared_ptr<StubbedDocumentView> GetSignaturesView() const { return signatures_.lock(); }
 
     // The program-wide recent-documents view, when there is one.

@@ -8,40 +8,51 @@
 #include <wx/button.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Common/logger/logger.h"
+#include "Common/strings/utf8.h"
 #include "app/actions/action.h"
 #include "app/actions/action_helpers.h"
 #include "app/actions/action_registry.h"
 #include "app/actions/form_data_actions.h"
+#include "app/annotations/gui_widget_annotation.h"
 #include "app/annotations/gui_widget_annotations_manager.h"
 #include "app/dialogs/security_settings_dialog.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/document_controller/document_permissions.h"
+#include "app/document_controller/signatures_view.h"
 #include "app/gui_test_support/gui_driver.h"
+#include "app/localization/localization.h"
 #include "app/message_box/message_box.h"
 #include "app/message_box/message_dialog.h"
+#include "app/properties_pane/properties_view.h"
 #include "app/ribbon/ribbon_builder.h"
 #include "app/ribbon/ribbon_controls.h"
 #include "app/shell/application.h"
 #include "app/shell/document_templates.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/ribbon_mouse_driver.h"
+#include "app/view/context_menu.h"
 #include "app/view/document_view.h"
 #include "app/view/view_test_support.h"
 #include "base/test_scratch_folder.h"
 #include "engine/pdf_core.h"
+#include "forms/form_field.h"
+#include "forms/widget_annotation.h"
+#include "pdf_document/caret.h"
 #include "platform/shell_folders/shell_folders.h"
 #include "tests/codecs/tool_runner.h"
 
@@ -586,7 +597,8 @@ TEST_F(FormCommands, TabOrderNoOrdersRowsAndColumnsAndYesEntersTheTabOrderTool) 
     ASSERT_EQ(AnnotationOrder(scratch_, form), "agree,name,colour,notes,secret");
     DocumentView* view = Open(form, "tabs.pdf");
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(Enabled(kTabOrder));
+    // Enabled once the page's fields are on the screen.
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Enabled(kTabOrder); }, 20s));
     const auto answer = [](int32_t button) {
         wxTheApp->CallAfter([] { ActionRegistry::Instance().ExecuteAction(kTabOrder); });
         GuiTest::Drive([button] { ClickMessageButton(button); }, 30s);
@@ -789,6 +801,374 @@ TEST_F(FormCommands, SecurityNeedsTheOwnerPasswordFirstAndOpensNothingWithoutIt)
     EXPECT_EQ(LogCount(security), shownSecurity);
     EXPECT_EQ(LogCount(permissions), shownPermissions);
     SecuritySettingsDialog::SetAnswerer(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uint32_t kViewSignedVersion = 2553;
+constexpr uint32_t kCompareSignedVersion = 2554;
+constexpr uint32_t kSignatureProperties = 2555;
+constexpr uint32_t kEditTool = 2308;
+constexpr uint32_t kSave = 57603;
+
+std::string FieldNameOf(const GUIAnnotation& object) {
+    const auto* widget = dynamic_cast<const GUIWidgetAnnotation*>(&object);
+    if (widget == nullptr || widget->GetWidget() == nullptr)
+        return "";
+    const std::shared_ptr<Core::FormField> field = widget->GetWidget()->GetFormField();
+    return field != nullptr ? field->GetFullName() : "";
+}
+
+// Which signatures pdfsig finds valid, in its order.
+std::vector<bool> PdfsigValid(const ScratchFolder& scratch, const fs::path& file) {
+    const CodecInterop::ToolResult result =
+        CodecInterop::RunTool(scratch, {"pdfsig", file.string()});
+    std::vector<bool> valid;
+    for (size_t at = result.out.find("Signature Validation: "); at != std::string::npos;
+         at = result.out.find("Signature Validation: ", at + 1))
+        valid.push_back(result.out.compare(at + 22, 15, "Signature is Va") == 0);
+    return valid;
+}
+
+std::string PdfToText(const ScratchFolder& scratch, const fs::path& file) {
+    const CodecInterop::ToolResult text =
+        CodecInterop::RunTool(scratch, {"pdftotext", "-layout", file.string(), "-"});
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    return text.out;
+}
+
+// The commands of a signature field over a reportlab page of three text fields that pdfcore
+// signed three times, each signature an update appended to the file before (three revisions),
+// and the tab order set with the mouse in the real program.
+class SignatureCommands : public FormCommands {
+protected:
+    void TearDown() override {
+        if (DocumentView* view = GetActiveDocumentView())
+            view->SetContextMenuShower(nullptr);
+        FormCommands::TearDown();
+    }
+
+    // The page's three fields, made once per test.
+    fs::path ThreeFields(bool morePages) {
+        const fs::path form = scratch_ / (morePages ? "fields-pages.pdf" : "fields.pdf");
+        if (!fs::exists(form)) {
+            std::vector<std::string> command = {
+                "/usr/bin/python3", std::string(VORLA_FIXTURES_DIR) + "/forms/three_fields_form.py",
+                form.string()};
+            if (morePages)
+                command.push_back("--more-pages");
+            const CodecInterop::ToolResult made = CodecInterop::RunTool(scratch_, command);
+            EXPECT_EQ(made.exitCode, 0) << made.err;
+        }
+        return form;
+    }
+    // S1, S2 and S3 signed one after the other with two self-signed IDs of pdfcore.
+    fs::path SignedThrice() {
+        const fs::path signedFile = scratch_ / "s3.pdf";
+        if (fs::exists(signedFile))
+            return signedFile;
+        const auto run = [this](const std::vector<std::string>& command) {
+            const CodecInterop::ToolResult result = CodecInterop::RunTool(scratch_, command);
+            EXPECT_EQ(result.exitCode, 0) << command[1] << ": " << result.err;
+        };
+        run({kPdfcore, "id-new", "Pat Signer", (scratch_ / "pat.certificate").string()});
+        run({kPdfcore, "id-new", "Robin Second", (scratch_ / "robin.certificate").string()});
+        fs::path from = ThreeFields(false);
+        const char* ids[] = {"pat", "robin", "pat"};
+        const char* rects[] = {"72,300,232,350", "250,300,410,350", "430,300,590,350"};
+        for (int n = 1; n <= 3; ++n) {
+            const fs::path to = scratch_ / ("s" + std::to_string(n) + ".pdf");
+            run({kPdfcore, "sign", from.string(), to.string(), "--id",
+                 (scratch_ / (std::string(ids[n - 1]) + ".certificate")).string(), "--name",
+                 "S" + std::to_string(n), "--page", "1", "--rect", rects[n - 1]});
+            from = to;
+        }
+        return signedFile;
+    }
+    GUIWidgetAnnotation* Widget(DocumentView& view, const std::string& name) {
+        for (const std::shared_ptr<GUIAnnotation>& object :
+             view.GetWidgetAnnotations().GetWidgets())
+            if (FieldNameOf(*object) == name)
+                return dynamic_cast<GUIWidgetAnnotation*>(object.get());
+        return nullptr;
+    }
+    // The screen point at the middle of the field's widget.
+    wxPoint FieldOnScreen(DocumentView& view, const std::string& name) {
+        wxPoint at(-1, -1);
+        EXPECT_TRUE(GuiTest::PumpUntil([&] { return Widget(view, name) != nullptr; }, 20s)) << name;
+        GUIWidgetAnnotation* widget = Widget(view, name);
+        if (widget == nullptr)
+            return at;
+        const Math::Rectangle rect = widget->GetWidget()->GetRect();
+        Math::Point centre((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        view.GetPageViewMatrix(*widget->GetPageView()).TransformPoint(centre);
+        return view.ClientToScreen(wxPoint(static_cast<int>(std::lround(centre.x)),
+                                           static_cast<int>(std::lround(centre.y))));
+    }
+    // A right click on the field in the Hand tool, as a user gives it; the menu it opens is
+    // kept, not shown.
+    std::vector<ContextMenu::Item> RightClick(DocumentView& view, const std::string& name) {
+        std::vector<ContextMenu::Item> items;
+        view.SetContextMenuShower(
+            [&items](const ContextMenu& menu, const wxPoint&) { items = menu.Items(); });
+        view.SetEditMode(DocumentView::kHand);
+        const wxPoint at = FieldOnScreen(view, name);
+        const uint64_t menus = view.GetContextMenuCount();
+        GuiTest::Drive(
+            [&] {
+                for (int attempt = 0; attempt < 3; ++attempt) {
+                    GuiTest::Xdotool(
+                        {"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "3"});
+                    if (GuiTest::WaitUntil(
+                            [&] {
+                                return GuiTest::OnGuiThread([&] {
+                                           return wxPoint(
+                                               static_cast<int>(view.GetContextMenuCount()), 0);
+                                       }).x > static_cast<int>(menus);
+                            },
+                            5s))
+                        break;
+                }
+            },
+            30s);
+        view.SetContextMenuShower(nullptr);
+        return items;
+    }
+    // The command as the menu runs it, once the events of the click are through.
+    void RunCommand(uint32_t command) {
+        wxTheApp->CallAfter([command] { ActionRegistry::Instance().ExecuteAction(command); });
+    }
+};
+
+TEST_F(SignatureCommands, ViewSignedVersionOpensTheSecondRevisionTitledWithItsNumber) {
+    const fs::path source = SignedThrice();
+    EXPECT_EQ(PdfsigValid(scratch_, source), (std::vector<bool>{true, true, true}));
+    DocumentView* view = Open(source, "thrice.pdf");
+    ASSERT_NE(view, nullptr);
+    const std::vector<ContextMenu::Item> menu = RightClick(*view, "S2");
+    ASSERT_FALSE(menu.empty());
+    const size_t before = TheApp().GetOpenDocuments().size();
+    RunCommand(kViewSignedVersion);
+    ASSERT_TRUE(
+        GuiTest::PumpUntil([&] { return TheApp().GetOpenDocuments().size() == before + 1; }, 30s));
+    DocumentView* shown = GetActiveDocumentView();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown, view);
+    PDFDocument* revision = shown->GetDocument()->GetDocument();
+    const std::u16string title =
+        Common::Utf8::Decode((scratch_ / "thrice.pdf").string()) + u" - Revision 2 of 3";
+    EXPECT_EQ(revision->GetTitle(), title);
+    EXPECT_FALSE(revision->IsModified());
+    // The file it shows holds what pdfcore cuts out of the source for S2: S1 and S2, both
+    // valid; the source keeps its three signatures.
+    const fs::path file = revision->GetFilePath();
+    EXPECT_EQ(file.parent_path(), Core::PDFCore::GetTempDirectory());
+    const fs::path expected = scratch_ / "revision2.pdf";
+    ASSERT_EQ(CodecInterop::RunTool(
+                  scratch_, {kPdfcore, "signed-revision", source.string(), "S2", expected.string()})
+                  .exitCode,
+              0);
+    EXPECT_EQ(ScratchFolder::Read(file), ScratchFolder::Read(expected));
+    EXPECT_EQ(PdfToText(scratch_, file), PdfToText(scratch_, expected));
+    EXPECT_EQ(PdfsigValid(scratch_, file), (std::vector<bool>{true, true}));
+    EXPECT_EQ(PdfsigValid(scratch_, scratch_ / "thrice.pdf"),
+              (std::vector<bool>{true, true, true}));
+    // Its file goes with the document.
+    TheApp().CloseDocumentWithoutAsking(revision);
+    EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(SignatureCommands, CompareSignedVersionComparesTheFileOrASavedCopyOfUnsavedChanges) {
+    const fs::path source = SignedThrice();
+    // The files of the reports as they opened.
+    std::set<fs::path> reports;
+    const auto compare = [&](DocumentView& view) -> PDFDocument* {
+        EXPECT_FALSE(RightClick(view, "S2").empty());
+        const size_t before = TheApp().GetOpenDocuments().size();
+        RunCommand(kCompareSignedVersion);
+        if (!GuiTest::PumpUntil([&] { return TheApp().GetOpenDocuments().size() == before + 1; },
+                                60s))
+            return nullptr;
+        DocumentView* report = GetActiveDocumentView();
+        if (report == nullptr || report == &view)
+            return nullptr;
+        reports.insert(report->GetDocument()->GetDocument()->GetFilePath());
+        return report->GetDocument()->GetDocument();
+    };
+    const auto marks = [&](PDFDocument& report, const std::string& name) {
+        const fs::path saved = scratch_ / name;
+        EXPECT_TRUE(report.SaveToPath(saved));
+        return CodecInterop::RunTool(scratch_, {kPdfcore, "annots", saved.string()}).out;
+    };
+    const auto temporaryPdfs = [] {
+        std::set<fs::path> found;
+        std::error_code error;
+        for (const fs::directory_entry& entry :
+             fs::directory_iterator(Core::PDFCore::GetTempDirectory(), error))
+            if (entry.path().extension() == ".pdf")
+                found.insert(entry.path());
+        return found;
+    };
+    const std::set<fs::path> temporaries = temporaryPdfs();
+
+    // Unchanged: the revision against the file, whose page says the same.
+    DocumentView* plain = Open(source, "plain.pdf");
+    ASSERT_NE(plain, nullptr);
+    const std::u16string plainPath = Common::Utf8::Decode((scratch_ / "plain.pdf").string());
+    PDFDocument* first = compare(*plain);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetTitle(),
+              u"Compare-[" + plainPath + u" - Revision 2 of 3] and [" + plainPath + u"]");
+    EXPECT_EQ(marks(*first, "report-plain.pdf").find("Compare : "), std::string::npos);
+
+    // Words typed over the page's heading and not saved: the comparison marks them, and the
+    // file on disk still has the heading.
+    DocumentView* typed = Open(source, "typed.pdf");
+    ASSERT_NE(typed, nullptr);
+    Core::CCaret& caret = Document().GetCaret();
+    caret.SetFindStartPage(0);
+    ASSERT_TRUE(caret.QuickFindNext(u"Three fields"));
+    caret.TypeText(u"Typed words");
+    ASSERT_TRUE(Document().IsModified());
+    PDFDocument* second = compare(*typed);
+    ASSERT_NE(second, nullptr);
+    const std::string found = marks(*second, "report-typed.pdf");
+    EXPECT_NE(found.find("Compare : "), std::string::npos) << found;
+    EXPECT_NE(PdfToText(scratch_, scratch_ / "report-typed.pdf").find("Typed"), std::string::npos);
+    EXPECT_NE(PdfToText(scratch_, scratch_ / "typed.pdf").find("Three fields"), std::string::npos);
+    // The revisions and the saved copy went with their comparisons; the reports' own files
+    // stay while they are open.
+    std::set<fs::path> left = temporaryPdfs();
+    for (const fs::path& known : temporaries)
+        left.erase(known);
+    for (const fs::path& report : reports)
+        left.erase(report);
+    EXPECT_TRUE(left.empty()) << left.begin()->string();
+}
+
+TEST_F(SignatureCommands, PropertiesShowTheSignatureFieldAndDeleteTakesItFromThePaneAtOnce) {
+    DocumentView* view = Open(SignedThrice(), "props.pdf");
+    ASSERT_NE(view, nullptr);
+    const std::shared_ptr<PropertiesView> properties = controller_->GetPropertiesView();
+    const std::shared_ptr<SignaturesView> pane = controller_->GetSignaturesView();
+    pane->Refresh();
+    ASSERT_EQ(pane->GetRows().size(), 3u);
+
+    ASSERT_FALSE(RightClick(*view, "S2").empty());
+    properties->ShowAnnotation(nullptr, false);
+    RunCommand(kSignatureProperties);
+    ASSERT_TRUE(
+        GuiTest::PumpUntil([&] { return properties->GetShownAnnotation() != nullptr; }, 10s));
+    EXPECT_EQ(FieldNameOf(*properties->GetShownAnnotation()), "S2");
+
+    // A text field selected: the command does nothing.
+    properties->ShowAnnotation(nullptr, false);
+    view->GetWidgetAnnotations().SetCurrent(Widget(*view, "A"));
+    ActionRegistry::Instance().ExecuteAction(kSignatureProperties);
+    EXPECT_EQ(properties->GetShownAnnotation(), nullptr);
+    ActionRegistry::Instance().ExecuteAction(kDeleteSignature);
+    EXPECT_EQ(pane->GetRows().size(), 3u);
+    EXPECT_NE(Widget(*view, "A"), nullptr);
+
+    ASSERT_FALSE(RightClick(*view, "S2").empty());
+    ActionRegistry::Instance().ExecuteAction(kDeleteSignature);
+    std::vector<std::string> left;
+    for (const SignaturesView::Row& row : pane->GetRows())
+        if (const std::shared_ptr<Core::FormField> field = row.field.lock())
+            left.push_back(field->GetFullName());
+    EXPECT_EQ(left, (std::vector<std::string>{"S1", "S3"}));
+    EXPECT_TRUE(Document().IsModified());
+}
+
+TEST_F(SignatureCommands, ARevisionThatCannotBeCutOutSaysSoAndOpensNothing) {
+    // qpdf's editable form of the file, S2's byte range reaching past the end, the offsets
+    // mended by fix-qdf.
+    const fs::path qdf = scratch_ / "thrice.qdf";
+    ASSERT_EQ(CodecInterop::RunTool(scratch_, {"qpdf", "--qdf", "--object-streams=disable",
+                                               SignedThrice().string(), qdf.string()})
+                  .exitCode,
+              0);
+    std::string bytes = ScratchFolder::Read(qdf);
+    const size_t s2 = bytes.find("/T (S2)");
+    ASSERT_NE(s2, std::string::npos);
+    // The signature dictionary that S2's /V names: qpdf writes the keys in order, /V after /T.
+    const size_t v = bytes.find("/V ", s2);
+    ASSERT_NE(v, std::string::npos);
+    const std::string object = bytes.substr(v + 3, bytes.find(" R", v) - v - 3) + " obj";
+    const size_t dictionary = bytes.find("\n" + object);
+    ASSERT_NE(dictionary, std::string::npos) << object;
+    const size_t range = bytes.find("/ByteRange [", dictionary);
+    ASSERT_NE(range, std::string::npos);
+    const size_t close = bytes.find(']', range);
+    bytes.replace(range, close + 1 - range, "/ByteRange [0 10 20 99999999]");
+    scratch_.Write("damaged.qdf", bytes);
+    const CodecInterop::ToolResult fixed =
+        CodecInterop::RunTool(scratch_, {"sh", "-c",
+                                         "fix-qdf '" + (scratch_ / "damaged.qdf").string() +
+                                             "' > '" + (scratch_ / "damaged.pdf").string() + "'"});
+    ASSERT_EQ(fixed.exitCode, 0) << fixed.err;
+
+    DocumentView* view = Open(scratch_ / "damaged.pdf", "damaged-open.pdf");
+    ASSERT_NE(view, nullptr);
+    ASSERT_FALSE(RightClick(*view, "S2").empty());
+    const size_t before = TheApp().GetOpenDocuments().size();
+    std::u16string said;
+    RunCommand(kViewSignedVersion);
+    GuiTest::Drive(
+        [&] {
+            ASSERT_TRUE(GuiTest::WaitUntil([&] { return MessageButton(Message::kOk).x >= 0; }));
+            GuiTest::RunOnGuiThread([&] {
+                for (wxWindow* window : wxTopLevelWindows)
+                    if (auto* box = dynamic_cast<Message::Dialog*>(window); box && box->IsShown())
+                        said = box->GetText();
+            });
+            ClickMessageButton(Message::kOk);
+        },
+        60s);
+    EXPECT_EQ(said, Localization::LoadText(504));
+    GuiTest::Pump(500ms);
+    EXPECT_EQ(TheApp().GetOpenDocuments().size(), before);
+    EXPECT_EQ(GetActiveDocumentView(), view);
+}
+
+TEST_F(SignatureCommands, TabOrderClickedWithTheMouseIsOneStepAndSavedAsClicked) {
+    DocumentView* view = Open(ThreeFields(true), "clicked.pdf");
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(AnnotationOrder(scratch_, scratch_ / "clicked.pdf"), "A,B,C");
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Enabled(kTabOrder); }, 20s));
+    RunCommand(kTabOrder);
+    GuiTest::Drive([] { ClickMessageButton(Message::kYes); }, 30s);
+    ASSERT_TRUE(
+        GuiTest::PumpUntil([&] { return view->GetEditMode() == DocumentView::kTabOrder; }, 10s));
+    const size_t steps = Document().GetUndoHistory().GetCount();
+    std::vector<wxPoint> points;
+    for (const char* name : {"C", "A", "B"})
+        points.push_back(FieldOnScreen(*view, name));
+    GuiTest::Drive(
+        [&] {
+            for (const wxPoint& at : points) {
+                GuiTest::ClickAt(at.x, at.y);
+                std::this_thread::sleep_for(200ms);
+            }
+        },
+        30s);
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] {
+            return view->GetTabOrder().GetNextPlace() == 0 && view->GetTabOrder().GetPage() == 0;
+        },
+        10s));
+    EXPECT_EQ(Document().GetUndoHistory().GetCount(), steps);
+    ActionRegistry::Instance().ExecuteAction(kEditTool);
+    EXPECT_EQ(Document().GetUndoHistory().GetCount(), steps + 1);
+    ActionRegistry::Instance().ExecuteAction(kSave);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return !Document().IsModified(); }, 30s));
+    EXPECT_EQ(AnnotationOrder(scratch_, scratch_ / "clicked.pdf"), "C,A,B");
+    EXPECT_EQ(
+        CodecInterop::RunTool(scratch_, {"qpdf", "--check", (scratch_ / "clicked.pdf").string()})
+            .exitCode,
+        0);
 }
 
 }  // namespace

@@ -79,6 +79,8 @@ constexpr uint32_t kZoomOutCommand = 2325;
 constexpr uint32_t kToolGroup = 2234;
 constexpr uint32_t kImagesGroup = 2239;
 constexpr uint32_t kSaveCommand = 57603;
+constexpr uint32_t kUndoCommand = 57643;
+constexpr uint32_t kRedoCommand = 57644;
 constexpr uint32_t kFullscreenCommand = 2323;
 constexpr uint32_t kMissingFontCommand = 2681;
 constexpr uint32_t kEditModeCommand = 2308;
@@ -588,91 +590,49 @@ bool DocumentView::CanSetTabOrder() {
     Core::Document* document = GetEngineDocument();
     if (GetDocument() == nullptr || document == nullptr || !document->IsLoaded())
         return false;
-    for (const std::shared_ptr<PageView>& pageView : GetPageManager().GetPageViews()) {
-        Core::Page* page = document->GetPageRepository().Find(pageView->PageIndex());
-        if (page != nullptr && page->GetAnnotationsManager().GetWidgets().size() > 1)
-            return true;
+    const GUIWidgetAnnotationsManager::Objects widgets = GetWidgetAnnotations().GetWidgets();
+    for (const int32_t pageIndex : GetPageManager().LaidOutPages()) {
+        int32_t shown = 0;
+        for (const std::shared_ptr<GUIAnnotation>& widget : widgets) {
+            const std::shared_ptr<Core::Annotation> annotation = widget->GetAnnotation();
+            if (widget->GetPageIndex() == pageIndex && annotation != nullptr &&
+                annotation->IsVisible() && !annotation->IsDeleted() &&
+                dynamic_cast<const Core::WidgetAnnotation*>(annotation.get()) != nullptr &&
+                ++shown > 1)
+                return true;
+        }
     }
     return false;
-}
-
-std::vector<std::shared_ptr<Core::WidgetAnnotation>> DocumentView::OrderByPlace(
-    std::vector<std::shared_ptr<Core::WidgetAnnotation>> widgets) {
-    struct Placed {
-        std::shared_ptr<Core::WidgetAnnotation> widget;
-        float left, bottom, top;
-    };
-    std::vector<Placed> placed;
-    for (std::shared_ptr<Core::WidgetAnnotation>& widget : widgets) {
-        const Math::Rectangle& r = widget->GetRect();
-        placed.push_back({std::move(widget), std::min(r.left, r.right), std::min(r.bottom, r.top),
-                          std::max(r.bottom, r.top)});
-    }
-    // Top to bottom; a widget whose middle lies within the height of a row's first widget
-    // joins that row, and each row goes left to right.
-    std::stable_sort(placed.begin(), placed.end(),
-                     [](const Placed& a, const Placed& b) { return a.top > b.top; });
-    std::vector<std::shared_ptr<Core::WidgetAnnotation>> ordered;
-    for (size_t first = 0; first < placed.size();) {
-        size_t end = first + 1;
-        while (end < placed.size() &&
-               (placed[end].bottom + placed[end].top) * 0.5f >= placed[first].bottom)
-            ++end;
-        std::stable_sort(placed.begin() + static_cast<std::ptrdiff_t>(first),
-                         placed.begin() + static_cast<std::ptrdiff_t>(end),
-                         [](const Placed& a, const Placed& b) { return a.left < b.left; });
-        for (size_t i = first; i < end; ++i)
-            ordered.push_back(std::move(placed[i].widget));
-        first = end;
-    }
-    return ordered;
 }
 
 void DocumentView::OrderTabsAutomatically() {
     Core::Document* document = GetEngineDocument();
     if (document == nullptr || !document->IsLoaded())
         return;
-    auto step = std::make_unique<Core::MultipleAction>();
-    for (int32_t index = 0; index < document->GetPageCount(); ++index) {
-        Core::Page* page = document->GetPageRepository().GetLoadedPage(index);
-        if (page == nullptr)
-            continue;
-        const std::vector<std::shared_ptr<Core::WidgetAnnotation>>& widgets =
-            page->GetAnnotationsManager().GetWidgets();
-        if (widgets.size() < 2)
-            continue;
-        const std::vector<std::shared_ptr<Core::WidgetAnnotation>> ordered = OrderByPlace(widgets);
-        if (ordered == widgets)
-            continue;
-        step->Add(std::make_unique<Core::WidgetTabOrderAction>(
-            std::vector<std::shared_ptr<Core::Annotation>>(ordered.begin(), ordered.end()),
-            std::vector<std::shared_ptr<Core::Annotation>>(widgets.begin(), widgets.end()), index));
+    bool changed = false;
+    for (const int32_t pageIndex : GetPageManager().LaidOutPages()) {
+        Core::Page* page = document->GetPageRepository().GetLoadedPage(pageIndex);
+        if (page != nullptr && TabOrderTool::PageOrder(*page).size() > 1)
+            changed = TabOrderTool::OrderByPosition(*document, pageIndex) || changed;
     }
-    if (step->IsEmpty())
-        return;
-    step->Apply(*document);
-    document->GetUndoHistory().Add(std::move(step));
-    document->SetModified();
-    GetTabOrder().RebuildAndClose();
+    if (changed)
+        RefreshHistoryCommands();
     Invalidate();
 }
 
-std::shared_ptr<Core::FormField> DocumentView::FocusedSignatureField() {
-    const auto* focused =
-        dynamic_cast<const GUIWidgetAnnotation*>(GetWidgetAnnotations().GetFocusedWidget());
-    if (focused == nullptr || focused->GetWidget() == nullptr)
-        return nullptr;
-    std::shared_ptr<Core::FormField> field = focused->GetWidget()->GetFormField();
-    return field != nullptr && field->GetFieldType() == "Sig" ? field : nullptr;
+void DocumentView::RefreshHistoryCommands() {
+    ActionRegistry& registry = ActionRegistry::Instance();
+    registry.UpdateAction(kSaveCommand);
+    registry.UpdateAction(kUndoCommand);
+    registry.UpdateAction(kRedoCommand);
 }
 
-void DocumentView::RunSignatureOperation(const char* operation) {
-    const std::shared_ptr<Core::FormField> field = FocusedSignatureField();
-    if (field == nullptr)
-        return;
-    Logger::Instance().WriteLine(Common::Utf8::Decode(std::string(operation) +
-                                                      " of signature field \"" +
-                                                      field->GetFullName() + "\": still to come"));
+void DocumentView::CommitTabOrder() {
+    Core::Document* document = GetEngineDocument();
+    const bool committed = document != nullptr && tabOrder_.Commit(*document);
+    tabOrder_.Reset();
+    if (committed)
+        RefreshHistoryCommands();
 }
 
 void DocumentView::OnDraw(Graphics::Surface& screen) {
@@ -785,7 +745,7 @@ void DocumentView::OnDraw(Graphics::Surface& screen) {
             GetShapeAnnotations().Draw(back);
         }
         if (editMode_ == kTabOrder) {
-            tabOrder_.Draw(back, pages);
+            tabOrder_.Draw(back, *this);
         }
 
         // Pass 3: the tools on their pages.
@@ -1991,7 +1951,7 @@ int32_t DocumentView::SetEditMode(int32_t mode) {
             }
             break;
         case kTabOrder:
-            tabOrder_.RebuildAndClose();
+            CommitTabOrder();
             registry.UpdateAction(2577);
             registry.UpdateAction(2614);
             Invalidate();
@@ -2108,7 +2068,7 @@ void DocumentView::SetToolMode(bool enter, int32_t mode) {
         }
     }
     if (old == kTabOrder) {
-        tabOrder_.RebuildAndClose();
+        CommitTabOrder();
         registry.UpdateAction(2577);
         Invalidate();
     }

@@ -20,6 +20,7 @@
 #include "app/view/edit_view.h"
 #include "app/view/page_size_setup.h"
 #include "app/view/pencil.h"
+#include "app/view/tab_order_tool.h"
 #include "app/view/view_tools.h"
 #include "fonts/font_attributes.h"
 
@@ -30,6 +31,7 @@ class FlipperView;
 class FullscreenNavigationDialog;
 class GUIAnnotation;
 class GUIAnnotationsManager;
+class GUISignatureWidgetAnnotation;
 class MarkupDialogsStore;
 class LayeredWindow;
 class MultiSelectionTransformer;
@@ -571,7 +573,7 @@ public:
     int32_t GetCurrentPage() const override;
     int32_t GetCentralPage() override;
     ClippingMng& GetClipping() noexcept { return clipping_; }
-    TabOrderOverlay& GetTabOrder() noexcept { return tabOrder_; }
+    TabOrderTool& GetTabOrder() noexcept { return tabOrder_; }
 
     // The caret's window: its band is painted again from the last frame.
     bool HasCaretWindow() const override { return GetHandle() != nullptr; }
@@ -587,21 +589,31 @@ public:
 
     // Whether Set Tab Order applies: a page in view shows more than one form field.
     bool CanSetTabOrder();
-    // Orders the widgets of every page that has more than one by their place, rows from top to
-    // bottom and each row from left to right, as one undoable step.
+    // Orders the fields of every page in view that has more than one annotation by their
+    // place, top first, then left; one undoable step per page changed.
     void OrderTabsAutomatically();
     void SetAutomaticTabOrder() { OrderTabsAutomatically(); }
-    // The widgets in rows and columns, as the automatic tab order puts them.
-    static std::vector<std::shared_ptr<Core::WidgetAnnotation>> OrderByPlace(
-        std::vector<std::shared_ptr<Core::WidgetAnnotation>> widgets);
+    // A pending tab order of the tool becomes one undoable edit, and the tool is idle again.
+    void CommitTabOrder();
+    // Save, Undo and Redo after an edit outside the commands' own paths.
+    void RefreshHistoryCommands();
+    // A press of the tab-order tool: the field under it takes the next place.
+    void TabOrderPress(const Math::Point& client);
 
-    // The signature commands, on the signature field that has the input focus; nothing
-    // happens without one.
-    void ValidateSignature() { RunSignatureOperation("Validation"); }
-    void ViewSignedVersion() { RunSignatureOperation("The signed version"); }
-    void CompareSignedVersion() { RunSignatureOperation("The comparison with the signed version"); }
-    void DeleteSignature() { RunSignatureOperation("Deletion"); }
-    void ShowSignatureProperties() { RunSignatureOperation("The properties"); }
+    // The signature commands, on the form-field manager's current widget when it is a
+    // signature field; nothing happens without one. The field's validation again, its
+    // widget and the signatures pane showing the result.
+    void ValidateSignature();
+    // The revision the signature covers opened as a document of its own, titled after this
+    // document with the revision's number; its file is removed when that document closes.
+    void ViewSignedVersion();
+    // The signed revision compared with this document (with a saved copy of it when it has
+    // unsaved changes); the files made for it are removed when the comparison ends.
+    void CompareSignedVersion();
+    // The field's widget deleted (one undoable step), the signatures pane following at once.
+    void DeleteSignature();
+    // The field in the properties pane.
+    void ShowSignatureProperties();
 
     // Drops the selection and resets the tool state.
     void ResetInteraction() { ClearSelection(); }
@@ -661,10 +673,12 @@ private:
     // A client pixel in the page space of the active frame's page.
     Math::Point TransformerPagePoint(const wxPoint& client);
     void ApplyScrollbar(int orientation);
-    // The field of the focused widget when it is a signature field; null otherwise.
-    std::shared_ptr<Core::FormField> FocusedSignatureField();
-    // Logs the operation on the focused signature field; the signature dialogs are to come.
-    void RunSignatureOperation(const char* operation);
+    // The form-field manager's current widget when it is a signature field; null otherwise.
+    GUISignatureWidgetAnnotation* CurrentSignatureWidget();
+    // The signed revision of the widget's field written to the file; says UI text 504 and
+    // answers false when it cannot be.
+    bool ExtractSignedRevision(GUISignatureWidgetAnnotation& widget,
+                               const std::filesystem::path& path);
     // After an undo or a redo (the caret's state before it): the pages are drawn again and
     // the place of the edit shown.
     void AfterHistoryStep(Core::Document& document, const Core::CaretState& before,
@@ -805,7 +819,7 @@ private:
     bool commentsHidden_ = false;
     uint32_t highlightColor_ = 0x00FFFFu;
     boost::signals2::scoped_connection rendererConnection_;
-    TabOrderOverlay tabOrder_;
+    TabOrderTool tabOrder_;
     int32_t layoutBeforeFlip_ = 1;
     std::shared_ptr<FlipperView> flipper_;
     std::unique_ptr<FullscreenNavigationDialog, OverlayCloser> fullscreenNavigator_;

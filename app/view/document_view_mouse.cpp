@@ -8,6 +8,7 @@
 #include "Common/strings/windows_1252.h"
 #include "app/actions/action_helpers.h"
 #include "app/actions/action_registry.h"
+#include "app/annotations/gui_annotation.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/bookmark_controller.h"
 #include "app/document_controller/document_controller.h"
@@ -202,6 +203,7 @@ void DocumentView::OnLButtonDown(uint32_t flags, const POINT& point) {
             break;
         }
         case kTabOrder:
+            TabOrderPress(client);
             answer = kArrowCursor;
             break;
         case kPickDestination:
@@ -218,6 +220,21 @@ void DocumentView::OnLButtonDown(uint32_t flags, const POINT& point) {
     }
     if (answer != -1)
         Cursor::Instance().SetRotated(answer, GetCursorAngle(point, answer));
+}
+
+void DocumentView::TabOrderPress(const Math::Point& client) {
+    Core::Document* document = GetEngineDocument();
+    const std::shared_ptr<PageView> pageView = GetPageManager().PageViewAt(client);
+    if (document == nullptr || pageView == nullptr || pageView->PageIndex() < 0)
+        return;
+    Math::Point pagePoint;
+    ClientToPage(pagePoint, client, *pageView);
+    GUIAnnotation* field = GetWidgetAnnotations().FindAt(pagePoint, pageView->PageIndex());
+    if (field == nullptr || field->GetPage() == nullptr || field->GetAnnotation() == nullptr ||
+        !TabOrderTool::IsEligible(*field->GetPage(), *field->GetAnnotation()))
+        return;
+    tabOrder_.Click(*document, field->GetAnnotation(), pageView->PageIndex());
+    Invalidate();
 }
 
 void DocumentView::OnMouseMove(uint32_t flags, const POINT& point) {

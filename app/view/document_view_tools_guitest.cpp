@@ -102,11 +102,10 @@ TEST(DocumentViewTools, EditModesAnswerTheirCursorsAndFinishTheModeTheyLeave) {
     view.RestorePreviousEditMode();
     EXPECT_EQ(view.GetEditMode(), DocumentView::kPencil);
 
-    // Leaving the tab order closes its overlay.
+    // Leaving the tab order leaves its tool idle, on no page.
     view.SetEditMode(DocumentView::kTabOrder);
-    const uint32_t closings = view.GetTabOrder().GetClosings();
     view.SetEditMode(DocumentView::kEdit);
-    EXPECT_EQ(view.GetTabOrder().GetClosings(), closings + 1);
+    EXPECT_EQ(view.GetTabOrder().GetPage(), -1);
 
     // The pencil tool sets its cursor and keeps the mode it came from.
     view.SetToolMode(true, DocumentView::kPencil);

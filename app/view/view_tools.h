@@ -10,7 +10,6 @@
 #include "geometry/rectangle.h"
 
 class BaseDocumentView;
-class GUIWidgetAnnotationsManager;
 
 namespace Core {
 class GraphicsObject;
@@ -48,25 +47,4 @@ public:
 private:
     Core::GraphicsObject* element_ = nullptr;
     int32_t pageIndex_ = -1;
-};
-
-// Shows and edits the tab order of the form fields on the pages in view.
-class TabOrderOverlay {
-public:
-    explicit TabOrderOverlay(GUIWidgetAnnotationsManager& widgets) : widgets_(widgets) {}
-    void Draw(Graphics::Surface&, PageManager&) {}
-    // Reads the order again from the document and closes the overlay; how often it closed.
-    void RebuildAndClose() { ++closings_; }
-    uint32_t GetClosings() const noexcept { return closings_; }
-    GUIWidgetAnnotationsManager& GetWidgets() const noexcept { return widgets_; }
-    // The pending order of the fields applied as one undoable edit, and then forgotten. The
-    // overlay takes no order from the user yet, so nothing is ever pending.
-    bool Commit() { return false; }
-    void Clear() { ++clearings_; }
-    uint32_t GetClearings() const noexcept { return clearings_; }
-
-private:
-    GUIWidgetAnnotationsManager& widgets_;
-    uint32_t closings_ = 0;
-    uint32_t clearings_ = 0;
 };
