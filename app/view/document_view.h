@@ -614,6 +614,9 @@ public:
     void DeleteSignature();
     // The field in the properties pane.
     void ShowSignatureProperties();
+    // The signatures pane shows the active document's list, and this document's list is
+    // filled anew (a signature field placed, deleted or checked).
+    void RefreshSignatures();
 
     // Drops the selection and resets the tool state.
     void ResetInteraction() { ClearSelection(); }

@@ -463,8 +463,7 @@ bool DocumentView::DeleteKey(Core::Document& document, int32_t key) {
         registry.UpdateActions(kFormDataGroup);
         registry.UpdateActions(kFormSetupGroup);
         // A deleted signature field leaves the signatures pane.
-        if (const std::shared_ptr<DocumentController> controller = GetDocument())
-            controller->GetSignaturesView()->Refresh();
+        RefreshSignatures();
     }
     return true;
 }

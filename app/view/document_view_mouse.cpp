@@ -1158,8 +1158,7 @@ void DocumentView::PlaceField(const ViewSelection& band, bool spans) {
         case kSignatureField:
             // The signatures pane lists the new field.
             if (widgets.AddSignatureField(request))
-                if (const std::shared_ptr<DocumentController> controller = GetDocument())
-                    controller->GetSignaturesView()->Refresh();
+                RefreshSignatures();
             break;
         default:
             break;

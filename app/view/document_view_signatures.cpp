@@ -102,8 +102,7 @@ void DocumentView::ValidateSignature() {
     if (widget == nullptr)
         return;
     widget->ValidateSignature();
-    if (const std::shared_ptr<DocumentController> controller = GetDocument())
-        controller->GetSignaturesView()->Refresh();
+    RefreshSignatures();
     Invalidate();
 }
 
@@ -178,9 +177,13 @@ void DocumentView::DeleteSignature() {
     ActionRegistry& registry = ActionRegistry::Instance();
     registry.UpdateActions(kFormDataGroup);
     registry.UpdateActions(kFormSetupGroup);
-    PaneManager::Instance().RefreshSignaturesPane();
-    if (const std::shared_ptr<DocumentController> controller = GetDocument()) {
+    if (const std::shared_ptr<DocumentController> controller = GetDocument())
         controller->GetPropertiesView()->ShowAnnotation(nullptr);
+    RefreshSignatures();
+}
+
+void DocumentView::RefreshSignatures() {
+    PaneManager::Instance().RefreshSignaturesPane();
+    if (const std::shared_ptr<DocumentController> controller = GetDocument())
         controller->GetSignaturesView()->Refresh();
-    }
 }
