@@ -93,6 +93,8 @@ bool AboutDialog::OnInitDialog() {
     UpdateDialogFont();
     if (const wxFont* heading = GetBoldFont())
         product_->SetFont(*heading);
+    // The dialog's font replaced the link's underlined one.
+    link_->SetFont(link_->GetFont().Underlined());
     // The link is as wide as its text, centred in its line.
     const wxRect line(ConvertDialogToPixels(wxPoint(7, 76)), ConvertDialogToPixels(wxSize(190, 8)));
     const wxSize text = link_->GetBestSize();
