@@ -176,10 +176,12 @@ TEST_F(ElementsInterop, WrittenContentIsValidAndPaintsWhatTheElementsSay) {
     CMemory_Output_Buffer out;
     page.WriteContent(out, resources, context, file);
     const std::string content = out.GetString();
+    // The clipping ends before the marked content begins: a q and its Q lie on one side of a
+    // BDC or the other.
     EXPECT_EQ(content,
               "1.0 0.0 0.0 rg\n10 10 50 50 re f\n0.0 g\n/Gs0 gs\n100 10 50 50 re f\nq\n100 100 "
-              "50 50 re W n\n0.0 0.0 1.0 rg\n/Gs1 gs\n90 90 100 100 re f\n/Span <</MCID 0>> "
-              "BDC\nQ\n/Cs0 cs\n0.0 1.0 0.0 sc\n/Gs2 gs\n10 100 50 50 re f\nEMC\n");
+              "50 50 re W n\n0.0 0.0 1.0 rg\n/Gs1 gs\n90 90 100 100 re f\nQ\n/Span <</MCID 0>> "
+              "BDC\n/Cs0 cs\n0.0 1.0 0.0 sc\n/Gs2 gs\n10 100 50 50 re f\nEMC\n");
 
     const std::filesystem::path saved = SavePage(file, content, resources);
     const Ppm ppm = Render(saved);

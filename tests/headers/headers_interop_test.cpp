@@ -57,11 +57,42 @@ const char* kPages =
     "<text:p text:style-name=\"P\">body of page 4</text:p>\n"
     "</office:text></office:body></office:document>\n";
 
+// The q and Q operators of a content stream pair up, and each marked-content sequence holds
+// whole pairs: the operator tokens only, strings and inline image data being absent here.
+bool PairsGraphicsStates(const std::string& content, std::string& why) {
+    static const std::regex kToken(R"((?:^|\s)(q|Q|BDC|BMC|EMC)(?=\s|$))");
+    int depth = 0;
+    std::vector<int> marked;
+    for (auto it = std::sregex_iterator(content.begin(), content.end(), kToken);
+         it != std::sregex_iterator(); ++it) {
+        const std::string op = (*it)[1];
+        if (op == "q") {
+            ++depth;
+        } else if (op == "Q") {
+            if (--depth < 0 || (!marked.empty() && depth < marked.back())) {
+                why = "a Q closes a q opened before it, at " + std::to_string(it->position());
+                return false;
+            }
+        } else if (op == "EMC") {
+            if (marked.empty() || marked.back() != depth) {
+                why = "a marked-content sequence ends inside a q it did not open";
+                return false;
+            }
+            marked.pop_back();
+        } else {
+            marked.push_back(depth);
+        }
+    }
+    if (depth != 0)
+        why = std::to_string(depth) + " q left open at the end";
+    return depth == 0;
+}
+
 class HeadersInterop : public ::testing::Test {
 protected:
     // The four pages by LibreOffice.
-    void MakePages() {
-        std::ofstream(scratch_ / "pages.fodt") << kPages;
+    void MakePages(const char* pages = kPages) {
+        std::ofstream(scratch_ / "pages.fodt") << pages;
         const ToolResult made = RunTool(
             scratch_, {"soffice", "-env:UserInstallation=file://" + (scratch_ / "profile").string(),
                        "--headless", "--convert-to", "pdf", "--outdir", scratch_.Path().string(),
@@ -243,6 +274,59 @@ TEST_F(HeadersInterop, ARepeatedLineCapturedFromPageOneBecomesAHeaderOfItsPages)
             EXPECT_EQ(listed.find("header 2"), std::string::npos) << listed;
             EXPECT_EQ(listed.find("artifacts-left"), std::string::npos) << listed;
         }
+    }
+}
+
+// LibreOffice clips each page's content to the page and draws it inside q ... Q: a line it
+// repeats at the top of four pages, captured from page 1, becomes a header of every page, which
+// comes back; each page's content pairs its q and Q, and the header's artifact stands outside
+// the clipping, as does whatever a later tool appends.
+TEST_F(HeadersInterop, AHeaderCapturedOnClippedPagesComesBackAsOneHeader) {
+    std::string pages = kPages;
+    for (int page = 1; page <= 4; ++page) {
+        const std::string body = "<text:p";
+        const std::string mark = "body of page " + std::to_string(page) + "</text:p>";
+        const size_t at = pages.find(mark);
+        ASSERT_NE(at, std::string::npos);
+        const size_t start = pages.rfind(body, at);
+        const std::string style = page == 1 ? "" : " text:style-name=\"P\"";
+        pages.replace(start, at + mark.size() - start,
+                      "<text:p" + style + ">Company Report</text:p><text:p>" + mark);
+    }
+    MakePages(pages.c_str());
+    const fs::path out = scratch_ / "headed.pdf";
+    EXPECT_EQ(Run({kPdfcore, "headers", (scratch_ / "pages.pdf").string(), "--capture", "1",
+                   "Company Report", out.string()}),
+              "kind 1\n");
+    const ToolResult check = RunTool(scratch_, {"qpdf", "--check", out.string()});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+
+    const std::string listed = Run({kPdfcore, "headers", out.string()});
+    EXPECT_NE(listed.find("header 1 kind 1 pages 1-4 images 0"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("text \"Company Report\""), std::string::npos) << listed;
+
+    const fs::path qdf = scratch_ / "headed.qdf";
+    Run({"qpdf", "--qdf", "--object-streams=disable", out.string(), qdf.string()});
+    std::ifstream in(qdf, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string all = text.str();
+    static const std::regex kContent(
+        R"(%% Contents for page (\d+)[\s\S]*?stream\n([\s\S]*?)endstream)");
+    int count = 0;
+    for (auto it = std::sregex_iterator(all.begin(), all.end(), kContent);
+         it != std::sregex_iterator(); ++it, ++count) {
+        const std::string content = (*it)[2];
+        EXPECT_NE(content.find(" re"), std::string::npos) << "page " << (*it)[1] << " clips";
+        std::string why;
+        EXPECT_TRUE(PairsGraphicsStates(content, why)) << "page " << (*it)[1] << ": " << why;
+    }
+    EXPECT_EQ(count, 4);
+    for (int page = 1; page <= 4; ++page) {
+        const std::string extracted = Run({"pdftotext", "-f", std::to_string(page), "-l",
+                                           std::to_string(page), out.string(), "-"});
+        EXPECT_NE(extracted.find("Company Report"), std::string::npos) << page;
+        EXPECT_NE(extracted.find("body of page " + std::to_string(page)), std::string::npos);
     }
 }
 

@@ -8,6 +8,7 @@
 
 namespace Core {
 
+class OutputBuffer;
 class TextState;
 
 // One state of written content: the graphics parameters and the text state it has in force,
@@ -21,6 +22,12 @@ public:
 // The states of one content stream being written, used as a stack: the last entry is the
 // state in force where the writing stands, those below it were saved by the "q" that the
 // writer emitted for clipping. One context serves every element of one stream.
-class ContentWriteContext : public std::deque<WrittenState> {};
+class ContentWriteContext : public std::deque<WrittenState> {
+public:
+    // Ends the clipping the writer put in force with its own "q", so that what comes next
+    // stands outside it: q and Q must pair within a stream and within each marked-content
+    // sequence, and content appended after the stream must not be clipped by it.
+    void EndClipping(OutputBuffer& out);
+};
 
 }  // namespace Core

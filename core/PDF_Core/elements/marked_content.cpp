@@ -1,6 +1,7 @@
 #include "elements/marked_content.h"
 
 #include "base/output_buffer.h"
+#include "elements/content_write_context.h"
 #include "elements/page_element_visitor.h"
 #include "objects/pdf_object_dictionary.h"
 #include "objects/pdf_syntax_writer.h"
@@ -52,9 +53,11 @@ void DPElement::Accept(PageElementVisitor& visitor) {
 
 void BMCElement::WriteContent(OutputBuffer& out, PageResources& resources,
                               ContentWriteContext& context, PDFFile& file) {
+    context.EndClipping(out);
     WritePDFName(out, tag_);
     out.WriteString(" BMC\n");
     PageElementSequence::WriteContent(out, resources, context, file);
+    context.EndClipping(out);
     out.WriteString("EMC\n");
 }
 
@@ -68,11 +71,13 @@ void BMCElement::Accept(PageElementVisitor& visitor) {
 
 void BDCElement::WriteContent(OutputBuffer& out, PageResources& resources,
                               ContentWriteContext& context, PDFFile& file) {
+    context.EndClipping(out);
     WritePDFName(out, tag_);
     out.PutChar(' ');
     Write(out);
     out.WriteString(" BDC\n");
     PageElementSequence::WriteContent(out, resources, context, file);
+    context.EndClipping(out);
     out.WriteString("EMC\n");
 }
 

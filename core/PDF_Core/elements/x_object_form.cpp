@@ -6,6 +6,7 @@
 #include "base/core_exception.h"
 #include "base/output_buffer.h"
 #include "colour/color_space.h"
+#include "document/optimize_settings.h"
 #include "elements/content_write_context.h"
 #include "elements/draw_context.h"
 #include "elements/page_element_sequence.h"
@@ -16,7 +17,6 @@
 #include "graphics/cairo_surface.h"
 #include "objects/pdf_objects.h"
 #include "parser/pdf_file.h"
-#include "document/optimize_settings.h"
 #include "resources/page_resources.h"
 #include "resources/repository.h"
 #include "resources/resource_factory.h"
@@ -139,6 +139,7 @@ std::unique_ptr<PDFObject> XObjectForm::DoSave(ResourceContext* context) {
     CMemory_Output_Buffer out(1024);
     if (content != nullptr)
         content->WriteContent(out, *resources, writeContext, repository->GetPDFFile());
+    writeContext.EndClipping(out);
     std::unique_ptr<PDFObjectStream> stream = MakeFlateStreamFromBuffer(out);
     if (stream == nullptr) {
         stream = std::make_unique<PDFObjectStream>();

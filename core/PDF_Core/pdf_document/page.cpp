@@ -627,6 +627,7 @@ void Page::SaveContent() {
         if (CoreColontitleMng* colontitles = document_->GetColontitleManager()) {
             colontitles->WriteToPage(out, Used().resources, context, file, *this);
         }
+        context.EndClipping(out);
         const std::string data = out.GetString();
         auto stream = std::make_shared<PDFObjectStream>(std::string_view(data));
         stream->SetDataState(StreamDataState::Decoded);
