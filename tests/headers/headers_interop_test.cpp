@@ -304,6 +304,10 @@ TEST_F(HeadersInterop, AHeaderCapturedOnClippedPagesComesBackAsOneHeader) {
     const std::string listed = Run({kPdfcore, "headers", out.string()});
     EXPECT_NE(listed.find("header 1 kind 1 pages 1-4 images 0"), std::string::npos) << listed;
     EXPECT_NE(listed.find("text \"Company Report\""), std::string::npos) << listed;
+    // Every later page's artifact is recognised as the header made of page 1's, not imported
+    // again, and none stays in its page.
+    EXPECT_EQ(listed.find("header 2"), std::string::npos) << listed;
+    EXPECT_EQ(listed.find("artifacts-left"), std::string::npos) << listed;
 
     const fs::path qdf = scratch_ / "headed.qdf";
     Run({"qpdf", "--qdf", "--object-streams=disable", out.string(), qdf.string()});
