@@ -42,6 +42,13 @@ PDFDocument::PDFDocument()
     : serial_(++documentsCreated), retainJob_(std::make_unique<ColontitleMng>(*this)) {}
 
 PDFDocument::~PDFDocument() {
+    // The pane views go while the document they show is still whole.
+    std::set<std::shared_ptr<BaseDocumentView>> views;
+    {
+        std::lock_guard lock(paneLock_);
+        views.swap(paneViews_);
+    }
+    views.clear();
     retainJob_.reset();
     // The engine may still hold the file open; its contents stay readable until it lets go.
     for (const std::filesystem::path& path : filesToRemove_) {

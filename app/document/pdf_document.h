@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,29 @@ public:
         return views_.empty() ? nullptr : views_.front();
     }
 
+    // The panes' views of the document, one of each class: the kept one, else the one `make`
+    // gives, kept until the document goes. Any thread may ask; two first requests make one.
+    template <class View, class Make>
+    std::shared_ptr<View> GetPaneView(Make&& make) {
+        std::lock_guard lock(paneLock_);
+        for (const auto& view : paneViews_) {
+            if (auto found = std::dynamic_pointer_cast<View>(view))
+                return found;
+        }
+        std::shared_ptr<View> view = make();
+        paneViews_.insert(view);
+        return view;
+    }
+    // The pane views as they are now, to walk without the lock (walking may make views).
+    std::set<std::shared_ptr<BaseDocumentView>> GetPaneViews() const {
+        std::lock_guard lock(paneLock_);
+        return paneViews_;
+    }
+    size_t GetPaneViewCount() const {
+        std::lock_guard lock(paneLock_);
+        return paneViews_.size();
+    }
+
     // The types Save As offers (Save As type codes, the filter builder's flags, to their
     // descriptions): PDF and optimised PDF unless a ZAD document, Word and Excel when the
     // document's copy permission allows converting, the image types when its image conversion
@@ -224,6 +249,8 @@ private:
     std::vector<std::filesystem::path> filesToRemove_;
     std::u16string title_;
     std::vector<BaseDocumentView*> views_;
+    mutable std::mutex paneLock_;
+    std::set<std::shared_ptr<BaseDocumentView>> paneViews_;
     uint32_t serial_;
     // Destroyed (and its thread joined) before the engine document it works on.
     std::unique_ptr<ColontitleMng> retainJob_;

@@ -108,8 +108,6 @@ DocumentController::~DocumentController() {
     document_ = nullptr;
     view_ = nullptr;
     bookmarks_.reset();
-    std::lock_guard lock(paneLock_);
-    paneViews_.clear();
 }
 
 void DocumentController::SetDocument(PDFDocument* document) {
@@ -625,15 +623,11 @@ void DocumentController::ApplyInitialView() {
 
 template <class View>
 std::shared_ptr<View> DocumentController::FindOrMakePaneView() {
-    std::lock_guard lock(paneLock_);
-    for (const auto& view : paneViews_) {
-        if (auto found = std::dynamic_pointer_cast<View>(view)) {
-            return found;
-        }
+    if (document_ == nullptr) {
+        return nullptr;
     }
-    auto view = std::make_shared<View>(weak_from_this());
-    paneViews_.insert(view);
-    return view;
+    return document_->GetPaneView<View>(
+        [this] { return std::make_shared<View>(weak_from_this()); });
 }
 
 std::shared_ptr<SignaturesView> DocumentController::GetSignaturesView() {
@@ -665,8 +659,7 @@ std::shared_ptr<CommentsListView> DocumentController::GetCommentsListView() {
 }
 
 size_t DocumentController::GetPaneViewCount() const {
-    std::lock_guard lock(paneLock_);
-    return paneViews_.size();
+    return document_ == nullptr ? 0 : document_->GetPaneViewCount();
 }
 
 void DocumentController::RefreshPanes() {
@@ -733,11 +726,10 @@ void DocumentController::ForEachView(const std::function<void(BaseDocumentView&)
         operation(*view_);
     }
     // The set is walked without its lock: operations may make pane views.
-    const std::set<std::shared_ptr<StubbedDocumentView>> views = [this] {
-        std::lock_guard lock(paneLock_);
-        return paneViews_;
-    }();
-    for (const auto& view : views) {
+    if (document_ == nullptr) {
+        return;
+    }
+    for (const auto& view : document_->GetPaneViews()) {
         operation(*view);
     }
 }

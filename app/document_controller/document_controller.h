@@ -156,7 +156,8 @@ public:
     // The document view (when set), then every pane view.
     void ForEachView(const std::function<void(BaseDocumentView&)>& operation);
 
-    // The pane views, each made and kept on first use.
+    // The document's pane views, each made on first use and kept by the document; null
+    // without a document.
     std::shared_ptr<SignaturesView> GetSignaturesView();
     std::shared_ptr<PropertiesView> GetPropertiesView();
     std::shared_ptr<AttachmentPaneView> GetAttachmentPaneView();
@@ -181,7 +182,7 @@ public:
     static int32_t ViewTypeOfPageLayout(const std::string& name);
 
 private:
-    // The document's one view of the kind: the kept one, else a new one kept from now on.
+    // The document's one view of the kind: the kept one, else a new one of this controller.
     template <class View>
     std::shared_ptr<View> FindOrMakePaneView();
     // Asks before each web address or program that the open action would reach, and drops
@@ -198,8 +199,6 @@ private:
     BaseDocumentView* view_ = nullptr;
     wxWindow* mainWindow_ = nullptr;
     DocumentPermissions permissions_;
-    mutable std::mutex paneLock_;
-    std::set<std::shared_ptr<StubbedDocumentView>> paneViews_;
     std::shared_ptr<BookmarkController> bookmarks_;
     Prompts prompts_;
     bool progressWindowShown_ = true;

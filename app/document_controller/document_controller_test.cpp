@@ -7,13 +7,15 @@
 #include <thread>
 #include <vector>
 
+#include "app/document/pdf_document.h"
 #include "app/document_controller/pane_views.h"
 #include "app/document_controller/signatures_view.h"
 
 namespace {
 
 TEST(DocumentController, SignaturesViewIsMadeOnceAndKnowsItsController) {
-    auto controller = std::make_shared<DocumentController>();
+    PDFDocument document;
+    auto controller = std::make_shared<DocumentController>(&document);
     EXPECT_EQ(controller->GetPaneViewCount(), 0u);
     auto view = controller->GetSignaturesView();
     ASSERT_NE(view, nullptr);
@@ -31,8 +33,10 @@ TEST(DocumentController, SignaturesViewIsMadeOnceAndKnowsItsController) {
 }
 
 TEST(DocumentController, EachKindOfPaneViewIsOneObjectPerDocument) {
-    auto first = std::make_shared<DocumentController>();
-    auto second = std::make_shared<DocumentController>();
+    PDFDocument firstDocument;
+    PDFDocument secondDocument;
+    auto first = std::make_shared<DocumentController>(&firstDocument);
+    auto second = std::make_shared<DocumentController>(&secondDocument);
     const auto links = first->GetLinksView();
     EXPECT_EQ(first->GetLinksView(), links);
     EXPECT_EQ(first->GetPaneViewCount(), 1u);
@@ -48,7 +52,8 @@ TEST(DocumentController, EachKindOfPaneViewIsOneObjectPerDocument) {
 
 TEST(DocumentController, ThreadsRacingTheFirstRequestMakeOneView) {
     for (int round = 0; round < 20; ++round) {
-        auto controller = std::make_shared<DocumentController>();
+        PDFDocument document;
+        auto controller = std::make_shared<DocumentController>(&document);
         constexpr int kThreads = 8;
         std::barrier start(kThreads);
         std::vector<std::shared_ptr<LinksView>> got(kThreads);
@@ -64,11 +69,44 @@ TEST(DocumentController, ThreadsRacingTheFirstRequestMakeOneView) {
         for (const auto& view : got)
             EXPECT_EQ(view, got.front());
         EXPECT_EQ(controller->GetPaneViewCount(), 1u);
+        EXPECT_EQ(document.GetPaneViewCount(), 1u);
     }
 }
 
+TEST(DocumentController, TheDocumentKeepsItsPaneViewsForItsLife) {
+    std::weak_ptr<LinksView> links;
+    std::weak_ptr<CommentsListView> comments;
+    {
+        PDFDocument document;
+        {
+            auto controller = std::make_shared<DocumentController>(&document);
+            links = controller->GetLinksView();
+            comments = controller->GetCommentsListView();
+            // The set holds each through its document-view side.
+            const auto views = document.GetPaneViews();
+            EXPECT_EQ(views.size(), 2u);
+            EXPECT_EQ(views.count(std::static_pointer_cast<BaseDocumentView>(links.lock())), 1u);
+        }
+        // The views outlive a controller that went first, and answer without it.
+        ASSERT_FALSE(links.expired());
+        EXPECT_EQ(links.lock()->GetController(), nullptr);
+        // A later controller of the document gets the same views.
+        auto again = std::make_shared<DocumentController>(&document);
+        EXPECT_EQ(again->GetLinksView(), links.lock());
+        EXPECT_EQ(document.GetPaneViewCount(), 2u);
+    }
+    // The document's end releases them.
+    EXPECT_TRUE(links.expired());
+    EXPECT_TRUE(comments.expired());
+    // Without a document there is no view to give.
+    auto alone = std::make_shared<DocumentController>();
+    EXPECT_EQ(alone->GetLinksView(), nullptr);
+    EXPECT_EQ(alone->GetPaneViewCount(), 0u);
+}
+
 TEST(DocumentController, TheWindowOperationsOfAPaneViewAnswerNothing) {
-    auto controller = std::make_shared<DocumentController>();
+    PDFDocument document;
+    auto controller = std::make_shared<DocumentController>(&document);
     const std::vector<std::shared_ptr<StubbedDocumentView>> views = {
         controller->GetLinksView(), controller->GetCommentsListView(),
         controller->GetPropertiesView(), controller->GetSignaturesView(),
@@ -87,6 +125,23 @@ TEST(DocumentController, TheWindowOperationsOfAPaneViewAnswerNothing) {
         EXPECT_EQ(rect.left, 0);
         EXPECT_EQ(rect.right, 0);
         EXPECT_EQ(rect.bottom, 0);
+        // No bars of its own: the flags are the caller's, whatever they were.
+        for (const bool given : {false, true}) {
+            bool horizontal = given;
+            bool vertical = !given;
+            view->CheckScrollBars(horizontal, vertical);
+            EXPECT_EQ(horizontal, given);
+            EXPECT_EQ(vertical, !given);
+        }
+        Math::Point anchor{3.0f, 4.0f};
+        int32_t page = 7;
+        EXPECT_FALSE(view->GetLayoutAnchor(page, anchor));
+        EXPECT_EQ(page, 7);
+        EXPECT_EQ(anchor.x, 3.0f);
+        POINT cursor{5, 6};
+        view->GetCursorClientPoint(cursor);
+        EXPECT_EQ(cursor.x, 0);
+        EXPECT_EQ(cursor.y, 0);
         view->Invalidate();
         view->UpdateNavigationControls();
         view->SetScrollPosition(0, 10);

@@ -19,9 +19,8 @@ public:
     void GetClientSize(SIZE& size) override { size = SIZE(); }
     void GetScrollBarSizes(SIZE& size) override { size = SIZE(); }
     void GetClientRect(RECT& rect) override { rect = RECT(); }
-    void CheckScrollBars(bool& hasHorizontal, bool& hasVertical) override {
-        hasHorizontal = hasVertical = false;
-    }
+    // A pane has no bars to report: the caller's flags stay as it set them.
+    void CheckScrollBars(bool&, bool&) override {}
     void Invalidate() override {}
     void Draw(Graphics::Surface&) override {}
     bool GetLayoutAnchor(int32_t&, Math::Point&) override { return false; }
