@@ -44,6 +44,9 @@ public:
     void SetColor(uint32_t color) override;
     virtual void SetViewActive(bool active) { viewActive_ = active; }
     virtual bool IsViewActive() const { return viewActive_; }
+    // Set on a comment a tool of the view has just made, never on one read from the file.
+    void SetNew(bool isNew) noexcept { new_ = isNew; }
+    bool IsNew() const noexcept { return new_; }
     // Percent, clamped to 0 to 100, stored as CA.
     virtual void SetOpacity(int32_t percent);
     // The point of the annotation (a1 top-left, a2 bottom-right) where the callout to the
@@ -119,6 +122,8 @@ private:
     void RecordPopupToggle(bool wasOpen);
 
     bool viewActive_ = false;
+
+    bool new_ = false;
     std::shared_ptr<MarkupDialogSlot> popupItem_;
     std::shared_ptr<MarkupDialogsStore>* dialogPool_ = nullptr;
     uint32_t noteColor_ = kDefaultNoteColor;

@@ -37,6 +37,7 @@
 #include "forms/popup_annotation.h"
 #include "forms/square_annotation.h"
 #include "forms/stamp_annotation.h"
+#include "forms/text_annotation.h"
 #include "graphics/cairo_image.h"
 #include "graphics/cairo_surface.h"
 #include "objects/pdf_date.h"
@@ -338,6 +339,44 @@ TEST(GUIMarkups, ANoteWithoutItsPageViewDocumentOrPageCannotBeMade) {
     EXPECT_EQ(message(session.view->PageViews().at(0), nullptr), "Doc is missing");
     EXPECT_EQ(message(std::make_shared<PageInfo>(7, Math::Rectangle()), session.view.get()),
               "Page is missing");
+}
+
+TEST(GUIMarkups, ANewCommentIsAddedOnlyWhenItsObjectCanBeMadeAndThenAsOneMarkedStep) {
+    Session session(CommentsPdf());
+    Core::Page& page = session.Page(0);
+    const size_t markups = page.GetAnnotationsManager().GetMarkups().size();
+    const size_t notes = session.notes.GetCount();
+    const auto newNote = [&] {
+        return std::make_shared<Core::TextAnnotation>(
+            Math::Rectangle(300.0f, 300.0f, 318.0f, 282.0f), "", "", Core::PDFDate(), "",
+            session.Engine().GetRepository(), session.Engine().GetPredefinedAppStreams());
+    };
+    // A note whose page view names no page of the document cannot be shown: nothing is added.
+    EXPECT_EQ(session.notes.AddNew(newNote(), page,
+                                   std::make_shared<PageInfo>(7, Math::Rectangle()), *session.view),
+              nullptr);
+    EXPECT_EQ(page.GetAnnotationsManager().GetMarkups().size(), markups);
+    EXPECT_EQ(session.notes.GetCount(), notes);
+    EXPECT_EQ(session.Steps(), 0u);
+    // Another manager's type is refused the same way.
+    EXPECT_EQ(
+        session.stamps.AddNew(newNote(), page, session.view->PageViews().at(0), *session.view),
+        nullptr);
+    EXPECT_EQ(session.Steps(), 0u);
+
+    // Made: appended to the page, marked new, active, and one undo step that deletes it.
+    const std::shared_ptr<Core::TextAnnotation> note = newNote();
+    GUIMarkupAnnotation* added =
+        session.notes.AddNew(note, page, session.view->PageViews().at(0), *session.view);
+    ASSERT_NE(added, nullptr);
+    EXPECT_TRUE(added->IsNew());
+    EXPECT_FALSE(session.Note()->IsNew()) << "a note read from the file";
+    EXPECT_TRUE(added->IsViewActive());
+    EXPECT_EQ(page.GetAnnotationsManager().GetMarkups().size(), markups + 1);
+    EXPECT_EQ(session.notes.GetCount(), notes + 1);
+    EXPECT_EQ(session.Steps(), 1u);
+    session.Engine().GetUndoHistory().Undo(session.Engine());
+    EXPECT_TRUE(note->IsDeleted());
 }
 
 TEST(GUIMarkups, ADeactivatedViewLeavesEveryObjectInactiveAndDrawsNoCallout) {

@@ -53,6 +53,28 @@ GUIMarkupAnnotation* GUIMarkupAnnotationsManager::Adopt(
     }
 }
 
+GUIMarkupAnnotation* GUIMarkupAnnotationsManager::AddNew(
+    const std::shared_ptr<Core::MarkupAnnotation>& annotation, Core::Page& page,
+    std::shared_ptr<PageView> pageView, BaseDocumentView& view) {
+    if (annotation == nullptr || !Handles(annotation->GetType()))
+        return nullptr;
+    std::shared_ptr<GUIMarkupAnnotation> object;
+    try {
+        object = CreateObject(annotation, &page, std::move(pageView), view);
+    } catch (const Core::CCore_Exception&) {
+        return nullptr;
+    }
+    if (object == nullptr || object->GetDocumentView() == nullptr)
+        return nullptr;
+    page.GetAnnotationsManager().AddMarkup(annotation);
+    object->SetNew(true);
+    object->SetViewActive(true);
+    GUIMarkupAnnotation* added = object.get();
+    if (!AddAnnotation(std::move(object)))
+        return nullptr;
+    return added;
+}
+
 void GUIMarkupAnnotationsManager::SetViewActive(bool active) {
     for (const std::shared_ptr<GUIAnnotation>& object : objects_) {
         if (auto* markup = dynamic_cast<GUIMarkupAnnotation*>(object.get()))

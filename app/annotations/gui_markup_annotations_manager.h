@@ -36,6 +36,13 @@ public:
     GUIMarkupAnnotation* Adopt(const std::shared_ptr<Core::MarkupAnnotation>& annotation,
                                Core::Page* page, std::shared_ptr<PageView> pageView,
                                BaseDocumentView& view);
+    // A comment a tool of the view made: its object is made first; only when that succeeds is
+    // the annotation appended to the page's list, the object marked new and its addition
+    // recorded as one undo step. Null, with the page and the history as they were, for another
+    // type or when the object cannot be made (an engine exception).
+    GUIMarkupAnnotation* AddNew(const std::shared_ptr<Core::MarkupAnnotation>& annotation,
+                                Core::Page& page, std::shared_ptr<PageView> pageView,
+                                BaseDocumentView& view);
     void SetViewActive(bool active);
     void ToggleCurrentPopup();
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "app/annotations/gui_markup_annotations_manager.h"
 #include "app/annotations/gui_square_annotation.h"
 #include "app/annotations/gui_text_annotation.h"
+#include "app/annotations/gui_widget_annotation.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/layout/page_view.h"
@@ -24,6 +26,7 @@
 #include "base/test_scratch_folder.h"
 #include "editing/undo_history.h"
 #include "forms/annotation.h"
+#include "forms/form_field.h"
 #include "pdf_document/document.h"
 #include "pdf_document/page.h"
 #include "platform/shell_folders/test_environment.h"
@@ -269,6 +272,51 @@ TEST(AnnotationTransformers, AFieldsWidgetStretchedByItsSideHandleIsSavedAtItsNe
     engine.GetUndoHistory().Undo(engine);
     ExpectRect(widget->GetWidget()->GetRect(), 72.0f, 700.0f, 272.0f, 724.0f);
     EXPECT_EQ(form.SavedFields(), "a p1 200x24\n");
+}
+
+// Green with red and blue taken away by at least `depth`, as a translucent green line over white.
+bool Greenish(uint32_t rgb, uint32_t depth) {
+    const uint32_t red = rgb >> 16;
+    const uint32_t green = (rgb >> 8) & 0xFFu;
+    const uint32_t blue = rgb & 0xFFu;
+    return green >= 0xF0u && red + depth <= 0xFFu && blue + depth <= 0xFFu;
+}
+
+// A radio group of three buttons, reportlab's 20 x 20 at x 420, 450 and 480 from y 700, beside
+// the text field "a" at (72, 700)-(272, 724): the frame on the first button outlines the other
+// two in translucent green, and neither the text field nor the buttons' insides.
+TEST(AnnotationTransformers, AWidgetsFrameOutlinesTheOtherWidgetsOfItsFieldInGreen) {
+    FormWidgetTesting::Session form(R"({"fields": ["a"], "radios": {"g": ["x", "y", "z"]}})");
+    ASSERT_TRUE(form.loaded);
+    const std::shared_ptr<Core::FormField> group = form.Field("g");
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetWidgets().size(), 3u);
+    GUIWidgetAnnotation* first = form.Widget("g");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->GetPageView(), nullptr);
+    WidgetAnnotationsTransformer frame(0, *first);
+    frame.SetViewMatrix(form.view->GetPageViewMatrix(*first->GetPageView()));
+    TransformTesting::Canvas canvas(2000, 2000);
+    frame.Paint(canvas.Surface());
+    // The pixel of a page point, and the one left of it: a line on a pixel's edge covers both.
+    const auto onLine = [&](const Math::Point& pagePoint) {
+        Math::Point client;
+        form.view->PageToClient(client, pagePoint, 0);
+        const int x = static_cast<int>(std::floor(client.x));
+        const int y = static_cast<int>(std::floor(client.y));
+        return Greenish(canvas.At(x, y), 0x20) || Greenish(canvas.At(x - 1, y), 0x20) ||
+               Greenish(canvas.At(x, y - 1), 0x20) || Greenish(canvas.At(x - 1, y - 1), 0x20);
+    };
+    for (const float left : {450.0f, 480.0f}) {
+        SCOPED_TRACE(left);
+        EXPECT_TRUE(onLine({left, 710.0f}));
+        EXPECT_TRUE(onLine({left + 20.0f, 710.0f}));
+        EXPECT_TRUE(onLine({left + 10.0f, 700.0f}));
+        EXPECT_FALSE(onLine({left + 10.0f, 710.0f}));
+    }
+    // The framed button itself has the red frame, the text field nothing.
+    EXPECT_FALSE(onLine({420.0f, 710.0f}));
+    EXPECT_FALSE(onLine({72.0f, 712.0f}));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The frames of comments on a real display, driven with xdotool: the Edit tool's press on a
 // square puts its frame on it and a handle resizes it, a sticky note is dragged to another
 // place, each a single undo step, and the file saved then holds the new rectangles as qpdf
-// reads them.
+// reads them; hovering a shape shows its faint frame.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "app/annotations/gui_annotation.h"
@@ -34,10 +35,12 @@ namespace fs = std::filesystem;
 using ViewTesting::ScreenPixel;
 using ViewTesting::ViewWindow;
 
-// A note at (72, 700)-(92, 720) and a red square at (72, 400)-(272, 550).
+// A note at (72, 700)-(92, 720), a red square at (72, 400)-(272, 550) and a second note at
+// (400, 700)-(420, 720).
 const char kComments[] =
     "[ /Rect [72 700 92 720] /Contents (A note) /Subtype /Text /ANN pdfmark\n"
-    "[ /Rect [72 400 272 550] /C [1 0 0] /BS << /W 3 >> /Subtype /Square /ANN pdfmark\n";
+    "[ /Rect [72 400 272 550] /C [1 0 0] /BS << /W 3 >> /Subtype /Square /ANN pdfmark\n"
+    "[ /Rect [400 700 420 720] /Contents (Another) /Subtype /Text /ANN pdfmark\n";
 
 void Ready(ViewWindow& window) {
     DocumentView& view = window.View();
@@ -168,14 +171,55 @@ TEST(AnnotationFrames, ANoteIsDraggedKeepingItsSizeAsOneUndoStep) {
     const auto moved = [&] { return Near(engine->GetRect(), 172.0f, 600.0f, 192.0f, 620.0f); };
     DragOnPage(window, {82.0f, 710.0f}, {182.0f, 610.0f}, moved);
     ASSERT_TRUE(moved()) << Describe(engine->GetRect());
-    EXPECT_FLOAT_EQ(engine->GetRect().Width(), 20.0f);
-    EXPECT_FLOAT_EQ(engine->GetRect().Height(), 20.0f);
+    // A second drag of the note in its frame deselects every other note.
+    GUIAnnotation& other = *std::next(view.GetTextAnnotations().GetObjects().begin())->get();
+    other.SetSelected(true);
+    const auto movedAgain = [&] { return Near(engine->GetRect(), 172.0f, 500.0f, 192.0f, 520.0f); };
+    DragOnPage(window, {182.0f, 610.0f}, {182.0f, 510.0f}, movedAgain);
+    ASSERT_TRUE(movedAgain()) << Describe(engine->GetRect());
+    EXPECT_FALSE(other.IsSelected());
+    EXPECT_TRUE(note.IsSelected());
+    EXPECT_NEAR(engine->GetRect().Width(), 20.0f, 0.001f);
+    EXPECT_NEAR(engine->GetRect().Height(), 20.0f, 0.001f);
     ASSERT_NE(view.GetActiveTransformer(), nullptr);
     EXPECT_EQ(view.GetActiveTransformer()->GetKind(), TextAnnotationTransformer::kKind);
-    EXPECT_EQ(view.GetEngineDocument()->GetUndoHistory().GetCount(), 1u);
+    EXPECT_EQ(view.GetEngineDocument()->GetUndoHistory().GetCount(), 2u);
+    view.Undo();
+    ASSERT_TRUE(moved()) << Describe(engine->GetRect());
     view.Undo();
     EXPECT_TRUE(Near(engine->GetRect(), 72.0f, 700.0f, 92.0f, 720.0f))
         << Describe(engine->GetRect());
+}
+
+TEST(AnnotationFrames, HoveringAShapeShowsItsFaintFrameThatGoesWhenThePointerLeavesIt) {
+    ViewWindow window(
+        ViewTesting::MakePdf("annotation-frames", ViewTesting::Letters(1), kComments));
+    DocumentView& view = window.View();
+    Ready(window);
+    ASSERT_FALSE(view.GetShapeAnnotations().GetObjects().empty());
+    GUIAnnotation& square = *view.GetShapeAnnotations().GetObjects().begin()->get();
+    const auto hoverFrame = [&] {
+        const Transformer* frame = view.GetActiveTransformer();
+        return frame != nullptr && frame->GetKind() == ShapeAnnotationsTransformer::kKind &&
+               !frame->IsActive();
+    };
+    const auto moveTo = [&](const Math::Point& pagePoint) {
+        const wxPoint at = ScreenPixel(window, pagePoint);
+        GuiTest::Drive([&] {
+            GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
+            GuiTest::MoveMouse(at.x, at.y);
+            GuiTest::MoveMouse(at.x + 1, at.y);
+        });
+    };
+    // Inside the square's border: the frame without handles, the square not selected.
+    moveTo({172.0f, 430.0f});
+    ASSERT_TRUE(GuiTest::PumpUntil(hoverFrame, 5s));
+    EXPECT_FALSE(square.IsSelected());
+    EXPECT_EQ(view.GetActiveTransformer()->HitTest({172.0f, 430.0f}), TransformCursor::kMove);
+    // Beside it the frame goes.
+    moveTo({450.0f, 480.0f});
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return !hoverFrame(); }, 5s));
+    EXPECT_FALSE(square.IsSelected());
 }
 
 }  // namespace

@@ -131,6 +131,81 @@ TEST(BookmarkDestination, AClickOnAPageBecomesTheBookmarksGoToAndCancelChangesNo
     paneFrame->Destroy();
 }
 
+// The first bookmark's action in the saved file as qpdf reads it: its kind, the destination's
+// kind, its page from 1, whether a /Next follows and whether the item keeps a /Dest.
+std::string QpdfFirstAction(const fs::path& pdf) {
+    const Core::Testing::ScratchFolder folder;
+    const CodecInterop::ToolResult run = CodecInterop::RunTool(
+        folder, {"python3", "-c",
+                 "import json,subprocess,sys\n"
+                 "d=json.loads(subprocess.run(['qpdf','--json=2',sys.argv[1]],"
+                 "capture_output=True).stdout)\n"
+                 "objs=d['qpdf'][1]\n"
+                 "def v(x):\n"
+                 "    while isinstance(x,str) and x.endswith(' R'): x=objs['obj:'+x]['value']\n"
+                 "    return x\n"
+                 "o=d['outlines'][0]\n"
+                 "item=v(o['object'])\n"
+                 "a=v(item['/A'])\n"
+                 "dest=v(a.get('/D'))\n"
+                 "print(a['/S'],dest[1] if dest else None,o.get('destpageposfrom1'),"
+                 "'/Next' in a,"
+                 "'/Dest' in item)\n",
+                 pdf.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return run.out;
+}
+
+TEST(BookmarkDestination, InFitPageTheWaitingBookmarkGetsAFitVGoToAloneAsOneUndoStep) {
+    ViewWindow window(Outlined());
+    DocumentView& view = window.View();
+    WaitForFrame(view);
+    window.Controller().SetDocument(&window.Document());
+    auto* paneFrame = new wxFrame(nullptr, wxID_ANY, "pane", wxPoint(920, 0), wxSize(240, 300));
+    auto* pane = new wxPanel(paneFrame);
+    paneFrame->Show();
+    const std::shared_ptr<BookmarksPaneView> paneView = window.Controller().GetBookmarksPaneView();
+    paneView->ShowInPane(pane);
+    const std::shared_ptr<BookmarkController> bookmarks =
+        window.Controller().GetBookmarkController();
+    paneView->SetBookmarkController(bookmarks);
+    Node* first = bookmarks->GetOutline()->GetFirstChild(nullptr);
+    // The bookmark runs a web link first: the pick replaces it.
+    auto web = std::make_shared<Core::PDFActionTree>(window.Document().GetRoot());
+    web->AddURI("https://example.org/");
+    bookmarks->SetItemAction(first, web);
+    Core::UndoHistory& history = window.Document().GetUndoHistory();
+    const size_t steps = history.GetCount();
+    paneView->GetTree()->SelectItem(first);
+
+    view.SetZoomMode(BaseDocumentView::kFitPage, true);
+    view.GoToPage(3);
+    WaitForFrame(view);
+    bookmarks->SetDestination();
+    ASSERT_TRUE(SelectDestinationDialog::Instance().IsBusy());
+    Math::Point client;
+    view.PageToClient(client, Math::Point(200.0f, 400.0f), 2);
+    const POINT at{static_cast<int32_t>(client.x), static_cast<int32_t>(client.y)};
+    view.OnLButtonDown(0, at);
+    view.OnLButtonUp(0, at);
+    EXPECT_FALSE(SelectDestinationDialog::Instance().IsBusy());
+    EXPECT_EQ(view.GetEditMode(), DocumentView::kEdit);
+    EXPECT_EQ(history.GetCount(), steps + 1);
+
+    const Core::Testing::ScratchFolder scratch;
+    const fs::path saved = scratch.Path() / "fitv.pdf";
+    window.Controller().SetSaveWindowShown(false);
+    ASSERT_TRUE(window.Controller().Save(saved, true));
+    EXPECT_EQ(QpdfFirstAction(saved), "/GoTo /FitV 3 False False\n");
+    // One undo: the web link again.
+    history.Undo(window.Document());
+    const fs::path undone = scratch.Path() / "web.pdf";
+    ASSERT_TRUE(window.Controller().Save(undone, true));
+    EXPECT_NE(QpdfFirstAction(undone).find("/URI"), std::string::npos) << QpdfFirstAction(undone);
+    paneView->DestroyWindow();
+    paneFrame->Destroy();
+}
+
 TEST(SelectDestinationDialog, ThePickHidesTheModalHostAndCancelShowsItAgainRetitledOnce) {
     wxFrame main(nullptr, wxID_ANY, "main");
     main.Show();

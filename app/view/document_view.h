@@ -356,6 +356,9 @@ public:
     // The link tool's release: a link over the dragged rectangle (a click makes none); then
     // back to the Edit tool.
     int32_t LinkToolRelease(const POINT& point);
+    // The signature and form-field tools' release: the tool's field from the band, then back
+    // to the Edit tool (the radio tool stays for the next button of its group).
+    int32_t FieldToolRelease(const POINT& point);
     // Ctrl+click on text or an image groups it with the selected object; whether the click
     // was taken.
     bool ToggleInSelection(Core::Document& document, const Math::Point& pagePoint,
@@ -424,9 +427,6 @@ public:
     // Under the Edit tool a press on a comment where no page object lies selects it and shows
     // its properties; whether one was there.
     bool SelectMarkupAt(const POINT& point);
-    // The on-screen object of a comment a tool added to a laid-out page.
-    void AdoptNewMarkup(int32_t pageIndex, const std::shared_ptr<Core::MarkupAnnotation>& markup,
-                        Core::Page* page);
     // A link over the text, the object or the multi-selection of the current frame; the link
     // dialog asks for its action. Nothing without such a frame.
     // The Create Link command over the selected text, the framed object or the multiple
@@ -634,8 +634,11 @@ public:
     // The image element of the active image or crop frame; null for none.
     Core::GraphicsObject* GetSelectedImage() const;
     ViewSelection* GetSelection() const noexcept { return selection_.get(); }
-    // A field tool's band is finished: the tool's field placed on the band's page.
-    void PlaceField(const ViewSelection& band, bool spans);
+    // A field tool's band is finished at the release point: the tool's field placed on the
+    // band's page. The cursor answer, -1.
+    int32_t PlaceField(const ViewSelection& band, bool spans, const POINT& release);
+    // A signature field made by the widget manager, listed by the signatures pane; -1.
+    int32_t CreateSignatureField(const GUIWidgetAnnotationsManager::FieldRequest& request);
     bool IsRendererConnected() const { return rendererConnection_.connected(); }
     // How many complete frames were presented; what the tests wait for.
     uint64_t GetPresentedFrames() const noexcept { return presentedFrames_; }
@@ -707,6 +710,9 @@ private:
     // current one, shown in the properties pane, and puts its frame on it, dragging. The
     // cursor, or -1 without such an annotation (`found` false) or when the document refuses
     // the edit.
+    // The hover frame of the stamp, ink or shape under the page point (asked in that order),
+    // unless an active frame is there; the move cursor, or -1 for none.
+    int32_t PickAnnotationTransformer(const Math::Point& pagePoint, int32_t pageIndex);
     int32_t PressAnnotationFrame(const PageView& pageView, const Math::Point& pagePoint,
                                  bool& found);
     // The frame of the selected link.
@@ -731,8 +737,10 @@ private:
     void EditMenu(Core::Document& document, const POINT& point);
     bool CaretSelectionContains(Core::Document& document, const PageView& pageView,
                                 const Math::Point& pagePoint) const;
-    // A new comment added to its page and to the history (document_view_create.cpp).
-    bool AddNewMarkup(int32_t pageIndex, const std::shared_ptr<Core::MarkupAnnotation>& markup);
+    // A new comment with its unique name, author and date, added through the manager of its
+    // kind (document_view_create.cpp); null, nothing added, when its object cannot be made.
+    GUIMarkupAnnotation* AddNewMarkup(int32_t pageIndex,
+                                      const std::shared_ptr<Core::MarkupAnnotation>& markup);
     bool CreateShape(const PageView& pageView, const Math::Rectangle& rectangle, bool circle);
     bool PlaceStamp(const PageView& pageView, const Math::Rectangle* rectangle,
                     const Math::Point& pagePoint);

@@ -86,6 +86,22 @@ int32_t DocumentView::PressAnnotationFrame(const PageView& pageView, const Math:
     return -1;
 }
 
+int32_t DocumentView::PickAnnotationTransformer(const Math::Point& pagePoint, int32_t pageIndex) {
+    if (activeTransformer_ && activeTransformer_->IsActive())
+        return -1;
+    // An inactive frame: it shows what a press would select and goes with the next move.
+    if (GUIAnnotation* stamp = GetStampAnnotations().FindAt(pagePoint, pageIndex))
+        activeTransformer_ = std::make_unique<StampAnnotationsTransformer>(pageIndex, *stamp);
+    else if (GUIAnnotation* ink = GetInkAnnotations().FindAt(pagePoint, pageIndex))
+        activeTransformer_ = std::make_unique<InkAnnotationsTransformer>(pageIndex, *ink);
+    else if (GUIAnnotation* shape = GetShapeAnnotations().FindAt(pagePoint, pageIndex))
+        activeTransformer_ = std::make_unique<ShapeAnnotationsTransformer>(pageIndex, *shape);
+    else
+        return -1;
+    Invalidate();
+    return TransformCursor::kMove;
+}
+
 void DocumentView::FrameWidget(GUIAnnotation& widget) {
     EditWidget(widget);
     activeTransformer_ =

@@ -1,7 +1,8 @@
 // The one-shot tools that make a new comment where the user clicks or drags (a note, a
-// rectangle, an oval, a stamp), and the pencil's strokes as ink. Each new comment carries a unique
-// name, the user's login name and the time it was made, and is one undoable step; the tools
-// then return to the Edit tool.
+// rectangle, an oval, a stamp, a highlight, a link), and the pencil's strokes as ink. Each new
+// comment carries a unique name, the user's login name and the time it was made, is added only
+// when its on-screen object can be made, and is one undoable step; the tools then return to the
+// Edit tool.
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,9 @@
 #include "app/actions/action_helpers.h"
 #include "app/actions/action_registry.h"
 #include "app/annotations/gui_link_annotation.h"
+#include "app/annotations/gui_link_annotation_manager.h"
+#include "app/annotations/gui_markup_annotation.h"
+#include "app/annotations/gui_markup_annotations_manager.h"
 #include "app/dialogs/form_event_dialog.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
@@ -26,13 +30,12 @@
 #include "app/ribbon/stamp_info.h"
 #include "app/ribbon/stamps_gallery_manager.h"
 #include "app/shell/main_frame.h"
+#include "app/transform/annotation_transformer.h"
 #include "app/transform/multi_selection_transformer.h"
 #include "app/ui_images/cursor.h"
 #include "app/view/document_view.h"
 #include "app/view/pencil.h"
 #include "base/core_exception.h"
-#include "edit_actions/annotation_actions.h"
-#include "editing/undo_history.h"
 #include "elements/x_object_form.h"
 #include "forms/annotations_manager.h"
 #include "forms/ink_annotation.h"
@@ -87,28 +90,37 @@ Math::Rectangle AtTopLeft(const Math::Point& point, float width, float height) {
 
 }  // namespace
 
-bool DocumentView::AddNewMarkup(int32_t pageIndex,
-                                const std::shared_ptr<Core::MarkupAnnotation>& markup) {
+GUIMarkupAnnotation* DocumentView::AddNewMarkup(
+    int32_t pageIndex, const std::shared_ptr<Core::MarkupAnnotation>& markup) {
     Core::Document* document = GetEngineDocument();
     if (document == nullptr || !document->IsLoaded() || markup == nullptr)
-        return false;
+        return nullptr;
     Core::Page* page = document->GetPage(pageIndex);
     if (page == nullptr)
-        return false;
+        return nullptr;
     page->Load();
     markup->SetName(NewUniqueName());
     markup->SetAuthor(Utf8(SystemHelpers::GetCurrentUserName()));
     markup->SetCreationDate(Now());
     markup->SetModified(true);
-    page->GetAnnotationsManager().AddMarkup(markup);
-    auto action = std::make_unique<Core::CAdd_Annotation_Action>(true, pageIndex, *markup);
-    action->Apply(*document);
-    document->GetUndoHistory().Add(std::move(action));
-    AdoptNewMarkup(pageIndex, markup, page);
+    std::shared_ptr<PageView> pageView = GetPageManager().PageViewOfPage(pageIndex);
+    if (pageView == nullptr)
+        pageView = std::make_shared<PageInfo>(pageIndex, Math::Rectangle());
+    GUIMarkupAnnotation* added = nullptr;
+    for (GUIMarkupAnnotationsManager* manager : MarkupManagers()) {
+        if (manager->Handles(markup->GetType())) {
+            added = manager->AddNew(markup, *page, std::move(pageView), *this);
+            break;
+        }
+    }
+    if (added == nullptr) {
+        Logger::Instance().WriteLine(u"A new comment could not be shown and was not added");
+        return nullptr;
+    }
     page->ResetRendering();
     if (PDFDocument* pdf = GetPDFDocument())
         pdf->SetModifiedFlag(true);
-    return true;
+    return added;
 }
 
 bool DocumentView::CreateNote(const PageView& pageView, const Math::Point& pagePoint) {
@@ -119,7 +131,7 @@ bool DocumentView::CreateNote(const PageView& pageView, const Math::Point& pageP
         auto note = std::make_shared<Core::TextAnnotation>(
             AtTopLeft(pagePoint, kNoteSize, kNoteSize), "", "", Core::PDFDate(), "",
             document->GetRepository(), document->GetPredefinedAppStreams());
-        return AddNewMarkup(pageView.PageIndex(), note);
+        return AddNewMarkup(pageView.PageIndex(), note) != nullptr;
     } catch (const Core::CCore_Exception& error) {
         // The new object is dropped without a word to the user.
         Logger::Instance().WriteLine(u"A new note was not made: " +
@@ -140,7 +152,7 @@ bool DocumentView::CreateShape(const PageView& pageView, const Math::Rectangle& 
             shape->MakeCircle();
         shape->SetRect(rectangle);
         shape->CreateDefaultPopup();
-        if (!AddNewMarkup(pageView.PageIndex(), shape))
+        if (AddNewMarkup(pageView.PageIndex(), shape) == nullptr)
             return false;
         ActionRegistry::Instance().UpdateAction(kSaveCommand);
         return true;
@@ -183,7 +195,7 @@ bool DocumentView::CreateInkFromPencil(const PageView& pageView) {
         auto ink = std::make_shared<Core::InkAnnotation>(
             document->GetRepository(), std::move(strokes), "", params.Color, params.Width,
             static_cast<float>(params.Opacity) / 100.0f);
-        if (!AddNewMarkup(pageView.PageIndex(), ink))
+        if (AddNewMarkup(pageView.PageIndex(), ink) == nullptr)
             return false;
     } catch (const Core::CCore_Exception& error) {
         Logger::Instance().WriteLine(u"A new ink drawing was not made: " +
@@ -334,7 +346,7 @@ bool DocumentView::PlaceStamp(const PageView& pageView, const Math::Rectangle* r
         }
         stamp->SetRect(rectangle != nullptr ? *rectangle : placed);
         stamp->CreateDefaultPopup();
-        return AddNewMarkup(pageView.PageIndex(), stamp);
+        return AddNewMarkup(pageView.PageIndex(), stamp) != nullptr;
     } catch (const Core::CCore_Exception& error) {
         Logger::Instance().WriteLine(u"A new stamp was not made: " +
                                      Common::Utf8::Decode(error.what()));
@@ -362,8 +374,13 @@ bool DocumentView::CreateHighlight(const PageView& pageView, int32_t pageIndex) 
         auto highlight = std::make_shared<Core::TextMarkupAnnotation>(
             bounds, std::string(), std::string(), std::string(),
             static_cast<int32_t>(highlightColor_), quads, document->GetRepository());
-        if (!AddNewMarkup(pageView.PageIndex(), highlight))
+        GUIMarkupAnnotation* added = AddNewMarkup(pageView.PageIndex(), highlight);
+        if (added == nullptr)
             return false;
+        // The new highlight is the selected one of its manager.
+        GetTextMarkupAnnotations().ClearSelection();
+        added->SetSelected(true);
+        GetTextMarkupAnnotations().SetCurrent(added);
     } catch (const Core::CCore_Exception& error) {
         Logger::Instance().WriteLine(u"A new highlight was not made: " +
                                      Common::Utf8::Decode(error.what()));
@@ -424,12 +441,18 @@ int32_t DocumentView::CreateLink(const PageView& pageView, const Math::Rectangle
     if (page == nullptr)
         return -1;
     page->Load();
+    std::shared_ptr<PageView> placed = GetPageManager().PageViewOfPage(pageIndex);
+    if (placed == nullptr)
+        placed = std::make_shared<PageInfo>(pageIndex, Math::Rectangle());
     std::shared_ptr<Core::LinkAnnotation> link;
+    std::shared_ptr<GUILinkAnnotation> object;
     try {
         link =
             std::make_shared<Core::LinkAnnotation>(document->GetRepository(), document->GetRoot());
         link->SetRect(rectangle);
         link->SetModified(true);
+        // The on-screen link before the page's list: one that cannot be made adds nothing.
+        object = std::make_shared<GUILinkAnnotation>(link, page, std::move(placed), this);
     } catch (const Core::CCore_Exception& error) {
         Logger::Instance().WriteLine(u"A new link was not made: " +
                                      Common::Utf8::Decode(error.what()));
@@ -437,11 +460,14 @@ int32_t DocumentView::CreateLink(const PageView& pageView, const Math::Rectangle
     }
     page->GetAnnotationsManager().AddLink(link);
     // The on-screen link records the addition as an undo step and is found first.
-    std::shared_ptr<PageView> placed = GetPageManager().PageViewOfPage(pageIndex);
-    if (placed == nullptr)
-        placed = std::make_shared<PageInfo>(pageIndex, Math::Rectangle());
-    GetLinkAnnotations().AddAnnotation(
-        std::make_shared<GUILinkAnnotation>(link, page, std::move(placed), this));
+    GUIAnnotation& added = *object;
+    if (!GetLinkAnnotations().AddAnnotation(std::move(object)))
+        return -1;
+    // The new link is selected, in the frame that moves and resizes it.
+    EditLink(added);
+    activeTransformer_ = std::make_unique<LinkAnnotationsTransformer>(pageIndex, added);
+    activeTransformer_->SetActive(true);
+    UpdateTools();
     Refresh();
     // The new link's actions are edited at once, the editor's picks and changes in this view.
     {

@@ -1,6 +1,7 @@
-// Comments made with the mouse on a real display, driven with xdotool and read back from the
-// saved file with qpdf: a note where the click was, rectangles and ovals by click or drag with
-// their size thresholds, and the pencil's strokes gathered into one ink annotation per page.
+// Comments, links and fields made with the mouse on a real display, driven with xdotool and read
+// back from the saved file with qpdf: a note where the click was, rectangles and ovals by click
+// or drag with their size thresholds, links with their action editor, form and signature fields
+// by their bands, and the pencil's strokes gathered into one ink annotation per page.
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,13 @@
 #include "app/dialogs/javascript_action_dialog.h"
 #include "app/dialogs/pdf_action_control.h"
 #include "app/document_controller/select_destination_dialog.h"
+#include "app/document_controller/signatures_view.h"
 #include "app/gui_test_support/gui_driver.h"
 #include "app/layout/page_manager.h"
 #include "app/layout/page_view.h"
 #include "app/message_box/message_box.h"
 #include "app/message_box/message_dialog.h"
+#include "app/transform/transformer.h"
 #include "app/tree_view/tree_view.h"
 #include "app/view/document_view.h"
 #include "app/view/pencil.h"
@@ -320,6 +323,7 @@ TEST(LinkTool, ADraggedLinkOpensItsEmptyEditorAndAClickMakesNone) {
     int editors = 0;
     std::vector<std::u16string> listed{u"unread"};
     bool deletable = true;
+    bool linkFramed = false;
     wxTimer watch;
     watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         auto* editor = ModalOf<FormEventDialog>();
@@ -327,6 +331,11 @@ TEST(LinkTool, ADraggedLinkOpensItsEmptyEditorAndAClickMakesNone) {
             return;
         ++editors;
         EXPECT_EQ(editor->GetTitle(), "Action");
+        // While its actions are edited the new link is selected in its frame.
+        const Transformer* frame = window.View().GetActiveTransformer();
+        linkFramed = frame != nullptr && frame->GetKind() == Transformer::kLink &&
+                     frame->IsActive() &&
+                     window.View().GetLinkAnnotations().GetSelected() != nullptr;
         listed = Listed(*editor->GetEditor());
         deletable = editor->GetEditor()->GetButton(PDFActionControl::kDeleteAll)->IsEnabled();
         PressButton(*editor, wxID_CANCEL);
@@ -347,6 +356,7 @@ TEST(LinkTool, ADraggedLinkOpensItsEmptyEditorAndAClickMakesNone) {
     EXPECT_EQ(editors, 1);
     EXPECT_TRUE(listed.empty());
     EXPECT_FALSE(deletable);
+    EXPECT_TRUE(linkFramed);
     const std::vector<std::string> links = SavedAnnotations(window, "Link");
     ASSERT_EQ(links.size(), 1u);
     const std::vector<double> rect = Numbers(links[0], "Rect");
@@ -618,6 +628,61 @@ TEST(LinkTool, AClickIntoAnotherDocumentAsksToSaveANeverSavedOneAndMakesAGoToR) 
     EXPECT_TRUE(std::regex_search(json, byIndex)) << json;
 }
 
+// The fields of the saved copy as qpdf's reading of the form has them, one a line:
+// "type WxH at left,top".
+std::string SavedFields(ViewWindow& window) {
+    const Core::Testing::ScratchFolder scratch;
+    const fs::path saved = scratch / "fields.pdf";
+    SaveContext context;
+    EXPECT_EQ(window.Document().SaveCopy(saved, false, false, context, {}), Core::kSaved);
+    const CodecInterop::ToolResult json = CodecInterop::RunTool(
+        scratch, {"qpdf", "--json=2", "--json-key=acroform", "--json-key=qpdf", saved.string()});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    const fs::path dump = scratch.Write("fields.json", json.out);
+    return CodecInterop::RunTool(scratch, {"/usr/bin/python3", "-c", R"(import json, sys
+d = json.load(open(sys.argv[1]))
+objects = d["qpdf"][1]
+def value(x):
+    return objects["obj:" + x]["value"] if isinstance(x, str) and x.endswith(" R") else x
+for f in d["acroform"]["fields"]:
+    r = [float(value(n)) for n in value(value(f["annotation"]["object"])["/Rect"])]
+    print("%s %gx%g at %g,%g" % (f["fieldtype"], round(r[2] - r[0], 1), round(r[3] - r[1], 1),
+                                 round(r[0]), round(r[3])))
+)",
+                                           dump.string()})
+        .out;
+}
+
+TEST(FieldTools, ABandOfFiveUnitsOrLessPlacesTheDefaultSizeAtTheReleaseAndSixBySixFillsIt) {
+    ViewWindow window(ThreePages());
+    Core::UndoHistory& history = window.Document().GetUndoHistory();
+    // At 300 % a page unit is four pixels: the bands are exact.
+    Ready(window, DocumentView::kTextField, 300.0f);
+    Drag(window, PagePixel(window, 0, {100.0f, 760.0f}), PagePixel(window, 0, {105.0f, 710.0f}));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return history.GetCount() == 1u; }, 10s));
+    Ready(window, DocumentView::kTextField, 300.0f);
+    Drag(window, PagePixel(window, 0, {150.0f, 760.0f}), PagePixel(window, 0, {156.0f, 754.0f}));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return history.GetCount() == 2u; }, 10s));
+    // The signatures pane lists a signature field as soon as it is placed.
+    const std::shared_ptr<SignaturesView> signatures = window.Controller().GetSignaturesView();
+    ASSERT_NE(signatures, nullptr);
+    EXPECT_TRUE(signatures->GetRows().empty());
+    Ready(window, DocumentView::kSignatureField, 300.0f);
+    Drag(window, PagePixel(window, 0, {200.0f, 760.0f}), PagePixel(window, 0, {260.0f, 730.0f}));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return history.GetCount() == 3u; }, 10s));
+    EXPECT_EQ(signatures->GetRows().size(), 1u);
+    EXPECT_TRUE(window.Document().IsModified());
+
+    const std::string fields = SavedFields(window);
+    // 5 x 50: the text field's 151 x 20 hanging from the release point.
+    EXPECT_NE(fields.find("/Tx 151x20 at 105,710\n"), std::string::npos) << fields;
+    EXPECT_NE(fields.find("/Tx 6x6 at 150,760\n"), std::string::npos) << fields;
+    EXPECT_NE(fields.find("/Sig 60x30 at 200,760\n"), std::string::npos) << fields;
+    // Each field is one undo step.
+    window.View().Undo();
+    EXPECT_EQ(SavedFields(window).find("/Sig"), std::string::npos);
+}
+
 TEST(Pencil, StrokesOfOnePageBecomeOneInkAfterThePauseAndAnotherPageCommitsThemFirst) {
     ViewWindow window(ThreePages());
     DocumentView& view = window.View();
@@ -644,6 +709,66 @@ TEST(Pencil, StrokesOfOnePageBecomeOneInkAfterThePauseAndAnotherPageCommitsThemF
     EXPECT_EQ(SavedAnnotations(window, "Ink").size(), 2u);
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return pencil.GetStrokes().empty(); }, 5s));
     EXPECT_EQ(SavedAnnotations(window, "Ink").size(), 3u);
+}
+
+TEST(Pencil, AWidthOfTwoPointSevenDrawsTheLiveStrokeTwoPixelsWide) {
+    ViewWindow window(ThreePages());
+    DocumentView& view = window.View();
+    Ready(window, DocumentView::kPencil, 100.0f);
+    Pencil& pencil = view.GetPencil();
+    pencil.SetWidth(2.7f);
+    // Blue: red is the lowest byte.
+    pencil.SetColor(0xFF0000);
+    const wxPoint from = PagePixel(window, 0, {100.0f, 650.0f});
+    const wxPoint to = PagePixel(window, 0, {300.0f, 650.0f});
+    const Core::Testing::ScratchFolder scratch;
+    std::string column;
+    GuiTest::Drive([&] {
+        GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
+        GuiTest::MoveMouse(from.x, from.y);
+        std::this_thread::sleep_for(600ms);
+        GuiTest::Xdotool({"mousedown", "1"});
+        for (int step = 1; step <= 10; ++step) {
+            std::this_thread::sleep_for(40ms);
+            GuiTest::MoveMouse(from.x + (to.x - from.x) * step / 10, from.y);
+        }
+        // The button still held: the stroke's band drawn since the last point came.
+        size_t points = 0;
+        uint64_t frames = 0;
+        GuiTest::WaitUntil(
+            [&] {
+                GuiTest::RunOnGuiThread([&] {
+                    points = pencil.GetStrokes().empty() ? 0 : pencil.GetStrokes().back()->size();
+                    frames = view.GetPresentedFrames();
+                });
+                return points >= 8;
+            },
+            5s);
+        const uint64_t seen = frames;
+        GuiTest::WaitUntil(
+            [&] {
+                GuiTest::RunOnGuiThread([&] { frames = view.GetPresentedFrames(); });
+                return frames > seen;
+            },
+            2s);
+        std::this_thread::sleep_for(200ms);
+        column = CodecInterop::RunTool(scratch, {"import", "-window", "root", "-crop",
+                                                 "1x21+" + std::to_string((from.x + to.x) / 2) +
+                                                     "+" + std::to_string(from.y - 10),
+                                                 "+repage", "-depth", "8", "txt:-"})
+                     .out;
+        GuiTest::Xdotool({"mouseup", "1"});
+    });
+    // Each pixel a line of the text form: the pen's rows are pure blue.
+    int blue = 0;
+    for (size_t at = column.find("#0000FF"); at != std::string::npos;
+         at = column.find("#0000FF", at + 1))
+        ++blue;
+    EXPECT_EQ(blue, 2) << column;
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return pencil.GetStrokes().empty(); }, 5s));
+    // Back to the defaults for the other tests.
+    pencil.SetColor(255);
+    pencil.SetWidth(1.0f);
 }
 
 TEST(Pencil, ColourKeepsItsLowBitsAndANewPencilReadsTheStoredSettings) {

@@ -1,5 +1,5 @@
 // The comments of the document view under the Edit tool: a press selects one and shows its
-// properties, its frame is drawn, and a comment made by a tool gets its on-screen object.
+// properties, and its frame is drawn.
 
 #include <algorithm>
 
@@ -69,19 +69,5 @@ void DocumentView::DrawSelectedMarkupFrame(Graphics::Surface& surface) {
           static_cast<GUIMarkupAnnotationsManager*>(&GetShapeAnnotations())}) {
         if (const GUIAnnotation* selected = manager->GetSelected())
             DrawSelectionFrame(surface, *selected);
-    }
-}
-
-void DocumentView::AdoptNewMarkup(int32_t pageIndex,
-                                  const std::shared_ptr<Core::MarkupAnnotation>& markup,
-                                  Core::Page* page) {
-    const std::shared_ptr<PageView> pageView = GetPageManager().PageViewOfPage(pageIndex);
-    if (pageView == nullptr)
-        return;
-    for (GUIMarkupAnnotationsManager* manager : MarkupManagers()) {
-        if (manager->Handles(markup->GetType())) {
-            manager->Adopt(markup, page, pageView, *this);
-            return;
-        }
     }
 }

@@ -2,6 +2,7 @@
 // the Edit tool's selection, dragging and hover frames; the rulers' corner and guides; the
 // crop tool's frame; the arrow-key nudge of the selected object.
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -55,6 +56,10 @@ constexpr uint32_t kSaveCommandId = 57603;
 constexpr uint32_t kEditModeCommand = 2308;
 constexpr int32_t kToolCommandGroup = 2234;
 constexpr int32_t kImagesCommandGroup = 2239;
+constexpr int32_t kFormDataCommandGroup = 2617;
+// Form and signature fields: a band this small or smaller, either way, in page units, places
+// the kind's default size.
+constexpr float kFieldMinimum = 5.0f;
 constexpr uint32_t kTextNavigationError = 511;
 constexpr char16_t kSaveFirstQuestion[] =
     u"This document need to be saved. Do you want to save them?";
@@ -66,6 +71,7 @@ constexpr int32_t kArrowCursor = 0;
 constexpr int32_t kMoveCursor = 1;
 constexpr int32_t kIBeamCursor = 2;
 constexpr int32_t kCrossCursor = 3;
+constexpr int32_t kPickCursor = 8;
 
 bool IsText(const Core::PageElement& element) {
     return element.GetType() == Core::PageElement::kPhrase;
@@ -398,21 +404,9 @@ void DocumentView::OnLButtonUp(uint32_t flags, const POINT& point) {
         case kCheckBox:
         case kRadioButton:
         case kListBox:
-        case kComboBox: {
-            const uint32_t command = FieldToolCommand(editMode_);
-            ReleaseDrag();
-            SIZE size;
-            GetClientSize(size);
-            if (selection_) {
-                const bool spans = selection_->End(point, size.cx, size.cy);
-                PlaceField(*selection_, spans);
-                selection_.reset();
-            }
-            Invalidate();
-            registry.UpdateAction(command);
-            registry.UpdateAction(kSaveCommandId);
+        case kComboBox:
+            answer = FieldToolRelease(point);
             break;
-        }
         case kTabOrder:
             answer = kArrowCursor;
             break;
@@ -674,6 +668,9 @@ int32_t DocumentView::EditToolPress(const POINT& point) {
             if (image && !AskPermission(kModifyContent))
                 return code;
             CaptureForDrag();
+            // A note being dragged shows no selection of notes meanwhile.
+            if (!commentsHidden_ && activeTransformer_->GetKind() == Transformer::kTextAnnotation)
+                GetTextAnnotations().ClearSelection();
             const bool annotation = (activeTransformer_->GetKind() & kAnnotationKinds) != 0;
             if (!(commentsHidden_ && annotation)) {
                 activeTransformer_->OnMouseDown(pagePoint, true);
@@ -843,6 +840,11 @@ int32_t DocumentView::EditToolMove(bool button, const POINT& point) {
         if (page != nullptr && page->IsLoaded() && !commentsHidden_ &&
             ShowNoteTip(*page, pageView->PageIndex(), pagePoint, point))
             return kArrowCursor;
+        if (!commentsHidden_) {
+            const int32_t code = PickAnnotationTransformer(pagePoint, pageView->PageIndex());
+            if (code != -1)
+                return code;
+        }
         Core::PageElement* element = nullptr;
         if (page != nullptr && page->IsLoaded() && page->HitTest(pagePoint, element) &&
             element != nullptr)
@@ -1067,6 +1069,12 @@ int32_t DocumentView::PickDestinationAt(const POINT& point) {
         Math::Point pagePoint;
         ClientToPage(pagePoint, ClientPoint(point), *pageView);
         const float zoom = GetZoom() * 0.01f;
+        auto* origin = dynamic_cast<DocumentView*>(picker.GetView());
+        // A waiting bookmark ends with the picked action alone.
+        const bool forBookmark =
+            origin != nullptr && BookmarkController::GetPickedBookmark() != nullptr;
+        if (forBookmark)
+            actions->Clear();
         if (target == document) {
             const Core::PDFObjectReference& reference = page->GetPdfPage()->GetOwnReference();
             std::unique_ptr<Core::CPDF_Destination> destination;
@@ -1087,24 +1095,29 @@ int32_t DocumentView::PickDestinationAt(const POINT& point) {
             if (pdf == nullptr)
                 return -1;
             if (pdf->GetPathName().empty()) {
+                // Refused (or a save that failed), the tool waits for another click.
                 if (Message::Show(u"Vorla PDF", kSaveFirstQuestion,
                                   Message::ButtonList().Add(Message::kYes).Add(Message::kNo),
                                   Message::kIconQuestion, this) != Message::kYes ||
                     !pdf->RunSave() || pdf->GetPathName().empty())
-                    return -1;
+                    return kPickCursor;
             }
             actions->AddGoToR(std::make_shared<Core::CPDF_Destination>(
                                   pageView->PageIndex(), pagePoint.x, pagePoint.y, zoom),
                               Common::Windows1252::Encode(pdf->GetPathName().u16string(), '?'));
         }
         // A bookmark waiting for its destination takes the chain as one undoable edit.
-        if (auto* origin = dynamic_cast<DocumentView*>(picker.GetView())) {
+        if (origin != nullptr) {
             const std::shared_ptr<DocumentController> controller = origin->GetDocument();
             BookmarkController::Node* bookmark = BookmarkController::GetPickedBookmark();
-            if (bookmark != nullptr && controller && controller->GetBookmarkController())
+            if (forBookmark && controller && controller->GetBookmarkController()) {
+                origin->SetFocus();
                 controller->GetBookmarkController()->SetItemAction(bookmark, actions);
-            else if (PDFDocument* pickerDocument = origin->GetPDFDocument())
+            } else if (PDFDocument* pickerDocument = origin->GetPDFDocument()) {
                 pickerDocument->SetModifiedFlag(true);
+            }
+            if (Core::Document* changed = origin->GetEngineDocument())
+                changed->SetModified();
         }
         BookmarkController::ForgetPickedBookmark();
         ActionRegistry::Instance().UpdateAction(kSaveCommandId);
@@ -1115,52 +1128,97 @@ int32_t DocumentView::PickDestinationAt(const POINT& point) {
     return answer;
 }
 
-void DocumentView::PlaceField(const ViewSelection& band, bool spans) {
+int32_t DocumentView::FieldToolRelease(const POINT& point) {
+    const int32_t mode = editMode_;
+    ReleaseDrag();
+    int32_t answer = -1;
+    if (selection_) {
+        SIZE size;
+        GetClientSize(size);
+        const bool spans = selection_->End(point, size.cx, size.cy);
+        answer = PlaceField(*selection_, spans, point);
+        selection_.reset();
+        Refresh();
+    } else {
+        answer = EditToolRelease(point);
+    }
+    // One field a choice of the tool (the radio tool keeps its group going).
+    SetToolMode(false, mode);
+    ActionRegistry::Instance().UpdateActions(kFormDataCommandGroup);
+    return answer;
+}
+
+int32_t DocumentView::PlaceField(const ViewSelection& band, bool spans, const POINT& release) {
     const int32_t pageIndex = band.GetPageIndex();
     const std::shared_ptr<PageView> pageView = GetPageManager().PageViewOfPage(pageIndex);
     if (pageIndex < 0 || !pageView || !pageView->IsPlaced())
-        return;
+        return -1;
     GUIWidgetAnnotationsManager::FieldRequest request;
     request.pageView = pageView;
-    // A click places the kind's default size hanging from the point; a band gives the size,
-    // the field rising from the band's lower left corner on the page.
+    // A band larger than the minimum both ways gives the size, the field rising from the band's
+    // lower left corner on the page; anything smaller places the kind's default size hanging
+    // from the release point.
     Math::Rectangle area;
     if (spans && band.GetPageRect(*pageView, area)) {
         area.Normalize();
-        const float left = std::min(area.left, area.right);
-        const float bottom = std::min(area.top, area.bottom);
-        request.point = Math::Point(left, bottom);
-        request.size =
-            Math::Size{std::fabs(area.right - area.left), std::fabs(area.top - area.bottom)};
-    } else {
-        ClientToPage(request.point, ClientPoint(band.GetStart()), *pageView);
+        const float width = std::fabs(area.right - area.left);
+        const float height = std::fabs(area.top - area.bottom);
+        if (width > kFieldMinimum && height > kFieldMinimum) {
+            request.point =
+                Math::Point(std::min(area.left, area.right), std::min(area.top, area.bottom));
+            request.size = Math::Size{width, height};
+        }
     }
+    if (!request.size)
+        ClientToPage(request.point, ClientPoint(release), *pageView);
+    if (editMode_ == kSignatureField)
+        return CreateSignatureField(request);
     GUIWidgetAnnotationsManager& widgets = GetWidgetAnnotations();
+    bool made = false;
     switch (editMode_) {
         case kTextField:
-            widgets.AddTextField(request);
+            made = widgets.AddTextField(request);
             break;
         case kPushButton:
-            widgets.AddPushButtonField(request);
+            made = widgets.AddPushButtonField(request);
             break;
         case kCheckBox:
-            widgets.AddCheckBoxField(request);
+            made = widgets.AddCheckBoxField(request);
             break;
         case kRadioButton:
-            widgets.AddRadioButtonField(request);
+            made = widgets.AddRadioButtonField(request);
             break;
         case kListBox:
-            widgets.AddListBoxField(request);
+            made = widgets.AddListBoxField(request);
             break;
         case kComboBox:
-            widgets.AddComboBoxField(request);
-            break;
-        case kSignatureField:
-            // The signatures pane lists the new field.
-            if (widgets.AddSignatureField(request))
-                RefreshSignatures();
+            made = widgets.AddComboBoxField(request);
             break;
         default:
             break;
     }
+    if (made) {
+        if (PDFDocument* pdf = GetPDFDocument())
+            pdf->SetModifiedFlag(true);
+        ActionRegistry& registry = ActionRegistry::Instance();
+        registry.UpdateAction(FieldToolCommand(editMode_));
+        registry.UpdateAction(kSaveCommandId);
+    }
+    return -1;
+}
+
+int32_t DocumentView::CreateSignatureField(
+    const GUIWidgetAnnotationsManager::FieldRequest& request) {
+    if (!GetWidgetAnnotations().AddSignatureField(request))
+        return -1;
+    // The signatures pane lists the new field at once.
+    RefreshSignatures();
+    if (Core::Document* document = GetEngineDocument())
+        document->SetModified();
+    if (PDFDocument* pdf = GetPDFDocument())
+        pdf->SetModifiedFlag(true);
+    ActionRegistry& registry = ActionRegistry::Instance();
+    registry.UpdateAction(FieldToolCommand(kSignatureField));
+    registry.UpdateAction(kSaveCommandId);
+    return -1;
 }
