@@ -653,22 +653,29 @@ for f in d["acroform"]["fields"]:
         .out;
 }
 
+// The tool at 300 %, where a page unit is four pixels, the page's top left corner in sight.
+void ReadyAtTopLeft(ViewWindow& window, int32_t mode) {
+    Ready(window, mode, 300.0f);
+    window.View().OnHScroll(6, 0);
+    window.View().Refresh();
+    ViewTesting::Pump(200ms);
+}
+
 TEST(FieldTools, ABandOfFiveUnitsOrLessPlacesTheDefaultSizeAtTheReleaseAndSixBySixFillsIt) {
     ViewWindow window(ThreePages());
     Core::UndoHistory& history = window.Document().GetUndoHistory();
-    // At 300 % a page unit is four pixels: the bands are exact.
-    Ready(window, DocumentView::kTextField, 300.0f);
+    ReadyAtTopLeft(window, DocumentView::kTextField);
     Drag(window, PagePixel(window, 0, {100.0f, 760.0f}), PagePixel(window, 0, {105.0f, 710.0f}));
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return history.GetCount() == 1u; }, 10s));
-    Ready(window, DocumentView::kTextField, 300.0f);
+    ReadyAtTopLeft(window, DocumentView::kTextField);
     Drag(window, PagePixel(window, 0, {150.0f, 760.0f}), PagePixel(window, 0, {156.0f, 754.0f}));
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return history.GetCount() == 2u; }, 10s));
     // The signatures pane lists a signature field as soon as it is placed.
     const std::shared_ptr<SignaturesView> signatures = window.Controller().GetSignaturesView();
     ASSERT_NE(signatures, nullptr);
     EXPECT_TRUE(signatures->GetRows().empty());
-    Ready(window, DocumentView::kSignatureField, 300.0f);
-    Drag(window, PagePixel(window, 0, {200.0f, 760.0f}), PagePixel(window, 0, {260.0f, 730.0f}));
+    ReadyAtTopLeft(window, DocumentView::kSignatureField);
+    Drag(window, PagePixel(window, 0, {150.0f, 740.0f}), PagePixel(window, 0, {190.0f, 720.0f}));
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return history.GetCount() == 3u; }, 10s));
     EXPECT_EQ(signatures->GetRows().size(), 1u);
     EXPECT_TRUE(window.Document().IsModified());
@@ -677,7 +684,7 @@ TEST(FieldTools, ABandOfFiveUnitsOrLessPlacesTheDefaultSizeAtTheReleaseAndSixByS
     // 5 x 50: the text field's 151 x 20 hanging from the release point.
     EXPECT_NE(fields.find("/Tx 151x20 at 105,710\n"), std::string::npos) << fields;
     EXPECT_NE(fields.find("/Tx 6x6 at 150,760\n"), std::string::npos) << fields;
-    EXPECT_NE(fields.find("/Sig 60x30 at 200,760\n"), std::string::npos) << fields;
+    EXPECT_NE(fields.find("/Sig 40x20 at 150,740\n"), std::string::npos) << fields;
     // Each field is one undo step.
     window.View().Undo();
     EXPECT_EQ(SavedFields(window).find("/Sig"), std::string::npos);
