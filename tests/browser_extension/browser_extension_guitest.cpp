@@ -33,6 +33,7 @@
 #include "frontends/FoxDocConvert/host/native_message_channel.h"
 #include "frontends/FoxDocConvert/manifest/native_host_manifest.h"
 #include "platform/process/run_program.h"
+#include "tests/gui/x_desktop.h"
 #include "tests/jobspooler/private_print_server.h"
 
 extern char** environ;
@@ -54,104 +55,22 @@ const fs::path kEngine = fs::path(VORLA_BINARY_DIR) / "PrintForge" / "printforge
 constexpr char kTitle[] = "Q1: sales/2024?";
 constexpr char kPageText[] = "Northwind revenue 48213 units";
 
-bool WaitUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds limit = std::chrono::seconds(30)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-}
-
-std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string Xdotool(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{"xdotool"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return Platform::RunProgram(argv, {std::chrono::seconds(20)}).output;
-}
-
-std::vector<std::string> Words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;)
-        words.push_back(word);
-    return words;
-}
+using XDesktop::CountColour;
+using XDesktop::Read;
+using XDesktop::Screenshot;
+using XDesktop::WaitUntil;
+using XDesktop::Words;
+using XDesktop::Xdotool;
 
 // The browser's main windows, found by their class.
 std::vector<std::string> BrowserWindows() {
     return Words(Xdotool({"search", "--onlyvisible", "--class", "firefox"}));
 }
 
-// A screenshot of the window (the whole screen for "root") as rows of RGB pixels.
-struct Screenshot {
-    int width = 0;
-    int height = 0;
-    std::string pixels;  // 3 bytes a pixel, row by row
-
-    explicit Screenshot(const std::string& window) {
-        const std::string ppm =
-            Platform::RunProgram({"import", "-window", window, "-depth", "8", "ppm:-"},
-                                 {std::chrono::seconds(20)})
-                .output;
-        std::istringstream in(ppm);
-        std::string magic;
-        int maxValue = 0;
-        in >> magic >> width >> height >> maxValue;
-        const auto start = static_cast<std::size_t>(in.tellg()) + 1;
-        if (magic != "P6" || maxValue != 255 || width <= 0 || height <= 0 ||
-            ppm.size() < start + std::size_t(width) * height * 3) {
-            width = height = 0;
-            return;
-        }
-        pixels = ppm.substr(start, std::size_t(width) * height * 3);
-    }
-    uint32_t At(int x, int y) const {
-        const auto* p = reinterpret_cast<const unsigned char*>(pixels.data()) +
-                        (std::size_t(y) * width + x) * 3;
-        return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-    }
-};
-
-// Pixels of exactly one colour in the window, within its top `rows` rows (all rows for 0).
-int CountColour(const std::string& window, uint32_t rgb, int rows = 0) {
-    const Screenshot shot(window);
-    if (shot.width == 0)
-        return -1;
-    const int lastRow = rows > 0 ? std::min(rows, shot.height) : shot.height;
-    int count = 0;
-    for (int y = 0; y < lastRow; ++y) {
-        for (int x = 0; x < shot.width; ++x)
-            count += shot.At(x, y) == rgb;
-    }
-    return count;
-}
-
 // The middle of the pixels of the colour in the screen's top `rows` rows; none when there are
 // none.
 std::optional<std::pair<int, int>> Middle(uint32_t rgb, int rows) {
-    const Screenshot shot("root");
-    long sumX = 0, sumY = 0, count = 0;
-    for (int y = 0; y < std::min(rows, shot.height); ++y) {
-        for (int x = 0; x < shot.width; ++x) {
-            if (shot.At(x, y) == rgb) {
-                sumX += x;
-                sumY += y;
-                ++count;
-            }
-        }
-    }
-    if (count == 0)
-        return std::nullopt;
-    return std::make_pair(static_cast<int>(sumX / count), static_cast<int>(sumY / count));
+    return XDesktop::Middle("root", rgb, rows);
 }
 
 constexpr uint32_t kIconRed = 0xB0161C;
