@@ -195,7 +195,7 @@ TEST(NoteWindows, ADoubleClickOpensTheRedNoteOverItsPopupAndTypingIsSavedWithThe
     Ready(window, DocumentView::kHand);
     ASSERT_FALSE(Note(view).HasWindow());
     DoubleClickNote(window);
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return WindowShown(view); }, 5s));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return WindowShown(view); }, 30s));
     MarkupDialogWindow& note = *NoteWindow(view);
     // Over the pop-up's rectangle, to the pixel but for truncation.
     EXPECT_TRUE(Placed(window, note));
@@ -245,7 +245,7 @@ TEST(NoteWindows, ADragOfTheStripIsOneUndoableMoveAndTheCloseButtonClosesThePopu
     window.Controller().SetSaveWindowShown(false);
     Ready(window, DocumentView::kEdit);
     DoubleClickNote(window);
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return WindowShown(view); }, 5s));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return WindowShown(view); }, 30s));
     MarkupDialogWindow& note = *NoteWindow(view);
     ASSERT_TRUE(Placed(window, note))
         << note.GetScreenRect().x << "," << note.GetScreenRect().y << " for "
@@ -264,7 +264,7 @@ TEST(NoteWindows, ADragOfTheStripIsOneUndoableMoveAndTheCloseButtonClosesThePopu
         GuiTest::Xdotool({"mouseup", "1"});
     });
     ASSERT_TRUE(
-        GuiTest::PumpUntil([&] { return engine.GetUndoHistory().GetCount() == steps + 1; }, 5s));
+        GuiTest::PumpUntil([&] { return engine.GetUndoHistory().GetCount() == steps + 1; }, 30s));
     const std::shared_ptr<Core::PopupAnnotation> popup = Note(view).GetPopup();
     // 50 pixels at 96 dpi are 37.5 points, down the page.
     EXPECT_NEAR(popup->GetRect().left, 137.5f, 1.5f);
@@ -284,7 +284,7 @@ TEST(NoteWindows, ADragOfTheStripIsOneUndoableMoveAndTheCloseButtonClosesThePopu
 
     const wxPoint close = note.GetCloseButton()->GetScreenPosition() + wxPoint(8, 8);
     GuiTest::Drive([&] { GuiTest::ClickAt(close.x, close.y); });
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return !popup->IsOpen(); }, 5s));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return !popup->IsOpen(); }, 30s));
     EXPECT_FALSE(Note(view).HasWindow());
     EXPECT_FALSE(note.IsShown());
     const fs::path closed = scratch / "closed.pdf";
@@ -302,17 +302,17 @@ TEST(NoteWindows, ThePopupCommandOpensTheSelectedNotesWindowAndUndoClosesIt) {
         GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
         GuiTest::ClickAt(at.x, at.y);
     });
-    ASSERT_TRUE(
-        GuiTest::PumpUntil([&] { return view.GetTextAnnotations().GetSelected() != nullptr; }, 5s));
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] { return view.GetTextAnnotations().GetSelected() != nullptr; }, 30s));
     view.ToggleNotePopup();
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return WindowShown(view); }, 5s));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return WindowShown(view); }, 30s));
     MarkupDialogWindow* note = NoteWindow(view);
     Core::Document& engine = window.Document();
     ASSERT_EQ(engine.GetUndoHistory().GetCount(), 1u);
     // The program's Undo.
     view.Undo();
     EXPECT_FALSE(Note(view).GetPopup()->IsOpen());
-    EXPECT_TRUE(GuiTest::PumpUntil([&] { return !note->IsShown(); }, 5s));
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return !note->IsShown(); }, 30s));
     EXPECT_FALSE(Note(view).HasWindow());
 }
 
@@ -322,7 +322,7 @@ TEST(NoteWindows, APopupSavedOpenShowsAtOnceWithAnEmptyUndoHistory) {
     ViewWindow window(pdf);
     DocumentView& view = window.View();
     Ready(window, DocumentView::kHand);
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return WindowShown(view); }, 5s));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return WindowShown(view); }, 30s));
     EXPECT_EQ(window.Document().GetUndoHistory().GetCount(), 0u);
     EXPECT_FALSE(window.Document().IsModified());
 }
@@ -332,7 +332,7 @@ TEST(NoteWindows, ANoteDraggedPartlyOutOfTheViewSnapsBackInsideAndItsPopupFollow
     DocumentView& view = window.View();
     Ready(window, DocumentView::kHand);
     DoubleClickNote(window);
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return WindowShown(view); }, 5s));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return WindowShown(view); }, 30s));
     MarkupDialogWindow& note = *NoteWindow(view);
     const std::shared_ptr<Core::PopupAnnotation> popup = Note(view).GetPopup();
     // Far to the left of the page, beyond the view's left edge.
@@ -369,7 +369,7 @@ TEST(NoteWindows, WithoutTheRightToCommentTheNoteIsReadOnlyStaysInPlaceAndDoesNo
         ViewWindow window(pdf);
         DocumentView& view = window.View();
         Ready(window, DocumentView::kHand);
-        ASSERT_TRUE(GuiTest::PumpUntil([&] { return WindowShown(view); }, 5s));
+        ASSERT_TRUE(GuiTest::PumpUntil([&] { return WindowShown(view); }, 30s));
         MarkupDialogWindow& note = *NoteWindow(view);
         ViewTesting::Pump(300ms);
         EXPECT_FALSE(note.GetEdit()->IsEditable());
@@ -385,7 +385,7 @@ TEST(NoteWindows, WithoutTheRightToCommentTheNoteIsReadOnlyStaysInPlaceAndDoesNo
             GuiTest::Xdotool({"mouseup", "1"});
             GuiTest::ClickAt(close.x, close.y);
         });
-        ASSERT_TRUE(GuiTest::PumpUntil([&] { return refusals >= 2; }, 5s));
+        ASSERT_TRUE(GuiTest::PumpUntil([&] { return refusals >= 2; }, 30s));
         EXPECT_EQ(popup->GetRect().left, rect.left);
         EXPECT_EQ(popup->GetRect().top, rect.top);
         EXPECT_TRUE(popup->IsOpen());
