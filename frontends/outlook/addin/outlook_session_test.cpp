@@ -336,6 +336,8 @@ TEST_F(OutlookSessionTest, UnknownReportsAndDisplaysThatNeverOpenedDoNothing) {
     ASSERT_EQ(Connect(), "S_OK");
     Report("NewInspector", 5);
     ASSERT_EQ(Session().Handlers(), 1u);
+    // The bar's note reaches the extension on its own thread: counted once it has come.
+    ASSERT_EQ(extension.Panels(1).count(5), 1u);
     const int notes = extension.Notes();
     for (const char* report :
          {R"({"event":"Activate","display":5})", R"({"event":"Close","display":6})",
