@@ -48,6 +48,30 @@ fs::path Outlined() {
                                 "[/Title (Second) /Page 2 /OUT pdfmark\n");
 }
 
+// The document's bookmarks pane in a frame of its own beside the view, over the document's
+// bookmark controller; its window and frame go with it.
+struct BookmarksPane {
+    explicit BookmarksPane(ViewWindow& window)
+        : frame(new wxFrame(nullptr, wxID_ANY, "pane", wxPoint(920, 0), wxSize(240, 300))),
+          view(window.Controller().GetBookmarksPaneView()) {
+        auto* pane = new wxPanel(frame);
+        frame->Show();
+        view->ShowInPane(pane);
+        bookmarks = window.Controller().GetBookmarkController();
+        view->SetBookmarkController(bookmarks);
+    }
+    ~BookmarksPane() {
+        view->DestroyWindow();
+        frame->Destroy();
+    }
+    BookmarksPane(const BookmarksPane&) = delete;
+    BookmarksPane& operator=(const BookmarksPane&) = delete;
+
+    wxFrame* frame;
+    std::shared_ptr<BookmarksPaneView> view;
+    std::shared_ptr<BookmarkController> bookmarks;
+};
+
 // qpdf's page (from 1) of each top-level bookmark's target, "None" without one.
 std::string QpdfPages(const fs::path& pdf) {
     const Core::Testing::ScratchFolder folder;
@@ -69,14 +93,9 @@ TEST(BookmarkDestination, AClickOnAPageBecomesTheBookmarksGoToAndCancelChangesNo
     WaitForFrame(view);
     // A shared pointer owns the controller now: it makes its bookmark controller.
     window.Controller().SetDocument(&window.Document());
-    auto* paneFrame = new wxFrame(nullptr, wxID_ANY, "pane", wxPoint(920, 0), wxSize(240, 300));
-    auto* pane = new wxPanel(paneFrame);
-    paneFrame->Show();
-    const std::shared_ptr<BookmarksPaneView> paneView = window.Controller().GetBookmarksPaneView();
-    paneView->ShowInPane(pane);
-    const std::shared_ptr<BookmarkController> bookmarks =
-        window.Controller().GetBookmarkController();
-    paneView->SetBookmarkController(bookmarks);
+    const BookmarksPane shown(window);
+    const std::shared_ptr<BookmarksPaneView>& paneView = shown.view;
+    const std::shared_ptr<BookmarkController>& bookmarks = shown.bookmarks;
     Core::PDFOutlineHierarchy& outline = *bookmarks->GetOutline();
     Node* second = outline.GetLastChild(nullptr);
     paneView->GetTree()->SelectItem(second);
@@ -127,8 +146,6 @@ TEST(BookmarkDestination, AClickOnAPageBecomesTheBookmarksGoToAndCancelChangesNo
     const fs::path undone = scratch.Path() / "undone.pdf";
     ASSERT_TRUE(window.Controller().Save(undone, true));
     EXPECT_EQ(QpdfPages(undone), "First=1 Second=2\n");
-    paneView->DestroyWindow();
-    paneFrame->Destroy();
 }
 
 // The first bookmark's action in the saved file as qpdf reads it: its kind, the destination's
@@ -161,14 +178,9 @@ TEST(BookmarkDestination, InFitPageTheWaitingBookmarkGetsAFitVGoToAloneAsOneUndo
     DocumentView& view = window.View();
     WaitForFrame(view);
     window.Controller().SetDocument(&window.Document());
-    auto* paneFrame = new wxFrame(nullptr, wxID_ANY, "pane", wxPoint(920, 0), wxSize(240, 300));
-    auto* pane = new wxPanel(paneFrame);
-    paneFrame->Show();
-    const std::shared_ptr<BookmarksPaneView> paneView = window.Controller().GetBookmarksPaneView();
-    paneView->ShowInPane(pane);
-    const std::shared_ptr<BookmarkController> bookmarks =
-        window.Controller().GetBookmarkController();
-    paneView->SetBookmarkController(bookmarks);
+    const BookmarksPane shown(window);
+    const std::shared_ptr<BookmarksPaneView>& paneView = shown.view;
+    const std::shared_ptr<BookmarkController>& bookmarks = shown.bookmarks;
     Node* first = bookmarks->GetOutline()->GetFirstChild(nullptr);
     // The bookmark runs a web link first: the pick replaces it.
     auto web = std::make_shared<Core::PDFActionTree>(window.Document().GetRoot());
@@ -202,8 +214,6 @@ TEST(BookmarkDestination, InFitPageTheWaitingBookmarkGetsAFitVGoToAloneAsOneUndo
     const fs::path undone = scratch.Path() / "web.pdf";
     ASSERT_TRUE(window.Controller().Save(undone, true));
     EXPECT_NE(QpdfFirstAction(undone).find("/URI"), std::string::npos) << QpdfFirstAction(undone);
-    paneView->DestroyWindow();
-    paneFrame->Destroy();
 }
 
 TEST(SelectDestinationDialog, ThePickHidesTheModalHostAndCancelShowsItAgainRetitledOnce) {
