@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,94 @@ TEST(OcrDriverInterop, UnicodeAndReferenceFormats) {
                 EXPECT_TRUE(line[d] >= '0' && line[d] <= '9') << line;
             }
             k = end + 1;
+        }
+    }
+}
+
+// Ten lines of prose with capitals, digits and punctuation.
+const std::vector<std::string> kProse = {
+    "The quick brown fox jumps over the lazy dog while",
+    "a small group of people walked along the river.",
+    "Reading printed pages again as text is a task that",
+    "every office meets sooner or later: letters, bills",
+    "and reports arrive on paper, and the words in them",
+    "are wanted in a document that can be searched,",
+    "edited and copied. In 2019 the team measured 4,250",
+    "pages in 37 minutes, about 115 pages a minute.",
+    "Most of them were set in common fonts at ten or",
+    "twelve points, printed by laser and scanned again.",
+};
+
+// Character accuracy on prose in five fonts at 10 and 12 points, rendered at 300 and 150 dpi by
+// pdftoppm and at 300 dpi by Ghostscript, beside tesseract's reading of the same files: the sans
+// fonts at 12 points and 300 dpi hold 90 %, every figure is printed.
+TEST(OcrDriverInterop, ProseAccuracyBesideTesseract) {
+    Core::Testing::ScratchFolder scratch;
+    struct Page {
+        std::string name;
+        Testing::PageSpec spec;
+        bool floor = false;
+        std::filesystem::path file;
+        std::string tesseract;
+    };
+    std::vector<Page> pages;
+    for (const char* font :
+         {"DejaVuSans", "LiberationSans", "DejaVuSerif", "LiberationSerif", "LiberationMono"}) {
+        for (const double size : {12.0, 10.0}) {
+            for (const auto& [dpi, renderer] :
+                 {std::pair{300, "pdftoppm"}, std::pair{150, "pdftoppm"}, std::pair{300, "gs"}}) {
+                Page page;
+                page.spec.lines = kProse;
+                page.spec.font = font;
+                page.spec.size = size;
+                page.spec.dpi = dpi;
+                page.spec.renderer = renderer;
+                page.spec.options = {"--page", "595", "280"};
+                page.name = std::string(font) + " " + std::to_string(static_cast<int>(size)) +
+                            " pt " + std::to_string(dpi) + " dpi " + renderer;
+                page.floor = size == 12.0 && dpi == 300 && std::string(renderer) == "pdftoppm" &&
+                             std::string(font).find("Sans") != std::string::npos;
+                pages.push_back(page);
+            }
+        }
+    }
+    // The pages made and read by tesseract four at a time, each on one thread (its parallel
+    // loops crawl on a loaded machine).
+    for (size_t first = 0; first < pages.size(); first += 4) {
+        std::vector<std::future<void>> running;
+        for (size_t i = first; i < std::min(first + 4, pages.size()); ++i) {
+            running.push_back(std::async(std::launch::async, [&scratch, &page = pages[i], i]() {
+                page.file = Testing::MakePage(scratch, "prose" + std::to_string(i), page.spec);
+                if (!page.file.empty()) {
+                    page.tesseract =
+                        CodecInterop::RunTool(scratch, {"env", "OMP_THREAD_LIMIT=1", "tesseract",
+                                                        page.file.string(), "-", "--psm", "4"})
+                            .out;
+                }
+            }));
+        }
+        for (auto& r : running) {
+            r.get();
+        }
+    }
+    std::printf("%-40s %8s %10s\n", "page", "ours", "tesseract");
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.name);
+        ASSERT_FALSE(page.file.empty()) << "the page maker failed";
+        DriverJob job(page.file);
+        ASSERT_TRUE(job.ok());
+        ASSERT_EQ(image_to_text(job.get(), nullptr, nullptr), 0);
+        std::string read;
+        for (const std::string& line : job.Lines()) {
+            read += line + "\n";
+        }
+        const double ours = Testing::CharacterAccuracy(read, kProse);
+        std::printf("%-40s %7.1f%% %9.1f%%\n", page.name.c_str(), 100 * ours,
+                    100 * Testing::CharacterAccuracy(page.tesseract, kProse));
+        if (page.floor) {
+            EXPECT_GE(ours, 0.9) << read;
+            // Evenly spaced lines: as many as the text, no blank line between them.
+            EXPECT_EQ(job.Lines().size(), kProse.size()) << read;
         }
     }
 }

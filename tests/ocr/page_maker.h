@@ -3,6 +3,7 @@
 // Test support: pages of known text set in a TrueType font and rendered by pdftoppm or
 // Ghostscript (page_maker.py), and the tools the OCR tests compare with.
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -77,6 +78,57 @@ inline bool ReadImage(const std::filesystem::path& file, GreyImage& image, int* 
     image.pixels.assign(map.p, map.p + static_cast<size_t>(map.x) * map.y);
     std::free(map.p);
     return true;
+}
+
+// A text as character accuracy compares it: every run of spaces and tabs one space, none at a
+// line's start or end, the line ends kept.
+inline std::string FoldSpaces(const std::string& text) {
+    std::string out;
+    bool space = false;
+    for (const char c : text) {
+        if (c == ' ' || c == '\t') {
+            space = true;
+            continue;
+        }
+        if (space && c != '\n' && !out.empty() && out.back() != '\n') {
+            out += ' ';
+        }
+        space = false;
+        out += c;
+    }
+    while (!out.empty() && out.back() == '\n') {
+        out.pop_back();
+    }
+    return out;
+}
+
+// Character accuracy of a reading against the known lines: 1 - edit distance / length of the
+// known text, both with their spaces folded (bytes of UTF-8 compared one by one). Below 0 when
+// the reading holds more errors than the text has characters.
+inline double CharacterAccuracy(const std::string& read, const std::vector<std::string>& known) {
+    std::string expected;
+    for (const std::string& line : known) {
+        expected += line + "\n";
+    }
+    const std::string a = FoldSpaces(read);
+    const std::string b = FoldSpaces(expected);
+    if (b.empty()) {
+        return a.empty() ? 1.0 : 0.0;
+    }
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) {
+        row[j] = j;
+    }
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return 1.0 - static_cast<double>(row[b.size()]) / static_cast<double>(b.size());
 }
 
 }  // namespace Ocr::Testing

@@ -20,6 +20,7 @@ namespace {
 using CodecInterop::RunTool;
 using CodecInterop::ToolResult;
 using Core::Testing::ScratchFolder;
+using Testing::CharacterAccuracy;
 using Testing::kPdfcore;
 
 const std::vector<std::string> kText = {
@@ -27,40 +28,6 @@ const std::vector<std::string> kText = {
     "as text: every letter and digit",
     "of page 12 in the year 2048.",
 };
-
-// The words of a text, whitespace collapsed.
-std::string Words(const std::string& text) {
-    std::istringstream in(text);
-    std::string out;
-    for (std::string word; in >> word;) {
-        out += (out.empty() ? "" : " ") + word;
-    }
-    return out;
-}
-
-// Share of the known text read right: 1 - edit distance / length, on the collapsed words.
-double Accuracy(const std::string& read, const std::vector<std::string>& known) {
-    std::string expected;
-    for (const std::string& line : known) {
-        expected += line + "\n";
-    }
-    const std::string a = Words(read);
-    const std::string b = Words(expected);
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) {
-        row[j] = j;
-    }
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
-        }
-    }
-    return 1.0 - static_cast<double>(row[b.size()]) / static_cast<double>(b.size());
-}
 
 struct Scans {
     std::filesystem::path mono;  // 1-bit CCITT G4
@@ -135,12 +102,12 @@ TEST(OcrPdfCommand, ScansReadAsTheirImages) {
         const ToolResult tesseract = RunTool(scratch, {"env", "OMP_THREAD_LIMIT=1", "tesseract",
                                                        extracted.string(), "-", "--psm", "6"});
         const std::string beside =
-            std::to_string(static_cast<int>(100 * Accuracy(tesseract.out, kText))) + " %";
+            std::to_string(static_cast<int>(100 * CharacterAccuracy(tesseract.out, kText))) + " %";
         std::printf("%s: pdfcore %.0f %% (%zu lines), tesseract %s\n", name,
-                    100 * Accuracy(ours.out, kText),
+                    100 * CharacterAccuracy(ours.out, kText),
                     static_cast<size_t>(std::count(ours.out.begin(), ours.out.end(), '\n')),
                     beside.c_str());
-        EXPECT_GE(Accuracy(ours.out, kText), 0.9) << ours.out;
+        EXPECT_GE(CharacterAccuracy(ours.out, kText), 0.9) << ours.out;
     }
     // The progress as the dialog's bar follows it, to the end.
     const ToolResult progress =
