@@ -20,6 +20,7 @@
 #include "base/test_scratch_folder.h"
 #include "calculator/keypad/keypad_keys.h"
 #include "calculator/keypad/master_access_code.h"
+#include "platform/shell_folders/test_environment.h"
 
 namespace TillCalc {
 namespace {
@@ -309,6 +310,55 @@ TEST_F(Keypad, SettingsPasswordAndTheSettingsSaved) {
     EXPECT_EQ(form.size(), 7u + 32 + 1 + 64);
     EXPECT_TRUE(MasterAccessCode::Matches(7319));
     EXPECT_FALSE(MasterAccessCode::Matches(7318));
+}
+
+// Without a master code only the manager's password of the file opens the settings, which show
+// the file's values; their Cancel leaves the file as it was.
+TEST_F(Keypad, WithoutAMasterCodeOnlyTheManagersPasswordOpensTheSettings) {
+    ScratchFolder store;  // A settings store of its own, so that no other test's code is in it.
+    Platform::Testing::ScopedEnvironment environment;
+    environment.Set("XDG_CONFIG_HOME", store.Path().string());
+    ASSERT_FALSE(MasterAccessCode::IsSet());
+    WriteSettings(SaleSettings());
+    const std::string before = ScratchFolder::Read(folder / kSettingsFileName);
+    Open();
+    GuiTest::WindowCloser messages("^TillCalc$");
+    const char* passwordTitle = "^Enter Password / Entry point to Settings...$";
+    std::string taxShown;
+    bool journalShown = false;
+    GuiTest::Drive([&] {
+        ClickFromDriver({1031});
+        std::string dialog = GuiTest::WaitForWindow(passwordTitle);
+        ASSERT_FALSE(dialog.empty());
+        // A clerk's password is not the manager's.
+        Type(dialog, "1 1 1 1 Return");
+        ASSERT_TRUE(GuiTest::WaitUntil([&] { return messages.Seen() >= 1; }));
+        std::this_thread::sleep_for(300ms);
+        Type(dialog, "ctrl+a BackSpace 9 8 7 6 Return");
+        std::string settings = GuiTest::WaitForWindow("^TillDesk Settings...$");
+        ASSERT_FALSE(settings.empty());
+        GuiTest::RunOnGuiThread([&] {
+            wxWindow* dialog = wxWindow::FindWindowById(193);
+            taxShown = static_cast<wxTextCtrl*>(wxWindow::FindWindowById(1301, dialog))
+                           ->GetValue()
+                           .ToStdString();
+            journalShown =
+                static_cast<wxRadioButton*>(wxWindow::FindWindowById(1059, dialog))->GetValue();
+        });
+        wxPoint centre = GuiTest::OnGuiThread([&] {
+            wxWindow* cancel = wxWindow::FindWindowById(wxID_CANCEL, wxWindow::FindWindowById(193));
+            wxRect rect = cancel->GetScreenRect();
+            return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+        });
+        GuiTest::ClickAt(centre.x, centre.y);
+        GuiTest::WaitUntil(
+            [&] { return GuiTest::WaitForWindow("^TillDesk Settings...$", 100ms).empty(); });
+    });
+    EXPECT_EQ(messages.Seen(), 1);
+    EXPECT_EQ(taxShown, "500");
+    EXPECT_TRUE(journalShown);
+    EXPECT_EQ(ScratchFolder::Read(folder / kSettingsFileName), before);
+    EXPECT_FALSE(MasterAccessCode::IsSet());
 }
 
 }  // namespace
