@@ -3,6 +3,7 @@
 #include "Common/logger/logger.h"
 #include "Common/strings/utf8.h"
 #include "Common/system/path_helpers.h"
+#include "app/skin_dialog/ui_fonts.h"
 #include "launcher/message/message_dialog.h"
 #include "launcher/start/process_starter.h"
 #include "launcher/texts/localization.h"
@@ -42,6 +43,11 @@ Application::Application(std::u16string editionFile, std::vector<std::string> ar
     : editionFile_(std::move(editionFile)), arguments_(std::move(arguments)) {}
 
 bool Application::OnInit() {
+    // The dialog's face "Tahoma" is an alias of the UI font file beside the program, as in the
+    // main program; fontconfig must know it before the first font is made.
+    if (!UiFonts::LoadFontAliases(UiFonts::DefaultAliasFile())) {
+        Logger::Instance().WriteLine(u"UI font aliases not found beside the launcher");
+    }
     StartEdition();
     return false;
 }

@@ -13,16 +13,22 @@
 #include <sstream>
 #include <thread>
 
+#include <wx/font.h>
+#include <wx/settings.h>
+
 #include "Common/registry/registry.h"
 #include "app/gui_test_support/gui_driver.h"
 #include "launcher/update/soap_test_server.h"
 #include "launcher/update/update_client.h"
+#include "platform/process/run_program.h"
 
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kAliasFile = "vorla-ui-fonts.conf";
 
 std::string ReadFile(const fs::path& file) {
     std::ifstream in(file);
@@ -149,6 +155,19 @@ protected:
     }
     std::string Opened() { return ReadFile(folder_ / "opened"); }
 
+    // A port that nobody listens on: the connection is refused at once.
+    static std::string ClosedPortAddress() {
+        int probe = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+        close(probe);
+        return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    }
+
     fs::path folder_;
     std::string oldPath_;
     std::string oldConfig_;
@@ -212,16 +231,7 @@ TEST_F(LauncherTest, ANewerBuildIsOfferedAndDownloadOpensOnlyWebAddresses) {
 }
 
 TEST_F(LauncherTest, AnUnreachableServiceShowsTheErrorThenStartsTheEdition) {
-    // A closed port: the connection is refused at once.
-    int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    close(probe);
-    SetServer("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+    SetServer(ClosedPortAddress());
     pid_t pid = Launch({});
     std::string window = WindowOf(pid, std::chrono::seconds(15));
     ASSERT_FALSE(window.empty());
@@ -245,6 +255,45 @@ TEST_F(LauncherTest, WithoutAServiceAddressNothingIsAskedAndTheEditionStarts) {
     pid_t pid = Launch({"only"});
     EXPECT_TRUE(Ended(pid, std::chrono::seconds(15)));
     EXPECT_EQ(EditionRecord(), fs::canonical(folder_).string() + "\n[only]\n");
+}
+
+// The box's face "Tahoma" is the alias that the UI font file beside the launcher gives it: with a
+// file that maps it to a monospaced family the error box grows by as much as its text does in
+// that family, as the text layout tool measures it.
+TEST_F(LauncherTest, TheBoxsFaceComesFromTheFontAliasFileBesideTheLauncher) {
+    const std::string shipped = ReadFile(fs::path(VORLA_BINARY_DIR) / "launcher" / kAliasFile);
+    const std::string sans = "<family>DejaVu Sans</family>";
+    ASSERT_NE(shipped.find(sans), std::string::npos);
+    SetServer(ClosedPortAddress());
+    auto boxWidth = [&](const std::string& family) {
+        std::string aliases = shipped;
+        aliases.replace(aliases.find(sans), sans.size(), "<family>" + family + "</family>");
+        std::ofstream(folder_ / kAliasFile) << aliases;
+        pid_t pid = Launch({});
+        std::string window = WindowOf(pid, std::chrono::seconds(15));
+        EXPECT_FALSE(window.empty());
+        int width = window.empty() ? 0 : GuiTest::Geometry(window).width;
+        if (!window.empty()) {
+            GuiTest::Key(window, "Escape");
+        }
+        EXPECT_TRUE(Ended(pid, std::chrono::seconds(15)));
+        return width;
+    };
+    // The box's font has the size of the desktop's own.
+    const int points = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPointSize();
+    auto textWidth = [&](const std::string& family) {
+        const std::string picture = (folder_ / "text.png").string();
+        Platform::ProgramResult drawn = Platform::RunProgram(
+            {"pango-view", "--font=" + family + " " + std::to_string(points), "--margin=0",
+             "--dpi=96", "-q", "-o", picture, "--text=Error connection to server."});
+        EXPECT_EQ(drawn.exitCode, 0);
+        Platform::ProgramResult size = Platform::RunProgram({"identify", "-format", "%w", picture});
+        return std::atoi(size.output.c_str());
+    };
+    const int grown = boxWidth("Liberation Mono") - boxWidth("DejaVu Sans");
+    const int expected = textWidth("Liberation Mono") - textWidth("DejaVu Sans");
+    ASSERT_GT(expected, 20);
+    EXPECT_NEAR(grown, expected, 4);
 }
 
 }  // namespace
