@@ -300,23 +300,69 @@ TEST(OfficeExtension, TheSpreadsheetsActiveSheetBecomesAPdfAndThePrinterStays) {
     office->Close(frame);
 }
 
-TEST(OfficeExtension, AStoppedQueueWithdrawsTheJobAndKeepsThePrinter) {
+// The jobs waiting in the virtual printer's queue.
+std::string WaitingJobs() {
+    return Platform::RunProgram({"lpstat", "-o", "Vorla_PDF"}).output;
+}
+
+// A queue that takes no jobs, and one that takes them but is stopped: each as the user's
+// print server does it, and back to work.
+// The office itself fails a print that the queue refuses; a stopped queue takes the job, and
+// only the add-in's look at the queue tells.
+struct QueueFault {
+    const char* name;
+    const char* makeIt;
+    const char* mendIt;
+    const char* logged;
+};
+constexpr QueueFault kQueueFaults[] = {
+    {"refusing", "cupsreject", "cupsaccept", "could not be printed"},
+    {"stopped", "cupsdisable", "cupsenable",
+     "The document was not printed: The printer is stopped"}};
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// A conversion in a queue that cannot print: refused, the job withdrawn, nothing left in the
+// queue that would print later and no PDF, the document's printer and the default as before.
+void ExpectRefusedConversion(const Reference<frame::XFrame>& frame, const char* command,
+                             const std::string& what) {
+    const std::string printer = PrinterOf(frame);
+    for (const QueueFault& fault : kQueueFaults) {
+        ServiceProcess service;
+        ASSERT_TRUE(service.WaitReady());
+        RemovePdfs();
+        const std::size_t logged = Occurrences(OfficeLog(), fault.logged);
+        ASSERT_EQ(Platform::RunProgram({fault.makeIt, "Vorla_PDF"}).exitCode, 0);
+        EXPECT_EQ(office->Dispatch(frame, command), false) << what << ", " << fault.name;
+        EXPECT_EQ(WaitingJobs(), "") << what << ", " << fault.name;
+        ASSERT_EQ(Platform::RunProgram({fault.mendIt, "Vorla_PDF"}).exitCode, 0);
+        EXPECT_EQ(PrinterOf(frame), printer) << what << ", " << fault.name;
+        EXPECT_TRUE(WaitUntil([] { return DefaultDestination() == "Office"; }))
+            << what << ", " << fault.name;
+        EXPECT_EQ(Occurrences(OfficeLog(), fault.logged), logged + 1)
+            << what << ", " << fault.name << OfficeLog();
+        // Whatever the mended queue might still print would come within this time.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        EXPECT_TRUE(Pdfs().empty()) << what << ", " << fault.name;
+    }
+}
+
+TEST(OfficeExtension, ARefusingOrStoppedQueueWithdrawsTheJobAndKeepsThePrinter) {
     // The workbook is made first: the plain service ends a few seconds after its last call.
     const fs::path workbook = TwoSheetWorkbook();
-    ServiceProcess service;
-    ASSERT_TRUE(service.WaitReady());
-    RemovePdfs();
     const Reference<frame::XFrame> frame =
         office->Load(OfficeTesting::Utf8(OfficeTesting::Url(workbook)));
-    SetOptions(frame, false, false);
-    const std::string printer = PrinterOf(frame);
-    ASSERT_EQ(Platform::RunProgram({"cupsreject", "Vorla_PDF"}).exitCode, 0);
-    EXPECT_EQ(office->Dispatch(frame, kConvertAndMail), false) << OfficeLog();
-    ASSERT_EQ(Platform::RunProgram({"cupsaccept", "Vorla_PDF"}).exitCode, 0);
-    EXPECT_EQ(PrinterOf(frame), printer);
-    EXPECT_EQ(DefaultDestination(), "Office");
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    EXPECT_TRUE(Pdfs().empty());
+    {
+        ServiceProcess service;
+        ASSERT_TRUE(service.WaitReady());
+        SetOptions(frame, false, false);
+    }
+    ExpectRefusedConversion(frame, kConvertAndMail, "Excel");
     office->Close(frame);
 }
 
@@ -472,12 +518,7 @@ TEST(OfficeExtension, TextDocumentsPresentationsAndDrawingsBecomePdfsWithAllThei
             RemovePdfs();
         }
         // A failed print leaves the user's printer too.
-        ServiceProcess service;
-        ASSERT_TRUE(service.WaitReady());
-        ASSERT_EQ(Platform::RunProgram({"cupsreject", "Vorla_PDF"}).exitCode, 0);
-        EXPECT_EQ(office->Dispatch(frame, kConvert), false) << c.name;
-        ASSERT_EQ(Platform::RunProgram({"cupsaccept", "Vorla_PDF"}).exitCode, 0);
-        EXPECT_EQ(PrinterOf(frame), printer) << c.name;
+        ExpectRefusedConversion(frame, kConvert, c.name);
         office->Close(frame);
     }
 }

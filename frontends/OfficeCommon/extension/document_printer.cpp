@@ -11,6 +11,7 @@
 #include "Common/logger/logger.h"
 #include "Common/office_managers/virtual_printer.h"
 #include "Common/strings/utf8.h"
+#include "frontends/FoxDocConvert/host/print_job_watch.h"
 #include "frontends/OfficeCommon/extension/uno_text.h"
 
 namespace OfficeExtension {
@@ -95,6 +96,10 @@ void PrintOnPrinter(const Reference<frame::XModel>& document, const std::u16stri
     const sal_Int32 count = arguments.getLength();
     arguments.realloc(count + 1);
     arguments.getArray()[count] = Property("Wait", uno::Any(true));
+    std::string queue;
+    Common::Utf8::Encode(printer, queue);
+    FoxDocConvert::CupsPrintJobs jobs;
+    const int mark = jobs.Mark(queue);
     try {
         printable->print(arguments);
     } catch (...) {
@@ -107,6 +112,13 @@ void PrintOnPrinter(const Reference<frame::XModel>& document, const std::u16stri
     if (watching->Failed())
         throw uno::RuntimeException("The document could not be printed on " + ToOUString(printer) +
                                     ".");
+    // The office is done with the document once it has handed the job over, before the print
+    // server took it: a queue that refuses, stops or aborts the job shows only there, and a job
+    // left in a stopped queue is cancelled, so that it never prints for a withdrawn conversion.
+    const FoxDocConvert::IPrintJobs::Outcome outcome = jobs.Follow(queue, mark);
+    if (!outcome.printed)
+        throw uno::RuntimeException("The document was not printed: " +
+                                    OUString::fromUtf8(outcome.reason.c_str()));
 }
 
 }  // namespace OfficeExtension
