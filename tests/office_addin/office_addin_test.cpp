@@ -17,9 +17,13 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <cups/cups.h>
 
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
@@ -70,6 +74,13 @@ bool WaitUntil(const std::function<bool()>& done,
 
 fs::path Profile() {
     return *scratch / "profile";
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
 }
 
 // The log lines the add-ins wrote in the office's processes.
@@ -320,13 +331,6 @@ constexpr QueueFault kQueueFaults[] = {
     {"stopped", "cupsdisable", "cupsenable",
      "The document was not printed: The printer is stopped"}};
 
-std::size_t Occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 // A conversion in a queue that cannot print: refused, the job withdrawn, nothing left in the
 // queue that would print later and no PDF, the document's printer and the default as before.
 void ExpectRefusedConversion(const Reference<frame::XFrame>& frame, const char* command,
@@ -391,31 +395,49 @@ TEST(OfficeExtension, TheOptionsAreKeptForTheNextWindowsAndTheToolbarShowsThem) 
 
 TEST(OfficeExtension, OldOfficesAreRefusedAndTheTabbedInterfaceGetsTheMenusOnly) {
     const std::string product = "/org.openoffice.Setup/Product";
-    const std::string calc = "/org.openoffice.Office.UI.ToolbarMode/Applications/Calc";
     const std::string version = office->Configuration(product, "ooSetupVersionAboutBox");
+    struct Module {
+        const char* factory;
+        const char* interface;
+        const char* refusal;
+    };
     struct Case {
         const char* version;
         const char* mode;
         bool commands;
         bool toolbar;
     };
-    for (const Case& c :
-         {Case{"6.4.7.2", "Default", false, false}, Case{"7.4.7.2", "Default", true, true},
-          Case{"7.4.7.2", "notebookbar.ui", true, false},
-          Case{"24.2.0.3", "Default", true, true}}) {
-        office->SetConfiguration(product, "ooSetupVersionAboutBox", c.version);
-        office->SetConfiguration(calc, "Active", c.mode);
-        const Reference<frame::XFrame> frame = office->Load("private:factory/scalc");
-        EXPECT_EQ(office->Dispatch(frame, kPromptFileName).has_value(), c.commands) << c.version;
-        EXPECT_EQ(HasToolbar(frame), c.toolbar) << c.version << " " << c.mode;
-        if (c.commands)
-            EXPECT_EQ(office->Dispatch(frame, kPromptFileName), true);
-        office->Close(frame);
+    for (const Module& m : {Module{"private:factory/scalc", "Calc",
+                                   "This version of Microsoft Excel is not supported."},
+                            Module{"private:factory/sdraw", "Draw",
+                                   "This version of Microsoft Publisher is not supported."},
+                            Module{"private:factory/swriter", "Writer",
+                                   "This version of Microsoft Word is not supported."},
+                            Module{"private:factory/simpress", "Impress",
+                                   "This version of Microsoft PowerPoint is not supported."}}) {
+        const std::string mode =
+            "/org.openoffice.Office.UI.ToolbarMode/Applications/" + std::string(m.interface);
+        const std::size_t refused = Occurrences(OfficeLog(), m.refusal);
+        for (const Case& c :
+             {Case{"6.4.7.2", "Default", false, false}, Case{"7.4.7.2", "Default", true, true},
+              Case{"7.4.7.2", "notebookbar.ui", true, false},
+              Case{"24.2.0.3", "Default", true, true}}) {
+            office->SetConfiguration(product, "ooSetupVersionAboutBox", c.version);
+            office->SetConfiguration(mode, "Active", c.mode);
+            const Reference<frame::XFrame> frame = office->Load(m.factory);
+            EXPECT_EQ(office->Dispatch(frame, kPromptFileName).has_value(), c.commands)
+                << m.interface << " " << c.version;
+            EXPECT_EQ(HasToolbar(frame), c.toolbar)
+                << m.interface << " " << c.version << " " << c.mode;
+            if (c.commands)
+                EXPECT_EQ(office->Dispatch(frame, kPromptFileName), true);
+            office->Close(frame);
+        }
+        office->SetConfiguration(product, "ooSetupVersionAboutBox", version);
+        office->SetConfiguration(mode, "Active", "Default");
+        // The one refused window, and only it, is logged.
+        EXPECT_EQ(Occurrences(OfficeLog(), m.refusal), refused + 1) << m.interface;
     }
-    office->SetConfiguration(product, "ooSetupVersionAboutBox", version);
-    office->SetConfiguration(calc, "Active", "Default");
-    EXPECT_NE(OfficeLog().find("This version of Microsoft Excel is not supported."),
-              std::string::npos);
 }
 
 // Documents of the other modules, each made by the office from a source of known pages.
@@ -521,6 +543,110 @@ TEST(OfficeExtension, TextDocumentsPresentationsAndDrawingsBecomePdfsWithAllThei
         ExpectRefusedConversion(frame, kConvert, c.name);
         office->Close(frame);
     }
+}
+
+// A job of the virtual printer's queue as the print server holds it: its attributes (name and
+// value as the print protocol writes them) and the document it spooled.
+struct HeldJob {
+    int id = 0;
+    std::map<std::string, std::string> attributes;
+    std::string document;
+};
+
+int NewestJob() {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "Vorla_PDF", 0, CUPS_WHICHJOBS_ALL);
+    int newest = 0;
+    for (int i = 0; i < count; ++i)
+        newest = std::max(newest, jobs[i].id);
+    cupsFreeJobs(count, jobs);
+    return newest;
+}
+
+std::optional<HeldJob> HeldJobAfter(int mark) {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "Vorla_PDF", 0, CUPS_WHICHJOBS_ACTIVE);
+    int id = 0;
+    for (int i = 0; i < count; ++i) {
+        if (jobs[i].id > mark && jobs[i].state == IPP_JSTATE_HELD)
+            id = jobs[i].id;
+    }
+    cupsFreeJobs(count, jobs);
+    if (id == 0)
+        return std::nullopt;
+    HeldJob job;
+    job.id = id;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const std::string uri = "ipp://localhost/jobs/" + std::to_string(id);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    for (ipp_attribute_t* attribute = response ? ippFirstAttribute(response) : nullptr;
+         attribute != nullptr; attribute = ippNextAttribute(response)) {
+        if (ippGetName(attribute) == nullptr)
+            continue;
+        char value[1024];
+        ippAttributeString(attribute, value, sizeof value);
+        job.attributes[ippGetName(attribute)] = value;
+    }
+    ippDelete(response);
+    char spooled[32];
+    std::snprintf(spooled, sizeof spooled, "d%05d-001", id);
+    job.document = Core::Testing::ScratchFolder::Read(*scratch / "cups" / "spool" / spooled);
+    return job;
+}
+
+std::string Described(const HeldJob& job) {
+    std::string text;
+    for (const auto& [name, value] : job.attributes)
+        text += name + "=" + value + "\n";
+    return text;
+}
+
+// What each strategy asks of the print: the pages of its range, its copies and collation, as
+// the job reaches the queue, held there until the test has read it.
+TEST(OfficeExtension, EachStrategysJobReachesTheQueueWithItsRangeCopiesAndCollation) {
+    ASSERT_EQ(Platform::RunProgram(
+                  {"lpadmin", "-p", "Vorla_PDF", "-o", "job-hold-until-default=indefinite"})
+                  .exitCode,
+              0);
+    for (const ModuleCase& c : ModuleCases()) {
+        RemovePdfs();
+        ServiceProcess service;
+        ASSERT_TRUE(service.WaitReady());
+        const Reference<frame::XFrame> frame =
+            office->Load(OfficeTesting::Utf8(OfficeTesting::Url(c.document)));
+        SetOptions(frame, false, false);
+        const int mark = NewestJob();
+        std::optional<bool> converted;
+        std::thread click([&] { converted = office->Dispatch(frame, kConvert); });
+        std::optional<HeldJob> job;
+        EXPECT_TRUE(WaitUntil([&] { return (job = HeldJobAfter(mark)).has_value(); },
+                              std::chrono::seconds(60)))
+            << c.name;
+        if (job) {
+            // The office prints the range itself into the PDF it spools: all the pages of the
+            // source, one copy, which leaves the print server no copies or collation to do.
+            const fs::path spooled = *scratch / "fixtures" / "spooled.pdf";
+            std::ofstream(spooled, std::ios::binary) << job->document;
+            EXPECT_EQ(job->document.rfind("%PDF-", 0), 0u) << c.name;
+            EXPECT_EQ(PageCount(spooled), c.pages) << c.name << "\n" << Described(*job);
+            const auto copies = job->attributes.find("copies");
+            EXPECT_TRUE(copies == job->attributes.end() || copies->second == "1")
+                << c.name << "\n"
+                << Described(*job);
+            EXPECT_EQ(job->attributes.count("page-ranges"), 0u) << c.name;
+            EXPECT_EQ(job->attributes["job-name"], c.document.filename().string());
+            Platform::RunProgram(
+                {"lp", "-i", "Vorla_PDF-" + std::to_string(job->id), "-H", "resume"});
+        }
+        click.join();
+        EXPECT_EQ(converted, true) << c.name << OfficeLog();
+        EXPECT_TRUE(WaitUntil([] { return !Pdfs().empty(); }, std::chrono::seconds(60))) << c.name;
+        office->Close(frame);
+    }
+    Platform::RunProgram({"lpadmin", "-p", "Vorla_PDF", "-o", "job-hold-until-default=no-hold"});
 }
 
 TEST(OfficeExtension, ANewDocumentIsNamedByItsApplication) {
