@@ -5,6 +5,7 @@
 #include "Common/system/path_helpers.h"
 #include "app/skin_dialog/ui_fonts.h"
 #include "launcher/message/message_dialog.h"
+#include "launcher/message/smart_bitmap.h"
 #include "launcher/start/process_starter.h"
 #include "launcher/texts/localization.h"
 #include "launcher/update/update_client.h"
@@ -39,8 +40,9 @@ bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
 
 }  // namespace
 
-Application::Application(std::u16string editionFile, std::vector<std::string> arguments)
-    : editionFile_(std::move(editionFile)), arguments_(std::move(arguments)) {}
+Application::Application(std::u16string editionFile, std::vector<std::string> arguments,
+                         std::span<const uint8_t> icon)
+    : editionFile_(std::move(editionFile)), arguments_(std::move(arguments)), icon_(icon) {}
 
 bool Application::OnInit() {
     // The dialog's face "Tahoma" is an alias of the UI font file beside the program, as in the
@@ -48,6 +50,8 @@ bool Application::OnInit() {
     if (!UiFonts::LoadFontAliases(UiFonts::DefaultAliasFile())) {
         Logger::Instance().WriteLine(u"UI font aliases not found beside the launcher");
     }
+    // The edition's icon on the launcher's box, where the desktop shows a program's icon.
+    Message::Dialog::SetWindowIcon(SmartBitmap(icon_.data(), icon_.size()));
     StartEdition();
     return false;
 }

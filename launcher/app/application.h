@@ -2,6 +2,8 @@
 
 #include <wx/app.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,9 @@
 // starts the edition's program beside the launcher with the launcher's arguments, and ends.
 class Application : public wxApp {
 public:
-    Application(std::u16string editionFile, std::vector<std::string> arguments);
+    // `icon`: the edition's icon as PNG bytes, the icon of the launcher's windows.
+    Application(std::u16string editionFile, std::vector<std::string> arguments,
+                std::span<const uint8_t> icon = {});
 
     // Runs the whole launch and returns false, so that the program ends without an event loop.
     bool OnInit() override;
@@ -32,4 +36,5 @@ public:
 private:
     std::u16string editionFile_;
     std::vector<std::string> arguments_;
+    std::span<const uint8_t> icon_;
 };

@@ -106,8 +106,11 @@ protected:
                                           std::u16string(address.begin(), address.end())));
     }
 
-    pid_t Launch(std::vector<std::string> arguments) {
-        const std::string program = (folder_ / "tallybox-en").string();
+    pid_t Launch(std::vector<std::string> arguments, const std::string& name = "tallybox-en") {
+        if (!fs::exists(folder_ / name)) {
+            fs::copy_file(fs::path(VORLA_BINARY_DIR) / "launcher" / name, folder_ / name);
+        }
+        const std::string program = (folder_ / name).string();
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (auto& a : arguments) {
             argv.push_back(a.data());
@@ -294,6 +297,84 @@ TEST_F(LauncherTest, TheBoxsFaceComesFromTheFontAliasFileBesideTheLauncher) {
     const int expected = textWidth("Liberation Mono") - textWidth("DejaVu Sans");
     ASSERT_GT(expected, 20);
     EXPECT_NEAR(grown, expected, 4);
+}
+
+// The first icon of a window as the window manager reads it: width, height, then one ARGB
+// number per pixel, row by row.
+std::vector<uint32_t> WindowIcon(const std::string& window) {
+    Platform::ProgramResult listed =
+        Platform::RunProgram({"xprop", "-id", window, "-notype", "-f", "_NET_WM_ICON", "32c",
+                              " = $0+\\n", "_NET_WM_ICON"});
+    std::vector<uint32_t> numbers;
+    const size_t start = listed.output.find('=');
+    if (start == std::string::npos) {
+        return numbers;
+    }
+    std::stringstream in(listed.output.substr(start + 1));
+    for (std::string number; std::getline(in, number, ',');) {
+        numbers.push_back(static_cast<uint32_t>(std::stoul(number)));
+    }
+    if (numbers.size() >= 2) {
+        numbers.resize(std::min<size_t>(numbers.size(), 2 + size_t(numbers[0]) * numbers[1]));
+    }
+    return numbers;
+}
+
+// A PNG file's pixels in the same form, as ImageMagick decodes them.
+std::vector<uint32_t> PictureAsIcon(const fs::path& file) {
+    Platform::ProgramResult size =
+        Platform::RunProgram({"identify", "-format", "%w %h", file.string()});
+    std::stringstream dimensions(size.output);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    dimensions >> width >> height;
+    Platform::ProgramResult rgba =
+        Platform::RunProgram({"convert", file.string(), "-depth", "8", "rgba:-"});
+    std::vector<uint32_t> numbers{width, height};
+    for (size_t i = 0; i + 3 < rgba.output.size(); i += 4) {
+        auto byte = [&](size_t k) { return uint32_t(uint8_t(rgba.output[i + k])); };
+        numbers.push_back(byte(3) << 24 | byte(0) << 16 | byte(1) << 8 | byte(2));
+    }
+    return numbers;
+}
+
+// Each launcher's box carries its edition's icon: the archiver's, the backup's, the mail's and
+// the calculator's picture of the build, each another.
+TEST_F(LauncherTest, EachEditionsBoxShowsItsOwnIcon) {
+    const fs::path pictures = fs::path(VORLA_BINARY_DIR) / "launcher" / "icons" / "pictures";
+    const std::pair<const char*, const char*> editions[] = {{"vorlaz-en", "archiver.png"},
+                                                            {"tapeguard-en", "backup.png"},
+                                                            {"postmerle-en", "mail.png"},
+                                                            {"tallybox-en", "calculator.png"}};
+    SetServer(ClosedPortAddress());
+    std::vector<std::vector<uint32_t>> seen;
+    for (const auto& [program, picture] : editions) {
+        SCOPED_TRACE(program);
+        std::vector<uint32_t> expected = PictureAsIcon(pictures / picture);
+        ASSERT_EQ(expected.size(), 2u + 32 * 32);
+        pid_t pid = Launch({}, program);
+        std::string window = WindowOf(pid, std::chrono::seconds(15));
+        ASSERT_FALSE(window.empty());
+        std::vector<uint32_t> icon;
+        GuiTest::WaitUntil([&] {
+            icon = WindowIcon(window);
+            return !icon.empty();
+        });
+        GuiTest::Key(window, "Escape");
+        EXPECT_TRUE(Ended(pid, std::chrono::seconds(15)));
+        ASSERT_EQ(icon.size(), expected.size());
+        // Fully transparent pixels may carry any colour.
+        for (size_t i = 2; i < icon.size(); ++i) {
+            if (expected[i] >> 24 == 0) {
+                icon[i] = expected[i] = 0;
+            }
+        }
+        EXPECT_TRUE(icon == expected);
+        for (const auto& other : seen) {
+            EXPECT_FALSE(other == icon);
+        }
+        seen.push_back(icon);
+    }
 }
 
 }  // namespace

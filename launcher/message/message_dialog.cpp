@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/dcclient.h>
+#include <wx/icon.h>
 #include <wx/settings.h>
 
 #include "app/message_box/wx_text_measurer.h"
@@ -24,6 +25,11 @@ std::function<void(const std::u16string&)>& LinkOpener() {
     return opener;
 }
 
+wxIcon& WindowIcon() {
+    static wxIcon icon;
+    return icon;
+}
+
 }  // namespace
 
 // A caption, a close box and a modal frame, always on top, as the launcher's only window.
@@ -35,6 +41,9 @@ Dialog::Dialog(ButtonList buttons, std::u16string text, std::u16string caption, 
       text_(std::move(text)),
       buttons_(std::move(buttons)) {
     icon_.SetIcon(icon);
+    if (WindowIcon().IsOk()) {
+        SetIcon(WindowIcon());
+    }
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &Dialog::OnPaint, this);
     Bind(wxEVT_LEFT_UP, &Dialog::OnLButtonUp, this);
@@ -91,6 +100,13 @@ void Dialog::SplitAndAdd(TextList& elements, std::u16string_view text, std::u16s
 
 void Dialog::SetLinkOpener(std::function<void(const std::u16string&)> opener) {
     LinkOpener() = opener ? std::move(opener) : OpenOnDesktop;
+}
+
+void Dialog::SetWindowIcon(const SmartBitmap& picture) {
+    WindowIcon() = wxIcon();
+    if (!picture.IsEmpty()) {
+        WindowIcon().CopyFromBitmap(picture.GetBitmap());
+    }
 }
 
 int Dialog::ShowModal() {

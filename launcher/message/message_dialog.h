@@ -61,6 +61,9 @@ public:
 
     // What a click on a link calls; the desktop's opener unless replaced (null puts it back).
     static void SetLinkOpener(std::function<void(const std::u16string&)> opener);
+    // The icon of the boxes shown from then on, the program's own; an empty picture takes it
+    // away.
+    static void SetWindowIcon(const SmartBitmap& picture);
 
 private:
     void ParseMessage();

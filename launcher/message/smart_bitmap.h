@@ -24,6 +24,7 @@ public:
     bool IsEmpty() const { return !image_.IsOk(); }
     int GetWidth() const { return IsEmpty() ? 0 : image_.GetWidth(); }
     int GetHeight() const { return IsEmpty() ? 0 : image_.GetHeight(); }
+    const wxBitmap& GetBitmap() const { return image_; }
 
     virtual void DrawInRect(wxDC& dc, const wxRect& rect) const;
     // The part of the image in `source` (pixels) at the point.

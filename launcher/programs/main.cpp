@@ -1,13 +1,16 @@
 #include <wx/app.h>
 
 #include "launcher/app/application.h"
+#include "launcher/icons/edition_icon.h"
 
-// One launcher per edition: VORLA_EDITION_FILE names the program file it starts.
+// One launcher per edition: VORLA_EDITION_FILE names the program file it starts, EditionIcon is
+// the icon built into it.
 int main(int argc, char** argv) {
     // The edition gets the arguments as they came, before the toolkit reads any of them.
     std::vector<std::string> arguments(argv + 1, argv + argc);
     // The toolkit owns its application object and deletes it when wxEntry ends.
-    wxApp::SetInstance(new Application(u"" VORLA_EDITION_FILE, std::move(arguments)));
+    wxApp::SetInstance(
+        new Application(u"" VORLA_EDITION_FILE, std::move(arguments), EditionIcon()));
     wxEntry(argc, argv);
     return 0;
 }
