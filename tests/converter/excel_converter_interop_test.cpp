@@ -1,6 +1,7 @@
 // Pages of LibreOffice Calc through pdfcore excel: workbooks LibreOffice saves in the format
 // the output's extension names, which `file` recognises and LibreOffice reads back as CSV;
-// the workbook XML without the office program; the no-tables message; destinations that
+// the workbook XML without the office program; five ranges on three pages as openpyxl reads
+// them (values, merges, fills, bold); the no-tables message; destinations that
 // cannot be written and the other file chosen; a stop before and after the tables.
 #include <gtest/gtest.h>
 
@@ -164,6 +165,95 @@ TEST_F(ExcelConverterInterop, TheOfficeProgramSavesTheFormatTheExtensionNames) {
     const size_t first = sheets.find("name=\"Table 0\"");
     ASSERT_NE(first, std::string::npos) << sheets;
     EXPECT_NE(sheets.find("name=\"Table 1\"", first), std::string::npos) << sheets;
+}
+
+// Three sheets, a page each: three ruled ranges on the first, a line of text on the second,
+// two ranges on the third. Each range: a bold heading on an orange fill over its two columns,
+// then two rows of numbers (range t holds 100t + 1, 100t + 2, 100t + 11, 100t + 12).
+std::string FiveRanges() {
+    std::string sheet = TablesInterop::kSheetHead;
+    // The head's styles end the automatic styles; ours go in before them.
+    sheet.insert(sheet.find("</office:automatic-styles>"),
+                 "<style:style style:name=\"Top\" style:family=\"table-cell\">"
+                 "<style:table-cell-properties fo:background-color=\"#ffcc00\" "
+                 "fo:border=\"0.5pt solid #000000\"/><style:text-properties "
+                 "fo:font-weight=\"bold\"/></style:style>\n");
+    const auto range = [](int t) {
+        std::string rows =
+            "<table:table-row><table:table-cell table:style-name=\"Top\" "
+            "table:number-columns-spanned=\"2\" office:value-type=\"string\">"
+            "<text:p>Head" +
+            std::to_string(t) +
+            "</text:p></table:table-cell><table:covered-table-cell/>"
+            "</table:table-row>";
+        for (int r = 0; r < 2; ++r) {
+            rows += "<table:table-row>";
+            for (int c = 1; c <= 2; ++c) {
+                const std::string value = std::to_string(t * 100 + r * 10 + c);
+                rows +=
+                    "<table:table-cell table:style-name=\"Body\" office:value-type=\"float\" "
+                    "office:value=\"" +
+                    value + "\"><text:p>" + value + "</text:p></table:table-cell>";
+            }
+            rows += "</table:table-row>";
+        }
+        return rows;
+    };
+    const std::string gap =
+        "<table:table-row table:number-rows-repeated=\"3\"><table:table-cell/></table:table-row>";
+    const auto table = [&](const std::string& name, int from, int to) {
+        std::string text = "<table:table table:name=\"" + name +
+                           "\"><table:table-column table:number-columns-repeated=\"2\"/>";
+        for (int t = from; t <= to; ++t)
+            text += range(t) + (t < to ? gap : "");
+        return text + "</table:table>";
+    };
+    sheet += table("One", 0, 2);
+    sheet +=
+        "<table:table table:name=\"Two\"><table:table-column/><table:table-row>"
+        "<table:table-cell office:value-type=\"string\"><text:p>Only a line of text here."
+        "</text:p></table:table-cell></table:table-row></table:table>";
+    sheet += table("Three", 3, 4);
+    return sheet + TablesInterop::kSheetTail;
+}
+
+// Every worksheet openpyxl finds, in order: its name, merged ranges and each cell with a value
+// as coordinate, value (numbers as numbers), bold or plain and its solid fill.
+constexpr const char* kReadWorkbook = R"(
+import sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+for sheet in book.worksheets:
+    print('sheet', sheet.title, 'merged', ' '.join(sorted(str(r) for r in sheet.merged_cells.ranges)))
+    for row in sheet.iter_rows():
+        for c in row:
+            if c.value is None:
+                continue
+            value = c.value.strip() if isinstance(c.value, str) else repr(c.value)
+            fill = c.fill.fgColor.rgb if c.fill.fill_type == 'solid' else '-'
+            print(c.coordinate, value, 'bold' if c.font.b else 'plain', fill)
+)";
+
+TEST_F(ExcelConverterInterop, EachRangeOfEveryPageIsAWorksheetWithItsMergesFillsAndBoldRuns) {
+    TablesInterop::Convert(scratch_, {scratch_.Write("five.fods", FiveRanges())});
+    const fs::path out = scratch_ / "out.xlsx";
+    const auto run = Excel({(scratch_ / "five.pdf").string(), out.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto read = CodecInterop::RunTool(
+        scratch_,
+        {"/usr/bin/python3", scratch_.Write("read.py", kReadWorkbook).string(), out.string()});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    std::string expected;
+    for (int t = 0; t < 5; ++t) {
+        const int base = t * 100;
+        expected += "sheet Table " + std::to_string(t) + " merged A1:B1\nA1 Head" +
+                    std::to_string(t) + " bold FFFFCC00\n";
+        const char* cells[] = {"A2", "B2", "A3", "B3"};
+        const int values[] = {1, 2, 11, 12};
+        for (int i = 0; i < 4; ++i)
+            expected +=
+                std::string(cells[i]) + " " + std::to_string(base + values[i]) + " plain -\n";
+    }
+    EXPECT_EQ(read.out, expected);
 }
 
 TEST_F(ExcelConverterInterop, WithoutTheOfficeProgramTheWorkbookXmlIsDelivered) {
