@@ -116,9 +116,10 @@ inline bool OfficeToPdf(const std::filesystem::path& document, const std::filesy
     return true;
 }
 
-// Rows of 8 ruled cells numbered from 0 in one sheet of LibreOffice Calc, made PDF once and
+// Rows of `columns` ruled cells numbered from 0 in one sheet of LibreOffice Calc, made PDF once and
 // kept in bench-data under `name`; empty, with the reason, when it cannot be made.
-inline std::string RuledCalcSample(const std::string& name, int rows, std::string& error) {
+inline std::string RuledCalcSample(const std::string& name, int rows, std::string& error,
+                                   int columns = 8) {
     const std::filesystem::path pdf = DataFolder() / name;
     if (std::filesystem::exists(pdf))
         return pdf.string();
@@ -137,13 +138,15 @@ inline std::string RuledCalcSample(const std::string& name, int rows, std::strin
            "style:family=\"table-cell\"><style:table-cell-properties fo:border=\"0.5pt solid "
            "#000000\"/></style:style></office:automatic-styles><office:body>"
            "<office:spreadsheet><table:table table:name=\"S\"><table:table-column "
-           "table:number-columns-repeated=\"8\"/>";
+           "table:number-columns-repeated=\""
+        << columns << "\"/>";
     for (int r = 0; r < rows; ++r) {
         out << "<table:table-row>";
-        for (int c = 0; c < 8; ++c) {
+        for (int c = 0; c < columns; ++c) {
             out << "<table:table-cell table:style-name=\"B\" office:value-type=\"float\" "
                    "office:value=\""
-                << r * 8 + c << "\"><text:p>" << r * 8 + c << "</text:p></table:table-cell>";
+                << r * columns + c << "\"><text:p>" << r * columns + c
+                << "</text:p></table:table-cell>";
         }
         out << "</table:table-row>\n";
     }
