@@ -101,6 +101,28 @@ void MainStream::EndVML() {
     WriteLineReported(u"</w:pict>", u"EndVML()");
 }
 
+void MainStream::BeginAnchorParagraph() {
+    WriteLineReported(docx_ ? u"<w:p>\n<w:pPr>\n<w:spacing w:before=\"0\" w:after=\"0\" "
+                              u"w:line=\"20\" w:lineRule=\"exact\"/>\n</w:pPr>"
+                            : u"<w:p>\n<w:pPr>\n<w:spacing w:before=\"0\" w:after=\"0\" "
+                              u"w:line=\"20\" w:line-rule=\"exact\"/>\n</w:pPr>",
+                      u"BeginAnchorParagraph()");
+}
+
+void MainStream::EndAnchorParagraph() {
+    WriteLineReported(u"</w:p>", u"EndAnchorParagraph()");
+}
+
+void MainStream::BeginFloatingObject() {
+    WriteLineReported(u"<w:r>", u"BeginFloatingObject()");
+    BeginVML();
+}
+
+void MainStream::EndFloatingObject() {
+    EndVML();
+    WriteLineReported(u"</w:r>", u"EndFloatingObject()");
+}
+
 bool MainStream::CloseXMLFile() {
     bool written = true;
     try {

@@ -30,6 +30,14 @@ public:
     // The brackets around a page's floating objects.
     void BeginVML();
     void EndVML();
+    // The paragraph that anchors a page's floating objects, each in a run and a picture
+    // element of its own between BeginFloatingObject and EndFloatingObject: a picture element
+    // stands in a run, and readers take one shape from each. Its line is one point high, so
+    // that the flowing text keeps its place.
+    void BeginAnchorParagraph();
+    void EndAnchorParagraph();
+    void BeginFloatingObject();
+    void EndFloatingObject();
     // The footer, then the file closed; false when the footer could not be written.
     bool CloseXMLFile();
     // CloseXMLFile, then the mode's completion: 2003 answers whether the office program is

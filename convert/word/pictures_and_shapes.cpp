@@ -25,7 +25,7 @@ std::u16string ImageElement(VmlShapeProperties& properties, const char16_t* star
     VmlAttributes& attributes = properties.Attributes();
     std::u16string text = start;
     text += attributes.Render(
-        {u"id", u"strokeweight", u"stroke", u"fill", u"fillcolor", u"strokecolor"});
+        {u"id", u"strokeweight", u"stroked", u"filled", u"fillcolor", u"strokecolor"});
     text += properties.RenderStyle({u"mso-position-horizontal-relative",
                                     u"mso-position-vertical-relative", u"rotation", u"position",
                                     u"left", u"top", u"width", u"height", u"flip", u"z-index"});
@@ -238,7 +238,7 @@ void SetTextFlowByAngle(VmlShapeProperties& properties, float angle) {
 void GenerateTextBox(VmlShapeProperties& properties, const std::u16string& content) {
     std::u16string text =
         u"<v:shape coordsize=\"21600,21600\" o:spt=\"202\" path=\"m,l,21600r21600,l21600,xe\" ";
-    text += properties.Attributes().Render({u"id", u"stroke", u"fill"});
+    text += properties.Attributes().Render({u"id", u"stroked", u"filled"});
     text += properties.RenderStyle(
         {u"position", u"left", u"top", u"width", u"height", u"margin-left", u"margin-top",
          u"margin-right", u"margin-bottom", u"z-index", u"flip",

@@ -44,7 +44,7 @@ TEST(PicturesAndShapes, A2003PictureCarriesItsDataAndAnImageElement) {
     EXPECT_EQ(leaf.substr(32), ".jpg") << text;
     EXPECT_EQ(text.substr(64),
               "\">AQID</w:binData>\n<v:shape "
-              "stroke=\"false\" fill=\"false\" "
+              "stroked=\"false\" filled=\"false\" "
               "style='mso-position-horizontal-relative:page; "
               "mso-position-vertical-relative:page; position:absolute; "
               "left:1.00000cm; top:2.00000cm; width:2.00000cm; "
@@ -158,25 +158,25 @@ TEST(PicturesAndShapes, VectorShapesTakeThePaintModeCapsJoinsAndDashes) {
          0,
          0,
          {},
-         "stroke=\"false\" fill=\"true\" fillcolor=\"#",
+         "stroked=\"false\" filled=\"true\" fillcolor=\"#",
          "<v:stroke opacity=\"0.5\" joinstyle=\"miter\" miterlimit=\"10\" endcap=\"flat\" />"},
         {0,
          1,
          1,
          {3},
-         "stroke=\"false\" fill=\"false\"",
+         "stroked=\"false\" filled=\"false\"",
          "joinstyle=\"round\" miterlimit=\"10\" dashstyle=\"dash\" endcap=\"round\" />"},
         {7,
          2,
          2,
          {3, 1, 1},
-         "stroke=\"true\" fill=\"true\"",
+         "stroked=\"true\" filled=\"true\"",
          "joinstyle=\"bevel\" miterlimit=\"10\" dashstyle=\"dashdot\" endcap=\"square\" />"},
         {1,
          5,
          5,
          {},
-         "stroke=\"true\" fill=\"false\"",
+         "stroked=\"true\" filled=\"false\"",
          "<v:stroke opacity=\"0.5\" miterlimit=\"10\" />"},
     };
     for (const auto& c : cases) {

@@ -78,7 +78,7 @@ void VmlPathBuilder::PathToShape(VmlShapeProperties& properties) {
         // The path stands in the shape's own attribute too, where some readers look for it.
         stream.WriteLine(
             u"<v:shape path=\"" + path_ + u"\" " +
-            attributes.Render({u"id", u"strokeweight", u"stroke", u"fill", u"fillcolor",
+            attributes.Render({u"id", u"strokeweight", u"stroked", u"filled", u"fillcolor",
                                u"strokecolor", u"coordorigin", u"coordsize"}) +
             properties.RenderStyle({u"mso-position-horizontal-relative",
                                     u"mso-position-vertical-relative", u"z-index", u"rotation",

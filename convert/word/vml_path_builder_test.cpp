@@ -123,8 +123,8 @@ TEST(VmlPathBuilder, AnImageShapeStandsAtItsPlacement) {
         EXPECT_EQ(Utf8(properties.RenderStyle({u"position", u"z-index", u"rotation", u"left",
                                                u"top", u"width", u"height"})),
                   c.style);
-        EXPECT_EQ(Utf8(properties.Attributes().Render({u"fill", u"stroke"})),
-                  "fill=\"false\" stroke=\"false\" ");
+        EXPECT_EQ(Utf8(properties.Attributes().Render({u"filled", u"stroked"})),
+                  "filled=\"false\" stroked=\"false\" ");
         EXPECT_EQ(properties.Attributes().GetFillOpacity(), 1.0f);
     }
 }

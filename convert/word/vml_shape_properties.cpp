@@ -43,11 +43,11 @@ void VmlAttributes::SetOpacity(float opacity) {
 }
 
 void VmlAttributes::SetFill(bool fill) {
-    values_[u"fill"] = Boolean(fill);
+    values_[u"filled"] = Boolean(fill);
 }
 
 void VmlAttributes::SetStroke(bool stroke) {
-    values_[u"stroke"] = Boolean(stroke);
+    values_[u"stroked"] = Boolean(stroke);
 }
 
 void VmlAttributes::SetFillColor(int32_t colour) {

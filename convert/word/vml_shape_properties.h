@@ -14,6 +14,8 @@ namespace Converter::WordConverter {
 class VmlAttributes {
 public:
     void SetOpacity(float opacity);
+    // Under VML's own names, "filled" and "stroked": readers take no "fill" or "stroke"
+    // attribute and fill and stroke every shape.
     void SetFill(bool fill);
     void SetStroke(bool stroke);
     void SetFillColor(int32_t colour);

@@ -59,8 +59,8 @@ TEST(VmlShapeProperties, EachAttributeSetterFormatsItsValue) {
         {u"dashstyle", [](VmlAttributes& a) { a.SetDashStyle(6); },
          "dashstyle=\"longdashdotdot\" "},
         {u"dashstyle", [](VmlAttributes& a) { a.SetDashStyle(7); }, "dashstyle=\"\" "},
-        {u"fill", [](VmlAttributes& a) { a.SetFill(false); }, "fill=\"false\" "},
-        {u"stroke", [](VmlAttributes& a) { a.SetStroke(true); }, "stroke=\"true\" "},
+        {u"filled", [](VmlAttributes& a) { a.SetFill(false); }, "filled=\"false\" "},
+        {u"stroked", [](VmlAttributes& a) { a.SetStroke(true); }, "stroked=\"true\" "},
         {u"src", [](VmlAttributes& a) { a.SetImageSource(u"image1.png"); },
          "src=\"wordml://image1.png\" "},
         // A name from outside cannot end the attribute.
@@ -75,7 +75,7 @@ TEST(VmlShapeProperties, EachAttributeSetterFormatsItsValue) {
         EXPECT_EQ(Utf8(attributes.Render({u"id", c.name})), c.rendered) << Utf8(c.name);
     }
     VmlAttributes none;
-    EXPECT_EQ(none.Render({u"fill", u"stroke"}), u"");
+    EXPECT_EQ(none.Render({u"filled", u"stroked"}), u"");
 }
 
 TEST(VmlShapeProperties, EachStyleSetterFormatsItsValue) {

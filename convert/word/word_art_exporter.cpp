@@ -54,7 +54,7 @@ void WordArtExporter::GenerateWordArt(VmlShapeProperties& properties, const std:
     try {
         stream.WriteLine(u"<v:shape type=\"_x0000_word_art_shapetype\"");
         stream.WriteLine(
-            attributes.Render({u"id", u"fillcolor", u"strokecolor", u"fill", u"stroke"}) +
+            attributes.Render({u"id", u"fillcolor", u"strokecolor", u"filled", u"stroked"}) +
             properties.RenderStyle(
                 {u"mso-position-horizontal-relative", u"mso-position-vertical-relative",
                  u"rotation", u"position", u"left", u"top", u"width", u"height", u"margin-left",

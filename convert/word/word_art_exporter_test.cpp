@@ -52,7 +52,7 @@ TEST(WordArtExporter, ABlocksLinesJoinByReferencesAndItsFirstRunFormatsIt) {
     WriteWordArtBlock(stream, fonts, block, 30.0f, false, 7);
     EXPECT_EQ(Utf8(stream.Text()),
               "<v:shape type=\"_x0000_word_art_shapetype\"\n"
-              "fillcolor=\"#102030\" strokecolor=\"#000000\" fill=\"true\" stroke=\"false\" "
+              "fillcolor=\"#102030\" strokecolor=\"#000000\" filled=\"true\" stroked=\"false\" "
               "style='mso-position-horizontal-relative:page; mso-position-vertical-relative:page; "
               "rotation:30; position:absolute; left:2.00000cm; top:3.00000cm; width:5.50000cm; "
               "height:1.00000cm; margin-left:0.00000pt; margin-top:0.00000pt; "

@@ -225,26 +225,25 @@ void Converter::ReportPageStep() {
 }
 
 void Converter::WriteFloatingObjects() {
-    mainStream_->BeginVML();
-    for (const auto& object : pageObjects_->behindText) {
-        if (IsCancelled())
-            break;
-        object->Write(*writeContext_, -1);
-        ReportPageStep();
-    }
-    for (const auto& object : pageObjects_->inFront) {
-        if (IsCancelled())
-            break;
-        object->Write(*writeContext_, 1);
-        ReportPageStep();
-    }
-    for (const auto& object : pageObjects_->colontitleObjects) {
-        if (IsCancelled())
-            break;
-        object->Write(*writeContext_, 2);
-        ReportPageStep();
-    }
-    mainStream_->EndVML();
+    PageObjects& record = *pageObjects_;
+    if (record.behindText.empty() && record.inFront.empty() && record.colontitleObjects.empty())
+        return;
+    mainStream_->BeginAnchorParagraph();
+    const auto write = [this](const std::vector<std::shared_ptr<ExtractedObject>>& objects,
+                              int32_t zIndex) {
+        for (const auto& object : objects) {
+            if (IsCancelled())
+                return;
+            mainStream_->BeginFloatingObject();
+            object->Write(*writeContext_, zIndex);
+            mainStream_->EndFloatingObject();
+            ReportPageStep();
+        }
+    };
+    write(record.behindText, -1);
+    write(record.inFront, 1);
+    write(record.colontitleObjects, 2);
+    mainStream_->EndAnchorParagraph();
 }
 
 int32_t Converter::EndPageOutput(int32_t position) {

@@ -3,10 +3,19 @@
 // qpdf turns the page; the results of the word processor (LibreOffice, in a runtime folder of
 // the test's own) as .docx and .doc; LibreOffice's PDF of every result holds each word of the
 // source as pdftotext reads it and the source's page size as pdfinfo gives it; a stopped job
-// kept or dropped, and a refused destination replaced by another file.
+// kept or dropped, and a refused destination replaced by another file; a cairo page of shapes,
+// a picture, turned text and a ruled table with a merged cell, and a ruled table of 63
+// columns, laid out by LibreOffice as pdftoppm draws the source and read by pdftotext.
+#include <cairo-pdf.h>
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -252,6 +261,222 @@ TEST_F(WordConverterInterop, ADestinationThatCannotBeWrittenAsksForAnotherFile) 
     ASSERT_EQ(other.exitCode, 0) << other.err;
     EXPECT_EQ(other.out, (scratch_ / "notes.txt.docx").string() + "\n");
     EXPECT_NE(ReadDocument(scratch_ / "notes.txt.docx").find("Cedarwood"), std::string::npos);
+}
+
+// Where the pixels of each colour of a page picture lie, in pixels: a line per colour found,
+// its name, left, top, right and bottom; then the count and centre of the dark pixels within
+// the box given in the arguments.
+constexpr const char* kColourBoxes = R"(
+import sys
+data = open(sys.argv[1], 'rb').read()
+parts = data.split(b'\n', 3)
+width, height = map(int, parts[1].split())
+pixels = parts[3]
+area = [int(v) for v in sys.argv[2:6]]
+kinds = {
+    'blue': lambda r, g, b: r < 60 and g < 60 and b > 200,
+    'red': lambda r, g, b: r > 200 and g < 60 and b < 60,
+    'green': lambda r, g, b: r < 60 and 100 < g < 200 and b < 60,
+    'magenta': lambda r, g, b: r > 200 and g < 60 and b > 200,
+    'cyan': lambda r, g, b: r < 60 and g > 170 and b > 170,
+}
+boxes = {}
+dark = [0, 0, 0]
+for y in range(height):
+    row = pixels[y * width * 3:(y + 1) * width * 3]
+    for x in range(width):
+        r, g, b = row[3 * x], row[3 * x + 1], row[3 * x + 2]
+        if r == g == b == 255:
+            continue
+        if r < 80 and g < 80 and b < 80:
+            if area[0] <= x < area[2] and area[1] <= y < area[3]:
+                dark[0] += 1
+                dark[1] += x
+                dark[2] += y
+            continue
+        for name, test in kinds.items():
+            if test(r, g, b):
+                box = boxes.setdefault(name, [x, y, x + 1, y + 1])
+                box[0] = min(box[0], x)
+                box[1] = min(box[1], y)
+                box[2] = max(box[2], x + 1)
+                box[3] = max(box[3], y + 1)
+for name, box in sorted(boxes.items()):
+    print(name, *box)
+print('dark', dark[0], dark[1] // max(dark[0], 1), dark[2] // max(dark[0], 1))
+)";
+
+// Draws a page of the size given with cairo's PDF surface.
+template <typename Draw>
+void CairoPage(cairo_surface_t* surface, double width, double height, Draw draw) {
+    cairo_pdf_surface_set_size(surface, width, height);
+    cairo_t* cr = cairo_create(surface);
+    draw(cr);
+    cairo_destroy(cr);
+    cairo_surface_show_page(surface);
+}
+
+// Ruled rows x columns cells from (x, y), `texts(row, column)` in each; `merged` joins the
+// first two cells of the first row.
+void RuledTable(cairo_t* cr, double x, double y, double width, double height, int rows, int columns,
+                bool merged, double size, const std::function<std::string(int, int)>& texts) {
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, 1);
+    for (int r = 0; r <= rows; ++r) {
+        cairo_move_to(cr, x, y + r * height);
+        cairo_line_to(cr, x + columns * width, y + r * height);
+    }
+    for (int c = 0; c <= columns; ++c) {
+        cairo_move_to(cr, x + c * width, merged && c == 1 ? y + height : y);
+        cairo_line_to(cr, x + c * width, y + rows * height);
+    }
+    cairo_stroke(cr);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, size);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const std::string text = texts(r, c);
+            if (text.empty())
+                continue;
+            cairo_move_to(cr, x + c * width + 3, y + r * height + height * 0.7);
+            cairo_show_text(cr, text.c_str());
+        }
+    }
+}
+
+std::string WideCell(int row, int column) {
+    return std::string(1, static_cast<char>('a' + row)) + std::to_string(column + 1);
+}
+
+// Page 1 (letter): a blue filled rectangle, a red stroked one, a green dashed line, a magenta
+// curve, a cyan JPEG, "Slanted words" turned by 30 degrees and a ruled 3 x 3 table whose
+// first two heading cells are one; page 2 (1600 x 300 pt): a ruled table of 2 x 63 cells.
+fs::path DrawingsAndTables(const ScratchFolder& scratch) {
+    const fs::path jpeg = scratch / "cyan.jpg";
+    EXPECT_EQ(RunTool(scratch, {"convert", "-size", "120x80", "xc:rgb(0,200,200)", jpeg.string()})
+                  .exitCode,
+              0);
+    std::ifstream in(jpeg, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const fs::path pdf = scratch / "drawings.pdf";
+    cairo_surface_t* surface = cairo_pdf_surface_create(pdf.c_str(), 612, 792);
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 120, 80);
+    cairo_surface_set_mime_data(image, CAIRO_MIME_TYPE_JPEG,
+                                reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                nullptr, nullptr);
+    CairoPage(surface, 612, 792, [&](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0, 0, 1);
+        cairo_rectangle(cr, 72, 72, 144, 72);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_set_line_width(cr, 3);
+        cairo_rectangle(cr, 288, 72, 144, 72);
+        cairo_stroke(cr);
+        cairo_set_source_rgb(cr, 0, 0.6, 0);
+        const double dash[] = {6, 4};
+        cairo_set_dash(cr, dash, 2, 0);
+        cairo_move_to(cr, 72, 200);
+        cairo_line_to(cr, 432, 200);
+        cairo_stroke(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
+        cairo_set_source_rgb(cr, 1, 0, 1);
+        cairo_move_to(cr, 72, 300);
+        cairo_curve_to(cr, 150, 220, 250, 380, 330, 300);
+        cairo_stroke(cr);
+        cairo_set_source_surface(cr, image, 400, 250);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                               CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, 14);
+        cairo_move_to(cr, 100, 420);
+        cairo_rotate(cr, -M_PI / 6);
+        cairo_show_text(cr, "Slanted words");
+        cairo_identity_matrix(cr);
+        const char* heading[] = {"Merged heading", "", "Third"};
+        const char* body[2][3] = {{"Alder", "Beech", "Cherry"}, {"Damson", "Elder", "Fig"}};
+        RuledTable(cr, 72, 500, 120, 24, 3, 3, true, 11,
+                   [&](int r, int c) { return std::string(r == 0 ? heading[c] : body[r - 1][c]); });
+    });
+    CairoPage(surface, 1600, 300,
+              [](cairo_t* cr) { RuledTable(cr, 20, 100, 24, 20, 2, 63, false, 8, WideCell); });
+    cairo_surface_destroy(image);
+    cairo_surface_destroy(surface);
+    return pdf;
+}
+
+TEST_F(WordConverterInterop, ShapesAPictureTurnedTextAndTablesStandWhereTheSourceDrewThem) {
+    const fs::path source = DrawingsAndTables(scratch_);
+    const fs::path out = scratch_ / "drawings.docx";
+    const auto run = Word({source.string(), out.string(), "--no-office"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const fs::path pdf = ToPdf(out);
+    ASSERT_TRUE(fs::exists(pdf));
+
+    // 127 dpi: 50 pixels to the centimetre. The turned text's box on the source page.
+    const auto boxes = [&](const fs::path& file, const std::string& name) {
+        const fs::path stem = scratch_ / name;
+        EXPECT_EQ(RunTool(scratch_, {"pdftoppm", "-r", "127", "-f", "1", "-l", "1", file.string(),
+                                     stem.string()})
+                      .exitCode,
+                  0);
+        fs::path picture;
+        for (const auto& entry : fs::directory_iterator(scratch_.Path())) {
+            if (entry.path().extension() == ".ppm" &&
+                entry.path().filename().string().rfind(name, 0) == 0)
+                picture = entry.path();
+        }
+        const auto found = RunTool(
+            scratch_, {"/usr/bin/python3", scratch_.Write("boxes.py", kColourBoxes).string(),
+                       picture.string(), "150", "480", "400", "780"});
+        EXPECT_EQ(found.exitCode, 0) << found.err;
+        std::map<std::string, std::vector<int>> result;
+        std::istringstream lines(found.out);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream fields(line);
+            std::string kind;
+            fields >> kind;
+            for (int value; fields >> value;)
+                result[kind].push_back(value);
+        }
+        return result;
+    };
+    const auto drawn = boxes(source, "source");
+    const auto laidOut = boxes(pdf, "result");
+    // The source as drawn: the blue rectangle from 1 in to 3 in across, 1 in to 2 in down.
+    ASSERT_EQ(drawn.count("blue"), 1u);
+    EXPECT_EQ(drawn.at("blue"), (std::vector<int>{127, 127, 381, 254}));
+    // Each shape within 0.05 cm of where pdftoppm draws it on the source page; the dashed
+    // line's last dash depends on the reader's dash pattern, so its right end is not compared.
+    for (const char* kind : {"blue", "red", "green", "magenta", "cyan"}) {
+        SCOPED_TRACE(kind);
+        ASSERT_EQ(drawn.count(kind), 1u);
+        ASSERT_EQ(laidOut.count(kind), 1u);
+        const std::vector<int>& want = drawn.at(kind);
+        const std::vector<int>& got = laidOut.at(kind);
+        for (size_t i = 0; i < 4; ++i) {
+            if (std::string(kind) == "green" && i == 2)
+                continue;
+            EXPECT_NEAR(got[i], want[i], 2.5) << i;
+        }
+    }
+    // The turned words are drawn (as a turned text shape: no text for pdftotext) about where
+    // they stood, within 0.3 cm.
+    ASSERT_EQ(drawn.at("dark").size(), 3u);
+    ASSERT_EQ(laidOut.at("dark").size(), 3u);
+    EXPECT_GT(laidOut.at("dark")[0], drawn.at("dark")[0] / 3);
+    EXPECT_NEAR(laidOut.at("dark")[1], drawn.at("dark")[1], 15);
+    EXPECT_NEAR(laidOut.at("dark")[2], drawn.at("dark")[2], 15);
+
+    // Every cell's text of both tables, the 63 columns' too.
+    const std::set<std::string> words = Words(pdf);
+    for (const char* word :
+         {"Merged", "heading", "Third", "Alder", "Beech", "Cherry", "Damson", "Elder", "Fig"})
+        EXPECT_TRUE(words.count(word)) << word;
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 63; ++c)
+            EXPECT_TRUE(words.count(WideCell(r, c))) << WideCell(r, c);
+    }
 }
 
 }  // namespace

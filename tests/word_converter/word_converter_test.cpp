@@ -284,9 +284,9 @@ TEST(WordConverterTest, APageWithoutObjectsStillGetsItsPlaceAndItsSection) {
     EXPECT_EQ(job.converter.GetPositions(), (std::vector<int32_t>{kFirstPage, kLastPage}));
     ASSERT_TRUE(job.converter.IsSucceeded());
     const std::string text = MainPart(scratch, scratch / "out.docx");
-    // Its floating objects' brackets are empty.
+    // Nothing floats: no anchor paragraph, no picture element.
     const std::string first = text.substr(0, text.find("<w:sectPr"));
-    EXPECT_NE(first.find("<w:pict>\n</w:pict>"), std::string::npos) << text;
+    EXPECT_EQ(first.find("<w:pict>"), std::string::npos) << text;
     EXPECT_EQ(first.find("<v:"), std::string::npos) << text;
     EXPECT_NE(text.find(">After<"), std::string::npos) << text;
     // Two page sizes: the empty page's section and the next one's.
