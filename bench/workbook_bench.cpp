@@ -1,6 +1,6 @@
 // pdfcore workbook on a LibreOffice Calc PDF of 5,000 numeric cells in ruled sheets, beside
 // pdftotext -layout of the same file (no tool of the system writes tables into a spreadsheet);
-// pdfcore excel on a 20-page Calc PDF of 5,000 numeric cells with --no-office (the workbook
+// pdfcore excel on a 19-page Calc PDF of 5,000 numeric cells with --no-office (the workbook
 // XML) and through LibreOffice (.xlsx), beside pdftotext -layout of that file and beside
 // soffice --convert-to xlsx of the same workbook XML (the save alone; LibreOffice's own PDF
 // import makes drawings, not sheets). Each run once under /usr/bin/time -v: time, peak memory
@@ -81,7 +81,7 @@ void BM_CalcPdfcoreWorkbook(benchmark::State& state) {
     });
 }
 
-// 1,000 rows of 5 ruled numeric cells: 20 pages.
+// 1,000 rows of 5 ruled numeric cells: 19 pages.
 std::string ExcelSample(std::string& error) {
     return BenchPrograms::RuledCalcSample("excel-calc-5000.pdf", 1000, error, 5);
 }
