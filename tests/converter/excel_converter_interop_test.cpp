@@ -352,6 +352,45 @@ TEST_F(ExcelConverterInterop, AStopKeepsTheTablesOnlyWhenAsked) {
     EXPECT_FALSE(fs::exists(dropped));
 }
 
+// The desktop's real opener, xdg-open, with a program of the test's own as the default for
+// workbooks: a desktop entry and defaults in a private data folder, whose program notes each
+// file it is given. xdg-open looks the default up only when it sees a display named; none is
+// served, and the program needs none.
+TEST_F(ExcelConverterInterop, TheOpenOptionHandsTheWorkbookToTheDesktopsProgram) {
+    const fs::path data = scratch_ / "data";
+    fs::create_directories(data / "applications");
+    fs::create_directories(scratch_ / "config");
+    const fs::path opened = scratch_ / "opened";
+    const fs::path record =
+        scratch_.Write("record", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened.string() + "'\n");
+    fs::permissions(record, fs::perms::owner_all);
+    const std::string type = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+    scratch_.Write("data/applications/vorla-test-record.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Record\nExec=" + record.string() +
+                       " %f\nMimeType=" + type + ";\n");
+    scratch_.Write("data/applications/mimeapps.list",
+                   "[Default Applications]\n" + type + "=vorla-test-record.desktop\n");
+    environment_.Set("XDG_DATA_HOME", data.string());
+    environment_.Set("XDG_CONFIG_HOME", (scratch_ / "config").string());
+    environment_.Set("XDG_CURRENT_DESKTOP", std::nullopt);
+    environment_.Set("DESKTOP_SESSION", std::nullopt);
+    environment_.Set("WAYLAND_DISPLAY", std::nullopt);
+    environment_.Set("DISPLAY", ":59999");
+
+    // Without the option the workbook is only written.
+    const fs::path quiet = scratch_ / "quiet.xlsx";
+    ASSERT_EQ(Excel({tables_.string(), quiet.string()}).exitCode, 0);
+    EXPECT_TRUE(fs::is_regular_file(quiet));
+    const fs::path out = scratch_ / "shown.xlsx";
+    const auto run = Excel({tables_.string(), out.string(), "--open"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("Vorla PDF:"), std::string::npos) << run.err;
+    // The opener runs on after pdfcore has ended.
+    for (int i = 0; i < 600 && !fs::exists(opened); ++i)
+        ::usleep(50000);
+    EXPECT_EQ(ReadAll(opened), out.string() + "\n");
+}
+
 // Sets an environment variable for the tools the test runs, and puts the old value back.
 class ScopedEnvironment {
 public:
