@@ -32,15 +32,17 @@ function(vorla_gui_tests name)
         VORLA_FIXTURES_DIR="${VORLA_FIXTURES_DIR}"
         VORLA_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
         VORLA_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    set_target_properties(${name}_guitests PROPERTIES
-        CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/run-with-display)
     # A timeout only catches a hang: the instrumented build runs a window three times slower,
     # and a test that prints through a private scheduler and reads the pages back took a
-    # minute on a machine running the whole suite beside other builds.
+    # minute on a machine running the whole suite beside other builds. Shortly before it, a
+    # test still running has its stacks and windows written to its output.
     set(timeout 120)
     if(VORLA_SANITIZE)
         set(timeout 360)
     endif()
+    math(EXPR dump_after "${timeout} - 15")
+    set_target_properties(${name}_guitests PROPERTIES CROSSCOMPILING_EMULATOR
+        "${PROJECT_SOURCE_DIR}/scripts/run-with-display;--dump-after;${dump_after}")
     gtest_discover_tests(${name}_guitests
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         DISCOVERY_TIMEOUT 120
