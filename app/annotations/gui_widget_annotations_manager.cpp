@@ -6,6 +6,7 @@
 
 #include <wx/utils.h>
 
+#include "app/actions/action_registry.h"
 #include "app/annotations/gui_button_widget_annotation.h"
 #include "app/annotations/gui_choice_widget_annotation.h"
 #include "app/annotations/gui_signature_widget_annotation.h"
@@ -36,6 +37,8 @@
 namespace {
 
 constexpr int32_t kTabKey = 9;
+// The clipboard and undo commands.
+constexpr uint32_t kClipboardGroup = 2234;
 constexpr int32_t kComboFlag = 0x20000;
 constexpr int32_t kEditFlag = 0x40000;
 constexpr int32_t kRadioFlag = 0x8000;
@@ -138,6 +141,7 @@ void GUIWidgetAnnotationsManager::SetFocusedWidget(GUIAnnotation* annotation) {
     if (widget == nullptr) {
         if (caret_ != nullptr)
             caret_->Hide();
+        ActionRegistry::Instance().UpdateActions(kClipboardGroup);
         return;
     }
     if (caret_ != nullptr)
@@ -158,6 +162,8 @@ void GUIWidgetAnnotationsManager::SetFocusedWidget(GUIAnnotation* annotation) {
             view_->ScrollToPagePoint(widget->GetPageIndex(), corner, false);
     }
     widget->OnFocus();
+    // The clipboard and undo commands act on the focused field now.
+    ActionRegistry::Instance().UpdateActions(kClipboardGroup);
 }
 
 GUIWidgetAnnotation* GUIWidgetAnnotationsManager::FindWidgetAt(const Math::Point& pagePoint) const {

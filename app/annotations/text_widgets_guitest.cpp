@@ -13,11 +13,13 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Common/strings/utf8.h"
 #include "app/annotations/gui_text_widget_annotation.h"
 #include "app/annotations/gui_widget_annotations_manager.h"
 #include "app/document_controller/document_controller.h"
+#include "app/document_controller/document_permissions.h"
 #include "app/gui_test_support/gui_driver.h"
 #include "app/layout/page_view.h"
 #include "app/scripting/script_test_support.h"
@@ -386,6 +388,89 @@ TEST(TextWidgetsOnScreen, ARefusingKeystrokeKeepsTheTextForACutAndAPaste) {
     ASSERT_TRUE(ClipboardExchange::CopyText(u"xyz", std::string()));
     view.PasteText();
     EXPECT_EQ(Edited(a), "abcd");
+}
+
+// The clipboard and undo commands see the focused field: its typing can be undone before any
+// edit of the document, its selected text cut and copied in the hand tool, and text pasted
+// into it; Copy asks the permission to fill in forms, not to copy.
+TEST(TextWidgetsOnScreen, TheClipboardAndUndoCommandsActOnTheFocusedField) {
+    static std::vector<uint32_t> refusals;
+    refusals.clear();
+    DocumentPermissions::SetReporter([](uint32_t text) {
+        refusals.push_back(text);
+        return false;
+    });
+    ViewWindow window(FormPdf());
+    Ready(window);
+    DocumentView& view = window.View();
+    window.Controller().GetPermissions().Attach(window.Document().GetFile().GetCryptSystem());
+    GUITextWidgetAnnotation* single = Field(window, "single");
+    ASSERT_NE(single, nullptr);
+    ASSERT_FALSE(view.CanUndo());
+    ASSERT_FALSE(view.CanCopy());
+    FocusShown(window, single);
+    TypeInto(window, "abc");
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Edited(single) == "abc"; }, 10s));
+    EXPECT_TRUE(view.CanUndo());
+    EXPECT_FALSE(window.Document().GetUndoHistory().CanUndo());
+    EXPECT_FALSE(view.HasCopyableSelection());
+    Send(window, {"key", "ctrl+a"});
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return single->HasSelection(); }, 10s));
+    EXPECT_TRUE(view.HasCopyableSelection());
+    EXPECT_TRUE(view.HasCuttableSelection());
+    EXPECT_TRUE(view.CanCopy());
+    EXPECT_TRUE(view.CanCut());
+    ASSERT_TRUE(ClipboardExchange::CopyText(u"xyz", std::string()));
+    ASSERT_EQ(DocumentView::QueryClipboardKind(), 3);
+    EXPECT_TRUE(view.CanPasteNow());
+    EXPECT_TRUE(view.CanPaste());
+    EXPECT_TRUE(refusals.empty());
+    // Without the focus the hand tool offers none of them.
+    view.GetWidgetAnnotations().SetFocusedWidget(nullptr);
+    EXPECT_FALSE(view.HasCopyableSelection());
+    EXPECT_FALSE(view.CanPasteNow());
+    DocumentPermissions::SetReporter(nullptr);
+}
+
+// A file that refuses filling in (qpdf --form=n --annotate=n): Copy of a field's text is
+// refused with the form filling refusal (3571), a paste into the field too.
+TEST(TextWidgetsOnScreen, CopyOfAFieldsTextInAFileThatRefusesFillingShowsTheFillingRefusal) {
+    static std::vector<uint32_t> refusals;
+    refusals.clear();
+    DocumentPermissions::SetReporter([](uint32_t text) {
+        refusals.push_back(text);
+        return false;
+    });
+    const Core::Testing::ScratchFolder& folder = ViewTesting::FixtureFolder();
+    const fs::path filled = folder / "text-form-filled.pdf";
+    const fs::path locked = folder / "text-form-nofill.pdf";
+    ASSERT_EQ(
+        CodecInterop::RunTool(folder, {std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore",
+                                       "fill", FormPdf().string(), filled.string(), "single=Alpha"})
+            .exitCode,
+        0);
+    ASSERT_EQ(
+        CodecInterop::RunTool(folder, {"qpdf", "--encrypt", "", "o", "256", "--form=n",
+                                       "--annotate=n", "--", filled.string(), locked.string()})
+            .exitCode,
+        0);
+    ViewWindow window(locked);
+    Ready(window);
+    DocumentView& view = window.View();
+    window.Controller().GetPermissions().Attach(window.Document().GetFile().GetCryptSystem());
+    GUITextWidgetAnnotation* single = Field(window, "single");
+    ASSERT_NE(single, nullptr);
+    FocusShown(window, single);
+    Send(window, {"key", "ctrl+a"});
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return single->HasSelection(); }, 10s));
+    EXPECT_TRUE(view.HasCopyableSelection());
+    EXPECT_FALSE(view.CanCopy());
+    ASSERT_TRUE(ClipboardExchange::CopyText(u"xyz", std::string()));
+    ASSERT_EQ(DocumentView::QueryClipboardKind(), 3);
+    EXPECT_FALSE(view.CanPaste());
+    EXPECT_EQ(refusals, (std::vector<uint32_t>{3571, 3571}));
+    EXPECT_EQ(Value(single), "Alpha");
+    DocumentPermissions::SetReporter(nullptr);
 }
 
 }  // namespace

@@ -15,9 +15,15 @@
 #include <wx/dataobj.h>
 
 #include "app/actions/action_params.h"
+#include "app/annotations/gui_widget_annotation.h"
+#include "app/annotations/gui_widget_annotations_manager.h"
 #include "app/gui_test_support/gui_driver.h"
 #include "app/shell/frame_document_test.h"
 #include "app/view/view_test_support.h"
+#include "editing/undo_history.h"
+#include "forms/form_field.h"
+#include "forms/text_widget_annotation.h"
+#include "pdf_document/page.h"
 
 namespace {
 
@@ -264,6 +270,68 @@ TEST_F(ClipboardCommands, TheSearchBoxLendsTheHandToTextSelectionOnlyWhileItFind
     FindWord("brave");
     EXPECT_EQ(view_->GetEditMode(), DocumentView::kSelectText);
     EXPECT_EQ(document_->GetCaret().GetSelectedText(), u"brave");
+}
+
+// Reportlab's form after a page edit: the name field focused and typed into in the hand tool,
+// then Ctrl+Z takes back the field's last letter before the document's edit; with the focus
+// gone Ctrl+Z undoes the committed value, then the page edit. The ribbon's Undo and Copy
+// follow the field.
+TEST_F(ClipboardCommands, CtrlZInAFocusedFieldUndoesItsTypingBeforeTheDocumentsEdit) {
+    const fs::path form = scratch_ / "form.pdf";
+    ASSERT_EQ(RunTool(scratch_,
+                      {"/usr/bin/python3",
+                       std::string(VORLA_FIXTURES_DIR) + "/forms/form_data_form.py", form.string()})
+                  .exitCode,
+              0);
+    Open(form);
+    ASSERT_EQ(view_->GetEditMode(), DocumentView::kHand);
+    GUIWidgetAnnotation* name = nullptr;
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] {
+            for (const auto& object : view_->GetWidgetAnnotations().GetWidgets()) {
+                auto* widget = dynamic_cast<GUIWidgetAnnotation*>(object.get());
+                if (widget != nullptr && widget->GetName() == u"name")
+                    name = widget;
+            }
+            return name != nullptr;
+        },
+        20s));
+    ASSERT_TRUE(view_->RotatePages({0}, 90));
+    document_->SetModified();
+    const Core::UndoHistory& history = document_->GetUndoHistory();
+    const int32_t position = history.GetPosition();
+    ASSERT_TRUE(history.CanUndo());
+    view_->GetWidgetAnnotations().SetFocusedWidget(name);
+    view_->SetFocus();
+    GuiTest::Pump(200ms);
+    for (const char* key : {"a", "b"})
+        Keys(key);
+    const auto typed = [&] {
+        const auto* text = dynamic_cast<const Core::TextWidgetAnnotation*>(name->GetWidget().get());
+        return text != nullptr ? text->GetText() : u"(none)";
+    };
+    ASSERT_EQ(typed(), u"ab");
+    Keys("ctrl+z");
+    EXPECT_EQ(typed(), u"a");
+    EXPECT_EQ(history.GetPosition(), position);
+    EXPECT_EQ(document_->GetPage(0)->GetRotate(), 90);
+    // The letter left selected: the ribbon's Copy copies it.
+    Keys("ctrl+a");
+    ActionRegistry::Instance().UpdateAll();
+    EXPECT_TRUE(ActionOf(57634)->IsEnabled());
+    EXPECT_TRUE(ActionOf(57643)->IsEnabled());
+    Keys("ctrl+c");
+    EXPECT_EQ(ReadClipboard(), "a");
+    // The focus gone, the field's value is committed as an edit of the document: Ctrl+Z takes
+    // it back, then the page edit.
+    view_->GetWidgetAnnotations().SetFocusedWidget(nullptr);
+    ASSERT_EQ(name->GetFormField()->GetValue(), u"a");
+    Keys("ctrl+z");
+    EXPECT_EQ(name->GetFormField()->GetValue(), u"");
+    EXPECT_EQ(document_->GetPage(0)->GetRotate(), 90);
+    Keys("ctrl+z");
+    EXPECT_EQ(history.GetPosition(), position - 1);
+    EXPECT_EQ(document_->GetPage(0)->GetRotate(), 0);
 }
 
 }  // namespace

@@ -1393,6 +1393,8 @@ void DocumentView::OnChar(char16_t character) {
     try {
         if (GetWidgetAnnotations().OnChar(character)) {
             Refresh();
+            // The field's typing can be undone, cut and copied now.
+            ActionRegistry::Instance().UpdateActions(kToolGroup);
             ActionRegistry::Instance().UpdateAction(kSaveCommand);
             return;
         }

@@ -463,7 +463,7 @@ public:
     DocumentPermissions* GetEditPermissions() override;
     int32_t GetTransformerKind() const override;
     bool TransformerHoldsObjects() const override;
-    bool IsMultiSelectionEmpty() const override { return true; }
+    bool IsMultiSelectionEmpty() const override;
     bool CanCopy() override;
     bool CanCut() override;
     bool CanPaste() override;

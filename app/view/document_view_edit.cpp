@@ -7,6 +7,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Common/logger/logger.h"
@@ -16,6 +17,7 @@
 #include "app/document_controller/document_controller.h"
 #include "app/document_controller/document_permissions.h"
 #include "app/layout/page_view.h"
+#include "app/panes/pane_manager.h"
 #include "app/recognize/recognize_dialog.h"
 #include "app/transform/image_transformer.h"
 #include "app/transform/multi_selection_transformer.h"
@@ -156,7 +158,17 @@ int32_t DocumentView::GetTransformerKind() const {
 }
 
 bool DocumentView::TransformerHoldsObjects() const {
+    if (const MultiSelectionTransformer* group = GetMultiSelection()) {
+        return group->Count() != 0;
+    }
     return GetSelectedImage() != nullptr;
+}
+
+bool DocumentView::IsMultiSelectionEmpty() const {
+    // The group's objects: its pictures, which the clipboard commands do not take; its text
+    // blocks are copied and cut as text.
+    const MultiSelectionTransformer* group = GetMultiSelection();
+    return group == nullptr || group->HasNoElements();
 }
 
 bool DocumentView::HasTextSelection() {
@@ -164,7 +176,7 @@ bool DocumentView::HasTextSelection() {
 }
 
 bool DocumentView::HasCopyableSelection() {
-    return HasTextSelection() ||
+    return GetWidgetAnnotations().HasSelection() || HasTextSelection() ||
            (GetTransformerKind() == Transformer::kImage && TransformerHoldsObjects());
 }
 
@@ -172,7 +184,11 @@ bool DocumentView::HasCuttableSelection() {
     if (GetTransformerKind() == Transformer::kImage && TransformerHoldsObjects()) {
         return true;
     }
-    return editMode_ != kSelectText && editMode_ != kHand && HasTextSelection();
+    if (editMode_ == kSelectText) {
+        return false;
+    }
+    // A field is filled in with the hand; the page's text is edited with the other tools.
+    return GetWidgetAnnotations().HasSelection() || (editMode_ != kHand && HasTextSelection());
 }
 
 bool DocumentView::CanCopy() {
@@ -202,6 +218,9 @@ bool DocumentView::CanCut() {
     if (document == nullptr || !document->IsLoaded() || permissions == nullptr) {
         return false;
     }
+    if (editMode_ != kSelectText && GetWidgetAnnotations().HasSelection()) {
+        return permissions->IsAllowed(kFormFilling, true);
+    }
     if (editMode_ != kSelectText && HasTextSelection()) {
         return permissions->IsAllowed(kCut, true);
     }
@@ -224,6 +243,11 @@ bool DocumentView::CanPaste() {
         case kMetafileClipboard:
             return editMode_ == kEdit && permissions->IsAllowed(kPaste, true);
         case kTextClipboard:
+            // Text goes into the focused field first, which the form filling permission
+            // guards.
+            if (GetWidgetAnnotations().IsTextEditable()) {
+                return permissions->IsAllowed(kFormFilling, true);
+            }
             return editMode_ != kSelectText && document->GetCaret().IsPlaced() &&
                    permissions->IsAllowed(kPaste, true);
         default:
@@ -241,8 +265,11 @@ bool DocumentView::CanPasteNow() {
         case kMetafileClipboard:
             return editMode_ == kEdit;
         case kTextClipboard:
-            return editMode_ != kSelectText && editMode_ != kHand &&
-                   document->GetCaret().IsPlaced();
+            if (editMode_ == kSelectText) {
+                return false;
+            }
+            return GetWidgetAnnotations().IsTextEditable() ||
+                   (editMode_ != kHand && document->GetCaret().IsPlaced());
         default:
             return false;
     }
@@ -420,12 +447,14 @@ void DocumentView::PasteText() {
 
 bool DocumentView::CanUndo() {
     Core::Document* document = GetEngineDocument();
-    return document != nullptr && document->IsLoaded() && document->GetUndoHistory().CanUndo();
+    return document != nullptr && document->IsLoaded() &&
+           (GetWidgetAnnotations().CanUndo() || document->GetUndoHistory().CanUndo());
 }
 
 bool DocumentView::CanRedo() {
     Core::Document* document = GetEngineDocument();
-    return document != nullptr && document->IsLoaded() && document->GetUndoHistory().CanRedo();
+    return document != nullptr && document->IsLoaded() &&
+           (GetWidgetAnnotations().CanRedo() || document->GetUndoHistory().CanRedo());
 }
 
 namespace {
@@ -555,6 +584,14 @@ void DocumentView::ShowUndoPlace(const Core::ActionLocation& place, Core::Docume
                pageIndex >= Core::ColontitleEvenIndexPages) {
         ShowColontitlePlace(place, document);
     }
+    // An attachments pane in sight comes forward with the document's list as the edit left it.
+    PaneManager& panes = PaneManager::Instance();
+    if (panes.HasPane(PaneId::Attachments)) {
+        const PaneManager::State state = panes.GetPaneState(PaneId::Attachments);
+        if (state == PaneManager::State::Docked || state == PaneManager::State::Floating) {
+            panes.ShowPaneById(PaneId::Attachments, false);
+        }
+    }
     Refresh();
     if (document.GetCaret().IsPlaced()) {
         AttachTextTransformer(document, CaretPageIndex(document), true);
@@ -618,6 +655,36 @@ int32_t DocumentView::LowestImagePlace(Core::Page& page) {
     return lowest;
 }
 
+namespace {
+
+// Where the element stands: the sequence that holds it and its index there, then the same for
+// each marked-content group around it, up to the page's own list.
+std::vector<std::pair<const Core::PageElementSequence*, size_t>> PlacesOf(
+    const Core::PageElementSequence& content, const Core::PageElement* element) {
+    const auto& children = content.GetChildren();
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (children[i].get() == element) {
+            return {{&content, i}};
+        }
+        const int32_t type = children[i]->GetType();
+        if (type != Core::PageElement::kMarkedSequence &&
+            type != Core::PageElement::kMarkedSequenceWithProperties) {
+            continue;
+        }
+        const auto& group = static_cast<const Core::PageElementSequence&>(*children[i]);
+        if (group.Contains(element)) {
+            auto places = PlacesOf(group, element);
+            if (!places.empty()) {
+                places.emplace_back(&content, i);
+                return places;
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 bool DocumentView::CanMoveImage(bool toFront) {
     Core::GraphicsObject* element = GetSelectedImage();
     Core::Page* page = SelectedImagePage();
@@ -625,23 +692,28 @@ bool DocumentView::CanMoveImage(bool toFront) {
         activeTransformer_->GetKind() != Transformer::kImage) {
         return false;
     }
-    // A header or footer's picture keeps its place within its item.
+    // A header or footer's picture moves within its item, as far as the item's list goes.
     const PDFDocument* owner = GetPDFDocument();
-    if (owner != nullptr && owner->IsHeaderContent(element))
-        return false;
+    if (owner != nullptr && owner->IsHeaderContent(element)) {
+        const Core::CoreColontitleMng* headers = owner->GetColontitleManager();
+        return headers != nullptr && headers->CanMoveImage(element, toFront);
+    }
     const int32_t lowest = LowestImagePlace(*page);
     const std::lock_guard<std::recursive_mutex> lock(page->GetContentLock());
-    const auto& children = page->GetContent().GetChildren();
-    int32_t index = -1;
-    for (size_t i = 0; i < children.size(); ++i) {
-        if (children[i].get() == element)
-            index = static_cast<int32_t>(i);
-    }
-    if (index < 0)
+    const auto places = PlacesOf(page->GetContent(), element);
+    if (places.empty())
         return false;
+    // A picture in a marked-content group passes the group's other elements first, then
+    // leaves it.
+    for (size_t level = 0; level + 1 < places.size(); ++level) {
+        const auto& [sequence, index] = places[level];
+        if (toFront ? index + 1 < sequence->size() : index > 0)
+            return true;
+    }
+    const auto& [top, index] = places.back();
     if (toFront)
-        return index != static_cast<int32_t>(children.size()) - 1;
-    return index > lowest;
+        return index + 1 < top->size();
+    return static_cast<int32_t>(index) > lowest;
 }
 
 void DocumentView::MoveImageInDrawingOrder(bool toFront) {
@@ -651,26 +723,34 @@ void DocumentView::MoveImageInDrawingOrder(bool toFront) {
     if (document == nullptr || element == nullptr || page == nullptr || !CanMoveImage(toFront))
         return;
     const int32_t pageIndex = activeTransformer_->GetPageIndex();
-    std::unique_ptr<Core::PageLayoutAction> action;
-    {
-        const std::lock_guard<std::recursive_mutex> lock(page->GetContentLock());
-        Core::PageElementSequence& content = page->GetContent();
-        const auto& children = content.GetChildren();
-        for (size_t i = 0; i < children.size(); ++i) {
-            if (children[i].get() == element) {
-                action = std::make_unique<Core::PageLayoutAction>(
-                    toFront, pageIndex, *element, &content, static_cast<int32_t>(i));
+    Core::CoreColontitleMng* headers = document->GetColontitleManager();
+    if (headers != nullptr && headers->FindOwner(element) != nullptr) {
+        // The manager records the move in its item and marks every page it stands on.
+        headers->MoveImage(element, toFront);
+    } else {
+        std::unique_ptr<Core::PageLayoutAction> action;
+        {
+            const std::lock_guard<std::recursive_mutex> lock(page->GetContentLock());
+            Core::PageElementSequence* parent = page->GetContent().FindParent(element);
+            if (parent != nullptr) {
+                const auto& children = parent->GetChildren();
+                for (size_t i = 0; i < children.size(); ++i) {
+                    if (children[i].get() == element) {
+                        action = std::make_unique<Core::PageLayoutAction>(
+                            toFront, pageIndex, *element, parent, static_cast<int32_t>(i));
+                    }
+                }
             }
         }
+        if (!action)
+            return;
+        try {
+            action->Apply(*document);
+        } catch (const std::out_of_range&) {
+            return;
+        }
+        document->GetUndoHistory().Add(std::move(action));
     }
-    if (!action)
-        return;
-    try {
-        action->Apply(*document);
-    } catch (const std::out_of_range&) {
-        return;
-    }
-    document->GetUndoHistory().Add(std::move(action));
     document->SetModified();
     Refresh();
     ActionRegistry& registry = ActionRegistry::Instance();

@@ -25,6 +25,7 @@ public:
     // 16 a crop frame) and whether it holds objects.
     virtual int32_t GetTransformerKind() const = 0;
     virtual bool TransformerHoldsObjects() const = 0;
+    // Whether the multi-selection holds no pictures (its text blocks apart); true without one.
     virtual bool IsMultiSelectionEmpty() const = 0;
 
     // The clipboard: the checks with a prompt for refused permissions, then the state tests

@@ -7,12 +7,16 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/document/retain_test_support.h"
 #include "app/layout/page_view.h"
 #include "app/view/view_test_support.h"
 #include "colour/color_space_device.h"
 #include "elements/raster_image.h"
 #include "images/image1.h"
+#include "pdf_document/colontitle.h"
+#include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/page.h"
 
 namespace {
@@ -133,6 +137,67 @@ TEST(ImagePlacement, ThePointerPageOrTheFirstPageShownReceivesThePicture) {
     std::shared_ptr<PageView> fallback = FindDefaultPageView(view);
     ASSERT_NE(fallback, nullptr);
     EXPECT_EQ(fallback->PageIndex(), 1);
+}
+
+// Reportlab's three pages with a logo at (450, 720) to (514, 752), retained as a header of
+// every page and open for editing: a picture pasted with the pointer inside the header's frame
+// joins the header on every page, and one undo takes it from page and header; with the pointer
+// outside the frame it goes into that page's content alone.
+TEST(ImagePlacement, APictureInsideTheHeaderBeingEditedJoinsItOnEveryPage) {
+    OpenDocument opened(RetainTesting::MakeDocument("paste-header", 3, "all", ""));
+    PDFDocument& document = *opened.document;
+    const std::vector<Core::PageElement*> logo = RetainTesting::ImagesOf(document, 0);
+    ASSERT_EQ(logo.size(), 1u);
+    ASSERT_TRUE(document.RetainAsHeader(0, logo, {}));
+    Core::CoreColontitleMng& headers = *document.GetColontitleManager();
+    ASSERT_EQ(headers.GetColontitles().size(), 1u);
+    Core::Colontitle& header = *headers.GetColontitles().front();
+    ASSERT_EQ(header.GetElementCount(), 1u);
+    FakeView view(opened.controller);
+    view.Refresh();
+    Core::Page& page = *document.GetPage(0);
+    const auto paste = [&](const Math::Point& at) {
+        headers.ActivateOwner(header.GetElements().front());
+        Math::Point client;
+        view.PageToClient(client, at, 0);
+        view.mouse = {static_cast<int32_t>(std::lround(client.x)),
+                      static_cast<int32_t>(std::lround(client.y))};
+        std::shared_ptr<PageView> chosen;
+        Math::Point point{-1.0f, -1.0f};
+        Core::Colontitle* colontitle = nullptr;
+        ChoosePastePosition(view, chosen, point, colontitle, false, true);
+        EXPECT_NE(chosen, nullptr);
+        if (chosen == nullptr)
+            return static_cast<Core::Colontitle*>(nullptr);
+        EXPECT_EQ(chosen->PageIndex(), 0);
+        std::unique_ptr<Core::RasterImage> element =
+            page.CreateRasterImage(Picture(30, 20, 96.0f), nullptr);
+        PlaceImage(page, *element, point, *chosen, view.GetZoom(), view.GetRotation());
+        RecordImageInsertion(document, page, 0, std::move(element), colontitle);
+        return colontitle;
+    };
+    const size_t steps = document.GetUndoHistory().GetCount();
+
+    EXPECT_EQ(paste({470.0f, 740.0f}), &header);
+    EXPECT_EQ(header.GetElementCount(), 2u);
+    EXPECT_EQ(document.GetUndoHistory().GetCount(), steps + 1);
+    std::string listed = RetainTesting::HeadersOf(RetainTesting::SaveCopy(document, "joined.pdf"));
+    EXPECT_NE(listed.find("pages 1-3"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("images 2"), std::string::npos) << listed;
+    const size_t pageImages = RetainTesting::ImagesOf(document, 0).size();
+    document.Undo();
+    EXPECT_EQ(header.GetElementCount(), 1u);
+    EXPECT_LE(RetainTesting::ImagesOf(document, 0).size(), pageImages);
+    listed = RetainTesting::HeadersOf(RetainTesting::SaveCopy(document, "undone.pdf"));
+    EXPECT_NE(listed.find("images 1"), std::string::npos) << listed;
+
+    // The middle of the page lies outside the header: the page alone takes the picture.
+    const size_t before = RetainTesting::ImagesOf(document, 0).size();
+    EXPECT_EQ(paste({306.0f, 396.0f}), nullptr);
+    EXPECT_EQ(header.GetElementCount(), 1u);
+    EXPECT_EQ(RetainTesting::ImagesOf(document, 0).size(), before + 1);
+    listed = RetainTesting::HeadersOf(RetainTesting::SaveCopy(document, "outside.pdf"));
+    EXPECT_NE(listed.find("images 1"), std::string::npos) << listed;
 }
 
 }  // namespace

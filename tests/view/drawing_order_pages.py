@@ -2,7 +2,8 @@
 """Two pages for the drawing-order commands, written as bytes and repaired by qpdf.
 
 Page 1: a background artifact, image, image, text, image. Page 2: a background artifact, a
-header artifact (a form), image, image. Every image is drawn by its own Do.
+header artifact (a form), image, image. Page 3: a background artifact, a marked-content group of
+two images, image. Every image is drawn by its own Do.
 Usage: drawing_order_pages.py OUT.pdf
 """
 import subprocess
@@ -21,6 +22,7 @@ PAGES = [
     b"\n".join([BACKGROUND, image(50), image(200), b"BT /F1 24 Tf 72 700 Td (Text) Tj ET",
                 image(350)]),
     b"\n".join([BACKGROUND, HEADER, image(50), image(200)]),
+    b"\n".join([BACKGROUND, b"/P <</MCID 0>> BDC", image(50), image(200), b"EMC", image(350)]),
 ]
 
 

@@ -69,6 +69,39 @@ TEST_F(OrderCropAttachmentActionsTest, SendToBackStopsRightAfterTheBackgrounds) 
     EXPECT_EQ(page.GetContent().GetChild(1), last);
 }
 
+// A marked-content group between the background and the element: the element goes past it to
+// stand right after the background, in neither group; from inside the group it leaves it.
+TEST_F(OrderCropAttachmentActionsTest, SendToBackPassesGroupsWithoutEnteringThem) {
+    Page& page = OnePage(std::string(kBackground) +
+                         "0 0 5 5 re f EMC /P BMC 0 0 1 1 re f 0 0 2 2 re f EMC 0 0 3 3 re f");
+    ASSERT_EQ(page.GetContent().size(), 3u);
+    auto* background = dynamic_cast<PageElementSequence*>(page.GetContent().GetChild(0));
+    auto* group = dynamic_cast<PageElementSequence*>(page.GetContent().GetChild(1));
+    ASSERT_NE(background, nullptr);
+    ASSERT_NE(group, nullptr);
+    PageElement* last = page.GetContent().GetChild(2);
+    PageLayoutAction back(false, 0, *last, &page.GetContent(), 2);
+    back.Apply(*document_);
+    EXPECT_EQ(page.GetContent().GetChild(1), last);
+    EXPECT_EQ(background->size(), 1u);
+    EXPECT_EQ(group->size(), 2u);
+    back.Revert(*document_);
+    EXPECT_EQ(page.GetContent().GetChild(2), last);
+
+    PageElement* inside = group->GetChild(1);
+    PageLayoutAction out(false, 0, *inside, group, 1);
+    out.Apply(*document_);
+    EXPECT_EQ(page.GetContent().GetChild(1), inside);
+    EXPECT_EQ(background->size(), 1u);
+    EXPECT_EQ(group->size(), 1u);
+    out.Revert(*document_);
+    EXPECT_EQ(group->GetChild(1), inside);
+    // Already right above the background: nothing moves.
+    PageElement* lowest = page.GetContent().GetChild(1);
+    page.SendToBack(lowest);
+    EXPECT_EQ(page.GetContent().GetChild(1), lowest);
+}
+
 TEST_F(OrderCropAttachmentActionsTest, CropUndoRedoReuseTheCroppedImageAndAlternateTheMatrix) {
     Page& page = OnePage("q 100 0 0 50 10 20 cm BI /W 2 /H 2 /BPC 8 /CS /G ID abcd\nEI Q");
     auto& image = dynamic_cast<InlineImage&>(*page.GetContent().GetChild(0));

@@ -516,12 +516,21 @@ void Page::SendToBack(PageElement* element) {
     if (!Used().content.Contains(element)) {
         return;
     }
+    PageElementSequence& sequence = Used().content;
     const size_t target = static_cast<size_t>(backgrounds + 1);
-    if (target >= Used().content.size()) {
+    if (target >= sequence.size()) {
         throw std::out_of_range("SendToBack: no place above the backgrounds");
     }
-    while (Used().content.GetChild(target) != element && Used().content.SendBackward(element)) {
+    // Straight to its place: passed back a step at a time, the element would go into each
+    // marked-content group on its way, the last background's among them.
+    size_t index = 0;
+    while (index < sequence.size() && sequence.GetChild(index) != element) {
+        ++index;
     }
+    if (index < sequence.size() && index <= target) {
+        return;
+    }
+    sequence.Insert(sequence.Remove(element), target);
     MarkContentEdited();
 }
 
