@@ -189,6 +189,33 @@ TEST_F(Keypad, TypedDigitsAndEnterAndATenderOnlyState) {
     EXPECT_EQ(keypad->Engine().Totals().ReadKindTotal("CASH").amount, 200);
 }
 
+// The digits of the numeric keypad count as the main keyboard's, and its Enter totals.
+TEST_F(Keypad, NumericKeypadDigitsAndEnter) {
+    WriteSettings(SaleSettings());
+    Open();
+    GuiTest::Drive([&] {
+        std::string window = GuiTest::WaitForWindow("^TillDesk \\(Point of Sale\\)$");
+        ASSERT_FALSE(window.empty());
+        // The test display starts with Num Lock off, where these keys move the cursor.
+        Type(window, "Num_Lock");
+        Type(window, "KP_3 KP_0 KP_0");
+        GuiTest::WaitUntil([&] {
+            std::atomic<bool> shown = false;
+            GuiTest::RunOnGuiThread(
+                [&] { shown = keypad->Tape()->Display()->GetLabel() == "3.00"; });
+            return shown.load();
+        });
+        ClickFromDriver({1044});  // Department 1: 3.00 and 0.15 tax.
+        Type(window, "KP_Enter");
+        GuiTest::WaitUntil([&] { return keypad->Engine().TransactionNumber() == 1; });
+        Type(window, "Num_Lock");
+    });
+    EXPECT_EQ(keypad->Engine().TransactionNumber(), 1);
+    EXPECT_EQ(keypad->Engine().Totals().DepartmentAmount(1), 300);
+    EXPECT_EQ(keypad->Engine().Totals().ReadKindTotal("CASH").amount, 315);
+    EXPECT_EQ(sounds, 0);
+}
+
 TEST_F(Keypad, ClerkLogOn) {
     WriteSettings(SaleSettings());
     Open();
