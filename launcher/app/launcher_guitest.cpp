@@ -233,6 +233,46 @@ TEST_F(LauncherTest, ANewerBuildIsOfferedAndDownloadOpensOnlyWebAddresses) {
     }
 }
 
+// The prompt as the user sees it, against a picture checked by hand against the layout rules:
+// the question icon at 12, 12, the text's four lines beside it and "Download" and "No", 85
+// pixels each and 12 apart, centred below; pixels differing by more than a tenth counted.
+TEST_F(LauncherTest, ThePromptLooksAsItsPicture) {
+    SoapTestServer server(VersionReply("1.1.1.5", "https://127.0.0.1/x"));
+    SetServer(server.Address());
+    fs::copy_file(fs::path(VORLA_BINARY_DIR) / "launcher" / kAliasFile, folder_ / kAliasFile);
+    pid_t pid = Launch({});
+    std::string window = WindowOf(pid, std::chrono::seconds(15));
+    ASSERT_FALSE(window.empty());
+    // Taken once it has settled: two shots in a row alike.
+    const std::string shot = (folder_ / "prompt.png").string();
+    const std::string previous = (folder_ / "previous.png").string();
+    auto differing = [](const std::string& a, const std::string& b) {
+        Platform::ProgramResult difference = Platform::RunProgram(
+            {"convert", a, b, "-compose", "difference", "-composite", "-colorspace", "gray",
+             "-threshold", "10%", "-format", "%[fx:mean]", "info:"});
+        return difference.exitCode == 0 ? std::atof(difference.output.c_str()) : 1.0;
+    };
+    GuiTest::WaitUntil([&] {
+        fs::remove(previous);
+        if (fs::exists(shot)) {
+            fs::rename(shot, previous);
+        }
+        if (Platform::RunProgram({"import", "-window", window, shot}).exitCode != 0) {
+            return false;
+        }
+        return fs::exists(previous) && differing(previous, shot) == 0.0;
+    });
+    // The client area by the rules, with the text as pango-view measures it in DejaVu Sans 10
+    // (the alias of "Tahoma"): 286 wide in its widest line, four lines of 17, the icon 32 wide
+    // and buttons 17 + 10 high: 286 + 32 + 12 + 24 by 24 + 4 x 17 + 27 + 12.
+    const GuiTest::WindowGeometry box = GuiTest::Geometry(window);
+    EXPECT_EQ(box.width, 354);
+    EXPECT_EQ(box.height, 131);
+    GuiTest::Key(window, "Escape");
+    EXPECT_TRUE(Ended(pid, std::chrono::seconds(15)));
+    EXPECT_LT(differing(std::string(VORLA_TEST_SOURCE_DIR) + "/testdata/prompt.png", shot), 0.01);
+}
+
 TEST_F(LauncherTest, AnUnreachableServiceShowsTheErrorThenStartsTheEdition) {
     SetServer(ClosedPortAddress());
     pid_t pid = Launch({});

@@ -157,7 +157,12 @@ bool Dialog::OnInitDialog() {
     layout_ = LayoutDialog(elements_, SIZE{icon_.GetWidth(), icon_.GetHeight()}, buttonSizes, frame,
                            RECT{0, 0, client.x, client.y}, measurer);
     SetMinSize(wxDefaultSize);
-    CenterDialog(wxSize(layout_.window.cx, layout_.window.cy), this);
+    centredSize_ = wxSize(layout_.window.cx, layout_.window.cy);
+    CenterDialog(centredSize_, this);
+    // What the layout needs inside the frame: a window manager's frame is known only once the
+    // window is mapped, and a size given before then may lose the frame's height to it.
+    clientSize_ = wxSize(layout_.window.cx - frame.cx, layout_.window.cy - frame.cy);
+    SetClientSize(clientSize_);
     buttonSizes_ = std::move(buttonSizes);
     rowTop_ = layout_.buttons.empty() ? 0 : layout_.buttons.front().top;
     placed_ = true;
@@ -179,6 +184,17 @@ void Dialog::PlaceButtons() {
 
 // No Skip: the toolkit's default would stretch a lone button over the whole box.
 void Dialog::OnSize(wxSizeEvent&) {
+    if (placed_ && ++frameChanges_ <= kMaxFrameChanges) {
+        // The frame became known: it may have taken from the client area, which is given back,
+        // and the box is centred again with the frame it now has.
+        if (GetClientSize() != clientSize_) {
+            SetClientSize(clientSize_);
+        }
+        if (GetSize() != centredSize_) {
+            centredSize_ = GetSize();
+            CenterDialog(centredSize_, this);
+        }
+    }
     if (placed_) {
         PlaceButtons();
         Refresh();

@@ -87,6 +87,11 @@ private:
     int32_t rowTop_ = 0;
     bool initialised_ = false;
     bool placed_ = false;  // The layout is done: size changes move the buttons.
+    wxSize clientSize_;    // The client area the layout needs.
+    wxSize centredSize_;   // The window size the box was last centred with.
+    // Bounds the corrections, should a window manager hold the window to another size.
+    static constexpr int kMaxFrameChanges = 8;
+    int frameChanges_ = 0;
 };
 
 }  // namespace Message

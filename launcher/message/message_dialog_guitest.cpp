@@ -73,6 +73,18 @@ TEST(LauncherMessageDialogTest, TheRowOfTwoShortButtonsIsWidenedAndCentred) {
                   u"Launcher test", IconQuestion, nullptr);
     int result = GuiTest::RunModal(dialog, [&] {
         ASSERT_FALSE(ActiveWindow().empty());
+        // The client area holds the row with 12 pixels below it, whatever frame the window
+        // manager put around the box once it was mapped.
+        auto marginBelow = [&] {
+            return GuiTest::OnGuiThread([&] {
+                       return wxPoint(dialog.GetClientSize().y -
+                                          dialog.GetButton(7)->GetRect().GetBottom() - 1,
+                                      0);
+                   })
+                .x;
+        };
+        GuiTest::WaitUntil([&] { return marginBelow() == 12; }, std::chrono::seconds(5));
+        EXPECT_EQ(marginBelow(), 12);
         GuiTest::RunOnGuiThread([&] {
             wxRect download = dialog.GetButton(6)->GetRect();
             wxRect no = dialog.GetButton(7)->GetRect();
