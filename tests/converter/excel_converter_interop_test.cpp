@@ -521,6 +521,26 @@ TEST_F(ExcelInstance, AnInstanceKilledDuringASaveFailsItAndTheNextSaveStartsAnot
     EXPECT_NE(excel.OfficeProcess(), office);
 }
 
+// An office program on PATH that starts and never answers: the save fails once the bridge's
+// start limit (a minute at least) has passed, the program is ended and nothing is written.
+TEST_F(ExcelInstance, AnOfficeProgramThatNeverAnswersFailsTheSaveAfterTheLimit) {
+    fs::create_directories(scratch_ / "bin");
+    const fs::path pidFile = scratch_ / "standin.pid";
+    const fs::path soffice = scratch_.Write(
+        "bin/soffice", "#!/bin/sh\necho $$ > '" + pidFile.string() + "'\nexec sleep 600\n");
+    fs::permissions(soffice, fs::perms::owner_all);
+    environment_.Set("PATH", (scratch_ / "bin").string() + ":" + std::getenv("PATH"));
+    ExcelConverter::ExcelApplication excel(std::chrono::seconds(3));
+    EXPECT_FALSE(Save(excel, "never.xlsx"));
+    EXPECT_FALSE(fs::exists(scratch_ / "never.xlsx"));
+    std::ifstream in(pidFile);
+    int standIn = 0;
+    ASSERT_TRUE(in >> standIn);
+    for (int i = 0; i < 500 && Running(standIn); ++i)
+        ::usleep(20000);
+    EXPECT_FALSE(Running(standIn));
+}
+
 TEST_F(ExcelInstance, AKilledInstanceIsStartedAnewByTheNextSave) {
     ExcelConverter::ExcelApplication excel;
     ASSERT_TRUE(Save(excel, "a.xlsx"));
