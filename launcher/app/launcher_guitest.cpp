@@ -158,6 +158,31 @@ protected:
     }
     std::string Opened() { return ReadFile(folder_ / "opened"); }
 
+    // The window's picture once it has settled: two shots in a row alike.
+    std::string SettledShot(const std::string& window) {
+        const std::string shot = (folder_ / "shot.png").string();
+        const std::string previous = (folder_ / "previous.png").string();
+        fs::remove(shot);
+        GuiTest::WaitUntil([&] {
+            fs::remove(previous);
+            if (fs::exists(shot)) {
+                fs::rename(shot, previous);
+            }
+            if (Platform::RunProgram({"import", "-window", window, shot}).exitCode != 0) {
+                return false;
+            }
+            return fs::exists(previous) && Differing(previous, shot) == 0.0;
+        });
+        return shot;
+    }
+    // The share of pixels of two pictures that differ by more than a tenth.
+    static double Differing(const std::string& a, const std::string& b) {
+        Platform::ProgramResult difference = Platform::RunProgram(
+            {"convert", a, b, "-compose", "difference", "-composite", "-colorspace", "gray",
+             "-threshold", "10%", "-format", "%[fx:mean]", "info:"});
+        return difference.exitCode == 0 ? std::atof(difference.output.c_str()) : 1.0;
+    }
+
     // A port that nobody listens on: the connection is refused at once.
     static std::string ClosedPortAddress() {
         int probe = socket(AF_INET, SOCK_STREAM, 0);
@@ -243,25 +268,7 @@ TEST_F(LauncherTest, ThePromptLooksAsItsPicture) {
     pid_t pid = Launch({});
     std::string window = WindowOf(pid, std::chrono::seconds(15));
     ASSERT_FALSE(window.empty());
-    // Taken once it has settled: two shots in a row alike.
-    const std::string shot = (folder_ / "prompt.png").string();
-    const std::string previous = (folder_ / "previous.png").string();
-    auto differing = [](const std::string& a, const std::string& b) {
-        Platform::ProgramResult difference = Platform::RunProgram(
-            {"convert", a, b, "-compose", "difference", "-composite", "-colorspace", "gray",
-             "-threshold", "10%", "-format", "%[fx:mean]", "info:"});
-        return difference.exitCode == 0 ? std::atof(difference.output.c_str()) : 1.0;
-    };
-    GuiTest::WaitUntil([&] {
-        fs::remove(previous);
-        if (fs::exists(shot)) {
-            fs::rename(shot, previous);
-        }
-        if (Platform::RunProgram({"import", "-window", window, shot}).exitCode != 0) {
-            return false;
-        }
-        return fs::exists(previous) && differing(previous, shot) == 0.0;
-    });
+    const std::string shot = SettledShot(window);
     // The client area by the rules, with the text as pango-view measures it in DejaVu Sans 10
     // (the alias of "Tahoma"): 286 wide in its widest line, four lines of 17, the icon 32 wide
     // and buttons 17 + 10 high: 286 + 32 + 12 + 24 by 24 + 4 x 17 + 27 + 12.
@@ -270,14 +277,24 @@ TEST_F(LauncherTest, ThePromptLooksAsItsPicture) {
     EXPECT_EQ(box.height, 131);
     GuiTest::Key(window, "Escape");
     EXPECT_TRUE(Ended(pid, std::chrono::seconds(15)));
-    EXPECT_LT(differing(std::string(VORLA_TEST_SOURCE_DIR) + "/testdata/prompt.png", shot), 0.01);
+    EXPECT_LT(Differing(std::string(VORLA_TEST_SOURCE_DIR) + "/testdata/prompt.png", shot), 0.01);
 }
 
+// The error box, against a picture checked by hand: the error icon at 12, 12, "Error connection
+// to server." beside it, one "Close" button of 85 pixels centred below; its size by the rules
+// over pango-view's measure of the text (171 wide, 17 high, less tall than the icon):
+// 171 + 32 + 12 + 24 by 24 + 32 + 27 + 12.
 TEST_F(LauncherTest, AnUnreachableServiceShowsTheErrorThenStartsTheEdition) {
     SetServer(ClosedPortAddress());
+    fs::copy_file(fs::path(VORLA_BINARY_DIR) / "launcher" / kAliasFile, folder_ / kAliasFile);
     pid_t pid = Launch({});
     std::string window = WindowOf(pid, std::chrono::seconds(15));
     ASSERT_FALSE(window.empty());
+    const std::string shot = SettledShot(window);
+    const GuiTest::WindowGeometry box = GuiTest::Geometry(window);
+    EXPECT_EQ(box.width, 239);
+    EXPECT_EQ(box.height, 95);
+    EXPECT_LT(Differing(std::string(VORLA_TEST_SOURCE_DIR) + "/testdata/error.png", shot), 0.01);
     GuiTest::Key(window, "space");  // "Close".
     EXPECT_TRUE(Ended(pid, std::chrono::seconds(15)));
     EXPECT_EQ(EditionRecord(), fs::canonical(folder_).string() + "\n");
