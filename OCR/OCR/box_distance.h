@@ -10,4 +10,10 @@ namespace Ocr {
 int32_t distance(const box* box1, const box* box2, const pixmap* pixmap2, const pixmap* pixmap1,
                  int32_t threshold);
 
+// The same distance when it is below `limit`; otherwise some value of at least `limit`, given as
+// soon as the rows still to compare could not bring it below. A search for the nearest box asks
+// with its best distance so far.
+int32_t distance_within(const box* box1, const box* box2, const pixmap* pixmap2,
+                        const pixmap* pixmap1, int32_t threshold, int32_t limit);
+
 }  // namespace Ocr

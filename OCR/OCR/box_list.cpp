@@ -109,6 +109,11 @@ int list_delete(list* l, void* data) {
     if (e == nullptr) {
         return 1;
     }
+    list_delete_element(l, e);
+    return 0;
+}
+
+void list_delete_element(list* l, list_element* e) {
     // A walk that deletes the element under its cursor goes on with the element after it.
     for (int32_t i = 0; i <= l->level; ++i) {
         if (l->current[i] == e) {
@@ -119,7 +124,6 @@ int list_delete(list* l, void* data) {
     e->next->previous = e->previous;
     delete e;
     --l->n;
-    return 0;
 }
 
 void list_clear(list* l) {

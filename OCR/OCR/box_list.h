@@ -33,6 +33,8 @@ list_element* list_find_element(list* l, void* data);
 void* list_next(list* l, void* data);
 void* list_prev(list* l, void* data);
 int list_delete(list* l, void* data);
+// The same for an element of the list already found: no search.
+void list_delete_element(list* l, list_element* e);
 void list_clear(list* l);
 int list_enter(list* l);
 void list_leave(list* l);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 #include <vector>
 
 #include "OCR/OCR/box.h"
@@ -289,13 +290,20 @@ void glue_broken_chars(pixmap* image) {
     }
     const int32_t t = job->threshold;
     LineBoxes lines(&job->boxes);
+    // A partner lies anywhere in the list: its element is looked up, not searched for.
+    std::unordered_map<const box*, list_element*> elements;
+    for (list_element* e = job->boxes.start.next; e != &job->boxes.stop; e = e->next) {
+        elements.emplace(static_cast<const box*>(e->data), e);
+    }
     int32_t fragments = 0;
     int32_t found = 0;
     int32_t rest = 0;
     auto glue = [&](box* f, box* other) {
         merge_boxes(f, other);
         lines.Forget(other);
-        list_delete(&job->boxes, other);
+        const auto element = elements.find(other);
+        list_delete_element(&job->boxes, element->second);
+        elements.erase(element);
         free_box(other);
         --job->numC;
     };

@@ -142,6 +142,18 @@ void detect_rotation_angle(ocr_job* job) {
     std::vector<const box*> by_x = boxes;
     std::sort(by_x.begin(), by_x.end(),
               [](const box* a, const box* b) { return a->x0 + a->x1 < b->x0 + b->x1; });
+    // And by height in bands of their centres: a neighbour lies no further up or down than its
+    // width bound allows, so each box looks into a few bands only.
+    constexpr int32_t kBand = 128;
+    std::vector<std::vector<size_t>> bands;
+    for (size_t k = 0; k < by_x.size(); ++k) {
+        const size_t band = static_cast<size_t>(std::max(0, by_x[k]->y0 + by_x[k]->y1) / kBand);
+        if (band >= bands.size()) {
+            bands.resize(band + 1);
+        }
+        bands[band].push_back(k);
+    }
+    std::vector<size_t> near;
     const double diagonal = static_cast<double>(job->image.x) * job->image.x +
                             static_cast<double>(job->image.y) * job->image.y;
     Vector previous;
@@ -161,19 +173,33 @@ void detect_rotation_angle(ocr_job* job) {
             const int32_t cx2 = a->x0 + a->x1;
             const box* best = nullptr;
             double best_d = diagonal;
-            auto first =
+            const size_t first = static_cast<size_t>(
                 std::lower_bound(by_x.begin(), by_x.end(), cx2,
-                                 [](const box* b, int32_t c) { return b->x0 + b->x1 < c; });
-            for (auto it = first; it != by_x.end(); ++it) {
-                const box* b = *it;
+                                 [](const box* b, int32_t c) { return b->x0 + b->x1 < c; }) -
+                by_x.begin());
+            // Widths alike bound wb by (5 wa + 18) / 2, so no centre further right than
+            // 2 M = 2 (wa + wb + 2) can be a neighbour, and none further up or down than M.
+            const int32_t reach = wa + (5 * wa + 18) / 2 + 2;
+            const int32_t cy2 = a->y0 + a->y1;
+            near.clear();
+            for (int32_t band = std::max(0, cy2 - 2 * reach - 1) / kBand;
+                 band <= std::max(0, cy2 + 2 * reach + 1) / kBand &&
+                 static_cast<size_t>(band) < bands.size();
+                 ++band) {
+                const std::vector<size_t>& in = bands[static_cast<size_t>(band)];
+                for (auto k = std::lower_bound(in.begin(), in.end(), first); k != in.end(); ++k) {
+                    if ((by_x[*k]->x0 + by_x[*k]->x1 - cx2) / 2 > 7 * wa + 22) {
+                        break;
+                    }
+                    near.push_back(*k);
+                }
+            }
+            std::sort(near.begin(), near.end());
+            for (const size_t k : near) {
+                const box* b = by_x[k];
                 const int32_t wb = b->x1 - b->x0;
                 const int32_t hb = b->y1 - b->y0;
                 const int32_t m = wa + wb + 2;
-                // Widths alike bound wb by (5 wa + 18) / 2, so no centre further right than
-                // 2 M = 2 (wa + wb + 2) can be a neighbour: the search ends there.
-                if ((b->x0 + b->x1 - cx2) / 2 > 7 * wa + 22) {
-                    break;
-                }
                 if (b == a) {
                     continue;
                 }

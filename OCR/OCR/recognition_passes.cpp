@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include "OCR/OCR/accent_detection.h"
@@ -241,6 +243,18 @@ int32_t compare_chars(pixmap* image, int32_t mode) {
             certain.push_back(p);
         }
     }
+    // The certain boxes by their size: only boxes of nearly the same width and height are
+    // compared, so each uncertain box looks at those sizes alone, in list order.
+    auto size_key = [](int32_t w, int32_t h) {
+        return (static_cast<int64_t>(w) << 32) | static_cast<uint32_t>(h);
+    };
+    auto alike = [](int32_t a, int32_t b) { return std::abs(a - b) <= std::max(a, b) / 16 + 1; };
+    std::unordered_map<int64_t, std::vector<size_t>> by_size;
+    for (size_t k = 0; k < certain.size(); ++k) {
+        const box* p = certain[k];
+        by_size[size_key(p->x1 - p->x0 + 1, p->y1 - p->y0 + 1)].push_back(k);
+    }
+    std::vector<size_t> near;
     progress_counter* counter =
         progress_counter_new(static_cast<int32_t>(boxes.size()), "compare_chars");
     int32_t found = 0;
@@ -253,21 +267,37 @@ int32_t compare_chars(pixmap* image, int32_t mode) {
         }
         const int32_t qw = q->x1 - q->x0 + 1;
         const int32_t qh = q->y1 - q->y0 + 1;
+        // Boxes of unlike size are 100 apart without a look at their pixels. A size within a
+        // 16th and one more of q's lies within an 8th and two of it.
+        near.clear();
+        for (int32_t pw = std::max(1, qw - qw / 8 - 2); pw <= qw + qw / 8 + 2; ++pw) {
+            if (!alike(pw, qw)) {
+                continue;
+            }
+            for (int32_t ph = std::max(1, qh - qh / 8 - 2); ph <= qh + qh / 8 + 2; ++ph) {
+                if (!alike(ph, qh)) {
+                    continue;
+                }
+                const auto found = by_size.find(size_key(pw, ph));
+                if (found != by_size.end()) {
+                    near.insert(near.end(), found->second.begin(), found->second.end());
+                }
+            }
+        }
+        std::sort(near.begin(), near.end());
         box* best = nullptr;
         int32_t best_d = 101;
-        for (box* p : certain) {
+        for (const size_t k : near) {
+            box* p = certain[k];
             if (p == q) {
                 continue;
             }
-            const int32_t pw = p->x1 - p->x0 + 1;
-            const int32_t ph = p->y1 - p->y0 + 1;
-            // Boxes of unlike size are 100 apart without a look at their pixels.
-            if (std::abs(pw - qw) > std::max(pw, qw) / 16 + 1 ||
-                std::abs(ph - qh) > std::max(ph, qh) / 16 + 1) {
-                continue;
-            }
-            const int32_t d = distance(p, q, image, image, job->threshold);
-            if (d < best_d) {
+            // Only a distance below 10 names the box: a candidate is followed no further than
+            // that or the best so far (the listings want every distance).
+            const int32_t limit = (job->verbose & 7) != 0 ? std::numeric_limits<int32_t>::max()
+                                                          : std::min(best_d, 10);
+            const int32_t d = distance_within(p, q, image, image, job->threshold, limit);
+            if (d < best_d && d < limit) {
                 best_d = d;
                 best = p;
             }
@@ -318,7 +348,7 @@ int32_t pack_boxes(pixmap* image) {
         }
         for (size_t j = i + 1; j < boxes.size(); ++j) {
             box* p = boxes[j];
-            if (p->num == s->num || distance(p, s, image, image, job->threshold) > 4) {
+            if (p->num == s->num || distance_within(p, s, image, image, job->threshold, 5) > 4) {
                 continue;
             }
             const int32_t old = p->num;
