@@ -1,7 +1,8 @@
-// Extract Text from Image in the real main frame: a scanned page's picture selected with the
-// edit tool, its text read by the Recognize dialog, selected and copied there and read back by
-// xclip beside what pdfcore reads of the page; and on a document that forbids copying, the
-// notice in place of the dialog.
+// Extract Text from Image in the real main frame: a right click on a scanned page's picture in
+// the edit tool offers the command, the Recognize dialog reads the text, which is selected and
+// copied there and read back by xclip beside what pdfcore reads of the page; Stop at once gives
+// no text, and the document saved afterwards is the scan unchanged; on a document that forbids
+// copying, the notice in place of the dialog.
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
@@ -21,6 +22,7 @@
 #include "app/recognize/scan_test_support.h"
 #include "app/shell/frame_document_test.h"
 #include "app/skin_dialog/wx_strings.h"
+#include "app/view/context_menu.h"
 #include "elements/graphics_object.h"
 #include "pdf_document/page.h"
 
@@ -59,25 +61,76 @@ protected:
     }
     void TearDown() override { CloseFrame(); }
 
+    // The picture's middle on the screen.
+    wxPoint PictureOnScreen() {
+        Core::Page* page = document_->GetPageRepository().GetLoadedPage(0);
+        std::vector<Core::GraphicsObject*> images =
+            page != nullptr ? page->CollectImages() : std::vector<Core::GraphicsObject*>{};
+        const std::shared_ptr<PageView> shown = view_->GetPageManager().PageViewOfPage(0);
+        if (images.size() != 1 || shown == nullptr)
+            return {-1, -1};
+        Math::Point client{0.5f, 0.5f};
+        images[0]->params.ctm.TransformPoint(client);
+        view_->GetPageViewMatrix(*shown).TransformPoint(client);
+        return view_->ClientToScreen(
+            wxPoint(static_cast<int>(client.x), static_cast<int>(client.y)));
+    }
+
     // The edit tool from the command, and a click on the middle of the page's picture.
     void SelectThePicture() {
         ActionRegistry::Instance().ExecuteAction(kEditTool);
         GuiTest::PumpUntil([&] { return view_->GetEditMode() == DocumentView::kEdit; }, 5s);
-        Core::Page* page = document_->GetPageRepository().GetLoadedPage(0);
-        ASSERT_NE(page, nullptr);
-        std::vector<Core::GraphicsObject*> images = page->CollectImages();
-        ASSERT_EQ(images.size(), 1u);
-        // The picture's middle in the view's client pixels.
-        const std::shared_ptr<PageView> shown = view_->GetPageManager().PageViewOfPage(0);
-        ASSERT_NE(shown, nullptr);
-        Math::Point client{0.5f, 0.5f};
-        images[0]->params.ctm.TransformPoint(client);
-        view_->GetPageViewMatrix(*shown).TransformPoint(client);
-        Click(
-            view_->ClientToScreen(wxPoint(static_cast<int>(client.x), static_cast<int>(client.y))));
+        const wxPoint at = PictureOnScreen();
+        ASSERT_NE(at, wxPoint(-1, -1));
+        Click(at);
         GuiTest::PumpUntil([&] { return view_->GetSelectedImage() != nullptr; }, 5s);
-        ASSERT_EQ(view_->GetSelectedImage(), images[0]);
+        ASSERT_NE(view_->GetSelectedImage(), nullptr);
         ActionRegistry::Instance().UpdateAll();
+    }
+
+    // A right click on the picture in the edit tool, as a user gives it: the commands of the
+    // menu it opens (kept, not shown), the picture selected.
+    std::vector<uint32_t> RightClickThePicture() {
+        ActionRegistry::Instance().ExecuteAction(kEditTool);
+        GuiTest::PumpUntil([&] { return view_->GetEditMode() == DocumentView::kEdit; }, 5s);
+        std::vector<uint32_t> commands;
+        view_->SetContextMenuShower([&commands](const ContextMenu& menu, const wxPoint&) {
+            commands.clear();
+            for (const ContextMenu::Item& item : menu.Items())
+                commands.push_back(item.command);
+        });
+        const wxPoint at = PictureOnScreen();
+        const uint64_t menus = view_->GetContextMenuCount();
+        GuiTest::Drive(
+            [&] {
+                GuiTest::Activate(window_);
+                for (int attempt = 0; attempt < 3; ++attempt) {
+                    GuiTest::Xdotool(
+                        {"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "3"});
+                    if (GuiTest::WaitUntil(
+                            [&] {
+                                bool opened = false;
+                                GuiTest::RunOnGuiThread(
+                                    [&] { opened = view_->GetContextMenuCount() > menus; });
+                                return opened;
+                            },
+                            5s))
+                        break;
+                }
+            },
+            30s);
+        view_->SetContextMenuShower(nullptr);
+        ActionRegistry::Instance().UpdateAll();
+        return commands;
+    }
+
+    static std::string StatusOf(RecognizeDialog* dialog) {
+        std::string status;
+        GuiTest::RunOnGuiThread([&] {
+            if (dialog != nullptr)
+                status = dialog->GetStatus()->GetLabel().utf8_string();
+        });
+        return status;
     }
 };
 
@@ -85,7 +138,9 @@ TEST_F(RecognizeCommands, ThePicturesTextIsReadShownAndCopiedAsPdfcoreReadsIt) {
     Open(Scan());
     const std::string expected = ShellTesting::Pdfcore(scratch_, {"ocr", Scan().string(), "1"});
     ASSERT_NE(expected.find("Hello world"), std::string::npos) << expected;
-    SelectThePicture();
+    const std::vector<uint32_t> menu = RightClickThePicture();
+    EXPECT_NE(std::find(menu.begin(), menu.end(), kExtractText), menu.end());
+    ASSERT_NE(view_->GetSelectedImage(), nullptr);
     ASSERT_TRUE(ShellTesting::ActionOf(kExtractText)->IsEnabled());
 
     std::string firstStatus;
@@ -141,6 +196,84 @@ TEST_F(RecognizeCommands, ThePicturesTextIsReadShownAndCopiedAsPdfcoreReadsIt) {
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(copied, expected);
     EXPECT_EQ(OpenRecognizeDialog(), nullptr);
+}
+
+TEST_F(RecognizeCommands, StopAtOnceGivesNoTextAndTheSavedDocumentIsTheScan) {
+    Open(Scan());
+    const std::vector<uint32_t> menu = RightClickThePicture();
+    ASSERT_NE(std::find(menu.begin(), menu.end(), kExtractText), menu.end());
+    ASSERT_NE(view_->GetSelectedImage(), nullptr);
+
+    // Stop clicked as soon as the window shows; a reading that came first on an idle machine
+    // is tried again.
+    std::string status;
+    std::string shown = "-";
+    bool stopped = false;
+    for (int attempt = 0; attempt < 5 && !stopped; ++attempt) {
+        std::atomic<bool> done{false};
+        std::thread driver([&] {
+            const std::string window = GuiTest::WaitForWindow("^Recognize$", 20s);
+            RecognizeDialog* dialog = nullptr;
+            const wxPoint stop = GuiTest::OnGuiThread([&] {
+                dialog = OpenRecognizeDialog();
+                if (dialog == nullptr)
+                    return wxPoint(-1, -1);
+                const wxRect rect = dialog->GetStopButton()->GetScreenRect();
+                return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+            });
+            if (!window.empty() && dialog != nullptr) {
+                GuiTest::ClickAt(stop.x, stop.y);
+                GuiTest::WaitUntil(
+                    [&] {
+                        const std::string now = StatusOf(dialog);
+                        return now == "Canceled by user" || now == "Done";
+                    },
+                    30s);
+                // A text that might still be on its way must not arrive.
+                std::this_thread::sleep_for(300ms);
+                GuiTest::RunOnGuiThread([&] {
+                    status = dialog->GetStatus()->GetLabel().utf8_string();
+                    shown = dialog->GetTextControl()->GetValue().utf8_string();
+                });
+                // Cancel, which stands in Stop's place once the reading ended, closes it.
+                const wxPoint cancel = GuiTest::OnGuiThread([&] {
+                    const wxRect rect = dialog->GetCancelButton()->GetScreenRect();
+                    return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+                });
+                GuiTest::ClickAt(cancel.x, cancel.y);
+            } else {
+                ADD_FAILURE() << "no Recognize window";
+            }
+            bool closed = GuiTest::WaitUntil(
+                [&] {
+                    bool gone = false;
+                    GuiTest::RunOnGuiThread([&] { gone = OpenRecognizeDialog() == nullptr; });
+                    return gone;
+                },
+                20s);
+            if (!closed) {
+                ADD_FAILURE() << "the Recognize window stayed";
+                GuiTest::EndAllModal();
+            }
+            done = true;
+        });
+        ActionRegistry::Instance().ExecuteAction(kExtractText);
+        GuiTest::PumpUntil([&] { return done.load(); }, 60s);
+        driver.join();
+        GuiTest::PumpUntil([&] { return OpenRecognizeDialog() == nullptr; }, 10s);
+        stopped = status == "Canceled by user";
+    }
+    EXPECT_EQ(status, "Canceled by user");
+    EXPECT_EQ(shown, "");
+
+    // Nothing was written into the document: saved under a new name it is the scan.
+    const fs::path saved = scratch_ / "saved.pdf";
+    ASSERT_TRUE(controller_->Save(saved, false));
+    EXPECT_EQ(Platform::RunProgram({"qpdf", "--check", saved.string()}).exitCode, 0);
+    EXPECT_EQ(Platform::RunProgram({"pdftotext", saved.string(), "-"}).output,
+              Platform::RunProgram({"pdftotext", Scan().string(), "-"}).output);
+    EXPECT_EQ(ShellTesting::Pdfcore(scratch_, {"ocr", saved.string(), "1"}),
+              ShellTesting::Pdfcore(scratch_, {"ocr", Scan().string(), "1"}));
 }
 
 TEST_F(RecognizeCommands, ADocumentThatForbidsCopyingShowsTheNoticeAndNoDialog) {
