@@ -294,6 +294,15 @@ TEST_F(SetupAppTest, PropertiesAndOtherOptionsArePassedOnInTheirOrder) {
               (std::vector<std::string>{"SETUP_USED=1", "REGISTER_NO_MSO_TYPES=1", "PROPERTY=value",
                                         "DEBIAN_FRONTEND=noninteractive"}));
 
+    // -qb goes on to the installer, which asks nothing, but leaves the bootstrapper its boxes.
+    system.started.clear();
+    ASSERT_EQ(Run("-qb PROPERTY=value " + LogOption()), 0);
+    EXPECT_EQ(Parameters(), " SETUP_USED=1 -I \"" + Package() + "\" -qb PROPERTY=value -l*v+ \"" +
+                                (folder / "log.txt").string() + "\" ");
+    EXPECT_EQ(Log().find(" Using quiet install mode"), std::string::npos);
+    ASSERT_EQ(system.started.size(), 1u);
+    EXPECT_EQ(system.started[0].argv[2], "-y");
+
     // Names that would steer the loader or the package tools running as root are refused by
     // the installer, with the code for a command line it cannot take.
     for (const char* property : {"LD_PRELOAD=/tmp/x.so", "PATH=/tmp", "lower=1", "APT_CONFIG=x"}) {

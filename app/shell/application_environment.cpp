@@ -21,6 +21,7 @@
 #include "app/shell/application.h"
 #include "app/shell/association_dialog.h"
 #include "app/shell/file_dialog_manager.h"
+#include "app/shell/installation_folder.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/update_check.h"
 #include "app/view/base_document_view.h"
@@ -121,6 +122,11 @@ std::shared_ptr<DocumentController> ShowingErrors(
 void Application::SetUpEnvironment() {
     // The profile's values live under "Software\Vorla PDF"; the UI language first.
     Localization::ReadLanguage();
+    // The file managers' entries and the previewer start the main program of the stored
+    // installation folder: a user who installed without the setup program gets it here.
+    const fs::path program = Platform::ProgramFile();
+    if (program == InstallationFolder::MainProgram(program.parent_path()))
+        InstallationFolder::Record(program.parent_path());
     uint32_t previewPages = 1;
     if (Registry::ReadDWORD(HKEY_CURRENT_USER, kProfileSettings, u"PreviewPages", previewPages))
         previewPages_ = previewPages;
