@@ -269,7 +269,7 @@ TEST(OfficeExtension, ASpreadsheetWindowGetsTheMenuCommandsAndTheToolbar) {
               (std::vector<std::string>{
                   "vnd.vorla.pdf:PanelConvert Convert", "",
                   "vnd.vorla.pdf:PanelConvertAndMail Convert and Mail", "",
-                  "vnd.vorla.pdf:PanelOptions Options",
+                  "private:resource/menubar/vorlapdfoptions Options",
                   "  vnd.vorla.pdf:PanelChooseFileName Choose the file name",
                   "  vnd.vorla.pdf:PanelOpenAfterConverting Open after converting"}));
     EXPECT_TRUE(office->State(frame, kConvert)->IsEnabled);

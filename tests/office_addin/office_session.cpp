@@ -20,6 +20,7 @@
 #include <com/sun/star/container/XNameReplace.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/DispatchResultState.hpp>
+#include <com/sun/star/frame/ModuleManager.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XDispatchProvider.hpp>
@@ -28,8 +29,10 @@
 #include <com/sun/star/frame/XNotifyingDispatch.hpp>
 #include <com/sun/star/frame/XStatusListener.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/ui/XUIConfigurationManager.hpp>
 #include <com/sun/star/ui/XUIElement.hpp>
 #include <com/sun/star/ui/XUIElementSettings.hpp>
+#include <com/sun/star/ui/theModuleUIConfigurationManagerSupplier.hpp>
 #include <com/sun/star/util/URLTransformer.hpp>
 #include <com/sun/star/util/XChangesBatch.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
@@ -133,8 +136,10 @@ Reference<frame::XLayoutManager> LayoutOf(const Reference<frame::XFrame>& frame)
     return layout;
 }
 
+// A toolbar's items; a drop-down's entries, which the module's configuration keeps under the
+// item's menu, follow it.
 void AddItems(const Reference<container::XIndexAccess>& items, const std::string& indent,
-              std::vector<std::string>& out) {
+              const Reference<ui::XUIConfigurationManager>& menus, std::vector<std::string>& out) {
     for (sal_Int32 i = 0; i < items->getCount(); ++i) {
         uno::Sequence<beans::PropertyValue> item;
         items->getByIndex(i) >>= item;
@@ -150,8 +155,11 @@ void AddItems(const Reference<container::XIndexAccess>& items, const std::string
         }
         out.push_back(indent +
                       (command.isEmpty() ? std::string() : Utf8(command) + " " + Utf8(label)));
+        if (!popup.is() && command.startsWith("private:resource/menubar/") &&
+            menus->hasSettings(command))
+            popup = menus->getSettings(command, false);
         if (popup.is())
-            AddItems(popup, indent + "  ", out);
+            AddItems(popup, indent + "  ", menus, out);
     }
 }
 
@@ -302,7 +310,10 @@ std::vector<std::string> OfficeSession::ToolbarItems(const Reference<frame::XFra
             Utf8(UiNameOf(element)) != uiName)
             continue;
         const Reference<ui::XUIElementSettings> settings(element, UNO_QUERY_THROW);
-        AddItems(settings->getSettings(false), "", items);
+        const Reference<ui::XUIConfigurationManager> menus =
+            ui::theModuleUIConfigurationManagerSupplier::get(context_)->getUIConfigurationManager(
+                frame::ModuleManager::create(context_)->identify(frame));
+        AddItems(settings->getSettings(false), "", menus, items);
     }
     return items;
 }

@@ -79,10 +79,10 @@ LayoutManagerBars::LayoutManagerBars(Reference<uno::XComponentContext> context,
     if (!layout_.is())
         throw uno::RuntimeException("Invalid pointer: the window has no layout manager.");
     const OUString module = frame::ModuleManager::create(context_)->identify(frame);
-    const Reference<ui::XUIConfigurationManager> configuration =
+    configuration_ =
         ui::theModuleUIConfigurationManagerSupplier::get(context_)->getUIConfigurationManager(
             module);
-    images_.set(configuration->getImageManager(), UNO_QUERY);
+    images_.set(configuration_->getImageManager(), UNO_QUERY);
 }
 
 std::vector<OUString> LayoutManagerBars::Toolbars() {
@@ -187,15 +187,12 @@ void LayoutManagerBars::AddPopup(const std::u16string& caption, const std::u16st
     const Reference<lang::XSingleComponentFactory> factory(items_, UNO_QUERY_THROW);
     popup_.set(factory->createInstanceWithContext(context_), UNO_QUERY_THROW);
     uno::Sequence<beans::PropertyValue> item =
-        Item("vnd.vorla.pdf:PanelOptions", ToOUString(caption),
+        Item(kOptionsMenu, ToOUString(caption),
              ui::ItemStyle::TEXT | ui::ItemStyle::DROPDOWN_ONLY | ui::ItemStyle::AUTO_SIZE);
     for (beans::PropertyValue& property : item) {
         if (property.Name == "Tooltip")
             property.Value <<= ToOUString(tooltip);
     }
-    const sal_Int32 count = item.getLength();
-    item.realloc(count + 1);
-    item.getArray()[count] = Property("ItemDescriptorContainer", uno::Any(popup_));
     items_->insertByIndex(items_->getCount(), uno::Any(item));
 }
 
@@ -217,6 +214,15 @@ int LayoutManagerBars::State(const std::u16string& command) {
 }
 
 void LayoutManagerBars::Show() {
+    // The drop-down's menu, the option entries, is there before the bar reads its items.
+    if (popup_.is() && configuration_.is()) {
+        const Reference<container::XIndexAccess> menu(popup_, UNO_QUERY_THROW);
+        if (configuration_->hasSettings(kOptionsMenu))
+            configuration_->replaceSettings(kOptionsMenu, menu);
+        else
+            configuration_->insertSettings(kOptionsMenu, menu);
+        menuMade_ = true;
+    }
     const Reference<ui::XUIElementSettings> settings(layout_->getElement(kBarResource),
                                                      UNO_QUERY_THROW);
     settings->setSettings(Reference<container::XIndexAccess>(items_, UNO_QUERY_THROW));
@@ -228,6 +234,12 @@ void LayoutManagerBars::DeleteBar() {
     if (made_) {
         made_ = false;
         layout_->destroyElement(kBarResource);
+    }
+    if (menuMade_) {
+        menuMade_ = false;
+        // Another window's bar has read the menu already; none stays in the user's profile.
+        if (configuration_->hasSettings(kOptionsMenu))
+            configuration_->removeSettings(kOptionsMenu);
     }
     if (images_.is() && !pictured_.empty()) {
         const uno::Sequence<OUString> urls(pictured_.data(),

@@ -7,6 +7,7 @@
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XLayoutManager.hpp>
 #include <com/sun/star/ui/XImageManager.hpp>
+#include <com/sun/star/ui/XUIConfigurationManager.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 
 #include "frontends/OfficeCommon/command_bars.h"
@@ -19,6 +20,9 @@ namespace OfficeExtension {
 class LayoutManagerBars : public OfficeCommon::CommandBars {
 public:
     static constexpr char kBarResource[] = "private:resource/toolbar/custom_vorlapdf";
+    // The office opens a toolbar's drop-down from a menu of the module's user interface
+    // configuration that the item names; the bar's "Options" entries live there with it.
+    static constexpr char kOptionsMenu[] = "private:resource/menubar/vorlapdfoptions";
 
     LayoutManagerBars(css::uno::Reference<css::uno::XComponentContext> context,
                       const css::uno::Reference<css::frame::XFrame>& frame);
@@ -45,12 +49,14 @@ private:
 
     css::uno::Reference<css::uno::XComponentContext> context_;
     css::uno::Reference<css::frame::XLayoutManager> layout_;
+    css::uno::Reference<css::ui::XUIConfigurationManager> configuration_;
     css::uno::Reference<css::ui::XImageManager> images_;
     css::uno::Reference<css::container::XIndexContainer> items_;
     css::uno::Reference<css::container::XIndexContainer> popup_;
     std::vector<OUString> pictured_;
     std::map<std::u16string, int> states_;
     bool made_ = false;
+    bool menuMade_ = false;
 };
 
 }  // namespace OfficeExtension
