@@ -339,6 +339,32 @@ TEST_F(Keypad, SettingsPasswordAndTheSettingsSaved) {
     EXPECT_FALSE(MasterAccessCode::Matches(7318));
 }
 
+// A right click on the keypad offers "&About TillCalc...", which opens the about box.
+TEST_F(Keypad, TheContextMenuOpensTheAboutBox) {
+    WriteSettings(SaleSettings());
+    Open();
+    GuiTest::WindowCloser about("^About TillCalc$");
+    GuiTest::Drive([&] {
+        // On the keypad's face between its keys, right of the subtotal field.
+        wxPoint spot = GuiTest::OnGuiThread([&] {
+            wxRect field = keypad->SubtotalField()->GetScreenRect();
+            return wxPoint(field.GetRight() + 6, field.y + field.height / 2);
+        });
+        // The menu takes the keyboard once it is up: its first item, then the choice. A menu
+        // not up in time is asked for again.
+        for (int attempt = 0; attempt < 3 && about.Seen() == 0; ++attempt) {
+            GuiTest::MoveMouse(spot.x, spot.y);
+            GuiTest::Xdotool({"click", "3"});
+            std::this_thread::sleep_for(300ms);
+            GuiTest::Xdotool({"key", "Down"});
+            std::this_thread::sleep_for(100ms);
+            GuiTest::Xdotool({"key", "Return"});
+            GuiTest::WaitUntil([&] { return about.Seen() >= 1; }, 3s);
+        }
+    });
+    EXPECT_EQ(about.Seen(), 1);
+}
+
 // Without a master code only the manager's password of the file opens the settings, which show
 // the file's values; their Cancel leaves the file as it was.
 TEST_F(Keypad, WithoutAMasterCodeOnlyTheManagersPasswordOpensTheSettings) {
