@@ -67,5 +67,47 @@ TEST(SettingsDialog, OpensWithTheFileAndRefusesARateOutOfRange) {
     EXPECT_EQ(ScratchFolder::Read(folder / kSettingsFileName), before);
 }
 
+// Another number of places saved: the open dialog's rows keep their texts, the next opening
+// shows them in the new places; the register gets the places and keeps its open sale.
+TEST(SettingsDialog, NewDecimalPlacesShowOnlyAtTheNextOpening) {
+    ScratchFolder folder;
+    SettingsRecord settings;
+    settings.taxSystem = 0;
+    settings.departmentTaxTypes[0] = 0;
+    settings.presetPrices[0] = 250;
+    settings.plus[7] = {1, 0, 1000};
+    ASSERT_TRUE(WriteSettingsFile(folder / kSettingsFileName, settings, TotalsRecord{}).ok);
+
+    RecordingOutputs outputs;
+    FixedAdvanceMeasurer measurer(4);
+    RegisterEngine engine(outputs, measurer, folder.Path());
+    engine.LoadSettingsFile();
+    engine.Digit(3);
+    engine.Department(1);  // An open sale of 0.03.
+    ASSERT_EQ(engine.Items().size(), 1u);
+    {
+        SettingsDialog dialog(nullptr, engine);
+        int result = GuiTest::RunModal(dialog, [&] {
+            GuiTest::RunOnGuiThread(
+                [&] { static_cast<wxRadioButton*>(dialog.FindWindow(1048))->SetValue(true); });
+            wxPoint centre = GuiTest::OnGuiThread([&] {
+                wxRect rect = dialog.FindWindow(wxID_OK)->GetScreenRect();
+                return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+            });
+            GuiTest::ClickAt(centre.x, centre.y);
+        });
+        EXPECT_EQ(result, wxID_OK);
+        EXPECT_EQ(dialog.PluList()->GetTextValue(6, 1), "10.00");
+        EXPECT_EQ(dialog.DepartmentList()->GetTextValue(0, 2), "2.50");
+    }
+    EXPECT_EQ(engine.Settings().decimalPlaces, 0);
+    EXPECT_EQ(engine.Items().size(), 1u);
+    EXPECT_EQ(engine.LastKey(), KeyState::Idle);
+
+    SettingsDialog again(nullptr, engine);
+    EXPECT_EQ(again.PluList()->GetTextValue(6, 1), "1000");
+    EXPECT_EQ(again.DepartmentList()->GetTextValue(0, 2), "250");
+}
+
 }  // namespace
 }  // namespace TillCalc
