@@ -4,7 +4,7 @@
 # threaded suites. Code that starts threads of its own adds its tests here.
 set(VORLA_THREADED_TESTS
     "pdfcore_base=*"
-    "pdfcore_codecs=FlateDecode.FiltersDecodeInParallel"
+    "pdfcore_codecs=FlateDecode.FiltersDecodeInParallel:FlateCompress.*"
     "pdfcore_colour=ColorSpaces.Threads*:FunctionCache.*"
     "pdfcore_fonts=FreeTypeFace.*Thread*:FreeTypeFace.FaceLockIsRecursive:FontCMap.*Threads:ParsedCMapCacheTest.*Threads"
     "pdfcore_graphics=GlyphMaskCacheTest.*:CairoSurfaceKindsTest.*"

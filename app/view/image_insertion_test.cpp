@@ -142,7 +142,7 @@ TEST(ImagePlacement, ThePointerPageOrTheFirstPageShownReceivesThePicture) {
 // Reportlab's three pages with a logo at (450, 720) to (514, 752), retained as a header of
 // every page and open for editing: a picture pasted with the pointer inside the header's frame
 // joins the header on every page, and one undo takes it from page and header; with the pointer
-// outside the frame it goes into that page's content alone.
+// outside the frame it goes into that page's content alone; a header left empty is let go.
 TEST(ImagePlacement, APictureInsideTheHeaderBeingEditedJoinsItOnEveryPage) {
     OpenDocument opened(RetainTesting::MakeDocument("paste-header", 3, "all", ""));
     PDFDocument& document = *opened.document;
@@ -198,6 +198,19 @@ TEST(ImagePlacement, APictureInsideTheHeaderBeingEditedJoinsItOnEveryPage) {
     EXPECT_EQ(RetainTesting::ImagesOf(document, 0).size(), before + 1);
     listed = RetainTesting::HeadersOf(RetainTesting::SaveCopy(document, "outside.pdf"));
     EXPECT_NE(listed.find("images 1"), std::string::npos) << listed;
+
+    // A header left empty while it is open: the picture goes into the page, and the header
+    // is no longer the one being edited.
+    headers.ActivateOwner(header.GetElements().front());
+    const std::unique_ptr<Core::PageElement> taken =
+        header.RemoveElement(header.GetElements().front());
+    ASSERT_EQ(headers.GetActiveColontitle(), &header);
+    const size_t shown = RetainTesting::ImagesOf(document, 0).size();
+    RecordImageInsertion(document, page, 0, page.CreateRasterImage(Picture(30, 20, 96.0f), nullptr),
+                         &header);
+    EXPECT_EQ(headers.GetActiveColontitle(), nullptr);
+    EXPECT_EQ(header.GetElementCount(), 0u);
+    EXPECT_EQ(RetainTesting::ImagesOf(document, 0).size(), shown + 1);
 }
 
 }  // namespace

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "base/core_exception.h"
 #include "base/input_buffer.h"
@@ -12,13 +17,118 @@
 namespace Core {
 
 namespace {
+
 constexpr int kCompressionLevel = 6;
+// Data this large is compressed in pieces on several threads; the pieces are raw deflate data
+// that end on a byte boundary (a sync flush), each primed with the 32 KiB before it, so that
+// they follow one another as one zlib stream that compresses almost as well as one made in a
+// single pass.
+constexpr size_t kParallelFrom = size_t{8} << 20;
+constexpr size_t kPieceSize = size_t{2} << 20;
+constexpr size_t kWindowSize = 32768;
+constexpr unsigned kMostThreads = 8;
+
+struct Piece {
+    std::vector<uint8_t> bytes;
+    uLong adler = 1;
+    bool ok = false;
+};
+
+void DeflatePiece(std::span<const uint8_t> data, size_t begin, size_t end, Piece& piece) {
+    z_stream z{};
+    if (deflateInit2(&z, kCompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        return;
+    }
+    bool ok = true;
+    if (begin > 0) {
+        const size_t from = begin > kWindowSize ? begin - kWindowSize : 0;
+        ok = deflateSetDictionary(&z, data.data() + from, static_cast<uInt>(begin - from)) == Z_OK;
+    }
+    const size_t size = end - begin;
+    // The bound of a stream, a sync flush's empty block and a margin.
+    piece.bytes.resize(deflateBound(&z, static_cast<uLong>(size)) + 64);
+    z.next_in = const_cast<Bytef*>(data.data() + begin);
+    z.avail_in = static_cast<uInt>(size);
+    z.next_out = piece.bytes.data();
+    z.avail_out = static_cast<uInt>(piece.bytes.size());
+    const bool last = end == data.size();
+    if (ok) {
+        const int status = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+        ok = last ? status == Z_STREAM_END : status == Z_OK && z.avail_in == 0 && z.avail_out > 0;
+    }
+    piece.bytes.resize(piece.bytes.size() - z.avail_out);
+    deflateEnd(&z);
+    piece.adler = adler32(1, data.data() + begin, static_cast<uInt>(size));
+    piece.ok = ok;
+}
+
+// False when a piece failed or no thread could be started: the caller compresses in one pass.
+bool CompressInPieces(std::span<const uint8_t> data, MallocBuffer& result) {
+    const size_t count = (data.size() + kPieceSize - 1) / kPieceSize;
+    std::vector<Piece> pieces(count);
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t index = next++; index < count; index = next++) {
+            DeflatePiece(data, index * kPieceSize, std::min(data.size(), (index + 1) * kPieceSize),
+                         pieces[index]);
+        }
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t threads = std::min<size_t>({cores, kMostThreads, count});
+    std::vector<std::thread> workers;
+    try {
+        for (size_t i = 1; i < threads; ++i) {
+            workers.emplace_back(work);
+        }
+    } catch (const std::system_error&) {
+        // The threads started do the work.
+    }
+    work();
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    size_t total = 2 + 4;
+    uLong adler = 1;
+    for (size_t i = 0; i < count; ++i) {
+        if (!pieces[i].ok) {
+            return false;
+        }
+        total += pieces[i].bytes.size();
+        const size_t size = std::min(data.size(), (i + 1) * kPieceSize) - i * kPieceSize;
+        adler = adler32_combine(adler, pieces[i].adler, static_cast<z_off_t>(size));
+    }
+    if (total > kMaxCodecOutputSize) {
+        return false;
+    }
+    MallocBuffer compressed = MallocBuffer::Allocate(total);
+    if (compressed.Data() == nullptr) {
+        return false;
+    }
+    uint8_t* out = compressed.Data();
+    // The zlib header of a 32 KiB window at the default level, then the pieces and the
+    // checksum of all the data, most significant byte first.
+    *out++ = 0x78;
+    *out++ = 0x9C;
+    for (const Piece& piece : pieces) {
+        std::memcpy(out, piece.bytes.data(), piece.bytes.size());
+        out += piece.bytes.size();
+    }
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        *out++ = static_cast<uint8_t>(adler >> shift);
+    }
+    result = std::move(compressed);
+    return true;
+}
+
 }  // namespace
 
 bool FlateCompress(std::span<const uint8_t> data, MallocBuffer& result) {
     result.Reset();
     if (data.data() == nullptr || data.empty() || data.size() > kMaxCodecOutputSize) {
         return false;
+    }
+    if (data.size() >= kParallelFrom && CompressInPieces(data, result)) {
+        return true;
     }
     const uLong size = data.size();
     // The design's reserve, and never less than what zlib itself asks for.

@@ -12,7 +12,8 @@ class OutputBuffer;
 
 // Compresses `size` bytes at level 6 into a new block from the C allocator (size +
 // size / 1000 + 13 bytes are reserved). Size 0 or less, or a zlib failure: false, with both
-// outputs 0.
+// outputs 0. From 8 MiB on, pieces of the data are compressed on several threads into one
+// zlib stream.
 bool FlateCompress(const uint8_t* data, int32_t size, uint8_t** result, int32_t* resultSize);
 bool FlateCompress(std::span<const uint8_t> data, MallocBuffer& result);
 

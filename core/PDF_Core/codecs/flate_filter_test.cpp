@@ -146,6 +146,41 @@ TEST(FlateDecode, EveryCutOfTheDataGivesWhatZlibCanInflate) {
     }
 }
 
+// What zlib itself inflates from the data; empty when it refuses it.
+Bytes ZlibInflate(const Bytes& data, size_t size) {
+    Bytes out(size);
+    uLongf length = size;
+    if (uncompress(out.data(), &length, data.data(), static_cast<uLong>(data.size())) != Z_OK)
+        return {};
+    out.resize(length);
+    return out;
+}
+
+// From 8 MiB on the data is compressed in pieces on several threads: one zlib stream still,
+// which zlib inflates to the same bytes, about as small as one pass makes it, at the sizes
+// around the threshold and the pieces' edges.
+TEST(FlateCompress, LargeDataCompressedInPiecesIsOneStreamThatZlibInflates) {
+    std::mt19937 random(7);
+    const size_t mib = size_t{1} << 20;
+    for (const size_t size : {8 * mib - 1, 8 * mib, 8 * mib + 1, 10 * mib + 12345}) {
+        SCOPED_TRACE(size);
+        // Text-like runs with noise, so that matches reach across the pieces' edges.
+        Bytes data(size);
+        for (size_t i = 0; i < size; ++i)
+            data[i] =
+                static_cast<uint8_t>((i % 251) < 200 ? "abcdefgh"[(i / 97) % 8] : random() & 0xFF);
+        const Bytes compressed = Compress(data);
+        ASSERT_FALSE(compressed.empty());
+        EXPECT_EQ(ZlibInflate(compressed, size), data);
+        EXPECT_EQ(Inflate(compressed).bytes, data);
+        uLongf single = compressBound(static_cast<uLong>(size));
+        Bytes reference(single);
+        ASSERT_EQ(compress2(reference.data(), &single, data.data(), static_cast<uLong>(size), 6),
+                  Z_OK);
+        EXPECT_LT(static_cast<double>(compressed.size()), static_cast<double>(single) * 1.01);
+    }
+}
+
 TEST(FlateDecode, EmptyAndInvalidInput) {
     // A complete zlib stream with no data: legal (an empty content stream), so a success.
     const Inflated empty = Inflate({0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
