@@ -41,8 +41,10 @@ TEST(LauncherMessageDialogTest, ButtonsAndEscapeEndTheBox) {
         const char* keys;  // Pressed when set, else the second button is clicked.
         int expected;
     };
-    const Case cases[] = {
-        {"Escape", "Escape", 2}, {"focused Download", "space", 6}, {"click on No", nullptr, 7}};
+    const Case cases[] = {{"Escape", "Escape", 2},
+                          {"the window manager's close", "alt+F4", 2},
+                          {"focused Download", "space", 6},
+                          {"click on No", nullptr, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Dialog dialog({{u"Download", 6}, {u"No", 7}}, u"A new version.", u"Launcher test",
