@@ -1960,8 +1960,7 @@ int32_t DocumentView::SetEditMode(int32_t mode) {
             break;
         case kClip:
             if (mode != kClip) {
-                clipping_.End(*this);
-                clipping_.Reset();
+                LeaveClipping();
                 Refresh();
             }
             break;
@@ -2006,7 +2005,7 @@ int32_t DocumentView::SetEditMode(int32_t mode) {
         case kClip:
             if (activeTransformer_) {
                 activeTransformer_->SetActive(false);
-                clipping_.Start(GetSelectedImage(), activeTransformer_->GetPageIndex());
+                clipping_.SelectImage(activeTransformer_->GetPageIndex(), GetSelectedImage());
                 Refresh();
             }
             registry.UpdateAction(2572);
@@ -2032,8 +2031,7 @@ void DocumentView::SetToolMode(bool enter, int32_t mode) {
                 Refresh();
             }
         } else if (old == kClip) {
-            clipping_.End(*this);
-            clipping_.Reset();
+            LeaveClipping();
             registry.UpdateActions(kImagesGroup);
             Refresh();
         } else if (old == kCrop) {

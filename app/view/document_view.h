@@ -14,14 +14,16 @@
 
 #include "app/page_actions/page_actions_view.h"
 #include "app/page_edits/page_numbering.h"
+#include "app/transform/transformer.h"
 #include "app/view/base_document_view.h"
 #include "app/view/caret_view.h"
+#include "app/view/clipping_mng.h"
 #include "app/view/context_menu.h"
 #include "app/view/edit_view.h"
 #include "app/view/page_size_setup.h"
 #include "app/view/pencil.h"
 #include "app/view/tab_order_tool.h"
-#include "app/view/view_tools.h"
+#include "app/view/tool_tip.h"
 #include "fonts/font_attributes.h"
 
 class DocumentController;
@@ -363,6 +365,23 @@ public:
     // was taken.
     bool ToggleInSelection(Core::Document& document, const Math::Point& pagePoint,
                            int32_t transformerPage, int32_t clickPage);
+    // Ctrl+click beside a selected image: a group of the image and the clicked text block or
+    // image of the same page and the same header or footer (or none); whether it was made.
+    bool StartMultiSelection(Core::Document& document, Core::PageElement& element,
+                             int32_t clickPage);
+    // Ctrl+click beside a group: the clicked text block or image joins it or leaves it; one
+    // item left ends the group. False when the item may not join (another page, another
+    // header or footer).
+    bool ExtendMultiSelection(Core::Document& document, Core::PageElement& element,
+                              int32_t clickPage);
+    // Ctrl+click beside the caret's block: a group of the selection's blocks and the clicked
+    // block or image; whether it was made.
+    bool GroupFromTextBlock(Core::Document& document, Core::PageElement& element,
+                            int32_t clickPage);
+    // A group on the page, of a header's or footer's items when `header`.
+    static std::unique_ptr<MultiSelectionTransformer> MakeMultiTransformer(Core::Document& document,
+                                                                           bool header,
+                                                                           int32_t pageIndex);
     // The caret at the point of a text run, and the run's block framed and active; false when
     // the caret found no place there.
     bool PlaceCaretAtElement(Core::Document& document, Core::PageElement& element,
@@ -377,6 +396,10 @@ public:
                      const std::u16string& text);
     // The arrow keys move the selected object by one unit; whether the key was taken.
     bool NudgeSelection(int32_t key);
+    // The clipping tool's press, move and release on the clipped image's page.
+    int32_t ClipPress(const POINT& point);
+    int32_t ClipMove(bool button, const POINT& point);
+    int32_t ClipRelease(const POINT& point);
     // After a followed link: painted again, with the navigation controls and commands of the
     // page now shown.
     void UpdateView();
@@ -573,6 +596,8 @@ public:
     int32_t GetCurrentPage() const override;
     int32_t GetCentralPage() override;
     ClippingMng& GetClipping() noexcept { return clipping_; }
+    // The clipping tool lets go of its image, which gets its image frame back, active.
+    void LeaveClipping();
     TabOrderTool& GetTabOrder() noexcept { return tabOrder_; }
 
     // The caret's window: its band is painted again from the last frame.

@@ -440,8 +440,13 @@ bool DocumentView::DeleteKey(Core::Document& document, int32_t key) {
         return false;
     }
     if (editMode_ == kClip && activeTransformer_) {
-        // The clipping path of the image goes with the clipping tool's edits.
-        AskPermission(kModifyContent);
+        // The grabbed clip of the image goes, as one undoable edit.
+        if (AskPermission(kModifyContent) && clipping_.DeleteGrabbed(document)) {
+            if (PDFDocument* pdf = GetPDFDocument())
+                pdf->SetModifiedFlag(true);
+            ActionRegistry::Instance().UpdateAction(57603);
+            Refresh();
+        }
         return true;
     }
     GUITextMarkupAnnotationsManager& markups = GetTextMarkupAnnotations();

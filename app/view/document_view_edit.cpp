@@ -556,7 +556,7 @@ void DocumentView::ShowUndoPlace(const Core::ActionLocation& place, Core::Docume
     if (editMode_ == kCrop) {
         SetEditMode(kEdit);
     } else if (editMode_ == kClip) {
-        clipping_.Reset();
+        clipping_.Clear();
         SetEditMode(kEdit);
     }
     activeTransformer_.reset();

@@ -22,6 +22,7 @@
 #include "app/message_box/message_box.h"
 #include "app/shell/main_frame.h"
 #include "app/transform/image_transformer.h"
+#include "app/transform/multi_selection_transformer.h"
 #include "app/transform/text_block_transformer.h"
 #include "app/ui_images/cursor.h"
 #include "app/view/clipboard_exchange.h"
@@ -38,6 +39,8 @@
 #include "forms/markup_annotation.h"
 #include "objects/pdf_text_string.h"
 #include "pdf_document/caret.h"
+#include "pdf_document/colontitle.h"
+#include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/document.h"
 #include "pdf_document/page.h"
 #include "text_blocks/text_block.h"
@@ -221,6 +224,9 @@ void DocumentView::OnLButtonDown(uint32_t flags, const POINT& point) {
         case kCrop:
             answer = CropPress(point);
             break;
+        case kClip:
+            answer = ClipPress(point);
+            break;
         default:
             return;
     }
@@ -314,7 +320,7 @@ void DocumentView::OnMouseMove(uint32_t flags, const POINT& point) {
             return;
         }
         case kClip:
-            answer = -1;
+            answer = ClipMove(button, point);
             break;
         default:
             answer = selection_ ? ExtendSelectionBand(point, -1) : EditToolMove(button, point);
@@ -419,6 +425,9 @@ void DocumentView::OnLButtonUp(uint32_t flags, const POINT& point) {
         }
         case kCrop:
             answer = CropRelease(point);
+            break;
+        case kClip:
+            answer = ClipRelease(point);
             break;
         default:
             return;
@@ -612,6 +621,33 @@ bool DocumentView::PlaceCaretAtElement(Core::Document& document, Core::PageEleme
     return true;
 }
 
+namespace {
+
+// The header or footer that holds the element; null for the page's own content.
+const Core::Colontitle* OwnerOf(Core::Document& document, const Core::PageElement* element) {
+    const Core::CoreColontitleMng* headers = document.GetColontitleManager();
+    return headers != nullptr && element != nullptr ? headers->FindOwner(element) : nullptr;
+}
+
+// The index of the text block that holds the run, after the page's blocks are built; -1 when
+// none does (a header's run lies on the header's own page).
+int32_t BlockOf(Core::Page& page, const Core::PageElement& run) {
+    page.BuildTextBlocks();
+    const size_t block = page.FindTextBlock(&run);
+    return block < page.GetTextBlockCount() ? static_cast<int32_t>(block) : -1;
+}
+
+}  // namespace
+
+std::unique_ptr<MultiSelectionTransformer> DocumentView::MakeMultiTransformer(
+    Core::Document& document, bool header, int32_t pageIndex) {
+    if (header)
+        return std::make_unique<ColontitleMultiTransformer>(document, &document.GetPageRepository(),
+                                                            pageIndex);
+    return std::make_unique<MultiSelectionTransformer>(document, &document.GetPageRepository(),
+                                                       pageIndex);
+}
+
 bool DocumentView::ToggleInSelection(Core::Document& document, const Math::Point& pagePoint,
                                      int32_t transformerPage, int32_t clickPage) {
     (void)transformerPage;
@@ -622,18 +658,133 @@ bool DocumentView::ToggleInSelection(Core::Document& document, const Math::Point
     if (page == nullptr || !page->HitTest(pagePoint, element) || element == nullptr ||
         (!IsText(*element) && !IsImage(*element)))
         return false;
-    // Grouping a text block or an image with another object needs the multiple selection's
-    // frame, which is not there yet: such a Ctrl+click selects as a plain click does. Over
-    // any other frame the click is taken and nothing changes.
-    const int32_t kind = activeTransformer_->GetKind();
-    if (kind == Transformer::kTextBlock || kind == Transformer::kImage ||
-        kind == Transformer::kMultipleSelection)
-        return false;
+    // Over any other kind of frame the click is taken and nothing is grouped.
+    switch (activeTransformer_->GetKind()) {
+        case Transformer::kTextBlock:
+            if (!GroupFromTextBlock(document, *element, clickPage))
+                return false;
+            break;
+        case Transformer::kImage:
+            if (!StartMultiSelection(document, *element, clickPage))
+                return false;
+            break;
+        case Transformer::kMultipleSelection:
+            if (!ExtendMultiSelection(document, *element, clickPage))
+                return false;
+            break;
+        default:
+            break;
+    }
+    if (activeTransformer_ && activeTransformer_->GetKind() == Transformer::kMultipleSelection)
+        UpdateTools();
     page->ResetRendering();
     ActionRegistry& registry = ActionRegistry::Instance();
     registry.UpdateActions(kToolCommandGroup);
     registry.UpdateAction(kGrowFontCommand);
     registry.UpdateAction(kShrinkFontCommand);
+    return true;
+}
+
+bool DocumentView::StartMultiSelection(Core::Document& document, Core::PageElement& element,
+                                       int32_t clickPage) {
+    auto* current = dynamic_cast<ImageTransformer*>(activeTransformer_.get());
+    if (current == nullptr || current->GetImageElement() == nullptr ||
+        current->GetPageIndex() != clickPage)
+        return false;
+    Core::GraphicsObject& image = *current->GetImageElement();
+    const Core::Colontitle* owner = OwnerOf(document, &image);
+    if (OwnerOf(document, &element) != owner)
+        return false;
+    std::unique_ptr<MultiSelectionTransformer> group =
+        MakeMultiTransformer(document, owner != nullptr, clickPage);
+    if (IsText(element)) {
+        Core::Page* page = document.GetPage(clickPage);
+        const int32_t block = page != nullptr ? BlockOf(*page, element) : -1;
+        if (block < 0)
+            return false;
+        group->ToggleElement(image);
+        group->ToggleTextBlock(block);
+    } else if (&element != &image) {
+        group->ToggleElement(image);
+        group->ToggleElement(element);
+    } else {
+        return false;
+    }
+    group->SetActive(true);
+    activeTransformer_ = std::move(group);
+    return true;
+}
+
+bool DocumentView::ExtendMultiSelection(Core::Document& document, Core::PageElement& element,
+                                        int32_t clickPage) {
+    auto* group = dynamic_cast<MultiSelectionTransformer*>(activeTransformer_.get());
+    if (group == nullptr || group->GetPageIndex() != clickPage ||
+        OwnerOf(document, &element) != OwnerOf(document, group->GetFirstElement()))
+        return false;
+    if (IsText(element)) {
+        Core::Page* page = document.GetPage(clickPage);
+        const int32_t block = page != nullptr ? BlockOf(*page, element) : -1;
+        if (block < 0)
+            return false;
+        group->ToggleTextBlock(block);
+    } else {
+        group->ToggleElement(element);
+    }
+    if (group->Count() == 1) {
+        // One item is no group: an image left keeps a frame of its own.
+        const std::vector<Core::PageElement*> images = group->GetElements();
+        auto* image = images.empty() ? nullptr : dynamic_cast<Core::GraphicsObject*>(images[0]);
+        activeTransformer_.reset();
+        if (image != nullptr) {
+            activeTransformer_ =
+                std::make_unique<ImageTransformer>(document, clickPage, *image, true);
+            activeTransformer_->SetActive(true);
+            UpdateTools();
+        }
+    } else if (group->Count() == 0) {
+        activeTransformer_.reset();
+    }
+    return true;
+}
+
+bool DocumentView::GroupFromTextBlock(Core::Document& document, Core::PageElement& element,
+                                      int32_t clickPage) {
+    Core::CCaret& caret = document.GetCaret();
+    Core::Page* page = document.GetPage(clickPage);
+    if (page == nullptr || !caret.IsPlaced() ||
+        caret.GetRepository() != &document.GetPageRepository())
+        return false;
+    // The caret's blocks are the page's own: a header's item cannot join them.
+    if (OwnerOf(document, &element) != nullptr)
+        return false;
+    const std::vector<int32_t> blocks = caret.GetSelectedBlocks(clickPage);
+    if (blocks.empty())
+        return false;
+    int32_t clicked = -1;
+    if (IsText(element)) {
+        clicked = BlockOf(*page, element);
+        if (clicked < 0)
+            return false;
+        const bool holds = std::find(blocks.begin(), blocks.end(), clicked) != blocks.end();
+        if (holds && blocks.size() <= 2)
+            return false;
+    }
+    std::unique_ptr<MultiSelectionTransformer> group =
+        MakeMultiTransformer(document, false, clickPage);
+    // The group marks its blocks itself: the caret and its selection go.
+    caret_.Hide();
+    caret.Detach();
+    for (const int32_t block : blocks) {
+        group->AddTextBlock(block);
+        group->SetTextBlockMarks(block, true);
+    }
+    if (clicked >= 0)
+        group->ToggleTextBlock(clicked);
+    else
+        group->ToggleElement(element);
+    group->Refresh();
+    group->SetActive(true);
+    activeTransformer_ = std::move(group);
     return true;
 }
 
@@ -1017,6 +1168,64 @@ int32_t DocumentView::CropRelease(const POINT& point) {
     }
     const int32_t code = activeTransformer_->HitTest(pagePoint);
     return code == -1 ? kArrowCursor : code;
+}
+
+int32_t DocumentView::ClipPress(const POINT& point) {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || clipping_.GetElement() == nullptr)
+        return -1;
+    CaptureForDrag();
+    Math::Point pagePoint;
+    ClientToPage(pagePoint, ClientPoint(point), clipping_.GetPageIndex());
+    const int32_t answer = clipping_.Press(point, pagePoint, *document, *this);
+    Refresh();
+    return answer;
+}
+
+int32_t DocumentView::ClipMove(bool button, const POINT& point) {
+    if (!activeTransformer_ || clipping_.GetElement() == nullptr)
+        return -1;
+    Math::Point pagePoint;
+    ClientToPage(pagePoint, ClientPoint(point), clipping_.GetPageIndex());
+    SIZE size;
+    GetClientSize(size);
+    clipping_.Move(pagePoint, point, size.cx, size.cy, button);
+    if (button)
+        Refresh();
+    return button ? -1 : clipping_.CursorKind(pagePoint);
+}
+
+int32_t DocumentView::ClipRelease(const POINT& point) {
+    ReleaseDrag();
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || clipping_.GetElement() == nullptr)
+        return -1;
+    Math::Point pagePoint;
+    ClientToPage(pagePoint, ClientPoint(point), clipping_.GetPageIndex());
+    SIZE size;
+    GetClientSize(size);
+    const size_t entries = document->GetUndoHistory().GetCount();
+    clipping_.Release(point, pagePoint, size.cx, size.cy, *document, *this);
+    if (document->GetUndoHistory().GetCount() != entries) {
+        if (PDFDocument* pdf = GetPDFDocument())
+            pdf->SetModifiedFlag(true);
+        ActionRegistry::Instance().UpdateAction(kSaveCommandId);
+    }
+    Invalidate();
+    Refresh();
+    return clipping_.CursorKind(pagePoint);
+}
+
+void DocumentView::LeaveClipping() {
+    Core::GraphicsObject* image = clipping_.GetElement();
+    const int32_t pageIndex = clipping_.GetPageIndex();
+    clipping_.Clear();
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded() || image == nullptr)
+        return;
+    activeTransformer_ = std::make_unique<ImageTransformer>(*document, pageIndex, *image, true);
+    activeTransformer_->SetActive(true);
+    UpdateTools();
 }
 
 bool DocumentView::NudgeSelection(int32_t key) {

@@ -16,18 +16,25 @@
 
 #include "app/document_controller/document_permissions.h"
 #include "app/gui_test_support/gui_driver.h"
+#include "app/transform/clipping_transformer.h"
 #include "app/transform/image_transformer.h"
+#include "app/transform/multi_selection_transformer.h"
 #include "app/transform/text_block_transformer.h"
 #include "app/view/document_view.h"
 #include "app/view/view_test_support.h"
 #include "app/view/view_window_test_support.h"
 #include "base/test_scratch_folder.h"
+#include "colontitle_capture/colontitle_capture.h"
 #include "editing/undo_history.h"
+#include "elements/clip_object.h"
+#include "elements/clipping.h"
 #include "elements/graphics_object.h"
 #include "parser/save_context.h"
+#include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/document.h"
 #include "pdf_document/page.h"
 #include "tests/codecs/tool_runner.h"
+#include "tests/document/ppm_raster.h"
 
 namespace {
 
@@ -433,6 +440,263 @@ TEST(DocumentViewMouse, WithoutTheModifyRightAPressOnAnImageShowsTheRefusalAndSe
     EXPECT_EQ(view.GetActiveTransformer(), nullptr);
     EXPECT_FALSE(window.Document().IsModified());
     EXPECT_EQ(window.Document().GetUndoHistory().GetCount(), 0u);
+}
+
+// The client pixel of a page point of the first page.
+POINT ClientPixel(ViewWindow& window, const Math::Point& pagePoint) {
+    const wxPoint at = window.View().ScreenToClient(ScreenPixel(window, pagePoint));
+    return POINT{at.x, at.y};
+}
+
+// The left button pressed at one client point, moved to the other and released there, as the
+// window system hands them to the view.
+void DragInView(DocumentView& view, POINT from, POINT to, uint32_t flags = 0) {
+    view.OnLButtonDown(flags, from);
+    view.OnMouseMove(DocumentView::kLeftButtonFlag | flags,
+                     POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
+    view.OnMouseMove(DocumentView::kLeftButtonFlag | flags, to);
+    view.OnLButtonUp(flags, to);
+}
+
+// A click with Ctrl held, on the screen.
+void CtrlClickOnScreen(ViewWindow& window, wxPoint at) {
+    GuiTest::Drive([&] {
+        GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
+        GuiTest::MoveMouse(at.x, at.y);
+        std::this_thread::sleep_for(600ms);
+        GuiTest::Xdotool({"keydown", "ctrl"});
+        std::this_thread::sleep_for(60ms);
+        GuiTest::Xdotool({"click", "1"});
+        std::this_thread::sleep_for(60ms);
+        GuiTest::Xdotool({"keyup", "ctrl"});
+        std::this_thread::sleep_for(60ms);
+    });
+}
+
+MultiSelectionTransformer* Group(DocumentView& view) {
+    return dynamic_cast<MultiSelectionTransformer*>(view.GetActiveTransformer());
+}
+
+std::vector<Core::GraphicsObject*> PageImages(ViewWindow& window) {
+    Core::Page* page = window.Document().GetPage(0);
+    page->Load();
+    return page->CollectImages();
+}
+
+TEST(DocumentViewMouse, CtrlClicksGroupASecondImageAndTextAndTakeAnItemOutAgain) {
+    ViewWindow window(EditToolPage());
+    DocumentView& view = window.View();
+    ReadyForEditing(window);
+    const std::vector<Core::GraphicsObject*> images = PageImages(window);
+    ASSERT_EQ(images.size(), 2u);
+    const wxPoint a = ScreenPixel(window, {150.0f, 450.0f});
+    const wxPoint b = ScreenPixel(window, {400.0f, 450.0f});
+
+    ClickOnScreen(window, a);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return SelectedImage(view) == images[0]; }, 5s));
+    // Ctrl+click on the second image: one frame around both.
+    CtrlClickOnScreen(window, b);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Group(view) != nullptr; }, 5s));
+    EXPECT_TRUE(view.GetActiveTransformer()->IsActive());
+    EXPECT_EQ(Group(view)->Count(), 2u);
+    EXPECT_TRUE(Group(view)->Contains(images[0]));
+    EXPECT_TRUE(Group(view)->Contains(images[1]));
+    const Math::Rectangle both = Group(view)->GetBoundingRectangle();
+    EXPECT_NEAR(std::min(both.left, both.right), 100.0f, 0.5f);
+    EXPECT_NEAR(std::max(both.left, both.right), 450.0f, 0.5f);
+
+    // Ctrl+click on one of the two again: the other is selected alone, no group.
+    CtrlClickOnScreen(window, b);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Group(view) == nullptr; }, 5s));
+    EXPECT_EQ(SelectedImage(view), images[0]);
+    EXPECT_TRUE(view.GetActiveTransformer()->IsActive());
+
+    // Ctrl+click on the paragraph: the image and the text block.
+    CtrlClickOnScreen(window, ScreenPixel(window, {100.0f, 704.0f}));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Group(view) != nullptr; }, 5s));
+    EXPECT_EQ(Group(view)->Count(), 2u);
+    EXPECT_FALSE(Group(view)->GetTextBlocks().empty());
+    EXPECT_EQ(window.Document().GetUndoHistory().GetCount(), 0u) << "grouping edits nothing";
+
+    // The second image joins the group; the right arrow moves every item a unit in one step.
+    CtrlClickOnScreen(window, b);
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] { return Group(view) != nullptr && Group(view)->Count() == 3u; }, 5s));
+    const float a0 = images[0]->params.ctm.e();
+    const float b0 = images[1]->params.ctm.e();
+    EXPECT_TRUE(view.OnKeyDown(DocumentView::kKeyRight));
+    EXPECT_EQ(window.Document().GetUndoHistory().GetCount(), 1u);
+    EXPECT_NEAR(images[0]->params.ctm.e(), a0 + 1.0f, 0.01f);
+    EXPECT_NEAR(images[1]->params.ctm.e(), b0 + 1.0f, 0.01f);
+}
+
+TEST(DocumentViewMouse, AHeadersImageCannotJoinAGroupOfThePagesOwnImages) {
+    ViewWindow window(EditToolPage());
+    DocumentView& view = window.View();
+    ReadyForEditing(window);
+    PDFDocument& document = window.Document();
+    std::vector<Core::GraphicsObject*> images = PageImages(window);
+    ASSERT_EQ(images.size(), 2u);
+    if (document.GetColontitleManager() == nullptr)
+        document.SetColontitleManager(std::make_unique<Core::CoreColontitleMng>(document));
+    Core::ColontitleCapture capture(document);
+    ASSERT_NE(
+        Core::CaptureColontitle(capture, *document.GetColontitleManager(), 0, {images[1]}, {}), 0);
+    ASSERT_EQ(document.GetColontitleManager()->GetColontitles().size(), 1u);
+    view.Refresh();
+    const POINT a = ClientPixel(window, {150.0f, 450.0f});
+    const POINT b = ClientPixel(window, {400.0f, 450.0f});
+
+    view.OnLButtonDown(0, a);
+    view.OnLButtonUp(0, a);
+    ASSERT_NE(SelectedImage(view), nullptr);
+    Core::GraphicsObject* body = SelectedImage(view);
+    EXPECT_FALSE(document.IsHeaderContent(body));
+    // With Ctrl the header's logo is not added: it is selected on its own as a plain click would.
+    view.OnLButtonDown(DocumentView::kControlFlag, b);
+    view.OnLButtonUp(DocumentView::kControlFlag, b);
+    EXPECT_EQ(Group(view), nullptr);
+    ASSERT_NE(SelectedImage(view), nullptr);
+    EXPECT_TRUE(document.IsHeaderContent(SelectedImage(view)));
+    EXPECT_NE(SelectedImage(view), body);
+}
+
+// The RGB of a page point in pdftoppm's drawing of the saved file at 72 pixels per inch.
+uint32_t DrawnPixel(const fs::path& pdf, int x, int y) {
+    const Core::Testing::ScratchFolder scratch;
+    const CodecInterop::ToolResult drawn =
+        CodecInterop::RunTool(scratch, {"pdftoppm", "-r", "72", "-singlefile", "-x",
+                                        std::to_string(x), "-y", std::to_string(792 - y), "-W", "1",
+                                        "-H", "1", pdf.string(), (scratch / "pixel").string()});
+    EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
+    const DocumentInterop::Raster raster = DocumentInterop::ReadPpm(scratch / "pixel.ppm");
+    if (raster.rgb.size() < 3)
+        return 0xFFFFFFFFu;
+    return (uint32_t{raster.rgb[0]} << 16) | (uint32_t{raster.rgb[1]} << 8) | raster.rgb[2];
+}
+
+TEST(DocumentViewMouse, TheClipToolsBandClipsTheImageAndItsClipsAreGrabbedMovedAndDeleted) {
+    ViewWindow window(EditToolPage());
+    DocumentView& view = window.View();
+    ReadyForEditing(window);
+    PDFDocument& document = window.Document();
+    Core::UndoHistory& history = document.GetUndoHistory();
+    const std::vector<Core::GraphicsObject*> images = PageImages(window);
+    ASSERT_EQ(images.size(), 2u);
+    Core::GraphicsObject& red = *images[1];
+
+    // The red image selected, then Edit & Insert > Images > Clip.
+    ClickOnScreen(window, ScreenPixel(window, {400.0f, 450.0f}));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return SelectedImage(view) == &red; }, 5s));
+    view.SetEditMode(DocumentView::kClip);
+    ASSERT_EQ(view.GetClipping().GetElement(), &red);
+    // Without a grabbed clip Delete removes nothing.
+    EXPECT_FALSE(view.GetClipping().DeleteGrabbed(document));
+
+    // A band 1 pixel wide, and one beside the page, make no clip.
+    DragInView(view, ClientPixel(window, {380.0f, 430.0f}),
+               POINT{ClientPixel(window, {380.0f, 430.0f}).x + 1,
+                     ClientPixel(window, {380.0f, 470.0f}).y});
+    view.SetZoom(50.0f);
+    view.Refresh();
+    DragInView(view, ClientPixel(window, {-40.0f, 430.0f}), ClientPixel(window, {-10.0f, 470.0f}));
+    EXPECT_EQ(history.GetCount(), 0u);
+    EXPECT_EQ(red.params.clipping, nullptr);
+    view.SetZoom(100.0f);
+    view.OnVScroll(6, 0);
+    view.Refresh();
+
+    // A band dragged on the screen over the image's middle: one clip, grabbed at once.
+    DragOnScreen(window, ScreenPixel(window, {370.0f, 480.0f}),
+                 ScreenPixel(window, {430.0f, 420.0f}));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return history.GetCount() == 1u; }, 10s));
+    ASSERT_NE(red.params.clipping, nullptr);
+    ASSERT_EQ(red.params.clipping->GetObjects().size(), 1u);
+    ASSERT_NE(view.GetClipping().GetTransformer(), nullptr);
+    EXPECT_EQ(view.GetClipping().GetTransformer()->GetClipObject(),
+              red.params.clipping->GetObjects()[0]);
+    const Math::Rectangle box = red.params.clipping->GetObjects()[0]->GetBoundingBox();
+    EXPECT_NEAR(std::min(box.left, box.right), 370.0f, 1.0f);
+    EXPECT_NEAR(std::max(box.left, box.right), 430.0f, 1.0f);
+    EXPECT_NEAR(std::min(box.top, box.bottom), 420.0f, 1.0f);
+    EXPECT_NEAR(std::max(box.top, box.bottom), 480.0f, 1.0f);
+    EXPECT_TRUE(document.IsModified());
+    {
+        const Core::Testing::ScratchFolder scratch;
+        const fs::path saved = SaveCopy(window, scratch, "clipped.pdf");
+        EXPECT_EQ(DrawnPixel(saved, 400, 450), 0xFF0000u) << "inside the clip";
+        EXPECT_EQ(DrawnPixel(saved, 360, 410), 0xFFFFFFu) << "the image outside the clip";
+        EXPECT_EQ(DrawnPixel(saved, 440, 490), 0xFFFFFFu) << "the image outside the clip";
+        EXPECT_EQ(DrawnPixel(saved, 120, 420), 0x808080u) << "the other image";
+    }
+
+    // A second clip overlapping the first, from outside it: a press in the overlap grabs the
+    // first of the list.
+    DragInView(view, ClientPixel(window, {440.0f, 490.0f}), ClientPixel(window, {410.0f, 440.0f}));
+    ASSERT_EQ(history.GetCount(), 2u);
+    ASSERT_EQ(red.params.clipping->GetObjects().size(), 2u);
+    const std::shared_ptr<Core::CClip_Object> first = red.params.clipping->GetObjects()[0];
+    const std::shared_ptr<Core::CClip_Object> second = red.params.clipping->GetObjects()[1];
+    // Away from both the grabbed clip goes; then a click in the overlap.
+    const POINT overlap = ClientPixel(window, {420.0f, 450.0f});
+    const POINT away = ClientPixel(window, {355.0f, 495.0f});
+    view.OnLButtonDown(0, away);
+    view.OnLButtonUp(0, away);
+    EXPECT_EQ(view.GetClipping().GetTransformer(), nullptr);
+    EXPECT_EQ(history.GetCount(), 2u);
+    view.OnLButtonDown(0, overlap);
+    view.OnLButtonUp(0, overlap);
+    ASSERT_NE(view.GetClipping().GetTransformer(), nullptr);
+    EXPECT_EQ(view.GetClipping().GetTransformer()->GetClipObject(), first);
+    EXPECT_EQ(history.GetCount(), 2u) << "a click without motion edits nothing";
+
+    // Moving the grabbed clip: one step.
+    DragInView(view, overlap, POINT{overlap.x - 20, overlap.y});
+    EXPECT_EQ(history.GetCount(), 3u);
+    // Delete takes the grabbed clip out: one step, the other clip stays.
+    EXPECT_TRUE(view.OnKeyDown(DocumentView::kKeyDelete));
+    EXPECT_EQ(history.GetCount(), 4u);
+    EXPECT_EQ(view.GetClipping().GetTransformer(), nullptr);
+    ASSERT_EQ(red.params.clipping->GetObjects().size(), 1u);
+    EXPECT_EQ(red.params.clipping->GetObjects()[0], second);
+    EXPECT_FALSE(view.GetClipping().DeleteGrabbed(document));
+
+    // Back to the Edit tool: the image framed again.
+    view.SetEditMode(DocumentView::kEdit);
+    EXPECT_EQ(view.GetClipping().GetElement(), nullptr);
+    EXPECT_EQ(SelectedImage(view), &red);
+    EXPECT_TRUE(view.GetActiveTransformer()->IsActive());
+    view.Undo();
+    EXPECT_EQ(red.params.clipping->GetObjects().size(), 2u);
+}
+
+TEST(DocumentViewMouse, ACropFramesHandleDraggedInwardCropsTheImageInOneStep) {
+    ViewWindow window(EditToolPage());
+    DocumentView& view = window.View();
+    ReadyForEditing(window);
+    Core::UndoHistory& history = window.Document().GetUndoHistory();
+    const std::vector<Core::GraphicsObject*> images = PageImages(window);
+    ClickOnScreen(window, ScreenPixel(window, {400.0f, 450.0f}));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return SelectedImage(view) == images[1]; }, 5s));
+    // Edit & Insert > Images > Crop, then the right side's handle halfway in.
+    view.StartCrop();
+    ASSERT_NE(view.GetActiveTransformer(), nullptr);
+    ASSERT_EQ(view.GetActiveTransformer()->GetKind(), Transformer::kCrop);
+    DragOnScreen(window, ScreenPixel(window, {450.0f, 450.0f}),
+                 ScreenPixel(window, {400.0f, 450.0f}));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return !view.GetActiveTransformer()->IsDragging(); }, 5s));
+    EXPECT_EQ(history.GetCount(), 0u) << "the crop is recorded when the tool is left";
+    view.SetEditMode(DocumentView::kEdit);
+    EXPECT_EQ(history.GetCount(), 1u);
+
+    const Core::Testing::ScratchFolder scratch;
+    const std::vector<std::vector<double>> cropped =
+        ImageTransforms(SaveCopy(window, scratch, "cropped.pdf"));
+    ASSERT_EQ(cropped.size(), 2u);
+    // mutool draws the kept half: 50 points wide from x 350.
+    EXPECT_NEAR(cropped[1][0], 50.0, 1.0);
+    EXPECT_NEAR(cropped[1][4], 350.0, 0.05);
+    EXPECT_NEAR(cropped[1][3], 100.0, 0.05);
 }
 
 }  // namespace
