@@ -816,6 +816,10 @@ private:
     // The tip of the note under the page point, when it says something; whether there is one.
     bool ShowNoteTip(Core::Page& page, int32_t pageIndex, const Math::Point& pagePoint,
                      const POINT& point);
+    // The text markup under the page point shows its tip and its selected look, and, outside
+    // the Highlight tool, gives the highlight colour controls its colour; the one hovered
+    // before lets go once the pointer leaves it. Whether a markup lies there.
+    bool HoverTextMarkup(int32_t pageIndex, const Math::Point& pagePoint, const POINT& point);
     // A new text block at the page point, framed, with the caret in it.
     void StartNewTextBlock(Core::Document& document, int32_t pageIndex,
                            const Math::Point& pagePoint);

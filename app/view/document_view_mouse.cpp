@@ -8,8 +8,10 @@
 
 #include "Common/strings/windows_1252.h"
 #include "app/actions/action_helpers.h"
+#include "app/actions/action_params.h"
 #include "app/actions/action_registry.h"
 #include "app/annotations/gui_annotation.h"
+#include "app/annotations/gui_markup_annotations_manager.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/bookmark_controller.h"
 #include "app/document_controller/document_controller.h"
@@ -64,6 +66,8 @@ constexpr int32_t kFormDataCommandGroup = 2617;
 // the kind's default size.
 constexpr float kFieldMinimum = 5.0f;
 constexpr uint32_t kTextNavigationError = 511;
+// Text Highlight Color, Other... and the third highlight control.
+constexpr uint32_t kHighlightColorCommands[] = {2336, 2337, 2338};
 constexpr char16_t kSaveFirstQuestion[] =
     u"This document need to be saved. Do you want to save them?";
 // Note, link, stamp, ink and shape frames: what the mouse leaves alone while comments are
@@ -991,6 +995,8 @@ int32_t DocumentView::EditToolMove(bool button, const POINT& point) {
         if (page != nullptr && page->IsLoaded() && !commentsHidden_ &&
             ShowNoteTip(*page, pageView->PageIndex(), pagePoint, point))
             return kArrowCursor;
+        if (!commentsHidden_ && HoverTextMarkup(pageView->PageIndex(), pagePoint, point))
+            return kArrowCursor;
         if (!commentsHidden_) {
             const int32_t code = PickAnnotationTransformer(pagePoint, pageView->PageIndex());
             if (code != -1)
@@ -1032,6 +1038,42 @@ bool DocumentView::ShowNoteTip(Core::Page& page, int32_t pageIndex, const Math::
         return true;
     }
     return false;
+}
+
+bool DocumentView::HoverTextMarkup(int32_t pageIndex, const Math::Point& pagePoint,
+                                   const POINT& point) {
+    GUITextMarkupAnnotationsManager& markups = GetTextMarkupAnnotations();
+    ActionRegistry& registry = ActionRegistry::Instance();
+    GUIAnnotation* markup = markups.FindAt(pagePoint, pageIndex);
+    if (markup == nullptr) {
+        if (GUIAnnotation* hovered = markups.GetSelected()) {
+            hovered->SetSelected(false);
+            // The controls keep the colour they show, which is the tool's colour now.
+            for (const uint32_t id : kHighlightColorCommands)
+                registry.UpdateAction(id);
+            Invalidate();
+        }
+        return false;
+    }
+    const auto* annotation =
+        dynamic_cast<const Core::MarkupAnnotation*>(markup->GetAnnotation().get());
+    if (annotation != nullptr && !annotation->GetContents().empty() && !toolTip_.IsShown()) {
+        Math::Rectangle area;
+        PageRectToClient(area, markup->GetRect(), pageIndex);
+        ShowToolTip(area.ToRECT(), point, Core::DecodeTextString(annotation->GetAuthor()),
+                    annotation->GetContents());
+    }
+    if (markup->IsSelected())
+        return true;
+    markups.ClearSelection();
+    markup->SetSelected(true);
+    if (editMode_ != kHighlight) {
+        SetHighlightColor(markup->GetColor());
+        for (const uint32_t id : kHighlightColorCommands)
+            registry.UpdateActionWithParams(id, Params<ColorRef>(ColorRef{highlightColor_}));
+    }
+    Invalidate();
+    return true;
 }
 
 int32_t DocumentView::HoverElement(Core::PageElement& element, int32_t pageIndex,

@@ -8,6 +8,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/actions/action_control.h"
+#include "app/actions/action_params.h"
+#include "app/actions/action_registry.h"
+#include "app/annotations/gui_markup_annotations_manager.h"
 #include "app/gui_test_support/gui_driver.h"
 #include "app/view/document_view.h"
 #include "app/view/view_test_support.h"
@@ -84,6 +88,74 @@ TEST(ViewToolTip, ANotesTipShowsItsAuthorAndTextGoesWhenLeftAndPassesItsClickOn)
         },
         5s))
         << "the click on the tip did not reach the page";
+}
+
+// A line of text with a red highlight by "Marker" over it.
+std::filesystem::path HighlightedLine() {
+    return ViewTesting::MakePdf(
+        "highlighted-line", {},
+        "<< /PageSize [612 792] >> setpagedevice /Helvetica findfont 14 scalefont setfont "
+        "100 600 moveto (Highlighted words on a line) show "
+        "[ /Subtype /Highlight /Rect [95 590 300 620] /QuadPoints [95 620 300 620 95 590 300 590] "
+        "/C [1 0 0] /Title (Marker) /Contents (Look here) /ANN pdfmark showpage");
+}
+
+// What the highlight colour controls are given.
+class ColourProbe final : public ActionControl {
+public:
+    void Enable() override {}
+    void Disable() override {}
+    void Check() override {}
+    void Uncheck() override {}
+    void Show() override {}
+    void Hide() override {}
+    void Execute() override {}
+    void SetValue(const ActionParams& parameters) override {
+        if (const auto* colour = dynamic_cast<const Params<ColorRef>*>(&parameters))
+            shown = colour->value.value;
+    }
+    uint32_t shown = 0xFFFFFFFFu;
+};
+
+TEST(ViewToolTip, HoveringAHighlightShowsItsTipAndSelectedLookAndGivesItsColourToTheControls) {
+    ViewWindow window(HighlightedLine());
+    DocumentView& view = window.View();
+    WaitForFrame(view);
+    view.SetZoom(100.0f);
+    view.OnVScroll(6, 0);
+    view.SetEditMode(DocumentView::kEdit);
+    window.Document().GetPage(0)->Load();
+    view.SetHighlightColor(0x00FFFFu);
+    view.Refresh();
+    ViewTesting::Pump(200ms);
+    ColourProbe probe;
+    const std::shared_ptr<Action> highlight = ActionRegistry::Instance().GetAction(2336);
+    ASSERT_NE(highlight, nullptr);
+    highlight->AttachControl(&probe);
+    ToolTip& tip = view.GetToolTip();
+    GUITextMarkupAnnotationsManager& markups = view.GetTextMarkupAnnotations();
+
+    MoveTo(window, ScreenPixel(window, {200.0f, 605.0f}));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return tip.IsShown(); }, 5s)) << "no tip over the mark";
+    EXPECT_EQ(tip.GetTitle(), u"Marker");
+    EXPECT_EQ(tip.GetText(), u"Look here");
+    ASSERT_NE(markups.GetSelected(), nullptr);
+    // Red as a colour reference: red in the lowest byte.
+    EXPECT_EQ(view.GetHighlightColor(), 0x0000FFu);
+    EXPECT_EQ(probe.shown, 0x0000FFu);
+
+    // Away from it the mark lets go; the colour stays the tool's.
+    MoveTo(window, ScreenPixel(window, {450.0f, 680.0f}));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return markups.GetSelected() == nullptr; }, 5s));
+    EXPECT_EQ(view.GetHighlightColor(), 0x0000FFu);
+
+    // In the Highlight tool the hover leaves the tool's colour alone.
+    view.SetHighlightColor(0x00FF00u);
+    view.SelectTool(true, DocumentView::kHighlight);
+    MoveTo(window, ScreenPixel(window, {200.0f, 605.0f}));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return markups.GetSelected() != nullptr; }, 5s));
+    EXPECT_EQ(view.GetHighlightColor(), 0x00FF00u);
+    highlight->DetachControl(&probe);
 }
 
 }  // namespace
