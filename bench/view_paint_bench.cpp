@@ -2,7 +2,9 @@
 // the time from opening the file to the first page painted, and the paint of one line-down
 // scroll at 100 % and 400 % once the rasters in view are made, with the raster pixels held
 // (the view's budget is 32 Mi pixels) and the process's peak memory. Beside them `mutool draw`
-// draws page 1 at the same sizes (96 and 384 dpi), timed under `/usr/bin/time -v`. The paint of
+// draws page 1 at the same sizes (96 and 384 dpi), timed under `/usr/bin/time -v`. One frame of a
+// picture dragged on page 1 is painted at 100 % and 400 %, and a snapshot of the whole window at
+// 400 % stands beside pdftoppm drawing that area at 384 dpi. The paint of
 // a page carrying 1,000 notes and 1,000 highlights, the view drawing every comment as an object
 // of its own, stands beside `mutool draw -r 96` of that page. Without a display the program
 // runs itself again under the tests' private X server.
@@ -10,12 +12,14 @@
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/weakref.h>
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -28,12 +32,17 @@
 
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
+#include "app/layout/page_manager.h"
+#include "app/layout/page_view.h"
+#include "app/transform/transformer.h"
 #include "app/view/child_frame.h"
 #include "app/view/document_view.h"
+#include "app/view/view_selection.h"
 #include "bench/bench_programs.h"
 #include "bench/bench_screen.h"
 #include "bench/gui_bench_main.h"
 #include "document/file_info.h"
+#include "elements/graphics_object.h"
 #include "graphics/cairo_surface.h"
 #include "pdf_document/page.h"
 
@@ -227,6 +236,146 @@ void BM_MutoolDrawFirstPage(benchmark::State& state) {
     state.counters["peak_MB"] = measure.peakMegabytes;
 }
 
+// A 200 x 100 picture file, made once, for the drag's image.
+fs::path DragPicture(const Core::Testing::ScratchFolder& scratch) {
+    const fs::path png = scratch / "drag.png";
+    wxImage picture(200, 100);
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 200; ++x)
+            picture.SetRGB(x, y, static_cast<unsigned char>(x), static_cast<unsigned char>(y * 2),
+                           0x80);
+    }
+    picture.SaveFile(wxString::FromUTF8(png.string()), wxBITMAP_TYPE_PNG);
+    return png;
+}
+
+// The paint of one frame of an image dragged in the Edit tool: the picture placed on the
+// first page shown, pressed at its middle, then each frame one pixel further (back and forth)
+// and painted, as the mouse moves it.
+void BM_ImageDragFramePaint(benchmark::State& state) {
+    const std::string pdf = Sample(state);
+    if (pdf.empty()) {
+        return;
+    }
+    ViewWindow window(pdf);
+    if (!window.Loaded()) {
+        state.SkipWithError("the file did not load");
+        return;
+    }
+    DocumentView& view = window.View();
+    view.SetZoom(static_cast<float>(state.range(0)));
+    view.SetEditMode(DocumentView::kEdit);
+    PumpUntil([&] { return window.RastersInViewDone(); });
+    Core::Testing::ScratchFolder scratch;
+    view.InsertImageFromFile(DragPicture(scratch));
+    const std::shared_ptr<PageView> pageView = view.GetPageManager().PageViewOfPage(0);
+    Core::Page* page = window.Document().GetPage(0);
+    std::vector<Core::GraphicsObject*> images =
+        page != nullptr ? page->CollectImages() : std::vector<Core::GraphicsObject*>{};
+    if (!pageView || images.empty()) {
+        state.SkipWithError("the picture was not placed on page 1");
+        return;
+    }
+    Math::Point centre(0.5f, 0.5f);
+    images.back()->params.ctm.TransformPoint(centre);
+    view.GetPageViewMatrix(*pageView).TransformPoint(centre);
+    const POINT press{static_cast<int32_t>(centre.x), static_cast<int32_t>(centre.y)};
+    PumpUntil([&] { return window.RastersInViewDone(); });
+    Screen screen(view.wxWindow::GetClientSize());
+    view.Draw(screen.Surface());
+    view.OnLButtonDown(0, press);
+    if (view.GetActiveTransformer() == nullptr || !view.GetActiveTransformer()->IsDragging()) {
+        state.SkipWithError("the press did not grab the picture");
+        return;
+    }
+    int32_t step = 0;
+    for (auto _ : state) {
+        ++step;
+        const POINT at{press.x + (step % 2 == 0 ? 0 : 1), press.y};
+        const auto start = steady_clock::now();
+        view.OnMouseMove(DocumentView::kLeftButtonFlag, at);
+        view.Draw(screen.Surface());
+        state.SetIterationTime(std::chrono::duration<double>(steady_clock::now() - start).count());
+    }
+    view.OnLButtonUp(0, press);
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+
+// The snapshot of the whole client area at 400 %: the band over the window, ended, and its
+// picture made from the pages' rasters.
+void BM_FullWindowSnapshot(benchmark::State& state) {
+    const std::string pdf = Sample(state);
+    if (pdf.empty()) {
+        return;
+    }
+    ViewWindow window(pdf);
+    if (!window.Loaded()) {
+        state.SkipWithError("the file did not load");
+        return;
+    }
+    DocumentView& view = window.View();
+    view.SetZoom(400.0f);
+    PumpUntil([&] { return window.RastersInViewDone(); });
+    const wxSize client = view.wxWindow::GetClientSize();
+    for (auto _ : state) {
+        const auto start = steady_clock::now();
+        Snapshot band(view);
+        band.Begin(POINT{0, 0}, -1);
+        band.Update(POINT{client.GetWidth(), client.GetHeight()}, client.GetWidth(),
+                    client.GetHeight());
+        band.ViewSelection::End(POINT{client.GetWidth(), client.GetHeight()}, client.GetWidth(),
+                                client.GetHeight());
+        const wxImage picture = Snapshot::MakeBitmap(band, window.Document(), view.GetPageManager(),
+                                                     view.GetZoom(), view.GetRotation());
+        state.SetIterationTime(std::chrono::duration<double>(steady_clock::now() - start).count());
+        if (!picture.IsOk()) {
+            state.SkipWithError("no snapshot was made");
+            return;
+        }
+    }
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+
+// pdftoppm drawing the same area of page 1 at 384 dpi (400 % of 96), as the window shows it.
+void BM_PdftoppmSnapshotArea(benchmark::State& state) {
+    const std::string pdf = Sample(state);
+    if (pdf.empty()) {
+        return;
+    }
+    ViewWindow window(pdf);
+    if (!window.Loaded()) {
+        state.SkipWithError("the file did not load");
+        return;
+    }
+    DocumentView& view = window.View();
+    view.SetZoom(400.0f);
+    PumpUntil([&] { return window.RastersInViewDone(); });
+    const wxSize client = view.wxWindow::GetClientSize();
+    const std::shared_ptr<PageView> pageView = view.GetPageManager().PageViewOfPage(0);
+    if (!pageView) {
+        state.SkipWithError("page 1 is not laid out");
+        return;
+    }
+    const Math::Rectangle& placed = pageView->PageRectangle();
+    const int x = std::max(0, static_cast<int>(-std::min(placed.left, placed.right)));
+    const int y = std::max(0, static_cast<int>(-std::min(placed.top, placed.bottom)));
+    Core::Testing::ScratchFolder scratch;
+    Measure measure;
+    for (auto _ : state) {
+        if (!BenchPrograms::RunTimed(
+                {"pdftoppm", "-r", "384", "-f", "1", "-l", "1", "-x", std::to_string(x), "-y",
+                 std::to_string(y), "-W", std::to_string(client.GetWidth()), "-H",
+                 std::to_string(client.GetHeight()), "-png", "-singlefile", pdf,
+                 (scratch / "area").string()},
+                scratch / "time.txt", measure)) {
+            state.SkipWithError("pdftoppm failed");
+            return;
+        }
+        state.SetIterationTime(measure.seconds);
+    }
+    state.counters["peak_MB"] = measure.peakMegabytes;
+}
+
 // One letter page with 1,000 notes and 1,000 yellow highlights in a grid, made once by
 // Ghostscript.
 std::string CommentsSample(benchmark::State& state) {
@@ -310,6 +459,14 @@ BENCHMARK(BM_LineDownPaint)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(300);
+BENCHMARK(BM_ImageDragFramePaint)
+    ->Arg(100)
+    ->Arg(400)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200);
+BENCHMARK(BM_FullWindowSnapshot)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_PdftoppmSnapshotArea)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MutoolDrawFirstPage)
     ->Arg(100)
     ->Arg(400)

@@ -442,6 +442,30 @@ TEST(DocumentViewMouse, WithoutTheModifyRightAPressOnAnImageShowsTheRefusalAndSe
     EXPECT_EQ(window.Document().GetUndoHistory().GetCount(), 0u);
 }
 
+TEST(DocumentViewMouse, APressOnTheNoteOverTheImageSelectsTheNoteAndWithCommentsHiddenTheImage) {
+    ViewWindow window(EditToolPage());
+    DocumentView& view = window.View();
+    ReadyForEditing(window);
+    // The note lies at (180, 440)-(200, 460), over image A.
+    const wxPoint onNote = ScreenPixel(window, {190.0f, 450.0f});
+    ClickOnScreen(window, onNote);
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] {
+            return view.GetActiveTransformer() != nullptr &&
+                   view.GetActiveTransformer()->GetKind() == Transformer::kTextAnnotation;
+        },
+        5s));
+    EXPECT_EQ(SelectedImage(view), nullptr);
+
+    // Review > Hide Comments: the same press reaches the image under the note.
+    view.SetCommentsHidden(true);
+    view.Refresh();
+    ClickOnScreen(window, onNote);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return SelectedImage(view) != nullptr; }, 5s));
+    EXPECT_TRUE(view.GetActiveTransformer()->IsActive());
+    EXPECT_EQ(window.Document().GetUndoHistory().GetCount(), 0u);
+}
+
 // The client pixel of a page point of the first page.
 POINT ClientPixel(ViewWindow& window, const Math::Point& pagePoint) {
     const wxPoint at = window.View().ScreenToClient(ScreenPixel(window, pagePoint));
