@@ -2,7 +2,8 @@
 // and rendered by pdftoppm: reading and thresholding in process, the segmentation (box scan,
 // cleanup, text lines, pitch) and the whole driver in process, `pdfcore ocr --stage threshold`
 // as a program beside netpbm's `pamthreshold -simple`, and `pdfcore ocr` beside tesseract on the
-// same file, with the time and peak memory of each program. Beside them: a page of Russian text
+// same file, the page at 150 dpi and a dithered photograph at 150 dpi, with the time, pages per
+// second and peak memory of each program. Beside them: a page of Russian text
 // (no recogniser knows Cyrillic, so every box is searched for cuts) against the same page in
 // English, a page of barcodes read by `pdfcore ocr --stage boxes` beside `zbarimg`, and the
 // English page read with a pattern database of 500 examples learned from two fonts, beside the
@@ -36,9 +37,11 @@ const std::string kPageMaker = std::string(VORLA_FIXTURES_DIR) + "/../ocr/page_m
 const std::string kBarcodeMaker = std::string(VORLA_FIXTURES_DIR) + "/../ocr/barcode_maker.py";
 const std::string kTeacher = std::string(VORLA_FIXTURES_DIR) + "/../ocr/db_teacher.py";
 
-// Sixty lines of prose in DejaVu Sans 10 pt, made once into bench-data.
-std::string ProsePage(std::string& error) {
-    const fs::path page = BenchPrograms::DataFolder() / "ocr-prose-a4-300.pgm";
+// Sixty lines of prose in DejaVu Sans 10 pt on A4, rendered at 300 or 150 dpi, made once into
+// bench-data.
+std::string ProsePage(std::string& error, int dpi = 300) {
+    const fs::path page =
+        BenchPrograms::DataFolder() / ("ocr-prose-a4-" + std::to_string(dpi) + ".pgm");
     if (fs::exists(page)) {
         return page.string();
     }
@@ -57,8 +60,8 @@ std::string ProsePage(std::string& error) {
     lines.close();
     try {
         BenchPrograms::RunChecked({"/usr/bin/python3", kPageMaker, (scratch / "lines.txt").string(),
-                                   (scratch / "page").string(), "DejaVuSans", "10", "300",
-                                   "pdftoppm", "--leading", "12"});
+                                   (scratch / "page").string(), "DejaVuSans", "10",
+                                   std::to_string(dpi), "pdftoppm", "--leading", "12"});
     } catch (const std::exception& e) {
         error = std::string("cannot make the page: ") + e.what();
         return {};
@@ -149,9 +152,35 @@ void WholePage(benchmark::State& state) {
 }
 BENCHMARK(WholePage)->Unit(benchmark::kMillisecond);
 
-void ReadTextWith(benchmark::State& state, const std::string& tool) {
+// A dithered photograph on A4 at 150 dpi (netpbm's elliptic ramp through pamditherbw): specks
+// over the whole page and no text.
+std::string DitheredPage(std::string& error) {
+    const fs::path page = BenchPrograms::DataFolder() / "ocr-dithered-a4-150.pbm";
+    if (fs::exists(page)) {
+        return page.string();
+    }
+    try {
+        BenchPrograms::RunChecked({"sh", "-c",
+                                   R"(pgmramp -ellipse 1240 1754 | pamditherbw | pamtopnm > "$0")",
+                                   page.string()});
+    } catch (const std::exception& e) {
+        fs::remove(page);
+        error = std::string("cannot make the dithered page: ") + e.what();
+        return {};
+    }
+    return page.string();
+}
+
+std::string TextBenchPage(const std::string& name, std::string& error) {
+    if (name == "dithered") {
+        return DitheredPage(error);
+    }
+    return ProsePage(error, name == "prose150" ? 150 : 300);
+}
+
+void ReadTextWith(benchmark::State& state, const std::string& tool, const std::string& name) {
     std::string error;
-    const std::string page = ProsePage(error);
+    const std::string page = TextBenchPage(name, error);
     if (page.empty()) {
         state.SkipWithError(error.c_str());
         return;
@@ -161,7 +190,7 @@ void ReadTextWith(benchmark::State& state, const std::string& tool) {
         tool == "pdfcore"
             ? std::vector<std::string>{"sh",     "-c", R"("$0" ocr "$1" > "$2")",
                                        kPdfcore, page, (scratch / "out.txt").string()}
-            : std::vector<std::string>{"sh", "-c", R"(tesseract "$0" - --psm 6 > "$1" 2>/dev/null)",
+            : std::vector<std::string>{"sh", "-c", R"(tesseract "$0" - --psm 4 > "$1" 2>/dev/null)",
                                        page, (scratch / "out.txt").string()};
     Measure measure;
     for (auto _ : state) {
@@ -171,20 +200,37 @@ void ReadTextWith(benchmark::State& state, const std::string& tool) {
         }
         state.SetIterationTime(measure.seconds);
     }
-    Measures()["text" + tool] = measure;
+    Measures()["text" + name + tool] = measure;
     state.counters["peak_MB"] = measure.peakMegabytes;
+    state.counters["pages_per_s"] = measure.seconds > 0 ? 1.0 / measure.seconds : 0;
     if (tool == "pdfcore") {
-        const auto found = Measures().find("texttesseract");
+        const auto found = Measures().find("text" + name + "tesseract");
         if (found != Measures().end() && found->second.seconds > 0) {
             state.counters["time_vs_tesseract"] = measure.seconds / found->second.seconds;
         }
     }
 }
-BENCHMARK_CAPTURE(ReadTextWith, Tesseract, "tesseract")
+BENCHMARK_CAPTURE(ReadTextWith, Tesseract, "tesseract", "prose300")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
-BENCHMARK_CAPTURE(ReadTextWith, Pdfcore, "pdfcore")
+BENCHMARK_CAPTURE(ReadTextWith, Pdfcore, "pdfcore", "prose300")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(ReadTextWith, Tesseract150, "tesseract", "prose150")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(ReadTextWith, Pdfcore150, "pdfcore", "prose150")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(ReadTextWith, TesseractDithered, "tesseract", "dithered")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(ReadTextWith, PdfcoreDithered, "pdfcore", "dithered")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);

@@ -58,6 +58,15 @@ int32_t distance_within(const box* box1, const box* box2, const pixmap* pixmap2,
     thread_local std::vector<uint8_t> grid2;
     grid1.resize(static_cast<size_t>(gw) * static_cast<size_t>(gh));
     grid2.resize(grid1.size());
+    // Unfiltered pixels are read in place, the filter through its function.
+    const ocr_job* reading = current_job();
+    const bool filtered = reading != nullptr && reading->run > 0;
+    auto value = [filtered](const pixmap* p, int32_t x, int32_t y) -> int32_t {
+        if (filtered) {
+            return pixel_value(p, x, y);
+        }
+        return inside(p, x, y) ? *byte_at(p, x, y) & ~kMarkBits : kOutsideValue;
+    };
     int32_t filled = 0;
     auto fill_rows = [&](int32_t end) {
         for (; filled < end; ++filled) {
@@ -66,8 +75,8 @@ int32_t distance_within(const box* box1, const box* box2, const pixmap* pixmap2,
             uint8_t* row2 = grid2.data() + static_cast<size_t>(filled) * gw;
             for (int32_t g = 0; g < gw; ++g) {
                 const int32_t i = g - ox;
-                row1[g] = pixel_value(pixmap1, box1->x0 + i, box1->y0 + j) < threshold;
-                row2[g] = pixel_value(pixmap2, box2->x0 + i, box2->y0 + j) < threshold;
+                row1[g] = value(pixmap1, box1->x0 + i, box1->y0 + j) < threshold;
+                row2[g] = value(pixmap2, box2->x0 + i, box2->y0 + j) < threshold;
             }
         }
     };
