@@ -25,7 +25,7 @@ set(VORLA_THREADED_TESTS
     "printforge_server=JobThreads.*"
     "platform_pipe_socket=PipeServerSocketTest.WakeEndsEveryWait:PipeServerSocketTest.AnotherUsersClientIsLeftUnserved"
     "vorla_ocr=Passes.CancelFromAnotherThread"
-    "ocr_interop=OcrPageJobThreads.*"
+    "ocr_interop=OcrPageJobThreads.*:OcrDriverThreads.*"
     "app_scripting=ScriptWatchdog.*"
     "app_ribbon=StampFiles.*"
     "app_layout=Navigator.*"

@@ -113,7 +113,11 @@ int32_t run_driver(ocr_job* job, std::atomic<uint8_t>* cancel, std::atomic<int32
     if (!Checkpoint(cancel, progress, 60)) {
         return -1;
     }
+    // The second pass ends at 77: the checkpoint after the comparison keeps the bar there
+    // instead of moving it back to 70.
+    int32_t compared = 70;
     if (job->lines.num_lines > 1 && adjust_text_lines(job->lines.num_lines) > 0) {
+        compared = 77;
         list_sort(&job->boxes);
         ++job->run;
         const int32_t second = recognize_chars(image, job->mode, cancel, progress, 60, 77);
@@ -131,7 +135,7 @@ int32_t run_driver(ocr_job* job, std::atomic<uint8_t>* cancel, std::atomic<int32
         write_debug_picture(picture_path(job, "out20").c_str(), job, 13);
     }
     compare_chars(image, job->mode);
-    if (!Checkpoint(cancel, progress, 70)) {
+    if (!Checkpoint(cancel, progress, compared)) {
         return -1;
     }
     divide_unknown(image, job->mode);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "OCR/OCR/job_holder.h"
@@ -235,6 +236,117 @@ TEST(OcrDriverInterop, ProseAccuracyBesideTesseract) {
             EXPECT_EQ(job.Lines().size(), kProse.size()) << read;
         }
     }
+}
+
+// A page without text lines (a drawn frame, one picture box) never has its lines adjusted (the
+// driver's listing says when it does), a page of three lines does; the percentages another
+// thread sees while a prose page is read are checkpoints or the passes' own, never falling, and
+// end at 100.
+TEST(OcrDriverInterop, LinesAdjustedOnlyWithLinesAndProgressRises) {
+    Core::Testing::ScratchFolder scratch;
+    std::string frame = "P5 400 300 255\n";
+    for (int32_t y = 0; y < 300; ++y) {
+        for (int32_t x = 0; x < 400; ++x) {
+            const bool inside = x >= 50 && x < 350 && y >= 50 && y < 250;
+            const bool hollow = x >= 60 && x <= 340 && y >= 60 && y <= 240;
+            frame += inside && !hollow ? '\0' : '\xff';
+        }
+    }
+    for (const auto& [file, adjusted] : {std::pair{scratch.Write("frame.pgm", frame), false},
+                                         std::pair{Page(scratch, "three", kText), true}}) {
+        DriverJob job(file);
+        ASSERT_TRUE(job.ok());
+        job->verbose = 1;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(image_to_text(job.get(), nullptr, nullptr), 0);
+        const std::string listing = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(listing.find("# adjust text lines") != std::string::npos, adjusted) << file;
+        EXPECT_EQ(job->lines.num_lines > 1, adjusted) << file;
+    }
+
+    // A prose page turned by 2 degrees, whose lines are adjusted and read again.
+    Testing::PageSpec spec;
+    spec.lines = kProse;
+    spec.font = "LiberationSerif";
+    spec.size = 10;
+    spec.dpi = 150;
+    const auto prose = Testing::MakePage(scratch, "prose", spec);
+    const auto turned = scratch / "turned.pgm";
+    ASSERT_EQ(
+        CodecInterop::RunTool(scratch, {"sh", "-c", R"(pnmrotate -background=white -2 "$0" > "$1")",
+                                        prose.string(), turned.string()})
+            .exitCode,
+        0);
+    DriverJob job(turned);
+    ASSERT_TRUE(job.ok());
+    job->mode = kModeZoning;  // as the program runs the engine
+    std::atomic<int32_t> progress{-1};
+    std::atomic<bool> running{true};
+    std::vector<int32_t> seen;
+    std::thread watcher([&]() {
+        while (running.load()) {
+            const int32_t now = progress.load();
+            if (seen.empty() || seen.back() != now) {
+                seen.push_back(now);
+            }
+        }
+    });
+    const int32_t result = image_to_text(job.get(), nullptr, &progress);
+    running.store(false);
+    watcher.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(progress.load(), 100);
+    std::string sequence;
+    for (const int32_t v : seen) {
+        sequence += std::to_string(v) + " ";
+    }
+    for (size_t k = 0; k < seen.size(); ++k) {
+        const int32_t v = seen[k];
+        const bool checkpoint = v == -1 || v == 0 || v == 5 || v == 8 || v == 10 || v == 12 ||
+                                v == 20 || v == 70 || v == 80 || v == 90 || v == 100;
+        EXPECT_TRUE(checkpoint || (v >= 30 && v <= 77)) << sequence;
+        if (k > 0) {
+            EXPECT_GE(v, seen[k - 1]) << sequence;
+        }
+    }
+}
+
+// The cancel byte set by another thread once the segmentation has begun: the run ends at the
+// next checkpoint with -1, the image freed, no text and the bar short of 100. A run that the
+// other thread came too late for on a busy machine is tried again.
+TEST(OcrDriverThreads, CancelFromAnotherThreadEndsAtTheNextCheckpoint) {
+    Core::Testing::ScratchFolder scratch;
+    Testing::PageSpec spec;
+    spec.lines = kProse;
+    const auto file = Testing::MakePage(scratch, "prose", spec);
+    ASSERT_FALSE(file.empty());
+    int32_t result = 0;
+    for (int attempt = 0; attempt < 4 && result != -1; ++attempt) {
+        DriverJob job(file);
+        ASSERT_TRUE(job.ok());
+        std::atomic<uint8_t> cancel{0};
+        std::atomic<int32_t> progress{-1};
+        std::thread canceller([&]() {
+            while (progress.load() < 10) {
+                std::this_thread::yield();
+            }
+            cancel.store(1);
+        });
+        result = image_to_text(job.get(), &cancel, &progress);
+        if (result != -1) {
+            // Finished first: let the other thread go.
+            progress.store(100);
+        }
+        canceller.join();
+        if (result == -1) {
+            EXPECT_EQ(job->image.p, nullptr);
+            EXPECT_EQ(job->boxes.n, 0);
+            EXPECT_EQ(output_line_count(), 0);
+            EXPECT_GE(progress.load(), 10);
+            EXPECT_LT(progress.load(), 100);
+        }
+    }
+    EXPECT_EQ(result, -1);
 }
 
 // Pages no text is on end with text or nothing, never a fault: 1 x 1, all black, noise, a page
