@@ -1,6 +1,11 @@
 #include "app/skin_dialog/ui_fonts.h"
 
 #include <fontconfig/fontconfig.h>
+#include <wx/font.h>
+#include <wx/fontutil.h>
+#include <wx/window.h>
+
+#include "app/skin_dialog/wx_strings.h"
 
 #include "platform/shell_folders/shell_folders.h"
 
@@ -38,6 +43,35 @@ std::string MatchFamily(const std::string& face) {
     }
     FcPatternDestroy(pattern);
     return family;
+}
+
+bool ApplyFace(wxWindow* window, std::u16string_view face, std::unique_ptr<wxFont>& normal,
+               std::unique_ptr<wxFont>& bold) {
+    if (window == nullptr) {
+        return false;
+    }
+    wxFont base = window->GetFont();
+    if (!base.IsOk()) {
+        base = *wxNORMAL_FONT;
+    }
+    // The face is set on the native description: the toolkit's own face setter accepts only
+    // installed families, not the aliases that map the UI faces to them.
+    wxNativeFontInfo info = *base.GetNativeFontInfo();
+    if (!info.SetFaceName(ToWxString(std::u16string(face)))) {
+        return false;
+    }
+    wxFont made(info);
+    if (!made.IsOk()) {
+        return false;
+    }
+    normal = std::make_unique<wxFont>(made);
+    bold = std::make_unique<wxFont>(made.Bold());
+    window->SetFont(*normal);
+    for (wxWindow* child : window->GetChildren()) {
+        child->SetFont(*normal);
+    }
+    window->Refresh();
+    return true;
 }
 
 }  // namespace UiFonts

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
+
+class wxFont;
+class wxWindow;
 
 // The UI font faces the program names ("Tahoma", "MS Mincho") are aliases that a fontconfig file
 // beside the program maps to installed fonts.
@@ -19,5 +23,11 @@ std::filesystem::path DefaultAliasFile();
 
 // The family fontconfig picks for a face name.
 std::string MatchFamily(const std::string& face);
+
+// Makes `normal` from the window's font in the face, and `bold` its bold form, and gives the
+// normal one to the window and to each of its direct children. False, changing nothing, when
+// the toolkit cannot make the font.
+bool ApplyFace(wxWindow* window, std::u16string_view face, std::unique_ptr<wxFont>& normal,
+               std::unique_ptr<wxFont>& bold);
 
 }  // namespace UiFonts
