@@ -29,7 +29,7 @@ set(VORLA_THREADED_TESTS
     "app_scripting=ScriptWatchdog.*"
     "app_ribbon=StampFiles.*"
     "app_layout=Navigator.*"
-    "app_view=PageSizeSetupThreads.*"
+    "app_view=PageSizeSetupThreads.*:TextPageRange.*"
     "app_search_pane=SearchReportRelayTest.*"
     "app_error_report=ReportUpload.*"
 )

@@ -1,7 +1,11 @@
 #include "app/view/text_existing_checker.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "elements/page_element_sequence.h"
 #include "elements/phrase.h"
@@ -19,15 +23,41 @@ bool TextExistingChecker::HasText(Core::Page& page) {
     return found_;
 }
 
+void TextExistingChecker::BuildTextBlocks(Core::PageRepository& repository, int32_t first,
+                                          int32_t last) {
+    // The pages are independent of each other: each is loaded and grouped into blocks under
+    // its own lock, several at once when there are many.
+    std::atomic<int32_t> next{first};
+    const auto work = [&] {
+        for (int32_t index = next++; index <= last; index = next++) {
+            if (Core::Page* page = repository.GetLoadedPage(index); page != nullptr)
+                page->BuildTextBlocks();
+        }
+    };
+    constexpr int32_t kPagesPerThread = 4;
+    constexpr unsigned kMostThreads = 8;
+    const int32_t pages = std::max(0, last - first + 1);
+    const unsigned wanted =
+        std::min({std::max(1u, std::thread::hardware_concurrency()), kMostThreads,
+                  static_cast<unsigned>(pages / kPagesPerThread + 1)});
+    std::vector<std::thread> workers;
+    try {
+        for (unsigned i = 1; i < wanted; ++i)
+            workers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // The threads started share the pages.
+    }
+    work();
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
 std::optional<std::pair<int32_t, int32_t>> TextExistingChecker::TextPageRange(
     Core::Document& document, int32_t first, int32_t last) {
     const int32_t lo = std::max(first, 0);
     const int32_t hi = std::min(last, document.GetPageCount() - 1);
     Core::PageRepository& repository = document.GetPageRepository();
-    for (int32_t index = lo; index <= hi; ++index) {
-        if (Core::Page* page = repository.GetLoadedPage(index); page != nullptr)
-            page->BuildTextBlocks();
-    }
+    BuildTextBlocks(repository, lo, hi);
     TextExistingChecker checker;
     auto hasText = [&](int32_t index) {
         Core::Page* page = repository.GetLoadedPage(index);

@@ -9,6 +9,7 @@
 namespace Core {
 class Document;
 class Page;
+class PageRepository;
 }  // namespace Core
 
 // Whether a page's content holds any text: a walk over its elements that stops at the first
@@ -23,6 +24,10 @@ public:
     // none when no page of the range has any.
     static std::optional<std::pair<int32_t, int32_t>> TextPageRange(Core::Document& document,
                                                                     int32_t first, int32_t last);
+    // The text blocks of the pages `first` to `last`, which exist, loaded and built on several
+    // threads when there are many; the caller's thread takes part and returns when all are
+    // built.
+    static void BuildTextBlocks(Core::PageRepository& repository, int32_t first, int32_t last);
 
     void VisitRasterImage(Core::RasterImage& element) override;
     void VisitTextObject(Core::TextObject& element) override;
