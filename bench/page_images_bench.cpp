@@ -3,10 +3,16 @@
 // beside `pdftoppm -r 96 -png` and `mutool draw -r 96`, and `pdfcore thumbnail` (the first page
 // fitted into 200 x 150) beside `pdftoppm -f 1 -l 1 -scale-to 200 -png`. Each program runs once
 // under `/usr/bin/time -v`: the counters give its peak memory, and pdfcore's runs report their
-// time and memory as ratios to the others' (below 1 means pdfcore is faster or smaller).
+// time and memory as ratios to the others' (below 1 means pdfcore is faster or smaller). The
+// program makes its thumbnails in its own process: the same document opened and its picture
+// written there, without a program's start, is timed too (best of five; the peak memory is
+// this process's).
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -15,6 +21,8 @@
 #include "base/test_scratch_folder.h"
 #include "bench/bench_programs.h"
 #include "bench/measure_counters.h"
+#include "pdf_document/document.h"
+#include "pdf_document/recent_thumbnail.h"
 
 namespace {
 
@@ -103,12 +111,52 @@ void BM_PdfcoreThumbnail(benchmark::State& state) {
         {"pdftoppm-thumbnail"}, 1);
 }
 
+class BenchDocument final : public Core::Document {
+public:
+    bool RequestPassword() override { return true; }
+};
+
+void BM_ThumbnailInProcess(benchmark::State& state) {
+    std::string error;
+    const std::string pdf = BenchPrograms::ManualOf600Pages(error);
+    if (pdf.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Core::Testing::ScratchFolder scratch;
+    Measure best;
+    best.seconds = 1e9;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            BenchDocument document;
+            if (!document.Load(pdf, {}) ||
+                !Core::RecentThumbnail::Write(document, scratch / "first.png", error)) {
+                state.SkipWithError(("thumbnail failed: " + error).c_str());
+                return;
+            }
+            document.StopPageWorkers();
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        best.seconds = std::min(best.seconds, seconds);
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    best.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["best_ms"] = best.seconds * 1000.0;
+    state.counters["peak_MB"] = best.peakMegabytes;
+    CompareWith(state, best, "pdftoppm-thumbnail");
+}
+
 // The references first, so that pdfcore's runs can report the ratios.
 BENCHMARK(BM_PdftoppmPages96)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MutoolPages96)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PdfcoreImages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PdftoppmThumbnail)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PdfcoreThumbnail)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ThumbnailInProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
