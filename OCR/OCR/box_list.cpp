@@ -126,6 +126,22 @@ void list_delete_element(list* l, list_element* e) {
     --l->n;
 }
 
+ListElementIndex::ListElementIndex(list* l) : list_(l) {
+    for (list_element* e = l->start.next; e != nullptr && e != &l->stop; e = e->next) {
+        elements_.emplace(e->data, e);
+    }
+}
+
+bool ListElementIndex::Delete(const void* data) {
+    const auto found = elements_.find(data);
+    if (found == elements_.end()) {
+        return false;
+    }
+    list_delete_element(list_, found->second);
+    elements_.erase(found);
+    return true;
+}
+
 void list_clear(list* l) {
     if (l == nullptr) {
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 namespace Ocr {
 
@@ -35,6 +36,20 @@ void* list_prev(list* l, void* data);
 int list_delete(list* l, void* data);
 // The same for an element of the list already found: no search.
 void list_delete_element(list* l, list_element* e);
+
+// The elements of a list by their data, taken once: a pass that deletes many elements it found
+// elsewhere deletes each without a search from the list's head. Elements the pass adds are not
+// known to it.
+class ListElementIndex {
+public:
+    explicit ListElementIndex(list* l);
+    // Deletes the element holding `data`; false when the index does not hold it.
+    bool Delete(const void* data);
+
+private:
+    list* list_;
+    std::unordered_map<const void*, list_element*> elements_;
+};
 void list_clear(list* l);
 int list_enter(list* l);
 void list_leave(list* l);

@@ -56,6 +56,35 @@ TEST_F(BoxList, DeletingTheInnermostCursorsBoxGoesOnWithTheNext) {
     EXPECT_EQ(boxes.current, nullptr);
 }
 
+TEST_F(BoxList, AnIndexDeletesElementsFoundElsewhereAndKeepsTheWalkGoing) {
+    ListElementIndex index(&boxes);
+    box* last = At(4);
+    std::vector<int32_t> seen;
+    {
+        ListWalk walk(&boxes);
+        while (walk.valid()) {
+            box* b = walk.get<box>();
+            seen.push_back(b->num);
+            // The box under the cursor and one far ahead of it, as a gluing pass deletes them.
+            if (b->num == 1) {
+                EXPECT_TRUE(index.Delete(last));
+                EXPECT_TRUE(index.Delete(b));
+                free_box(last);
+                free_box(b);
+            }
+            walk.next();
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(boxes.n, 3);
+    // Deleted once, and unknown data: nothing.
+    EXPECT_FALSE(index.Delete(last));
+    int32_t other = 0;
+    EXPECT_FALSE(index.Delete(&other));
+    EXPECT_EQ(boxes.n, 3);
+    EXPECT_EQ(At(2)->num, 3);
+}
+
 TEST_F(BoxList, NestedWalksSurviveADeletionAtBothLevels) {
     // The inner walk deletes the box under both cursors: the outer walk goes on with its next.
     std::vector<int32_t> outer_seen;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <unordered_map>
 #include <vector>
 
 #include "OCR/OCR/box.h"
@@ -198,6 +197,7 @@ void glue_holes_inside_chars(ocr_job* job) {
         std::fprintf(stderr, "# glue holes to chars nC= %d\n# ...", job->numC);
     }
     TopIndex index(&job->boxes);
+    ListElementIndex elements(&job->boxes);
     progress_counter* counter =
         progress_counter_new(static_cast<int32_t>(index.Size()), "glue_holes_inside_chars");
     int32_t holes = 0;
@@ -230,7 +230,7 @@ void glue_holes_inside_chars(ocr_job* job) {
             }
             (equal ? same : holes) += 1;
             merge_boxes(b, other);
-            list_delete(&job->boxes, other);
+            elements.Delete(other);
             free_box(other);
             index.Remove(k);
             --job->numC;
@@ -291,19 +291,14 @@ void glue_broken_chars(pixmap* image) {
     const int32_t t = job->threshold;
     LineBoxes lines(&job->boxes);
     // A partner lies anywhere in the list: its element is looked up, not searched for.
-    std::unordered_map<const box*, list_element*> elements;
-    for (list_element* e = job->boxes.start.next; e != &job->boxes.stop; e = e->next) {
-        elements.emplace(static_cast<const box*>(e->data), e);
-    }
+    ListElementIndex elements(&job->boxes);
     int32_t fragments = 0;
     int32_t found = 0;
     int32_t rest = 0;
     auto glue = [&](box* f, box* other) {
         merge_boxes(f, other);
         lines.Forget(other);
-        const auto element = elements.find(other);
-        list_delete_element(&job->boxes, element->second);
-        elements.erase(element);
+        elements.Delete(other);
         free_box(other);
         --job->numC;
     };
