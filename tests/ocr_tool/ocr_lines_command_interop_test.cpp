@@ -171,5 +171,53 @@ TEST(OcrTextCommand, ModeThirtyTwoKeepsTheReadings) {
     EXPECT_EQ(kept.out, "1O2 4O5\n");
 }
 
+// The text of a page on standard output and nothing else there: each line followed by "\n", the
+// XML-like layout with --format 3 as one document xmllint reads, Latin-1 with --format 0; the
+// percentages with --progress on standard error, rising to 100; a blank page prints nothing and
+// ends with status 0.
+TEST(OcrTextCommand, FormatsProgressAndABlankPage) {
+    Core::Testing::ScratchFolder scratch;
+    Testing::PageSpec spec;
+    spec.lines = {"hello world", "un caf\u00e9 noir"};
+    spec.size = 16;
+    spec.options = {"--page", "260", "90", "--margin", "10"};
+    const auto page = Testing::MakePage(scratch, "page", spec);
+    ASSERT_FALSE(page.empty());
+    const ToolResult text = RunTool(scratch, {kPdfcore, "ocr", page.string()});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_EQ(text.out, "hello world\nun caf\u00e9 noir\n");
+
+    const ToolResult latin1 = RunTool(scratch, {kPdfcore, "ocr", page.string(), "--format", "0"});
+    ASSERT_EQ(latin1.exitCode, 0) << latin1.err;
+    EXPECT_EQ(latin1.out, "hello world\nun caf\xe9 noir\n");
+
+    const ToolResult layout = RunTool(scratch, {kPdfcore, "ocr", page.string(), "--format", "3"});
+    ASSERT_EQ(layout.exitCode, 0) << layout.err;
+    const auto xml = scratch.Write("page.xml", layout.out);
+    const ToolResult lint = RunTool(scratch, {"xmllint", "--noout", xml.string()});
+    EXPECT_EQ(lint.exitCode, 0) << lint.err << layout.out;
+
+    const ToolResult progress = RunTool(scratch, {kPdfcore, "ocr", page.string(), "--progress"});
+    ASSERT_EQ(progress.exitCode, 0) << progress.err;
+    EXPECT_EQ(progress.out, text.out);
+    int previous = -1;
+    const std::vector<std::string> percentages = Lines(progress.err);
+    ASSERT_FALSE(percentages.empty());
+    for (const std::string& line : percentages) {
+        ASSERT_FALSE(line.empty());
+        ASSERT_EQ(line.back(), '%') << progress.err;
+        const int value = std::stoi(line.substr(0, line.size() - 1));
+        EXPECT_GE(value, previous) << progress.err;
+        previous = value;
+    }
+    EXPECT_EQ(percentages.back(), "100%");
+
+    const auto blank =
+        scratch.Write("blank.pgm", "P5\n300 200\n255\n" + std::string(60000, '\xff'));
+    const ToolResult nothing = RunTool(scratch, {kPdfcore, "ocr", blank.string()});
+    EXPECT_EQ(nothing.exitCode, 0) << nothing.err;
+    EXPECT_EQ(nothing.out, "");
+}
+
 }  // namespace
 }  // namespace Ocr
