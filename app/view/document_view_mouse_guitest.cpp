@@ -29,7 +29,10 @@
 #include "elements/clip_object.h"
 #include "elements/clipping.h"
 #include "elements/graphics_object.h"
+#include "elements/vector_clip_object.h"
+#include "elements/vector_image.h"
 #include "parser/save_context.h"
+#include "pdf_document/colontitle_action_wrapper.h"
 #include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/document.h"
 #include "pdf_document/page.h"
@@ -583,6 +586,19 @@ TEST(DocumentViewMouse, AHeadersImageCannotJoinAGroupOfThePagesOwnImages) {
     ASSERT_NE(SelectedImage(view), nullptr);
     EXPECT_TRUE(document.IsHeaderContent(SelectedImage(view)));
     EXPECT_NE(SelectedImage(view), body);
+
+    // A clip made on the header's image is recorded by the header manager.
+    Core::GraphicsObject* logo = SelectedImage(view);
+    view.SetEditMode(DocumentView::kClip);
+    ASSERT_EQ(view.GetClipping().GetElement(), logo);
+    const size_t steps = document.GetUndoHistory().GetCount();
+    DragInView(view, ClientPixel(window, {370.0f, 480.0f}), ClientPixel(window, {430.0f, 420.0f}));
+    ASSERT_EQ(document.GetUndoHistory().GetCount(), steps + 1);
+    EXPECT_NE(dynamic_cast<const Core::ColontitleActionWrapper*>(
+                  document.GetUndoHistory().GetLastApplied()),
+              nullptr);
+    ASSERT_NE(logo->params.clipping, nullptr);
+    EXPECT_EQ(logo->params.clipping->GetObjects().size(), 1u);
 }
 
 // The RGB of a page point in pdftoppm's drawing of the saved file at 72 pixels per inch.
@@ -684,6 +700,27 @@ TEST(DocumentViewMouse, TheClipToolsBandClipsTheImageAndItsClipsAreGrabbedMovedA
     ASSERT_EQ(red.params.clipping->GetObjects().size(), 1u);
     EXPECT_EQ(red.params.clipping->GetObjects()[0], second);
     EXPECT_FALSE(view.GetClipping().DeleteGrabbed(document));
+
+    // The cursor kinds: the cross where no clip lies, the move cursor over a clip (none is
+    // grabbed now).
+    const Math::Rectangle kept = second->GetBoundingBox();
+    EXPECT_EQ(view.GetClipping().CursorKind({355.0f, 405.0f}), 3);
+    EXPECT_EQ(view.GetClipping().CursorKind(kept.Center()), 1);
+
+    // A clip of no width is never grabbed: a press on it starts a band instead.
+    {
+        auto flat = std::make_shared<Core::VectorImage>(Core::GraphicsParameters());
+        flat->AddRect(360.0f, 410.0f, 0.0f, 30.0f);
+        flat->SetClip(true);
+        auto line = std::make_shared<Core::CVector_Clip_Object>(std::move(flat));
+        red.params.clipping->AddClipObject(line);
+        const POINT onLine = ClientPixel(window, {360.0f, 425.0f});
+        view.OnLButtonDown(0, onLine);
+        EXPECT_EQ(view.GetClipping().GetTransformer(), nullptr);
+        EXPECT_TRUE(view.GetClipping().IsActive()) << "no band began";
+        view.OnLButtonUp(0, onLine);
+        red.params.clipping->RemoveClipObject(line.get());
+    }
 
     // Back to the Edit tool: the image framed again.
     view.SetEditMode(DocumentView::kEdit);

@@ -1,7 +1,11 @@
 #include "elements/vector_clip_object.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "base/output_buffer.h"
 #include "elements/matrix_writing.h"
+#include "elements/path_element.h"
 #include "elements/vector_image.h"
 #include "graphics/surface.h"
 
@@ -36,7 +40,18 @@ CVector_Clip_Object::CVector_Clip_Object(std::shared_ptr<VectorImage> path)
 CVector_Clip_Object::~CVector_Clip_Object() = default;
 
 Math::Rectangle CVector_Clip_Object::GetBoundingBox() const {
-    return path_ != nullptr ? path_->GetBoundingBox() : Math::Rectangle();
+    // The area the path encloses: a clip is never stroked, so its line width adds nothing
+    // (a path of no width clips everything away).
+    std::vector<Math::Point> points;
+    if (path_ != nullptr && path_->GetPath() != nullptr)
+        path_->GetPath()->CollectPoints(points);
+    if (points.empty())
+        return Math::Rectangle();
+    for (Math::Point& point : points)
+        path_->params.ctm.TransformPoint(point);
+    const Math::Rectangle box = Math::Rectangle::RectangleFromPointList(points);
+    return Math::Rectangle(std::min(box.left, box.right), std::max(box.top, box.bottom),
+                           std::max(box.left, box.right), std::min(box.top, box.bottom));
 }
 
 void CVector_Clip_Object::Apply(DrawContext* context, const CancelFlag& cancel) {

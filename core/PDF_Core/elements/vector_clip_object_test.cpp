@@ -76,7 +76,8 @@ TEST(VectorClipObjectTest, WritesThePathWithItsCtmAndTheInverseAfterwardsWithout
     CVector_Clip_Object evenOddClip(evenOdd);
     EXPECT_EQ(WrittenClip(evenOddClip), "1.0 2.0 3.0 4.0 re\nW* n\n");
     EXPECT_EQ(evenOddClip.GetKind(), CClip_Object::kPath);
-    EXPECT_EQ(evenOddClip.GetBoundingBox(), Math::Rectangle(0.5f, 6.5f, 4.5f, 1.5f));
+    // The area the path encloses; a clip has no stroke to widen it.
+    EXPECT_EQ(evenOddClip.GetBoundingBox(), Math::Rectangle(1.0f, 6.0f, 4.0f, 2.0f));
 }
 
 TEST(VectorClipObjectTest, ClippingsShareTheirObjectsAndWriteOnlyWhatChanged) {
@@ -91,7 +92,8 @@ TEST(VectorClipObjectTest, ClippingsShareTheirObjectsAndWriteOnlyWhatChanged) {
     std::shared_ptr<CClipping> three = two->Clone();
     three->AddClipObject(std::make_shared<CVector_Clip_Object>(ClipPath(5, 5, 5, 5)));
     EXPECT_EQ(first->GetUseCount(), 3);
-    EXPECT_EQ(three->GetBoundingBox(), Math::Rectangle(9.5f, 10.5f, 10.5f, 9.5f));
+    // The three squares meet only in the point (10, 10).
+    EXPECT_EQ(three->GetBoundingBox(), Math::Rectangle(10.0f, 10.0f, 10.0f, 10.0f));
     EXPECT_EQ(three->GetFirstGraphicsParameters(),
               &static_cast<CVector_Clip_Object&>(*first).GetPath()->params);
 
