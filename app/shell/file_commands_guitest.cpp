@@ -883,6 +883,48 @@ static void ClickControl(int id) {
     GuiTest::ClickAt(at.x, at.y);
 }
 
+// A site the converter could not begin is not opened: the frameset is written before the page
+// list, in whose place a folder stands, so the folder holds a frameset of nothing.
+TEST_F(FileCommands, AnHtmlSiteThatCouldNotBeBegunIsNotOpened) {
+    const fs::path source = TablePages(scratch_, "report", 2);
+    const std::shared_ptr<DocumentController> controller = Open(source, "report.pdf");
+    ASSERT_NE(controller, nullptr);
+    RecordingDesktop desktop(scratch_ / "desktop");
+    fs::create_directories(scratch_ / "open/report_pdf/pg_index.htm");
+    const wxPoint button = Button(kCreateAndConvertTab, kToHtml);
+    GuiTest::Drive(
+        [&] {
+            GuiTest::ClickAt(button.x, button.y);
+            const std::string dialog = GuiTest::WaitForWindow("^Convert to HTML Document$", 15s);
+            ASSERT_FALSE(dialog.empty());
+            ClickControl(PagesRangeDialog::kAllPages);
+            GuiTest::Activate(dialog);
+            GuiTest::Key(dialog, "Return");
+            // The folder is there: replace it.
+            ASSERT_TRUE(GuiTest::WaitUntil(
+                [] {
+                    bool shown = false;
+                    GuiTest::RunOnGuiThread([&shown] {
+                        for (wxWindow* window : wxTopLevelWindows) {
+                            auto* box = dynamic_cast<Message::Dialog*>(window);
+                            shown = shown || (box != nullptr && box->IsShown());
+                        }
+                    });
+                    return shown;
+                },
+                30s));
+            ClickMessageButton(Message::kYes);
+            ASSERT_TRUE(GuiTest::WaitUntil(
+                [&] { return fs::exists(scratch_ / "open/report_pdf/index.htm"); }, 60s));
+            GuiTest::WaitUntil([] { return LookForProgressWindow().title.empty(); }, 60s);
+        },
+        90s);
+    // The launcher has returned once its progress window is gone.
+    GuiTest::Pump(1s);
+    EXPECT_FALSE(fs::exists(scratch_ / "open/report_pdf/pg_0001.htm"));
+    EXPECT_EQ(desktop.Take(), "");
+}
+
 TEST_F(FileCommands, AWordConversionStoppedMidwayIsKeptAndOpenedOnlyWhenTheUserSaysYes) {
     const fs::path source = TablePages(scratch_, "long", 30);
     const std::shared_ptr<DocumentController> controller = Open(source, "long.pdf");
