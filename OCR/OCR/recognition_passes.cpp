@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -255,6 +256,8 @@ int32_t compare_chars(pixmap* image, int32_t mode) {
         by_size[size_key(p->x1 - p->x0 + 1, p->y1 - p->y0 + 1)].push_back(k);
     }
     std::vector<size_t> near;
+    // Each box's dark pixels are read once, when it is first compared.
+    std::vector<std::unique_ptr<DarkPixels>> certain_dark(certain.size());
     progress_counter* counter =
         progress_counter_new(static_cast<int32_t>(boxes.size()), "compare_chars");
     int32_t found = 0;
@@ -285,6 +288,7 @@ int32_t compare_chars(pixmap* image, int32_t mode) {
             }
         }
         std::sort(near.begin(), near.end());
+        std::unique_ptr<DarkPixels> q_dark;
         box* best = nullptr;
         int32_t best_d = 101;
         for (const size_t k : near) {
@@ -296,7 +300,13 @@ int32_t compare_chars(pixmap* image, int32_t mode) {
             // that or the best so far (the listings want every distance).
             const int32_t limit = (job->verbose & 7) != 0 ? std::numeric_limits<int32_t>::max()
                                                           : std::min(best_d, 10);
-            const int32_t d = distance_within(p, q, image, image, job->threshold, limit);
+            if (!q_dark) {
+                q_dark = std::make_unique<DarkPixels>(q, image, job->threshold);
+            }
+            if (!certain_dark[k]) {
+                certain_dark[k] = std::make_unique<DarkPixels>(p, image, job->threshold);
+            }
+            const int32_t d = distance_within(p, *certain_dark[k], q, *q_dark, limit);
             if (d < best_d && d < limit) {
                 best_d = d;
                 best = p;
