@@ -11,7 +11,7 @@ FUZZ_RUNS   ?= 20000
 FUZZ_SEED   ?= 1
 CMAKE_FLAGS ?=
 
-.PHONY: all run test bench sanitize tsan fuzz-smoke deps configure build format package
+.PHONY: all run test bench sanitize tsan fuzz-smoke deps configure build format package setup-folder
 
 all: build
 
@@ -47,6 +47,12 @@ test: build
 # The suite's Debian package, build/vorla-pdf_VERSION_amd64.deb.
 package: build
 	cd $(BUILD) && cpack
+
+# The setup folder, build/setup-folder: vorla-setup beside the package and its "setup.ini".
+setup-folder: package
+	rm -rf $(BUILD)/setup-folder
+	scripts/make-setup-folder $(BUILD)/vorla-pdf_$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $(BUILD)/CMakeCache.txt)_amd64.deb \
+	    $(BUILD)/setup/vorla_setup/vorla-setup $(BUILD)/setup-folder
 
 bench: build
 	scripts/run-benchmarks $(BUILD)

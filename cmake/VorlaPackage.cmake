@@ -1,14 +1,17 @@
 # The suite's Debian package, made by `make package` (cpack in the build folder):
 # vorla-pdf_VERSION_amd64.deb. The programs and what they read beside them go to the
 # installation folder /usr/lib/vorla-pdf, links to the user-facing ones to /usr/bin; the desktop
-# entries, the ".zad" type, the icons, the session bus's activation files and the printer's CUPS
-# backend to their system places. The maintainer scripts set up and take down the printer queue.
+# entries, the ".zad" type, the icons, the session bus's activation files and the user units of
+# the services, the office, browser and mail extensions with the mail add-in's host manifest, and
+# the printer's CUPS backend to their system places. The maintainer scripts set up and take down
+# the printer queue.
 set(VORLA_INSTALL_FOLDER lib/vorla-pdf)
 set(pkg ${PROJECT_SOURCE_DIR}/packaging)
 
 install(TARGETS vorla-pdf vorla-pdf-crash-report jobspooler printforge ps2pdf pdfcore tillcalc
                 tillcalc-keys vorlaz-en tapeguard-en postmerle-en tallybox-en vorla-viewctl
                 vorla-foxviewplug vorla-peekhost vorla-shellverbs vorla-assisthost
+                vorla-foxdocconvert vorla-outlookaddin
         RUNTIME DESTINATION ${VORLA_INSTALL_FOLDER})
 install(TARGETS vorla_http vorla_sha256 vorla_tiff LIBRARY DESTINATION ${VORLA_INSTALL_FOLDER})
 # What the main program and the engine open beside the program.
@@ -48,8 +51,31 @@ install(FILES ${pkg}/vorla-pdf-convert-mail.fma.desktop DESTINATION share/file-m
         RENAME vorla-pdf-convert-mail.desktop)
 install(FILES ${pkg}/vorla-pdf-convert.xpm ${pkg}/vorla-pdf-convert-mail.xpm
         DESTINATION share/pixmaps)
+# The services as the session bus starts them, through the user's service manager where one
+# runs. A user's own registration (the programs' -Service and -RegServer) takes precedence.
 install(FILES ${pkg}/org.vorla.JobSpooler.service ${pkg}/org.vorla.PrintForge.service
+              ${pkg}/org.vorla.AssistHost.service
         DESTINATION share/dbus-1/services)
+install(FILES ${pkg}/vorla-jobspooler.service ${pkg}/vorla-printforge.service
+              ${pkg}/vorla-assisthost.service
+        DESTINATION lib/systemd/user)
+# The office extension as a bundled extension of the installed office, which every user's office
+# takes up at its next start; the browser's and the mail program's extensions in their system
+# extension folders, by application id.
+# The office has loaded its own libraries when it loads the component: the build's search path
+# of them goes.
+install(CODE "
+    set(folder \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/libreoffice/share/extensions/vorla-pdf-office\")
+    file(ARCHIVE_EXTRACT INPUT ${VORLA_OFFICE_EXTENSION} DESTINATION \"\${folder}\")
+    file(RPATH_REMOVE FILE \"\${folder}/libvorla-pdf-office.so\")
+    execute_process(COMMAND ${CMAKE_STRIP} --strip-unneeded \"\${folder}/libvorla-pdf-office.so\")")
+install(FILES ${VORLA_BROWSER_EXTENSION}
+        DESTINATION "share/mozilla/extensions/{ec8030f7-c20a-464f-9b0e-13a3a9e97384}")
+install(FILES ${VORLA_MAIL_EXTENSION}
+        DESTINATION "share/mozilla/extensions/{3550f703-e582-4d05-9a08-453d09bdfdc6}")
+# The mail add-in's host for every user; the browser's converter host is switched per user by
+# the helper service, so it has no manifest of the package's.
+install(FILES ${pkg}/org.vorla.outlookaddin.json DESTINATION lib/mozilla/native-messaging-hosts)
 # CUPS runs a backend of mode 0700 as root, which it needs to hand each user's folder over.
 install(TARGETS vorla-port RUNTIME DESTINATION lib/cups/backend
         PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
@@ -73,6 +99,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The office component's libraries, for its dependencies.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS /usr/lib/libreoffice/program)
 # The programs the suite starts: CUPS for its printer, LibreOffice for the office conversions,
 # the desktop's openers and type database, the session bus.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "cups-client, cups-daemon, dbus, xdg-utils, shared-mime-info")
@@ -88,6 +116,9 @@ include(CPack)
 if(VORLA_TESTS)
     add_test(NAME package.check
              COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-package
-                     ${PROJECT_BINARY_DIR}/vorla-pdf_${PROJECT_VERSION}_amd64.deb)
-    set_tests_properties(package.check PROPERTIES SKIP_RETURN_CODE 77 LABELS package)
+                     ${PROJECT_BINARY_DIR}/vorla-pdf_${PROJECT_VERSION}_amd64.deb
+                     $<TARGET_FILE:vorla-setup>)
+    # It installs through vorla-setup, which takes the machine's one setup lock.
+    set_tests_properties(package.check PROPERTIES SKIP_RETURN_CODE 77 LABELS package TIMEOUT 900
+                         RESOURCE_LOCK vorla_setup_lock)
 endif()

@@ -18,6 +18,7 @@
 #include "Common/bus/server_registration.h"
 #include "Common/bus/service_interfaces.h"
 #include "Common/registry/registry.h"
+#include "platform/installer_components/installer_components.h"
 #include "platform/process/run_program.h"
 #include "platform/shell_folders/shell_folders.h"
 #include "viewers/AssistHost/assist_host_module.h"
@@ -28,6 +29,7 @@ namespace {
 
 constexpr char kUnit[] = "vorla-assisthost.service";
 constexpr int kFileNotFound = 2;
+constexpr char kPackagedProgram[] = "/usr/lib/vorla-pdf/vorla-assisthost";
 
 const ServerRegistration& Registration() {
     static const ServerRegistration registration{
@@ -102,6 +104,12 @@ bool RegisterPlainServer(const fs::path& program) {
     return true;
 }
 
+bool InstalledByThePackage(const fs::path& program) {
+    using Platform::InstallerComponents;
+    return program == kPackagedProgram &&
+           !InstallerComponents::ProductName(InstallerComponents::kProductCode).empty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,9 +133,11 @@ int main(int argc, char** argv) {
         default:
             break;
     }
-    // Unregistered, it ends at once with nothing logged.
-    if (!Registry::KeyExists(HKEY_CLASSES_ROOT, u"AppID") ||
-        !Registry::KeyExists(HKEY_CLASSES_ROOT, AppIdKey()))
+    // Unregistered, it ends at once with nothing logged. The installed package registers the
+    // program of its installation folder for every user, through its activation file and unit.
+    const bool registered = Registry::KeyExists(HKEY_CLASSES_ROOT, u"AppID") &&
+                            Registry::KeyExists(HKEY_CLASSES_ROOT, AppIdKey());
+    if (!registered && !InstalledByThePackage(program))
         return kFileNotFound;
     const bool asService = Registry::ValueExists(HKEY_CLASSES_ROOT, AppIdKey(), u"LocalService");
     CAssistHostModule module(asService);
