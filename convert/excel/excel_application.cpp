@@ -73,6 +73,8 @@ bool ExcelApplication::SaveAs(const std::u16string& source, const std::u16string
             instance_->Call({"storeto", book, Platform::OfficeFileUrl(output),
                              openXml ? "Calc MS Excel 2007 XML" : "MS Excel 97"});
         } catch (const Platform::OfficeFailure&) {
+            // A store cut short may have left part of a workbook behind.
+            fs::remove(output, error);
             instance_->Call({"close", book});
             throw;
         }
