@@ -222,4 +222,33 @@ TEST(AnnotationFrames, HoveringAShapeShowsItsFaintFrameThatGoesWhenThePointerLea
     EXPECT_FALSE(square.IsSelected());
 }
 
+// A reportlab form with the text field "a" at (72, 700)-(272, 724), made once.
+fs::path TextFieldForm() {
+    const fs::path pdf = ViewTesting::FixtureFolder() / "one-text-field.pdf";
+    if (!fs::exists(pdf)) {
+        const CodecInterop::ToolResult made = CodecInterop::RunTool(
+            ViewTesting::FixtureFolder(),
+            {"/usr/bin/python3", std::string(VORLA_FIXTURES_DIR) + "/../scripting/script_form.py",
+             pdf.string(), R"({"fields": ["a"]})"});
+        EXPECT_EQ(made.exitCode, 0) << made.err;
+    }
+    return pdf;
+}
+
+TEST(AnnotationFrames, AFormFieldIsFramedByAPressAlsoWithCommentsHidden) {
+    ViewWindow window(TextFieldForm());
+    DocumentView& view = window.View();
+    Ready(window);
+    view.SetCommentsHidden(true);
+    view.Refresh();
+    ViewTesting::Pump(200ms);
+    const wxPoint field = view.ScreenToClient(ScreenPixel(window, {150.0f, 712.0f}));
+    view.OnLButtonDown(0, POINT{field.x, field.y});
+    view.OnLButtonUp(0, POINT{field.x, field.y});
+    ASSERT_NE(view.GetActiveTransformer(), nullptr);
+    EXPECT_EQ(view.GetActiveTransformer()->GetKind(), Transformer::kWidget);
+    EXPECT_TRUE(view.GetActiveTransformer()->IsActive());
+    EXPECT_EQ(window.Document().GetUndoHistory().GetCount(), 0u);
+}
+
 }  // namespace

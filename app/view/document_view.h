@@ -378,6 +378,8 @@ public:
     // block or image; whether it was made.
     bool GroupFromTextBlock(Core::Document& document, Core::PageElement& element,
                             int32_t clickPage);
+    // The font commands show the format of the group's text blocks (the active view only).
+    void ShowGroupTextFormat(Core::Document& document);
     // A group on the page, of a header's or footer's items when `header`.
     static std::unique_ptr<MultiSelectionTransformer> MakeMultiTransformer(Core::Document& document,
                                                                            bool header,

@@ -679,14 +679,26 @@ bool DocumentView::ToggleInSelection(Core::Document& document, const Math::Point
         default:
             break;
     }
-    if (activeTransformer_ && activeTransformer_->GetKind() == Transformer::kMultipleSelection)
+    if (activeTransformer_ && activeTransformer_->GetKind() == Transformer::kMultipleSelection) {
         UpdateTools();
+        if (IsText(*element))
+            ShowGroupTextFormat(document);
+    }
     page->ResetRendering();
     ActionRegistry& registry = ActionRegistry::Instance();
     registry.UpdateActions(kToolCommandGroup);
     registry.UpdateAction(kGrowFontCommand);
     registry.UpdateAction(kShrinkFontCommand);
     return true;
+}
+
+void DocumentView::ShowGroupTextFormat(Core::Document& document) {
+    // The font commands show the format of the group's text, as they show the caret's.
+    if (!HasMultiSelectedTextBlocks() || GetActiveDocumentView() != this)
+        return;
+    Core::CCaret& caret = document.GetCaret();
+    MainFrame::ShowFontAttributes(
+        caret.GetFontAttributesOfRanges(SelectedTextRanges(caret, false)));
 }
 
 bool DocumentView::StartMultiSelection(Core::Document& document, Core::PageElement& element,
@@ -1139,6 +1151,7 @@ int32_t DocumentView::EditToolRelease(const POINT& point) {
             if (document->GetUndoHistory().GetCount() != entries)
                 document->SetModified();
             UpdateCaretPosition();
+            ShowGroupTextFormat(*document);
             Refresh();
             UpdateTools();
         }

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/layout/page_manager.h"
+#include "app/layout/page_view.h"
 #include "app/view/view_selection.h"
+#include "app/view/view_test_support.h"
 
 namespace {
 
@@ -54,6 +57,60 @@ TEST(BaseSelection, MovesAndEndsAreIgnoredOutsideADragAndResetClearsTheBand) {
     band.Begin({5, 5}, -1);
     EXPECT_TRUE(band.End({50, 40}, 100, 100));
     EXPECT_FALSE(band.End({60, 40}, 100, 100));
+}
+
+// A band over a letter page at 100 % (4 pixels for 3 points) in the page's own space: a
+// point is 4/3 of a pixel and y runs up from the page's bottom.
+TEST(ViewSelection, TheBandsPartOverAPageIsGivenInWindowPixelsAndInThePagesSpace) {
+    ViewTesting::OpenDocument document(ViewTesting::MakePdf("one-letter", ViewTesting::Letters(1)));
+    ViewTesting::FakeView view(document.controller);
+    view.SetZoom(100.0f);
+    view.Refresh();
+    const std::vector<std::shared_ptr<PageView>> pages = view.PageViews();
+    ASSERT_FALSE(pages.empty());
+    const PageView& page = *pages.front();
+    const Math::Rectangle& placed = page.PageRectangle();
+    const auto at = [&](float x, float y) {
+        return POINT{static_cast<int32_t>(placed.left + x), static_cast<int32_t>(placed.top + y)};
+    };
+    // Points of the page for a window pixel (the page's left edge need not be a whole pixel).
+    const auto pageX = [&](const POINT& point) { return (point.x - placed.left) * 0.75f; };
+    const int32_t maxX = view.client.cx;
+    const int32_t maxY = view.client.cy;
+
+    ViewSelection band(view);
+    band.Begin(at(96.0f, 96.0f), page.PageIndex());
+    EXPECT_EQ(band.GetPageIndex(), page.PageIndex());
+    ASSERT_TRUE(band.End(at(192.0f, 144.0f), maxX, maxY));
+    Math::Rectangle area;
+    ASSERT_TRUE(band.GetPageRect(page, area));
+    area.Normalize();
+    EXPECT_NEAR(area.left, pageX(at(96.0f, 0.0f)), 0.01f);
+    EXPECT_NEAR(area.right, pageX(at(192.0f, 0.0f)), 0.01f);
+    EXPECT_NEAR(area.right - area.left, 72.0f, 0.01f);
+    EXPECT_NEAR(area.bottom, 792.0f - 108.0f, 0.01f);
+    EXPECT_NEAR(area.top, 792.0f - 72.0f, 0.01f);
+    RECT window{};
+    ASSERT_TRUE(band.GetWindowRect(page, window));
+    EXPECT_EQ(window.left, at(96.0f, 96.0f).x);
+    EXPECT_EQ(window.bottom, at(192.0f, 144.0f).y);
+
+    // A band from beside the page's left edge keeps the part on the page.
+    band.Begin(POINT{static_cast<int32_t>(placed.left) - 10, at(0.0f, 96.0f).y}, 0);
+    ASSERT_TRUE(band.End(at(48.0f, 144.0f), maxX, maxY));
+    ASSERT_TRUE(band.GetPageRect(page, area));
+    area.Normalize();
+    EXPECT_NEAR(area.left, 0.0f, 0.01f);
+    EXPECT_NEAR(area.right, pageX(at(48.0f, 0.0f)), 0.01f);
+
+    // A band beside the page has no part on it; Reset forgets the page.
+    band.Begin(POINT{static_cast<int32_t>(placed.left) - 20, at(0.0f, 96.0f).y}, 0);
+    ASSERT_TRUE(
+        band.End(POINT{static_cast<int32_t>(placed.left) - 5, at(0.0f, 144.0f).y}, maxX, maxY));
+    EXPECT_FALSE(band.GetPageRect(page, area));
+    EXPECT_FALSE(band.GetWindowRect(page, window));
+    band.Reset();
+    EXPECT_EQ(band.GetPageIndex(), -1);
 }
 
 }  // namespace
