@@ -28,13 +28,22 @@ constexpr size_t kPieceSize = size_t{2} << 20;
 constexpr size_t kWindowSize = 32768;
 constexpr unsigned kMostThreads = 8;
 
+// Where a piece's compressed bytes go in the shared buffer, and what it made.
 struct Piece {
-    std::vector<uint8_t> bytes;
+    size_t offset = 0;
+    size_t capacity = 0;
+    size_t length = 0;
     uLong adler = 1;
     bool ok = false;
 };
 
-void DeflatePiece(std::span<const uint8_t> data, size_t begin, size_t end, Piece& piece) {
+// The bound of the piece as a stream of its own, a sync flush's empty block and a margin.
+size_t PieceCapacity(size_t size) {
+    return compressBound(static_cast<uLong>(size)) + 64;
+}
+
+void DeflatePiece(std::span<const uint8_t> data, size_t begin, size_t end, uint8_t* buffer,
+                  Piece& piece) {
     z_stream z{};
     if (deflateInit2(&z, kCompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         return;
@@ -45,32 +54,44 @@ void DeflatePiece(std::span<const uint8_t> data, size_t begin, size_t end, Piece
         ok = deflateSetDictionary(&z, data.data() + from, static_cast<uInt>(begin - from)) == Z_OK;
     }
     const size_t size = end - begin;
-    // The bound of a stream, a sync flush's empty block and a margin.
-    piece.bytes.resize(deflateBound(&z, static_cast<uLong>(size)) + 64);
     z.next_in = const_cast<Bytef*>(data.data() + begin);
     z.avail_in = static_cast<uInt>(size);
-    z.next_out = piece.bytes.data();
-    z.avail_out = static_cast<uInt>(piece.bytes.size());
+    z.next_out = buffer + piece.offset;
+    z.avail_out = static_cast<uInt>(piece.capacity);
     const bool last = end == data.size();
     if (ok) {
         const int status = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
         ok = last ? status == Z_STREAM_END : status == Z_OK && z.avail_in == 0 && z.avail_out > 0;
     }
-    piece.bytes.resize(piece.bytes.size() - z.avail_out);
+    piece.length = piece.capacity - z.avail_out;
     deflateEnd(&z);
     piece.adler = adler32(1, data.data() + begin, static_cast<uInt>(size));
     piece.ok = ok;
 }
 
-// False when a piece failed or no thread could be started: the caller compresses in one pass.
+// False when a piece failed: the caller compresses in one pass. The pieces are written into
+// one buffer, each at room enough for it, then moved together: no second copy of the result.
 bool CompressInPieces(std::span<const uint8_t> data, MallocBuffer& result) {
     const size_t count = (data.size() + kPieceSize - 1) / kPieceSize;
     std::vector<Piece> pieces(count);
+    // The zlib header of a 32 KiB window at the default level comes first.
+    size_t capacity = 2;
+    for (size_t i = 0; i < count; ++i) {
+        pieces[i].offset = capacity;
+        pieces[i].capacity =
+            PieceCapacity(std::min(data.size(), (i + 1) * kPieceSize) - i * kPieceSize);
+        capacity += pieces[i].capacity;
+    }
+    MallocBuffer compressed = MallocBuffer::Allocate(capacity + 4);
+    if (compressed.Data() == nullptr) {
+        return false;
+    }
+    uint8_t* buffer = compressed.Data();
     std::atomic<size_t> next{0};
     const auto work = [&] {
         for (size_t index = next++; index < count; index = next++) {
             DeflatePiece(data, index * kPieceSize, std::min(data.size(), (index + 1) * kPieceSize),
-                         pieces[index]);
+                         buffer, pieces[index]);
         }
     };
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -87,35 +108,29 @@ bool CompressInPieces(std::span<const uint8_t> data, MallocBuffer& result) {
     for (std::thread& worker : workers) {
         worker.join();
     }
-    size_t total = 2 + 4;
+    buffer[0] = 0x78;
+    buffer[1] = 0x9C;
+    size_t length = 2;
     uLong adler = 1;
     for (size_t i = 0; i < count; ++i) {
         if (!pieces[i].ok) {
             return false;
         }
-        total += pieces[i].bytes.size();
+        // Each piece moves down to the end of the one before it.
+        std::memmove(buffer + length, buffer + pieces[i].offset, pieces[i].length);
+        length += pieces[i].length;
         const size_t size = std::min(data.size(), (i + 1) * kPieceSize) - i * kPieceSize;
         adler = adler32_combine(adler, pieces[i].adler, static_cast<z_off_t>(size));
     }
-    if (total > kMaxCodecOutputSize) {
-        return false;
-    }
-    MallocBuffer compressed = MallocBuffer::Allocate(total);
-    if (compressed.Data() == nullptr) {
-        return false;
-    }
-    uint8_t* out = compressed.Data();
-    // The zlib header of a 32 KiB window at the default level, then the pieces and the
-    // checksum of all the data, most significant byte first.
-    *out++ = 0x78;
-    *out++ = 0x9C;
-    for (const Piece& piece : pieces) {
-        std::memcpy(out, piece.bytes.data(), piece.bytes.size());
-        out += piece.bytes.size();
-    }
+    // The checksum of all the data, most significant byte first.
     for (int shift = 24; shift >= 0; shift -= 8) {
-        *out++ = static_cast<uint8_t>(adler >> shift);
+        buffer[length++] = static_cast<uint8_t>(adler >> shift);
     }
+    if (length > kMaxCodecOutputSize) {
+        return false;
+    }
+    compressed.Truncate(length);
+    compressed.ShrinkToFit();
     result = std::move(compressed);
     return true;
 }
