@@ -355,7 +355,8 @@ TEST_F(ExcelConverterInterop, AStopKeepsTheTablesOnlyWhenAsked) {
 // The desktop's real opener, xdg-open, with a program of the test's own as the default for
 // workbooks: a desktop entry and defaults in a private data folder, whose program notes each
 // file it is given. xdg-open looks the default up only when it sees a display named; none is
-// served, and the program needs none.
+// served, and the program needs none. The office instance ends after a conversion whose
+// result is not opened and is kept after one that is.
 TEST_F(ExcelConverterInterop, TheOpenOptionHandsTheWorkbookToTheDesktopsProgram) {
     const fs::path data = scratch_ / "data";
     fs::create_directories(data / "applications");
@@ -377,14 +378,29 @@ TEST_F(ExcelConverterInterop, TheOpenOptionHandsTheWorkbookToTheDesktopsProgram)
     environment_.Set("WAYLAND_DISPLAY", std::nullopt);
     environment_.Set("DISPLAY", ":59999");
 
-    // Without the option the workbook is only written.
+    // The office instance the runs record, and whether it still runs.
+    const auto instanceRuns = [&] {
+        std::ifstream in(scratch_ / "run/vorla-pdf/office/process");
+        int pid = 0;
+        if (!(in >> pid) || pid <= 0 || ::kill(pid, 0) != 0)
+            return false;
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text;
+        std::getline(stat, text);
+        return text.find(") Z") == std::string::npos;
+    };
+
+    // Without the option the workbook is only written, and the idle instance is ended.
     const fs::path quiet = scratch_ / "quiet.xlsx";
     ASSERT_EQ(Excel({tables_.string(), quiet.string()}).exitCode, 0);
     EXPECT_TRUE(fs::is_regular_file(quiet));
+    EXPECT_FALSE(instanceRuns());
+    // With it the instance is kept.
     const fs::path out = scratch_ / "shown.xlsx";
     const auto run = Excel({tables_.string(), out.string(), "--open"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("Vorla PDF:"), std::string::npos) << run.err;
+    EXPECT_TRUE(instanceRuns());
     // The opener runs on after pdfcore has ended.
     for (int i = 0; i < 600 && !fs::exists(opened); ++i)
         ::usleep(50000);
