@@ -215,8 +215,10 @@ void ClippAction::Execute(const ActionParams& parameters) {
     if (view->GetEditMode() == kClipMode) {
         view->SetEditMode(kEditMode);
     } else {
-        view->SetEditMode(kClipMode);
+        // The tab first: bringing a tab forward switches to its tool, which would end the
+        // clipping at once.
         RibbonBuilder::Instance().SelectTab(kClippingTab);
+        view->SetEditMode(kClipMode);
     }
     Refresh(parameters);
 }

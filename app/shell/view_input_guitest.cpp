@@ -34,6 +34,7 @@
 #include "parser/save_context.h"
 #include "pdf_document/core_colontitle_mng.h"
 #include "pdf_document/page.h"
+#include "tests/document/ppm_raster.h"
 
 namespace {
 
@@ -740,6 +741,76 @@ TEST_F(ViewInput, CopyFromTheTextMenuOfASelectedLinePutsTheLineOnTheClipboard) {
         copied = RunTool(scratch, {"xclip", "-selection", "clipboard", "-o"}).out;
     });
     EXPECT_EQ(copied, "Move these words with their block");
+}
+
+// The two image commands in the program's frame, on image B (solid red, (350, 400)-(450, 500))
+// chosen with a click: Clip takes a band dragged over the image as its clip, Clip again goes
+// back to editing; Crop's frame dragged in and Crop again crops; each saved for pdftoppm and
+// mutool.
+TEST_F(ViewInput, TheClipAndCropCommandsActOnTheImageAClickSelected) {
+    OpenEditPage();
+    ActionRegistry& registry = ActionRegistry::Instance();
+    registry.UpdateAll();
+    EXPECT_FALSE(ShellTesting::ActionOf(2572)->IsEnabled()) << "nothing is selected";
+    const auto click = [&](const Math::Point& at) {
+        view_->OnLButtonDown(0, Client(at));
+        view_->OnLButtonUp(0, Client(at));
+    };
+    const auto drag = [&](const Math::Point& from, const Math::Point& to) {
+        const POINT a = Client(from);
+        const POINT b = Client(to);
+        view_->OnLButtonDown(0, a);
+        view_->OnMouseMove(DocumentView::kLeftButtonFlag, POINT{(a.x + b.x) / 2, (a.y + b.y) / 2});
+        view_->OnMouseMove(DocumentView::kLeftButtonFlag, b);
+        view_->OnLButtonUp(0, b);
+    };
+    click(kImageB);
+    Core::GraphicsObject* red = SelectedImage();
+    ASSERT_NE(red, nullptr);
+    registry.UpdateAll();
+    ASSERT_TRUE(ShellTesting::ActionOf(2572)->IsEnabled());
+    registry.ExecuteAction(2572);
+    ASSERT_EQ(view_->GetEditMode(), DocumentView::kClip);
+    drag({370.0f, 480.0f}, {430.0f, 420.0f});
+    Core::UndoHistory& history = document_->GetUndoHistory();
+    EXPECT_EQ(history.GetCount(), 1u);
+    registry.UpdateAll();
+    registry.ExecuteAction(2572);
+    EXPECT_EQ(view_->GetEditMode(), DocumentView::kEdit);
+    EXPECT_EQ(SelectedImage(), red);
+
+    // Crop: the right side's handle to the middle, then Crop again keeps the left half.
+    registry.UpdateAll();
+    ASSERT_TRUE(ShellTesting::ActionOf(2586)->IsEnabled());
+    registry.ExecuteAction(2586);
+    ASSERT_NE(view_->GetActiveTransformer(), nullptr);
+    ASSERT_EQ(view_->GetActiveTransformer()->GetKind(), Transformer::kCrop);
+    drag({450.0f, 450.0f}, {400.0f, 450.0f});
+    registry.UpdateAll();
+    registry.ExecuteAction(2586);
+    EXPECT_EQ(view_->GetEditMode(), DocumentView::kEdit);
+    EXPECT_EQ(history.GetCount(), 2u);
+
+    SaveContext context;
+    const fs::path saved = scratch_ / "clipped-cropped.pdf";
+    ASSERT_EQ(document_->SaveCopy(saved, false, false, context, {}), Core::kSaved);
+    // The crop keeps (350, 400)-(400, 500); the clip keeps (370, 420)-(430, 480) of that.
+    const CodecInterop::ToolResult drawn = RunTool(
+        scratch_,
+        {"pdftoppm", "-r", "72", "-singlefile", saved.string(), (scratch_ / "cc").string()});
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    const DocumentInterop::Raster raster = DocumentInterop::ReadPpm(scratch_ / "cc.ppm");
+    const auto pixel = [&](int x, int y) {
+        const size_t at = (static_cast<size_t>(792 - y) * raster.width + x) * 3;
+        return (uint32_t{raster.rgb[at]} << 16) | (uint32_t{raster.rgb[at + 1]} << 8) |
+               raster.rgb[at + 2];
+    };
+    EXPECT_EQ(pixel(385, 450), 0xFF0000u) << "inside the clip and the crop";
+    EXPECT_EQ(pixel(360, 450), 0xFFFFFFu) << "outside the clip";
+    EXPECT_EQ(pixel(415, 450), 0xFFFFFFu) << "cropped away";
+    const CodecInterop::ToolResult trace = RunTool(scratch_, {"mutool", "trace", saved.string()});
+    ASSERT_EQ(trace.exitCode, 0) << trace.err;
+    EXPECT_NE(trace.out.find("<clip_path"), std::string::npos);
 }
 
 // Three pages of reportlab's with a logo at the top right of each, (450, 720) to (514, 752).
