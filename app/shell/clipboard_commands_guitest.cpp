@@ -19,11 +19,16 @@
 #include "app/annotations/gui_widget_annotations_manager.h"
 #include "app/gui_test_support/gui_driver.h"
 #include "app/shell/frame_document_test.h"
+#include "app/transform/multi_selection_transformer.h"
+#include "app/transform/transformer.h"
 #include "app/view/view_test_support.h"
 #include "editing/undo_history.h"
+#include "elements/graphics_object.h"
 #include "forms/form_field.h"
 #include "forms/text_widget_annotation.h"
 #include "pdf_document/page.h"
+#include "pdf_document/page_repository.h"
+#include "text_blocks/text_block.h"
 
 namespace {
 
@@ -332,6 +337,71 @@ TEST_F(ClipboardCommands, CtrlZInAFocusedFieldUndoesItsTypingBeforeTheDocumentsE
     Keys("ctrl+z");
     EXPECT_EQ(history.GetPosition(), position - 1);
     EXPECT_EQ(document_->GetPage(0)->GetRotate(), 0);
+}
+
+// A group of the sentence's and the table's first text blocks, as Ctrl+click makes it: the
+// ribbon offers Copy, Cut and Copy as Table for its text, and Ctrl+C copies both blocks.
+TEST_F(ClipboardCommands, AGroupOfTextBlocksOffersTheClipboardCommandsAndCopiesItsText) {
+    Open(original_);
+    ActionRegistry::Instance().ExecuteAction(kEditMode);
+    Core::Page* page = document_->GetPageRepository().GetLoadedPage(0);
+    ASSERT_NE(page, nullptr);
+    page->BuildTextBlocks();
+    ASSERT_GE(page->GetTextBlockCount(), 2u);
+    auto group =
+        std::make_unique<MultiSelectionTransformer>(*document_, &document_->GetPageRepository(), 0);
+    group->ToggleTextBlock(0);
+    group->ToggleTextBlock(1);
+    group->SetActive(true);
+    view_->SetActiveTransformer(std::move(group));
+    ASSERT_EQ(view_->GetTransformerKind(), Transformer::kMultipleSelection);
+    EXPECT_TRUE(view_->IsMultiSelectionEmpty());
+    EXPECT_TRUE(view_->TransformerHoldsObjects());
+    ActionRegistry::Instance().UpdateAll();
+    EXPECT_TRUE(ActionOf(57634)->IsEnabled());
+    EXPECT_TRUE(ActionOf(57635)->IsEnabled());
+    EXPECT_TRUE(ActionOf(kCopyAsTable)->IsEnabled());
+    view_->SetFocus();
+    Keys("ctrl+c");
+    const std::string copied = ReadClipboard();
+    std::u16string first = page->GetTextBlock(0).GetText();
+    std::u16string second = page->GetTextBlock(1).GetText();
+    for (const std::u16string* block : {&first, &second}) {
+        std::string narrow;
+        for (const char16_t c : *block)
+            if (c != u'\r' && c != u'\n')
+                narrow += static_cast<char>(c);
+        EXPECT_NE(copied.find(narrow), std::string::npos) << narrow << " in " << copied;
+    }
+}
+
+// A group that holds a picture besides a text block: the ribbon's clipboard commands are not
+// offered for it.
+TEST_F(ClipboardCommands, AGroupHoldingAPictureIsNotOfferedTheClipboardCommands) {
+    Open(ViewTesting::MakePdf(
+        "group-picture", {},
+        "<< /PageSize [612 792] >> setpagedevice /Helvetica findfont 20 scalefont setfont "
+        "72 700 moveto (Alpha beta gamma) show "
+        "/row 30 string def gsave 100 400 translate 72 36 scale 30 15 8 [30 0 0 -15 0 15] {row} "
+        "image grestore showpage"));
+    ActionRegistry::Instance().ExecuteAction(kEditMode);
+    Core::Page* page = document_->GetPageRepository().GetLoadedPage(0);
+    ASSERT_NE(page, nullptr);
+    page->BuildTextBlocks();
+    ASSERT_GE(page->GetTextBlockCount(), 1u);
+    const std::vector<Core::GraphicsObject*> images = page->CollectImages();
+    ASSERT_EQ(images.size(), 1u);
+    auto group =
+        std::make_unique<MultiSelectionTransformer>(*document_, &document_->GetPageRepository(), 0);
+    group->ToggleTextBlock(0);
+    group->ToggleElement(*images.front());
+    group->SetActive(true);
+    view_->SetActiveTransformer(std::move(group));
+    EXPECT_FALSE(view_->IsMultiSelectionEmpty());
+    ActionRegistry::Instance().UpdateAll();
+    EXPECT_FALSE(ActionOf(57634)->IsEnabled());
+    EXPECT_FALSE(ActionOf(57635)->IsEnabled());
+    EXPECT_FALSE(ActionOf(kCopyAsTable)->IsEnabled());
 }
 
 }  // namespace
