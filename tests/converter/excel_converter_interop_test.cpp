@@ -2,7 +2,8 @@
 // the output's extension names, which `file` recognises and LibreOffice reads back as CSV;
 // the workbook XML without the office program; five ranges on three pages as openpyxl reads
 // them (values, merges, fills, bold); the no-tables message; destinations that
-// cannot be written and the other file chosen; a stop before and after the tables.
+// cannot be written and the other file chosen; a stop before and after the tables; the real
+// desktop opener; the office instance killed in the middle of a save.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -10,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +20,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/test_scratch_folder.h"
@@ -405,6 +409,98 @@ TEST_F(ExcelConverterInterop, TheOpenOptionHandsTheWorkbookToTheDesktopsProgram)
     for (int i = 0; i < 600 && !fs::exists(opened); ++i)
         ::usleep(50000);
     EXPECT_EQ(ReadAll(opened), out.string() + "\n");
+}
+
+// The processes of a process group.
+std::vector<int> GroupMembers(int group) {
+    std::vector<int> members;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text;
+        std::getline(stat, text);
+        const size_t end = text.rfind(')');
+        if (end == std::string::npos)
+            continue;
+        std::istringstream fields(text.substr(end + 2));
+        std::string state;
+        int parent = 0;
+        int processGroup = 0;
+        fields >> state >> parent >> processGroup;
+        if (processGroup == group)
+            members.push_back(std::stoi(name));
+    }
+    return members;
+}
+
+// Whether a process of the group has a file open whose path holds `part`.
+bool GroupHasOpen(int group, const std::string& part) {
+    for (const int member : GroupMembers(group)) {
+        std::error_code error;
+        for (fs::directory_iterator fd("/proc/" + std::to_string(member) + "/fd", error), end;
+             !error && fd != end; fd.increment(error)) {
+            const fs::path target = fs::read_symlink(fd->path(), error);
+            if (!error && target.string().find(part) != std::string::npos)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The office instance killed while it loads the conversion's workbook: a helper thread waits
+// for the instance to hold the workbook XML of the conversion's temporary folder open and kills
+// it there. The save fails with the export failure, nothing is delivered and the temporary
+// folder keeps no file.
+TEST_F(ExcelConverterInterop, AnInstanceKilledDuringTheSaveFailsTheExportAndLeavesNoFile) {
+    // Long enough a workbook that loading it takes a while: 400 ruled rows of five numbers.
+    std::string sheet = TablesInterop::kSheetHead;
+    sheet +=
+        "<table:table table:name=\"Long\"><table:table-column "
+        "table:number-columns-repeated=\"5\"/>";
+    for (int r = 0; r < 400; ++r) {
+        sheet += "<table:table-row>";
+        for (int c = 0; c < 5; ++c) {
+            const std::string value = std::to_string(r * 5 + c);
+            sheet +=
+                "<table:table-cell table:style-name=\"Body\" office:value-type=\"float\" "
+                "office:value=\"" +
+                value + "\"><text:p>" + value + "</text:p></table:table-cell>";
+        }
+        sheet += "</table:table-row>";
+    }
+    sheet += "</table:table>" + std::string(TablesInterop::kSheetTail);
+    TablesInterop::Convert(scratch_, {scratch_.Write("long.fods", sheet)});
+    const fs::path cache = scratch_ / "cache";
+    fs::create_directories(cache);
+    environment_.Set("XDG_CACHE_HOME", cache.string());
+    const fs::path record = scratch_ / "run/vorla-pdf/office/process";
+
+    std::atomic<bool> done = false;
+    std::atomic<bool> caught = false;
+    std::thread killer([&] {
+        while (!done) {
+            std::ifstream in(record);
+            int office = 0;
+            if (in >> office && office > 0 && GroupHasOpen(office, cache.string())) {
+                ::kill(-office, SIGKILL);
+                caught = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    const fs::path out = scratch_ / "long.xlsx";
+    const auto run = Excel({(scratch_ / "long.pdf").string(), out.string()});
+    done = true;
+    killer.join();
+    ASSERT_TRUE(caught) << "the instance never held the workbook open: " << run.out << run.err;
+    EXPECT_NE(run.err.find("Vorla PDF: Export to MS Excel failed"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("no output"), std::string::npos) << run.out;
+    EXPECT_FALSE(fs::exists(out));
+    for (const auto& entry : fs::recursive_directory_iterator(cache))
+        EXPECT_FALSE(entry.is_regular_file()) << entry.path();
 }
 
 // Sets an environment variable for the tools the test runs, and puts the old value back.
