@@ -4,7 +4,7 @@
 // --object-streams=generate). Each command runs once under /usr/bin/time -v: wall time and peak
 // memory; pdfcore's runs report both as ratios to the other tools' runs on the same file (below 1:
 // pdfcore does better), and the render of page 1 of each larger file as a ratio to the smallest of
-// its kind.
+// its kind. Each of pdfcore's runs states its aim.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -67,6 +67,8 @@ struct Tool {
     Command command;
     // Whose figures pdfcore's are compared with: the tools of the same work.
     std::vector<const char*> references;
+    // What pdfcore's figures should reach, stated beside them.
+    const char* aim = "";
 };
 
 void Reports(benchmark::State& state, const std::string& key, const Measure& measure,
@@ -99,15 +101,28 @@ void RunTool(benchmark::State& state, const Tool& tool, int pages, bool objectSt
     Core::Testing::ScratchFolder scratch;
     const std::string out = (scratch / "out").string();
     Measure measure;
+    // A start with no work lasts milliseconds, within the noise of a loaded machine: the best
+    // of many starts is its figure.
+    const int runs = pages > 0 ? 1 : 25;
     for (auto _ : state) {
-        if (!BenchPrograms::RunTimed(tool.command(pdf, out), scratch / "time.txt", measure)) {
-            state.SkipWithError((std::string(tool.name) + " failed").c_str());
-            return;
+        Measure best;
+        for (int run = 0; run < runs; ++run) {
+            if (!BenchPrograms::RunTimed(tool.command(pdf, out), scratch / "time.txt", measure)) {
+                state.SkipWithError((std::string(tool.name) + " failed").c_str());
+                return;
+            }
+            if (run == 0 || measure.seconds < best.seconds) {
+                best = measure;
+            }
         }
+        measure = best;
         state.SetIterationTime(measure.seconds);
     }
     const std::string sample = std::to_string(pages) + (objectStreams ? "-os/" : "/");
     Reports(state, sample + tool.name, measure, sample, tool.references);
+    if (*tool.aim != '\0') {
+        state.SetLabel(std::string("aim: ") + tool.aim);
+    }
     // Drawing one page should not grow with the file.
     if (std::string(tool.name) == "pdfcore render" && pages != kPageCounts[0]) {
         const auto smallest = Measures().find(std::to_string(kPageCounts[0]) +
@@ -152,7 +167,8 @@ const Tool kRenderTools[] = {
      [](const std::string& pdf, const std::string& out) {
          return std::vector<std::string>{kPdfcore, "render", pdf, "1", "72", out + ".png"};
      },
-     {"mutool draw"}},
+     {"mutool draw"},
+     "time_vs_mutool draw <= 1.2 and time_vs_615_pages <= 1.1"},
 };
 
 const Tool kStartTools[] = {
@@ -161,11 +177,18 @@ const Tool kStartTools[] = {
          return std::vector<std::string>{"mutool", "-v"};
      },
      {}},
+    {"pdftoppm -v",
+     [](const std::string&, const std::string&) {
+         return std::vector<std::string>{"pdftoppm", "-v"};
+     },
+     {}},
     {"pdfcore version",
      [](const std::string&, const std::string&) {
          return std::vector<std::string>{kPdfcore, "version"};
      },
-     {"mutool -v"}},
+     {"mutool -v", "pdftoppm -v"},
+     "time_vs_mutool -v <= 1.2, without the script engine, the session bus or the office "
+     "client"},
 };
 
 // The references of each work before pdfcore, so that pdfcore's runs can report the ratios.

@@ -13,7 +13,7 @@ install(TARGETS vorla-pdf vorla-pdf-crash-report jobspooler printforge ps2pdf pd
                 vorla-foxviewplug vorla-peekhost vorla-shellverbs vorla-assisthost
                 vorla-foxdocconvert vorla-outlookaddin
         RUNTIME DESTINATION ${VORLA_INSTALL_FOLDER})
-install(TARGETS vorla_http vorla_sha256 vorla_tiff LIBRARY DESTINATION ${VORLA_INSTALL_FOLDER})
+install(TARGETS vorla_http vorla_sha256 vorla_tiff vorla_pdfcore_script vorla_pdfcore_office LIBRARY DESTINATION ${VORLA_INSTALL_FOLDER})
 # What the main program and the engine open beside the program.
 install(DIRECTORY ${PROJECT_BINARY_DIR}/app/CMap ${PROJECT_BINARY_DIR}/app/Color
                   ${PROJECT_BINARY_DIR}/app/Help ${PROJECT_BINARY_DIR}/app/Templates

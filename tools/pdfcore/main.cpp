@@ -4,9 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/localization/localization.h"
-#include "base/core_exception.h"
-#include "base/ui_texts.h"
+#include "tools/pdfcore/command_module.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/tool_support.h"
 #include "vorla_version.h"
@@ -27,6 +25,21 @@ int RunVersion(const std::vector<std::string>& arguments, std::ostream& out, std
     }
     out << VORLA_VERSION_STRING << "\n";
     return 0;
+}
+
+// The commands whose libraries only they use, run in their modules.
+int RunScriptModule(const std::vector<std::string>& arguments, std::ostream& out,
+                    std::ostream& err) {
+    return PdfcoreTool::RunModuleCommand(PdfcoreTool::kScriptModule, "script", arguments, out, err);
+}
+int RunOfficeModule(const std::vector<std::string>& arguments, std::ostream& out,
+                    std::ostream& err) {
+    return PdfcoreTool::RunModuleCommand(PdfcoreTool::kOfficeModule, "office", arguments, out, err);
+}
+int RunConvertModule(const std::vector<std::string>& arguments, std::ostream& out,
+                     std::ostream& err) {
+    return PdfcoreTool::RunModuleCommand(PdfcoreTool::kOfficeModule, "convert", arguments, out,
+                                         err);
 }
 
 constexpr Entry kCommands[] = {
@@ -108,7 +121,7 @@ constexpr Entry kCommands[] = {
     {"script",
      "script FILE [--library FILE|--no-library] [--limit MS] [--run JS] [--type NAME=TEXT] "
      "[--commit NAME=VALUE] [--calculate] [--fields] [--save OUT]",
-     PdfcoreTool::RunScript},
+     RunScriptModule},
     {"edit", "edit IN OUT STEPS KIND ARGS...", PdfcoreTool::RunEdit},
     {"page-numbers",
      "page-numbers IN OUT --format F --position P --start S [--pages I,I,...] [--steps STEPS]",
@@ -119,8 +132,8 @@ constexpr Entry kCommands[] = {
     {"ui-text", "ui-text [--caption|--description] ID [ARG...]", PdfcoreTool::RunUiText},
     {"language", "language [N]", PdfcoreTool::RunLanguage},
     {"paper", "paper [ID|NAME]", PdfcoreTool::RunPaper},
-    {"office", "office [PATH...]", PdfcoreTool::RunOffice},
-    {"convert", "convert FILE [--wait]", PdfcoreTool::RunConvert},
+    {"office", "office [PATH...]", RunOfficeModule},
+    {"convert", "convert FILE [--wait]", RunConvertModule},
     {"margins", "margins COMMAND", PdfcoreTool::RunMargins},
     {"encrypt",
      "encrypt IN OUT --user U --owner O --method rc4-40|rc4-128|aes-128|aes-256 "
@@ -156,12 +169,7 @@ int Usage(std::ostream& err) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The project's version, set once in CMake, is what the engine's error reports show; the
-    // commands that start the whole engine hand it on again.
-    Core::SetProductVersion(VORLA_VERSION_STRING);
-    // The engine's own UI texts (annotation type names) in the stored UI language.
-    Localization::ReadLanguage();
-    Core::SetUITextLookup([](uint32_t id) { return Localization::LoadText(id); });
+    PdfcoreTool::PrepareEngine();
     if (argc < 2) {
         return Usage(std::cerr);
     }

@@ -47,6 +47,10 @@ const std::u16string& ToolPassword() {
     return PasswordCell();
 }
 
+void SetToolPassword(const std::u16string& password) {
+    PasswordCell() = password;
+}
+
 std::string FailureText(const std::exception& failure) {
     std::string text = failure.what();
     // The engine's report: "Message: TEXT\nIn file: ..." with the message box's link markup.

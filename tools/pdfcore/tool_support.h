@@ -20,6 +20,8 @@ bool TakePasswordOption(std::vector<std::string>& arguments);
 bool TakeFlag(std::vector<std::string>& arguments, const std::string& flag);
 // The password given, as UTF-16; empty when none.
 const std::u16string& ToolPassword();
+// Sets the password a command module was handed by the program.
+void SetToolPassword(const std::u16string& password);
 
 // Loads the file and opens it with the empty password or the one given; on failure reports
 // why (an engine failure, "needs a password", "wrong password") and answers false.

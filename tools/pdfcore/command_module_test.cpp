@@ -1,0 +1,79 @@
+// pdfcore starts without the libraries of the commands kept in modules, and those commands
+// still run: the script engine and the session bus client are loaded only when "script",
+// "office" or "convert" runs. The dynamic loader's own trace (LD_DEBUG=libs) tells what a run
+// loaded; the page count a script reads is qpdf's of a file Ghostscript wrote.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/test_scratch_folder.h"
+#include "tests/codecs/tool_runner.h"
+
+namespace {
+
+using CodecInterop::RunTool;
+using CodecInterop::ToolResult;
+using Core::Testing::ScratchFolder;
+
+const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+
+// The run of pdfcore with the loader's trace of the libraries it initialised.
+ToolResult TracedRun(const ScratchFolder& scratch, std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"env", "LD_DEBUG=libs", kPdfcore});
+    return RunTool(scratch, arguments);
+}
+
+bool Loaded(const ToolResult& run, const std::string& library) {
+    return run.err.find("calling init: ") != std::string::npos &&
+           run.err.find(library) != std::string::npos;
+}
+
+TEST(PdfcoreModules, StartsWithoutTheLibrariesOfModuleCommands) {
+    ScratchFolder scratch;
+    const ToolResult version = TracedRun(scratch, {"version"});
+    ASSERT_EQ(version.exitCode, 0) << version.err;
+    // The trace is there: the C library is always initialised.
+    ASSERT_TRUE(Loaded(version, "libc.so")) << version.err;
+    for (const char* library : {"libmozjs", "libsdbus-c++", "libsystemd", "libvorla_pdfcore"}) {
+        EXPECT_FALSE(Loaded(version, library)) << library;
+    }
+}
+
+TEST(PdfcoreModules, ScriptRunsInItsModule) {
+    ScratchFolder scratch;
+    const std::string pdf = (scratch / "three.pdf").string();
+    ASSERT_EQ(RunTool(scratch, {"gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite",
+                                "-sOutputFile=" + pdf, "-c", "showpage showpage showpage"})
+                  .exitCode,
+              0);
+    const ToolResult pages = RunTool(scratch, {"qpdf", "--show-npages", pdf});
+    ASSERT_EQ(pages.exitCode, 0);
+    const ToolResult run = TracedRun(scratch, {"script", pdf, "--run", "this.numPages"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "= " + pages.out);
+    EXPECT_TRUE(Loaded(run, "libmozjs")) << run.err;
+    EXPECT_TRUE(Loaded(run, "libvorla_pdfcore_script.so"));
+    EXPECT_FALSE(Loaded(run, "libsdbus-c++"));
+}
+
+TEST(PdfcoreModules, ModuleCommandsReportAsTheProgramDoes) {
+    ScratchFolder scratch;
+    // A usage error comes back through the module with its status.
+    const ToolResult usage = RunTool(scratch, {kPdfcore, "script"});
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_NE(usage.err.find("usage: pdfcore script FILE"), std::string::npos) << usage.err;
+    const ToolResult missing =
+        RunTool(scratch, {kPdfcore, "script", (scratch / "none.pdf").string(), "--run", "1"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("cannot load"), std::string::npos) << missing.err;
+    // The office module's commands: the office table prints a line for each application.
+    const ToolResult office = RunTool(scratch, {kPdfcore, "office"});
+    EXPECT_EQ(office.exitCode, 0) << office.err;
+    EXPECT_EQ(office.out.rfind("Outlook 2003=", 0), 0u) << office.out;
+    const ToolResult convert = RunTool(scratch, {kPdfcore, "convert"});
+    EXPECT_EQ(convert.exitCode, 2);
+    EXPECT_NE(convert.err.find("usage: pdfcore convert FILE"), std::string::npos);
+}
+
+}  // namespace
