@@ -117,7 +117,8 @@ if(VORLA_TESTS)
     add_test(NAME package.check
              COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-package
                      ${PROJECT_BINARY_DIR}/vorla-pdf_${PROJECT_VERSION}_amd64.deb
-                     $<TARGET_FILE:vorla-setup>)
+                     $<TARGET_FILE:vorla-setup>
+                     $<$<TARGET_EXISTS:package_office_probe>:$<TARGET_FILE:package_office_probe>>)
     # It installs through vorla-setup, which takes the machine's one setup lock.
     set_tests_properties(package.check PROPERTIES SKIP_RETURN_CODE 77 LABELS package TIMEOUT 900
                          RESOURCE_LOCK vorla_setup_lock)
