@@ -195,6 +195,38 @@ TEST(DocumentViewTools, LeavingTheCropToolRecordsTheCropOnlyWhenTheFrameMoved) {
     EXPECT_EQ(image->params.ctm.f(), original.f());
 }
 
+// An image page before twelve numbered ones: the page of a framed image keeps its content
+// while the view shows page 10 and lets the pages out of sight go.
+TEST(DocumentViewTools, PagesOutOfSightAreReleasedButThePageOfTheFramedObject) {
+    ViewWindow window(ViewTesting::MakePdf(
+        "image-then-twelve", ViewTesting::Letters(12),
+        "<< /PageSize [612 792] >> setpagedevice gsave 100 400 translate 200 100 scale "
+        "2 2 8 [2 0 0 -2 0 2] {<00ff80c0>} image grestore showpage"));
+    DocumentView& view = window.View();
+    WaitForFrame(view);
+    view.SetZoom(100.0f);
+    Core::Document& document = window.Document();
+    ASSERT_EQ(document.GetPageCount(), 13);
+    Core::Page* first = document.GetPage(0);
+    Core::Page* second = document.GetPage(1);
+    first->Load();
+    second->Load();
+    Core::GraphicsObject* image = FindImage(first->GetContent());
+    ASSERT_NE(image, nullptr);
+    auto frame = std::make_unique<ImageTransformer>(document, 0, *image, true);
+    frame->SetActive(true);
+    view.SetActiveTransformer(std::move(frame));
+    view.GoToPage(10);
+    view.Refresh();
+    view.ReleaseHiddenPages();
+    EXPECT_TRUE(first->IsLoaded()) << "the framed image's page";
+    EXPECT_FALSE(second->IsLoaded());
+    // Without the frame the first page goes too.
+    view.SetActiveTransformer(nullptr);
+    view.ReleaseHiddenPages();
+    EXPECT_FALSE(first->IsLoaded());
+}
+
 // Captures the window from beside the GUI thread until the test holds for a shot.
 bool ShotUntil(ViewWindow& window,
                const std::function<bool(const PageScreenshot::Picture&)>& test) {
