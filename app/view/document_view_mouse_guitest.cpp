@@ -555,6 +555,17 @@ TEST(DocumentViewMouse, CtrlClicksGroupASecondImageAndTextAndTakeAnItemOutAgain)
     EXPECT_EQ(window.Document().GetUndoHistory().GetCount(), 1u);
     EXPECT_NEAR(images[0]->params.ctm.e(), a0 + 1.0f, 0.01f);
     EXPECT_NEAR(images[1]->params.ctm.e(), b0 + 1.0f, 0.01f);
+
+    // The group is grabbed on the band just outside its frame (left of the paragraph, its
+    // leftmost item): 40 pixels right move every item 30 points, one step.
+    const Math::Rectangle box = Group(view)->GetBoundingRectangle();
+    const POINT edge = ClientPixel(window, {std::min(box.left, box.right), 450.0f});
+    const POINT grab{edge.x - 6, edge.y};
+    DragInView(view, grab, POINT{grab.x + 40, grab.y});
+    EXPECT_EQ(window.Document().GetUndoHistory().GetCount(), 2u);
+    EXPECT_NEAR(images[0]->params.ctm.e(), a0 + 31.0f, 0.5f);
+    EXPECT_NEAR(images[1]->params.ctm.e(), b0 + 31.0f, 0.5f);
+    ASSERT_NE(Group(view), nullptr) << "the group stays selected";
 }
 
 TEST(DocumentViewMouse, AHeadersImageCannotJoinAGroupOfThePagesOwnImages) {
