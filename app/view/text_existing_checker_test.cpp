@@ -1,6 +1,7 @@
 // The text blocks Select Text builds for many pages at once, on several threads: every page of
 // a Ghostscript document gets the number it shows, as a build of one page after another gives
-// it, and the range of pages with text skips the blank pages at both ends.
+// it, the selected text read on several threads is what one walk reads, and the range of pages
+// with text skips the blank pages at both ends.
 #include "app/view/text_existing_checker.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,11 @@
 #include <vector>
 
 #include "app/view/view_test_support.h"
+#include "pdf_document/caret.h"
 #include "pdf_document/page.h"
 #include "pdf_document/page_repository.h"
 #include "text_blocks/text_block.h"
+#include "text_blocks/text_char.h"
 
 namespace {
 
@@ -55,6 +58,29 @@ TEST(TextPageRange, ManyPagesBuiltTogetherHoldWhatEachPageShows) {
     for (int32_t index = 0; index < kPages; ++index)
         single.GetLoadedPage(index)->BuildTextBlocks();
     EXPECT_EQ(PageTexts(single, kPages), built);
+}
+
+// The selection of forty pages read out as text: the pages are read on several threads, and
+// the text is the one a walk over every symbol from the selection's start gives.
+TEST(TextPageRange, TheSelectedTextOfManyPagesIsWhatOneWalkReads) {
+    constexpr int32_t kPages = 40;
+    OpenDocument opened(MakePdf("text-range-many", Letters(kPages)));
+    const auto range = TextExistingChecker::TextPageRange(*opened.document, 0, kPages - 1);
+    ASSERT_TRUE(range.has_value());
+    Core::CCaret& caret = opened.document->GetCaret();
+    caret.SelectPages(range->first, range->second);
+    const std::u16string text = caret.GetSelectedText();
+    std::u16string walked;
+    auto [at, end] = caret.GetSelectionRange();
+    for (; at.Less(end) && !at.IsEnd(); at.NextSymbol()) {
+        if (at.IsAtParagraphEnd())
+            walked += u"\r\n";
+        else
+            at.GetSymbol().AppendText(walked);
+    }
+    EXPECT_EQ(text, walked);
+    EXPECT_EQ(text.rfind(u"1\r\n2\r\n3\r\n", 0), 0u);
+    EXPECT_NE(text.find(u"39\r\n40"), std::u16string::npos);
 }
 
 TEST(TextPageRange, BlankPagesAtBothEndsAreLeftOut) {

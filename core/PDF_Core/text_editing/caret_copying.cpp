@@ -1,8 +1,15 @@
 // The caret's copy of selected text: plain text and RTF for the clipboard, from the caret's
 // selection or the ranges of a multiple selection.
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+#include <vector>
+
 #include "elements/phrase.h"
 #include "pdf_document/caret.h"
 #include "pdf_document/page.h"
+#include "pdf_document/page_repository.h"
 #include "rtf/rtf_builder.h"
 #include "rtf/text_table_exporter.h"
 #include "text_blocks/text_char.h"
@@ -30,7 +37,13 @@ TextLocation PartStart(const TextLocation& at) {
 
 }  // namespace
 
-std::u16string CCaret::PlainText(TextLocation from, const TextLocation& to) {
+namespace {
+
+// Ranges over this many pages are read on several threads.
+constexpr int32_t kPagesForThreads = 8;
+constexpr unsigned kMostThreads = 8;
+
+std::u16string WalkText(TextLocation from, const TextLocation& to) {
     std::u16string text;
     for (; from.Less(to) && !from.IsEnd(); from.NextSymbol()) {
         if (from.IsAtParagraphEnd()) {
@@ -39,6 +52,53 @@ std::u16string CCaret::PlainText(TextLocation from, const TextLocation& to) {
         }
         from.GetSymbol().AppendText(text);
     }
+    return text;
+}
+
+}  // namespace
+
+std::u16string CCaret::PlainText(TextLocation from, const TextLocation& to) {
+    PageRepository* repository = from.GetRepository();
+    const int32_t first = from.GetPageField();
+    const int32_t last = std::min(to.GetPageField(), from.GetPageCount() - 1);
+    if (repository == nullptr || last - first < kPagesForThreads)
+        return WalkText(from, to);
+    // The walk steps from a page's last symbol to the start of the next page with text: the
+    // starts of the pages whose blocks are built cut the range into pieces read at once, then
+    // joined in order.
+    std::vector<TextLocation> starts = {from};
+    for (int32_t index = first + 1; index <= last; ++index) {
+        const Page* page = repository->Find(index);
+        const TextLocation start = TextLocation::PageStart(repository, index);
+        if (page != nullptr && page->AreTextBlocksBuilt() && page->GetTextBlockCount() > 0 &&
+            start.Less(to))
+            starts.push_back(start);
+    }
+    std::vector<std::u16string> texts(starts.size());
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next++; i < starts.size(); i = next++)
+            texts[i] = WalkText(starts[i], i + 1 < starts.size() ? starts[i + 1] : to);
+    };
+    const size_t threads = std::min<size_t>(
+        {std::max(1u, std::thread::hardware_concurrency()), kMostThreads, starts.size()});
+    std::vector<std::thread> workers;
+    try {
+        for (size_t i = 1; i < threads; ++i)
+            workers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // The threads started read the pieces.
+    }
+    work();
+    for (std::thread& worker : workers)
+        worker.join();
+    size_t length = 0;
+    for (const std::u16string& text : texts)
+        length += text.size();
+    std::u16string text;
+    text.reserve(length);
+    for (const std::u16string& piece : texts)
+        text += piece;
     return text;
 }
 
