@@ -7,6 +7,7 @@
 #include <sdbus-c++/sdbus-c++.h>
 #include <atomic>
 
+#include "Common/bus/bus_event_loop.h"
 #include "Common/bus/service_interfaces.h"
 #include "Common/errors/system_error.h"
 #include "Common/logger/logger.h"
@@ -74,13 +75,16 @@ JobSpoolerModule::HResult JobSpoolerModule::Run() {
             conversion.SetActivityCallback(
                 [&lastCall] { lastCall = Clock::now().time_since_epoch().count(); });
             connection->requestName(Common::Bus::JobSpooler::kService);
-            connection->enterEventLoopAsync();
+            Common::Bus::BusEventLoop loop(*connection);
             if (asService_) {
                 sd_notify(0, "READY=1");
                 Journal("Service started");
             }
             const timespec tick{0, 100 * 1000 * 1000};
             while (!stopping_) {
+                // The session has ended: nobody can call the service any more.
+                if (loop.Ended())
+                    break;
                 siginfo_t info{};
                 const int signal = sigtimedwait(&signals, &info, &tick);
                 if (signal == SIGTERM || signal == SIGINT) {
@@ -97,7 +101,6 @@ JobSpoolerModule::HResult JobSpoolerModule::Run() {
                     }
                 }
             }
-            connection->leaveEventLoop();
         }
         work.Release();
         if (asService_)

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "Common/bus/bus_event_loop.h"
 #include "Common/bus/service_interfaces.h"
 #include "Common/errors/system_error.h"
 #include "Common/logger/logger.h"
@@ -74,13 +75,16 @@ CAssistHostModule::HResult CAssistHostModule::Run() {
             registered = false;
         }
         if (registered) {
-            connection->enterEventLoopAsync();
+            Common::Bus::BusEventLoop loop(*connection);
             if (asService_) {
                 LogEvent("Service started");
                 sd_notify(0, "READY=1");
             }
             const timespec tick{0, 100 * 1000 * 1000};
             while (true) {
+                // The session has ended: nobody can call the service any more.
+                if (loop.Ended())
+                    break;
                 siginfo_t info{};
                 const int signal = sigtimedwait(&signals, &info, &tick);
                 if (signal == SIGTERM || signal == SIGINT) {
@@ -99,7 +103,6 @@ CAssistHostModule::HResult CAssistHostModule::Run() {
                     }
                 }
             }
-            connection->leaveEventLoop();
         }
     } catch (const Common::SystemError& error) {
         Log(error.Message());
