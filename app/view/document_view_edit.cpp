@@ -188,7 +188,7 @@ bool DocumentView::HasCuttableSelection() {
         return false;
     }
     // A field is filled in with the hand; the page's text is edited with the other tools.
-    return GetWidgetAnnotations().HasSelection() || (editMode_ != kHand && HasTextSelection());
+    return editMode_ == kHand ? GetWidgetAnnotations().HasSelection() : HasTextSelection();
 }
 
 bool DocumentView::CanCopy() {
@@ -268,8 +268,8 @@ bool DocumentView::CanPasteNow() {
             if (editMode_ == kSelectText) {
                 return false;
             }
-            return GetWidgetAnnotations().IsTextEditable() ||
-                   (editMode_ != kHand && document->GetCaret().IsPlaced());
+            return editMode_ == kHand ? GetWidgetAnnotations().IsTextEditable()
+                                      : document->GetCaret().IsPlaced();
         default:
             return false;
     }
