@@ -1,12 +1,14 @@
 // Drawing pages of a large real file at 150 dpi into PNG files: the first 20 pages of the bash
 // manual (set by groff, turned into PDF by Ghostscript) with `pdfcore render`, beside `mutool
-// draw -r 150` and `pdftoppm -r 150 -png` on the same pages. Each program runs once under
-// `/usr/bin/time -v`; the counters give its peak memory, and the ours/theirs time ratios are
-// reported with pdfcore's run (below 1 means pdfcore is faster).
+// draw -r 150` and `pdftoppm -r 150 -png` on the same pages, in colour and in grey (pdfcore writes
+// a page without colour as a grey PNG). Each program runs once under `/usr/bin/time -v`; the
+// counters give its peak memory and the size of the PNG files, and the ours/theirs time ratios
+// are reported with pdfcore's run (below 1 means pdfcore is faster), with the aim stated.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -62,15 +64,23 @@ void RenderWith(benchmark::State& state, const std::string& name, const Command&
             return;
         }
         state.SetIterationTime(measure.seconds);
+        uintmax_t bytes = 0;
+        for (const fs::directory_entry& entry : fs::directory_iterator(out)) {
+            bytes += entry.file_size();
+        }
+        state.counters["png_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
     }
     Measures()[name] = measure;
     state.counters["pages"] = kPages;
     state.counters["peak_MB"] = measure.peakMegabytes;
     state.counters["ms_per_page"] = measure.seconds * 1000.0 / kPages;
     if (name == "pdfcore") {
-        for (const char* other : {"mutool", "pdftoppm"}) {
+        for (const char* other : {"mutool", "pdftoppm", "mutool grey", "pdftoppm grey"}) {
             CompareWith(state, measure, other);
         }
+        state.SetLabel(
+            "aim: time_vs_mutool grey <= 1 (the same PNG kind), files within 5 % of "
+            "3.95 MB (each row's filter chosen)");
     }
 }
 
@@ -86,6 +96,19 @@ void BM_Pdftoppm150(benchmark::State& state) {
                                         "-png",     pdf,  (out / "page").string()};
     });
 }
+void BM_MutoolDrawGrey150(benchmark::State& state) {
+    RenderWith(state, "mutool grey", [](const std::string& pdf, const fs::path& out) {
+        return std::vector<std::string>{
+            "mutool", "draw", "-q", "-r", "150", "-c", "gray", "-o", (out / "page-%d.png").string(),
+            pdf};
+    });
+}
+void BM_PdftoppmGrey150(benchmark::State& state) {
+    RenderWith(state, "pdftoppm grey", [](const std::string& pdf, const fs::path& out) {
+        return std::vector<std::string>{
+            "pdftoppm", "-r", "150", "-gray", "-png", pdf, (out / "page").string()};
+    });
+}
 void BM_PdfcoreRender150(benchmark::State& state) {
     RenderWith(state, "pdfcore", [](const std::string& pdf, const fs::path& out) {
         return std::vector<std::string>{kPdfcore, "render", pdf, "all", "150", out.string()};
@@ -95,6 +118,8 @@ void BM_PdfcoreRender150(benchmark::State& state) {
 // The references first, so that pdfcore's run can report the ratios.
 BENCHMARK(BM_MutoolDraw150)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Pdftoppm150)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MutoolDrawGrey150)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PdftoppmGrey150)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PdfcoreRender150)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

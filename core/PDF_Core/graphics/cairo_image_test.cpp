@@ -5,7 +5,12 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
 
 #include "graphics/cairo_bitmap.h"
 #include "graphics/cairo_surface.h"
@@ -552,6 +557,76 @@ TEST(CairoImageSaveTest, ColourlessImageIsSavedGrey) {
         EXPECT_EQ(pnm.Rgb(1, 0), 0x404040u);
         EXPECT_EQ(pnm.Rgb(2, 1), 0x404040u);
         EXPECT_EQ(pnm.Rgb(4, 2), c.oneColouredPixel ? 0x404041u : 0xFFFFFFu);
+    }
+}
+
+// The filter of every row is chosen for it: a row like the one above is written as its
+// difference (Up), a row far from the one above as it stands (None); zlib's inflate reads the
+// filter bytes back and pngtopnm the pixels.
+TEST(CairoImageSaveTest, PngRowsChooseTheirFilter) {
+    ScratchFolder folder("save-filters");
+    constexpr uint32_t kWidth = 64;
+    CairoImage image(kWidth, 5, kImageFormatRgb24);
+    LockedBits bits = image.LockBits(true);
+    uint32_t seed = 12345;
+    std::vector<uint32_t> noise(kWidth);
+    for (uint32_t& pixel : noise) {
+        seed = seed * 1103515245u + 12345u;
+        pixel = (seed >> 8) & 0xFFFFFFu;
+    }
+    // Noise, the same noise, white, white, dark grey.
+    const auto rowColour = [&noise](uint32_t x, uint32_t y) {
+        return y < 2 ? noise[x] : y < 4 ? 0xFFFFFFu : 0x101010u;
+    };
+    for (uint32_t y = 0; y < 5; ++y) {
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            uint8_t* p = bits.second + static_cast<size_t>(bits.first) * y + size_t{x} * 3;
+            const uint32_t rgb = rowColour(x, y);
+            p[0] = static_cast<uint8_t>(rgb);
+            p[1] = static_cast<uint8_t>(rgb >> 8);
+            p[2] = static_cast<uint8_t>(rgb >> 16);
+        }
+    }
+    image.UnlockBits();
+    const std::filesystem::path file = folder.Path() / "rows.png";
+    image.Save(file);
+    ASSERT_EQ(image.GetLastStatus(), CAIRO_STATUS_SUCCESS);
+
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::string data;
+    for (size_t at = 8; at + 8 <= bytes.size();) {
+        const uint32_t length = (uint32_t{static_cast<uint8_t>(bytes[at])} << 24) |
+                                (uint32_t{static_cast<uint8_t>(bytes[at + 1])} << 16) |
+                                (uint32_t{static_cast<uint8_t>(bytes[at + 2])} << 8) |
+                                uint32_t{static_cast<uint8_t>(bytes[at + 3])};
+        if (bytes.compare(at + 4, 4, "IDAT") == 0) {
+            data += bytes.substr(at + 8, length);
+        }
+        at += 12 + size_t{length};
+    }
+    const size_t stride = 1 + size_t{kWidth} * 3;
+    std::vector<unsigned char> raw(stride * 5);
+    uLongf rawSize = raw.size();
+    ASSERT_EQ(
+        uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(data.data()), data.size()),
+        Z_OK);
+    ASSERT_EQ(rawSize, raw.size());
+    // Row 0 has nothing above it; 1 repeats it, 2 is far from it, 3 repeats 2, and 4 (16 a
+    // byte) is nearer zero than its difference from white (17 a byte).
+    const int expected[] = {2, 0, 2, 0};
+    for (int y = 1; y < 5; ++y) {
+        EXPECT_EQ(raw[stride * y], expected[y - 1]) << "row " << y;
+    }
+
+    const std::filesystem::path decoded = folder.Path() / "rows.pnm";
+    ASSERT_EQ(GraphicsTest::RunToFile({"pngtopnm", file.string()}, decoded), 0);
+    Pnm pnm;
+    ASSERT_TRUE(GraphicsTest::ReadPnm(decoded, pnm));
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < static_cast<int>(kWidth); ++x) {
+            ASSERT_EQ(pnm.Rgb(x, y), rowColour(x, y)) << x << "," << y;
+        }
     }
 }
 

@@ -8,8 +8,10 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csetjmp>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -178,11 +180,40 @@ struct PngRowSource {
     const void* context;
 };
 
+// The sum of the bytes as distances from zero (a byte and its negation, the smaller): what a
+// row's filtered bytes cost the compressor, roughly; with `above`, of the row's differences
+// from the row above. Vectorised, it costs a small part of the compression.
+[[gnu::optimize("O3")]] uint64_t FilteredCost(const png_byte* row, const png_byte* above,
+                                              size_t count) {
+    uint64_t total = 0;
+    // Blocks whose sums fit 32 bits keep the vector lanes narrow.
+    for (size_t start = 0; start < count; start += 1u << 16) {
+        const size_t end = std::min(count, start + (size_t{1} << 16));
+        uint32_t sum = 0;
+        if (above == nullptr) {
+            for (size_t x = start; x < end; ++x) {
+                const uint8_t d = row[x];
+                const uint8_t negated = static_cast<uint8_t>(0u - d);
+                sum += d < negated ? d : negated;
+            }
+        } else {
+            for (size_t x = start; x < end; ++x) {
+                const uint8_t d = static_cast<uint8_t>(row[x] - above[x]);
+                const uint8_t negated = static_cast<uint8_t>(0u - d);
+                sum += d < negated ? d : negated;
+            }
+        }
+        total += sum;
+    }
+    return total;
+}
+
 // Only plain data lives between setjmp and the jumps of the library; the rows are made one at
-// a time into `row`, so that no copy of the whole image is kept.
+// a time into the two rows of `rows` (each `rowBytes` long, the row above kept in the other),
+// so that no copy of the whole image is kept.
 bool PngWrite(std::FILE* file, uint32_t width, uint32_t height, int colorType, int depth,
               const png_color* palette, int paletteCount, const png_byte* alphas, int alphaCount,
-              uint32_t ppmX, uint32_t ppmY, PngRowSource source, png_bytep row) {
+              uint32_t ppmX, uint32_t ppmY, PngRowSource source, png_bytep rows, size_t rowBytes) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
     if (png == nullptr) {
         return false;
@@ -193,14 +224,16 @@ bool PngWrite(std::FILE* file, uint32_t width, uint32_t height, int colorType, i
         return false;
     }
     png_init_io(png, file);
-    // One row filter and a fast deflate level: choosing among all five filters per row at the
-    // default level took most of the time of drawing a page into a file, for larger files.
-    // Up costs a subtraction a byte where Paeth costs a prediction, and on drawn pages (text
-    // and shapes on white) it also compresses better; photographs come out a few percent
-    // larger. Palette rows are not filtered, as is usual for them.
-    png_set_compression_level(png, 3);
+    // Each row is written unfiltered or as its difference from the row above, whichever
+    // leaves the bytes nearer zero; the library's own choice tries every filter on every row
+    // and took most of the time of drawing a page into a file. On drawn pages (text and
+    // shapes on white) most rows are better unfiltered, and so the files come out smaller
+    // than with Up on every row, even at a faster deflate level; photographs take Up on
+    // nearly every row, as before. Palette rows are not filtered, as is usual for them.
+    const bool filtered = colorType != PNG_COLOR_TYPE_PALETTE;
+    png_set_compression_level(png, 2);
     png_set_filter(png, PNG_FILTER_TYPE_BASE,
-                   colorType == PNG_COLOR_TYPE_PALETTE ? PNG_FILTER_NONE : PNG_FILTER_UP);
+                   filtered ? PNG_FILTER_NONE | PNG_FILTER_UP : PNG_FILTER_NONE);
     png_set_IHDR(png, info, width, height, depth, colorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (paletteCount > 0) {
@@ -214,7 +247,16 @@ bool PngWrite(std::FILE* file, uint32_t width, uint32_t height, int colorType, i
     }
     png_write_info(png, info);
     for (uint32_t y = 0; y < height; ++y) {
+        png_bytep row = rows + (y % 2) * rowBytes;
         source.fill(source.context, y, row);
+        // The first row keeps both filters: the library makes the row above when it starts,
+        // only for filters named then. Up is no filter there, nothing being above.
+        if (filtered && y > 0) {
+            const png_bytep above = rows + ((y + 1) % 2) * rowBytes;
+            const bool up =
+                FilteredCost(row, above, rowBytes) < FilteredCost(row, nullptr, rowBytes);
+            png_set_filter(png, PNG_FILTER_TYPE_BASE, up ? PNG_FILTER_UP : PNG_FILTER_NONE);
+        }
         png_write_row(png, row);
     }
     png_write_end(png, info);
@@ -316,7 +358,8 @@ cairo_status_t WritePng(CairoBitmap& bitmap, std::FILE* file) {
     const bool grey = bitmap.GetLayout() == Layout::Rgb24 && IsColourless(bitmap, straight.data());
     int channels = indexed || grey ? 1 : (bitmap.GetLayout() == Layout::Argb32 ? 4 : 3);
     size_t rowBytes = indexed ? (size_t{width} * depth + 7) / 8 : size_t{width} * channels;
-    std::vector<png_byte> row(rowBytes);
+    // The row written and the row above it.
+    std::vector<png_byte> rows(2 * rowBytes);
     std::vector<png_color> colors;
     std::vector<png_byte> alphas;
     std::vector<uint8_t> indices;
@@ -349,10 +392,10 @@ cairo_status_t WritePng(CairoBitmap& bitmap, std::FILE* file) {
                     : grey          ? PNG_COLOR_TYPE_GRAY
                     : channels == 4 ? PNG_COLOR_TYPE_RGBA
                                     : PNG_COLOR_TYPE_RGB;
-    bool written =
-        PngWrite(file, width, height, colorType, depth, colors.data(),
-                 static_cast<int>(colors.size()), alphas.data(), static_cast<int>(alphas.size()),
-                 DotsPerMetre(bitmap.DpiX()), DotsPerMetre(bitmap.DpiY()), source, row.data());
+    bool written = PngWrite(file, width, height, colorType, depth, colors.data(),
+                            static_cast<int>(colors.size()), alphas.data(),
+                            static_cast<int>(alphas.size()), DotsPerMetre(bitmap.DpiX()),
+                            DotsPerMetre(bitmap.DpiY()), source, rows.data(), rowBytes);
     return written ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
