@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "OCR/OCR/drawn_page.h"
@@ -70,6 +71,81 @@ TEST(DigitEdges, AOneWithoutABaseLineIsNotSure) {
         } else {
             EXPECT_GT(one, 0);
             EXPECT_LE(one, 98);
+        }
+    }
+}
+
+// A clean 5 (the row just below its top bar empty on the right) is sure and ends the
+// digit tests with '5'; a drop under the right end of the bar makes it unsure. The 5 is DejaVu
+// Sans at 9 points rendered by pdftoppm at 300 dpi, thresholded at half grey.
+TEST(DigitEdges, ACleanFiveIsSureAndEndsTheDigitTests) {
+    const std::vector<std::string> five = {
+        ".###############..", ".###############..", ".##############...", ".###..............",
+        ".###..............", ".###..............", ".###..............", ".###..............",
+        ".###..............", ".###########......", ".#############....", ".##############...",
+        ".###......######..", "............####..", ".............####.", ".............####.",
+        "..............###.", "..............####", "..............####", "..............###.",
+        ".............####.", ".............####.", "............#####.", "##.........#####..",
+        "###############...", "##############....", "#############.....", "......##..........",
+    };
+    DrawnPage clean;
+    clean.Shape(30, 12, five);
+    EXPECT_EQ(clean.Recognise(kDigits), '5');
+    EXPECT_EQ(testac(clean.b, '5'), 100);
+
+    DrawnPage dropped;
+    dropped.Shape(30, 12, five);
+    dropped.Fill(44, 15, 46, 16);
+    dropped.Recognise(kDigits);
+    EXPECT_GT(testac(dropped.b, '5'), 0);
+    EXPECT_LT(testac(dropped.b, '5'), 100);
+}
+
+// A 9 whose bowl is opened at its lower left (no hole) keeps its '9' only while the box is
+// narrower than 8 pixels, and then one grade lower. DejaVu Sans 9s by pdftoppm: 9 points at
+// 300 dpi (19 pixels wide) and 6 points at 150 dpi (6 wide), thresholded at half grey.
+TEST(DigitEdges, ANineWithoutAHoleOnlyWhenNarrow) {
+    const std::vector<std::string> wide = {
+        ".......#####.......", "....##########.....", "...#############...", "..#####.....####...",
+        "..####.......####..", ".####.........####.", ".####.........####.", ".###...........###.",
+        "####...........####", "####...........####", "####...........####", ".###...........####",
+        ".####.........#####", ".####.........#####", "..####.......######", "..######...########",
+        "...################", "....#########..####", ".......####....####", "...............####",
+        "...............###.", "..............####.", "..............####.", ".............####..",
+        "..#........#####...", "..#############....", "..############.....", "..###########......",
+        ".......#...........",
+    };
+    const std::vector<std::string> narrow = {
+        ".####.", "##..##", "#....#", "#....#", "##..##", ".###.#", ".....#", "....##", ".####.",
+    };
+    struct Case {
+        const char* name;
+        const std::vector<std::string>& rows;
+        int32_t top;
+        int32_t cut_x0, cut_y0, cut_x1, cut_y1;  // the opening, in page pixels
+    };
+    const Case cases[] = {
+        {"wide", wide, 12, 32, 27, 38, 27},
+        {"narrow", narrow, 31, 31, 35, 31, 36},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawnPage closed;
+        closed.Shape(30, c.top, c.rows);
+        closed.Recognise(kDigits);
+        const int32_t with_hole = testac(closed.b, '9');
+        EXPECT_GE(with_hole, 99);
+
+        DrawnPage open;
+        open.Shape(30, c.top, c.rows);
+        open.Clear(c.cut_x0, c.cut_y0, c.cut_x1, c.cut_y1);
+        open.Recognise(kDigits);
+        ASSERT_EQ(open.b->num_frames, 1) << "still a hole";
+        const int32_t dx = open.b->x1 - open.b->x0 + 1;
+        if (dx < 8) {
+            EXPECT_EQ(testac(open.b, '9'), with_hole * 98 / 100);
+        } else {
+            EXPECT_EQ(testac(open.b, '9'), 0);
         }
     }
 }
