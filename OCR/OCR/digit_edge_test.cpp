@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "OCR/OCR/drawn_page.h"
@@ -146,6 +147,42 @@ TEST(DigitEdges, ANineWithoutAHoleOnlyWhenNarrow) {
             EXPECT_EQ(testac(open.b, '9'), with_hole * 98 / 100);
         } else {
             EXPECT_EQ(testac(open.b, '9'), 0);
+        }
+    }
+}
+
+// A 6 whose hole reaches into the top quarter of the box gets no '6': the hole of a DejaVu Sans
+// 6 (9 points, pdftoppm at 300 dpi, thresholded at half grey) led up inside its stem by a
+// channel one pixel wide, the outline unchanged.
+TEST(DigitEdges, ASixWithAHighHoleIsNoSix) {
+    const std::vector<std::string> six = {
+        "........######....", "......###########.", "....#############.", "...######....####.",
+        "..#####...........", "..####............", ".####.............", ".####.............",
+        "####..............", "####..............", "####...######.....", "###..##########...",
+        "################..", "#######.....#####.", "######.......####.", "#####.........####",
+        "####..........####", "####...........###", "####...........###", "####...........###",
+        "####...........###", ".###..........####", ".####.........####", ".####.........####",
+        "..####.......####.", "...#####..######..", "....###########...", ".....#########....",
+        ".........#........",
+    };
+    const std::vector<std::pair<int32_t, int32_t>> channel = {
+        {3, 5},  {3, 6},  {3, 7},  {2, 7},  {2, 8},  {2, 9},  {2, 10}, {1, 10},
+        {1, 11}, {1, 12}, {1, 13}, {2, 13}, {3, 13}, {4, 13}, {5, 13}, {6, 13},
+    };
+    for (const bool high : {false, true}) {
+        DrawnPage page;
+        page.Shape(30, 12, six);
+        if (high) {
+            for (const auto& [x, y] : channel) {
+                page.Clear(30 + x, 12 + y, 30 + x, 12 + y);
+            }
+        }
+        page.Recognise(kDigits);
+        ASSERT_EQ(page.b->num_frames, 2) << "one hole";
+        if (high) {
+            EXPECT_EQ(testac(page.b, '6'), 0);
+        } else {
+            EXPECT_EQ(testac(page.b, '6'), 100);
         }
     }
 }
