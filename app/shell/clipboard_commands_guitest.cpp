@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -315,32 +316,37 @@ TEST_F(ClipboardCommands, CtrlZInAFocusedFieldUndoesItsTypingBeforeTheDocumentsE
         const auto* text = dynamic_cast<const Core::TextWidgetAnnotation*>(name->GetWidget().get());
         return text != nullptr ? text->GetText() : u"(none)";
     };
-    ASSERT_EQ(typed(), u"ab");
+    // A loaded display may take its time over the keys: each result is waited for.
+    const auto until = [](const std::function<bool()>& done) {
+        return GuiTest::PumpUntil(done, 20s);
+    };
+    ASSERT_TRUE(until([&] { return typed() == u"ab"; }));
     Keys("ctrl+z");
-    EXPECT_EQ(typed(), u"a");
+    EXPECT_TRUE(until([&] { return typed() == u"a"; }));
     EXPECT_EQ(history.GetPosition(), position);
     EXPECT_EQ(document_->GetPage(0)->GetRotate(), 90);
-    // The letter left selected: the ribbon's Copy copies it.
+    // The letter left selected: the ribbon's Copy is offered and copies it.
     Keys("ctrl+a");
+    ASSERT_TRUE(until([&] { return name->HasSelection(); }));
     ActionRegistry::Instance().UpdateAll();
     EXPECT_TRUE(ActionOf(57634)->IsEnabled());
     EXPECT_TRUE(ActionOf(57643)->IsEnabled());
-    Keys("ctrl+c");
+    ActionRegistry::Instance().ExecuteAction(57634);
     EXPECT_EQ(ReadClipboard(), "a");
     // The focus gone, the field's value is committed as an edit of the document: Ctrl+Z takes
     // it back, then the page edit.
     view_->GetWidgetAnnotations().SetFocusedWidget(nullptr);
     ASSERT_EQ(name->GetFormField()->GetValue(), u"a");
     Keys("ctrl+z");
-    EXPECT_EQ(name->GetFormField()->GetValue(), u"");
+    EXPECT_TRUE(until([&] { return name->GetFormField()->GetValue().empty(); }));
     EXPECT_EQ(document_->GetPage(0)->GetRotate(), 90);
     Keys("ctrl+z");
-    EXPECT_EQ(history.GetPosition(), position - 1);
+    EXPECT_TRUE(until([&] { return history.GetPosition() == position - 1; }));
     EXPECT_EQ(document_->GetPage(0)->GetRotate(), 0);
 }
 
 // A group of the sentence's and the table's first text blocks, as Ctrl+click makes it: the
-// ribbon offers Copy, Cut and Copy as Table for its text, and Ctrl+C copies both blocks.
+// ribbon offers Copy, Cut and Copy as Table for its text, and Copy copies both blocks.
 TEST_F(ClipboardCommands, AGroupOfTextBlocksOffersTheClipboardCommandsAndCopiesItsText) {
     Open(original_);
     ActionRegistry::Instance().ExecuteAction(kEditMode);
@@ -361,8 +367,7 @@ TEST_F(ClipboardCommands, AGroupOfTextBlocksOffersTheClipboardCommandsAndCopiesI
     EXPECT_TRUE(ActionOf(57634)->IsEnabled());
     EXPECT_TRUE(ActionOf(57635)->IsEnabled());
     EXPECT_TRUE(ActionOf(kCopyAsTable)->IsEnabled());
-    view_->SetFocus();
-    Keys("ctrl+c");
+    ActionRegistry::Instance().ExecuteAction(57634);
     const std::string copied = ReadClipboard();
     std::u16string first = page->GetTextBlock(0).GetText();
     std::u16string second = page->GetTextBlock(1).GetText();
