@@ -102,7 +102,10 @@ public:
     void ScrollToPagePoint(int32_t pageIndex, const Math::Point&, bool) override {
         pages.push_back(pageIndex);
     }
-    void GoToPage(uint32_t page) override { pages.push_back(static_cast<int32_t>(page) - 1); }
+    bool GoToPage(uint32_t page) override {
+        pages.push_back(static_cast<int32_t>(page) - 1);
+        return true;
+    }
     std::vector<int32_t> pages;
 };
 

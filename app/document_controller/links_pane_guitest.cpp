@@ -76,7 +76,10 @@ std::vector<std::pair<int, int>> QpdfLinkPages(const fs::path& pdf) {
 class PageView : public FakeView {
 public:
     using FakeView::FakeView;
-    void GoToPage(uint32_t page) override { pages.push_back(page); }
+    bool GoToPage(uint32_t page) override {
+        pages.push_back(page);
+        return true;
+    }
     std::vector<uint32_t> pages;
 };
 

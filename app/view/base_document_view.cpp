@@ -185,8 +185,8 @@ void BaseDocumentView::GoToNextPage() {
     pageManager_.NextPage();
 }
 
-void BaseDocumentView::GoToPage(uint32_t pageNumber) {
-    pageManager_.GoToPage(static_cast<int32_t>(std::min<uint32_t>(pageNumber, INT32_MAX)));
+bool BaseDocumentView::GoToPage(uint32_t pageNumber) {
+    return pageManager_.GoToPage(static_cast<int32_t>(std::min<uint32_t>(pageNumber, INT32_MAX)));
 }
 
 bool BaseDocumentView::ShowDocumentStart() {

@@ -81,7 +81,8 @@ public:
     bool IsAtLastPage() { return pageManager_.IsAtLastPage(); }
     virtual void GoToPreviousPage();
     virtual void GoToNextPage();
-    virtual void GoToPage(uint32_t pageNumber);
+    // False for a page number out of range (0 or above the count), nothing changed.
+    virtual bool GoToPage(uint32_t pageNumber);
     virtual void GoToPageLabel(const std::u16string& label);
     // Home and End: the first page's top, or the last page's bottom at the client's bottom, in
     // one step from any place and in every layout; whether the view moved.

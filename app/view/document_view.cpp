@@ -19,11 +19,13 @@
 #include "app/actions/action_helpers.h"
 #include "app/actions/action_registry.h"
 #include "app/annotations/gui_widget_annotation.h"
+#include "app/annotations/gui_widget_annotations_manager.h"
 #include "app/annotations/markup_dialog_pool.h"
 #include "app/annotations/markup_dialog_window.h"
 #include "app/dialogs/absent_font_dialog.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
+#include "app/document_controller/document_permissions.h"
 #include "app/layout/flipper_view.h"
 #include "app/localization/localization.h"
 #include "app/message_box/message_box.h"
@@ -425,16 +427,19 @@ void DocumentView::GoToNextPage() {
     BaseDocumentView::GoToNextPage();
 }
 
-void DocumentView::GoToPage(uint32_t pageNumber) {
+bool DocumentView::GoToPage(uint32_t pageNumber) {
     if (pageNumber == 0 || pageNumber > static_cast<uint32_t>(std::max(GetPageCount(), 0))) {
-        return;
+        return false;
+    }
+    // The reader turns to the page first; when it cannot, nothing else happens.
+    if (flipper_ && !flipper_->TurnToPage(static_cast<int32_t>(pageNumber))) {
+        return false;
     }
     SetAnnotationManagersActive(false);
     if (flipper_) {
-        flipper_->TurnToPage(static_cast<int32_t>(pageNumber));
-        return;
+        return true;
     }
-    BaseDocumentView::GoToPage(pageNumber);
+    return BaseDocumentView::GoToPage(pageNumber);
 }
 
 void DocumentView::GoToPageLabel(const std::u16string& label) {
@@ -586,6 +591,58 @@ bool DocumentView::HasSelectedText() {
     return document != nullptr && document->IsLoaded() && document->GetCaret().HasSelection();
 }
 
+bool DocumentView::CheckDeleteAllowed() {
+    constexpr uint32_t kCutting = 7;
+    constexpr uint32_t kFormFilling = 27;
+    DocumentPermissions* permissions = GetEditPermissions();
+    if (permissions == nullptr)
+        return false;
+    if (GetWidgetAnnotations().HasSelection())
+        return permissions->IsAllowed(kFormFilling, true);
+    if (editMode_ != kSelectText && HasSelectedText())
+        return permissions->IsAllowed(kCutting, true);
+    const int32_t kind = GetTransformerKind();
+    if (IsTransformerActive() &&
+        (kind == Transformer::kImage || kind == Transformer::kMultipleSelection))
+        return permissions->IsAllowed(kCutting, true);
+    return false;
+}
+
+bool DocumentView::CheckPasteAllowed() {
+    constexpr uint32_t kPasting = 9;
+    constexpr uint32_t kFormFilling = 27;
+    constexpr int32_t kBitmap = 1;
+    constexpr int32_t kMetafile = 2;
+    constexpr int32_t kText = 3;
+    DocumentPermissions* permissions = GetEditPermissions();
+    Core::Document* document = GetEngineDocument();
+    if (permissions == nullptr || document == nullptr || !document->IsLoaded())
+        return false;
+    const int32_t kind = ClipboardKind();
+    if ((kind == kBitmap || kind == kMetafile) && editMode_ == kEdit)
+        return permissions->IsAllowed(kPasting, true);
+    if (kind != kText)
+        return false;
+    if (GetWidgetAnnotations().GetFocusedWidget() != nullptr)
+        return permissions->IsAllowed(kFormFilling, true);
+    if (document->GetCaret().IsPlaced() && editMode_ != kSelectText)
+        return permissions->IsAllowed(kPasting, true);
+    return false;
+}
+
+bool DocumentView::HasMultiSelection() const {
+    const auto* group = dynamic_cast<const MultiSelectionTransformer*>(activeTransformer_.get());
+    return group != nullptr && group->Count() > 1;
+}
+
+bool DocumentView::NeedsBackgroundRedraw() {
+    Core::Document* document = GetEngineDocument();
+    if (document == nullptr || !document->IsLoaded())
+        return false;
+    return document->GetCaret().HasSelection() || editMode_ == kClip ||
+           TransformerNeedsBackground();
+}
+
 bool DocumentView::CanSetTabOrder() {
     Core::Document* document = GetEngineDocument();
     if (GetDocument() == nullptr || document == nullptr || !document->IsLoaded())
@@ -658,9 +715,7 @@ void DocumentView::OnDraw(Graphics::Surface& screen) {
         }
         // The reader's spread changes its cells at every turn: the background goes under each
         // frame.
-        const bool toolNeedsBackground = document->GetCaret().HasSelection() ||
-                                         editMode_ == kClip || TransformerNeedsBackground() ||
-                                         flipper_ != nullptr;
+        const bool toolNeedsBackground = NeedsBackgroundRedraw() || flipper_ != nullptr;
         if (NeedsFullRedraw() || toolNeedsBackground) {
             SetNeedsFullRedraw(false);
             // Without its picture the background draws nothing: the cells the reader's last

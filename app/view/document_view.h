@@ -183,7 +183,7 @@ public:
     void UpdateNavigationControls() override;
     void GoToPreviousPage() override;
     void GoToNextPage() override;
-    void GoToPage(uint32_t pageNumber) override;
+    bool GoToPage(uint32_t pageNumber) override;
     void GoToPageLabel(const std::u16string& label) override;
     void SetScrollPosition(int32_t bar, int32_t position) override;
     void UpdateScrollRanges(const SIZE& size) override;
@@ -432,6 +432,29 @@ public:
     void SetHighlightColor(uint32_t color) noexcept { highlightColor_ = color & 0xFFFFFFu; }
     // Whether the document has text selected.
     bool HasSelectedText();
+    // The command queries of the view, each on what is selected now.
+    bool CanUseTextSelection() { return HasSelectedText(); }
+    // The clipboard's content kind (as last asked) is `kind`.
+    static bool IsClipboardKind(int32_t kind) { return ClipboardKind() == kind; }
+    // Whether what is selected may be deleted, asking the permission of its kind (a refusal is
+    // shown): a field's selected text form filling, selected text or a framed picture or group
+    // cutting; false with nothing of the kind.
+    bool CheckDeleteAllowed();
+    // Whether the clipboard may be pasted here, asking the permission of its kind: a picture in
+    // the Edit tool pasting, text into a focused field form filling, text at a placed caret
+    // outside text selection pasting.
+    bool CheckPasteAllowed();
+    // A group holding more than one object is framed.
+    bool HasMultiSelection() const;
+    int32_t GetTransformerPage() const {
+        return activeTransformer_ ? activeTransformer_->GetPageIndex() : -1;
+    }
+    bool IsTransformerActive() const {
+        return activeTransformer_ && activeTransformer_->IsActive();
+    }
+    // The frame needs the pages drawn anew under each paint: selected text, the clipping tool,
+    // a group, a clipped picture.
+    bool NeedsBackgroundRedraw();
     // The Highlight command: the caret's selection on its page, else the text of the multiple
     // selection, highlighted as one undoable step, and the selection dropped. False when
     // nothing was made.

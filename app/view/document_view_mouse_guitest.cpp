@@ -20,6 +20,7 @@
 #include "app/transform/image_transformer.h"
 #include "app/transform/multi_selection_transformer.h"
 #include "app/transform/text_block_transformer.h"
+#include "app/view/clipboard_exchange.h"
 #include "app/view/document_view.h"
 #include "app/view/view_test_support.h"
 #include "app/view/view_window_test_support.h"
@@ -769,6 +770,72 @@ TEST(DocumentViewMouse, ACropFramesHandleDraggedInwardCropsTheImageInOneStep) {
     EXPECT_NEAR(cropped[1][0], 50.0, 1.0);
     EXPECT_NEAR(cropped[1][4], 350.0, 0.05);
     EXPECT_NEAR(cropped[1][3], 100.0, 0.05);
+}
+
+// The command queries by what is selected, on the reportlab page and on a copy that refuses
+// changes (each refusal shown once).
+TEST(DocumentViewMouse, TheDeleteAndPasteChecksAskThePermissionOfWhatIsSelected) {
+    {
+        ViewWindow window(EditToolPage());
+        DocumentView& view = window.View();
+        ReadyForEditing(window);
+        EXPECT_FALSE(view.CheckDeleteAllowed()) << "nothing selected";
+        EXPECT_FALSE(view.IsTransformerActive());
+        EXPECT_EQ(view.GetTransformerPage(), -1);
+        const POINT a = ClientPixel(window, {150.0f, 450.0f});
+        const POINT b = ClientPixel(window, {400.0f, 450.0f});
+        view.OnLButtonDown(0, a);
+        view.OnLButtonUp(0, a);
+        ASSERT_TRUE(view.IsTransformerActive());
+        EXPECT_EQ(view.GetTransformerPage(), 0);
+        EXPECT_TRUE(view.CheckDeleteAllowed());
+        EXPECT_FALSE(view.HasMultiSelection());
+        EXPECT_FALSE(view.NeedsBackgroundRedraw()) << "an unclipped picture";
+        view.OnLButtonDown(DocumentView::kControlFlag, b);
+        view.OnLButtonUp(DocumentView::kControlFlag, b);
+        EXPECT_TRUE(view.HasMultiSelection());
+        EXPECT_TRUE(view.NeedsBackgroundRedraw()) << "a group";
+        EXPECT_TRUE(view.CheckDeleteAllowed());
+
+        // A picture on the clipboard pastes in the Edit tool only.
+        ASSERT_TRUE(ClipboardExchange::CopyBitmap(wxImage(8, 6)));
+        DocumentView::QueryClipboardKind();
+        ASSERT_TRUE(DocumentView::IsClipboardKind(1));
+        EXPECT_TRUE(view.CheckPasteAllowed());
+        view.SetEditMode(DocumentView::kHand);
+        EXPECT_FALSE(view.CheckPasteAllowed());
+    }
+
+    const fs::path restricted = ViewTesting::FixtureFolder() / "edit-tool-no-changes.pdf";
+    const CodecInterop::ToolResult qpdf = CodecInterop::RunTool(
+        ViewTesting::FixtureFolder(),
+        {"qpdf", "--encrypt", "", "owner", "128", "--use-aes=y", "--modify=none", "--",
+         EditToolPage().string(), restricted.string()});
+    ASSERT_EQ(qpdf.exitCode, 0) << qpdf.err;
+    ViewWindow window(restricted);
+    DocumentView& view = window.View();
+    ReadyForEditing(window);
+    window.Controller().GetPermissions().Attach(window.Document().GetFile().GetCryptSystem());
+    Core::Page* page = window.Document().GetPage(0);
+    page->Load();
+    auto frame = std::make_unique<ImageTransformer>(window.Document(), 0,
+                                                    *page->CollectImages().front(), true);
+    frame->SetActive(true);
+    view.SetActiveTransformer(std::move(frame));
+    ASSERT_TRUE(ClipboardExchange::CopyBitmap(wxImage(8, 6)));
+    DocumentView::QueryClipboardKind();
+    int seen = 0;
+    bool deletable = true;
+    bool pastable = true;
+    {
+        MessageCloser closer;
+        deletable = view.CheckDeleteAllowed();
+        pastable = view.CheckPasteAllowed();
+        seen = closer.Seen();
+    }
+    EXPECT_FALSE(deletable);
+    EXPECT_FALSE(pastable);
+    EXPECT_EQ(seen, 2) << "each refusal is shown";
 }
 
 }  // namespace

@@ -195,8 +195,9 @@ TEST(DocumentViewTools, LeavingTheCropToolRecordsTheCropOnlyWhenTheFrameMoved) {
     EXPECT_EQ(image->params.ctm.f(), original.f());
 }
 
-// An image page before twelve numbered ones: the page of a framed image keeps its content
-// while the view shows page 10 and lets the pages out of sight go.
+// An image page before twelve numbered ones: page numbers out of range go nowhere; the page
+// of a framed image keeps its content while the view shows page 10 and lets the pages out of
+// sight go.
 TEST(DocumentViewTools, PagesOutOfSightAreReleasedButThePageOfTheFramedObject) {
     ViewWindow window(ViewTesting::MakePdf(
         "image-then-twelve", ViewTesting::Letters(12),
@@ -216,8 +217,13 @@ TEST(DocumentViewTools, PagesOutOfSightAreReleasedButThePageOfTheFramedObject) {
     auto frame = std::make_unique<ImageTransformer>(document, 0, *image, true);
     frame->SetActive(true);
     view.SetActiveTransformer(std::move(frame));
-    view.GoToPage(10);
+    // Page numbers count from 1 to 13: 0 and 14 go nowhere.
+    EXPECT_FALSE(view.GoToPage(0));
+    EXPECT_FALSE(view.GoToPage(14));
+    EXPECT_EQ(view.GetCurrentPage(), 1);
+    EXPECT_TRUE(view.GoToPage(10));
     view.Refresh();
+    EXPECT_EQ(view.GetCurrentPage(), 10);
     view.ReleaseHiddenPages();
     EXPECT_TRUE(first->IsLoaded()) << "the framed image's page";
     EXPECT_FALSE(second->IsLoaded());
