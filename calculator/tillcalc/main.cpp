@@ -11,6 +11,8 @@
 
 #include "calculator/keypad/keypad_dialog.h"
 #include "calculator/keypad/master_access_code.h"
+#include "calculator/keypad/settings_folder.h"
+#include "platform/shell_folders/shell_folders.h"
 #include "platform/wave_sound/wave_sound.h"
 
 namespace {
@@ -27,7 +29,8 @@ public:
         wxInitAllImageHandlers();
         std::filesystem::path art = ProgramFolder() / "tillcalc-art";
         TillCalc::KeypadServices services;
-        services.folder = std::filesystem::current_path();
+        services.folder =
+            TillCalc::SettingsFolder(std::filesystem::current_path(), Platform::DataHomeFolder());
         services.artFolder = art;
         services.errorSound = [this, art] {
             if (!sound_.PlaySync(art / "196.wav") && !soundMissingLogged_) {
