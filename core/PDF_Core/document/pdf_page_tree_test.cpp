@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,36 @@ TEST_F(PageTreeTest, PagesAreReadOnFirstUseAndInheritFromWhereTheyWereFound) {
     EXPECT_EQ(BoxText(pages[0]->GetMediaBox()), "0 0 30 40");
     EXPECT_EQ(BoxText(pages[2]->GetMediaBox()), "0 0 50 60");
     EXPECT_EQ(pages[2]->GetLoadedParent()->GetObjectNumber(), 2u);
+}
+
+// A tree of pages that follow each other in the file is read in a few large reads, not one
+// a page, and every page, those across the ends of the reads too, has its own values.
+TEST_F(PageTreeTest, PagesFollowingEachOtherAreReadTogether) {
+    constexpr uint32_t kPages = 1500;
+    std::map<uint32_t, std::string> objects;
+    std::string kids;
+    for (uint32_t page = 0; page < kPages; ++page) {
+        const uint32_t number = 3 + page;
+        kids += std::to_string(number) + " 0 R ";
+        objects.emplace(number, "<< /Type /Page /Parent 2 0 R /Rotate " +
+                                    std::to_string(page % 4 * 90) + " /MediaBox [0 0 " +
+                                    std::to_string(100 + page) + " 50] >>");
+    }
+    objects.emplace(
+        2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) + " >>");
+    objects.emplace(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    file_ = LoadObjects(objects);
+    const uint64_t before = PDFFile::CountOutlineReads();
+    PDFPageTree tree(*file_, PDFObjectReference(2, 0));
+    // About 90 KB of page dictionaries: a read for the first, then reads of 64 KB.
+    EXPECT_LE(PDFFile::CountOutlineReads() - before, 4u);
+    const std::vector<PdfPage*> pages = tree.CollectPages();
+    ASSERT_EQ(pages.size(), kPages);
+    for (uint32_t page = 0; page < kPages; ++page) {
+        ASSERT_EQ(pages[page]->GetRotate(), static_cast<int32_t>(page % 4 * 90)) << page;
+        ASSERT_EQ(BoxText(pages[page]->GetMediaBox()), "0 0 " + std::to_string(100 + page) + " 50")
+            << page;
+    }
 }
 
 TEST_F(PageTreeTest, TheRootMustBeANode) {

@@ -79,6 +79,7 @@ void PDFFile::Load(const std::filesystem::path& path) {
         CORE_THROW(CFile_Exception, 7, "File is blocked for reading");
     }
     fileSize_ = file_.GetSize();
+    DropOutlineWindow();
     identifierMade_ = false;
     Load_PDF_File_Header();
     LoadXrefChain();
@@ -90,6 +91,7 @@ void PDFFile::Load(const std::filesystem::path& path, std::shared_ptr<CryptSyste
         CORE_THROW(CFile_Exception, 7, "File is blocked for reading");
     }
     fileSize_ = file_.GetSize();
+    DropOutlineWindow();
     identifierMade_ = false;
     Load_PDF_File_Header();
     LoadXrefChain();
@@ -512,6 +514,34 @@ PDFObject* PDFFile::LoadFromObjectStream(uint32_t number, const XrefEntry& entry
     return indirect->GetObject().get();
 }
 
+std::string_view PDFFile::OutlineBytes(int64_t offset, int64_t count) {
+    const int64_t windowEnd = outlineWindowStart_ + static_cast<int64_t>(outlineWindow_.size());
+    if (outlineWindowStart_ < 0 || offset < outlineWindowStart_ || offset + count > windowEnd) {
+        // The dictionaries of a page tree mostly follow each other in the file: a read that
+        // goes on from the window takes a large part of the file at once, so that a tree of
+        // thousands of pages costs a few reads instead of one a page. A read elsewhere takes
+        // only what it needs.
+        constexpr int64_t kSequentialBytes = 64 * 1024;
+        const bool onwards = outlineWindowStart_ >= 0 && offset >= outlineWindowStart_ &&
+                             offset <= windowEnd + kSequentialBytes;
+        const int64_t size =
+            std::min(fileSize_ - offset, std::max(count, onwards ? kSequentialBytes : count));
+        outlineWindow_.assign(static_cast<size_t>(std::max<int64_t>(size, 0)), '\0');
+        int64_t read = 0;
+        outlineReads_.fetch_add(1, std::memory_order_relaxed);
+        if (size <= 0 || !file_.ReadAt(outlineWindow_.data(), size, offset, read)) {
+            read = 0;
+        }
+        outlineWindow_.resize(static_cast<size_t>(read));
+        outlineWindowStart_ = read > 0 ? offset : -1;
+        if (read <= 0) {
+            return {};
+        }
+    }
+    const size_t from = static_cast<size_t>(offset - outlineWindowStart_);
+    return std::string_view(outlineWindow_).substr(from, static_cast<size_t>(count));
+}
+
 bool PDFFile::ReadOutline(const PDFObjectReference& reference, DictionaryOutline& outline) {
     AccessGuard access(*this);
     if (store_ == nullptr || xrefTable_ == nullptr) {
@@ -551,12 +581,11 @@ bool PDFFile::ReadOutline(const PDFObjectReference& reference, DictionaryOutline
         if (offset >= fileSize_) {
             return false;
         }
-        std::string text(static_cast<size_t>(std::min(kOutlineBytes, fileSize_ - offset)), '\0');
-        int64_t read = 0;
-        if (!file_.ReadAt(text.data(), static_cast<int64_t>(text.size()), offset, read)) {
+        const int64_t want = std::min(kOutlineBytes, fileSize_ - offset);
+        const std::string_view text = OutlineBytes(offset, want);
+        if (text.empty()) {
             return false;
         }
-        text.resize(static_cast<size_t>(read));
         // "N G obj" of this very object, then the dictionary.
         const std::string header =
             std::to_string(number) + " " + std::to_string(entry.generation) + " obj";
@@ -570,7 +599,7 @@ bool PDFFile::ReadOutline(const PDFObjectReference& reference, DictionaryOutline
         start += header.size();
         return start < text.size() &&
                (std::isspace(static_cast<unsigned char>(text[start])) || text[start] == '<') &&
-               outline.Read(std::string_view(text).substr(start));
+               outline.Read(text.substr(start));
     } catch (const std::exception&) {
         return false;
     }
@@ -619,6 +648,13 @@ void PDFFile::ClearObjectCache() {
     objectStreams_->Clear();
     // The file on disk may have been replaced by a saved copy.
     fileSize_ = file_.GetSize();
+    DropOutlineWindow();
+}
+
+void PDFFile::DropOutlineWindow() {
+    outlineWindow_.clear();
+    outlineWindow_.shrink_to_fit();
+    outlineWindowStart_ = -1;
 }
 
 void PDFFile::ReplaceXrefTable(std::unique_ptr<CPDF_Xref_Table> table, int64_t startxrefOffset) {

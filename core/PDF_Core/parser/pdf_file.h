@@ -116,6 +116,10 @@ public:
     // parsing it; false when the object is in memory already, is no plain dictionary or cannot
     // be read so (the caller resolves it then).
     bool ReadOutline(const PDFObjectReference& reference, DictionaryOutline& outline);
+    // How many reads of the file the outlines of any file of the process took.
+    static uint64_t CountOutlineReads() noexcept {
+        return outlineReads_.load(std::memory_order_relaxed);
+    }
     // The one null object shared by all files and threads.
     static PDFObject* NullObject();
     // How many times an object was parsed from the file or an object stream since the load;
@@ -222,6 +226,10 @@ public:
     void CompressStream(PDFObjectStream& stream);
 
 private:
+    // `count` bytes of the file from `offset` for a dictionary's outline, through the window;
+    // fewer at the end of the file, none when they cannot be read. Under the own section.
+    std::string_view OutlineBytes(int64_t offset, int64_t count);
+    void DropOutlineWindow();
     // SaveIndirectObject, recording the object and the reason in saveFailure_ when it throws.
     void SaveNamingFailure(const PDFObject& object, const PDFObjectReference& reference,
                            OutputBuffer& out, std::vector<PDFObjectReference>& workList);
@@ -290,6 +298,11 @@ private:
     std::atomic<uint64_t> parseCount_{0};
     std::atomic<uint64_t> objectStreamDecodes_{0};
     int64_t fileSize_ = 0;
+    // Under the own section: the bytes of the file last read for a dictionary's outline, from
+    // the offset given (-1: none), which the next outlines are mostly found in.
+    std::string outlineWindow_;
+    int64_t outlineWindowStart_ = -1;
+    static inline std::atomic<uint64_t> outlineReads_{0};
     bool newestSectionIsStream_ = false;
     // Whether the writer encrypts what it writes (off only for WrittenPlain).
     bool encryptOnSave_ = true;
