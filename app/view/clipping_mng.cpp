@@ -88,7 +88,7 @@ void ClippingMng::Move(const Math::Point& pagePoint, const POINT& window, int32_
         return;
     }
     if (button)
-        BaseSelection::Update(window, maxX, maxY);
+        Update(window, maxX, maxY);
 }
 
 void ClippingMng::Release(const POINT& window, const Math::Point& pagePoint, int32_t maxX,
@@ -99,7 +99,7 @@ void ClippingMng::Release(const POINT& window, const Math::Point& pagePoint, int
             const Math::Rectangle pageBox =
                 page != nullptr ? page->GetCropBox() : Math::Rectangle(0.0f, 0.0f, 0.0f, 0.0f);
             transformer_->OnMouseUp(pagePoint, pageBox);
-            Update(view);
+            RefreshViewMatrix(view);
         }
         return;
     }
@@ -142,7 +142,7 @@ void ClippingMng::Draw(Graphics::Surface& surface, PageManager&) {
     }
 }
 
-void ClippingMng::Update(BaseDocumentView& view) {
+void ClippingMng::RefreshViewMatrix(BaseDocumentView& view) {
     const std::shared_ptr<PageView> pageView = view.GetPageManager().PageViewOfPage(pageIndex_);
     if (!pageView)
         return;
@@ -159,7 +159,7 @@ void ClippingMng::Grab(Core::Document& document, std::shared_ptr<Core::CClip_Obj
     transformer_ =
         std::make_unique<ClippingTransformer>(document, pageIndex_, clipMatrix_, *image_);
     transformer_->SetClipObject(std::move(clip));
-    Update(view);
+    RefreshViewMatrix(view);
     transformer_->SetActive(true);
 }
 

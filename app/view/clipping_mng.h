@@ -64,7 +64,7 @@ public:
     // The grabbed clip's frame and the band being drawn.
     void Draw(Graphics::Surface& surface, PageManager& pages);
     // The grabbed clip's frame follows the page's place in the window.
-    void Update(BaseDocumentView& view);
+    void RefreshViewMatrix(BaseDocumentView& view);
 
 private:
     void Grab(Core::Document& document, std::shared_ptr<Core::CClip_Object> clip,

@@ -535,7 +535,7 @@ void DocumentView::UpdateTools() {
     UpdateTransformerMatrix(activeTransformer_.get());
     activeTransformer_->UpdateAnchors();
     if (editMode_ == kClip) {
-        clipping_.Update(*this);
+        clipping_.RefreshViewMatrix(*this);
     }
 }
 
@@ -812,7 +812,7 @@ void DocumentView::OnDraw(Graphics::Surface& screen) {
                 activeTransformer_->Paint(back);
             }
             if (clipping_.GetPageIndex() == pageView->PageIndex()) {
-                clipping_.Update(*this);
+                clipping_.RefreshViewMatrix(*this);
                 clipping_.Draw(back, pages);
             }
         }
