@@ -1,4 +1,5 @@
-// pdfcore starts without the libraries of the commands kept in modules, and those commands
+// pdfcore starts without the libraries of the commands kept in modules (nor the Unicode
+// library, opened when text needs it), and those commands
 // still run: the script engine and the session bus client are loaded only when "script",
 // "office" or "convert" runs. The dynamic loader's own trace (LD_DEBUG=libs) tells what a run
 // loaded; the page count a script reads is qpdf's of a file Ghostscript wrote.
@@ -35,7 +36,8 @@ TEST(PdfcoreModules, StartsWithoutTheLibrariesOfModuleCommands) {
     ASSERT_EQ(version.exitCode, 0) << version.err;
     // The trace is there: the C library is always initialised.
     ASSERT_TRUE(Loaded(version, "libc.so")) << version.err;
-    for (const char* library : {"libmozjs", "libsdbus-c++", "libsystemd", "libvorla_pdfcore"}) {
+    for (const char* library :
+         {"libmozjs", "libsdbus-c++", "libsystemd", "libicuuc", "libvorla_pdfcore"}) {
         EXPECT_FALSE(Loaded(version, library)) << library;
     }
 }

@@ -1,13 +1,12 @@
 #include "tables/accent_combining.h"
 
-#include <unicode/uchar.h>
-#include <unicode/unorm2.h>
-
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "base/unicode_library.h"
 #include "elements/phrase.h"
 #include "elements/phrase_glyph.h"
 #include "elements/text_object.h"
@@ -66,7 +65,7 @@ bool IsAccent(const PhraseGlyph& glyph) {
 }
 
 bool IsLetter(const PhraseGlyph& glyph) {
-    return glyph.text == nullptr && u_isalpha(glyph.unicode);
+    return glyph.text == nullptr && Unicode::IsAlpha(glyph.unicode);
 }
 
 // Whether the accent stands over (or under) the letter: of one orientation, the two overlap by
@@ -88,14 +87,12 @@ bool Over(const GlyphAt& accent, const GlyphAt& letter) {
 void Combine(PhraseGlyph& accent, PhraseGlyph& letter) {
     const char16_t mark = CombiningMark(accent.unicode);
     // TeX puts accents over the dotless i and j.
-    UChar32 base = letter.unicode;
+    int32_t base = letter.unicode;
     if (base == 0x0131)
         base = u'i';
     else if (base == 0x0237)
         base = u'j';
-    UErrorCode status = U_ZERO_ERROR;
-    const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
-    const UChar32 composed = U_SUCCESS(status) ? unorm2_composePair(nfc, base, mark) : -1;
+    const int32_t composed = Unicode::ComposePair(base, mark);
     if (composed > 0 && composed <= 0xFFFF) {
         letter.unicode = static_cast<char16_t>(composed);
     } else {

@@ -1,10 +1,9 @@
 #include "text_blocks/text_char.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <stdexcept>
 
+#include "base/unicode_library.h"
 #include "elements/phrase.h"
 
 namespace Core {
@@ -37,7 +36,7 @@ bool TextChar::IsChar(char16_t character) const {
 }
 
 bool TextChar::EqualsIgnoreCase(char16_t character) const {
-    return u_tolower(GetUnicode()) == u_tolower(character);
+    return Unicode::ToLower(GetUnicode()) == Unicode::ToLower(character);
 }
 
 std::u16string TextChar::GetText() const {
@@ -59,7 +58,7 @@ size_t TextChar::MatchLength(std::u16string_view text, bool matchCase) const {
         return 0;
     const PhraseGlyph& glyph = Glyph();
     const auto same = [matchCase](char16_t a, char16_t b) {
-        return matchCase ? a == b : u_tolower(a) == u_tolower(b);
+        return matchCase ? a == b : Unicode::ToLower(a) == Unicode::ToLower(b);
     };
     if (glyph.text == nullptr && PresentationFormLetters(glyph.unicode).empty())
         return glyph.unicode != 0 && same(glyph.unicode, text.front()) ? 1 : 0;
