@@ -1,5 +1,6 @@
 // The editing view in a real window over a 600-page file (the bash manual repeated by qpdf):
-// the time from opening the file to the first page painted, and the paint of one line-down
+// the time from opening the file to the first page painted, beside pdfcore opening it and
+// drawing page 1 at the same size, and the paint of one line-down
 // scroll at 100 % and 400 % once the rasters in view are made, with the raster pixels held
 // (the view's budget is 32 Mi pixels) and the process's peak memory. Beside them `mutool draw`
 // draws page 1 at the same sizes (96 and 384 dpi), timed under `/usr/bin/time -v`. One frame of a
@@ -149,6 +150,12 @@ std::string Sample(benchmark::State& state) {
     return pdf;
 }
 
+// The last time from opening the file to its first page painted in the view.
+double& FirstPaintSeconds() {
+    static double seconds = 0;
+    return seconds;
+}
+
 void BM_OpenToFirstPaintedPage(benchmark::State& state) {
     const std::string pdf = Sample(state);
     if (pdf.empty()) {
@@ -175,8 +182,37 @@ void BM_OpenToFirstPaintedPage(benchmark::State& state) {
             return;
         }
         state.SetIterationTime(seconds);
+        FirstPaintSeconds() = seconds;
     }
     state.counters["peak_MB"] = PeakMegabytes();
+}
+
+// pdfcore opening the same file and drawing page 1 at the view's size at 100 % (96 dpi) into a
+// PNG file, a process of its own: the engine's part of the view's first page, stated beside it.
+void BM_PdfcoreOpenFirstPage(benchmark::State& state) {
+    const std::string pdf = Sample(state);
+    if (pdf.empty()) {
+        return;
+    }
+    Core::Testing::ScratchFolder scratch;
+    const std::string pdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+    Measure measure;
+    for (auto _ : state) {
+        if (!BenchPrograms::RunTimed(
+                {pdfcore, "render", pdf, "1", "96", (scratch / "page.png").string()},
+                scratch / "time.txt", measure)) {
+            state.SkipWithError("pdfcore render failed");
+            return;
+        }
+        state.SetIterationTime(measure.seconds);
+    }
+    state.counters["peak_MB"] = measure.peakMegabytes;
+    if (FirstPaintSeconds() > 0) {
+        state.counters["view_first_page_vs_pdfcore"] = FirstPaintSeconds() / measure.seconds;
+    }
+    state.SetLabel(
+        "aim: the view's first page of the 600-page file stated beside pdfcore's "
+        "open and draw of it");
 }
 
 // Line-down scrolls painted on an image screen, from the rasters made for the pages in view;
@@ -453,6 +489,7 @@ void BM_MutoolDrawCommentsPage(benchmark::State& state) {
 BENCHMARK(BM_CommentsPagePaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_MutoolDrawCommentsPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenToFirstPaintedPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PdfcoreOpenFirstPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LineDownPaint)
     ->Arg(100)
     ->Arg(400)
