@@ -1,6 +1,6 @@
 // The document-wide text search as a program: `pdfcore find` of a frequent and a rare word in
 // the 600-page bash manual beside the text of pdftotext and of mutool searched by `grep -o -i`,
-// with the hits each found and the peak memory.
+// with the hits each found and the peak memory; pdfcore's runs state their aim.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -23,10 +23,16 @@ void FindWith(benchmark::State& state, const std::string& tool, const std::strin
         return;
     for (const char* other : {"mutool", "pdftotext"}) {
         const auto found = Measures().find(word + other);
-        if (found != Measures().end() && found->second.seconds > 0)
+        if (found != Measures().end() && found->second.seconds > 0) {
             state.counters[std::string("time_vs_") + other] =
                 measure.seconds / found->second.seconds;
+            if (found->second.peakMegabytes > 0) {
+                state.counters[std::string("memory_vs_") + other] =
+                    measure.peakMegabytes / found->second.peakMegabytes;
+            }
+        }
     }
+    state.SetLabel("aim: time_vs_mutool <= 1 (its text through grep), memory_vs_mutool <= 1.3");
 }
 
 // The references first, so that pdfcore's run can report the ratios.

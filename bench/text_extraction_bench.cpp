@@ -175,6 +175,7 @@ void ExtractWith(benchmark::State& state, const std::string& sample, const std::
         for (const char* other : {"mutool", "pdftotext", "pdftotext-bbox"}) {
             CompareWith(state, measure, other, sample + other);
         }
+        state.SetLabel("aim: time_vs_mutool <= 1, memory_vs_mutool <= 1.3");
     }
 }
 
