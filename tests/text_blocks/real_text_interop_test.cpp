@@ -306,6 +306,29 @@ TEST_F(RealText, CharacterSpacingOpensWordGapsInsideARun) {
     EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
 }
 
+TEST_F(RealText, ClosedUpSpacesAndRaisedMarksStayInTheirWords) {
+    // As Ghostscript sets a kern: a space inside a run taken back by word spacing to a tenth of
+    // a point ("Nev e" + "rtheless" is "Nevertheless"). And a raised mark whose top stands over
+    // the line's, so that it starts the line, raised further than its own height allows
+    // ("Adobe" with a registered sign after it).
+    const fs::path pdf = scratch_.Write(
+        "closed.pdf",
+        PageWithForm("BT /F1 10 Tf 72 700 Td -0.25 Tc -2.43 Tw (Nev e) Tj 22.44 0 Td 0 Tc 0 Tw "
+                     "(rtheless, the words) Tj ET "
+                     "BT /F1 12 Tf 72 650 Td (Adobe) Tj ET BT /F1 7 Tf 106.69 655 Td (\\256) Tj "
+                     "ET BT /F1 12 Tf 115.2 650 Td (PostScript language) Tj ET "
+                     "BT /F1 12 Tf 72 630 Td (The line below) Tj ET",
+                     ""));
+    const std::vector<std::string> expected = {"Nevertheless,", "the",        "words",
+                                               "Adobe\xC2\xAE", "PostScript", "language",
+                                               "The",           "line",       "below"};
+    ASSERT_EQ(Words(Poppler(pdf)), expected);
+    EXPECT_EQ(Words(Ours(pdf, 1, 1)), expected);
+    const std::string found =
+        RunTool(scratch_, {kPdfcore, "find", pdf.string(), "Nevertheless"}).out;
+    EXPECT_EQ(Count(found, "\n"), 1u) << found;
+}
+
 TEST_F(RealText, AccentsDrawnOverTheirLettersReadAsOneCharacter) {
     // pdfTeX's fonts have no accented letters: "\"u" is a dieresis moved over a u, "\"{\i}" one
     // over a dotless i, "\c{c}" a cedilla drawn after the c.

@@ -129,4 +129,18 @@ void CombineAccents(TextObject& text) {
     }
 }
 
+void SilenceClosedSpaces(TextObject& text) {
+    for (const std::unique_ptr<CPhrase>& run : text.GetRuns()) {
+        const auto& glyphs = run->GetChars();
+        for (size_t i = 0; i + 1 < glyphs.size(); ++i) {
+            PhraseGlyph& glyph = *glyphs[i];
+            if (!glyph.IsSpaceChar() || glyph.text != nullptr)
+                continue;
+            const float width = glyph.GetPlainAdvance(run->GetTextState());
+            if (width > 0.0f && glyph.advance < 0.25f * width)
+                glyph.text = SilentGlyphText();
+        }
+    }
+}
+
 }  // namespace Core

@@ -11,4 +11,10 @@ class TextObject;
 // text, copies and searches see the word as it is read. Glyphs combined before are left alone.
 void CombineAccents(TextObject& text);
 
+// A space inside a run that moves the pen less than a quarter of its own width (word spacing
+// taking it back, as some converters set kerning) opens no gap between the glyphs beside it:
+// it reads as nothing, so that the letters on both sides stay one word. A space that ends its
+// run is left alone; what follows the run tells whether a word ends there.
+void SilenceClosedSpaces(TextObject& text);
+
 }  // namespace Core

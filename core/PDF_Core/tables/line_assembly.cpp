@@ -14,8 +14,12 @@ namespace Core {
 
 namespace {
 
+// A space that reads as nothing (closed up by the spacing) separates no words.
 bool IsSpaceGlyph(const CPhrase& run, size_t index) {
-    return index < run.GetChars().size() && run.GetChars()[index]->unicode == 32;
+    if (index >= run.GetChars().size())
+        return false;
+    const PhraseGlyph& glyph = *run.GetChars()[index];
+    return glyph.unicode == 32 && !IsSilent(glyph.text);
 }
 
 bool IsOneSpace(const CPhrase& run) {
@@ -55,8 +59,10 @@ bool OnLine(const LineCandidate& candidate, const TextLineLayout& line) {
 
 // Whether a raised or lowered store can join the line: its baselines stay within the line's
 // height of the line's, nearer than the next line's (a line is at least its height below).
+// The taller of the two counts: a raised mark that seeds a line is shifted from the text
+// beside it by that text's measure, not its own.
 bool WithinLineHeight(const PhrasesStoreWrapper& store, float baseline, float height) {
-    const float shift = 0.6f * height;
+    const float shift = 0.6f * std::max(height, store.GetBounds().Height());
     return store.GetLowestBaseline() >= baseline - shift &&
            store.GetHighestBaseline() <= baseline + shift;
 }
@@ -263,7 +269,7 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
         const PhrasesStoreWrapper& store = *pool[scanned];
         const float h = store.GetBounds().Height();
         const bool below = store.GetLowestBaseline() < line.baseline - 0.2f * h;
-        if (below && store.GetLowestBaseline() < line.baseline - 0.6f * lineHeight)
+        if (below && store.GetLowestBaseline() < line.baseline - 0.6f * std::max(lineHeight, h))
             break;
         ++examined;
         const bool onLine = !below && store.GetHighestBaseline() <= line.baseline + 0.2f * h;

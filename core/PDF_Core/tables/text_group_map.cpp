@@ -62,6 +62,7 @@ bool StoreLess(const std::shared_ptr<PhrasesStoreWrapper>& a,
 void GroupTextObject(ElementsExtractor& extractor, TextObject& text, TextGroupMap& group,
                      int32_t id) {
     CombineAccents(text);
+    SilenceClosedSpaces(text);
     auto store = std::make_shared<PhrasesStoreWrapper>(id);
     TextGroupKey previous;
     const auto file = [&]() {
