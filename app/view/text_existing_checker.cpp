@@ -1,12 +1,9 @@
 #include "app/view/text_existing_checker.h"
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
-#include <system_error>
-#include <thread>
-#include <vector>
 
+#include "base/parallel_work.h"
 #include "elements/page_element_sequence.h"
 #include "elements/phrase.h"
 #include "elements/raster_image.h"
@@ -27,29 +24,17 @@ void TextExistingChecker::BuildTextBlocks(Core::PageRepository& repository, int3
                                           int32_t last) {
     // The pages are independent of each other: each is loaded and grouped into blocks under
     // its own lock, several at once when there are many.
-    std::atomic<int32_t> next{first};
-    const auto work = [&] {
-        for (int32_t index = next++; index <= last; index = next++) {
+    constexpr int32_t kPagesPerThread = 4;
+    constexpr size_t kMostThreads = 8;
+    const int32_t pages = std::max(0, last - first + 1);
+    Core::ForEachIndexInParallel(
+        static_cast<size_t>(pages),
+        std::min(kMostThreads, static_cast<size_t>(pages / kPagesPerThread + 1)),
+        [&](size_t offset) {
+            const int32_t index = first + static_cast<int32_t>(offset);
             if (Core::Page* page = repository.GetLoadedPage(index); page != nullptr)
                 page->BuildTextBlocks();
-        }
-    };
-    constexpr int32_t kPagesPerThread = 4;
-    constexpr unsigned kMostThreads = 8;
-    const int32_t pages = std::max(0, last - first + 1);
-    const unsigned wanted =
-        std::min({std::max(1u, std::thread::hardware_concurrency()), kMostThreads,
-                  static_cast<unsigned>(pages / kPagesPerThread + 1)});
-    std::vector<std::thread> workers;
-    try {
-        for (unsigned i = 1; i < wanted; ++i)
-            workers.emplace_back(work);
-    } catch (const std::system_error&) {
-        // The threads started share the pages.
-    }
-    work();
-    for (std::thread& worker : workers)
-        worker.join();
+        });
 }
 
 std::optional<std::pair<int32_t, int32_t>> TextExistingChecker::TextPageRange(

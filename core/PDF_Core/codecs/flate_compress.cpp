@@ -4,15 +4,13 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "base/core_exception.h"
 #include "base/input_buffer.h"
 #include "base/output_buffer.h"
+#include "base/parallel_work.h"
 
 namespace Core {
 
@@ -26,7 +24,7 @@ constexpr int kCompressionLevel = 6;
 constexpr size_t kParallelFrom = size_t{8} << 20;
 constexpr size_t kPieceSize = size_t{2} << 20;
 constexpr size_t kWindowSize = 32768;
-constexpr unsigned kMostThreads = 8;
+constexpr size_t kMostThreads = 8;
 
 // Where a piece's compressed bytes go in the shared buffer, and what it made.
 struct Piece {
@@ -87,27 +85,10 @@ bool CompressInPieces(std::span<const uint8_t> data, MallocBuffer& result) {
         return false;
     }
     uint8_t* buffer = compressed.Data();
-    std::atomic<size_t> next{0};
-    const auto work = [&] {
-        for (size_t index = next++; index < count; index = next++) {
-            DeflatePiece(data, index * kPieceSize, std::min(data.size(), (index + 1) * kPieceSize),
-                         buffer, pieces[index]);
-        }
-    };
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t threads = std::min<size_t>({cores, kMostThreads, count});
-    std::vector<std::thread> workers;
-    try {
-        for (size_t i = 1; i < threads; ++i) {
-            workers.emplace_back(work);
-        }
-    } catch (const std::system_error&) {
-        // The threads started do the work.
-    }
-    work();
-    for (std::thread& worker : workers) {
-        worker.join();
-    }
+    ForEachIndexInParallel(count, kMostThreads, [&](size_t index) {
+        DeflatePiece(data, index * kPieceSize, std::min(data.size(), (index + 1) * kPieceSize),
+                     buffer, pieces[index]);
+    });
     buffer[0] = 0x78;
     buffer[1] = 0x9C;
     size_t length = 2;

@@ -1,11 +1,9 @@
 // The caret's copy of selected text: plain text and RTF for the clipboard, from the caret's
 // selection or the ranges of a multiple selection.
 #include <algorithm>
-#include <atomic>
-#include <system_error>
-#include <thread>
 #include <vector>
 
+#include "base/parallel_work.h"
 #include "elements/phrase.h"
 #include "pdf_document/caret.h"
 #include "pdf_document/page.h"
@@ -41,7 +39,7 @@ namespace {
 
 // Ranges over this many pages are read on several threads.
 constexpr int32_t kPagesForThreads = 8;
-constexpr unsigned kMostThreads = 8;
+constexpr size_t kMostThreads = 8;
 
 std::u16string WalkText(TextLocation from, const TextLocation& to) {
     std::u16string text;
@@ -75,23 +73,9 @@ std::u16string CCaret::PlainText(TextLocation from, const TextLocation& to) {
             starts.push_back(start);
     }
     std::vector<std::u16string> texts(starts.size());
-    std::atomic<size_t> next{0};
-    const auto work = [&] {
-        for (size_t i = next++; i < starts.size(); i = next++)
-            texts[i] = WalkText(starts[i], i + 1 < starts.size() ? starts[i + 1] : to);
-    };
-    const size_t threads = std::min<size_t>(
-        {std::max(1u, std::thread::hardware_concurrency()), kMostThreads, starts.size()});
-    std::vector<std::thread> workers;
-    try {
-        for (size_t i = 1; i < threads; ++i)
-            workers.emplace_back(work);
-    } catch (const std::system_error&) {
-        // The threads started read the pieces.
-    }
-    work();
-    for (std::thread& worker : workers)
-        worker.join();
+    ForEachIndexInParallel(starts.size(), kMostThreads, [&](size_t i) {
+        texts[i] = WalkText(starts[i], i + 1 < starts.size() ? starts[i + 1] : to);
+    });
     size_t length = 0;
     for (const std::u16string& text : texts)
         length += text.size();
