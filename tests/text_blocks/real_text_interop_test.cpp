@@ -306,6 +306,24 @@ TEST_F(RealText, CharacterSpacingOpensWordGapsInsideARun) {
     EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
 }
 
+TEST_F(RealText, LogoOnALineARaisedMarkStartsReadsAsOneWord) {
+    // A title page's author line as LaTeX sets it: the footnote mark after the author stands
+    // higher than anything else on its line, so the line is found from it; the raised A and the
+    // lowered E of the logo still belong to that line.
+    const fs::path pdf = scratch_.Write(
+        "title.pdf",
+        PageWithForm("BT /F1 12 Tf 72 600 Td (The L) Tj ET BT /F1 8 Tf 98.5 602.745 Td (A) Tj ET "
+                     "BT /F1 12 Tf 102.4 600 Td (T) Tj ET BT /F1 12 Tf 108.9 597.427 Td (E) Tj "
+                     "ET BT /F1 12 Tf 115.4 600 Td (X Project Team) Tj ET "
+                     "BT /F1 8 Tf 198.1 603.5 Td (*) Tj ET "
+                     "BT /F1 12 Tf 72 570 Td (2022/02/03 engine tests) Tj ET",
+                     ""));
+    const std::vector<std::string> expected = {"The",        "LATEX",  "Project", "Team*",
+                                               "2022/02/03", "engine", "tests"};
+    ASSERT_EQ(Words(Poppler(pdf)), expected);
+    EXPECT_EQ(Words(Ours(pdf, 1, 1)), expected);
+}
+
 TEST_F(RealText, ClosedUpSpacesAndRaisedMarksStayInTheirWords) {
     // As Ghostscript sets a kern: a space inside a run taken back by word spacing to a tenth of
     // a point ("Nev e" + "rtheless" is "Nevertheless"). And a raised mark whose top stands over

@@ -226,6 +226,13 @@ bool JoinBounds(TextLineLayout& line, const LineCandidate& joined, bool onLine) 
     return false;
 }
 
+// A taller store that joined a line of raised text gave the line its baseline: what lies on
+// the line's baseline is measured from that one now, not from the raised seed's.
+void RebaseCandidates(LineCandidates& candidates, const TextLineLayout& line) {
+    for (LineCandidate& candidate : candidates)
+        candidate.onBaseline = OnBaseline(*candidate.store, line.baseline);
+}
+
 // A space of its own behind the run, outside the content, where the run ends.
 std::shared_ptr<CPhrase> MadeSpace(const CPhrase& run) {
     std::shared_ptr<CPhrase> space = MakeSpaceRun(run);
@@ -260,7 +267,11 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
     // line's height; the scan ends at the first store that lies lower still. The line is as
     // tall as the tallest store found on it: a raised footnote mark that seeds a line reaches
     // the lowered letter of a logo (the E of TeX) on the line of text it is raised over.
+    // A raised seed (a footnote mark) stands over the line of text it belongs to, whose
+    // baseline is that of the tallest store found so far: what is lowered within the height of
+    // that line (the E of a TeX logo beside the mark) belongs to it too.
     float lineHeight = line.bounds.Height();
+    float tallestBaseline = line.baseline;
     LineCandidates candidates;
     size_t examined = 0;
     size_t scanned = 0;
@@ -269,15 +280,20 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
         const PhrasesStoreWrapper& store = *pool[scanned];
         const float h = store.GetBounds().Height();
         const bool below = store.GetLowestBaseline() < line.baseline - 0.2f * h;
-        if (below && store.GetLowestBaseline() < line.baseline - 0.6f * std::max(lineHeight, h))
+        const float lowest = std::min(line.baseline, tallestBaseline);
+        if (below && store.GetLowestBaseline() < lowest - 0.6f * std::max(lineHeight, h))
             break;
         ++examined;
         const bool onLine = !below && store.GetHighestBaseline() <= line.baseline + 0.2f * h;
-        const bool shifted = !onLine && WithinLineHeight(store, line.baseline, lineHeight);
+        const bool shifted = !onLine && (WithinLineHeight(store, line.baseline, lineHeight) ||
+                                         WithinLineHeight(store, tallestBaseline, lineHeight));
         taken.push_back(onLine || shifted);
         if (onLine || shifted) {
             candidates.push_back({pool[scanned], onLine});
-            lineHeight = std::max(lineHeight, h);
+            if (h > lineHeight) {
+                lineHeight = h;
+                tallestBaseline = store.GetFirstBaseline();
+            }
         }
     }
     // The candidates leave the pool in one pass over what was scanned.
@@ -304,8 +320,11 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
         const bool onLine = OnLine(*next, line);
         if (onLine)
             line.baseline = next->store->GetFirstBaseline();
-        if (JoinBounds(line, *next, onLine))
+        if (JoinBounds(line, *next, onLine)) {
             left = std::min(left, next->store->GetBounds().left);
+            if (!onLine)
+                RebaseCandidates(candidates, line);
+        }
         right = std::max(right, next->store->GetPlainRight());
         const std::vector<CPhrase*>& joined = next->store->GetPhrases();
         runs.insert(runs.begin(), joined.begin(), joined.end());
@@ -313,7 +332,9 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
     }
     for (auto next = NextRight(candidates, line, right); next != candidates.end();
          next = NextRight(candidates, line, right)) {
-        JoinBounds(line, *next, OnLine(*next, line));
+        const bool onLine = OnLine(*next, line);
+        if (JoinBounds(line, *next, onLine) && !onLine)
+            RebaseCandidates(candidates, line);
         right = std::max(right, next->store->GetPlainRight());
         const std::vector<CPhrase*>& joined = next->store->GetPhrases();
         runs.insert(runs.end(), joined.begin(), joined.end());
