@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -70,29 +71,81 @@ struct Screenshot {
     int height = 0;
     std::string pixels;  // 3 bytes a pixel, row by row
 
-    explicit Screenshot(const std::string& window) {
-        const std::string ppm =
-            Platform::RunProgram({"import", "-window", window, "-depth", "8", "ppm:-"},
-                                 {std::chrono::seconds(20)})
-                .output;
-        std::istringstream in(ppm);
-        std::string magic;
-        int maxValue = 0;
-        in >> magic >> width >> height >> maxValue;
-        const auto start = static_cast<std::size_t>(in.tellg()) + 1;
-        if (magic != "P6" || maxValue != 255 || width <= 0 || height <= 0 ||
-            ppm.size() < start + std::size_t(width) * height * 3) {
-            width = height = 0;
-            return;
-        }
-        pixels = ppm.substr(start, std::size_t(width) * height * 3);
+    explicit Screenshot(const std::string& window)
+        : Screenshot(
+              FromPpm(Platform::RunProgram({"import", "-window", window, "-depth", "8", "ppm:-"},
+                                           {std::chrono::seconds(20)})
+                          .output)) {}
+    // A picture file, as ImageMagick reads it.
+    static Screenshot OfFile(const std::filesystem::path& file) {
+        return FromPpm(
+            Platform::RunProgram({"convert", file.string(), "-depth", "8", "ppm:-"}).output);
     }
+
     uint32_t At(int x, int y) const {
         const auto* p = reinterpret_cast<const unsigned char*>(pixels.data()) +
                         (std::size_t(y) * width + x) * 3;
         return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
     }
+    // The rectangle of the picture (empty where it reaches outside).
+    Screenshot Part(int x, int y, int w, int h) const {
+        Screenshot part;
+        if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width || y + h > height)
+            return part;
+        part.width = w;
+        part.height = h;
+        for (int row = y; row < y + h; ++row)
+            part.pixels += pixels.substr((std::size_t(row) * width + x) * 3, std::size_t(w) * 3);
+        return part;
+    }
+    // Written as a PNG file (through a PPM beside it).
+    bool Write(const std::filesystem::path& png) const {
+        const std::filesystem::path ppm = png.string() + ".ppm";
+        std::ofstream(ppm, std::ios::binary) << "P6\n"
+                                             << width << " " << height << "\n255\n"
+                                             << pixels;
+        const bool written =
+            Platform::RunProgram({"convert", ppm.string(), png.string()}).exitCode == 0;
+        std::filesystem::remove(ppm);
+        return written;
+    }
+
+private:
+    Screenshot() = default;
+    static Screenshot FromPpm(const std::string& ppm) {
+        Screenshot shot;
+        std::istringstream in(ppm);
+        std::string magic;
+        int maxValue = 0;
+        in >> magic >> shot.width >> shot.height >> maxValue;
+        const auto start = static_cast<std::size_t>(in.tellg()) + 1;
+        if (magic != "P6" || maxValue != 255 || shot.width <= 0 || shot.height <= 0 ||
+            ppm.size() < start + std::size_t(shot.width) * shot.height * 3) {
+            shot.width = shot.height = 0;
+            return shot;
+        }
+        shot.pixels = ppm.substr(start, std::size_t(shot.width) * shot.height * 3);
+        return shot;
+    }
 };
+
+// Share of the pixels of two pictures of one size that differ by more than 24 in a channel
+// (the fonts' smoothing parts a little between runs); 1 for pictures of other sizes.
+inline double DifferingShare(const Screenshot& shot, const Screenshot& expected) {
+    if (shot.width == 0 || shot.width != expected.width || shot.height != expected.height)
+        return 1.0;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i + 2 < shot.pixels.size(); i += 3) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            if (std::abs(int(static_cast<unsigned char>(shot.pixels[i + c])) -
+                         int(static_cast<unsigned char>(expected.pixels[i + c]))) > 24) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    return double(differing) / (double(shot.width) * shot.height);
+}
 
 // Pixels of exactly one colour in the window, within its top `rows` rows (all rows for 0);
 // -1 when the window could not be read.

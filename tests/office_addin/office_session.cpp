@@ -28,6 +28,7 @@
 #include <com/sun/star/frame/XLayoutManager.hpp>
 #include <com/sun/star/frame/XNotifyingDispatch.hpp>
 #include <com/sun/star/frame/XStatusListener.hpp>
+#include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/ui/XUIConfigurationManager.hpp>
 #include <com/sun/star/ui/XUIElement.hpp>
@@ -184,18 +185,17 @@ UnopkgResult Unopkg(const std::filesystem::path& profile,
     return {result.exitCode, result.output};
 }
 
-OfficeSession::OfficeSession(const std::filesystem::path& profile) {
+OfficeSession::OfficeSession(const std::filesystem::path& profile,
+                             const std::vector<std::string>& shown) {
     const std::string pipe =
         "vorla-office-" + std::to_string(::getpid()) + "-" + std::to_string(++pipes);
     std::vector<std::string> argv = {"/usr/lib/libreoffice/program/soffice",
-                                     "-env:UserInstallation=" + Utf8(Url(profile)),
-                                     "--headless",
-                                     "--invisible",
-                                     "--norestore",
-                                     "--nologo",
-                                     "--nodefault",
-                                     "--nolockcheck",
-                                     "--accept=pipe,name=" + pipe + ";urp;"};
+                                     "-env:UserInstallation=" + Utf8(Url(profile)), "--norestore",
+                                     "--nologo", "--nolockcheck"};
+    if (shown.empty())
+        argv.insert(argv.end(), {"--headless", "--invisible", "--nodefault"});
+    argv.insert(argv.end(), shown.begin(), shown.end());
+    argv.push_back("--accept=pipe,name=" + pipe + ";urp;");
     std::vector<char*> args;
     for (std::string& a : argv)
         args.push_back(a.data());
@@ -248,14 +248,27 @@ bool OfficeSession::Terminate() {
     return ended;
 }
 
-Reference<frame::XFrame> OfficeSession::Load(const std::string& url) {
+Reference<frame::XFrame> OfficeSession::Load(const std::string& url, bool hidden) {
     const Reference<frame::XComponentLoader> loader(frame::Desktop::create(context_),
                                                     UNO_QUERY_THROW);
     const Reference<frame::XModel> model(
         loader->loadComponentFromURL(FromUtf8(url), "_blank", 0,
-                                     SequenceOf({Property("Hidden", uno::Any(true))})),
+                                     SequenceOf({Property("Hidden", uno::Any(hidden))})),
         UNO_QUERY_THROW);
     return model->getCurrentController()->getFrame();
+}
+
+Reference<frame::XFrame> OfficeSession::FrameTitled(const std::string& part) {
+    const Reference<container::XIndexAccess> frames(frame::Desktop::create(context_)->getFrames(),
+                                                    UNO_QUERY_THROW);
+    for (sal_Int32 i = 0; i < frames->getCount(); ++i) {
+        Reference<frame::XFrame> frame;
+        frames->getByIndex(i) >>= frame;
+        const Reference<frame::XTitle> title(frame, UNO_QUERY);
+        if (title.is() && Utf8(title->getTitle()).find(part) != std::string::npos)
+            return frame;
+    }
+    return nullptr;
 }
 
 void OfficeSession::Close(const Reference<frame::XFrame>& frame) {

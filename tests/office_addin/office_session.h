@@ -34,8 +34,10 @@ UnopkgResult Unopkg(const std::filesystem::path& profile,
 
 class OfficeSession {
 public:
-    // Starts the office on the profile (made when missing) and connects to it.
-    explicit OfficeSession(const std::filesystem::path& profile);
+    // Starts the office on the profile (made when missing) and connects to it: headless, or
+    // on the display with the given arguments (e.g. "--calc") when there are some.
+    explicit OfficeSession(const std::filesystem::path& profile,
+                           const std::vector<std::string>& shown = {});
     ~OfficeSession();
     OfficeSession(const OfficeSession&) = delete;
     OfficeSession& operator=(const OfficeSession&) = delete;
@@ -44,8 +46,10 @@ public:
     pid_t Pid() const { return pid_; }
     const css::uno::Reference<css::uno::XComponentContext>& Context() const { return context_; }
 
-    // Loads a document hidden (a private:factory URL makes a new one); its window.
-    css::uno::Reference<css::frame::XFrame> Load(const std::string& url);
+    // Loads a document hidden or shown (a private:factory URL makes a new one); its window.
+    css::uno::Reference<css::frame::XFrame> Load(const std::string& url, bool hidden = true);
+    // The window whose title holds the text; null when none has it.
+    css::uno::Reference<css::frame::XFrame> FrameTitled(const std::string& part);
     void Close(const css::uno::Reference<css::frame::XFrame>& frame);
 
     // Runs a command in the window: nullopt when the window offers no such command, else

@@ -136,9 +136,12 @@ CommandState CConnect::StateOf(const std::u16string& command) const {
         return state;
     if (panel_ && panel_->Handles(command)) {
         state.enabled = true;
-        if (command == OfficeCommon::CommandPanel::kChooseFileName ||
-            command == OfficeCommon::CommandPanel::kOpenAfterConverting)
-            state.checked = panel_->State(command) == OfficeCommon::kButtonDown;
+        // The options as they are: the menu's checkboxes and other windows change them too.
+        const auto settings = state_.converter.Settings();
+        if (command == OfficeCommon::CommandPanel::kChooseFileName)
+            state.checked = settings && settings->ChooseFileName;
+        else if (command == OfficeCommon::CommandPanel::kOpenAfterConverting)
+            state.checked = settings && settings->OpenAfterConverting;
         return state;
     }
     const OfficeCommon::RibbonControl* control = OfficeCommon::FindControl(Narrow(command));
