@@ -223,20 +223,25 @@ bool HasToolbar(const Reference<frame::XFrame>& frame) {
     return std::find(bars.begin(), bars.end(), "Vorla PDF") != bars.end();
 }
 
+// The extension's registration command on a profile: its exit status and output.
+Platform::ProgramResult Registration(const fs::path& profile, std::vector<std::string> arguments) {
+    // Its messages with the office's, for a failure's reasons.
+    arguments.insert(arguments.begin(),
+                     {"sh", "-c", "\"$0\" \"$@\" 2>&1", VORLA_OFFICE_REGISTRATION});
+    arguments.push_back("-env:UserInstallation=" +
+                        OfficeTesting::Utf8(OfficeTesting::Url(profile)));
+    return Platform::RunProgram(arguments);
+}
+
 TEST(OfficeExtension, InstallsOnceAndRemovesItsMenus) {
     const fs::path profile = *scratch / "install-profile";
-    const OfficeTesting::UnopkgResult added = Unopkg(profile, {"add", kExtension.string()});
-    ASSERT_EQ(added.exitCode, 0) << added.output;
-    // A second add of the same version is declined without a terminal; a forced one replaces
-    // the first. Either way one extension stays.
-    Unopkg(profile, {"add", kExtension.string()});
-    ASSERT_EQ(Unopkg(profile, {"add", "--force", kExtension.string()}).exitCode, 0);
+    // A second registration replaces the first: one extension stays.
+    for (int round = 0; round < 2; ++round) {
+        const Platform::ProgramResult added = Registration(profile, {"add", kExtension.string()});
+        ASSERT_EQ(added.exitCode, 0) << added.output;
+    }
     const std::string listed = Unopkg(profile, {"list"}).output;
-    std::size_t count = 0;
-    for (std::size_t at = listed.find("Identifier: org.vorla.pdf.office"); at != std::string::npos;
-         at = listed.find("Identifier: org.vorla.pdf.office", at + 1))
-        ++count;
-    EXPECT_EQ(count, 1u) << listed;
+    EXPECT_EQ(Occurrences(listed, "Identifier: org.vorla.pdf.office"), 1u) << listed;
     {
         OfficeSession session(profile);
         ASSERT_TRUE(session.Connected());
@@ -244,19 +249,26 @@ TEST(OfficeExtension, InstallsOnceAndRemovesItsMenus) {
         EXPECT_TRUE(session.Dispatch(frame, kConvert).has_value());
         EXPECT_TRUE(session.Terminate());
     }
-    ASSERT_EQ(Unopkg(profile, {"remove", "org.vorla.pdf.office"}).exitCode, 0);
+    // The office's last process holds the profile's lock a moment after the office ended, and
+    // the registration, as unopkg, does not run beside it.
+    Platform::ProgramResult removed;
+    EXPECT_TRUE(WaitUntil([&] {
+        return (removed = Registration(profile, {"remove"})).exitCode == 0;
+    })) << removed.output;
     {
         OfficeSession session(profile);
         ASSERT_TRUE(session.Connected());
         const Reference<frame::XFrame> frame = session.Load("private:factory/scalc");
         EXPECT_FALSE(session.Dispatch(frame, kConvert).has_value());
-        EXPECT_EQ(
-            session.Toolbars(frame).end(),
-            std::find(session.Toolbars(frame).begin(), session.Toolbars(frame).end(), "Vorla PDF"));
+        const std::vector<std::string> bars = session.Toolbars(frame);
+        EXPECT_EQ(std::find(bars.begin(), bars.end(), "Vorla PDF"), bars.end());
         EXPECT_TRUE(session.Terminate());
     }
-    // Removing what is gone changes nothing.
-    Unopkg(profile, {"remove", "org.vorla.pdf.office"});
+    // Removing what is gone succeeds and changes nothing; the office's own command fails.
+    EXPECT_TRUE(WaitUntil([&] {
+        return (removed = Registration(profile, {"remove"})).exitCode == 0;
+    })) << removed.output;
+    EXPECT_NE(Unopkg(profile, {"remove", "org.vorla.pdf.office"}).exitCode, 0);
     EXPECT_EQ(Unopkg(profile, {"list"}).output.find("org.vorla.pdf.office"), std::string::npos);
 }
 

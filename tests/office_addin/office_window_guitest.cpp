@@ -200,6 +200,8 @@ void Settle(const std::string& window) {
                  std::to_string(geometry->y + geometry->height - 8)});
         Xdotool({"click", "1"});
     }
+    // Over the document, where no tip shows while the screen is read.
+    Xdotool({"mousemove", "--sync", "640", "700"});
 }
 
 void Click(std::pair<int, int> at) {
@@ -272,6 +274,22 @@ std::optional<Screenshot> OpenAddInMenu(const std::string& window) {
     return Opened([] { Keys("F10 Left Left Left Down"); }, 100);
 }
 
+// The menu as its golden shows it, opened anew (up to three times) when something else on the
+// screen changed with it, such as a window of the office's going.
+std::optional<Screenshot> ShownAddInMenu(const std::string& window) {
+    const Screenshot golden = Screenshot::OfFile(kGoldens / "menu.png");
+    std::optional<Screenshot> menu;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Settle(window);
+        menu = OpenAddInMenu(window);
+        if (menu && menu->width == golden.width && menu->height == golden.height)
+            break;
+        Keys("Escape Escape");
+    }
+    Keys("Escape Escape");
+    return menu;
+}
+
 std::string WaitWindow(const std::string& name) {
     std::string window;
     WaitUntil(
@@ -323,8 +341,7 @@ TEST(OfficeWindow, CalcShowsTheMenuAndTheToolbarAndConvertsByAClick) {
     ExpectGolden(
         Screenshot("root").Part(bar->convert.first - 16, bar->convert.second - 14, 132, 28),
         "toolbar");
-    Settle(window);
-    const std::optional<Screenshot> menu = OpenAddInMenu(window);
+    const std::optional<Screenshot> menu = ShownAddInMenu(window);
     Shot("calc-menu");
     ASSERT_TRUE(menu);
     ExpectGolden(*menu, "menu");
@@ -378,8 +395,7 @@ TEST(OfficeWindow, TextDocumentsPresentationsAndDrawingsConvertAndMailFromTheirT
         const std::optional<Toolbar> bar = WaitToolbar(window);
         Shot(m.title);
         ASSERT_TRUE(bar) << m.title << OfficeLog();
-        Settle(window);
-        const std::optional<Screenshot> menu = OpenAddInMenu(window);
+        const std::optional<Screenshot> menu = ShownAddInMenu(window);
         ASSERT_TRUE(menu) << m.title;
         ExpectGolden(*menu, "menu");
 
