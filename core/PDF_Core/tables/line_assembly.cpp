@@ -441,12 +441,16 @@ Word TakeWord(float baseline, std::vector<CPhrase*>& runs, size_t& next) {
     CPhrase* current = first;
     // The word gap is measured from the last run that reads as text: an accent combined with
     // the letter after it may start left of that letter (over a dotless i) and end right of it.
+    // A gap of just the threshold, to the rounding of the numbers a file writes (groff sets a
+    // twelfth of an em between a page number and its dashes), stays inside the word as an
+    // exactly equal one does.
     const CPhrase* reading = RunReadsAsNothing(*first) ? nullptr : first;
     while (next < runs.size()) {
         CPhrase* following = runs[next];
         const float gap = following->GetOrigin().x - RunPlainEnd(*current);
         if (reading != nullptr && !RunReadsAsNothing(*following) &&
-            0.25f * RunSpaceWidth(*following) < following->GetOrigin().x - RunPlainEnd(*reading))
+            1.001f * 0.25f * RunSpaceWidth(*following) <
+                following->GetOrigin().x - RunPlainEnd(*reading))
             break;
         parts.back().SetSpacing(gap);
         ++next;

@@ -214,6 +214,10 @@ TEST(LineAssembly, WordsOfRunsByTheirGaps) {
     const Case cases[] = {
         {"parts closer than a quarter space", "(cd)", 0.2f, "abcd |", 2, true},
         {"parts a third space apart", "(cd)", 0.3f, "ab |cd |", 1, true},
+        // A quarter to the rounding of written coordinates (a thousandth of a point in 1.04)
+        // joins as an exact quarter does; a hundredth more is a word gap.
+        {"parts a quarter space apart, rounded up", "(cd)", 0.25f * 1.0008f, "abcd |", 2, true},
+        {"parts a hundredth over a quarter space", "(cd)", 0.25f * 1.01f, "ab |cd |", 1, true},
         {"a space right behind", "( )", 0.0f, "ab |", 1, false},
         {"a space after a wider gap", "( )", 0.5f, "ab | |", 1, true},
     };
