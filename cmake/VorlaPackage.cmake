@@ -11,8 +11,12 @@ set(pkg ${PROJECT_SOURCE_DIR}/packaging)
 install(TARGETS vorla-pdf vorla-pdf-crash-report jobspooler printforge ps2pdf pdfcore tillcalc
                 tillcalc-keys vorlaz-en tapeguard-en postmerle-en tallybox-en vorla-viewctl
                 vorla-foxviewplug vorla-peekhost vorla-shellverbs vorla-assisthost
-                vorla-foxdocconvert vorla-outlookaddin
+                vorla-foxdocconvert vorla-outlookaddin vorla-officebridge
         RUNTIME DESTINATION ${VORLA_INSTALL_FOLDER})
+# The office layer's bridge finds the office's runtime libraries through the library path the
+# layer gives it: the build's search path of them goes.
+install(CODE "
+    file(RPATH_REMOVE FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${VORLA_INSTALL_FOLDER}/vorla-officebridge\")")
 install(TARGETS vorla_http vorla_sha256 vorla_tiff vorla_pdfcore_script vorla_pdfcore_office LIBRARY DESTINATION ${VORLA_INSTALL_FOLDER})
 # What the main program and the engine open beside the program.
 install(DIRECTORY ${PROJECT_BINARY_DIR}/app/CMap ${PROJECT_BINARY_DIR}/app/Color

@@ -8,15 +8,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
-#include "platform/office/office_bridge_script.h"
+#include "platform/office/office_protocol.h"
 #include "platform/shell_folders/shell_folders.h"
 
 namespace Platform {
@@ -29,38 +32,13 @@ namespace {
 // Starting the office program may take longer than any request should.
 constexpr std::chrono::milliseconds kStartLimit = std::chrono::seconds(60);
 
-// Debian's own interpreter: the UNO module is installed for it only.
-constexpr const char* kPython = "/usr/bin/python3";
-
-std::string Escape(const std::string& field) {
-    std::string out;
-    for (const char c : field) {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\t')
-            out += "\\t";
-        else if (c == '\n')
-            out += "\\n";
-        else
-            out += c;
-    }
-    return out;
-}
-
-std::vector<std::string> Split(const std::string& line) {
-    std::vector<std::string> fields(1);
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '\t') {
-            fields.emplace_back();
-        } else if (c == '\\' && i + 1 < line.size()) {
-            const char next = line[++i];
-            fields.back() += next == 't' ? '\t' : next == 'n' ? '\n' : next;
-        } else {
-            fields.back() += c;
-        }
-    }
-    return fields;
+// The bridge program is installed beside the programs that use the layer; those that run from
+// the build tree (tests, tools) find the one built there.
+fs::path BridgeProgram() {
+    const fs::path beside = ProgramFile().parent_path() / "vorla-officebridge";
+    if (::access(beside.c_str(), X_OK) == 0)
+        return beside;
+    return VORLA_OFFICE_BRIDGE_BUILT;
 }
 
 // A killed instance whose leader nobody reaped yet counts as gone.
@@ -151,7 +129,7 @@ OfficeInstance::~OfficeInstance() {
 }
 
 bool OfficeInstance::IsAvailable() {
-    return Executable("soffice") && Executable(kPython);
+    return Executable("soffice") && Executable(BridgeProgram().string());
 }
 
 pid_t OfficeInstance::OfficeProcess() const {
@@ -189,7 +167,7 @@ void OfficeInstance::Ensure() {
         pipeName_ = name.str();
     }
     if (!IsAvailable())
-        throw OfficeFailure("LibreOffice or its Python bridge is not installed");
+        throw OfficeFailure("LibreOffice or the office bridge program is not installed");
     // Processes of one user start the instance one at a time.
     FolderLock lock(folder_ / "lock");
     office_ = RecordedOffice(folder_, pipeName_);
@@ -258,6 +236,22 @@ void OfficeInstance::StartBridge() {
         throw OfficeFailure("the office bridge could not be started");
     const std::chrono::milliseconds startLimit = std::max(callLimit_, kStartLimit);
     const std::string limit = std::to_string(std::chrono::duration<double>(startLimit).count());
+    const std::string program = BridgeProgram().string();
+    // The office's runtime libraries lie in its program folder, which is no library folder.
+    std::vector<std::string> environment;
+    std::string libraries = "LD_LIBRARY_PATH=" VORLA_OFFICE_PROGRAM;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string_view entry(*variable);
+        if (entry.rfind("LD_LIBRARY_PATH=", 0) == 0)
+            (libraries += ':') += entry.substr(16);
+        else
+            environment.emplace_back(entry);
+    }
+    environment.push_back(libraries);
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid < 0) {
         ::close(sockets[0]);
@@ -270,9 +264,8 @@ void OfficeInstance::StartBridge() {
         ::dup2(sockets[1], STDOUT_FILENO);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDERR_FILENO);
-        const char* argv[] = {kPython,           "-c",          kOfficeBridgeScript,
-                              pipeName_.c_str(), limit.c_str(), nullptr};
-        ::execv(kPython, const_cast<char* const*>(argv));
+        const char* argv[] = {program.c_str(), pipeName_.c_str(), limit.c_str(), nullptr};
+        ::execve(program.c_str(), const_cast<char* const*>(argv), envp.data());
         ::_exit(127);
     }
     ::close(sockets[1]);
@@ -280,7 +273,7 @@ void OfficeInstance::StartBridge() {
     toBridge_ = sockets[0];
     fromBridge_ = sockets[0];
     buffer_.clear();
-    const std::vector<std::string> ready = Split(ReadLine(Clock::now() + startLimit));
+    const std::vector<std::string> ready = SplitOfficeFields(ReadLine(Clock::now() + startLimit));
     if (ready.empty() || ready[0] != "ok")
         throw OfficeFailure(ready.size() > 1 ? ready[1] : "the office program does not answer");
 }
@@ -318,13 +311,7 @@ std::string OfficeInstance::ReadLine(Clock::time_point deadline) {
 std::vector<std::string> OfficeInstance::Call(const std::vector<std::string>& request) {
     std::lock_guard lock(mutex_);
     Ensure();
-    std::string line;
-    for (const std::string& field : request) {
-        if (!line.empty())
-            line += '\t';
-        line += Escape(field);
-    }
-    line += '\n';
+    const std::string line = JoinOfficeFields(request) + '\n';
     size_t sent = 0;
     while (sent < line.size()) {
         const ssize_t n = ::send(toBridge_, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
@@ -334,7 +321,7 @@ std::vector<std::string> OfficeInstance::Call(const std::vector<std::string>& re
         }
         sent += static_cast<size_t>(n);
     }
-    std::vector<std::string> answer = Split(ReadLine(Clock::now() + callLimit_));
+    std::vector<std::string> answer = SplitOfficeFields(ReadLine(Clock::now() + callLimit_));
     if (answer[0] == "ok") {
         answer.erase(answer.begin());
         return answer;

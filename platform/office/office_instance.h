@@ -17,8 +17,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The user's headless LibreOffice, one long-lived instance reached over UNO through a small
-// Python bridge process that speaks lines of tab-separated fields on a pipe. The instance
+// The user's headless LibreOffice, one long-lived instance reached over UNO through the bridge
+// program vorla-officebridge (the office's C++ interfaces), which speaks lines of tab-separated
+// fields on a socket pair (office_protocol.h). The instance
 // lives in the runtime folder ("office": its profile, its process id) and is shared by every
 // process of the user: it is started on the first request that finds none running (which may
 // take a minute), and one that stops answering a request within the time limit is killed and
@@ -31,7 +32,7 @@ public:
     OfficeInstance(const OfficeInstance&) = delete;
     OfficeInstance& operator=(const OfficeInstance&) = delete;
 
-    // Whether the office program and the bridge's Python with UNO are installed.
+    // Whether the office program and the bridge program are installed.
     static bool IsAvailable();
     // Sends one request (its name, then its arguments) and returns the answer's fields;
     // throws OfficeFailure when the office program refuses it, cannot be started or stops
