@@ -1,6 +1,7 @@
 // vorla-officebridge PIPE LIMIT: the bridge between the office layer and one headless
 // LibreOffice listening on the UNO pipe PIPE, reached within LIMIT seconds. It reads one
 // request a line on standard input and answers one line on standard output (office_protocol.h).
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -47,6 +48,9 @@ int main(int argc, char** argv) {
         Send({"error", "usage: vorla-officebridge PIPE LIMIT"});
         return 2;
     }
+    // A connection the office drops while it starts or ends is an error of the call that wrote
+    // to it, not the end of the bridge.
+    ::signal(SIGPIPE, SIG_IGN);
     // The office's own bootstrap gives the local runtime the office's types too: a call that
     // carries one the runtime does not know fails.
     ::setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" VORLA_OFFICE_PROGRAM "/fundamentalrc", 0);
