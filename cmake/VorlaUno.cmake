@@ -6,7 +6,7 @@ set(VORLA_OFFICE_PROGRAM /usr/lib/libreoffice/program)
 set(VORLA_OFFICE_SDK /usr/lib/libreoffice/sdk)
 find_program(VORLA_CPPUMAKER cppumaker PATHS ${VORLA_OFFICE_SDK}/bin NO_DEFAULT_PATH)
 if(NOT VORLA_CPPUMAKER OR NOT EXISTS ${VORLA_OFFICE_SDK}/include/sal/types.h OR VORLA_FUZZ)
-    message(STATUS "No LibreOffice SDK (libreoffice-dev): the office's C++ interfaces are not used")
+    message(STATUS "No LibreOffice SDK (libreoffice-dev) or a fuzz build: the office's C++ interfaces are not used")
     return()
 endif()
 
