@@ -107,12 +107,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS /usr/lib/libreoffice/program)
 # The programs the suite starts: CUPS for its printer and Ghostscript for the PostScript it
 # prints (the engine server's ps2pdf), the desktop's openers and type database, the session bus;
-# LibreOffice for the office conversions, which drive it through its Python bridge, and for the
-# office extension.
+# LibreOffice for the office conversions, which drive it through the bridge program over its C++
+# interfaces, and for the office extension.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "cups-client, cups-daemon, dbus, xdg-utils, shared-mime-info, ghostscript")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "libreoffice-writer-nogui | libreoffice-writer, libreoffice-calc-nogui | libreoffice-calc, python3-uno")
+    "libreoffice-writer-nogui | libreoffice-writer, libreoffice-calc-nogui | libreoffice-calc")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${pkg}/postinst ${pkg}/prerm ${pkg}/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
