@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -245,19 +246,8 @@ TEST_F(RealText, LibreOfficeLigatureMappedToThreeLetters) {
     EXPECT_EQ(Count(found, "\n"), 1u) << found;
 }
 
-// A page of one font, the given content and a form XObject /Fm1 of the given content.
-std::string PageWithForm(const std::string& content, const std::string& form) {
-    std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources "
-        "<< /Font << /F1 5 0 R >> /XObject << /Fm1 6 0 R >> >> >>",
-        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
-        "<< /Type /XObject /Subtype /Form /BBox [0 0 400 100] /Matrix [1 0 0 1 0 0] "
-        "/Resources << /Font << /F1 5 0 R >> >> /Length " +
-            std::to_string(form.size()) + " >>\nstream\n" + form + "\nendstream",
-    };
+// A file of the objects, numbered from 1, the first the catalog.
+std::string PdfOf(const std::vector<std::string>& objects) {
     std::string file = "%PDF-1.4\n";
     std::vector<size_t> offsets;
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -274,6 +264,59 @@ std::string PageWithForm(const std::string& content, const std::string& form) {
     file += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
             " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return file;
+}
+
+// A page of one font, the given content and a form XObject /Fm1 of the given content.
+std::string PageWithForm(const std::string& content, const std::string& form) {
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources "
+        "<< /Font << /F1 5 0 R >> /XObject << /Fm1 6 0 R >> >> >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 400 100] /Matrix [1 0 0 1 0 0] "
+        "/Resources << /Font << /F1 5 0 R >> >> /Length " +
+            std::to_string(form.size()) + " >>\nstream\n" + form + "\nendstream",
+    };
+    return PdfOf(objects);
+}
+
+TEST_F(RealText, CidFontWithoutAMapReadsItsProgramsCharacterMap) {
+    // A whole TrueType program under Identity-H without /ToUnicode: the codes are glyph
+    // indices, no characters; the program's own character map tells what they are.
+    const fs::path ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!fs::exists(ttf))
+        GTEST_SKIP() << "no " << ttf;
+    std::ifstream in(ttf, std::ios::binary);
+    const std::string program((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+    const std::string content =
+        "BT /F1 24 Tf 72 700 Td <002B0048004F004F0052> Tj 0 -40 Td <0026004C0047> Tj ET";
+    const std::string length = std::to_string(program.size());
+    const fs::path pdf = scratch_.Write(
+        "cid.pdf",
+        PdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+               "/Resources << /Font << /F1 5 0 R >> >> >>",
+               "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                   "\nendstream",
+               "<< /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans /Encoding /Identity-H "
+               "/DescendantFonts [6 0 R] >>",
+               "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /DejaVuSans /CIDSystemInfo "
+               "<< /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor 7 0 R "
+               "/CIDToGIDMap /Identity /DW 600 >>",
+               "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 "
+               "1793 1232] /ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 "
+               "/FontFile2 8 0 R >>",
+               "<< /Length " + length + " /Length1 " + length + " >>\nstream\n" + program +
+                   "\nendstream"}));
+    // The codes are glyph indices of the program's Macintosh order, not characters: read as
+    // characters they give "+HOOR" (as pdftotext gives them).
+    ASSERT_EQ(Words(Poppler(pdf)), (std::vector<std::string>{"+HOOR", "&LG"}));
+    EXPECT_EQ(Words(Ours(pdf, 1, 1)), (std::vector<std::string>{"Hello", "Cid"}));
+    const std::string found = RunTool(scratch_, {kPdfcore, "find", pdf.string(), "hello"}).out;
+    EXPECT_EQ(Count(found, "\n"), 1u) << found;
 }
 
 TEST_F(RealText, TextDrawnThroughAFormIsRead) {

@@ -77,12 +77,29 @@ void Type0FontResource<Descendant>::LoadFont(PDFObjectDictionary& dictionary,
         throw std::runtime_error("Bad font encoding");
 
     ucs2_.reset();
-    if (GetToUnicode() != nullptr || ordering_ == "Identity")
+    glyphUnicode_.clear();
+    if (GetToUnicode() != nullptr)
         return;
-    auto ucs2 = std::make_shared<FontCMap>();
-    PDFObjectName name(registry_ + "-" + ordering_ + "-UCS2");
-    if (ucs2->Load(name, file, false))
-        ucs2_ = std::move(ucs2);
+    if (ordering_ != "Identity") {
+        auto ucs2 = std::make_shared<FontCMap>();
+        PDFObjectName name(registry_ + "-" + ordering_ + "-UCS2");
+        if (ucs2->Load(name, file, false))
+            ucs2_ = std::move(ucs2);
+    }
+    // Without a map of the collection, the embedded TrueType program's own character maps are
+    // the only source of its glyphs' values (a substitute's glyphs are not the file's, and the
+    // glyphs of a CID-keyed CFF program are numbered apart from their CIDs).
+    if (!std::is_same_v<Descendant, Type2CIDFontResource> || ucs2_ != nullptr ||
+        descendant_.GetGlyphSource() == nullptr || GetProgramSource() != kProgramSourceOwn)
+        return;
+    try {
+        for (const auto& [unicode, glyph] : descendant_.GetGlyphSource()->UnicodeToGlyph()) {
+            if (glyph > 0 && unicode != 0)
+                glyphUnicode_.emplace(static_cast<uint32_t>(glyph), static_cast<char16_t>(unicode));
+        }
+    } catch (const std::runtime_error&) {
+        glyphUnicode_.clear();
+    }
 }
 
 template <class Descendant>
@@ -175,6 +192,13 @@ char16_t Type0FontResource<Descendant>::UnicodeForCode(std::string_view codes) c
     const uint32_t cid = FirstCid(codes);
     if (ucs2_ != nullptr)
         return ucs2_->GetUnicodeUnitForNumber(cid);
+    uint32_t glyph = cid;
+    if constexpr (std::is_same_v<Descendant, Type2CIDFontResource>)
+        glyph = descendant_.GlyphIndexForCid(cid);
+    const auto found = glyphUnicode_.find(glyph);
+    if (found != glyphUnicode_.end())
+        return found->second;
+    // Some producers choose the CIDs as the characters' values and map them to glyphs.
     return static_cast<char16_t>(cid & 0xFFFF);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "fonts/cid_font_resource.h"
@@ -57,7 +58,8 @@ public:
     bool AcceptsSubtype(std::string_view subtype) const override { return subtype == "Type0"; }
     // The code of the encoding that gives the value's CID in the UCS2 CMap; empty without one.
     std::string CodeForUnicode(char16_t unicode) const override;
-    // The first CID's value in the UCS2 CMap, else its low 16 bits.
+    // The first CID's value in the UCS2 CMap, else the value the embedded program's own
+    // character map gives its glyph, else the CID's low 16 bits.
     char16_t UnicodeForCode(std::string_view codes) const override;
 
     const Descendant& GetDescendant() const noexcept { return descendant_; }
@@ -76,6 +78,9 @@ private:
     Descendant descendant_;
     FontCMap encoding_;
     std::shared_ptr<FontCMap> ucs2_;
+    // Glyph index to the smallest value the program's character maps give it, read once at
+    // loading for a font without /ToUnicode or UCS2 CMap.
+    std::unordered_map<uint32_t, char16_t> glyphUnicode_;
     std::string registry_;
     std::string ordering_;
     int32_t supplement_ = 0;
