@@ -5,6 +5,8 @@
 // apart from their items, letter-spaced and form-drawn text, and the
 // documentation files that Debian installs (TeX, groff, Ghostscript, Word), whose words must
 // follow pdftotext's at least as closely as mutool's do.
+#include <cairo-pdf.h>
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
@@ -317,6 +319,35 @@ TEST_F(RealText, CidFontWithoutAMapReadsItsProgramsCharacterMap) {
     EXPECT_EQ(Words(Ours(pdf, 1, 1)), (std::vector<std::string>{"Hello", "Cid"}));
     const std::string found = RunTool(scratch_, {kPdfcore, "find", pdf.string(), "hello"}).out;
     EXPECT_EQ(Count(found, "\n"), 1u) << found;
+
+    // A cairo subset has no character map: with its /ToUnicode maps taken out, the first
+    // glyphs of the subset are CIDs 1, 2, 3, which are no characters; they read as U+FFFD, as
+    // mutool reads them.
+    const fs::path drawn = scratch_ / "subset.pdf";
+    cairo_surface_t* surface = cairo_pdf_surface_create(drawn.c_str(), 612, 792);
+    cairo_t* cr = cairo_create(surface);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 20);
+    cairo_move_to(cr, 72, 100);
+    cairo_show_text(cr, "Hello \xCE\xB1\xCE\xB2\xCE\xB3 world");
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+    const std::string qdf =
+        RunTool(scratch_, {"qpdf", "--qdf", "--object-streams=disable", drawn.string(), "-"}).out;
+    const fs::path stripped = scratch_.Write(
+        "stripped.qdf", std::regex_replace(qdf, std::regex("/ToUnicode [0-9]+ 0 R"), ""));
+    const fs::path unmapped = scratch_ / "unmapped.pdf";
+    std::ofstream(unmapped, std::ios::binary)
+        << RunTool(scratch_, {"fix-qdf", stripped.string()}).out;
+    const std::vector<std::string> mupdf = Words(Mupdf(unmapped, 1, 1));
+    ASSERT_EQ(mupdf.size(), 3u);
+    ASSERT_EQ(mupdf[1], "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+    const std::string ours = Ours(unmapped, 1, 1);
+    EXPECT_EQ(Words(ours), mupdf);
+    EXPECT_EQ(std::count_if(ours.begin(), ours.end(),
+                            [](char c) { return c != '\n' && c != '\f' && c > 0 && c < 32; }),
+              0);
 }
 
 TEST_F(RealText, TextDrawnThroughAFormIsRead) {

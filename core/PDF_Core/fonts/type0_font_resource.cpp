@@ -198,8 +198,10 @@ char16_t Type0FontResource<Descendant>::UnicodeForCode(std::string_view codes) c
     const auto found = glyphUnicode_.find(glyph);
     if (found != glyphUnicode_.end())
         return found->second;
-    // Some producers choose the CIDs as the characters' values and map them to glyphs.
-    return static_cast<char16_t>(cid & 0xFFFF);
+    // Some producers choose the CIDs as the characters' values and map them to glyphs; a
+    // control character is no glyph's value (a subset's first glyphs under Identity-H).
+    const auto unit = static_cast<char16_t>(cid & 0xFFFF);
+    return unit < 0x20 ? u'\0' : unit;
 }
 
 template class Type0FontResource<Type0CIDFontResource>;

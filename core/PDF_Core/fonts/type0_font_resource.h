@@ -59,7 +59,8 @@ public:
     // The code of the encoding that gives the value's CID in the UCS2 CMap; empty without one.
     std::string CodeForUnicode(char16_t unicode) const override;
     // The first CID's value in the UCS2 CMap, else the value the embedded program's own
-    // character map gives its glyph, else the CID's low 16 bits.
+    // character map gives its glyph, else the CID's low 16 bits, 0 (unknown) for a control
+    // character.
     char16_t UnicodeForCode(std::string_view codes) const override;
 
     const Descendant& GetDescendant() const noexcept { return descendant_; }
