@@ -363,18 +363,17 @@ TEST_F(InsertPagesDialogTest, AnInvalidChoiceIsRefusedWithItsTextOverTheDialog) 
     EXPECT_EQ(result, 2);
 }
 
-// The template beside the test program moved away for the life of the object.
+// This program's templates from an empty folder for the life of the object; the tests running
+// beside it keep the templates beside the program.
 class TemplateAside {
 public:
-    explicit TemplateAside(const ScratchFolder& scratch)
-        : template_(DocumentHelpers::GetEmptyTemplatePath()), aside_(scratch / "Empty.template") {
-        fs::rename(template_, aside_);
+    explicit TemplateAside(const ScratchFolder& scratch) {
+        fs::create_directories(scratch / "Templates");
+        DocumentHelpers::SetTemplatesFolderForTesting(scratch / "Templates");
     }
-    ~TemplateAside() { fs::rename(aside_, template_); }
-
-private:
-    fs::path template_;
-    fs::path aside_;
+    ~TemplateAside() { DocumentHelpers::SetTemplatesFolderForTesting({}); }
+    TemplateAside(const TemplateAside&) = delete;
+    TemplateAside& operator=(const TemplateAside&) = delete;
 };
 
 TEST_F(InsertPagesDialogTest, WithoutTheTemplateNeitherDialogCanFinish) {

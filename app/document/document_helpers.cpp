@@ -2,6 +2,7 @@
 
 #include <cwctype>
 #include <exception>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -190,8 +191,38 @@ bool ConvertFileToPdf(const fs::path& source, fs::path& target) {
     return true;
 }
 
+namespace {
+
+struct TemplatesOverride {
+    std::mutex mutex;
+    fs::path folder;
+};
+
+TemplatesOverride& Override() {
+    static TemplatesOverride instance;
+    return instance;
+}
+
+}  // namespace
+
+fs::path TemplatesFolder() {
+    TemplatesOverride& override = Override();
+    {
+        const std::lock_guard<std::mutex> lock(override.mutex);
+        if (!override.folder.empty())
+            return override.folder;
+    }
+    return Platform::ProgramFile().parent_path() / "Templates";
+}
+
+void SetTemplatesFolderForTesting(const fs::path& folder) {
+    TemplatesOverride& override = Override();
+    const std::lock_guard<std::mutex> lock(override.mutex);
+    override.folder = folder;
+}
+
 fs::path GetEmptyTemplatePath() {
-    const fs::path path = Platform::ProgramFile().parent_path() / "Templates" / "Empty.template";
+    const fs::path path = TemplatesFolder() / "Empty.template";
     std::error_code error;
     return fs::is_regular_file(path, error) ? path : fs::path();
 }

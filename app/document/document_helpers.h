@@ -27,8 +27,14 @@ bool ConvertWithVirtualPrinter(const std::filesystem::path& source,
 // Whether a converter answers requests at all: the program's own always do.
 bool IsConverterReachable();
 
-// The one-page document that new pages are taken from: "Templates/Empty.template" beside the
-// program file; empty when that file is missing.
+// The folder of the program's templates: "Templates" beside the program file.
+std::filesystem::path TemplatesFolder();
+// Tests: the templates of this process from another folder (an empty path: the program's own
+// again). A test that takes a template away must not take it from the folder that the tests
+// running beside it read.
+void SetTemplatesFolderForTesting(const std::filesystem::path& folder);
+// The one-page document that new pages are taken from: "Empty.template" in the templates
+// folder; empty when that file is missing.
 std::filesystem::path GetEmptyTemplatePath();
 // A new GUID in its registry text form with braces; empty when none can be made.
 std::u16string NewGuidString();

@@ -11,6 +11,7 @@
 #include "app/actions/action_registry.h"
 #include "app/dialogs/check_for_update_dialog.h"
 #include "app/dialogs/form_template_wizard.h"
+#include "app/document/document_helpers.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/form_templates/form_template_answers.h"
@@ -144,20 +145,17 @@ void Application::SetUpEnvironment() {
 }
 
 std::u16string Application::GetTemplatePath(const std::u16string& baseName) {
-    const std::u16string program = StringHelpers::FromNativePath(Platform::ProgramFile());
-    const std::size_t slash = program.find_last_of(u'/');
-    if (slash == std::u16string::npos || baseName.empty())
+    if (baseName.empty())
         return {};
-    const std::u16string path =
-        program.substr(0, slash + 1) + u"Templates/" + baseName + u".template";
+    const fs::path path =
+        DocumentHelpers::TemplatesFolder() / StringHelpers::ToNativePath(baseName + u".template");
     std::error_code error;
-    return fs::exists(StringHelpers::ToNativePath(path), error) ? path : std::u16string();
+    return fs::exists(path, error) ? StringHelpers::FromNativePath(path) : std::u16string();
 }
 
 std::shared_ptr<DocumentController> Application::NewBlankDocument() {
     return ShowingErrors([this]() -> std::shared_ptr<DocumentController> {
-        const fs::path path =
-            Platform::ProgramFile().parent_path() / "Templates" / "Empty.template";
+        const fs::path path = DocumentHelpers::TemplatesFolder() / "Empty.template";
         std::error_code error;
         if (!fs::exists(path, error) || error) {
             Message::ShowError(Localization::LoadText(60446));

@@ -16,6 +16,7 @@
 #include "Common/strings/utf8.h"
 #include "app/actions/action_registry.h"
 #include "app/dialogs/check_for_update_dialog.h"
+#include "app/document/document_helpers.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/gui_test_support/gui_driver.h"
@@ -60,10 +61,6 @@ std::string PdfInfo(const fs::path& file) {
         text += c;
     }
     return text;
-}
-
-fs::path TemplatesFolder() {
-    return fs::read_symlink("/proc/self/exe").parent_path() / "Templates";
 }
 
 // The window of that name once it is there; the driver then presses the keys in it.
@@ -132,16 +129,16 @@ TEST_F(ApplicationEnvironment, BlankDocumentsAreNumberedAndSaveAsOneLetterPage) 
 }
 
 TEST_F(ApplicationEnvironment, WithoutTheEmptyTemplateTheUserIsToldAndNothingOpens) {
-    const fs::path blank = TemplatesFolder() / "Empty.template";
-    const fs::path aside = scratch_ / "Empty.template";
-    fs::copy_file(blank, aside);
-    fs::remove(blank);
+    // A folder of templates without it, for this program only: the tests running beside it
+    // open the one beside the program.
+    fs::create_directories(scratch_ / "Templates");
+    DocumentHelpers::SetTemplatesFolderForTesting(scratch_ / "Templates");
     std::atomic<bool> told{false};
     std::thread driver([&] { AnswerWindow("^Error Report$", "Return", told); });
     const size_t before = TheApp().GetOpenDocuments().size();
     EXPECT_EQ(TheApp().NewBlankDocument(), nullptr);
     driver.join();
-    fs::copy_file(aside, blank);
+    DocumentHelpers::SetTemplatesFolderForTesting({});
     EXPECT_TRUE(told);
     EXPECT_EQ(TheApp().GetOpenDocuments().size(), before);
 }

@@ -17,6 +17,7 @@
 #include "app/actions/action_registry.h"
 #include "app/dialogs/form_template_wizard.h"
 #include "app/dialogs/wizard_frame.h"
+#include "app/document/document_helpers.h"
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/gui_test_support/gui_driver.h"
@@ -209,10 +210,12 @@ TEST_F(NewFormTest, AnInvoiceWithTheCompanysDetailsLogoAndButtons) {
 }
 
 TEST_F(NewFormTest, AMissingTemplateIsReportedAndNothingOpens) {
-    const fs::path invoice = TemplatesFolder() / "CheckRequest.template";
-    const fs::path aside = scratch_ / "CheckRequest.template";
-    fs::copy_file(invoice, aside);
-    fs::remove(invoice);
+    // This program's templates from a copy without it: the tests running beside it open the
+    // ones beside the program.
+    const fs::path templates = scratch_ / "Templates";
+    fs::copy(TemplatesFolder(), templates, fs::copy_options::recursive);
+    fs::remove(templates / "CheckRequest.template");
+    DocumentHelpers::SetTemplatesFolderForTesting(templates);
     std::atomic<bool> told{false};
     std::thread answer([&] {
         const std::string box = GuiTest::WaitForWindow("^Error Report$", 30s);
@@ -233,7 +236,7 @@ TEST_F(NewFormTest, AMissingTemplateIsReportedAndNothingOpens) {
         Click(WizardFrame::kNextId);
     });
     answer.join();
-    fs::copy_file(aside, invoice);
+    DocumentHelpers::SetTemplatesFolderForTesting({});
     EXPECT_TRUE(told);
     EXPECT_EQ(form, nullptr);
     EXPECT_EQ(TheApp().GetOpenDocuments().size(), before);
