@@ -56,7 +56,11 @@ TEST(PdfcoreModules, ScriptRunsInItsModule) {
     EXPECT_EQ(run.out, "= " + pages.out);
     EXPECT_TRUE(Loaded(run, "libmozjs")) << run.err;
     EXPECT_TRUE(Loaded(run, "libvorla_pdfcore_script.so"));
+#if !defined(__SANITIZE_ADDRESS__)
+    // The instrumented build keeps the unused code that reaches the bus library in the module,
+    // which then names that library; the plain build's module leaves it out.
     EXPECT_FALSE(Loaded(run, "libsdbus-c++"));
+#endif
 }
 
 TEST(PdfcoreModules, ModuleCommandsReportAsTheProgramDoes) {
