@@ -187,5 +187,106 @@ TEST(DigitEdges, ASixWithAHighHoleIsNoSix) {
     }
 }
 
+// A footed 1 (its row at three quarters crosses two runs: the stem and a mark left of it): a top
+// bar, a stem down the middle, a foot of three rows across the box. With the foot whole it is a
+// '1'; with the foot's upper two rows two pixels short, so that the row dy - dy/16 - 1 holds 11
+// of 13 pixels (below dx - 1 = 12), it is none, the box the same.
+TEST(DigitEdges, AOneWithAShortFootIsNoOne) {
+    std::vector<std::string> one = {
+        ".########....", ".########....", ".########....", ".....###.....", ".....###.....",
+        ".....###.....", ".....###.....", ".....###.....", ".....###.....", ".....###.....",
+        ".....###.....", ".....###.....", ".....###.....", ".....###.....", ".....###.....",
+        ".....###.....", ".....###.....", ".....###.....", ".....###.....", ".....###.....",
+        ".....###.....", ".....###.....", "##...###.....", "##...###.....", "##...###.....",
+        "##...###.....", ".....###.....", ".....###.....", "#############", "#############",
+        "#############",
+    };
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "whole foot" : "short foot");
+        DrawnPage page;
+        page.Shape(30, 10, one);
+        if (!whole) {
+            page.Clear(30 + 11, 10 + 28, 30 + 12, 10 + 29);
+        }
+        page.Recognise(kDigits);
+        ASSERT_EQ(page.b->x1 - page.b->x0 + 1, 13);
+        ASSERT_EQ(page.b->y1 - page.b->y0 + 1, 31);
+        if (whole) {
+            EXPECT_GT(testac(page.b, '1'), 0);
+        } else {
+            EXPECT_EQ(testac(page.b, '1'), 0);
+        }
+    }
+}
+
+// A '2' needs its bottom-left corner near the box's: a rendered DejaVu Sans 2 (9 points,
+// pdftoppm at 300 dpi, thresholded at half grey, 17 by 28 pixels) is a '2'; with that corner
+// bevelled 4 pixels along each edge it still is, bevelled 8 pixels it gets none. By hand, on the
+// scale of 128 per box width (7.5 a pixel) and height (4.6 a pixel), the bevel lies
+// 7.5 * 4.6 / 8.8 = 3.9 from the corner for every pixel of it: 15.6 (squared 244, within 512)
+// for the small bevel and 31.3 (squared 978, beyond 512) for the large one.
+TEST(DigitEdges, ATwoWithAFarBottomLeftCornerIsNoTwo) {
+    const std::vector<std::string> two = {
+        ".....######......", ".############....", "###############..", "######...#######.",
+        "##.........#####.", "............#####", ".............####", ".............####",
+        ".............####", ".............####", ".............####", "............####.",
+        "............####.", "...........####..", "..........####...", ".........####....",
+        "........####.....", ".......####......", "......####.......", ".....####........",
+        "....####.........", "...#####.........", "..#####..........", ".#####...........",
+        "#####............", "#################", "#################", "#################",
+    };
+    struct Case {
+        int32_t cut;  // pixels cut off the bottom-left corner along each edge
+        bool is_two;
+    };
+    for (const Case c : {Case{0, true}, Case{4, true}, Case{8, false}}) {
+        SCOPED_TRACE(c.cut);
+        DrawnPage page;
+        page.Shape(30, 13, two);
+        // Bevel: on row 27 - k everything left of column cut - k goes, and where ink went
+        // that column is inked so that the stroke's foot stays joined to the base.
+        for (int32_t k = 0; k < c.cut; ++k) {
+            const std::string& row = two[static_cast<size_t>(27 - k)];
+            const int32_t edge = c.cut - k;
+            if (row.find('#') < static_cast<size_t>(edge)) {
+                page.Clear(30, 13 + 27 - k, 30 + edge - 1, 13 + 27 - k);
+                page.Fill(30 + edge, 13 + 27 - k, 30 + edge, 13 + 27 - k);
+            }
+        }
+        page.Recognise(kDigits);
+        ASSERT_EQ(page.b->y1, 40);
+        if (c.is_two) {
+            EXPECT_GT(testac(page.b, '2'), 0);
+        } else {
+            EXPECT_EQ(testac(page.b, '2'), 0);
+        }
+    }
+}
+
+// The second test for 0 is sure only with exactly two holes: a zero whose inner stroke joins
+// both sides of the counter (two holes) reaches 100; with the same stroke cut free of the ring
+// (a dot: the counter stays one hole) it is 95, lowered by the factor 85 for not having two
+// holes, 80.
+TEST(DigitEdges, AZeroWithAnInnerStrokeReachesHundred) {
+    struct Case {
+        const char* name;
+        int32_t x0, x1;  // the inner stroke's columns
+        int32_t holes;
+        int32_t zero;
+    };
+    const Case cases[] = {
+        {"joined", 33, 47, 2, 100},
+        {"free", 36, 44, 1, 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawnPage page;
+        page.Ring(40, 25, 8.5, 15.5, 2.5);
+        page.Fill(c.x0, 24, c.x1, 26);
+        page.Recognise(kDigits);
+        EXPECT_EQ(testac(page.b, '0'), c.zero);
+    }
+}
+
 }  // namespace
 }  // namespace Ocr
