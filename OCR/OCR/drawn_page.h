@@ -11,6 +11,7 @@
 #include "OCR/OCR/box_frames.h"
 #include "OCR/OCR/box_scan.h"
 #include "OCR/OCR/character_dispatcher.h"
+#include "OCR/OCR/recognition_passes.h"
 #include "OCR/OCR/test_job.h"
 
 namespace Ocr::Testing {
@@ -81,6 +82,23 @@ public:
     // Scans the page, glues the parts into one box over all of them (or, without `glue`, takes
     // the first part alone), and dispatches it.
     uint16_t Recognise(const std::vector<chain_row>& chain = recogniser_chain()) {
+        Prepare();
+        copy.resize(static_cast<size_t>((b->x1 - b->x0 + 1) * (b->y1 - b->y0 + 1)));
+        map.p = copy.data();
+        copybox(&job->image, b->x0, b->y0, b->x1 - b->x0 + 1, b->y1 - b->y0 + 1, &map,
+                static_cast<int32_t>(copy.size()));
+        return recognize_shape_with(b, &map, 160, chain);
+    }
+
+    // The same box read as the recognition pass reads it: trimmed, its object isolated from
+    // what reaches into its rectangle, through the whole chain.
+    uint16_t RecogniseAsThePass() {
+        Prepare();
+        return whatletter(b, 160);
+    }
+
+    // Scans the page and makes the box, with the line's guide lines and dots.
+    void Prepare() {
         scan_boxes(&job->image);
         box* first = static_cast<box*>(job->boxes.start.next->data);
         for (list_element* e = first == nullptr ? nullptr : job->boxes.start.next->next;
@@ -93,11 +111,6 @@ public:
         b->m3 = guides ? 40 : 0;
         b->m4 = guides ? 50 : 0;
         b->dots = dots;
-        copy.resize(static_cast<size_t>((b->x1 - b->x0 + 1) * (b->y1 - b->y0 + 1)));
-        map.p = copy.data();
-        copybox(&job->image, b->x0, b->y0, b->x1 - b->x0 + 1, b->y1 - b->y0 + 1, &map,
-                static_cast<int32_t>(copy.size()));
-        return recognize_shape_with(b, &map, 160, chain);
     }
 
     Testing::TestJob job;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "OCR/OCR/drawn_page.h"
+#include "OCR/OCR/object_fill.h"
 #include "OCR/OCR/shape_recognisers.h"
 
 namespace Ocr {
@@ -52,6 +53,47 @@ TEST(Brackets, BentArmsAreNoAngleBracket) {
     bent.Fill(20, 37, 34, 40);
     bent.Recognise(Only(recognize_brackets));
     EXPECT_EQ(testac(bent.b, '>'), 0);
+}
+
+// A '>' with a hole in its tip is tried only from 6 by 6 pixels: a flat '>' 10 wide and 6 high
+// is recorded with its hole as without it; 5 high it is recorded only with its tip filled.
+TEST(Brackets, AnAngleBracketWithAHoleOnlyFromSixBySix) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        int32_t frames;  // 2: the tip holds a hole
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"6 high, hole",
+         {"###.......", "..#######.", "......#..#", "......#..#", "..#######.", "###......."},
+         2,
+         true},
+        {"6 high, filled",
+         {"###.......", "..#######.", "......####", "......####", "..#######.", "###......."},
+         1,
+         true},
+        {"5 high, hole",
+         {"###.......", "..#######.", "......#..#", "..#######.", "###......."},
+         2,
+         false},
+        {"5 high, filled",
+         {"###.......", "..#######.", "......####", "..#######.", "###......."},
+         1,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawnPage page;
+        page.Shape(30, 20, c.rows);
+        page.Recognise(Only(recognize_brackets));
+        ASSERT_EQ(page.b->num_frames, c.frames);
+        if (c.recorded) {
+            EXPECT_GT(testac(page.b, '>'), 0);
+        } else {
+            EXPECT_EQ(testac(page.b, '>'), 0);
+        }
+    }
 }
 
 TEST(Brackets, SlashesByTheirSlant) {
@@ -176,6 +218,56 @@ TEST(Brackets, CurlyBracketsAndTheirMirrors) {
     close.Recognise(Only(recognize_brackets));
     EXPECT_EQ(testac(close.b, '}'), 99);
     EXPECT_EQ(testac(close.b, '{'), 0);
+}
+
+// A brace has no hole of its own (each of its rows crosses one stroke), but its holes are
+// counted on the page, where a mark that reaches into its rectangle from outside counts and yet
+// is cleared from the box's own copy: '{' is tried with at most one such hole, '}' with any
+// number. The mark: small rings on the brace's open side, each with a hole of two pixels, each
+// with a tail out of the rectangle.
+TEST(Brackets, BracesWithHolesInTheirRectangle) {
+    struct Case {
+        bool close;  // '}' (the point on the right) or '{'
+        int32_t rings;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {false, 0, true}, {false, 1, true}, {false, 2, false}, {true, 0, true}, {true, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.close ? "}" : "{") + " with rings: " + std::to_string(c.rings));
+        std::vector<std::string> rows = kBrace;
+        if (c.close) {
+            for (std::string& row : rows) {
+                row.assign(std::string(row.rbegin(), row.rend()));
+            }
+        }
+        DrawnPage page;
+        page.glue = false;
+        page.Shape(20, 10, rows);
+        // Columns 7 to 9 of '{' (tails to the right), 0 to 2 of '}' (tails to the left).
+        for (int32_t k = 0; k < c.rings; ++k) {
+            const int32_t top = 13 + 5 * k;
+            if (c.close) {
+                page.Shape(20, top, {"###", "#.#", "#.#", "###"});
+                page.Fill(15, top + 1, 19, top + 1);
+            } else {
+                page.Shape(27, top, {"###", "#.#", "#.#", "###"});
+                page.Fill(30, top + 1, 34, top + 1);
+            }
+        }
+        const uint16_t code = c.close ? '}' : '{';
+        page.RecogniseAsThePass();
+        ASSERT_EQ(page.b->x1 - page.b->x0 + 1, 10);
+        ASSERT_EQ(num_hole(page.b->x0, page.b->x1, page.b->y0, page.b->y1, &page.job->image, 160,
+                           nullptr),
+                  c.rings);
+        if (c.recorded) {
+            EXPECT_GT(testac(page.b, code), 0);
+        } else {
+            EXPECT_EQ(testac(page.b, code), 0);
+        }
+    }
 }
 
 TEST(Symbols, PlusAndItsBar) {
