@@ -17,7 +17,7 @@ install(TARGETS vorla-pdf vorla-pdf-crash-report jobspooler printforge ps2pdf pd
 # layer gives it: the build's search path of them goes.
 install(CODE "
     file(RPATH_REMOVE FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${VORLA_INSTALL_FOLDER}/vorla-officebridge\")")
-install(TARGETS vorla_http vorla_sha256 vorla_tiff vorla_pdfcore_script vorla_pdfcore_office LIBRARY DESTINATION ${VORLA_INSTALL_FOLDER})
+install(TARGETS vorla_crypto vorla_http vorla_sha256 vorla_tiff vorla_pdfcore_script vorla_pdfcore_office LIBRARY DESTINATION ${VORLA_INSTALL_FOLDER})
 # What the main program and the engine open beside the program.
 install(DIRECTORY ${PROJECT_BINARY_DIR}/app/CMap ${PROJECT_BINARY_DIR}/app/Color
                   ${PROJECT_BINARY_DIR}/app/Help ${PROJECT_BINARY_DIR}/app/Templates

@@ -1,8 +1,9 @@
 // pdfcore starts without the libraries of the commands kept in modules (nor the Unicode
-// library, opened when text needs it), and those commands
-// still run: the script engine and the session bus client are loaded only when "script",
-// "office" or "convert" runs. The dynamic loader's own trace (LD_DEBUG=libs) tells what a run
-// loaded; the page count a script reads is qpdf's of a file Ghostscript wrote.
+// library, opened when text needs it, nor the crypto library, opened through its module with the
+// first digital ID), and those commands still run: the script engine and the session bus client
+// are loaded only when "script", "office" or "convert" runs. The dynamic loader's own trace
+// (LD_DEBUG=libs) tells what a run loaded; the page count a script reads is qpdf's of a file
+// Ghostscript wrote.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,10 +37,23 @@ TEST(PdfcoreModules, StartsWithoutTheLibrariesOfModuleCommands) {
     ASSERT_EQ(version.exitCode, 0) << version.err;
     // The trace is there: the C library is always initialised.
     ASSERT_TRUE(Loaded(version, "libc.so")) << version.err;
-    for (const char* library :
-         {"libmozjs", "libsdbus-c++", "libsystemd", "libicuuc", "libvorla_pdfcore"}) {
+    for (const char* library : {"libmozjs", "libsdbus-c++", "libsystemd", "libicuuc",
+                                "libvorla_pdfcore", "libcrypto.so", "libvorla_crypto"}) {
         EXPECT_FALSE(Loaded(version, library)) << library;
     }
+}
+
+TEST(PdfcoreModules, DigitalIdsReachTheCryptoLibraryThroughItsModule) {
+    ScratchFolder scratch;
+    const std::string id = (scratch / "ann.certificate").string();
+    const ToolResult made =
+        TracedRun(scratch, {"id-new", "Ann Lee", id, "--organization", "Vorla", "--country", "DE"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    // The subject as the crypto library prints a name on one line.
+    EXPECT_EQ(made.out.rfind("CN = Ann Lee, ", 0), 0u) << made.out;
+    EXPECT_NE(made.out.find("O = Vorla"), std::string::npos) << made.out;
+    EXPECT_TRUE(Loaded(made, "libvorla_crypto.so"));
+    EXPECT_TRUE(Loaded(made, "libcrypto.so"));
 }
 
 TEST(PdfcoreModules, ScriptRunsInItsModule) {

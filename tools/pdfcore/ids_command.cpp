@@ -1,10 +1,5 @@
 // pdfcore id-new, id-export, id-import and ids: digital IDs made, exchanged as PKCS #12 and
 // listed as the ID list keeps them.
-#include <openssl/asn1.h>
-#include <openssl/bio.h>
-#include <openssl/evp.h>
-#include <openssl/x509.h>
-
 #include <algorithm>
 #include <charconv>
 #include <ctime>
@@ -13,6 +8,7 @@
 
 #include "Common/strings/string_helpers.h"
 #include "app/localization/localization.h"
+#include "signatures/crypto_library.h"
 #include "signatures/open_ssl_initializer.h"
 #include "signatures/signature_certificates.h"
 #include "signatures/ui_text_source.h"
@@ -52,42 +48,35 @@ bool ParseNumber(const std::string& text, int32_t& value) {
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
-// The subject on one line, its letters as UTF-8.
+// The subject on one line, its letters as UTF-8. Only the crypto module makes certificates, so
+// it is open here.
 std::string Subject(X509* certificate) {
-    BIO* memory = BIO_new(BIO_s_mem());
-    if (memory == nullptr) {
-        return {};
-    }
-    // A copy goes through the encoding, which orders the parts of a multi-valued name as
-    // every reader of the file sees them.
-    X509_NAME* name = X509_NAME_dup(X509_get_subject_name(certificate));
-    X509_NAME_print_ex(memory, name, 0, XN_FLAG_ONELINE & ~ASN1_STRFLGS_ESC_MSB);
-    X509_NAME_free(name);
-    char* data = nullptr;
-    const long size = BIO_get_mem_data(memory, &data);
-    std::string text(data, static_cast<size_t>(std::max<long>(size, 0)));
-    BIO_free(memory);
+    std::string text;
+    Core::CryptoLibrary()->subjectLine(certificate, Core::TakeText, &text);
     return text;
 }
 
+// The SHA-256 digest of the certificate's DER encoding.
 std::string Fingerprint(X509* certificate) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (X509_digest(certificate, EVP_sha256(), digest, &length) != 1) {
+    const VorlaCryptoFunctions& crypto = *Core::CryptoLibrary();
+    std::vector<uint8_t> der;
+    uint8_t digest[32];
+    if (crypto.certificateDer(certificate, Core::TakeBytes, &der) != 1 ||
+        crypto.sha256(der.data(), der.size(), digest) != 1) {
         return "?";
     }
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string text;
-    for (unsigned int k = 0; k < length; ++k) {
-        text.push_back(kDigits[digest[k] >> 4]);
-        text.push_back(kDigits[digest[k] & 15]);
+    for (const uint8_t byte : digest) {
+        text.push_back(kDigits[byte >> 4]);
+        text.push_back(kDigits[byte & 15]);
     }
     return text;
 }
 
 std::string Expiry(X509* certificate) {
     tm time{};
-    if (ASN1_TIME_to_tm(X509_get0_notAfter(certificate), &time) != 1) {
+    if (Core::CryptoLibrary()->notAfter(certificate, &time) != 1) {
         return "?";
     }
     char text[32];

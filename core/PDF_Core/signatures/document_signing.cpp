@@ -2,99 +2,19 @@
 // detached PKCS #7 signature over every byte but the Contents gap. The signature is made in
 // memory over the file as it will be; the file is written only when it fits, so a failure leaves
 // the saved file as it was.
-#include <openssl/bio.h>
-#include <openssl/err.h>
-#include <openssl/pkcs7.h>
-#include <openssl/x509.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <string_view>
 
 #include "base/file.h"
+#include "signatures/crypto_library.h"
 #include "signatures/open_ssl_initializer.h"
 
 namespace Core {
 
 namespace {
 
-struct BioFree {
-    void operator()(BIO* bio) const { BIO_free(bio); }
-};
-struct Pkcs7Free {
-    void operator()(PKCS7* pkcs7) const { PKCS7_free(pkcs7); }
-};
-struct StoreFree {
-    void operator()(X509_STORE* store) const { X509_STORE_free(store); }
-};
-using BioPtr = std::unique_ptr<BIO, BioFree>;
-using Pkcs7Ptr = std::unique_ptr<PKCS7, Pkcs7Free>;
-using StorePtr = std::unique_ptr<X509_STORE, StoreFree>;
-
 constexpr char kHexDigits[] = "0123456789abcdef";
-
-// A read-only BIO over two spans of memory, one after the other: the byte ranges of a file are
-// signed and verified where they lie, without a copy of them joined.
-struct Spans {
-    std::string_view parts[2];
-    size_t part = 0;
-    size_t offset = 0;
-};
-
-int SpansRead(BIO* bio, char* out, size_t wanted, size_t* read) {
-    auto* spans = static_cast<Spans*>(BIO_get_data(bio));
-    *read = 0;
-    while (wanted > 0 && spans->part < 2) {
-        const std::string_view part = spans->parts[spans->part];
-        const size_t count = std::min(wanted, part.size() - spans->offset);
-        std::copy_n(part.data() + spans->offset, count, out);
-        out += count;
-        wanted -= count;
-        *read += count;
-        spans->offset += count;
-        if (spans->offset == part.size()) {
-            ++spans->part;
-            spans->offset = 0;
-        }
-    }
-    return *read > 0 ? 1 : 0;
-}
-
-long SpansControl(BIO* bio, int command, long /*number*/, void* /*pointer*/) {
-    const auto* spans = static_cast<const Spans*>(BIO_get_data(bio));
-    switch (command) {
-        case BIO_CTRL_EOF:
-            return spans->part >= 2 ? 1 : 0;
-        case BIO_CTRL_FLUSH:
-            return 1;
-        default:
-            return 0;
-    }
-}
-
-BIO_METHOD* SpansMethod() {
-    static BIO_METHOD* method = [] {
-        BIO_METHOD* made = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "spans");
-        if (made != nullptr) {
-            BIO_meth_set_read_ex(made, SpansRead);
-            BIO_meth_set_ctrl(made, SpansControl);
-        }
-        return made;
-    }();
-    return method;
-}
-
-// A BIO reading `spans` (which outlive it); null when none can be made.
-BIO* NewSpansBio(Spans& spans) {
-    BIO_METHOD* method = SpansMethod();
-    BIO* bio = method == nullptr ? nullptr : BIO_new(method);
-    if (bio != nullptr) {
-        BIO_set_data(bio, &spans);
-        BIO_set_init(bio, 1);
-    }
-    return bio;
-}
 
 // The whole file, from its first byte.
 bool ReadWhole(File& file, std::string& bytes) {
@@ -125,25 +45,20 @@ bool OpenSSLInitializer::SignBytes(const Id& id, std::string_view first, std::st
         error = "the digital ID has no certificate and key";
         return false;
     }
-    Spans spans{{first, second}};
-    BioPtr data(NewSpansBio(spans));
-    Pkcs7Ptr pkcs7(data == nullptr ? nullptr
-                                   : PKCS7_sign(id->GetCertificate(), id->GetPrivateKey(), nullptr,
-                                                data.get(), PKCS7_DETACHED | PKCS7_BINARY));
-    if (pkcs7 == nullptr) {
-        ERR_clear_error();
+    const VorlaCryptoFunctions* crypto = CryptoLibrary();
+    const int signedNow =
+        crypto == nullptr
+            ? kVorlaCryptoNotSigned
+            : crypto->sign(id->GetCertificate(), id->GetPrivateKey(), first.data(), first.size(),
+                           second.data(), second.size(), TakeBytes, &signature);
+    if (signedNow == kVorlaCryptoNotSigned) {
         error = "the digital ID's key does not sign with its certificate";
         return false;
     }
-    unsigned char* der = nullptr;
-    const int length = i2d_PKCS7(pkcs7.get(), &der);
-    if (length <= 0 || der == nullptr) {
-        ERR_clear_error();
+    if (signedNow != kVorlaCryptoSigned) {
         error = "the signature cannot be encoded";
         return false;
     }
-    signature.assign(der, der + length);
-    OPENSSL_free(der);
     return true;
 }
 
@@ -211,24 +126,10 @@ bool OpenSSLInitializer::VerifySignature(const std::vector<uint8_t>& signature,
 
 bool OpenSSLInitializer::VerifySignature(const std::vector<uint8_t>& signature,
                                          std::string_view first, std::string_view second) {
-    if (signature.empty())
-        return false;
-    const uint8_t* cursor = signature.data();
-    Pkcs7Ptr pkcs7(d2i_PKCS7(nullptr, &cursor, static_cast<long>(signature.size())));
-    if (pkcs7 == nullptr || PKCS7_type_is_signed(pkcs7.get()) == 0) {
-        ERR_clear_error();
-        return false;
-    }
-    Spans spans{{first, second}};
-    BioPtr data(NewSpansBio(spans));
-    StorePtr store(X509_STORE_new());
-    if (data == nullptr || store == nullptr)
-        return false;
-    // Whether the signer is trusted is asked of the user's store apart.
-    const int verified = PKCS7_verify(pkcs7.get(), nullptr, store.get(), data.get(), nullptr,
-                                      PKCS7_NOVERIFY | PKCS7_BINARY);
-    ERR_clear_error();
-    return verified == 1;
+    const VorlaCryptoFunctions* crypto = CryptoLibrary();
+    return !signature.empty() && crypto != nullptr &&
+           crypto->verify(signature.data(), signature.size(), first.data(), first.size(),
+                          second.data(), second.size()) == 1;
 }
 
 int32_t OpenSSLInitializer::CheckByteRange(const std::vector<int64_t>& ranges, uint64_t size,

@@ -9,23 +9,23 @@
 
 #include "signatures/signature_certificate.h"
 
-typedef struct bio_st BIO;
-typedef struct ossl_provider_st OSSL_PROVIDER;
-
 namespace Core {
 
 class File;
 
 // The process-wide crypto service of digital IDs over OpenSSL: self-signed certificates, the
 // subject of certificates, certificate files, PKCS #12 files, the user's certificate store and
-// the signer of a PKCS #7 signature. None of its operations throws: a failure is a false result
-// or an empty ID, and whatever was made before it is released.
+// the signer of a PKCS #7 signature. The crypto library is reached through the engine's crypto
+// module, opened by the first operation that needs it; without the module every such operation
+// fails. None of its operations throws: a failure is a false result or an empty ID, and
+// whatever was made before it is released.
 class OpenSSLInitializer {
 public:
     using Id = std::shared_ptr<SignatureCertificate>;
 
-    // The instance, made on first use: the library initialised without its configuration
-    // file, with the default and legacy providers (older PKCS #12 files use RC2 and 3DES).
+    // The instance, made on first use. The library is initialised with the module, without
+    // its configuration file, with the default and legacy providers (older PKCS #12 files use
+    // RC2 and 3DES).
     static OpenSSLInitializer& Instance();
 
     // A new RSA key (2048 bits unless the key algorithm is 0: 1024) and a self-signed X.509 v3
@@ -43,7 +43,7 @@ public:
     Id ImportPKCS12(const std::filesystem::path& path, const std::u16string& password);
     bool ExportPKCS12(const Id& id);
     // Creates or truncates the file and writes the memory buffer's bytes.
-    bool WriteMemoryToFile(BIO* buffer, const std::filesystem::path& path);
+    bool WriteMemoryToFile(const std::vector<uint8_t>& buffer, const std::filesystem::path& path);
     // The DER encoding of the ID's certificate; empty without one.
     std::vector<uint8_t> CreateCertContext(const Id& id);
     // The certificate into the user's certificate store, replacing a copy; the key stays.
@@ -92,14 +92,9 @@ public:
     // mean the user's folders.
     void SetUserFolders(std::filesystem::path dataFolder, std::filesystem::path settingsFolder);
 
-    // At process exit: the providers go, so that nothing of the library is left behind.
-    ~OpenSSLInitializer();
-
 private:
-    OpenSSLInitializer();
+    OpenSSLInitializer() = default;
 
-    OSSL_PROVIDER* defaultProvider_ = nullptr;
-    OSSL_PROVIDER* legacyProvider_ = nullptr;
     std::filesystem::path dataFolder_;
     std::filesystem::path settingsFolder_;
 };

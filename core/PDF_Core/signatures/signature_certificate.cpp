@@ -1,8 +1,6 @@
 #include "signatures/signature_certificate.h"
 
-#include <openssl/evp.h>
-#include <openssl/x509.h>
-
+#include "signatures/crypto_library.h"
 #include "signatures/ui_text_source.h"
 
 namespace {
@@ -27,12 +25,13 @@ SignatureCertificate::~SignatureCertificate() {
     Wipe(password_);
 }
 
+// Only the crypto module makes these objects, so it is open when one is freed.
 void SignatureCertificate::CertificateFree::operator()(X509* certificate) const {
-    X509_free(certificate);
+    Core::CryptoLibrary()->freeCertificate(certificate);
 }
 
 void SignatureCertificate::KeyFree::operator()(EVP_PKEY* key) const {
-    EVP_PKEY_free(key);
+    Core::CryptoLibrary()->freeKey(key);
 }
 
 void SignatureCertificate::SetCertificate(X509* certificate) {
