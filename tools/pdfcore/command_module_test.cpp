@@ -37,10 +37,40 @@ TEST(PdfcoreModules, StartsWithoutTheLibrariesOfModuleCommands) {
     ASSERT_EQ(version.exitCode, 0) << version.err;
     // The trace is there: the C library is always initialised.
     ASSERT_TRUE(Loaded(version, "libc.so")) << version.err;
-    for (const char* library : {"libmozjs", "libsdbus-c++", "libsystemd", "libicuuc",
-                                "libvorla_pdfcore", "libcrypto.so", "libvorla_crypto"}) {
+    for (const char* library :
+         {"libmozjs", "libsdbus-c++", "libsystemd", "libicuuc", "libvorla_pdfcore", "libcrypto.so",
+          "libvorla_crypto", "libcairo", "libxcb", "libX11"}) {
         EXPECT_FALSE(Loaded(version, library)) << library;
     }
+}
+
+TEST(PdfcoreModules, DrawingOpensTheDrawingLibraryWithItsFirstCall) {
+    ScratchFolder scratch;
+    const std::string pdf = (scratch / "page.pdf").string();
+    ASSERT_EQ(
+        RunTool(scratch,
+                {"gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf,
+                 "-c", "<< /PageSize [72 72] >> setpagedevice 0 0 36 72 rectfill showpage"})
+            .exitCode,
+        0);
+    const std::string png = (scratch / "page.png").string();
+    const ToolResult run = TracedRun(scratch, {"render", pdf, "1", "72", png});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Loaded(run, "libcairo.so")) << run.err;
+    // The left half black, the right half white, as Ghostscript draws the same page.
+    const std::string theirs = (scratch / "gs.pgm").string();
+    ASSERT_EQ(RunTool(scratch, {"gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pgmraw", "-r72",
+                                "-sOutputFile=" + theirs, pdf})
+                  .exitCode,
+              0);
+    const ToolResult ours = RunTool(scratch, {"pngtopnm", png});
+    const std::string gs = Core::Testing::ScratchFolder::Read(theirs);
+    ASSERT_EQ(ours.exitCode, 0);
+    // Both grey maps of 72 x 72 bytes; their headers differ in comments only.
+    constexpr size_t kPixels = 72 * 72;
+    ASSERT_GE(ours.out.size(), kPixels);
+    ASSERT_GE(gs.size(), kPixels);
+    EXPECT_EQ(ours.out.substr(ours.out.size() - kPixels), gs.substr(gs.size() - kPixels));
 }
 
 TEST(PdfcoreModules, DigitalIdsReachTheCryptoLibraryThroughItsModule) {
