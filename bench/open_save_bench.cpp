@@ -1,10 +1,11 @@
 // Opening, copying, saving and drawing large real files, and starting with no work, beside other
 // tools. The samples are the bash manual (set by groff, made PDF by Ghostscript) joined by qpdf to
 // 615, 2,460 and 9,840 pages, and the same files with object streams (qpdf
-// --object-streams=generate). Each command runs once under /usr/bin/time -v: wall time and peak
-// memory; pdfcore's runs report both as ratios to the other tools' runs on the same file (below 1:
-// pdfcore does better), and the render of page 1 of each larger file as a ratio to the smallest of
-// its kind. Each of pdfcore's runs states its aim.
+// --object-streams=generate), and its first 40 pages. Each command runs under /usr/bin/time -v
+// (once, or the best of several runs where it takes milliseconds): wall time and peak memory;
+// pdfcore's runs report both as ratios to the other tools' runs on the same file (below 1: pdfcore
+// does better), and the render of page 1 of each larger file as a ratio to the smallest of its
+// kind. Each of pdfcore's runs states its aim.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@ using BenchPrograms::Measures;
 
 const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
 constexpr int kPageCounts[] = {615, 2460, 9840};
+constexpr int kShortFile = 40;
 
 // The manual joined to the pages, with object streams or without.
 std::string Sample(int pages, bool objectStreams, std::string& error) {
@@ -101,9 +103,9 @@ void RunTool(benchmark::State& state, const Tool& tool, int pages, bool objectSt
     Core::Testing::ScratchFolder scratch;
     const std::string out = (scratch / "out").string();
     Measure measure;
-    // A start with no work lasts milliseconds, within the noise of a loaded machine: the best
-    // of many starts is its figure.
-    const int runs = pages > 0 ? 1 : 25;
+    // A start with no work, or the work on a short file, lasts milliseconds, within the noise
+    // of a loaded machine: the best of many runs is its figure.
+    const int runs = pages == 0 ? 25 : pages <= kShortFile ? 9 : 1;
     for (auto _ : state) {
         Measure best;
         for (int run = 0; run < runs; ++run) {
@@ -153,7 +155,8 @@ const Tool kCopyTools[] = {
      [](const std::string& pdf, const std::string& out) {
          return std::vector<std::string>{kPdfcore, "save", pdf, out + ".pdf"};
      },
-     {"mutool clean", "qpdf"}},
+     {"mutool clean", "qpdf"},
+     "time_vs_mutool clean <= 1.2 (the save waits for its file to reach the disk)"},
 };
 
 const Tool kRenderTools[] = {
@@ -204,6 +207,11 @@ const int registered = [] {
     };
     for (const Tool& tool : kStartTools) {
         add(std::string("BM_Start/") + tool.name, tool, 0, false);
+    }
+    // A short file, where starting the program is much of the work.
+    for (const Tool& tool : kCopyTools) {
+        add("BM_Copy/" + std::to_string(kShortFile) + "_pages/" + tool.name, tool, kShortFile,
+            false);
     }
     for (const bool objectStreams : {false, true}) {
         for (const int pages : kPageCounts) {
