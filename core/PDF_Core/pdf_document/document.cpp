@@ -83,8 +83,10 @@ bool Document::Load(const fs::path& path, const FileInfoDefaults& defaults) {
     predefined_ = std::make_unique<PredefinedAppStreamsMan>();
     predefined_->Build(repository_.get());
     pages_.Clear();
-    for (PdfPage* leaf : pageTree_->CollectPages()) {
-        pages_.Append(std::make_unique<Page>(leaf, this));
+    const std::vector<PdfPage*> leaves = pageTree_->CollectPages();
+    pages_.Reserve(leaves.size());
+    for (PdfPage* leaf : leaves) {
+        pages_.AppendLeaf(leaf, this);
     }
     if (pages_.IsEmpty()) {
         CORE_THROW(CCore_Exception, 34, "Document without pages.");
@@ -283,7 +285,7 @@ Math::Size Document::GetPageSize(int32_t index) {
 
 int32_t Document::FindPageOfObject(const PDFObject& object) const {
     for (size_t i = 0; i < pages_.GetCount(); ++i) {
-        const PdfPage* leaf = pages_.Find(static_cast<int64_t>(i))->GetPdfPage();
+        const PdfPage* leaf = pages_.FindLeaf(static_cast<int64_t>(i));
         if (leaf != nullptr && leaf->GetOwnReference().IsEqual(&object)) {
             return static_cast<int32_t>(i) + 1;
         }

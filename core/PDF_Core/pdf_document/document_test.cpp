@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <typeinfo>
+#include <vector>
 
 #include "Common/strings/utf8.h"
 #include "base/core_exception.h"
@@ -72,6 +74,72 @@ TEST_F(DocumentLoadTest, LoadsPagesInTreeOrderWithTheirSizes) {
     EXPECT_EQ(&document->GetRepository()->GetPDFFile(), &document->GetFile());
     EXPECT_EQ(document->GetNativeFilePath(),
               Common::Utf8::Decode(document->GetFilePath().string()));
+}
+
+// Pages are made as they are asked for, from any thread: every caller gets the one page of its
+// leaf, and a page never asked for is still found, moved and taken out as its leaf.
+TEST_F(DocumentLoadTest, EveryThreadGetsTheOnePageOfEachLeaf) {
+    auto objects = TwoPageObjects();
+    std::string kids;
+    constexpr uint32_t kPages = 200;
+    for (uint32_t page = 0; page < kPages; ++page) {
+        const uint32_t number = 100 + page;
+        kids += std::to_string(number) + " 0 R ";
+        objects[number] =
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(10 + page) + " 10] >>";
+    }
+    objects[2] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) + " >>";
+    auto document = Open(objects);
+    ASSERT_EQ(document->GetPageCount(), static_cast<int32_t>(kPages));
+    const std::vector<PdfPage*> leaves = document->GetPageTree()->CollectPages();
+    // Found by its object before any page was made.
+    EXPECT_EQ(document->FindPageOfObject(PDFObjectReference(150, 0)), 51);
+
+    std::vector<std::vector<Page*>> seen(8, std::vector<Page*>(kPages));
+    {
+        std::vector<std::thread> threads;
+        for (size_t t = 0; t < seen.size(); ++t) {
+            threads.emplace_back([&, t] {
+                // Each thread goes its own way through the pages.
+                for (uint32_t i = 0; i < kPages; ++i) {
+                    const uint32_t index = t % 2 == 0 ? i : kPages - 1 - i;
+                    seen[t][index] = document->GetPageRepository().Find(index);
+                }
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+    }
+    for (uint32_t i = 0; i < kPages; ++i) {
+        ASSERT_NE(seen[0][i], nullptr) << i;
+        ASSERT_EQ(seen[0][i]->GetPdfPage(), leaves[i]) << i;
+        for (const std::vector<Page*>& other : seen) {
+            ASSERT_EQ(other[i], seen[0][i]) << i;
+        }
+        ASSERT_EQ(document->GetPageIndex(seen[0][i]), static_cast<int32_t>(i));
+    }
+}
+
+TEST_F(DocumentLoadTest, PagesNeverAskedForAreMovedAndTakenOutAsTheirLeaves) {
+    auto objects = TwoPageObjects();
+    objects[2] = "<< /Type /Pages /Kids [3 0 R 4 0 R 6 0 R] /Count 3 /MediaBox [0 0 612 792] >>";
+    objects[6] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] >>";
+    auto document = Open(objects);
+    // The last page moves to the front, then the middle one is taken out, none of them asked
+    // for before.
+    document->MovePage(2, -1);
+    std::unique_ptr<Page> removed = document->RemovePage(1);
+    ASSERT_NE(removed, nullptr);
+    EXPECT_EQ(removed->GetPdfPage()->GetOwnReference().GetObjectNumber(), 3u);
+    ASSERT_EQ(document->GetPageCount(), 2);
+    EXPECT_EQ(document->GetPage(0)->GetPdfPage()->GetOwnReference().GetObjectNumber(), 6u);
+    EXPECT_EQ(document->GetPage(1)->GetPdfPage()->GetOwnReference().GetObjectNumber(), 4u);
+    EXPECT_EQ(document->FindPageOfObject(PDFObjectReference(6, 0)), 1);
+    Page* kept = removed.get();
+    document->InsertPage(std::move(removed), 1);
+    EXPECT_EQ(document->GetPage(2), kept);
+    EXPECT_EQ(document->GetPageIndex(kept), 2);
 }
 
 struct LoadFailure {

@@ -1,15 +1,21 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace Core {
 
+class Document;
 class Page;
+class PdfPage;
 
-// The ordered pages of a document; it owns them.
+// The ordered pages of a document; it owns them. A page appended as its page-tree leaf is made
+// when it is first asked for, so that opening a document of many pages makes only the pages it
+// shows.
 class PageRepository {
 public:
     PageRepository();
@@ -29,6 +35,12 @@ public:
     size_t GetCount() const noexcept { return pages_.size(); }
     bool IsEmpty() const noexcept { return pages_.empty(); }
     void Append(std::unique_ptr<Page> page);
+    // Room for the count of pages without moving them again.
+    void Reserve(size_t count) { pages_.reserve(count); }
+    // A page of the leaf in the document, made on first use.
+    void AppendLeaf(PdfPage* leaf, Document* document);
+    // The page-tree leaf of the page at the index, without making the page; null out of range.
+    PdfPage* FindLeaf(int64_t index) const;
     // Inserts the page before the one at the index; an index at or beyond the count appends.
     void Insert(size_t index, std::unique_ptr<Page> page);
     // Takes the page at the index out; std::out_of_range outside the list.
@@ -37,7 +49,25 @@ public:
     void Clear();
 
 private:
-    std::vector<std::unique_ptr<Page>> pages_;
+    // A page, or the leaf and document to make it from. Made pages are published through
+    // `page` so that readers on other threads see a page whole.
+    struct Slot {
+        Slot(std::unique_ptr<Page> made, PdfPage* leaf, Document* document);
+        Slot(Slot&& other) noexcept;
+        Slot& operator=(Slot&& other) noexcept;
+        ~Slot();
+
+        mutable std::unique_ptr<Page> owned;
+        mutable std::atomic<Page*> page;
+        PdfPage* leaf;
+        Document* document;
+    };
+
+    Page* Made(const Slot& slot) const;
+
+    std::vector<Slot> pages_;
+    // Serialises the making of pages.
+    mutable std::mutex making_;
 };
 
 }  // namespace Core
