@@ -1,5 +1,6 @@
 #include "parser/dictionary_outline.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <vector>
@@ -40,6 +41,10 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+bool IsDigitByte(char c) {
+    return static_cast<unsigned char>(c - '0') < 10;
+}
+
 bool IsHexDigit(char c) {
     return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -58,12 +63,12 @@ public:
             const char c = *at_;
             if (IsWhite(c)) {
                 ++at_;
-            } else if (c == '%') {
+            } else if (c != '%') {
+                return;
+            } else {
                 while (at_ < end_ && *at_ != '\n' && *at_ != '\r') {
                     ++at_;
                 }
-            } else {
-                return;
             }
         }
     }
@@ -94,9 +99,35 @@ public:
 
     // A name after its '/'; escapes are refused where `plain` is asked.
     bool Name(bool plain, std::string_view& name) {
-        ++at_;
-        name = Word();
-        return !plain || name.find('#') == std::string_view::npos;
+        const char* start = ++at_;
+        bool escaped = false;
+        while (at_ < end_ && ClassOf(*at_) == kRegular) {
+            escaped = escaped || *at_ == '#';
+            ++at_;
+        }
+        name = std::string_view(start, static_cast<size_t>(at_ - start));
+        return !plain || !escaped;
+    }
+
+    // The digits from here on, at most `limit` of them counted into `value`; the count read.
+    size_t Digits(uint64_t& value) {
+        const char* start = at_;
+        value = 0;
+        while (at_ < end_ && IsDigitByte(*at_)) {
+            // Beyond ten digits no object number or generation is valid: the value only has
+            // to stay too large.
+            if (at_ - start < 11) {
+                value = value * 10 + static_cast<uint64_t>(*at_ - '0');
+            }
+            ++at_;
+        }
+        return static_cast<size_t>(at_ - start);
+    }
+
+    void SkipPlainWhite() {
+        while (at_ < end_ && ClassOf(*at_) == kWhite) {
+            ++at_;
+        }
     }
 
     bool LiteralString() {
@@ -176,6 +207,12 @@ uint64_t ValueOf(std::string_view word) {
 // After an unsigned word N: whether " G R" follows, N a usable object number and G a generation;
 // the cursor is left after it when it does and where it was when not.
 bool ReferenceAfter(Scanner& scanner, std::string_view number) {
+    // Most numbers are followed by a delimiter or another number; only "N G R" goes further.
+    const char next = scanner.Peek();
+    const char after = scanner.Peek(1);
+    if (next != '%' && (!IsWhite(next) || (!IsDigit(after) && !IsWhite(after) && after != '%'))) {
+        return false;
+    }
     Scanner probe = scanner;
     probe.SkipWhite();
     if (!IsDigit(probe.Peek())) {
@@ -195,6 +232,42 @@ bool ReferenceAfter(Scanner& scanner, std::string_view number) {
     probe.Skip(1);
     scanner = probe;
     return true;
+}
+
+// What follows an object number: " G R", nothing of a reference, or a comment, which the full
+// reading (ReferenceAfter) takes.
+enum class Follows { kReference, kNone, kComment };
+
+// After the object number `number` (ten digits at most): whether " G R" follows with G a
+// generation and `number` a usable object number; the cursor is left after it when it does and
+// where it was when not.
+Follows ReferenceFollows(Scanner& scanner, uint64_t number) {
+    Scanner probe = scanner;
+    probe.SkipPlainWhite();
+    if (probe.Peek() == '%') {
+        return Follows::kComment;
+    }
+    if (probe.Position() == scanner.Position() || !IsDigit(probe.Peek())) {
+        return Follows::kNone;
+    }
+    uint64_t generation = 0;
+    const size_t digits = probe.Digits(generation);
+    const Scanner afterGeneration = probe;
+    probe.SkipPlainWhite();
+    if (probe.Peek() == '%') {
+        return Follows::kComment;
+    }
+    if (digits > 10 || probe.Position() == afterGeneration.Position() || probe.Peek() != 'R' ||
+        (!IsWhite(probe.Peek(1)) && !IsDelimiter(probe.Peek(1)))) {
+        return Follows::kNone;
+    }
+    if (number == 0 || number > std::numeric_limits<int32_t>::max() ||
+        generation > std::numeric_limits<uint16_t>::max()) {
+        return Follows::kNone;
+    }
+    probe.Skip(1);
+    scanner = probe;
+    return Follows::kReference;
 }
 
 // One value, of which the kind is answered; false for anything outside the strict form.
@@ -263,9 +336,26 @@ bool Value(Scanner& scanner, int depth, DictionaryOutline::ValueKind& kind, std:
         kind = Kind::kArray;
         return Container(scanner, depth, false);
     }
+    if (IsDigit(c)) {
+        // The common "N G R" and plain integers, read in one pass; anything else (a real, a
+        // word starting with digits) is read as a word below.
+        const Scanner start = scanner;
+        uint64_t number = 0;
+        const size_t length = scanner.Digits(number);
+        const char next = scanner.Peek();
+        if (next != '%' && (scanner.AtEnd() || IsWhite(next) || IsDelimiter(next))) {
+            const Follows follows =
+                length <= 10 ? ReferenceFollows(scanner, number) : Follows::kNone;
+            if (follows != Follows::kComment) {
+                kind = follows == Follows::kReference ? Kind::kReference : Kind::kNumber;
+                return true;
+            }
+        }
+        scanner = start;
+    }
     // Each word is scanned once: a reference is told from a number by what follows it.
     const std::string_view word = scanner.Word();
-    if (IsUnsigned(word) && ReferenceAfter(scanner, word)) {
+    if (IsDigit(c) && IsUnsigned(word) && ReferenceAfter(scanner, word)) {
         kind = Kind::kReference;
         return true;
     }
@@ -287,8 +377,10 @@ bool Value(Scanner& scanner, int depth, DictionaryOutline::ValueKind& kind, std:
 }  // namespace
 
 bool DictionaryOutline::Read(std::string_view text) {
-    entries_.clear();
+    // The entries of the last dictionary keep their storage for this one's.
+    count_ = 0;
     length_ = 0;
+    bool nulls = false;
     Scanner scanner(text);
     scanner.SkipWhite();
     if (!scanner.StartsWith('<', '<')) {
@@ -310,13 +402,23 @@ bool DictionaryOutline::Read(std::string_view text) {
             return false;
         }
         scanner.SkipWhite();
-        Entry& entry = entries_.emplace_back();
+        if (count_ == entries_.size()) {
+            entries_.emplace_back();
+        }
+        Entry& entry = entries_[count_++];
         entry.key.assign(key);
+        entry.name.clear();
         if (!Value(scanner, 1, entry.kind, &entry.name)) {
             return false;
         }
+        nulls = nulls || entry.kind == ValueKind::kNull;
     }
-    std::erase_if(entries_, [](const Entry& entry) { return entry.kind == ValueKind::kNull; });
+    if (nulls) {
+        const auto kept =
+            std::remove_if(entries_.begin(), entries_.begin() + count_,
+                           [](const Entry& entry) { return entry.kind == ValueKind::kNull; });
+        count_ = static_cast<size_t>(kept - entries_.begin());
+    }
     length_ = scanner.Position();
     // A dictionary followed by stream data is a stream.
     scanner.SkipWhite();
@@ -324,8 +426,8 @@ bool DictionaryOutline::Read(std::string_view text) {
 }
 
 const DictionaryOutline::Entry* DictionaryOutline::Find(std::string_view key) const noexcept {
-    for (const Entry& entry : entries_) {
-        if (entry.key == key) {
+    for (const Entry& entry : GetEntries()) {
+        if (entry.key.size() == key.size() && entry.key == key) {
             return &entry;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,14 +43,16 @@ public:
     // leaves them out.
     bool Read(std::string_view text);
 
-    const std::vector<Entry>& GetEntries() const noexcept { return entries_; }
+    std::span<const Entry> GetEntries() const noexcept { return {entries_.data(), count_}; }
     // The entry of `key`; null when there is none.
     const Entry* Find(std::string_view key) const noexcept;
     // Bytes read up to and including the closing ">>".
     size_t GetLength() const noexcept { return length_; }
 
 private:
+    // The first `count_` are this dictionary's.
     std::vector<Entry> entries_;
+    size_t count_ = 0;
     size_t length_ = 0;
 };
 

@@ -81,6 +81,13 @@ TEST(DictionaryOutline, NamesInsideValuesMayBeEscapedAndReferencesEndAtDelimiter
     ASSERT_TRUE(outline.Read("<< /A 1 /B 0 >>"));
     EXPECT_EQ(outline.Find("A")->kind, Kind::kNumber);
     EXPECT_EQ(outline.Find("B")->kind, Kind::kNumber);
+    // Comments and runs of white space between the parts of a reference are white space.
+    ASSERT_TRUE(outline.Read("<< /A 1 %c\n0 R /B 2\r\n\t0  R /C 3%x\n0%y\nR /D [4 5 R] >>"));
+    EXPECT_EQ(outline.Find("A")->kind, Kind::kReference);
+    EXPECT_EQ(outline.Find("B")->kind, Kind::kReference);
+    EXPECT_EQ(outline.Find("C")->kind, Kind::kReference);
+    EXPECT_EQ(outline.Find("D")->kind, Kind::kArray);
+    EXPECT_FALSE(outline.Read("<< /A 1 %c\n0 >>"));  // two numbers, no R: no key before the 0
 }
 
 }  // namespace
