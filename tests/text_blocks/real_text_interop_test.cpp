@@ -421,6 +421,44 @@ TEST_F(RealText, ClosedUpSpacesAndRaisedMarksStayInTheirWords) {
     EXPECT_EQ(Count(found, "\n"), 1u) << found;
 }
 
+// The blocks `pdfcore blocks` lists for the page.
+size_t BlockCount(const std::string& blocks) {
+    size_t count = 0;
+    for (size_t at = blocks.find("block "); at != std::string::npos;
+         at = blocks.find("block ", at + 1))
+        count += at == 0 || blocks[at - 1] == '\n';
+    return count;
+}
+
+TEST_F(RealText, WideKernsOfOneArrayAndLoweredLogoLettersKeepLinesTogether) {
+    // As pdfTeX sets them: a justified line whose space after a sentence is stretched over
+    // three spaces, kerned inside one TJ array; contents lines whose section numbers stand just
+    // over three spaces from their titles, and whose titles end in a TeX logo with its E
+    // lowered (within the tall box of the font, so on the line), page numbers far right. The lines
+    // are set close enough to be found under one another.
+    const fs::path pdf = scratch_.Write(
+        "kerns.pdf",
+        PageWithForm("BT /F1 10 Tf 72 700 Td [(Occasionally groups are not nested with)] TJ "
+                     "0 -11 Td [(respect to input files.) -1026 (Although this might be)] TJ "
+                     "0 -11 Td [(legitimate, such anomalies cause errors.)] TJ ET "
+                     "BT /F1 10 Tf 72 600 Td [(2.1) -870 (Loading in plain T)] TJ 99.86 -1.8 "
+                     "Td (E) Tj 5.42 1.8 Td (X) Tj ET BT /F1 10 Tf 400 600 Td (2) Tj ET "
+                     "BT /F1 10 Tf 72 589 Td [(2.2) -870 (Loading in iniT)] TJ 85.96 -1.8 Td "
+                     "(E) Tj 5.42 1.8 Td (X) Tj ET BT /F1 10 Tf 400 589 Td (3) Tj ET "
+                     "BT /F1 10 Tf 72 578 Td [(2.3) -870 (Loading elsewhere)] TJ ET "
+                     "BT /F1 10 Tf 400 578 Td (4) Tj ET",
+                     ""));
+    const std::vector<std::string> reference = Words(Poppler(pdf));
+    ASSERT_GT(reference.size(), 30u);
+    EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
+    // Strings shown each by itself as far apart are two lines still, as they always were.
+    const fs::path apart = scratch_.Write(
+        "apart.pdf", PageWithForm("BT /F1 10 Tf 72 700 Td (respect to input files.) Tj ET "
+                                  "BT /F1 10 Tf 174.03 700 Td (Although this might be) Tj ET",
+                                  ""));
+    EXPECT_EQ(BlockCount(RunTool(scratch_, {kPdfcore, "blocks", apart.string(), "1"}).out), 2u);
+}
+
 TEST_F(RealText, AccentsDrawnOverTheirLettersReadAsOneCharacter) {
     // pdfTeX's fonts have no accented letters: "\"u" is a dieresis moved over a u, "\"{\i}" one
     // over a dotless i, "\c{c}" a cedilla drawn after the c.

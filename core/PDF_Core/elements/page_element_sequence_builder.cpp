@@ -415,8 +415,12 @@ void PageElementSequenceBuilder::ShowTextArray(PDFObjectArray& array) {
     ShowRuns([&](TextObject& object) {
         std::list<std::unique_ptr<CPhrase>> runs;
         CPhrase::GetPhrases(runs, &object, &array, textMatrix_, textState_, state_);
-        for (std::unique_ptr<CPhrase>& run : runs)
+        // Runs are only appended while the content loads: the count so far numbers the array.
+        const auto number = static_cast<uint32_t>(object.GetRuns().size() + 1);
+        for (std::unique_ptr<CPhrase>& run : runs) {
+            run->SetShownArray(number);
             object.Insert(static_cast<int>(object.GetRuns().size()), std::move(run));
+        }
     });
 }
 

@@ -191,6 +191,18 @@ TEST_F(BuilderTest, UnknownNamesAndTextOutsideBTDoNotFailThePage) {
     EXPECT_EQ(sequence_.GetChild(2)->GetType(), PageElement::kVectorImage);
 }
 
+TEST_F(BuilderTest, TheRunsOfOneTjArrayShareItsNumber) {
+    ASSERT_EQ(Load("BT /F1 12 Tf (Hello) Tj [(W) 120 (orld)] TJ [(a) -3000 (b)] TJ ET"), 0u);
+    const auto& runs = Child<TextObject>(0).GetRuns();
+    ASSERT_EQ(runs.size(), 5u);
+    EXPECT_EQ(runs[0]->GetShownArray(), 0u) << "shown by itself";
+    EXPECT_NE(runs[1]->GetShownArray(), 0u);
+    EXPECT_TRUE(runs[1]->ShownInOneArrayWith(*runs[2]));
+    EXPECT_TRUE(runs[3]->ShownInOneArrayWith(*runs[4]));
+    EXPECT_FALSE(runs[2]->ShownInOneArrayWith(*runs[3])) << "the next array";
+    EXPECT_FALSE(runs[0]->ShownInOneArrayWith(*runs[1]));
+}
+
 TEST_F(BuilderTest, OperationsLeftOutAreCounted) {
     // A name the resources hold whose object is no XObject, and a syntax error.
     EXPECT_EQ(Load("/Broken Do"), 1u);

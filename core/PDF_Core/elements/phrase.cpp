@@ -77,7 +77,10 @@ CPhrase::CPhrase(TextObject* textObject, PDFObject* string, Math::Matrix& textMa
 }
 
 CPhrase::CPhrase(const CPhrase& other)
-    : GraphicsObject(other.params), textState_(other.textState_), textObject_(other.textObject_) {
+    : GraphicsObject(other.params),
+      textState_(other.textState_),
+      textObject_(other.textObject_),
+      shownArray_(other.shownArray_) {
     chars_.reserve(other.chars_.size());
     for (const std::unique_ptr<PhraseGlyph>& glyph : other.chars_)
         chars_.push_back(std::make_unique<PhraseGlyph>(*glyph));
@@ -86,7 +89,9 @@ CPhrase::CPhrase(const CPhrase& other)
 CPhrase::~CPhrase() = default;
 
 std::unique_ptr<CPhrase> CPhrase::CloneEmpty() const {
-    return std::make_unique<CPhrase>(textObject_, textState_, params);
+    auto clone = std::make_unique<CPhrase>(textObject_, textState_, params);
+    clone->shownArray_ = shownArray_;
+    return clone;
 }
 
 void CPhrase::GetPhrases(std::list<std::unique_ptr<CPhrase>>& phrases, TextObject* textObject,

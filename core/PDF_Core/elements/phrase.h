@@ -71,6 +71,15 @@ public:
     TextState& GetTextState() noexcept { return textState_; }
     TextObject* GetTextObject() const noexcept { return textObject_; }
     void SetTextObject(TextObject* textObject) noexcept { textObject_ = textObject; }
+    // The runs of one TJ array share a number within their text object (1 and up; 0 for a run
+    // shown by itself): the array's numbers are kerns along one line of text, however wide.
+    // Pieces split off a run keep its number.
+    uint32_t GetShownArray() const noexcept { return shownArray_; }
+    void SetShownArray(uint32_t number) noexcept { shownArray_ = number; }
+    bool ShownInOneArrayWith(const CPhrase& other) const noexcept {
+        return shownArray_ != 0 && shownArray_ == other.shownArray_ &&
+               textObject_ == other.textObject_;
+    }
 
     // The sum of the advances, in text space.
     float GetWidth() const;
@@ -192,6 +201,7 @@ private:
     std::vector<std::unique_ptr<PhraseGlyph>> chars_;
     TextState textState_;
     TextObject* textObject_;
+    uint32_t shownArray_ = 0;
 };
 
 }  // namespace Core

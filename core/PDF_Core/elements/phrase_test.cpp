@@ -322,6 +322,35 @@ TEST_F(PhraseTest, SplittingAtSeveralIndicesAtOnceMatchesSplittingOneAfterAnothe
     EXPECT_TRUE(loose.SplitAtEach({1}).empty());
 }
 
+// Runs of one TJ array read as one line however wide its kerns: what tells them is the array's
+// number, which the pieces of a split run keep and which runs of another array or another text
+// object do not share.
+TEST_F(PhraseTest, PiecesOfARunKeepTheNumberOfTheArrayThatShowedIt) {
+    for (const char* string : {"(AB CD)", "(EF)"})
+        text.Append(Run(string));
+    CPhrase& first = *text.GetRuns()[0];
+    CPhrase& second = *text.GetRuns()[1];
+    EXPECT_FALSE(first.ShownInOneArrayWith(second)) << "strings shown each by itself";
+    first.SetShownArray(1);
+    second.SetShownArray(1);
+    EXPECT_TRUE(first.ShownInOneArrayWith(second));
+    const std::vector<CPhrase*> pieces = first.SplitAtEach({2, 3});
+    ASSERT_EQ(pieces.size(), 2u);
+    CPhrase* tail = second.SplitAt(1);
+    ASSERT_NE(tail, nullptr);
+    for (const CPhrase* piece : {pieces[0], pieces[1], tail})
+        EXPECT_TRUE(piece->ShownInOneArrayWith(first));
+    EXPECT_TRUE(CPhrase(*tail).ShownInOneArrayWith(second)) << "a copy";
+    TextObject other{nullptr};
+    Math::Matrix textMatrix;
+    CPhrase elsewhere(&other, ObjectText::Parse("(GH)").get(), textMatrix, state,
+                      GraphicsParameters());
+    elsewhere.SetShownArray(1);
+    EXPECT_FALSE(elsewhere.ShownInOneArrayWith(first)) << "another text object";
+    second.SetShownArray(4);
+    EXPECT_FALSE(second.ShownInOneArrayWith(first)) << "another array";
+}
+
 TEST_F(PhraseTest, CharacterBoxesAndFontInfo) {
     GraphicsParameters params;
     params.fillColor = Color::MakeRgb(1, 0, 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -114,39 +115,55 @@ LineCandidates::iterator FindShiftedRight(LineCandidates& candidates, const Text
 }
 
 // The nearest store of the sorted candidates on the line's baseline that ends just left of the
-// line's text on its baseline (which starts at `left`), or the end.
+// line's text on its baseline (which starts at `left`, with the run `first`), or the end. The
+// store that the line's first run continues in one TJ array joins further off too, when nothing
+// else stands between: a sentence's space stretched in a justified line, or the gap after a
+// section number, can be wider than three spaces.
 LineCandidates::iterator FindLeftNeighbour(LineCandidates& candidates, const TextLineLayout& line,
-                                           float left) {
+                                           float left, const CPhrase& first) {
     const Math::Point anchor(left, line.baseline);
     auto best = candidates.end();
     float bestDistance = 0.0f;
+    auto continued = candidates.end();
+    float between = -std::numeric_limits<float>::infinity();
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
         if (!OnLine(*it, line))
             continue;
-        const CPhrase& first = *it->store->GetFirstPhrase();
+        const CPhrase& start = *it->store->GetFirstPhrase();
         const Math::Rectangle& box = it->store->GetBounds();
-        const float g = RunSpaceWidth(first);
-        const float e = RunEndsWithSpace(first) ? 0.0f : g;
+        const float g = RunSpaceWidth(start);
+        const float e = RunEndsWithSpace(start) ? 0.0f : g;
         if (box.right - 3.0f > left)
             break;
-        if (!(box.right > left - 2.0f * g - e && box.right < left + g))
+        if (!(box.right > left - 2.0f * g - e && box.right < left + g)) {
+            if (box.right < left) {
+                if (it->store->GetLastPhrase()->ShownInOneArrayWith(first))
+                    continued = it;
+                else
+                    between = std::max(between, box.right);
+            }
             continue;
-        const float distance = anchor.Distance(Math::Point(box.right, first.GetOrigin().y));
+        }
+        const float distance = anchor.Distance(Math::Point(box.right, start.GetOrigin().y));
         if (best == candidates.end() || distance < bestDistance) {
             best = it;
             bestDistance = distance;
         }
     }
+    if (best == candidates.end() && continued != candidates.end() &&
+        continued->store->GetBounds().right > between)
+        return continued;
     return best;
 }
 
 // The store of the sorted candidates on the line's baseline that starts just right of the
-// line's text (which ends at `right`), or the end: the one that starts first, the nearest of
-// those that start together. A letter lowered a little (the E of a TeX logo set large) lies
-// further from the line's baseline than the letter after it, and once that one joined, the
-// search would end at the lowered one.
+// line's text (which ends at `right`, with the run `last`), or the end: the one that starts
+// first, the nearest of those that start together. A letter lowered a little (the E of a TeX
+// logo set large) lies further from the line's baseline than the letter after it, and once that
+// one joined, the search would end at the lowered one. Past the word gaps, the first store
+// further right joins when the line's last run continues in it in one TJ array.
 LineCandidates::iterator FindRightNeighbour(LineCandidates& candidates, const TextLineLayout& line,
-                                            float right) {
+                                            float right, const CPhrase& last) {
     const Math::Point anchor(right, line.baseline);
     auto best = candidates.end();
     float bestDistance = 0.0f;
@@ -154,17 +171,20 @@ LineCandidates::iterator FindRightNeighbour(LineCandidates& candidates, const Te
         if (!OnLine(*it, line))
             continue;
         const CPhrase& first = *it->store->GetFirstPhrase();
-        const CPhrase& last = *it->store->GetLastPhrase();
+        const CPhrase& end = *it->store->GetLastPhrase();
         const Math::Rectangle& box = it->store->GetBounds();
-        const float g = RunSpaceWidth(last);
-        const float e = RunEndsWithSpace(last) ? 0.0f : g;
+        const float g = RunSpaceWidth(end);
+        const float e = RunEndsWithSpace(end) ? 0.0f : g;
         if (first.GetBounds().right < right)
             break;
         if (!(box.left >= right - 3.0f && box.left > right - g))
             continue;
-        if (box.left > right + 2.0f * g + e)
+        if (box.left > right + 2.0f * g + e) {
+            if (best == candidates.end() && last.ShownInOneArrayWith(first))
+                best = it;
             break;
-        const float distance = anchor.Distance(Math::Point(box.left, last.GetOrigin().y));
+        }
+        const float distance = anchor.Distance(Math::Point(box.left, end.GetOrigin().y));
         const float bestLeft = best == candidates.end() ? 0.0f : best->store->GetBounds().left;
         if (best == candidates.end() || box.left < bestLeft ||
             (box.left == bestLeft && distance < bestDistance)) {
@@ -178,8 +198,8 @@ LineCandidates::iterator FindRightNeighbour(LineCandidates& candidates, const Te
 // The store that joins the line next on one side: the neighbour on the baseline, or a shifted
 // store that touches the line nearer to it in reading order.
 LineCandidates::iterator NextLeft(LineCandidates& candidates, const TextLineLayout& line,
-                                  float left) {
-    const auto regular = FindLeftNeighbour(candidates, line, left);
+                                  float left, const CPhrase& first) {
+    const auto regular = FindLeftNeighbour(candidates, line, left, first);
     const auto shifted = FindShiftedLeft(candidates, line);
     if (shifted == candidates.end())
         return regular;
@@ -190,8 +210,8 @@ LineCandidates::iterator NextLeft(LineCandidates& candidates, const TextLineLayo
 }
 
 LineCandidates::iterator NextRight(LineCandidates& candidates, const TextLineLayout& line,
-                                   float right) {
-    const auto regular = FindRightNeighbour(candidates, line, right);
+                                   float right, const CPhrase& last) {
+    const auto regular = FindRightNeighbour(candidates, line, right, last);
     const auto shifted = FindShiftedRight(candidates, line, right);
     if (shifted == candidates.end())
         return regular;
@@ -201,15 +221,29 @@ LineCandidates::iterator NextRight(LineCandidates& candidates, const TextLineLay
     return regular;
 }
 
+// Whether the store's baseline is the line's, to the tolerance of the runs of one store (a
+// tenth of the height). A store on the line whose baseline stands further off (the lowered E of
+// a TeX logo, in a font whose box is tall enough to keep it on the line) is text of the line,
+// but its box would make the line taller than its text, and the line under it would then no
+// longer be found for a line of the same height.
+bool Level(const PhrasesStoreWrapper& store, float baseline) {
+    return std::fabs(store.GetFirstBaseline() - baseline) <= 0.1f * store.GetBounds().Height();
+}
+
 // Joins the store's box to the line's. A raised or lowered store widens the line only, unless
 // it is the taller: then the line was the small raised text, and the store's baseline and
-// height become the line's.
+// height become the line's. A store on the line that is not level with it widens it only.
 // True when the store's baseline is the line's from now on.
-bool JoinBounds(TextLineLayout& line, const LineCandidate& joined, bool onLine) {
+bool JoinBounds(TextLineLayout& line, const LineCandidate& joined, bool onLine, bool level) {
     const PhrasesStoreWrapper& store = *joined.store;
     const Math::Rectangle& box = store.GetBounds();
     if (onLine) {
-        line.bounds.Unite(box);
+        if (level) {
+            line.bounds.Unite(box);
+        } else {
+            line.bounds.left = std::min(line.bounds.left, box.left);
+            line.bounds.right = std::max(line.bounds.right, box.right);
+        }
         return true;
     }
     if (box.Height() > line.bounds.Height()) {
@@ -315,12 +349,13 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
     // (the A of the LaTeX logo) leaves that text to join as it would without it.
     float right = seed->GetPlainRight();
     float left = line.bounds.left;
-    for (auto next = NextLeft(candidates, line, left); next != candidates.end();
-         next = NextLeft(candidates, line, left)) {
+    for (auto next = NextLeft(candidates, line, left, *runs.front()); next != candidates.end();
+         next = NextLeft(candidates, line, left, *runs.front())) {
         const bool onLine = OnLine(*next, line);
+        const bool level = Level(*next->store, line.baseline);
         if (onLine)
             line.baseline = next->store->GetFirstBaseline();
-        if (JoinBounds(line, *next, onLine)) {
+        if (JoinBounds(line, *next, onLine, level)) {
             left = std::min(left, next->store->GetBounds().left);
             if (!onLine)
                 RebaseCandidates(candidates, line);
@@ -330,10 +365,10 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
         runs.insert(runs.begin(), joined.begin(), joined.end());
         candidates.erase(next);
     }
-    for (auto next = NextRight(candidates, line, right); next != candidates.end();
-         next = NextRight(candidates, line, right)) {
+    for (auto next = NextRight(candidates, line, right, *runs.back()); next != candidates.end();
+         next = NextRight(candidates, line, right, *runs.back())) {
         const bool onLine = OnLine(*next, line);
-        if (JoinBounds(line, *next, onLine) && !onLine)
+        if (JoinBounds(line, *next, onLine, Level(*next->store, line.baseline)) && !onLine)
             RebaseCandidates(candidates, line);
         right = std::max(right, next->store->GetPlainRight());
         const std::vector<CPhrase*>& joined = next->store->GetPhrases();
