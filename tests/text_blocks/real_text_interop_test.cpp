@@ -66,6 +66,33 @@ std::vector<std::string> Words(std::string text) {
     return words;
 }
 
+// Whether our word reads as the reference's. The peers read an odd-length /ToUnicode string
+// (LuaTeX maps its "tt" ligature to <740074>) as one UTF-16 unit of its first two bytes and drop
+// the last ("pa\u7400erns"): such a unit, U+XX00 with XX a letter, stands for that letter and
+// the one after it, and is not copied into our reading as a fault.
+bool SameWord(const std::string& ours, const std::string& reference) {
+    if (ours == reference)
+        return true;
+    const icu::UnicodeString a = icu::UnicodeString::fromUTF8(ours);
+    const icu::UnicodeString b = icu::UnicodeString::fromUTF8(reference);
+    int32_t i = 0;
+    int32_t j = 0;
+    while (i < a.length() && j < b.length()) {
+        const char16_t unit = b[j];
+        const char16_t high = unit >> 8;
+        if (a[i] == unit) {
+            ++i;
+        } else if ((unit & 0xFF) == 0 && high < 0x80 && std::isalpha(high) && a[i] == high &&
+                   i + 1 < a.length()) {
+            i += 2;
+        } else {
+            return false;
+        }
+        ++j;
+    }
+    return i == a.length() && j == b.length();
+}
+
 // How closely two word lists agree in order: twice the longest common subsequence over the
 // words of both (1 when they are the same).
 double Agreement(const std::vector<std::string>& a, const std::vector<std::string>& b) {
@@ -75,7 +102,8 @@ double Agreement(const std::vector<std::string>& a, const std::vector<std::strin
     std::vector<int> current(b.size() + 1, 0);
     for (const std::string& x : a) {
         for (size_t j = 0; j < b.size(); ++j)
-            current[j + 1] = x == b[j] ? previous[j] + 1 : std::max(previous[j + 1], current[j]);
+            current[j + 1] =
+                SameWord(x, b[j]) ? previous[j] + 1 : std::max(previous[j + 1], current[j]);
         std::swap(previous, current);
     }
     return 2.0 * previous[b.size()] / static_cast<double>(a.size() + b.size());
@@ -542,12 +570,11 @@ TEST_F(RealText, AccentDrawnAfterItsLetterAndMarksSetApartFromTheirItems) {
 }
 
 // Real files Debian installs with the packages of the build; a file missing here is skipped.
-// Each file's agreement with pdftotext is printed beside mutool's. Where the two differ most,
-// the cause is reading order (headings and page numbers placed apart from their lines), not
-// lost words; and pdftotext itself reads
-// a few ligatures of LuaTeX's maps wrongly ("吀e" for "The"), which counts against the reader
-// that gets them right.
-TEST_F(RealText, DocumentationFilesFollowPdftotextAboutAsCloselyAsMutool) {
+// Each file's agreement with pdftotext is printed beside mutool's, and none may be below
+// mutool's. Where the two differ most, the cause is reading order (headings and page numbers
+// placed apart from their lines), not lost words. Neither reads a character it does not know
+// more often than mutool does.
+TEST_F(RealText, DocumentationFilesFollowPdftotextAtLeastAsCloselyAsMutool) {
     const char* const files[] = {
         "/usr/share/doc/libtasn1-doc/libtasn1.pdf",
         "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf",
@@ -587,17 +614,19 @@ TEST_F(RealText, DocumentationFilesFollowPdftotextAboutAsCloselyAsMutool) {
         ASSERT_GT(last, 0) << name;
         const std::vector<std::string> reference = Words(Poppler(pdf, 1, last));
         const std::string ours = Ours(pdf, 1, last);
+        const std::string mupdf = Mupdf(pdf, 1, last);
         const double mine = Agreement(Words(ours), reference);
-        const double theirs = Agreement(Words(Mupdf(pdf, 1, last)), reference);
-        std::printf("%-64s pdfcore %.3f  mutool %.3f\n", name, mine, theirs);
-        EXPECT_GE(mine, theirs - 0.03) << name;
+        const double theirs = Agreement(Words(mupdf), reference);
+        std::printf("%-64s pdfcore %.4f  mutool %.4f\n", name, mine, theirs);
+        EXPECT_GE(mine, theirs) << name;
         EXPECT_EQ(ours.find('\0'), std::string::npos) << name;
+        EXPECT_LE(Count(ours, "\xEF\xBF\xBD"), Count(mupdf, "\xEF\xBF\xBD")) << name;
         oursTotal += mine;
         mupdfTotal += theirs;
         ++measured;
     }
     ASSERT_GT(measured, 10);
-    std::printf("mean over %d files: pdfcore %.3f  mutool %.3f\n", measured, oursTotal / measured,
+    std::printf("mean over %d files: pdfcore %.4f  mutool %.4f\n", measured, oursTotal / measured,
                 mupdfTotal / measured);
     EXPECT_GE(oursTotal / measured, mupdfTotal / measured);
 }
