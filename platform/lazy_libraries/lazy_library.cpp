@@ -1,4 +1,4 @@
-#include "tools/lazy_libraries/lazy_library.h"
+#include "platform/lazy_libraries/lazy_library.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

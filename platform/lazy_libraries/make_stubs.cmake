@@ -17,8 +17,10 @@ endif()
 string(REPLACE "\n" ";" lines "${symbols}")
 set(names)
 foreach(line IN LISTS lines)
-    # Functions only ("T"); names of the C library's own kind (leading "_") are left alone.
-    if(line MATCHES "^[0-9a-f]+ T ([A-Za-z][A-Za-z0-9_]*)$")
+    # Functions only ("T"), by their names without the version a library may give them ("@@V":
+    # the loader hands out the default version); names of the C library's own kind (leading
+    # "_") are left alone.
+    if(line MATCHES "^[0-9a-f]+ T ([A-Za-z][A-Za-z0-9_]*)(@@?[A-Za-z0-9_.]+)?$")
         list(APPEND names ${CMAKE_MATCH_1})
     endif()
 endforeach()
@@ -47,7 +49,7 @@ foreach(symbol IN LISTS names)
 endforeach()
 
 file(WRITE ${OUTPUT}.new "// Made by make_stubs.cmake from ${soname}: stubs of its ${count} functions.
-#include \"tools/lazy_libraries/lazy_library.h\"
+#include \"platform/lazy_libraries/lazy_library.h\"
 
 namespace {
 

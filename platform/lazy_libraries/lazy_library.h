@@ -3,8 +3,9 @@
 // A system library a program opens with the first call of one of its functions instead of at
 // start: each function the program calls is a stub of the program's own that jumps through a
 // table; until the library is open, the table sends every call to the resolver, which opens the
-// library, fills the whole table and goes on with the call. Made for programs whose commands
-// mostly never reach the library (pdfcore starting without the drawing and X libraries).
+// library, fills the whole table and goes on with the call: the system's form of a library
+// loaded on first use. Made for programs that mostly never reach the library (pdfcore starting
+// without the drawing and X libraries, the main program without the HTTP library).
 
 #include <cstddef>
 
