@@ -1,5 +1,5 @@
-// The print dialog over a private CUPS scheduler with two queues (a PDF queue writing into the
-// test's folder and the suite's virtual printer "Vorla PDF"): the queues and their status, the
+// The print dialog over a private CUPS scheduler with two queues (a cups-pdf queue writing into
+// the test's folder and the suite's virtual printer "Vorla PDF"): the queues and their status, the
 // pages, papers, orientation and copies that reach the printed file and the job (pdfinfo,
 // tesseract, the job's attributes through libcups), the Print button's refusals, and the
 // preview's paper, legend and subset.
@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -68,21 +69,29 @@ std::string Utf8(const wxString& text) {
     return text.utf8_string();
 }
 
-// The text tesseract reads on the page (from 1) of the file, blanks removed.
-std::string ReadPage(const fs::path& pdf, int page, const fs::path& scratch) {
+// The text tesseract reads on the page (from 1) of the file, blanks removed; the page's picture
+// turned clockwise by `degrees` first.
+std::string ReadPage(const fs::path& pdf, int page, const fs::path& scratch, int degrees = 0) {
     const fs::path picture = scratch / ("page" + std::to_string(page));
     Platform::RunProgram({"pdftoppm", "-r", "100", "-f", std::to_string(page), "-l",
                           std::to_string(page), "-gray", "-png", "-singlefile", pdf.string(),
                           picture.string()});
-    std::string text =
-        Platform::RunProgram({"tesseract", picture.string() + ".png", "stdout", "--psm", "6"})
-            .output;
+    const std::string png = picture.string() + ".png";
+    if (degrees != 0)
+        Platform::RunProgram({"convert", png, "-rotate", std::to_string(degrees), png});
+    std::string text = Platform::RunProgram({"tesseract", png, "stdout", "--psm", "6"}).output;
     std::erase_if(text, [](char c) { return c == '\n' || c == '\f' || c == ' '; });
     return text;
 }
 
+std::string FileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // The newest job of the queue, and its attributes as the scheduler answers them to libcups.
 struct JobAttributes {
+    int id = 0;
     int copies = 0;
     std::string handling;
     std::string colourMode;
@@ -96,6 +105,7 @@ JobAttributes NewestJob(const char* queue) {
         newest = std::max(newest, jobs[i].id);
     cupsFreeJobs(count, jobs);
     JobAttributes result;
+    result.id = newest;
     if (newest == 0)
         return result;
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
@@ -196,18 +206,35 @@ protected:
         cupsSetServer(nullptr);
     }
 
-    // The scheduler with its two queues (and a raw one); false (a skip) when its filters, which
-    // run as another user, cannot.
-    bool StartCups() {
+    // The scheduler with its two queues (and a raw one); empty when it runs, else why the test
+    // is skipped: its filters run as another user, and its cups-pdf queue needs a mount
+    // namespace of the scheduler's own, both of which take root.
+    std::string StartCups() {
         if (::geteuid() != 0)
-            return false;
+            return "a private scheduler needs root here";
         ::chmod(cupsFolder_.Path().c_str(), 0755);
-        cups_ = std::make_unique<PrivateCups>(cupsFolder_ / "cups", PrivateCups::Queue::kPdf);
+        cups_ = std::make_unique<PrivateCups>(cupsFolder_ / "cups", PrivateCups::Queue::kPdf,
+                                              PdfFolder());
         cupsSetServer(nullptr);
-        return cups_->Ready() && cups_->AddQueue(kPdfQueue, PdfOutput()) &&
-               cups_->AddQueue(kRawQueue, cupsFolder_ / "cups" / "raw.out", true);
+        if (!cups_->Ready())
+            return cups_->Problem();
+        const bool added = cups_->AddCupsPdfQueue(kPdfQueue) &&
+                           cups_->AddQueue(kRawQueue, cupsFolder_ / "cups" / "raw.out", true);
+        if (!added) {
+            ADD_FAILURE() << "the queues were not made\n" << cups_->ErrorLog();
+            return "the queues were not made";
+        }
+        return {};
     }
-    fs::path PdfOutput() const { return cupsFolder_ / "cups" / "pdf-files.pdf"; }
+    fs::path PdfFolder() const { return cupsFolder_ / "pdf-files"; }
+    // The file the cups-pdf queue wrote (it names it after the job); empty while there is none.
+    fs::path PdfOutput() const {
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(PdfFolder(), error))
+            if (entry.path().extension() == ".pdf")
+                return entry.path();
+        return {};
+    }
 
     bool Open(const fs::path& file) {
         const fs::path copy = scratch_.Path() / file.filename();
@@ -230,7 +257,8 @@ protected:
                 const int active =
                     cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kPdfQueue, 0, CUPS_WHICHJOBS_ACTIVE);
                 cupsFreeJobs(active, jobs);
-                return active == 0 && fs::exists(PdfOutput()) && fs::file_size(PdfOutput()) > 0;
+                std::error_code error;
+                return active == 0 && !PdfOutput().empty() && fs::file_size(PdfOutput(), error) > 0;
             },
             60s);
     }
@@ -247,8 +275,9 @@ fs::path TenPages() {
 }
 
 TEST_F(PrintDialogTest, CtrlPListsBothQueuesAndPrintsPageTwoTwiceOnA4) {
-    if (!StartCups())
-        GTEST_SKIP() << "a private scheduler needs root here";
+    const std::string systemSettings = FileText(PrivateCups::kCupsPdfSettings);
+    if (const std::string why = StartCups(); !why.empty())
+        GTEST_SKIP() << why;
     ASSERT_TRUE(Open(TenPages()));
     std::vector<std::string> shown;
     std::string status;
@@ -315,11 +344,13 @@ TEST_F(PrintDialogTest, CtrlPListsBothQueuesAndPrintsPageTwoTwiceOnA4) {
     }
     EXPECT_EQ(ReadPage(PdfOutput(), 1, scratch_.Path()), "2");
     EXPECT_EQ(ReadPage(PdfOutput(), 2, scratch_.Path()), "2");
+    // The queue's settings file stood over the system's for the scheduler alone.
+    EXPECT_EQ(FileText(PrivateCups::kCupsPdfSettings), systemSettings);
 }
 
-TEST_F(PrintDialogTest, LetterInLandscapeAndThreeCollatedCopiesReachTheJob) {
-    if (!StartCups())
-        GTEST_SKIP() << "a private scheduler needs root here";
+TEST_F(PrintDialogTest, LetterInLandscapeAndThreeCollatedCopiesReachThePrinter) {
+    if (const std::string why = StartCups(); !why.empty())
+        GTEST_SKIP() << why;
     ASSERT_TRUE(Open(ViewTesting::MakePdf("print-dialog-two", ViewTesting::Letters(2))));
     bool collateEnabledAtOne = true;
     bool collateEnabledAtThree = false;
@@ -338,18 +369,32 @@ TEST_F(PrintDialogTest, LetterInLandscapeAndThreeCollatedCopiesReachTheJob) {
     EXPECT_TRUE(collateEnabledAtThree);
     EXPECT_TRUE(errors_.empty());
     ASSERT_TRUE(WaitForPrinted()) << cups_->ErrorLog();
-    const std::vector<std::string> sizes = ViewTesting::PdfInfoOfPages(PdfOutput(), "size");
-    ASSERT_FALSE(sizes.empty());
-    for (const std::string& size : sizes)
-        EXPECT_EQ(size.substr(0, 9), "792 x 612") << size;
     const JobAttributes job = NewestJob(kPdfQueue);
     EXPECT_EQ(job.copies, 3);
     EXPECT_EQ(job.handling, "separate-documents-collated-copies");
+    // The sheets the program sent are wide Letter ones.
+    const std::vector<std::string> sent =
+        ViewTesting::PdfInfoOfPages(cups_->JobDocument(job.id), "size");
+    EXPECT_EQ(sent.size(), 2u);
+    for (const std::string& size : sent)
+        EXPECT_EQ(size.substr(0, 9), "792 x 612") << size;
+    // The printer lays each wide sheet on its upright Letter paper turned a quarter
+    // counter-clockwise (IPP's landscape), after the program turned the upright page a quarter
+    // onto the wide sheet (auto-rotation): the numbers stand upside down. Three copies, each
+    // whole before the next.
+    const std::vector<std::string> sizes = ViewTesting::PdfInfoOfPages(PdfOutput(), "size");
+    ASSERT_EQ(sizes.size(), 6u);
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        EXPECT_EQ(sizes[i].substr(0, 9), "612 x 792") << sizes[i];
+        const int page = static_cast<int>(i) + 1;
+        EXPECT_EQ(ReadPage(PdfOutput(), page, scratch_.Path(), 180), i % 2 == 0 ? "1" : "2")
+            << "page " << page;
+    }
 }
 
 TEST_F(PrintDialogTest, PrintRefusesAnEmptyRangeNoCopiesAndCopiesOnTheVirtualPrinter) {
-    if (!StartCups())
-        GTEST_SKIP() << "a private scheduler needs root here";
+    if (const std::string why = StartCups(); !why.empty())
+        GTEST_SKIP() << why;
     ASSERT_TRUE(Open(TenPages()));
     std::vector<std::pair<std::string, std::string>> messages;
     std::vector<bool> answers;
@@ -416,8 +461,8 @@ float Ratio(const Math::Rectangle& rect) {
 }
 
 TEST_F(PrintDialogTest, ThePreviewsPaperFollowsOrientationAndPageSizeAndItsCaptionTheLabels) {
-    if (!StartCups())
-        GTEST_SKIP() << "a private scheduler needs root here";
+    if (const std::string why = StartCups(); !why.empty())
+        GTEST_SKIP() << why;
     // Roman page labels i, ii (qpdf reads them back); the second page half the width of the
     // first.
     const fs::path labelled = ViewTesting::MakePdf(
@@ -463,15 +508,15 @@ TEST_F(PrintDialogTest, ThePreviewsPaperFollowsOrientationAndPageSizeAndItsCapti
 }
 
 TEST_F(PrintDialogTest, APrinterWithoutPapersAndSettingsThatCannotBeHad) {
-    if (!StartCups())
-        GTEST_SKIP() << "a private scheduler needs root here";
+    if (const std::string why = StartCups(); !why.empty())
+        GTEST_SKIP() << why;
     ASSERT_TRUE(Open(TenPages()));
     PrintDialog::SetAnswerer([&](PrintDialog& dialog) {
-        dialog.ChoosePrinter(PrinterIndex(dialog, kPdfQueue));
+        dialog.ChoosePrinter(PrinterIndex(dialog, "Vorla_PDF"));
         dialog.ChoosePages(u"2");
         EXPECT_EQ(Utf8(dialog.GetPreviewCaption()->GetLabel()), "\"2\" (Page 1 of 1)");
         const PrintOptions::PaperTable table = dialog.GetPaperTable();
-        // The PDF queue's A4 and Letter.
+        // The A4 and Letter of the virtual printer's description here.
         EXPECT_EQ(table.size(), 2u);
         EXPECT_EQ(table.count(9), 1u);
         EXPECT_EQ(table.count(1), 1u);
@@ -495,8 +540,8 @@ TEST_F(PrintDialogTest, APrinterWithoutPapersAndSettingsThatCannotBeHad) {
 }
 
 TEST_F(PrintDialogTest, ThePropertiesOfferTheQueuesOwnOptionsAndTheChoiceReachesTheJob) {
-    if (!StartCups())
-        GTEST_SKIP() << "a private scheduler needs root here";
+    if (const std::string why = StartCups(); !why.empty())
+        GTEST_SKIP() << why;
     ASSERT_TRUE(Open(ViewTesting::MakePdf("print-dialog-two", ViewTesting::Letters(2))));
     std::vector<std::string> offered;
     std::string mode;
@@ -520,7 +565,7 @@ TEST_F(PrintDialogTest, ThePropertiesOfferTheQueuesOwnOptionsAndTheChoiceReaches
         return dialog.PressPrint() ? wxID_OK : wxID_CANCEL;
     });
     controller_->Print();
-    // The pass-through queue's PPD says it prints colour.
+    // The cups-pdf queue's PPD says it prints colour.
     EXPECT_NE(std::find(offered.begin(), offered.end(), "print-color-mode"), offered.end());
     EXPECT_EQ(mode, "monochrome");
     ASSERT_TRUE(WaitForPrinted()) << cups_->ErrorLog();

@@ -4,16 +4,30 @@
 // with the suite's printer "Vorla_PDF" as its default queue writing every job to one file:
 // through a PostScript printer's filters, or as it was sent (a PDF queue). CUPS_SERVER points
 // at it for the life of the object.
+//
+// It can also offer cups-pdf queues writing into a folder of the test's. That backend reads
+// its settings from one fixed file of the system's, whichever scheduler runs it; so the
+// scheduler then runs in a mount namespace of its own, where that file is one of the
+// scheduler's folder bound over it. The machine's own file and printing setup stay as they
+// are. Where no namespace can be made (no privilege for it), the scheduler is not started and
+// Problem() says why.
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,9 +44,17 @@ public:
     // kPdf: the PDF of a job is written as it was sent.
     enum class Queue { kPostScript, kPdf };
 
-    // `folder` must be one that the scheduler's filters (user lp) may enter.
-    explicit PrivateCups(const std::filesystem::path& folder, Queue queue = Queue::kPostScript)
-        : folder_(folder) {
+    // The file the cups-pdf backend reads its settings from, and its printer description.
+    static constexpr const char* kCupsPdfSettings = "/etc/cups/cups-pdf.conf";
+    static constexpr const char* kCupsPdfPpd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+    static constexpr const char* kCupsPdfBackend = "/usr/lib/cups/backend/cups-pdf";
+
+    // `folder` must be one that the scheduler's filters (user lp) may enter. With
+    // `cupsPdfOutput`, the cups-pdf queues that AddCupsPdfQueue makes write their PDF files
+    // into that folder.
+    explicit PrivateCups(const std::filesystem::path& folder, Queue queue = Queue::kPostScript,
+                         std::optional<std::filesystem::path> cupsPdfOutput = std::nullopt)
+        : folder_(folder), cupsPdf_(cupsPdfOutput.has_value()) {
         namespace fs = std::filesystem;
         for (const char* sub : {"etc", "spool", "cache", "state", "log", "tmp"})
             fs::create_directories(folder_ / sub);
@@ -41,6 +63,7 @@ public:
         std::ofstream(folder_ / "etc" / "cupsd.conf")
             << "Listen " << Socket().string() << "\n"
             << "LogLevel debug\nWebInterface No\nBrowsing Off\nDefaultAuthType None\n"
+            << "PreserveJobFiles Yes\n"
             << "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
             << "<Location /admin>\nOrder allow,deny\nAllow all\n</Location>\n";
         std::ofstream(folder_ / "etc" / "cups-files.conf")
@@ -61,8 +84,27 @@ public:
         for (std::string& a : argv)
             args.push_back(a.data());
         args.push_back(nullptr);
-        if (::posix_spawn(&pid_, args[0], nullptr, nullptr, args.data(), environ) != 0) {
+        if (cupsPdf_) {
+            if (!fs::exists(kCupsPdfBackend) || !fs::exists(kCupsPdfSettings) ||
+                !fs::exists(kCupsPdfPpd)) {
+                problem_ = "the cups-pdf backend is not installed";
+                return;
+            }
+            fs::create_directories(*cupsPdfOutput);
+            fs::create_directories(folder_ / "cups-pdf-spool");
+            const std::filesystem::path settings = folder_ / "cups-pdf.conf";
+            std::ofstream(settings) << "Out " << cupsPdfOutput->string() << "\n"
+                                    << "AnonDirName " << cupsPdfOutput->string() << "\n"
+                                    << "Spool " << (folder_ / "cups-pdf-spool").string() << "\n"
+                                    << "Log " << (folder_ / "log").string() << "\n"
+                                    << "LogType 3\n"
+                                    << "GSTmp " << (folder_ / "tmp").string() << "\n";
+            pid_ = SpawnWithOwnSettingsFile(args, settings.string(), problem_);
+            if (pid_ < 0)
+                return;
+        } else if (::posix_spawn(&pid_, args[0], nullptr, nullptr, args.data(), environ) != 0) {
             pid_ = -1;
+            problem_ = "the scheduler did not start";
             return;
         }
         for (int i = 0; i < 100 && !fs::exists(Socket()); ++i)
@@ -84,6 +126,15 @@ public:
         // What the queue calls itself: the name of the suite's virtual printer.
         described.insert(described.end(), {"-D", "Vorla PDF"});
         ready_ = Run(described) && Run({"lpadmin", "-d", "Vorla_PDF"});
+        if (!ready_)
+            problem_ = "the scheduler did not take its queue:\n" + ErrorLog();
+    }
+
+    // A cups-pdf queue writing into the folder given at the start; false when the scheduler
+    // was not started for them.
+    bool AddCupsPdfQueue(const std::string& name) {
+        return cupsPdf_ && ready_ &&
+               Run({"lpadmin", "-p", name, "-E", "-v", "cups-pdf:/", "-P", kCupsPdfPpd});
     }
 
     // Another queue, writing each job's PDF as it was sent into `output`; with `raw` a queue
@@ -108,6 +159,8 @@ public:
     PrivateCups& operator=(const PrivateCups&) = delete;
 
     bool Ready() const { return ready_; }
+    // Why the scheduler is not ready; empty when it is.
+    const std::string& Problem() const { return problem_; }
     std::filesystem::path Socket() const { return folder_ / "cups.sock"; }
     // The file the queue writes each job to.
     std::filesystem::path Output() const { return folder_ / "printed.ps"; }
@@ -123,6 +176,13 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return false;
+    }
+
+    // The document of the job as the scheduler received it (its files are kept).
+    std::filesystem::path JobDocument(int job) const {
+        char name[32];
+        std::snprintf(name, sizeof name, "d%05d-001", job);
+        return folder_ / "spool" / name;
     }
 
     // Every job that was completed, as "lpstat -W completed" lists them.
@@ -185,7 +245,65 @@ private:
         return Platform::RunProgram(argv).exitCode == 0;
     }
 
+    // Starts the program of `args` in a mount namespace of its own in which `settings` stands
+    // for the cups-pdf settings file; its process, or -1 with `problem` saying which step
+    // failed. Between fork and exec the child makes system calls only.
+    static pid_t SpawnWithOwnSettingsFile(const std::vector<char*>& args,
+                                          const std::string& settings, std::string& problem) {
+        int report[2];
+        if (::pipe2(report, O_CLOEXEC) != 0) {
+            problem = "no pipe for the scheduler's start";
+            return -1;
+        }
+        static const char* const kSteps[] = {"a mount namespace of its own (unshare)",
+                                             "its mounts kept to itself (mount --make-rprivate)",
+                                             "the settings file bound over the system's",
+                                             "its program started (exec)"};
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(report[0]);
+            int step = 0;
+            if (::unshare(CLONE_NEWNS) == 0) {
+                // The bind must not reach the machine's namespace: every mount private first.
+                step = 1;
+                if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0) {
+                    step = 2;
+                    if (::mount(settings.c_str(), kCupsPdfSettings, nullptr, MS_BIND, nullptr) ==
+                        0) {
+                        step = 3;
+                        ::execve(args[0], args.data(), environ);
+                    }
+                }
+            }
+            const int failure[2] = {step, errno};
+            [[maybe_unused]] const ssize_t written = ::write(report[1], failure, sizeof failure);
+            ::_exit(127);
+        }
+        ::close(report[1]);
+        if (pid < 0) {
+            ::close(report[0]);
+            problem = "the scheduler could not be forked";
+            return -1;
+        }
+        int failure[2] = {0, 0};
+        ssize_t got = -1;
+        do
+            got = ::read(report[0], failure, sizeof failure);
+        while (got < 0 && errno == EINTR);
+        ::close(report[0]);
+        if (got == static_cast<ssize_t>(sizeof failure)) {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            problem = std::string("the scheduler could not have ") + kSteps[failure[0]] + ": " +
+                      std::strerror(failure[1]);
+            return -1;
+        }
+        return pid;
+    }
+
     std::filesystem::path folder_;
+    bool cupsPdf_ = false;
+    std::string problem_;
     Platform::Testing::ScopedEnvironment environment_;
     pid_t pid_ = -1;
     bool ready_ = false;
