@@ -1,12 +1,12 @@
 // The print dialog's live preview over a 600-page file (the bash manual repeated by qpdf), on a
 // private CUPS scheduler whose default queue is the suite's PDF printer: the first frame after
 // the dialog opens (the printers listed, the controls built, every page laid out, page 1 drawn
-// on its sheet) and the first frame after a range change ("Pages" a new ten-page range, its
-// first page drawn), with the process's peak memory. Beside them `pdftoppm -r 48` draws the
-// same first page (page 1, then the range's), timed under `/usr/bin/time -v`; the preview
-// draws its page at about that resolution. The frames are drawn on an image screen of the
-// preview's size, as the preview's paint draws them. Without a display the program runs itself
-// again under the tests' private X server.
+// on its sheet; the process's first opening and the later ones also apart) and the first frame
+// after a range change ("Pages" a new ten-page range, its first page drawn), with the process's
+// peak memory. Beside them `pdftoppm -r 48` draws the same first page (page 1, then the range's),
+// timed under `/usr/bin/time -v`; the preview draws its page at about that resolution. The frames
+// are drawn on an image screen of the preview's size, as the preview's paint draws them. Without a
+// display the program runs itself again under the tests' private X server.
 
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
@@ -130,6 +130,11 @@ void BM_PreviewFirstFrameAfterOpening(benchmark::State& state) {
     if (opened == nullptr) {
         return;
     }
+    // The process's first dialog also makes the toolkit's first widgets of each kind and their
+    // styles: it is shown apart from the openings after it.
+    double first = -1.0;
+    double later = 0.0;
+    int laterCount = 0;
     for (auto _ : state) {
         const auto start = steady_clock::now();
         PrintDialog dialog(opened->Controller(), nullptr, nullptr);
@@ -140,8 +145,18 @@ void BM_PreviewFirstFrameAfterOpening(benchmark::State& state) {
             return;
         }
         state.SetIterationTime(seconds);
+        if (first < 0.0) {
+            first = seconds;
+        } else {
+            later += seconds;
+            ++laterCount;
+        }
     }
     state.counters["peak_MB"] = GuiBench::PeakMegabytes();
+    state.counters["first_ms"] = first * 1000.0;
+    if (laterCount > 0) {
+        state.counters["later_ms"] = later * 1000.0 / laterCount;
+    }
 }
 
 void BM_PreviewFrameAfterRangeChange(benchmark::State& state) {

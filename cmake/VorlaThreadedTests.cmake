@@ -33,6 +33,7 @@ set(VORLA_THREADED_TESTS
     "app_view=PageSizeSetupThreads.*:TextPageRange.*"
     "app_search_pane=SearchReportRelayTest.*"
     "app_error_report=ReportUpload.*"
+    "platform_printing=PrinterListRequest.*"
 )
 
 # The gtest filter of a test program's threaded suites, empty when it has none.

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
 #include "app/localization/localization.h"
 #include "app/message_box/message_box.h"
@@ -25,6 +26,7 @@
 #include "paper_sizes/paper_size.h"
 #include "pdf_document/document.h"
 #include "pdf_document/page.h"
+#include "platform/printing/printer_list_request.h"
 
 namespace {
 
@@ -97,10 +99,23 @@ PrintDialog::PrintDialog(const std::shared_ptr<DocumentController>& controller,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       controller_(controller),
       view_(view) {
-    printers_ = Platform::ListPrinters();
-    for (Platform::PrinterInfo& printer : printers_)
-        PrintOptions::AssignPaperCodes(printer.papers);
+    // The scheduler answers while the controls are made; only the printer list needs it. The
+    // first sheet shows the first page, which the document's loader reads meanwhile.
+    Platform::PrinterListRequest listing;
+    if (Core::Document* document = controller ? controller->GetDocument() : nullptr;
+        document != nullptr && document->IsLoaded() && document->GetPageCount() > 0) {
+        if (Core::Page* first = document->GetPage(0))
+            first->RequestLoad();
+    }
     BuildControls();
+    printers_ = listing.Take();
+    for (Platform::PrinterInfo& printer : printers_) {
+        PrintOptions::AssignPaperCodes(printer.papers);
+        printer_->Append(wxString::FromUTF8(printer.description));
+    }
+    if (!printers_.empty())
+        printer_->SetSelection(0);
+    GetSizer()->SetSizeHints(this);
     const Core::Document* document = preview_ != nullptr ? preview_->GetEngineDocument() : nullptr;
     std::optional<int32_t> current;
     if (view_ != nullptr)
@@ -143,10 +158,6 @@ void PrintDialog::BuildControls() {
                      wxALIGN_CENTER_VERTICAL);
     auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
     printer_ = new wxChoice(printerParent, wxID_ANY);
-    for (const Platform::PrinterInfo& printer : printers_)
-        printer_->Append(wxString::FromUTF8(printer.description));
-    if (!printers_.empty())
-        printer_->SetSelection(0);
     nameRow->Add(printer_, 1, wxRIGHT, 6);
     properties_ = new wxButton(printerParent, wxID_ANY, Text(kPropertiesText));
     nameRow->Add(properties_);
@@ -276,7 +287,8 @@ void PrintDialog::BuildControls() {
     buttons->Add(print, 0, wxRIGHT, 8);
     buttons->Add(cancel);
     outer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
-    SetSizerAndFit(outer);
+    // Fitted once the printer list holds the printers.
+    SetSizer(outer);
 }
 
 void PrintDialog::BindControls() {

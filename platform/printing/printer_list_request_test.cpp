@@ -1,0 +1,48 @@
+// The printer list asked for on a thread of its own, from a private scheduler: the worker
+// reaches the scheduler the environment names, as the caller's own thread does.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "base/test_scratch_folder.h"
+#include "platform/printing/printer_list.h"
+#include "platform/printing/printer_list_request.h"
+#include "tests/printing/private_cups.h"
+
+namespace {
+
+std::vector<std::string> NamesOf(const std::vector<Platform::PrinterInfo>& printers) {
+    std::vector<std::string> names;
+    for (const Platform::PrinterInfo& printer : printers)
+        names.push_back(printer.name + " / " + printer.description + " / " +
+                        std::to_string(printer.papers.size()) + " papers");
+    return names;
+}
+
+TEST(PrinterListRequest, ListsTheQueuesOfTheSchedulerTheEnvironmentNames) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a private scheduler needs root here";
+    Core::Testing::ScratchFolder folder;
+    ::chmod(folder.Path().c_str(), 0755);
+    PrintingTesting::PrivateCups cups(folder / "cups", PrintingTesting::PrivateCups::Queue::kPdf);
+    ASSERT_TRUE(cups.Ready()) << cups.Problem();
+    ASSERT_TRUE(cups.AddQueue("Second", folder / "second.pdf"));
+    // As lpadmin made them: the default queue first, each with the A4 and Letter of its
+    // description.
+    const std::vector<std::string> expected = {"Vorla_PDF / Vorla PDF / 2 papers",
+                                               "Second / Second / 2 papers"};
+    Platform::PrinterListRequest request;
+    EXPECT_EQ(NamesOf(request.Take()), expected);
+    EXPECT_EQ(NamesOf(Platform::ListPrinters()), expected);
+    // Several at once, one left untaken: its thread is waited for.
+    Platform::PrinterListRequest first;
+    Platform::PrinterListRequest second;
+    { Platform::PrinterListRequest untaken; }
+    EXPECT_EQ(NamesOf(second.Take()), expected);
+    EXPECT_EQ(NamesOf(first.Take()), expected);
+}
+
+}  // namespace
