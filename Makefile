@@ -11,7 +11,7 @@ FUZZ_RUNS   ?= 20000
 FUZZ_SEED   ?= 1
 CMAKE_FLAGS ?=
 
-.PHONY: all run test bench sanitize tsan fuzz-smoke deps configure build format package setup-folder
+.PHONY: all run test bench sanitize sanitize-build sanitize-tests tsan fuzz-smoke deps configure build format package setup-folder
 
 all: build
 
@@ -57,9 +57,15 @@ setup-folder: package
 bench: build
 	scripts/run-benchmarks $(BUILD)
 
-sanitize: deps
+sanitize: sanitize-build
+	$(MAKE) sanitize-tests
+
+sanitize-build: deps
 	cmake -S . -B $(SANITIZE) -G Ninja -DVORLA_SANITIZE=ON -DVORLA_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE) -j $(JOBS)
+
+# The tests of a sanitizer tree already built.
+sanitize-tests:
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	    LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
 	    ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS) -LE gui $(RETRY)
