@@ -70,6 +70,8 @@ public:
              << FloatText(std::max(box.bottom, box.top)) << " " << ContextLine(*result) << "\n";
         ++hits;
     }
+    // Each hit is printed and done with: a frequent word's results need not pile up.
+    bool KeepsResults() const override { return false; }
     void OnFailed(int32_t page, const std::exception& failure) override {
         failure_ = "pdfcore: the search stopped after page " + std::to_string(page + 1) + ": " +
                    FailureText(failure);

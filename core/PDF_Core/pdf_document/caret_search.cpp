@@ -1,11 +1,14 @@
 // The caret's text search: the document-wide scan on the caret's own thread, and the quick
 // find that selects the next or previous match, round the text.
+#include <algorithm>
+#include <deque>
 #include <optional>
 #include <stdexcept>
 
 #include "base/execution_log.h"
 #include "pdf_document/caret.h"
 #include "pdf_document/document.h"
+#include "pdf_document/page_search_text.h"
 #include "pdf_document/search_result.h"
 #include "rtf/rtf_builder.h"
 #include "text_blocks/text_char.h"
@@ -43,86 +46,39 @@ int32_t MatchesAt(TextLocation at, const std::u16string& text, bool matchCase) {
     return symbols;
 }
 
-// The scan's location with the word it stands in resolved on its first symbol: the symbols and
-// steps inside that word read the word alone, and only a step out of it goes through the
-// location (which loads and builds the next page on the way). Nothing changes the text while
-// the scan runs, so the word stays what the location would resolve.
-class ScanCursor {
+// The texts of the pages with text in order, as the scan reads them: the page being searched
+// first, then those read ahead for a match that runs on past its end. A page's blocks are built
+// only when the scan reaches it (or a match runs on into it), as a location stepping through the
+// text would build them.
+class PageTexts {
 public:
-    explicit ScanCursor(const TextLocation& at) : at_(at) {}
+    PageTexts(const TextLocation& begin, const SearchFolding& folding)
+        : next_(begin), folding_(folding) {}
 
-    const TextLocation& Location() const noexcept { return at_; }
-    bool IsEnd() const { return at_.IsEnd(); }
-    // Drops the word, after the listener has had its say.
-    void Forget() noexcept { word_ = nullptr; }
-
-    const TextChar& Symbol() {
-        if (word_ == nullptr)
-            word_ = &at_.GetWord();
-        const auto part = static_cast<size_t>(at_.GetPartIndex());
-        const auto symbol = static_cast<size_t>(at_.GetSymbolIndex());
-        if (part == word_->GetPartCount()) {
-            if (symbol != 0)
-                throw std::out_of_range("invalid vector<T> subscript");
-            return word_->GetSpace().GetSymbol();
+    // The text `ahead` pages with text after the current one; null past the last.
+    const PageSearchText* At(size_t ahead) {
+        while (texts_.size() <= ahead) {
+            if (begun_)
+                next_.NextPage();
+            begun_ = true;
+            if (next_.IsEnd())
+                return nullptr;
+            texts_.emplace_back(next_.GetPage(), next_.GetPageField(), folding_);
         }
-        return word_->GetPart(part).GetSymbol(symbol);
+        return &texts_[ahead];
     }
-
-    void Next() {
-        if (word_ != nullptr) {
-            TextPosition position = at_.GetPosition();
-            const auto parts = static_cast<int32_t>(word_->GetPartCount());
-            const int32_t symbols =
-                position.part == parts
-                    ? 1
-                    : static_cast<int32_t>(
-                          word_->GetPart(static_cast<size_t>(position.part)).GetSymbolCount());
-            if (++position.symbol < symbols) {
-                at_.SetPosition(position);
-                return;
-            }
-            position.symbol = 0;
-            if (++position.part <= parts) {
-                at_.SetPosition(position);
-                return;
-            }
-            word_ = nullptr;
-        }
-        at_.NextSymbol();
+    // The current page is searched: the next one becomes current.
+    void Pass() {
+        if (!texts_.empty())
+            texts_.pop_front();
     }
 
 private:
-    TextLocation at_;
-    const Word* word_ = nullptr;
+    TextLocation next_;
+    const SearchFolding& folding_;
+    bool begun_ = false;
+    std::deque<PageSearchText> texts_;
 };
-
-// MatchesAt for the scan: the first symbol from the scan's own cursor, the rest from a copy.
-int32_t MatchesAt(ScanCursor& at, const std::u16string& text, bool matchCase) {
-    if (text.empty())
-        return 0;
-    if (at.IsEnd())
-        return 0;
-    size_t matched = at.Symbol().MatchLength(text, matchCase);
-    if (matched == 0)
-        return 0;
-    int32_t symbols = 1;
-    ScanCursor rest = at;
-    while (matched < text.size()) {
-        rest.Next();
-        if (rest.IsEnd())
-            return 0;
-        ++symbols;
-        if (rest.Symbol().ReadsAsNothing())
-            continue;
-        const size_t length =
-            rest.Symbol().MatchLength(std::u16string_view(text).substr(matched), matchCase);
-        if (length == 0)
-            return 0;
-        matched += length;
-    }
-    return symbols;
-}
 
 // The end of the match that starts at the location: as many symbols as it takes, which is
 // fewer than the text's units where a ligature stands for several.
@@ -144,13 +100,14 @@ std::u16string Escaped(TextLocation from, const TextLocation& to) {
     return text;
 }
 
-std::shared_ptr<SearchResult> MakeResult(PageRepository* pages, const TextLocation& start,
+// `begin` is where the text begins (TextLocation::Begin).
+std::shared_ptr<SearchResult> MakeResult(const TextLocation& begin, const TextLocation& start,
                                          size_t length) {
     auto result = std::make_shared<SearchResult>();
     result->start = start;
     result->end = start.Advanced(static_cast<int32_t>(length));
     TextLocation before = start;
-    if (before.NotEqual(TextLocation::Begin(pages))) {
+    if (before.NotEqual(begin)) {
         if (before.IsWordStart())
             before.PreviousWord();
         else
@@ -200,24 +157,60 @@ uint32_t CCaret::Run() {
     try {
         progress->OnStart();
         PageRepository* pages = &document_.GetPageRepository();
-        for (ScanCursor at(TextLocation::Begin(pages)); !at.IsEnd() && !IsStopRequested();
-             at.Next()) {
-            int32_t page = at.Location().GetPageField();
-            if (page == at.Location().GetPageCount())
-                --page;
-            if (page != lastPage) {
-                lastPage = page;
-                progress->OnPage(page);
-                at.Forget();
-            }
-            const int32_t symbols =
-                searchText_.empty() ? 0 : MatchesAt(at, searchText_, searchMatchCase_);
-            if (symbols > 0) {
-                std::shared_ptr<SearchResult> result =
-                    MakeResult(pages, at.Location(), static_cast<size_t>(symbols));
+        const SearchFolding folding(searchMatchCase_);
+        const std::u32string text = folding.Fold(searchText_);
+        const size_t length = text.size();
+        const bool keep = progress->KeepsResults();
+        const TextLocation begin = TextLocation::Begin(pages);
+        PageTexts texts(begin, folding);
+        const auto report = [&](const PageSearchText& page, size_t unit, int32_t symbols) {
+            const TextLocation start(pages, page.GetPosition(page.SymbolOf(unit)));
+            std::shared_ptr<SearchResult> result =
+                MakeResult(begin, start, static_cast<size_t>(symbols));
+            if (keep)
                 searchResults_.push_back(result);
-                progress->OnFound(result);
-                at.Forget();
+            progress->OnFound(result);
+        };
+        for (const PageSearchText* page = texts.At(0); page != nullptr && !IsStopRequested();
+             texts.Pass(), page = texts.At(0)) {
+            if (page->GetPageIndex() != lastPage) {
+                lastPage = page->GetPageIndex();
+                progress->OnPage(lastPage);
+            }
+            if (length == 0)
+                continue;
+            const std::u32string& units = page->GetUnits();
+            for (size_t at = units.find(text); at != std::u32string::npos && !IsStopRequested();
+                 at = units.find(text, at + 1)) {
+                if (page->StartsSymbol(at)) {
+                    report(*page, at,
+                           static_cast<int32_t>(page->SymbolOf(at + length - 1) -
+                                                page->SymbolOf(at) + 1));
+                }
+            }
+            // Matches that begin in the page's last units and run on into the next pages.
+            const size_t count = units.size();
+            for (size_t at = count >= length ? count - length + 1 : 0;
+                 at < count && !IsStopRequested(); ++at) {
+                if (!page->StartsSymbol(at) ||
+                    units.compare(at, count - at, text, 0, count - at) != 0)
+                    continue;
+                size_t matched = count - at;
+                auto symbols = static_cast<int32_t>(page->GetSymbolCount() - page->SymbolOf(at));
+                for (size_t ahead = 1; matched < length; ++ahead) {
+                    const PageSearchText* next = texts.At(ahead);
+                    if (next == nullptr)
+                        break;
+                    const std::u32string& more = next->GetUnits();
+                    const size_t taken = std::min(more.size(), length - matched);
+                    if (more.compare(0, taken, text, matched, taken) != 0)
+                        break;
+                    matched += taken;
+                    symbols += static_cast<int32_t>(
+                        matched == length ? next->SymbolOf(taken - 1) + 1 : next->GetSymbolCount());
+                }
+                if (matched == length)
+                    report(*page, at, symbols);
             }
         }
     } catch (const std::exception& error) {

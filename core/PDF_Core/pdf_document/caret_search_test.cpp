@@ -117,6 +117,63 @@ TEST_F(CaretSearchTest, MatchesOverlapCrossSpacesAndFollowTheCase) {
     EXPECT_EQ(Caret().GetSearchResults().size(), 2u);
 }
 
+// Pages of one or two words, one without text, and an accent that TJ draws back over the e
+// before it (Helvetica's StandardEncoding: \302 is the acute accent).
+class CaretSearchPagesTest : public CaretSearchTest {
+protected:
+    void SetUp() override {
+        std::map<uint32_t, std::string> objects = {
+            {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+            {2,
+             "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R 7 0 R] /Count 5 "
+             "/MediaBox [0 0 612 792] /Resources << /Font << /F1 8 0 R >> >> >>"},
+            {3, "<< /Type /Page /Parent 2 0 R /Contents 9 0 R >>"},
+            {4, "<< /Type /Page /Parent 2 0 R /Contents 10 0 R >>"},
+            {5, "<< /Type /Page /Parent 2 0 R /Contents 11 0 R >>"},
+            {6, "<< /Type /Page /Parent 2 0 R /Contents 12 0 R >>"},
+            {7, "<< /Type /Page /Parent 2 0 R /Contents 13 0 R >>"},
+            {8, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+            {9, Testing::PdfBuilder::Stream("", "BT /F1 12 Tf 72 700 Td (ab) Tj ET")},
+            {10, Testing::PdfBuilder::Stream("", "0 0 m 10 10 l S")},
+            {11, Testing::PdfBuilder::Stream("", "BT /F1 12 Tf 72 700 Td (c) Tj ET")},
+            {12, Testing::PdfBuilder::Stream("", "BT /F1 12 Tf 72 700 Td (de) Tj ET")},
+            {13, Testing::PdfBuilder::Stream(
+                     "", "BT /F1 12 Tf 72 700 Td [(cafe) 444 (\\302) 111 ( bar)] TJ ET")},
+        };
+        document = Open(objects);
+    }
+};
+
+TEST_F(CaretSearchPagesTest, AMatchRunsOverAShortPageAndPassesAPageWithoutText) {
+    Recorder recorder;
+    ASSERT_TRUE(Caret().StartSearch(u"b c d", true, &recorder));
+    recorder.WaitForFinish();
+    Caret().StopSearch();
+    ASSERT_EQ(recorder.found.size(), 1u);
+    const SearchResult& found = *recorder.found[0];
+    EXPECT_EQ(Show(found.start), "(0 0 0 0 0 1)");
+    // b and the space of page 1, c and its space on page 3, d on page 4.
+    EXPECT_EQ(Show(found.end), "(3 0 0 0 0 1)");
+    EXPECT_EQ(found.matchText, u"b c d");
+    EXPECT_EQ(found.textBefore, u"a");
+    // Only the pages with text are reached, the first one being where the scan starts.
+    EXPECT_EQ(recorder.pages, (std::vector<int32_t>{2, 3, 4}));
+    // Past the last text nothing runs on.
+    EXPECT_TRUE(Search(u"bar x", false).empty());
+    EXPECT_EQ(Search(u"ar ", false).size(), 1u);
+}
+
+TEST_F(CaretSearchPagesTest, AnAccentThatReadsAsNothingIsPassedOverInsideAMatch) {
+    // The accent joins the e before it, which reads as \u00E9, and is itself silent.
+    const auto found = Search(u"\u00C9 B", false);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->matchText, u"\u00E9 b");
+    EXPECT_EQ(found[0]->textBefore, u"caf");
+    EXPECT_EQ(Search(u"f\u00E9", true).size(), 1u);
+    EXPECT_EQ(Search(u"\u00C9", true).size(), 0u);
+    EXPECT_EQ(Search(u"cafe", false).size(), 0u);
+}
+
 TEST_F(CaretSearchTest, ASecondStartWhileOneRunsChangesNothing) {
     Recorder first;
     Recorder second;

@@ -31,6 +31,9 @@ public:
     // The scan reached a start position on another page.
     virtual void OnPage(int32_t pageIndex) = 0;
     virtual void OnFound(const std::shared_ptr<SearchResult>& result) = 0;
+    // Whether the caret keeps the results for GetSearchResults; a listener that is done with
+    // each result once it has heard of it lets them go.
+    virtual bool KeepsResults() const { return true; }
     // The scan could not go on past the page (from 0) it had reached: the text after it could
     // not be read, for the `failure` given. OnFinish follows.
     virtual void OnFailed(int32_t /*pageIndex*/, const std::exception& /*failure*/) {}
