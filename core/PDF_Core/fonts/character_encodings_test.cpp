@@ -123,6 +123,7 @@ TEST(CharacterEncodings, GlyphList) {
     EXPECT_EQ(list.at("angbracketleft"), 0x27E8);
     EXPECT_EQ(list.at("parenleftbigg"), 0x28);
     EXPECT_EQ(list.at("summationdisplay"), 0x2211);
+    EXPECT_EQ(list.at("csquotedblright"), 0x201C);
     EXPECT_EQ(list.at("heart"), 0x2665) << "a listed name keeps its value";
     EXPECT_EQ(list.begin()->first, "A");
     EXPECT_EQ(list.rbegin()->first, "zukatakana");

@@ -110,6 +110,8 @@ constexpr NamedUnit kTexNames[] = {
     {"Eng", 0x014A},
     {"eng", 0x014B},
     {"hyphenchar", 0x002D},
+    // The Czech and Slovak fonts' closing double quote, shaped as the English opening one.
+    {"csquotedblright", 0x201C},
     {"sfthyphen", 0x00AD},
     {"club", 0x2663},
     {"heart", 0x2661},
