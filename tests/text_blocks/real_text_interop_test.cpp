@@ -487,6 +487,31 @@ TEST_F(RealText, WideKernsOfOneArrayAndLoweredLogoLettersKeepLinesTogether) {
     EXPECT_EQ(BlockCount(RunTool(scratch_, {kPdfcore, "blocks", apart.string(), "1"}).out), 2u);
 }
 
+TEST_F(RealText, ALetterKernedBackUnderAWideMarkStaysInItsWord) {
+    // As TeX sets an accent the fonts do not name: the mark, a kern back and the letter in one
+    // TJ array, the letter starting under the mark and ending short of it; the text
+    // goes on from the mark's end. mutool reads the letter in its word; pdftotext puts it on a
+    // line of its own below the mark.
+    const fs::path pdf = scratch_.Write(
+        "mark.pdf",
+        PageWithForm("BT /F1 10 Tf 72 700 Td (One letter set under a wide mark: ) Tj ET "
+                     "BT /F1 10 Tf 228.2 700 Td [(W) 722 (i)] TJ 9.44 0 Td [( \\(short) -250 "
+                     "(letters\\).)] TJ ET BT /F1 10 Tf 72 689 Td (The next line) Tj ET",
+                     ""));
+    const std::vector<std::string> expected = {"One",  "letter", "set", "under",  "a",
+                                               "wide", "mark:",  "Wi",  "(short", "letters).",
+                                               "The",  "next",   "line"};
+    ASSERT_EQ(Words(Mupdf(pdf, 1, 1)), expected);
+    EXPECT_EQ(Words(Ours(pdf, 1, 1)), expected);
+    // Text that starts where the mark ends, not a quarter space after it, goes on in the word:
+    // the gap after the letter under the mark is no word gap.
+    const fs::path abutting = scratch_.Write(
+        "abutting.pdf", PageWithForm("BT /F1 10 Tf 72 700 Td [(a W) 722 (i)] TJ 17.78 0 Td "
+                                     "[(de and more)] TJ ET",
+                                     ""));
+    EXPECT_EQ(Words(Ours(abutting, 1, 1)), (std::vector<std::string>{"a", "Wide", "and", "more"}));
+}
+
 TEST_F(RealText, AccentsDrawnOverTheirLettersReadAsOneCharacter) {
     // pdfTeX's fonts have no accented letters: "\"u" is a dieresis moved over a u, "\"{\i}" one
     // over a dotless i, "\c{c}" a cedilla drawn after the c.

@@ -161,7 +161,8 @@ LineCandidates::iterator FindLeftNeighbour(LineCandidates& candidates, const Tex
 // first, the nearest of those that start together. A letter lowered a little (the E of a TeX
 // logo set large) lies further from the line's baseline than the letter after it, and once that
 // one joined, the search would end at the lowered one. Past the word gaps, the first store
-// further right joins when the line's last run continues in it in one TJ array.
+// further right joins when the line's last run continues in it in one TJ array; so does one of
+// that array that is kerned back over the last run.
 LineCandidates::iterator FindRightNeighbour(LineCandidates& candidates, const TextLineLayout& line,
                                             float right, const CPhrase& last) {
     const Math::Point anchor(right, line.baseline);
@@ -175,6 +176,11 @@ LineCandidates::iterator FindRightNeighbour(LineCandidates& candidates, const Te
         const Math::Rectangle& box = it->store->GetBounds();
         const float g = RunSpaceWidth(end);
         const float e = RunEndsWithSpace(end) ? 0.0f : g;
+        // A string of the array kerned back over the line's last run (a letter set under the
+        // accent drawn before it) is the line's next text, though it ends short of the line.
+        if (box.left < right && first.GetBounds().right > last.GetBounds().left &&
+            last.ShownInOneArrayWith(first))
+            return it;
         if (first.GetBounds().right < right)
             break;
         if (!(box.left >= right - 3.0f && box.left > right - g))
@@ -474,18 +480,20 @@ Word TakeWord(float baseline, std::vector<CPhrase*>& runs, size_t& next) {
         return Word(WordSpace(first->GetOrigin().y - baseline, first));
     std::vector<WordPart> parts{WordPart(first->GetOrigin().y - baseline, first)};
     CPhrase* current = first;
-    // The word gap is measured from the last run that reads as text: an accent combined with
-    // the letter after it may start left of that letter (over a dotless i) and end right of it.
-    // A gap of just the threshold, to the rounding of the numbers a file writes (groff sets a
-    // twelfth of an em between a page number and its dashes), stays inside the word as an
-    // exactly equal one does.
-    const CPhrase* reading = RunReadsAsNothing(*first) ? nullptr : first;
+    // The word gap is measured from as far as the runs that read as text reach: an accent
+    // combined with the letter after it may start left of that letter (over a dotless i) and
+    // end right of it, and a letter kerned back under an accent read as a character of its own
+    // ends short of the accent, where the word goes on. A gap of just the threshold, to the
+    // rounding of the numbers a file writes (groff sets a twelfth of an em between a page
+    // number and its dashes), stays inside the word as an exactly equal one does.
+    bool reading = !RunReadsAsNothing(*first);
+    float reach = reading ? RunPlainEnd(*first) : 0.0f;
     while (next < runs.size()) {
         CPhrase* following = runs[next];
         const float gap = following->GetOrigin().x - RunPlainEnd(*current);
-        if (reading != nullptr && !RunReadsAsNothing(*following) &&
-            1.001f * 0.25f * RunSpaceWidth(*following) <
-                following->GetOrigin().x - RunPlainEnd(*reading))
+        const bool readsAsText = !RunReadsAsNothing(*following);
+        if (reading && readsAsText &&
+            1.001f * 0.25f * RunSpaceWidth(*following) < following->GetOrigin().x - reach)
             break;
         parts.back().SetSpacing(gap);
         ++next;
@@ -494,8 +502,10 @@ Word TakeWord(float baseline, std::vector<CPhrase*>& runs, size_t& next) {
                         WordSpace(following->GetOrigin().y - baseline, following));
         parts.emplace_back(following->GetOrigin().y - baseline, following);
         current = following;
-        if (!RunReadsAsNothing(*following))
-            reading = following;
+        if (readsAsText) {
+            reach = reading ? std::max(reach, RunPlainEnd(*following)) : RunPlainEnd(*following);
+            reading = true;
+        }
     }
     // No space stands behind the word in the content: it gets one of its own.
     return Word(std::move(parts),
