@@ -33,7 +33,7 @@ void BM_FindStandardFont(benchmark::State& state) {
 BENCHMARK(BM_FindStandardFont);
 
 void BM_FillWidthsFromFace(benchmark::State& state) {
-    const Core::StandardFontMetrics& face = Core::StandardFonts()[Core::kHelvetica];
+    const Core::StandardFontMetrics& face = Core::StandardFont(Core::kHelvetica);
     // Glyph names in the map's order stand for an encoding; the last codes name nothing.
     std::vector<std::string> encoding;
     for (const auto& [name, width] : face.widths) {
@@ -54,8 +54,7 @@ void BM_FillWidthsFromFace(benchmark::State& state) {
 BENCHMARK(BM_FillWidthsFromFace);
 
 void BM_CopyDescription(benchmark::State& state) {
-    const Core::FontDescription& description =
-        Core::StandardFonts()[Core::kCourierBold].description;
+    const Core::FontDescription& description = Core::StandardFont(Core::kCourierBold).description;
     for (auto _ : state) {
         Core::FontDescription copy = description;
         benchmark::DoNotOptimize(copy.program.bytes.data());

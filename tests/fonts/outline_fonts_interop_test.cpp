@@ -201,12 +201,11 @@ TEST(OutlineFontInterop, GhostscriptStandardFacesWithoutPrograms) {
         const int32_t standard = FindStandardFont(name);
         ASSERT_NE(standard, kNoStandardFont);
         EXPECT_EQ(font->GetProgramSource(), kProgramSourceOwn);
-        EXPECT_EQ(font->GetDescription()->program,
-                  StandardFonts()[static_cast<size_t>(standard)].description.program);
+        EXPECT_EQ(font->GetDescription()->program, StandardFont(standard).description.program);
         for (char code : page.codes) {
             const std::string glyphName = font->GetEncoding()->encodingMap.at(code);
             EXPECT_FLOAT_EQ(font->GetWidth(std::string(1, code)) * 1000.0f,
-                            *StandardFonts()[static_cast<size_t>(standard)].FindWidth(glyphName))
+                            *StandardFont(standard).FindWidth(glyphName))
                 << glyphName;
         }
         ExpectShownGlyphsMatchTheirWidths(page);

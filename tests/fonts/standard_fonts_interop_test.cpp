@@ -29,7 +29,7 @@ std::string Number(float value) {
 // A one-page file that shows `text` in the face at `index`, its program embedded with the
 // lengths of its three parts, /Widths from our record through the program's own encoding.
 std::string PageWithEmbeddedFace(int32_t index, const std::string& text) {
-    const StandardFontMetrics& face = StandardFonts()[index];
+    const StandardFontMetrics& face = StandardFont(index);
     const FontDescription& d = face.description;
     const std::vector<FontTesting::PfbSegment> segments = FontTesting::ReadPfb(d.program.bytes);
     EXPECT_EQ(segments.size(), 4u);
@@ -115,7 +115,7 @@ TEST(StandardFontsInterop, EmbeddedProgramsAreReadByQpdfPopplerMuPdfAndGhostscri
     };
     ScratchFolder scratch;
     for (const FaceCase& c : cases) {
-        const std::string& name = StandardFonts()[c.index].description.fontName;
+        const std::string& name = StandardFont(c.index).description.fontName;
         SCOPED_TRACE(name);
         const std::string bytes = PageWithEmbeddedFace(c.index, c.shown);
         ASSERT_FALSE(bytes.empty());

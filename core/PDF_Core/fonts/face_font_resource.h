@@ -123,7 +123,7 @@ protected:
         const int32_t index = FindStandardFace(*baseFont);
         if (index == kNoStandardFont)
             throw std::runtime_error("Not standard font.");
-        return StandardFonts()[static_cast<size_t>(index)];
+        return StandardFont(index);
     }
 
     // 256 widths of the standard face of /BaseFont through the encoding's names.

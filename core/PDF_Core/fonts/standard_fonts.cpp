@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstddef>
-#include <utility>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
 
 #include "fonts/standard_font_builders.h"
 
@@ -10,18 +12,11 @@ namespace Core {
 
 namespace {
 
-// A braced list runs the builders in index order; when one fails, the records already built
-// are destroyed in reverse order and the failure leaves start-up.
-template <size_t... Index>
-StandardFontArray BuildStandardFonts(std::index_sequence<Index...>) {
-    return StandardFontArray{Standard14DescriptorBuilders[Index]()...};
-}
-
 // The face of a family for a style code (regular, bold, italic, bold italic), found by name on
 // every call; any code other than 1 to 3 counts as regular.
 const std::string& ProgramOfStyle(const std::array<std::string_view, 4>& faces, int32_t style) {
     const std::string_view face = style >= 1 && style <= 3 ? faces[style] : faces[0];
-    return StandardFonts()[FindStandardFont(face)].description.program.bytes;
+    return StandardFont(FindStandardFont(face)).description.program.bytes;
 }
 
 }  // namespace
@@ -38,22 +33,27 @@ float StandardFontMetrics::WidthOrMissing(std::string_view glyphName) const {
     return FindWidth(glyphName).value_or(description.missingWidth);
 }
 
-const StandardFontArray& StandardFonts() {
-    // Built on first use, not at start-up: a program that draws no text never pays for the
-    // 1.7 MB of programs and the width maps. The first caller builds it under the static's
-    // guard; every later read, from any thread, takes no lock.
-    static const StandardFontArray table =
-        BuildStandardFonts(std::make_index_sequence<kStandardFaceCount>());
-    return table;
+const StandardFontMetrics& StandardFont(int32_t index) {
+    // Each face on its first use, not at start-up nor with the others: a file of one standard
+    // font takes its program and widths (some 150 KB), not the 1.9 MB of all fourteen. The
+    // first caller builds the face under its flag (a failed build leaves it for the next);
+    // every later read, from any thread, takes no lock.
+    static std::array<std::once_flag, kStandardFaceCount> built;
+    static std::array<std::optional<StandardFontMetrics>, kStandardFaceCount> faces;
+    if (index < 0 || index >= kStandardFaceCount)
+        throw std::out_of_range("no standard face of that index");
+    const auto at = static_cast<size_t>(index);
+    std::call_once(built[at], [at] { faces[at].emplace(Standard14DescriptorBuilders[at]()); });
+    return *faces[at];
 }
 
 int32_t FindStandardFont(std::string_view name) {
     if (name == "Arial,Bold") {
         return kHelveticaBold;
     }
-    const StandardFontArray& fonts = StandardFonts();
+    // The names of the metrics tables are the faces' own: no face is built to find one.
     for (int32_t index = 0; index < kStandardFaceCount; ++index) {
-        if (fonts[index].description.fontName == name) {
+        if (name == kStandardFaceAfmMetrics[index].fontName) {
             return index;
         }
     }

@@ -13,7 +13,7 @@
 
 namespace Core {
 
-// Standard face indices, in the order of StandardFonts().
+// Standard face indices, in the order of the standard face tables.
 inline constexpr int32_t kTimesRoman = 0;
 inline constexpr int32_t kTimesBold = 1;
 inline constexpr int32_t kTimesItalic = 2;
@@ -46,12 +46,10 @@ struct StandardFontMetrics {
     float WidthOrMissing(std::string_view glyphName) const;
 };
 
-using StandardFontArray = std::array<StandardFontMetrics, kStandardFaceCount>;
-
-// The 14 standard faces by index. Built in index order by the first call, from whichever thread
-// makes it, read-only afterwards and valid until the process exits; any thread reads it
-// without a lock.
-const StandardFontArray& StandardFonts();
+// The standard face of the index (std::out_of_range outside 0 to kStandardFaceCount - 1). Each
+// face is built by the first call for it, from whichever thread makes it, read-only afterwards
+// and valid until the process exits; any thread reads it without a lock.
+const StandardFontMetrics& StandardFont(int32_t index);
 
 // The index of the standard face whose font name is exactly `name`, or kNoStandardFont.
 // "Arial,Bold" is the one alias (Helvetica-Bold); nothing is trimmed or folded.

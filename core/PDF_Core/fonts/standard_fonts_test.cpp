@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,7 @@ namespace {
 using namespace std::string_view_literals;
 
 const StandardFontMetrics& Face(int32_t index) {
-    return StandardFonts()[index];
+    return StandardFont(index);
 }
 
 // --- Lookup by name -------------------------------------------------------------------------
@@ -140,13 +141,17 @@ TEST(StandardFontRecordTest, DescriptionsHoldThePublishedMetricsAndTheTablesFlag
     }
 }
 
-TEST(StandardFontRecordTest, TheStartUpTableIsWhatTheBuildersMakeInIndexOrder) {
+TEST(StandardFontRecordTest, EachFaceIsWhatItsBuilderMakesAndNoIndexBeyondTheFaces) {
     for (int32_t index = 0; index < kStandardFaceCount; ++index) {
         const StandardFontMetrics built = Standard14DescriptorBuilders[index]();
         EXPECT_EQ(built.description.fontName, Face(index).description.fontName);
         EXPECT_EQ(built.description.program, Face(index).description.program);
         EXPECT_EQ(built.widths, Face(index).widths);
+        // Built once: every call answers the same record.
+        EXPECT_EQ(&Face(index), &StandardFont(index));
     }
+    EXPECT_THROW(StandardFont(-1), std::out_of_range);
+    EXPECT_THROW(StandardFont(kStandardFaceCount), std::out_of_range);
 }
 
 // Values that differ between releases of the metrics, so that a wrong source shows.

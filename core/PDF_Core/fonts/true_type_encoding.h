@@ -30,7 +30,7 @@ struct TrueTypeEncoding {
     int32_t GlyphOfCode(uint8_t code) const;
 };
 
-// The standard face (an index of StandardFonts()) that a TrueType font of that exact name is
+// The standard face (a standard face index) that a TrueType font of that exact name is
 // drawn with: the standard names and the common Windows names of the same faces; 14 for any
 // other name. ZapfDingbats has none.
 int32_t FindTrueTypeStandardFont(std::string_view name);

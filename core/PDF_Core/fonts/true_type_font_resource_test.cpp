@@ -240,8 +240,8 @@ TEST_F(TrueTypeFontTest, ProgramsAndTheirSubstitutes) {
     EXPECT_EQ(absurd->GetGlyphSource()->PostScriptName(), helvetica->PostScriptName());
 
     // A CFF program is never opened in a TrueType font.
-    context_.file.Put(8, std::make_unique<PDFObjectStream>(
-                             StandardFonts()[kHelvetica].description.program.bytes));
+    context_.file.Put(
+        8, std::make_unique<PDFObjectStream>(StandardFont(kHelvetica).description.program.bytes));
     auto cff = Load(
         "<< /Subtype /TrueType /BaseFont /Q /FirstChar 0 /LastChar 0 /Widths [500] /FontDescriptor "
         "<< /FontName /Q /Flags 32 /FontFile3 "

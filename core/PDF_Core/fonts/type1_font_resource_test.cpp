@@ -21,7 +21,7 @@ using Testing::TrueTypeBuilder;
 using Testing::TrueTypeSpec;
 
 const std::string& ProgramOf(int32_t standardFace) {
-    return StandardFonts()[static_cast<size_t>(standardFace)].description.program.bytes;
+    return StandardFont(standardFace).description.program.bytes;
 }
 
 class Type1FontTest : public Testing::FontLoadingTest<Type1FontResource> {
