@@ -1,6 +1,9 @@
 # Writes the stub file of one library: cmake -DLIBRARY=path -DNAME=identifier -DOUTPUT=file.cpp
-# -P make_stubs.cmake. Every function the library exports gets a stub; the program's link takes
-# the library's functions from them, and the library leaves the program's start.
+# -DSYSTEM="path|..." -P make_stubs.cmake. Every function the library exports gets a stub; the
+# program's link takes the library's functions from them, and the library leaves the program's
+# start. Functions that the system's own libraries (SYSTEM: the C library and the C++ runtime)
+# export too get none: a library may carry its own getenv or abort, and a stub would send the
+# whole program's calls of them there (and open the library with the first of them).
 execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols
                 RESULT_VARIABLE nm_result)
 execute_process(COMMAND objdump -p ${LIBRARY} OUTPUT_VARIABLE headers
@@ -25,12 +28,27 @@ foreach(line IN LISTS lines)
     endif()
 endforeach()
 list(REMOVE_DUPLICATES names)
+string(REPLACE "|" ";" system_files "${SYSTEM}")
+foreach(system IN LISTS system_files)
+    execute_process(COMMAND nm -D --defined-only ${system} OUTPUT_VARIABLE system_symbols
+                    RESULT_VARIABLE system_result)
+    if(NOT system_result EQUAL 0)
+        message(FATAL_ERROR "cannot read the symbols of ${system}")
+    endif()
+    string(REGEX MATCHALL " [A-Za-z] [^\n@ ]+" system_names "${system_symbols}")
+    list(TRANSFORM system_names REPLACE "^ [A-Za-z] " "")
+    if(system_names)
+        list(REMOVE_ITEM names ${system_names})
+    endif()
+endforeach()
 list(SORT names)
 list(LENGTH names count)
 if(count EQUAL 0)
     message(FATAL_ERROR "${LIBRARY} exports no functions")
 endif()
 
+# The library's link name as a name of the program ("mozjs-102": "mozjs_102").
+string(MAKE_C_IDENTIFIER ${NAME} NAME)
 set(table vorla_lazy_${NAME}_table)
 set(library vorla_lazy_${NAME})
 set(name_list "")
