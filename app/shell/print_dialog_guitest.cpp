@@ -298,8 +298,12 @@ TEST_F(PrintDialogTest, CtrlPListsBothQueuesAndPrintsPageTwoTwiceOnA4) {
         wxWindow* pages = nullptr;
         wxWindow* print = nullptr;
         GuiTest::RunOnGuiThread([&] {
-            for (const Platform::PrinterInfo& printer : dialog->GetPrinters())
-                shown.push_back(printer.description);
+            // Each queue with the status the dialog shows for it.
+            for (size_t i = 0; i < dialog->GetPrinters().size(); ++i) {
+                dialog->ChoosePrinter(static_cast<int>(i));
+                shown.push_back(dialog->GetPrinters()[i].description + ": " +
+                                Utf8(dialog->GetStatus()->GetLabel()));
+            }
             // The PDF queue on A4; the lists are the dialog's own.
             dialog->ChoosePrinter(PrinterIndex(*dialog, kPdfQueue));
             dialog->ChoosePaper(PaperIndex(*dialog, 9));
@@ -324,9 +328,11 @@ TEST_F(PrintDialogTest, CtrlPListsBothQueuesAndPrintsPageTwoTwiceOnA4) {
     });
     controller_->Print();
     driver.join();
-    EXPECT_EQ(shown.size(), 3u);
-    EXPECT_NE(std::find(shown.begin(), shown.end(), "Vorla PDF"), shown.end());
-    EXPECT_NE(std::find(shown.begin(), shown.end(), kPdfQueue), shown.end());
+    // Enabled by lpadmin -E and printing nothing yet, every queue is idle.
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{std::string(kPdfQueue) + ": idle",
+                                        std::string(kRawQueue) + ": idle", "Vorla PDF: idle"}));
     EXPECT_EQ(status.substr(0, 4), "idle") << status;
     EXPECT_EQ(paper, 9);
     ASSERT_TRUE(pressed);
