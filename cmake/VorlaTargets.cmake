@@ -31,14 +31,19 @@ function(vorla_add_all_subdirectories)
 endfunction()
 
 function(vorla_tests name)
-    cmake_parse_arguments(ARG "" "WORKING_DIRECTORY;RESOURCE_LOCK" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "WORKING_DIRECTORY;RESOURCE_LOCK;COST" "DEPS" ${ARGN})
     if(NOT VORLA_TESTS)
         return()
     endif()
     # Tests of a resource the whole machine has once (a system-wide lock) never run side by side.
-    set(lock_property "")
+    set(test_properties "")
     if(ARG_RESOURCE_LOCK)
-        set(lock_property RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+        set(test_properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    endif()
+    # Suites whose tests take most of a minute start first (ctest runs the costly ones first):
+    # started last, they would keep a clean tree's run going alone long after the others.
+    if(ARG_COST)
+        list(APPEND test_properties COST ${ARG_COST})
     endif()
     file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
     if(NOT test_sources)
@@ -69,12 +74,12 @@ function(vorla_tests name)
             WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY}
             DISCOVERY_TIMEOUT 120
             TEST_FILTER "${filter}"
-            PROPERTIES ENVIRONMENT "VORLA_BINARY_DIR=${PROJECT_BINARY_DIR}" ${lock_property})
+            PROPERTIES ENVIRONMENT "VORLA_BINARY_DIR=${PROJECT_BINARY_DIR}" ${test_properties})
     else()
         gtest_discover_tests(${name}_tests
             WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY}
             DISCOVERY_TIMEOUT 120
-            PROPERTIES ENVIRONMENT "VORLA_BINARY_DIR=${PROJECT_BINARY_DIR}" ${lock_property})
+            PROPERTIES ENVIRONMENT "VORLA_BINARY_DIR=${PROJECT_BINARY_DIR}" ${test_properties})
     endif()
 endfunction()
 
