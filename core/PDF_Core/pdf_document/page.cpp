@@ -341,9 +341,10 @@ void Page::Unload(bool dropAnnotations) {
     // A page never used has nothing to drop.
     UsedState* used = UsedIfAny();
     if (GetLoadState() == Loaded && used != nullptr) {
-        // The blocks point into the runs of the content.
-        used->textBlocks.clear();
-        used->formTexts.clear();
+        // The blocks point into the runs of the content. Their storage goes too: a long document
+        // read page after page would otherwise keep every page's room for blocks.
+        std::vector<TextBlock>().swap(used->textBlocks);
+        std::vector<std::unique_ptr<TextObject>>().swap(used->formTexts);
         textBlocksBuilt_ = false;
         used->content.Clear();
         used->resources.ReleaseAll();

@@ -80,6 +80,32 @@ TEST_F(PageContentTest, LoadingParsesTheContentAndUnloadingDropsIt) {
     EXPECT_TRUE(empty->GetPageRepository().Find(0)->IsEmpty());
 }
 
+TEST_F(PageContentTest, UnloadingLetsTheTextBlocksAndTheirStorageGo) {
+    auto document = Open({
+        {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+        {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+        {3,
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+         "/Resources << /Font << /F1 5 0 R >> >> >>"},
+        {4, Testing::PdfBuilder::Stream(
+                "", "BT /F1 12 Tf 72 700 Td (one) Tj ET BT /F1 12 Tf 72 400 Td (two) Tj ET")},
+        {5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+    });
+    Page& page = *document->GetPageRepository().Find(0);
+    page.Load();
+    page.BuildTextBlocks();
+    const size_t blocks = page.GetTextBlockCount();
+    ASSERT_GT(blocks, 0u);
+    page.Unload(true);
+    EXPECT_FALSE(page.AreTextBlocksBuilt());
+    EXPECT_EQ(page.GetTextBlockCount(), 0u);
+    // A long document read page after page keeps no page's room for blocks.
+    EXPECT_EQ(page.GetTextBlocks().capacity(), 0u);
+    page.Load();
+    page.BuildTextBlocks();
+    EXPECT_EQ(page.GetTextBlockCount(), blocks);
+}
+
 TEST_F(PageContentTest, AModifiedPageIsWrittenBackFromItsElementsWithFreshNames) {
     auto document = OnePage("q 1 0 0 RG 0 0 m 50 50 l S Q /OC /MC0 BDC 0 0 5 5 re f EMC");
     Page& page = *document->GetPageRepository().Find(0);
