@@ -38,6 +38,7 @@ PDFPageNode::PDFPageNode(PDFFile& file, const PDFObjectReference& ownReference,
         state->depth >= kMaxPageTreeDepth) {
         CORE_THROW(CPages_Tree_Exception, 45, "Kids");
     }
+    const PDFObjectArray* directKids = nullptr;
     for (const auto& [key, value] : dictionary.GetEntries()) {
         if (key == "Type") {
             continue;
@@ -45,7 +46,14 @@ PDFPageNode::PDFPageNode(PDFFile& file, const PDFObjectReference& ownReference,
         if (key == "Parent") {
             SetLoadedParent(*value->AsReference());
         } else if (key == "Kids") {
-            kids_ = std::make_unique<CPDF_Array>(value.get(), 45, "Kids");
+            // A node of thousands of pages holds them in one direct array: it is read where the
+            // file keeps it instead of being copied.
+            if (PDFObjectArray::ClassOf(*value)) {
+                directKids = static_cast<const PDFObjectArray*>(value.get());
+                directKids_ = true;
+            } else {
+                kids_ = std::make_unique<CPDF_Array>(value.get(), 45, "Kids");
+            }
         } else if (key == "Count") {
             LoadCount(*value);
         } else if (key == "Resources") {
@@ -66,7 +74,7 @@ PDFPageNode::PDFPageNode(PDFFile& file, const PDFObjectReference& ownReference,
         }
     }
     Inherit(parent, resources_, mediaBox_, cropBox_, rotate_);
-    LoadKids(*state);
+    LoadKids(*state, directKids);
 }
 
 PDFPageNode::~PDFPageNode() = default;
@@ -122,11 +130,10 @@ void PDFPageNode::LoadRotate(const PDFObject& value) {
     rotate_ = ClampToInt32(number->GetInteger());
 }
 
-void PDFPageNode::LoadKids(PageTreeLoadState& state) {
-    if (!kids_) {
-        return;
-    }
-    const PDFObjectArray* kids = kids_->Get_Array(file_);
+void PDFPageNode::LoadKids(PageTreeLoadState& state, const PDFObjectArray* direct) {
+    const PDFObjectArray* kids = direct != nullptr ? direct
+                                 : kids_           ? kids_->Get_Array(file_)
+                                                   : nullptr;
     if (kids == nullptr) {
         return;
     }
@@ -223,20 +230,19 @@ std::unique_ptr<PdfPageTreeElement> PDFPageNode::RemoveAt(int64_t index) {
 
 void PDFPageNode::Save(PDFFile& file) {
     if (changed_) {
-        if (!kids_) {
+        if (!kids_ && !directKids_) {
             CORE_THROW(CPages_Tree_Element_Exception, 48, "No or wrong kids");
         }
         PDFObjectArray kids;
         for (const auto& child : children_) {
             kids.Add(child->GetOwnReference());
         }
-        kids_->SetArray(kids);
         auto node = std::make_shared<PDFObjectDictionary>();
         node->SetObject("Type", std::make_unique<PDFObjectName>("Pages"));
         if (const PDFObjectReference* parent = GetLoadedParent()) {
             node->SetObject("Parent", *parent);
         }
-        if (const PDFObjectReference* reference = kids_->GetReference()) {
+        if (const PDFObjectReference* reference = kids_ ? kids_->GetReference() : nullptr) {
             file.SetObject(std::shared_ptr<PDFObject>(kids.Clone()), reference->GetObjectNumber(),
                            reference->GetGeneration());
             node->SetObject("Kids", *reference);

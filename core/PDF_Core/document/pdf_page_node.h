@@ -16,6 +16,7 @@ class CPDF_Array;
 class CPDF_Dictionary;
 class PDFFile;
 class PDFObject;
+class PDFObjectArray;
 class PDFObjectDictionary;
 
 // An intermediate /Pages node: its inheritable attributes (own or inherited) and its children
@@ -77,12 +78,15 @@ private:
     void LoadMediaBox(const PDFObject& value);
     void LoadCropBox(const PDFObject& value);
     void LoadRotate(const PDFObject& value);
-    void LoadKids(PageTreeLoadState& state);
+    // The kids of `direct` when /Kids was written into the node, else of the indirect array.
+    void LoadKids(PageTreeLoadState& state, const PDFObjectArray* direct);
     void MarkChanged();
     size_t IndexOf(const PdfPageTreeElement* element) const;
 
     PDFFile& file_;
+    // An indirect /Kids; a direct one is read where it stands and written anew, never kept.
     std::unique_ptr<CPDF_Array> kids_;
+    bool directKids_ = false;
     int32_t count_ = 0;
     std::unique_ptr<CPDF_Dictionary> resources_;
     Math::Rectangle mediaBox_;
