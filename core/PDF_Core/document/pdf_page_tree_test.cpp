@@ -15,6 +15,9 @@
 #include "document/pdf_page_node.h"
 #include "document/test_document_file.h"
 #include "document/test_objects.h"
+#include "objects/pdf_objects.h"
+#include "parser/dictionary_outline.h"
+#include "parser/pdf_file.h"
 #include "wrappers/pdf_object_wrapper.h"
 
 namespace Core {
@@ -254,6 +257,28 @@ TEST_F(PageTreeTest, PagesFollowingEachOtherAreReadTogether) {
         ASSERT_EQ(BoxText(pages[page]->GetMediaBox()), "0 0 " + std::to_string(100 + page) + " 50")
             << page;
     }
+}
+
+// A page already in memory, changed or only read, is what the tree takes, never the bytes of
+// the file.
+TEST_F(PageTreeTest, PagesInMemoryAreTakenAsTheyStandThere) {
+    auto tree = Tree({{2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] >>"},
+                      {3, "<< /Type /Page /MediaBox [0 0 10 10] >>"},
+                      {4, "<< /Type /Page /MediaBox [0 0 20 20] >>"},
+                      {5, "<< /Type /Page /MediaBox [0 0 30 30] >>"}});
+    DictionaryOutline outline;
+    EXPECT_TRUE(file_->ReadOutline(PDFObjectReference(3, 0), outline));
+    ASSERT_NE(file_->LoadObjByRef(PDFObjectReference(4, 0)), nullptr);
+    EXPECT_FALSE(file_->ReadOutline(PDFObjectReference(4, 0), outline));
+    auto changed = std::make_shared<PDFObjectDictionary>();
+    changed->SetObject("Type", std::make_unique<PDFObjectName>("Annot"));
+    file_->SetObject(changed, 5, 0);
+    EXPECT_FALSE(file_->ReadOutline(PDFObjectReference(5, 0), outline));
+    // Built again, the tree skips the page that is no page any more.
+    PDFPageTree again(*file_, PDFObjectReference(2, 0));
+    const std::vector<PdfPage*> pages = again.CollectPages();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(BoxText(pages[1]->GetMediaBox()), "0 0 20 20");
 }
 
 TEST_F(PageTreeTest, TheRootMustBeANode) {

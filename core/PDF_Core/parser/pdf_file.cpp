@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -548,8 +549,9 @@ bool PDFFile::ReadOutline(const PDFObjectReference& reference, DictionaryOutline
         return false;
     }
     const uint32_t number = reference.GetObjectNumber();
-    // An object in memory (read, changed or new) or known broken is the parser's to answer.
-    if (store_->Find(number) != nullptr || store_->IsBroken(number)) {
+    // An object known broken, or one in memory (read, changed or new: looked for under the own
+    // section, where loaders add them), is the parser's to answer.
+    if (store_->IsBroken(number)) {
         return false;
     }
     const XrefEntry* found = xrefTable_->FindEntry(number);
@@ -587,8 +589,13 @@ bool PDFFile::ReadOutline(const PDFObjectReference& reference, DictionaryOutline
             return false;
         }
         // "N G obj" of this very object, then the dictionary.
-        const std::string header =
-            std::to_string(number) + " " + std::to_string(entry.generation) + " obj";
+        char written[32];
+        char* end = std::to_chars(written, written + sizeof written, number).ptr;
+        *end++ = ' ';
+        end = std::to_chars(end, written + sizeof written, entry.generation).ptr;
+        const std::string_view tail = " obj";
+        end = std::copy(tail.begin(), tail.end(), end);
+        const std::string_view header(written, static_cast<size_t>(end - written));
         size_t start = 0;
         while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) {
             ++start;
