@@ -21,10 +21,13 @@ string(REPLACE "\n" ";" lines "${symbols}")
 set(names)
 foreach(line IN LISTS lines)
     # Functions only ("T"), by their names without the version a library may give them ("@@V":
-    # the loader hands out the default version); names of the C library's own kind (leading
-    # "_") are left alone.
-    if(line MATCHES "^[0-9a-f]+ T ([A-Za-z][A-Za-z0-9_]*)(@@?[A-Za-z0-9_.]+)?$")
-        list(APPEND names ${CMAKE_MATCH_1})
+    # the loader hands out the default version); the library's start and end (_init, _fini) and
+    # names reserved to the system (leading "__") are left alone.
+    if(line MATCHES "^[0-9a-f]+ T (_?[A-Za-z][A-Za-z0-9_]*)(@@?[A-Za-z0-9_.]+)?$")
+        set(name ${CMAKE_MATCH_1})
+        if(NOT name MATCHES "^_(init|fini)$")
+            list(APPEND names ${name})
+        endif()
     endif()
 endforeach()
 list(REMOVE_DUPLICATES names)
