@@ -271,7 +271,7 @@ Follows ReferenceFollows(Scanner& scanner, uint64_t number) {
 }
 
 // One value, of which the kind is answered; false for anything outside the strict form.
-bool Value(Scanner& scanner, int depth, DictionaryOutline::ValueKind& kind, std::string* name);
+bool Value(Scanner& scanner, int depth, DictionaryOutline::ValueKind& kind, std::string_view* name);
 
 bool Container(Scanner& scanner, int depth, bool dictionary) {
     if (depth >= kMaxDepth) {
@@ -304,7 +304,8 @@ bool Container(Scanner& scanner, int depth, bool dictionary) {
     }
 }
 
-bool Value(Scanner& scanner, int depth, DictionaryOutline::ValueKind& kind, std::string* name) {
+bool Value(Scanner& scanner, int depth, DictionaryOutline::ValueKind& kind,
+           std::string_view* name) {
     using Kind = DictionaryOutline::ValueKind;
     const char c = scanner.Peek();
     if (c == '/') {
@@ -313,7 +314,7 @@ bool Value(Scanner& scanner, int depth, DictionaryOutline::ValueKind& kind, std:
             return false;
         }
         if (name != nullptr) {
-            name->assign(word);
+            *name = word;
         }
         kind = Kind::kName;
         return true;
@@ -406,8 +407,8 @@ bool DictionaryOutline::Read(std::string_view text) {
             entries_.emplace_back();
         }
         Entry& entry = entries_[count_++];
-        entry.key.assign(key);
-        entry.name.clear();
+        entry.key = key;
+        entry.name = {};
         if (!Value(scanner, 1, entry.kind, &entry.name)) {
             return false;
         }
@@ -427,7 +428,7 @@ bool DictionaryOutline::Read(std::string_view text) {
 
 const DictionaryOutline::Entry* DictionaryOutline::Find(std::string_view key) const noexcept {
     for (const Entry& entry : GetEntries()) {
-        if (entry.key.size() == key.size() && entry.key == key) {
+        if (entry.key == key) {
             return &entry;
         }
     }

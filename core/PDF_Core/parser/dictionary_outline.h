@@ -30,11 +30,12 @@ public:
         kNull,  // only while reading: such entries are left out
     };
 
+    // Key and name are views of the text read: they are valid as long as it is.
     struct Entry {
-        std::string key;
+        std::string_view key;
         ValueKind kind = ValueKind::kNumber;
         // The name, for a name value.
-        std::string name;
+        std::string_view name;
     };
 
     // Reads the dictionary at the start of `text` (white space and comments before it are
