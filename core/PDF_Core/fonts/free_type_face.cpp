@@ -164,6 +164,11 @@ CriticalSection& FreeTypeFace::FaceLock() {
 FreeTypeFace::FreeTypeFace(FT_Face face, std::shared_ptr<FT_LibraryRec_> library)
     : face_(face), library_(std::move(library)) {
     MakeFaceNames();
+    Locker lock(FaceLock());
+    const float s = Scale();
+    const FT_BBox& box = face_->bbox;
+    bbox_ = Math::Rectangle(static_cast<float>(box.xMin) * s, static_cast<float>(box.yMax) * s,
+                            static_cast<float>(box.xMax) * s, static_cast<float>(box.yMin) * s);
 }
 
 FreeTypeFace::~FreeTypeFace() {
@@ -244,11 +249,7 @@ float FreeTypeFace::Descender() const {
 }
 
 Math::Rectangle FreeTypeFace::FontBBox() const {
-    Locker lock(FaceLock());
-    const float s = Scale();
-    const FT_BBox& box = face_->bbox;
-    return Math::Rectangle(static_cast<float>(box.xMin) * s, static_cast<float>(box.yMax) * s,
-                           static_cast<float>(box.xMax) * s, static_cast<float>(box.yMin) * s);
+    return bbox_;
 }
 
 float FreeTypeFace::GlyphAdvance(uint32_t glyph) const {

@@ -131,6 +131,8 @@ private:
     FT_Face face_;
     std::shared_ptr<FT_LibraryRec_> library_;
     FaceNames names_;
+    // The face's box never changes once it is open; the line measures of every run ask for it.
+    Math::Rectangle bbox_;
 };
 
 }  // namespace Core

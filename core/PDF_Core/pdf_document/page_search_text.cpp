@@ -67,6 +67,20 @@ PageSearchText::PageSearchText(Page& page, int32_t pageIndex, const SearchFoldin
         }
     };
     const std::vector<TextBlock>& blocks = page.GetTextBlocks();
+    // Most symbols read as one unit: the counts taken first spare the growing of the lists.
+    size_t symbols = 0;
+    for (const TextBlock& block : blocks) {
+        for (const Paragraph& paragraph : block.GetParagraphs()) {
+            for (const Word& word : paragraph.GetWords()) {
+                ++symbols;
+                for (const WordPart& part : word.GetParts())
+                    symbols += part.GetSymbolCount();
+            }
+        }
+    }
+    positions_.reserve(symbols);
+    units_.reserve(symbols);
+    unitSymbols_.reserve(symbols);
     for (size_t b = 0; b < blocks.size(); ++b) {
         const std::vector<Paragraph>& paragraphs = blocks[b].GetParagraphs();
         for (size_t p = 0; p < paragraphs.size(); ++p) {
