@@ -34,6 +34,7 @@ set(VORLA_THREADED_TESTS
     "app_search_pane=SearchReportRelayTest.*"
     "app_error_report=ReportUpload.*"
     "platform_printing=PrinterListRequest.*"
+    "platform_lazy_libraries=LazyLibraryThreads.*"
 )
 
 # The gtest filter of a test program's threaded suites, empty when it has none.

@@ -1,13 +1,17 @@
-// A program whose zlib and cairo functions are all stubs (see CMakeLists.txt): neither library
+// A program whose zlib, cairo and giflib functions are all stubs (see CMakeLists.txt): no library
 // is loaded until its first call, and the first call, which goes through the resolver, gets its
-// arguments as a direct call would, those passed on the stack and in vector registers too. The
-// answers are zlib's own round trip and cairo's documented matrix arithmetic.
+// arguments as a direct call would, those passed on the stack and in vector registers too, also
+// when many threads make it at once. The answers are zlib's own round trip, cairo's documented
+// matrix arithmetic and giflib's messages.
 #include <cairo.h>
 #include <dlfcn.h>
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -71,6 +75,30 @@ TEST(LazyLibrary, AFunctionTakenByAddressIsTheLibrarys) {
     const Bytef bytes[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
     // The standard check value of CRC-32.
     EXPECT_EQ(checksum(0, bytes, sizeof bytes), 0xCBF43926u);
+}
+
+TEST(LazyLibraryThreads, FirstCallsOnManyThreadsAtOnceAllArrive) {
+    ASSERT_FALSE(IsLoaded("libgif.so.7"));
+    constexpr int kThreads = 8;
+    std::latch start(kThreads);
+    std::vector<std::string> messages(kThreads);
+    std::vector<std::thread> threads;
+    for (int k = 0; k < kThreads; ++k) {
+        threads.emplace_back([&start, &messages, k] {
+            start.arrive_and_wait();
+            const char* message =
+                GifErrorString(k % 2 == 0 ? D_GIF_ERR_OPEN_FAILED : E_GIF_ERR_WRITE_FAILED);
+            messages[k] = message != nullptr ? message : "";
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (int k = 0; k < kThreads; ++k) {
+        EXPECT_EQ(messages[k],
+                  k % 2 == 0 ? "Failed to open given file" : "Failed to write to given file")
+            << k;
+    }
 }
 
 }  // namespace
