@@ -148,8 +148,19 @@ int32_t Document::CommitObjectChanges(bool rewriteAll, const FileInfoDefaults& d
         const ColontitleSaving saving(colontitles_.get());
         // Headers and footers are written into every modified page.
         const bool writesColontitles = colontitles_ != nullptr && !colontitles_->IsEmpty();
+        // Only a save that writes every page needs the pages nobody asked for: the others are
+        // as the file has them, with nothing to write.
+        const bool everyPage = rewriteAll || OptimizeSettings::IsEnabled();
         for (size_t i = 0; i < pages_.GetCount(); ++i) {
-            Page* page = pages_.Find(static_cast<int64_t>(i));
+            Page* page = everyPage ? pages_.Find(static_cast<int64_t>(i))
+                                   : pages_.FindMade(static_cast<int64_t>(i));
+            if (page == nullptr) {
+                context.PageSaved();
+                if (context.IsCancelled()) {
+                    return kSaveCancelled;
+                }
+                continue;
+            }
             page->SaveAnnotations();
             if (page->IsModified() && !rewriteAll && !page->IsLoaded() && !page->WasLoadedOnce() &&
                 !OptimizeSettings::IsEnabled() && !writesColontitles) {

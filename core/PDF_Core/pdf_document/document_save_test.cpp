@@ -342,6 +342,30 @@ TEST_F(DocumentSaveTest, ACopyOnlySaveCopiesTheFileAndGoesOnWithTheCopy) {
     EXPECT_TRUE(document->CopyFileTo(target));
 }
 
+// A plain save writes the pages that were asked for and changed; the others stay as the file has
+// them, and their pages are not made for it. Writing every page makes and writes them all.
+TEST_F(DocumentSaveTest, PagesNeverAskedForAreSavedAsTheFileHasThem) {
+    auto document = OpenTwoPages();
+    document->GetPageRepository().Find(1)->SetRotate(180);
+    document->GetPageRepository().Find(1)->SetModified(true);
+    SaveContext context;
+    ASSERT_EQ(document->SaveCopy(scratch_ / "copy.pdf", false, false, context, {}), kSaved);
+    EXPECT_EQ(document->GetPageRepository().FindMade(0), nullptr);
+    {
+        SavedFile saved(scratch_ / "copy.pdf");
+        ASSERT_EQ(saved.document.GetPageCount(), 2);
+        EXPECT_EQ(saved.document.GetPage(1)->GetRotate(), 180);
+        EXPECT_EQ(StreamText(saved.document.GetFile(), 5), kContent);
+    }
+    SaveContext every;
+    ASSERT_EQ(document->SaveCopy(scratch_ / "every.pdf", false, true, every, {}), kSaved);
+    EXPECT_NE(document->GetPageRepository().FindMade(0), nullptr);
+    SavedFile saved(scratch_ / "every.pdf");
+    ASSERT_EQ(saved.document.GetPageCount(), 2);
+    EXPECT_EQ(saved.document.GetPage(0)->GetRotate(), 0);
+    EXPECT_EQ(saved.document.GetPage(1)->GetRotate(), 180);
+}
+
 TEST_F(DocumentSaveTest, RewritingEveryPageLeavesThemUnloadedAndUnmarked) {
     auto document = OpenTwoPages();
     for (int32_t i = 0; i < document->GetPageCount(); ++i) {

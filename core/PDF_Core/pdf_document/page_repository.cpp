@@ -50,6 +50,13 @@ Page* PageRepository::Find(int64_t index) const {
     return Made(pages_[static_cast<size_t>(index)]);
 }
 
+Page* PageRepository::FindMade(int64_t index) const {
+    if (index < 0 || static_cast<uint64_t>(index) >= pages_.size()) {
+        return nullptr;
+    }
+    return pages_[static_cast<size_t>(index)].page.load(std::memory_order_acquire);
+}
+
 PdfPage* PageRepository::FindLeaf(int64_t index) const {
     if (index < 0 || static_cast<uint64_t>(index) >= pages_.size()) {
         return nullptr;

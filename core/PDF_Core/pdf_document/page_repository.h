@@ -39,6 +39,8 @@ public:
     void Reserve(size_t count) { pages_.reserve(count); }
     // A page of the leaf in the document, made on first use.
     void AppendLeaf(PdfPage* leaf, Document* document);
+    // The page at the index when it was made (asked for before); null otherwise.
+    Page* FindMade(int64_t index) const;
     // The page-tree leaf of the page at the index, without making the page; null out of range.
     PdfPage* FindLeaf(int64_t index) const;
     // Inserts the page before the one at the index; an index at or beyond the count appends.
