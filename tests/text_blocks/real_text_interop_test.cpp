@@ -173,7 +173,8 @@ protected:
 const char* const kProse =
     "The file was found in the office; we find the affine official figures difficult to "
     "fit, and the fluffy waffles baffle the staff. Each paragraph of macros sets its spaces by "
-    "kerns in arrays, so that every word stands apart from the next one on the line.";
+    "kerns in arrays, so that every word stands apart from the next one on the line. The "
+    "gffile of a font is one file more.";
 
 std::string Document(const std::string& preamble, const std::string& body) {
     return "\\documentclass{article}\n" + preamble + "\\begin{document}\n" + body +

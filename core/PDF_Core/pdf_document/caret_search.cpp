@@ -25,25 +25,36 @@ bool forwardCycle = false;
 bool backwardCycle = false;
 
 // The symbols from the location whose text is `text` (a ligature stands for several of its
-// units); 0 when the text does not stand there.
+// units); 0 when the text does not stand there. The text may start inside the first symbol
+// when that reads as several letters ("file" in "gffile" set with an ffi ligature): the match
+// then takes the whole symbol.
 int32_t MatchesAt(TextLocation at, const std::u16string& text, bool matchCase) {
-    int32_t symbols = 0;
-    for (size_t matched = 0; matched < text.size(); ++symbols) {
-        if (at.IsEnd())
-            return 0;
-        const TextChar& symbol = at.GetSymbol();
-        if (matched > 0 && symbol.ReadsAsNothing()) {
-            at.NextSymbol();
-            continue;
+    if (at.IsEnd() || text.empty())
+        return 0;
+    const size_t units = at.GetSymbol().TextLength();
+    for (size_t from = 0; from < std::max<size_t>(units, 1); ++from) {
+        TextLocation next = at;
+        int32_t symbols = 0;
+        size_t matched = 0;
+        for (; matched < text.size(); ++symbols) {
+            if (next.IsEnd())
+                break;
+            const TextChar& symbol = next.GetSymbol();
+            if (matched > 0 && symbol.ReadsAsNothing()) {
+                next.NextSymbol();
+                continue;
+            }
+            const size_t length = symbol.MatchLength(std::u16string_view(text).substr(matched),
+                                                     matchCase, symbols == 0 ? from : 0);
+            if (length == 0)
+                break;
+            matched += length;
+            next.NextSymbol();
         }
-        const size_t length =
-            symbol.MatchLength(std::u16string_view(text).substr(matched), matchCase);
-        if (length == 0)
-            return 0;
-        matched += length;
-        at.NextSymbol();
+        if (matched == text.size())
+            return symbols;
     }
-    return symbols;
+    return 0;
 }
 
 // The texts of the pages with text in order, as the scan reads them: the page being searched
@@ -180,9 +191,18 @@ uint32_t CCaret::Run() {
             if (length == 0)
                 continue;
             const std::u32string& units = page->GetUnits();
+            // A match starts at a symbol's first unit, or inside a symbol that reads as several
+            // letters (a ligature), once for each symbol.
+            std::optional<uint32_t> reported;
+            const auto starts = [&](size_t at) {
+                if (!page->StartsSymbol(at) && reported == page->SymbolOf(at))
+                    return false;
+                reported = page->SymbolOf(at);
+                return true;
+            };
             for (size_t at = units.find(text); at != std::u32string::npos && !IsStopRequested();
                  at = units.find(text, at + 1)) {
-                if (page->StartsSymbol(at)) {
+                if (starts(at)) {
                     report(*page, at,
                            static_cast<int32_t>(page->SymbolOf(at + length - 1) -
                                                 page->SymbolOf(at) + 1));
@@ -192,8 +212,7 @@ uint32_t CCaret::Run() {
             const size_t count = units.size();
             for (size_t at = count >= length ? count - length + 1 : 0;
                  at < count && !IsStopRequested(); ++at) {
-                if (!page->StartsSymbol(at) ||
-                    units.compare(at, count - at, text, 0, count - at) != 0)
+                if (units.compare(at, count - at, text, 0, count - at) != 0 || !starts(at))
                     continue;
                 size_t matched = count - at;
                 auto symbols = static_cast<int32_t>(page->GetSymbolCount() - page->SymbolOf(at));

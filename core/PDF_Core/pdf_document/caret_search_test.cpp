@@ -174,6 +174,41 @@ TEST_F(CaretSearchPagesTest, AnAccentThatReadsAsNothingIsPassedOverInsideAMatch)
     EXPECT_EQ(Search(u"cafe", false).size(), 0u);
 }
 
+// "profile and find" with the fi ligature of Helvetica's StandardEncoding (\256).
+class CaretSearchLigatureTest : public CaretSearchTest {
+protected:
+    void SetUp() override {
+        std::map<uint32_t, std::string> objects = {
+            {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+            {2,
+             "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] /Resources << "
+             "/Font << /F1 4 0 R >> >> >>"},
+            {3, "<< /Type /Page /Parent 2 0 R /Contents 5 0 R >>"},
+            {4, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+            {5, Testing::PdfBuilder::Stream(
+                    "", "BT /F1 12 Tf 72 700 Td (pro\\256le and \\256nd) Tj ET")},
+        };
+        document = Open(objects);
+    }
+};
+
+TEST_F(CaretSearchLigatureTest, AMatchMayStartInsideALigatureAndTakesItWhole) {
+    // As grep finds "ile" in "profile": from the ligature's second letter on.
+    const auto inside = Search(u"ILE", false);
+    ASSERT_EQ(inside.size(), 1u);
+    EXPECT_EQ(Show(inside[0]->start), "(0 0 0 0 0 3)");
+    EXPECT_EQ(Show(inside[0]->end), "(0 0 0 0 1 0)") << "the space after the word";
+    EXPECT_EQ(inside[0]->matchText, u"file");
+    EXPECT_EQ(Search(u"file", true).size(), 1u);
+    // One match for each ligature, as "i" stands once in each.
+    EXPECT_EQ(Search(u"i", true).size(), 2u);
+    EXPECT_TRUE(Search(u"ilf", true).empty());
+    CCaret& caret = Caret();
+    EXPECT_TRUE(caret.QuickFindNext(u"ind"));
+    EXPECT_EQ(Show(caret.GetAnchor()), "(0 0 0 2 0 0)");
+    EXPECT_EQ(Show(caret.GetCaret()), "(0 0 0 2 1 0)");
+}
+
 TEST_F(CaretSearchTest, ASecondStartWhileOneRunsChangesNothing) {
     Recorder first;
     Recorder second;

@@ -53,7 +53,7 @@ bool TextChar::ReadsAsNothing() const {
     return IsSilent(Glyph().text);
 }
 
-size_t TextChar::MatchLength(std::u16string_view text, bool matchCase) const {
+size_t TextChar::MatchLength(std::u16string_view text, bool matchCase, size_t from) const {
     if (text.empty())
         return 0;
     const PhraseGlyph& glyph = Glyph();
@@ -61,15 +61,26 @@ size_t TextChar::MatchLength(std::u16string_view text, bool matchCase) const {
         return matchCase ? a == b : Unicode::ToLower(a) == Unicode::ToLower(b);
     };
     if (glyph.text == nullptr && PresentationFormLetters(glyph.unicode).empty())
-        return glyph.unicode != 0 && same(glyph.unicode, text.front()) ? 1 : 0;
+        return from == 0 && glyph.unicode != 0 && same(glyph.unicode, text.front()) ? 1 : 0;
     std::u16string own;
     glyph.AppendText(own);
-    const size_t length = std::min(own.size(), text.size());
+    if (from >= own.size())
+        return 0;
+    const size_t length = std::min(own.size() - from, text.size());
     for (size_t i = 0; i < length; ++i) {
-        if (!same(own[i], text[i]))
+        if (!same(own[from + i], text[i]))
             return 0;
     }
     return length;
+}
+
+size_t TextChar::TextLength() const {
+    const PhraseGlyph& glyph = Glyph();
+    if (glyph.text == nullptr && PresentationFormLetters(glyph.unicode).empty())
+        return 1;
+    std::u16string own;
+    glyph.AppendText(own);
+    return own.size();
 }
 
 }  // namespace Core

@@ -41,8 +41,11 @@ public:
     // How many units at the start of `text` the symbol's text stands for: all of its text, or
     // the rest of `text` when that is shorter and begins the symbol's text (a search that ends
     // inside a ligature); 0 when they differ. Compared exactly or through the simple
-    // lower-case mapping.
-    size_t MatchLength(std::u16string_view text, bool matchCase) const;
+    // lower-case mapping. From a later unit of the symbol's text on, the same for a search
+    // that starts inside a ligature; 0 past its end.
+    size_t MatchLength(std::u16string_view text, bool matchCase, size_t from = 0) const;
+    // The number of units the symbol reads as (a ligature's letters; 1 for one character).
+    size_t TextLength() const;
     // An accent read as part of the letter it stands over: it reads as nothing, and a match
     // passes over it.
     bool ReadsAsNothing() const;
