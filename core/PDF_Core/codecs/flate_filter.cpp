@@ -126,7 +126,15 @@ size_t CFlate_Filter::ReadRaw(uint8_t* target, size_t n) {
         std::memcpy(target, outputBlock_.data() + readPosition_, got);
         readPosition_ += got;
     }
-    if (got < n) {
+    if (got < n && n - got < kBlockSize / 4) {
+        // A predictor asks for a row at a time, often a few bytes (a cross-reference stream's
+        // rows are 5 or 6): one inflate call for each would cost far more than the bytes. The
+        // block holds what comes next, and a short block only at the end of the data.
+        outputCount_ = InflateInto(outputBlock_.data(), outputBlock_.size());
+        readPosition_ = std::min(outputCount_, n - got);
+        std::memcpy(target + got, outputBlock_.data(), readPosition_);
+        got += readPosition_;
+    } else if (got < n) {
         got += InflateInto(target + got, n - got);
     }
     return got;

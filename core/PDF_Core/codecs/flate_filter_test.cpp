@@ -269,6 +269,52 @@ TEST(FlateDecode, WithPngPredictor) {
     EXPECT_TRUE(tagOnly.bytes.empty());
 }
 
+// Rows of a cross-reference stream (a type byte, a 3-byte offset, a generation), each with the
+// PNG Up tag and its bytes less those of the row above.
+struct PredictedRows {
+    Bytes rows;
+    Bytes predicted;
+};
+
+PredictedRows UpRows(size_t count, uint32_t firstOffset) {
+    PredictedRows made;
+    uint8_t above[5] = {0, 0, 0, 0, 0};
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t offset = firstOffset + static_cast<uint32_t>(i) * 143;
+        const uint8_t row[5] = {static_cast<uint8_t>(i % 7 == 0 ? 2 : 1),
+                                static_cast<uint8_t>(offset >> 16),
+                                static_cast<uint8_t>(offset >> 8), static_cast<uint8_t>(offset),
+                                static_cast<uint8_t>(i % 11 == 0 ? 3 : 0)};
+        made.predicted.push_back(2);
+        for (int b = 0; b < 5; ++b) {
+            made.rows.push_back(row[b]);
+            made.predicted.push_back(static_cast<uint8_t>(row[b] - above[b]));
+            above[b] = row[b];
+        }
+    }
+    return made;
+}
+
+TEST(FlateDecode, ManyShortPredictorRowsAcrossBlocks) {
+    // Thousands of five-byte rows, as a cross-reference stream has them, over several blocks
+    // of inflated data.
+    const PredictedRows made = UpRows(5000, 1000);
+    const Inflated d = Inflate(Compress(made.predicted), {12, 1, 8, 5});
+    EXPECT_TRUE(d.ok);
+    EXPECT_FALSE(d.hadError);
+    EXPECT_EQ(d.bytes, made.rows);
+
+    // Damage after 1,000 rows (past the first block): those rows are kept, exactly.
+    const PredictedRows first = UpRows(1000, 1000);
+    size_t split = 0;
+    Bytes whole = DeflateInTwoParts(first.predicted, Bytes(600, 0), &split);
+    whole[split] = 0xFF;
+    const Inflated damaged = Inflate(whole, {12, 1, 8, 5});
+    EXPECT_TRUE(damaged.ok);
+    EXPECT_TRUE(damaged.hadError);
+    EXPECT_EQ(damaged.bytes, first.rows);
+}
+
 TEST(FlateDecode, FiltersDecodeInParallel) {
     // Each filter owns its zlib stream: threads need not wait for each other, and a thread may
     // hold two filters at once.
