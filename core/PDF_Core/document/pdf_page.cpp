@@ -73,17 +73,13 @@ void PdfPage::LoadDeferred() noexcept {
         // The outline was read from the same bytes; should the object read otherwise now (the
         // file changed under the document), the page keeps only what it inherits.
     }
-    resources_.reset();
-    mediaBox_ = cropBox_ = bleedBox_ = trimBox_ = artBox_ = Math::Rectangle();
-    rotate_ = -1;
-    annotations_.reset();
-    userUnit_ = 1.0f;
-    contents_.reset();
-    otherEntries_.clear();
+    // A fresh start: the failed read may have set some of them.
+    attributes_ = std::make_unique<Attributes>();
     Complete(parent);
 }
 
 void PdfPage::Load(const PDFObjectDictionary& dictionary, PDFPageNode* parent) {
+    attributes_ = std::make_unique<Attributes>();
     for (const auto& [key, value] : dictionary.GetEntries()) {
         if (key == "Type") {
             continue;
@@ -91,8 +87,8 @@ void PdfPage::Load(const PDFObjectDictionary& dictionary, PDFPageNode* parent) {
         if (key == "Parent") {
             LoadParent(*value);
         } else if (key == "Resources") {
-            resources_ = std::make_unique<CPDF_Dictionary>(value.get(), 49,
-                                                           "Page object format error: Resources");
+            attributes_->resources = std::make_unique<CPDF_Dictionary>(
+                value.get(), 49, "Page object format error: Resources");
         } else if (key == "MediaBox") {
             LoadMediaBox(*value);
         } else if (key == "CropBox") {
@@ -106,33 +102,35 @@ void PdfPage::Load(const PDFObjectDictionary& dictionary, PDFPageNode* parent) {
         } else if (key == "Rotate") {
             LoadRotate(*value);
         } else if (key == "Annots") {
-            annotations_ =
+            attributes_->annotations =
                 std::make_unique<CPDF_Array>(value.get(), 49, "Page object format error: Annots");
         } else if (key == "UserUnit") {
             LoadUserUnit(*value);
         } else if (key == "Contents") {
-            contents_ = value->Clone();
+            attributes_->contents = value->Clone();
         } else {
-            otherEntries_.emplace(key, std::shared_ptr<PDFObject>(value->Clone()));
+            attributes_->otherEntries.emplace(key, std::shared_ptr<PDFObject>(value->Clone()));
         }
     }
     Complete(parent);
 }
 
 void PdfPage::Complete(PDFPageNode* parent) {
-    PDFPageNode::Inherit(parent, resources_, mediaBox_, cropBox_, rotate_);
-    if (cropBox_.IsEmpty()) {
-        cropBox_ = mediaBox_;
+    PDFPageNode::Inherit(parent, attributes_->resources, attributes_->mediaBox,
+                         attributes_->cropBox, attributes_->rotate);
+    if (attributes_->cropBox.IsEmpty()) {
+        attributes_->cropBox = attributes_->mediaBox;
     }
-    for (Math::Rectangle* box : {&bleedBox_, &trimBox_, &artBox_}) {
+    for (Math::Rectangle* box :
+         {&attributes_->bleedBox, &attributes_->trimBox, &attributes_->artBox}) {
         if (box->IsEmpty()) {
-            *box = cropBox_;
+            *box = attributes_->cropBox;
         }
     }
-    if (rotate_ == -1) {
-        rotate_ = 0;
-    } else if (rotate_ < 0) {
-        rotate_ += 360;
+    if (attributes_->rotate == -1) {
+        attributes_->rotate = 0;
+    } else if (attributes_->rotate < 0) {
+        attributes_->rotate += 360;
     }
 }
 
@@ -157,31 +155,31 @@ bool PdfPage::ReadBox(const PDFObject& value, Math::Rectangle& box) {
 }
 
 void PdfPage::LoadMediaBox(const PDFObject& value) {
-    if (!ReadBox(value, mediaBox_)) {
+    if (!ReadBox(value, attributes_->mediaBox)) {
         CORE_THROW(CPages_Tree_Leaf_Exception, 49, "Page object format error: MediaBox");
     }
 }
 
 void PdfPage::LoadCropBox(const PDFObject& value) {
-    if (!ReadBox(value, cropBox_)) {
+    if (!ReadBox(value, attributes_->cropBox)) {
         CORE_THROW(CPages_Tree_Leaf_Exception, 49, "Page object format error: CropBox");
     }
 }
 
 void PdfPage::LoadBleedBox(const PDFObject& value) {
-    if (!ReadBox(value, bleedBox_)) {
+    if (!ReadBox(value, attributes_->bleedBox)) {
         CORE_THROW(CPages_Tree_Leaf_Exception, 49, "Page object format error: BleedBox");
     }
 }
 
 void PdfPage::LoadTrimBox(const PDFObject& value) {
-    if (!ReadBox(value, trimBox_)) {
+    if (!ReadBox(value, attributes_->trimBox)) {
         CORE_THROW(CPages_Tree_Leaf_Exception, 49, "Page object format error: TrimBox");
     }
 }
 
 void PdfPage::LoadArtBox(const PDFObject& value) {
-    if (!ReadBox(value, artBox_)) {
+    if (!ReadBox(value, attributes_->artBox)) {
         CORE_THROW(CPages_Tree_Leaf_Exception, 49, "Page object format error: ArtBox");
     }
 }
@@ -191,7 +189,8 @@ void PdfPage::LoadRotate(const PDFObject& value) {
     if (number == nullptr) {
         CORE_THROW(CPages_Tree_Leaf_Exception, 49, "Page object format error: Rotate");
     }
-    rotate_ = static_cast<int32_t>(std::clamp<int64_t>(number->GetInteger(), INT32_MIN, INT32_MAX));
+    attributes_->rotate =
+        static_cast<int32_t>(std::clamp<int64_t>(number->GetInteger(), INT32_MIN, INT32_MAX));
 }
 
 void PdfPage::LoadUserUnit(const PDFObject& value) {
@@ -199,22 +198,22 @@ void PdfPage::LoadUserUnit(const PDFObject& value) {
     if (number == nullptr) {
         CORE_THROW(CPages_Tree_Leaf_Exception, 49, "Page object format error: UserUnit");
     }
-    userUnit_ = static_cast<float>(number->GetReal());
+    attributes_->userUnit = static_cast<float>(number->GetReal());
 }
 
 void PdfPage::SetResources(std::unique_ptr<CPDF_Dictionary> resources) {
     EnsureLoaded();
-    resources_ = std::move(resources);
+    attributes_->resources = std::move(resources);
 }
 
 void PdfPage::SetAnnotations(std::unique_ptr<CPDF_Array> annotations) {
     EnsureLoaded();
-    annotations_ = std::move(annotations);
+    attributes_->annotations = std::move(annotations);
 }
 
 void PdfPage::SetContents(std::unique_ptr<PDFObject> contents) {
     EnsureLoaded();
-    contents_ = std::move(contents);
+    attributes_->contents = std::move(contents);
 }
 
 std::shared_ptr<PDFObjectDictionary> PdfPage::Save() {
@@ -227,35 +226,37 @@ std::shared_ptr<PDFObjectDictionary> PdfPage::Save() {
             GetParentNode() != nullptr ? GetParentNode()->GetOwnReference() : *GetLoadedParent();
         page->SetObject("Parent", parent);
     }
-    if (resources_) {
-        if (const PDFObjectDictionary* resources = resources_->Get_Dictionary(file_)) {
+    if (attributes_->resources) {
+        if (const PDFObjectDictionary* resources = attributes_->resources->Get_Dictionary(file_)) {
             page->SetObject("Resources", *resources);
         }
     }
-    page->SetObject("MediaBox", std::make_unique<PDFObjectArray>(mediaBox_));
-    page->SetObject("CropBox", std::make_unique<PDFObjectArray>(cropBox_));
+    page->SetObject("MediaBox", std::make_unique<PDFObjectArray>(attributes_->mediaBox));
+    page->SetObject("CropBox", std::make_unique<PDFObjectArray>(attributes_->cropBox));
     const std::pair<const char*, const Math::Rectangle*> optionalBoxes[] = {
-        {"BleedBox", &bleedBox_}, {"TrimBox", &trimBox_}, {"ArtBox", &artBox_}};
+        {"BleedBox", &attributes_->bleedBox},
+        {"TrimBox", &attributes_->trimBox},
+        {"ArtBox", &attributes_->artBox}};
     for (const auto& [key, box] : optionalBoxes) {
         if (!box->IsEmpty()) {
             page->SetObject(key, std::make_unique<PDFObjectArray>(*box));
         }
     }
-    page->SetObject("Rotate", std::make_unique<PDFObjectInt>(rotate_));
-    if (annotations_) {
-        if (annotations_->GetReference() != nullptr) {
-            page->SetObject("Annots", *annotations_->GetReference());
+    page->SetObject("Rotate", std::make_unique<PDFObjectInt>(attributes_->rotate));
+    if (attributes_->annotations) {
+        if (attributes_->annotations->GetReference() != nullptr) {
+            page->SetObject("Annots", *attributes_->annotations->GetReference());
         } else {
-            page->SetObject("Annots", *annotations_->MakeIndirect(file_));
+            page->SetObject("Annots", *attributes_->annotations->MakeIndirect(file_));
         }
     }
-    if (userUnit_ != 1.0f) {
-        page->SetObject("UserUnit", std::make_unique<PDFObjectReal>(userUnit_));
+    if (attributes_->userUnit != 1.0f) {
+        page->SetObject("UserUnit", std::make_unique<PDFObjectReal>(attributes_->userUnit));
     }
-    if (contents_) {
-        page->SetObject("Contents", *contents_);
+    if (attributes_->contents) {
+        page->SetObject("Contents", *attributes_->contents);
     }
-    for (const auto& [key, value] : otherEntries_) {
+    for (const auto& [key, value] : attributes_->otherEntries) {
         page->SetObject(key, *value);
     }
     return page;

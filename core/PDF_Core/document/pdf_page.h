@@ -41,83 +41,83 @@ public:
 
     const Math::Rectangle& GetMediaBox() const noexcept {
         EnsureLoaded();
-        return mediaBox_;
+        return attributes_->mediaBox;
     }
     const Math::Rectangle& GetCropBox() const noexcept {
         EnsureLoaded();
-        return cropBox_;
+        return attributes_->cropBox;
     }
     const Math::Rectangle& GetBleedBox() const noexcept {
         EnsureLoaded();
-        return bleedBox_;
+        return attributes_->bleedBox;
     }
     const Math::Rectangle& GetTrimBox() const noexcept {
         EnsureLoaded();
-        return trimBox_;
+        return attributes_->trimBox;
     }
     const Math::Rectangle& GetArtBox() const noexcept {
         EnsureLoaded();
-        return artBox_;
+        return attributes_->artBox;
     }
     void SetMediaBox(const Math::Rectangle& box) noexcept {
         EnsureLoaded();
-        mediaBox_ = box;
+        attributes_->mediaBox = box;
     }
     void SetCropBox(const Math::Rectangle& box) noexcept {
         EnsureLoaded();
-        cropBox_ = box;
+        attributes_->cropBox = box;
     }
     void SetBleedBox(const Math::Rectangle& box) noexcept {
         EnsureLoaded();
-        bleedBox_ = box;
+        attributes_->bleedBox = box;
     }
     void SetTrimBox(const Math::Rectangle& box) noexcept {
         EnsureLoaded();
-        trimBox_ = box;
+        attributes_->trimBox = box;
     }
     void SetArtBox(const Math::Rectangle& box) noexcept {
         EnsureLoaded();
-        artBox_ = box;
+        attributes_->artBox = box;
     }
     // Degrees: 0 when none was given, a negative value has 360 added once.
     int32_t GetRotate() const noexcept {
         EnsureLoaded();
-        return rotate_;
+        return attributes_->rotate;
     }
     void SetRotate(int32_t rotate) noexcept {
         EnsureLoaded();
-        rotate_ = rotate;
+        attributes_->rotate = rotate;
     }
     float GetUserUnit() const noexcept {
         EnsureLoaded();
-        return userUnit_;
+        return attributes_->userUnit;
     }
     void SetUserUnit(float unit) noexcept {
         EnsureLoaded();
-        userUnit_ = unit;
+        attributes_->userUnit = unit;
     }
 
     // The page's own or inherited /Resources, /Annots and /Contents as read; null when none.
     // Setting replaces (and destroys) the old value.
     CPDF_Dictionary* GetResources() const noexcept {
         EnsureLoaded();
-        return resources_.get();
+        return attributes_->resources.get();
     }
     void SetResources(std::unique_ptr<CPDF_Dictionary> resources);
     CPDF_Array* GetAnnotations() const noexcept {
         EnsureLoaded();
-        return annotations_.get();
+        return attributes_->annotations.get();
     }
     void SetAnnotations(std::unique_ptr<CPDF_Array> annotations);
     const PDFObject* GetContents() const noexcept {
         EnsureLoaded();
-        return contents_.get();
+        return attributes_->contents.get();
     }
     void SetContents(std::unique_ptr<PDFObject> contents);
     const std::map<std::string, std::shared_ptr<PDFObject>, std::less<>>& GetOtherEntries()
         const noexcept {
         EnsureLoaded();
-        return otherEntries_;
+        return attributes_->otherEntries;
     }
 
     PDFFile& GetFile() const noexcept { return file_; }
@@ -145,20 +145,27 @@ private:
     // The box array, resolved when the array itself is indirect; false for anything else.
     bool ReadBox(const PDFObject& value, Math::Rectangle& box);
 
-    std::unique_ptr<CPDF_Dictionary> resources_;
-    Math::Rectangle mediaBox_;
-    Math::Rectangle cropBox_;
-    Math::Rectangle bleedBox_;
-    Math::Rectangle trimBox_;
-    Math::Rectangle artBox_;
-    int32_t rotate_ = -1;
-    std::unique_ptr<CPDF_Array> annotations_;
-    float userUnit_ = 1.0f;
-    std::unique_ptr<PDFObject> contents_;
+    // What the page holds once read. A page of a large tree that nobody asks for is only its
+    // handle: the attributes are made when it is read.
+    struct Attributes {
+        std::unique_ptr<CPDF_Dictionary> resources;
+        Math::Rectangle mediaBox;
+        Math::Rectangle cropBox;
+        Math::Rectangle bleedBox;
+        Math::Rectangle trimBox;
+        Math::Rectangle artBox;
+        int32_t rotate = -1;
+        float userUnit = 1.0f;
+        std::unique_ptr<CPDF_Array> annotations;
+        std::unique_ptr<PDFObject> contents;
+        std::map<std::string, std::shared_ptr<PDFObject>, std::less<>> otherEntries;
+    };
+
     PDFFile& file_;
-    std::map<std::string, std::shared_ptr<PDFObject>, std::less<>> otherEntries_;
     // The parent a deferred page inherits from; null once loaded.
     PDFPageNode* loadParent_ = nullptr;
+    // Made by the read, never null after EnsureLoaded.
+    std::unique_ptr<Attributes> attributes_;
     mutable std::once_flag loaded_;
 };
 
