@@ -259,6 +259,73 @@ TEST_F(PageTreeTest, PagesFollowingEachOtherAreReadTogether) {
     }
 }
 
+// Leaves kept in object streams, several streams of them: the tree reads each stream once, and
+// every page, read afterwards in any order, has its own values.
+TEST_F(PageTreeTest, PagesInObjectStreamsHaveTheirOwnValues) {
+    constexpr uint32_t kStreams = 3;
+    constexpr uint32_t kEach = 200;
+    constexpr uint32_t kFirstPage = 100;
+    using Testing::PdfBuilder;
+    PdfBuilder pdf;
+    std::string rows;
+    auto row = [&rows](uint64_t type, uint64_t field2, uint64_t field3) {
+        rows += PdfBuilder::Row({{type, 1}, {field2, 3}, {field3, 2}});
+    };
+    std::string kids;
+    for (uint32_t page = 0; page < kStreams * kEach; ++page) {
+        kids += std::to_string(kFirstPage + page) + " 0 R ";
+    }
+    row(1, static_cast<uint64_t>(pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")), 0);
+    row(1,
+        static_cast<uint64_t>(pdf.Object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " +
+                                                std::to_string(kStreams * kEach) + " >>")),
+        0);
+    for (uint32_t s = 0; s < kStreams; ++s) {
+        std::vector<std::pair<uint32_t, std::string>> pages;
+        for (uint32_t i = 0; i < kEach; ++i) {
+            const uint32_t page = s * kEach + i;
+            pages.emplace_back(kFirstPage + page, "<< /Type /Page /Parent 2 0 R /Rotate " +
+                                                      std::to_string(page % 4 * 90) +
+                                                      " /MediaBox [0 0 " +
+                                                      std::to_string(1000 + page) + " 50] >>");
+        }
+        size_t first = 0;
+        const std::string data = PdfBuilder::ObjectStreamData(pages, first);
+        row(1,
+            static_cast<uint64_t>(
+                pdf.Object(10 + s, PdfBuilder::Stream("/Type /ObjStm /N " + std::to_string(kEach) +
+                                                          " /First " + std::to_string(first),
+                                                      data))),
+            0);
+    }
+    for (uint32_t page = 0; page < kStreams * kEach; ++page) {
+        row(2, 10 + page / kEach, page % kEach);
+    }
+    const int64_t xref = pdf.Offset();
+    row(1, static_cast<uint64_t>(xref), 0);
+    const uint32_t xrefNumber = kFirstPage + kStreams * kEach;
+    pdf.Object(xrefNumber,
+               PdfBuilder::Stream("/Type /XRef /Size " + std::to_string(xrefNumber + 1) +
+                                      " /W [1 3 2] /Index [1 2 10 " + std::to_string(kStreams) +
+                                      " " + std::to_string(kFirstPage) + " " +
+                                      std::to_string(kStreams * kEach + 1) + "] /Root 1 0 R",
+                                  rows));
+    file_ = std::make_unique<PDFFile>();
+    file_->Load(scratch_.Write("streams.pdf", pdf.Finish(xref)));
+    PDFPageTree tree(*file_, PDFObjectReference(2, 0));
+    EXPECT_EQ(file_->GetObjectStreamDecodeCount(), kStreams);
+    const std::vector<PdfPage*> pages = tree.CollectPages();
+    ASSERT_EQ(pages.size(), kStreams * kEach);
+    // From the last page back to the first, against the order the tree read them in.
+    for (uint32_t page = kStreams * kEach; page-- > 0;) {
+        ASSERT_EQ(pages[page]->GetRotate(), static_cast<int32_t>(page % 4 * 90)) << page;
+        ASSERT_EQ(BoxText(pages[page]->GetMediaBox()), "0 0 " + std::to_string(1000 + page) + " 50")
+            << page;
+    }
+    // Each stream once for the tree, and at most once more for the pages read after it.
+    EXPECT_LE(file_->GetObjectStreamDecodeCount(), 2 * kStreams);
+}
+
 // A page already in memory, changed or only read, is what the tree takes, never the bytes of
 // the file.
 TEST_F(PageTreeTest, PagesInMemoryAreTakenAsTheyStandThere) {

@@ -256,6 +256,15 @@ void PDFObjectStream::SetData(uint8_t* data, uint32_t size) noexcept {
     dataSize_ = data != nullptr ? size : 0;
 }
 
+uint8_t* PDFObjectStream::ReleaseData() noexcept {
+    if (dataKept_) {
+        return nullptr;
+    }
+    dataSize_ = 0;
+    dataState_ = StreamDataState::NotLoaded;
+    return data_.release();
+}
+
 void PDFObjectStream::FreeData() noexcept {
     if (dataKept_) {
         return;

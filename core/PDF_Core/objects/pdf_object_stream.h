@@ -77,6 +77,9 @@ public:
     bool IsReleasable() const noexcept { return !dataKept_; }
     // Unless the data is kept: frees it; size 0, data state 0.
     void FreeData() noexcept;
+    // Unless the data is kept: hands the held block to the caller, who frees it with
+    // std::free; the stream then holds none (size 0, data state 0). Null when kept or empty.
+    uint8_t* ReleaseData() noexcept;
     // The decoded data, loaded through the file; std::runtime_error "Load Stream failed." when
     // that fails. Afterwards the data is freed unless it is kept.
     std::string GetDecodedData(PDFObjectResolver& file);

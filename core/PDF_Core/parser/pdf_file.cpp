@@ -434,67 +434,136 @@ PDFObject* PDFFile::LoadFromFile(uint32_t number, const XrefEntry& entry) {
     return indirect->GetObject() != nullptr ? indirect->GetObject().get() : NullObject();
 }
 
+namespace {
+
+bool IsHeaderSpace(uint8_t c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f';
+}
+
+// The header's pairs of plain numbers, as they are nearly always written: digits apart by
+// white space. False at anything else (a comment, a sign, a number the tokens would read
+// otherwise), with `pairs` then unspecified: the tokens read the header instead.
+bool ReadPlainHeader(std::span<const uint8_t> data, int64_t count,
+                     std::vector<DecodedObjectStream::Pair>& pairs) {
+    // Digits enough for any object number or offset, few enough not to overflow.
+    constexpr size_t kMaxDigits = 18;
+    const uint8_t* at = data.data();
+    const uint8_t* const end = at + data.size();
+    auto number = [&](uint64_t& value) {
+        while (at < end && IsHeaderSpace(*at)) {
+            ++at;
+        }
+        const uint8_t* const start = at;
+        value = 0;
+        while (at < end && static_cast<uint8_t>(*at - '0') < 10 &&
+               static_cast<size_t>(at - start) < kMaxDigits) {
+            value = value * 10 + static_cast<uint64_t>(*at - '0');
+            ++at;
+        }
+        return at > start && (at == end || IsHeaderSpace(*at));
+    };
+    for (int64_t i = 0; i < count; ++i) {
+        uint64_t objectNumber = 0;
+        uint64_t offset = 0;
+        if (!number(objectNumber) || !number(offset)) {
+            return false;
+        }
+        pairs.push_back({static_cast<uint32_t>(objectNumber), offset});
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<DecodedObjectStream> PDFFile::DecodeObjectStream(uint32_t streamNumber) {
+    PDFObject* container = LoadObjByRef(PDFObjectReference(streamNumber, 0));
+    if (container->GetType() != EPOT_Stream) {
+        return nullptr;
+    }
+    auto& stream = static_cast<PDFObjectStream&>(*container);
+    auto fresh = std::make_unique<DecodedObjectStream>();
+    fresh->number = streamNumber;
+    // Data someone else brought into memory stays theirs; data loaded here is taken over, and
+    // the stream stays registered without it.
+    const bool hadData = stream.GetDataState() != StreamDataState::NotLoaded;
+    objectStreamDecodes_.fetch_add(1, std::memory_order_relaxed);
+    const bool loaded = LoadStreamData(stream);
+    if (loaded) {
+        const size_t size = stream.GetDataSize();
+        uint8_t* taken = hadData ? nullptr : stream.ReleaseData();
+        fresh->data = taken != nullptr ? MallocBuffer(taken, size)
+                                       : MallocBuffer::CopyOf(std::span<const uint8_t>(
+                                             stream.GetData(), stream.GetDataSize()));
+    }
+    if (!hadData) {
+        stream.FreeData();
+    }
+    if (!loaded) {
+        return nullptr;
+    }
+    const PDFObjectNumber* count =
+        stream.GetObject("N") != nullptr ? stream.GetObject("N")->AsNumber(*this) : nullptr;
+    const PDFObjectNumber* first =
+        stream.GetObject("First") != nullptr ? stream.GetObject("First")->AsNumber(*this) : nullptr;
+    const int64_t pairs = count != nullptr ? count->GetInteger() : 0;
+    fresh->first = first != nullptr && first->GetInteger() > 0
+                       ? static_cast<uint64_t>(first->GetInteger())
+                       : 0;
+    // Each pair takes at least four bytes ("1 0 "); a larger count cannot be true.
+    fresh->pairs.reserve(static_cast<size_t>(
+        std::clamp<int64_t>(pairs, 0, static_cast<int64_t>(fresh->data.Size() / 4 + 1))));
+    if (ReadPlainHeader(fresh->data.Span(), pairs, fresh->pairs)) {
+        return fresh;
+    }
+    fresh->pairs.clear();
+    MemoryViewInputBuffer header(fresh->data.Data(), fresh->data.Size());
+    TokenReader reader(header);
+    try {
+        CTokenData objectNumber;
+        CTokenData objectOffset;
+        for (int64_t i = 0; i < pairs; ++i) {
+            if (!reader.Next(objectNumber) || objectNumber.kind != TK_Int ||
+                !reader.Next(objectOffset) || objectOffset.kind != TK_Int ||
+                objectNumber.integer < 0 || objectOffset.integer < 0) {
+                break;
+            }
+            fresh->pairs.push_back({static_cast<uint32_t>(objectNumber.integer),
+                                    static_cast<uint64_t>(objectOffset.integer)});
+        }
+    } catch (const CCore_Exception&) {
+        // The pairs read before the damage stay usable.
+    }
+    return fresh;
+}
+
 const DecodedObjectStream* PDFFile::DecodedObjectStreamOf(const XrefEntry& entry) {
     if (entry.offset < 0 || entry.offset > std::numeric_limits<uint32_t>::max()) {
         return nullptr;
     }
     const auto streamNumber = static_cast<uint32_t>(entry.offset);
-    const DecodedObjectStream* decoded = objectStreams_->Find(streamNumber);
-    if (decoded == nullptr) {
-        PDFObject* container = LoadObjByRef(PDFObjectReference(streamNumber, 0));
-        if (container->GetType() != EPOT_Stream) {
-            return nullptr;
-        }
-        auto& stream = static_cast<PDFObjectStream&>(*container);
-        auto fresh = std::make_unique<DecodedObjectStream>();
-        fresh->number = streamNumber;
-        // Data someone else brought into memory stays theirs; data loaded here is released
-        // again once copied, and the stream stays registered without it.
-        const bool hadData = stream.GetDataState() != StreamDataState::NotLoaded;
-        objectStreamDecodes_.fetch_add(1, std::memory_order_relaxed);
-        const bool loaded = LoadStreamData(stream);
-        if (loaded) {
-            fresh->data = MallocBuffer::CopyOf(
-                std::span<const uint8_t>(stream.GetData(), stream.GetDataSize()));
-        }
-        if (!hadData) {
-            stream.FreeData();
-        }
-        if (!loaded) {
-            return nullptr;
-        }
-        const PDFObjectNumber* count =
-            stream.GetObject("N") != nullptr ? stream.GetObject("N")->AsNumber(*this) : nullptr;
-        const PDFObjectNumber* first = stream.GetObject("First") != nullptr
-                                           ? stream.GetObject("First")->AsNumber(*this)
-                                           : nullptr;
-        const int64_t pairs = count != nullptr ? count->GetInteger() : 0;
-        fresh->first = first != nullptr && first->GetInteger() > 0
-                           ? static_cast<uint64_t>(first->GetInteger())
-                           : 0;
-        MemoryViewInputBuffer header(fresh->data.Data(), fresh->data.Size());
-        TokenReader reader(header);
-        // Each pair takes at least four bytes ("1 0 "); a larger count cannot be true.
-        fresh->pairs.reserve(static_cast<size_t>(
-            std::clamp<int64_t>(pairs, 0, static_cast<int64_t>(fresh->data.Size() / 4 + 1))));
-        try {
-            CTokenData objectNumber;
-            CTokenData objectOffset;
-            for (int64_t i = 0; i < pairs; ++i) {
-                if (!reader.Next(objectNumber) || objectNumber.kind != TK_Int ||
-                    !reader.Next(objectOffset) || objectOffset.kind != TK_Int ||
-                    objectNumber.integer < 0 || objectOffset.integer < 0) {
-                    break;
-                }
-                fresh->pairs.push_back({static_cast<uint32_t>(objectNumber.integer),
-                                        static_cast<uint64_t>(objectOffset.integer)});
-            }
-        } catch (const CCore_Exception&) {
-            // The pairs read before the damage stay usable.
-        }
-        decoded = objectStreams_->Add(std::move(fresh));
+    if (const DecodedObjectStream* decoded = objectStreams_->Find(streamNumber)) {
+        return decoded;
     }
-    return decoded;
+    std::unique_ptr<DecodedObjectStream> fresh =
+        outlineStream_ != nullptr && outlineStream_->number == streamNumber
+            ? std::move(outlineStream_)
+            : DecodeObjectStream(streamNumber);
+    return fresh != nullptr ? objectStreams_->Add(std::move(fresh)) : nullptr;
+}
+
+const DecodedObjectStream* PDFFile::OutlineObjectStreamOf(const XrefEntry& entry) {
+    if (entry.offset < 0 || entry.offset > std::numeric_limits<uint32_t>::max()) {
+        return nullptr;
+    }
+    const auto streamNumber = static_cast<uint32_t>(entry.offset);
+    if (const DecodedObjectStream* decoded = objectStreams_->Find(streamNumber)) {
+        return decoded;
+    }
+    if (outlineStream_ == nullptr || outlineStream_->number != streamNumber) {
+        outlineStream_.reset();
+        outlineStream_ = DecodeObjectStream(streamNumber);
+    }
+    return outlineStream_.get();
 }
 
 PDFObject* PDFFile::LoadFromObjectStream(uint32_t number, const XrefEntry& entry) {
@@ -565,7 +634,7 @@ bool PDFFile::ReadOutline(const PDFObjectReference& reference, DictionaryOutline
     }
     try {
         if (entry.type == 2) {
-            const DecodedObjectStream* decoded = DecodedObjectStreamOf(entry);
+            const DecodedObjectStream* decoded = OutlineObjectStreamOf(entry);
             uint64_t offset = 0;
             if (decoded == nullptr || !decoded->Locate(number, entry.generation, offset)) {
                 return false;
@@ -637,6 +706,9 @@ void PDFFile::SetObject(std::shared_ptr<PDFObject> object, uint32_t number,
         // The decoded object streams are the loaders' (under the own section).
         Locker hold(ownSection_);
         objectStreams_->Drop(number);
+        if (outlineStream_ != nullptr && outlineStream_->number == number) {
+            outlineStream_.reset();
+        }
     }
     store_->Set(number, std::move(object));
 }
@@ -653,6 +725,7 @@ void PDFFile::ClearObjectCache() {
         store_->Clear();
     }
     objectStreams_->Clear();
+    outlineStream_.reset();
     // The file on disk may have been replaced by a saved copy.
     fileSize_ = file_.GetSize();
     DropOutlineWindow();

@@ -272,6 +272,13 @@ private:
     // The object stream an entry of type 2 names, decoded (and kept in the cache); null when it
     // cannot be read. Under the own section.
     const DecodedObjectStream* DecodedObjectStreamOf(const XrefEntry& entry);
+    // The same for reading outlines: a stream that the cache does not hold is decoded aside,
+    // where only the last one stays (until a load takes it into the cache). A page tree's
+    // outlines go through its leaves' streams one after the other, and most of them are never
+    // loaded: kept, they would hold the whole tree in memory twice.
+    const DecodedObjectStream* OutlineObjectStreamOf(const XrefEntry& entry);
+    // Decodes object stream `number` and reads its header; null when it cannot be read.
+    std::unique_ptr<DecodedObjectStream> DecodeObjectStream(uint32_t number);
     // A stream's /Length given as a reference: an integer, else 0.
     int64_t ResolveLength(const PDFObjectReference& reference);
     // The data length of a stream whose /Length is wrong: the bytes up to the white space
@@ -312,6 +319,7 @@ private:
     // number met again there is a loop in the file), and the decoded object streams.
     std::vector<uint32_t> loading_;
     std::unique_ptr<ObjectStreamCache> objectStreams_;
+    std::unique_ptr<DecodedObjectStream> outlineStream_;
     // One read block per nesting level of loads, reused from object to object.
     std::vector<std::unique_ptr<uint8_t[]>> readBlocks_;
 };

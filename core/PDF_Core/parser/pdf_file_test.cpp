@@ -708,6 +708,56 @@ TEST_F(PdfFileTest, ObjectStreamsThatDoNotHoldTheNumberOrHoldThemselves) {
     EXPECT_EQ(NameOf(Get(*looping, 1), "Type"), "Catalog");
 }
 
+TEST_F(PdfFileTest, AnObjectStreamHeaderIsReadAsItsTokensSay) {
+    // Objects 20 ("100") and 21 ("101") at offsets 0 and 4 of the bodies; -1: not found.
+    struct Case {
+        const char* header;
+        int64_t twenty;
+        int64_t twentyOne;
+    };
+    const Case cases[] = {
+        {"20 0 21 4 ", 100, 101},
+        {"20 0\n21 4\n", 100, 101},
+        {"\r\n20\t0\f21 4\r\n", 100, 101},
+        {"020 00 21 0004 ", 100, 101},
+        {"20 0 % the second\n21 4 ", 100, 101},
+        {"+20 0 21 +4 ", 100, 101},
+        {"20 0 21 4.0 ", 100, -1},
+        {"20 0 21 -4 ", 100, -1},
+        {"20 0 21", 100, -1},
+        {"20 0 21 4/x ", 100, 101},
+        {"20 0 21x 4 ", 100, -1},
+        {"20 0 99999999999999999999 4 ", 100, -1},
+    };
+    for (const Case& c : cases) {
+        const std::string header = c.header;
+        PdfBuilder pdf;
+        const int64_t catalog = pdf.Object(1, kCatalog);
+        const int64_t at = pdf.Object(
+            10, PdfBuilder::Stream("/Type /ObjStm /N 2 /First " + std::to_string(header.size()),
+                                   header + "100 101 "));
+        std::string rows = PdfBuilder::Row({{1, 1}, {static_cast<uint64_t>(catalog), 2}, {0, 1}});
+        rows += PdfBuilder::Row({{1, 1}, {static_cast<uint64_t>(at), 2}, {0, 1}});
+        rows += PdfBuilder::Row({{2, 1}, {10, 2}, {0, 1}});
+        rows += PdfBuilder::Row({{2, 1}, {10, 2}, {1, 1}});
+        const int64_t xref = pdf.Offset();
+        rows += PdfBuilder::Row({{1, 1}, {static_cast<uint64_t>(xref), 2}, {0, 1}});
+        pdf.Object(
+            30,
+            PdfBuilder::Stream(
+                "/Type /XRef /Size 31 /W [1 2 1] /Index [1 1 10 1 20 2 30 1] /Root 1 0 R", rows));
+        auto file = Load(pdf.Finish(xref));
+        for (const auto& [number, expected] : {std::pair{20u, c.twenty}, {21u, c.twentyOne}}) {
+            PDFObject* object = Get(*file, number);
+            if (expected < 0) {
+                EXPECT_EQ(object, PDFFile::NullObject()) << c.header << " " << number;
+            } else {
+                EXPECT_EQ(IntValue(object), expected) << c.header << " " << number;
+            }
+        }
+    }
+}
+
 TEST_F(PdfFileTest, EachObjectStreamIsDecodedOnceWhateverTheOrderOfReading) {
     // Stream 10 + s holds objects 20 + 2s and 21 + 2s; they are read one of each stream in
     // turn, as a depth-first walk of a document's objects does.
