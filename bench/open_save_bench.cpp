@@ -71,6 +71,9 @@ struct Tool {
     std::vector<const char*> references;
     // What pdfcore's figures should reach, stated beside them.
     const char* aim = "";
+    // Runs on a file of many pages, of which the best is the figure: work of a few tens of
+    // milliseconds (drawing one page) scatters on a loaded machine as much as a start does.
+    int runs = 1;
 };
 
 void Reports(benchmark::State& state, const std::string& key, const Measure& measure,
@@ -105,7 +108,7 @@ void RunTool(benchmark::State& state, const Tool& tool, int pages, bool objectSt
     Measure measure;
     // A start with no work, or the work on a short file, lasts milliseconds, within the noise
     // of a loaded machine: the best of many runs is its figure.
-    const int runs = pages == 0 ? 25 : pages <= kShortFile ? 9 : 1;
+    const int runs = pages == 0 ? 25 : pages <= kShortFile ? 9 : tool.runs;
     for (auto _ : state) {
         Measure best;
         for (int run = 0; run < runs; ++run) {
@@ -165,13 +168,16 @@ const Tool kRenderTools[] = {
          return std::vector<std::string>{"mutool", "draw",       "-q", "-r", "72",
                                          "-o",     out + ".png", pdf,  "1"};
      },
-     {}},
+     {},
+     "",
+     5},
     {"pdfcore render",
      [](const std::string& pdf, const std::string& out) {
          return std::vector<std::string>{kPdfcore, "render", pdf, "1", "72", out + ".png"};
      },
      {"mutool draw"},
-     "time_vs_mutool draw <= 1.2 and time_vs_615_pages <= 1.1"},
+     "time_vs_mutool draw <= 1.2 and time_vs_615_pages <= 1.1",
+     5},
 };
 
 const Tool kStartTools[] = {
