@@ -56,14 +56,63 @@ const Library& Functions() {
     return functions;
 }
 
+// Latin-1, the modifier letters, the combining accents and the blocks of symbols that hold no
+// letter and no case (punctuation: quotes, dashes, bullets; arrows, mathematical operators,
+// technical symbols; box drawing and shapes; private use) are answered here, so that text of
+// western languages never opens the library, which takes about a megabyte once mapped.
+bool IsLatin1(int32_t codePoint) {
+    return codePoint >= 0 && codePoint <= 0xFF;
+}
+
+// The spacing modifier letters (the accents TeX sets apart among them) have no case either.
+bool IsModifierLetter(int32_t codePoint) {
+    return codePoint >= 0x02B0 && codePoint <= 0x02FF;
+}
+
+bool ModifierIsLetter(int32_t codePoint) {
+    return codePoint <= 0x02C1 || (codePoint >= 0x02C6 && codePoint <= 0x02D1) ||
+           (codePoint >= 0x02E0 && codePoint <= 0x02E4) || codePoint == 0x02EC ||
+           codePoint == 0x02EE;
+}
+
+bool IsCaselessSymbol(int32_t codePoint) {
+    return (codePoint >= 0x0300 && codePoint <= 0x036F) ||
+           (codePoint >= 0x2000 && codePoint <= 0x206F) ||
+           (codePoint >= 0x2190 && codePoint <= 0x23FF) ||
+           (codePoint >= 0x2500 && codePoint <= 0x25FF) ||
+           (codePoint >= 0xE000 && codePoint <= 0xF8FF);
+}
+
+int32_t Latin1Lower(int32_t codePoint) {
+    const bool upper = (codePoint >= 'A' && codePoint <= 'Z') ||
+                       (codePoint >= 0xC0 && codePoint <= 0xDE && codePoint != 0xD7);
+    return upper ? codePoint + 0x20 : codePoint;
+}
+
+bool Latin1Letter(int32_t codePoint) {
+    return (codePoint >= 'A' && codePoint <= 'Z') || (codePoint >= 'a' && codePoint <= 'z') ||
+           codePoint == 0xAA || codePoint == 0xB5 || codePoint == 0xBA ||
+           (codePoint >= 0xC0 && codePoint <= 0xFF && codePoint != 0xD7 && codePoint != 0xF7);
+}
+
 }  // namespace
 
 int32_t ToLower(int32_t codePoint) {
+    if (IsLatin1(codePoint))
+        return Latin1Lower(codePoint);
+    if (IsCaselessSymbol(codePoint) || IsModifierLetter(codePoint))
+        return codePoint;
     const Library& library = Functions();
     return library.toLower != nullptr ? library.toLower(codePoint) : codePoint;
 }
 
 bool IsAlpha(int32_t codePoint) {
+    if (IsLatin1(codePoint))
+        return Latin1Letter(codePoint);
+    if (IsModifierLetter(codePoint))
+        return ModifierIsLetter(codePoint);
+    if (IsCaselessSymbol(codePoint))
+        return false;
     const Library& library = Functions();
     return library.isAlpha != nullptr && library.isAlpha(codePoint) != 0;
 }
