@@ -55,11 +55,14 @@ public:
     void OnStart() override {}
     // Each hit is printed as it is found, so the pages the scan has passed go as it goes on:
     // all but the one before this page, where the context of a hit at its start may begin.
+    // A passed page is let go whole, its page object too, as far as it is unchanged.
     void OnPage(int32_t page) override {
-        if (page < 2)
-            return;
-        if (Core::Page* passed = pages_.Find(page - 2))
-            passed->Unload(true);
+        for (; passed_ + 2 <= page; ++passed_) {
+            if (Core::Page* passed = pages_.FindMade(passed_)) {
+                passed->Unload(true);
+                pages_.Release(passed_);
+            }
+        }
     }
     void OnFound(const std::shared_ptr<Core::SearchResult>& result) override {
         const Math::Rectangle box = MatchBox(*result);
@@ -93,6 +96,8 @@ public:
 private:
     std::ostream& out_;
     Core::PageRepository& pages_;
+    // The first page not let go yet.
+    int32_t passed_ = 0;
     std::mutex mutex_;
     std::condition_variable done_;
     bool finished_ = false;

@@ -9,6 +9,7 @@
 
 #include "base/core_exception.h"
 #include "pdf_document/page.h"
+#include "pdf_document/page_repository.h"
 #include "text_blocks/text_block.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/document_support.h"
@@ -73,6 +74,7 @@ int RunText(const std::vector<std::string>& arguments, std::ostream& out, std::o
             status = 1;
         }
         page->Unload(true);
+        document.GetPageRepository().Release(number - 1);
     }
     return status;
 }

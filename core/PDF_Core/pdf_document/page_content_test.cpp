@@ -16,6 +16,7 @@
 #include "parser/pdf_file.h"
 #include "parser/save_context.h"
 #include "pdf_document/page.h"
+#include "pdf_document/page_repository.h"
 #include "pdf_document/test_document.h"
 #include "wrappers/pdf_object_wrapper.h"
 
@@ -104,6 +105,45 @@ TEST_F(PageContentTest, UnloadingLetsTheTextBlocksAndTheirStorageGo) {
     page.Load();
     page.BuildTextBlocks();
     EXPECT_EQ(page.GetTextBlockCount(), blocks);
+}
+
+TEST_F(PageContentTest, AReleasedPageGoesWholeAndIsMadeAgainFromItsLeaf) {
+    auto document = Open({
+        {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+        {2, "<< /Type /Pages /Kids [3 0 R 6 0 R] /Count 2 >>"},
+        {3,
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+         "/Resources << /Font << /F1 5 0 R >> >> >>"},
+        {4, Testing::PdfBuilder::Stream(
+                "", "BT /F1 12 Tf 72 700 Td (one) Tj ET BT /F1 12 Tf 72 400 Td (two) Tj ET")},
+        {5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+        {6, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"},
+    });
+    PageRepository& pages = document->GetPageRepository();
+    PdfPage* leaf = pages.FindLeaf(0);
+    // Never made: nothing to let go.
+    EXPECT_FALSE(pages.Release(0));
+    Page* first = pages.GetLoadedPage(0);
+    first->BuildTextBlocks();
+    ASSERT_EQ(first->GetTextBlockCount(), 2u);
+    EXPECT_TRUE(pages.Release(0));
+    EXPECT_EQ(pages.FindMade(0), nullptr);
+    EXPECT_EQ(pages.FindLeaf(0), leaf);
+    // Asked for again, the page is made from the same leaf and reads the same text.
+    Page* again = pages.GetLoadedPage(0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetPdfPage(), leaf);
+    again->BuildTextBlocks();
+    EXPECT_EQ(again->GetTextBlockCount(), 2u);
+    // A changed page stays, and so does a page that was never a leaf's.
+    again->SetModified(true);
+    EXPECT_FALSE(pages.Release(0));
+    EXPECT_EQ(pages.FindMade(0), again);
+    pages.Append(std::make_unique<Page>(nullptr, nullptr));
+    EXPECT_FALSE(pages.Release(2));
+    EXPECT_NE(pages.FindMade(2), nullptr);
+    EXPECT_FALSE(pages.Release(3));
+    EXPECT_FALSE(pages.Release(-1));
 }
 
 TEST_F(PageContentTest, AModifiedPageIsWrittenBackFromItsElementsWithFreshNames) {

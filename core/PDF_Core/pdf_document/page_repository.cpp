@@ -118,6 +118,22 @@ std::unique_ptr<Page> PageRepository::Remove(size_t index) {
     return page;
 }
 
+bool PageRepository::Release(int64_t index) {
+    if (index < 0 || static_cast<uint64_t>(index) >= pages_.size()) {
+        return false;
+    }
+    Slot& slot = pages_[static_cast<size_t>(index)];
+    const Page* page = slot.page.load(std::memory_order_acquire);
+    if (page == nullptr || slot.leaf == nullptr || page->GetPdfPage() != slot.leaf ||
+        page->IsModified()) {
+        return false;
+    }
+    std::lock_guard<std::mutex> hold(making_);
+    slot.page.store(nullptr, std::memory_order_release);
+    slot.owned.reset();
+    return true;
+}
+
 void PageRepository::Clear() {
     pages_.clear();
 }

@@ -47,6 +47,12 @@ public:
     void Insert(size_t index, std::unique_ptr<Page> page);
     // Takes the page at the index out; std::out_of_range outside the list.
     std::unique_ptr<Page> Remove(size_t index);
+    // Lets the page at the index go when it was made from its leaf and holds no change, so that
+    // a reader going through a long document page by page keeps no page it has done with; it is
+    // made anew when next asked for. Only for a caller that alone uses the document's pages (no
+    // other thread, no pointer to the page kept). False when the page stays: not made, not made
+    // from a leaf, modified, or out of range.
+    bool Release(int64_t index);
     // Deletes every page.
     void Clear();
 
