@@ -62,6 +62,7 @@ public:
                 passed->Unload(true);
                 pages_.Release(passed_);
             }
+            ReturnFreedMemoryAfterPage(passed_ + 1);
         }
     }
     void OnFound(const std::shared_ptr<Core::SearchResult>& result) override {

@@ -75,6 +75,7 @@ int RunText(const std::vector<std::string>& arguments, std::ostream& out, std::o
         }
         page->Unload(true);
         document.GetPageRepository().Release(number - 1);
+        ReturnFreedMemoryAfterPage(number - first + 1);
     }
     return status;
 }

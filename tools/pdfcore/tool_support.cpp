@@ -1,5 +1,7 @@
 #include "tools/pdfcore/tool_support.h"
 
+#include <malloc.h>
+
 #include <charconv>
 #include <ostream>
 #include <sstream>
@@ -121,6 +123,14 @@ std::string FloatText(float value) {
     char text[32];
     const auto result = std::to_chars(text, text + sizeof text, value);
     return std::string(text, result.ptr);
+}
+
+void ReturnFreedMemoryAfterPage(int64_t pagesDone) {
+    // A trim walks the allocator's free lists and the next pages fault their memory in again:
+    // after each page it cost a quarter more time, every 32 pages nothing measurable.
+    constexpr int64_t kPages = 32;
+    if (pagesDone > 0 && pagesDone % kPages == 0)
+        malloc_trim(0);
 }
 
 }  // namespace PdfcoreTool

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <iosfwd>
 #include <string>
@@ -42,5 +43,11 @@ std::string ObjectText(Core::PDFObject* object);
 std::vector<std::string> SplitText(const std::string& text, char separator);
 // The shortest text that reads back as the same float, whatever the locale.
 std::string FloatText(float value);
+
+// For commands that go through a document page after page, called after each page (counted
+// from 1): every few pages the allocator's free pages go back to the system. Each page's
+// memory is freed when the page goes, but the holes it leaves between what stays (fonts, the
+// document's objects) would otherwise stay resident and add up over a long document.
+void ReturnFreedMemoryAfterPage(int64_t pagesDone);
 
 }  // namespace PdfcoreTool
