@@ -65,6 +65,13 @@ int list_ins(list* l, void* successor, void* data) {
     return LinkBefore(l, element, data) != nullptr ? 0 : 1;
 }
 
+int list_ins_element(list* l, list_element* successor, void* data) {
+    if (l == nullptr || successor == nullptr || data == nullptr) {
+        return 1;
+    }
+    return LinkBefore(l, successor, data) != nullptr ? 0 : 1;
+}
+
 list_element* list_find_element(list* l, void* data) {
     if (l == nullptr || data == nullptr) {
         return nullptr;

@@ -30,6 +30,8 @@ void list_init(list* l);
 // The operations answer 0 on success and 1 on failure (null list or data, not found, no memory).
 int list_append(list* l, void* data);
 int list_ins(list* l, void* successor, void* data);
+// list_ins before an element of the list already found: no search.
+int list_ins_element(list* l, list_element* successor, void* data);
 list_element* list_find_element(list* l, void* data);
 void* list_next(list* l, void* data);
 void* list_prev(list* l, void* data);

@@ -134,6 +134,31 @@ TEST_F(BoxList, InsertFindAndNeighbours) {
     EXPECT_EQ(list_find_element(&boxes, stranger.get()), nullptr);
 }
 
+// Elements taken before the insertions stay good: one box goes in before each, the first one
+// included, as a pass that marks the words of a page does.
+TEST_F(BoxList, InsertingBeforeElementsTakenEarlierInterleaves) {
+    std::vector<list_element*> elements;
+    for (list_element* e = boxes.start.next; e != &boxes.stop; e = e->next) {
+        elements.push_back(e);
+    }
+    for (list_element* e : elements) {
+        box* before = malloc_box(nullptr);
+        before->num = 10 + static_cast<box*>(e->data)->num;
+        ASSERT_EQ(list_ins_element(&boxes, e, before), 0);
+    }
+    std::vector<int32_t> order;
+    for (list_element* e = boxes.start.next; e != &boxes.stop; e = e->next) {
+        order.push_back(static_cast<box*>(e->data)->num);
+        EXPECT_EQ(e->next->previous, e);
+    }
+    EXPECT_EQ(order, (std::vector<int32_t>{10, 0, 11, 1, 12, 2, 13, 3, 14, 4}));
+    EXPECT_EQ(boxes.n, 10);
+    EXPECT_EQ(list_ins_element(&boxes, nullptr, At(0)), 1);
+    EXPECT_EQ(list_ins_element(&boxes, elements[0], nullptr), 1);
+    EXPECT_EQ(list_ins_element(nullptr, elements[0], At(0)), 1);
+    EXPECT_EQ(boxes.n, 10);
+}
+
 TEST_F(BoxList, NullListOrDataChangesNothing) {
     EXPECT_EQ(list_append(nullptr, At(0)), 1);
     EXPECT_EQ(list_append(&boxes, nullptr), 1);

@@ -175,7 +175,7 @@ int32_t divide_vertical_glued(ocr_job* job) {
         }
         upper->y1 = r->m4;
         upper->num = job->numC;
-        if (list_ins(&job->boxes, r, upper) != 0) {
+        if (list_ins_element(&job->boxes, e, upper) != 0) {
             std::fprintf(stderr, "ERROR list_ins\n");
             free_box(upper);
             continue;

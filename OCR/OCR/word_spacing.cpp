@@ -172,14 +172,17 @@ void insert_spaces(pixmap* image, ocr_job* job) {
         std::fprintf(stderr, "# insert space between words (dy=%d) ...",
                      count > 0 ? static_cast<int32_t>(sum / count) : 0);
     }
-    std::vector<box*> boxes;
+    // The boxes' elements, taken before any space is added: each space goes in before its
+    // box's element without a search for it.
+    std::vector<list_element*> elements;
     for (list_element* e = job->boxes.start.next; e != &job->boxes.stop; e = e->next) {
-        boxes.push_back(static_cast<box*>(e->data));
+        elements.push_back(e);
     }
     int32_t seen = -1;
     int32_t inserted = 0;
     const box* previous = nullptr;
-    for (box* b : boxes) {
+    for (list_element* element : elements) {
+        box* b = static_cast<box*>(element->data);
         uint16_t code = 0;
         if (b->line > seen) {
             if (previous != nullptr) {
@@ -232,7 +235,7 @@ void insert_spaces(pixmap* image, ocr_job* job) {
                 s->p = image;
                 s->c = code;
                 setac(s, code, 99);
-                if (list_ins(&job->boxes, b, s) != 0) {
+                if (list_ins_element(&job->boxes, element, s) != 0) {
                     free_box(s);
                 } else {
                     ++inserted;
