@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,21 +18,40 @@ int32_t distance(const box* box1, const box* box2, const pixmap* pixmap2, const 
 int32_t distance_within(const box* box1, const box* box2, const pixmap* pixmap2,
                         const pixmap* pixmap1, int32_t threshold, int32_t limit);
 
-// Whether the pixels around a box are dark (below the threshold), read once with the margin
-// that every comparison with a box of alike size reaches: a search that compares one box with
-// many reads each box once.
-struct DarkPixels {
+// Boxes whose dark pixels (below the threshold) are read once, with the margin that every
+// comparison with a box of alike size reaches, so that a search comparing each box with many
+// reads none twice. A box's bounds and base lines are taken when it is added; its pixels are
+// the pixel map's as they were then. The boxes of one store lie in one block, rows of at most
+// 64 pixels as a word each.
+class DarkPixels {
+public:
+    DarkPixels() = default;
+    // A store holding the one box.
     DarkPixels(const box* b, const pixmap* p, int32_t threshold);
 
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<uint8_t> dark;  // one byte a pixel, rows from the top
+    // Adds a box; answers its index.
+    size_t Add(const box* b, const pixmap* p, int32_t threshold);
+    size_t size() const { return entries_.size(); }
+    const box* at(size_t index) const { return entries_[index].b; }
+
+    // distance_within of box `index` of this store (box1) and box `other_index` of `other`.
+    int32_t DistanceWithin(size_t index, const DarkPixels& other, size_t other_index,
+                           int32_t limit) const;
+
+private:
+    struct Entry {
+        const box* b;
+        int32_t x0, x1, y0, y1, m1, m2, m3, m4;
+        int32_t left, top, width, height;
+        size_t first;  // the first row in `words_` or the first pixel in `bytes_`
+    };
+    friend struct DarkView;
+    std::vector<Entry> entries_;
+    std::vector<uint64_t> words_;
+    std::vector<uint8_t> bytes_;
 };
 
-// distance_within from the dark pixels read around each box (the pixel map as it was then).
-int32_t distance_within(const box* box1, const DarkPixels& dark1, const box* box2,
-                        const DarkPixels& dark2, int32_t limit);
+// distance_within of the first box of each store.
+int32_t distance_within(const DarkPixels& dark1, const DarkPixels& dark2, int32_t limit);
 
 }  // namespace Ocr

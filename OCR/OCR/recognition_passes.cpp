@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -245,19 +244,31 @@ int32_t compare_chars(pixmap* image, int32_t mode) {
         }
     }
     // The certain boxes by their size: only boxes of nearly the same width and height are
-    // compared, so each uncertain box looks at those sizes alone, in list order.
+    // compared, so each uncertain box looks at those sizes alone. A size's boxes are read into
+    // the store together when one of them is first compared, and then lie side by side there.
     auto size_key = [](int32_t w, int32_t h) {
         return (static_cast<int64_t>(w) << 32) | static_cast<uint32_t>(h);
     };
     auto alike = [](int32_t a, int32_t b) { return std::abs(a - b) <= std::max(a, b) / 16 + 1; };
-    std::unordered_map<int64_t, std::vector<size_t>> by_size;
+    struct Size {
+        std::vector<size_t> members;  // indices into `certain`, in list order
+        size_t first = 0;             // the first member's place in the store, once read
+        bool read = false;
+    };
+    std::unordered_map<int64_t, Size> by_size;
     for (size_t k = 0; k < certain.size(); ++k) {
         const box* p = certain[k];
-        by_size[size_key(p->x1 - p->x0 + 1, p->y1 - p->y0 + 1)].push_back(k);
+        by_size[size_key(p->x1 - p->x0 + 1, p->y1 - p->y0 + 1)].members.push_back(k);
     }
-    std::vector<size_t> near;
-    // Each box's dark pixels are read once, when it is first compared.
-    std::vector<std::unique_ptr<DarkPixels>> certain_dark(certain.size());
+    DarkPixels store;
+    // The verbose listings name every candidate in list order; otherwise the order does not
+    // matter: the nearest box wins, and of equally near ones the first in the list.
+    const bool listing = (job->verbose & 7) != 0;
+    struct Candidate {
+        size_t k;
+        size_t at;
+    };
+    std::vector<Candidate> near;
     progress_counter* counter =
         progress_counter_new(static_cast<int32_t>(boxes.size()), "compare_chars");
     int32_t found = 0;
@@ -281,35 +292,53 @@ int32_t compare_chars(pixmap* image, int32_t mode) {
                 if (!alike(ph, qh)) {
                     continue;
                 }
-                const auto found = by_size.find(size_key(pw, ph));
-                if (found != by_size.end()) {
-                    near.insert(near.end(), found->second.begin(), found->second.end());
+                const auto sized = by_size.find(size_key(pw, ph));
+                if (sized == by_size.end()) {
+                    continue;
+                }
+                Size& size = sized->second;
+                if (!size.read) {
+                    size.first = store.size();
+                    for (const size_t k : size.members) {
+                        store.Add(certain[k], image, job->threshold);
+                    }
+                    size.read = true;
+                }
+                for (size_t m = 0; m < size.members.size(); ++m) {
+                    near.push_back({size.members[m], size.first + m});
                 }
             }
         }
-        std::sort(near.begin(), near.end());
-        std::unique_ptr<DarkPixels> q_dark;
+        if (near.empty()) {
+            continue;
+        }
+        if (listing) {
+            std::sort(near.begin(), near.end(),
+                      [](const Candidate& a, const Candidate& b) { return a.k < b.k; });
+        }
+        const DarkPixels q_dark(q, image, job->threshold);
         box* best = nullptr;
+        size_t best_k = 0;
         int32_t best_d = 101;
-        for (const size_t k : near) {
-            box* p = certain[k];
+        for (const Candidate& candidate : near) {
+            box* p = certain[candidate.k];
             if (p == q) {
                 continue;
             }
+            const bool earlier = best != nullptr && candidate.k < best_k;
+            if (!listing && best_d == 0 && !earlier) {
+                continue;  // nothing later in the list can be nearer
+            }
             // Only a distance below 10 names the box: a candidate is followed no further than
-            // that or the best so far (the listings want every distance).
-            const int32_t limit = (job->verbose & 7) != 0 ? std::numeric_limits<int32_t>::max()
-                                                          : std::min(best_d, 10);
-            if (!q_dark) {
-                q_dark = std::make_unique<DarkPixels>(q, image, job->threshold);
-            }
-            if (!certain_dark[k]) {
-                certain_dark[k] = std::make_unique<DarkPixels>(p, image, job->threshold);
-            }
-            const int32_t d = distance_within(p, *certain_dark[k], q, *q_dark, limit);
-            if (d < best_d && d < limit) {
+            // that or the best so far, a box earlier in the list than the best one to a tie
+            // (the listings want every distance).
+            const int32_t limit = listing ? std::numeric_limits<int32_t>::max()
+                                          : std::min(earlier ? best_d + 1 : best_d, 10);
+            const int32_t d = store.DistanceWithin(candidate.at, q_dark, 0, limit);
+            if (d < limit && (d < best_d || (d == best_d && earlier))) {
                 best_d = d;
                 best = p;
+                best_k = candidate.k;
             }
         }
         if (best == nullptr) {

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "OCR/OCR/box.h"
+#include "OCR/OCR/box_distance.h"
 #include "OCR/OCR/box_scan.h"
 #include "OCR/OCR/test_job.h"
 
@@ -151,6 +154,112 @@ TEST_F(Passes, CompareCopiesOnlyFromCertainBoxes) {
     outer[1]->num = 2;
     pack_boxes(&job->image);
     EXPECT_EQ(outer[0]->num, outer[1]->num);
+}
+
+// The comparison names each uncertain box as the search of every certain box in list order
+// with the page's distance does: after the nearest one below 10, of equally near ones the
+// first, its weight lowered by the distance. Blocks of four shapes, copied with up to three
+// pixels changed, make near boxes, equal ones and ties between readings.
+TEST_F(Passes, CompareNamesAfterTheFirstNearestCertainBox) {
+    job.Blank(520, 420, 255);
+    std::mt19937 random(4711);
+    const int32_t widths[] = {8, 10, 12, 9};
+    const int32_t heights[] = {14, 12, 16, 13};
+    std::vector<std::vector<uint8_t>> shapes;
+    for (int32_t s = 0; s < 4; ++s) {
+        std::vector<uint8_t> shape(static_cast<size_t>(widths[s] * heights[s]), 1);
+        for (int32_t hole = 0; hole < 6; ++hole) {
+            const int32_t x = 1 + static_cast<int32_t>(random() % (widths[s] - 2));
+            const int32_t y = 1 + static_cast<int32_t>(random() % (heights[s] - 2));
+            shape[static_cast<size_t>(y * widths[s] + x)] = 0;
+        }
+        shapes.push_back(shape);
+    }
+    for (int32_t n = 0; n < 200; ++n) {
+        const int32_t s = static_cast<int32_t>(random() % 4);
+        const int32_t x0 = 10 + (n % 20) * 25;
+        const int32_t y0 = 20 + (n / 20) * 40;
+        std::vector<uint8_t> shape = shapes[static_cast<size_t>(s)];
+        for (int32_t changed = static_cast<int32_t>(random() % 4); changed > 0; --changed) {
+            const int32_t x = 1 + static_cast<int32_t>(random() % (widths[s] - 2));
+            const int32_t y = 1 + static_cast<int32_t>(random() % (heights[s] - 2));
+            shape[static_cast<size_t>(y * widths[s] + x)] ^= 1;
+        }
+        for (int32_t y = 0; y < heights[s]; ++y) {
+            for (int32_t x = 0; x < widths[s]; ++x) {
+                if (shape[static_cast<size_t>(y * widths[s] + x)]) {
+                    job.Set(x0 + x, y0 + y, 0);
+                }
+            }
+        }
+    }
+    scan_boxes(&job->image);
+    std::vector<box*> boxes = Boxes();
+    for (box* b : boxes) {
+        const int32_t top = ((b->y0 - 20) / 40) * 40 + 20;
+        b->line = 1 + (b->y0 - 20) / 40;
+        b->m1 = top - 2;
+        b->m2 = top + 2;
+        b->m3 = top + 12;
+        b->m4 = top + 18;
+        free_box_strings(b);
+        b->num_ac = 0;
+        b->c = kUnknown;
+    }
+    // Two in five are certain, with one of three readings each.
+    std::vector<box*> certain;
+    for (box* b : boxes) {
+        if (random() % 5 < 2) {
+            setac(b, static_cast<uint16_t>("oce"[random() % 3]), 97 + random() % 4);
+            certain.push_back(b);
+        }
+    }
+    struct Expected {
+        box* q;
+        uint16_t code;  // kUnknown: no reading
+        int32_t weight;
+    };
+    std::vector<Expected> expected;
+    int32_t ties = 0;
+    for (box* q : boxes) {
+        if (q->c != kUnknown || q->y1 - q->y0 <= 4 || q->x1 - q->x0 <= 2) {
+            continue;
+        }
+        const box* best = nullptr;
+        int32_t best_d = 101;
+        bool tie = false;
+        for (const box* p : certain) {
+            const int32_t d = distance(p, q, &job->image, &job->image, job->threshold);
+            if (d < best_d) {
+                best_d = d;
+                best = p;
+                tie = false;
+            } else if (d == best_d && p->c != best->c) {
+                tie = true;
+            }
+        }
+        if (best != nullptr && best_d < 10) {
+            expected.push_back({q, best->c, std::max(best->ac_weight[0] - best_d, 1)});
+            ties += tie;
+        } else {
+            expected.push_back({q, kUnknown, 0});
+        }
+    }
+    compare_chars(&job->image, 0);
+    int32_t named = 0;
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(testing::Message() << "box at " << e.q->x0 << "," << e.q->y0);
+        if (e.code == kUnknown) {
+            EXPECT_EQ(e.q->num_ac, 0);
+            continue;
+        }
+        ++named;
+        ASSERT_EQ(e.q->num_ac, 1);
+        EXPECT_EQ(e.q->ac_code[0], e.code);
+        EXPECT_EQ(e.q->ac_weight[0], e.weight);
+    }
+    EXPECT_GT(named, 50);
+    EXPECT_GT(ties, 5);
 }
 
 }  // namespace
