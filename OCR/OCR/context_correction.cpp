@@ -137,7 +137,7 @@ void context_correction(ocr_job* job) {
                 space->line = A->line;
                 space->p = &job->image;
                 setac(space, ' ', 99);
-                if (list_ins(&boxes, B, space) != 0) {
+                if (list_ins_element(&boxes, e, space) != 0) {
                     free_box(space);
                 }
             }
@@ -146,7 +146,7 @@ void context_correction(ocr_job* job) {
         // 4. No space before punctuation.
         if (C != nullptr && A != nullptr && A->c == ' ' && (n == ' ' || n == '\n') &&
             In(B->c, ".,;:!?)") && A->x1 - A->x0 < 2 * job->avX) {
-            list_delete(&boxes, A);
+            list_delete_element(&boxes, e->previous);
             free_box(A);
             ++removed;
             A = Data(e->previous, boxes);
@@ -155,7 +155,7 @@ void context_correction(ocr_job* job) {
         if (A != nullptr && (A->c == '`' || A->c == '\'') && (B->c == '`' || B->c == '\'') &&
             A->x1 - B->x0 < job->avX) {
             B->c = '"';
-            list_delete(&boxes, A);
+            list_delete_element(&boxes, e->previous);
             free_box(A);
         }
     }
