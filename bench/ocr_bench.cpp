@@ -2,8 +2,9 @@
 // and rendered by pdftoppm: reading and thresholding in process, the segmentation (box scan,
 // cleanup, text lines, pitch) and the whole driver in process, `pdfcore ocr --stage threshold`
 // as a program beside netpbm's `pamthreshold -simple`, and `pdfcore ocr` beside tesseract on the
-// same file, the page at 150 dpi and a dithered photograph at 150 dpi, with the time, pages per
-// second and peak memory of each program. Beside them: a page of Russian text
+// same file, the page at 150 dpi, a dithered photograph at 150 dpi and pages of uniform noise
+// 1,000 and 2,000 pixels square, with the time, pages per second and peak memory of each
+// program. Beside them: a page of Russian text
 // (no recogniser knows Cyrillic, so every box is searched for cuts) against the same page in
 // English, a page of barcodes read by `pdfcore ocr --stage boxes` beside `zbarimg`, and the
 // English page read with a pattern database of 500 examples learned from two fonts, beside the
@@ -171,9 +172,38 @@ std::string DitheredPage(std::string& error) {
     return page.string();
 }
 
+// A page of uniform grey noise, `side` pixels square, from the xorshift generator that the
+// driver's test of 2,000 pixels uses: some 200,000 specks at that size, most of them boxes.
+std::string NoisePage(int32_t side, std::string& error) {
+    const fs::path page =
+        BenchPrograms::DataFolder() / ("ocr-noise-" + std::to_string(side) + ".pgm");
+    if (fs::exists(page)) {
+        return page.string();
+    }
+    std::vector<char> pixels(static_cast<size_t>(side) * side);
+    uint32_t state = 2463534242u;
+    for (char& pixel : pixels) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        pixel = static_cast<char>(state >> 24);
+    }
+    std::ofstream out(page, std::ios::binary);
+    out << "P5\n" << side << " " << side << "\n255\n";
+    out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+    if (!out) {
+        error = "cannot write the noise page";
+        return {};
+    }
+    return page.string();
+}
+
 std::string TextBenchPage(const std::string& name, std::string& error) {
     if (name == "dithered") {
         return DitheredPage(error);
+    }
+    if (name.rfind("noise", 0) == 0) {
+        return NoisePage(std::stoi(name.substr(5)), error);
     }
     return ProsePage(error, name == "prose150" ? 150 : 300);
 }
@@ -234,6 +264,22 @@ BENCHMARK_CAPTURE(ReadTextWith, PdfcoreDithered, "pdfcore", "dithered")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+BENCHMARK_CAPTURE(ReadTextWith, TesseractNoise1000, "tesseract", "noise1000")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(ReadTextWith, PdfcoreNoise1000, "pdfcore", "noise1000")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(ReadTextWith, TesseractNoise2000, "tesseract", "noise2000")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(ReadTextWith, PdfcoreNoise2000, "pdfcore", "noise2000")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 std::vector<std::string> ThresholdCommand(const std::string& tool, const std::string& page,
                                           const fs::path& out) {

@@ -156,6 +156,79 @@ void detect_rotation_angle(ocr_job* job) {
     std::vector<size_t> near;
     const double diagonal = static_cast<double>(job->image.x) * job->image.x +
                             static_cast<double>(job->image.y) * job->image.y;
+    // Which boxes may be a box's right neighbour is the same in every pass: each box's
+    // candidates that pass every test but that of the step's deviation from the last pass's
+    // vector are found once, in the order of their centres from the left.
+    struct Step {
+        int32_t ox2, oy2;  // twice the step
+        const box* b;
+    };
+    std::vector<Step> steps_of;
+    std::vector<size_t> first_step(boxes.size() + 1, 0);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        first_step[i] = steps_of.size();
+        const box* a = boxes[i];
+        if (a->y1 - a->y0 <= 3) {
+            continue;
+        }
+        const int32_t ha = a->y1 - a->y0;
+        const int32_t wa = a->x1 - a->x0;
+        const int32_t cx2 = a->x0 + a->x1;
+        const size_t first = static_cast<size_t>(
+            std::lower_bound(by_x.begin(), by_x.end(), cx2,
+                             [](const box* b, int32_t c) { return b->x0 + b->x1 < c; }) -
+            by_x.begin());
+        // Widths alike bound wb by (5 wa + 18) / 2, so no centre further right than
+        // 2 M = 2 (wa + wb + 2) can be a neighbour, and none further up or down than M.
+        const int32_t reach = wa + (5 * wa + 18) / 2 + 2;
+        const int32_t cy2 = a->y0 + a->y1;
+        near.clear();
+        for (int32_t band = std::max(0, cy2 - 2 * reach - 1) / kBand;
+             band <= std::max(0, cy2 + 2 * reach + 1) / kBand &&
+             static_cast<size_t>(band) < bands.size();
+             ++band) {
+            const std::vector<size_t>& in = bands[static_cast<size_t>(band)];
+            for (auto k = std::lower_bound(in.begin(), in.end(), first); k != in.end(); ++k) {
+                if ((by_x[*k]->x0 + by_x[*k]->x1 - cx2) / 2 > 7 * wa + 22) {
+                    break;
+                }
+                near.push_back(*k);
+            }
+        }
+        std::sort(near.begin(), near.end());
+        for (const size_t k : near) {
+            const box* b = by_x[k];
+            const int32_t wb = b->x1 - b->x0;
+            const int32_t hb = b->y1 - b->y0;
+            const int32_t m = wa + wb + 2;
+            if (b == a) {
+                continue;
+            }
+            if (!(3 * hb + 12 >= 2 * ha + 2 && 3 * ha + 12 >= 2 * hb + 2)) {
+                continue;
+            }
+            if (!(5 * wa + 20 >= 2 * wb + 2 && 5 * wb + 20 >= 2 * wa + 2)) {
+                continue;
+            }
+            const int32_t bcx = (b->x0 + b->x1) / 2;
+            const int32_t bcy = (b->y0 + b->y1) / 2;
+            if (bcx > a->x0 + 1 && bcx < a->x1 - 1 && bcy > a->y0 + 1 && bcy < a->y1 - 1) {
+                continue;
+            }
+            const int32_t ox2 = b->x0 + b->x1 - cx2;
+            const int32_t oy2 = b->y0 + b->y1 - a->y0 - a->y1;
+            const double ox = ox2 / 2.0;
+            const double oy = oy2 / 2.0;
+            if (2.0 * m < std::fabs(ox) || m < std::fabs(oy)) {
+                continue;
+            }
+            const double d = ox * ox + oy * oy;
+            if (d > 8 && d < diagonal) {
+                steps_of.push_back({ox2, oy2, b});
+            }
+        }
+    }
+    first_step[boxes.size()] = steps_of.size();
     Vector previous;
     int64_t previous_deviation = 0;
     bool have_previous = false;
@@ -164,68 +237,26 @@ void detect_rotation_angle(ocr_job* job) {
         double sum_y = 0;
         int64_t sum_deviation = 0;
         int32_t steps = 0;
-        for (const box* a : boxes) {
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const box* a = boxes[i];
             if (a->y1 - a->y0 <= 3) {
                 continue;
             }
             const int32_t ha = a->y1 - a->y0;
-            const int32_t wa = a->x1 - a->x0;
             const int32_t cx2 = a->x0 + a->x1;
             const box* best = nullptr;
             double best_d = diagonal;
-            const size_t first = static_cast<size_t>(
-                std::lower_bound(by_x.begin(), by_x.end(), cx2,
-                                 [](const box* b, int32_t c) { return b->x0 + b->x1 < c; }) -
-                by_x.begin());
-            // Widths alike bound wb by (5 wa + 18) / 2, so no centre further right than
-            // 2 M = 2 (wa + wb + 2) can be a neighbour, and none further up or down than M.
-            const int32_t reach = wa + (5 * wa + 18) / 2 + 2;
-            const int32_t cy2 = a->y0 + a->y1;
-            near.clear();
-            for (int32_t band = std::max(0, cy2 - 2 * reach - 1) / kBand;
-                 band <= std::max(0, cy2 + 2 * reach + 1) / kBand &&
-                 static_cast<size_t>(band) < bands.size();
-                 ++band) {
-                const std::vector<size_t>& in = bands[static_cast<size_t>(band)];
-                for (auto k = std::lower_bound(in.begin(), in.end(), first); k != in.end(); ++k) {
-                    if ((by_x[*k]->x0 + by_x[*k]->x1 - cx2) / 2 > 7 * wa + 22) {
-                        break;
-                    }
-                    near.push_back(*k);
-                }
-            }
-            std::sort(near.begin(), near.end());
-            for (const size_t k : near) {
-                const box* b = by_x[k];
-                const int32_t wb = b->x1 - b->x0;
-                const int32_t hb = b->y1 - b->y0;
-                const int32_t m = wa + wb + 2;
-                if (b == a) {
-                    continue;
-                }
-                const double ox = (b->x0 + b->x1 - cx2) / 2.0;
-                const double oy = (b->y0 + b->y1 - a->y0 - a->y1) / 2.0;
+            for (size_t n = first_step[i]; n < first_step[i + 1]; ++n) {
+                const Step& step = steps_of[n];
+                const double ox = step.ox2 / 2.0;
+                const double oy = step.oy2 / 2.0;
                 if (have_previous && Deviation(ox, oy, previous) > previous_deviation) {
                     continue;
                 }
-                if (!(3 * hb + 12 >= 2 * ha + 2 && 3 * ha + 12 >= 2 * hb + 2)) {
-                    continue;
-                }
-                if (!(5 * wa + 20 >= 2 * wb + 2 && 5 * wb + 20 >= 2 * wa + 2)) {
-                    continue;
-                }
-                const int32_t bcx = (b->x0 + b->x1) / 2;
-                const int32_t bcy = (b->y0 + b->y1) / 2;
-                if (bcx > a->x0 + 1 && bcx < a->x1 - 1 && bcy > a->y0 + 1 && bcy < a->y1 - 1) {
-                    continue;
-                }
-                if (2.0 * m < std::fabs(ox) || m < std::fabs(oy)) {
-                    continue;
-                }
                 const double d = ox * ox + oy * oy;
-                if (d > 8 && d < best_d) {
+                if (d < best_d) {
                     best_d = d;
-                    best = b;
+                    best = step.b;
                 }
             }
             if (best == nullptr) {

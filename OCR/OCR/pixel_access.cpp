@@ -46,12 +46,23 @@ int32_t pixel_filtered(const pixmap* p, int32_t x, int32_t y) {
     std::call_once(g_decisions_built, BuildDecisions);
     int index = 0;
     int k = 0;
-    for (int32_t dy = -1; dy <= 1; ++dy) {
-        for (int32_t dx = -1; dx <= 1; ++dx, ++k) {
-            // A neighbour outside the image counts as dark; inside, the value 128 means light.
-            const bool dark =
-                !inside(p, x + dx, y + dy) || (*byte_at(p, x + dx, y + dy) & 128) == 0;
-            index |= (dark ? 1 : 0) << k;
+    if (x > 0 && y > 0 && x + 1 < p->x && y + 1 < p->y) {
+        // Every neighbour inside: the three rows read in place.
+        for (int32_t dy = -1; dy <= 1; ++dy) {
+            const uint8_t* row = byte_at(p, x - 1, y + dy);
+            for (int32_t dx = 0; dx < 3; ++dx, ++k) {
+                index |= ((row[dx] & 128) == 0 ? 1 : 0) << k;
+            }
+        }
+    } else {
+        for (int32_t dy = -1; dy <= 1; ++dy) {
+            for (int32_t dx = -1; dx <= 1; ++dx, ++k) {
+                // A neighbour outside the image counts as dark; inside, the value 128 means
+                // light.
+                const bool dark =
+                    !inside(p, x + dx, y + dy) || (*byte_at(p, x + dx, y + dy) & 128) == 0;
+                index |= (dark ? 1 : 0) << k;
+            }
         }
     }
     const int8_t decision = g_decisions[static_cast<size_t>(index)];

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "OCR/OCR/test_job.h"
 
 namespace Ocr {
@@ -51,6 +54,52 @@ TEST(PixelAccess, GapFilterClosesGapsWhileRunIsSet) {
     });
     job->threshold = 160;
     EXPECT_EQ(pixel_filtered(&job->image, 1, 1), 160);
+}
+
+// Every neighbourhood of 3 x 3 filters alike whether one of its sides lies inside the page,
+// drawn dark, or outside it, where it counts as dark: a pixel on the page's edge reads as the
+// same pixel in the middle of a page with those neighbours dark.
+TEST(PixelAccess, GapFilterCountsNeighboursOutsideAsDark) {
+    Testing::TestJob job;
+    job->run = 1;
+    struct Side {
+        int32_t bits;  // the side's neighbours (bit 3 dy + dx)
+        int32_t drop_row, drop_column;
+    };
+    const Side sides[] = {
+        {0b000000111, 0, -1}, {0b111000000, 2, -1}, {0b001001001, -1, 0}, {0b100100100, -1, 2}};
+    int32_t changed = 0;
+    for (const Side& side : sides) {
+        for (int32_t index = 0; index < 512; ++index) {
+            if ((index & side.bits) != side.bits) {
+                continue;
+            }
+            std::vector<std::string> whole, cut;
+            for (int32_t dy = 0; dy < 3; ++dy) {
+                std::string row, kept;
+                for (int32_t dx = 0; dx < 3; ++dx) {
+                    const char pixel = (index >> (dy * 3 + dx)) & 1 ? '#' : '.';
+                    row += pixel;
+                    if (dx != side.drop_column) {
+                        kept += pixel;
+                    }
+                }
+                whole.push_back(row);
+                if (dy != side.drop_row) {
+                    cut.push_back(kept);
+                }
+            }
+            job.Draw(whole);
+            const int32_t middle = pixel_filtered(&job->image, 1, 1);
+            job.Draw(cut);
+            EXPECT_EQ(pixel_filtered(&job->image, side.drop_column == 0 ? 0 : 1,
+                                     side.drop_row == 0 ? 0 : 1),
+                      middle)
+                << index;
+            changed += middle != ((index >> 4) & 1 ? 0 : 248);
+        }
+    }
+    EXPECT_GT(changed, 0);
 }
 
 }  // namespace
