@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "OCR/OCR/box.h"
@@ -137,9 +138,28 @@ int32_t divide_vertical_glued(ocr_job* job) {
     if (job->verbose) {
         std::fprintf(stderr, "# divide vertical glued boxes");
     }
+    // The unknown boxes of each line by their place in the list (even numbers; the upper half
+    // of a box cut goes in just before it, at the odd number below). A box is cut when unknown
+    // boxes near it lie on its line and on the next: both lines are looked at alone.
+    struct Placed {
+        int64_t at;
+        box* b;
+    };
+    std::unordered_map<int32_t, std::vector<Placed>> unknown_on;
+    int64_t at = 0;
+    for (list_element* e = job->boxes.start.next; e != &job->boxes.stop; e = e->next) {
+        box* o = static_cast<box*>(e->data);
+        at += 2;
+        if (o->c == kUnknown) {
+            unknown_on[o->line].push_back({at, o});
+        }
+    }
+    auto by_place = [](const Placed& p, int64_t place) { return p.at < place; };
     int32_t cut = 0;
+    at = 0;
     for (list_element* e = job->boxes.start.next; e != &job->boxes.stop; e = e->next) {
         box* r = static_cast<box*>(e->data);
+        at += 2;
         const int32_t h = r->y1 - r->y0 + 1;
         if (r->c != kUnknown || h <= 2 * job->avY || h >= 6 * job->avY) {
             continue;
@@ -148,23 +168,27 @@ int32_t divide_vertical_glued(ocr_job* job) {
             continue;
         }
         const int32_t widen = 4 * (job->avX + r->x1 - r->x0) + 4;
-        bool same = false, next = false;
-        const box* s = nullptr;
-        for (list_element* f = job->boxes.start.next; f != &job->boxes.stop; f = f->next) {
-            const box* o = static_cast<const box*>(f->data);
-            if (o == r || o->c != kUnknown || o->x1 < r->x0 - widen || o->x0 > r->x1 + widen) {
-                continue;
+        // The first unknown box of a line near r, other than r.
+        auto first_near = [&](int32_t line) -> const Placed* {
+            const auto found = unknown_on.find(line);
+            if (found == unknown_on.end()) {
+                return nullptr;
             }
-            same = same || o->line == r->line;
-            next = next || o->line == r->line + 1;
-            if (same && next) {
-                s = o;
-                break;
+            for (const Placed& p : found->second) {
+                const box* o = p.b;
+                if (o != r && o->x1 >= r->x0 - widen && o->x0 <= r->x1 + widen) {
+                    return &p;
+                }
             }
-        }
-        if (s == nullptr) {
+            return nullptr;
+        };
+        // A walk of the list from its head stops at whichever of the two comes later.
+        const Placed* same = first_near(r->line);
+        const Placed* next = first_near(r->line + 1);
+        if (same == nullptr || next == nullptr) {
             continue;
         }
+        const box* s = same->at > next->at ? same->b : next->b;
         if (job->verbose & 2) {
             std::fprintf(stderr, "\n# divide box below y=%4d", r->m4 - r->y0);
             dump_box(r);
@@ -180,6 +204,14 @@ int32_t divide_vertical_glued(ocr_job* job) {
             free_box(upper);
             continue;
         }
+        // The upper half takes r's place on its line, and r moves to the next.
+        std::vector<Placed>& line = unknown_on[r->line];
+        if (const auto own = std::lower_bound(line.begin(), line.end(), at, by_place);
+            own != line.end() && own->b == r) {
+            *own = {at - 1, upper};
+        }
+        std::vector<Placed>& below = unknown_on[r->line + 1];
+        below.insert(std::lower_bound(below.begin(), below.end(), at, by_place), {at, r});
         ++job->numC;
         r->y0 = r->m4 + 1;
         ++r->line;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "OCR/OCR/box.h"
@@ -100,6 +101,102 @@ TEST(DivideVerticalGlued, ABoxReachingIntoTheNextLineIsCut) {
         EXPECT_EQ(r->m1, 60);
         EXPECT_EQ(r->m4, 100);
     }
+}
+
+// Lines of boxes, known and unknown, with glued ones reaching into the next line, some of them
+// into glued ones of the next line in turn: the pass cuts what a walk of the whole list from its
+// head for each glued box cuts, each box's guide lines taken from the neighbour at which that
+// walk has seen unknown boxes near it on both lines, the rests of earlier cuts and their upper
+// halves among those it sees.
+TEST(DivideVerticalGlued, CutsAsAWalkOfTheWholeListDoes) {
+    auto reference = [](ocr_job* job) {
+        int32_t cut = 0;
+        for (list_element* e = job->boxes.start.next; e != &job->boxes.stop; e = e->next) {
+            box* r = static_cast<box*>(e->data);
+            const int32_t h = r->y1 - r->y0 + 1;
+            if (r->c != kUnknown || h <= 2 * job->avY || h >= 6 * job->avY || r->m1 == 0 ||
+                r->y0 < r->m1 - 2 || r->y0 > r->m2 + 2 || r->y1 < r->m4 + job->avY - 2) {
+                continue;
+            }
+            const int32_t widen = 4 * (job->avX + r->x1 - r->x0) + 4;
+            bool same = false, next = false;
+            const box* s = nullptr;
+            for (list_element* f = job->boxes.start.next; f != &job->boxes.stop && !s;
+                 f = f->next) {
+                const box* o = static_cast<const box*>(f->data);
+                if (o == r || o->c != kUnknown || o->x1 < r->x0 - widen || o->x0 > r->x1 + widen) {
+                    continue;
+                }
+                same = same || o->line == r->line;
+                next = next || o->line == r->line + 1;
+                s = same && next ? o : nullptr;
+            }
+            if (s == nullptr) {
+                continue;
+            }
+            box* upper = malloc_box(r);
+            upper->y1 = r->m4;
+            upper->num = job->numC++;
+            list_ins_element(&job->boxes, e, upper);
+            r->y0 = r->m4 + 1;
+            if (s->line == ++r->line) {
+                r->m1 = s->m1;
+                r->m2 = s->m2;
+                r->m3 = s->m3;
+                r->m4 = s->m4;
+            }
+            ++cut;
+        }
+        return cut;
+    };
+    int32_t cuts = 0;
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        TestJob job, expected;
+        std::mt19937 random(seed);
+        for (int32_t n = 0; n < 120; ++n) {
+            const int32_t line = 1 + static_cast<int32_t>(random() % 4);
+            const int32_t top = 50 * (line - 1);
+            const int32_t x0 = static_cast<int32_t>(random() % 600);
+            const bool glued = random() % 4 == 0;
+            const uint16_t c = random() % 3 == 0 ? 'a' : kUnknown;
+            for (TestJob* j : {&job, &expected}) {
+                box* b = malloc_box(nullptr);
+                b->x0 = x0;
+                b->x1 = x0 + 9;
+                b->y0 = glued ? top + 15 : top + 20;
+                b->y1 = glued ? top + 70 : top + 40;
+                b->line = line;
+                b->c = glued ? kUnknown : c;
+                b->num = n;
+                b->m1 = top + 10;
+                b->m2 = top + 20;
+                b->m3 = top + 40 + n % 3;
+                b->m4 = top + 50 + n % 5;
+                list_append(&(*j)->boxes, b);
+            }
+        }
+        for (TestJob* j : {&job, &expected}) {
+            (*j)->avX = 10;
+            (*j)->avY = 12;
+            (*j)->numC = 120;
+        }
+        const int32_t want = reference(expected.get());
+        EXPECT_EQ(divide_vertical_glued(job.get()), want) << seed;
+        cuts += want;
+        const std::vector<box*> got = Boxes(job);
+        const std::vector<box*> made = Boxes(expected);
+        ASSERT_EQ(got.size(), made.size()) << seed;
+        for (size_t i = 0; i < got.size(); ++i) {
+            const box& a = *got[i];
+            const box& b = *made[i];
+            EXPECT_EQ(std::vector<int32_t>(
+                          {a.x0, a.x1, a.y0, a.y1, a.line, a.num, a.c, a.m1, a.m2, a.m3, a.m4}),
+                      std::vector<int32_t>(
+                          {b.x0, b.x1, b.y0, b.y1, b.line, b.num, b.c, b.m1, b.m2, b.m3, b.m4}))
+                << "seed " << seed << " box " << i;
+        }
+    }
+    EXPECT_GT(cuts, 100);
 }
 
 // Pages the splitting pass must finish without a fault: a line of one box, boxes lying over
