@@ -1,7 +1,6 @@
 #include "OCR/OCR/pixel_access.h"
 
 #include <array>
-#include <mutex>
 
 #include "OCR/OCR/ocr_job.h"
 
@@ -17,11 +16,9 @@ constexpr int kPatterns[6][9] = {
 
 // Decision per neighbourhood (bit k set: cell k dark): -1 no pattern, 0 turn dark, 1 turn light.
 // The patterns never overlap, so one entry per neighbourhood decides as the pattern tree would.
-std::array<int8_t, 512> g_decisions;
-std::once_flag g_decisions_built;
-
-void BuildDecisions() {
-    g_decisions.fill(-1);
+constexpr std::array<int8_t, 512> BuildDecisions() {
+    std::array<int8_t, 512> decisions{};
+    decisions.fill(-1);
     for (const auto& pattern : kPatterns) {
         const int8_t result = pattern[4] == 1 ? 1 : 0;
         for (int index = 0; index < 512; ++index) {
@@ -31,11 +28,14 @@ void BuildDecisions() {
                 match = pattern[k] == 2 || pattern[k] == dark;
             }
             if (match) {
-                g_decisions[static_cast<size_t>(index)] = result;
+                decisions[static_cast<size_t>(index)] = result;
             }
         }
     }
+    return decisions;
 }
+
+constexpr std::array<int8_t, 512> kDecisions = BuildDecisions();
 
 }  // namespace
 
@@ -43,17 +43,18 @@ int32_t pixel_filtered(const pixmap* p, int32_t x, int32_t y) {
     if (!inside(p, x, y)) {
         return kOutsideValue;
     }
-    std::call_once(g_decisions_built, BuildDecisions);
     int index = 0;
     int k = 0;
     if (x > 0 && y > 0 && x + 1 < p->x && y + 1 < p->y) {
-        // Every neighbour inside: the three rows read in place.
-        for (int32_t dy = -1; dy <= 1; ++dy) {
-            const uint8_t* row = byte_at(p, x - 1, y + dy);
-            for (int32_t dx = 0; dx < 3; ++dx, ++k) {
-                index |= ((row[dx] & 128) == 0 ? 1 : 0) << k;
-            }
-        }
+        // Every neighbour inside: the three rows read in place, each byte's top bit clear
+        // when dark.
+        const uint8_t* above = byte_at(p, x - 1, y - 1);
+        const uint8_t* row = byte_at(p, x - 1, y);
+        const uint8_t* below = byte_at(p, x - 1, y + 1);
+        auto dark = [](uint8_t v, int shift) { return ((v >> 7) ^ 1) << shift; };
+        index = dark(above[0], 0) | dark(above[1], 1) | dark(above[2], 2) | dark(row[0], 3) |
+                dark(row[1], 4) | dark(row[2], 5) | dark(below[0], 6) | dark(below[1], 7) |
+                dark(below[2], 8);
     } else {
         for (int32_t dy = -1; dy <= 1; ++dy) {
             for (int32_t dx = -1; dx <= 1; ++dx, ++k) {
@@ -65,7 +66,7 @@ int32_t pixel_filtered(const pixmap* p, int32_t x, int32_t y) {
             }
         }
     }
-    const int8_t decision = g_decisions[static_cast<size_t>(index)];
+    const int8_t decision = kDecisions[static_cast<size_t>(index)];
     if (decision < 0) {
         return *byte_at(p, x, y) & ~kMarkBits;
     }
@@ -74,17 +75,6 @@ int32_t pixel_filtered(const pixmap* p, int32_t x, int32_t y) {
     }
     const ocr_job* job = current_job();
     return job != nullptr ? job->threshold : 160;
-}
-
-int32_t pixel_value(const pixmap* p, int32_t x, int32_t y) {
-    if (!inside(p, x, y)) {
-        return kOutsideValue;
-    }
-    const ocr_job* job = current_job();
-    if (job != nullptr && job->run > 0) {
-        return pixel_filtered(p, x, y);
-    }
-    return *byte_at(p, x, y) & ~kMarkBits;
 }
 
 int32_t pixel_marks(const pixmap* p, int32_t x, int32_t y) {
