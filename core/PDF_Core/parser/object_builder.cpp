@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/core_exception.h"
+#include "base/input_buffer.h"
 #include "objects/pdf_objects.h"
 #include "parser/token_reader.h"
 
@@ -57,6 +58,68 @@ private:
     std::vector<Item> far_;
     size_t count_ = 0;
 };
+
+bool IsReferenceSpace(uint8_t c) {
+    return c == ' ' || c == '\n' || c == '\r';
+}
+
+// Up to `limit` digits at the buffer's position, taken; their count (0 for none, limit + 1 for
+// more than limit).
+int TakeDigits(InputBuffer& in, int limit, uint64_t& value) {
+    value = 0;
+    int count = 0;
+    for (uint8_t c = in.PeekByte(); static_cast<uint8_t>(c - '0') < 10; c = in.PeekByte()) {
+        if (++count > limit) {
+            return count;
+        }
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+        in.Skip(1);
+    }
+    return count;
+}
+
+// "N G R" straight from the bytes, as nearly every reference in an array is written (a page
+// tree's /Kids holds thousands of them): digits, spaces, digits, spaces, R, then a space, a line
+// end or the array's end. Anything else leaves the buffer where it was, for the tokens to read.
+// The values are those the tokens give.
+bool TakePlainReference(InputBuffer& in, uint32_t& number, uint16_t& generation) {
+    if (in.GetMarkDepth() >= InputBuffer::kMarkSlots - 1) {
+        return false;
+    }
+    in.Mark();
+    while (IsReferenceSpace(in.PeekByte())) {
+        in.Skip(1);
+    }
+    uint64_t first = 0;
+    uint64_t second = 0;
+    const int firstDigits = TakeDigits(in, 10, first);
+    bool plain = firstDigits > 0 && firstDigits <= 10 && IsReferenceSpace(in.PeekByte());
+    while (plain && IsReferenceSpace(in.PeekByte())) {
+        in.Skip(1);
+    }
+    if (plain) {
+        const int secondDigits = TakeDigits(in, 5, second);
+        plain = secondDigits > 0 && secondDigits <= 5 && IsReferenceSpace(in.PeekByte());
+    }
+    while (plain && IsReferenceSpace(in.PeekByte())) {
+        in.Skip(1);
+    }
+    if (plain && in.PeekByte() == 'R') {
+        in.Skip(1);
+        const uint8_t after = in.PeekByte();
+        plain = IsReferenceSpace(after) || after == ']';
+    } else {
+        plain = false;
+    }
+    if (!plain) {
+        in.Restore();
+        return false;
+    }
+    in.DropMark();
+    number = static_cast<uint32_t>(first);
+    generation = static_cast<uint16_t>(second);
+    return true;
+}
 
 }  // namespace
 
@@ -159,6 +222,14 @@ std::unique_ptr<PDFObjectArray> ObjectBuilder::Array(uint32_t number, uint16_t g
     Listed<std::unique_ptr<PDFObject>> elements;
     CTokenData token;
     while (reader_.HasData()) {
+        uint32_t referenced = 0;
+        uint16_t referencedGeneration = 0;
+        if (!reader_.HasPending() &&
+            TakePlainReference(reader_.Buffer(), referenced, referencedGeneration)) {
+            elements.Add(
+                PDFObject::MakeIn<PDFObjectReference>(pool_, referenced, referencedGeneration));
+            continue;
+        }
         if (!reader_.Next(token)) {
             CORE_THROW(CToken_Exception, 26, "Load Token");
         }

@@ -708,6 +708,72 @@ TEST_F(PdfFileTest, ObjectStreamsThatDoNotHoldTheNumberOrHoldThemselves) {
     EXPECT_EQ(NameOf(Get(*looping, 1), "Type"), "Catalog");
 }
 
+// Arrays as their elements read: references as R(number,generation), dictionaries as <<>>.
+std::string Elements(const PDFObject& object) {
+    switch (object.GetType()) {
+        case EPOT_Reference: {
+            const auto& reference = static_cast<const PDFObjectReference&>(object);
+            return "R(" + std::to_string(reference.GetObjectNumber()) + "," +
+                   std::to_string(reference.GetGeneration()) + ")";
+        }
+        case EPOT_Int:
+            return std::to_string(static_cast<const PDFObjectInt&>(object).GetInteger());
+        case EPOT_Name:
+            return "/" + static_cast<const PDFObjectName&>(object).GetValue();
+        case EPOT_Dictionary:
+            return "<<>>";
+        case EPOT_Array: {
+            const auto& array = static_cast<const PDFObjectArray&>(object);
+            std::string text = "[";
+            for (size_t i = 0; i < array.GetCount(); ++i) {
+                text += (i > 0 ? " " : "") + Elements(*array.Get(i));
+            }
+            return text + "]";
+        }
+        default:
+            return "?";
+    }
+}
+
+TEST_F(PdfFileTest, ReferencesInArraysAreReadWhereverTheyStand) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"[1 0 R 2 0 R]", "[R(1,0) R(2,0)]"},
+        {"[ 12 3 R\n13 0 R\r\n]", "[R(12,3) R(13,0)]"},
+        {"[1 0\nR 2\r\n0\rR]", "[R(1,0) R(2,0)]"},
+        {"[1\t0 R 2 0\tR]", "[R(1,0) R(2,0)]"},
+        {"[1 0 R%comment\n2 0 R]", "[R(1,0) R(2,0)]"},
+        {"[1 %comment\n0 R]", "[R(1,0)]"},
+        {"[1 0 R/Name 3]", "[R(1,0) /Name 3]"},
+        {"[1 0 R<</A 1>>]", "[R(1,0) <<>>]"},
+        {"[1 0 2 0 R]", "[1 0 R(2,0)]"},
+        {"[1 2]", "[1 2]"},
+        {"[1 2 3]", "[1 2 3]"},
+        {"[007 00 R]", "[R(7,0)]"},
+        {"[[1 0 R] 2 0 R]", "[[R(1,0)] R(2,0)]"},
+        {"[1 0 R]", "[R(1,0)]"},
+    };
+    for (const auto& [body, expected] : cases) {
+        PdfBuilder pdf;
+        pdf.Object(1, kCatalog);
+        pdf.Object(3, body);
+        auto file = Load(pdf.Finish(pdf.Xref(pdf.Objects(), "/Size 4 /Root 1 0 R")));
+        EXPECT_EQ(Elements(*Get(*file, 3)), expected) << body;
+    }
+    // Thousands of them, over the blocks in which the file is read.
+    std::string body = "[";
+    std::string expected = "[";
+    for (uint32_t i = 0; i < 3000; ++i) {
+        const uint32_t number = 1000000 + i * 7919 % 1000000;
+        body += std::to_string(number) + (i % 3 == 0 ? " 0\nR " : " 1 R ");
+        expected += (i > 0 ? " R(" : "R(") + std::to_string(number) + (i % 3 == 0 ? ",0)" : ",1)");
+    }
+    PdfBuilder pdf;
+    pdf.Object(1, kCatalog);
+    pdf.Object(3, body + "]");
+    auto file = Load(pdf.Finish(pdf.Xref(pdf.Objects(), "/Size 4 /Root 1 0 R")));
+    EXPECT_EQ(Elements(*Get(*file, 3)), expected + "]");
+}
+
 TEST_F(PdfFileTest, AnObjectStreamHeaderIsReadAsItsTokensSay) {
     // Objects 20 ("100") and 21 ("101") at offsets 0 and 4 of the bodies; -1: not found.
     struct Case {
