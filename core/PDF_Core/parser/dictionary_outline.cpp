@@ -12,7 +12,7 @@ namespace {
 constexpr int kMaxDepth = 32;
 
 // Character classes of the syntax, looked up once per byte.
-enum CharClass : uint8_t { kRegular = 0, kWhite = 1, kDelimiter = 2 };
+enum CharClass : uint8_t { kRegular = 0, kWhite = 1, kDelimiter = 2, kNumberSign = 4 };
 
 constexpr std::array<uint8_t, 256> kClasses = [] {
     std::array<uint8_t, 256> classes{};
@@ -22,6 +22,8 @@ constexpr std::array<uint8_t, 256> kClasses = [] {
     for (const unsigned char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'}) {
         classes[c] = kDelimiter;
     }
+    // Regular, but it starts an escape in a name.
+    classes['#'] = kNumberSign;
     return classes;
 }();
 
@@ -91,22 +93,16 @@ public:
     // The regular characters from here on.
     std::string_view Word() {
         const char* start = at_;
-        while (at_ < end_ && ClassOf(*at_) == kRegular) {
-            ++at_;
-        }
+        RegularRun();
         return {start, static_cast<size_t>(at_ - start)};
     }
 
     // A name after its '/'; escapes are refused where `plain` is asked.
     bool Name(bool plain, std::string_view& name) {
         const char* start = ++at_;
-        bool escaped = false;
-        while (at_ < end_ && ClassOf(*at_) == kRegular) {
-            escaped = escaped || *at_ == '#';
-            ++at_;
-        }
+        const uint8_t seen = RegularRun();
         name = std::string_view(start, static_cast<size_t>(at_ - start));
-        return !plain || !escaped;
+        return !plain || (seen & kNumberSign) == 0;
     }
 
     // The digits from here on, at most `limit` of them counted into `value`; the count read.
@@ -163,6 +159,19 @@ public:
     }
 
 private:
+    // Moves over the regular characters from here on; the classes met, or-ed.
+    uint8_t RegularRun() {
+        uint8_t seen = 0;
+        for (; at_ < end_; ++at_) {
+            const uint8_t c = ClassOf(*at_);
+            if ((c & (kWhite | kDelimiter)) != 0) {
+                break;
+            }
+            seen |= c;
+        }
+        return seen;
+    }
+
     const char* begin_;
     const char* at_;
     const char* end_;
@@ -382,6 +391,7 @@ bool DictionaryOutline::Read(std::string_view text) {
     count_ = 0;
     length_ = 0;
     bool nulls = false;
+    uint64_t keys = 0;
     Scanner scanner(text);
     scanner.SkipWhite();
     if (!scanner.StartsWith('<', '<')) {
@@ -398,10 +408,17 @@ bool DictionaryOutline::Read(std::string_view text) {
             break;
         }
         std::string_view key;
-        if (scanner.Peek() != '/' || !scanner.Name(true, key) || key.empty() ||
-            Find(key) != nullptr) {
+        if (scanner.Peek() != '/' || !scanner.Name(true, key) || key.empty()) {
             return false;
         }
+        // A key is looked for among the earlier ones only when one of them has its length and
+        // its last byte: real dictionaries hold no repeated key.
+        const uint64_t bit = uint64_t{1}
+                             << ((key.size() * 7 + static_cast<unsigned char>(key.back())) & 63);
+        if ((keys & bit) != 0 && Find(key) != nullptr) {
+            return false;
+        }
+        keys |= bit;
         scanner.SkipWhite();
         if (count_ == entries_.size()) {
             entries_.emplace_back();

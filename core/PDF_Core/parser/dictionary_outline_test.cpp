@@ -17,7 +17,8 @@ TEST(DictionaryOutline, ReportsEachEntryWithTheKindOfItsValue) {
     ASSERT_TRUE(outline.Read(
         " % page\n<< /Type /Page /Parent 3 0 R /MediaBox [0 0 612.5 -7 8 0 R] /Rotate -90 "
         "/Resources << /Font << /F1 5 0 R >> /ProcSet [/PDF /Text] >> /Contents 10044 0 R "
-        "/Title (a (nested\\) one\\\\)) /Id <0A1b 2c> /Flag true /Gone null /UserUnit .5 >>endobj"));
+        "/Title (a (nested\\) one\\\\)) /Id <0A1b 2c> /Flag true /Gone null /UserUnit .5 "
+        ">>endobj"));
     const struct {
         const char* key;
         Kind kind;
@@ -49,6 +50,7 @@ TEST(DictionaryOutline, RefusesWhatTheParserMightReadOtherwise) {
         "<< /Type /Pa#67e >>",  // escaped name at the top
         "<< /Ty#70e /Page >>",  // escaped key
         "<< /A 1 /A 2 >>",      // repeated key: the later one would win
+        "<< /Ab 1 /B 2 /Cb 3 /Ab 4 >>",
         "<< /A null /A 2 >>",
         "<< /A 1.2.3 >>",  // malformed number
         "<< /A -+1 >>",
@@ -77,6 +79,10 @@ TEST(DictionaryOutline, NamesInsideValuesMayBeEscapedAndReferencesEndAtDelimiter
     EXPECT_EQ(outline.Find("Kids")->kind, Kind::kArray);
     EXPECT_EQ(outline.Find("Res")->kind, Kind::kDictionary);
     EXPECT_EQ(outline.Find("P")->kind, Kind::kReference);
+    // Keys alike in length and last byte are still two keys.
+    ASSERT_TRUE(outline.Read("<< /Ab 1 /Cb 2 /b 3 /Xb 4 >>"));
+    EXPECT_EQ(outline.GetEntries().size(), 4u);
+    EXPECT_EQ(outline.Find("Xb")->kind, Kind::kNumber);
     // Two numbers without R are numbers.
     ASSERT_TRUE(outline.Read("<< /A 1 /B 0 >>"));
     EXPECT_EQ(outline.Find("A")->kind, Kind::kNumber);
