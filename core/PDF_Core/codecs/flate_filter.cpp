@@ -35,6 +35,9 @@ void CFlate_Filter::Restart() noexcept {
     }
     stream_ = z_stream{};
     initialised_ = inflateInit(&stream_) == Z_OK;
+    if (initialised_ && !checksum_) {
+        inflateValidate(&stream_, 0);
+    }
     lastResult_ = Z_OK;
     failed_ = !initialised_;
     source_ = nullptr;
@@ -174,6 +177,13 @@ bool CFlate_Filter::DecodeMemory(std::span<const uint8_t> data, MallocBuffer& re
         return false;
     }
     if (result.Empty()) {
+        if (!checksum_) {
+            // Nothing came out: read the few bytes again with their checksum.
+            checksum_ = true;
+            const bool ended = DecodeMemory(data, result);
+            checksum_ = false;
+            return ended;
+        }
         // An empty stream is legal; nothing from data that is not one is a failure.
         return StreamEnded();
     }

@@ -49,6 +49,12 @@ public:
     // reading through NextByte or Read.
     void SetInput(std::span<const uint8_t> data) noexcept;
 
+    // Decodes from here on inflate without checking the data's checksum (from the next
+    // SetInput or decode on). A damaged checksum is then no error: the bytes are the same
+    // either way, and computing it costs about a third of inflating. An empty result is still
+    // checked, so that data of no bytes behind a wrong checksum remains a failure.
+    void SkipChecksum() noexcept { checksum_ = false; }
+
     // After a decode: whether zlib met the end of the compressed stream, and whether it
     // reported damaged data.
     bool StreamEnded() const noexcept { return lastResult_ == Z_STREAM_END; }
@@ -68,6 +74,7 @@ private:
 
     z_stream stream_{};
     bool initialised_ = false;
+    bool checksum_ = true;
     int32_t lastResult_ = Z_OK;
     bool failed_ = false;
     InputBuffer* source_ = nullptr;

@@ -246,6 +246,36 @@ TEST(FlateDecode, DamagedDataKeepsTheBytesBeforeTheDamage) {
     EXPECT_EQ(c.bytes, input);
 }
 
+TEST(FlateDecode, ASkippedChecksumGivesTheSameBytesWithoutAnError) {
+    const Bytes input = CodecTest::MixedRandomBytes(70000, 12);
+    const Bytes good = Compress(input);
+    Bytes wrong = good;
+    wrong.back() ^= 0x55;
+    for (const Bytes* data : {&good, static_cast<const Bytes*>(&wrong)}) {
+        Core::CFlate_Filter filter;
+        filter.SkipChecksum();
+        Core::MallocBuffer out;
+        EXPECT_TRUE(filter.DecodeMemory(*data, out));
+        EXPECT_EQ(ToBytes(out), input);
+        EXPECT_FALSE(filter.HadError());
+        EXPECT_TRUE(filter.StreamEnded());
+    }
+    // Nothing behind a wrong checksum fails as it does with the check.
+    Bytes none(64);
+    uLongf size = static_cast<uLongf>(none.size());
+    ASSERT_EQ(compress(none.data(), &size, nullptr, 0), Z_OK);
+    none.resize(size);
+    Bytes empty = none;
+    empty.back() ^= 0x55;
+    EXPECT_FALSE(Inflate(empty).ok);
+    Core::CFlate_Filter filter;
+    filter.SkipChecksum();
+    Core::MallocBuffer out;
+    EXPECT_FALSE(filter.DecodeMemory(empty, out));
+    EXPECT_TRUE(filter.DecodeMemory(none, out));
+    EXPECT_TRUE(out.Empty());
+}
+
 TEST(FlateDecode, BytesAfterTheEndOfStreamAreIgnored) {
     const Bytes input = ToBytes("BT /F1 12 Tf (Hello) Tj ET");
     Bytes data = Compress(input);

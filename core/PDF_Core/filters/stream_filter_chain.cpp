@@ -222,6 +222,8 @@ bool ApplyDecodeFilter(PDFStreamFile& file, PDFObjectStream& stream,
     }
     if (name == "FlateDecode" || name == "Fl") {
         CFlate_Filter flate(PredictorParameters(parameters, file));
+        // The bytes are kept whether the checksum holds or not: it need not be computed.
+        flate.SkipChecksum();
         MallocBuffer result;
         const bool ok = flate.DecodeMemory(StreamBytes(stream), result);
         Install(stream, result);
