@@ -53,17 +53,17 @@ public:
     HitPrinter(std::ostream& out, Core::PageRepository& pages) : out_(out), pages_(pages) {}
 
     void OnStart() override {}
-    // Each hit is printed as it is found, so the pages the scan has passed go as it goes on:
-    // all but the one before this page, where the context of a hit at its start may begin.
-    // A passed page is let go whole, its page object too, as far as it is unchanged.
+    // Each hit is printed as it is found, so the pages the scan has passed go as it goes on,
+    // whole (page object too) as far as they are unchanged. The page before this one goes too:
+    // only the context of a hit in this page's first word reads it, and then it is loaded again
+    // and goes with the next page.
     void OnPage(int32_t page) override {
-        for (; passed_ + 2 <= page; ++passed_) {
-            if (Core::Page* passed = pages_.FindMade(passed_)) {
-                passed->Unload(true);
-                pages_.Release(passed_);
-            }
+        for (; passed_ < page; ++passed_) {
+            LetGo(passed_);
             ReturnFreedMemoryAfterPage(passed_ + 1);
         }
+        if (page >= 2)
+            LetGo(page - 2);
     }
     void OnFound(const std::shared_ptr<Core::SearchResult>& result) override {
         const Math::Rectangle box = MatchBox(*result);
@@ -95,6 +95,13 @@ public:
     int hits = 0;
 
 private:
+    void LetGo(int32_t index) {
+        if (Core::Page* passed = pages_.FindMade(index)) {
+            passed->Unload(true);
+            pages_.Release(index);
+        }
+    }
+
     std::ostream& out_;
     Core::PageRepository& pages_;
     // The first page not let go yet.
