@@ -6,6 +6,7 @@
 // pdfcore replace IN OUT PAGE OLD NEW: finds OLD on page PAGE with the quick find, types NEW
 // over it and saves OUT. OLD not on that page, or a character of NEW that the font cannot
 // show: exit code 1, nothing written.
+#include <algorithm>
 #include <charconv>
 #include <condition_variable>
 #include <mutex>
@@ -53,18 +54,11 @@ public:
     HitPrinter(std::ostream& out, Core::PageRepository& pages) : out_(out), pages_(pages) {}
 
     void OnStart() override {}
-    // Each hit is printed as it is found, so the pages the scan has passed go as it goes on,
-    // whole (page object too) as far as they are unchanged. The page before this one goes too:
-    // only the context of a hit in this page's first word reads it, and then it is loaded again
-    // and goes with the next page.
-    void OnPage(int32_t page) override {
-        for (; passed_ < page; ++passed_) {
-            LetGo(passed_);
-            ReturnFreedMemoryAfterPage(passed_ + 1);
-        }
-        if (page >= 2)
-            LetGo(page - 2);
-    }
+    // Each hit is printed as it is found, so a page goes, whole (page object too) as far as it
+    // is unchanged, as soon as its hits are out: the context of a hit in the next page's first
+    // word may read it again, and then it goes with that page.
+    void OnPage(int32_t page) override { LetGoBefore(page); }
+    void OnPageSearched(int32_t page) override { LetGoBefore(page + 1); }
     void OnFound(const std::shared_ptr<Core::SearchResult>& result) override {
         const Math::Rectangle box = MatchBox(*result);
         int32_t page = result->start.GetPageField() + 1;
@@ -95,6 +89,15 @@ public:
     int hits = 0;
 
 private:
+    // Every page before the one given, and any page made again since it was let go.
+    void LetGoBefore(int32_t page) {
+        for (; passed_ < page; ++passed_) {
+            LetGo(passed_);
+            ReturnFreedMemoryAfterPage(passed_ + 1);
+        }
+        for (int32_t index = std::max(page - 2, 0); index < page; ++index)
+            LetGo(index);
+    }
     void LetGo(int32_t index) {
         if (Core::Page* passed = pages_.FindMade(index)) {
             passed->Unload(true);

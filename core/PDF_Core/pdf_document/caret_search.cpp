@@ -231,6 +231,8 @@ uint32_t CCaret::Run() {
                 if (matched == length)
                     report(*page, at, symbols);
             }
+            if (!IsStopRequested())
+                progress->OnPageSearched(page->GetPageIndex());
         }
     } catch (const std::exception& error) {
         // Escaping, it would end the process; the listener hears of it and still of the end.

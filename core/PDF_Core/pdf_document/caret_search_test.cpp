@@ -11,6 +11,7 @@
 #include "editing/undo_history.h"
 #include "pdf_document/caret.h"
 #include "pdf_document/page.h"
+#include "pdf_document/page_repository.h"
 #include "pdf_document/rotate_page_action.h"
 #include "pdf_document/search_result.h"
 #include "pdf_document/test_document.h"
@@ -27,10 +28,20 @@ public:
     void OnStart() override { ++starts; }
     void OnPage(int32_t page) override {
         pages.push_back(page);
+        events.push_back("page " + std::to_string(page));
         if (throwAtPage == page)
             throw std::runtime_error("blocks failed");
     }
-    void OnFound(const std::shared_ptr<SearchResult>& result) override { found.push_back(result); }
+    void OnFound(const std::shared_ptr<SearchResult>& result) override {
+        found.push_back(result);
+        events.push_back("found " + std::to_string(result->start.GetPageField()));
+    }
+    // Lets the page go when `release` is set, as a listener that reads each page once does.
+    void OnPageSearched(int32_t page) override {
+        events.push_back("searched " + std::to_string(page));
+        if (release != nullptr)
+            release->Release(page);
+    }
     void OnFinish() override {
         std::lock_guard lock(mutex_);
         ++finishes;
@@ -46,6 +57,8 @@ public:
     int32_t throwAtPage = -1;
     std::vector<int32_t> pages;
     std::vector<std::shared_ptr<SearchResult>> found;
+    std::vector<std::string> events;
+    PageRepository* release = nullptr;
 
 private:
     std::mutex mutex_;
@@ -161,6 +174,48 @@ TEST_F(CaretSearchPagesTest, AMatchRunsOverAShortPageAndPassesAPageWithoutText) 
     // Past the last text nothing runs on.
     EXPECT_TRUE(Search(u"bar x", false).empty());
     EXPECT_EQ(Search(u"ar ", false).size(), 1u);
+}
+
+TEST_F(CaretSearchPagesTest, EachPageWithTextIsSaidSearchedAfterTheHitsThatStartOnIt) {
+    Recorder recorder;
+    ASSERT_TRUE(Caret().StartSearch(u"b c d", true, &recorder));
+    recorder.WaitForFinish();
+    Caret().StopSearch();
+    // The match of page 1 runs on to page 4 and is heard while page 1 is searched.
+    EXPECT_EQ(recorder.events,
+              (std::vector<std::string>{"found 0", "searched 0", "page 2", "searched 2", "page 3",
+                                        "searched 3", "page 4", "searched 4"}));
+}
+
+TEST_F(CaretSearchPagesTest, PagesLetGoOnceSearchedGiveTheSameResults) {
+    // The contexts of the hits at the first words of pages read back into the pages before,
+    // which were let go; they are made again for it.
+    for (const std::u16string text : {u"c", u"de", u"b c d", u"a", u"e", u"ar"}) {
+        Recorder kept;
+        ASSERT_TRUE(Caret().StartSearch(text, false, &kept));
+        kept.WaitForFinish();
+        Caret().StopSearch();
+        Recorder released;
+        released.release = &document->GetPageRepository();
+        ASSERT_TRUE(Caret().StartSearch(text, false, &released));
+        released.WaitForFinish();
+        Caret().StopSearch();
+        ASSERT_EQ(released.found.size(), kept.found.size());
+        ASSERT_FALSE(kept.found.empty());
+        for (size_t i = 0; i < kept.found.size(); ++i) {
+            const SearchResult& a = *kept.found[i];
+            const SearchResult& b = *released.found[i];
+            EXPECT_EQ(Show(b.start), Show(a.start));
+            EXPECT_EQ(Show(b.end), Show(a.end));
+            EXPECT_EQ(b.textBefore, a.textBefore);
+            EXPECT_EQ(b.matchText, a.matchText);
+            EXPECT_EQ(b.textAfter, a.textAfter);
+        }
+    }
+    const auto c = Search(u"c", true);
+    ASSERT_EQ(c.size(), 2u);
+    // Before the c of page 3: the word of page 1 (page 2 has no text).
+    EXPECT_EQ(c[0]->textBefore, u"ab ");
 }
 
 TEST_F(CaretSearchPagesTest, AnAccentThatReadsAsNothingIsPassedOverInsideAMatch) {

@@ -31,6 +31,9 @@ public:
     // The scan reached a start position on another page.
     virtual void OnPage(int32_t pageIndex) = 0;
     virtual void OnFound(const std::shared_ptr<SearchResult>& result) = 0;
+    // Every match that starts on the page (from 0) was reported: the scan needs the page's
+    // text no longer. A later hit's context may still read back into it.
+    virtual void OnPageSearched(int32_t /*pageIndex*/) {}
     // Whether the caret keeps the results for GetSearchResults; a listener that is done with
     // each result once it has heard of it lets them go.
     virtual bool KeepsResults() const { return true; }
