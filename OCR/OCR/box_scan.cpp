@@ -1,6 +1,7 @@
 #include "OCR/OCR/box_scan.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <vector>
 
@@ -82,9 +83,9 @@ int32_t scan_boxes(pixmap* image) {
 
 namespace {
 
-// The boxes of a list by their top row, for the searches that only look at boxes starting
-// within a band of rows; candidates come back in list order, as a walk over the list meets
-// them.
+// The boxes of a list by their top row and then their left edge, for the searches that only
+// look at boxes starting within a box: candidates come back in list order, as a walk over the
+// list meets them.
 class TopIndex {
 public:
     explicit TopIndex(list* boxes) {
@@ -95,24 +96,39 @@ public:
         for (size_t i = 0; i < boxes_.size(); ++i) {
             order_[i] = static_cast<int32_t>(i);
         }
-        std::stable_sort(order_.begin(), order_.end(),
-                         [&](int32_t a, int32_t b) { return boxes_[a]->y0 < boxes_[b]->y0; });
-        // The tops are kept apart: a removed box is freed, and its top is still read here.
+        std::stable_sort(order_.begin(), order_.end(), [&](int32_t a, int32_t b) {
+            return boxes_[a]->y0 != boxes_[b]->y0 ? boxes_[a]->y0 < boxes_[b]->y0
+                                                  : boxes_[a]->x0 < boxes_[b]->x0;
+        });
+        // The corners are kept apart: a removed box is freed, and its corner is still read
+        // here.
         for (const int32_t i : order_) {
             tops_.push_back(boxes_[i]->y0);
+            lefts_.push_back(boxes_[i]->x0);
         }
         removed_.assign(boxes_.size(), false);
     }
 
-    // The boxes whose top lies in top_from..top_to, in list order, skipping removed ones.
-    std::vector<int32_t> Starting(int32_t top_from, int32_t top_to) const {
-        const auto lower = std::lower_bound(tops_.begin(), tops_.end(), top_from);
+    // The boxes whose top lies in top_from..top_to and whose left edge in left_from..left_to,
+    // in list order, skipping removed ones.
+    std::vector<int32_t> Starting(int32_t top_from, int32_t top_to, int32_t left_from,
+                                  int32_t left_to) const {
         std::vector<int32_t> found;
-        for (auto at = static_cast<size_t>(lower - tops_.begin());
-             at < tops_.size() && tops_[at] <= top_to; ++at) {
-            if (!removed_[order_[at]]) {
-                found.push_back(order_[at]);
+        auto row = std::lower_bound(tops_.begin(), tops_.end(), top_from);
+        while (row != tops_.end() && *row <= top_to) {
+            const auto row_end = std::upper_bound(row, tops_.end(), *row);
+            const size_t first = static_cast<size_t>(row - tops_.begin());
+            const size_t end = static_cast<size_t>(row_end - tops_.begin());
+            const auto lefts_begin = lefts_.begin() + static_cast<std::ptrdiff_t>(first);
+            const auto lefts_end = lefts_.begin() + static_cast<std::ptrdiff_t>(end);
+            for (auto left = std::lower_bound(lefts_begin, lefts_end, left_from);
+                 left != lefts_end && *left <= left_to; ++left) {
+                const int32_t i = order_[static_cast<size_t>(left - lefts_.begin())];
+                if (!removed_[static_cast<size_t>(i)]) {
+                    found.push_back(i);
+                }
             }
+            row = row_end;
         }
         std::sort(found.begin(), found.end());
         return found;
@@ -126,7 +142,8 @@ public:
 private:
     std::vector<box*> boxes_;
     std::vector<int32_t> order_;
-    std::vector<int32_t> tops_;  // the top of each box of order_
+    std::vector<int32_t> tops_;   // the top of each box of order_
+    std::vector<int32_t> lefts_;  // and its left edge
     std::vector<bool> removed_;
 };
 
@@ -161,9 +178,8 @@ void count_subboxes(ocr_job* job) {
         if (b->x1 - b->x0 < 2 || b->y1 - b->y0 < 2) {
             continue;
         }
-        // Boxes lying inside start within the box's rows; the list walk stops at the first
-        // box starting below it, so no other box can count.
-        for (const int32_t k : index.Starting(b->y0, b->y1)) {
+        // Boxes lying inside, or on the same bounds, start within the box's rows and columns.
+        for (const int32_t k : index.Starting(b->y0, b->y1, b->x0, b->x1)) {
             box* other = index.At(k);
             if (other == b) {
                 continue;
@@ -211,7 +227,7 @@ void glue_holes_inside_chars(ocr_job* job) {
         if (b->c == kPicture || b->num_subboxes > 7) {
             continue;
         }
-        for (const int32_t k : index.Starting(b->y0, b->y1)) {
+        for (const int32_t k : index.Starting(b->y0, b->y1, b->x0, b->x1)) {
             box* other = index.At(k);
             if (other == b || other->c == kPicture) {
                 continue;
