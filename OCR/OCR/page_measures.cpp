@@ -76,6 +76,19 @@ int32_t detect_pictures(ocr_job* job) {
             big[i] = true;
         }
     }
+    // A big box is a picture unless five boxes (itself among them) share its band: alike in
+    // height, top and bottom within half its height. They are looked for by their tops.
+    std::vector<size_t> by_top(boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        by_top[i] = i;
+    }
+    std::stable_sort(by_top.begin(), by_top.end(),
+                     [&](size_t a, size_t b) { return boxes[a]->y0 < boxes[b]->y0; });
+    std::vector<int32_t> tops;
+    tops.reserve(boxes.size());
+    for (const size_t i : by_top) {
+        tops.push_back(boxes[i]->y0);
+    }
     int32_t pictures = 0;
     for (size_t i = 0; i < boxes.size(); ++i) {
         if (!big[i]) {
@@ -83,14 +96,17 @@ int32_t detect_pictures(ocr_job* job) {
         }
         box* b = boxes[i];
         const int32_t h = b->y1 - b->y0;
+        const int32_t half = (h + 1) / 2;
         int32_t band = 0;
-        for (const box* other : boxes) {
+        for (size_t at = static_cast<size_t>(
+                 std::lower_bound(tops.begin(), tops.end(), b->y0 - half) - tops.begin());
+             at < tops.size() && tops[at] <= b->y0 + half && band < 5; ++at) {
+            const box* other = boxes[by_top[at]];
             if (other->c == kPicture) {
                 continue;
             }
             const int32_t h2 = other->y1 - other->y0;
-            if (h2 * 2 >= h && h * 2 >= h2 && std::abs(other->y0 - b->y0) <= (h + 1) / 2 &&
-                std::abs(other->y1 - b->y1) <= (h + 1) / 2) {
+            if (h2 * 2 >= h && h * 2 >= h2 && std::abs(other->y1 - b->y1) <= half) {
                 ++band;
             }
         }
