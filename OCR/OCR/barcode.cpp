@@ -434,19 +434,30 @@ int32_t detect_barcode(ocr_job* job) {
         all.push_back(static_cast<box*>(e->data));
     }
     std::vector<bool> removed(all.size(), false);
+    // Only boxes more than 20 rows high are bars of a symbol, the seed as the others: a page
+    // of specks has few of them to look through.
+    std::vector<size_t> tall;
+    for (size_t q = 0; q < all.size(); ++q) {
+        if (all[q]->y1 - all[q]->y0 >= 20) {
+            tall.push_back(q);
+        }
+    }
     for (size_t s = 0; s < all.size(); ++s) {
         if (removed[s]) {
             continue;
         }
         box* seed = all[s];
         const int32_t x0 = seed->x0, x1 = seed->x1, y0 = seed->y0, y1 = seed->y1;
+        if (!Candidate(seed, p) || y1 - y0 < 20) {
+            continue;
+        }
         const int32_t h = y1 - y0 + 1;
         const int32_t middle = (y0 + y1) / 2;
         const int32_t j =
             inside(p, x0, middle) ? run_length(kRight, middle, p, x0, x1 - x0, t, 0) : 0;
         const int32_t i =
             inside(p, x1, middle) ? run_length(kLeft, middle, p, x1, x1 - x0, t, 0) : 0;
-        if (!Candidate(seed, p) || y1 - y0 < 20 || 8 * (x1 - x0 + 1 - i - j) >= y1 - y0) {
+        if (8 * (x1 - x0 + 1 - i - j) >= y1 - y0) {
             continue;
         }
         const int32_t l = 4 * (x1 - x0 + 1 - i - j);
@@ -459,7 +470,7 @@ int32_t detect_barcode(ocr_job* job) {
         bool added = true;
         while (added) {
             added = false;
-            for (size_t q = 0; q < all.size(); ++q) {
+            for (const size_t q : tall) {
                 box* other = all[q];
                 if (q == s || removed[q] || !Candidate(other, p)) {
                     continue;
@@ -501,6 +512,9 @@ int32_t detect_barcode(ocr_job* job) {
         seed->y0 = T;
         seed->y1 = B;
         seed->c = kPicture;
+        if (seed->y1 - seed->y0 < 20) {
+            tall.erase(std::find(tall.begin(), tall.end(), s));
+        }
         char* element = read_barcode_bars(seed);
         setas(seed, element != nullptr ? element : "<barcode type=\"unknown\" />", 99);
         std::free(element);

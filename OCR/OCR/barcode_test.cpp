@@ -141,6 +141,50 @@ TEST(BarcodeDetection, SixBarsMakeABarcode) {
     EXPECT_EQ(BarsAfterDetection(8, 20, nullptr), 8);  // bars 20 pixels high are never bars
 }
 
+// Bars of the least height, 21 rows (two pixels wide), make a symbol among specks strewn over the
+// page, between the bars too: the same symbol as on a clean page, every speck left as it was.
+TEST(BarcodeDetection, BarsOfTheLeastHeightAmongSpecks) {
+    for (const bool specks : {false, true}) {
+        Testing::TestJob job;
+        job.Blank(400, 200, 255);
+        for (int32_t i = 0; i < 6; ++i) {
+            for (int32_t y = 40; y < 61; ++y) {
+                for (int32_t x = 50 + 6 * i; x < 52 + 6 * i; ++x) {
+                    job.Set(x, y, 0);
+                }
+            }
+        }
+        int32_t strewn = 0;
+        if (specks) {
+            // Every sixth column from 5, two columns clear of each bar.
+            for (int32_t y = 2; y < 198; y += 7) {
+                for (int32_t x = 5; x < 398; x += 6) {
+                    job.Set(x, y, 0);
+                    ++strewn;
+                }
+            }
+        }
+        scan_boxes(&job->image);
+        ASSERT_EQ(job->boxes.n, 6 + strewn);
+        detect_barcode(job.get());
+        ASSERT_EQ(job->boxes.n, 1 + strewn) << specks;
+        const box* barcode = nullptr;
+        for (list_element* e = job->boxes.start.next; e != &job->boxes.stop; e = e->next) {
+            const box* b = static_cast<const box*>(e->data);
+            if (b->c == kPicture || b->c == 0) {
+                barcode = b;
+            } else {
+                EXPECT_EQ(b->x1 - b->x0, 0);
+            }
+        }
+        ASSERT_NE(barcode, nullptr);
+        EXPECT_EQ(barcode->x0, 50) << specks;
+        EXPECT_EQ(barcode->x1, 81) << specks;
+        EXPECT_EQ(barcode->y0, 40) << specks;
+        EXPECT_EQ(barcode->y1, 60) << specks;
+    }
+}
+
 TEST(BarcodeDetection, UnevenBarsAndTextBeside) {
     Testing::TestJob job;
     job.Blank(500, 200, 255);
