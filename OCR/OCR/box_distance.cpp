@@ -158,6 +158,11 @@ bool AlikeSizes(const Shape1* box1, const Shape2* box2) {
 
 }  // namespace
 
+int32_t least_distance_by_places(bool low, bool down, int32_t dx, int32_t dy) {
+    return weighed((low ? 128 : 0) + (down ? 128 : 0),
+                   8 * static_cast<int64_t>(dx) * static_cast<int64_t>(dy));
+}
+
 int32_t distance(const box* box1, const box* box2, const pixmap* pixmap2, const pixmap* pixmap1,
                  int32_t threshold) {
     return distance_within(box1, box2, pixmap2, pixmap1, threshold,

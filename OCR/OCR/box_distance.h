@@ -18,6 +18,12 @@ int32_t distance(const box* box1, const box* box2, const pixmap* pixmap2, const 
 int32_t distance_within(const box* box1, const box* box2, const pixmap* pixmap2,
                         const pixmap* pixmap1, int32_t threshold, int32_t limit);
 
+// The least distance of two boxes of alike size, dx by dy pixels together, from their places
+// on their lines alone: `low` when box2 reaches into the lower half of its line's descender
+// band and box1 does not, `down` when box2 starts in the lower half of its capital band and
+// box1 above it. Their distance is at least this, whatever their pixels.
+int32_t least_distance_by_places(bool low, bool down, int32_t dx, int32_t dy);
+
 // Boxes whose dark pixels (below the threshold) are read once, with the margin that every
 // comparison with a box of alike size reaches, so that a search comparing each box with many
 // reads none twice. A box's bounds and base lines are taken when it is added; its pixels are

@@ -1,6 +1,7 @@
 #include "OCR/OCR/recognition_passes.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -250,15 +251,20 @@ int32_t compare_chars(pixmap* image, int32_t mode) {
         return (static_cast<int64_t>(w) << 32) | static_cast<uint32_t>(h);
     };
     auto alike = [](int32_t a, int32_t b) { return std::abs(a - b) <= std::max(a, b) / 16 + 1; };
+    // Within a size, by where the boxes lie on their lines: a box reaching into the lower half
+    // of its line's descender band, or starting in the lower half of its capital band, is
+    // compared with one that does not at a cost that small boxes cannot make up.
     struct Size {
-        std::vector<size_t> members;  // indices into `certain`, in list order
-        size_t first = 0;             // the first member's place in the store, once read
+        std::array<std::vector<size_t>, 4> members;  // indices into `certain`, in list order
+        std::array<size_t, 4> first{};  // the first member's place in the store, once read
         bool read = false;
     };
     std::unordered_map<int64_t, Size> by_size;
     for (size_t k = 0; k < certain.size(); ++k) {
         const box* p = certain[k];
-        by_size[size_key(p->x1 - p->x0 + 1, p->y1 - p->y0 + 1)].members.push_back(k);
+        const size_t place =
+            (2 * p->y1 < p->m3 + p->m4 ? 1 : 0) | (2 * p->y0 < p->m1 + p->m2 ? 2 : 0);
+        by_size[size_key(p->x1 - p->x0 + 1, p->y1 - p->y0 + 1)].members[place].push_back(k);
     }
     DarkPixels store;
     // The verbose listings name every candidate in list order; otherwise the order does not
@@ -281,6 +287,8 @@ int32_t compare_chars(pixmap* image, int32_t mode) {
         }
         const int32_t qw = q->x1 - q->x0 + 1;
         const int32_t qh = q->y1 - q->y0 + 1;
+        const bool q_low = 2 * q->y1 > q->m3 + q->m4;
+        const bool q_down = 2 * q->y0 > q->m1 + q->m2;
         // Boxes of unlike size are 100 apart without a look at their pixels. A size within a
         // 16th and one more of q's lies within an 8th and two of it.
         near.clear();
@@ -298,14 +306,26 @@ int32_t compare_chars(pixmap* image, int32_t mode) {
                 }
                 Size& size = sized->second;
                 if (!size.read) {
-                    size.first = store.size();
-                    for (const size_t k : size.members) {
-                        store.Add(certain[k], image, job->threshold);
+                    for (size_t place = 0; place < 4; ++place) {
+                        size.first[place] = store.size();
+                        for (const size_t k : size.members[place]) {
+                            store.Add(certain[k], image, job->threshold);
+                        }
                     }
                     size.read = true;
                 }
-                for (size_t m = 0; m < size.members.size(); ++m) {
-                    near.push_back({size.members[m], size.first + m});
+                for (size_t place = 0; place < 4; ++place) {
+                    // Boxes whose places alone keep them 10 or more from q are not looked at
+                    // (the listings want every distance).
+                    if (!listing && least_distance_by_places(
+                                        q_low && (place & 1) != 0, q_down && (place & 2) != 0,
+                                        std::max(pw, qw), std::max(ph, qh)) >= 10) {
+                        continue;
+                    }
+                    const std::vector<size_t>& members = size.members[place];
+                    for (size_t m = 0; m < members.size(); ++m) {
+                        near.push_back({members[m], size.first[place] + m});
+                    }
                 }
             }
         }

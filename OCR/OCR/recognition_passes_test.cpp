@@ -156,10 +156,51 @@ TEST_F(Passes, CompareCopiesOnlyFromCertainBoxes) {
     EXPECT_EQ(outer[0]->num, outer[1]->num);
 }
 
+// Two equal blocks, the uncertain one reaching into the lower half of its line's descender band
+// and the certain one not: their distance is that place's cost alone, 128 bad against 8 good a
+// pixel, (12928 + 8 A - 1) / (128 + 8 A) for A pixels. From 162 pixels on it is below 10 and
+// names the box (9 x 18: 9, the weight 99 - 9); at 153 (9 x 17) it is 10 and does not.
+TEST_F(Passes, ABoxLowOnItsLineIsNamedOnlyWhenBigEnough) {
+    struct Case {
+        int32_t w, h;
+        int32_t weight;  // 0: not named
+    };
+    for (const Case c : {Case{9, 18, 90}, Case{9, 17, 0}, Case{18, 9, 90}, Case{17, 9, 0}}) {
+        job.Blank(100, 60, 255);
+        for (const int32_t x0 : {10, 50}) {
+            for (int32_t y = 20; y < 20 + c.h; ++y) {
+                for (int32_t x = x0; x < x0 + c.w; ++x) {
+                    job.Set(x, y, 0);
+                }
+            }
+        }
+        scan_boxes(&job->image);
+        std::vector<box*> boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 2u);
+        for (box* b : boxes) {
+            const bool low = b->x0 >= 50;
+            b->line = 1;
+            b->m1 = b->y0 - 4;
+            b->m2 = b->y0 - 2;
+            b->m3 = low ? b->y1 - 9 : b->y1 + 5;
+            b->m4 = low ? b->y1 - 5 : b->y1 + 9;
+            free_box_strings(b);
+            b->num_ac = 0;
+            b->c = kUnknown;
+        }
+        setac(boxes[0], 'o', 99);
+        compare_chars(&job->image, 0);
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        EXPECT_EQ(testac(boxes[1], 'o'), c.weight);
+        free_boxes(&job->boxes);
+    }
+}
+
 // The comparison names each uncertain box as the search of every certain box in list order
 // with the page's distance does: after the nearest one below 10, of equally near ones the
 // first, its weight lowered by the distance. Blocks of four shapes, copied with up to three
-// pixels changed, make near boxes, equal ones and ties between readings.
+// pixels changed, make near boxes, equal ones and ties between readings; some columns' boxes
+// reach lower on their lines than the others'.
 TEST_F(Passes, CompareNamesAfterTheFirstNearestCertainBox) {
     job.Blank(520, 420, 255);
     std::mt19937 random(4711);
@@ -200,8 +241,11 @@ TEST_F(Passes, CompareNamesAfterTheFirstNearestCertainBox) {
         b->line = 1 + (b->y0 - 20) / 40;
         b->m1 = top - 2;
         b->m2 = top + 2;
-        b->m3 = top + 12;
-        b->m4 = top + 18;
+        // Every third column's guide lines sit higher: its boxes reach into the lower half
+        // of their descender band, a cost against the boxes of the other columns.
+        const bool raised = (b->x0 / 25) % 3 == 0;
+        b->m3 = raised ? top + 6 : top + 12;
+        b->m4 = raised ? top + 10 : top + 18;
         free_box_strings(b);
         b->num_ac = 0;
         b->c = kUnknown;
