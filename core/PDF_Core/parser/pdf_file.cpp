@@ -585,7 +585,7 @@ PDFObject* PDFFile::LoadFromObjectStream(uint32_t number, const XrefEntry& entry
 }
 
 std::string_view PDFFile::OutlineBytes(int64_t offset, int64_t count) {
-    const int64_t windowEnd = outlineWindowStart_ + static_cast<int64_t>(outlineWindow_.size());
+    const int64_t windowEnd = outlineWindowStart_ + static_cast<int64_t>(outlineWindowSize_);
     if (outlineWindowStart_ < 0 || offset < outlineWindowStart_ || offset + count > windowEnd) {
         // The dictionaries of a page tree mostly follow each other in the file: a read that
         // goes on from the window takes a large part of the file at once, so that a tree of
@@ -596,20 +596,26 @@ std::string_view PDFFile::OutlineBytes(int64_t offset, int64_t count) {
                              offset <= windowEnd + kSequentialBytes;
         const int64_t size =
             std::min(fileSize_ - offset, std::max(count, onwards ? kSequentialBytes : count));
-        outlineWindow_.assign(static_cast<size_t>(std::max<int64_t>(size, 0)), '\0');
+        // The read overwrites the window: it is not cleared first.
+        const auto room = static_cast<size_t>(std::max<int64_t>(size, 0));
+        if (room > outlineWindowCapacity_) {
+            outlineWindow_ = std::make_unique_for_overwrite<char[]>(room);
+            outlineWindowCapacity_ = room;
+        }
         int64_t read = 0;
         outlineReads_.fetch_add(1, std::memory_order_relaxed);
-        if (size <= 0 || !file_.ReadAt(outlineWindow_.data(), size, offset, read)) {
+        if (size <= 0 || !file_.ReadAt(outlineWindow_.get(), size, offset, read)) {
             read = 0;
         }
-        outlineWindow_.resize(static_cast<size_t>(read));
+        outlineWindowSize_ = static_cast<size_t>(std::max<int64_t>(read, 0));
         outlineWindowStart_ = read > 0 ? offset : -1;
         if (read <= 0) {
             return {};
         }
     }
     const size_t from = static_cast<size_t>(offset - outlineWindowStart_);
-    return std::string_view(outlineWindow_).substr(from, static_cast<size_t>(count));
+    return std::string_view(outlineWindow_.get(), outlineWindowSize_)
+        .substr(from, static_cast<size_t>(count));
 }
 
 bool PDFFile::ReadOutline(const PDFObjectReference& reference, DictionaryOutline& outline) {
@@ -732,8 +738,9 @@ void PDFFile::ClearObjectCache() {
 }
 
 void PDFFile::DropOutlineWindow() {
-    outlineWindow_.clear();
-    outlineWindow_.shrink_to_fit();
+    outlineWindow_.reset();
+    outlineWindowSize_ = 0;
+    outlineWindowCapacity_ = 0;
     outlineWindowStart_ = -1;
 }
 

@@ -307,7 +307,9 @@ private:
     int64_t fileSize_ = 0;
     // Under the own section: the bytes of the file last read for a dictionary's outline, from
     // the offset given (-1: none), which the next outlines are mostly found in.
-    std::string outlineWindow_;
+    std::unique_ptr<char[]> outlineWindow_;
+    size_t outlineWindowSize_ = 0;
+    size_t outlineWindowCapacity_ = 0;
     int64_t outlineWindowStart_ = -1;
     static inline std::atomic<uint64_t> outlineReads_{0};
     bool newestSectionIsStream_ = false;
