@@ -27,11 +27,12 @@ const CodeTable* CharacterEncodings::Table(const std::u16string& name) {
     return &found->second;
 }
 
-const GlyphNameMap& CharacterEncodings::GlyphList() {
+const GlyphNameList& CharacterEncodings::GlyphList() {
     std::lock_guard guard(lock_);
     if (glyphList_.empty()) {
-        glyphList_ = ReadGlyphList(FindEncodingResource(kGlyphListResource));
-        AddTexGlyphNames(glyphList_);
+        GlyphNameMap list = ReadGlyphList(FindEncodingResource(kGlyphListResource));
+        AddTexGlyphNames(list);
+        glyphList_ = GlyphNameList(list);
     }
     return glyphList_;
 }

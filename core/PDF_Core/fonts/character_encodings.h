@@ -8,12 +8,12 @@
 #include <span>
 #include <string>
 
+#include "fonts/glyph_name_list.h"
+
 namespace Core {
 
 // A code table: character code of a charmap to its Unicode value.
 using CodeTable = std::map<uint32_t, uint16_t>;
-// The glyph list: glyph name to its Unicode value.
-using GlyphNameMap = std::map<std::string, uint16_t, std::less<>>;
 
 // The code tables and the glyph list the program carries, loaded into one process-wide cache on
 // first use. Tables are looked up by their exact name in the cache; the data blocks behind them
@@ -26,8 +26,8 @@ public:
     // The table of that name, loaded on first use; never null. A name without data gives an
     // empty table, which stays cached. The table stays at its address for the process's life.
     const CodeTable* Table(const std::u16string& name);
-    // The glyph list, loaded while it is empty.
-    const GlyphNameMap& GlyphList();
+    // The glyph list with the TeX fonts' names, loaded on first use.
+    const GlyphNameList& GlyphList();
 
     // A code table from records of 6 bytes: the code as 4 bytes and the value as 2 bytes, both
     // little-endian; a partial record at the end is ignored, a repeated code keeps the last.
@@ -45,7 +45,7 @@ private:
     // first fills are serialised here.
     std::mutex lock_;
     std::map<std::u16string, CodeTable> tables_;
-    GlyphNameMap glyphList_;
+    GlyphNameList glyphList_;
 };
 
 }  // namespace Core

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -117,7 +118,7 @@ TEST(CharacterEncodings, TableNamesAreExactInTheCacheButNotInTheData) {
 }
 
 TEST(CharacterEncodings, GlyphList) {
-    const GlyphNameMap& list = CharacterEncodings::Instance()->GlyphList();
+    const GlyphNameList& list = CharacterEncodings::Instance()->GlyphList();
     // The 4200 names of the list and the TeX fonts' names it lacks.
     EXPECT_GT(list.size(), 4200u);
     EXPECT_EQ(list.at("angbracketleft"), 0x27E8);
@@ -135,6 +136,30 @@ TEST(CharacterEncodings, GlyphList) {
         ASSERT_NE(found, list.end()) << name;
         EXPECT_EQ(found->second, value) << name;
     }
+}
+
+TEST(CharacterEncodings, GlyphNameListFindsNamesAndTheFirstNameOfAValue) {
+    const GlyphNameList list(GlyphNameMap{{"Alpha", 0x0391},
+                                          {"a", 0x61},
+                                          {"space", 0x20},
+                                          {"nbspace", 0xA0},
+                                          {"spacehackarabic", 0x20}});
+    EXPECT_EQ(list.size(), 5u);
+    EXPECT_EQ(list.at("spacehackarabic"), 0x20);
+    EXPECT_EQ(list.find("spac"), list.end());
+    EXPECT_EQ(list.find(""), list.end());
+    EXPECT_THROW((void)list.at("b"), std::out_of_range);
+    // In name order, as the map had them.
+    EXPECT_EQ(list.begin()->first, "Alpha");
+    EXPECT_EQ(list.rbegin()->first, "spacehackarabic");
+    ASSERT_NE(list.FirstOfValue(0x20), nullptr);
+    EXPECT_EQ(list.FirstOfValue(0x20)->first, "space");
+    EXPECT_EQ(list.FirstOfValue(0x391)->first, "Alpha");
+    EXPECT_EQ(list.FirstOfValue(0x62), nullptr);
+    EXPECT_EQ(GlyphNameList().find("a"), GlyphNameList().end());
+    EXPECT_EQ(GlyphNameList().FirstOfValue(0x61), nullptr);
+    // Of the whole list: the space has two names.
+    EXPECT_EQ(CharacterEncodings::Instance()->GlyphList().FirstOfValue(0x20)->first, "space");
 }
 
 TEST(CharacterEncodings, GlyphListRecordForms) {

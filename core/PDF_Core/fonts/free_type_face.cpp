@@ -332,7 +332,7 @@ std::map<uint16_t, int32_t> FreeTypeFace::UnicodeToGlyph() {
         });
     }
     if (HasGlyphNames()) {
-        const GlyphNameMap& glyphList = CharacterEncodings::Instance()->GlyphList();
+        const GlyphNameList& glyphList = CharacterEncodings::Instance()->GlyphList();
         const std::vector<std::string> names = GlyphNames();
         for (size_t glyph = 0; glyph < names.size(); ++glyph) {
             const auto found = glyphList.find(names[glyph]);

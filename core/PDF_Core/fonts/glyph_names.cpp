@@ -219,7 +219,7 @@ std::string GlyphNameToUnicode(std::string_view name) {
     const size_t dot = name.find('.');
     if (dot != std::string_view::npos)
         name = name.substr(0, dot);
-    const GlyphNameMap& glyphList = CharacterEncodings::Instance()->GlyphList();
+    const GlyphNameList& glyphList = CharacterEncodings::Instance()->GlyphList();
     std::string units;
     size_t start = 0;
     while (true) {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "fonts/character_encodings.h"
@@ -14,33 +13,6 @@
 namespace Core::SimpleFontCodes {
 
 namespace {
-
-// Unicode value to the first glyph name (in name order) that the glyph list gives it. Built
-// once: the glyph list never changes after it is loaded.
-const std::unordered_map<char16_t, std::string>& FirstNameOfUnicode() {
-    static const std::unordered_map<char16_t, std::string> names = [] {
-        std::unordered_map<char16_t, std::string> result;
-        for (const auto& [name, value] : CharacterEncodings::Instance()->GlyphList())
-            result.emplace(static_cast<char16_t>(value), name);
-        return result;
-    }();
-    return names;
-}
-
-// Glyph name to Unicode value, hashed: the glyph list's ordered map costs a string comparison
-// per level, for every character shown. The keys view the glyph list's own names, which live
-// and stay as they are as long as the process.
-const std::unordered_map<std::string_view, char16_t>& UnicodeOfName() {
-    static const std::unordered_map<std::string_view, char16_t> values = [] {
-        std::unordered_map<std::string_view, char16_t> result;
-        const GlyphNameMap& glyphList = CharacterEncodings::Instance()->GlyphList();
-        result.reserve(glyphList.size());
-        for (const auto& [name, value] : glyphList)
-            result.emplace(name, static_cast<char16_t>(value));
-        return result;
-    }();
-    return values;
-}
 
 // The characters of a name "uniXXXXYYYY..." of two or more groups of four digits (before any
 // "."), surrogates refused; false for any other name.
@@ -98,7 +70,7 @@ char16_t UnicodeTextOfCode(const EncodingMap& encoding, uint8_t code, GlyphText&
     const auto named = encoding.find(code);
     if (named == encoding.end())
         return 0;
-    const auto& values = UnicodeOfName();
+    const GlyphNameList& values = CharacterEncodings::Instance()->GlyphList();
     if (const auto found = values.find(named->second); found != values.end()) {
         text = MakeGlyphText(found->second);
         return found->second;
@@ -126,12 +98,12 @@ char16_t UnicodeTextOfCode(const EncodingMap& encoding, uint8_t code, GlyphText&
 }
 
 std::string CodeOfUnicode(const EncodingMap& encoding, char16_t unicode) {
-    const auto& names = FirstNameOfUnicode();
-    const auto name = names.find(unicode);
-    if (name == names.end())
+    const GlyphNameList::Entry* name =
+        CharacterEncodings::Instance()->GlyphList().FirstOfValue(static_cast<uint16_t>(unicode));
+    if (name == nullptr)
         return {};
     for (const auto& [code, glyph] : encoding) {
-        if (glyph == name->second)
+        if (glyph == name->first)
             return std::string(1, static_cast<char>(code));
     }
     return {};

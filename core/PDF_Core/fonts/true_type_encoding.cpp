@@ -104,7 +104,7 @@ std::shared_ptr<TrueTypeEncoding> BuildTrueTypeEncoding(const EncodingMap& map,
     // The lookups run without the face lock: the face was opened for this font alone.
     if (face->HasUnicodeCharmap()) {
         face->SelectUnicodeCharmap();
-        const GlyphNameMap& glyphList = CharacterEncodings::Instance()->GlyphList();
+        const GlyphNameList& glyphList = CharacterEncodings::Instance()->GlyphList();
         for (const auto& [code, name] : map) {
             if (const auto listed = glyphList.find(name); listed != glyphList.end()) {
                 store(code, name, face->CharIndex(listed->second));
