@@ -25,10 +25,13 @@ public:
 
 // `name` is the program's, for its messages; `sourceDir` holds scripts/run-with-display. The
 // benchmarks report to `reporter` (the console's when null); `after` then runs before the
-// toolkit ends (a summary of the figures, the release of windows and documents).
+// toolkit ends (a summary of the figures, the release of windows and documents). `makeApp`
+// gives the application object, a bare one when empty (the program's own where the benchmarks
+// run in its main window).
 inline int RunBenchmarks(int argc, char** argv, const char* name, const char* sourceDir,
                          benchmark::BenchmarkReporter* reporter = nullptr,
-                         const std::function<void()>& after = {}) {
+                         const std::function<void()>& after = {},
+                         const std::function<wxApp*()>& makeApp = {}) {
     if (std::getenv("DISPLAY") == nullptr) {
         const std::string script = std::string(sourceDir) + "/scripts/run-with-display";
         std::vector<char*> args = {const_cast<char*>(script.c_str())};
@@ -41,7 +44,7 @@ inline int RunBenchmarks(int argc, char** argv, const char* name, const char* so
     }
     benchmark::Initialize(&argc, argv);
     // The toolkit owns its application object and deletes it at clean-up.
-    wxApp::SetInstance(std::make_unique<BenchApp>().release());
+    wxApp::SetInstance(makeApp ? makeApp() : std::make_unique<BenchApp>().release());
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
         std::fprintf(stderr, "%s: the GUI toolkit could not start\n", name);
         return 1;

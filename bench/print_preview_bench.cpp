@@ -1,9 +1,10 @@
 // The print dialog's live preview over a 600-page file (the bash manual repeated by qpdf), on a
-// private CUPS scheduler whose default queue is the suite's PDF printer: the first frame after
-// the dialog opens (the printers listed, the controls built, every page laid out, page 1 drawn
-// on its sheet; the process's first opening and the later ones also apart) and the first frame
-// after a range change ("Pages" a new ten-page range, its first page drawn), with the process's
-// peak memory. Beside them `pdftoppm -r 48` draws the same first page (page 1, then the range's),
+// private CUPS scheduler whose default queue is the suite's PDF printer, in the program's own
+// main window with the file open in it: the first frame after the Print command (the dialog made
+// over the main window, its printers listed, shown, every page laid out, page 1 drawn on its
+// sheet; the process's first opening and the later ones also apart) and the first frame after a
+// range change ("Pages" a new ten-page range, its first page drawn), with the process's peak
+// memory. Beside them `pdftoppm -r 48` draws the same first page (page 1, then the range's),
 // timed under `/usr/bin/time -v`; the preview draws its page at about that resolution. The frames
 // are drawn on an image screen of the preview's size, as the preview's paint draws them. Without a
 // display the program runs itself again under the tests' private X server.
@@ -15,20 +16,25 @@
 #include <cups/cups.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
-#include "app/document/pdf_document.h"
+#include "app/actions/action_helpers.h"
 #include "app/document_controller/document_controller.h"
 #include "app/print/print_dialog.h"
+#include "app/shell/application.h"
+#include "app/shell/main_frame.h"
+#include "app/view/document_view.h"
 #include "bench/bench_programs.h"
 #include "bench/gui_bench.h"
 #include "bench/gui_bench_main.h"
 #include "bench/ratio_reporter.h"
-#include "document/file_info.h"
+#include "engine/pdf_core.h"
 #include "graphics/cairo_image.h"
 #include "graphics/cairo_surface.h"
 #include "tests/printing/private_cups.h"
+#include "vorla_version.h"
 
 namespace {
 
@@ -59,55 +65,102 @@ PrintingTesting::PrivateCups* Scheduler() {
     return cups.get();
 }
 
-// The open document of the program, loaded once for every benchmark.
-class OpenDocument {
+// The program's application object without its start-up, as the GUI tests have it: the
+// benchmarks make its main window.
+class BenchApplication : public Application {
 public:
-    explicit OpenDocument(const std::string& path) {
-        loaded_ = document_.Load(path, Core::FileInfoDefaults{});
-        controller_ = std::make_shared<DocumentController>(&document_);
-    }
-    ~OpenDocument() {
-        controller_.reset();
-        document_.StopPageWorkers();
-    }
-    OpenDocument(const OpenDocument&) = delete;
-    OpenDocument& operator=(const OpenDocument&) = delete;
-
-    bool Loaded() const { return loaded_; }
-    const std::shared_ptr<DocumentController>& Controller() const { return controller_; }
-
-private:
-    PDFDocument document_;
-    std::shared_ptr<DocumentController> controller_;
-    bool loaded_ = false;
+    bool OnInit() override { return true; }
+    int OnExit() override { return 0; }
 };
 
-// The document of the run, closed before the toolkit ends.
-std::unique_ptr<OpenDocument> theDocument;
-std::string theDocumentError;
+Application& TheApp() {
+    return *static_cast<Application*>(wxTheApp);
+}
 
-// The sample and the document open on it; null, with the reason given to the state, when
+// A user's pause before a command: the program paints and its workers end meanwhile.
+void Pause() {
+    const auto until = steady_clock::now() + std::chrono::milliseconds(300);
+    GuiBench::PumpUntil([until] { return steady_clock::now() > until; });
+}
+
+// The program's main window with the file open in it, made once for every benchmark, as a
+// user has it before the Print command: the window shown, the document's first page drawn and
+// the program idle.
+class ProgramWindow {
+public:
+    explicit ProgramWindow(const std::string& path) {
+        Core::PDFCore::Initialize(nullptr, VORLA_VERSION_STRING, u"" VORLA_PRODUCT_NAME);
+        TheApp().CreateMainFrame();
+        TheApp().GetMainFrame()->RestoreWindowPosition();
+        controller_ = TheApp().OpenDocument(path);
+        if (!controller_)
+            return;
+        auto* view = dynamic_cast<DocumentView*>(controller_->GetView());
+        shown_ = view != nullptr && GuiBench::PumpUntil([view] {
+                     return GetActiveDocumentView() == view && view->IsShownOnScreen();
+                 });
+        Pause();
+    }
+    ~ProgramWindow() {
+        controller_.reset();
+        TheApp().CloseEverythingForTesting();
+        Core::PDFCore::Shutdown();
+    }
+    ProgramWindow(const ProgramWindow&) = delete;
+    ProgramWindow& operator=(const ProgramWindow&) = delete;
+
+    bool Shown() const { return shown_; }
+    DocumentController& Controller() const { return *controller_; }
+
+private:
+    std::shared_ptr<DocumentController> controller_;
+    bool shown_ = false;
+};
+
+// The first frame after the process's first Print command and the mean of the later ones, in
+// milliseconds; 0 until measured.
+double theFirstMs = 0.0;
+double theLaterMs = 0.0;
+
+// The program of the run, closed before the toolkit ends.
+std::unique_ptr<ProgramWindow> theProgram;
+std::string theProgramError;
+
+// The sample open in the program's window; null, with the reason given to the state, when
 // either cannot be had.
-OpenDocument* Opened(benchmark::State& state) {
-    if (theDocument == nullptr && theDocumentError.empty()) {
-        const std::string pdf = BenchPrograms::ManualOf600Pages(theDocumentError);
-        if (!pdf.empty()) {
-            theDocument = std::make_unique<OpenDocument>(pdf);
-            if (!theDocument->Loaded()) {
-                theDocumentError = "the file did not load";
-                theDocument.reset();
-            }
-        }
-    }
-    if (theDocument == nullptr) {
-        state.SkipWithError(theDocumentError.c_str());
-        return nullptr;
-    }
+ProgramWindow* Opened(benchmark::State& state) {
     if (Scheduler() == nullptr) {
         state.SkipWithError("the private print scheduler did not start (it needs root)");
         return nullptr;
     }
-    return theDocument.get();
+    if (theProgram == nullptr && theProgramError.empty()) {
+        const std::string pdf = BenchPrograms::ManualOf600Pages(theProgramError);
+        if (!pdf.empty()) {
+            theProgram = std::make_unique<ProgramWindow>(pdf);
+            if (!theProgram->Shown()) {
+                theProgramError = "the file did not open in the main window";
+                theProgram.reset();
+            }
+        }
+    }
+    if (theProgram == nullptr) {
+        state.SkipWithError(theProgramError.c_str());
+        return nullptr;
+    }
+    return theProgram.get();
+}
+
+// The Print command of the open document, `shown` called with its dialog set up and shown
+// (where the user's dialog waits for its first paint); the dialog is then cancelled.
+void PrintCommand(const ProgramWindow& program, const std::function<void(PrintDialog&)>& shown) {
+    PrintDialog::SetAnswerer([&shown](PrintDialog& dialog) {
+        shown(dialog);
+        return static_cast<int>(wxID_CANCEL);
+    });
+    program.Controller().Print();
+    PrintDialog::SetAnswerer(nullptr);
+    // The user's pause before the next command: the main window paints again meanwhile.
+    Pause();
 }
 
 // One frame of the preview, drawn as its paint draws it; false when nothing was drawn.
@@ -126,20 +179,24 @@ bool DrawFrame(PrintDialog& dialog) {
 }
 
 void BM_PreviewFirstFrameAfterOpening(benchmark::State& state) {
-    OpenDocument* opened = Opened(state);
-    if (opened == nullptr) {
+    ProgramWindow* program = Opened(state);
+    if (program == nullptr) {
         return;
     }
-    // The process's first dialog also makes the toolkit's first widgets of each kind and their
-    // styles: it is shown apart from the openings after it.
+    // The process's first dialog also makes the toolkit's first widgets of each kind: it is
+    // shown apart from the openings after it.
     double first = -1.0;
     double later = 0.0;
     int laterCount = 0;
     for (auto _ : state) {
+        bool drawn = false;
         const auto start = steady_clock::now();
-        PrintDialog dialog(opened->Controller(), nullptr, nullptr);
-        const bool drawn = DrawFrame(dialog);
-        const double seconds = std::chrono::duration<double>(steady_clock::now() - start).count();
+        auto end = start;
+        PrintCommand(*program, [&](PrintDialog& dialog) {
+            drawn = DrawFrame(dialog);
+            end = steady_clock::now();
+        });
+        const double seconds = std::chrono::duration<double>(end - start).count();
         if (!drawn) {
             state.SkipWithError("the preview drew no sheet");
             return;
@@ -153,36 +210,38 @@ void BM_PreviewFirstFrameAfterOpening(benchmark::State& state) {
         }
     }
     state.counters["peak_MB"] = GuiBench::PeakMegabytes();
-    state.counters["first_ms"] = first * 1000.0;
+    state.counters["first_ms"] = theFirstMs = first * 1000.0;
     if (laterCount > 0) {
-        state.counters["later_ms"] = later * 1000.0 / laterCount;
+        state.counters["later_ms"] = theLaterMs = later * 1000.0 / laterCount;
     }
 }
 
 void BM_PreviewFrameAfterRangeChange(benchmark::State& state) {
-    OpenDocument* opened = Opened(state);
-    if (opened == nullptr) {
+    ProgramWindow* program = Opened(state);
+    if (program == nullptr) {
         return;
     }
-    PrintDialog dialog(opened->Controller(), nullptr, nullptr);
-    if (!DrawFrame(dialog)) {
-        state.SkipWithError("the preview drew no sheet");
-        return;
-    }
-    int change = 0;
-    for (auto _ : state) {
-        const int first = kRangeStarts[change++ % kRangeChanges];
-        const std::string range = std::to_string(first) + "-" + std::to_string(first + 9);
-        const auto start = steady_clock::now();
-        dialog.ChoosePages(std::u16string(range.begin(), range.end()));
-        const bool drawn = DrawFrame(dialog);
-        const double seconds = std::chrono::duration<double>(steady_clock::now() - start).count();
-        if (!drawn || dialog.GetPreview()->GetPageSubsetCount() != 10) {
-            state.SkipWithError("the preview did not show the range");
+    PrintCommand(*program, [&state](PrintDialog& dialog) {
+        if (!DrawFrame(dialog)) {
+            state.SkipWithError("the preview drew no sheet");
             return;
         }
-        state.SetIterationTime(seconds);
-    }
+        int change = 0;
+        for (auto _ : state) {
+            const int first = kRangeStarts[change++ % kRangeChanges];
+            const std::string range = std::to_string(first) + "-" + std::to_string(first + 9);
+            const auto start = steady_clock::now();
+            dialog.ChoosePages(std::u16string(range.begin(), range.end()));
+            const bool drawn = DrawFrame(dialog);
+            const double seconds =
+                std::chrono::duration<double>(steady_clock::now() - start).count();
+            if (!drawn || dialog.GetPreview()->GetPageSubsetCount() != 10) {
+                state.SkipWithError("the preview did not show the range");
+                return;
+            }
+            state.SetIterationTime(seconds);
+        }
+    });
     state.counters["peak_MB"] = GuiBench::PeakMegabytes();
 }
 
@@ -233,13 +292,26 @@ BENCHMARK(BM_PdftoppmFirstPage)
 int main(int argc, char** argv) {
     BenchPrograms::RatioReporter reporter;
     return GuiBench::RunBenchmarks(
-        argc, argv, "print_preview_bench", VORLA_SOURCE_DIR, &reporter, [&reporter] {
-            theDocument.reset();
+        argc, argv, "print_preview_bench", VORLA_SOURCE_DIR, &reporter,
+        [&reporter] {
+            theProgram.reset();
             std::printf(
                 "\nTime of pdftoppm / time of the preview's frame (above 1: ours is faster):\n");
             reporter.PrintRatio("BM_PreviewFirstFrameAfterOpening/iterations:5/manual_time",
                                 "BM_PdftoppmFirstPage/1/iterations:5/manual_time");
             reporter.PrintRatio("BM_PreviewFrameAfterRangeChange/iterations:5/manual_time",
                                 "BM_PdftoppmFirstPage/0/iterations:5/manual_time");
-        });
+            const double peer =
+                reporter.Seconds("BM_PdftoppmFirstPage/1/iterations:5/manual_time") * 1000.0;
+            if (theFirstMs > 0.0 && peer > 0.0) {
+                std::printf(
+                    "\nThe preview's first frame after the Print command, beside pdftoppm -r 48 -f "
+                    "1 "
+                    "-l 1 on the same file (%.1f ms):\n  the process's first opening %.1f ms "
+                    "(%.2fx), the later ones %.1f ms (%.2fx)\n",
+                    peer, theFirstMs, peer / theFirstMs, theLaterMs,
+                    theLaterMs > 0.0 ? peer / theLaterMs : 0.0);
+            }
+        },
+        [] { return new BenchApplication; });
 }
