@@ -142,6 +142,9 @@ PrintDialog::PrintDialog(const std::shared_ptr<DocumentController>& controller,
     options_->autoRotate = autoRotateBox_->GetValue();
     UpdatePreviewMode();
     UpdatePreviewCaption(1);
+    // The controls are laid out: the first sheet's page draws while the dialog is shown.
+    if (preview_ != nullptr)
+        preview_->RequestRasters();
 }
 
 PrintDialog::~PrintDialog() = default;

@@ -84,6 +84,35 @@ void PrintDialogView::UpdateNavigationControls() {
         dialog_->UpdatePreviewCaption(GetCurrentPage());
 }
 
+void PrintDialogView::RequestRasters() {
+    Core::Document* document = GetEngineDocument();
+    SIZE client;
+    GetClientSize(client);
+    if (document == nullptr || !document->IsLoaded() || client.cx <= 0 || client.cy <= 0)
+        return;
+    Graphics::Surface& reference = rasterReference_.For(*this);
+    const float zoom = GetZoom();
+    const auto angle = static_cast<float>(GetRotation());
+    const int32_t count = document->GetPageCount();
+    for (const std::shared_ptr<PageView>& pageView : GetPageManager().GetPageViews()) {
+        const int32_t index = pageView->PageIndex();
+        Core::Page* page = index >= 0 && index < count ? document->GetPage(index) : nullptr;
+        if (page == nullptr)
+            continue;
+        // As the paint asks for it, so that the paint finds it prepared.
+        Math::Rectangle region = pageView->VisibleRectangle();
+        const Math::Rectangle& whole = pageView->PageRectangle();
+        region.Offset(-whole.left, -whole.top);
+        region.RoundOut();
+        if (const Math::Rectangle ordered = Ordered(region);
+            ordered.Width() <= 0.0f || ordered.Height() <= 0.0f)
+            continue;
+        if (!page->IsLoaded())
+            page->Load();
+        page->RequestRender(reference, zoom, angle, region);
+    }
+}
+
 void PrintDialogView::Draw(Graphics::Surface& screen) {
     const std::shared_ptr<DocumentController> controller = GetDocument();
     if (!controller)

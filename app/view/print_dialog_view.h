@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/view/dialog_view.h"
+#include "app/view/raster_reference.h"
 #include "geometry/rectangle.h"
 
 namespace Graphics {
@@ -49,6 +50,9 @@ public:
     void Refresh() override;
     void UpdateNavigationControls() override;
     void Draw(Graphics::Surface& screen) override;
+    // Queues the rasters of the pages laid out on the document's renderer, which draws them
+    // while the dialog is being shown; the next paint finishes what is left. GUI thread.
+    void RequestRasters();
 
     // How often the pages were laid out, and the sheet of the last drawing (client pixels).
     int32_t GetRefreshCount() const noexcept { return refreshes_; }
@@ -63,4 +67,6 @@ private:
     bool printColourAsBlack_ = false;
     int32_t refreshes_ = 0;
     Math::Rectangle sheet_;
+    // What the queued rasters are made like: image surfaces, which the renderer may draw into.
+    RasterReference rasterReference_;
 };

@@ -181,7 +181,9 @@ public:
     // PrepareRaster, then queued on the document's page renderer.
     void RequestRender(Graphics::Surface& surface, float zoom, float angle,
                        const Math::Rectangle& visibleRegion);
-    // PrepareRaster, then drawn on the calling thread.
+    // PrepareRaster, then drawn on the calling thread; a raster already prepared for the view
+    // and queued on the renderer is drawn here too, one being drawn there is waited for, so the
+    // raster is whole on return.
     void RenderNow(Graphics::Surface& surface, float zoom, float angle,
                    const Math::Rectangle& visibleRegion);
     bool PrepareThumbnail(Graphics::Surface& surface, float zoom, float angle,

@@ -196,7 +196,8 @@ void Page::RenderRaster(const CancelFlag* cancel) {
         return;
     }
     std::lock_guard raster(rasterMutex_);
-    if (!Used().workRaster.surface) {
+    // Drawn by another thread while this one waited for the raster.
+    if (!Used().workRaster.surface || GetRenderState() == RenderDone) {
         return;
     }
     CancelFlag notCancelled{false};
@@ -219,10 +220,14 @@ void Page::RequestRender(Graphics::Surface& surface, float zoom, float angle,
 void Page::RenderNow(Graphics::Surface& surface, float zoom, float angle,
                      const Math::Rectangle& visibleRegion) {
     const auto access = FileAccess();
-    if (PrepareRaster(surface, zoom, angle, visibleRegion)) {
-        const CancelFlag cancel{false};
-        RenderRaster(&cancel);
+    // A raster already prepared for this view and still queued is drawn here instead; one
+    // that the renderer is drawing is waited for.
+    if (!PrepareRaster(surface, zoom, angle, visibleRegion) && GetRenderState() == RenderQueued &&
+        document_ != nullptr) {
+        document_->GetPageRenderer().Remove(this);
     }
+    const CancelFlag cancel{false};
+    RenderRaster(&cancel);
 }
 
 bool Page::PrepareThumbnail(Graphics::Surface& surface, float zoom, float angle,

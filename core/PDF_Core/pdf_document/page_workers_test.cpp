@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -47,10 +49,28 @@ public:
 
     std::atomic<bool> failing{false};
     std::atomic<int> draws{0};
+    // While held, a drawing waits inside the content until the page is let go.
+    void Hold() {
+        std::lock_guard lock(holdMutex_);
+        held_ = true;
+    }
+    void LetGo() {
+        {
+            std::lock_guard lock(holdMutex_);
+            held_ = false;
+        }
+        holdChanged_.notify_all();
+    }
+    std::atomic<bool> drawing{false};
 
 protected:
     void DrawContent(DrawContext& context, const CancelFlag&) override {
         ++draws;
+        drawing = true;
+        {
+            std::unique_lock lock(holdMutex_);
+            holdChanged_.wait(lock, [this] { return !held_; });
+        }
         if (failing.load()) {
             throw std::runtime_error("cannot draw");
         }
@@ -59,6 +79,11 @@ protected:
         context.surface->FillRectangle(Math::Rectangle(box.left, top - 10, box.left + 10, top),
                                        context.surface->CreateBrush(0xFFFF0000u), Math::Matrix());
     }
+
+private:
+    std::mutex holdMutex_;
+    std::condition_variable holdChanged_;
+    bool held_ = false;
 };
 
 class PageWorkersTest : public Testing::DocumentTest {
@@ -240,6 +265,64 @@ TEST_F(PageWorkersTest, AFailedDrawingOnTheRendererLeavesThePagePendingAndTheRen
     broken.failing = false;
     broken.RenderRaster(nullptr);
     EXPECT_EQ(broken.GetRenderState(), Page::RenderDone);
+}
+
+// The pixel at (x, y) of the page's raster as a view's paint copies it, the page at the origin.
+uint32_t PaintedPixel(Page& page, int x, int y) {
+    Graphics::CairoImage image(64, 64, Graphics::kImageFormatArgb32);
+    Graphics::CairoSurface target(image);
+    target.Clear(0xFF0000FFu);
+    page.Draw(target, 100, 0, Math::Rectangle(0, 0, 64, 64), {0, 0});
+    const Graphics::LockedBits bits = image.LockBits(false);
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, bits.second + static_cast<size_t>(bits.first) * y + 4 * x, 4);
+    image.UnlockBits();
+    return pixel;
+}
+
+TEST_F(PageWorkersTest, RenderNowDrawsARasterStillQueuedItselfAndWaitsForOneBeingDrawn) {
+    auto document = Pages(1);
+    PdfPage* object = document->GetPageRepository().Find(0)->GetPdfPage();
+    PaintedPage busy(object, document.get());
+    PaintedPage queued(object, document.get());
+    busy.Load();
+    queued.Load();
+    const Math::Rectangle visible(0, 0, 64, 64);
+    // The renderer is kept drawing one page: the other waits in its queue, prepared for the
+    // view.
+    busy.Hold();
+    struct LetGoAtEnd {
+        PaintedPage& page;
+        ~LetGoAtEnd() { page.LetGo(); }
+    } letGo{busy};
+    busy.RequestRender(screen_, 100, 0, visible);
+    ASSERT_TRUE(Eventually([&] { return busy.drawing.load(); }));
+    queued.RequestRender(screen_, 100, 0, visible);
+    ASSERT_EQ(queued.GetRenderState(), Page::RenderQueued);
+    queued.RenderNow(screen_, 100, 0, visible);
+    EXPECT_EQ(queued.GetRenderState(), Page::RenderDone);
+    EXPECT_FALSE(document->GetPageRenderer().IsQueued(&queued));
+    // The square covers the first 10 units (13.3 pixels) from the top-left corner.
+    EXPECT_EQ(PaintedPixel(queued, 2, 2), 0xFFFF0000u);
+    EXPECT_EQ(PaintedPixel(queued, 30, 30), 0xFFFFFFFFu);
+
+    // The one the renderer is drawing: RenderNow returns once that drawing is done, and does
+    // not draw it again.
+    std::atomic<bool> returned{false};
+    std::thread painter([&] {
+        busy.RenderNow(screen_, 100, 0, visible);
+        returned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(returned.load());
+    busy.LetGo();
+    painter.join();
+    EXPECT_EQ(busy.GetRenderState(), Page::RenderDone);
+    EXPECT_EQ(busy.draws.load(), 1);
+    EXPECT_EQ(PaintedPixel(busy, 2, 2), 0xFFFF0000u);
+    ASSERT_TRUE(Eventually([&] { return !document->GetPageRenderer().IsServing(); }));
+    EXPECT_EQ(queued.draws.load(), 1);
+    EXPECT_EQ(document->GetFile().GetAccessCount(), 0);
 }
 
 TEST_F(PageWorkersTest, RemoveAndStopLeaveTheQueueEmpty) {
