@@ -159,8 +159,6 @@ void PrintCommand(const ProgramWindow& program, const std::function<void(PrintDi
     });
     program.Controller().Print();
     PrintDialog::SetAnswerer(nullptr);
-    // The user's pause before the next command: the main window paints again meanwhile.
-    Pause();
 }
 
 // One frame of the preview, drawn as its paint draws it; false when nothing was drawn.
@@ -196,6 +194,10 @@ void BM_PreviewFirstFrameAfterOpening(benchmark::State& state) {
             drawn = DrawFrame(dialog);
             end = steady_clock::now();
         });
+        // The user's pause before the next command, untimed: the main window paints again.
+        state.PauseTiming();
+        Pause();
+        state.ResumeTiming();
         const double seconds = std::chrono::duration<double>(end - start).count();
         if (!drawn) {
             state.SkipWithError("the preview drew no sheet");
