@@ -1,9 +1,12 @@
 #include "elements/phrase.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
+#include "base/block_recycler.h"
 #include "base/core_exception.h"
 #include "base/output_buffer.h"
 #include "colour/color.h"
@@ -51,19 +54,67 @@ Math::Point VectorThrough(const Math::Matrix& matrix, float x, float y) {
     return Math::Point(matrix.a() * x + matrix.c() * y, matrix.b() * x + matrix.d() * y);
 }
 
+std::array<float, 6> CoefficientsOf(const Math::Matrix& matrix) {
+    std::array<float, 6> coefficients;
+    matrix.GetCoefficients(coefficients);
+    return coefficients;
+}
+
+Math::Matrix MatrixOf(const std::array<float, 6>& c) {
+    return Math::Matrix::MatrixFromCoefficients(c[0], c[1], c[2], c[3], c[4], c[5]);
+}
+
+// As many runs as a long page of text has, split into words: the blocks a thread keeps come
+// back with its next page.
+constexpr size_t kKeptRuns = 8192;
+
+// Set once the thread's recycler is gone (the thread ends, or the program exits): a run dropped
+// after it goes straight back to the heap.
+thread_local bool runBlocksGone = false;
+
+struct RunBlocks {
+    BlockRecycler recycler{sizeof(CPhrase), kKeptRuns};
+    ~RunBlocks() { runBlocksGone = true; }
+};
+
+BlockRecycler* ThreadRunBlocks() noexcept {
+    if (runBlocksGone)
+        return nullptr;
+    thread_local RunBlocks blocks;
+    return &blocks.recycler;
+}
+
 }  // namespace
 
+void* CPhrase::operator new(size_t size) {
+    BlockRecycler* blocks = size == sizeof(CPhrase) ? ThreadRunBlocks() : nullptr;
+    return blocks != nullptr ? blocks->Allocate() : ::operator new(size);
+}
+
+void CPhrase::operator delete(void* block, size_t size) noexcept {
+    BlockRecycler* blocks = size == sizeof(CPhrase) ? ThreadRunBlocks() : nullptr;
+    if (blocks != nullptr)
+        blocks->Release(block);
+    else
+        ::operator delete(block);
+}
+
 CPhrase::CPhrase(TextObject* textObject, const GraphicsParameters& parameters)
-    : GraphicsObject(parameters), textObject_(textObject) {}
+    : GraphicsObject(parameters), textObject_(textObject) {
+    RefreshGeometry();
+}
 
 CPhrase::CPhrase(TextObject* textObject, const TextState& state,
                  const GraphicsParameters& parameters)
-    : GraphicsObject(parameters), textState_(state), textObject_(textObject) {}
+    : GraphicsObject(parameters), textState_(state), textObject_(textObject) {
+    RefreshGeometry();
+}
 
 CPhrase::CPhrase(TextObject* textObject, const Math::Matrix& textMatrix, const TextState& state,
                  const GraphicsParameters& parameters)
-    : CPhrase(textObject, state, parameters) {
+    : GraphicsObject(parameters), textState_(state), textObject_(textObject) {
     params.ctm = textMatrix * parameters.ctm;
+    RefreshGeometry();
 }
 
 CPhrase::CPhrase(TextObject* textObject, PDFObject* string, Math::Matrix& textMatrix,
@@ -73,6 +124,7 @@ CPhrase::CPhrase(TextObject* textObject, PDFObject* string, Math::Matrix& textMa
         Load_String(string, state, textMatrix);
     } catch (const COperand_Exception&) {
         chars_.clear();
+        MeasureWidth();
     }
 }
 
@@ -80,18 +132,25 @@ CPhrase::CPhrase(const CPhrase& other)
     : GraphicsObject(other.params),
       textState_(other.textState_),
       textObject_(other.textObject_),
-      shownArray_(other.shownArray_) {
+      shownArray_(other.shownArray_),
+      width_(other.width_),
+      geometry_(other.geometry_) {
     chars_.reserve(other.chars_.size());
     for (const std::unique_ptr<PhraseGlyph>& glyph : other.chars_)
         chars_.push_back(std::make_unique<PhraseGlyph>(*glyph));
 }
 
+CPhrase::CPhrase(const CPhrase& other, WithoutGlyphs)
+    : GraphicsObject(other.params),
+      textState_(other.textState_),
+      textObject_(other.textObject_),
+      shownArray_(other.shownArray_),
+      geometry_(other.geometry_) {}
+
 CPhrase::~CPhrase() = default;
 
 std::unique_ptr<CPhrase> CPhrase::CloneEmpty() const {
-    auto clone = std::make_unique<CPhrase>(textObject_, textState_, params);
-    clone->shownArray_ = shownArray_;
-    return clone;
+    return std::make_unique<CPhrase>(*this, WithoutGlyphs{});
 }
 
 void CPhrase::GetPhrases(std::list<std::unique_ptr<CPhrase>>& phrases, TextObject* textObject,
@@ -131,7 +190,17 @@ void CPhrase::Load_String(PDFObject* string, const TextState& state, Math::Matri
     if (string == nullptr || !PDFObjectString::ClassOf(*string))
         CORE_THROW(CObjects_Exception, 15, "Text string");
     chars_.clear();
-    const std::string& bytes = static_cast<PDFObjectString*>(string)->GetValue();
+    try {
+        LoadGlyphs(static_cast<PDFObjectString*>(string)->GetValue(), state, textMatrix);
+    } catch (...) {
+        MeasureWidth();
+        throw;
+    }
+    MeasureWidth();
+}
+
+void CPhrase::LoadGlyphs(const std::string& bytes, const TextState& state,
+                         Math::Matrix& textMatrix) {
     FontResource* font = state.font.font.get();
     if (font == nullptr) {
         // Without a font nothing can split the bytes: each is a character without width.
@@ -142,25 +211,64 @@ void CPhrase::Load_String(PDFObject* string, const TextState& state, Math::Matri
         }
         return;
     }
-    for (const GlyphRecord& record : font->SplitIntoGlyphs(bytes, SpacingOf(state), textMatrix))
+    const std::vector<GlyphRecord> records =
+        font->SplitIntoGlyphs(bytes, SpacingOf(state), textMatrix);
+    chars_.reserve(records.size());
+    for (const GlyphRecord& record : records)
         chars_.push_back(std::make_unique<PhraseGlyph>(record));
 }
 
-float CPhrase::GetWidth() const {
+void CPhrase::MeasureWidth() noexcept {
     float width = 0.0f;
     for (const std::unique_ptr<PhraseGlyph>& glyph : chars_)
         width += glyph->advance;
-    return width;
+    width_ = width;
 }
 
 bool CPhrase::FontFlipsGlyphs() const {
+    if (const Geometry* kept = Kept())
+        return kept->flips;
     const FontResource* font = textState_.font.font.get();
     return font != nullptr && font->FlipsGlyphSpace();
 }
 
+void CPhrase::RefreshGeometry() {
+    const FontResource* font = textState_.font.font.get();
+    const Math::Matrix& m = params.ctm;
+    const std::array<float, 6>& was = geometry_.ctm;
+    // A move keeps the run's shape: only the unrotated matrix depends on the translation.
+    const bool sameShape =
+        geometry_.valid && geometry_.font == font &&
+        std::bit_cast<uint32_t>(geometry_.fontSize) ==
+            std::bit_cast<uint32_t>(textState_.font.size) &&
+        SameBits(Math::Matrix::MatrixFromCoefficients(m.a(), m.b(), m.c(), m.d(), was[4], was[5]),
+                 was.data());
+    geometry_.valid = false;
+    if (!sameShape) {
+        // As FontFlipsGlyphs, FontAscent, FontDescent and ComputeDirectionMatrix answer.
+        const bool flips = font != nullptr && font->FlipsGlyphSpace();
+        const float ascent = textState_.font.GetAscent();
+        const float descent = textState_.font.GetDescent();
+        geometry_.font = font;
+        geometry_.fontSize = textState_.font.size;
+        geometry_.flips = flips;
+        geometry_.ascent = flips ? -ascent : ascent;
+        geometry_.descent = flips ? -descent : descent;
+        geometry_.parts = ReadingMatrixFor(flips).GetScale();
+        geometry_.direction = CoefficientsOf(DirectionOf(geometry_.parts));
+    }
+    geometry_.unrotated = CoefficientsOf(UnrotatedOf(ReadingMatrixFor(geometry_.flips)));
+    geometry_.ctm = CoefficientsOf(m);
+    geometry_.valid = true;
+}
+
 Math::Matrix CPhrase::ReadingMatrix() const {
+    return ReadingMatrixFor(FontFlipsGlyphs());
+}
+
+Math::Matrix CPhrase::ReadingMatrixFor(bool flips) const {
     Math::Matrix matrix(params.ctm);
-    if (FontFlipsGlyphs())
+    if (flips)
         matrix.Flip(false, true, true);
     return matrix;
 }
@@ -169,19 +277,24 @@ void CPhrase::SetReadingMatrix(Math::Matrix matrix) {
     if (FontFlipsGlyphs())
         matrix.Flip(false, true, true);
     params.ctm = matrix;
+    RefreshGeometry();
 }
 
 float CPhrase::FontAscent() const {
+    if (const Geometry* kept = Kept())
+        return kept->ascent;
     const float ascent = textState_.font.GetAscent();
     return FontFlipsGlyphs() ? -ascent : ascent;
 }
 
 float CPhrase::FontDescent() const {
+    if (const Geometry* kept = Kept())
+        return kept->descent;
     const float descent = textState_.font.GetDescent();
     return FontFlipsGlyphs() ? -descent : descent;
 }
 
-Math::Matrix CPhrase::GetUnrotatedMatrix() const {
+Math::Matrix CPhrase::ComputeUnrotatedMatrix() const {
     if (FontFlipsGlyphs())
         return UnrotatedOf(ReadingMatrix());
     return UnrotatedOf(params.ctm);
@@ -207,7 +320,16 @@ Math::Matrix CPhrase::UnrotatedOf(const Math::Matrix& ctm) {
 }
 
 Math::Matrix CPhrase::DirectionMatrix() const {
-    const Math::MatrixDecomposition parts = ReadingMatrix().GetScale();
+    if (const Geometry* kept = Kept())
+        return MatrixOf(kept->direction);
+    return ComputeDirectionMatrix();
+}
+
+Math::Matrix CPhrase::ComputeDirectionMatrix() const {
+    return DirectionOf(ReadingMatrix().GetScale());
+}
+
+Math::Matrix CPhrase::DirectionOf(const Math::MatrixDecomposition& parts) {
     Math::Matrix matrix;
     matrix.Shear(parts.shear, 0.0f, false);
     if (parts.mirrored)
@@ -216,30 +338,38 @@ Math::Matrix CPhrase::DirectionMatrix() const {
     return matrix;
 }
 
+CPhrase::Frame CPhrase::GetFrame() const {
+    if (const Geometry* kept = Kept())
+        return {MatrixOf(kept->unrotated), kept->ascent, kept->descent};
+    return {ComputeUnrotatedMatrix(), FontAscent(), FontDescent()};
+}
+
 Math::Point CPhrase::GetOrigin() const {
     return Through(GetUnrotatedMatrix(), Math::Point(0.0f, 0.0f));
 }
 
 Math::Point CPhrase::GetTopLeft() const {
-    return Through(GetUnrotatedMatrix(), Math::Point(0.0f, FontAscent()));
+    const Frame frame = GetFrame();
+    return Through(frame.unrotated, Math::Point(0.0f, frame.ascent));
 }
 
 float CPhrase::GetAscent() const {
-    const float ascent = FontAscent();
-    const Math::Point vector = VectorThrough(GetUnrotatedMatrix(), 0.0f, ascent);
-    return SignedLength(vector.x, vector.y, ascent);
+    const Frame frame = GetFrame();
+    const Math::Point vector = VectorThrough(frame.unrotated, 0.0f, frame.ascent);
+    return SignedLength(vector.x, vector.y, frame.ascent);
 }
 
 float CPhrase::GetDescent() const {
-    const float descent = FontDescent();
-    const Math::Point vector = VectorThrough(GetUnrotatedMatrix(), 0.0f, descent);
-    return SignedLength(vector.x, vector.y, descent);
+    const Frame frame = GetFrame();
+    const Math::Point vector = VectorThrough(frame.unrotated, 0.0f, frame.descent);
+    return SignedLength(vector.x, vector.y, frame.descent);
 }
 
 Math::Size CPhrase::GetSize() const {
+    const Frame frame = GetFrame();
     float width = GetWidth();
-    float height = FontAscent() - FontDescent();
-    GetUnrotatedMatrix().TransformSize(width, height);
+    float height = frame.ascent - frame.descent;
+    frame.unrotated.TransformSize(width, height);
     return Math::Size(width, height);
 }
 
@@ -256,11 +386,12 @@ float CPhrase::GetAdvanceWidth() const {
 
 Math::Rectangle CPhrase::GetBounds() const {
     // GetOrigin, GetSize and GetAscent in one: the matrix is decomposed once, not three times.
-    const Math::Matrix unrotated = GetUnrotatedMatrix();
+    const Frame frame = GetFrame();
+    const Math::Matrix& unrotated = frame.unrotated;
     const Math::Point origin = Through(unrotated, Math::Point(0.0f, 0.0f));
-    const float ascent = FontAscent();
+    const float ascent = frame.ascent;
     float width = GetWidth();
-    float height = ascent - FontDescent();
+    float height = ascent - frame.descent;
     unrotated.TransformSize(width, height);
     const Math::Point up = VectorThrough(unrotated, 0.0f, ascent);
     const float top = origin.y + SignedLength(up.x, up.y, ascent);
@@ -287,6 +418,7 @@ void CPhrase::SetFontSize(float size) {
     if (current == 0.0f || !std::isfinite(size))
         return;
     params.ctm.ScalePercent(size / current * 100.0f, true);
+    RefreshGeometry();
 }
 
 float CPhrase::ToTextSpaceLength(float length) const {
@@ -387,6 +519,8 @@ std::shared_ptr<Graphics::Region> CPhrase::GetSelectionRegion() const {
 }
 
 float CPhrase::GetAngle() const {
+    if (const Geometry* kept = Kept())
+        return kept->parts.rotation;
     return ReadingMatrix().GetScale().rotation;
 }
 
@@ -403,21 +537,41 @@ void CPhrase::SetAngleAboutPageOrigin(float degrees) {
 }
 
 float CPhrase::GetSkew() const {
+    if (const Geometry* kept = Kept())
+        return kept->parts.shear;
     return ReadingMatrix().GetScale().shear;
 }
 
 bool CPhrase::IsFlipped() const {
+    if (const Geometry* kept = Kept())
+        return kept->parts.mirrored;
     return ReadingMatrix().GetScale().mirrored;
 }
 
 void CPhrase::SetFlipped(bool flipped) {
-    if (flipped != IsFlipped())
+    if (flipped != IsFlipped()) {
         params.ctm.Flip(false, true, false);
+        RefreshGeometry();
+    }
 }
 
 void CPhrase::SetPosition(const Math::Point& point) {
+    const Geometry* kept = Kept();
+    const Math::Matrix& m = params.ctm;
+    if (kept != nullptr && !kept->flips && kept->parts.rotation == 0.0f && !kept->parts.mirrored &&
+        m.b() == 0.0f && m.c() == 0.0f && !std::signbit(m.b()) && !std::signbit(m.c()) &&
+        m.a() > 0.0f && m.d() > 0.0f && std::isfinite(m.a()) && std::isfinite(m.d())) {
+        // An upright run (most are): turning it by its rotation of 0 and back, as below, keeps
+        // its scale as it is and places the point through the turn [1 0 -0 1 0 0], which only
+        // makes a zero positive.
+        params.ctm = Math::Matrix::MatrixFromCoefficients(m.a(), 0.0f, 0.0f, m.d(),
+                                                          point.x * 1.0f + point.y * -0.0f + 0.0f,
+                                                          point.x * 0.0f + point.y * 1.0f + 0.0f);
+        RefreshGeometry();
+        return;
+    }
     const Math::Matrix reading = ReadingMatrix();
-    const Math::MatrixDecomposition parts = reading.GetScale();
+    const Math::MatrixDecomposition parts = kept != nullptr ? kept->parts : reading.GetScale();
     Math::Matrix matrix(reading);
     matrix.Rotate(-parts.rotation, false);
     if (parts.mirrored)
@@ -473,11 +627,13 @@ void CPhrase::InsertChar(size_t index, char16_t character) {
         chars_.push_back(std::move(glyph));
     else
         chars_.insert(chars_.begin() + static_cast<std::ptrdiff_t>(index), std::move(glyph));
+    MeasureWidth();
 }
 
 void CPhrase::RemoveChar(size_t index) {
     if (index < chars_.size())
         chars_.erase(chars_.begin() + static_cast<std::ptrdiff_t>(index));
+    MeasureWidth();
 }
 
 void CPhrase::InsertGlyph(size_t index, std::unique_ptr<PhraseGlyph> glyph) {
@@ -486,13 +642,20 @@ void CPhrase::InsertGlyph(size_t index, std::unique_ptr<PhraseGlyph> glyph) {
     if (glyph == nullptr)
         throw std::invalid_argument("invalid vector<T> argument");
     chars_.insert(chars_.begin() + static_cast<std::ptrdiff_t>(index), std::move(glyph));
+    MeasureWidth();
 }
 
 std::unique_ptr<PhraseGlyph> CPhrase::TakeGlyph(size_t index) {
     CheckGlyphIndex(index);
     std::unique_ptr<PhraseGlyph> glyph = std::move(chars_[index]);
     chars_.erase(chars_.begin() + static_cast<std::ptrdiff_t>(index));
+    MeasureWidth();
     return glyph;
+}
+
+void CPhrase::SwapGlyphs(std::vector<std::unique_ptr<PhraseGlyph>>& glyphs) noexcept {
+    chars_.swap(glyphs);
+    MeasureWidth();
 }
 
 CPhrase* CPhrase::SplitAt(size_t index) {
@@ -552,6 +715,7 @@ std::vector<CPhrase*> CPhrase::SplitAtEach(const std::vector<size_t>& indices) {
 void CPhrase::RecalculateWidths() {
     for (const std::unique_ptr<PhraseGlyph>& glyph : chars_)
         glyph->Recalculate(textState_, textState_.font.font.get());
+    MeasureWidth();
 }
 
 bool CPhrase::HitTest(const Math::Point& point, PageElement*& hit) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -51,7 +53,16 @@ public:
     CPhrase(TextObject* textObject, PDFObject* string, Math::Matrix& textMatrix,
             const TextState& state, const GraphicsParameters& parameters);
     CPhrase(const CPhrase& other);
+    // The same run without its characters (CloneEmpty).
+    struct WithoutGlyphs {};
+    CPhrase(const CPhrase& other, WithoutGlyphs);
     ~CPhrase() override;
+
+    // A page's runs are made as it loads and dropped as it unloads, and splitting its lines into
+    // words makes as many again: their blocks are reused by the thread, not taken from malloc
+    // and given back one by one.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size) noexcept;
 
     // A run of the same text object, text state and graphics state without characters.
     std::unique_ptr<CPhrase> CloneEmpty() const;
@@ -81,8 +92,9 @@ public:
                textObject_ == other.textObject_;
     }
 
-    // The sum of the advances, in text space.
-    float GetWidth() const;
+    // The sum of the advances, in text space. It is kept: the glyphs and their advances change
+    // only through the run (a glyph's advance through RecalculateWidths).
+    float GetWidth() const noexcept { return width_; }
     // (width, ascent − descent) in the unrotated frame.
     Math::Size GetSize() const;
     // GetSize().width alone: for an upright run without the height's font metrics.
@@ -119,7 +131,13 @@ public:
     std::vector<Math::Tetragon> GetSelectionTetragons() const;
     // Their union as a region; empty without a selected character.
     std::shared_ptr<Graphics::Region> GetSelectionRegion() const;
-    Math::Matrix GetUnrotatedMatrix() const;
+    Math::Matrix GetUnrotatedMatrix() const {
+        if (const Geometry* kept = Kept())
+            return Math::Matrix::MatrixFromCoefficients(kept->unrotated[0], kept->unrotated[1],
+                                                        kept->unrotated[2], kept->unrotated[3],
+                                                        kept->unrotated[4], kept->unrotated[5]);
+        return ComputeUnrotatedMatrix();
+    }
     float GetAngle() const;
     // Turns the run about its own origin, which stays where it is on the page.
     void SetAngle(float degrees);
@@ -150,9 +168,7 @@ public:
     void InsertGlyph(size_t index, std::unique_ptr<PhraseGlyph> glyph);
     std::unique_ptr<PhraseGlyph> TakeGlyph(size_t index);
     // The run takes the given glyph records and hands back its own (a font change and its undo).
-    void SwapGlyphs(std::vector<std::unique_ptr<PhraseGlyph>>& glyphs) noexcept {
-        chars_.swap(glyphs);
-    }
+    void SwapGlyphs(std::vector<std::unique_ptr<PhraseGlyph>>& glyphs) noexcept;
     // A new run after this one in the text object with the characters from the index on,
     // placed where this run now ends; null for a run outside a text object.
     CPhrase* SplitAt(size_t index);
@@ -175,6 +191,9 @@ public:
 
     // Drops the clipping of the text object and of its runs.
     void ClearClipping();
+    // Works out again the measures the run keeps ready, after its matrix (params.ctm) or its
+    // font was changed from outside the run. Without it they are worked out on every request.
+    void RefreshGeometry();
 
     // The run as its font draws it, in the run's own space (the run matrix is left to the
     // surface transform), without brush and pen.
@@ -190,6 +209,7 @@ private:
     // are turned with it.
     bool FontFlipsGlyphs() const;
     Math::Matrix ReadingMatrix() const;
+    Math::Matrix ReadingMatrixFor(bool flips) const;
     void SetReadingMatrix(Math::Matrix matrix);
     static Math::Matrix UnrotatedOf(const Math::Matrix& ctm);
     float FontAscent() const;
@@ -197,11 +217,62 @@ private:
     // The rotation, skew and flip of the run, without scale and translation.
     Math::Matrix DirectionMatrix() const;
     void CheckGlyphIndex(size_t index) const;
+    // The glyphs of the string's bytes appended, the text matrix moved past them.
+    void LoadGlyphs(const std::string& bytes, const TextState& state, Math::Matrix& textMatrix);
+    void MeasureWidth() noexcept;
+
+    // The measures that laying out a page's text asks of each run again and again, worked out
+    // once for the run matrix, the font and the size they were made from. They answer only
+    // while these are unchanged, bit for bit: a matrix or font changed from outside (params,
+    // GetTextState) is measured afresh, never read stale.
+    struct Geometry {
+        std::array<float, 6> ctm{};
+        const FontResource* font = nullptr;
+        float fontSize = 0.0f;
+        bool valid = false;
+        bool flips = false;
+        float ascent = 0.0f;
+        float descent = 0.0f;
+        std::array<float, 6> unrotated{};
+        std::array<float, 6> direction{};
+        Math::MatrixDecomposition parts;
+    };
+    // Bit for bit: a matrix of the same numbers written differently (-0 for 0, another NaN) is
+    // measured afresh, which gives the same answers.
+    static bool SameBits(const Math::Matrix& m, const float* c) noexcept {
+        return std::bit_cast<uint32_t>(m.a()) == std::bit_cast<uint32_t>(c[0]) &&
+               std::bit_cast<uint32_t>(m.b()) == std::bit_cast<uint32_t>(c[1]) &&
+               std::bit_cast<uint32_t>(m.c()) == std::bit_cast<uint32_t>(c[2]) &&
+               std::bit_cast<uint32_t>(m.d()) == std::bit_cast<uint32_t>(c[3]) &&
+               std::bit_cast<uint32_t>(m.e()) == std::bit_cast<uint32_t>(c[4]) &&
+               std::bit_cast<uint32_t>(m.f()) == std::bit_cast<uint32_t>(c[5]);
+    }
+    // The kept measures, or null when they are not those of the present matrix and font.
+    const Geometry* Kept() const noexcept {
+        if (!geometry_.valid || geometry_.font != textState_.font.font.get() ||
+            std::bit_cast<uint32_t>(geometry_.fontSize) !=
+                std::bit_cast<uint32_t>(textState_.font.size) ||
+            !SameBits(params.ctm, geometry_.ctm.data()))
+            return nullptr;
+        return &geometry_;
+    }
+    Math::Matrix ComputeUnrotatedMatrix() const;
+    Math::Matrix ComputeDirectionMatrix() const;
+    static Math::Matrix DirectionOf(const Math::MatrixDecomposition& parts);
+    // The unrotated matrix with the font's ascent and descent as the run reads them.
+    struct Frame {
+        Math::Matrix unrotated;
+        float ascent = 0.0f;
+        float descent = 0.0f;
+    };
+    Frame GetFrame() const;
 
     std::vector<std::unique_ptr<PhraseGlyph>> chars_;
     TextState textState_;
     TextObject* textObject_;
     uint32_t shownArray_ = 0;
+    float width_ = 0.0f;
+    Geometry geometry_;
 };
 
 }  // namespace Core

@@ -221,6 +221,66 @@ TEST_F(PhraseTest, SizeAngleFlipAndPosition) {
     EXPECT_NEAR(run->GetMaxCharWidth(), 5.0f, 1e-4);
 }
 
+// The run keeps its measures for the matrix and font size it was made with; a matrix or size
+// set from outside the run is measured afresh, before and after it refreshes them.
+TEST_F(PhraseTest, MeasuresFollowAMatrixOrFontSizeChangedFromOutsideTheRun) {
+    GraphicsParameters params;
+    params.ctm = Math::Matrix::MatrixFromCoefficients(2, 0, 0, 2, 10, 20);
+    const auto run = Run("(AB)", params);
+    const auto expectBounds = [&](float left, float top, float right, float bottom) {
+        const Math::Rectangle bounds = run->GetBounds();
+        EXPECT_NEAR(bounds.left, left, 1e-4);
+        EXPECT_NEAR(bounds.top, top, 1e-4);
+        EXPECT_NEAR(bounds.right, right, 1e-4);
+        EXPECT_NEAR(bounds.bottom, bottom, 1e-4);
+    };
+    // "AB" is 10 wide in text space, ascent 8 and descent -2, all doubled by the matrix.
+    expectBounds(10.0f, 36.0f, 30.0f, 16.0f);
+    EXPECT_NEAR(run->GetAscent(), 16.0f, 1e-4);
+
+    run->params.ctm = Math::Matrix::MatrixFromCoefficients(0, 1, -1, 0, 100, 50);
+    for (int refreshed = 0; refreshed < 2; ++refreshed) {
+        EXPECT_FLOAT_EQ(run->GetAngle(), 90.0f);
+        EXPECT_NEAR(run->GetOrigin().x, 50.0f, 1e-3);
+        EXPECT_NEAR(run->GetOrigin().y, -100.0f, 1e-3);
+        EXPECT_NEAR(run->GetSize().width, 10.0f, 1e-4);
+        EXPECT_NEAR(run->GetBoundingBox().left, 92.0f, 1e-3);
+        EXPECT_NEAR(run->GetBoundingBox().top, 60.0f, 1e-3);
+        run->RefreshGeometry();
+    }
+
+    run->GetTextState().font.size = 20.0f;
+    EXPECT_NEAR(run->GetAscent(), 16.0f, 1e-4);
+    EXPECT_NEAR(run->GetDescent(), -4.0f, 1e-4);
+    EXPECT_NEAR(run->GetBounds().Height(), 20.0f, 1e-4);
+    run->params.ctm = Math::Matrix::MatrixFromCoefficients(1, 0, 0, 1, 0, 0);
+    EXPECT_FALSE(run->IsFlipped());
+    EXPECT_FLOAT_EQ(run->GetAngle(), 0.0f);
+    expectBounds(0.0f, 16.0f, 10.0f, -4.0f);
+}
+
+// Moving an upright run changes its translation alone: the scale stays exactly as it was.
+TEST_F(PhraseTest, MovingAnUprightRunKeepsItsScaleExactly) {
+    GraphicsParameters params;
+    params.ctm = Math::Matrix::MatrixFromCoefficients(0.3f, 0, 0, 0.7f, 5, 7);
+    const auto run = Run("(AB)", params);
+    run->SetPosition(Math::Point(100.5f, -0.0f));
+    EXPECT_EQ(run->params.ctm.a(), 0.3f);
+    EXPECT_EQ(run->params.ctm.b(), 0.0f);
+    EXPECT_EQ(run->params.ctm.c(), 0.0f);
+    EXPECT_EQ(run->params.ctm.d(), 0.7f);
+    EXPECT_EQ(run->params.ctm.e(), 100.5f);
+    EXPECT_EQ(run->params.ctm.f(), 0.0f);
+    EXPECT_EQ(run->GetOrigin(), Math::Point(100.5f, 0.0f));
+    // A mirrored run is moved through its own frame.
+    params.ctm = Math::Matrix::MatrixFromCoefficients(1, 0, 0, -1, 5, 7);
+    const auto mirrored = Run("(AB)", params);
+    mirrored->SetPosition(Math::Point(20.0f, 30.0f));
+    EXPECT_NEAR(mirrored->GetOrigin().x, 20.0f, 1e-4);
+    EXPECT_NEAR(mirrored->GetOrigin().y, 30.0f, 1e-4);
+    EXPECT_TRUE(mirrored->IsFlipped());
+}
+
 TEST_F(PhraseTest, ReadingOrderIsTopDownThenLeftToRight) {
     GraphicsParameters high;
     high.ctm = Math::Matrix::MatrixFromCoefficients(1, 0, 0, 1, 50, 100);

@@ -19,6 +19,7 @@ void TextElementExtractor::VisitTextObject(TextObject& element) {
         auto placed = std::make_unique<CPhrase>(*run);
         placed->SetTextObject(copy.get());
         placed->params.ctm = run->params.ctm * toPage_;
+        placed->RefreshGeometry();
         copy->Append(std::move(placed));
     }
     GroupTextObject(*this, *copy, *group_, 0);
