@@ -38,7 +38,7 @@ float DistanceBetween(const Math::Point& a, const Math::Point& b) {
 }
 
 // The symbol of a word at a position: a part's glyph, or the space at the part count.
-const TextChar& SymbolOf(const Word& word, size_t part, size_t symbol) {
+TextChar SymbolOf(const Word& word, size_t part, size_t symbol) {
     if (part == word.GetPartCount()) {
         if (symbol != 0)
             OutOfRange();
@@ -188,7 +188,7 @@ WordPart& TextLocation::GetWordPart() const {
     return GetWord().GetPart(Checked(part_));
 }
 
-const TextChar& TextLocation::GetSymbol() const {
+TextChar TextLocation::GetSymbol() const {
     return SymbolOf(GetWord(), Checked(part_), Checked(symbol_));
 }
 

@@ -106,7 +106,7 @@ public:
     Word& GetWord() const;
     WordPart& GetWordPart() const;
     // At the space, the space's symbol.
-    const TextChar& GetSymbol() const;
+    TextChar GetSymbol() const;
     // At the space, the space's run.
     CPhrase* GetPhrase() const;
 

@@ -8,14 +8,10 @@
 
 namespace Core {
 
-WordPart::WordPart(float rise, CPhrase* phrase) : rise_(rise), phrase_(phrase) {
-    if (phrase_ == nullptr)
-        return;
-    const size_t count = phrase_->GetChars().size();
-    symbols_.reserve(count);
-    for (size_t i = 0; i < count; ++i)
-        symbols_.emplace_back(phrase_, static_cast<uint32_t>(i));
-}
+WordPart::WordPart(float rise, CPhrase* phrase)
+    : rise_(rise),
+      phrase_(phrase),
+      symbolCount_(phrase != nullptr ? phrase->GetChars().size() : 0) {}
 
 int WordPart::GetIndexInTextObject() const {
     if (phrase_ == nullptr || phrase_->GetTextObject() == nullptr)
@@ -23,9 +19,9 @@ int WordPart::GetIndexInTextObject() const {
     return phrase_->GetTextObject()->IndexOf(phrase_);
 }
 
-const TextChar& WordPart::GetSymbol(size_t index) const {
-    CheckIndex(index, symbols_.size());
-    return symbols_[index];
+TextChar WordPart::GetSymbol(size_t index) const {
+    CheckIndex(index, symbolCount_);
+    return TextChar(phrase_, static_cast<uint32_t>(index));
 }
 
 float WordPart::GetAscent() const {
@@ -48,28 +44,22 @@ void WordPart::SetPosition(const Math::Point& point) {
 }
 
 void WordPart::InsertSymbol(size_t index, std::unique_ptr<PhraseGlyph> glyph) {
-    CheckInsertIndex(index, symbols_.size());
+    CheckInsertIndex(index, symbolCount_);
     phrase_->InsertGlyph(index, std::move(glyph));
     phrase_->RecalculateWidths();
-    for (size_t i = index; i < symbols_.size(); ++i)
-        symbols_[i].Next();
-    symbols_.insert(symbols_.begin() + static_cast<std::ptrdiff_t>(index),
-                    TextChar(phrase_, static_cast<uint32_t>(index)));
+    ++symbolCount_;
 }
 
 void WordPart::AppendSymbol(std::unique_ptr<PhraseGlyph> glyph) {
-    const size_t count = phrase_->GetChars().size();
-    phrase_->InsertGlyph(count, std::move(glyph));
+    phrase_->InsertGlyph(phrase_->GetChars().size(), std::move(glyph));
     phrase_->RecalculateWidths();
-    symbols_.emplace_back(phrase_, static_cast<uint32_t>(count));
+    ++symbolCount_;
 }
 
 std::unique_ptr<PhraseGlyph> WordPart::RemoveSymbol(size_t index) {
-    CheckIndex(index, symbols_.size());
+    CheckIndex(index, symbolCount_);
     std::unique_ptr<PhraseGlyph> glyph = phrase_->TakeGlyph(index);
-    symbols_.erase(symbols_.begin() + static_cast<std::ptrdiff_t>(index));
-    for (size_t i = index; i < symbols_.size(); ++i)
-        symbols_[i].Previous();
+    --symbolCount_;
     phrase_->RecalculateWidths();
     return glyph;
 }

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "geometry/point.h"
 #include "text_blocks/text_char.h"
@@ -29,9 +28,9 @@ public:
     // The run's index among the runs of its text object; -1 when it is not one of them.
     int GetIndexInTextObject() const;
 
-    size_t GetSymbolCount() const noexcept { return symbols_.size(); }
+    size_t GetSymbolCount() const noexcept { return symbolCount_; }
     // std::out_of_range outside the symbols.
-    const TextChar& GetSymbol(size_t index) const;
+    TextChar GetSymbol(size_t index) const;
 
     // In block space: the run's ascent and descent raised by the rise.
     float GetAscent() const;
@@ -52,7 +51,8 @@ private:
     float spacing_ = 0.0f;
     float rise_ = 0.0f;
     CPhrase* phrase_ = nullptr;
-    std::vector<TextChar> symbols_;
+    // Symbol i is glyph i of the run: the count is all a part keeps of them.
+    size_t symbolCount_ = 0;
 };
 
 }  // namespace Core
