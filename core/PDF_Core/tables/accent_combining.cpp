@@ -105,16 +105,18 @@ void Combine(PhraseGlyph& accent, PhraseGlyph& letter) {
 }  // namespace
 
 void CombineAccents(TextObject& text) {
-    std::vector<GlyphAt> glyphs;
-    bool any = false;
-    for (const std::unique_ptr<CPhrase>& run : text.GetRuns()) {
-        for (size_t i = 0; i < run->GetChars().size(); ++i) {
-            glyphs.push_back({run.get(), i});
-            any = any || IsAccent(*run->GetChars()[i]);
-        }
-    }
-    if (!any)
+    // Most text has no spacing accent: it is looked for before the glyphs are listed.
+    const auto hasAccent = [](const std::unique_ptr<CPhrase>& run) {
+        return std::any_of(run->GetChars().begin(), run->GetChars().end(),
+                           [](const auto& glyph) { return IsAccent(*glyph); });
+    };
+    if (std::none_of(text.GetRuns().begin(), text.GetRuns().end(), hasAccent))
         return;
+    std::vector<GlyphAt> glyphs;
+    for (const std::unique_ptr<CPhrase>& run : text.GetRuns()) {
+        for (size_t i = 0; i < run->GetChars().size(); ++i)
+            glyphs.push_back({run.get(), i});
+    }
     for (size_t i = 0; i < glyphs.size(); ++i) {
         if (!IsAccent(glyphs[i].Glyph()))
             continue;

@@ -435,7 +435,11 @@ TextLineLayout NextLine(const TextLineLayout& above, TextStorePool& pool) {
 float MeasureLine(const TextLineLayout& line) {
     float right = line.bounds.left;
     for (size_t i = 0; i < line.words.size(); ++i) {
-        right += line.words[i].GetSize().width;
+        // The width of Word::GetSize, without the heights it measures too.
+        float width = 0.0f;
+        for (const WordPart& part : line.words[i].GetParts())
+            width += part.GetAdvance();
+        right += width;
         if (i + 1 < line.words.size())
             right += line.words[i].GetSpace().GetAdvance();
     }
@@ -478,7 +482,8 @@ Word TakeWord(float baseline, std::vector<CPhrase*>& runs, size_t& next) {
     CPhrase* first = runs.at(next++);
     if (IsSpaceGlyph(*first, 0))
         return Word(WordSpace(first->GetOrigin().y - baseline, first));
-    std::vector<WordPart> parts{WordPart(first->GetOrigin().y - baseline, first)};
+    std::vector<WordPart> parts;
+    parts.emplace_back(first->GetOrigin().y - baseline, first);
     CPhrase* current = first;
     // The word gap is measured from as far as the runs that read as text reach: an accent
     // combined with the letter after it may start left of that letter (over a dotless i) and
@@ -487,23 +492,25 @@ Word TakeWord(float baseline, std::vector<CPhrase*>& runs, size_t& next) {
     // rounding of the numbers a file writes (groff sets a twelfth of an em between a page
     // number and its dashes), stays inside the word as an exactly equal one does.
     bool reading = !RunReadsAsNothing(*first);
-    float reach = reading ? RunPlainEnd(*first) : 0.0f;
+    // Each run's end is measured once, as the word's reach and then as the start of the gap.
+    float currentEnd = RunPlainEnd(*first);
+    float reach = reading ? currentEnd : 0.0f;
     while (next < runs.size()) {
         CPhrase* following = runs[next];
-        const float gap = following->GetOrigin().x - RunPlainEnd(*current);
+        const Math::Point origin = following->GetOrigin();
+        const float gap = origin.x - currentEnd;
         const bool readsAsText = !RunReadsAsNothing(*following);
-        if (reading && readsAsText &&
-            1.001f * 0.25f * RunSpaceWidth(*following) < following->GetOrigin().x - reach)
+        if (reading && readsAsText && 1.001f * 0.25f * RunSpaceWidth(*following) < origin.x - reach)
             break;
         parts.back().SetSpacing(gap);
         ++next;
         if (IsOneSpace(*following))
-            return Word(std::move(parts),
-                        WordSpace(following->GetOrigin().y - baseline, following));
-        parts.emplace_back(following->GetOrigin().y - baseline, following);
+            return Word(std::move(parts), WordSpace(origin.y - baseline, following));
+        parts.emplace_back(origin.y - baseline, following);
         current = following;
+        currentEnd = RunPlainEnd(*following);
         if (readsAsText) {
-            reach = reading ? std::max(reach, RunPlainEnd(*following)) : RunPlainEnd(*following);
+            reach = reading ? std::max(reach, currentEnd) : currentEnd;
             reading = true;
         }
     }

@@ -18,8 +18,10 @@ const CPhrase& Checked(const std::vector<CPhrase*>& phrases, size_t index) {
     return *phrases.at(index);
 }
 
+// GetText() == u" ": a glyph without a Unicode value reads as a space there too.
 bool IsSingleSpace(const CPhrase& run) {
-    return run.GetText() == u" ";
+    const auto& glyphs = run.GetChars();
+    return glyphs.size() == 1 && (glyphs.front()->unicode == u' ' || glyphs.front()->unicode == 0);
 }
 
 }  // namespace
