@@ -70,6 +70,9 @@ public:
         return SimpleFontCodes::Join(records);
     }
     float GetWidth(std::string_view codes) const override {
+        // Asked for every glyph placed: the font matrix is worked out only for the missing width.
+        if (const float* width = this->GetWidths().Find(FirstCode(codes)))
+            return *width;
         return SimpleFontCodes::WidthOfCode(this->GetWidths(), FirstCode(codes),
                                             this->GetDescription().get(),
                                             this->GetFontMatrix(this->GetGlyphSource()));

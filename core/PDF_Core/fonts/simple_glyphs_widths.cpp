@@ -5,14 +5,6 @@
 
 namespace Core {
 
-const float* SimpleGlyphsWidths::Find(uint8_t code) const {
-    const auto first = static_cast<uint32_t>(firstChar);
-    if (code < first)
-        return nullptr;
-    const uint32_t index = code - first;
-    return index < widths.size() ? &widths[index] : nullptr;
-}
-
 std::optional<SimpleGlyphsWidths> SimpleGlyphsWidths::Read(PDFObjectDictionary& dictionary,
                                                            PDFObjectResolver& file) {
     const std::optional<int32_t> first =

@@ -20,7 +20,13 @@ struct SimpleGlyphsWidths {
     std::vector<float> widths;
 
     // The entry of the code, or null.
-    const float* Find(uint8_t code) const;
+    const float* Find(uint8_t code) const {
+        const auto first = static_cast<uint32_t>(firstChar);
+        if (code < first)
+            return nullptr;
+        const uint32_t index = code - first;
+        return index < widths.size() ? &widths[index] : nullptr;
+    }
     void ClearEntries() { widths.clear(); }
 
     // /FirstChar and /Widths when the dictionary has /FirstChar, /LastChar and /Widths; the
