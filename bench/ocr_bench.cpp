@@ -240,46 +240,31 @@ void ReadTextWith(benchmark::State& state, const std::string& tool, const std::s
         }
     }
 }
-BENCHMARK_CAPTURE(ReadTextWith, Tesseract, "tesseract", "prose300")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK_CAPTURE(ReadTextWith, Pdfcore, "pdfcore", "prose300")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK_CAPTURE(ReadTextWith, Tesseract150, "tesseract", "prose150")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK_CAPTURE(ReadTextWith, Pdfcore150, "pdfcore", "prose150")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK_CAPTURE(ReadTextWith, TesseractDithered, "tesseract", "dithered")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK_CAPTURE(ReadTextWith, PdfcoreDithered, "pdfcore", "dithered")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK_CAPTURE(ReadTextWith, TesseractNoise1000, "tesseract", "noise1000")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK_CAPTURE(ReadTextWith, PdfcoreNoise1000, "pdfcore", "noise1000")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK_CAPTURE(ReadTextWith, TesseractNoise2000, "tesseract", "noise2000")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK_CAPTURE(ReadTextWith, PdfcoreNoise2000, "pdfcore", "noise2000")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+// Each page read by tesseract and then by pdfcore, whose ratio needs tesseract's figure; the
+// large noise page runs once, as one reading of it takes seconds.
+const bool kReadTextRegistered = [] {
+    struct Page {
+        const char* suffix;
+        const char* page;
+        int iterations;
+    };
+    constexpr Page kPages[] = {{"", "prose300", 2},
+                               {"150", "prose150", 2},
+                               {"Dithered", "dithered", 2},
+                               {"Noise1000", "noise1000", 2},
+                               {"Noise2000", "noise2000", 1}};
+    for (const Page& page : kPages) {
+        for (const char* tool : {"tesseract", "pdfcore"}) {
+            const std::string label = std::string(tool) == "pdfcore" ? "Pdfcore" : "Tesseract";
+            benchmark::RegisterBenchmark(("ReadTextWith/" + label + page.suffix).c_str(),
+                                         ReadTextWith, std::string(tool), std::string(page.page))
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(page.iterations);
+        }
+    }
+    return true;
+}();
 
 std::vector<std::string> ThresholdCommand(const std::string& tool, const std::string& page,
                                           const fs::path& out) {
