@@ -531,7 +531,7 @@ TEST_F(FileCommands, GhostscriptDocumentsComparedWithAnUnsavedWordTypedIntoTheOl
 // Stop in the middle of a long comparison: no report opens, the worker's half-made report goes,
 // and the choice comes back so that the user may compare again.
 TEST_F(FileCommands, AComparisonStoppedMidwayOpensNoReportAndOffersTheChoiceAgain) {
-    const ComparedPair pair = DifferingInOneWord(scratch_, 120, 300);
+    const ComparedPair pair = DifferingInOneWord(scratch_, 480, 300);
     ASSERT_NE(Open(pair.older, "older.pdf"), nullptr);
     ASSERT_NE(Open(pair.newer, "newer.pdf"), nullptr);
     const size_t before = TheApp().GetOpenDocuments().size();
