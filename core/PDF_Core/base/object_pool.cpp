@@ -1,7 +1,9 @@
 #include "base/object_pool.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 
 #if VORLA_POOL_SANITIZED
@@ -45,10 +47,37 @@ namespace {
 // The chunk's count takes the first aligned place; blocks follow it.
 constexpr size_t kFirstBlock = kAlignment;
 
+// Chunks given back, kept for the next pool that needs one. Taking every chunk fresh from the C
+// allocator costs more than the trip: an aligned request is cut from a free stretch of twice its
+// size, and the pieces left on either side take small objects, so a thread that cuts and frees
+// chunks page after page spreads its heap and keeps pages of it resident that hold almost
+// nothing. The sanitizer gets every chunk from the heap, so that a use after free is reported.
+constexpr size_t kSpareRoom = 8;
+constexpr size_t kSpareChunks = VORLA_POOL_SANITIZED ? 0 : kSpareRoom;
+std::mutex spareLock;
+std::array<void*, kSpareRoom> spareChunks{};
+size_t spareCount = 0;
+
+void* TakeChunk() {
+    if constexpr (kSpareChunks != 0) {
+        std::lock_guard lock(spareLock);
+        if (spareCount != 0)
+            return spareChunks[--spareCount];
+    }
+    return std::aligned_alloc(kChunkBytes, kChunkBytes);
+}
+
 void FreeChunk(void* chunk) noexcept {
     VORLA_POOL_UNPOISON(chunk, kChunkBytes);
-    std::free(chunk);
     liveChunks.fetch_sub(1, std::memory_order_relaxed);
+    if constexpr (kSpareChunks != 0) {
+        std::lock_guard lock(spareLock);
+        if (spareCount < kSpareChunks) {
+            spareChunks[spareCount++] = chunk;
+            return;
+        }
+    }
+    std::free(chunk);
 }
 
 }  // namespace
@@ -65,7 +94,7 @@ void* ObjectPool::AllocateAny(size_t size) {
     const size_t bytes =
         (kPrefix + (size == 0 ? 1 : size) + kAlignment - 1) / kAlignment * kAlignment;
     if (chunk_ == nullptr || static_cast<size_t>(end_ - next_) < bytes) {
-        void* memory = std::aligned_alloc(kChunkBytes, kChunkBytes);
+        void* memory = TakeChunk();
         if (memory == nullptr) {
             throw std::bad_alloc();
         }
@@ -119,6 +148,11 @@ void ObjectPool::LeaveChunk() noexcept {
 
 size_t ObjectPool::CountLiveChunks() noexcept {
     return liveChunks.load(std::memory_order_relaxed);
+}
+
+size_t ObjectPool::CountSpareChunks() noexcept {
+    std::lock_guard lock(spareLock);
+    return spareCount;
 }
 
 }  // namespace Core

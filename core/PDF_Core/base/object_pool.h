@@ -23,11 +23,13 @@ namespace Core {
 // from chunks of 64 KiB, so making an object costs a few instructions instead of a trip through
 // malloc, and freeing one costs one count.
 //
-// A chunk goes back to the C allocator as soon as the pool has moved on from it (or is gone) and
-// every block cut from it has been released: the memory of a file's objects is freed when they
-// are, even those that outlive the pool, and a pool whose objects are all dropped (a store
-// cleared after a save) keeps only the chunk it is filling. The space of a single released
-// block is not reused until its whole chunk goes.
+// A chunk is given back as soon as the pool has moved on from it (or is gone) and every block cut
+// from it has been released: the memory of a file's objects is freed when they are, even those
+// that outlive the pool, and a pool whose objects are all dropped (a store cleared after a save)
+// keeps only the chunk it is filling. The space of a single released block is not reused until
+// its whole chunk goes. A few chunks given back are kept for the next chunk any pool needs (the
+// glyphs of page after page take and give back chunks by the thousand); the others go back to
+// the C allocator.
 //
 // Allocate is for one thread at a time (the reader that owns the pool); Release may be called
 // on any thread. Under AddressSanitizer a released block is poisoned, so a use after free is
@@ -62,6 +64,8 @@ public:
 
     // Chunks that are still held (by this pool or by live blocks of it), for tests.
     static size_t CountLiveChunks() noexcept;
+    // Chunks given back and kept for reuse, for tests.
+    static size_t CountSpareChunks() noexcept;
 
     // The objects of a file hold pointers and 8-byte numbers at most: a finer alignment than
     // malloc's saves a tenth of their memory.

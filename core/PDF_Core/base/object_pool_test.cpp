@@ -78,6 +78,66 @@ TEST(ObjectPoolTest, ChunksGoBackOnceThePoolLeftThemAndTheirBlocksAreReleased) {
     EXPECT_EQ(ObjectPool::CountLiveChunks(), before);
 }
 
+uintptr_t ChunkOf(const void* block) {
+    constexpr uintptr_t kChunk = uintptr_t{64} << 10;
+    return reinterpret_cast<uintptr_t>(block) & ~(kChunk - 1);
+}
+
+// Blocks of `pool` until `chunks` more chunks are live than `before`.
+std::vector<void*> FillChunks(ObjectPool& pool, size_t before, size_t chunks) {
+    std::vector<void*> blocks;
+    while (ObjectPool::CountLiveChunks() < before + chunks)
+        blocks.push_back(pool.Allocate(kBlock));
+    return blocks;
+}
+
+TEST(ObjectPoolTest, ChunksGivenBackAreTakenByTheNextPoolsUpToEightOfThem) {
+#if VORLA_POOL_SANITIZED
+    GTEST_SKIP() << "under AddressSanitizer every chunk comes from the heap and goes back to it";
+#endif
+    // Chunks held by a pool that stays, until no chunk is spare.
+    const size_t start = ObjectPool::CountLiveChunks();
+    ObjectPool holder;
+    std::vector<void*> held;
+    while (ObjectPool::CountSpareChunks() != 0 || held.empty())
+        held.push_back(holder.Allocate(kBlock));
+    const size_t before = ObjectPool::CountLiveChunks();
+
+    std::set<uintptr_t> given;
+    {
+        ObjectPool pool;
+        for (void* block : FillChunks(pool, before, 3)) {
+            given.insert(ChunkOf(block));
+            ObjectPool::Release(block);
+        }
+    }
+    EXPECT_EQ(given.size(), 3u);
+    EXPECT_EQ(ObjectPool::CountLiveChunks(), before);
+    EXPECT_EQ(ObjectPool::CountSpareChunks(), 3u);
+    {
+        ObjectPool pool;
+        void* block = pool.Allocate(kBlock);
+        EXPECT_EQ(given.count(ChunkOf(block)), 1u);
+        EXPECT_EQ(ObjectPool::CountSpareChunks(), 2u);
+        EXPECT_EQ(ObjectPool::CountLiveChunks(), before + 1);
+        ObjectPool::Release(block);
+    }
+    EXPECT_EQ(ObjectPool::CountSpareChunks(), 3u);
+
+    // Twelve chunks given back: eight are kept, the others go to the heap.
+    {
+        ObjectPool pool;
+        for (void* block : FillChunks(pool, before, 12))
+            ObjectPool::Release(block);
+    }
+    EXPECT_EQ(ObjectPool::CountLiveChunks(), before);
+    EXPECT_EQ(ObjectPool::CountSpareChunks(), 8u);
+
+    for (void* block : held)
+        ObjectPool::Release(block);
+    EXPECT_EQ(ObjectPool::CountLiveChunks(), start + 1);
+}
+
 TEST(ObjectPoolTest, BlocksAreReleasedOnAnyThread) {
     const size_t before = ObjectPool::CountLiveChunks();
     std::vector<void*> blocks;
