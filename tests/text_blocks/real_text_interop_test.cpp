@@ -395,6 +395,20 @@ TEST_F(RealText, TextDrawnThroughAFormIsRead) {
     EXPECT_EQ(Count(found, "\n"), 2u) << found;
 }
 
+TEST_F(RealText, HitLinesShowTheWordsAroundAsPdftotextReadsThem) {
+    // Braces and a backslash, which the search pane's labels escape, and a letter of two UTF-8
+    // bytes: the context runs from the word before the match to the end of the word after.
+    const fs::path pdf = scratch_.Write(
+        "context.pdf", PageWithForm("BT /F1 12 Tf 72 700 Td (caf\\351 {b} \\\\c d) Tj ET", ""));
+    ASSERT_EQ(Words(Poppler(pdf)), (std::vector<std::string>{"caf\xc3\xa9", "{b}", "\\c", "d"}));
+    const std::string found = RunTool(scratch_, {kPdfcore, "find", pdf.string(), "{B"}).out;
+    EXPECT_TRUE(std::regex_match(
+        found,
+        std::regex("page 1 box 9[0-9.]+ 69[0-9.]+ 1[0-9.]+ 7[0-9.]+ caf\xc3\xa9 \\[\\{b\\]\\} "
+                   "\\\\c \n")))
+        << found;
+}
+
 TEST_F(RealText, CharacterSpacingOpensWordGapsInsideARun) {
     // As groff and Ghostscript justify lines: a run whose character spacing leaves a word gap
     // after a glyph ("PDF,u" + "sing" is "PDF, using").

@@ -14,11 +14,13 @@
 #include <string>
 
 #include "Common/strings/string_helpers.h"
+#include "Common/strings/utf8.h"
 #include "base/core_exception.h"
 #include "pdf_document/caret.h"
 #include "pdf_document/page.h"
 #include "pdf_document/page_repository.h"
 #include "pdf_document/search_result.h"
+#include "pdf_document/text_walker.h"
 #include "rtf/rtf_builder.h"
 #include "text_blocks/text_block.h"
 #include "text_blocks/text_char.h"
@@ -33,20 +35,11 @@ namespace {
 // The page box of the glyphs of [start, end).
 Math::Rectangle MatchBox(const Core::SearchResult& result) {
     Math::Rectangle box;
-    for (Core::TextLocation at = result.start; !at.IsEnd() && at.NotEqual(result.end);
-         at.NextSymbol()) {
+    for (Core::TextWalker at(result.start); !at.IsEnd() && !at.IsAt(result.end); at.NextSymbol()) {
         const Math::Rectangle glyph = at.GetSymbol().GetGlyphBox();
         box.Unite(at.GetTextBlock().GetCorners(glyph).GetBoundingRectangle());
     }
     return box;
-}
-
-// The context with the escapes undone, the match in brackets.
-std::string ContextLine(const Core::SearchResult& result) {
-    const std::u16string label =
-        result.textBefore + u"\x01" + result.matchText + u"\x02" + result.textAfter;
-    const Core::RTFBuilder::StringOfThreeParts parts(label, u"\x01", u"\x02");
-    return Utf8(parts.before) + "[" + Utf8(parts.marked) + "]" + Utf8(parts.after);
 }
 
 class HitPrinter final : public Core::SearchTextProgress {
@@ -61,11 +54,22 @@ public:
     void OnPageSearched(int32_t page) override { LetGoBefore(page + 1); }
     void OnFound(const std::shared_ptr<Core::SearchResult>& result) override {
         const Math::Rectangle box = MatchBox(*result);
-        int32_t page = result->start.GetPageField() + 1;
-        out_ << "page " << page << " box " << FloatText(std::min(box.left, box.right)) << " "
-             << FloatText(std::min(box.bottom, box.top)) << " "
-             << FloatText(std::max(box.left, box.right)) << " "
-             << FloatText(std::max(box.bottom, box.top)) << " " << ContextLine(*result) << "\n";
+        // The line is made whole and written at once: the stream's insertions cost more than
+        // the rest of a line together.
+        line_.assign("page ");
+        char digits[16];
+        line_.append(
+            digits,
+            std::to_chars(digits, digits + sizeof digits, result->start.GetPageField() + 1).ptr);
+        line_.append(" box ");
+        for (const float value : {std::min(box.left, box.right), std::min(box.bottom, box.top),
+                                  std::max(box.left, box.right), std::max(box.bottom, box.top)}) {
+            AppendFloatText(line_, value);
+            line_.push_back(' ');
+        }
+        AppendContext(*result);
+        line_.push_back('\n');
+        out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
         ++hits;
     }
     // Each hit is printed and done with: a frequent word's results need not pile up.
@@ -89,6 +93,30 @@ public:
     int hits = 0;
 
 private:
+    // The context with the escapes undone, the match in brackets, after the line.
+    void AppendContext(const Core::SearchResult& result) {
+        // A marker in the text would take the label's own marker's place: the label then splits
+        // where the search pane's does.
+        if (result.textBefore.find(u'\x01') != std::u16string::npos ||
+            result.matchText.find(u'\x02') != std::u16string::npos) {
+            const std::u16string label =
+                result.textBefore + u"\x01" + result.matchText + u"\x02" + result.textAfter;
+            const Core::RTFBuilder::StringOfThreeParts parts(label, u"\x01", u"\x02");
+            line_ += Utf8(parts.before) + "[" + Utf8(parts.marked) + "]" + Utf8(parts.after);
+            return;
+        }
+        const auto append = [this](const std::u16string& escaped) {
+            text_.clear();
+            Core::RTFBuilder::UnescapeSpecialChars(escaped, text_);
+            Common::Utf8::Encode(text_, line_);
+        };
+        append(result.textBefore);
+        line_.push_back('[');
+        append(result.matchText);
+        line_.push_back(']');
+        append(result.textAfter);
+    }
+
     // Every page before the one given, and any page made again since it was let go.
     void LetGoBefore(int32_t page) {
         for (; passed_ < page; ++passed_) {
@@ -107,6 +135,9 @@ private:
 
     std::ostream& out_;
     Core::PageRepository& pages_;
+    // Room for the line of a hit and a part of its context, kept from hit to hit.
+    std::string line_;
+    std::u16string text_;
     // The first page not let go yet.
     int32_t passed_ = 0;
     std::mutex mutex_;

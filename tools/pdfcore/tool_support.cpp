@@ -120,9 +120,15 @@ std::vector<std::string> SplitText(const std::string& text, char separator) {
 }
 
 std::string FloatText(float value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
+    std::string text;
+    AppendFloatText(text, value);
+    return text;
+}
+
+void AppendFloatText(std::string& text, float value) {
+    char digits[32];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    text.append(digits, result.ptr);
 }
 
 void ReturnFreedMemoryAfterPage(int64_t pagesDone) {

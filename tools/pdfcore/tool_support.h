@@ -43,6 +43,7 @@ std::string ObjectText(Core::PDFObject* object);
 std::vector<std::string> SplitText(const std::string& text, char separator);
 // The shortest text that reads back as the same float, whatever the locale.
 std::string FloatText(float value);
+void AppendFloatText(std::string& text, float value);
 
 // For commands that go through a document page after page, called after each page (counted
 // from 1): every few pages the allocator's free pages go back to the system. Each page's

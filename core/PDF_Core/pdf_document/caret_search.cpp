@@ -10,6 +10,7 @@
 #include "pdf_document/document.h"
 #include "pdf_document/page_search_text.h"
 #include "pdf_document/search_result.h"
+#include "pdf_document/text_walker.h"
 #include "rtf/rtf_builder.h"
 #include "text_blocks/text_char.h"
 #include "text_blocks/word.h"
@@ -98,16 +99,21 @@ TextLocation MatchEnd(const TextLocation& start, const std::u16string& text, int
     return start.Advanced(symbols > 0 ? symbols : length);
 }
 
-// The characters of [from, to), escaped for the search pane's labels.
-std::u16string Escaped(TextLocation from, const TextLocation& to) {
+// What the walker's symbol reads as, escaped for the search pane's labels, after the text;
+// `symbol` is room for the symbol's own text.
+void AppendEscaped(const TextWalker& walker, std::u16string& text, std::u16string& symbol) {
+    symbol.clear();
+    walker.GetSymbol().AppendText(symbol);
+    for (const char16_t unit : symbol)
+        RTFBuilder::AppendEscaped(text, unit);
+}
+
+// The characters of [from, to), escaped.
+std::u16string Escaped(const TextLocation& from, const TextLocation& to) {
     std::u16string text;
     std::u16string symbol;
-    for (; !from.IsEnd() && from.NotEqual(to); from.NextSymbol()) {
-        symbol.clear();
-        from.GetSymbol().AppendText(symbol);
-        for (const char16_t unit : symbol)
-            RTFBuilder::AppendEscaped(text, unit);
-    }
+    for (TextWalker walker(from); !walker.IsEnd() && !walker.IsAt(to); walker.NextSymbol())
+        AppendEscaped(walker, text, symbol);
     return text;
 }
 
@@ -116,7 +122,16 @@ std::shared_ptr<SearchResult> MakeResult(const TextLocation& begin, const TextLo
                                          size_t length) {
     auto result = std::make_shared<SearchResult>();
     result->start = start;
-    result->end = start.Advanced(static_cast<int32_t>(length));
+    {
+        // The match's symbols, up to the end of the text.
+        std::u16string symbol;
+        TextWalker walker(start);
+        for (size_t i = 0; i < length && !walker.IsEnd(); ++i) {
+            AppendEscaped(walker, result->matchText, symbol);
+            walker.NextSymbol();
+        }
+        result->end = walker.GetLocation();
+    }
     TextLocation before = start;
     if (before.NotEqual(begin)) {
         if (before.IsWordStart())
@@ -126,15 +141,16 @@ std::shared_ptr<SearchResult> MakeResult(const TextLocation& begin, const TextLo
     }
     TextLocation after = result->end;
     if (!after.IsEnd()) {
-        after = after.NextWordStart();
-        if (!after.IsEnd()) {
-            after.NextSymbol();
-            if (!after.IsEnd())
-                after = after.NextWordStart();
+        TextWalker walker(after);
+        walker.NextWordStart();
+        if (!walker.IsEnd()) {
+            walker.NextSymbol();
+            if (!walker.IsEnd())
+                walker.NextWordStart();
         }
+        after = walker.GetLocation();
     }
     result->textBefore = Escaped(before, start);
-    result->matchText = Escaped(start, result->end);
     result->textAfter = Escaped(result->end, after);
     return result;
 }

@@ -6,6 +6,7 @@
 
 #include "pdf_document/page.h"
 #include "pdf_document/page_repository.h"
+#include "text_blocks/checked_index.h"
 #include "text_blocks/paragraph.h"
 #include "text_blocks/text_block.h"
 #include "text_blocks/text_char.h"
@@ -16,16 +17,6 @@
 namespace Core {
 
 namespace {
-
-[[noreturn]] void OutOfRange() {
-    throw std::out_of_range("invalid vector<T> subscript");
-}
-
-size_t Checked(int32_t index) {
-    if (index < 0)
-        OutOfRange();
-    return static_cast<size_t>(index);
-}
 
 // Edges included, whichever way the rectangle is turned.
 bool Holds(const Math::Rectangle& box, const Math::Point& point) {
@@ -41,7 +32,7 @@ float DistanceBetween(const Math::Point& a, const Math::Point& b) {
 TextChar SymbolOf(const Word& word, size_t part, size_t symbol) {
     if (part == word.GetPartCount()) {
         if (symbol != 0)
-            OutOfRange();
+            ThrowOutOfRange();
         return word.GetSpace().GetSymbol();
     }
     return word.GetPart(part).GetSymbol(symbol);
@@ -138,10 +129,10 @@ bool TextLocation::IsEnd() const {
 
 Page& TextLocation::PageAt(int32_t page) const {
     if (repository_ == nullptr)
-        OutOfRange();
-    Page* found = repository_->GetLoadedPage(static_cast<int64_t>(Checked(page)));
+        ThrowOutOfRange();
+    Page* found = repository_->GetLoadedPage(static_cast<int64_t>(CheckedIndex(page)));
     if (found == nullptr)
-        OutOfRange();
+        ThrowOutOfRange();
     if (!found->AreTextBlocksBuilt())
         found->BuildTextBlocks();
     return *found;
@@ -173,28 +164,28 @@ Page& TextLocation::GetPage() const {
 }
 
 TextBlock& TextLocation::GetTextBlock() const {
-    return PageAt(page_).GetTextBlock(Checked(block_));
+    return PageAt(page_).GetTextBlock(CheckedIndex(block_));
 }
 
 Paragraph& TextLocation::GetParagraph() const {
-    return GetTextBlock().GetParagraph(Checked(paragraph_));
+    return GetTextBlock().GetParagraph(CheckedIndex(paragraph_));
 }
 
 Word& TextLocation::GetWord() const {
-    return GetParagraph().GetWord(Checked(word_));
+    return GetParagraph().GetWord(CheckedIndex(word_));
 }
 
 WordPart& TextLocation::GetWordPart() const {
-    return GetWord().GetPart(Checked(part_));
+    return GetWord().GetPart(CheckedIndex(part_));
 }
 
 TextChar TextLocation::GetSymbol() const {
-    return SymbolOf(GetWord(), Checked(part_), Checked(symbol_));
+    return SymbolOf(GetWord(), CheckedIndex(part_), CheckedIndex(symbol_));
 }
 
 CPhrase* TextLocation::GetPhrase() const {
     const Word& word = GetWord();
-    const size_t part = Checked(part_);
+    const size_t part = CheckedIndex(part_);
     return part == word.GetPartCount() ? word.GetSpace().GetPhrase()
                                        : word.GetPart(part).GetPhrase();
 }
@@ -270,17 +261,18 @@ TextLocation::Counts TextLocation::CountsHere() const {
     }
     const TextBlock* block = nullptr;
     if (block_ != counts.blocks) {
-        block = page != nullptr ? &page->GetTextBlock(Checked(block_)) : &GetTextBlock();
+        block = page != nullptr ? &page->GetTextBlock(CheckedIndex(block_)) : &GetTextBlock();
         counts.paragraphs = static_cast<int32_t>(block->GetParagraphCount());
     }
     const Paragraph* paragraph = nullptr;
     if (paragraph_ != counts.paragraphs) {
-        paragraph = block != nullptr ? &block->GetParagraph(Checked(paragraph_)) : &GetParagraph();
+        paragraph =
+            block != nullptr ? &block->GetParagraph(CheckedIndex(paragraph_)) : &GetParagraph();
         counts.words = static_cast<int32_t>(paragraph->GetWordCount());
     }
     const Word* word = nullptr;
     if (word_ != counts.words) {
-        word = paragraph != nullptr ? &paragraph->GetWord(Checked(word_)) : &GetWord();
+        word = paragraph != nullptr ? &paragraph->GetWord(CheckedIndex(word_)) : &GetWord();
         counts.positions = static_cast<int32_t>(word->GetPartCount()) + 1;
     }
     if (part_ == counts.positions)
@@ -289,7 +281,7 @@ TextLocation::Counts TextLocation::CountsHere() const {
         counts.symbols = 1;
     else
         counts.symbols = static_cast<int32_t>(
-            (word != nullptr ? *word : GetWord()).GetPart(Checked(part_)).GetSymbolCount());
+            (word != nullptr ? *word : GetWord()).GetPart(CheckedIndex(part_)).GetSymbolCount());
     return counts;
 }
 
@@ -480,7 +472,7 @@ void TextLocation::NearestOnLine(int32_t first, int32_t last, float x) {
     float best = std::numeric_limits<float>::infinity();
     TextPosition found = GetPosition();
     for (int32_t w = first; w <= last; ++w) {
-        const Word& word = paragraph.GetWord(Checked(w));
+        const Word& word = paragraph.GetWord(CheckedIndex(w));
         for (size_t part = 0; part <= word.GetPartCount(); ++part) {
             for (size_t symbol = 0; symbol < SymbolCountOf(word, part); ++symbol) {
                 const float distance =

@@ -27,6 +27,16 @@ struct TextPosition {
     int32_t symbol = 0;
 };
 
+// The block, paragraph, word, position and symbol counts at a text position, each 0 when the
+// index above it stands at its own count.
+struct TextCounts {
+    int32_t blocks = 0;
+    int32_t paragraphs = 0;
+    int32_t words = 0;
+    int32_t positions = 0;
+    int32_t symbols = 0;
+};
+
 // One position in the editable text of a document: a symbol of a word part of a word of a
 // paragraph of a text block on a page, by index, over the document's page list. The end
 // location (page = page count, the rest 0) stands one past the last text.
@@ -156,16 +166,9 @@ public:
     int32_t Distance(const TextLocation& other) const;
 
 private:
-    // The block, paragraph, word, position and symbol counts at this location, each 0 when the
-    // index above it stands at its own count: what the Get...Count functions answer, in one
-    // descent through the text model.
-    struct Counts {
-        int32_t blocks = 0;
-        int32_t paragraphs = 0;
-        int32_t words = 0;
-        int32_t positions = 0;
-        int32_t symbols = 0;
-    };
+    // What the Get...Count functions answer at this location, in one descent through the text
+    // model.
+    using Counts = TextCounts;
     Counts CountsHere() const;
 
     // The next page with text after the index, the page count when none.

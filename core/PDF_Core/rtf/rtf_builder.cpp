@@ -219,6 +219,15 @@ void RTFBuilder::EscapeSpecialChars(std::u16string_view text, std::u16string& ou
         AppendEscaped(output, c);
 }
 
+void RTFBuilder::UnescapeSpecialChars(std::u16string_view text, std::u16string& output) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\\' && i + 1 < text.size() &&
+            (text[i + 1] == u'\\' || text[i + 1] == u'{' || text[i + 1] == u'}'))
+            ++i;
+        output.push_back(text[i]);
+    }
+}
+
 std::string RTFBuilder::FontNameOf(const CPhrase& phrase) {
     const std::shared_ptr<FontResource>& font = phrase.GetTextState().font.font;
     if (font == nullptr)

@@ -68,6 +68,8 @@ public:
     // Appends the character with a backslash before a backslash or a brace.
     static void AppendEscaped(std::u16string& target, char16_t character);
     static void EscapeSpecialChars(std::u16string_view text, std::u16string& output);
+    // EscapeSpecialChars undone, after the output.
+    static void UnescapeSpecialChars(std::u16string_view text, std::u16string& output);
 
     // The name a run's font goes by in the font table.
     static std::string FontNameOf(const CPhrase& phrase);

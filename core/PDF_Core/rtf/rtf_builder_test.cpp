@@ -117,6 +117,10 @@ TEST(RTFBuilder, EscapingAndTheThreePartsOfALabel) {
     std::u16string escaped;
     RTFBuilder::EscapeSpecialChars(u"a{b}\\c", escaped);
     EXPECT_EQ(escaped, u"a\\{b\\}\\\\c");
+    // Undone after what the output holds; a backslash before anything else stays.
+    std::u16string unescaped = u">";
+    RTFBuilder::UnescapeSpecialChars(u"a\\{b\\}\\\\c \\x \\", unescaped);
+    EXPECT_EQ(unescaped, u">a{b}\\c \\x \\");
     struct Case {
         std::u16string label;
         std::u16string before, marked, after;
@@ -154,6 +158,11 @@ TEST(RTFBuilder, EscapingAndTheThreePartsOfALabel) {
         ASSERT_EQ(parts.before, texts[0]);
         ASSERT_EQ(parts.marked, texts[1]);
         ASSERT_EQ(parts.after, texts[2]);
+        std::u16string escapedAlone;
+        RTFBuilder::EscapeSpecialChars(texts[1], escapedAlone);
+        std::u16string back;
+        RTFBuilder::UnescapeSpecialChars(escapedAlone, back);
+        ASSERT_EQ(back, texts[1]);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 
 namespace Core {
@@ -16,6 +17,17 @@ inline void CheckIndex(size_t index, size_t size) {
 inline void CheckInsertIndex(size_t index, size_t size) {
     if (index > size)
         throw std::out_of_range("invalid vector<T> subscript");
+}
+
+[[noreturn]] inline void ThrowOutOfRange() {
+    throw std::out_of_range("invalid vector<T> subscript");
+}
+
+// A signed index of a text position as an index into its container; below 0 it is refused.
+inline size_t CheckedIndex(int32_t index) {
+    if (index < 0)
+        ThrowOutOfRange();
+    return static_cast<size_t>(index);
 }
 
 }  // namespace Core
