@@ -99,21 +99,25 @@ TextLocation MatchEnd(const TextLocation& start, const std::u16string& text, int
     return start.Advanced(symbols > 0 ? symbols : length);
 }
 
-// What the walker's symbol reads as, escaped for the search pane's labels, after the text;
-// `symbol` is room for the symbol's own text.
-void AppendEscaped(const TextWalker& walker, std::u16string& text, std::u16string& symbol) {
-    symbol.clear();
-    walker.GetSymbol().AppendText(symbol);
-    for (const char16_t unit : symbol)
-        RTFBuilder::AppendEscaped(text, unit);
+// What the walker's symbol reads as, escaped for the search pane's labels, after the text.
+void AppendEscaped(const TextWalker& walker, std::u16string& text) {
+    const size_t from = text.size();
+    walker.GetSymbol().AppendText(text);
+    const auto special = [](char16_t unit) {
+        return unit == u'\\' || unit == u'{' || unit == u'}';
+    };
+    if (std::any_of(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), special)) {
+        const std::u16string plain = text.substr(from);
+        text.resize(from);
+        RTFBuilder::EscapeSpecialChars(plain, text);
+    }
 }
 
 // The characters of [from, to), escaped.
 std::u16string Escaped(const TextLocation& from, const TextLocation& to) {
     std::u16string text;
-    std::u16string symbol;
     for (TextWalker walker(from); !walker.IsEnd() && !walker.IsAt(to); walker.NextSymbol())
-        AppendEscaped(walker, text, symbol);
+        AppendEscaped(walker, text);
     return text;
 }
 
@@ -124,10 +128,9 @@ std::shared_ptr<SearchResult> MakeResult(const TextLocation& begin, const TextLo
     result->start = start;
     {
         // The match's symbols, up to the end of the text.
-        std::u16string symbol;
         TextWalker walker(start);
         for (size_t i = 0; i < length && !walker.IsEnd(); ++i) {
-            AppendEscaped(walker, result->matchText, symbol);
+            AppendEscaped(walker, result->matchText);
             walker.NextSymbol();
         }
         result->end = walker.GetLocation();

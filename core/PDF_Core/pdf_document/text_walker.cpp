@@ -21,16 +21,9 @@ int32_t TextWalker::PageCount() const {
     return repository_ != nullptr ? static_cast<int32_t>(repository_->GetCount()) : 0;
 }
 
-bool TextWalker::IsEnd() const {
+bool TextWalker::IsEndLocation() const {
     return position_.page == PageCount() && position_.block == 0 && position_.paragraph == 0 &&
            position_.word == 0 && position_.part == 0 && position_.symbol == 0;
-}
-
-bool TextWalker::IsAt(const TextLocation& location) const noexcept {
-    const TextPosition other = location.GetPosition();
-    return position_.page == other.page && position_.block == other.block &&
-           position_.paragraph == other.paragraph && position_.word == other.word &&
-           position_.part == other.part && position_.symbol == other.symbol;
 }
 
 const std::vector<TextBlock>& TextWalker::Blocks() const {
@@ -52,6 +45,7 @@ void TextWalker::LeavePage() const {
         lock_.unlock();
     blocks_ = nullptr;
     word_ = nullptr;
+    partRun_ = nullptr;
 }
 
 const TextBlock& TextWalker::GetTextBlock() const {
@@ -76,7 +70,7 @@ const Word& TextWalker::WordHere() const {
     return word;
 }
 
-TextChar TextWalker::GetSymbol() const {
+TextChar TextWalker::SymbolHere() const {
     const Word& word = WordHere();
     const size_t part = CheckedIndex(position_.part);
     const size_t symbol = CheckedIndex(position_.symbol);
@@ -85,7 +79,15 @@ TextChar TextWalker::GetSymbol() const {
             ThrowOutOfRange();
         return word.GetSpace().GetSymbol();
     }
-    return word.GetPart(part).GetSymbol(symbol);
+    return ResolvedPart(word).GetSymbol(symbol);
+}
+
+const WordPart& TextWalker::ResolvedPart(const Word& word) const {
+    const WordPart& part = word.GetPart(CheckedIndex(position_.part));
+    partIndex_ = position_.part;
+    partRun_ = part.GetPhrase();
+    partSymbols_ = static_cast<int32_t>(part.GetSymbolCount());
+    return part;
 }
 
 int32_t TextWalker::SymbolCountAt(const Word& word, int32_t positions) const {
@@ -93,7 +95,10 @@ int32_t TextWalker::SymbolCountAt(const Word& word, int32_t positions) const {
         return 0;
     if (position_.part == positions - 1)
         return 1;
-    return static_cast<int32_t>(word.GetPart(CheckedIndex(position_.part)).GetSymbolCount());
+    // Only the cached word has its parts remembered.
+    if (&word != word_)
+        return static_cast<int32_t>(word.GetPart(CheckedIndex(position_.part)).GetSymbolCount());
+    return static_cast<int32_t>(ResolvedPart(word).GetSymbolCount());
 }
 
 // As TextLocation::CountsHere: a level is resolved only when the index above it is not at its
@@ -145,7 +150,7 @@ void TextWalker::ToNextPage() {
     position_.page = next.GetPageField();
 }
 
-void TextWalker::NextSymbol() {
+void TextWalker::StepSymbol() {
     const Counts counts = CountsHere();
     if (++position_.symbol < counts.symbols)
         return;
@@ -177,6 +182,7 @@ void TextWalker::NextWordStart() {
 void TextWalker::NextWordOver(const Counts& counts) {
     TextPosition& at = position_;
     word_ = nullptr;
+    partRun_ = nullptr;
     if (++at.word < counts.words)
         return;
     at.word = 0;

@@ -5,14 +5,16 @@
 #include <vector>
 
 #include "pdf_document/text_location.h"
+#include "text_blocks/text_char.h"
 
 namespace Core {
 
+class CPhrase;
 class Page;
 class PageRepository;
 class TextBlock;
-class TextChar;
 class Word;
+class WordPart;
 
 // Steps through the text from a location as TextLocation's NextSymbol and NextWordStart do and
 // reads its symbols, with the page it stands on resolved once: a location looks its page up in
@@ -28,23 +30,53 @@ public:
     TextWalker& operator=(const TextWalker&) = delete;
 
     TextLocation GetLocation() const { return TextLocation(repository_, position_); }
-    bool IsEnd() const;
-    bool IsAt(const TextLocation& location) const noexcept;
+    bool IsEnd() const {
+        // A page the walker holds is in the list.
+        return (blocks_ == nullptr || pageIndex_ != position_.page) && IsEndLocation();
+    }
+    bool IsAt(const TextLocation& location) const noexcept {
+        return position_.symbol == location.GetSymbolIndex() &&
+               position_.part == location.GetPartIndex() &&
+               position_.word == location.GetWordIndex() &&
+               position_.paragraph == location.GetParagraphIndex() &&
+               position_.block == location.GetBlockIndex() &&
+               position_.page == location.GetPageField();
+    }
     // At the space, the space's symbol.
-    TextChar GetSymbol() const;
+    TextChar GetSymbol() const {
+        if (InResolvedPart() && position_.symbol < partSymbols_)
+            return TextChar(partRun_, static_cast<uint32_t>(position_.symbol));
+        return SymbolHere();
+    }
     const TextBlock& GetTextBlock() const;
 
-    void NextSymbol();
+    void NextSymbol() {
+        // Most steps stay in their word part.
+        if (InResolvedPart() && position_.symbol + 1 < partSymbols_) {
+            ++position_.symbol;
+            return;
+        }
+        StepSymbol();
+    }
     // To the start of the next word.
     void NextWordStart();
 
 private:
     using Counts = TextCounts;
+    bool IsEndLocation() const;
+    // Whether the walker stands on a symbol of the word part last resolved.
+    bool InResolvedPart() const noexcept {
+        return partRun_ != nullptr && position_.part == partIndex_ && position_.symbol >= 0;
+    }
+    TextChar SymbolHere() const;
+    void StepSymbol();
     Counts CountsHere() const;
     // The word the walker stands in, resolved once for it.
     const Word& WordHere() const;
     // The symbol count at the part index in the word of so many positions.
     int32_t SymbolCountAt(const Word& word, int32_t positions) const;
+    // The part at the walker's part index of the word the walker stands in, remembered.
+    const WordPart& ResolvedPart(const Word& word) const;
     int32_t PageCount() const;
     // The blocks of the page the walker stands on, which is not the end.
     const std::vector<TextBlock>& Blocks() const;
@@ -65,6 +97,11 @@ private:
     // (the symbols' aside).
     mutable const Word* word_ = nullptr;
     mutable Counts wordCounts_;
+    // A part of that word (not its space) and its run and symbol count; the run is null when
+    // none is resolved.
+    mutable int32_t partIndex_ = 0;
+    mutable CPhrase* partRun_ = nullptr;
+    mutable int32_t partSymbols_ = 0;
     mutable std::unique_lock<std::recursive_mutex> lock_;
 };
 
