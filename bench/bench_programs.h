@@ -62,10 +62,12 @@ inline void RunChecked(std::vector<std::string> arguments,
     }
 }
 
-// One run of a program: wall seconds and peak memory in megabytes.
+// One run of a program: wall seconds, processor seconds (user and system, of the programs it
+// waited for too) and peak memory in megabytes.
 struct Measure {
     double seconds = 0;
     double peakMegabytes = 0;
+    double cpuSeconds = 0;
 };
 
 // Runs the command once under /usr/bin/time -v (its report in `report`), standard output to
@@ -84,9 +86,14 @@ inline bool RunTimed(const std::vector<std::string>& command, const std::filesys
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::ifstream in(report);
     const std::string key = "Maximum resident set size (kbytes):";
+    measure.cpuSeconds = 0;
     for (std::string line; std::getline(in, line);) {
         if (const size_t at = line.find(key); at != std::string::npos) {
             measure.peakMegabytes = std::stod(line.substr(at + key.size())) / 1024.0;
+        }
+        for (const std::string time : {"User time (seconds):", "System time (seconds):"}) {
+            if (const size_t at = line.find(time); at != std::string::npos)
+                measure.cpuSeconds += std::stod(line.substr(at + time.size()));
         }
     }
     return true;

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -32,10 +33,11 @@ inline double LineCountOf(const std::filesystem::path& output) {
     return count;
 }
 
-// Runs the tool's search of the word in the 600-page manual; its figures are kept under
-// word + tool, with the hits and peak memory as counters.
+// Runs the tool's search of the word in the 600-page manual, `runs` times for each iteration
+// with the least of each figure kept (a shared machine only ever adds to them); its figures are
+// kept under word + tool, with the hits and peak memory as counters.
 inline bool SearchManualWith(benchmark::State& state, const std::string& tool,
-                             const std::string& word, Measure& measure) {
+                             const std::string& word, Measure& measure, int runs = 1) {
     std::string error;
     const std::string pdf = ManualOf600Pages(error);
     if (pdf.empty()) {
@@ -45,12 +47,23 @@ inline bool SearchManualWith(benchmark::State& state, const std::string& tool,
     Core::Testing::ScratchFolder scratch;
     const std::filesystem::path out = scratch / "hits.txt";
     for (auto _ : state) {
-        // pdfcore find and grep answer 1 when nothing matches.
-        if (!RunTimed(TextSearchCommand(tool, pdf, word), scratch / "time.txt", measure, out,
-                      {0, 1})) {
-            state.SkipWithError((tool + " failed").c_str());
-            return false;
+        Measure best;
+        for (int run = 0; run < runs; ++run) {
+            // pdfcore find and grep answer 1 when nothing matches.
+            if (!RunTimed(TextSearchCommand(tool, pdf, word), scratch / "time.txt", measure, out,
+                          {0, 1})) {
+                state.SkipWithError((tool + " failed").c_str());
+                return false;
+            }
+            if (run == 0) {
+                best = measure;
+                continue;
+            }
+            best.seconds = std::min(best.seconds, measure.seconds);
+            best.cpuSeconds = std::min(best.cpuSeconds, measure.cpuSeconds);
+            best.peakMegabytes = std::min(best.peakMegabytes, measure.peakMegabytes);
         }
+        measure = best;
         state.SetIterationTime(measure.seconds);
     }
     Measures()[word + tool] = measure;
