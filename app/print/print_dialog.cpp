@@ -87,6 +87,38 @@ std::vector<Platform::PrinterPaper> CommonPapers() {
     return papers;
 }
 
+// A control made as usual but not measured while it is made. The toolkit's size request of a
+// new control works out its style and again those of the controls made before it beside it;
+// the dialog's sizers measure every control once the dialog holds them all.
+template <class Control>
+class Unmeasured : public Control {
+public:
+    // Measured from now on.
+    void Made() {
+        made_ = true;
+        Control::InvalidateBestSize();
+    }
+
+protected:
+    wxSize DoGetBestClientSize() const override {
+        return made_ ? Control::DoGetBestClientSize() : wxDefaultSize;
+    }
+    wxSize DoGetBestSize() const override {
+        return made_ ? Control::DoGetBestSize() : wxSize(1, 1);
+    }
+
+private:
+    bool made_ = false;
+};
+
+template <class Control, class... Args>
+Control* MakeControl(Args&&... args) {
+    auto* control = new Unmeasured<Control>();
+    control->Create(std::forward<Args>(args)...);
+    control->Made();
+    return control;
+}
+
 }  // namespace
 
 void PrintDialog::SetAnswerer(Answerer answerer) {
@@ -108,6 +140,9 @@ PrintDialog::PrintDialog(const std::shared_ptr<DocumentController>& controller,
             first->RequestLoad();
     }
     BuildControls();
+    // Every other control is measured while the scheduler answers; the fitting below measures
+    // the printer list again once it holds the printers.
+    GetSizer()->GetMinSize();
     printers_ = listing.Take();
     for (Platform::PrinterInfo& printer : printers_) {
         PrintOptions::AssignPaperCodes(printer.papers);
@@ -153,67 +188,74 @@ void PrintDialog::BuildControls() {
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxVERTICAL);
 
-    auto* printerBox = new wxStaticBoxSizer(wxVERTICAL, this, Text(kPrinterText));
+    auto* printerBox = new wxStaticBoxSizer(
+        MakeControl<wxStaticBox>(this, wxID_ANY, Text(kPrinterText)), wxVERTICAL);
     wxWindow* printerParent = printerBox->GetStaticBox();
     auto* printerGrid = new wxFlexGridSizer(2, wxSize(6, 4));
     printerGrid->AddGrowableCol(1);
-    printerGrid->Add(new wxStaticText(printerParent, wxID_ANY, Text(kNameText)), 0,
+    printerGrid->Add(MakeControl<wxStaticText>(printerParent, wxID_ANY, Text(kNameText)), 0,
                      wxALIGN_CENTER_VERTICAL);
     auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
-    printer_ = new wxChoice(printerParent, wxID_ANY);
+    printer_ = MakeControl<wxChoice>(printerParent, wxID_ANY);
     nameRow->Add(printer_, 1, wxRIGHT, 6);
-    properties_ = new wxButton(printerParent, wxID_ANY, Text(kPropertiesText));
+    properties_ = MakeControl<wxButton>(printerParent, wxID_ANY, Text(kPropertiesText));
     nameRow->Add(properties_);
     printerGrid->Add(nameRow, 1, wxEXPAND);
-    printerGrid->Add(new wxStaticText(printerParent, wxID_ANY, Text(kStatusText)));
-    status_ = new wxStaticText(printerParent, wxID_ANY, wxEmptyString);
+    printerGrid->Add(MakeControl<wxStaticText>(printerParent, wxID_ANY, Text(kStatusText)));
+    status_ = MakeControl<wxStaticText>(printerParent, wxID_ANY, wxEmptyString);
     printerGrid->Add(status_, 1, wxEXPAND);
     printerBox->Add(printerGrid, 0, wxEXPAND | wxALL, 4);
     left->Add(printerBox, 0, wxEXPAND | wxALL, 4);
 
     auto* paperRow = new wxBoxSizer(wxHORIZONTAL);
-    auto* paperBox = new wxStaticBoxSizer(wxVERTICAL, this, Text(kPaperText));
+    auto* paperBox = new wxStaticBoxSizer(
+        MakeControl<wxStaticBox>(this, wxID_ANY, Text(kPaperText)), wxVERTICAL);
     wxWindow* paperParent = paperBox->GetStaticBox();
     auto* paperGrid = new wxFlexGridSizer(2, wxSize(6, 4));
     paperGrid->AddGrowableCol(1);
-    paperGrid->Add(new wxStaticText(paperParent, wxID_ANY, Text(kSizeText)), 0,
+    paperGrid->Add(MakeControl<wxStaticText>(paperParent, wxID_ANY, Text(kSizeText)), 0,
                    wxALIGN_CENTER_VERTICAL);
-    paper_ = new wxChoice(paperParent, wxID_ANY);
+    paper_ = MakeControl<wxChoice>(paperParent, wxID_ANY);
     paperGrid->Add(paper_, 1, wxEXPAND);
     paperGrid->AddSpacer(0);
-    paperBySizeBox_ = new wxCheckBox(paperParent, wxID_ANY, Text(kPaperBySizeText));
+    paperBySizeBox_ = MakeControl<wxCheckBox>(paperParent, wxID_ANY, Text(kPaperBySizeText));
     paperGrid->Add(paperBySizeBox_);
-    paperGrid->Add(new wxStaticText(paperParent, wxID_ANY, Text(kSourceText)), 0,
+    paperGrid->Add(MakeControl<wxStaticText>(paperParent, wxID_ANY, Text(kSourceText)), 0,
                    wxALIGN_CENTER_VERTICAL);
-    source_ = new wxChoice(paperParent, wxID_ANY);
+    source_ = MakeControl<wxChoice>(paperParent, wxID_ANY);
     paperGrid->Add(source_, 1, wxEXPAND);
     paperBox->Add(paperGrid, 1, wxEXPAND | wxALL, 4);
     paperRow->Add(paperBox, 1, wxEXPAND | wxRIGHT, 4);
-    auto* orientationBox = new wxStaticBoxSizer(wxVERTICAL, this, Text(kOrientationText));
-    portrait_ = new wxRadioButton(orientationBox->GetStaticBox(), wxID_ANY, Text(kPortraitText),
-                                  wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-    landscape_ = new wxRadioButton(orientationBox->GetStaticBox(), wxID_ANY, Text(kLandscapeText));
+    auto* orientationBox = new wxStaticBoxSizer(
+        MakeControl<wxStaticBox>(this, wxID_ANY, Text(kOrientationText)), wxVERTICAL);
+    portrait_ =
+        MakeControl<wxRadioButton>(orientationBox->GetStaticBox(), wxID_ANY, Text(kPortraitText),
+                                   wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    landscape_ =
+        MakeControl<wxRadioButton>(orientationBox->GetStaticBox(), wxID_ANY, Text(kLandscapeText));
     orientationBox->Add(portrait_, 0, wxALL, 4);
     orientationBox->Add(landscape_, 0, wxALL, 4);
     paperRow->Add(orientationBox, 0, wxEXPAND);
     left->Add(paperRow, 0, wxEXPAND | wxALL, 4);
 
-    auto* optionsBox = new wxStaticBoxSizer(wxHORIZONTAL, this, Text(kOptionsText));
-    toFileBox_ = new wxCheckBox(optionsBox->GetStaticBox(), wxID_ANY, Text(kToFileText));
-    blackBox_ = new wxCheckBox(optionsBox->GetStaticBox(), wxID_ANY, Text(kBlackText));
+    auto* optionsBox = new wxStaticBoxSizer(
+        MakeControl<wxStaticBox>(this, wxID_ANY, Text(kOptionsText)), wxHORIZONTAL);
+    toFileBox_ = MakeControl<wxCheckBox>(optionsBox->GetStaticBox(), wxID_ANY, Text(kToFileText));
+    blackBox_ = MakeControl<wxCheckBox>(optionsBox->GetStaticBox(), wxID_ANY, Text(kBlackText));
     optionsBox->Add(toFileBox_, 0, wxALL, 4);
     optionsBox->Add(blackBox_, 0, wxALL, 4);
     left->Add(optionsBox, 0, wxEXPAND | wxALL, 4);
 
-    auto* rangeBox = new wxStaticBoxSizer(wxVERTICAL, this, Text(kRangeText));
+    auto* rangeBox = new wxStaticBoxSizer(
+        MakeControl<wxStaticBox>(this, wxID_ANY, Text(kRangeText)), wxVERTICAL);
     wxWindow* rangeParent = rangeBox->GetStaticBox();
-    all_ = new wxRadioButton(rangeParent, wxID_ANY, Text(kAllText), wxDefaultPosition,
-                             wxDefaultSize, wxRB_GROUP);
-    currentView_ = new wxRadioButton(rangeParent, wxID_ANY, Text(kCurrentViewText));
-    currentPage_ = new wxRadioButton(rangeParent, wxID_ANY, Text(kCurrentPageText));
+    all_ = MakeControl<wxRadioButton>(rangeParent, wxID_ANY, Text(kAllText), wxDefaultPosition,
+                                      wxDefaultSize, wxRB_GROUP);
+    currentView_ = MakeControl<wxRadioButton>(rangeParent, wxID_ANY, Text(kCurrentViewText));
+    currentPage_ = MakeControl<wxRadioButton>(rangeParent, wxID_ANY, Text(kCurrentPageText));
     auto* pagesRow = new wxBoxSizer(wxHORIZONTAL);
-    pages_ = new wxRadioButton(rangeParent, wxID_ANY, Text(kPagesText));
-    range_ = new wxTextCtrl(rangeParent, wxID_ANY);
+    pages_ = MakeControl<wxRadioButton>(rangeParent, wxID_ANY, Text(kPagesText));
+    range_ = MakeControl<wxTextCtrl>(rangeParent, wxID_ANY);
     pagesRow->Add(pages_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     pagesRow->Add(range_, 1);
     rangeBox->Add(all_, 0, wxALL, 3);
@@ -221,53 +263,56 @@ void PrintDialog::BuildControls() {
     rangeBox->Add(currentPage_, 0, wxALL, 3);
     rangeBox->Add(pagesRow, 0, wxEXPAND | wxALL, 3);
     auto* subsetRow = new wxBoxSizer(wxHORIZONTAL);
-    subsetRow->Add(new wxStaticText(rangeParent, wxID_ANY, Text(kSubsetText)), 0,
+    subsetRow->Add(MakeControl<wxStaticText>(rangeParent, wxID_ANY, Text(kSubsetText)), 0,
                    wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    subsetChoice_ = new wxChoice(rangeParent, wxID_ANY);
+    subsetChoice_ = MakeControl<wxChoice>(rangeParent, wxID_ANY);
     // In the order of the subset's values.
     subsetChoice_->Append(Text(kAllInRangeText));
     subsetChoice_->Append(Text(kOddText));
     subsetChoice_->Append(Text(kEvenText));
     subsetRow->Add(subsetChoice_, 1);
     rangeBox->Add(subsetRow, 0, wxEXPAND | wxALL, 3);
-    reverseBox_ = new wxCheckBox(rangeParent, wxID_ANY, Text(kReverseText));
+    reverseBox_ = MakeControl<wxCheckBox>(rangeParent, wxID_ANY, Text(kReverseText));
     rangeBox->Add(reverseBox_, 0, wxALL, 3);
     left->Add(rangeBox, 0, wxEXPAND | wxALL, 4);
 
-    auto* handlingBox = new wxStaticBoxSizer(wxVERTICAL, this, Text(kHandlingText));
+    auto* handlingBox = new wxStaticBoxSizer(
+        MakeControl<wxStaticBox>(this, wxID_ANY, Text(kHandlingText)), wxVERTICAL);
     wxWindow* handlingParent = handlingBox->GetStaticBox();
     auto* copiesRow = new wxBoxSizer(wxHORIZONTAL);
-    copiesRow->Add(new wxStaticText(handlingParent, wxID_ANY, Text(kCopiesText)), 0,
+    copiesRow->Add(MakeControl<wxStaticText>(handlingParent, wxID_ANY, Text(kCopiesText)), 0,
                    wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    copiesEdit_ = new wxTextCtrl(handlingParent, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                 wxDefaultSize, 0, wxTextValidator(wxFILTER_DIGITS));
+    copiesEdit_ =
+        MakeControl<wxTextCtrl>(handlingParent, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                wxDefaultSize, 0, wxTextValidator(wxFILTER_DIGITS));
     copiesEdit_->SetMaxLength(3);
     copiesRow->Add(copiesEdit_, 0, wxALIGN_CENTER_VERTICAL);
-    copiesSpin_ = new wxSpinButton(handlingParent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                   wxSP_VERTICAL | wxSP_ARROW_KEYS);
+    copiesSpin_ = MakeControl<wxSpinButton>(handlingParent, wxID_ANY, wxDefaultPosition,
+                                            wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
     copiesSpin_->SetRange(1, kMaxCopies);
     copiesRow->Add(copiesSpin_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
-    collateBox_ = new wxCheckBox(handlingParent, wxID_ANY, Text(kCollateText));
+    collateBox_ = MakeControl<wxCheckBox>(handlingParent, wxID_ANY, Text(kCollateText));
     copiesRow->Add(collateBox_, 0, wxALIGN_CENTER_VERTICAL);
     handlingBox->Add(copiesRow, 0, wxEXPAND | wxALL, 3);
     auto* scalingRow = new wxBoxSizer(wxHORIZONTAL);
-    scalingRow->Add(new wxStaticText(handlingParent, wxID_ANY, Text(kScalingText)), 0,
+    scalingRow->Add(MakeControl<wxStaticText>(handlingParent, wxID_ANY, Text(kScalingText)), 0,
                     wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    scalingChoice_ = new wxChoice(handlingParent, wxID_ANY);
+    scalingChoice_ = MakeControl<wxChoice>(handlingParent, wxID_ANY);
     scalingChoice_->Append(Text(kNoneText));
     scalingChoice_->Append(Text(kFitText));
     scalingRow->Add(scalingChoice_, 1);
     handlingBox->Add(scalingRow, 0, wxEXPAND | wxALL, 3);
-    autoRotateBox_ = new wxCheckBox(handlingParent, wxID_ANY, Text(kAutoRotateText));
+    autoRotateBox_ = MakeControl<wxCheckBox>(handlingParent, wxID_ANY, Text(kAutoRotateText));
     handlingBox->Add(autoRotateBox_, 0, wxALL, 3);
     left->Add(handlingBox, 0, wxEXPAND | wxALL, 4);
     top->Add(left, 0, wxEXPAND);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
-    auto* previewBox = new wxStaticBoxSizer(wxVERTICAL, this, Text(kPreviewText));
-    caption_ =
-        new wxStaticText(previewBox->GetStaticBox(), wxID_ANY, wxEmptyString, wxDefaultPosition,
-                         wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
+    auto* previewBox = new wxStaticBoxSizer(
+        MakeControl<wxStaticBox>(this, wxID_ANY, Text(kPreviewText)), wxVERTICAL);
+    caption_ = MakeControl<wxStaticText>(previewBox->GetStaticBox(), wxID_ANY, wxEmptyString,
+                                         wxDefaultPosition, wxDefaultSize,
+                                         wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
     previewBox->Add(caption_, 0, wxEXPAND | wxALL, 4);
     if (const std::shared_ptr<DocumentController> controller = controller_.lock()) {
         preview_ = new PrintDialogView(controller, previewBox->GetStaticBox(), this);
@@ -275,7 +320,8 @@ void PrintDialog::BuildControls() {
         previewBox->Add(preview_, 1, wxEXPAND | wxALL, 4);
     }
     right->Add(previewBox, 1, wxEXPAND | wxALL, 4);
-    auto* legendBox = new wxStaticBoxSizer(wxVERTICAL, this, Text(kLegendText));
+    auto* legendBox = new wxStaticBoxSizer(
+        MakeControl<wxStaticBox>(this, wxID_ANY, Text(kLegendText)), wxVERTICAL);
     legend_ = new PrintLegend(legendBox->GetStaticBox());
     legendBox->Add(legend_, 0, wxALL, 4);
     right->Add(legendBox, 0, wxEXPAND | wxALL, 4);
@@ -284,8 +330,8 @@ void PrintDialog::BuildControls() {
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(top, 1, wxEXPAND);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* print = new wxButton(this, wxID_OK, Text(kPrintText));
-    auto* cancel = new wxButton(this, wxID_CANCEL, Text(kCancelText));
+    auto* print = MakeControl<wxButton>(this, wxID_OK, Text(kPrintText));
+    auto* cancel = MakeControl<wxButton>(this, wxID_CANCEL, Text(kCancelText));
     print->SetDefault();
     buttons->Add(print, 0, wxRIGHT, 8);
     buttons->Add(cancel);
