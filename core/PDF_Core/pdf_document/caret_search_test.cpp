@@ -258,6 +258,14 @@ TEST_F(CaretSearchLigatureTest, AMatchMayStartInsideALigatureAndTakesItWhole) {
     // One match for each ligature, as "i" stands once in each.
     EXPECT_EQ(Search(u"i", true).size(), 2u);
     EXPECT_TRUE(Search(u"ilf", true).empty());
+    // Past the two ligatures the text has two units more than symbols: each still maps back
+    // to its own symbol.
+    const auto nd = Search(u"nd", true);
+    ASSERT_EQ(nd.size(), 2u);
+    EXPECT_EQ(Show(nd[0]->start), "(0 0 0 1 0 1)");
+    EXPECT_EQ(Show(nd[1]->start), "(0 0 0 2 0 1)");
+    EXPECT_EQ(Show(nd[1]->end), "(0 0 0 2 1 0)");
+    EXPECT_EQ(nd[1]->matchText, u"nd");
     CCaret& caret = Caret();
     EXPECT_TRUE(caret.QuickFindNext(u"ind"));
     EXPECT_EQ(Show(caret.GetAnchor()), "(0 0 0 2 0 0)");

@@ -8,7 +8,12 @@
 #include "elements/phrase_glyph.h"
 #include "fonts/glyph_text.h"
 #include "pdf_document/page.h"
+#include "text_blocks/paragraph.h"
+#include "text_blocks/text_block.h"
 #include "text_blocks/text_char.h"
+#include "text_blocks/word.h"
+#include "text_blocks/word_part.h"
+#include "text_blocks/word_space.h"
 
 namespace Core {
 
@@ -41,33 +46,9 @@ std::u32string SearchFolding::Fold(std::u16string_view text) const {
 PageSearchText::PageSearchText(Page& page, int32_t pageIndex, const SearchFolding& folding)
     : pageIndex_(pageIndex) {
     std::lock_guard content(page.GetContentLock());
-    const auto add = [&](const TextChar& symbol, const Place& place) {
-        const CPhrase* phrase = symbol.GetPhrase();
-        if (phrase == nullptr || symbol.GetIndex() >= phrase->GetChars().size())
-            throw std::out_of_range("invalid vector<T> subscript");
-        const PhraseGlyph& glyph = *phrase->GetChars()[symbol.GetIndex()];
-        const auto index = static_cast<uint32_t>(positions_.size());
-        positions_.push_back(place);
-        const auto push = [&](char32_t unit) {
-            units_.push_back(unit);
-            unitSymbols_.push_back(index);
-        };
-        // What the glyph reads as (AppendGlyphText); no text matches a glyph without a value.
-        if (glyph.text != nullptr) {
-            for (const char16_t unit : *glyph.text)
-                push(folding.Fold(unit));
-        } else if (glyph.unicode == 0) {
-            push(kMatchesNothing);
-        } else if (const std::u16string_view letters = PresentationFormLetters(glyph.unicode);
-                   !letters.empty()) {
-            for (const char16_t unit : letters)
-                push(folding.Fold(unit));
-        } else {
-            push(folding.Fold(glyph.unicode));
-        }
-    };
     const std::vector<TextBlock>& blocks = page.GetTextBlocks();
-    // Most symbols read as one unit: the counts taken first spare the growing of the lists.
+    // Most symbols read as one unit: the lists are made as long as the symbols first and
+    // filled in place; a symbol of several units makes them longer.
     size_t symbols = 0;
     for (const TextBlock& block : blocks) {
         for (const Paragraph& paragraph : block.GetParagraphs()) {
@@ -78,9 +59,10 @@ PageSearchText::PageSearchText(Page& page, int32_t pageIndex, const SearchFoldin
             }
         }
     }
-    positions_.reserve(symbols);
-    units_.reserve(symbols);
-    unitSymbols_.reserve(symbols);
+    positions_.resize(symbols);
+    units_.resize(symbols);
+    unitSymbols_.resize(symbols);
+    Filling filling{folding};
     for (size_t b = 0; b < blocks.size(); ++b) {
         const std::vector<Paragraph>& paragraphs = blocks[b].GetParagraphs();
         for (size_t p = 0; p < paragraphs.size(); ++p) {
@@ -91,16 +73,66 @@ PageSearchText::PageSearchText(Page& page, int32_t pageIndex, const SearchFoldin
                             static_cast<int32_t>(w), 0, 0};
                 const std::vector<WordPart>& parts = word.GetParts();
                 for (; static_cast<size_t>(place.part) < parts.size(); ++place.part) {
+                    // Symbol i of a part is glyph i of its run.
                     const WordPart& part = parts[static_cast<size_t>(place.part)];
-                    const auto symbols = static_cast<int32_t>(part.GetSymbolCount());
-                    for (place.symbol = 0; place.symbol < symbols; ++place.symbol)
-                        add(part.GetSymbol(static_cast<size_t>(place.symbol)), place);
+                    const CPhrase* run = part.GetPhrase();
+                    if (run == nullptr || part.GetSymbolCount() > run->GetChars().size())
+                        throw std::out_of_range("invalid vector<T> subscript");
+                    const std::vector<std::unique_ptr<PhraseGlyph>>& glyphs = run->GetChars();
+                    const auto count = static_cast<int32_t>(part.GetSymbolCount());
+                    for (place.symbol = 0; place.symbol < count; ++place.symbol)
+                        Add(*glyphs[static_cast<size_t>(place.symbol)], place, filling);
                 }
                 place.symbol = 0;
-                add(word.GetSpace().GetSymbol(), place);
+                const TextChar space = word.GetSpace().GetSymbol();
+                const CPhrase* run = space.GetPhrase();
+                if (run == nullptr || space.GetIndex() >= run->GetChars().size())
+                    throw std::out_of_range("invalid vector<T> subscript");
+                Add(*run->GetChars()[space.GetIndex()], place, filling);
             }
         }
     }
+    // An accent that reads as nothing leaves a symbol without a unit.
+    units_.resize(filling.units);
+    unitSymbols_.resize(filling.units);
+}
+
+void PageSearchText::Add(const PhraseGlyph& glyph, const Place& place, Filling& filling) {
+    positions_[filling.symbols] = place;
+    // What the glyph reads as (AppendGlyphText); no text matches a glyph without a value.
+    if (glyph.text != nullptr) {
+        AddUnits(*glyph.text, filling);
+    } else if (const std::u16string_view letters = glyph.unicode != 0
+                                                       ? PresentationFormLetters(glyph.unicode)
+                                                       : std::u16string_view();
+               !letters.empty()) {
+        AddUnits(letters, filling);
+    } else if (filling.units < units_.size()) {
+        // One unit, in the room made for it.
+        units_[filling.units] =
+            glyph.unicode == 0 ? kMatchesNothing : filling.folding.Fold(glyph.unicode);
+        unitSymbols_[filling.units++] = filling.symbols;
+    } else {
+        AddUnit(glyph.unicode == 0 ? kMatchesNothing : filling.folding.Fold(glyph.unicode),
+                filling);
+    }
+    ++filling.symbols;
+}
+
+void PageSearchText::AddUnits(std::u16string_view text, Filling& filling) {
+    for (const char16_t unit : text)
+        AddUnit(filling.folding.Fold(unit), filling);
+}
+
+void PageSearchText::AddUnit(char32_t unit, Filling& filling) {
+    if (filling.units == units_.size()) {
+        units_.push_back(unit);
+        unitSymbols_.push_back(filling.symbols);
+    } else {
+        units_[filling.units] = unit;
+        unitSymbols_[filling.units] = filling.symbols;
+    }
+    ++filling.units;
 }
 
 TextPosition PageSearchText::GetPosition(uint32_t symbol) const {

@@ -12,6 +12,7 @@
 namespace Core {
 
 class Page;
+class PhraseGlyph;
 
 // How a search compares units: exactly, or through the simple lower-case mapping of Unicode.
 // The mapping of the ASCII units is taken once, the rest unit by unit.
@@ -56,6 +57,16 @@ private:
         int32_t part;
         int32_t symbol;
     };
+    // How far the lists are filled while they are made.
+    struct Filling {
+        const SearchFolding& folding;
+        uint32_t symbols = 0;
+        size_t units = 0;
+    };
+    // The next symbol, what its glyph reads as, at the place.
+    void Add(const PhraseGlyph& glyph, const Place& place, Filling& filling);
+    void AddUnits(std::u16string_view text, Filling& filling);
+    void AddUnit(char32_t unit, Filling& filling);
 
     int32_t pageIndex_;
     std::u32string units_;
