@@ -103,10 +103,8 @@ TextLocation MatchEnd(const TextLocation& start, const std::u16string& text, int
 void AppendEscaped(const TextWalker& walker, std::u16string& text) {
     const size_t from = text.size();
     walker.GetSymbol().AppendText(text);
-    const auto special = [](char16_t unit) {
-        return unit == u'\\' || unit == u'{' || unit == u'}';
-    };
-    if (std::any_of(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), special)) {
+    if (std::any_of(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
+                    RTFBuilder::IsSpecialChar)) {
         const std::u16string plain = text.substr(from);
         text.resize(from);
         RTFBuilder::EscapeSpecialChars(plain, text);

@@ -1,13 +1,13 @@
 #include "pdf_document/page_search_text.h"
 
 #include <mutex>
-#include <stdexcept>
 
 #include "base/unicode_library.h"
 #include "elements/phrase.h"
 #include "elements/phrase_glyph.h"
 #include "fonts/glyph_text.h"
 #include "pdf_document/page.h"
+#include "text_blocks/checked_index.h"
 #include "text_blocks/paragraph.h"
 #include "text_blocks/text_block.h"
 #include "text_blocks/text_char.h"
@@ -77,7 +77,7 @@ PageSearchText::PageSearchText(Page& page, int32_t pageIndex, const SearchFoldin
                     const WordPart& part = parts[static_cast<size_t>(place.part)];
                     const CPhrase* run = part.GetPhrase();
                     if (run == nullptr || part.GetSymbolCount() > run->GetChars().size())
-                        throw std::out_of_range("invalid vector<T> subscript");
+                        ThrowOutOfRange();
                     const std::vector<std::unique_ptr<PhraseGlyph>>& glyphs = run->GetChars();
                     const auto count = static_cast<int32_t>(part.GetSymbolCount());
                     for (place.symbol = 0; place.symbol < count; ++place.symbol)
@@ -87,7 +87,7 @@ PageSearchText::PageSearchText(Page& page, int32_t pageIndex, const SearchFoldin
                 const TextChar space = word.GetSpace().GetSymbol();
                 const CPhrase* run = space.GetPhrase();
                 if (run == nullptr || space.GetIndex() >= run->GetChars().size())
-                    throw std::out_of_range("invalid vector<T> subscript");
+                    ThrowOutOfRange();
                 Add(*run->GetChars()[space.GetIndex()], place, filling);
             }
         }
@@ -107,11 +107,6 @@ void PageSearchText::Add(const PhraseGlyph& glyph, const Place& place, Filling& 
                                                        : std::u16string_view();
                !letters.empty()) {
         AddUnits(letters, filling);
-    } else if (filling.units < units_.size()) {
-        // One unit, in the room made for it.
-        units_[filling.units] =
-            glyph.unicode == 0 ? kMatchesNothing : filling.folding.Fold(glyph.unicode);
-        unitSymbols_[filling.units++] = filling.symbols;
     } else {
         AddUnit(glyph.unicode == 0 ? kMatchesNothing : filling.folding.Fold(glyph.unicode),
                 filling);

@@ -209,7 +209,7 @@ std::string RTFBuilder::EncodeUnicode(std::u16string_view text) {
 }
 
 void RTFBuilder::AppendEscaped(std::u16string& target, char16_t character) {
-    if (character == u'\\' || character == u'{' || character == u'}')
+    if (IsSpecialChar(character))
         target.push_back(u'\\');
     target.push_back(character);
 }
@@ -221,8 +221,7 @@ void RTFBuilder::EscapeSpecialChars(std::u16string_view text, std::u16string& ou
 
 void RTFBuilder::UnescapeSpecialChars(std::u16string_view text, std::u16string& output) {
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\\' && i + 1 < text.size() &&
-            (text[i + 1] == u'\\' || text[i + 1] == u'{' || text[i + 1] == u'}'))
+        if (text[i] == u'\\' && i + 1 < text.size() && IsSpecialChar(text[i + 1]))
             ++i;
         output.push_back(text[i]);
     }

@@ -65,7 +65,11 @@ public:
     // fallback: for printable ASCII other than a backslash or a brace a space and the
     // character itself, else "?".
     static std::string EncodeUnicode(std::u16string_view text);
-    // Appends the character with a backslash before a backslash or a brace.
+    // A backslash or a brace: the characters that take a backslash before them.
+    static bool IsSpecialChar(char16_t character) {
+        return character == u'\\' || character == u'{' || character == u'}';
+    }
+    // Appends the character, with a backslash before a special one.
     static void AppendEscaped(std::u16string& target, char16_t character);
     static void EscapeSpecialChars(std::u16string_view text, std::u16string& output);
     // EscapeSpecialChars undone, after the output.
