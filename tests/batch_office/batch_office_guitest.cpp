@@ -47,10 +47,6 @@ public:
     static bool StartService() {
         return instance_->road_ != nullptr && instance_->road_->StartService();
     }
-    static void KeepService() {
-        if (instance_->road_ != nullptr)
-            instance_->road_->KeepService();
-    }
 
     OfficeRoad() { instance_ = this; }
 
@@ -143,8 +139,8 @@ TEST(BatchOfficeFiles, WordExcelAndPowerPointFilesBecomePdfsThroughTheConversion
     dialog.SetSpecificFolder(out.u16string());
     dialog.SetRunFiles(files);
     // Nothing else is to be asked on this run. The service, a plain server here, is kept by a
-    // call each second; should it still end between two files, the conversion's retry
-    // question starts it again and tries once more.
+    // call each second; should it still end, the conversion's retry question starts it again
+    // and tries once more.
     std::vector<std::u16string> asked;
     int retries = 0;
     BatchDialog::Questions questions;
@@ -159,9 +155,7 @@ TEST(BatchOfficeFiles, WordExcelAndPowerPointFilesBecomePdfsThroughTheConversion
     };
     questions.notice = [&](const std::u16string& text, wxWindow*) { asked.push_back(text); };
     dialog.SetQuestions(questions);
-    // The files took longer to make than the idle service waits.
     ASSERT_TRUE(OfficeRoad::StartService());
-    OfficeRoad::KeepService();
     ASSERT_TRUE(dialog.StartRun(nullptr, nullptr));
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return !dialog.IsRunning(); }, std::chrono::minutes(4)));
     dialog.Wait();

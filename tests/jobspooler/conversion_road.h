@@ -59,7 +59,8 @@ public:
         Platform::RunProgram({"lpadmin", "-p", "Office", "-v", "file:///dev/null", "-E"});
         Platform::RunProgram({"lpoptions", "-d", "Office"});
         printing_ = true;
-        StartService();
+        if (StartService())
+            KeepService();
     }
     ~ConversionRoad() {
         if (keeper_.joinable()) {
@@ -77,11 +78,17 @@ public:
     // The print server and the service run.
     bool Ready() const noexcept { return ready_; }
     // The service again when it has ended: as a plain server it ends after five idle seconds.
+    // It gives its name up first and ends a second later: a process still running without the
+    // name is one that is leaving, and is waited for before a new one starts.
     bool StartService() {
         if (!printing_)
             return false;
-        if (service_ > 0 && ::waitpid(service_, nullptr, WNOHANG) == 0)
-            return ready_;
+        namespace Bus = Common::Bus::JobSpooler;
+        if (service_ > 0 && ::waitpid(service_, nullptr, WNOHANG) == 0) {
+            if (OwnerOf(Bus::kService) == service_)
+                return ready_ = true;
+            End(service_);
+        }
         const std::string program = (folder_ / "bin" / "jobspooler").string();
         char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
         ready_ = false;
@@ -90,18 +97,18 @@ public:
             return false;
         }
         for (int i = 0; i < 1000 && !ready_; ++i) {
-            ready_ = Platform::RunProgram({"busctl", "--user", "status", "org.vorla.JobSpooler"})
-                         .exitCode == 0;
+            ready_ = OwnerOf(Bus::kService) == service_;
             if (!ready_)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return ready_;
     }
 
-    // The service, a plain server, ends after five idle seconds, and a busy machine can spend
-    // longer than that between two calls of one conversion (an office program printing to
-    // the virtual queue): a call each second keeps it, as the service manager would start it
-    // anew, until the road ends.
+private:
+    // The service, a plain server, ends after five idle seconds, and a busy machine spends
+    // that long making a test's files or between two calls of one conversion (an office
+    // program printing to the virtual queue): from its start a call each second keeps it, as
+    // the service manager would start it anew, until the road ends.
     void KeepService() {
         if (keeper_.joinable())
             return;
@@ -116,7 +123,6 @@ public:
         });
     }
 
-private:
     static void End(pid_t pid) {
         if (pid <= 0)
             return;
@@ -126,14 +132,20 @@ private:
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
     }
+    // The process that owns a name on the session bus, 0 for none.
+    static pid_t OwnerOf(const char* name) {
+        const Platform::ProgramResult status =
+            Platform::RunProgram({"busctl", "--user", "status", name});
+        // "PID=" starts the first line of the status.
+        const std::string lines = "\n" + status.output;
+        const std::size_t at = lines.find("\nPID=");
+        return status.exitCode == 0 && at != std::string::npos
+                   ? static_cast<pid_t>(std::atoi(lines.c_str() + at + 5))
+                   : 0;
+    }
     // The engine server the service started on the bus, which is not the road's child.
     static void EndEngineServer() {
-        const std::string status =
-            Platform::RunProgram({"busctl", "--user", "status", "org.vorla.PrintForge"}).output;
-        const std::size_t at = status.find("\nPID=");
-        if (at == std::string::npos)
-            return;
-        const pid_t pid = std::atoi(status.c_str() + at + 5);
+        const pid_t pid = OwnerOf(Common::Bus::PrintForge::kService);
         if (pid <= 0 || ::kill(pid, SIGTERM) != 0)
             return;
         for (int i = 0; i < 200 && ::kill(pid, 0) == 0; ++i)

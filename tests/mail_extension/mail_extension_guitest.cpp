@@ -546,7 +546,6 @@ int RunTests() {
         std::cerr << "skip: no cupsd or no conversion service here\n";
         return 77;
     }
-    conversion.KeepService();
     // The mail step runs xdg-email, which hands a mailto address to the user's mail program:
     // here one that records the address.
     fs::create_directories(folder / "stubs");

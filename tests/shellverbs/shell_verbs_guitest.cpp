@@ -124,10 +124,7 @@ TEST_F(ShellVerbsProgram, AWordDocumentOpensConvertedThroughTheConversionService
     std::error_code error;
     fs::rename(scratch_ / "docs" / "report.docx", notes, error);
     ASSERT_FALSE(error) << "LibreOffice made no Word document";
-    // The main program on a busy machine may take longer than the plain service's idle
-    // seconds to ask for its conversion.
     ASSERT_TRUE(road_->StartService());
-    road_->KeepService();
     EXPECT_EQ(Platform::RunProgram({kVerbs.string(), notes.string()}).exitCode, 0);
     ExpectConvertedInATab("notes");
 }
