@@ -31,6 +31,8 @@ namespace {
 
 // Starting the office program may take longer than any request should.
 constexpr std::chrono::milliseconds kStartLimit = std::chrono::seconds(60);
+// An instance being stopped that does not take the bridge in this time is killed.
+constexpr std::chrono::milliseconds kStopLimit = std::chrono::seconds(10);
 
 // The bridge program is installed beside the programs that use the layer; those that run from
 // the build tree (tests, tools) find the one built there.
@@ -138,16 +140,29 @@ pid_t OfficeInstance::OfficeProcess() const {
 }
 
 void OfficeInstance::StopRunning(const fs::path& runtimeFolder) {
-    const fs::path folder = runtimeFolder / "office";
-    std::ifstream in(folder / "process");
-    pid_t pid = 0;
-    if (in >> pid && pid > 0) {
-        KillGroup(pid);
-        for (int i = 0; i < 100 && GroupAlive(pid); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Asked to quit, the office program removes the pipes it listens on from the shared
+    // temporary folder; killed, it leaves them there. Only the recorded process that still is
+    // our office program is ended: its id may have been given to another process since.
+    OfficeInstance instance;
+    instance.UseFolder(runtimeFolder / "office");
+    instance.office_ = RecordedOffice(instance.folder_, instance.pipeName_);
+    if (instance.office_ != 0) {
+        try {
+            instance.StartBridge(kStopLimit);
+        } catch (const OfficeFailure&) {
+            instance.Drop(false);
+        }
     }
+    instance.Quit();
     std::error_code error;
-    fs::remove(folder / "process", error);
+    fs::remove(instance.folder_ / "process", error);
+}
+
+void OfficeInstance::UseFolder(const fs::path& folder) {
+    folder_ = folder;
+    std::stringstream name;
+    name << "vorla-office-" << std::hex << std::hash<std::string>{}(folder_.string());
+    pipeName_ = name.str();
 }
 
 void OfficeInstance::Ensure() {
@@ -158,13 +173,10 @@ void OfficeInstance::Ensure() {
         const fs::path runtime = RuntimeFolder();
         if (runtime.empty())
             throw OfficeFailure("there is no runtime folder for the office program");
-        folder_ = runtime / "office";
+        UseFolder(runtime / "office");
         std::error_code error;
         fs::create_directory(folder_, error);
         fs::permissions(folder_, fs::perms::owner_all, error);
-        std::stringstream name;
-        name << "vorla-office-" << std::hex << std::hash<std::string>{}(folder_.string());
-        pipeName_ = name.str();
     }
     if (!IsAvailable())
         throw OfficeFailure("LibreOffice or the office bridge program is not installed");
@@ -174,15 +186,16 @@ void OfficeInstance::Ensure() {
     const bool reused = office_ != 0;
     if (!reused)
         StartOffice();
+    const std::chrono::milliseconds startLimit = std::max(callLimit_, kStartLimit);
     try {
-        StartBridge();
+        StartBridge(startLimit);
     } catch (const OfficeFailure&) {
         // A recorded instance that no longer answers is replaced once.
         Drop(true);
         if (!reused)
             throw;
         StartOffice();
-        StartBridge();
+        StartBridge(startLimit);
     }
 }
 
@@ -230,11 +243,10 @@ void OfficeInstance::StartOffice() {
     std::ofstream(folder_ / "process") << office << '\n';
 }
 
-void OfficeInstance::StartBridge() {
+void OfficeInstance::StartBridge(std::chrono::milliseconds startLimit) {
     int sockets[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
         throw OfficeFailure("the office bridge could not be started");
-    const std::chrono::milliseconds startLimit = std::max(callLimit_, kStartLimit);
     const std::string limit = std::to_string(std::chrono::duration<double>(startLimit).count());
     const std::string program = BridgeProgram().string();
     // The office's runtime libraries lie in its program folder, which is no library folder.

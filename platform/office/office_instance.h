@@ -43,13 +43,17 @@ public:
     // The office program's process, 0 when none was reached yet.
     pid_t OfficeProcess() const;
 
-    // Ends the instance that runs for the runtime folder, if any (tests, logout).
+    // Ends the instance that runs for the runtime folder, if any (tests, logout): asks it to
+    // quit, and kills it when it does not take the request.
     static void StopRunning(const std::filesystem::path& runtimeFolder);
 
 private:
+    // The instance's folder and the name of the pipe it listens on, made from the folder.
+    void UseFolder(const std::filesystem::path& folder);
     void Ensure();
     void StartOffice();
-    void StartBridge();
+    // Throws OfficeFailure when the office program does not take the bridge within the limit.
+    void StartBridge(std::chrono::milliseconds startLimit);
     std::string ReadLine(std::chrono::steady_clock::time_point deadline);
     // Kills the bridge and, when `office`, the office program too.
     void Drop(bool office);

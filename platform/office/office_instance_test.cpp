@@ -1,14 +1,22 @@
-// The office instance without a real office program: file URLs, a missing program, and a
-// program that ends at once instead of listening (the request fails at once, nothing stays).
+// The office instance without a real office program: file URLs, a missing program, a program
+// that ends at once instead of listening (the request fails at once, nothing stays), and a
+// recorded process id that another program took since.
 #include "platform/office/office_instance.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "base/test_scratch_folder.h"
 #include "platform/shell_folders/test_environment.h"
+
+extern char** environ;
 
 namespace Platform {
 namespace {
@@ -68,6 +76,29 @@ TEST_F(OfficeInstanceTest, AnOfficeProgramThatEndsAtOnceFailsTheRequestAndLeaves
     EXPECT_THROW(instance.Call({"documents", "text"}), OfficeFailure);
     EXPECT_EQ(instance.OfficeProcess(), 0);
     EXPECT_FALSE(fs::exists(scratch_ / "run" / "vorla-pdf" / "office" / "process"));
+}
+
+// The recorded process id was given to another program since the instance ended: stopping
+// leaves that program running and forgets the record.
+TEST_F(OfficeInstanceTest, StoppingLeavesAProgramThatReusedTheRecordedProcessIdRunning) {
+    const char* argv[] = {"sleep", "30", nullptr};
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    ::posix_spawnattr_setpgroup(&attributes, 0);
+    pid_t other = 0;
+    ASSERT_EQ(
+        ::posix_spawnp(&other, argv[0], nullptr, &attributes, const_cast<char**>(argv), environ),
+        0);
+    ::posix_spawnattr_destroy(&attributes);
+    const fs::path folder = scratch_ / "run" / "vorla-pdf" / "office";
+    fs::create_directories(folder);
+    std::ofstream(folder / "process") << other << '\n';
+    OfficeInstance::StopRunning(scratch_ / "run" / "vorla-pdf");
+    EXPECT_EQ(::waitpid(other, nullptr, WNOHANG), 0) << "the other program was ended";
+    EXPECT_FALSE(fs::exists(folder / "process"));
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // the workbook XML without the office program; five ranges on three pages as openpyxl reads
 // them (values, merges, fills, bold); the no-tables message; destinations that
 // cannot be written and the other file chosen; a stop before and after the tables; the real
-// desktop opener; the office instance killed in the middle of a save.
+// desktop opener; the office instance killed in the middle of a save, and stopped without a
+// pipe left behind.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -651,6 +652,61 @@ TEST_F(ExcelInstance, AnOfficeProgramThatNeverAnswersFailsTheSaveAfterTheLimit) 
     for (int i = 0; i < 500 && Running(standIn); ++i)
         ::usleep(20000);
     EXPECT_FALSE(Running(standIn));
+}
+
+// The paths of the local sockets that the processes of the group listen on, as the kernel
+// lists them.
+std::set<std::string> ListeningSockets(pid_t group) {
+    std::set<std::string> inodes;
+    std::error_code error;
+    for (const auto& process : fs::directory_iterator("/proc", error)) {
+        std::ifstream stat(process.path() / "stat");
+        std::string text;
+        if (!std::getline(stat, text) || text.rfind(')') == std::string::npos)
+            continue;
+        // After the name: state, parent, group.
+        std::istringstream fields(text.substr(text.rfind(')') + 1));
+        std::string state;
+        pid_t parent = 0;
+        pid_t processGroup = 0;
+        if (!(fields >> state >> parent >> processGroup) || processGroup != group)
+            continue;
+        for (const auto& fd : fs::directory_iterator(process.path() / "fd", error)) {
+            const std::string target = fs::read_symlink(fd.path(), error).string();
+            if (target.rfind("socket:[", 0) == 0)
+                inodes.insert(target.substr(8, target.size() - 9));
+        }
+    }
+    std::set<std::string> paths;
+    std::ifstream table("/proc/net/unix");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        // Num RefCount Protocol Flags Type St Inode Path; flag 0x10000 is a listening socket.
+        std::istringstream fields(line);
+        std::string num, references, protocol, flags, type, state, inode, path;
+        if (fields >> num >> references >> protocol >> flags >> type >> state >> inode >> path &&
+            (std::stoul(flags, nullptr, 16) & 0x10000) != 0 && inodes.count(inode) != 0 &&
+            path.front() == '/')
+            paths.insert(path);
+    }
+    return paths;
+}
+
+// Stopped, the instance is asked to quit and takes the pipes it listened on with it: killed,
+// it would leave them in the shared temporary folder.
+TEST_F(ExcelInstance, StoppingTheInstanceEndsItAndLeavesNoPipeBehind) {
+    ExcelConverter::ExcelApplication excel;
+    ASSERT_TRUE(Save(excel, "a.xlsx"));
+    const int office = excel.OfficeProcess();
+    ASSERT_TRUE(Running(office));
+    const std::set<std::string> pipes = ListeningSockets(office);
+    ASSERT_FALSE(pipes.empty());
+    Platform::OfficeInstance::StopRunning(scratch_ / "run" / "vorla-pdf");
+    EXPECT_FALSE(Running(office));
+    for (const std::string& pipe : pipes)
+        EXPECT_FALSE(fs::exists(fs::symlink_status(pipe))) << pipe;
+    EXPECT_FALSE(fs::exists(scratch_ / "run" / "vorla-pdf" / "office" / "process"));
 }
 
 TEST_F(ExcelInstance, AKilledInstanceIsStartedAnewByTheNextSave) {
