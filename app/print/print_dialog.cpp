@@ -19,6 +19,7 @@
 #include "app/document_controller/document_controller.h"
 #include "app/localization/localization.h"
 #include "app/message_box/message_box.h"
+#include "app/print/cached_marks.h"
 #include "app/print/print_legend.h"
 #include "app/print/printer_properties_dialog.h"
 #include "app/skin_dialog/wx_strings.h"
@@ -134,6 +135,8 @@ PrintDialog::PrintDialog(const std::shared_ptr<DocumentController>& controller,
     // The scheduler answers while the controls are made; only the printer list needs it. The
     // first sheet shows the first page, which the document's loader reads meanwhile.
     Platform::PrinterListRequest listing;
+    // Before the controls: their styles are worked out once, with the cached marks.
+    CachedMarks::Use(*this);
     if (Core::Document* document = controller ? controller->GetDocument() : nullptr;
         document != nullptr && document->IsLoaded() && document->GetPageCount() > 0) {
         if (Core::Page* first = document->GetPage(0))
