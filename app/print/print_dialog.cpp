@@ -112,11 +112,18 @@ private:
     bool made_ = false;
 };
 
+// A control that is measured only once it is told it holds what it shows.
 template <class Control, class... Args>
-Control* MakeControl(Args&&... args) {
+Control* MakeUnmeasured(Args&&... args) {
     auto* control = new Unmeasured<Control>();
     control->Create(std::forward<Args>(args)...);
-    control->Made();
+    return control;
+}
+
+template <class Control, class... Args>
+Control* MakeControl(Args&&... args) {
+    Control* control = MakeUnmeasured<Control>(std::forward<Args>(args)...);
+    static_cast<Unmeasured<Control>*>(control)->Made();
     return control;
 }
 
@@ -144,7 +151,7 @@ PrintDialog::PrintDialog(const std::shared_ptr<DocumentController>& controller,
     }
     BuildControls();
     // Every other control is measured while the scheduler answers; the fitting below measures
-    // the printer list again once it holds the printers.
+    // the printer list once it holds the printers.
     GetSizer()->GetMinSize();
     printers_ = listing.Take();
     for (Platform::PrinterInfo& printer : printers_) {
@@ -153,6 +160,7 @@ PrintDialog::PrintDialog(const std::shared_ptr<DocumentController>& controller,
     }
     if (!printers_.empty())
         printer_->SetSelection(0);
+    static_cast<Unmeasured<wxChoice>*>(printer_)->Made();
     GetSizer()->SetSizeHints(this);
     const Core::Document* document = preview_ != nullptr ? preview_->GetEngineDocument() : nullptr;
     std::optional<int32_t> current;
@@ -199,7 +207,8 @@ void PrintDialog::BuildControls() {
     printerGrid->Add(MakeControl<wxStaticText>(printerParent, wxID_ANY, Text(kNameText)), 0,
                      wxALIGN_CENTER_VERTICAL);
     auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
-    printer_ = MakeControl<wxChoice>(printerParent, wxID_ANY);
+    // Measured once it holds the printers.
+    printer_ = MakeUnmeasured<wxChoice>(printerParent, wxID_ANY);
     nameRow->Add(printer_, 1, wxRIGHT, 6);
     properties_ = MakeControl<wxButton>(printerParent, wxID_ANY, Text(kPropertiesText));
     nameRow->Add(properties_);
@@ -461,7 +470,9 @@ void PrintDialog::FillPapers(const Platform::PrinterInfo* printer) {
             selection = static_cast<int>(i);
     }
     paper_->SetSelection(selection);
-    source_->Clear();
+    // An empty list left as it is keeps its measure.
+    if (!source_->IsEmpty())
+        source_->Clear();
     if (printer != nullptr) {
         for (const std::string& source : printer->sources)
             source_->Append(wxString::FromUTF8(source));
