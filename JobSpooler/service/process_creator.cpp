@@ -1,5 +1,6 @@
 #include "JobSpooler/service/process_creator.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -90,9 +91,21 @@ void ProcessCreator::Create(uid_t token, ProcessCreator& record) {
     ::posix_spawn_file_actions_init(&actions);
     const std::string folder = std::filesystem::path(program).parent_path().string();
     ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    // The service takes its signals on one thread and blocks them on the others: the program
+    // starts with none blocked and the usual handling of each, or it would outlive a SIGTERM.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    ::posix_spawnattr_setsigdefault(&attributes, &all);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t child = -1;
-    const int error =
-        ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environment.Block());
+    const int error = ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(),
+                                    environment.Block());
+    ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
         throw Common::SystemError(u"ProcessCreator", 56, static_cast<uint32_t>(error));

@@ -1,5 +1,6 @@
 #include "JobSpooler/service/process_creator.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,6 +62,35 @@ TEST(ProcessCreator, TheProgramStartsInItsFolderWithTheUsersEnvironment) {
     EXPECT_NE(text.find("\n[-a]\n[b c]\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("not for the user"), std::string::npos) << text;
     EXPECT_NE(text.find("HOME=/"), std::string::npos) << text;
+}
+
+// The service blocks its signals on the threads that start programs; a started program (the
+// engine server, the main program) still ends on SIGTERM.
+TEST(ProcessCreator, TheProgramEndsOnSigtermThoughTheServiceBlocksIt) {
+    sigset_t blocked;
+    sigset_t before;
+    sigemptyset(&blocked);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGUSR1})
+        sigaddset(&blocked, signal);
+    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, &before), 0);
+    ProcessCreator creator(u"/bin/sleep", u"30");
+    ProcessCreator::Create(::geteuid(), creator);
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    ASSERT_GT(creator.Process(), 0);
+    ASSERT_EQ(::kill(creator.Process(), SIGTERM), 0);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 500 && ended == 0; ++i) {
+        ended = ::waitpid(creator.Process(), &status, WNOHANG);
+        if (ended == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (ended == 0) {
+        ::kill(creator.Process(), SIGKILL);
+        ::waitpid(creator.Process(), nullptr, 0);
+    }
+    ASSERT_EQ(ended, creator.Process()) << "the program outlived SIGTERM";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
 }
 
 TEST(ProcessCreator, AnotherUsersTokenAndAMissingProgramAreRefused) {

@@ -148,8 +148,18 @@ private:
         const pid_t pid = OwnerOf(Common::Bus::PrintForge::kService);
         if (pid <= 0 || ::kill(pid, SIGTERM) != 0)
             return;
-        for (int i = 0; i < 200 && ::kill(pid, 0) == 0; ++i)
+        for (int i = 0; i < 200 && Running(pid); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // Ended counts though the parent, the service, has not reaped the process yet.
+    static bool Running(pid_t pid) {
+        if (::kill(pid, 0) != 0)
+            return false;
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text;
+        std::getline(stat, text);
+        const std::size_t end = text.rfind(')');
+        return end == std::string::npos || end + 2 >= text.size() || text[end + 2] != 'Z';
     }
 
     std::filesystem::path folder_;
