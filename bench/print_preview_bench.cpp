@@ -6,11 +6,15 @@
 // range change ("Pages" a new ten-page range, its first page drawn), with the process's peak
 // memory. Beside them `pdftoppm -r 48` draws the same first page (page 1, then the range's),
 // timed under `/usr/bin/time -v`; the preview draws its page at about that resolution. The frames
-// are drawn on an image screen of the preview's size, as the preview's paint draws them. Without a
-// display the program runs itself again under the tests' private X server.
+// are drawn on an image screen of the preview's size, as the preview's paint draws them. Beside
+// the wall times, processor times: the whole process's (every thread: the dialog's, the printer
+// list's and the page's drawing) for an opening, pdftoppm's own for its run. Without a display
+// the program runs itself again under the tests' private X server.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cups/cups.h>
@@ -77,6 +81,22 @@ Application& TheApp() {
     return *static_cast<Application*>(wxTheApp);
 }
 
+// Processor time (user and system) of this process, all its threads, and of its ended
+// children, in milliseconds: a busy machine scatters them less than wall time.
+double ProcessCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+double ChildrenCpuMs() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 // A user's pause before a command: the program paints and its workers end meanwhile.
 void Pause() {
     const auto until = steady_clock::now() + std::chrono::milliseconds(300);
@@ -118,9 +138,13 @@ private:
 };
 
 // The first frame after the process's first Print command and the mean of the later ones, in
-// milliseconds; 0 until measured.
+// milliseconds of wall time and of processor time; 0 until measured. The same for pdftoppm
+// drawing page 1.
 double theFirstMs = 0.0;
 double theLaterMs = 0.0;
+double theFirstCpuMs = 0.0;
+double theLaterCpuMs = 0.0;
+double thePeerCpuMs = 0.0;
 
 // The program of the run, closed before the toolkit ends.
 std::unique_ptr<ProgramWindow> theProgram;
@@ -184,15 +208,20 @@ void BM_PreviewFirstFrameAfterOpening(benchmark::State& state) {
     // The process's first dialog also makes the toolkit's first widgets of each kind: it is
     // shown apart from the openings after it.
     double first = -1.0;
+    double firstCpu = 0.0;
     double later = 0.0;
+    double laterCpu = 0.0;
     int laterCount = 0;
     for (auto _ : state) {
         bool drawn = false;
         const auto start = steady_clock::now();
+        const double cpuStart = ProcessCpuMs();
         auto end = start;
+        double cpuEnd = cpuStart;
         PrintCommand(*program, [&](PrintDialog& dialog) {
             drawn = DrawFrame(dialog);
             end = steady_clock::now();
+            cpuEnd = ProcessCpuMs();
         });
         // The user's pause before the next command, untimed: the main window paints again.
         state.PauseTiming();
@@ -206,15 +235,19 @@ void BM_PreviewFirstFrameAfterOpening(benchmark::State& state) {
         state.SetIterationTime(seconds);
         if (first < 0.0) {
             first = seconds;
+            firstCpu = cpuEnd - cpuStart;
         } else {
             later += seconds;
+            laterCpu += cpuEnd - cpuStart;
             ++laterCount;
         }
     }
     state.counters["peak_MB"] = GuiBench::PeakMegabytes();
     state.counters["first_ms"] = theFirstMs = first * 1000.0;
+    state.counters["first_cpu_ms"] = theFirstCpuMs = firstCpu;
     if (laterCount > 0) {
         state.counters["later_ms"] = theLaterMs = later * 1000.0 / laterCount;
+        state.counters["later_cpu_ms"] = theLaterCpuMs = laterCpu / laterCount;
     }
 }
 
@@ -259,18 +292,40 @@ void BM_PdftoppmFirstPage(benchmark::State& state) {
     int change = 0;
     Measure measure;
     double peak = 0.0;
+    double cpu = 0.0;
+    int runs = 0;
     for (auto _ : state) {
         const int page = state.range(0) == 1 ? 1 : kRangeStarts[change++ % kRangeChanges];
-        if (!BenchPrograms::RunTimed({"pdftoppm", "-r", "48", "-f", std::to_string(page), "-l",
-                                      std::to_string(page), pdf, (scratch / "page").string()},
-                                     scratch / "time.txt", measure)) {
+        const std::vector<std::string> command = {"pdftoppm",
+                                                  "-r",
+                                                  "48",
+                                                  "-f",
+                                                  std::to_string(page),
+                                                  "-l",
+                                                  std::to_string(page),
+                                                  pdf,
+                                                  (scratch / "page").string()};
+        if (!BenchPrograms::RunTimed(command, scratch / "time.txt", measure)) {
             state.SkipWithError("pdftoppm failed");
             return;
         }
         state.SetIterationTime(measure.seconds);
         peak = std::max(peak, measure.peakMegabytes);
+        // Its processor time to the microsecond, run again without the timing program (whose
+        // report has hundredths of a second).
+        state.PauseTiming();
+        const double before = ChildrenCpuMs();
+        BenchPrograms::Run(command);
+        cpu += ChildrenCpuMs() - before;
+        ++runs;
+        state.ResumeTiming();
     }
     state.counters["peak_MB"] = peak;
+    if (runs > 0) {
+        state.counters["cpu_ms"] = cpu / runs;
+        if (state.range(0) == 1)
+            thePeerCpuMs = cpu / runs;
+    }
 }
 
 BENCHMARK(BM_PreviewFirstFrameAfterOpening)
@@ -313,6 +368,14 @@ int main(int argc, char** argv) {
                     "(%.2fx), the later ones %.1f ms (%.2fx)\n",
                     peer, theFirstMs, peer / theFirstMs, theLaterMs,
                     theLaterMs > 0.0 ? peer / theLaterMs : 0.0);
+            }
+            if (theFirstCpuMs > 0.0 && thePeerCpuMs > 0.0) {
+                std::printf(
+                    "In processor time (user and system, every thread), beside pdftoppm's %.1f "
+                    "ms:\n  the process's first opening %.1f ms (%.2fx), the later ones %.1f ms "
+                    "(%.2fx)\n",
+                    thePeerCpuMs, theFirstCpuMs, thePeerCpuMs / theFirstCpuMs, theLaterCpuMs,
+                    theLaterCpuMs > 0.0 ? thePeerCpuMs / theLaterCpuMs : 0.0);
             }
         },
         [] { return new BenchApplication; });
