@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -25,7 +26,10 @@ public:
 
 // One connection to one service for one operation: a connection of its own to the session
 // bus, the service started when it is activatable and not running, and released with the
-// object. Every failure is thrown as ServiceFailure.
+// object. The calls go to the process that owned the name when the connection was made, so
+// that every call of one operation reaches the same one. A process that is ending hands a call
+// back (kLeavingError), or is gone: the call is made again to the name's next owner, once the
+// ending one has given the name up. Every failure is thrown as ServiceFailure.
 class ServiceConnection {
 public:
     ServiceConnection(const char* service, const char* object);
@@ -41,6 +45,8 @@ public:
 
     // The unique bus name that owns the service now; empty when nobody does.
     std::string Owner();
+    // The unique bus name of the process the calls go to.
+    const std::string& Peer() const noexcept { return peer_; }
 
     // Throws the failure of a result, when it failed.
     static void Check(HResult result);
@@ -48,8 +54,16 @@ public:
 private:
     template <typename Argument>
     HResult Invoke(const char* interfaceName, const char* method, const Argument& argument);
+    // Makes `call` (which throws sdbus::Error) again at the next owner while the peer is ending.
+    void Calling(const std::function<void()>& call);
+    // The peer: the name's owner, started by the bus when there is none.
+    void Connect();
+    // Waits until the ending peer has given the name up, then connects anew.
+    void ConnectToNextOwner();
 
     std::string service_;
+    std::string object_;
+    std::string peer_;
     std::unique_ptr<sdbus::IConnection> connection_;
     std::unique_ptr<sdbus::IProxy> proxy_;
 };

@@ -17,6 +17,10 @@ inline bool Succeeded(HResult result) {
     return result >= 0;
 }
 
+// The error a service that is ending answers a call it no longer takes: the client calls the
+// service again once the name has another owner, or none and the bus starts one.
+inline constexpr char kLeavingError[] = "org.vorla.Error.ServiceEnding";
+
 // The conversion service.
 //   Add_Job(s job) -> i
 //   Delete_Job(s job) -> i

@@ -48,8 +48,8 @@ struct CompletionEvents {
 };
 
 // Waits for the engine server's answer; true for success (which wins when both are set). The
-// wait also ends, false, when the service that took the job leaves the bus: its answer would
-// never come.
+// wait also ends, false, when the service that took the job, `owner`, leaves the bus: its
+// answer would never come.
 bool AwaitAnswer(CompletionEvents& events, Bus::ServiceConnection& connection,
                  const std::string& owner) {
     Event* const both[] = {&events.success, &events.fail};
@@ -60,7 +60,7 @@ bool AwaitAnswer(CompletionEvents& events, Bus::ServiceConnection& connection,
         if (result != Event::kWaitTimeout)
             return false;
         const std::string now = connection.Owner();
-        if (now.empty() || (!owner.empty() && now != owner)) {
+        if (now != owner) {
             // The answer may have come just before the service went.
             if (Event::WaitAny(both, 0) == Event::kWaitObject0)
                 return true;
@@ -102,7 +102,8 @@ bool ConversionProxy::Convert(const ConversionSettings& settings,
         if (events && !awaitable)
             events.reset();
         connection.Call(Spooler::kInterface, Spooler::kAddJob, job);
-        const std::string owner = awaitable ? connection.Owner() : std::string();
+        // The process that took the job, after any that handed it back as it was ending.
+        const std::string owner = connection.Peer();
         if (!print()) {
             connection.Call(Spooler::kInterface, Spooler::kDeleteJob, job);
             return false;

@@ -4,6 +4,7 @@
 
 #include <sdbus-c++/sdbus-c++.h>
 #include <functional>
+#include <mutex>
 
 #include "Common/bus/service_interfaces.h"
 #include "Common/logger/logger.h"
@@ -27,6 +28,13 @@ public:
 
     std::function<void()> activity;
 
+    bool CloseIntakeIf(const std::function<bool()>& idle) {
+        std::lock_guard<std::mutex> lock(intake_);
+        if (!closed_ && idle())
+            closed_ = true;
+        return closed_;
+    }
+
 private:
     // The bus admits only its user; the service checks each caller all the same.
     void CheckCaller() {
@@ -40,6 +48,10 @@ private:
 
     int32_t Add_Job(const std::string& jobCtx) override {
         CheckCaller();
+        // A service on its way out would end with the job in its queue.
+        std::lock_guard<std::mutex> lock(intake_);
+        if (closed_)
+            throw sdbus::Error(Bus::kLeavingError, "The service is ending; submit the job again");
         ConversionContext record;
         if (!Common::Serialization::FromXmlString(Common::Utf8::Decode(jobCtx), record))
             return Bus::kFail;
@@ -92,6 +104,8 @@ private:
     }
 
     WorkModule& work_;
+    std::mutex intake_;
+    bool closed_ = false;
 };
 
 COMConversion::COMConversion(sdbus::IConnection& connection, WorkModule& work)
@@ -101,4 +115,8 @@ COMConversion::~COMConversion() = default;
 
 void COMConversion::SetActivityCallback(std::function<void()> callback) {
     adaptor_->activity = std::move(callback);
+}
+
+bool COMConversion::CloseIntakeIf(const std::function<bool()>& idle) {
+    return adaptor_->CloseIntakeIf(idle);
 }

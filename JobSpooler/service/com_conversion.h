@@ -23,6 +23,12 @@ public:
     // Called after each call: the plain server's idle time starts anew.
     void SetActivityCallback(std::function<void()> callback);
 
+    // Stops taking jobs when `idle` holds, in one step with the taking of a job: a job that
+    // comes first is queued (and `idle`, which counts the queue, fails), one that comes after
+    // is handed back with Common::Bus::kLeavingError for its client to submit to the next
+    // service. Answers whether the intake is closed.
+    bool CloseIntakeIf(const std::function<bool()>& idle);
+
 private:
     class Adaptor;
     std::unique_ptr<Adaptor> adaptor_;

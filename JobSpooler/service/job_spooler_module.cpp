@@ -6,6 +6,8 @@
 
 #include <sdbus-c++/sdbus-c++.h>
 #include <atomic>
+#include <optional>
+#include <thread>
 
 #include "Common/bus/bus_event_loop.h"
 #include "Common/bus/service_interfaces.h"
@@ -18,6 +20,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// At most as many calls are answered after the pause.
+constexpr int kDrainLimit = 1000;
 
 void Log(std::u16string_view text) {
     Logger::Instance().WriteLine(text);
@@ -41,6 +46,15 @@ void JobSpoolerModule::SetTimesForTesting(std::chrono::milliseconds idle,
                                           std::chrono::milliseconds pause) {
     idle_ = idle;
     pause_ = pause;
+}
+
+void JobSpoolerModule::SetIdleEndHookForTesting(std::function<void(IdleEnd)> hook) {
+    idleEndHook_ = std::move(hook);
+}
+
+void JobSpoolerModule::IdleEndStep(IdleEnd step) {
+    if (idleEndHook_)
+        idleEndHook_(step);
 }
 
 void JobSpoolerModule::OnStop() {
@@ -75,15 +89,21 @@ JobSpoolerModule::HResult JobSpoolerModule::Run() {
             conversion.SetActivityCallback(
                 [&lastCall] { lastCall = Clock::now().time_since_epoch().count(); });
             connection->requestName(Common::Bus::JobSpooler::kService);
-            Common::Bus::BusEventLoop loop(*connection);
+            std::optional<Common::Bus::BusEventLoop> loop(std::in_place, *connection);
             if (asService_) {
                 sd_notify(0, "READY=1");
                 Journal("Service started");
             }
+            // A plain server keeps its queued jobs: their clients wait for them.
+            auto idle = [&] {
+                const auto since = Clock::now() - Clock::time_point(Clock::duration(lastCall));
+                return since > idle_ && work.Queue().Count() == 0;
+            };
+            bool leaving = false;
             const timespec tick{0, 100 * 1000 * 1000};
             while (!stopping_) {
                 // The session has ended: nobody can call the service any more.
-                if (loop.Ended())
+                if (loop->Ended())
                     break;
                 siginfo_t info{};
                 const int signal = sigtimedwait(&signals, &info, &tick);
@@ -91,15 +111,23 @@ JobSpoolerModule::HResult JobSpoolerModule::Run() {
                     OnStop();
                 } else if (signal == SIGHUP || signal == SIGUSR1) {
                     Journal("Bad service request");
-                } else if (!asService_) {
-                    // A plain server keeps its queued jobs: their clients wait for them.
-                    const auto idle = Clock::now() - Clock::time_point(Clock::duration(lastCall));
-                    if (idle > idle_ && work.Queue().Count() == 0) {
-                        connection->releaseName(Common::Bus::JobSpooler::kService);
-                        std::this_thread::sleep_for(pause_);
-                        break;
-                    }
+                } else if (!asService_ && idle() && conversion.CloseIntakeIf(idle)) {
+                    leaving = true;
+                    IdleEndStep(IdleEnd::kIntakeClosed);
+                    // A job printed from now on is the next service's: this one lets go of the
+                    // printer before anyone can start that one.
+                    work.Release();
+                    connection->releaseName(Common::Bus::JobSpooler::kService);
+                    IdleEndStep(IdleEnd::kNameReleased);
+                    std::this_thread::sleep_for(pause_);
+                    break;
                 }
+            }
+            loop.reset();
+            // Calls that came in the pause, sent before the name went, have their answer: a
+            // job is handed back for the next service, anything else is done.
+            for (int i = 0; leaving && i < kDrainLimit && connection->processPendingRequest();
+                 ++i) {
             }
         }
         work.Release();

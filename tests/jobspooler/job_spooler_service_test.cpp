@@ -13,12 +13,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sdbus-c++/sdbus-c++.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -36,6 +40,7 @@
 #include "Common/sync/event.h"
 #include "Common/system/windows_version.h"
 #include "JobSpooler/service/com_print_forge_proxy.h"
+#include "JobSpooler/service/job_spooler_module.h"
 #include "JobSpooler/service/work_module.h"
 #include "base/test_scratch_folder.h"
 #include "platform/process/run_program.h"
@@ -959,6 +964,183 @@ TEST(JobSpoolerService, TheBusStartsTheEngineWhenItCan) {
     EXPECT_TRUE(WaitUntil([] { return fs::exists(OutputFolder() / "started by the bus.pdf"); }));
     EXPECT_EQ(LogOf(service.Pid()).find("ProcessCreator"), std::string::npos);
     fs::remove(activation);
+}
+
+// A plain server in the test's own process, on a work module of its own, with short idle times;
+// its idle end is held at one step until the test lets it go.
+class HeldService {
+public:
+    using IdleEnd = JobSpoolerModule::IdleEnd;
+
+    explicit HeldService(IdleEnd step) : work_(u"Vorla PDF", ServiceFolder()), module_(false) {
+        module_.SetWorkModuleForTesting([this]() -> WorkModule& { return work_; });
+        module_.SetTimesForTesting(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
+        module_.SetIdleEndHookForTesting([this, step](IdleEnd at) {
+            if (at != step)
+                return;
+            held_.set_value();
+            go_.get_future().wait();
+        });
+        thread_ = std::thread([this] {
+            result_ = module_.Run();
+            ended_ = true;
+        });
+    }
+    ~HeldService() {
+        Go();
+        thread_.join();
+    }
+    bool WaitHeld() {
+        return held_.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    }
+    void Go() {
+        if (!going_.exchange(true))
+            go_.set_value();
+    }
+    bool WaitEnd() {
+        return WaitUntil([&] { return ended_.load(); });
+    }
+    WorkModule& Work() { return work_; }
+    JobSpoolerModule::HResult Result() const { return result_; }
+
+private:
+    WorkModule work_;
+    JobSpoolerModule module_;
+    std::promise<void> held_;
+    std::promise<void> go_;
+    std::atomic<bool> going_{false};
+    std::atomic<bool> ended_{false};
+    JobSpoolerModule::HResult result_ = -1;
+    std::thread thread_;
+};
+
+// Add_Job of whoever owns the name: "i RESULT", or the bus error's name.
+std::string AddJobAnswer(const std::string& job) {
+    auto connection = sdbus::createSessionBusConnection();
+    auto proxy = sdbus::createProxy(*connection, Names::kService, Names::kObject);
+    try {
+        int32_t result = 0;
+        proxy->callMethod(Names::kAddJob)
+            .onInterface(Names::kInterface)
+            .withArguments(job)
+            .storeResultsTo(result);
+        return "i " + std::to_string(result);
+    } catch (const sdbus::Error& error) {
+        return error.getName();
+    }
+}
+
+// The process that owns a name, 0 for none.
+pid_t OwnerPid(const char* name) {
+    const Platform::ProgramResult status = ServiceProcess::Busctl({"status", name});
+    const std::string lines = "\n" + status.output;
+    const std::size_t at = lines.find("\nPID=");
+    return status.exitCode == 0 && at != std::string::npos
+               ? static_cast<pid_t>(std::atoi(lines.c_str() + at + 5))
+               : 0;
+}
+
+// The bus starts the service program of the test's folders when the name has no owner.
+class ActivatableService {
+public:
+    explicit ActivatableService(const char* folder)
+        : file_(fs::path(folder) / "org.vorla.JobSpooler.service") {
+        std::ofstream(file_) << "[D-BUS Service]\nName=" << Names::kService
+                             << "\nExec=/usr/bin/env -u DISPLAY -u WAYLAND_DISPLAY"
+                             << " HOME=" << (*scratch / "home").string()
+                             << " XDG_CONFIG_HOME=" << (*scratch / "config").string()
+                             << " XDG_DATA_HOME=" << (*scratch / "data").string()
+                             << " XDG_CACHE_HOME=" << (*scratch / "cache").string()
+                             << " XDG_RUNTIME_DIR=" << (*scratch / "run").string()
+                             << " CUPS_SERVER=" << std::getenv("CUPS_SERVER")
+                             << " CUPS_SERVERROOT=" << std::getenv("CUPS_SERVERROOT") << " "
+                             << Program().string() << "\n";
+        ServiceProcess::Busctl({"call", "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                "org.freedesktop.DBus", "ReloadConfig"});
+    }
+    // Ends the started service, which is the bus's child.
+    ~ActivatableService() {
+        const pid_t pid = OwnerPid(Names::kService);
+        if (pid > 0 && pid != ::getpid() && ::kill(pid, SIGTERM) == 0)
+            WaitUntil([&] { return ::kill(pid, 0) != 0; });
+        fs::remove(file_);
+    }
+
+private:
+    fs::path file_;
+};
+
+TEST(JobSpoolerService, TheIdleEndHandsAJobThatComesAsItClosesToTheNextService) {
+    const char* folder = std::getenv("VORLA_ACTIVATION_DIR");
+    if (folder == nullptr)
+        GTEST_SKIP() << "needs a bus that starts the services of VORLA_ACTIVATION_DIR";
+    ActivatableService activatable(folder);
+    HeldService leaving(HeldService::IdleEnd::kIntakeClosed);
+    ASSERT_TRUE(leaving.WaitHeld());
+    // Past its idle check, still owning the name: the job is handed back, not kept to be lost.
+    EXPECT_EQ(AddJobAnswer(JobText(u"late")), Common::Bus::kLeavingError);
+    // A client submits it again to the service the bus starts once the name is free.
+    pid_t tookIt = 0;
+    bool converted = false;
+    std::thread client([&] {
+        JobSpoolerLib::ConversionProxy proxy;
+        converted = proxy.Convert(
+            PrintSettings(u"next", true),
+            [&] {
+                tookIt = OwnerPid(Names::kService);
+                return true;
+            },
+            false);
+    });
+    leaving.Go();
+    ASSERT_TRUE(leaving.WaitEnd());
+    client.join();
+    EXPECT_EQ(leaving.Result(), 0);
+    EXPECT_EQ(leaving.Work().Queue().Count(), 0u);
+    EXPECT_TRUE(converted) << LogOf(::getpid());
+    EXPECT_GT(tookIt, 0);
+    EXPECT_NE(tookIt, ::getpid());
+}
+
+// The CUPS job id of a print of the virtual printer, 0 when it was not taken.
+int PrintForId(const fs::path& file) {
+    const std::string said = Platform::RunProgram({"lp", "-d", "Vorla_PDF", file.string()}).output;
+    const std::size_t at = said.find("Vorla_PDF-");
+    return at == std::string::npos ? 0 : std::atoi(said.c_str() + at + 10);
+}
+
+bool Completed(int jobId) {
+    const std::string done =
+        Platform::RunProgram({"lpstat", "-W", "completed", "-o", "Vorla_PDF"}).output;
+    return done.find("Vorla_PDF-" + std::to_string(jobId) + " ") != std::string::npos;
+}
+
+TEST(JobSpoolerService, TheIdleEndWatchesThePrinterNoLongerOnceTheNameIsGiven) {
+    const char* folder = std::getenv("VORLA_ACTIVATION_DIR");
+    if (folder == nullptr)
+        GTEST_SKIP() << "needs a bus that starts the services of VORLA_ACTIVATION_DIR";
+    ActivatableService activatable(folder);
+    HeldService leaving(HeldService::IdleEnd::kNameReleased);
+    ASSERT_TRUE(leaving.WaitHeld());
+    // In the pause a print's port file is the next service's, not the leaving one's.
+    const int before = PrintForId(PagesPostScript("pause", 1));
+    ASSERT_GT(before, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Completed(before); }));
+    const fs::path portFile = UserPortFolder() / (std::to_string(before) + ".ps");
+    // The next service, started by the bus for a client, converts its job meanwhile.
+    JobSpoolerLib::ConversionProxy client;
+    EXPECT_TRUE(client.Convert(
+        PrintSettings(u"after the name", true), [] { return Print(PagesPostScript("after", 1)); },
+        true))
+        << LogOf(::getpid());
+    EXPECT_TRUE(WaitUntil([] { return fs::exists(OutputFolder() / "after the name.pdf"); }));
+    // A watcher reads the printer's events a second apart at most.
+    EXPECT_FALSE(WaitUntil([&] { return !fs::exists(portFile); }, std::chrono::milliseconds(1500)))
+        << LogOf(::getpid());
+    leaving.Go();
+    ASSERT_TRUE(leaving.WaitEnd());
+    EXPECT_EQ(leaving.Result(), 0);
+    fs::remove(portFile);
 }
 
 }  // namespace
