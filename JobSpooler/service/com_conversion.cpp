@@ -5,6 +5,7 @@
 #include <sdbus-c++/sdbus-c++.h>
 #include <functional>
 #include <mutex>
+#include <set>
 
 #include "Common/bus/service_interfaces.h"
 #include "Common/logger/logger.h"
@@ -23,6 +24,10 @@ public:
     Adaptor(sdbus::IConnection& connection, WorkModule& work)
         : AdaptorInterfaces(connection, Bus::JobSpooler::kObject), work_(work) {
         registerAdaptor();
+        match_ = connection.addMatch(
+            "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
+            "member='NameOwnerChanged'",
+            [this](sdbus::Message& message) { NameOwnerChanged(message); });
     }
     ~Adaptor() { unregisterAdaptor(); }
 
@@ -30,18 +35,35 @@ public:
 
     bool CloseIntakeIf(const std::function<bool()>& idle) {
         std::lock_guard<std::mutex> lock(intake_);
-        if (!closed_ && idle())
+        if (!closed_ && holders_.empty() && idle())
             closed_ = true;
         return closed_;
     }
 
 private:
+    // A client that has called holds the service until it leaves the bus: it may still wait
+    // for the answer to a job the service has handed to the engine server.
+    void NameOwnerChanged(sdbus::Message& message) {
+        std::string name;
+        std::string oldOwner;
+        std::string newOwner;
+        message >> name >> oldOwner >> newOwner;
+        if (!newOwner.empty())
+            return;
+        std::lock_guard<std::mutex> lock(intake_);
+        // The idle time starts when the last holder has gone.
+        if (holders_.erase(name) > 0 && activity)
+            activity();
+    }
+
     // The bus admits only its user; the service checks each caller all the same.
     void CheckCaller() {
         const sdbus::Message* message = getObject().getCurrentlyProcessedMessage();
         if (message == nullptr || message->getCredsUid() != ::geteuid())
             throw sdbus::Error("org.freedesktop.DBus.Error.AccessDenied",
                                "Only the service's own user may call it");
+        std::lock_guard<std::mutex> lock(intake_);
+        holders_.insert(message->getSender());
         if (activity)
             activity();
     }
@@ -106,6 +128,8 @@ private:
     WorkModule& work_;
     std::mutex intake_;
     bool closed_ = false;
+    std::set<std::string> holders_;
+    sdbus::Slot match_;
 };
 
 COMConversion::COMConversion(sdbus::IConnection& connection, WorkModule& work)

@@ -20,10 +20,12 @@ public:
     COMConversion(const COMConversion&) = delete;
     COMConversion& operator=(const COMConversion&) = delete;
 
-    // Called after each call: the plain server's idle time starts anew.
+    // Called after each call and when the last client that called leaves the bus: the plain
+    // server's idle time starts anew.
     void SetActivityCallback(std::function<void()> callback);
 
-    // Stops taking jobs when `idle` holds, in one step with the taking of a job: a job that
+    // Stops taking jobs when no client that called is still on the bus and `idle` holds, in
+    // one step with the taking of a job: a job that
     // comes first is queued (and `idle`, which counts the queue, fails), one that comes after
     // is handed back with Common::Bus::kLeavingError for its client to submit to the next
     // service. Answers whether the intake is closed.

@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "Common/bus/service_connection.h"
 #include "Common/bus/service_interfaces.h"
 #include "Common/conversion_client/conversion_proxy.h"
 #include "Common/records/conversion_context.h"
@@ -972,12 +973,15 @@ class HeldService {
 public:
     using IdleEnd = JobSpoolerModule::IdleEnd;
 
-    explicit HeldService(IdleEnd step) : work_(u"Vorla PDF", ServiceFolder()), module_(false) {
+    explicit HeldService(IdleEnd step,
+                         std::chrono::milliseconds idle = std::chrono::milliseconds(300))
+        : work_(u"Vorla PDF", ServiceFolder()), module_(false) {
         module_.SetWorkModuleForTesting([this]() -> WorkModule& { return work_; });
-        module_.SetTimesForTesting(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
+        module_.SetTimesForTesting(idle, std::chrono::milliseconds(300));
         module_.SetIdleEndHookForTesting([this, step](IdleEnd at) {
             if (at != step)
                 return;
+            reached_ = true;
             held_.set_value();
             go_.get_future().wait();
         });
@@ -1002,6 +1006,8 @@ public:
     }
     WorkModule& Work() { return work_; }
     JobSpoolerModule::HResult Result() const { return result_; }
+    // Whether the idle end has come to the step.
+    bool Reached() const { return reached_.load(); }
 
 private:
     WorkModule work_;
@@ -1009,6 +1015,7 @@ private:
     std::promise<void> held_;
     std::promise<void> go_;
     std::atomic<bool> going_{false};
+    std::atomic<bool> reached_{false};
     std::atomic<bool> ended_{false};
     JobSpoolerModule::HResult result_ = -1;
     std::thread thread_;
@@ -1069,6 +1076,31 @@ public:
 private:
     fs::path file_;
 };
+
+TEST(JobSpoolerService, TheIdleEndWaitsForAClientThatWaitsForItsJob) {
+    HeldService service(HeldService::IdleEnd::kNameReleased, std::chrono::milliseconds(100));
+    ASSERT_TRUE(WaitUntil([] { return OwnerPid(Names::kService) == ::getpid(); }));
+    // A client of the test's holds the service until the job's client has called.
+    auto holder = std::make_unique<Common::Bus::ServiceConnection>(Names::kService, Names::kObject);
+    EXPECT_THROW(holder->CallForText(Names::kInterface, Names::kLoadClientSettings, ""),
+                 Common::Bus::ServiceFailure);
+    // The record leaves the queue as the job goes to the engine server, which answers for
+    // its 300 pages long after the idle time.
+    const fs::path pages = PagesPostScript("held", 300);
+    JobSpoolerLib::ConversionProxy client;
+    const bool converted = client.Convert(
+        PrintSettings(u"held", true),
+        [&] {
+            holder.reset();
+            return Print(pages);
+        },
+        true);
+    EXPECT_FALSE(service.Reached());
+    EXPECT_TRUE(converted) << LogOf(::getpid());
+    EXPECT_TRUE(WaitUntil([] { return fs::exists(OutputFolder() / "held.pdf"); }));
+    // With the client gone the service ends.
+    EXPECT_TRUE(service.WaitHeld());
+}
 
 TEST(JobSpoolerService, TheIdleEndHandsAJobThatComesAsItClosesToTheNextService) {
     const char* folder = std::getenv("VORLA_ACTIVATION_DIR");
