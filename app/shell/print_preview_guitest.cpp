@@ -192,6 +192,41 @@ TEST_F(PrintPreview, ReversePagesTurnedOnTwiceLaysThePagesOutOnce) {
     EXPECT_EQ(view.GetRefreshCount(), before + 2);
 }
 
+TEST_F(PrintPreview, ThePagesAreLaidOutBeforeTheWindowIsShownAtTheSizeItIsShownAt) {
+    // The toolkit decides when it makes the view whether the bar lies over the pages (its
+    // default) or beside them; the size the view has once shown is the toolkit's own.
+    const fs::path pages = ViewTesting::MakePdf("preview-before-shown", ViewTesting::Letters(10));
+    for (const char* overlay : {static_cast<const char*>(nullptr), "0"}) {
+        SCOPED_TRACE(overlay != nullptr ? "bars beside the content" : "bars over the content");
+        if (overlay != nullptr)
+            ::setenv("GTK_OVERLAY_SCROLLING", overlay, 1);
+        else
+            ::unsetenv("GTK_OVERLAY_SCROLLING");
+        auto* frame = new wxFrame(nullptr, wxID_ANY, wxS("Preview"));
+        frame->SetClientSize(PreviewImage::kWidth, PreviewImage::kHeight);
+        ViewTesting::OpenDocument document(pages);
+        auto* view = new PrintDialogView(document.controller, frame, nullptr);
+        view->SetSize(PreviewImage::kWidth, PreviewImage::kHeight);
+        view->OnInitDialog();
+        view->SetPaperSize(kA4Paper);
+        view->SetZoomModeFromFlags(0x100, kA4Paper);
+        ASSERT_GT(view->GetVerticalMaximum(), 0);
+        SIZE before{};
+        view->GetClientSize(before);
+        const float zoom = view->GetZoom();
+        frame->Show();
+        ASSERT_TRUE(GuiTest::PumpUntil([&] { return view->IsShownOnScreen(); }, 10s));
+        GuiTest::Pump(100ms);
+        const wxSize shown = view->wxWindow::GetClientSize();
+        EXPECT_EQ(before.cx, shown.GetWidth());
+        EXPECT_EQ(before.cy, shown.GetHeight());
+        EXPECT_EQ(view->GetZoom(), zoom);
+        frame->Destroy();
+        GuiTest::Pump(50ms);
+    }
+    ::unsetenv("GTK_OVERLAY_SCROLLING");
+}
+
 TEST_F(PrintPreview, WithoutADocumentNothingIsDrawn) {
     preview_ = new PrintDialogView(nullptr, frame_, nullptr);
     preview_->SetSize(PreviewImage::kWidth, PreviewImage::kHeight);

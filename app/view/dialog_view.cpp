@@ -4,9 +4,34 @@
 #include <wx/graphics.h>
 #include <wx/settings.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
+#include <cstring>
 
 #include "graphics/cairo_surface.h"
+#include "pdf_document/document.h"
+
+namespace {
+
+// Whether the toolkit lays the scrolled window's bars over its content once it is shown, as the
+// toolkit decides it when the window is made: the desktop's setting, the window's own property
+// and the environment's switch.
+bool OverlaidBars(GtkScrolledWindow* scrolled) {
+    if (!gtk_scrolled_window_get_overlay_scrolling(scrolled))
+        return false;
+    if (const char* overlay = g_getenv("GTK_OVERLAY_SCROLLING");
+        overlay != nullptr && std::strcmp(overlay, "0") == 0)
+        return false;
+    GtkSettings* settings = gtk_widget_get_settings(GTK_WIDGET(scrolled));
+    gboolean setting = TRUE;
+    if (settings != nullptr &&
+        g_object_class_find_property(G_OBJECT_GET_CLASS(settings), "gtk-overlay-scrolling"))
+        g_object_get(settings, "gtk-overlay-scrolling", &setting, nullptr);
+    return setting != FALSE;
+}
+
+}  // namespace
 
 DialogView::DialogView(const std::shared_ptr<DocumentController>& controller, wxWindow* owner,
                        int32_t zoomMode, int32_t viewType)
@@ -30,17 +55,44 @@ DialogView::DialogView(const std::shared_ptr<DocumentController>& controller, wx
             OnVerticalScroll(event.GetWheelRotation() < 0 ? kLineDown : kLineUp, 0);
     });
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        // The dialog's layout passes size the panel again and again at one size; its pages
+        // are laid out again only at a new one.
+        const Core::Document* document = GetEngineDocument();
+        const bool laidOut = document != nullptr && document->IsLoaded();
+        const wxSize client = ShownClientSize();
+        if (laidOut && client == sizedAt_)
+            return;
+        sizedAt_ = laidOut ? client : wxSize(-1, -1);
         SetNeedsResize(true);
         SetSurface(nullptr);
         BaseDocumentView::Refresh();
-        event.Skip();
     });
 }
 
 DialogView::~DialogView() = default;
 
+wxSize DialogView::ShownClientSize() const {
+    wxSize client = wxWindow::GetClientSize();
+    // Until the panel is realized the toolkit counts a vertical bar that has a range out of the
+    // client area, though a bar laid over the content takes none once shown: the layout made
+    // before the dialog is shown (its first sheet, whose page is drawn meanwhile) would be made
+    // again at another zoom, and the page drawn twice.
+    auto* scrolled = GTK_IS_SCROLLED_WINDOW(m_widget) ? GTK_SCROLLED_WINDOW(m_widget) : nullptr;
+    if (scrolled == nullptr || gtk_widget_get_realized(m_widget) || !vertical_.shown ||
+        vertical_.maximum <= 0 || !OverlaidBars(scrolled))
+        return client;
+    GtkWidget* bar = gtk_scrolled_window_get_vscrollbar(scrolled);
+    if (bar == nullptr || !gtk_widget_get_visible(bar))
+        return client;
+    GtkRequisition width{};
+    gtk_widget_get_preferred_size(bar, nullptr, &width);
+    client.SetWidth(std::min(client.GetWidth() + width.width, wxWindow::GetSize().GetWidth()));
+    return client;
+}
+
 void DialogView::GetClientSize(SIZE& size) {
-    const wxSize client = wxWindow::GetClientSize();
+    const wxSize client = ShownClientSize();
     size = SIZE{client.GetWidth(), client.GetHeight()};
 }
 
@@ -50,7 +102,7 @@ void DialogView::GetScrollBarSizes(SIZE& size) {
 }
 
 void DialogView::GetClientRect(RECT& rect) {
-    const wxSize client = wxWindow::GetClientSize();
+    const wxSize client = ShownClientSize();
     rect = RECT{0, 0, client.GetWidth(), client.GetHeight()};
 }
 

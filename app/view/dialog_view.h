@@ -58,9 +58,13 @@ private:
         bool shown = true;
     };
     void ApplyBar(int orientation);
+    // The client area as the toolkit gives it once the panel is shown.
+    wxSize ShownClientSize() const;
     void OnPaint(wxPaintEvent& event);
     void OnScroll(wxScrollWinEvent& event);
 
     Bar horizontal_;
     Bar vertical_;
+    // The client size of the last size event that laid the pages out.
+    wxSize sizedAt_{-1, -1};
 };
