@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "Common/strings/utf8.h"
+#include "graphics/font_face_cache.h"
 
 namespace Graphics {
 
@@ -14,13 +15,18 @@ CairoFont::CairoFont(const std::u16string& family, float size)
 
 CairoFont::CairoFont(const std::u16string& family, float size, int weight, bool italic)
     : family_(family), size_(size), weight_(weight), italic_(italic) {
+    std::string name;
+    Common::Utf8::Encode(family, name);
+    FontFaceCache& faces = FontFaceCache::Instance();
+    if (cairo_font_face_t* kept = faces.Find(name, weight, italic)) {
+        face_ = kept;
+        return;
+    }
     FcPattern* pattern = FcPatternCreate();
     if (pattern == nullptr) {
         status_ = CAIRO_STATUS_NO_MEMORY;
         return;
     }
-    std::string name;
-    Common::Utf8::Encode(family, name);
     if (!name.empty()) {
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
     }
@@ -45,6 +51,7 @@ CairoFont::CairoFont(const std::u16string& family, float size, int weight, bool 
         return;
     }
     face_ = face;
+    faces.Keep(name, weight, italic, face);
 }
 
 CairoFont::~CairoFont() {
