@@ -97,10 +97,14 @@ double ChildrenCpuMs() {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-// A user's pause before a command: the program paints and its workers end meanwhile.
+// A user's pause before a command: the program paints, its workers end and its windows have
+// their idle time meanwhile, as the event loop gives it.
 void Pause() {
     const auto until = steady_clock::now() + std::chrono::milliseconds(300);
-    GuiBench::PumpUntil([until] { return steady_clock::now() > until; });
+    GuiBench::PumpUntil([until] {
+        wxTheApp->ProcessIdle();
+        return steady_clock::now() > until;
+    });
 }
 
 // The program's main window with the file open in it, made once for every benchmark, as a

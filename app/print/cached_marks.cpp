@@ -66,14 +66,25 @@ bool Installed() {
     return installed;
 }
 
+// Whether the window's marks can come from the cache: at a scale of one under the built-in
+// theme, the pictures and styles installed.
+bool Usable(wxWindow& window) {
+    GtkWidget* widget = window.GetHandle();
+    return widget != nullptr && gtk_widget_get_scale_factor(widget) == 1 &&
+           ThemeName() == "Adwaita" && Installed();
+}
+
 }  // namespace
 
 bool CachedMarks::Use(wxWindow& window) {
-    GtkWidget* widget = window.GetHandle();
-    if (widget == nullptr || gtk_widget_get_scale_factor(widget) != 1 || ThemeName() != "Adwaita")
+    if (!Usable(window))
         return false;
-    if (!Installed())
-        return false;
-    gtk_style_context_add_class(gtk_widget_get_style_context(widget), kStyleClass);
+    gtk_style_context_add_class(gtk_widget_get_style_context(window.GetHandle()), kStyleClass);
     return true;
+}
+
+void CachedMarks::Prepare(wxWindow& window) {
+    // A lookup reads the icon theme anew, with the pictures.
+    if (Usable(window))
+        gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), kTick);
 }

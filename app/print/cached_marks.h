@@ -16,4 +16,9 @@ public:
     // cache; false, with the window left as it is, where the cached marks would look
     // different (another theme, another scale, an icon theme of its own for those names).
     static bool Use(wxWindow& window);
+    // Where `window` (any window of the program) would draw its marks from the cache, adds the
+    // theme's pictures to the icon theme and has the icon theme read with them, once for the
+    // process: adding them has the whole icon theme read again, about ten milliseconds, which
+    // the first dialog would otherwise wait for.
+    static void Prepare(wxWindow& window);
 };

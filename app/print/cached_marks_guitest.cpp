@@ -133,6 +133,33 @@ TEST(CachedMarks, CheckedControlsInEveryStateLookAsTheThemeDrawsThem) {
     }
 }
 
+TEST(CachedMarks, PreparedTheIconThemeIsNotChangedAgainByTheFirstWindowWithMarks) {
+    // A change of the icon theme has it read again at its next lookup.
+    GtkIconTheme* icons = gtk_icon_theme_get_default();
+    int changes = 0;
+    const gulong watch = g_signal_connect(
+        icons, "changed",
+        G_CALLBACK(+[](GtkIconTheme*, gpointer count) { ++*static_cast<int*>(count); }), &changes);
+    wxFrame* program = new wxFrame(nullptr, wxID_ANY, wxS("Program"));
+    program->Show();
+    ASSERT_TRUE(GuiTest::PumpUntil([program] { return program->IsShownOnScreen(); }, 5s));
+    CachedMarks::Prepare(*program);
+    GtkIconInfo* tick =
+        gtk_icon_theme_lookup_icon(icons, "check-symbolic", 14, static_cast<GtkIconLookupFlags>(0));
+    ASSERT_NE(tick, nullptr);
+    g_object_unref(tick);
+    GuiTest::Pump(50ms);
+    const int prepared = changes;
+    {
+        const MarkedControls cached(true);
+        EXPECT_TRUE(cached.Cached());
+    }
+    EXPECT_EQ(changes, prepared);
+    g_signal_handler_disconnect(icons, watch);
+    program->Destroy();
+    GuiTest::Pump(50ms);
+}
+
 TEST(CachedMarks, AnotherThemeKeepsItsOwnMarks) {
     GtkSettings* settings = gtk_settings_get_default();
     ASSERT_NE(settings, nullptr);

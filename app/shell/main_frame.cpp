@@ -27,6 +27,7 @@
 #include "app/localization/localization.h"
 #include "app/open_documents/open_document_list.h"
 #include "app/panes/pane_manager.h"
+#include "app/print/cached_marks.h"
 #include "app/ribbon/combo_controls.h"
 #include "app/ribbon/gallery_combo_box.h"
 #include "app/ribbon/gallery_item_font_color.h"
@@ -248,6 +249,7 @@ void MainFrame::CreateContent() {
     Bind(wxEVT_SIZE, &MainFrame::OnSizeEvent, this);
     Bind(wxEVT_MOVE, &MainFrame::OnMoveEvent, this);
     Bind(wxEVT_CHAR_HOOK, &MainFrame::OnCharHook, this);
+    Bind(wxEVT_IDLE, &MainFrame::OnFirstIdle, this);
 
     RefreshState();
     OnLanguageChanged();
@@ -671,6 +673,20 @@ void MainFrame::KeepMinimumSize() {
     const int height = kMinHeight + m_decorSize.top + m_decorSize.bottom;
     if (GetMinSize() != wxSize(width, height))
         SetMinSize(wxSize(width, height));
+}
+
+void MainFrame::OnFirstIdle(wxIdleEvent& event) {
+    event.Skip();
+    if (!IsShownOnScreen())
+        return;
+    Unbind(wxEVT_IDLE, &MainFrame::OnFirstIdle, this);
+    // The toolkit reads the desktop's icon theme (its index files and folders, about ten
+    // milliseconds) at the first themed icon it draws: a dialog's spin buttons or marks, a
+    // message's symbol; and again once the print dialog's marks are added to it. Read here, once
+    // the window is up, the first such dialog does not wait for it.
+    CachedMarks::Prepare(*this);
+    if (GdkScreen* screen = gtk_widget_get_screen(GetHandle()))
+        gtk_icon_theme_has_icon(gtk_icon_theme_get_for_screen(screen), "list-add-symbolic");
 }
 
 void MainFrame::OnSizeEvent(wxSizeEvent& event) {

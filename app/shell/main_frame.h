@@ -148,6 +148,8 @@ private:
     DocumentFramework& Documents() const;
     void CreateContent();
     void OnCloseWindow(wxCloseEvent& event);
+    // Once, when the shown window is first idle: what the first dialogs would wait for.
+    void OnFirstIdle(wxIdleEvent& event);
     void OnSizeEvent(wxSizeEvent& event);
     void OnMoveEvent(wxMoveEvent& event);
     void OnShortcut(wxCommandEvent& event);
