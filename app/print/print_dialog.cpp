@@ -150,6 +150,9 @@ PrintDialog::PrintDialog(const std::shared_ptr<DocumentController>& controller,
             first->RequestLoad();
     }
     BuildControls();
+    // The controls' set-up below asks the preview for a layout at each step; it makes one.
+    if (preview_ != nullptr)
+        preview_->HoldLayout(true);
     // Every other control is measured while the scheduler answers; the fitting below measures
     // the printer list once it holds the printers.
     GetSizer()->GetMinSize();
@@ -189,8 +192,10 @@ PrintDialog::PrintDialog(const std::shared_ptr<DocumentController>& controller,
     UpdatePreviewMode();
     UpdatePreviewCaption(1);
     // The controls are laid out: the first sheet's page draws while the dialog is shown.
-    if (preview_ != nullptr)
+    if (preview_ != nullptr) {
+        preview_->HoldLayout(false);
         preview_->RequestRasters();
+    }
 }
 
 PrintDialog::~PrintDialog() = default;

@@ -480,6 +480,9 @@ TEST_F(PrintDialogTest, ThePreviewsPaperFollowsOrientationAndPageSizeAndItsCapti
     ASSERT_TRUE(Open(labelled));
     PrintDialog::SetAnswerer([&](PrintDialog& dialog) {
         PrintDialogView& preview = *dialog.GetPreview();
+        // Shown at the size it was made at, its pages laid out once while the dialog set its
+        // controls up.
+        EXPECT_EQ(preview.GetRefreshCount(), 1);
         dialog.ChoosePrinter(PrinterIndex(dialog, kPdfQueue));
         dialog.ChoosePaper(PaperIndex(dialog, 9));
         EXPECT_EQ(Utf8(dialog.GetPreviewCaption()->GetLabel()), "i (Page 1 of 2)");

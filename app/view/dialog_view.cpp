@@ -58,15 +58,15 @@ DialogView::DialogView(const std::shared_ptr<DocumentController>& controller, wx
         event.Skip();
         // The dialog's layout passes size the panel again and again at one size; its pages
         // are laid out again only at a new one.
-        const Core::Document* document = GetEngineDocument();
-        const bool laidOut = document != nullptr && document->IsLoaded();
-        const wxSize client = ShownClientSize();
-        if (laidOut && client == sizedAt_)
+        if (ShownClientSize() == sizedAt_)
             return;
-        sizedAt_ = laidOut ? client : wxSize(-1, -1);
         SetNeedsResize(true);
         SetSurface(nullptr);
-        BaseDocumentView::Refresh();
+        if (layoutHeld_) {
+            layoutAsked_ = true;
+            return;
+        }
+        LayOut();
     });
 }
 
@@ -153,8 +153,26 @@ void DialogView::Invalidate() {
 }
 
 void DialogView::Refresh() {
-    BaseDocumentView::Refresh();
+    if (layoutHeld_) {
+        layoutAsked_ = true;
+        return;
+    }
+    LayOut();
     GetWidgetAnnotations().LoadAnnotations(GetPageManager(), *this);
+}
+
+void DialogView::HoldLayout(bool hold) {
+    layoutHeld_ = hold;
+    if (!hold && layoutAsked_) {
+        layoutAsked_ = false;
+        Refresh();
+    }
+}
+
+void DialogView::LayOut() {
+    const Core::Document* document = GetEngineDocument();
+    sizedAt_ = document != nullptr && document->IsLoaded() ? ShownClientSize() : wxSize(-1, -1);
+    BaseDocumentView::Refresh();
 }
 
 bool DialogView::GetLayoutAnchor(int32_t&, Math::Point&) {

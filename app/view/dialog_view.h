@@ -41,6 +41,10 @@ public:
     void Invalidate() override;
     // The layout again, then the form fields' widgets on it.
     void Refresh() override;
+    // While held the pages are not laid out; a layout asked for meanwhile is made once on
+    // release. A dialog holds it while it sets its controls up, each of which asks for one.
+    void HoldLayout(bool hold);
+    bool IsLayoutHeld() const noexcept { return layoutHeld_; }
     bool GetLayoutAnchor(int32_t& pageIndex, Math::Point& point) override;
     bool IsEditMode() override { return false; }
     void GetCursorClientPoint(POINT& point) override { point = POINT{0, 0}; }
@@ -60,11 +64,15 @@ private:
     void ApplyBar(int orientation);
     // The client area as the toolkit gives it once the panel is shown.
     wxSize ShownClientSize() const;
+    // The pages laid out at the client size.
+    void LayOut();
     void OnPaint(wxPaintEvent& event);
     void OnScroll(wxScrollWinEvent& event);
 
     Bar horizontal_;
     Bar vertical_;
-    // The client size of the last size event that laid the pages out.
+    // The client size the pages were last laid out at.
     wxSize sizedAt_{-1, -1};
+    bool layoutHeld_ = false;
+    bool layoutAsked_ = false;
 };

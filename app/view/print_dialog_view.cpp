@@ -75,7 +75,8 @@ void PrintDialogView::SetBlackAndWhite(bool blackAndWhite) {
 }
 
 void PrintDialogView::Refresh() {
-    ++refreshes_;
+    if (!IsLayoutHeld())
+        ++refreshes_;
     DialogView::Refresh();
 }
 
