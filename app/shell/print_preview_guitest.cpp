@@ -227,6 +227,42 @@ TEST_F(PrintPreview, ThePagesAreLaidOutBeforeTheWindowIsShownAtTheSizeItIsShownA
     ::unsetenv("GTK_OVERLAY_SCROLLING");
 }
 
+TEST_F(PrintPreview, ASheetLaidOutAtOnceKeepsItsZoomWhenLaidOutAgainAtTheSameSize) {
+    // As the print dialog sets its controls up: one layout for every step; the ten pages bring
+    // the bar, beside the pages or over them. The dialog's preview is narrow enough that the
+    // sheet fits its width.
+    const fs::path pages = ViewTesting::MakePdf("preview-laid-out-once", ViewTesting::Letters(10));
+    for (const char* overlay : {static_cast<const char*>(nullptr), "0"}) {
+        SCOPED_TRACE(overlay != nullptr ? "bars beside the content" : "bars over the content");
+        if (overlay != nullptr)
+            ::setenv("GTK_OVERLAY_SCROLLING", overlay, 1);
+        else
+            ::unsetenv("GTK_OVERLAY_SCROLLING");
+        auto* frame = new wxFrame(nullptr, wxID_ANY, wxS("Preview"));
+        frame->SetClientSize(320, 462);
+        ViewTesting::OpenDocument document(pages);
+        auto* view = new PrintDialogView(document.controller, frame, nullptr);
+        view->SetSize(320, 462);
+        view->HoldLayout(true);
+        view->OnInitDialog();
+        view->SetPaperSize(kA4Paper);
+        view->SetZoomModeFromFlags(0x100, kA4Paper);
+        view->HoldLayout(false);
+        ASSERT_GT(view->GetVerticalMaximum(), 0);
+        const float zoom = view->GetZoom();
+        view->Refresh();
+        EXPECT_EQ(view->GetZoom(), zoom);
+        frame->Show();
+        ASSERT_TRUE(GuiTest::PumpUntil([&] { return view->IsShownOnScreen(); }, 10s));
+        GuiTest::Pump(100ms);
+        view->Refresh();
+        EXPECT_EQ(view->GetZoom(), zoom);
+        frame->Destroy();
+        GuiTest::Pump(50ms);
+    }
+    ::unsetenv("GTK_OVERLAY_SCROLLING");
+}
+
 TEST_F(PrintPreview, WithoutADocumentNothingIsDrawn) {
     preview_ = new PrintDialogView(nullptr, frame_, nullptr);
     preview_->SetSize(PreviewImage::kWidth, PreviewImage::kHeight);

@@ -172,7 +172,17 @@ void DialogView::HoldLayout(bool hold) {
 void DialogView::LayOut() {
     const Core::Document* document = GetEngineDocument();
     sizedAt_ = document != nullptr && document->IsLoaded() ? ShownClientSize() : wxSize(-1, -1);
+    bool horizontal = false;
+    bool before = false;
+    CheckScrollBars(horizontal, before);
     BaseDocumentView::Refresh();
+    bool after = false;
+    CheckScrollBars(horizontal, after);
+    // The pages fit the room beside a bar the layout brought or took away: where the toolkit
+    // lays the bar beside them, the size event that follows would lay them out again, where it
+    // lays it over them, nothing would.
+    if (after != before)
+        BaseDocumentView::Refresh();
 }
 
 bool DialogView::GetLayoutAnchor(int32_t&, Math::Point&) {
