@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -192,10 +193,13 @@ TEST_F(PrintPreview, ReversePagesTurnedOnTwiceLaysThePagesOutOnce) {
     EXPECT_EQ(view.GetRefreshCount(), before + 2);
 }
 
-TEST_F(PrintPreview, ThePagesAreLaidOutBeforeTheWindowIsShownAtTheSizeItIsShownAt) {
-    // The toolkit decides when it makes the view whether the bar lies over the pages (its
-    // default) or beside them; the size the view has once shown is the toolkit's own.
-    const fs::path pages = ViewTesting::MakePdf("preview-before-shown", ViewTesting::Letters(10));
+// The preview of `pages` at `size`, in a window of its own not yet shown, given to `body` with
+// each of the toolkit's two places for its bar, which the toolkit chooses when it makes the
+// view: over the pages (its default) and beside them. `show` shows the window and waits until
+// it is on the screen.
+void ForEachBarPlace(
+    const fs::path& pages, const wxSize& size,
+    const std::function<void(PrintDialogView& view, const std::function<void()>& show)>& body) {
     for (const char* overlay : {static_cast<const char*>(nullptr), "0"}) {
         SCOPED_TRACE(overlay != nullptr ? "bars beside the content" : "bars over the content");
         if (overlay != nullptr)
@@ -203,64 +207,59 @@ TEST_F(PrintPreview, ThePagesAreLaidOutBeforeTheWindowIsShownAtTheSizeItIsShownA
         else
             ::unsetenv("GTK_OVERLAY_SCROLLING");
         auto* frame = new wxFrame(nullptr, wxID_ANY, wxS("Preview"));
-        frame->SetClientSize(PreviewImage::kWidth, PreviewImage::kHeight);
+        frame->SetClientSize(size);
         ViewTesting::OpenDocument document(pages);
         auto* view = new PrintDialogView(document.controller, frame, nullptr);
-        view->SetSize(PreviewImage::kWidth, PreviewImage::kHeight);
-        view->OnInitDialog();
-        view->SetPaperSize(kA4Paper);
-        view->SetZoomModeFromFlags(0x100, kA4Paper);
-        ASSERT_GT(view->GetVerticalMaximum(), 0);
-        SIZE before{};
-        view->GetClientSize(before);
-        const float zoom = view->GetZoom();
-        frame->Show();
-        ASSERT_TRUE(GuiTest::PumpUntil([&] { return view->IsShownOnScreen(); }, 10s));
-        GuiTest::Pump(100ms);
-        const wxSize shown = view->wxWindow::GetClientSize();
-        EXPECT_EQ(before.cx, shown.GetWidth());
-        EXPECT_EQ(before.cy, shown.GetHeight());
-        EXPECT_EQ(view->GetZoom(), zoom);
+        view->SetSize(size);
+        body(*view, [&] {
+            frame->Show();
+            ASSERT_TRUE(GuiTest::PumpUntil([&] { return view->IsShownOnScreen(); }, 10s));
+            GuiTest::Pump(100ms);
+        });
         frame->Destroy();
         GuiTest::Pump(50ms);
     }
     ::unsetenv("GTK_OVERLAY_SCROLLING");
 }
 
+TEST_F(PrintPreview, ThePagesAreLaidOutBeforeTheWindowIsShownAtTheSizeItIsShownAt) {
+    // The size the view has once shown is the toolkit's own.
+    ForEachBarPlace(ViewTesting::MakePdf("preview-before-shown", ViewTesting::Letters(10)),
+                    wxSize(PreviewImage::kWidth, PreviewImage::kHeight),
+                    [](PrintDialogView& view, const std::function<void()>& show) {
+                        view.OnInitDialog();
+                        view.SetPaperSize(kA4Paper);
+                        view.SetZoomModeFromFlags(0x100, kA4Paper);
+                        ASSERT_GT(view.GetVerticalMaximum(), 0);
+                        SIZE before{};
+                        view.GetClientSize(before);
+                        const float zoom = view.GetZoom();
+                        show();
+                        const wxSize shown = view.wxWindow::GetClientSize();
+                        EXPECT_EQ(before.cx, shown.GetWidth());
+                        EXPECT_EQ(before.cy, shown.GetHeight());
+                        EXPECT_EQ(view.GetZoom(), zoom);
+                    });
+}
+
 TEST_F(PrintPreview, ASheetLaidOutAtOnceKeepsItsZoomWhenLaidOutAgainAtTheSameSize) {
     // As the print dialog sets its controls up: one layout for every step; the ten pages bring
-    // the bar, beside the pages or over them. The dialog's preview is narrow enough that the
-    // sheet fits its width.
-    const fs::path pages = ViewTesting::MakePdf("preview-laid-out-once", ViewTesting::Letters(10));
-    for (const char* overlay : {static_cast<const char*>(nullptr), "0"}) {
-        SCOPED_TRACE(overlay != nullptr ? "bars beside the content" : "bars over the content");
-        if (overlay != nullptr)
-            ::setenv("GTK_OVERLAY_SCROLLING", overlay, 1);
-        else
-            ::unsetenv("GTK_OVERLAY_SCROLLING");
-        auto* frame = new wxFrame(nullptr, wxID_ANY, wxS("Preview"));
-        frame->SetClientSize(320, 462);
-        ViewTesting::OpenDocument document(pages);
-        auto* view = new PrintDialogView(document.controller, frame, nullptr);
-        view->SetSize(320, 462);
-        view->HoldLayout(true);
-        view->OnInitDialog();
-        view->SetPaperSize(kA4Paper);
-        view->SetZoomModeFromFlags(0x100, kA4Paper);
-        view->HoldLayout(false);
-        ASSERT_GT(view->GetVerticalMaximum(), 0);
-        const float zoom = view->GetZoom();
-        view->Refresh();
-        EXPECT_EQ(view->GetZoom(), zoom);
-        frame->Show();
-        ASSERT_TRUE(GuiTest::PumpUntil([&] { return view->IsShownOnScreen(); }, 10s));
-        GuiTest::Pump(100ms);
-        view->Refresh();
-        EXPECT_EQ(view->GetZoom(), zoom);
-        frame->Destroy();
-        GuiTest::Pump(50ms);
-    }
-    ::unsetenv("GTK_OVERLAY_SCROLLING");
+    // the bar. The dialog's preview is narrow enough that the sheet fits its width.
+    ForEachBarPlace(ViewTesting::MakePdf("preview-laid-out-once", ViewTesting::Letters(10)),
+                    wxSize(320, 462), [](PrintDialogView& view, const std::function<void()>& show) {
+                        view.HoldLayout(true);
+                        view.OnInitDialog();
+                        view.SetPaperSize(kA4Paper);
+                        view.SetZoomModeFromFlags(0x100, kA4Paper);
+                        view.HoldLayout(false);
+                        ASSERT_GT(view.GetVerticalMaximum(), 0);
+                        const float zoom = view.GetZoom();
+                        view.Refresh();
+                        EXPECT_EQ(view.GetZoom(), zoom);
+                        show();
+                        view.Refresh();
+                        EXPECT_EQ(view.GetZoom(), zoom);
+                    });
 }
 
 TEST_F(PrintPreview, WithoutADocumentNothingIsDrawn) {
