@@ -171,18 +171,22 @@ void DialogView::HoldLayout(bool hold) {
 
 void DialogView::LayOut() {
     const Core::Document* document = GetEngineDocument();
-    sizedAt_ = document != nullptr && document->IsLoaded() ? ShownClientSize() : wxSize(-1, -1);
+    const bool loaded = document != nullptr && document->IsLoaded();
+    const auto layOut = [this, loaded] {
+        sizedAt_ = loaded ? ShownClientSize() : wxSize(-1, -1);
+        BaseDocumentView::Refresh();
+    };
     bool horizontal = false;
     bool before = false;
     CheckScrollBars(horizontal, before);
-    BaseDocumentView::Refresh();
+    layOut();
     bool after = false;
     CheckScrollBars(horizontal, after);
-    // The pages fit the room beside a bar the layout brought or took away: where the toolkit
-    // lays the bar beside them, the size event that follows would lay them out again, where it
-    // lays it over them, nothing would.
+    // The pages fit the room beside a bar the layout brought or took away, laid out again at
+    // once: where the toolkit lays the bar over them no size event would come, and where it
+    // lays it beside them the one that comes finds them laid out at its size.
     if (after != before)
-        BaseDocumentView::Refresh();
+        layOut();
 }
 
 bool DialogView::GetLayoutAnchor(int32_t&, Math::Point&) {
