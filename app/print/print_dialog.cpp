@@ -7,7 +7,6 @@
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
 #include <wx/statbox.h>
-#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
@@ -20,6 +19,7 @@
 #include "app/localization/localization.h"
 #include "app/message_box/message_box.h"
 #include "app/print/cached_marks.h"
+#include "app/print/one_line_label.h"
 #include "app/print/print_legend.h"
 #include "app/print/printer_properties_dialog.h"
 #include "app/skin_dialog/wx_strings.h"
@@ -201,25 +201,27 @@ PrintDialog::PrintDialog(const std::shared_ptr<DocumentController>& controller,
 PrintDialog::~PrintDialog() = default;
 
 void PrintDialog::BuildControls() {
+    // Each group box is drawn behind its controls, which are the dialog's own: a box that holds
+    // controls gets a window of its own for them, which the toolkit makes, styles, measures and
+    // shows besides the box (a tenth of the time the dialog takes to appear).
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxVERTICAL);
 
     auto* printerBox = new wxStaticBoxSizer(
         MakeControl<wxStaticBox>(this, wxID_ANY, Text(kPrinterText)), wxVERTICAL);
-    wxWindow* printerParent = printerBox->GetStaticBox();
     auto* printerGrid = new wxFlexGridSizer(2, wxSize(6, 4));
     printerGrid->AddGrowableCol(1);
-    printerGrid->Add(MakeControl<wxStaticText>(printerParent, wxID_ANY, Text(kNameText)), 0,
+    printerGrid->Add(MakeControl<OneLineLabel>(this, wxID_ANY, Text(kNameText)), 0,
                      wxALIGN_CENTER_VERTICAL);
     auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
     // Measured once it holds the printers.
-    printer_ = MakeUnmeasured<wxChoice>(printerParent, wxID_ANY);
+    printer_ = MakeUnmeasured<wxChoice>(this, wxID_ANY);
     nameRow->Add(printer_, 1, wxRIGHT, 6);
-    properties_ = MakeControl<wxButton>(printerParent, wxID_ANY, Text(kPropertiesText));
+    properties_ = MakeControl<wxButton>(this, wxID_ANY, Text(kPropertiesText));
     nameRow->Add(properties_);
     printerGrid->Add(nameRow, 1, wxEXPAND);
-    printerGrid->Add(MakeControl<wxStaticText>(printerParent, wxID_ANY, Text(kStatusText)));
-    status_ = MakeControl<wxStaticText>(printerParent, wxID_ANY, wxEmptyString);
+    printerGrid->Add(MakeControl<OneLineLabel>(this, wxID_ANY, Text(kStatusText)));
+    status_ = MakeControl<OneLineLabel>(this, wxID_ANY, wxEmptyString);
     printerGrid->Add(status_, 1, wxEXPAND);
     printerBox->Add(printerGrid, 0, wxEXPAND | wxALL, 4);
     left->Add(printerBox, 0, wxEXPAND | wxALL, 4);
@@ -227,29 +229,26 @@ void PrintDialog::BuildControls() {
     auto* paperRow = new wxBoxSizer(wxHORIZONTAL);
     auto* paperBox = new wxStaticBoxSizer(
         MakeControl<wxStaticBox>(this, wxID_ANY, Text(kPaperText)), wxVERTICAL);
-    wxWindow* paperParent = paperBox->GetStaticBox();
     auto* paperGrid = new wxFlexGridSizer(2, wxSize(6, 4));
     paperGrid->AddGrowableCol(1);
-    paperGrid->Add(MakeControl<wxStaticText>(paperParent, wxID_ANY, Text(kSizeText)), 0,
+    paperGrid->Add(MakeControl<OneLineLabel>(this, wxID_ANY, Text(kSizeText)), 0,
                    wxALIGN_CENTER_VERTICAL);
-    paper_ = MakeControl<wxChoice>(paperParent, wxID_ANY);
+    paper_ = MakeControl<wxChoice>(this, wxID_ANY);
     paperGrid->Add(paper_, 1, wxEXPAND);
     paperGrid->AddSpacer(0);
-    paperBySizeBox_ = MakeControl<wxCheckBox>(paperParent, wxID_ANY, Text(kPaperBySizeText));
+    paperBySizeBox_ = MakeControl<wxCheckBox>(this, wxID_ANY, Text(kPaperBySizeText));
     paperGrid->Add(paperBySizeBox_);
-    paperGrid->Add(MakeControl<wxStaticText>(paperParent, wxID_ANY, Text(kSourceText)), 0,
+    paperGrid->Add(MakeControl<OneLineLabel>(this, wxID_ANY, Text(kSourceText)), 0,
                    wxALIGN_CENTER_VERTICAL);
-    source_ = MakeControl<wxChoice>(paperParent, wxID_ANY);
+    source_ = MakeControl<wxChoice>(this, wxID_ANY);
     paperGrid->Add(source_, 1, wxEXPAND);
     paperBox->Add(paperGrid, 1, wxEXPAND | wxALL, 4);
     paperRow->Add(paperBox, 1, wxEXPAND | wxRIGHT, 4);
     auto* orientationBox = new wxStaticBoxSizer(
         MakeControl<wxStaticBox>(this, wxID_ANY, Text(kOrientationText)), wxVERTICAL);
-    portrait_ =
-        MakeControl<wxRadioButton>(orientationBox->GetStaticBox(), wxID_ANY, Text(kPortraitText),
-                                   wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-    landscape_ =
-        MakeControl<wxRadioButton>(orientationBox->GetStaticBox(), wxID_ANY, Text(kLandscapeText));
+    portrait_ = MakeControl<wxRadioButton>(this, wxID_ANY, Text(kPortraitText), wxDefaultPosition,
+                                           wxDefaultSize, wxRB_GROUP);
+    landscape_ = MakeControl<wxRadioButton>(this, wxID_ANY, Text(kLandscapeText));
     orientationBox->Add(portrait_, 0, wxALL, 4);
     orientationBox->Add(landscape_, 0, wxALL, 4);
     paperRow->Add(orientationBox, 0, wxEXPAND);
@@ -257,22 +256,21 @@ void PrintDialog::BuildControls() {
 
     auto* optionsBox = new wxStaticBoxSizer(
         MakeControl<wxStaticBox>(this, wxID_ANY, Text(kOptionsText)), wxHORIZONTAL);
-    toFileBox_ = MakeControl<wxCheckBox>(optionsBox->GetStaticBox(), wxID_ANY, Text(kToFileText));
-    blackBox_ = MakeControl<wxCheckBox>(optionsBox->GetStaticBox(), wxID_ANY, Text(kBlackText));
+    toFileBox_ = MakeControl<wxCheckBox>(this, wxID_ANY, Text(kToFileText));
+    blackBox_ = MakeControl<wxCheckBox>(this, wxID_ANY, Text(kBlackText));
     optionsBox->Add(toFileBox_, 0, wxALL, 4);
     optionsBox->Add(blackBox_, 0, wxALL, 4);
     left->Add(optionsBox, 0, wxEXPAND | wxALL, 4);
 
     auto* rangeBox = new wxStaticBoxSizer(
         MakeControl<wxStaticBox>(this, wxID_ANY, Text(kRangeText)), wxVERTICAL);
-    wxWindow* rangeParent = rangeBox->GetStaticBox();
-    all_ = MakeControl<wxRadioButton>(rangeParent, wxID_ANY, Text(kAllText), wxDefaultPosition,
+    all_ = MakeControl<wxRadioButton>(this, wxID_ANY, Text(kAllText), wxDefaultPosition,
                                       wxDefaultSize, wxRB_GROUP);
-    currentView_ = MakeControl<wxRadioButton>(rangeParent, wxID_ANY, Text(kCurrentViewText));
-    currentPage_ = MakeControl<wxRadioButton>(rangeParent, wxID_ANY, Text(kCurrentPageText));
+    currentView_ = MakeControl<wxRadioButton>(this, wxID_ANY, Text(kCurrentViewText));
+    currentPage_ = MakeControl<wxRadioButton>(this, wxID_ANY, Text(kCurrentPageText));
     auto* pagesRow = new wxBoxSizer(wxHORIZONTAL);
-    pages_ = MakeControl<wxRadioButton>(rangeParent, wxID_ANY, Text(kPagesText));
-    range_ = MakeControl<wxTextCtrl>(rangeParent, wxID_ANY);
+    pages_ = MakeControl<wxRadioButton>(this, wxID_ANY, Text(kPagesText));
+    range_ = MakeControl<wxTextCtrl>(this, wxID_ANY);
     pagesRow->Add(pages_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     pagesRow->Add(range_, 1);
     rangeBox->Add(all_, 0, wxALL, 3);
@@ -280,46 +278,44 @@ void PrintDialog::BuildControls() {
     rangeBox->Add(currentPage_, 0, wxALL, 3);
     rangeBox->Add(pagesRow, 0, wxEXPAND | wxALL, 3);
     auto* subsetRow = new wxBoxSizer(wxHORIZONTAL);
-    subsetRow->Add(MakeControl<wxStaticText>(rangeParent, wxID_ANY, Text(kSubsetText)), 0,
+    subsetRow->Add(MakeControl<OneLineLabel>(this, wxID_ANY, Text(kSubsetText)), 0,
                    wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    subsetChoice_ = MakeControl<wxChoice>(rangeParent, wxID_ANY);
+    subsetChoice_ = MakeControl<wxChoice>(this, wxID_ANY);
     // In the order of the subset's values.
     subsetChoice_->Append(Text(kAllInRangeText));
     subsetChoice_->Append(Text(kOddText));
     subsetChoice_->Append(Text(kEvenText));
     subsetRow->Add(subsetChoice_, 1);
     rangeBox->Add(subsetRow, 0, wxEXPAND | wxALL, 3);
-    reverseBox_ = MakeControl<wxCheckBox>(rangeParent, wxID_ANY, Text(kReverseText));
+    reverseBox_ = MakeControl<wxCheckBox>(this, wxID_ANY, Text(kReverseText));
     rangeBox->Add(reverseBox_, 0, wxALL, 3);
     left->Add(rangeBox, 0, wxEXPAND | wxALL, 4);
 
     auto* handlingBox = new wxStaticBoxSizer(
         MakeControl<wxStaticBox>(this, wxID_ANY, Text(kHandlingText)), wxVERTICAL);
-    wxWindow* handlingParent = handlingBox->GetStaticBox();
     auto* copiesRow = new wxBoxSizer(wxHORIZONTAL);
-    copiesRow->Add(MakeControl<wxStaticText>(handlingParent, wxID_ANY, Text(kCopiesText)), 0,
+    copiesRow->Add(MakeControl<OneLineLabel>(this, wxID_ANY, Text(kCopiesText)), 0,
                    wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    copiesEdit_ =
-        MakeControl<wxTextCtrl>(handlingParent, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                wxDefaultSize, 0, wxTextValidator(wxFILTER_DIGITS));
+    copiesEdit_ = MakeControl<wxTextCtrl>(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                          wxDefaultSize, 0, wxTextValidator(wxFILTER_DIGITS));
     copiesEdit_->SetMaxLength(3);
     copiesRow->Add(copiesEdit_, 0, wxALIGN_CENTER_VERTICAL);
-    copiesSpin_ = MakeControl<wxSpinButton>(handlingParent, wxID_ANY, wxDefaultPosition,
-                                            wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
+    copiesSpin_ = MakeControl<wxSpinButton>(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                            wxSP_VERTICAL | wxSP_ARROW_KEYS);
     copiesSpin_->SetRange(1, kMaxCopies);
     copiesRow->Add(copiesSpin_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
-    collateBox_ = MakeControl<wxCheckBox>(handlingParent, wxID_ANY, Text(kCollateText));
+    collateBox_ = MakeControl<wxCheckBox>(this, wxID_ANY, Text(kCollateText));
     copiesRow->Add(collateBox_, 0, wxALIGN_CENTER_VERTICAL);
     handlingBox->Add(copiesRow, 0, wxEXPAND | wxALL, 3);
     auto* scalingRow = new wxBoxSizer(wxHORIZONTAL);
-    scalingRow->Add(MakeControl<wxStaticText>(handlingParent, wxID_ANY, Text(kScalingText)), 0,
+    scalingRow->Add(MakeControl<OneLineLabel>(this, wxID_ANY, Text(kScalingText)), 0,
                     wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    scalingChoice_ = MakeControl<wxChoice>(handlingParent, wxID_ANY);
+    scalingChoice_ = MakeControl<wxChoice>(this, wxID_ANY);
     scalingChoice_->Append(Text(kNoneText));
     scalingChoice_->Append(Text(kFitText));
     scalingRow->Add(scalingChoice_, 1);
     handlingBox->Add(scalingRow, 0, wxEXPAND | wxALL, 3);
-    autoRotateBox_ = MakeControl<wxCheckBox>(handlingParent, wxID_ANY, Text(kAutoRotateText));
+    autoRotateBox_ = MakeControl<wxCheckBox>(this, wxID_ANY, Text(kAutoRotateText));
     handlingBox->Add(autoRotateBox_, 0, wxALL, 3);
     left->Add(handlingBox, 0, wxEXPAND | wxALL, 4);
     top->Add(left, 0, wxEXPAND);
@@ -327,19 +323,19 @@ void PrintDialog::BuildControls() {
     auto* right = new wxBoxSizer(wxVERTICAL);
     auto* previewBox = new wxStaticBoxSizer(
         MakeControl<wxStaticBox>(this, wxID_ANY, Text(kPreviewText)), wxVERTICAL);
-    caption_ = MakeControl<wxStaticText>(previewBox->GetStaticBox(), wxID_ANY, wxEmptyString,
-                                         wxDefaultPosition, wxDefaultSize,
-                                         wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
+    caption_ =
+        MakeControl<OneLineLabel>(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                  wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
     previewBox->Add(caption_, 0, wxEXPAND | wxALL, 4);
     if (const std::shared_ptr<DocumentController> controller = controller_.lock()) {
-        preview_ = new PrintDialogView(controller, previewBox->GetStaticBox(), this);
+        preview_ = new PrintDialogView(controller, this, this);
         preview_->SetMinSize(FromDIP(wxSize(320, 420)));
         previewBox->Add(preview_, 1, wxEXPAND | wxALL, 4);
     }
     right->Add(previewBox, 1, wxEXPAND | wxALL, 4);
     auto* legendBox = new wxStaticBoxSizer(
         MakeControl<wxStaticBox>(this, wxID_ANY, Text(kLegendText)), wxVERTICAL);
-    legend_ = new PrintLegend(legendBox->GetStaticBox());
+    legend_ = new PrintLegend(this);
     legendBox->Add(legend_, 0, wxALL, 4);
     right->Add(legendBox, 0, wxEXPAND | wxALL, 4);
     top->Add(right, 1, wxEXPAND);

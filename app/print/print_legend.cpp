@@ -2,12 +2,12 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/dcgraph.h>
-#include <wx/stattext.h>
 
 #include <algorithm>
 #include <utility>
 
 #include "app/localization/localization.h"
+#include "app/print/one_line_label.h"
 #include "app/skin_dialog/wx_strings.h"
 #include "app/ui_images/shared_drawing_objects.h"
 #include "graphics/cairo_brush.h"
@@ -33,9 +33,9 @@ wxColour ColourOf(uint32_t argb) {
 PrintLegend::PrintLegend(wxWindow* parent) : wxWindow(parent, wxID_ANY) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     const int left = FromDIP(40);
-    border_ = new wxStaticText(this, wxID_ANY, Text(kPaperBorderText), wxPoint(left, 2));
-    blank_ = new wxStaticText(this, wxID_ANY, Text(kBlankAreaText), wxPoint(left, 2 + FromDIP(20)));
-    outside_ = new wxStaticText(this, wxID_ANY, Text(kOutsideText), wxPoint(left, 2 + FromDIP(43)));
+    border_ = new OneLineLabel(this, wxID_ANY, Text(kPaperBorderText), wxPoint(left, 2));
+    blank_ = new OneLineLabel(this, wxID_ANY, Text(kBlankAreaText), wxPoint(left, 2 + FromDIP(20)));
+    outside_ = new OneLineLabel(this, wxID_ANY, Text(kOutsideText), wxPoint(left, 2 + FromDIP(43)));
     int width = 0;
     int bottom = 0;
     for (wxStaticText* label : {border_, blank_, outside_}) {

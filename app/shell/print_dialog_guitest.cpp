@@ -516,6 +516,41 @@ TEST_F(PrintDialogTest, ThePreviewsPaperFollowsOrientationAndPageSizeAndItsCapti
     controller_->Print();
 }
 
+// The orientation and the range are two choices: choosing in one leaves the other as it was.
+TEST_F(PrintDialogTest, TheOrientationAndTheRangeAreChosenApart) {
+    ASSERT_TRUE(Open(TenPages()));
+    struct Step {
+        const char* chosen;
+        std::vector<const char*> on;
+        std::vector<const char*> off;
+    };
+    const std::vector<Step> steps = {
+        {"Landscape", {"Landscape", "All"}, {"Portrait"}},
+        {"Current Page", {"Current Page", "Landscape"}, {"All", "Portrait"}},
+        {"Portrait", {"Portrait", "Current Page"}, {"Landscape", "All"}},
+        {"Pages", {"Pages", "Portrait"}, {"Current Page", "Landscape"}},
+    };
+    PrintDialog::SetAnswerer([&](PrintDialog& dialog) {
+        const auto radio = [&](const char* label) {
+            return dynamic_cast<wxRadioButton*>(wxWindow::FindWindowByLabel(label, &dialog));
+        };
+        for (const Step& step : steps) {
+            wxRadioButton* chosen = radio(step.chosen);
+            if (chosen == nullptr) {
+                ADD_FAILURE() << "no radio button " << step.chosen;
+                break;
+            }
+            chosen->SetValue(true);
+            for (const char* label : step.on)
+                EXPECT_TRUE(radio(label)->GetValue()) << label << " after " << step.chosen;
+            for (const char* label : step.off)
+                EXPECT_FALSE(radio(label)->GetValue()) << label << " after " << step.chosen;
+        }
+        return wxID_CANCEL;
+    });
+    controller_->Print();
+}
+
 TEST_F(PrintDialogTest, APrinterWithoutPapersAndSettingsThatCannotBeHad) {
     if (const std::string why = StartCups(); !why.empty())
         GTEST_SKIP() << why;
