@@ -2,6 +2,11 @@
 
 #include <gtk/gtk.h>
 
+OneLineLabel::OneLineLabel(wxWindow* parent, wxWindowID id, const wxString& label,
+                           const wxPoint& pos, const wxSize& size, long style) {
+    Create(parent, id, label, pos, size, style);
+}
+
 wxSize OneLineLabel::DoGetBestSize() const {
     // Turned off before the text is first laid out: the label is first measured as it is made.
     GtkLabel* label = GTK_LABEL(m_widget);

@@ -8,7 +8,12 @@
 // every width it is given. Labels of one line need none of that; the size is the text's own.
 class OneLineLabel : public wxStaticText {
 public:
-    using wxStaticText::wxStaticText;
+    OneLineLabel() = default;
+    // Made through Create, which measures the label: in a base class's constructor the
+    // label's own measure would not yet be the one called.
+    OneLineLabel(wxWindow* parent, wxWindowID id, const wxString& label,
+                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                 long style = 0);
 
 protected:
     wxSize DoGetBestSize() const override;
