@@ -4,7 +4,7 @@
 # that opens them gets a copy beside it, since the executables live in different build folders.
 #
 #   vorla_cmaps_beside(TARGET)
-#       Copies the CMaps into the "CMap" folder beside TARGET after it is built; does nothing
+#       Copies the CMaps into the "CMap" folder beside TARGET before it is built; does nothing
 #       when TARGET does not exist (tests switched off).
 
 set(VORLA_CMAP_SOURCE_DIR /usr/share/poppler/cMap CACHE PATH
@@ -32,9 +32,5 @@ function(vorla_cmaps_beside target)
     if(NOT TARGET ${target})
         return()
     endif()
-    add_dependencies(${target} vorla_cmaps)
-    add_custom_command(TARGET ${target} POST_BUILD
-        COMMAND ${CMAKE_COMMAND} -E copy_directory ${VORLA_CMAP_DIR}
-                $<TARGET_FILE_DIR:${target}>/CMap
-        VERBATIM)
+    vorla_folder_beside(${target} CMap ${VORLA_CMAP_DIR} vorla_cmaps)
 endfunction()

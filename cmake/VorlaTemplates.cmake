@@ -2,7 +2,7 @@
 # tools/make_templates into VORLA_TEMPLATES_DIR) and "Help" (app/help).
 #
 #   vorla_program_folders_beside(TARGET)
-#       Copies both folders beside TARGET after it is built; does nothing when TARGET does not
+#       Copies both folders beside TARGET before it is built; does nothing when TARGET does not
 #       exist (tests switched off).
 
 set(VORLA_TEMPLATES_DIR ${PROJECT_BINARY_DIR}/Templates)
@@ -12,11 +12,6 @@ function(vorla_program_folders_beside target)
     if(NOT TARGET ${target})
         return()
     endif()
-    add_dependencies(${target} vorla_templates)
-    add_custom_command(TARGET ${target} POST_BUILD
-        COMMAND ${CMAKE_COMMAND} -E copy_directory ${VORLA_TEMPLATES_DIR}
-                $<TARGET_FILE_DIR:${target}>/Templates
-        COMMAND ${CMAKE_COMMAND} -E copy_directory ${VORLA_HELP_DIR}
-                $<TARGET_FILE_DIR:${target}>/Help
-        VERBATIM)
+    vorla_folder_beside(${target} Templates ${VORLA_TEMPLATES_DIR} vorla_templates)
+    vorla_folder_beside(${target} Help ${VORLA_HELP_DIR})
 endfunction()
