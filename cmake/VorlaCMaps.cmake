@@ -29,8 +29,5 @@ add_custom_command(OUTPUT ${vorla_cmap_stamp}
 add_custom_target(vorla_cmaps DEPENDS ${vorla_cmap_stamp})
 
 function(vorla_cmaps_beside target)
-    if(NOT TARGET ${target})
-        return()
-    endif()
     vorla_folder_beside(${target} CMap ${VORLA_CMAP_DIR} vorla_cmaps)
 endfunction()

@@ -9,8 +9,5 @@
 set(VORLA_COLOR_DIR ${PROJECT_BINARY_DIR}/Color)
 
 function(vorla_colour_profiles_beside target)
-    if(NOT TARGET ${target})
-        return()
-    endif()
     vorla_folder_beside(${target} Color ${VORLA_COLOR_DIR} vorla_colour_profiles)
 endfunction()

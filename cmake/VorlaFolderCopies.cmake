@@ -5,8 +5,12 @@
 #       Has SOURCE_DIR (made by the target PRODUCER, if any) copied to the folder NAME in TARGET's
 #       build folder before TARGET is built. The executables of one build folder (a library's
 #       tests and its window tests, the benchmarks) share one copying target for each NAME
-#       there: copies of one folder made by two of them at once can fail.
+#       there: copies of one folder made by two of them at once can fail. Does nothing when
+#       TARGET does not exist (tests switched off).
 function(vorla_folder_beside target name source)
+    if(NOT TARGET ${target})
+        return()
+    endif()
     get_target_property(folder ${target} BINARY_DIR)
     get_target_property(output ${target} RUNTIME_OUTPUT_DIRECTORY)
     if(output)
