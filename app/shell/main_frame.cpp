@@ -53,6 +53,7 @@
 #include "app/shell/window_placement.h"
 #include "app/ui_images/command_pictures.h"
 #include "app/view/child_frame.h"
+#include "app/view/print_dialog_view.h"
 #include "platform/clipboard_watch/clipboard_watcher.h"
 #include "platform/session_end/session_end_watcher.h"
 #include "resources/repository.h"
@@ -683,8 +684,10 @@ void MainFrame::OnFirstIdle(wxIdleEvent& event) {
     // The toolkit reads the desktop's icon theme (its index files and folders, about ten
     // milliseconds) at the first themed icon it draws: a dialog's spin buttons or marks, a
     // message's symbol; and again once the print dialog's marks are added to it. Read here, once
-    // the window is up, the first such dialog does not wait for it.
+    // the window is up, the first such dialog does not wait for it. The print preview's
+    // texture and ruler numbers are made then too.
     CachedMarks::Prepare(*this);
+    PrintDialogView::Prepare();
     if (GdkScreen* screen = gtk_widget_get_screen(GetHandle()))
         gtk_icon_theme_has_icon(gtk_icon_theme_get_for_screen(screen), "list-add-symbolic");
 }

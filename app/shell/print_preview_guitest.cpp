@@ -28,6 +28,7 @@
 #include "engine/pdf_core.h"
 #include "graphics/cairo_image.h"
 #include "graphics/cairo_surface.h"
+#include "graphics/font_face_cache.h"
 #include "platform/process/run_program.h"
 #include "vorla_version.h"
 
@@ -160,6 +161,20 @@ TEST_F(PrintPreview, APageWiderThanThePaperIsTintedRedOffItAndTheBlankPaperGreen
     EXPECT_GT(blank.g, blank.r + 10);
     EXPECT_GT(blank.g, blank.b + 10);
     EXPECT_GT(blank.r, 200);
+}
+
+TEST_F(PrintPreview, OncePreparedTheFirstFrameFindsTheRulersFaceKept) {
+    // Prepared as the main window prepares it when first idle: the frame that follows matches
+    // no face of its own (a match is about a millisecond of the first frame).
+    Graphics::FontFaceCache::Instance().Clear();
+    PrintDialogView::Prepare();
+    const size_t kept = Graphics::FontFaceCache::Instance().Count();
+    EXPECT_GT(kept, 0u);
+    PrintDialogView& view =
+        Preview(ViewTesting::MakePdf("preview-prepared", {{612.0f, 792.0f}}), 0x100);
+    PreviewImage image(view);
+    ASSERT_GT(view.GetSheetRectangle().Width(), 0.0f);
+    EXPECT_EQ(Graphics::FontFaceCache::Instance().Count(), kept);
 }
 
 TEST_F(PrintPreview, TheScrollBarStepsThroughTheShownPagesAndStopsAtTheLast) {

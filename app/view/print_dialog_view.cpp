@@ -9,6 +9,7 @@
 #include "graphics/cairo_image.h"
 #include "graphics/cairo_pen.h"
 #include "graphics/cairo_region.h"
+#include "graphics/cairo_surface.h"
 #include "pdf_document/document.h"
 #include "pdf_document/page.h"
 #include "platform/shell_folders/shell_folders.h"
@@ -31,20 +32,43 @@ Graphics::CairoRegion RegionOf(const Math::Rectangle& client) {
         Math::Rectangle(ordered.left, ordered.bottom, ordered.right, ordered.top));
 }
 
+void SetUpRulers(Core::Rulers& rulers) {
+    rulers.ShowRulers(true);
+    rulers.SetAppearance(PrintDialogView::kRulerColour, u"Tahoma");
+}
+
 }  // namespace
 
 PrintDialogView::PrintDialogView(const std::shared_ptr<DocumentController>& controller,
                                  wxWindow* owner, PrintPreviewOwner* dialog)
     : DialogView(controller, owner, kPaperFit, 5), dialog_(dialog) {
     PaperTexture();
-    GetRulers().ShowRulers(true);
-    GetRulers().SetAppearance(kRulerColour, u"Tahoma");
+    SetUpRulers(GetRulers());
 }
 
 const std::shared_ptr<Graphics::Image>& PrintDialogView::PaperTexture() {
     static const std::shared_ptr<Graphics::Image> texture =
         BackgroundPictures::LoadPng(Platform::ProgramFile().parent_path() / kTextureFile);
     return texture;
+}
+
+void PrintDialogView::Prepare() {
+    // A brush of the texture has its pixels made ready for drawing, kept with the texture.
+    if (const auto* texture = dynamic_cast<const Graphics::CairoImage*>(PaperTexture().get()))
+        Graphics::CairoBrush brush(*texture);
+    // A letter sheet fitted to a preview of the dialog's least size, as it first shows: the
+    // rulers' numbers are the ones a first preview draws, in both directions.
+    constexpr uint32_t kWidth = 320;
+    constexpr uint32_t kHeight = 420;
+    const auto margin = static_cast<float>(kSheetMargin);
+    const float zoom = (static_cast<float>(kHeight) - 2.0f * margin) / 792.0f;
+    const Math::Rectangle sheet(margin, margin, margin + 612.0f * zoom, margin + 792.0f * zoom);
+    Core::Rulers rulers;
+    SetUpRulers(rulers);
+    rulers.Update(kWidth, kHeight, sheet, sheet, zoom * 100.0f, 1);
+    Graphics::CairoImage image(kWidth, kHeight, Graphics::kImageFormatRgb24);
+    Graphics::CairoSurface surface(image);
+    rulers.Draw(surface, surface, Math::Matrix());
 }
 
 bool PrintDialogView::OnInitDialog() {
