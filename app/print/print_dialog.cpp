@@ -22,6 +22,7 @@
 #include "app/print/one_line_label.h"
 #include "app/print/print_legend.h"
 #include "app/print/printer_properties_dialog.h"
+#include "app/print/unmeasured.h"
 #include "app/skin_dialog/wx_strings.h"
 #include "app/view/base_document_view.h"
 #include "paper_sizes/paper_size.h"
@@ -86,45 +87,6 @@ std::vector<Platform::PrinterPaper> CommonPapers() {
                                                   {"iso_a5_148x210mm", "A5", 1480, 2100}};
     PrintOptions::AssignPaperCodes(papers);
     return papers;
-}
-
-// A control made as usual but not measured while it is made. The toolkit's size request of a
-// new control works out its style and again those of the controls made before it beside it;
-// the dialog's sizers measure every control once the dialog holds them all.
-template <class Control>
-class Unmeasured : public Control {
-public:
-    // Measured from now on.
-    void Made() {
-        made_ = true;
-        Control::InvalidateBestSize();
-    }
-
-protected:
-    wxSize DoGetBestClientSize() const override {
-        return made_ ? Control::DoGetBestClientSize() : wxDefaultSize;
-    }
-    wxSize DoGetBestSize() const override {
-        return made_ ? Control::DoGetBestSize() : wxSize(1, 1);
-    }
-
-private:
-    bool made_ = false;
-};
-
-// A control that is measured only once it is told it holds what it shows.
-template <class Control, class... Args>
-Control* MakeUnmeasured(Args&&... args) {
-    auto* control = new Unmeasured<Control>();
-    control->Create(std::forward<Args>(args)...);
-    return control;
-}
-
-template <class Control, class... Args>
-Control* MakeControl(Args&&... args) {
-    Control* control = MakeUnmeasured<Control>(std::forward<Args>(args)...);
-    static_cast<Unmeasured<Control>*>(control)->Made();
-    return control;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "app/localization/localization.h"
 #include "app/print/one_line_label.h"
+#include "app/print/unmeasured.h"
 #include "app/skin_dialog/wx_strings.h"
 #include "app/ui_images/shared_drawing_objects.h"
 #include "graphics/cairo_brush.h"
@@ -33,12 +34,17 @@ wxColour ColourOf(uint32_t argb) {
 PrintLegend::PrintLegend(wxWindow* parent) : wxWindow(parent, wxID_ANY) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     const int left = FromDIP(40);
-    border_ = new OneLineLabel(this, wxID_ANY, Text(kPaperBorderText), wxPoint(left, 2));
-    blank_ = new OneLineLabel(this, wxID_ANY, Text(kBlankAreaText), wxPoint(left, 2 + FromDIP(20)));
-    outside_ = new OneLineLabel(this, wxID_ANY, Text(kOutsideText), wxPoint(left, 2 + FromDIP(43)));
+    // Measured once all three are made: a label measured as it is made has the styles of the
+    // labels before it worked out again.
+    border_ = MakeControl<OneLineLabel>(this, wxID_ANY, Text(kPaperBorderText), wxPoint(left, 2));
+    blank_ = MakeControl<OneLineLabel>(this, wxID_ANY, Text(kBlankAreaText),
+                                       wxPoint(left, 2 + FromDIP(20)));
+    outside_ = MakeControl<OneLineLabel>(this, wxID_ANY, Text(kOutsideText),
+                                         wxPoint(left, 2 + FromDIP(43)));
     int width = 0;
     int bottom = 0;
     for (wxStaticText* label : {border_, blank_, outside_}) {
+        label->SetSize(label->GetBestSize());
         const wxRect rect = label->GetRect();
         width = std::max(width, rect.GetRight() + 1);
         bottom = std::max(bottom, rect.GetBottom() + 1);

@@ -630,6 +630,12 @@ TEST_F(PrintDialogTest, TheLegendsSamplesAreTheSharedPenAndBrushesOverWhite) {
     const wxImage image = bitmap.ConvertToImage();
     const wxRect box = legend->GetSampleBox();
     ASSERT_GT(box.GetWidth(), 4);
+    // The samples are as high as a line of the labels, which are as wide as their texts.
+    ASSERT_GE(box.GetHeight(), legend->GetCharHeight() / 2);
+    int widest = 0;
+    for (const wxWindow* label : legend->GetChildren())
+        widest = std::max(widest, legend->GetTextExtent(label->GetLabel()).x);
+    EXPECT_GE(size.x, legend->FromDIP(40) + widest);
     struct Sample {
         const char* name;
         int y;
