@@ -166,6 +166,18 @@ void PrintDialog::BuildControls() {
     // Each group box is drawn behind its controls, which are the dialog's own: a box that holds
     // controls gets a window of its own for them, which the toolkit makes, styles, measures and
     // shows besides the box (a tenth of the time the dialog takes to appear).
+
+    // The text fields and the spin button are made first and put back in their places in the
+    // tab order once every control is made: made in their places, putting each into the dialog
+    // and measuring it had the toolkit work out again the styles of the controls made before
+    // it (2.5 % of the dialog's opening).
+    range_ = MakeControl<wxTextCtrl>(this, wxID_ANY);
+    copiesEdit_ = MakeControl<wxTextCtrl>(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                          wxDefaultSize, 0, wxTextValidator(wxFILTER_DIGITS));
+    copiesEdit_->SetMaxLength(3);
+    copiesSpin_ = MakeControl<wxSpinButton>(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                            wxSP_VERTICAL | wxSP_ARROW_KEYS);
+    copiesSpin_->SetRange(1, kMaxCopies);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxVERTICAL);
 
@@ -232,7 +244,6 @@ void PrintDialog::BuildControls() {
     currentPage_ = MakeControl<wxRadioButton>(this, wxID_ANY, Text(kCurrentPageText));
     auto* pagesRow = new wxBoxSizer(wxHORIZONTAL);
     pages_ = MakeControl<wxRadioButton>(this, wxID_ANY, Text(kPagesText));
-    range_ = MakeControl<wxTextCtrl>(this, wxID_ANY);
     pagesRow->Add(pages_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     pagesRow->Add(range_, 1);
     rangeBox->Add(all_, 0, wxALL, 3);
@@ -256,15 +267,9 @@ void PrintDialog::BuildControls() {
     auto* handlingBox = new wxStaticBoxSizer(
         MakeControl<wxStaticBox>(this, wxID_ANY, Text(kHandlingText)), wxVERTICAL);
     auto* copiesRow = new wxBoxSizer(wxHORIZONTAL);
-    copiesRow->Add(MakeControl<OneLineLabel>(this, wxID_ANY, Text(kCopiesText)), 0,
-                   wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    copiesEdit_ = MakeControl<wxTextCtrl>(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                          wxDefaultSize, 0, wxTextValidator(wxFILTER_DIGITS));
-    copiesEdit_->SetMaxLength(3);
+    auto* copiesLabel = MakeControl<OneLineLabel>(this, wxID_ANY, Text(kCopiesText));
+    copiesRow->Add(copiesLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     copiesRow->Add(copiesEdit_, 0, wxALIGN_CENTER_VERTICAL);
-    copiesSpin_ = MakeControl<wxSpinButton>(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                            wxSP_VERTICAL | wxSP_ARROW_KEYS);
-    copiesSpin_->SetRange(1, kMaxCopies);
     copiesRow->Add(copiesSpin_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
     collateBox_ = MakeControl<wxCheckBox>(this, wxID_ANY, Text(kCollateText));
     copiesRow->Add(collateBox_, 0, wxALIGN_CENTER_VERTICAL);
@@ -311,6 +316,9 @@ void PrintDialog::BuildControls() {
     buttons->Add(print, 0, wxRIGHT, 8);
     buttons->Add(cancel);
     outer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
+    range_->MoveAfterInTabOrder(pages_);
+    copiesEdit_->MoveAfterInTabOrder(copiesLabel);
+    copiesSpin_->MoveAfterInTabOrder(copiesEdit_);
     // Fitted once the printer list holds the printers.
     SetSizer(outer);
 }

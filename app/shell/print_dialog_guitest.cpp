@@ -10,6 +10,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/control.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/radiobut.h>
@@ -549,6 +550,53 @@ TEST_F(PrintDialogTest, TheOrientationAndTheRangeAreChosenApart) {
         return wxID_CANCEL;
     });
     controller_->Print();
+}
+
+TEST_F(PrintDialogTest, TabWalksTheControlsInTheOrderTheyAreRead) {
+    ASSERT_TRUE(Open(TenPages()));
+    std::vector<std::string> order;
+    PrintDialog::SetAnswerer([&](PrintDialog& dialog) {
+        for (const wxWindow* child : dialog.GetChildren()) {
+            if (!child->AcceptsFocusFromKeyboard())
+                continue;
+            if (child == dialog.GetRangeEdit())
+                order.emplace_back("range");
+            else if (child == dialog.GetCopiesEdit())
+                order.emplace_back("copies");
+            else if (!child->GetLabel().empty())
+                order.push_back(Utf8(wxControl::RemoveMnemonics(child->GetLabel())));
+            else
+                order.push_back(Utf8(child->GetClassInfo()->GetClassName()));
+        }
+        return wxID_CANCEL;
+    });
+    controller_->Print();
+    // Row by row, left to right, the left column before the preview and its legend.
+    EXPECT_EQ(order, (std::vector<std::string>{"wxChoice",
+                                               "Properties",
+                                               "wxChoice",
+                                               "Choose Paper Source by PDF Page Size",
+                                               "wxChoice",
+                                               "Portrait",
+                                               "Landscape",
+                                               "Print to File",
+                                               "Print Color as Black",
+                                               "All",
+                                               "Current View",
+                                               "Current Page",
+                                               "Pages",
+                                               "range",
+                                               "wxChoice",
+                                               "Reverse Pages",
+                                               "copies",
+                                               "wxSpinButton",
+                                               "Collate",
+                                               "wxChoice",
+                                               "Auto-Rotate and Center",
+                                               "wxPanel",
+                                               "wxWindow",
+                                               "Print",
+                                               "Cancel"}));
 }
 
 TEST_F(PrintDialogTest, APrinterWithoutPapersAndSettingsThatCannotBeHad) {
