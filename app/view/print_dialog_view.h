@@ -61,8 +61,8 @@ public:
     // The paper texture, read once for the process from beside the program; null when missing.
     static const std::shared_ptr<Graphics::Image>& PaperTexture();
     // Reads the texture, matches the rulers' face and draws their numbers once, off screen, so
-    // that the process's first preview waits for none of it (a quarter of its first frame's
-    // work). For the program's idle time.
+    // that the process's first preview waits for none of it (about 6 % of the process's first
+    // Print command). For the program's idle time.
     static void Prepare();
 
 private:
