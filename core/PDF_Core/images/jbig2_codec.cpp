@@ -87,14 +87,67 @@ uint32_t ReadU32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
 
+// The pixel work that the region segments of one stream ask for, in units of the library's
+// fastest arithmetic decoding (about 6 ns a pixel here). It is counted over the whole stream:
+// region segments of a few bytes each could otherwise each ask for the most one may.
+class PixelWork {
+public:
+    // The library decodes a generic region's pixels through a general path, about three times
+    // slower, when its adaptive pixels are not in their usual places, and a refinement region's
+    // pixels, each from two bitmaps, about six times slower.
+    static constexpr uint64_t kGeneralGenericCost = 3;
+    static constexpr uint64_t kRefinementCost = 6;
+
+    // Adds a region of `pixels` carried by `bytes` of data; false once the stream's regions
+    // together pass the bound. The bound is far above what real encoders produce: white areas
+    // of about a million pixels a byte.
+    bool Add(uint64_t pixels, uint64_t cost, uint64_t bytes) {
+        if (pixels > kMaxUnits / cost) {
+            return false;
+        }
+        units_ += pixels * cost;
+        bytes_ += bytes;
+        return units_ <= (uint64_t{64} << 20) + (bytes_ << 20);
+    }
+
+private:
+    // Far above any bound a stream's data could earn, and small enough that the sum of a
+    // stream's regions cannot wrap.
+    static constexpr uint64_t kMaxUnits = uint64_t{1} << 56;
+    uint64_t units_ = 0;
+    uint64_t bytes_ = 0;
+};
+
+// Whether a generic region coded with the arithmetic decoder has its adaptive template pixels
+// where the standard puts them by default, where the library takes its fast path. `at` is
+// what follows the region's flags byte.
+bool NominalAdaptivePixels(uint8_t generic, std::span<const uint8_t> at) {
+    static constexpr int8_t kTemplate0[] = {3, -1, -3, -1, 2, -2, -2, -2};
+    static constexpr int8_t kTemplate1[] = {3, -1};
+    static constexpr int8_t kTemplates2And3[] = {2, -1};
+    const unsigned gbTemplate = (generic >> 1) & 3;
+    const std::span<const int8_t> nominal = gbTemplate == 0 ? std::span<const int8_t>(kTemplate0)
+                                            : gbTemplate == 1
+                                                ? std::span<const int8_t>(kTemplate1)
+                                                : std::span<const int8_t>(kTemplates2And3);
+    if (at.size() < nominal.size()) {
+        return true;  // the library refuses the region itself
+    }
+    for (size_t i = 0; i < nominal.size(); ++i) {
+        if (static_cast<int8_t>(at[i]) != nominal[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Whether the work a region segment asks for stands in some proportion to its data. The
 // library loops over every text instance, halftone cell and region pixel that a header
 // announces, even when the data behind it has long run out, so that a few damaged bytes could
-// keep it busy for hours. The bounds are far above what real encoders produce: white areas of
-// about a million pixels a byte, a text instance or a new symbol in an eighth of a bit.
-bool PlausibleRegion(uint8_t type, std::span<const uint8_t> data) {
+// keep it busy for hours. The bounds are far above what real encoders produce: a text
+// instance or a new symbol in an eighth of a bit; region pixels are counted in `work`.
+bool PlausibleRegion(uint8_t type, std::span<const uint8_t> data, PixelWork& work) {
     const uint64_t bytes = data.size();
-    const uint64_t pixelBound = (uint64_t{64} << 20) + (bytes << 20);
     if (type == 0) {  // symbol dictionary: the count of new symbols after the templates
         if (data.size() < 2) {
             return true;
@@ -117,7 +170,7 @@ bool PlausibleRegion(uint8_t type, std::span<const uint8_t> data) {
             return true;
         }
         const uint64_t patterns = uint64_t{ReadU32(data.data() + 3)} + 1;
-        return patterns * data[1] * data[2] <= pixelBound;
+        return work.Add(patterns * data[1] * data[2], 1, bytes);
     }
     constexpr size_t kRegionInfo = 17;
     if (data.size() < kRegionInfo) {
@@ -153,15 +206,20 @@ bool PlausibleRegion(uint8_t type, std::span<const uint8_t> data) {
             }
             const uint64_t cells = uint64_t{ReadU32(data.data() + kRegionInfo + 1)} *
                                    ReadU32(data.data() + kRegionInfo + 5);
-            return cells <= 65536 + 1024 * bytes && pixels <= pixelBound;
+            return cells <= 65536 + 1024 * bytes && work.Add(pixels, 1, bytes);
         }
         case 36:
         case 38:
-        case 39:
+        case 39: {  // generic regions: MMR, typical prediction, then the template
+            const uint8_t generic = data.size() > kRegionInfo ? data[kRegionInfo] : 1;
+            const bool general = !(generic & 1) && !(generic & 8) &&
+                                 !NominalAdaptivePixels(generic, data.subspan(kRegionInfo + 1));
+            return work.Add(pixels, general ? PixelWork::kGeneralGenericCost : 1, bytes);
+        }
         case 40:
         case 42:
-        case 43:  // generic and refinement regions
-            return pixels <= pixelBound;
+        case 43:  // refinement regions
+            return work.Add(pixels, PixelWork::kRefinementCost, bytes);
         default:
             return true;
     }
@@ -170,6 +228,7 @@ bool PlausibleRegion(uint8_t type, std::span<const uint8_t> data) {
 // Walks the segment headers of PDF-embedded JBIG2 data and checks every region segment whose
 // data is there. False for a region that asks for implausible work.
 bool PlausibleSegments(std::span<const uint8_t> data) {
+    PixelWork work;
     size_t at = 0;
     while (data.size() - at >= 6) {
         const uint32_t number = ReadU32(data.data() + at);
@@ -195,7 +254,7 @@ bool PlausibleSegments(std::span<const uint8_t> data) {
         const uint32_t length = ReadU32(data.data() + at - 4);
         const size_t available = data.size() - at;
         const size_t size = length == 0xFFFFFFFF ? available : std::min<size_t>(length, available);
-        if (!PlausibleRegion(type, data.subspan(at, size))) {
+        if (!PlausibleRegion(type, data.subspan(at, size), work)) {
             return false;
         }
         if (length == 0xFFFFFFFF) {

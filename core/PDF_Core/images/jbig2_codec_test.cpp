@@ -135,6 +135,65 @@ TEST(Jbig2Codec, RefusesImplausibleWork) {
         Bytes(Jbig2PageInformation(0, 8, 2) + Jbig2MmrRegion(1, 8, 2, TinyMmrRows()))));
 }
 
+// Pixel work is counted over the whole stream and weighed by how slowly the decoder goes
+// through it: a refinement region's pixels cost six of a generic region's, adaptive pixels
+// out of their usual places three. The bound is 64 Mi units and 1 Mi more per byte of the
+// regions' data.
+TEST(Jbig2Codec, WeighsPixelWorkOverTheWholeStream) {
+    using Testing::AppendU32;
+    const auto region = [](uint32_t number, uint8_t type, uint32_t width, uint32_t height,
+                           const std::string& rest) {
+        std::string data;
+        AppendU32(data, width);
+        AppendU32(data, height);
+        AppendU32(data, 0);
+        AppendU32(data, 0);
+        data += '\0';
+        return Testing::Jbig2Segment(number, type, data + rest);
+    };
+    const std::string page = Jbig2PageInformation(0, 64, 64);
+    const std::string payload("\x12\x34", 2);
+    // Refinement, template 1 (no adaptive pixels): 20 bytes allow 88 Mi units.
+    const std::string refinement = std::string("\x01", 1) + payload;
+    // Generic, arithmetic template 0: 28 bytes allow 92 Mi units.
+    const std::string nominal = std::string("\x00\x03\xFF\xFD\xFF\x02\xFE\xFE\xFE", 9) + payload;
+    const std::string moved = std::string("\x00\x04\xFF\xFD\xFF\x02\xFE\xFE\xFE", 9) + payload;
+    // Generic, MMR: 20 bytes allow 84 Mi units.
+    const std::string mmr = std::string("\x01", 1) + payload;
+    struct Case {
+        const char* name;
+        std::string data;
+        bool plausible;
+    };
+    const Case cases[] = {
+        // 8 Mi pixels x 6 = 48 Mi units.
+        {"refinement of 8 Mi pixels", page + region(1, 40, 2048, 4096, refinement), true},
+        // 16 Mi pixels x 6 = 96 Mi units: within the bound of a generic region, not of this.
+        {"refinement of 16 Mi pixels", page + region(1, 40, 4096, 4096, refinement), false},
+        {"the same refinement, lossless", page + region(1, 43, 4096, 4096, refinement), false},
+        // 32 Mi pixels: 32 Mi units with the usual adaptive pixels, 96 Mi with one moved.
+        {"generic, usual adaptive pixels", page + region(1, 38, 4096, 8192, nominal), true},
+        {"generic, an adaptive pixel moved", page + region(1, 38, 4096, 8192, moved), false},
+        // With typical prediction the library goes as fast wherever the adaptive pixels are.
+        {"generic, moved, typical prediction",
+         page + region(1, 38, 4096, 8192, std::string("\x08", 1) + moved.substr(1)), true},
+        // 64 Mi pixels each: one is within 84 Mi, two are not within 104 Mi.
+        {"one large MMR region", page + region(1, 38, 8192, 8192, mmr), true},
+        {"two large MMR regions",
+         page + region(1, 38, 8192, 8192, mmr) + region(2, 38, 8192, 8192, mmr), false},
+        // What the fuzzer found: a refinement region of 64 Mi pixels from 20 bytes, which kept
+        // the decoder busy for seconds.
+        {"refinement of a long strip", page + region(1, 40, 33554440, 2, refinement), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PlausibleJBIG2Work(Bytes(c.data)), c.plausible) << c.name;
+        if (!c.plausible) {
+            MallocBuffer out;
+            EXPECT_FALSE(DecodeJBIG2(Bytes(c.data), out)) << c.name;
+        }
+    }
+}
+
 TEST(Jbig2Codec, CStyleInterfaceHandsOutAMallocBlock) {
     const std::string data = Jbig2PageInformation(0, 8, 2) + Jbig2MmrRegion(1, 8, 2, TinyMmrRows());
     uint8_t* out = nullptr;
