@@ -92,9 +92,10 @@ uint32_t ReadU32(const uint8_t* p) {
 // region segments of a few bytes each could otherwise each ask for the most one may.
 class PixelWork {
 public:
-    // The library decodes a generic region's pixels through a general path, about three times
-    // slower, when its adaptive pixels are not in their usual places, and a refinement region's
-    // pixels, each from two bitmaps, about six times slower.
+    // The library decodes an arithmetic generic region's pixels through a general path, about
+    // three times slower, when its adaptive pixels are not in their usual places (with typical
+    // prediction it goes one way for all), and a refinement region's pixels, each from two
+    // bitmaps, about six times slower.
     static constexpr uint64_t kGeneralGenericCost = 3;
     static constexpr uint64_t kRefinementCost = 6;
 
