@@ -22,6 +22,7 @@
 #include "app/print/one_line_label.h"
 #include "app/print/print_legend.h"
 #include "app/print/printer_properties_dialog.h"
+#include "app/print/shown_row_choice.h"
 #include "app/print/unmeasured.h"
 #include "app/skin_dialog/wx_strings.h"
 #include "app/view/base_document_view.h"
@@ -125,7 +126,7 @@ PrintDialog::PrintDialog(const std::shared_ptr<DocumentController>& controller,
     }
     if (!printers_.empty())
         printer_->SetSelection(0);
-    static_cast<Unmeasured<wxChoice>*>(printer_)->Made();
+    static_cast<Unmeasured<ShownRowChoice>*>(printer_)->Made();
     GetSizer()->SetSizeHints(this);
     const Core::Document* document = preview_ != nullptr ? preview_->GetEngineDocument() : nullptr;
     std::optional<int32_t> current;
@@ -189,7 +190,7 @@ void PrintDialog::BuildControls() {
                      wxALIGN_CENTER_VERTICAL);
     auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
     // Measured once it holds the printers.
-    printer_ = MakeUnmeasured<wxChoice>(this, wxID_ANY);
+    printer_ = MakeUnmeasured<ShownRowChoice>(this, wxID_ANY);
     nameRow->Add(printer_, 1, wxRIGHT, 6);
     properties_ = MakeControl<wxButton>(this, wxID_ANY, Text(kPropertiesText));
     nameRow->Add(properties_);
@@ -207,14 +208,14 @@ void PrintDialog::BuildControls() {
     paperGrid->AddGrowableCol(1);
     paperGrid->Add(MakeControl<OneLineLabel>(this, wxID_ANY, Text(kSizeText)), 0,
                    wxALIGN_CENTER_VERTICAL);
-    paper_ = MakeControl<wxChoice>(this, wxID_ANY);
+    paper_ = MakeControl<ShownRowChoice>(this, wxID_ANY);
     paperGrid->Add(paper_, 1, wxEXPAND);
     paperGrid->AddSpacer(0);
     paperBySizeBox_ = MakeControl<wxCheckBox>(this, wxID_ANY, Text(kPaperBySizeText));
     paperGrid->Add(paperBySizeBox_);
     paperGrid->Add(MakeControl<OneLineLabel>(this, wxID_ANY, Text(kSourceText)), 0,
                    wxALIGN_CENTER_VERTICAL);
-    source_ = MakeControl<wxChoice>(this, wxID_ANY);
+    source_ = MakeControl<ShownRowChoice>(this, wxID_ANY);
     paperGrid->Add(source_, 1, wxEXPAND);
     paperBox->Add(paperGrid, 1, wxEXPAND | wxALL, 4);
     paperRow->Add(paperBox, 1, wxEXPAND | wxRIGHT, 4);
@@ -253,7 +254,7 @@ void PrintDialog::BuildControls() {
     auto* subsetRow = new wxBoxSizer(wxHORIZONTAL);
     subsetRow->Add(MakeControl<OneLineLabel>(this, wxID_ANY, Text(kSubsetText)), 0,
                    wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    subsetChoice_ = MakeControl<wxChoice>(this, wxID_ANY);
+    subsetChoice_ = MakeControl<ShownRowChoice>(this, wxID_ANY);
     // In the order of the subset's values.
     subsetChoice_->Append(Text(kAllInRangeText));
     subsetChoice_->Append(Text(kOddText));
@@ -277,7 +278,7 @@ void PrintDialog::BuildControls() {
     auto* scalingRow = new wxBoxSizer(wxHORIZONTAL);
     scalingRow->Add(MakeControl<OneLineLabel>(this, wxID_ANY, Text(kScalingText)), 0,
                     wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    scalingChoice_ = MakeControl<wxChoice>(this, wxID_ANY);
+    scalingChoice_ = MakeControl<ShownRowChoice>(this, wxID_ANY);
     scalingChoice_->Append(Text(kNoneText));
     scalingChoice_->Append(Text(kFitText));
     scalingRow->Add(scalingChoice_, 1);

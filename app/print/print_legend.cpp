@@ -34,13 +34,19 @@ wxColour ColourOf(uint32_t argb) {
 PrintLegend::PrintLegend(wxWindow* parent) : wxWindow(parent, wxID_ANY) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     const int left = FromDIP(40);
-    // Measured once all three are made: a label measured as it is made has the styles of the
-    // labels before it worked out again.
+    // Measured with the legend, when its window's sizers measure every control: a label
+    // measured before the window's other controls are made has its style worked out again with
+    // each of them.
     border_ = MakeControl<OneLineLabel>(this, wxID_ANY, Text(kPaperBorderText), wxPoint(left, 2));
     blank_ = MakeControl<OneLineLabel>(this, wxID_ANY, Text(kBlankAreaText),
                                        wxPoint(left, 2 + FromDIP(20)));
     outside_ = MakeControl<OneLineLabel>(this, wxID_ANY, Text(kOutsideText),
                                          wxPoint(left, 2 + FromDIP(43)));
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) { OnPaint(); });
+}
+
+wxSize PrintLegend::DoGetBestSize() const {
+    // The labels take their sizes here, which the samples are placed by.
     int width = 0;
     int bottom = 0;
     for (wxStaticText* label : {border_, blank_, outside_}) {
@@ -49,8 +55,7 @@ PrintLegend::PrintLegend(wxWindow* parent) : wxWindow(parent, wxID_ANY) {
         width = std::max(width, rect.GetRight() + 1);
         bottom = std::max(bottom, rect.GetBottom() + 1);
     }
-    SetMinSize(wxSize(width + FromDIP(4), bottom + FromDIP(2)));
-    Bind(wxEVT_PAINT, [this](wxPaintEvent&) { OnPaint(); });
+    return wxSize(width + FromDIP(4), bottom + FromDIP(2));
 }
 
 wxRect PrintLegend::GetSampleBox() const {

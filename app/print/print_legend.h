@@ -16,10 +16,11 @@ public:
     // of it, then the box 20 pixels lower filled with the blank-area brush over white, then 23
     // pixels lower still with the outside-paper brush over white (pixels at 96 dpi).
     void DrawSamples(wxMemoryDC& dc);
-    // The first sample's box.
+    // The first sample's box, once the legend is measured.
     wxRect GetSampleBox() const;
 
 private:
+    wxSize DoGetBestSize() const override;
     void OnPaint();
 
     wxStaticText* border_;

@@ -667,7 +667,7 @@ TEST_F(PrintDialogTest, ThePropertiesOfferTheQueuesOwnOptionsAndTheChoiceReaches
 TEST_F(PrintDialogTest, TheLegendsSamplesAreTheSharedPenAndBrushesOverWhite) {
     wxFrame frame(nullptr, wxID_ANY, wxS("Legend"));
     auto* legend = new PrintLegend(&frame);
-    const wxSize size = legend->GetMinSize();
+    const wxSize size = legend->GetBestSize();
     wxBitmap bitmap(size.x, size.y, 24);
     {
         wxMemoryDC dc(bitmap);

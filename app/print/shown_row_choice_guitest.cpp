@@ -1,0 +1,117 @@
+// Choice lists measured from the entry they show, on a real display: sized as the toolkit's
+// own list is, for every entry, with any entry or none shown, in two fonts and after their
+// entries change in a shown window, while the toolkit measures their box from the shown entry.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <wx/frame.h>
+
+#include <chrono>
+#include <vector>
+
+#include "app/gui_test_support/gui_driver.h"
+#include "app/print/shown_row_choice.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kLongPaper = "Envelope Number 10 (4 1/8 x 9 1/2 in)";
+
+struct Entries {
+    const char* name;
+    std::vector<const char*> texts;
+    int shown;
+};
+
+const Entries kLists[] = {
+    {"empty", {}, wxNOT_FOUND},
+    {"one entry shown", {"A4"}, 0},
+    {"a short entry shown beside a long one", {"A4", kLongPaper, "Letter"}, 0},
+    {"the long entry shown", {"A4", kLongPaper, "Letter"}, 1},
+    {"no entry shown", {"A4", kLongPaper, "Letter"}, wxNOT_FOUND},
+};
+
+void Fill(wxChoice& list, const Entries& entries) {
+    list.Clear();
+    for (const char* text : entries.texts)
+        list.Append(wxString::FromUTF8(text));
+    if (entries.shown != wxNOT_FOUND)
+        list.SetSelection(entries.shown);
+}
+
+// The width the toolkit measures for the list's row, where its box shows the chosen entry.
+int RowWidth(wxChoice& list) {
+    int minimum = 0;
+    int natural = 0;
+    gtk_widget_get_preferred_width(gtk_bin_get_child(GTK_BIN(list.GetHandle())), &minimum,
+                                   &natural);
+    return natural;
+}
+
+class ShownRowChoiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frame_ = new wxFrame(nullptr, wxID_ANY, wxS("Lists"), wxPoint(0, 0), wxSize(700, 300));
+        plain_ = new wxChoice(frame_, wxID_ANY, wxPoint(10, 10));
+        shownRow_ = new ShownRowChoice();
+        shownRow_->Create(frame_, wxID_ANY, wxPoint(10, 80));
+        frame_->Show();
+        GuiTest::PumpUntil([&] { return frame_->IsShownOnScreen(); }, 5s);
+    }
+    void TearDown() override {
+        frame_->Destroy();
+        GuiTest::Pump(50ms);
+    }
+
+    wxFrame* frame_ = nullptr;
+    wxChoice* plain_ = nullptr;
+    ShownRowChoice* shownRow_ = nullptr;
+};
+
+TEST_F(ShownRowChoiceTest, IsSizedAsTheToolkitsOwnList) {
+    wxFont larger = frame_->GetFont();
+    larger.SetPointSize(larger.GetPointSize() + 6);
+    larger.SetWeight(wxFONTWEIGHT_BOLD);
+    for (const wxFont& font : {frame_->GetFont(), larger}) {
+        SCOPED_TRACE(font.GetNativeFontInfoDesc().utf8_string());
+        plain_->SetFont(font);
+        shownRow_->SetFont(font);
+        for (const Entries& entries : kLists) {
+            SCOPED_TRACE(entries.name);
+            Fill(*plain_, entries);
+            Fill(*shownRow_, entries);
+            EXPECT_EQ(shownRow_->GetBestSize(), plain_->GetBestSize());
+        }
+    }
+}
+
+TEST_F(ShownRowChoiceTest, FollowsItsEntriesInAShownWindow) {
+    for (wxChoice* list : {plain_, static_cast<wxChoice*>(shownRow_)}) {
+        Fill(*list, kLists[1]);
+        list->SetSize(list->GetBestSize());
+    }
+    GuiTest::Pump(100ms);
+    const wxSize before = shownRow_->GetBestSize();
+    for (wxChoice* list : {plain_, static_cast<wxChoice*>(shownRow_)})
+        Fill(*list, kLists[2]);
+    GuiTest::Pump(100ms);
+    EXPECT_GT(shownRow_->GetBestSize().x, before.x);
+    EXPECT_EQ(shownRow_->GetBestSize(), plain_->GetBestSize());
+}
+
+TEST_F(ShownRowChoiceTest, TheToolkitMeasuresTheShownEntryAlone) {
+    Fill(*plain_, kLists[2]);
+    Fill(*shownRow_, kLists[2]);
+    // The toolkit's own list measures its row for the long entry it does not show; this one
+    // for the short entry it shows, which is as the toolkit measures a list of that entry alone.
+    auto* alone = new wxChoice(frame_, wxID_ANY, wxPoint(10, 150));
+    Fill(*alone, kLists[1]);
+    EXPECT_LT(RowWidth(*shownRow_), RowWidth(*plain_));
+    EXPECT_EQ(RowWidth(*shownRow_), RowWidth(*alone));
+    // Showing the long entry, its row grows to what the toolkit's list measures.
+    shownRow_->SetSelection(1);
+    EXPECT_EQ(RowWidth(*shownRow_), RowWidth(*plain_));
+}
+
+}  // namespace
