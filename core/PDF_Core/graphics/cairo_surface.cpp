@@ -1215,11 +1215,21 @@ void CairoSurface::FillRegion(const Region& region, const BrushPtr& brush,
     if (!scope.ok()) {
         return;
     }
+    // The coverage only of the pixels the region can reach: a region is often a small part of
+    // the target, or nothing of it.
+    const RegionShape::PixelBox box =
+        RegionShape::Bounds(shape, scope.matrix(), TargetWidth(), TargetHeight());
+    if (box.IsEmpty()) {
+        return;
+    }
+    cairo_matrix_t toMask = scope.matrix();
+    toMask.x0 -= box.x0;
+    toMask.y0 -= box.y0;
     cairo_set_source(cr_, cairoBrush->GetPattern());
     MaskPtr mask = OwnSurface(
-        RegionShape::Rasterize(shape, scope.matrix(), TargetWidth(), TargetHeight(), Antialias()));
+        RegionShape::Rasterize(shape, toMask, box.x1 - box.x0, box.y1 - box.y0, Antialias()));
     cairo_identity_matrix(cr_);
-    cairo_mask_surface(cr_, mask.get(), 0, 0);
+    cairo_mask_surface(cr_, mask.get(), box.x0, box.y0);
 }
 
 // ---- Inversion

@@ -636,6 +636,108 @@ TEST(CairoSurfaceGoldenTest, RegionUnionExcludeAndBowTie) {
     EXPECT_EQ(c.At(10, 10), 0xFF3060C0u);
 }
 
+// A region's coverage is made only over the pixels it can reach: each area below, a box with a
+// second one taken away or added, is filled with an opaque brush on white, and the pixels named
+// are as the area's geometry gives them (pixel centres inside the area, the surface drawing
+// without smoothing).
+TEST(CairoSurfaceTest, FillRegionCoversWhatTheAreaCoversAndNothingElse) {
+    constexpr uint32_t kInk = 0xFF204080u;
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    struct Pixel {
+        int x, y;
+        bool filled;
+    };
+    struct Case {
+        const char* name;
+        Box first;
+        bool takenAway;
+        Box second;
+        bool turned;
+        std::vector<Pixel> pixels;
+    };
+    const Case cases[] = {
+        {"a strip left below a box across the area",
+         {5, 10.5f, 35, 31},
+         true,
+         {0, 10, 40, 30},
+         false,
+         {{20, 29, false},
+          {20, 30, true},
+          {5, 30, true},
+          {34, 30, true},
+          {20, 31, false},
+          {4, 30, false}}},
+        {"a strip left right of a box down the area",
+         {0, 0, 30, 10},
+         true,
+         {-5, -5, 10, 15},
+         false,
+         {{5, 5, false}, {9, 5, false}, {10, 5, true}, {29, 9, true}, {30, 5, false}}},
+        {"a box taken away whole",
+         {5, 5, 20, 20},
+         true,
+         {0, 0, 25, 25},
+         false,
+         {{5, 5, false}, {12, 12, false}, {19, 19, false}}},
+        {"a hole",
+         {2, 2, 38, 38},
+         true,
+         {10, 10, 30, 30},
+         false,
+         {{2, 2, true}, {37, 37, true}, {20, 20, false}, {9, 20, true}, {30, 20, true}}},
+        {"two boxes far apart",
+         {2, 2, 6, 6},
+         false,
+         {30, 30, 34, 34},
+         false,
+         {{4, 4, true}, {32, 32, true}, {18, 18, false}, {6, 6, false}, {29, 29, false}}},
+        {"partly outside the surface",
+         {-10, 30, 10, 50},
+         false,
+         {100, 100, 120, 120},
+         false,
+         {{0, 39, true}, {9, 30, true}, {10, 30, false}, {5, 29, false}}},
+        // Turned an eighth of the way round about the origin and moved 20 to the right: the
+        // square's corners at (20, 0), (34.1, 14.1), (20, 28.3), (5.9, 14.1); the corner taken
+        // away reaches (20, 7.1) from the top one.
+        {"turned",
+         {0, 0, 20, 20},
+         true,
+         {0, 0, 5, 5},
+         true,
+         {{20, 14, true},
+          {30, 14, true},
+          {36, 14, false},
+          {8, 14, true},
+          {20, 3, false},
+          {20, 27, true},
+          {20, 29, false}}},
+    };
+    const auto regionOf = [](const Box& box) {
+        return CairoRegion(Rectangle(box.x0, box.y1, box.x1, box.y0));
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        CairoRegion area = regionOf(test.first);
+        if (test.takenAway)
+            area.Exclude(regionOf(test.second));
+        else
+            area.Unite(regionOf(test.second));
+        Matrix matrix;
+        if (test.turned) {
+            matrix.Rotate(45, false);
+            matrix.Translate(20, 0, false);
+        }
+        Canvas c(40, 40, kWhite);
+        c.surface.FillRegion(area, c.surface.CreateBrush(kInk), matrix);
+        for (const Pixel& pixel : test.pixels)
+            EXPECT_EQ(c.At(pixel.x, pixel.y), pixel.filled ? kInk : kWhite)
+                << pixel.x << ", " << pixel.y;
+    }
+}
+
 TEST(CairoSurfaceGoldenTest, TextureAndGradientBrushTransforms) {
     Canvas c(64, 64, kWhite);
     auto tile = std::make_shared<CairoImage>(4, 4, kImageFormatArgb32);

@@ -1,6 +1,9 @@
 #include "graphics/region_shape.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "graphics/cairo_helpers.h"
 
@@ -121,6 +124,120 @@ bool RegionShape::CollectIntersection(const Ptr& shape, std::vector<const PathDa
 
 namespace {
 
+// A box in pixel space, unbounded on every side where infinite; empty when a side passes the
+// opposite one.
+struct Box {
+    double x0 = 0.0;
+    double y0 = 0.0;
+    double x1 = 0.0;
+    double y1 = 0.0;
+
+    static Box None() { return {}; }
+    static Box All() { return {-INFINITY, -INFINITY, INFINITY, INFINITY}; }
+    bool IsEmpty() const { return !(x0 < x1 && y0 < y1); }
+    Box United(const Box& other) const {
+        if (IsEmpty())
+            return other;
+        if (other.IsEmpty())
+            return *this;
+        return {std::min(x0, other.x0), std::min(y0, other.y0), std::max(x1, other.x1),
+                std::max(y1, other.y1)};
+    }
+    Box Intersected(const Box& other) const {
+        return {std::max(x0, other.x0), std::max(y0, other.y0), std::min(x1, other.x1),
+                std::min(y1, other.y1)};
+    }
+    // What is left of this box once the other is taken away, where that is a box again: the
+    // other spans this one across, from one side or the other or through.
+    Box Without(const Box& other) const {
+        if (other.x0 <= x0 && other.x1 >= x1) {
+            if (other.y0 <= y0 && other.y1 >= y1)
+                return None();
+            if (other.y0 <= y0 && other.y1 > y0)
+                return {x0, other.y1, x1, y1};
+            if (other.y1 >= y1 && other.y0 < y1)
+                return {x0, y0, x1, other.y0};
+        }
+        if (other.y0 <= y0 && other.y1 >= y1) {
+            if (other.x0 <= x0 && other.x1 > x0)
+                return {other.x1, y0, x1, y1};
+            if (other.x1 >= x1 && other.x0 < x1)
+                return {x0, y0, other.x0, y1};
+        }
+        return *this;
+    }
+};
+
+// The box of a path's points in pixel space, and whether the path is that box: one figure of
+// four lines along the axes, turning each time, and closed.
+Box PathBox(const PathData& path, const cairo_matrix_t& toPixels, bool& isBox) {
+    Box box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    std::vector<std::pair<double, double>> placed;
+    placed.reserve(path.Points().size());
+    for (const Math::Point& point : path.Points()) {
+        double x = point.x;
+        double y = point.y;
+        cairo_matrix_transform_point(&toPixels, &x, &y);
+        box.x0 = std::min(box.x0, x);
+        box.y0 = std::min(box.y0, y);
+        box.x1 = std::max(box.x1, x);
+        box.y1 = std::max(box.y1, y);
+        placed.emplace_back(x, y);
+    }
+    isBox = false;
+    const std::vector<uint8_t>& types = path.Types();
+    if (placed.size() < 4 || placed.size() > 5 || box.IsEmpty())
+        return box;
+    for (size_t i = 1; i < types.size(); ++i)
+        if ((types[i] & kPathPointTypeMask) != kPathPointLine)
+            return box;
+    // A closing point on the first one adds no side.
+    if (placed.size() == 5 && placed.back() != placed.front())
+        return box;
+    int sides = 0;
+    bool lastAlongX = false;
+    for (size_t i = 0; i < 4; ++i) {
+        const auto [ax, ay] = placed[i];
+        const auto [bx, by] = placed[(i + 1) % 4];
+        const bool alongX = ay == by && ax != bx;
+        const bool alongY = ax == bx && ay != by;
+        if (!(alongX || alongY) || (i > 0 && alongX == lastAlongX))
+            return box;
+        lastAlongX = alongX;
+        ++sides;
+    }
+    isBox = sides == 4;
+    return box;
+}
+
+// The box outside which the area covers nothing, and whether the area is that box.
+Box AreaBox(const RegionShape& shape, const cairo_matrix_t& toPixels, bool& isBox) {
+    isBox = false;
+    switch (shape.GetKind()) {
+        case RegionShape::Kind::Empty:
+            return Box::None();
+        case RegionShape::Kind::Infinite:
+            return Box::All();
+        case RegionShape::Kind::Shape:
+            return PathBox(shape.GetPath(), toPixels, isBox);
+        case RegionShape::Kind::Combine:
+            break;
+    }
+    bool leftIsBox = false;
+    bool rightIsBox = false;
+    const Box left = AreaBox(*shape.Left(), toPixels, leftIsBox);
+    const Box right = AreaBox(*shape.Right(), toPixels, rightIsBox);
+    switch (shape.GetMode()) {
+        case CombineMode::Intersect:
+            return left.Intersected(right);
+        case CombineMode::Exclude:
+            // Only the whole of a box taken away is sure to leave nothing where it was.
+            return rightIsBox ? left.Without(right) : left;
+        default:
+            return left.United(right);
+    }
+}
+
 cairo_operator_t OperatorOf(CombineMode mode) {
     // Painting the right area onto the left one: union OVER, intersect IN, exclude DEST_OUT,
     // xor XOR, complement OUT, replace SOURCE.
@@ -189,6 +306,19 @@ void RegionShape::Paint(const Ptr& shape, cairo_t* cr, const cairo_matrix_t& toP
         cairo_restore(cr);
         cairo_surface_destroy(mask);
     }
+}
+
+RegionShape::PixelBox RegionShape::Bounds(const Ptr& shape, const cairo_matrix_t& toPixels,
+                                          int width, int height) {
+    bool isBox = false;
+    const Box box =
+        AreaBox(*shape, toPixels, isBox)
+            .Intersected(Box{0.0, 0.0, static_cast<double>(width), static_cast<double>(height)});
+    if (box.IsEmpty())
+        return {};
+    // A pixel partly covered is covered.
+    return {static_cast<int>(std::floor(box.x0)), static_cast<int>(std::floor(box.y0)),
+            static_cast<int>(std::ceil(box.x1)), static_cast<int>(std::ceil(box.y1))};
 }
 
 cairo_surface_t* RegionShape::Rasterize(const Ptr& shape, const cairo_matrix_t& toPixels, int width,

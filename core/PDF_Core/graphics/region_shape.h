@@ -41,6 +41,18 @@ public:
     static bool CollectIntersection(const Ptr& shape, std::vector<const PathData*>& shapes,
                                     bool& empty);
 
+    // A box of pixels outside which the area, its shape points mapped to pixels through the
+    // matrix, covers nothing: x0 <= x < x1, y0 <= y < y1 within the width and height; empty
+    // (x0 >= x1 or y0 >= y1) when it covers none of them.
+    struct PixelBox {
+        int x0 = 0;
+        int y0 = 0;
+        int x1 = 0;
+        int y1 = 0;
+        bool IsEmpty() const { return x0 >= x1 || y0 >= y1; }
+    };
+    static PixelBox Bounds(const Ptr& shape, const cairo_matrix_t& toPixels, int width, int height);
+
     // The coverage of the area in an A8 surface of that size, shape points mapped to pixels
     // through the matrix. The caller owns the surface.
     static cairo_surface_t* Rasterize(const Ptr& shape, const cairo_matrix_t& toPixels, int width,
