@@ -1,6 +1,7 @@
 #include "graphics/region_shape.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -172,29 +173,30 @@ struct Box {
 // four lines along the axes, turning each time, and closed.
 Box PathBox(const PathData& path, const cairo_matrix_t& toPixels, bool& isBox) {
     Box box{INFINITY, INFINITY, -INFINITY, -INFINITY};
-    std::vector<std::pair<double, double>> placed;
-    placed.reserve(path.Points().size());
-    for (const Math::Point& point : path.Points()) {
-        double x = point.x;
-        double y = point.y;
+    // Only a path of four or five points can be a box; those are kept.
+    const size_t count = path.Points().size();
+    std::array<std::pair<double, double>, 5> placed{};
+    for (size_t i = 0; i < count; ++i) {
+        double x = path.Points()[i].x;
+        double y = path.Points()[i].y;
         cairo_matrix_transform_point(&toPixels, &x, &y);
         box.x0 = std::min(box.x0, x);
         box.y0 = std::min(box.y0, y);
         box.x1 = std::max(box.x1, x);
         box.y1 = std::max(box.y1, y);
-        placed.emplace_back(x, y);
+        if (i < placed.size())
+            placed[i] = {x, y};
     }
     isBox = false;
     const std::vector<uint8_t>& types = path.Types();
-    if (placed.size() < 4 || placed.size() > 5 || box.IsEmpty())
+    if (count < 4 || count > 5 || box.IsEmpty())
         return box;
     for (size_t i = 1; i < types.size(); ++i)
         if ((types[i] & kPathPointTypeMask) != kPathPointLine)
             return box;
     // A closing point on the first one adds no side.
-    if (placed.size() == 5 && placed.back() != placed.front())
+    if (count == 5 && placed[4] != placed[0])
         return box;
-    int sides = 0;
     bool lastAlongX = false;
     for (size_t i = 0; i < 4; ++i) {
         const auto [ax, ay] = placed[i];
@@ -204,9 +206,8 @@ Box PathBox(const PathData& path, const cairo_matrix_t& toPixels, bool& isBox) {
         if (!(alongX || alongY) || (i > 0 && alongX == lastAlongX))
             return box;
         lastAlongX = alongX;
-        ++sides;
     }
-    isBox = sides == 4;
+    isBox = true;
     return box;
 }
 
