@@ -19,6 +19,7 @@
 #include "app/localization/localization.h"
 #include "app/message_box/message_box.h"
 #include "app/print/cached_marks.h"
+#include "app/print/group_box.h"
 #include "app/print/one_line_label.h"
 #include "app/print/print_legend.h"
 #include "app/print/printer_properties_dialog.h"
@@ -117,7 +118,7 @@ PrintDialog::PrintDialog(const std::shared_ptr<DocumentController>& controller,
     if (preview_ != nullptr)
         preview_->HoldLayout(true);
     // Every other control is measured while the scheduler answers; the fitting below measures
-    // the printer list once it holds the printers.
+    // the printer list and the paper list once they hold the printer's entries.
     GetSizer()->GetMinSize();
     printers_ = listing.Take();
     for (Platform::PrinterInfo& printer : printers_) {
@@ -127,7 +128,6 @@ PrintDialog::PrintDialog(const std::shared_ptr<DocumentController>& controller,
     if (!printers_.empty())
         printer_->SetSelection(0);
     static_cast<Unmeasured<ShownRowChoice>*>(printer_)->Made();
-    GetSizer()->SetSizeHints(this);
     const Core::Document* document = preview_ != nullptr ? preview_->GetEngineDocument() : nullptr;
     std::optional<int32_t> current;
     if (view_ != nullptr)
@@ -154,6 +154,8 @@ PrintDialog::PrintDialog(const std::shared_ptr<DocumentController>& controller,
     options_->autoRotate = autoRotateBox_->GetValue();
     UpdatePreviewMode();
     UpdatePreviewCaption(1);
+    // Fitted to what the controls hold at the start, the printer's status and papers too.
+    GetSizer()->SetSizeHints(this);
     // The controls are laid out: the first sheet's page draws while the dialog is shown.
     if (preview_ != nullptr) {
         preview_->HoldLayout(false);
@@ -182,8 +184,8 @@ void PrintDialog::BuildControls() {
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxVERTICAL);
 
-    auto* printerBox = new wxStaticBoxSizer(
-        MakeControl<wxStaticBox>(this, wxID_ANY, Text(kPrinterText)), wxVERTICAL);
+    auto* printerBox =
+        new wxStaticBoxSizer(MakeControl<GroupBox>(this, wxID_ANY, Text(kPrinterText)), wxVERTICAL);
     auto* printerGrid = new wxFlexGridSizer(2, wxSize(6, 4));
     printerGrid->AddGrowableCol(1);
     printerGrid->Add(MakeControl<OneLineLabel>(this, wxID_ANY, Text(kNameText)), 0,
@@ -202,13 +204,14 @@ void PrintDialog::BuildControls() {
     left->Add(printerBox, 0, wxEXPAND | wxALL, 4);
 
     auto* paperRow = new wxBoxSizer(wxHORIZONTAL);
-    auto* paperBox = new wxStaticBoxSizer(
-        MakeControl<wxStaticBox>(this, wxID_ANY, Text(kPaperText)), wxVERTICAL);
+    auto* paperBox =
+        new wxStaticBoxSizer(MakeControl<GroupBox>(this, wxID_ANY, Text(kPaperText)), wxVERTICAL);
     auto* paperGrid = new wxFlexGridSizer(2, wxSize(6, 4));
     paperGrid->AddGrowableCol(1);
     paperGrid->Add(MakeControl<OneLineLabel>(this, wxID_ANY, Text(kSizeText)), 0,
                    wxALIGN_CENTER_VERTICAL);
-    paper_ = MakeControl<ShownRowChoice>(this, wxID_ANY);
+    // Measured once it holds the printer's papers.
+    paper_ = MakeUnmeasured<ShownRowChoice>(this, wxID_ANY);
     paperGrid->Add(paper_, 1, wxEXPAND);
     paperGrid->AddSpacer(0);
     paperBySizeBox_ = MakeControl<wxCheckBox>(this, wxID_ANY, Text(kPaperBySizeText));
@@ -220,7 +223,7 @@ void PrintDialog::BuildControls() {
     paperBox->Add(paperGrid, 1, wxEXPAND | wxALL, 4);
     paperRow->Add(paperBox, 1, wxEXPAND | wxRIGHT, 4);
     auto* orientationBox = new wxStaticBoxSizer(
-        MakeControl<wxStaticBox>(this, wxID_ANY, Text(kOrientationText)), wxVERTICAL);
+        MakeControl<GroupBox>(this, wxID_ANY, Text(kOrientationText)), wxVERTICAL);
     portrait_ = MakeControl<wxRadioButton>(this, wxID_ANY, Text(kPortraitText), wxDefaultPosition,
                                            wxDefaultSize, wxRB_GROUP);
     landscape_ = MakeControl<wxRadioButton>(this, wxID_ANY, Text(kLandscapeText));
@@ -230,15 +233,15 @@ void PrintDialog::BuildControls() {
     left->Add(paperRow, 0, wxEXPAND | wxALL, 4);
 
     auto* optionsBox = new wxStaticBoxSizer(
-        MakeControl<wxStaticBox>(this, wxID_ANY, Text(kOptionsText)), wxHORIZONTAL);
+        MakeControl<GroupBox>(this, wxID_ANY, Text(kOptionsText)), wxHORIZONTAL);
     toFileBox_ = MakeControl<wxCheckBox>(this, wxID_ANY, Text(kToFileText));
     blackBox_ = MakeControl<wxCheckBox>(this, wxID_ANY, Text(kBlackText));
     optionsBox->Add(toFileBox_, 0, wxALL, 4);
     optionsBox->Add(blackBox_, 0, wxALL, 4);
     left->Add(optionsBox, 0, wxEXPAND | wxALL, 4);
 
-    auto* rangeBox = new wxStaticBoxSizer(
-        MakeControl<wxStaticBox>(this, wxID_ANY, Text(kRangeText)), wxVERTICAL);
+    auto* rangeBox =
+        new wxStaticBoxSizer(MakeControl<GroupBox>(this, wxID_ANY, Text(kRangeText)), wxVERTICAL);
     all_ = MakeControl<wxRadioButton>(this, wxID_ANY, Text(kAllText), wxDefaultPosition,
                                       wxDefaultSize, wxRB_GROUP);
     currentView_ = MakeControl<wxRadioButton>(this, wxID_ANY, Text(kCurrentViewText));
@@ -266,7 +269,7 @@ void PrintDialog::BuildControls() {
     left->Add(rangeBox, 0, wxEXPAND | wxALL, 4);
 
     auto* handlingBox = new wxStaticBoxSizer(
-        MakeControl<wxStaticBox>(this, wxID_ANY, Text(kHandlingText)), wxVERTICAL);
+        MakeControl<GroupBox>(this, wxID_ANY, Text(kHandlingText)), wxVERTICAL);
     auto* copiesRow = new wxBoxSizer(wxHORIZONTAL);
     auto* copiesLabel = MakeControl<OneLineLabel>(this, wxID_ANY, Text(kCopiesText));
     copiesRow->Add(copiesLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
@@ -289,8 +292,8 @@ void PrintDialog::BuildControls() {
     top->Add(left, 0, wxEXPAND);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
-    auto* previewBox = new wxStaticBoxSizer(
-        MakeControl<wxStaticBox>(this, wxID_ANY, Text(kPreviewText)), wxVERTICAL);
+    auto* previewBox =
+        new wxStaticBoxSizer(MakeControl<GroupBox>(this, wxID_ANY, Text(kPreviewText)), wxVERTICAL);
     caption_ =
         MakeControl<OneLineLabel>(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                   wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
@@ -301,8 +304,8 @@ void PrintDialog::BuildControls() {
         previewBox->Add(preview_, 1, wxEXPAND | wxALL, 4);
     }
     right->Add(previewBox, 1, wxEXPAND | wxALL, 4);
-    auto* legendBox = new wxStaticBoxSizer(
-        MakeControl<wxStaticBox>(this, wxID_ANY, Text(kLegendText)), wxVERTICAL);
+    auto* legendBox =
+        new wxStaticBoxSizer(MakeControl<GroupBox>(this, wxID_ANY, Text(kLegendText)), wxVERTICAL);
     legend_ = new PrintLegend(this);
     legendBox->Add(legend_, 0, wxALL, 4);
     right->Add(legendBox, 0, wxEXPAND | wxALL, 4);
@@ -442,6 +445,7 @@ void PrintDialog::FillPapers(const Platform::PrinterInfo* printer) {
             selection = static_cast<int>(i);
     }
     paper_->SetSelection(selection);
+    static_cast<Unmeasured<ShownRowChoice>*>(paper_)->Made();
     // An empty list left as it is keeps its measure.
     if (!source_->IsEmpty())
         source_->Clear();
