@@ -599,6 +599,26 @@ TEST_F(PrintDialogTest, TabWalksTheControlsInTheOrderTheyAreRead) {
                                                "Cancel"}));
 }
 
+TEST_F(PrintDialogTest, TheStatusIsTheStateWithTheSchedulersMessageShownWhole) {
+    if (const std::string why = StartCups(); !why.empty())
+        GTEST_SKIP() << why;
+    ASSERT_TRUE(Open(TenPages()));
+    // A stopped queue's reason is the scheduler's message on its state.
+    const std::string reason =
+        "Paused for the maintenance of its paper path: the drum unit, the fuser and both trays "
+        "are being cleaned";
+    ASSERT_EQ(Platform::RunProgram({"cupsdisable", "-r", reason, "Vorla_PDF"}).exitCode, 0);
+    bool answered = false;
+    PrintDialog::SetAnswerer([&](PrintDialog& dialog) {
+        answered = true;
+        EXPECT_EQ(Utf8(dialog.GetStatus()->GetLabel()), "stopped: " + reason);
+        EXPECT_GE(dialog.GetStatus()->GetSize().x, dialog.GetStatus()->GetBestSize().x);
+        return wxID_CANCEL;
+    });
+    controller_->Print();
+    EXPECT_TRUE(answered);
+}
+
 TEST_F(PrintDialogTest, APrinterWithoutPapersAndSettingsThatCannotBeHad) {
     if (const std::string why = StartCups(); !why.empty())
         GTEST_SKIP() << why;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace Platform {
 
@@ -75,6 +76,30 @@ void ReadCapabilities(cups_dest_t& dest, PrinterInfo& printer) {
     cupsFreeDestInfo(info);
 }
 
+// What the scheduler says of the printer's state, such as why it was stopped: a list of
+// destinations does not hold it.
+std::string ReadStateMessage(const cups_dest_t& dest) {
+    const char* uri = cupsGetOption("printer-uri-supported", dest.num_options, dest.options);
+    if (uri == nullptr)
+        return {};
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-state-message");
+    std::string message;
+    // The request is freed with its answer, or by the call when there is none.
+    if (ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/")) {
+        if (ipp_attribute_t* attribute =
+                ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+            if (const char* text = ippGetString(attribute, 0, nullptr))
+                message = text;
+        ippDelete(response);
+    }
+    return message;
+}
+
 }  // namespace
 
 std::vector<PrinterInfo> ListPrinters() {
@@ -94,9 +119,7 @@ std::vector<PrinterInfo> ListPrinters() {
         printer.isDefault = dest.is_default != 0;
         if (const char* state = cupsGetOption("printer-state", dest.num_options, dest.options))
             printer.state = std::atoi(state);
-        if (const char* message =
-                cupsGetOption("printer-state-message", dest.num_options, dest.options))
-            printer.stateMessage = message;
+        printer.stateMessage = ReadStateMessage(dest);
         ReadCapabilities(dest, printer);
         printers.push_back(std::move(printer));
     }

@@ -4,12 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cups/ipp.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "base/test_scratch_folder.h"
 #include "platform/printing/printer_list.h"
 #include "platform/printing/printer_list_request.h"
+#include "platform/process/run_program.h"
 #include "tests/printing/private_cups.h"
 
 namespace {
@@ -43,6 +47,36 @@ TEST(PrinterListRequest, ListsTheQueuesOfTheSchedulerTheEnvironmentNames) {
     { Platform::PrinterListRequest untaken; }
     EXPECT_EQ(NamesOf(second.Take()), expected);
     EXPECT_EQ(NamesOf(first.Take()), expected);
+}
+
+TEST(PrinterList, EachQueueHasItsStateAndTheSchedulersWordsOnIt) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a private scheduler needs root here";
+    Core::Testing::ScratchFolder folder;
+    ::chmod(folder.Path().c_str(), 0755);
+    PrintingTesting::PrivateCups cups(folder / "cups", PrintingTesting::PrivateCups::Queue::kPdf);
+    ASSERT_TRUE(cups.Ready()) << cups.Problem();
+    ASSERT_TRUE(cups.AddQueue("Second", folder / "second.pdf"));
+    // As lpstat -l -p shows it: a stopped queue's reason is the message on its state.
+    ASSERT_EQ(
+        Platform::RunProgram({"cupsdisable", "-r", "Out of paper in tray 2", "Second"}).exitCode,
+        0);
+    const struct {
+        const char* queue;
+        int state;
+        const char* message;
+    } kQueues[] = {{"Vorla_PDF", IPP_PSTATE_IDLE, ""},
+                   {"Second", IPP_PSTATE_STOPPED, "Out of paper in tray 2"}};
+    const std::vector<Platform::PrinterInfo> printers = Platform::ListPrinters();
+    for (const auto& queue : kQueues) {
+        SCOPED_TRACE(queue.queue);
+        const auto found =
+            std::find_if(printers.begin(), printers.end(),
+                         [&](const Platform::PrinterInfo& p) { return p.name == queue.queue; });
+        ASSERT_NE(found, printers.end());
+        EXPECT_EQ(found->state, queue.state);
+        EXPECT_EQ(found->stateMessage, queue.message);
+    }
 }
 
 }  // namespace
