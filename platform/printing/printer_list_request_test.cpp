@@ -1,5 +1,6 @@
-// The printer list asked for on a thread of its own, from a private scheduler: the worker
-// reaches the scheduler the environment names, as the caller's own thread does.
+// The printer list from a private scheduler, asked for on a thread of its own too: the worker
+// reaches the scheduler the environment names, as the caller's own thread does; each queue with
+// its state and what the scheduler says of it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <cups/ipp.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,14 +28,23 @@ std::vector<std::string> NamesOf(const std::vector<Platform::PrinterInfo>& print
     return names;
 }
 
-TEST(PrinterListRequest, ListsTheQueuesOfTheSchedulerTheEnvironmentNames) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "a private scheduler needs root here";
-    Core::Testing::ScratchFolder folder;
-    ::chmod(folder.Path().c_str(), 0755);
-    PrintingTesting::PrivateCups cups(folder / "cups", PrintingTesting::PrivateCups::Queue::kPdf);
-    ASSERT_TRUE(cups.Ready()) << cups.Problem();
-    ASSERT_TRUE(cups.AddQueue("Second", folder / "second.pdf"));
+// A private scheduler with the suite's queue and a second one.
+class PrinterListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "a private scheduler needs root here";
+        ::chmod(folder_.Path().c_str(), 0755);
+        cups_.emplace(folder_ / "cups", PrintingTesting::PrivateCups::Queue::kPdf);
+        ASSERT_TRUE(cups_->Ready()) << cups_->Problem();
+        ASSERT_TRUE(cups_->AddQueue("Second", folder_ / "second.pdf"));
+    }
+
+    Core::Testing::ScratchFolder folder_;
+    std::optional<PrintingTesting::PrivateCups> cups_;
+};
+
+TEST_F(PrinterListTest, TheRequestListsTheQueuesOfTheSchedulerTheEnvironmentNames) {
     // As lpadmin made them: the default queue first, each with the A4 and Letter of its
     // description.
     const std::vector<std::string> expected = {"Vorla_PDF / Vorla PDF / 2 papers",
@@ -49,14 +60,7 @@ TEST(PrinterListRequest, ListsTheQueuesOfTheSchedulerTheEnvironmentNames) {
     EXPECT_EQ(NamesOf(first.Take()), expected);
 }
 
-TEST(PrinterList, EachQueueHasItsStateAndTheSchedulersWordsOnIt) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "a private scheduler needs root here";
-    Core::Testing::ScratchFolder folder;
-    ::chmod(folder.Path().c_str(), 0755);
-    PrintingTesting::PrivateCups cups(folder / "cups", PrintingTesting::PrivateCups::Queue::kPdf);
-    ASSERT_TRUE(cups.Ready()) << cups.Problem();
-    ASSERT_TRUE(cups.AddQueue("Second", folder / "second.pdf"));
+TEST_F(PrinterListTest, EachQueueHasItsStateAndTheSchedulersWordsOnIt) {
     // As lpstat -l -p shows it: a stopped queue's reason is the message on its state.
     ASSERT_EQ(
         Platform::RunProgram({"cupsdisable", "-r", "Out of paper in tray 2", "Second"}).exitCode,
