@@ -1,6 +1,7 @@
 // Choice lists measured from the entry they show, on a real display: sized as the toolkit's
-// own list is, for every entry, with any entry or none shown, in two fonts and after their
-// entries change in a shown window, while the toolkit measures their box from the shown entry.
+// own list is, for every entry, with any entry or none shown, in their style's font and two of
+// their own and after their entries change in a shown window, while the toolkit measures their
+// box from the shown entry.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -73,10 +74,13 @@ TEST_F(ShownRowChoiceTest, IsSizedAsTheToolkitsOwnList) {
     wxFont larger = frame_->GetFont();
     larger.SetPointSize(larger.GetPointSize() + 6);
     larger.SetWeight(wxFONTWEIGHT_BOLD);
-    for (const wxFont& font : {frame_->GetFont(), larger}) {
-        SCOPED_TRACE(font.GetNativeFontInfoDesc().utf8_string());
-        plain_->SetFont(font);
-        shownRow_->SetFont(font);
+    // First in the font the lists' style gives them, then in fonts of their own.
+    for (const wxFont& font : {wxNullFont, frame_->GetFont(), larger}) {
+        SCOPED_TRACE(font.IsOk() ? font.GetNativeFontInfoDesc().utf8_string() : "the style's font");
+        if (font.IsOk()) {
+            plain_->SetFont(font);
+            shownRow_->SetFont(font);
+        }
         for (const Entries& entries : kLists) {
             SCOPED_TRACE(entries.name);
             Fill(*plain_, entries);
@@ -84,6 +88,25 @@ TEST_F(ShownRowChoiceTest, IsSizedAsTheToolkitsOwnList) {
             EXPECT_EQ(shownRow_->GetBestSize(), plain_->GetBestSize());
         }
     }
+}
+
+TEST_F(ShownRowChoiceTest, MeasuresItsEntriesInTheFontItsStyleGivesIt) {
+    // A style of the lists' own, whose font is not the window's.
+    GtkCssProvider* provider = gtk_css_provider_new();
+    ASSERT_TRUE(gtk_css_provider_load_from_data(provider, "combobox { font: bold 17px serif; }", -1,
+                                                nullptr));
+    for (wxChoice* list : {plain_, static_cast<wxChoice*>(shownRow_)})
+        gtk_style_context_add_provider(gtk_widget_get_style_context(list->GetHandle()),
+                                       GTK_STYLE_PROVIDER(provider),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(provider);
+    GuiTest::Pump(100ms);
+    wxChoice window(frame_, wxID_ANY, wxPoint(10, 150));
+    for (wxChoice* list : {plain_, static_cast<wxChoice*>(shownRow_), &window})
+        Fill(*list, kLists[2]);
+    // The style's font is larger than the window's.
+    EXPECT_GT(plain_->GetBestSize().x, window.GetBestSize().x);
+    EXPECT_EQ(shownRow_->GetBestSize(), plain_->GetBestSize());
 }
 
 TEST_F(ShownRowChoiceTest, FollowsItsEntriesInAShownWindow) {
