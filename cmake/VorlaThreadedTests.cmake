@@ -33,7 +33,7 @@ set(VORLA_THREADED_TESTS
     "app_view=PageSizeSetupThreads.*:TextPageRange.*"
     "app_search_pane=SearchReportRelayTest.*"
     "app_error_report=ReportUpload.*"
-    "platform_printing=PrinterListRequest.*"
+    "platform_printing=PrinterListTest.TheRequest*"
     "platform_lazy_libraries=LazyLibraryThreads.*"
 )
 
