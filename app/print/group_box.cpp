@@ -27,7 +27,7 @@ void GroupBox::GetBordersForSizer(int* borderTop, int* borderOther) const {
         Forget();
         wxStaticBox::GetBordersForSizer(&top_, &other_);
         label_ = G_OBJECT(g_object_ref(label));
-        text_ = gtk_label_get_label(GTK_LABEL(label));
+        text_ = text;
         // Measuring gives the label its style, and with it the font.
         PangoContext* context = gtk_widget_get_pango_context(label);
         context_ = G_OBJECT(g_object_ref(context));
