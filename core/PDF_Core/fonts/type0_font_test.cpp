@@ -331,16 +331,15 @@ TEST_F(Type0FontTest, TheRunOutlineCoversWhatTheRunPaints) {
         }
         ASSERT_EQ(run.glyphs.size(), 3u);
 
-        const auto inked = [](Graphics::CairoImage& image) {
-            std::vector<bool> ink;
+        const auto alphas = [](Graphics::CairoImage& image) {
+            std::vector<int> alpha;
             const Graphics::LockedBits bits = image.LockBits(false);
             for (int y = 0; y < 64; ++y)
                 for (int x = 0; x < 96; ++x)
-                    ink.push_back(
-                        (reinterpret_cast<const uint32_t*>(bits.second + bits.first * y)[x] >> 24) >
-                        127);
+                    alpha.push_back(static_cast<int>(
+                        reinterpret_cast<const uint32_t*>(bits.second + bits.first * y)[x] >> 24));
             image.UnlockBits();
-            return ink;
+            return alpha;
         };
         Graphics::CairoImage painted(96, 64, Graphics::kImageFormatArgb32);
         {
@@ -355,16 +354,19 @@ TEST_F(Type0FontTest, TheRunOutlineCoversWhatTheRunPaints) {
             surface.SetBrush(surface.CreateBrush(0xFF000000u));
             surface.FillPath(*font->GetPhraseOutline(run));
         }
-        const std::vector<bool> paint = inked(painted);
-        const std::vector<bool> fill = inked(filled);
+        // Glyphs are painted through masks and the outline is filled as a path, each smoothed
+        // its own way: an edge pixel may differ by a little, where a glyph missing or moved by a
+        // pixel leaves pixels inked in one and clear in the other.
+        const std::vector<int> paint = alphas(painted);
+        const std::vector<int> fill = alphas(filled);
         size_t ink = 0;
-        size_t differ = 0;
+        int most = 0;
         for (size_t i = 0; i < paint.size(); ++i) {
-            ink += paint[i] ? 1 : 0;
-            differ += paint[i] != fill[i] ? 1 : 0;
+            ink += paint[i] > 127 ? 1 : 0;
+            most = std::max(most, std::abs(paint[i] - fill[i]));
         }
         EXPECT_GT(ink, 100u);
-        EXPECT_LE(differ * 50, ink) << differ << " of " << ink << " pixels differ";
+        EXPECT_LE(most, 48);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 
+#include "graphics/area_rasteriser.h"
 #include "graphics/cairo_path.h"
 
 namespace Graphics {
@@ -54,6 +55,12 @@ std::shared_ptr<const GlyphMask> Rasterise(const PathData& data, const cairo_mat
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return nullptr;
+    }
+    // Edges smoothed by the area each pixel takes of the outline; aliased ones as the drawing
+    // library samples them.
+    if (antialias != CAIRO_ANTIALIAS_NONE &&
+        AreaRasteriser::ForThisThread().Draw(data, placement, left, top, surface)) {
+        return std::make_shared<const GlyphMask>(surface, left, top);
     }
     cairo_t* cr = cairo_create(surface);
     cairo_matrix_t matrix = placement;
