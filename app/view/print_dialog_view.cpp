@@ -47,8 +47,20 @@ PrintDialogView::PrintDialogView(const std::shared_ptr<DocumentController>& cont
 }
 
 const std::shared_ptr<Graphics::Image>& PrintDialogView::PaperTexture() {
-    static const std::shared_ptr<Graphics::Image> texture =
-        BackgroundPictures::LoadPng(Platform::ProgramFile().parent_path() / kTextureFile);
+    // Tinted once: the sheet is then one fill, where the texture and the tint over it were two.
+    // The texture is opaque: the sheet comes out as it did, to within a level of rounding.
+    static const std::shared_ptr<Graphics::Image> texture = [] {
+        std::shared_ptr<Graphics::Image> read =
+            BackgroundPictures::LoadPng(Platform::ProgramFile().parent_path() / kTextureFile);
+        if (auto* image = dynamic_cast<Graphics::CairoImage*>(read.get())) {
+            Graphics::CairoSurface surface(*image);
+            surface.FillRegion(
+                RegionOf(Math::Rectangle(0.0f, 0.0f, static_cast<float>(image->GetWidth()),
+                                         static_cast<float>(image->GetHeight()))),
+                surface.CreateBrush(kSheetTint), Math::Matrix());
+        }
+        return read;
+    }();
     return texture;
 }
 
@@ -239,7 +251,8 @@ void PrintDialogView::Draw(Graphics::Surface& screen) {
         if (const auto* texture = dynamic_cast<const Graphics::CairoImage*>(PaperTexture().get()))
             back.FillRegion(around, std::make_shared<Graphics::CairoBrush>(*texture),
                             Math::Matrix());
-        back.FillRegion(around, back.CreateBrush(kSheetTint), Math::Matrix());
+        else
+            back.FillRegion(around, back.CreateBrush(kSheetTint), Math::Matrix());
         back.FillRegion(outside, back.CreateBrush(kOverflowTint), Math::Matrix());
         back.DrawRectangle(sheet_, back.CreatePen(kSheetOutline, 1.0f), Math::Matrix());
     }

@@ -58,7 +58,8 @@ public:
     int32_t GetRefreshCount() const noexcept { return refreshes_; }
     const Math::Rectangle& GetSheetRectangle() const noexcept { return sheet_; }
 
-    // The paper texture, read once for the process from beside the program; null when missing.
+    // The paper texture with the sheet's tint over it, read and tinted once for the process from
+    // beside the program; null when missing.
     static const std::shared_ptr<Graphics::Image>& PaperTexture();
     // Reads the texture, matches the rulers' face and draws their numbers once, off screen, so
     // that the process's first preview waits for none of it (about 6 % of the process's first
