@@ -738,6 +738,29 @@ TEST(CairoSurfaceTest, FillRegionCoversWhatTheAreaCoversAndNothingElse) {
     }
 }
 
+// Smoothed, a box less a box covers each edge pixel by the area left of it: what is left of the
+// box from (0.5, 2) to (20, 7.5) less the one from x 5.25 on reaches half of column 0, a quarter
+// of column 5 and half of row 7.
+TEST(CairoSurfaceTest, FillRegionSmoothsTheEdgesOfABoxLessABoxByTheAreaLeft) {
+    struct Case {
+        int x;
+        int y;
+        double coverage;
+    };
+    const Case cases[] = {{0, 4, 0.5}, {1, 4, 1.0},  {4, 4, 1.0},   {5, 4, 0.25},
+                          {6, 4, 0.0}, {3, 1, 0.0},  {3, 2, 1.0},   {3, 7, 0.5},
+                          {3, 8, 0.0}, {0, 7, 0.25}, {5, 7, 0.125}, {12, 4, 0.0}};
+    CairoRegion area(Rectangle(0.5f, 7.5f, 20, 2));
+    area.Exclude(CairoRegion(Rectangle(5.25f, 20, 40, -5)));
+    Canvas c(24, 12, kWhite);
+    c.surface.SetAntialiasing(true);
+    c.surface.FillRegion(area, c.surface.CreateBrush(0xFF000000u), Matrix());
+    for (const Case& test : cases) {
+        const int grey = static_cast<int>(c.At(test.x, test.y) & 0xFFu);
+        EXPECT_NEAR(grey, 255.0 * (1.0 - test.coverage), 3.0) << test.x << ", " << test.y;
+    }
+}
+
 TEST(CairoSurfaceGoldenTest, TextureAndGradientBrushTransforms) {
     Canvas c(64, 64, kWhite);
     auto tile = std::make_shared<CairoImage>(4, 4, kImageFormatArgb32);
