@@ -1195,56 +1195,6 @@ void CairoSurface::ShowOutlineGlyphs(std::span<const PlacedGlyph> glyphs,
     cairo_restore(cr_);
 }
 
-namespace {
-
-// The box a path of one closed figure of four corners with sides along the axes makes, as a
-// region of a rectangle is; none for any other path.
-std::optional<Math::Rectangle> AxisBox(const PathData& path) {
-    const std::vector<Math::Point>& p = path.Points();
-    const std::vector<uint8_t>& types = path.Types();
-    if (p.size() != 4 || types.size() != 4 || (types[0] & kPathPointTypeMask) != kPathPointStart)
-        return std::nullopt;
-    for (size_t i = 1; i < 4; ++i) {
-        if ((types[i] & kPathPointTypeMask) != kPathPointLine)
-            return std::nullopt;
-    }
-    const bool acrossFirst =
-        p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
-    const bool downFirst =
-        p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
-    if (!acrossFirst && !downFirst)
-        return std::nullopt;
-    return Math::Rectangle(std::min(p[0].x, p[2].x), std::min(p[0].y, p[2].y),
-                           std::max(p[0].x, p[2].x), std::max(p[0].y, p[2].y));
-}
-
-// A box with a box taken away, as a path: the first box and, wound against it, what the two
-// share. None for any other area.
-std::optional<PathData> BoxLessBox(const RegionShape& shape) {
-    if (shape.GetKind() != RegionShape::Kind::Combine || shape.GetMode() != CombineMode::Exclude ||
-        shape.Left()->GetKind() != RegionShape::Kind::Shape ||
-        shape.Right()->GetKind() != RegionShape::Kind::Shape) {
-        return std::nullopt;
-    }
-    const std::optional<Math::Rectangle> box = AxisBox(shape.Left()->GetPath());
-    const std::optional<Math::Rectangle> away = AxisBox(shape.Right()->GetPath());
-    if (!box || !away)
-        return std::nullopt;
-    PathData frame(true);
-    frame.AddRectangle(box->left, box->top, box->right - box->left, box->bottom - box->top);
-    const float left = std::max(box->left, away->left);
-    const float top = std::max(box->top, away->top);
-    const float right = std::min(box->right, away->right);
-    const float bottom = std::min(box->bottom, away->bottom);
-    if (left < right && top < bottom) {
-        const Math::Point shared[] = {{left, top}, {left, bottom}, {right, bottom}, {right, top}};
-        frame.AddPolygon(shared);
-    }
-    return frame;
-}
-
-}  // namespace
-
 void CairoSurface::FillRegion(const Region& region, const BrushPtr& brush,
                               const Math::Matrix& matrix) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
@@ -1264,7 +1214,7 @@ void CairoSurface::FillRegion(const Region& region, const BrushPtr& brush,
     }
     // A sheet less the page on it, say: filled as one path, where the coverage through a mask
     // costs every pixel of the first box.
-    if (const std::optional<PathData> frame = BoxLessBox(*shape)) {
+    if (const std::optional<PathData> frame = RegionShape::BoxLessBoxPath(*shape)) {
         FillAndStroke(*frame, true, &matrix, nullptr, brush.get(), false, false);
         return;
     }

@@ -275,6 +275,33 @@ void FillShape(cairo_t* cr, const PathData& path, const cairo_matrix_t& toPixels
 
 }  // namespace
 
+std::optional<PathData> RegionShape::BoxLessBoxPath(const RegionShape& shape) {
+    if (shape.GetKind() != Kind::Combine || shape.GetMode() != CombineMode::Exclude ||
+        shape.Left()->GetKind() != Kind::Shape || shape.Right()->GetKind() != Kind::Shape) {
+        return std::nullopt;
+    }
+    cairo_matrix_t identity;
+    cairo_matrix_init_identity(&identity);
+    bool leftIsBox = false;
+    bool rightIsBox = false;
+    const Box box = PathBox(shape.Left()->GetPath(), identity, leftIsBox);
+    const Box away = PathBox(shape.Right()->GetPath(), identity, rightIsBox);
+    if (!leftIsBox || !rightIsBox)
+        return std::nullopt;
+    PathData frame(true);
+    frame.AddRectangle(static_cast<float>(box.x0), static_cast<float>(box.y0),
+                       static_cast<float>(box.x1 - box.x0), static_cast<float>(box.y1 - box.y0));
+    if (const Box shared = box.Intersected(away); !shared.IsEmpty()) {
+        const auto x0 = static_cast<float>(shared.x0);
+        const auto y0 = static_cast<float>(shared.y0);
+        const auto x1 = static_cast<float>(shared.x1);
+        const auto y1 = static_cast<float>(shared.y1);
+        const Math::Point corners[] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+        frame.AddPolygon(corners);
+    }
+    return frame;
+}
+
 void RegionShape::Paint(const Ptr& shape, cairo_t* cr, const cairo_matrix_t& toPixels, int width,
                         int height, cairo_antialias_t antialias) {
     // Regions grow by combining with one more area at a time, so the tree leans left: walk

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "geometry/matrix.h"
@@ -41,6 +42,10 @@ public:
     static bool CollectIntersection(const Ptr& shape, std::vector<const PathData*>& shapes,
                                     bool& empty);
 
+    // When the area is a box with a box taken away, both plain shapes of four sides along the
+    // axes, the area as one path: the first box and, wound against it, what the two share, to
+    // fill by the winding rule.
+    static std::optional<PathData> BoxLessBoxPath(const RegionShape& shape);
     // A box of pixels outside which the area, its shape points mapped to pixels through the
     // matrix, covers nothing: x0 <= x < x1, y0 <= y < y1 within the width and height; empty
     // (x0 >= x1 or y0 >= y1) when it covers none of them.
