@@ -8,7 +8,8 @@
 // timed under `/usr/bin/time -v`; the preview draws its page at about that resolution. The frames
 // are drawn on an image screen of the preview's size, as the preview's paint draws them. Beside
 // the wall times, processor times: the whole process's (every thread: the dialog's, the printer
-// list's and the page's drawing) for an opening, pdftoppm's own for its run. Without a display
+// list's and the page's drawing) for an opening, pdftoppm's own for its run, and the pages the
+// process faulted in meanwhile. Without a display
 // the program runs itself again under the tests' private X server.
 
 #include <benchmark/benchmark.h>
@@ -88,6 +89,12 @@ double ProcessCpuMs() {
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
+// Pages this process has faulted in, every thread: memory it takes anew.
+long ProcessPageFaults() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
 double ChildrenCpuMs() {
     rusage usage{};
     ::getrusage(RUSAGE_CHILDREN, &usage);
@@ -148,6 +155,8 @@ double theFirstMs = 0.0;
 double theLaterMs = 0.0;
 double theFirstCpuMs = 0.0;
 double theLaterCpuMs = 0.0;
+double theFirstFaults = 0.0;
+double theLaterFaults = 0.0;
 double thePeerCpuMs = 0.0;
 
 // The program of the run, closed before the toolkit ends.
@@ -215,17 +224,22 @@ void BM_PreviewFirstFrameAfterOpening(benchmark::State& state) {
     double firstCpu = 0.0;
     double later = 0.0;
     double laterCpu = 0.0;
+    long firstFaults = 0;
+    long laterFaults = 0;
     int laterCount = 0;
     for (auto _ : state) {
         bool drawn = false;
         const auto start = steady_clock::now();
         const double cpuStart = ProcessCpuMs();
+        const long faultsStart = ProcessPageFaults();
         auto end = start;
         double cpuEnd = cpuStart;
+        long faultsEnd = faultsStart;
         PrintCommand(*program, [&](PrintDialog& dialog) {
             drawn = DrawFrame(dialog);
             end = steady_clock::now();
             cpuEnd = ProcessCpuMs();
+            faultsEnd = ProcessPageFaults();
         });
         // The user's pause before the next command, untimed: the main window paints again.
         state.PauseTiming();
@@ -240,18 +254,23 @@ void BM_PreviewFirstFrameAfterOpening(benchmark::State& state) {
         if (first < 0.0) {
             first = seconds;
             firstCpu = cpuEnd - cpuStart;
+            firstFaults = faultsEnd - faultsStart;
         } else {
             later += seconds;
             laterCpu += cpuEnd - cpuStart;
+            laterFaults += faultsEnd - faultsStart;
             ++laterCount;
         }
     }
     state.counters["peak_MB"] = GuiBench::PeakMegabytes();
     state.counters["first_ms"] = theFirstMs = first * 1000.0;
     state.counters["first_cpu_ms"] = theFirstCpuMs = firstCpu;
+    state.counters["first_faults"] = theFirstFaults = static_cast<double>(firstFaults);
     if (laterCount > 0) {
         state.counters["later_ms"] = theLaterMs = later * 1000.0 / laterCount;
         state.counters["later_cpu_ms"] = theLaterCpuMs = laterCpu / laterCount;
+        state.counters["later_faults"] = theLaterFaults =
+            static_cast<double>(laterFaults) / laterCount;
     }
 }
 
@@ -380,6 +399,12 @@ int main(int argc, char** argv) {
                     "(%.2fx)\n",
                     thePeerCpuMs, theFirstCpuMs, thePeerCpuMs / theFirstCpuMs, theLaterCpuMs,
                     theLaterCpuMs > 0.0 ? thePeerCpuMs / theLaterCpuMs : 0.0);
+            }
+            if (theFirstMs > 0.0) {
+                std::printf(
+                    "Pages faulted in (memory taken anew, every thread): the process's first "
+                    "opening %.0f, the later ones %.0f\n",
+                    theFirstFaults, theLaterFaults);
             }
         },
         [] { return new BenchApplication; });

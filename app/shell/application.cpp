@@ -38,6 +38,7 @@
 #include "app/shell/file_dialog_manager.h"
 #include "app/shell/frame_pipe_window.h"
 #include "app/shell/gui_message_relay.h"
+#include "app/shell/heap_reuse.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/recent_file_list.h"
 #include "app/shell/worker_dialog_windows.h"
@@ -108,6 +109,8 @@ const std::vector<DocumentTemplateStrings>& RegisteredDocumentTemplates() {
 }
 
 Application::Application() {
+    // Before the toolkit starts: what its first windows free is there for the next ones.
+    HeapReuse::KeepFreedMemoryForReuse();
     // The toolkit names its windows' class after the application: "Vorla PDF", as the desktop
     // entry's StartupWMClass says.
     SetAppName(wxS("Vorla PDF"));
