@@ -99,7 +99,9 @@ void PrintDialog::SetAnswerer(Answerer answerer) {
 
 PrintDialog::PrintDialog(const std::shared_ptr<DocumentController>& controller,
                          BaseDocumentView* view, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, Text(kPrintText), wxDefaultPosition, wxDefaultSize,
+    // A size of its own, which the fitting below replaces: a default size would be worked out
+    // from the desktop's work area, asked of the display server each time.
+    : wxDialog(parent, wxID_ANY, Text(kPrintText), wxDefaultPosition, wxSize(400, 250),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       controller_(controller),
       view_(view) {
