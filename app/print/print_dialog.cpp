@@ -11,6 +11,7 @@
 #include <wx/valtext.h>
 
 #include <cups/ipp.h>
+#include <gtk/gtk.h>
 
 #include <algorithm>
 
@@ -95,6 +96,16 @@ std::vector<Platform::PrinterPaper> CommonPapers() {
 
 void PrintDialog::SetAnswerer(Answerer answerer) {
     TheAnswerer() = std::move(answerer);
+}
+
+void PrintDialog::Prepare() {
+    // The toolkit sets a class up (its properties, styles, signals and key bindings) when the
+    // first control of it is made, about 1.3 M instructions for these, run cold in the first
+    // dialog otherwise: the spin button (with the icons it names), the radio buttons, the group
+    // boxes and the row of the choice lists. A class once set up stays for the process.
+    for (const GType type : {GTK_TYPE_SPIN_BUTTON, G_TYPE_THEMED_ICON, GTK_TYPE_RADIO_BUTTON,
+                             GTK_TYPE_FRAME, GTK_TYPE_CELL_VIEW})
+        g_type_class_unref(g_type_class_ref(type));
 }
 
 PrintDialog::PrintDialog(const std::shared_ptr<DocumentController>& controller,

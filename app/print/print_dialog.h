@@ -52,6 +52,9 @@ public:
     // it answers wxID_OK or wxID_CANCEL.
     using Answerer = std::function<int(PrintDialog& dialog)>;
     static void SetAnswerer(Answerer answerer);
+    // Sets up, once for the process, the toolkit's classes of the dialog's controls that a main
+    // window makes none of, so that the first Print command does not wait for them.
+    static void Prepare();
 
     // The results, read after wxID_OK.
     std::vector<int32_t> GetPageList() const { return options_->GetPageList(); }

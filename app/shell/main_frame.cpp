@@ -28,6 +28,7 @@
 #include "app/open_documents/open_document_list.h"
 #include "app/panes/pane_manager.h"
 #include "app/print/cached_marks.h"
+#include "app/print/print_dialog.h"
 #include "app/ribbon/combo_controls.h"
 #include "app/ribbon/gallery_combo_box.h"
 #include "app/ribbon/gallery_item_font_color.h"
@@ -685,9 +686,10 @@ void MainFrame::OnFirstIdle(wxIdleEvent& event) {
     // milliseconds) at the first themed icon it draws: a dialog's spin buttons or marks, a
     // message's symbol; and again once the print dialog's marks are added to it. Read here, once
     // the window is up, the first such dialog does not wait for it. The print preview's
-    // texture and ruler numbers are made then too.
+    // texture and ruler numbers are made then too, and the toolkit's classes of its controls.
     CachedMarks::Prepare(*this);
     PrintDialogView::Prepare();
+    PrintDialog::Prepare();
     if (GdkScreen* screen = gtk_widget_get_screen(GetHandle()))
         gtk_icon_theme_has_icon(gtk_icon_theme_get_for_screen(screen), "list-add-symbolic");
 }

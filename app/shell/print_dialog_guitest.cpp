@@ -24,11 +24,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <cups/cups.h>
+#include <glib-object.h>
 
 #include "app/actions/action_helpers.h"
 #include "app/actions/action_registry.h"
@@ -41,6 +44,7 @@
 #include "app/print/print_manager.h"
 #include "app/print/printer_properties_dialog.h"
 #include "app/shell/application.h"
+#include "app/shell/main_frame.h"
 #include "app/skin_dialog/wx_strings.h"
 #include "app/view/document_view.h"
 #include "app/view/view_test_support.h"
@@ -597,6 +601,47 @@ TEST_F(PrintDialogTest, TabWalksTheControlsInTheOrderTheyAreRead) {
                                                "wxWindow",
                                                "Print",
                                                "Cancel"}));
+}
+
+// The object classes of the process that are set up so far, by name.
+void AddSetUpClasses(GType type, std::set<std::string>& names) {
+    if (g_type_class_peek(type) != nullptr)
+        names.insert(g_type_name(type));
+    guint count = 0;
+    GType* children = g_type_children(type, &count);
+    for (guint i = 0; i < count; ++i)
+        AddSetUpClasses(children[i], names);
+    g_free(children);
+}
+
+std::set<std::string> SetUpClasses() {
+    std::set<std::string> names;
+    AddSetUpClasses(G_TYPE_OBJECT, names);
+    return names;
+}
+
+TEST_F(PrintDialogTest, TheFirstDialogFindsTheClassesOfItsControlsSetUp) {
+    // The main window shown as the program shows it, and its first idle time, where it
+    // prepares what the first dialogs use.
+    MainFrame* main = TheApp().GetMainFrame();
+    ASSERT_NE(main, nullptr);
+    main->RestoreWindowPosition();
+    ASSERT_TRUE(Open(TenPages()));
+    ASSERT_TRUE(GuiTest::PumpUntil([main] { return main->IsShownOnScreen(); }, 10s));
+    GuiTest::Pump(200ms);
+    const std::set<std::string> before = SetUpClasses();
+    std::set<std::string> shown;
+    PrintDialog::SetAnswerer([&](PrintDialog& dialog) {
+        shown = SetUpClasses();
+        EXPECT_NE(dialog.GetPreview(), nullptr);
+        return static_cast<int>(wxID_CANCEL);
+    });
+    controller_->Print();
+    ASSERT_FALSE(shown.empty());
+    std::vector<std::string> added;
+    std::set_difference(shown.begin(), shown.end(), before.begin(), before.end(),
+                        std::back_inserter(added));
+    EXPECT_EQ(added, std::vector<std::string>{});
 }
 
 TEST_F(PrintDialogTest, TheStatusIsTheStateWithTheSchedulersMessageShownWhole) {
