@@ -98,7 +98,7 @@ void PrintDialog::SetAnswerer(Answerer answerer) {
     TheAnswerer() = std::move(answerer);
 }
 
-void PrintDialog::Prepare() {
+void PrintDialog::Prepare(wxWindow& window) {
     // The toolkit sets a class up (its properties, styles, signals and key bindings) when the
     // first control of it is made, about 1.3 M instructions for these, run cold in the first
     // dialog otherwise: the spin button (with the icons it names), the radio buttons, the group
@@ -106,6 +106,33 @@ void PrintDialog::Prepare() {
     for (const GType type : {GTK_TYPE_SPIN_BUTTON, G_TYPE_THEMED_ICON, GTK_TYPE_RADIO_BUTTON,
                              GTK_TYPE_FRAME, GTK_TYPE_CELL_VIEW})
         g_type_class_unref(g_type_class_ref(type));
+    // The spin button looks its two icons up as a menu's, by name with the names' fallbacks, and
+    // reads their pictures at its first measure. The icon theme keeps an icon it looked up, with
+    // its picture, for the next lookup of the same name, size and flags, whatever the colours
+    // the picture is then drawn in.
+    GtkWidget* widget = window.GetHandle();
+    GdkScreen* screen = widget != nullptr ? gtk_widget_get_screen(widget) : nullptr;
+    if (screen == nullptr)
+        return;
+    GtkIconTheme* icons = gtk_icon_theme_get_for_screen(screen);
+    int size = 16;
+    gtk_icon_size_lookup(GTK_ICON_SIZE_MENU, &size, nullptr);
+    const auto flags = static_cast<GtkIconLookupFlags>(
+        GTK_ICON_LOOKUP_USE_BUILTIN |
+        (gtk_widget_get_default_direction() == GTK_TEXT_DIR_RTL ? GTK_ICON_LOOKUP_DIR_RTL
+                                                                : GTK_ICON_LOOKUP_DIR_LTR));
+    for (const char* name : {"list-remove-symbolic", "list-add-symbolic"}) {
+        GIcon* icon = g_themed_icon_new_with_default_fallbacks(name);
+        if (GtkIconInfo* info = gtk_icon_theme_lookup_by_gicon_for_scale(
+                icons, icon, size, gtk_widget_get_scale_factor(widget), flags)) {
+            const GdkRGBA black{0.0, 0.0, 0.0, 1.0};
+            if (GdkPixbuf* picture = gtk_icon_info_load_symbolic(info, &black, nullptr, nullptr,
+                                                                 nullptr, nullptr, nullptr))
+                g_object_unref(picture);
+            g_object_unref(info);
+        }
+        g_object_unref(icon);
+    }
 }
 
 PrintDialog::PrintDialog(const std::shared_ptr<DocumentController>& controller,

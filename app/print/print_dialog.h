@@ -53,8 +53,9 @@ public:
     using Answerer = std::function<int(PrintDialog& dialog)>;
     static void SetAnswerer(Answerer answerer);
     // Sets up, once for the process, the toolkit's classes of the dialog's controls that a main
-    // window makes none of, so that the first Print command does not wait for them.
-    static void Prepare();
+    // window makes none of, and reads the pictures of the copies' spin button on the screen of
+    // `window`, so that the first Print command does not wait for them.
+    static void Prepare(wxWindow& window);
 
     // The results, read after wxID_OK.
     std::vector<int32_t> GetPageList() const { return options_->GetPageList(); }

@@ -686,12 +686,13 @@ void MainFrame::OnFirstIdle(wxIdleEvent& event) {
     // milliseconds) at the first themed icon it draws: a dialog's spin buttons or marks, a
     // message's symbol; and again once the print dialog's marks are added to it. Read here, once
     // the window is up, the first such dialog does not wait for it. The print preview's
-    // texture and ruler numbers are made then too, and the toolkit's classes of its controls.
+    // texture and ruler numbers are made then too, and the print dialog's classes of controls
+    // and the pictures of its spin button.
     CachedMarks::Prepare(*this);
     PrintDialogView::Prepare();
-    PrintDialog::Prepare();
     if (GdkScreen* screen = gtk_widget_get_screen(GetHandle()))
         gtk_icon_theme_has_icon(gtk_icon_theme_get_for_screen(screen), "list-add-symbolic");
+    PrintDialog::Prepare(*this);
 }
 
 void MainFrame::OnSizeEvent(wxSizeEvent& event) {

@@ -4,6 +4,7 @@
 // tesseract, the job's attributes through libcups), the Print button's refusals, and the
 // preview's paper, legend and subset.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,7 +32,7 @@
 #include <vector>
 
 #include <cups/cups.h>
-#include <glib-object.h>
+#include <gtk/gtk.h>
 
 #include "app/actions/action_helpers.h"
 #include "app/actions/action_registry.h"
@@ -620,7 +621,41 @@ std::set<std::string> SetUpClasses() {
     return names;
 }
 
-TEST_F(PrintDialogTest, TheFirstDialogFindsTheClassesOfItsControlsSetUp) {
+// The names of the files opened in a folder while it is watched.
+class OpenedFiles {
+public:
+    explicit OpenedFiles(const fs::path& folder)
+        : watcher_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          watch_(watcher_ >= 0 ? ::inotify_add_watch(watcher_, folder.c_str(), IN_OPEN) : -1) {}
+    ~OpenedFiles() {
+        if (watcher_ >= 0)
+            ::close(watcher_);
+    }
+    OpenedFiles(const OpenedFiles&) = delete;
+    OpenedFiles& operator=(const OpenedFiles&) = delete;
+
+    bool Watching() const { return watch_ >= 0; }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t length = 0;
+        while ((length = ::read(watcher_, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0)
+                    names.emplace_back(event->name);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return names;
+    }
+
+private:
+    int watcher_;
+    int watch_;
+};
+
+TEST_F(PrintDialogTest, TheFirstDialogFindsItsControlsClassesSetUpAndItsPicturesRead) {
     // The main window shown as the program shows it, and its first idle time, where it
     // prepares what the first dialogs use.
     MainFrame* main = TheApp().GetMainFrame();
@@ -629,6 +664,17 @@ TEST_F(PrintDialogTest, TheFirstDialogFindsTheClassesOfItsControlsSetUp) {
     ASSERT_TRUE(Open(TenPages()));
     ASSERT_TRUE(GuiTest::PumpUntil([main] { return main->IsShownOnScreen(); }, 10s));
     GuiTest::Pump(200ms);
+    // The folder of the spin button's pictures in the desktop's icon theme.
+    GtkIconInfo* add = gtk_icon_theme_lookup_icon(gtk_icon_theme_get_default(), "list-add-symbolic",
+                                                  16, static_cast<GtkIconLookupFlags>(0));
+    ASSERT_NE(add, nullptr);
+    const char* file = gtk_icon_info_get_filename(add);
+    const fs::path pictures = file != nullptr ? fs::path(file).parent_path() : fs::path();
+    g_object_unref(add);
+    ASSERT_FALSE(pictures.empty()) << "the icon theme has the pictures built in";
+    const OpenedFiles opened(pictures);
+    ASSERT_TRUE(opened.Watching());
+
     const std::set<std::string> before = SetUpClasses();
     std::set<std::string> shown;
     PrintDialog::SetAnswerer([&](PrintDialog& dialog) {
@@ -642,6 +688,7 @@ TEST_F(PrintDialogTest, TheFirstDialogFindsTheClassesOfItsControlsSetUp) {
     std::set_difference(shown.begin(), shown.end(), before.begin(), before.end(),
                         std::back_inserter(added));
     EXPECT_EQ(added, std::vector<std::string>{});
+    EXPECT_EQ(opened.Names(), std::vector<std::string>{});
 }
 
 TEST_F(PrintDialogTest, TheStatusIsTheStateWithTheSchedulersMessageShownWhole) {
