@@ -663,7 +663,15 @@ TEST_F(PrintDialogTest, TheFirstDialogFindsItsControlsClassesSetUpAndItsPictures
     main->RestoreWindowPosition();
     ASSERT_TRUE(Open(TenPages()));
     ASSERT_TRUE(GuiTest::PumpUntil([main] { return main->IsShownOnScreen(); }, 10s));
-    GuiTest::Pump(200ms);
+    // Its idle time given until the spin button's class is set up, for a few seconds at most:
+    // what else it prepared is read below.
+    GuiTest::PumpUntil(
+        [] {
+            wxTheApp->ProcessIdle();
+            return g_type_class_peek(GTK_TYPE_SPIN_BUTTON) != nullptr;
+        },
+        5s);
+    GuiTest::Pump(50ms);
     // The folder of the spin button's pictures in the desktop's icon theme.
     GtkIconInfo* add = gtk_icon_theme_lookup_icon(gtk_icon_theme_get_default(), "list-add-symbolic",
                                                   16, static_cast<GtkIconLookupFlags>(0));
