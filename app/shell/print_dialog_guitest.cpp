@@ -672,9 +672,29 @@ TEST_F(PrintDialogTest, TheFirstDialogFindsItsControlsClassesSetUpAndItsPictures
         },
         5s);
     GuiTest::Pump(50ms);
+    // A file dialog's worth of other icons looked up meanwhile, more than the icon theme keeps
+    // of its last lookups.
+    GtkIconTheme* theme = gtk_icon_theme_get_default();
+    int others = 0;
+    for (const char* context : {"MimeTypes", "Places"}) {
+        GList* names = gtk_icon_theme_list_icons(theme, context);
+        for (GList* name = names; name != nullptr; name = name->next) {
+            if (others < 64) {
+                if (GtkIconInfo* info =
+                        gtk_icon_theme_lookup_icon(theme, static_cast<const char*>(name->data), 16,
+                                                   static_cast<GtkIconLookupFlags>(0))) {
+                    g_object_unref(info);
+                    ++others;
+                }
+            }
+            g_free(name->data);
+        }
+        g_list_free(names);
+    }
+    EXPECT_GE(others, 40);
     // The folder of the spin button's pictures in the desktop's icon theme.
-    GtkIconInfo* add = gtk_icon_theme_lookup_icon(gtk_icon_theme_get_default(), "list-add-symbolic",
-                                                  16, static_cast<GtkIconLookupFlags>(0));
+    GtkIconInfo* add = gtk_icon_theme_lookup_icon(theme, "list-add-symbolic", 16,
+                                                  static_cast<GtkIconLookupFlags>(0));
     ASSERT_NE(add, nullptr);
     const char* file = gtk_icon_info_get_filename(add);
     const fs::path pictures = file != nullptr ? fs::path(file).parent_path() : fs::path();
@@ -696,7 +716,12 @@ TEST_F(PrintDialogTest, TheFirstDialogFindsItsControlsClassesSetUpAndItsPictures
     std::set_difference(shown.begin(), shown.end(), before.begin(), before.end(),
                         std::back_inserter(added));
     EXPECT_EQ(added, std::vector<std::string>{});
-    EXPECT_EQ(opened.Names(), std::vector<std::string>{});
+    // Other windows may read other pictures of the folder meanwhile.
+    std::vector<std::string> spinPictures;
+    for (const std::string& name : opened.Names())
+        if (name.rfind("list-add-", 0) == 0 || name.rfind("list-remove-", 0) == 0)
+            spinPictures.push_back(name);
+    EXPECT_EQ(spinPictures, std::vector<std::string>{});
 }
 
 TEST_F(PrintDialogTest, TheStatusIsTheStateWithTheSchedulersMessageShownWhole) {
