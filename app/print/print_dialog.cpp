@@ -107,9 +107,9 @@ void PrintDialog::Prepare(wxWindow& window) {
                              GTK_TYPE_FRAME, GTK_TYPE_CELL_VIEW})
         g_type_class_unref(g_type_class_ref(type));
     // The spin button looks its two icons up as a menu's, by name with the names' fallbacks, and
-    // reads their pictures at its first measure. The icon theme keeps the icons it looked up
-    // last, with their pictures, for the next lookup of the same names, size and flags,
-    // whatever the colours the picture is then drawn in.
+    // reads their pictures at its first measure. The icon theme keeps the icons it looked up,
+    // with their pictures, for later lookups of the same names, size and flags, whatever the
+    // colours the picture is then drawn in.
     GtkWidget* widget = window.GetHandle();
     GdkScreen* screen = widget != nullptr ? gtk_widget_get_screen(widget) : nullptr;
     if (screen == nullptr)

@@ -672,8 +672,8 @@ TEST_F(PrintDialogTest, TheFirstDialogFindsItsControlsClassesSetUpAndItsPictures
         },
         5s);
     GuiTest::Pump(50ms);
-    // A file dialog's worth of other icons looked up meanwhile, more than the icon theme keeps
-    // of its last lookups.
+    // A file dialog's worth of other icons looked up meanwhile: the spin button's are kept
+    // still.
     GtkIconTheme* theme = gtk_icon_theme_get_default();
     int others = 0;
     for (const char* context : {"MimeTypes", "Places"}) {
