@@ -315,6 +315,11 @@ int PnmReader::ReadImage(pixmap* out) {
             break;
         }
         case 4: {
+            // No pixels, no rows to read: a side of zero leaves the other side's rows empty,
+            // however many it names.
+            if (count == 0) {
+                break;
+            }
             const size_t row_bytes = static_cast<size_t>((width + 7) / 8);
             for (int64_t y = 0; y < height; ++y) {
                 if (std::fread(buffer + static_cast<size_t>(y) * row_bytes, 1, row_bytes,

@@ -69,6 +69,19 @@ TEST(Pnm, PlainAndRawFormats) {
     }
 }
 
+TEST(Pnm, AnImageWithoutPixelsIsReadAtOnceHoweverLongItsOtherSide) {
+    // A billion empty rows of a packed bitmap (a fuzzer's input) took the reader a billion
+    // reads of nothing.
+    for (const std::string bytes : {"P4\n0 1111100000\n"s, "P4\n1111100000 0\n"s,
+                                    "P1\n0 1111100000\n"s, "P5\n0 1111100000\n255\n"s}) {
+        const Images images = ReadAll(bytes);
+        ASSERT_EQ(images.results, std::vector<int>{0}) << bytes;
+        EXPECT_TRUE(images.pixels[0].empty()) << bytes;
+    }
+    const Images tall = ReadAll("P4\n0 1111100000\n"s);
+    EXPECT_EQ(tall.sizes[0], std::make_pair(0, 1111100000));
+}
+
 TEST(Pnm, SeveralImagesInOneStream) {
     const Images images = ReadAll(std::string("P5\n1 1\n255\n\x01P5\n2 1\n255\n\x02\x03", 25));
     EXPECT_EQ(images.results, (std::vector<int>{1, 0}));
