@@ -685,13 +685,11 @@ void MainFrame::OnFirstIdle(wxIdleEvent& event) {
     // The toolkit reads the desktop's icon theme (its index files and folders, about ten
     // milliseconds) at the first themed icon it draws: a dialog's spin buttons or marks, a
     // message's symbol; and again once the print dialog's marks are added to it. Read here, once
-    // the window is up, the first such dialog does not wait for it. The print preview's
-    // texture and ruler numbers are made then too, and the print dialog's classes of controls
-    // and the pictures of its spin button.
+    // the window is up (by the print dialog's lookup of its spin button's icons, whatever the
+    // theme), the first such dialog does not wait for it. The print preview's texture and ruler
+    // numbers are made then too, and the print dialog's classes of controls.
     CachedMarks::Prepare(*this);
     PrintDialogView::Prepare();
-    if (GdkScreen* screen = gtk_widget_get_screen(GetHandle()))
-        gtk_icon_theme_has_icon(gtk_icon_theme_get_for_screen(screen), "list-add-symbolic");
     PrintDialog::Prepare(*this);
 }
 
