@@ -24,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reader.SetMaxPixels(int64_t{1} << 18);
     Ocr::pixmap map;
     int result = reader.ReadStream(stream, true, &map);
-    for (int images = 0; result >= 0 && images < 16; ++images) {
+    // At most 16 images of a stream are looked at; the one read last is freed however the
+    // loop ends.
+    for (int images = 0; result >= 0; ++images) {
         if (map.x < 0 || map.y < 0 || map.p == nullptr) {
             std::abort();
         }
@@ -38,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         }
         std::free(map.p);
-        if (result == 0) {
+        if (result == 0 || images == 15) {
             break;
         }
         result = reader.Read(nullptr, &map);
