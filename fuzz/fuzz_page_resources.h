@@ -1,7 +1,7 @@
 #pragma once
 
-// Shared by the fuzz targets that build page content: a file read once whose object 1 is a
-// resources dictionary, and for each input fresh page resources over it.
+// Shared by the fuzz targets that build page content: a file whose object 1 is a resources
+// dictionary, and for each input fresh page resources over a fresh load of it.
 
 #include <filesystem>
 
@@ -13,29 +13,31 @@
 
 namespace FuzzInput {
 
-// The file at the path, loaded on first use and kept for the process.
-inline Core::PDFFile& ResourcesFileOf(const std::filesystem::path& path) {
-    static Core::PDFFile file;
-    static const bool loaded = [&path] {
-        file.Load(path);
-        return true;
-    }();
-    (void)loaded;
-    return file;
-}
-
-// The page resources of object 1 of the file, over a repository of their own.
+// The page resources of object 1 of the file at the path, over a repository of their own and
+// the file loaded for them: what an input adds to the file (a font the repository embeds for
+// a family the content names, for one) goes with it, as it goes with its document in the
+// program, instead of piling up in one file over the whole run.
 class FuzzPageResources {
 public:
-    explicit FuzzPageResources(Core::PDFFile& file)
-        : repository_(file, Core::MakeEngineResourceFactory()), resources_(&repository_) {
+    explicit FuzzPageResources(const std::filesystem::path& path)
+        : loaded_(path),
+          repository_(loaded_.file, Core::MakeEngineResourceFactory()),
+          resources_(&repository_) {
         resources_.Load(static_cast<Core::PDFObjectDictionary*>(
-            file.LoadObjByRef(Core::PDFObjectReference(1, 0))));
+            loaded_.file.LoadObjByRef(Core::PDFObjectReference(1, 0))));
     }
 
+    Core::PDFFile& File() { return loaded_.file; }
     Core::PageResources& Resources() { return resources_; }
 
 private:
+    // Loaded before the repository over it is made.
+    struct LoadedFile {
+        explicit LoadedFile(const std::filesystem::path& path) { file.Load(path); }
+        Core::PDFFile file;
+    };
+
+    LoadedFile loaded_;
     Core::Repository repository_;
     Core::PageResources resources_;
 };

@@ -61,8 +61,7 @@ int64_t Build(std::string_view bytes, Core::PageResources& resources,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Core::PDFFile& file = FuzzInput::ResourcesFileOf(ResourcesFile());
-    FuzzInput::FuzzPageResources pageResources(file);
+    FuzzInput::FuzzPageResources pageResources(ResourcesFile());
     Core::PageResources& resources = pageResources.Resources();
 
     Core::PageElementSequence sequence;
@@ -75,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         resources.Clear();
         Core::ContentWriteContext context;
         Core::CMemory_Output_Buffer out(1024);
-        sequence.WriteContent(out, resources, context, file);
+        sequence.WriteContent(out, resources, context, pageResources.File());
         written = out.GetString();
     } catch (const std::runtime_error&) {
         return 0;

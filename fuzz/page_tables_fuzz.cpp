@@ -34,8 +34,7 @@ const std::filesystem::path& ResourcesFile() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Core::PDFFile& file = FuzzInput::ResourcesFileOf(ResourcesFile());
-    FuzzInput::FuzzPageResources pageResources(file);
+    FuzzInput::FuzzPageResources pageResources(ResourcesFile());
     Core::PageElementSequence page;
     FuzzInput::LoadContent(std::string_view(reinterpret_cast<const char*>(data), size),
                            pageResources.Resources(), page);

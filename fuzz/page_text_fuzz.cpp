@@ -75,8 +75,7 @@ void CheckBlocks(Core::PageElementSequence& sequence, const std::vector<Core::Te
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Core::PDFFile& file = FuzzInput::ResourcesFileOf(ResourcesFile());
-    FuzzInput::FuzzPageResources pageResources(file);
+    FuzzInput::FuzzPageResources pageResources(ResourcesFile());
     Core::PageResources& resources = pageResources.Resources();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 

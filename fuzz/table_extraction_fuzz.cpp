@@ -41,8 +41,7 @@ const std::filesystem::path& ResourcesFile() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Core::PDFFile& file = FuzzInput::ResourcesFileOf(ResourcesFile());
-    FuzzInput::FuzzPageResources pageResources(file);
+    FuzzInput::FuzzPageResources pageResources(ResourcesFile());
     Core::PageResources& resources = pageResources.Resources();
     Core::PageElementSequence sequence;
     Core::PDFObjectStream stream{std::string_view(reinterpret_cast<const char*>(data), size)};
