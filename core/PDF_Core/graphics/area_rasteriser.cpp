@@ -2,16 +2,39 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <cstddef>
+#include <utility>
 
 namespace Graphics {
 
 namespace {
 
-// How far a chord may stray from its curve, in pixels. The rasteriser's own flattening of
-// curves leaves their edge pixels up to a seventh off the coverage the curve gives them.
-constexpr double kTolerance = 1.0 / 32.0;
+// How far a chord may stray from its curve, in pixels.
+constexpr double kTolerance = 1.0 / 48.0;
 constexpr int kMostChords = 64;
+
+// Whole parts of values known not to be negative, without the library's calls.
+int Floor(double value) {
+    return static_cast<int>(value);
+}
+int Ceiling(double value) {
+    const int whole = static_cast<int>(value);
+    return whole + (whole < value ? 1 : 0);
+}
+
+// The coverage that a sum of the changes of coverage gives under the fill rule.
+unsigned char Byte(double sum, bool evenOdd) {
+    double coverage = std::abs(sum);
+    if (evenOdd) {
+        // Twice covered is a hole again.
+        coverage -= 2.0 * std::floor(0.5 * coverage);
+        if (coverage > 1.0)
+            coverage = 2.0 - coverage;
+    } else if (coverage > 1.0) {
+        coverage = 1.0;
+    }
+    return static_cast<unsigned char>(coverage * 255.0 + 0.5);
+}
 
 }  // namespace
 
@@ -20,21 +43,8 @@ AreaRasteriser& AreaRasteriser::ForThisThread() {
     return rasteriser;
 }
 
-AreaRasteriser::AreaRasteriser() {
-    if (FT_Init_FreeType(&library_) != 0)
-        library_ = nullptr;
-}
-
-AreaRasteriser::~AreaRasteriser() {
-    if (library_ != nullptr)
-        FT_Done_FreeType(library_);
-}
-
 void AreaRasteriser::Add(double x, double y) {
-    // Units of 1/64 pixel, y up from the mask's bottom row.
-    points_.push_back(
-        {std::lround((x - left_) * 64.0), std::lround((height_ - (y - top_)) * 64.0)});
-    tags_.push_back(FT_CURVE_TAG_ON);
+    points_.push_back({x - left_, y - top_});
 }
 
 void AreaRasteriser::AddCurve(const double (&x)[4], const double (&y)[4]) {
@@ -60,7 +70,64 @@ void AreaRasteriser::AddCurve(const double (&x)[4], const double (&y)[4]) {
 
 void AreaRasteriser::EndContour(size_t start) {
     if (points_.size() > start)
-        contours_.push_back(static_cast<Contour>(points_.size() - 1));
+        contourEnds_.push_back(points_.size());
+}
+
+void AreaRasteriser::AddEdge(Point a, Point b) {
+    if (a.y == b.y)
+        return;
+    // Edges going up take from the coverage what edges going down give.
+    double direction = 1.0;
+    if (a.y > b.y) {
+        std::swap(a, b);
+        direction = -1.0;
+    }
+    const double slope = (b.x - a.x) / (b.y - a.y);
+    const auto stride = static_cast<size_t>(width_) + 2;
+    const int firstRow = Floor(a.y);
+    const int endRow = std::min(height_, Ceiling(b.y));
+    const auto right = static_cast<double>(width_);
+    for (int row = firstRow; row < endRow; ++row) {
+        const double top = std::max(a.y, static_cast<double>(row));
+        const double bottom = std::min(b.y, static_cast<double>(row) + 1.0);
+        if (!(bottom > top))
+            continue;
+        const double cover = direction * (bottom - top);
+        const double atTop = a.x + (top - a.y) * slope;
+        const double atBottom = a.x + (bottom - a.y) * slope;
+        // Rounding may put an end a hair beyond the border the points keep to.
+        const double lo = std::max(std::min(atTop, atBottom), 0.0);
+        const double hi = std::min(std::max(atTop, atBottom), right);
+        double* cells = cells_.data() + static_cast<size_t>(row) * stride;
+        const int first = Floor(lo);
+        const int last = std::max(first, Ceiling(hi) - 1);
+        if (first == last) {
+            // Within one pixel: it takes the share right of the edge's middle.
+            const double share = cover * (first + 1.0 - 0.5 * (lo + hi));
+            cells[first] += share;
+            cells[first + 1] += cover - share;
+            continue;
+        }
+        // Across several: the area right of the edge within the row, up to x, grows as the
+        // square of the way into the edge and then as x.
+        const double run = hi - lo;
+        const auto areaUpTo = [lo, hi, run](double x) {
+            if (x >= hi)
+                return 0.5 * run + (x - hi);
+            const double into = x - lo;
+            return 0.5 * into * into / run;
+        };
+        double before = 0.0;
+        double previous = 0.0;
+        for (int column = first; column <= last; ++column) {
+            const double upTo = areaUpTo(column + 1.0);
+            const double share = cover * (upTo - before);
+            cells[column] += share - previous;
+            previous = share;
+            before = upTo;
+        }
+        cells[last + 1] += cover - previous;
+    }
 }
 
 bool AreaRasteriser::Draw(const PathData& outline, const cairo_matrix_t& placement, int left,
@@ -68,17 +135,16 @@ bool AreaRasteriser::Draw(const PathData& outline, const cairo_matrix_t& placeme
     const std::vector<Math::Point>& source = outline.Points();
     const std::vector<uint8_t>& types = outline.Types();
     unsigned char* pixels = cairo_image_surface_get_data(surface);
-    if (library_ == nullptr || pixels == nullptr || source.size() != types.size() ||
+    if (pixels == nullptr || source.size() != types.size() ||
         cairo_image_surface_get_format(surface) != CAIRO_FORMAT_A8) {
         return false;
     }
-    const int height = cairo_image_surface_get_height(surface);
     left_ = left;
     top_ = top;
-    height_ = height;
+    width_ = cairo_image_surface_get_width(surface);
+    height_ = cairo_image_surface_get_height(surface);
     points_.clear();
-    tags_.clear();
-    contours_.clear();
+    contourEnds_.clear();
     const auto place = [&placement](const Math::Point& p, double& x, double& y) {
         x = placement.xx * p.x + placement.xy * p.y + placement.x0;
         y = placement.yx * p.x + placement.yy * p.y + placement.y0;
@@ -132,35 +198,47 @@ bool AreaRasteriser::Draw(const PathData& outline, const cairo_matrix_t& placeme
     }
     if (open)
         EndContour(contourStart);
-    if (contours_.empty() ||
-        points_.size() > static_cast<size_t>(std::numeric_limits<Count>::max()) ||
-        contours_.size() > static_cast<size_t>(std::numeric_limits<Count>::max())) {
+    if (contourEnds_.empty() || width_ <= 0 || height_ <= 0)
         return false;
+    // Edges are not clipped: an outline must lie within the mask (NaN fails too).
+    const auto right = static_cast<double>(width_);
+    const auto bottom = static_cast<double>(height_);
+    for (const Point& p : points_) {
+        if (!(p.x >= 0.0 && p.x <= right && p.y >= 0.0 && p.y <= bottom))
+            return false;
     }
-    FT_Outline area{};
-    area.n_contours = static_cast<Count>(contours_.size());
-    area.n_points = static_cast<Count>(points_.size());
-    area.points = points_.data();
-    area.tags = tags_.data();
-    area.contours = contours_.data();
-    area.flags = outline.IsWinding() ? FT_OUTLINE_NONE : FT_OUTLINE_EVEN_ODD_FILL;
+    const size_t stride = static_cast<size_t>(width_) + 2;
+    // The cells are zero between outlines: the sweep clears what it reads.
+    if (cells_.size() < stride * static_cast<size_t>(height_))
+        cells_.resize(stride * static_cast<size_t>(height_), 0.0);
+    size_t begin = 0;
+    for (const size_t end : contourEnds_) {
+        for (size_t i = begin; i + 1 < end; ++i)
+            AddEdge(points_[i], points_[i + 1]);
+        // Each figure is closed.
+        AddEdge(points_[end - 1], points_[begin]);
+        begin = end;
+    }
     cairo_surface_flush(surface);
-    FT_Bitmap bitmap{};
-    bitmap.rows = static_cast<unsigned int>(height);
-    bitmap.width = static_cast<unsigned int>(cairo_image_surface_get_width(surface));
-    bitmap.pitch = cairo_image_surface_get_stride(surface);
-    bitmap.buffer = pixels;
-    bitmap.num_grays = 256;
-    bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
-    FT_Raster_Params params{};
-    params.target = &bitmap;
-    params.flags = FT_RASTER_FLAG_AA;
-    const bool drawn = FT_Outline_Render(library_, &area, &params) == 0;
-    // Given up part way: left empty for another way of drawing.
-    if (!drawn)
-        std::fill_n(pixels, static_cast<size_t>(bitmap.pitch) * bitmap.rows, 0);
+    const bool evenOdd = !outline.IsWinding();
+    const int pitch = cairo_image_surface_get_stride(surface);
+    for (int row = 0; row < height_; ++row) {
+        double* cells = cells_.data() + static_cast<size_t>(row) * stride;
+        unsigned char* out = pixels + static_cast<ptrdiff_t>(row) * pitch;
+        double sum = 0.0;
+        unsigned char value = 0;
+        for (int column = 0; column < width_; ++column) {
+            // Between edges the coverage stays as it is: inside a large glyph, most pixels.
+            if (cells[column] != 0.0) {
+                sum += cells[column];
+                value = Byte(sum, evenOdd);
+            }
+            out[column] = value;
+        }
+        std::fill_n(cells, stride, 0.0);
+    }
     cairo_surface_mark_dirty(surface);
-    return drawn;
+    return true;
 }
 
 }  // namespace Graphics

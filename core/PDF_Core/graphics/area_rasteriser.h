@@ -1,11 +1,8 @@
 #pragma once
 
 #include <cairo.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
 
-#include <type_traits>
+#include <cstddef>
 #include <vector>
 
 #include "graphics/non_copyable.h"
@@ -13,41 +10,47 @@
 
 namespace Graphics {
 
-// Fills an outline into an 8-bit alpha image by the area it covers of each pixel, with the font
-// library's rasteriser: for a glyph of a few pixels it costs a fraction of a fill of the drawing
-// library, whose set-up outweighs the pixels. Curves are drawn as chords within a 32nd of a
-// pixel of them. One per thread: a font library is not to be used by two threads at once.
+// Fills an outline into an 8-bit alpha image by the area it covers of each pixel: for a glyph of
+// a few pixels it costs a fraction of a fill of the drawing library, whose set-up outweighs the
+// pixels. Each edge adds, to the cells of the rows it crosses, the change of coverage it makes
+// from one pixel to the next; a sweep along each row sums them into coverage, to which the
+// fill rule applies. Curves are drawn as chords within a 48th of a pixel of them. One per
+// thread, its buffers kept between outlines so that drawing one allocates nothing.
 class AreaRasteriser : NonCopyable {
 public:
     // The rasteriser of the calling thread.
     static AreaRasteriser& ForThisThread();
 
-    AreaRasteriser();
-    ~AreaRasteriser();
-
     // Draws the outline under the placement, moved by (-left, -top), into the surface's zeroed
     // pixels by the outline's fill rule, its figures closed as a fill closes them. False, with
-    // the pixels left zero, when it cannot be drawn so.
+    // the pixels left zero, when it cannot be drawn so (an outline reaching outside the surface
+    // among others).
     bool Draw(const PathData& outline, const cairo_matrix_t& placement, int left, int top,
               cairo_surface_t* surface);
 
 private:
-    using Contour = std::remove_pointer_t<decltype(FT_Outline::contours)>;
-    using Count = decltype(FT_Outline::n_points);
+    struct Point {
+        double x;
+        double y;
+    };
 
     void Add(double x, double y);
     void AddCurve(const double (&x)[4], const double (&y)[4]);
     void EndContour(size_t start);
+    // Adds the edge from a to b to the cells.
+    void AddEdge(Point a, Point b);
 
-    FT_Library library_ = nullptr;
-    // Kept between outlines, so that drawing one allocates nothing.
-    std::vector<FT_Vector> points_;
-    std::vector<char> tags_;
-    std::vector<Contour> contours_;
-    // The mask's origin and height, for the outline drawn now.
+    std::vector<Point> points_;
+    // One past the last point of each contour.
+    std::vector<size_t> contourEnds_;
+    // Per row, the change of coverage at each pixel from the one before it; two cells beyond
+    // the row's pixels take what edges on the right border leave.
+    std::vector<double> cells_;
+    // The mask's origin and size, for the outline drawn now.
     double left_ = 0.0;
     double top_ = 0.0;
-    double height_ = 0.0;
+    int width_ = 0;
+    int height_ = 0;
 };
 
 }  // namespace Graphics

@@ -77,6 +77,25 @@ TEST(AreaRasteriserTest, ADiagonalEdgeHalvesThePixelsItCuts) {
         }
 }
 
+// An edge that runs across many pixels of a row: each pixel takes the area under the edge.
+TEST(AreaRasteriserTest, AShallowEdgeCoversEachPixelOfItsRowByTheAreaBelowIt) {
+    for (const bool downwards : {true, false}) {
+        // Between y = x / 10 and y = 1: pixel x of the row takes 1 - (x + 0.5) / 10. Drawn both
+        // ways round, which only turns the edges.
+        const Math::Point forwards[] = {{0, 0}, {10, 1}, {0, 1}};
+        const Math::Point backwards[] = {{0, 1}, {10, 1}, {0, 0}};
+        PathData wedge(true);
+        wedge.AddPolygon(downwards ? forwards : backwards);
+        Mask mask(11, 2);
+        ASSERT_TRUE(Draw(wedge, mask));
+        for (int x = 0; x < 11; ++x) {
+            const double expected = x < 10 ? 1.0 - (x + 0.5) / 10.0 : 0.0;
+            EXPECT_NEAR(mask.Coverage(x, 0), expected, kByte) << x << " " << downwards;
+            EXPECT_NEAR(mask.Coverage(x, 1), 0.0, kByte) << x << " " << downwards;
+        }
+    }
+}
+
 // A circle of four curves: each pixel as much as the disc takes of it, found by sampling the
 // pixel on a fine grid.
 TEST(AreaRasteriserTest, ACurvedEdgeCoversEachPixelAsTheCurveDoes) {
@@ -190,6 +209,14 @@ TEST(AreaRasteriserTest, WhatCannotBeDrawnSoIsRefused) {
     EXPECT_FALSE(AreaRasteriser::ForThisThread().Draw(rectangle, Identity(), 0, 0, colour.get()));
     Mask mask(4, 4);
     EXPECT_FALSE(Draw(PathData(true), mask));
+    // Reaching beyond the mask, by a point or by the placement.
+    PathData wide(true);
+    wide.AddRectangle(1, 1, 4, 2);
+    EXPECT_FALSE(Draw(wide, mask));
+    EXPECT_FALSE(Draw(rectangle, mask, 2, 0));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(mask.Coverage(x, y), 0.0) << x << "," << y;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "graphics/glyph_mask_cache.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -35,9 +36,8 @@ std::shared_ptr<const GlyphMask> Rasterise(const PathData& data, const cairo_mat
     double maxX = -minX;
     double maxY = -minX;
     for (const Math::Point& point : data.Points()) {
-        double x = point.x;
-        double y = point.y;
-        cairo_matrix_transform_point(&placement, &x, &y);
+        const double x = placement.xx * point.x + placement.xy * point.y + placement.x0;
+        const double y = placement.yx * point.x + placement.yy * point.y + placement.y0;
         minX = std::min(minX, x);
         minY = std::min(minY, y);
         maxX = std::max(maxX, x);
@@ -98,8 +98,9 @@ GlyphMaskCache& GlyphMaskCache::ForThisThread() {
 
 size_t GlyphMaskCache::KeyHash::operator()(const Key& key) const {
     size_t seed = std::hash<const Path*>()(key.outline);
+    // The bits of each factor, -0 as 0 since the keys compare equal.
     for (double value : {key.xx, key.yx, key.xy, key.yy}) {
-        HashInto(seed, std::hash<double>()(value));
+        HashInto(seed, value == 0.0 ? 0 : static_cast<size_t>(std::bit_cast<uint64_t>(value)));
     }
     HashInto(seed, static_cast<size_t>(key.positionX) << 16 |
                        static_cast<size_t>(key.positionY) << 8 |
