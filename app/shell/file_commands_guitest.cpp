@@ -169,17 +169,28 @@ protected:
             GuiTest::Pump(200ms);
         }
         RibbonMouse::ClickTab(RibbonBuilder::Instance().GetRibbon(), window_, tab);
-        for (RibbonControl* control : RibbonBuilder::Instance().FindControls(command)) {
-            auto* button = dynamic_cast<ButtonBarControl*>(control);
-            if (button == nullptr || control->inPopup || button->GetBar()->window == nullptr)
-                continue;
-            wxRibbonButtonBar* bar = button->GetBar()->window;
-            // The command may be on several tabs: the one on the tab shown.
-            if (!bar->IsShownOnScreen())
-                continue;
-            const wxRect rect = bar->GetItemRect(static_cast<int>(command));
-            return bar->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2);
-        }
+        // The page of a tab just selected may be shown a moment later on a loaded machine.
+        wxPoint at(-1, -1);
+        GuiTest::PumpUntil(
+            [&] {
+                for (RibbonControl* control : RibbonBuilder::Instance().FindControls(command)) {
+                    auto* button = dynamic_cast<ButtonBarControl*>(control);
+                    if (button == nullptr || control->inPopup ||
+                        button->GetBar()->window == nullptr)
+                        continue;
+                    wxRibbonButtonBar* bar = button->GetBar()->window;
+                    // The command may be on several tabs: the one on the tab shown.
+                    if (!bar->IsShownOnScreen())
+                        continue;
+                    const wxRect rect = bar->GetItemRect(static_cast<int>(command));
+                    at = bar->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2);
+                    return true;
+                }
+                return false;
+            },
+            10s);
+        if (at.x >= 0)
+            return at;
         ADD_FAILURE() << "no button " << command;
         return wxPoint(-1, -1);
     }

@@ -26,6 +26,7 @@
 #include "app/ribbon/ribbon_builder.h"
 #include "app/ribbon/ribbon_controls.h"
 #include "app/shell/main_frame.h"
+#include "app/shell/ribbon_mouse_driver.h"
 #include "app/shell/status_bar_creator.h"
 #include "app/status_bar/status_bar.h"
 #include "app/view/child_frame.h"
@@ -176,11 +177,8 @@ protected:
         GuiTest::Pump(std::chrono::milliseconds(400));
     }
     void ClickTab(uint32_t id) {
-        PDFRibbonBar* ribbon = RibbonBuilder::Instance().GetRibbon();
-        const wxRect tab = ribbon->GetTabRect(ribbon->FindTab(id));
-        Click(ribbon->ClientToScreen(tab.GetPosition() + tab.GetSize() / 2));
-        GuiTest::PumpUntil([&] { return ribbon->GetSelectedTabId() == id; },
-                           std::chrono::seconds(5));
+        RibbonMouse::ClickTab(RibbonBuilder::Instance().GetRibbon(), window_, id);
+        GuiTest::Pump(std::chrono::milliseconds(300));
     }
     // The middle of a ribbon button, or of its drop-down arrow.
     wxPoint ButtonPoint(uint32_t id, bool arrow = false) {

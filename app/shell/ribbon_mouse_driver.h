@@ -25,13 +25,19 @@ using namespace std::chrono_literals;
 
 // Clicks the tab of the ribbon in the window and waits until it is selected.
 inline void ClickTab(PDFRibbonBar* ribbon, const std::string& window, uint32_t id) {
-    const wxRect tab = ribbon->GetTabRect(ribbon->FindTab(id));
-    const wxPoint at = ribbon->ClientToScreen(tab.GetPosition() + tab.GetSize() / 2);
-    GuiTest::Drive([&] {
-        GuiTest::Activate(window);
-        GuiTest::ClickAt(at.x, at.y);
-    });
-    GuiTest::PumpUntil([&] { return ribbon->GetSelectedTabId() == id; }, 5s);
+    // On a loaded machine the window manager may move the window seconds after it was shown,
+    // between the reckoning of the point and the click: a click that missed is given again
+    // where the tab is then.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const wxRect tab = ribbon->GetTabRect(ribbon->FindTab(id));
+        const wxPoint at = ribbon->ClientToScreen(tab.GetPosition() + tab.GetSize() / 2);
+        GuiTest::Drive([&] {
+            GuiTest::Activate(window);
+            GuiTest::ClickAt(at.x, at.y);
+        });
+        if (GuiTest::PumpUntil([&] { return ribbon->GetSelectedTabId() == id; }, 5s))
+            return;
+    }
 }
 
 // The tab is wider than the screen: the groups before Pages step aside (their actions hide
