@@ -11,6 +11,7 @@ namespace {
 
 // How far a chord may stray from its curve, in pixels.
 constexpr double kTolerance = 1.0 / 48.0;
+constexpr int kMostCellsPerPixel = 16;
 constexpr int kMostChords = 64;
 
 // Whole parts of values known not to be negative, without the library's calls.
@@ -23,7 +24,7 @@ int Ceiling(double value) {
 }
 
 // The coverage that a sum of the changes of coverage gives under the fill rule.
-unsigned char Byte(double sum, bool evenOdd) {
+double Coverage(double sum, bool evenOdd) {
     double coverage = std::abs(sum);
     if (evenOdd) {
         // Twice covered is a hole again.
@@ -33,7 +34,29 @@ unsigned char Byte(double sum, bool evenOdd) {
     } else if (coverage > 1.0) {
         coverage = 1.0;
     }
-    return static_cast<unsigned char>(coverage * 255.0 + 0.5);
+    return coverage;
+}
+
+// Sums each row's changes of coverage, width cells of a row of `stride`, into the row that
+// `out` gives for it, as `level` turns a coverage into a value, and clears the cells.
+template <typename Out, typename Level>
+void Sweep(double* cells, size_t stride, int width, int height, bool evenOdd, Out out,
+           Level level) {
+    for (int row = 0; row < height; ++row) {
+        double* changes = cells + static_cast<size_t>(row) * stride;
+        auto* values = out(row);
+        double sum = 0.0;
+        decltype(level(0.0)) value{};
+        for (int column = 0; column < width; ++column) {
+            // Between edges the coverage stays as it is: inside a large glyph, most pixels.
+            if (changes[column] != 0.0) {
+                sum += changes[column];
+                value = level(Coverage(sum, evenOdd));
+            }
+            values[column] = value;
+        }
+        std::fill_n(changes, stride, 0.0);
+    }
 }
 
 }  // namespace
@@ -54,7 +77,7 @@ void AreaRasteriser::AddCurve(const double (&x)[4], const double (&y)[4]) {
     const double bend =
         std::sqrt(std::max(squared(x[0] - 2 * x[1] + x[2], y[0] - 2 * y[1] + y[2]),
                            squared(x[1] - 2 * x[2] + x[3], y[1] - 2 * y[2] + y[3])));
-    const int chords = std::clamp(static_cast<int>(std::ceil(std::sqrt(0.75 * bend / kTolerance))),
+    const int chords = std::clamp(static_cast<int>(std::ceil(std::sqrt(0.75 * bend / tolerance_))),
                                   1, kMostChords);
     for (int i = 1; i < chords; ++i) {
         const double t = static_cast<double>(i) / chords;
@@ -130,19 +153,17 @@ void AreaRasteriser::AddEdge(Point a, Point b) {
     }
 }
 
-bool AreaRasteriser::Draw(const PathData& outline, const cairo_matrix_t& placement, int left,
-                          int top, cairo_surface_t* surface) {
+bool AreaRasteriser::Accumulate(const PathData& outline, const cairo_matrix_t& placement, int left,
+                                int top, int width, int height, double tolerance) {
     const std::vector<Math::Point>& source = outline.Points();
     const std::vector<uint8_t>& types = outline.Types();
-    unsigned char* pixels = cairo_image_surface_get_data(surface);
-    if (pixels == nullptr || source.size() != types.size() ||
-        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_A8) {
+    if (source.size() != types.size())
         return false;
-    }
     left_ = left;
     top_ = top;
-    width_ = cairo_image_surface_get_width(surface);
-    height_ = cairo_image_surface_get_height(surface);
+    width_ = width;
+    height_ = height;
+    tolerance_ = tolerance;
     points_.clear();
     contourEnds_.clear();
     const auto place = [&placement](const Math::Point& p, double& x, double& y) {
@@ -219,25 +240,41 @@ bool AreaRasteriser::Draw(const PathData& outline, const cairo_matrix_t& placeme
         AddEdge(points_[end - 1], points_[begin]);
         begin = end;
     }
-    cairo_surface_flush(surface);
-    const bool evenOdd = !outline.IsWinding();
-    const int pitch = cairo_image_surface_get_stride(surface);
-    for (int row = 0; row < height_; ++row) {
-        double* cells = cells_.data() + static_cast<size_t>(row) * stride;
-        unsigned char* out = pixels + static_cast<ptrdiff_t>(row) * pitch;
-        double sum = 0.0;
-        unsigned char value = 0;
-        for (int column = 0; column < width_; ++column) {
-            // Between edges the coverage stays as it is: inside a large glyph, most pixels.
-            if (cells[column] != 0.0) {
-                sum += cells[column];
-                value = Byte(sum, evenOdd);
-            }
-            out[column] = value;
-        }
-        std::fill_n(cells, stride, 0.0);
+    return true;
+}
+
+bool AreaRasteriser::Draw(const PathData& outline, const cairo_matrix_t& placement, int left,
+                          int top, cairo_surface_t* surface) {
+    unsigned char* pixels = cairo_image_surface_get_data(surface);
+    if (pixels == nullptr || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_A8 ||
+        !Accumulate(outline, placement, left, top, cairo_image_surface_get_width(surface),
+                    cairo_image_surface_get_height(surface), kTolerance)) {
+        return false;
     }
+    cairo_surface_flush(surface);
+    const int pitch = cairo_image_surface_get_stride(surface);
+    Sweep(
+        cells_.data(), static_cast<size_t>(width_) + 2, width_, height_, !outline.IsWinding(),
+        [pixels, pitch](int row) { return pixels + static_cast<ptrdiff_t>(row) * pitch; },
+        [](double share) { return static_cast<unsigned char>(share * 255.0 + 0.5); });
     cairo_surface_mark_dirty(surface);
+    return true;
+}
+
+bool AreaRasteriser::Cover(const PathData& outline, const cairo_matrix_t& placement, int left,
+                           int top, int width, int height, int scale,
+                           std::vector<uint16_t>& coverage) {
+    if (scale < 1 || scale > kMostCellsPerPixel ||
+        !Accumulate(outline, placement, left, top, width, height, kTolerance * scale)) {
+        return false;
+    }
+    coverage.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0);
+    uint16_t* first = coverage.data();
+    const auto rowLength = static_cast<size_t>(width_);
+    Sweep(
+        cells_.data(), rowLength + 2, width_, height_, !outline.IsWinding(),
+        [first, rowLength](int row) { return first + static_cast<size_t>(row) * rowLength; },
+        [](double share) { return static_cast<uint16_t>(share * 65535.0 + 0.5); });
     return true;
 }
 

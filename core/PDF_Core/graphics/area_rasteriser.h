@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "graphics/non_copyable.h"
@@ -28,12 +29,22 @@ public:
     bool Draw(const PathData& outline, const cairo_matrix_t& placement, int left, int top,
               cairo_surface_t* surface);
 
+    // As Draw, into the cells of a grid of width x height whose cells are `scale` to a pixel
+    // each way (the placement maps to cells): each cell's coverage in 65535ths, row after row.
+    // The curves keep within a 48th of a pixel, not of a cell.
+    bool Cover(const PathData& outline, const cairo_matrix_t& placement, int left, int top,
+               int width, int height, int scale, std::vector<uint16_t>& coverage);
+
 private:
     struct Point {
         double x;
         double y;
     };
 
+    // Gathers the outline's edges into the cells of a grid of width x height at (left, top),
+    // curves drawn as chords within `tolerance` cells of them; false as Draw refuses.
+    bool Accumulate(const PathData& outline, const cairo_matrix_t& placement, int left, int top,
+                    int width, int height, double tolerance);
     void Add(double x, double y);
     void AddCurve(const double (&x)[4], const double (&y)[4]);
     void EndContour(size_t start);
@@ -49,6 +60,7 @@ private:
     // The mask's origin and size, for the outline drawn now.
     double left_ = 0.0;
     double top_ = 0.0;
+    double tolerance_ = 0.0;
     int width_ = 0;
     int height_ = 0;
 };

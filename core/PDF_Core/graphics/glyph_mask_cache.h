@@ -33,9 +33,15 @@ private:
     int top_;
 };
 
+// An outline's coverage in cells of a quarter pixel, from which its mask at each position is
+// summed.
+struct GlyphCoverage;
+
 // Glyph masks as outlines are drawn at one size and turn, with the origin at one of the
 // quarter-pixel positions: a page shows the same few glyphs thousands of times, and
-// compositing a kept mask costs a fraction of rasterising the outline again.
+// compositing a kept mask costs a fraction of rasterising the outline again. The masks of a
+// glyph of a few pixels, as small text shows it at each of the sixteen positions, are summed
+// from its coverage in quarter-pixel cells, made once.
 //
 // Bounded in bytes: masks are kept in two generations; when the newer one reaches half the
 // limit, the older one is dropped and the newer one takes its place, so masks still in use
@@ -81,10 +87,21 @@ private:
         // Keeps the outline alive, so that no other outline takes its address while the key
         // names it.
         std::shared_ptr<const Path> outline;
+        // One of the two.
         std::shared_ptr<const GlyphMask> mask;
+        std::shared_ptr<const GlyphCoverage> coverage;
+        size_t Bytes() const;
     };
     using Generation = std::unordered_map<Key, Entry, KeyHash>;
 
+    struct Found {
+        std::shared_ptr<const GlyphMask> mask;
+        std::shared_ptr<const GlyphCoverage> coverage;
+    };
+    // What is kept under the key, or nothing.
+    Found Look(const Key& key);
+    // Keeps the entry unless another thread kept one for the key meanwhile.
+    void Store(const Key& key, Entry entry);
     void Keep(const Key& key, Entry entry);
 
     const size_t byteLimit_;

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "graphics/area_rasteriser.h"
 #include "graphics/cairo_image.h"
 #include "graphics/cairo_path.h"
 #include "graphics/cairo_region.h"
@@ -200,6 +202,84 @@ TEST(GlyphMaskCacheTest, MasksAreKeptPerOutlineMatrixAndPosition) {
     EXPECT_EQ(cache.Find(std::make_shared<CairoPath>(true), matrix, 0, 0, CAIRO_ANTIALIAS_DEFAULT),
               nullptr);
     EXPECT_EQ(cache.Count(), 5u);
+}
+
+// Glyphs of a few pixels, as small text shows them, are summed from quarter-pixel cells made
+// once for all positions: each pixel must still cover the area of it the outline takes.
+TEST(GlyphMaskCacheTest, ASmallGlyphCoversEachPixelByItsAreaAtEveryPosition) {
+    GlyphMaskCache cache(size_t{1} << 20);
+    auto rectangle = std::make_shared<CairoPath>(true);
+    rectangle->AddRectangle(0.3f, 0.2f, 3.7f, 2.9f);
+    const std::shared_ptr<const Path> outline = rectangle;
+    cairo_matrix_t identity;
+    cairo_matrix_init_identity(&identity);
+    const auto overlap = [](double a, double b, double from, double to) {
+        return std::max(0.0, std::min(b, to) - std::max(a, from));
+    };
+    for (int py = 0; py < GlyphMaskCache::kPositions; ++py) {
+        for (int px = 0; px < GlyphMaskCache::kPositions; ++px) {
+            const auto mask = cache.Find(outline, identity, px, py, CAIRO_ANTIALIAS_DEFAULT);
+            ASSERT_NE(mask, nullptr);
+            cairo_surface_t* surface = mask->Surface();
+            const unsigned char* pixels = cairo_image_surface_get_data(surface);
+            const int pitch = cairo_image_surface_get_stride(surface);
+            const double dx = px / 4.0;
+            const double dy = py / 4.0;
+            double total = 0.0;
+            for (int row = 0; row < cairo_image_surface_get_height(surface); ++row) {
+                for (int column = 0; column < cairo_image_surface_get_width(surface); ++column) {
+                    const double x = mask->Left() + column;
+                    const double y = mask->Top() + row;
+                    const double area = overlap(x, x + 1, 0.3 + dx, 3.7 + dx) *
+                                        overlap(y, y + 1, 0.2 + dy, 2.9 + dy);
+                    const int byte = pixels[row * pitch + column];
+                    EXPECT_NEAR(byte, area * 255.0, 1.0)
+                        << px << "," << py << " pixel " << column << "," << row;
+                    total += byte / 255.0;
+                }
+            }
+            EXPECT_NEAR(total, 3.4 * 2.7, 0.02) << px << "," << py;
+        }
+    }
+    // The sixteen masks and the cells they were summed from.
+    EXPECT_EQ(cache.Count(), 17u);
+}
+
+// A small glyph with a hole, turned: its masks summed from the cells are those its outline
+// rasterised at each position gives, within a level.
+TEST(GlyphMaskCacheTest, ASmallGlyphSummedFromCellsIsTheGlyphRasterisedAtItsPosition) {
+    GlyphMaskCache cache(size_t{1} << 20);
+    const std::shared_ptr<const Path> outline = Outline();
+    cairo_matrix_t turned;
+    cairo_matrix_init(&turned, 0.0052, -0.003, -0.003, -0.0052, 0, 0);
+    const auto* path = dynamic_cast<const CairoPath*>(outline.get());
+    ASSERT_NE(path, nullptr);
+    for (int py = 0; py < GlyphMaskCache::kPositions; ++py) {
+        for (int px = 0; px < GlyphMaskCache::kPositions; ++px) {
+            const auto mask = cache.Find(outline, turned, px, py, CAIRO_ANTIALIAS_DEFAULT);
+            ASSERT_NE(mask, nullptr);
+            cairo_surface_t* summed = mask->Surface();
+            const int width = cairo_image_surface_get_width(summed);
+            const int height = cairo_image_surface_get_height(summed);
+            cairo_surface_t* drawn = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+            cairo_matrix_t placement = turned;
+            placement.x0 = px / 4.0;
+            placement.y0 = py / 4.0;
+            ASSERT_TRUE(AreaRasteriser::ForThisThread().Draw(*path->GetData(), placement,
+                                                             mask->Left(), mask->Top(), drawn));
+            int largest = 0;
+            for (int row = 0; row < height; ++row) {
+                for (int column = 0; column < width; ++column) {
+                    const int at = row * cairo_image_surface_get_stride(summed) + column;
+                    largest =
+                        std::max(largest, std::abs(int{cairo_image_surface_get_data(summed)[at]} -
+                                                   int{cairo_image_surface_get_data(drawn)[at]}));
+                }
+            }
+            cairo_surface_destroy(drawn);
+            EXPECT_LE(largest, 1) << px << "," << py;
+        }
+    }
 }
 
 // The cache never holds more than its limit, and a mask used all along stays while masks used
