@@ -274,7 +274,7 @@ bool AreaRasteriser::Cover(const PathData& outline, const cairo_matrix_t& placem
     Sweep(
         cells_.data(), rowLength + 2, width_, height_, !outline.IsWinding(),
         [first, rowLength](int row) { return first + static_cast<size_t>(row) * rowLength; },
-        [](double share) { return static_cast<uint16_t>(share * 65535.0 + 0.5); });
+        [](double share) { return static_cast<uint16_t>(share * kFullCell + 0.5); });
     return true;
 }
 

@@ -29,8 +29,12 @@ public:
     bool Draw(const PathData& outline, const cairo_matrix_t& placement, int left, int top,
               cairo_surface_t* surface);
 
+    // A cell Cover finds wholly covered.
+    static constexpr uint16_t kFullCell = 65535;
+
     // As Draw, into the cells of a grid of width x height whose cells are `scale` to a pixel
-    // each way (the placement maps to cells): each cell's coverage in 65535ths, row after row.
+    // each way (the placement maps to cells): each cell's coverage in kFullCell-ths, row after
+    // row.
     // The curves keep within a 48th of a pixel, not of a cell.
     bool Cover(const PathData& outline, const cairo_matrix_t& placement, int left, int top,
                int width, int height, int scale, std::vector<uint16_t>& coverage);

@@ -106,13 +106,13 @@ struct GlyphCoverage {
     int top = 0;
     int width = 0;
     int height = 0;
-    // Each cell's coverage in 65535ths, row after row.
+    // Each cell's coverage in AreaRasteriser::kFullCell-ths, row after row.
     std::vector<uint16_t> cells;
 };
 
 namespace {
 
-constexpr uint32_t kFullCell = 65535;
+constexpr uint32_t kFullCell = AreaRasteriser::kFullCell;
 
 // The outline's cells at the bounds of its control points, or null where they cannot be had.
 std::shared_ptr<const GlyphCoverage> Cover(const PathData& data, const cairo_matrix_t& linear,
