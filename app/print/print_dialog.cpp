@@ -14,6 +14,9 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "app/document/pdf_document.h"
 #include "app/document_controller/document_controller.h"
@@ -81,15 +84,44 @@ wxString Text(uint32_t id) {
     return ToWxString(Localization::LoadText(id));
 }
 
-// A printer that names no papers (a raw queue) is offered the common ones.
-std::vector<Platform::PrinterPaper> CommonPapers() {
-    std::vector<Platform::PrinterPaper> papers = {{"iso_a4_210x297mm", "A4", 2100, 2970},
-                                                  {"na_letter_8.5x11in", "US Letter", 2159, 2794},
-                                                  {"na_legal_8.5x14in", "US Legal", 2159, 3556},
-                                                  {"iso_a3_297x420mm", "A3", 2970, 4200},
-                                                  {"iso_a5_148x210mm", "A5", 1480, 2100}};
-    PrintOptions::AssignPaperCodes(papers);
-    return papers;
+// The paper, sized in millimetres, in the pixels of the page's own units.
+Math::Point PaperPixels(const Core::Page& page, const Math::Size& millimetres) {
+    const float perUnit = page.GetMillimetresPerUnit();
+    const Math::Size pixels = page.GetPixelsPerUnit();
+    if (perUnit <= 0.0f)
+        return Math::Point(0.0f, 0.0f);
+    return Math::Point(millimetres.width / perUnit * pixels.width,
+                       millimetres.height / perUnit * pixels.height);
+}
+
+// The printers listed once the program's main window was first idle, which the first dialog
+// guesses its first sheet from. The listing's thread ends on its own, so that a scheduler that
+// does not answer holds up neither a dialog nor the program's exit.
+struct PreparedPrinters {
+    std::mutex mutex;
+    bool listed = false;
+    std::vector<Platform::PrinterInfo> printers;
+};
+
+std::shared_ptr<PreparedPrinters>& ThePreparedPrinters() {
+    static std::shared_ptr<PreparedPrinters> prepared;
+    return prepared;
+}
+
+// The prepared printers for the dialog that finds them listed; none for any other.
+std::vector<Platform::PrinterInfo> TakePreparedPrinters() {
+    std::shared_ptr<PreparedPrinters>& prepared = ThePreparedPrinters();
+    if (prepared == nullptr)
+        return {};
+    std::vector<Platform::PrinterInfo> printers;
+    {
+        std::lock_guard lock(prepared->mutex);
+        if (!prepared->listed)
+            return {};
+        printers = std::move(prepared->printers);
+    }
+    prepared.reset();
+    return printers;
 }
 
 }  // namespace
@@ -99,6 +131,20 @@ void PrintDialog::SetAnswerer(Answerer answerer) {
 }
 
 void PrintDialog::Prepare(wxWindow& window) {
+    if (ThePreparedPrinters() == nullptr) {
+        auto prepared = std::make_shared<PreparedPrinters>();
+        try {
+            std::thread([prepared] {
+                std::vector<Platform::PrinterInfo> printers = Platform::ListPrinters();
+                std::lock_guard lock(prepared->mutex);
+                prepared->printers = std::move(printers);
+                prepared->listed = true;
+            }).detach();
+            ThePreparedPrinters() = std::move(prepared);
+        } catch (const std::system_error&) {
+            // Without a thread the first dialog guesses nothing.
+        }
+    }
     // The toolkit sets a class up (its properties, styles, signals and key bindings) when the
     // first control of it is made, about 1.3 M instructions for these, run cold in the first
     // dialog otherwise: the spin button (with the icons it names), the radio buttons, the group
@@ -135,6 +181,14 @@ void PrintDialog::Prepare(wxWindow& window) {
     }
 }
 
+bool PrintDialog::HasPreparedPrinters() {
+    const std::shared_ptr<PreparedPrinters>& prepared = ThePreparedPrinters();
+    if (prepared == nullptr)
+        return false;
+    std::lock_guard lock(prepared->mutex);
+    return prepared->listed;
+}
+
 PrintDialog::PrintDialog(const std::shared_ptr<DocumentController>& controller,
                          BaseDocumentView* view, wxWindow* parent)
     // A size of its own, which the fitting below replaces: a default size would be worked out
@@ -148,6 +202,8 @@ PrintDialog::PrintDialog(const std::shared_ptr<DocumentController>& controller,
     Platform::PrinterListRequest listing;
     // Before the controls: their styles are worked out once, with the cached marks.
     CachedMarks::Use(*this);
+    if (std::vector<Platform::PrinterInfo> prepared = TakePreparedPrinters(); !prepared.empty())
+        RequestFirstSheet(std::move(prepared.front()));
     if (Core::Document* document = controller ? controller->GetDocument() : nullptr;
         document != nullptr && document->IsLoaded() && document->GetPageCount() > 0) {
         if (Core::Page* first = document->GetPage(0))
@@ -339,8 +395,10 @@ void PrintDialog::BuildControls() {
                                   wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
     previewBox->Add(caption_, 0, wxEXPAND | wxALL, 4);
     if (const std::shared_ptr<DocumentController> controller = controller_.lock()) {
-        preview_ = new PrintDialogView(controller, this, this);
-        preview_->SetMinSize(FromDIP(wxSize(320, 420)));
+        if (preview_ == nullptr)
+            MakePreview(controller);
+        else
+            preview_->MoveAfterInTabOrder(caption_);
         previewBox->Add(preview_, 1, wxEXPAND | wxALL, 4);
     }
     right->Add(previewBox, 1, wxEXPAND | wxALL, 4);
@@ -365,6 +423,46 @@ void PrintDialog::BuildControls() {
     copiesSpin_->MoveAfterInTabOrder(copiesEdit_);
     // Fitted once the printer list holds the printers.
     SetSizer(outer);
+}
+
+void PrintDialog::MakePreview(const std::shared_ptr<DocumentController>& controller) {
+    preview_ = new PrintDialogView(controller, this, this);
+    preview_->SetMinSize(FromDIP(wxSize(320, 420)));
+}
+
+void PrintDialog::RequestFirstSheet(Platform::PrinterInfo printer) {
+    const std::shared_ptr<DocumentController> controller = controller_.lock();
+    Core::Document* document = controller ? controller->GetDocument() : nullptr;
+    if (document == nullptr || !document->IsLoaded() || document->GetPageCount() <= 0 ||
+        !printer.reachable)
+        return;
+    const Core::Page* first = document->GetPage(0);
+    if (first == nullptr)
+        return;
+    // The sheet of the dialog's defaults: the printer's default paper, upright, the pages
+    // fitted to it, in the preview at its least size. The dialog's fitting keeps the preview's
+    // width and may make it taller, which leaves a sheet that fits by its width at its zoom.
+    // The dialog's own listing and fitting lay the sheet out again: where they find the same
+    // zoom, the page drawn meanwhile is the one shown; where not, it is drawn again at theirs.
+    PrintOptions::AssignPaperCodes(printer.papers);
+    PrintOptions::PaperTable table;
+    PrintOptions::FillPaperTable(table, printer.papers);
+    const std::vector<Platform::PrinterPaper> papers = PrintOptions::PapersOf(&printer);
+    Platform::DeviceMode mode;
+    PrintOptions::SetPaper(mode, papers[PrintOptions::DefaultPaperIndex(papers, &printer)]);
+    const Math::Point paper =
+        PaperPixels(*first, PrintOptions::ComputePaperMillimetres(table, mode));
+    MakePreview(controller);
+    preview_->SetSize(preview_->GetMinSize());
+    preview_->HoldLayout(true);
+    preview_->OnInitDialog();
+    // The options' defaults are every opening's.
+    preview_->SetZoomModeFromFlags(
+        PrintOptions(document->GetPageCount(), std::nullopt).PreviewMode(), paper);
+    preview_->SetPaperSize(paper);
+    preview_->HoldLayout(false);
+    preview_->RequestRasters();
+    firstSheetAskedEarly_ = true;
 }
 
 void PrintDialog::BindControls() {
@@ -463,28 +561,17 @@ void PrintDialog::OnPrinterChange() {
 }
 
 void PrintDialog::FillPapers(const Platform::PrinterInfo* printer) {
-    papers_.clear();
-    std::string fallback = "iso_a4_210x297mm";
-    if (printer != nullptr) {
-        papers_ = printer->papers;
-        if (!printer->defaultMedia.empty())
-            fallback = printer->defaultMedia;
-    }
-    if (papers_.empty())
-        papers_ = CommonPapers();
+    papers_ = PrintOptions::PapersOf(printer);
     paper_->Clear();
-    int selection = 0;
-    for (size_t i = 0; i < papers_.size(); ++i) {
+    for (const Platform::PrinterPaper& paper : papers_) {
         // A keyword CUPS could not put into words shows the paper table's name of its code.
-        const Platform::PrinterPaper& paper = papers_[i];
         if (paper.name == paper.media && paper.code >= 1 && paper.code <= 118)
             paper_->Append(ToWxString(Core::FindPaperById(paper.code - 1).name));
         else
             paper_->Append(wxString::FromUTF8(paper.name));
-        if (papers_[i].media == fallback)
-            selection = static_cast<int>(i);
     }
-    paper_->SetSelection(selection);
+    const size_t selection = PrintOptions::DefaultPaperIndex(papers_, printer);
+    paper_->SetSelection(static_cast<int>(selection));
     static_cast<Unmeasured<ShownRowChoice>*>(paper_)->Made();
     // An empty list left as it is keeps its measure.
     if (!source_->IsEmpty())
@@ -501,12 +588,7 @@ void PrintDialog::FillPapers(const Platform::PrinterInfo* printer) {
     }
     source_->Enable(!source_->IsEmpty());
     if (auto locked = settings_.Lock()) {
-        const Platform::PrinterPaper& paper = papers_[static_cast<size_t>(selection)];
-        (*locked)->paperCode = paper.code;
-        (*locked)->formName = paper.media;
-        (*locked)->formNameSet = true;
-        (*locked)->paperWidth = paper.width;
-        (*locked)->paperLength = paper.length;
+        PrintOptions::SetPaper(**locked, papers_[selection]);
         (*locked)->source.clear();
     }
 }
@@ -514,14 +596,8 @@ void PrintDialog::FillPapers(const Platform::PrinterInfo* printer) {
 void PrintDialog::OnPaperChange() {
     const int chosen = paper_->GetSelection();
     if (chosen >= 0 && chosen < static_cast<int>(papers_.size())) {
-        if (auto locked = settings_.Lock()) {
-            const Platform::PrinterPaper& paper = papers_[static_cast<size_t>(chosen)];
-            (*locked)->paperCode = paper.code;
-            (*locked)->formName = paper.media;
-            (*locked)->formNameSet = true;
-            (*locked)->paperWidth = paper.width;
-            (*locked)->paperLength = paper.length;
-        }
+        if (auto locked = settings_.Lock())
+            PrintOptions::SetPaper(**locked, papers_[static_cast<size_t>(chosen)]);
     }
     UpdatePreviewPaper();
 }
@@ -621,13 +697,7 @@ Math::Point PrintDialog::ComputePaperSize() {
         const Math::Size size = page->GetPixelSize(landscape);
         return Math::Point(size.width, size.height);
     }
-    const Math::Size millimetres = PrintOptions::ComputePaperMillimetres(paperTable_, **locked);
-    const float perUnit = page->GetMillimetresPerUnit();
-    const Math::Size pixels = page->GetPixelsPerUnit();
-    if (perUnit <= 0.0f)
-        return Math::Point(0.0f, 0.0f);
-    return Math::Point(millimetres.width / perUnit * pixels.width,
-                       millimetres.height / perUnit * pixels.height);
+    return PaperPixels(*page, PrintOptions::ComputePaperMillimetres(paperTable_, **locked));
 }
 
 void PrintDialog::UpdatePreviewPaper() {

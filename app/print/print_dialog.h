@@ -54,8 +54,13 @@ public:
     static void SetAnswerer(Answerer answerer);
     // Sets up, once for the process, the toolkit's classes of the dialog's controls that a main
     // window makes none of, and reads the pictures of the copies' spin button on the screen of
-    // `window`, so that the first Print command does not wait for them.
+    // `window`, so that the first Print command does not wait for them. It also lists the
+    // printers, in the background, for the first dialog to draw its first sheet's page while
+    // it makes its controls; that dialog asks the scheduler for the printers again, as every
+    // dialog does, and shows those.
     static void Prepare(wxWindow& window);
+    // Whether the printers Prepare asked for are listed, for the next dialog to take.
+    static bool HasPreparedPrinters();
 
     // The results, read after wxID_OK.
     std::vector<int32_t> GetPageList() const { return options_->GetPageList(); }
@@ -98,6 +103,9 @@ public:
     // What the Print button does: false when a check kept the dialog open.
     bool PressPrint();
     PrintDialogView* GetPreview() const noexcept { return preview_; }
+    // Whether the first sheet's page was asked for before the controls were made, from the
+    // printers listed once the program's main window was first idle (see Prepare).
+    bool AskedFirstSheetEarly() const noexcept { return firstSheetAskedEarly_; }
     const std::vector<Platform::PrinterInfo>& GetPrinters() const noexcept { return printers_; }
     const std::vector<Platform::PrinterPaper>& GetPapers() const noexcept { return papers_; }
     const PrintOptions::PaperTable& GetPaperTable() const noexcept { return paperTable_; }
@@ -120,6 +128,10 @@ public:
 
 private:
     void BuildControls();
+    void MakePreview(const std::shared_ptr<DocumentController>& controller);
+    // Lays the preview out for the sheet the dialog's defaults give on `printer` and asks for
+    // its page's raster, before the other controls are made.
+    void RequestFirstSheet(Platform::PrinterInfo printer);
     void BindControls();
     void OnPrinterChange();
     void FillPapers(const Platform::PrinterInfo* printer);
@@ -145,6 +157,7 @@ private:
     Platform::SharedDeviceMode settings_;
     std::optional<PrintOptions> options_;
     int32_t copies_ = 1;
+    bool firstSheetAskedEarly_ = false;
 
     wxChoice* printer_ = nullptr;
     wxStaticText* status_ = nullptr;

@@ -158,6 +158,39 @@ void PrintOptions::AssignPaperCodes(std::vector<Platform::PrinterPaper>& papers)
     }
 }
 
+std::vector<Platform::PrinterPaper> PrintOptions::PapersOf(const Platform::PrinterInfo* printer) {
+    if (printer != nullptr && !printer->papers.empty())
+        return printer->papers;
+    // A printer that names no papers (a raw queue) is offered the common ones.
+    std::vector<Platform::PrinterPaper> papers = {{"iso_a4_210x297mm", "A4", 2100, 2970},
+                                                  {"na_letter_8.5x11in", "US Letter", 2159, 2794},
+                                                  {"na_legal_8.5x14in", "US Legal", 2159, 3556},
+                                                  {"iso_a3_297x420mm", "A3", 2970, 4200},
+                                                  {"iso_a5_148x210mm", "A5", 1480, 2100}};
+    AssignPaperCodes(papers);
+    return papers;
+}
+
+size_t PrintOptions::DefaultPaperIndex(const std::vector<Platform::PrinterPaper>& papers,
+                                       const Platform::PrinterInfo* printer) {
+    const std::string wanted = printer != nullptr && !printer->defaultMedia.empty()
+                                   ? printer->defaultMedia
+                                   : std::string("iso_a4_210x297mm");
+    // Of the entries that name the same medium, the last.
+    const auto found = std::find_if(
+        papers.rbegin(), papers.rend(),
+        [&wanted](const Platform::PrinterPaper& paper) { return paper.media == wanted; });
+    return found != papers.rend() ? static_cast<size_t>(papers.rend() - found - 1) : 0;
+}
+
+void PrintOptions::SetPaper(Platform::DeviceMode& mode, const Platform::PrinterPaper& paper) {
+    mode.paperCode = paper.code;
+    mode.formName = paper.media;
+    mode.formNameSet = true;
+    mode.paperWidth = paper.width;
+    mode.paperLength = paper.length;
+}
+
 void PrintOptions::FillPaperTable(PaperTable& table,
                                   const std::vector<Platform::PrinterPaper>& papers) {
     for (const Platform::PrinterPaper& paper : papers)

@@ -70,6 +70,15 @@ public:
     // The standard table's code of each paper whose PWG keyword names a paper of the table
     // ("iso_a4_210x297mm" 9, "na_letter_8.5x11in" 1), the others numbered from 256.
     static void AssignPaperCodes(std::vector<Platform::PrinterPaper>& papers);
+    // The papers the dialog offers for the printer: its own, or the common ones (codes given)
+    // when it names none or there is no printer.
+    static std::vector<Platform::PrinterPaper> PapersOf(const Platform::PrinterInfo* printer);
+    // Where in `papers` the printer's default medium is, A4 standing for a printer that names
+    // none; 0 when the list does not hold it.
+    static size_t DefaultPaperIndex(const std::vector<Platform::PrinterPaper>& papers,
+                                    const Platform::PrinterInfo* printer);
+    // The paper as the settings hold it; the source is left as it is.
+    static void SetPaper(Platform::DeviceMode& mode, const Platform::PrinterPaper& paper);
     // table[code] = size, overwriting; a printer without papers leaves the table as it was.
     static void FillPaperTable(PaperTable& table,
                                const std::vector<Platform::PrinterPaper>& papers);

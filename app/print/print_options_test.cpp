@@ -135,6 +135,58 @@ TEST(PrintOptionsPaper, CupsMediaTakeTheTablesCodesOrCodesFrom256) {
     EXPECT_EQ(papers[6].code, 9);
 }
 
+TEST(PrintOptionsPaper, ThePrintersDefaultPaperOrA4AmongItsOwnOrTheCommonOnes) {
+    Platform::PrinterInfo printer;
+    printer.papers = {{"na_letter_8.5x11in", "US Letter", 2159, 2794},
+                      {"iso_a4_210x297mm", "A4", 2100, 2970},
+                      {"na_legal_8.5x14in", "US Legal", 2159, 3556},
+                      {"na_legal_8.5x14in", "US Legal (second tray)", 2159, 3556}};
+    const struct {
+        const char* name;
+        const char* defaultMedia;
+        size_t expected;
+    } cases[] = {
+        {"the printer's default", "iso_a4_210x297mm", 1},
+        {"none named: A4", "", 1},
+        {"named twice: the last", "na_legal_8.5x14in", 3},
+        {"not in the list: the first", "iso_a3_297x420mm", 0},
+    };
+    for (const auto& c : cases) {
+        printer.defaultMedia = c.defaultMedia;
+        const std::vector<Platform::PrinterPaper> papers = PrintOptions::PapersOf(&printer);
+        ASSERT_EQ(papers.size(), 4u) << c.name;
+        EXPECT_EQ(PrintOptions::DefaultPaperIndex(papers, &printer), c.expected) << c.name;
+    }
+
+    // A raw queue, and no printer at all: the common papers, A4 (code 9) chosen.
+    Platform::PrinterInfo raw;
+    raw.defaultMedia = "na_letter_8.5x11in";
+    for (const Platform::PrinterInfo* without :
+         {static_cast<const Platform::PrinterInfo*>(&raw),
+          static_cast<const Platform::PrinterInfo*>(nullptr)}) {
+        const std::vector<Platform::PrinterPaper> common = PrintOptions::PapersOf(without);
+        ASSERT_EQ(common.size(), 5u);
+        const size_t chosen = PrintOptions::DefaultPaperIndex(common, nullptr);
+        EXPECT_EQ(common[chosen].code, 9);
+        EXPECT_EQ(common[chosen].width, 2100);
+        EXPECT_EQ(common[chosen].length, 2970);
+    }
+    // The raw queue's own default among the common papers: US Letter, code 1.
+    const std::vector<Platform::PrinterPaper> common = PrintOptions::PapersOf(&raw);
+    EXPECT_EQ(common[PrintOptions::DefaultPaperIndex(common, &raw)].code, 1);
+
+    // As the settings hold the chosen paper.
+    Platform::DeviceMode mode;
+    mode.source = "tray-2";
+    PrintOptions::SetPaper(mode, common[3]);
+    EXPECT_EQ(mode.paperCode, 8);
+    EXPECT_EQ(mode.formName, "iso_a3_297x420mm");
+    EXPECT_TRUE(mode.formNameSet);
+    EXPECT_EQ(mode.paperWidth, 2970);
+    EXPECT_EQ(mode.paperLength, 4200);
+    EXPECT_EQ(mode.source, "tray-2");
+}
+
 TEST(PrintOptionsPaper, ThePrintersTableThenTheStandardTableThenTheSettingsOwnSize) {
     PrintOptions::PaperTable table;
     std::vector<Platform::PrinterPaper> printer = {{"custom_card_100x150mm", "Card", 1000, 1500}};

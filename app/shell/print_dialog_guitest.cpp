@@ -487,8 +487,8 @@ TEST_F(PrintDialogTest, ThePreviewsPaperFollowsOrientationAndPageSizeAndItsCapti
     PrintDialog::SetAnswerer([&](PrintDialog& dialog) {
         PrintDialogView& preview = *dialog.GetPreview();
         // Shown at the size it was made at, its pages laid out once while the dialog set its
-        // controls up.
-        EXPECT_EQ(preview.GetRefreshCount(), 1);
+        // controls up, and once before when it drew its first sheet's page meanwhile.
+        EXPECT_EQ(preview.GetRefreshCount(), dialog.AskedFirstSheetEarly() ? 2 : 1);
         dialog.ChoosePrinter(PrinterIndex(dialog, kPdfQueue));
         dialog.ChoosePaper(PaperIndex(dialog, 9));
         EXPECT_EQ(Utf8(dialog.GetPreviewCaption()->GetLabel()), "i (Page 1 of 2)");
@@ -520,6 +520,98 @@ TEST_F(PrintDialogTest, ThePreviewsPaperFollowsOrientationAndPageSizeAndItsCapti
         return wxID_CANCEL;
     });
     controller_->Print();
+}
+
+// What a dialog's preview showed when it was shown, before anything was chosen.
+struct FirstSheet {
+    bool early = false;
+    int32_t asked = 0;
+    float zoom = 0.0f;
+    Math::Point paper;
+    Math::Rectangle sheet;
+    bool inTabOrder = false;
+    std::string printer;
+};
+
+// With the printers listed as the main window lists them when first idle, the first dialog
+// asks for its first sheet's page before it makes its controls. Its own listing and fitting
+// find the same sheet, so the page is asked for once, and the dialog shows what a dialog without
+// the listing shows. A default paper changed since the listing is the one shown.
+TEST_F(PrintDialogTest, ThePrintersListedBeforehandDrawTheFirstSheetOnceAndChangeNothingShown) {
+    if (const std::string why = StartCups(); !why.empty())
+        GTEST_SKIP() << why;
+    const auto defaultPaper = [](const char* media) {
+        return Platform::RunProgram(
+                   {"lpadmin", "-p", "Vorla_PDF", "-o", std::string("media-default=") + media})
+                   .exitCode == 0;
+    };
+    ASSERT_TRUE(defaultPaper("na_letter_8.5x11in"));
+    MainFrame* main = TheApp().GetMainFrame();
+    ASSERT_NE(main, nullptr);
+    // A4 pages: on US Letter they fit by their height, on A4 by their width, at another zoom.
+    const fs::path a4Pages = ViewTesting::MakePdf(
+        "print-dialog-a4-pages", std::vector<ViewTesting::PageSpec>(3, {595.0f, 842.0f}));
+    ScratchFolder copies;
+    int opened = 0;
+    // Each dialog on a document of its own: a document keeps the rasters a dialog drew.
+    const auto print = [&](bool prepared) {
+        if (prepared) {
+            PrintDialog::Prepare(*main);
+            EXPECT_TRUE(GuiTest::PumpUntil([] { return PrintDialog::HasPreparedPrinters(); }, 20s));
+        }
+        const fs::path copy = copies.Path() / ("a4-" + std::to_string(++opened) + ".pdf");
+        fs::copy_file(a4Pages, copy);
+        FirstSheet seen;
+        EXPECT_TRUE(Open(copy));
+        PrintDialog::SetAnswerer([&seen](PrintDialog& dialog) {
+            PrintDialogView& preview = *dialog.GetPreview();
+            seen.early = dialog.AskedFirstSheetEarly();
+            seen.asked = preview.GetRastersAsked();
+            seen.zoom = preview.GetZoom();
+            seen.paper = preview.GetPaperSize();
+            seen.sheet = DrawnSheet(preview);
+            seen.inTabOrder = dialog.GetPreviewCaption()->GetNextSibling() == &preview;
+            seen.printer = dialog.GetPrinters().empty() ? "" : dialog.GetPrinters()[0].name;
+            return static_cast<int>(wxID_CANCEL);
+        });
+        controller_->Print();
+        return seen;
+    };
+    const auto expectSame = [](const FirstSheet& seen, const FirstSheet& plain) {
+        EXPECT_EQ(seen.printer, plain.printer);
+        EXPECT_FLOAT_EQ(seen.zoom, plain.zoom);
+        EXPECT_FLOAT_EQ(seen.paper.x, plain.paper.x);
+        EXPECT_FLOAT_EQ(seen.paper.y, plain.paper.y);
+        EXPECT_EQ(seen.sheet.left, plain.sheet.left);
+        EXPECT_EQ(seen.sheet.top, plain.sheet.top);
+        EXPECT_EQ(seen.sheet.Width(), plain.sheet.Width());
+        EXPECT_EQ(seen.sheet.Height(), plain.sheet.Height());
+        EXPECT_TRUE(seen.inTabOrder);
+    };
+    // Whatever the main window listed before the scheduler ran goes to a first dialog.
+    print(false);
+    const FirstSheet plain = print(false);
+    EXPECT_FALSE(plain.early);
+    EXPECT_EQ(plain.asked, 1);
+    EXPECT_TRUE(plain.inTabOrder);
+    const FirstSheet prepared = print(true);
+    EXPECT_TRUE(prepared.early);
+    EXPECT_EQ(prepared.asked, 1);
+    expectSame(prepared, plain);
+
+    // Listed with US Letter as the default printer's paper, shown with A4.
+    PrintDialog::Prepare(*main);
+    ASSERT_TRUE(GuiTest::PumpUntil([] { return PrintDialog::HasPreparedPrinters(); }, 20s));
+    ASSERT_TRUE(defaultPaper("iso_a4_210x297mm"));
+    const FirstSheet stale = print(false);
+    const FirstSheet a4 = print(false);
+    EXPECT_TRUE(stale.early);
+    EXPECT_NEAR(Ratio(a4.paper), 210.0f / 297.0f, 0.002f);
+    EXPECT_NEAR(Ratio(plain.paper), 8.5f / 11.0f, 0.002f);
+    expectSame(stale, a4);
+    // Drawn again at A4's zoom.
+    ASSERT_NE(a4.zoom, plain.zoom);
+    EXPECT_EQ(stale.asked, 2);
 }
 
 // The orientation and the range are two choices: choosing in one leaves the other as it was.

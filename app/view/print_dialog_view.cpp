@@ -146,7 +146,8 @@ void PrintDialogView::RequestRasters() {
             continue;
         if (!page->IsLoaded())
             page->Load();
-        page->RequestRender(reference, zoom, angle, region);
+        if (page->RequestRender(reference, zoom, angle, region))
+            ++rastersAsked_;
     }
 }
 

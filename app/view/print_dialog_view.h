@@ -56,6 +56,9 @@ public:
 
     // How often the pages were laid out, and the sheet of the last drawing (client pixels).
     int32_t GetRefreshCount() const noexcept { return refreshes_; }
+    // How many rasters RequestRasters queued: a page whose raster covered the request already
+    // is not counted.
+    int32_t GetRastersAsked() const noexcept { return rastersAsked_; }
     const Math::Rectangle& GetSheetRectangle() const noexcept { return sheet_; }
 
     // The paper texture with the sheet's tint over it, read and tinted once for the process from
@@ -71,6 +74,7 @@ private:
     bool reversePages_ = false;
     bool printColourAsBlack_ = false;
     int32_t refreshes_ = 0;
+    int32_t rastersAsked_ = 0;
     Math::Rectangle sheet_;
     // What the queued rasters are made like: image surfaces, which the renderer may draw into.
     RasterReference rasterReference_;

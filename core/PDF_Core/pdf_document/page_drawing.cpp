@@ -210,11 +210,13 @@ void Page::RenderRaster(const CancelFlag* cancel) {
     renderState_.store(RenderDone);
 }
 
-void Page::RequestRender(Graphics::Surface& surface, float zoom, float angle,
+bool Page::RequestRender(Graphics::Surface& surface, float zoom, float angle,
                          const Math::Rectangle& visibleRegion) {
-    if (PrepareRaster(surface, zoom, angle, visibleRegion) && document_ != nullptr) {
+    if (!PrepareRaster(surface, zoom, angle, visibleRegion))
+        return false;
+    if (document_ != nullptr)
         document_->GetPageRenderer().Enqueue(this);
-    }
+    return true;
 }
 
 void Page::RenderNow(Graphics::Surface& surface, float zoom, float angle,
