@@ -180,14 +180,23 @@ TEST_F(PrintPreview, OncePreparedTheFirstFrameFindsTheRulersFaceKept) {
 TEST_F(PrintPreview, TheScrollBarStepsThroughTheShownPagesAndStopsAtTheLast) {
     PrintDialogView& view =
         Preview(ViewTesting::MakePdf("preview-eight", ViewTesting::Letters(8)), 0x500);
+    // The toolkit's bar shows each step: a thumb of one in a range of the three pages.
+    const auto expectBarAt = [&view](int position) {
+        EXPECT_EQ(view.GetScrollPos(wxVERTICAL), position);
+        EXPECT_EQ(view.GetScrollThumb(wxVERTICAL), 1);
+        EXPECT_EQ(view.GetScrollRange(wxVERTICAL), 3);
+    };
     view.SetPages({4, 1, 7});
     EXPECT_EQ(view.GetVerticalMaximum(), 2);
+    expectBarAt(0);
     view.OnVerticalScroll(DialogView::kThumbTrack, 1);
     EXPECT_EQ(view.GetCurrentPage(), 2);
     EXPECT_EQ(view.GetPageManager().FirstPageView()->PageIndex(), 1);
+    expectBarAt(1);
     view.OnVerticalScroll(DialogView::kBottom, 0);
     EXPECT_EQ(view.GetCurrentPage(), 3);
     EXPECT_EQ(view.GetPageManager().FirstPageView()->PageIndex(), 7);
+    expectBarAt(2);
     const int32_t refreshes = view.GetRefreshCount();
     view.OnVerticalScroll(DialogView::kLineDown, 0);
     EXPECT_EQ(view.GetVerticalPosition(), 2);
@@ -195,6 +204,12 @@ TEST_F(PrintPreview, TheScrollBarStepsThroughTheShownPagesAndStopsAtTheLast) {
     EXPECT_EQ(view.GetRefreshCount(), refreshes);
     view.OnVerticalScroll(DialogView::kPageUp, 0);
     EXPECT_EQ(view.GetPageManager().FirstPageView()->PageIndex(), 1);
+    expectBarAt(1);
+    // The toolkit's thumb dragged elsewhere is put back where the layout stands when the bar
+    // is applied again at the same position.
+    view.SetScrollPos(wxVERTICAL, 0);
+    view.SetScrollPosition(1, 1);
+    expectBarAt(1);
 }
 
 TEST_F(PrintPreview, ReversePagesTurnedOnTwiceLaysThePagesOutOnce) {

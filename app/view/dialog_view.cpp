@@ -116,12 +116,16 @@ void DialogView::ApplyBar(int orientation) {
     if (orientation != wxVERTICAL)
         return;
     const Bar& bar = vertical_;
-    if (!bar.shown) {
-        SetScrollbar(wxVERTICAL, 0, 0, 0, true);
+    // One step a position: a thumb of one in a range of maximum + 1. A hidden bar has the
+    // toolkit's empty range, a thumb of one in a range of one.
+    const int position = bar.shown ? std::clamp(bar.position, 0, bar.maximum) : 0;
+    const int range = bar.shown ? bar.maximum + 1 : 1;
+    // The layout applies the same bar again and again while the dialog is set up; the
+    // toolkit's bar takes each as a new configuration.
+    if (GetScrollPos(wxVERTICAL) == position && GetScrollThumb(wxVERTICAL) == 1 &&
+        GetScrollRange(wxVERTICAL) == range)
         return;
-    }
-    // One step a position: a thumb of one in a range of maximum + 1.
-    SetScrollbar(wxVERTICAL, std::clamp(bar.position, 0, bar.maximum), 1, bar.maximum + 1, true);
+    SetScrollbar(wxVERTICAL, position, 1, range, true);
 }
 
 void DialogView::SetScrollPosition(int32_t bar, int32_t position) {
