@@ -178,8 +178,9 @@ public:
                        const Math::Rectangle& visibleRegion);
     // Draws the content into the prepared work raster and publishes it as the front raster.
     void RenderRaster(const CancelFlag* cancel);
-    // PrepareRaster, then queued on the document's page renderer; false when the raster the
-    // page has covers the request already and nothing was queued.
+    // PrepareRaster, then queued on the document's page renderer; true when a raster was
+    // queued, false when the page's raster covers the request already or the page has no
+    // document to queue it on.
     bool RequestRender(Graphics::Surface& surface, float zoom, float angle,
                        const Math::Rectangle& visibleRegion);
     // PrepareRaster, then drawn on the calling thread; a raster already prepared for the view

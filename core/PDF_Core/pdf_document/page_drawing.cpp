@@ -212,10 +212,10 @@ void Page::RenderRaster(const CancelFlag* cancel) {
 
 bool Page::RequestRender(Graphics::Surface& surface, float zoom, float angle,
                          const Math::Rectangle& visibleRegion) {
-    if (!PrepareRaster(surface, zoom, angle, visibleRegion))
+    // A page of no document has no renderer to queue on: its raster is prepared, not queued.
+    if (!PrepareRaster(surface, zoom, angle, visibleRegion) || document_ == nullptr)
         return false;
-    if (document_ != nullptr)
-        document_->GetPageRenderer().Enqueue(this);
+    document_->GetPageRenderer().Enqueue(this);
     return true;
 }
 

@@ -246,6 +246,24 @@ TEST_F(PageWorkersTest, TheRendererDrawsLoadedPagesAndWaitsForTheOthers) {
     EXPECT_EQ(document->GetFile().GetAccessCount(), 0);
 }
 
+TEST_F(PageWorkersTest, ARenderRequestSaysWhetherItQueuedARaster) {
+    auto document = Pages(1);
+    PdfPage* object = document->GetPageRepository().Find(0)->GetPdfPage();
+    PaintedPage page(object, document.get());
+    const Math::Rectangle visible(0, 0, 64, 64);
+    // Unloaded, the page stays on the renderer's queue.
+    EXPECT_TRUE(page.RequestRender(screen_, 100, 0, visible));
+    EXPECT_TRUE(document->GetPageRenderer().IsQueued(&page));
+    // The same view again: the raster asked for covers it.
+    EXPECT_FALSE(page.RequestRender(screen_, 100, 0, visible));
+    EXPECT_TRUE(page.RequestRender(screen_, 50, 0, visible));
+    EXPECT_TRUE(document->GetPageRenderer().IsQueued(&page));
+    PaintedPage alone(object, nullptr);
+    EXPECT_FALSE(alone.RequestRender(screen_, 100, 0, visible));
+    EXPECT_EQ(alone.GetRenderState(), Page::RenderPending);
+    EXPECT_FALSE(document->GetPageRenderer().IsQueued(&alone));
+}
+
 TEST_F(PageWorkersTest, AFailedDrawingOnTheRendererLeavesThePagePendingAndTheRendererServing) {
     auto document = Pages(1);
     PdfPage* object = document->GetPageRepository().Find(0)->GetPdfPage();
