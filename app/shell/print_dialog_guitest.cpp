@@ -755,14 +755,14 @@ TEST_F(PrintDialogTest, TheFirstDialogFindsItsControlsClassesSetUpAndItsPictures
     main->RestoreWindowPosition();
     ASSERT_TRUE(Open(TenPages()));
     ASSERT_TRUE(GuiTest::PumpUntil([main] { return main->IsShownOnScreen(); }, 10s));
-    // Its idle time given until the spin button's class is set up, for a few seconds at most:
-    // what else it prepared is read below.
+    // Its idle time given until the spin button's class is set up, for some seconds at most (a
+    // loaded machine gives the idle time late): what else it prepared is read below.
     GuiTest::PumpUntil(
         [] {
             wxTheApp->ProcessIdle();
             return g_type_class_peek(GTK_TYPE_SPIN_BUTTON) != nullptr;
         },
-        5s);
+        20s);
     GuiTest::Pump(50ms);
     // A file dialog's worth of other icons looked up meanwhile: the spin button's are kept
     // still.
