@@ -1,5 +1,5 @@
 // The main program, vorla-pdf.
-#include "app/shell/application.h"
+#include "app/shell/frame/application.h"
 
 int main(int argc, char** argv) {
     return Application::Main(argc, argv);

@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs/batch_dialog.h"
-#include "base/test_scratch_folder.h"
+#include "app/dialogs/command_dialogs/batch_dialog.h"
 #include "bench/bench_programs.h"
 #include "bench/gui_bench.h"
 #include "bench/gui_bench_main.h"
 #include "bench/ratio_reporter.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 #include "tests/jobspooler/conversion_road.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cairo.h>
 #include <wx/gdicmn.h>
 
-#include "graphics/cairo_surface.h"
+#include "engine/render/graphics/cairo_surface.h"
 
 namespace GuiBench {
 

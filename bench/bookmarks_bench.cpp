@@ -18,17 +18,17 @@
 #include <string>
 #include <vector>
 
-#include "app/document/pdf_document.h"
-#include "app/document_controller/bookmark_controller.h"
-#include "app/document_controller/bookmarks_pane_view.h"
-#include "app/document_controller/document_controller.h"
-#include "app/tree_view/tree_font.h"
-#include "app/tree_view/tree_view.h"
+#include "app/document/controller/bookmark_controller.h"
+#include "app/document/controller/bookmarks_pane_view.h"
+#include "app/document/controller/document_controller.h"
+#include "app/document/model/pdf_document.h"
+#include "app/panes/tree_view/tree_font.h"
+#include "app/panes/tree_view/tree_view.h"
 #include "bench/bench_programs.h"
 #include "bench/bench_screen.h"
 #include "bench/gui_bench_main.h"
-#include "document/file_info.h"
-#include "graphics/cairo_surface.h"
+#include "engine/document/structure/file_info.h"
+#include "engine/render/graphics/cairo_surface.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "codecs/ccitt_fax_decoder.h"
+#include "engine/syntax/codecs/ccitt_fax_decoder.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <thread>
 #include <vector>
 
-#include "colour/color_space_cie.h"
-#include "colour/color_space_device.h"
-#include "colour/function.h"
-#include "colour/test_resource_context.h"
-#include "colour/test_started_engine.h"
-#include "engine/pdf_core.h"
-#include "engine/test_home.h"
+#include "engine/document/startup/pdf_core.h"
+#include "engine/document/startup/test_home.h"
+#include "engine/render/colour/color_space_cie.h"
+#include "engine/render/colour/color_space_device.h"
+#include "engine/render/colour/function.h"
+#include "engine/render/colour/test_resource_context.h"
+#include "engine/render/colour/test_started_engine.h"
 
 namespace {
 

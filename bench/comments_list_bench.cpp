@@ -14,12 +14,12 @@
 #include <memory>
 #include <string>
 
-#include "app/document/pdf_document.h"
-#include "app/document_controller/comments_list_view.h"
-#include "app/document_controller/document_controller.h"
+#include "app/document/controller/comments_list_view.h"
+#include "app/document/controller/document_controller.h"
+#include "app/document/model/pdf_document.h"
 #include "bench/bench_programs.h"
 #include "bench/gui_bench_main.h"
-#include "document/file_info.h"
+#include "engine/document/structure/file_info.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "colour/test_resource_context.h"
-#include "fonts/font_cmap.h"
-#include "fonts/font_factory.h"
-#include "fonts/font_resource.h"
-#include "fonts/free_type.h"
-#include "fonts/glyph_record.h"
-#include "objects/pdf_objects.h"
+#include "engine/fonts/font_cmap.h"
+#include "engine/fonts/font_factory.h"
+#include "engine/fonts/font_resource.h"
+#include "engine/fonts/free_type.h"
+#include "engine/fonts/glyph_record.h"
+#include "engine/render/colour/test_resource_context.h"
+#include "engine/syntax/objects/pdf_objects.h"
 
 namespace {
 

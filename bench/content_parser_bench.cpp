@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
-#include "content/content_stream_input.h"
-#include "content/content_stream_lexer.h"
-#include "content/recording_content_adaptor.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/page/content/content_stream_input.h"
+#include "engine/page/content/content_stream_lexer.h"
+#include "engine/page/content/recording_content_adaptor.h"
 #include "tests/codecs/tool_runner.h"
 #include "tests/content/qpdf_page_contents.h"
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/document/pdf_document.h"
-#include "app/document_controller/document_controller.h"
+#include "app/document/controller/document_controller.h"
+#include "app/document/model/pdf_document.h"
 #include "bench/bench_programs.h"
 #include "bench/large_sample.h"
-#include "document/file_info.h"
+#include "engine/document/structure/file_info.h"
 
 namespace {
 

@@ -7,21 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "base/output_buffer.h"
-#include "base/test_scratch_folder.h"
-#include "colour/color.h"
-#include "elements/clipping.h"
-#include "elements/content_write_context.h"
-#include "elements/graphics_object.h"
-#include "elements/page_element_sequence.h"
-#include "graphics/cairo_image.h"
-#include "graphics/cairo_surface.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "parser/test_pdf_builder.h"
-#include "resources/graphics_state.h"
-#include "resources/page_resources.h"
-#include "resources/repository.h"
+#include "engine/base/runtime/output_buffer.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/page/elements/clipping.h"
+#include "engine/page/elements/content_write_context.h"
+#include "engine/page/elements/graphics_object.h"
+#include "engine/page/elements/page_element_sequence.h"
+#include "engine/page/resources/graphics_state.h"
+#include "engine/page/resources/page_resources.h"
+#include "engine/page/resources/repository.h"
+#include "engine/render/colour/color.h"
+#include "engine/render/graphics/cairo_image.h"
+#include "engine/render/graphics/cairo_surface.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/test_pdf_builder.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "app/annotations/form_widget_test_session.h"
 #include "app/annotations/gui_text_widget_annotation.h"
 #include "bench/bench_programs.h"
-#include "forms/text_widget_annotation.h"
+#include "engine/forms/text_widget_annotation.h"
 
 namespace {
 

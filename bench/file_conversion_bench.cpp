@@ -14,7 +14,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/document/document_helpers.h"
+#include "app/document/model/document_helpers.h"
 #include "bench/bench_programs.h"
 #include "bench/ratio_reporter.h"
 

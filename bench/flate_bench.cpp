@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "codecs/flate_compress.h"
-#include "codecs/flate_filter.h"
+#include "engine/syntax/codecs/flate_compress.h"
+#include "engine/syntax/codecs/flate_filter.h"
 
 namespace {
 

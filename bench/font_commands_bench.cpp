@@ -21,16 +21,16 @@
 #include <thread>
 #include <vector>
 
-#include "app/actions/action_registry.h"
-#include "app/document/pdf_document.h"
-#include "app/document_controller/document_controller.h"
-#include "app/shell/main_frame.h"
-#include "app/view/child_frame.h"
-#include "app/view/document_view.h"
+#include "app/commands/actions/action_registry.h"
+#include "app/document/controller/document_controller.h"
+#include "app/document/model/pdf_document.h"
+#include "app/shell/frame/main_frame.h"
+#include "app/view/document_views/child_frame.h"
+#include "app/view/document_views/document_view.h"
 #include "bench/bench_programs.h"
 #include "bench/gui_bench_main.h"
-#include "document/file_info.h"
-#include "resources/repository.h"
+#include "engine/document/structure/file_info.h"
+#include "engine/page/resources/repository.h"
 
 namespace {
 

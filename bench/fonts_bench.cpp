@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <string>
 
-#include "fonts/font_cmap.h"
-#include "fonts/free_type.h"
-#include "fonts/free_type_face.h"
-#include "graphics/path.h"
-#include "objects/pdf_objects.h"
+#include "engine/fonts/font_cmap.h"
+#include "engine/fonts/free_type.h"
+#include "engine/fonts/free_type_face.h"
+#include "engine/render/graphics/path.h"
+#include "engine/syntax/objects/pdf_objects.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <random>
 #include <vector>
 
-#include "geometry/matrix.h"
-#include "geometry/rectangle.h"
-#include "geometry/tetragon.h"
+#include "engine/base/geometry/matrix.h"
+#include "engine/base/geometry/rectangle.h"
+#include "engine/base/geometry/tetragon.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <random>
 #include <vector>
 
-#include "graphics/cairo_brush.h"
-#include "graphics/cairo_image.h"
-#include "graphics/cairo_path.h"
-#include "graphics/cairo_pen.h"
-#include "graphics/cairo_surface.h"
+#include "engine/render/graphics/cairo_brush.h"
+#include "engine/render/graphics/cairo_image.h"
+#include "engine/render/graphics/cairo_path.h"
+#include "engine/render/graphics/cairo_pen.h"
+#include "engine/render/graphics/cairo_surface.h"
 
 namespace {
 

@@ -12,17 +12,17 @@
 
 #include "bench/bench_programs.h"
 #include "bench/measure_counters.h"
-#include "elements/page_element_sequence.h"
-#include "elements/phrase.h"
-#include "elements/text_object.h"
-#include "objects/pdf_object_stream.h"
-#include "parser/save_context.h"
-#include "pdf_document/colontitle.h"
-#include "pdf_document/colontitle_page.h"
-#include "pdf_document/core_colontitle_mng.h"
-#include "pdf_document/document.h"
-#include "resources/page_resources.h"
-#include "resources/repository.h"
+#include "engine/document/model/colontitle.h"
+#include "engine/document/model/colontitle_page.h"
+#include "engine/document/model/core_colontitle_mng.h"
+#include "engine/document/model/document.h"
+#include "engine/page/elements/page_element_sequence.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/page/elements/text_object.h"
+#include "engine/page/resources/page_resources.h"
+#include "engine/page/resources/repository.h"
+#include "engine/syntax/objects/pdf_object_stream.h"
+#include "engine/syntax/parser/save_context.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "images/image_decode.h"
+#include "engine/render/images/image_decode.h"
 
 extern char** environ;
 

@@ -13,13 +13,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/view/image_insertion.h"
-#include "base/test_scratch_folder.h"
+#include "app/view/document_views/image_insertion.h"
 #include "bench/bench_programs.h"
-#include "elements/raster_image.h"
-#include "parser/save_context.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/page/elements/raster_image.h"
+#include "engine/syntax/parser/save_context.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "base/file.h"
-#include "base/input_buffer.h"
-#include "base/output_buffer.h"
+#include "engine/base/runtime/file.h"
+#include "engine/base/runtime/input_buffer.h"
+#include "engine/base/runtime/output_buffer.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "app/document/pdf_document.h"
-#include "app/document_controller/document_controller.h"
-#include "app/document_controller/stubbed_document_view.h"
-#include "base/test_scratch_folder.h"
+#include "app/document/controller/document_controller.h"
+#include "app/document/controller/stubbed_document_view.h"
+#include "app/document/model/pdf_document.h"
 #include "bench/bench_programs.h"
-#include "document/file_info.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/document/structure/file_info.h"
 
 namespace {
 

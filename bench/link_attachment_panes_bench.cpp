@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "app/document/pdf_document.h"
-#include "app/document_controller/attachment_pane_view.h"
-#include "app/document_controller/document_controller.h"
-#include "app/document_controller/links_view.h"
-#include "app/message_box/message_box.h"
+#include "app/dialogs/message_box/message_box.h"
+#include "app/document/controller/attachment_pane_view.h"
+#include "app/document/controller/document_controller.h"
+#include "app/document/controller/links_view.h"
+#include "app/document/model/pdf_document.h"
 #include "bench/bench_programs.h"
 #include "bench/gui_bench_main.h"
-#include "document/file_info.h"
+#include "engine/document/structure/file_info.h"
 
 namespace {
 

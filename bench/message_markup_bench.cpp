@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/message_markup/markup.h"
+#include "app/dialogs/message_markup/markup.h"
 
 namespace {
 

@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "OCR/OCR/job_holder.h"
-#include "OCR/OCR/ocr_job.h"
-#include "OCR/OCR/page_driver.h"
-#include "OCR/OCR/page_segmentation.h"
-#include "OCR/OCR/pnm.h"
-#include "OCR/OCR/threshold.h"
-#include "base/test_scratch_folder.h"
 #include "bench/bench_programs.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "ocr/job_holder.h"
+#include "ocr/ocr_job.h"
+#include "ocr/page_driver.h"
+#include "ocr/page_segmentation.h"
+#include "ocr/pnm.h"
+#include "ocr/threshold.h"
 
 namespace {
 

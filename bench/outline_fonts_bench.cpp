@@ -5,16 +5,16 @@
 #include <memory>
 #include <string>
 
-#include "colour/test_resource_context.h"
-#include "fonts/font_factory.h"
-#include "fonts/free_type.h"
-#include "fonts/free_type_face.h"
-#include "fonts/glyph_record.h"
-#include "fonts/true_type_font_resource.h"
-#include "fonts/type1_font_resource.h"
-#include "graphics/cairo_image.h"
-#include "graphics/cairo_surface.h"
-#include "graphics/path.h"
+#include "engine/fonts/font_factory.h"
+#include "engine/fonts/free_type.h"
+#include "engine/fonts/free_type_face.h"
+#include "engine/fonts/glyph_record.h"
+#include "engine/fonts/true_type_font_resource.h"
+#include "engine/fonts/type1_font_resource.h"
+#include "engine/render/colour/test_resource_context.h"
+#include "engine/render/graphics/cairo_image.h"
+#include "engine/render/graphics/cairo_surface.h"
+#include "engine/render/graphics/path.h"
 
 namespace {
 

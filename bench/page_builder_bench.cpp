@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "base/test_scratch_folder.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace {

@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "app/document/pdf_document.h"
-#include "app/page_actions/delete_page_action.h"
-#include "app/view/page_size_setup.h"
+#include "app/document/model/pdf_document.h"
+#include "app/document/page_actions/delete_page_action.h"
+#include "app/view/document_views/page_size_setup.h"
 #include "bench/bench_programs.h"
 #include "bench/large_sample.h"
-#include "document/file_info.h"
-#include "editing/multiple_action.h"
-#include "editing/undo_history.h"
-#include "parser/save_context.h"
-#include "pdf_document/save_result.h"
+#include "engine/document/model/save_result.h"
+#include "engine/document/structure/file_info.h"
+#include "engine/edit/undo/multiple_action.h"
+#include "engine/edit/undo/undo_history.h"
+#include "engine/syntax/parser/save_context.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/page_edits/page_margin_fit.h"
-#include "app/page_edits/page_numbering.h"
+#include "app/document/page_edits/page_margin_fit.h"
+#include "app/document/page_edits/page_numbering.h"
 #include "bench/bench_programs.h"
-#include "editing/undo_history.h"
-#include "pdf_document/document.h"
+#include "engine/document/model/document.h"
+#include "engine/edit/undo/undo_history.h"
 
 namespace {
 

@@ -20,18 +20,18 @@
 #include <string>
 #include <vector>
 
-#include "app/document/pdf_document.h"
-#include "app/document_controller/document_controller.h"
-#include "app/layout/flipper.h"
-#include "app/layout/flipper_view.h"
-#include "app/view/child_frame.h"
-#include "app/view/document_view.h"
+#include "app/document/controller/document_controller.h"
+#include "app/document/model/pdf_document.h"
+#include "app/view/document_views/child_frame.h"
+#include "app/view/document_views/document_view.h"
+#include "app/view/layout/flipper.h"
+#include "app/view/layout/flipper_view.h"
 #include "bench/bench_programs.h"
 #include "bench/bench_screen.h"
 #include "bench/gui_bench.h"
 #include "bench/gui_bench_main.h"
-#include "document/file_info.h"
-#include "pdf_document/page.h"
+#include "engine/document/model/page.h"
+#include "engine/document/structure/file_info.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
 #include "bench/bench_programs.h"
 #include "bench/measure_counters.h"
-#include "pdf_document/document.h"
-#include "pdf_document/recent_thumbnail.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/recent_thumbnail.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "bench/bench_programs.h"
-#include "document/clone_map.h"
-#include "document/pdf_page.h"
-#include "parser/test_pdf_builder.h"
-#include "pdf_document/document.h"
-#include "pdf_document/insert_page_context.h"
-#include "pdf_document/page.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/insert_page_context.h"
+#include "engine/document/model/page.h"
+#include "engine/document/structure/clone_map.h"
+#include "engine/document/structure/pdf_page.h"
+#include "engine/syntax/parser/test_pdf_builder.h"
 
 namespace {
 

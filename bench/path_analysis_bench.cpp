@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "elements/page_element_sequence.h"
-#include "elements/vector_image.h"
-#include "tables/objects_for_table_extractor.h"
-#include "tables/path_analysis.h"
+#include "engine/analysis/tables/objects_for_table_extractor.h"
+#include "engine/analysis/tables/path_analysis.h"
+#include "engine/page/elements/page_element_sequence.h"
+#include "engine/page/elements/vector_image.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include <utility>
 #include <vector>
 
-#include "base/core_exception.h"
 #include "bench/bench_programs.h"
 #include "bench/large_sample.h"
 #include "bench/ratio_reporter.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "parser/xref_table.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/xref_table.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
 #include "bench/bench_programs.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 using BenchPrograms::Measure;
 using BenchPrograms::Measures;
 
-const std::string kPeekHost = std::string(VORLA_BINARY_DIR) + "/viewers/PeekHost/vorla-peekhost";
+const std::string kPeekHost =
+    std::string(VORLA_BINARY_DIR) + "/integrations/file_manager/peek_host/vorla-peekhost";
 constexpr int kFiles = 100;
 
 // The folder of samples, made once into bench-data; empty, with the reason, when it cannot be.

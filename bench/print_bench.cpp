@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "app/document/pdf_document.h"
+#include "app/document/model/pdf_document.h"
 #include "app/print/print_manager.h"
 #include "bench/bench_programs.h"
 #include "bench/large_sample.h"
-#include "document/file_info.h"
-#include "engine/pdf_core.h"
+#include "engine/document/startup/pdf_core.h"
+#include "engine/document/structure/file_info.h"
 #include "platform/printing/printer_device.h"
 
 namespace {

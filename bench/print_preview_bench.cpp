@@ -25,19 +25,19 @@
 #include <memory>
 #include <string>
 
-#include "app/actions/action_helpers.h"
-#include "app/document_controller/document_controller.h"
+#include "app/commands/actions/action_helpers.h"
+#include "app/document/controller/document_controller.h"
 #include "app/print/print_dialog.h"
-#include "app/shell/application.h"
-#include "app/shell/main_frame.h"
-#include "app/view/document_view.h"
+#include "app/shell/frame/application.h"
+#include "app/shell/frame/main_frame.h"
+#include "app/view/document_views/document_view.h"
 #include "bench/bench_programs.h"
 #include "bench/gui_bench.h"
 #include "bench/gui_bench_main.h"
 #include "bench/ratio_reporter.h"
-#include "engine/pdf_core.h"
-#include "graphics/cairo_image.h"
-#include "graphics/cairo_surface.h"
+#include "engine/document/startup/pdf_core.h"
+#include "engine/render/graphics/cairo_image.h"
+#include "engine/render/graphics/cairo_surface.h"
 #include "tests/printing/private_cups.h"
 #include "vorla_version.h"
 

@@ -17,13 +17,13 @@
 #include <sstream>
 #include <thread>
 
-#include "Common/bus/service_interfaces.h"
-#include "Common/records/conversion_context.h"
-#include "Common/records/serialization.h"
-#include "Common/sessions/session_helpers.h"
-#include "Common/strings/utf8.h"
-#include "Common/sync/event.h"
 #include "bench/bench_programs.h"
+#include "common/bus/service_interfaces.h"
+#include "common/records/conversion_context.h"
+#include "common/records/serialization.h"
+#include "common/sessions/session_helpers.h"
+#include "common/strings/utf8.h"
+#include "common/sync/event.h"
 #include "print_forge_proxy.h"
 
 namespace {

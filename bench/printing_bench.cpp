@@ -20,10 +20,10 @@
 #include <thread>
 #include <vector>
 
-#include "Common/conversion_client/conversion_proxy.h"
-#include "Common/records/conversion_settings.h"
-#include "Common/strings/utf8.h"
 #include "bench/bench_programs.h"
+#include "common/conversion_client/conversion_proxy.h"
+#include "common/records/conversion_settings.h"
+#include "common/strings/utf8.h"
 #include "tests/jobspooler/private_print_server.h"
 
 namespace {
@@ -109,9 +109,10 @@ BENCHMARK(BM_DebianPs2PdfTwentyJobs)->Unit(benchmark::kMillisecond)->UseRealTime
 // The conversion service of a folder of its own, with the engine server beside it.
 pid_t StartService(const fs::path& folder) {
     fs::create_directories(folder);
-    fs::copy_file(fs::path(VORLA_BINARY_DIR) / "JobSpooler" / "jobspooler", folder / "jobspooler");
+    fs::copy_file(fs::path(VORLA_BINARY_DIR) / "services" / "conversion" / "jobspooler",
+                  folder / "jobspooler");
     fs::permissions(folder / "jobspooler", fs::perms::owner_all);
-    fs::create_symlink(fs::path(VORLA_BINARY_DIR) / "PrintForge" / "printforge",
+    fs::create_symlink(fs::path(VORLA_BINARY_DIR) / "services" / "engine_server" / "printforge",
                        folder / "printforge");
     const std::string program = (folder / "jobspooler").string();
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
@@ -154,7 +155,8 @@ int main(int argc, char** argv) {
     manualPage = folder / "ls.ps";
     BenchPrograms::RunChecked({"man", "-t", "ls"}, manualPage);
     const pid_t cups = PrivatePrintServer::Start(
-        folder / "cups", fs::path(VORLA_BINARY_DIR) / "JobSpooler" / "port" / "vorla-port",
+        folder / "cups",
+        fs::path(VORLA_BINARY_DIR) / "services" / "conversion" / "port" / "vorla-port",
         folder / "port");
     if (cups <= 0 || PrivatePrintServer::AddVirtualQueue(folder / "port") != 0) {
         std::fprintf(stderr, "printing_bench: no private CUPS server\n");

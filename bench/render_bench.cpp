@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
 #include "bench/bench_programs.h"
 #include "bench/measure_counters.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "colour/color_space_device.h"
-#include "images/image1.h"
-#include "pdf_document/change_resolution_action.h"
+#include "engine/document/model/change_resolution_action.h"
+#include "engine/render/colour/color_space_device.h"
+#include "engine/render/images/image1.h"
 
 namespace {
 

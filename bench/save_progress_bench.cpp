@@ -7,10 +7,10 @@
 #include <atomic>
 #include <filesystem>
 
-#include "app/progress_jobs/save_job.h"
+#include "app/document/progress_jobs/save_job.h"
 #include "bench/large_sample.h"
-#include "document/file_info.h"
-#include "pdf_document/document.h"
+#include "engine/document/model/document.h"
+#include "engine/document/structure/file_info.h"
 
 namespace {
 

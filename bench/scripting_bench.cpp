@@ -15,17 +15,17 @@
 #include <string>
 #include <vector>
 
-#include "Common/strings/string_helpers.h"
-#include "app/scripting/document_host.h"
-#include "app/scripting/document_script_context.h"
-#include "app/scripting/field_events.h"
-#include "app/scripting/script_engine.h"
+#include "app/scripting/runtime/document_host.h"
+#include "app/scripting/runtime/document_script_context.h"
+#include "app/scripting/runtime/field_events.h"
+#include "app/scripting/runtime/script_engine.h"
 #include "bench/bench_programs.h"
-#include "document/pdf_action_tree.h"
-#include "forms/acro_form.h"
-#include "forms/form_field.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
+#include "common/strings/string_helpers.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/document/structure/pdf_action_tree.h"
+#include "engine/forms/acro_form.h"
+#include "engine/forms/form_field.h"
 
 namespace {
 

@@ -18,13 +18,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/search_pane/search_report_relay.h"
+#include "app/panes/search_pane/search_report_relay.h"
 #include "bench/bench_programs.h"
 #include "bench/measure_counters.h"
 #include "bench/text_search_peers.h"
-#include "document/file_info.h"
-#include "pdf_document/caret.h"
-#include "pdf_document/document.h"
+#include "engine/document/model/caret.h"
+#include "engine/document/model/document.h"
+#include "engine/document/structure/file_info.h"
 
 namespace {
 

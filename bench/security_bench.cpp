@@ -14,10 +14,10 @@
 #include "bench/bench_programs.h"
 #include "bench/large_sample.h"
 #include "bench/ratio_reporter.h"
-#include "security/aes_cipher.h"
-#include "security/crypt_algorithm.h"
-#include "security/md5.h"
-#include "security/rc4.h"
+#include "engine/security/encryption/aes_cipher.h"
+#include "engine/security/encryption/crypt_algorithm.h"
+#include "engine/security/encryption/md5.h"
+#include "engine/security/encryption/rc4.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <chrono>
 #include <string>
 
-#include "app/document/pdf_document.h"
-#include "app/view/text_existing_checker.h"
-#include "base/test_scratch_folder.h"
+#include "app/document/model/pdf_document.h"
+#include "app/view/document_views/text_existing_checker.h"
 #include "bench/bench_programs.h"
-#include "document/file_info.h"
-#include "pdf_document/caret.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/document/model/caret.h"
+#include "engine/document/structure/file_info.h"
 
 namespace {
 

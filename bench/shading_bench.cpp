@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "colour/test_resource_context.h"
-#include "elements/draw_context.h"
-#include "graphics/cairo_image.h"
-#include "graphics/cairo_surface.h"
-#include "objects/pdf_objects.h"
-#include "resources/shading.h"
-#include "shadings/shading_factory.h"
+#include "engine/page/elements/draw_context.h"
+#include "engine/page/resources/shading.h"
+#include "engine/render/colour/test_resource_context.h"
+#include "engine/render/graphics/cairo_image.h"
+#include "engine/render/graphics/cairo_surface.h"
+#include "engine/render/shadings/shading_factory.h"
+#include "engine/syntax/objects/pdf_objects.h"
 
 namespace {
 

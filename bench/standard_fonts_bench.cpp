@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "fonts/standard_font_builders.h"
-#include "fonts/standard_fonts.h"
+#include "engine/fonts/standard_font_builders.h"
+#include "engine/fonts/standard_fonts.h"
 
 namespace {
 

@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
 #include "bench/bench_programs.h"
-#include "tables/layer_finder_test_support.h"
-#include "tables/layer_groups.h"
-#include "tables/table_layer_finder.h"
+#include "engine/analysis/tables/layer_finder_test_support.h"
+#include "engine/analysis/tables/layer_groups.h"
+#include "engine/analysis/tables/table_layer_finder.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
 #include "bench/bench_programs.h"
 #include "bench/measure_counters.h"
-#include "tables/test_content_page.h"
-#include "tables/text_block_builder.h"
-#include "tables/text_element_extractor.h"
+#include "engine/analysis/tables/test_content_page.h"
+#include "engine/analysis/tables/text_block_builder.h"
+#include "engine/analysis/tables/text_element_extractor.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
 #include "bench/bench_programs.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 
 namespace BenchPrograms {
 

@@ -14,15 +14,15 @@
 #include <string>
 #include <thread>
 
-#include "app/document/pdf_document.h"
-#include "app/document_controller/document_controller.h"
-#include "app/document_controller/pages_preview.h"
+#include "app/document/controller/document_controller.h"
+#include "app/document/controller/pages_preview.h"
+#include "app/document/model/pdf_document.h"
 #include "bench/bench_programs.h"
 #include "bench/large_sample.h"
-#include "document/file_info.h"
-#include "graphics/cairo_surface.h"
-#include "pdf_document/page.h"
-#include "pdf_document/page_workers.h"
+#include "engine/document/model/page.h"
+#include "engine/document/model/page_workers.h"
+#include "engine/document/structure/file_info.h"
+#include "engine/render/graphics/cairo_surface.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "base/core_exception.h"
-#include "base/input_buffer.h"
 #include "bench/bench_programs.h"
-#include "parser/token_reader.h"
-#include "parser/tokens.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/base/runtime/input_buffer.h"
+#include "engine/syntax/parser/token_reader.h"
+#include "engine/syntax/parser/tokens.h"
 
 namespace {
 

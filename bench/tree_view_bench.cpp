@@ -21,12 +21,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/tree_view/default_tree_controller.h"
-#include "app/tree_view/tree_font.h"
-#include "app/tree_view/tree_view.h"
+#include "app/panes/tree_view/default_tree_controller.h"
+#include "app/panes/tree_view/tree_font.h"
+#include "app/panes/tree_view/tree_view.h"
 #include "bench/bench_screen.h"
 #include "bench/gui_bench_main.h"
-#include "graphics/cairo_surface.h"
+#include "engine/render/graphics/cairo_surface.h"
 
 namespace {
 

@@ -10,22 +10,22 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
-#include "editing/undo_history.h"
-#include "elements/phrase.h"
-#include "elements/text_object.h"
-#include "parser/test_pdf_builder.h"
-#include "pdf_document/caret.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
-#include "pdf_document/page_repository.h"
-#include "pdf_document/text_location.h"
-#include "text_blocks/paragraph.h"
-#include "text_blocks/text_block.h"
-#include "text_blocks/word.h"
-#include "text_blocks/word_part.h"
-#include "text_blocks/word_space.h"
-#include "text_editing/text_block_merge_actions.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/document/model/caret.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/document/model/page_repository.h"
+#include "engine/document/model/text_location.h"
+#include "engine/edit/text/text_block_merge_actions.h"
+#include "engine/edit/undo/undo_history.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/page/elements/text_object.h"
+#include "engine/syntax/parser/test_pdf_builder.h"
+#include "engine/text/blocks/paragraph.h"
+#include "engine/text/blocks/text_block.h"
+#include "engine/text/blocks/word.h"
+#include "engine/text/blocks/word_part.h"
+#include "engine/text/blocks/word_space.h"
 
 namespace {
 

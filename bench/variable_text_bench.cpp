@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "elements/graphics_parameters.h"
-#include "elements/phrase.h"
-#include "elements/test_text_font.h"
-#include "elements/text_object.h"
-#include "forms/variable_text.h"
+#include "engine/forms/variable_text.h"
+#include "engine/page/elements/graphics_parameters.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/page/elements/test_text_font.h"
+#include "engine/page/elements/text_object.h"
 
 namespace {
 

@@ -31,21 +31,21 @@
 #include <thread>
 #include <vector>
 
-#include "app/document/pdf_document.h"
-#include "app/document_controller/document_controller.h"
-#include "app/layout/page_manager.h"
-#include "app/layout/page_view.h"
-#include "app/transform/transformer.h"
-#include "app/view/child_frame.h"
-#include "app/view/document_view.h"
-#include "app/view/view_selection.h"
+#include "app/document/controller/document_controller.h"
+#include "app/document/model/pdf_document.h"
+#include "app/view/document_views/child_frame.h"
+#include "app/view/document_views/document_view.h"
+#include "app/view/document_views/view_selection.h"
+#include "app/view/layout/page_manager.h"
+#include "app/view/layout/page_view.h"
+#include "app/view/transform/transformer.h"
 #include "bench/bench_programs.h"
 #include "bench/bench_screen.h"
 #include "bench/gui_bench_main.h"
-#include "document/file_info.h"
-#include "elements/graphics_object.h"
-#include "graphics/cairo_surface.h"
-#include "pdf_document/page.h"
+#include "engine/document/model/page.h"
+#include "engine/document/structure/file_info.h"
+#include "engine/page/elements/graphics_object.h"
+#include "engine/render/graphics/cairo_surface.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
 #include "bench/bench_programs.h"
 #include "bench/gui_bench_main.h"
-#include "viewers/channel/viewer_channel.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "integrations/viewer_hosts/channel/viewer_channel.h"
 
 // Last: Xlib's macros would rename what the headers above declare.
 #include <X11/Xlib.h>

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Common/zip/deflate_encoder.h"
 #include "bench/bench_programs.h"
+#include "common/zip/deflate_encoder.h"
 
 namespace {
 

@@ -15,8 +15,8 @@ foreach(picture IN LISTS PICTURES)
     math(EXPR index "${index} + 1")
 endforeach()
 file(WRITE "${OUTPUT}.new"
-"// Generated from the pictures of Common/resources/pictures; do not edit.\n"
-"#include \"Common/resources/text_resources.h\"\n\n"
+"// Generated from the pictures of common/resources/pictures; do not edit.\n"
+"#include \"common/resources/text_resources.h\"\n\n"
 "namespace ResourceData {\n\n"
 "namespace {\n"
 "${blocks}"

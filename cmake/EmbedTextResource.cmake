@@ -12,7 +12,7 @@ string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){24})" "\\1\n    " bytes "${bytes}")
 file(WRITE "${OUTPUT}.new"
 "// Generated from ${INPUT}; do not edit.\n"
-"#include \"Common/resources/text_resources.h\"\n\n"
+"#include \"common/resources/text_resources.h\"\n\n"
 "namespace ResourceData {\n\n"
 "namespace {\n"
 "const uint8_t kBytes[] = {\n    ${bytes}0x00};\n"

@@ -14,7 +14,7 @@ set(VORLA_THREADED_TESTS
     "pdfcore_document_combine=*"
     "document_interop=DocumentWorkersTest.*"
     "common_bus=BusEventLoop.*"
-    "app_observer=ThreadLauncher.*"
+    "common_observer=ThreadLauncher.*"
     "app_worker_progress=ProgressRequests.*"
     "app_recognize=RecognizeThread.*"
     "app_message_markup=OpenLinkTest.*"

@@ -4,16 +4,16 @@
 #include <exception>
 #include <sstream>
 
-#include "Common/logger/logger.h"
-#include "Common/strings/string_helpers.h"
-#include "app/localization/localization.h"
+#include "common/localization/localization.h"
+#include "common/logger/logger.h"
+#include "common/strings/string_helpers.h"
 #include "convert/page_tables.h"
 #include "convert/worker_dialogs.h"
 #include "convert/working_sequence.h"
-#include "document/pdf_page_labels.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
-#include "pdf_document/page_repository.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/document/model/page_repository.h"
+#include "engine/document/structure/pdf_page_labels.h"
 
 namespace Converter {
 

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/observer/progress_model.h"
+#include "common/observer/progress_model.h"
 #include "convert/page_context.h"
-#include "tables/base_cell_text_param_analyser.h"
+#include "engine/analysis/tables/base_cell_text_param_analyser.h"
 
 namespace Core {
 class Document;

@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
 #include "convert/html_cell_text_param_analyser.h"
 #include "convert/worker_dialogs.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
 #include "platform/shell_folders/test_child_process.h"
 #include "tests/codecs/tool_runner.h"
 

@@ -5,8 +5,8 @@
 #include <unordered_set>
 
 #include "convert/cell_text_layer_builder.h"
-#include "elements/vector_image.h"
-#include "tables/cell_text_splitter.h"
+#include "engine/analysis/tables/cell_text_splitter.h"
+#include "engine/page/elements/vector_image.h"
 
 namespace Converter {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "convert/page_context.h"
-#include "geometry/rectangle.h"
-#include "tables/base_cell_text_param_analyser.h"
-#include "tables/element_wrapper.h"
+#include "engine/analysis/tables/base_cell_text_param_analyser.h"
+#include "engine/analysis/tables/element_wrapper.h"
+#include "engine/base/geometry/rectangle.h"
 
 namespace Converter {
 

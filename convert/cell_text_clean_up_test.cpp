@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "convert/page_tables.h"
-#include "tables/objects_for_table_extractor.h"
-#include "tables/test_content_page.h"
-#include "tables/test_text_blocks.h"
+#include "engine/analysis/tables/objects_for_table_extractor.h"
+#include "engine/analysis/tables/test_content_page.h"
+#include "engine/analysis/tables/test_text_blocks.h"
 
 namespace Converter {
 namespace {

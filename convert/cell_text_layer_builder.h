@@ -3,9 +3,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "geometry/rectangle.h"
-#include "tables/layers_builder.h"
-#include "text_blocks/text_block.h"
+#include "engine/analysis/tables/layers_builder.h"
+#include "engine/base/geometry/rectangle.h"
+#include "engine/text/blocks/text_block.h"
 
 namespace Converter {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tables/test_text_blocks.h"
+#include "engine/analysis/tables/test_text_blocks.h"
 
 namespace Converter {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "convert/excel_cell_text_param_analyser.h"
 #include "convert/html_cell_text_param_analyser.h"
-#include "tables/test_text_blocks.h"
+#include "engine/analysis/tables/test_text_blocks.h"
 
 namespace Converter {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "tables/base_cell_text_param_analyser.h"
+#include "engine/analysis/tables/base_cell_text_param_analyser.h"
 
 namespace Converter::ExcelConverter {
 

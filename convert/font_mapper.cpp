@@ -1,7 +1,7 @@
 #include "convert/font_mapper.h"
 
-#include "Common/strings/string_helpers.h"
-#include "fonts/system_font_list.h"
+#include "common/strings/string_helpers.h"
+#include "engine/fonts/system_font_list.h"
 
 namespace Converter {
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "fonts/system_font_list.h"
+#include "engine/fonts/system_font_list.h"
 
 namespace Converter {
 namespace {

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/localization/localization.h"
+#include "common/localization/localization.h"
 #include "convert/worker_dialogs.h"
 #include "platform/display_windows/display_windows.h"
 #include "platform/display_windows/window_process.h"

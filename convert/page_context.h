@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "convert/working_sequence.h"
-#include "tables/phrases_store_wrapper.h"
-#include "tables/table_items.h"
-#include "text_blocks/text_block.h"
+#include "engine/analysis/tables/phrases_store_wrapper.h"
+#include "engine/analysis/tables/table_items.h"
+#include "engine/text/blocks/text_block.h"
 
 namespace Core {
 class Page;

@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "convert/cell_text_clean_up.h"
-#include "elements/vector_image.h"
-#include "pdf_document/page.h"
-#include "tables/objects_for_table_extractor.h"
-#include "tables/table_detection.h"
-#include "tables/text_block_builder.h"
-#include "tables/vector_image_wrapper.h"
+#include "engine/analysis/tables/objects_for_table_extractor.h"
+#include "engine/analysis/tables/table_detection.h"
+#include "engine/analysis/tables/text_block_builder.h"
+#include "engine/analysis/tables/vector_image_wrapper.h"
+#include "engine/document/model/page.h"
+#include "engine/page/elements/vector_image.h"
 
 namespace Converter {
 

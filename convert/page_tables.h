@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "convert/page_context.h"
-#include "tables/base_cell_text_param_analyser.h"
-#include "tables/element_wrapper.h"
-#include "tables/text_group_map.h"
+#include "engine/analysis/tables/base_cell_text_param_analyser.h"
+#include "engine/analysis/tables/element_wrapper.h"
+#include "engine/analysis/tables/text_group_map.h"
 
 namespace Converter {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "convert/word_cell_text_param_analyser.h"
-#include "tables/objects_for_table_extractor.h"
-#include "tables/test_content_page.h"
-#include "tables/test_text_blocks.h"
+#include "engine/analysis/tables/objects_for_table_extractor.h"
+#include "engine/analysis/tables/test_content_page.h"
+#include "engine/analysis/tables/test_text_blocks.h"
 
 namespace Converter {
 namespace {

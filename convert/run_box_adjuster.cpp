@@ -4,15 +4,15 @@
 #include <cmath>
 #include <optional>
 
-#include "Common/strings/string_helpers.h"
+#include "common/strings/string_helpers.h"
 #include "convert/font_mapper.h"
-#include "elements/phrase.h"
-#include "fonts/font_resource.h"
-#include "fonts/free_type.h"
-#include "fonts/free_type_face.h"
-#include "fonts/system_font_list.h"
-#include "text_blocks/text_block.h"
-#include "text_blocks/text_block_iterators.h"
+#include "engine/fonts/font_resource.h"
+#include "engine/fonts/free_type.h"
+#include "engine/fonts/free_type_face.h"
+#include "engine/fonts/system_font_list.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/text/blocks/text_block.h"
+#include "engine/text/blocks/text_block_iterators.h"
 
 namespace Converter {
 

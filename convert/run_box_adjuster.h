@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "geometry/rectangle.h"
+#include "engine/base/geometry/rectangle.h"
 
 namespace Core {
 class TextBlock;

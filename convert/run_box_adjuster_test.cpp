@@ -10,11 +10,11 @@
 #include <tuple>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
 #include "convert/font_mapper.h"
-#include "fonts/system_font_list.h"
-#include "tables/test_content_page.h"
-#include "text_blocks/text_block.h"
+#include "engine/analysis/tables/test_content_page.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/fonts/system_font_list.h"
+#include "engine/text/blocks/text_block.h"
 
 namespace Converter {
 namespace {

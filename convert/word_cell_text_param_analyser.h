@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "convert/word_converter.h"
-#include "tables/base_cell_text_param_analyser.h"
+#include "engine/analysis/tables/base_cell_text_param_analyser.h"
 
 namespace Converter {
 

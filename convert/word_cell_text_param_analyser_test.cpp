@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tables/test_text_blocks.h"
+#include "engine/analysis/tables/test_text_blocks.h"
 
 namespace Converter {
 namespace {

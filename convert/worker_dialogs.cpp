@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <ostream>
 
-#include "Common/strings/native_path.h"
-#include "Common/strings/string_helpers.h"
+#include "common/strings/native_path.h"
+#include "common/strings/string_helpers.h"
 
 namespace Converter {
 

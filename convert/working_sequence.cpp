@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "elements/vector_image.h"
-#include "pdf_document/page.h"
+#include "engine/document/model/page.h"
+#include "engine/page/elements/vector_image.h"
 
 namespace Converter {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "elements/page_element_sequence.h"
+#include "engine/page/elements/page_element_sequence.h"
 
 namespace Core {
 class Page;

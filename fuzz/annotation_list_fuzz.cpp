@@ -7,18 +7,18 @@
 #include <memory>
 #include <stdexcept>
 
-#include "base/core_exception.h"
-#include "document/pdf_root.h"
-#include "forms/acro_form.h"
-#include "forms/annotations_manager.h"
-#include "forms/predefined_app_streams_man.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/document/model/engine_resource_factory.h"
+#include "engine/document/structure/pdf_root.h"
+#include "engine/forms/acro_form.h"
+#include "engine/forms/annotations_manager.h"
+#include "engine/forms/predefined_app_streams_man.h"
+#include "engine/page/resources/repository.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/xref_table.h"
 #include "fuzz/fuzz_input_file.h"
 #include "fuzz/fuzz_open_file.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "parser/xref_table.h"
-#include "pdf_document/engine_resource_factory.h"
-#include "resources/repository.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "codecs/ascii85.h"
+#include "engine/syntax/codecs/ascii85.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> input(data, size);

@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "colour/function.h"
-#include "colour/function_post_script.h"
-#include "colour/test_resource_context.h"
+#include "engine/render/colour/function.h"
+#include "engine/render/colour/function_post_script.h"
+#include "engine/render/colour/test_resource_context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096)

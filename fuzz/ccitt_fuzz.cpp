@@ -7,7 +7,7 @@
 #include <cstring>
 #include <span>
 
-#include "codecs/ccitt_fax_decoder.h"
+#include "engine/syntax/codecs/ccitt_fax_decoder.h"
 
 namespace {
 

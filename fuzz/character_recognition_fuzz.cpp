@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "OCR/OCR/box.h"
-#include "OCR/OCR/box_frames.h"
-#include "OCR/OCR/box_scan.h"
-#include "OCR/OCR/character_dispatcher.h"
-#include "OCR/OCR/job_holder.h"
-#include "OCR/OCR/ocr_job.h"
+#include "ocr/box.h"
+#include "ocr/box_frames.h"
+#include "ocr/box_scan.h"
+#include "ocr/character_dispatcher.h"
+#include "ocr/job_holder.h"
+#include "ocr/ocr_job.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "base/input_buffer.h"
-#include "fonts/font_cmap.h"
-#include "objects/pdf_objects.h"
+#include "engine/base/runtime/input_buffer.h"
+#include "engine/fonts/font_cmap.h"
+#include "engine/syntax/objects/pdf_objects.h"
 
 namespace {
 

@@ -12,18 +12,18 @@
 #include <string>
 #include <string_view>
 
-#include "base/core_exception.h"
-#include "font_fuzz_input.h"
-#include "fonts/font_factory.h"
-#include "fonts/free_type.h"
-#include "fonts/glyph_record.h"
-#include "fonts/test_simple_font.h"
-#include "fonts/type0_font_resource.h"
-#include "graphics/cairo_image.h"
-#include "graphics/cairo_surface.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "parser/test_pdf_builder.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/fonts/font_factory.h"
+#include "engine/fonts/free_type.h"
+#include "engine/fonts/glyph_record.h"
+#include "engine/fonts/test_simple_font.h"
+#include "engine/fonts/type0_font_resource.h"
+#include "engine/render/graphics/cairo_image.h"
+#include "engine/render/graphics/cairo_surface.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/test_pdf_builder.h"
+#include "fuzz/font_fuzz_input.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "content/recording_content_adaptor.h"
+#include "engine/page/content/recording_content_adaptor.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "security/crypt_algorithm_aes_bit_count_128.h"
-#include "security/crypt_algorithm_aes_bit_count_256.h"
-#include "security/crypt_algorithm_rc4_bit_count_40.h"
-#include "security/crypt_algorithm_rc4_bit_count_from_40_to_128.h"
+#include "engine/security/encryption/crypt_algorithm_aes_bit_count_128.h"
+#include "engine/security/encryption/crypt_algorithm_aes_bit_count_256.h"
+#include "engine/security/encryption/crypt_algorithm_rc4_bit_count_40.h"
+#include "engine/security/encryption/crypt_algorithm_rc4_bit_count_from_40_to_128.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "images/dct_codec.h"
-#include "images/image_decode.h"
+#include "engine/render/images/dct_codec.h"
+#include "engine/render/images/image_decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Small bounds keep every run within the fuzzer's memory and time.

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "signatures/open_ssl_initializer.h"
+#include "engine/security/signatures/open_ssl_initializer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::filesystem::path file =

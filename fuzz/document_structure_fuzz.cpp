@@ -13,21 +13,21 @@
 #include <stdexcept>
 #include <string>
 
-#include "base/core_exception.h"
-#include "document/catalog_name_trees.h"
-#include "document/file_info.h"
-#include "document/pdf_destination.h"
-#include "document/pdf_named_destinations.h"
-#include "document/pdf_page.h"
-#include "document/pdf_page_labels.h"
-#include "document/pdf_page_node.h"
-#include "document/pdf_page_tree.h"
-#include "document/pdf_root.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/document/structure/catalog_name_trees.h"
+#include "engine/document/structure/file_info.h"
+#include "engine/document/structure/pdf_destination.h"
+#include "engine/document/structure/pdf_named_destinations.h"
+#include "engine/document/structure/pdf_page.h"
+#include "engine/document/structure/pdf_page_labels.h"
+#include "engine/document/structure/pdf_page_node.h"
+#include "engine/document/structure/pdf_page_tree.h"
+#include "engine/document/structure/pdf_root.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/xref_table.h"
 #include "fuzz/fuzz_input_file.h"
 #include "fuzz/fuzz_open_file.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "parser/xref_table.h"
 
 namespace {
 

@@ -11,16 +11,16 @@
 #include <utility>
 #include <vector>
 
-#include "base/core_exception.h"
-#include "base/file.h"
-#include "fuzz_input_file.h"
-#include "fuzz_open_file.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "parser/save_context.h"
-#include "parser/xref_table.h"
-#include "security/crypt_params.h"
-#include "security/crypt_system.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/base/runtime/file.h"
+#include "engine/security/encryption/crypt_params.h"
+#include "engine/security/encryption/crypt_system.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/save_context.h"
+#include "engine/syntax/parser/xref_table.h"
+#include "fuzz/fuzz_input_file.h"
+#include "fuzz/fuzz_open_file.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "document/pdf_page.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/document/structure/pdf_page.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/save_context.h"
 #include "fuzz/fuzz_input_file.h"
 #include "fuzz/fuzz_open_file.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "parser/save_context.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path& input = FuzzInput::Write("engine-document-fuzz", data, size);

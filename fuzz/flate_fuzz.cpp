@@ -8,10 +8,10 @@
 
 #include <zlib.h>
 
-#include "base/input_buffer.h"
-#include "base/output_buffer.h"
-#include "codecs/flate_compress.h"
-#include "codecs/flate_filter.h"
+#include "engine/base/runtime/input_buffer.h"
+#include "engine/base/runtime/output_buffer.h"
+#include "engine/syntax/codecs/flate_compress.h"
+#include "engine/syntax/codecs/flate_filter.h"
 #include "fuzz/fuzz_params.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -11,15 +11,15 @@
 #include <string>
 #include <string_view>
 
-#include "base/core_exception.h"
-#include "fonts/font_factory.h"
-#include "fonts/font_resource.h"
-#include "fonts/free_type.h"
-#include "fonts/test_simple_font.h"
-#include "fuzz_input_file.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "parser/test_pdf_builder.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/fonts/font_factory.h"
+#include "engine/fonts/font_resource.h"
+#include "engine/fonts/free_type.h"
+#include "engine/fonts/test_simple_font.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/test_pdf_builder.h"
+#include "fuzz/fuzz_input_file.h"
 
 namespace FuzzFontInput {
 

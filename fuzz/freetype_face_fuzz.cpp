@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "fonts/free_type.h"
-#include "fonts/free_type_face.h"
+#include "engine/fonts/free_type.h"
+#include "engine/fonts/free_type_face.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 16))

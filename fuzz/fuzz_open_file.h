@@ -10,11 +10,11 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "base/core_exception.h"
-#include "parser/pdf_file.h"
-#include "pdf_document/document.h"
-#include "security/crypt_params.h"
-#include "security/crypt_system.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/document/model/document.h"
+#include "engine/security/encryption/crypt_params.h"
+#include "engine/security/encryption/crypt_system.h"
+#include "engine/syntax/parser/pdf_file.h"
 
 namespace FuzzInput {
 

@@ -5,11 +5,11 @@
 
 #include <filesystem>
 
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "pdf_document/engine_resource_factory.h"
-#include "resources/page_resources.h"
-#include "resources/repository.h"
+#include "engine/document/model/engine_resource_factory.h"
+#include "engine/page/resources/page_resources.h"
+#include "engine/page/resources/repository.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
 
 namespace FuzzInput {
 

@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "elements/page_element_sequence.h"
-#include "elements/page_element_visitor.h"
-#include "elements/phrase.h"
-#include "objects/pdf_objects.h"
-#include "resources/page_resources.h"
-#include "text_blocks/text_block.h"
+#include "engine/page/elements/page_element_sequence.h"
+#include "engine/page/elements/page_element_visitor.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/page/resources/page_resources.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/text/blocks/text_block.h"
 
 namespace FuzzInput {
 

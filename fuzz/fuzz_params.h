@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "codecs/predictor_filter.h"
+#include "engine/syntax/codecs/predictor_filter.h"
 
 namespace FuzzParams {
 

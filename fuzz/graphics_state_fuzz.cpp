@@ -6,16 +6,16 @@
 #include <cstdint>
 #include <string>
 
-#include "base/core_exception.h"
-#include "elements/graphics_parameters.h"
-#include "elements/text_state.h"
-#include "fuzz_input_file.h"
-#include "fuzz_open_file.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "parser/test_pdf_builder.h"
-#include "resources/graphics_state.h"
-#include "resources/repository.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/page/elements/graphics_parameters.h"
+#include "engine/page/elements/text_state.h"
+#include "engine/page/resources/graphics_state.h"
+#include "engine/page/resources/repository.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/test_pdf_builder.h"
+#include "fuzz/fuzz_input_file.h"
+#include "fuzz/fuzz_open_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Core::Testing::PdfBuilder pdf;

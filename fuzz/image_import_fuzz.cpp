@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "graphics/image.h"
-#include "images/image1.h"
-#include "pictures/image_export.h"
-#include "pictures/image_import.h"
-#include "pictures/picture.h"
-#include "pictures/pixel_buffer.h"
+#include "engine/render/graphics/image.h"
+#include "engine/render/images/image1.h"
+#include "engine/render/pictures/image_export.h"
+#include "engine/render/pictures/image_import.h"
+#include "engine/render/pictures/picture.h"
+#include "engine/render/pictures/pixel_buffer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Small bounds keep every run within the fuzzer's memory and time.

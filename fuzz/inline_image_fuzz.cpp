@@ -10,19 +10,19 @@
 #include <string_view>
 #include <vector>
 
-#include "base/output_buffer.h"
-#include "content/recording_content_adaptor.h"
-#include "elements/content_write_context.h"
-#include "elements/draw_context.h"
-#include "elements/inline_image.h"
-#include "elements/x_object_factory.h"
-#include "graphics/cairo_image.h"
-#include "graphics/cairo_surface.h"
-#include "images/image1.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "resources/page_resources.h"
-#include "resources/repository.h"
+#include "engine/base/runtime/output_buffer.h"
+#include "engine/page/content/recording_content_adaptor.h"
+#include "engine/page/elements/content_write_context.h"
+#include "engine/page/elements/draw_context.h"
+#include "engine/page/elements/inline_image.h"
+#include "engine/page/elements/x_object_factory.h"
+#include "engine/page/resources/page_resources.h"
+#include "engine/page/resources/repository.h"
+#include "engine/render/graphics/cairo_image.h"
+#include "engine/render/graphics/cairo_surface.h"
+#include "engine/render/images/image1.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
 
 namespace {
 

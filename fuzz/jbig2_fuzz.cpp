@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "images/jbig2_codec.h"
+#include "engine/render/images/jbig2_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Core::ImageDecodeLimits limits{int64_t{16} << 20};

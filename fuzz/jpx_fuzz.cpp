@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "images/jpx_codec.h"
+#include "engine/render/images/jpx_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The library keeps 32-bit samples while it decodes: a small bound keeps the fuzzer

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "codecs/lzw_filter.h"
+#include "engine/syntax/codecs/lzw_filter.h"
 #include "fuzz/fuzz_params.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -10,15 +10,15 @@
 #include <stdexcept>
 #include <string>
 
-#include "base/core_exception.h"
-#include "colour/test_resource_context.h"
-#include "elements/draw_context.h"
-#include "graphics/cairo_image.h"
-#include "graphics/cairo_surface.h"
-#include "shadings/shading_coons_patch.h"
-#include "shadings/shading_factory.h"
-#include "shadings/shading_gouraud.h"
-#include "shadings/shading_patch.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/page/elements/draw_context.h"
+#include "engine/render/colour/test_resource_context.h"
+#include "engine/render/graphics/cairo_image.h"
+#include "engine/render/graphics/cairo_surface.h"
+#include "engine/render/shadings/shading_coons_patch.h"
+#include "engine/render/shadings/shading_factory.h"
+#include "engine/render/shadings/shading_gouraud.h"
+#include "engine/render/shadings/shading_patch.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "frontends/FoxDocConvert/host/host_session.h"
-#include "frontends/FoxDocConvert/host/json_value.h"
-#include "frontends/FoxDocConvert/host/native_message_channel.h"
+#include "integrations/browser/fox_doc_convert/host/host_session.h"
+#include "integrations/browser/fox_doc_convert/host/json_value.h"
+#include "integrations/browser/fox_doc_convert/host/native_message_channel.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "OCR/OCR/job_holder.h"
-#include "OCR/OCR/ocr_job.h"
-#include "OCR/OCR/page_driver.h"
+#include "ocr/job_holder.h"
+#include "ocr/ocr_job.h"
+#include "ocr/page_driver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) {

@@ -11,20 +11,20 @@
 #include <memory>
 #include <string>
 
-#include "base/core_exception.h"
-#include "document/catalog_name_trees.h"
-#include "document/embedded_file_manager.h"
-#include "document/pdf_action_tree.h"
-#include "document/pdf_outline_hierarchy.h"
-#include "document/pdf_root.h"
-#include "editing/multiple_action.h"
-#include "filespec/pdf_file_specification.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/document/filespec/pdf_file_specification.h"
+#include "engine/document/structure/catalog_name_trees.h"
+#include "engine/document/structure/embedded_file_manager.h"
+#include "engine/document/structure/pdf_action_tree.h"
+#include "engine/document/structure/pdf_outline_hierarchy.h"
+#include "engine/document/structure/pdf_root.h"
+#include "engine/edit/undo/multiple_action.h"
+#include "engine/page/wrappers/pdf_object_wrapper.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/xref_table.h"
 #include "fuzz/fuzz_input_file.h"
 #include "fuzz/fuzz_open_file.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "parser/xref_table.h"
-#include "wrappers/pdf_object_wrapper.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "frontends/FoxDocConvert/host/json_value.h"
-#include "frontends/FoxDocConvert/host/native_message_channel.h"
-#include "frontends/FoxDocConvert/host/print_job_watch.h"
-#include "frontends/outlook/addin/outlook_session.h"
+#include "integrations/browser/fox_doc_convert/host/json_value.h"
+#include "integrations/browser/fox_doc_convert/host/native_message_channel.h"
+#include "integrations/browser/fox_doc_convert/host/print_job_watch.h"
+#include "integrations/mail/outlook/addin/outlook_session.h"
 
 namespace {
 

@@ -12,16 +12,16 @@
 #include <string_view>
 #include <vector>
 
-#include "base/output_buffer.h"
-#include "elements/content_write_context.h"
-#include "elements/page_element_sequence.h"
+#include "engine/base/runtime/output_buffer.h"
+#include "engine/document/model/engine_resource_factory.h"
+#include "engine/page/elements/content_write_context.h"
+#include "engine/page/elements/page_element_sequence.h"
+#include "engine/page/resources/page_resources.h"
+#include "engine/page/resources/repository.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
 #include "fuzz/fuzz_object_file.h"
 #include "fuzz/fuzz_page_resources.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "pdf_document/engine_resource_factory.h"
-#include "resources/page_resources.h"
-#include "resources/repository.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "base/core_exception.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/insert_page_context.h"
+#include "engine/security/encryption/crypt_system.h"
+#include "engine/syntax/parser/save_context.h"
 #include "fuzz/fuzz_input_file.h"
 #include "fuzz/fuzz_open_file.h"
-#include "parser/save_context.h"
-#include "pdf_document/document.h"
-#include "pdf_document/insert_page_context.h"
-#include "security/crypt_system.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Common/pagerange/page_range_parser.h"
+#include "common/pagerange/page_range_parser.h"
 
 namespace {
 

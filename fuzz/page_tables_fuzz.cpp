@@ -14,9 +14,9 @@
 
 #include "convert/page_tables.h"
 #include "convert/word_cell_text_param_analyser.h"
-#include "elements/page_element_sequence.h"
-#include "elements/phrase.h"
-#include "elements/text_object.h"
+#include "engine/page/elements/page_element_sequence.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/page/elements/text_object.h"
 #include "fuzz/fuzz_object_file.h"
 #include "fuzz/fuzz_page_resources.h"
 #include "fuzz/fuzz_page_runs.h"

@@ -13,20 +13,20 @@
 #include <string_view>
 #include <vector>
 
-#include "elements/page_element_sequence.h"
-#include "elements/phrase.h"
-#include "elements/text_object.h"
+#include "engine/analysis/tables/merged_text_block.h"
+#include "engine/analysis/tables/text_block_builder.h"
+#include "engine/analysis/tables/text_element_extractor.h"
+#include "engine/document/model/engine_resource_factory.h"
+#include "engine/page/elements/page_element_sequence.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/page/elements/text_object.h"
+#include "engine/page/resources/page_resources.h"
+#include "engine/page/resources/repository.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
 #include "fuzz/fuzz_object_file.h"
 #include "fuzz/fuzz_page_resources.h"
 #include "fuzz/fuzz_page_runs.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "pdf_document/engine_resource_factory.h"
-#include "resources/page_resources.h"
-#include "resources/repository.h"
-#include "tables/merged_text_block.h"
-#include "tables/text_block_builder.h"
-#include "tables/text_element_extractor.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <string>
 
-#include "OCR/OCR/box.h"
-#include "OCR/OCR/job_holder.h"
-#include "OCR/OCR/ocr_job.h"
-#include "OCR/OCR/pattern_database.h"
+#include "ocr/box.h"
+#include "ocr/job_holder.h"
+#include "ocr/ocr_job.h"
+#include "ocr/pattern_database.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "OCR/OCR/pixmap.h"
-#include "OCR/OCR/pnm.h"
+#include "ocr/pixmap.h"
+#include "ocr/pnm.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) {

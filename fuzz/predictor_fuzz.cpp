@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "codecs/predictor_filter.h"
+#include "engine/syntax/codecs/predictor_filter.h"
 #include "fuzz/fuzz_params.h"
 
 namespace {

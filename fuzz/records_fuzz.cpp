@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "Common/records/conversion_context.h"
-#include "Common/records/serialization.h"
-#include "Common/strings/utf8.h"
+#include "common/records/conversion_context.h"
+#include "common/records/serialization.h"
+#include "common/strings/utf8.h"
 
 namespace {
 

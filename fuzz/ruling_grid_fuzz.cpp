@@ -9,13 +9,13 @@
 #include <stdexcept>
 #include <vector>
 
-#include "elements/graphics_parameters.h"
-#include "elements/vector_image.h"
-#include "tables/dead_end_repair.h"
-#include "tables/grid_navigation.h"
-#include "tables/grid_regions.h"
-#include "tables/line_nodes.h"
-#include "tables/ruling_grid_builder.h"
+#include "engine/analysis/tables/dead_end_repair.h"
+#include "engine/analysis/tables/grid_navigation.h"
+#include "engine/analysis/tables/grid_regions.h"
+#include "engine/analysis/tables/line_nodes.h"
+#include "engine/analysis/tables/ruling_grid_builder.h"
+#include "engine/page/elements/graphics_parameters.h"
+#include "engine/page/elements/vector_image.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "codecs/run_length.h"
+#include "engine/syntax/codecs/run_length.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> input(data, size);

@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "base/core_exception.h"
-#include "colour/function.h"
-#include "colour/test_resource_context.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/render/colour/function.h"
+#include "engine/render/colour/test_resource_context.h"
 
 namespace {
 

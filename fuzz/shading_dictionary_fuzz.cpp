@@ -8,18 +8,18 @@
 #include <memory>
 #include <stdexcept>
 
-#include "base/core_exception.h"
-#include "colour/pattern.h"
-#include "elements/draw_context.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/page/elements/draw_context.h"
+#include "engine/page/resources/repository.h"
+#include "engine/page/resources/shading.h"
+#include "engine/render/colour/pattern.h"
+#include "engine/render/graphics/cairo_image.h"
+#include "engine/render/graphics/cairo_surface.h"
+#include "engine/render/shadings/shading_factory.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
 #include "fuzz/fuzz_input_file.h"
 #include "fuzz/fuzz_open_file.h"
-#include "graphics/cairo_image.h"
-#include "graphics/cairo_surface.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "resources/repository.h"
-#include "resources/shading.h"
-#include "shadings/shading_factory.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "base/core_exception.h"
-#include "forms/acro_form.h"
-#include "forms/signature_form_field.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/forms/acro_form.h"
+#include "engine/forms/signature_form_field.h"
 #include "fuzz/fuzz_input_file.h"
 #include "fuzz/fuzz_open_file.h"
 

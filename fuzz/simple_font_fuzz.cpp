@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "base/core_exception.h"
-#include "font_fuzz_input.h"
-#include "fonts/test_simple_font.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "parser/test_pdf_builder.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/fonts/test_simple_font.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/test_pdf_builder.h"
+#include "fuzz/font_fuzz_input.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "filters/stream_filter_chain.h"
-#include "filters/test_stream_file.h"
-#include "objects/pdf_objects.h"
+#include "engine/syntax/filters/stream_filter_chain.h"
+#include "engine/syntax/filters/test_stream_file.h"
+#include "engine/syntax/objects/pdf_objects.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char* const kFilters[] = {"ASCIIHexDecode",

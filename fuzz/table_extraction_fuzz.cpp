@@ -12,17 +12,17 @@
 #include <string_view>
 #include <vector>
 
-#include "elements/page_element_sequence.h"
+#include "engine/analysis/tables/objects_for_table_extractor.h"
+#include "engine/analysis/tables/text_element_extractor.h"
+#include "engine/analysis/tables/vector_image_wrapper.h"
+#include "engine/document/model/engine_resource_factory.h"
+#include "engine/page/elements/page_element_sequence.h"
+#include "engine/page/resources/page_resources.h"
+#include "engine/page/resources/repository.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
 #include "fuzz/fuzz_object_file.h"
 #include "fuzz/fuzz_page_resources.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "pdf_document/engine_resource_factory.h"
-#include "resources/page_resources.h"
-#include "resources/repository.h"
-#include "tables/objects_for_table_extractor.h"
-#include "tables/text_element_extractor.h"
-#include "tables/vector_image_wrapper.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/core_exception.h"
-#include "base/input_buffer.h"
-#include "parser/token_reader.h"
-#include "parser/tokens.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/base/runtime/input_buffer.h"
+#include "engine/syntax/parser/token_reader.h"
+#include "engine/syntax/parser/tokens.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) {

@@ -8,17 +8,17 @@
 #include <string>
 #include <string_view>
 
-#include "elements/draw_context.h"
-#include "elements/page_element_sequence.h"
+#include "engine/document/model/engine_resource_factory.h"
+#include "engine/page/elements/draw_context.h"
+#include "engine/page/elements/page_element_sequence.h"
+#include "engine/page/resources/page_resources.h"
+#include "engine/page/resources/repository.h"
+#include "engine/render/graphics/cairo_image.h"
+#include "engine/render/graphics/cairo_surface.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/test_pdf_builder.h"
 #include "fuzz/fuzz_input_file.h"
-#include "graphics/cairo_image.h"
-#include "graphics/cairo_surface.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "parser/test_pdf_builder.h"
-#include "pdf_document/engine_resource_factory.h"
-#include "resources/page_resources.h"
-#include "resources/repository.h"
 
 namespace {
 

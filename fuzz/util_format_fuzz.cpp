@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/scripting/util_format.h"
+#include "app/scripting/runtime/util_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1)

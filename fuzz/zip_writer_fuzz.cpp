@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "Common/zip/deflate_encoder.h"
-#include "Common/zip/test_zip_layout.h"
-#include "Common/zip/zip_writer.h"
+#include "common/zip/deflate_encoder.h"
+#include "common/zip/test_zip_layout.h"
+#include "common/zip/zip_writer.h"
 
 namespace {
 

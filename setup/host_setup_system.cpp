@@ -13,8 +13,8 @@
 #include <fstream>
 #include <iostream>
 
-#include "Common/registry/registry.h"
-#include "Common/strings/string_helpers.h"
+#include "common/registry/registry.h"
+#include "common/strings/string_helpers.h"
 
 extern char** environ;
 

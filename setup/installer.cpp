@@ -5,8 +5,8 @@
 #include <fstream>
 #include <optional>
 
-#include "Common/registry/registry.h"
-#include "Common/strings/string_helpers.h"
+#include "common/registry/registry.h"
+#include "common/strings/string_helpers.h"
 #include "platform/registry/registry_tree.h"
 #include "platform/registry/settings_store.h"
 #include "setup/text_compare.h"

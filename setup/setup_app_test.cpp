@@ -11,8 +11,8 @@
 #include <atomic>
 #include <functional>
 
-#include "Common/registry/registry.h"
-#include "base/test_scratch_folder.h"
+#include "common/registry/registry.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 #include "setup/installer.h"
 #include "setup/setup_app.h"
 

@@ -2,11 +2,11 @@
 
 #include <locale>
 
-#include "Common/strings/string_helpers.h"
-#include "app/localization/localization.h"
-#include "fonts/font_resource.h"
-#include "resources/font_family.h"
-#include "resources/repository.h"
+#include "common/localization/localization.h"
+#include "common/strings/string_helpers.h"
+#include "engine/fonts/font_resource.h"
+#include "engine/page/resources/font_family.h"
+#include "engine/page/resources/repository.h"
 
 namespace AnnotationFontValues {
 

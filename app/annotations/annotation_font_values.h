@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "app/properties/property_values.h"
-#include "fonts/font_family_handle.h"
+#include "app/panes/properties/property_values.h"
+#include "engine/fonts/font_family_handle.h"
 
 namespace Core {
 class FontResource;

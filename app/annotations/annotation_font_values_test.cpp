@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "fonts/font_resource.h"
-#include "fonts/system_font_list.h"
-#include "resources/repository.h"
-#include "resources/test_object_file.h"
+#include "engine/fonts/font_resource.h"
+#include "engine/fonts/system_font_list.h"
+#include "engine/page/resources/repository.h"
+#include "engine/page/resources/test_object_file.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/properties/properties.h"
-#include "geometry/matrix.h"
-#include "geometry/point.h"
-#include "geometry/rectangle.h"
+#include "app/panes/properties/properties.h"
+#include "engine/base/geometry/matrix.h"
+#include "engine/base/geometry/point.h"
+#include "engine/base/geometry/rectangle.h"
 
 class BaseDocumentView;
 class PageView;

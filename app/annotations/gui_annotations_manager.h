@@ -5,7 +5,7 @@
 #include <list>
 #include <memory>
 
-#include "geometry/point.h"
+#include "engine/base/geometry/point.h"
 
 class BaseDocumentView;
 class GUIAnnotation;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/localization/localization.h"
-#include "app/properties/weak_owner_binding.h"
-#include "app/view/document_view.h"
-#include "app/view/pencil.h"
-#include "forms/ink_annotation.h"
+#include "app/panes/properties/weak_owner_binding.h"
+#include "app/view/document_views/document_view.h"
+#include "app/view/document_views/pencil.h"
+#include "common/localization/localization.h"
+#include "engine/forms/ink_annotation.h"
 
 namespace {
 

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/layout/page_view.h"
-#include "app/localization/localization.h"
-#include "app/properties/weak_owner_binding.h"
-#include "app/view/base_document_view.h"
-#include "colour/color.h"
-#include "forms/annotations_manager.h"
-#include "forms/border_style.h"
-#include "forms/link_annotation.h"
-#include "graphics/pen.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
+#include "app/panes/properties/weak_owner_binding.h"
+#include "app/view/document_views/base_document_view.h"
+#include "app/view/layout/page_view.h"
+#include "common/localization/localization.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/forms/annotations_manager.h"
+#include "engine/forms/border_style.h"
+#include "engine/forms/link_annotation.h"
+#include "engine/render/colour/color.h"
+#include "engine/render/graphics/pen.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/annotations/gui_annotation.h"
-#include "app/properties/property_values.h"
-#include "graphics/surface.h"
+#include "app/panes/properties/property_values.h"
+#include "engine/render/graphics/surface.h"
 
 namespace Core {
 class LinkAnnotation;

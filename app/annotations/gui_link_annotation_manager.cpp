@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Common/strings/string_helpers.h"
 #include "app/annotations/gui_link_annotation.h"
-#include "app/layout/page_manager.h"
-#include "app/layout/page_view.h"
-#include "app/view/document_view.h"
-#include "base/core_exception.h"
-#include "document/pdf_action.h"
-#include "document/pdf_action_kinds.h"
-#include "document/pdf_action_tree.h"
-#include "document/pdf_destination.h"
-#include "forms/annotations_manager.h"
-#include "forms/link_annotation.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
+#include "app/view/document_views/document_view.h"
+#include "app/view/layout/page_manager.h"
+#include "app/view/layout/page_view.h"
+#include "common/strings/string_helpers.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/document/structure/pdf_action.h"
+#include "engine/document/structure/pdf_action_kinds.h"
+#include "engine/document/structure/pdf_action_tree.h"
+#include "engine/document/structure/pdf_destination.h"
+#include "engine/forms/annotations_manager.h"
+#include "engine/forms/link_annotation.h"
 
 GUILinkAnnotationManager::~GUILinkAnnotationManager() = default;
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/annotations/gui_annotations_manager.h"
-#include "geometry/win_structs.h"
+#include "engine/base/geometry/win_structs.h"
 
 // The view's links. It makes the objects of the pages laid out (reusing them when a page comes
 // back), draws them and the pressed one inverted, follows a link when the button goes down and

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/annotations/gui_annotation.h"
-#include "geometry/win_structs.h"
+#include "engine/base/geometry/win_structs.h"
 
 class MarkupDialog;
 struct MarkupDialogSlot;

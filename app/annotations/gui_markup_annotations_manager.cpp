@@ -7,14 +7,14 @@
 #include "app/annotations/gui_stamp_annotation.h"
 #include "app/annotations/gui_text_annotation.h"
 #include "app/annotations/gui_text_markup_annotation.h"
-#include "app/layout/page_manager.h"
-#include "app/layout/page_view.h"
-#include "app/view/base_document_view.h"
-#include "base/core_exception.h"
-#include "forms/annotations_manager.h"
-#include "forms/markup_annotation.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
+#include "app/view/document_views/base_document_view.h"
+#include "app/view/layout/page_manager.h"
+#include "app/view/layout/page_view.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/forms/annotations_manager.h"
+#include "engine/forms/markup_annotation.h"
 
 bool GUIMarkupAnnotationsManager::Handles(int32_t type) const {
     return std::find(types_.begin(), types_.end(), type) != types_.end();

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include "app/localization/localization.h"
-#include "app/view/base_document_view.h"
-#include "app/view/edit_view.h"
-#include "forms/signature_form_field.h"
-#include "forms/widget_annotation.h"
-#include "geometry/matrix.h"
-#include "graphics/surface.h"
+#include "app/view/document_views/base_document_view.h"
+#include "app/view/document_views/edit_view.h"
+#include "common/localization/localization.h"
+#include "engine/base/geometry/matrix.h"
+#include "engine/forms/signature_form_field.h"
+#include "engine/forms/widget_annotation.h"
+#include "engine/render/graphics/surface.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/annotations/gui_widget_annotation.h"
-#include "app/ui_images/smart_bitmap.h"
+#include "app/shell/ui_images/smart_bitmap.h"
 
 class SignatureCertificate;
 

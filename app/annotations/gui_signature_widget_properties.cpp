@@ -5,14 +5,14 @@
 #include <system_error>
 
 #include "app/annotations/gui_signature_widget_annotation.h"
-#include "app/localization/localization.h"
-#include "app/properties/weak_owner_binding.h"
-#include "app/shell_constants/country_list.h"
-#include "app/view/base_document_view.h"
-#include "forms/signature_form_field.h"
-#include "forms/widget_annotation.h"
+#include "app/panes/properties/weak_owner_binding.h"
+#include "app/shell/constants/country_list.h"
+#include "app/view/document_views/base_document_view.h"
+#include "common/localization/localization.h"
+#include "engine/forms/signature_form_field.h"
+#include "engine/forms/widget_annotation.h"
+#include "engine/security/signatures/signature_certificate.h"
 #include "platform/shell_folders/shell_folders.h"
-#include "signatures/signature_certificate.h"
 #include "vorla_version.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/actions/action_registry.h"
-#include "app/localization/localization.h"
-#include "app/properties/weak_owner_binding.h"
-#include "colour/color.h"
-#include "forms/border_style.h"
-#include "forms/square_annotation.h"
+#include "app/commands/actions/action_registry.h"
+#include "app/panes/properties/weak_owner_binding.h"
+#include "common/localization/localization.h"
+#include "engine/forms/border_style.h"
+#include "engine/forms/square_annotation.h"
+#include "engine/render/colour/color.h"
 
 namespace {
 

@@ -5,21 +5,21 @@
 #include <map>
 #include <mutex>
 
-#include "app/actions/action_helpers.h"
 #include "app/annotations/annotation_font_values.h"
-#include "app/localization/localization.h"
-#include "app/properties/weak_owner_binding.h"
-#include "app/ribbon/gallery_items.h"
-#include "app/ribbon/stamp_info.h"
-#include "app/ribbon/stamps_gallery_manager.h"
-#include "app/shell/main_frame.h"
-#include "app/view/base_document_view.h"
-#include "elements/raster_image.h"
-#include "elements/x_object_form.h"
-#include "fonts/font_resource.h"
-#include "forms/stamp_annotation.h"
-#include "pdf_document/document.h"
-#include "resources/repository.h"
+#include "app/commands/actions/action_helpers.h"
+#include "app/panes/properties/weak_owner_binding.h"
+#include "app/ribbon/bar/gallery_items.h"
+#include "app/ribbon/bar/stamp_info.h"
+#include "app/ribbon/bar/stamps_gallery_manager.h"
+#include "app/shell/frame/main_frame.h"
+#include "app/view/document_views/base_document_view.h"
+#include "common/localization/localization.h"
+#include "engine/document/model/document.h"
+#include "engine/fonts/font_resource.h"
+#include "engine/forms/stamp_annotation.h"
+#include "engine/page/elements/raster_image.h"
+#include "engine/page/elements/x_object_form.h"
+#include "engine/page/resources/repository.h"
 
 namespace {
 

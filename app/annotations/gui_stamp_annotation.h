@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/annotations/gui_markup_annotation.h"
-#include "app/properties/property_values.h"
-#include "fonts/font_family_handle.h"
+#include "app/panes/properties/property_values.h"
+#include "engine/fonts/font_family_handle.h"
 
 class StampsGalleryManager;
 

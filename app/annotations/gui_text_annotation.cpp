@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "app/layout/page_view.h"
-#include "app/view/base_document_view.h"
-#include "base/core_exception.h"
-#include "forms/markup_annotation.h"
-#include "graphics/pen.h"
-#include "graphics/surface.h"
-#include "pdf_document/document.h"
+#include "app/view/document_views/base_document_view.h"
+#include "app/view/layout/page_view.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/document/model/document.h"
+#include "engine/forms/markup_annotation.h"
+#include "engine/render/graphics/pen.h"
+#include "engine/render/graphics/surface.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <vector>
 
-#include "colour/color.h"
-#include "forms/markup_annotation.h"
-#include "forms/text_markup_annotation.h"
-#include "graphics/pen.h"
-#include "graphics/surface.h"
-#include "objects/pdf_object_array.h"
-#include "resources/repository.h"
+#include "engine/forms/markup_annotation.h"
+#include "engine/forms/text_markup_annotation.h"
+#include "engine/page/resources/repository.h"
+#include "engine/render/colour/color.h"
+#include "engine/render/graphics/pen.h"
+#include "engine/render/graphics/surface.h"
+#include "engine/syntax/objects/pdf_object_array.h"
 
 GUITextMarkupAnnotation::GUITextMarkupAnnotation(std::shared_ptr<Core::MarkupAnnotation> annotation,
                                                  Core::Page* page,

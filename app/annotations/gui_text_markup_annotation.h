@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/tetragon.h"
+#include "engine/base/geometry/tetragon.h"
 
 #include "app/annotations/gui_markup_annotation.h"
 

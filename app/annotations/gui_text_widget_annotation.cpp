@@ -7,18 +7,18 @@
 #include <regex>
 #include <string>
 
-#include "app/localization/localization.h"
-#include "app/properties/properties.h"
-#include "app/properties/weak_owner_binding.h"
-#include "app/view/base_document_view.h"
-#include "app/view/clipboard_exchange.h"
-#include "base/core_exception.h"
-#include "fonts/font_resource.h"
-#include "forms/form_field.h"
-#include "forms/text_form_field.h"
-#include "forms/text_widget_annotation.h"
-#include "graphics/surface.h"
-#include "pdf_document/document.h"
+#include "app/panes/properties/properties.h"
+#include "app/panes/properties/weak_owner_binding.h"
+#include "app/view/document_views/base_document_view.h"
+#include "app/view/document_views/clipboard_exchange.h"
+#include "common/localization/localization.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/document/model/document.h"
+#include "engine/fonts/font_resource.h"
+#include "engine/forms/form_field.h"
+#include "engine/forms/text_form_field.h"
+#include "engine/forms/text_widget_annotation.h"
+#include "engine/render/graphics/surface.h"
 
 namespace {
 

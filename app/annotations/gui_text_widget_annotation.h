@@ -7,8 +7,8 @@
 
 #include "app/annotations/gui_widget_annotation.h"
 #include "app/annotations/scroll_bar.h"
-#include "app/properties/property_values.h"
-#include "geometry/rectangle.h"
+#include "app/panes/properties/property_values.h"
+#include "engine/base/geometry/rectangle.h"
 
 namespace Core {
 class FormField;

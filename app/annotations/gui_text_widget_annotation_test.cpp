@@ -8,11 +8,11 @@
 #include <string>
 
 #include "app/annotations/form_widget_test_session.h"
-#include "app/localization/localization.h"
-#include "app/properties/properties.h"
-#include "base/core_exception.h"
-#include "editing/undo_history.h"
-#include "forms/text_widget_annotation.h"
+#include "app/panes/properties/properties.h"
+#include "common/localization/localization.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/edit/undo/undo_history.h"
+#include "engine/forms/text_widget_annotation.h"
 
 namespace {
 

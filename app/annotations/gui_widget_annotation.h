@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/annotations/gui_annotation.h"
-#include "app/properties/property_values.h"
-#include "geometry/segment.h"
+#include "app/panes/properties/property_values.h"
+#include "engine/base/geometry/segment.h"
 
 namespace Core {
 class Color;

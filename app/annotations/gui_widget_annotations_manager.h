@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "app/annotations/gui_annotations_manager.h"
-#include "geometry/point.h"
-#include "geometry/size.h"
+#include "engine/base/geometry/point.h"
+#include "engine/base/geometry/size.h"
 
 class CCaret_View;
 class GUIWidgetAnnotation;

@@ -15,15 +15,15 @@
 #include <thread>
 #include <vector>
 
-#include "Common/strings/utf8.h"
 #include "app/annotations/gui_annotation.h"
 #include "app/annotations/gui_link_annotation_manager.h"
-#include "app/gui_test_support/gui_driver.h"
-#include "app/layout/page_view.h"
-#include "app/view/document_view.h"
-#include "app/view/view_test_support.h"
-#include "app/view/view_window_test_support.h"
-#include "base/test_scratch_folder.h"
+#include "app/shell/gui_test_support/gui_driver.h"
+#include "app/view/document_views/document_view.h"
+#include "app/view/document_views/view_test_support.h"
+#include "app/view/document_views/view_window_test_support.h"
+#include "app/view/layout/page_view.h"
+#include "common/strings/utf8.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace {

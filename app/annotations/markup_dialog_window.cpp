@@ -9,13 +9,13 @@
 #include <wx/weakref.h>
 
 #include "app/annotations/gui_markup_annotation.h"
-#include "app/buttons/unborder_button.h"
-#include "app/layout/page_view.h"
-#include "app/skin_dialog/wx_strings.h"
-#include "app/view/document_view.h"
-#include "forms/markup_annotation.h"
-#include "forms/popup_annotation.h"
-#include "objects/pdf_date.h"
+#include "app/commands/buttons/unborder_button.h"
+#include "app/dialogs/skin_dialog/wx_strings.h"
+#include "app/view/document_views/document_view.h"
+#include "app/view/layout/page_view.h"
+#include "engine/forms/markup_annotation.h"
+#include "engine/forms/popup_annotation.h"
+#include "engine/syntax/objects/pdf_date.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <wx/frame.h>
 
 #include "app/annotations/markup_dialog_pool.h"
-#include "geometry/rectangle.h"
-#include "geometry/win_structs.h"
+#include "engine/base/geometry/rectangle.h"
+#include "engine/base/geometry/win_structs.h"
 
 class DocumentView;
 class UnborderButton;

@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "app/annotations/gui_widget_annotation.h"
-#include "app/view/timer_driver.h"
-#include "geometry/matrix.h"
-#include "graphics/cairo_brush.h"
-#include "graphics/surface.h"
+#include "app/view/document_views/timer_driver.h"
+#include "engine/base/geometry/matrix.h"
+#include "engine/render/graphics/cairo_brush.h"
+#include "engine/render/graphics/surface.h"
 
 namespace {
 

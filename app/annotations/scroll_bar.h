@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "Common/timers/timer.h"
-#include "Common/timers/timer_event_handler.h"
-#include "geometry/rectangle.h"
+#include "common/timers/timer.h"
+#include "common/timers/timer_event_handler.h"
+#include "engine/base/geometry/rectangle.h"
 
 class GUIWidgetAnnotation;
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/gui_test_support/gui_driver.h"
 #include "app/print/cached_marks.h"
+#include "app/shell/gui_test_support/gui_driver.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <utility>
 
-#include "app/gui_test_support/gui_driver.h"
 #include "app/print/group_box.h"
+#include "app/shell/gui_test_support/gui_driver.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/gui_test_support/gui_driver.h"
 #include "app/print/one_line_label.h"
+#include "app/shell/gui_test_support/gui_driver.h"
 
 namespace {
 

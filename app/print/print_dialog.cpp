@@ -18,10 +18,10 @@
 #include <system_error>
 #include <thread>
 
-#include "app/document/pdf_document.h"
-#include "app/document_controller/document_controller.h"
-#include "app/localization/localization.h"
-#include "app/message_box/message_box.h"
+#include "app/dialogs/message_box/message_box.h"
+#include "app/dialogs/skin_dialog/wx_strings.h"
+#include "app/document/controller/document_controller.h"
+#include "app/document/model/pdf_document.h"
 #include "app/print/cached_marks.h"
 #include "app/print/group_box.h"
 #include "app/print/one_line_label.h"
@@ -29,11 +29,11 @@
 #include "app/print/printer_properties_dialog.h"
 #include "app/print/shown_row_choice.h"
 #include "app/print/unmeasured.h"
-#include "app/skin_dialog/wx_strings.h"
-#include "app/view/base_document_view.h"
-#include "paper_sizes/paper_size.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
+#include "app/view/document_views/base_document_view.h"
+#include "common/localization/localization.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/document/paper_sizes/paper_size.h"
 #include "platform/printing/printer_list_request.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/print/print_options.h"
-#include "app/view/print_dialog_view.h"
+#include "app/view/document_views/print_dialog_view.h"
 #include "platform/printing/device_mode.h"
 #include "platform/printing/printer_list.h"
 

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/localization/localization.h"
+#include "app/dialogs/skin_dialog/wx_strings.h"
 #include "app/print/one_line_label.h"
 #include "app/print/unmeasured.h"
-#include "app/skin_dialog/wx_strings.h"
-#include "app/ui_images/shared_drawing_objects.h"
-#include "graphics/cairo_brush.h"
-#include "graphics/cairo_pen.h"
+#include "app/shell/ui_images/shared_drawing_objects.h"
+#include "common/localization/localization.h"
+#include "engine/render/graphics/cairo_brush.h"
+#include "engine/render/graphics/cairo_pen.h"
 
 namespace {
 

@@ -7,19 +7,19 @@
 #include <cmath>
 #include <exception>
 
-#include "Common/logger/logger.h"
-#include "Common/strings/utf8.h"
-#include "Common/sync/event.h"
-#include "app/document/pdf_document.h"
-#include "app/document_controller/document_controller.h"
-#include "app/localization/localization.h"
+#include "app/dialogs/skin_dialog/wx_strings.h"
+#include "app/dialogs/worker_progress/progress_dialog.h"
+#include "app/document/controller/document_controller.h"
+#include "app/document/model/pdf_document.h"
 #include "app/print/print_dialog.h"
-#include "app/skin_dialog/wx_strings.h"
-#include "app/view/base_document_view.h"
-#include "app/worker_progress/progress_dialog.h"
-#include "graphics/cairo_surface.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
+#include "app/view/document_views/base_document_view.h"
+#include "common/localization/localization.h"
+#include "common/logger/logger.h"
+#include "common/strings/utf8.h"
+#include "common/sync/event.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/render/graphics/cairo_surface.h"
 #include "platform/printing/printer_device.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "base/thread.h"
-#include "geometry/size.h"
+#include "engine/base/geometry/size.h"
+#include "engine/base/runtime/thread.h"
 #include "platform/printing/device_mode.h"
 
 class BaseDocumentView;

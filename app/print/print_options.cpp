@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <numeric>
 
-#include "Common/pagerange/page_range_parser.h"
-#include "app/localization/localization.h"
-#include "paper_sizes/paper_size.h"
+#include "common/localization/localization.h"
+#include "common/pagerange/page_range_parser.h"
+#include "engine/document/paper_sizes/paper_size.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/size.h"
+#include "engine/base/geometry/size.h"
 #include "platform/printing/device_mode.h"
 #include "platform/printing/printer_list.h"
 

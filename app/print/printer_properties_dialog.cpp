@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "app/localization/localization.h"
-#include "app/skin_dialog/wx_strings.h"
+#include "app/dialogs/skin_dialog/wx_strings.h"
+#include "common/localization/localization.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <chrono>
 #include <vector>
 
-#include "app/gui_test_support/gui_driver.h"
 #include "app/print/shown_row_choice.h"
+#include "app/shell/gui_test_support/gui_driver.h"
 
 namespace {
 

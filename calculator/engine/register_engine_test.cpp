@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <sstream>
 
-#include "base/test_scratch_folder.h"
 #include "calculator/engine/key_names.h"
 #include "calculator/engine/recording_outputs.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 
 namespace TillCalc {
 namespace {

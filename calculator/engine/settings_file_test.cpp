@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "base/test_scratch_folder.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 
 namespace TillCalc {
 namespace {

@@ -15,11 +15,11 @@
 #include <sstream>
 #include <thread>
 
-#include "Common/registry/registry.h"
-#include "app/gui_test_support/gui_driver.h"
-#include "base/test_scratch_folder.h"
+#include "app/shell/gui_test_support/gui_driver.h"
 #include "calculator/keypad/keypad_keys.h"
 #include "calculator/keypad/master_access_code.h"
+#include "common/registry/registry.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/shell_folders/test_environment.h"
 
 namespace TillCalc {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "Common/registry/registry.h"
+#include "common/registry/registry.h"
 
 namespace TillCalc {
 namespace {

@@ -9,9 +9,9 @@
 
 #include <thread>
 
-#include "app/gui_test_support/gui_driver.h"
-#include "base/test_scratch_folder.h"
+#include "app/shell/gui_test_support/gui_driver.h"
 #include "calculator/engine/recording_outputs.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 
 namespace TillCalc {
 namespace {

@@ -12,12 +12,12 @@
 
 #include <wx/dialog.h>
 
-#include "Common/registry/registry.h"
-#include "app/gui_test_support/gui_driver.h"
-#include "base/test_scratch_folder.h"
+#include "app/shell/gui_test_support/gui_driver.h"
 #include "calculator/engine/settings_file.h"
 #include "calculator/keypad/dialog_units.h"
 #include "calculator/keypad/keypad_keys.h"
+#include "common/registry/registry.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/process/run_program.h"
 
 namespace TillCalc {

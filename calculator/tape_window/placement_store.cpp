@@ -1,6 +1,6 @@
 #include "calculator/tape_window/placement_store.h"
 
-#include "Common/registry/registry.h"
+#include "common/registry/registry.h"
 
 namespace TillCalc {
 namespace {

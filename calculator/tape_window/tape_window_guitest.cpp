@@ -16,9 +16,9 @@
 #include <string>
 #include <thread>
 
-#include "Common/registry/registry.h"
-#include "app/gui_test_support/gui_driver.h"
+#include "app/shell/gui_test_support/gui_driver.h"
 #include "calculator/tape_window/window_text_measurer.h"
+#include "common/registry/registry.h"
 
 namespace TillCalc {
 namespace {

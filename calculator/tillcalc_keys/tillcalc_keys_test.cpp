@@ -4,8 +4,8 @@
 #include <map>
 #include <sstream>
 
-#include "base/test_scratch_folder.h"
 #include "calculator/engine/settings_file.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/process/run_program.h"
 
 namespace TillCalc {

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-#include "Common/strings/native_path.h"
+#include "common/strings/native_path.h"
 #include "convert/office_dialog_watcher.h"
 #include "platform/office/office_instance.h"
 #include "platform/process/start_program.h"

@@ -4,11 +4,11 @@
 #include <exception>
 #include <system_error>
 
-#include "Common/office/office_extensions.h"
-#include "Common/strings/native_path.h"
-#include "Common/system/create_directories.h"
-#include "app/localization/localization.h"
-#include "app/system_info/system_information.h"
+#include "app/shell/system_info/system_information.h"
+#include "common/localization/localization.h"
+#include "common/office/office_extensions.h"
+#include "common/strings/native_path.h"
+#include "common/system/create_directories.h"
 #include "convert/excel_cell_text_param_analyser.h"
 #include "convert/worker_dialogs.h"
 

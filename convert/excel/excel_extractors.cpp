@@ -3,9 +3,9 @@
 #include <stdexcept>
 
 #include "convert/preprocessing/page_transform.h"
-#include "elements/graphics_object.h"
-#include "pdf_document/page.h"
-#include "text_blocks/text_block.h"
+#include "engine/document/model/page.h"
+#include "engine/page/elements/graphics_object.h"
+#include "engine/text/blocks/text_block.h"
 
 namespace Converter::ExcelConverter {
 

@@ -11,7 +11,7 @@
 #include "convert/excel/excel_table_extractor.h"
 #include "convert/excel/excel_text_extractor.h"
 #include "convert/page_context.h"
-#include "geometry/matrix.h"
+#include "engine/base/geometry/matrix.h"
 
 namespace Common {
 class FileLocker;

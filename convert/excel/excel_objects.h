@@ -7,7 +7,7 @@
 
 #include "convert/preprocessing/table_object.h"
 #include "convert/preprocessing/text_run.h"
-#include "geometry/rectangle.h"
+#include "engine/base/geometry/rectangle.h"
 
 namespace Converter::ExcelConverter {
 

@@ -3,8 +3,8 @@
 #include <iterator>
 #include <set>
 
-#include "tables/table_items.h"
-#include "text_blocks/text_block.h"
+#include "engine/analysis/tables/table_items.h"
+#include "engine/text/blocks/text_block.h"
 
 namespace Converter::ExcelConverter {
 

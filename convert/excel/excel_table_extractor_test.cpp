@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "convert/preprocessing/page_transform.h"
-#include "tables/cell_border.h"
-#include "tables/test_text_blocks.h"
+#include "engine/analysis/tables/cell_border.h"
+#include "engine/analysis/tables/test_text_blocks.h"
 
 namespace Converter::ExcelConverter {
 namespace {

@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "convert/replace_all.h"
-#include "elements/phrase.h"
-#include "geometry/tetragon.h"
-#include "text_blocks/text_block.h"
+#include "engine/base/geometry/tetragon.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/text/blocks/text_block.h"
 
 namespace Converter::ExcelConverter {
 

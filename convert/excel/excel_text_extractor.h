@@ -7,7 +7,7 @@
 #include "convert/excel/excel_objects.h"
 #include "convert/preprocessing/text_range.h"
 #include "convert/run_box_adjuster.h"
-#include "geometry/matrix.h"
+#include "engine/base/geometry/matrix.h"
 
 namespace Converter {
 class FontMapper;

@@ -2,12 +2,12 @@
 
 #include <mutex>
 
-#include "Common/filelock/file_locker.h"
+#include "common/filelock/file_locker.h"
 #include "convert/excel/workbook_writer.h"
 #include "convert/font_mapper.h"
 #include "convert/preprocessing/page_transform.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
 
 namespace Converter::ExcelConverter {
 

@@ -8,7 +8,7 @@
 #include "convert/number_format.h"
 #include "convert/replace_all.h"
 #include "convert/utf16_file_writer.h"
-#include "engine/pdf_core.h"
+#include "engine/document/startup/pdf_core.h"
 
 namespace Converter::ExcelConverter {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
 #include "convert/excel/excel_style_manager.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 
 namespace Converter::ExcelConverter {
 namespace {

@@ -4,8 +4,8 @@
 #include <mutex>
 #include <system_error>
 
-#include "Common/system/create_directories.h"
-#include "app/localization/localization.h"
+#include "common/localization/localization.h"
+#include "common/system/create_directories.h"
 #include "convert/converter_constants.h"
 #include "convert/html_cell_text_param_analyser.h"
 #include "convert/number_format.h"
@@ -13,11 +13,11 @@
 #include "convert/preprocessing/page_transform.h"
 #include "convert/utf16_file_writer.h"
 #include "convert/worker_dialogs.h"
-#include "elements/graphics_object.h"
-#include "pdf_document/colontitle.h"
-#include "pdf_document/core_colontitle_mng.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
+#include "engine/document/model/colontitle.h"
+#include "engine/document/model/core_colontitle_mng.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/page/elements/graphics_object.h"
 
 namespace Converter::HtmlConverter {
 

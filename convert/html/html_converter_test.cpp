@@ -7,20 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
 #include "convert/worker_dialogs.h"
-#include "elements/page_element_sequence.h"
-#include "elements/phrase.h"
-#include "elements/text_object.h"
-#include "objects/pdf_object_stream.h"
-#include "parser/test_pdf_builder.h"
-#include "pdf_document/colontitle.h"
-#include "pdf_document/colontitle_page.h"
-#include "pdf_document/core_colontitle_mng.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page_repository.h"
-#include "resources/page_resources.h"
-#include "resources/repository.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/document/model/colontitle.h"
+#include "engine/document/model/colontitle_page.h"
+#include "engine/document/model/core_colontitle_mng.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page_repository.h"
+#include "engine/page/elements/page_element_sequence.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/page/elements/text_object.h"
+#include "engine/page/resources/page_resources.h"
+#include "engine/page/resources/repository.h"
+#include "engine/syntax/objects/pdf_object_stream.h"
+#include "engine/syntax/parser/test_pdf_builder.h"
 
 namespace Converter::HtmlConverter {
 namespace {

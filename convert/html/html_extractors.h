@@ -12,7 +12,7 @@
 #include "convert/html/html_table_extractor.h"
 #include "convert/html/html_text_extractor.h"
 #include "convert/page_context.h"
-#include "geometry/matrix.h"
+#include "engine/base/geometry/matrix.h"
 
 namespace Core {
 class Page;

@@ -4,18 +4,18 @@
 #include <fstream>
 #include <system_error>
 
-#include "Common/logger/logger.h"
+#include "common/logger/logger.h"
 #include "convert/html/picture_files.h"
 #include "convert/number_format.h"
 #include "convert/preprocessing/image_renderer.h"
 #include "convert/preprocessing/page_transform.h"
 #include "convert/utf16_file_writer.h"
-#include "elements/graphics_object.h"
-#include "elements/shading_image.h"
-#include "geometry/tetragon.h"
-#include "graphics/image.h"
-#include "pdf_document/page.h"
-#include "resources/shading.h"
+#include "engine/base/geometry/tetragon.h"
+#include "engine/document/model/page.h"
+#include "engine/page/elements/graphics_object.h"
+#include "engine/page/elements/shading_image.h"
+#include "engine/page/resources/shading.h"
+#include "engine/render/graphics/image.h"
 
 namespace Converter::HtmlConverter {
 

@@ -8,7 +8,7 @@
 
 #include "convert/html/html_objects.h"
 #include "convert/preprocessing/image_data_source.h"
-#include "geometry/matrix.h"
+#include "engine/base/geometry/matrix.h"
 
 namespace Core {
 class GraphicsObject;

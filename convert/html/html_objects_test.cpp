@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
 #include "convert/html/html_images.h"
 #include "convert/html/html_style_manager.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 
 namespace Converter::HtmlConverter {
 namespace {

@@ -1,6 +1,6 @@
 #include "convert/html/html_table_extractor.h"
 
-#include "tables/table_items.h"
+#include "engine/analysis/tables/table_items.h"
 
 namespace Converter::HtmlConverter {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "convert/preprocessing/page_transform.h"
-#include "tables/cell_border.h"
+#include "engine/analysis/tables/cell_border.h"
 
 namespace Converter::HtmlConverter {
 namespace {

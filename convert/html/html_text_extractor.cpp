@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "convert/preprocessing/image_renderer.h"
-#include "elements/phrase.h"
-#include "geometry/tetragon.h"
-#include "graphics/image.h"
-#include "text_blocks/text_block.h"
+#include "engine/base/geometry/tetragon.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/render/graphics/image.h"
+#include "engine/text/blocks/text_block.h"
 
 namespace Converter::HtmlConverter {
 

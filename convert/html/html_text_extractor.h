@@ -8,7 +8,7 @@
 #include "convert/html/html_images.h"
 #include "convert/html/html_objects.h"
 #include "convert/preprocessing/text_range.h"
-#include "geometry/matrix.h"
+#include "engine/base/geometry/matrix.h"
 
 namespace Core {
 class TextBlock;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "convert/utf16_file_writer.h"
-#include "graphics/cairo_image.h"
+#include "engine/render/graphics/cairo_image.h"
 
 namespace Converter::HtmlConverter {
 

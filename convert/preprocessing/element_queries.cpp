@@ -1,7 +1,7 @@
 #include "convert/preprocessing/element_queries.h"
 
-#include "elements/clipping.h"
-#include "elements/graphics_object.h"
+#include "engine/page/elements/clipping.h"
+#include "engine/page/elements/graphics_object.h"
 
 namespace Converter::Preprocessing {
 

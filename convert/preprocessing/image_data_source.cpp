@@ -3,15 +3,15 @@
 #include <cstdint>
 #include <memory>
 
-#include "colour/color_space.h"
 #include "convert/preprocessing/element_queries.h"
-#include "elements/raster_image.h"
-#include "elements/x_object_image.h"
-#include "images/image1.h"
-#include "objects/pdf_object_reference.h"
-#include "objects/pdf_object_stream.h"
-#include "parser/pdf_file.h"
-#include "pdf_document/document.h"
+#include "engine/document/model/document.h"
+#include "engine/page/elements/raster_image.h"
+#include "engine/page/elements/x_object_image.h"
+#include "engine/render/colour/color_space.h"
+#include "engine/render/images/image1.h"
+#include "engine/syntax/objects/pdf_object_reference.h"
+#include "engine/syntax/objects/pdf_object_stream.h"
+#include "engine/syntax/parser/pdf_file.h"
 
 namespace Converter::Preprocessing {
 

@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "elements/draw_context.h"
-#include "elements/form_bound_calculator.h"
-#include "elements/graphics_object.h"
-#include "elements/inline_image.h"
-#include "elements/raster_image.h"
-#include "elements/shading_image.h"
-#include "elements/x_object_form.h"
-#include "elements/x_object_image.h"
-#include "elements/x_object_post_script.h"
-#include "geometry/tetragon.h"
-#include "graphics/cairo_image.h"
-#include "graphics/cairo_surface.h"
-#include "images/image1.h"
+#include "engine/base/geometry/tetragon.h"
+#include "engine/page/elements/draw_context.h"
+#include "engine/page/elements/form_bound_calculator.h"
+#include "engine/page/elements/graphics_object.h"
+#include "engine/page/elements/inline_image.h"
+#include "engine/page/elements/raster_image.h"
+#include "engine/page/elements/shading_image.h"
+#include "engine/page/elements/x_object_form.h"
+#include "engine/page/elements/x_object_image.h"
+#include "engine/page/elements/x_object_post_script.h"
+#include "engine/render/graphics/cairo_image.h"
+#include "engine/render/graphics/cairo_surface.h"
+#include "engine/render/images/image1.h"
 
 namespace Converter::Preprocessing {
 

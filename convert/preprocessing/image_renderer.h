@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "elements/page_element_visitor.h"
-#include "geometry/matrix.h"
-#include "geometry/rectangle.h"
+#include "engine/base/geometry/matrix.h"
+#include "engine/base/geometry/rectangle.h"
+#include "engine/page/elements/page_element_visitor.h"
 
 namespace Core {
 class GraphicsObject;

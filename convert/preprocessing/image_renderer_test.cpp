@@ -6,14 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "base/test_scratch_folder.h"
 #include "convert/preprocessing/test_page_files.h"
 #include "convert/working_sequence.h"
-#include "elements/graphics_object.h"
-#include "elements/shading_image.h"
-#include "graphics/image.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/page/elements/graphics_object.h"
+#include "engine/page/elements/shading_image.h"
+#include "engine/render/graphics/image.h"
 #include "platform/shell_folders/test_child_process.h"
 
 namespace Converter::Preprocessing {

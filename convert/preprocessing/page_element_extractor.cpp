@@ -7,16 +7,16 @@
 #include <stdexcept>
 
 #include "convert/preprocessing/element_queries.h"
-#include "elements/graphics_object.h"
-#include "elements/inline_image.h"
-#include "elements/phrase.h"
-#include "elements/raster_image.h"
-#include "elements/shading_image.h"
-#include "elements/text_object.h"
-#include "elements/vector_image.h"
-#include "pdf_document/page.h"
-#include "tables/table_items.h"
-#include "text_blocks/text_block.h"
+#include "engine/analysis/tables/table_items.h"
+#include "engine/document/model/page.h"
+#include "engine/page/elements/graphics_object.h"
+#include "engine/page/elements/inline_image.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/page/elements/raster_image.h"
+#include "engine/page/elements/shading_image.h"
+#include "engine/page/elements/text_object.h"
+#include "engine/page/elements/vector_image.h"
+#include "engine/text/blocks/text_block.h"
 
 namespace Converter::Preprocessing {
 

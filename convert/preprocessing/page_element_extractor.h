@@ -9,8 +9,8 @@
 
 #include "convert/page_context.h"
 #include "convert/preprocessing/text_range.h"
-#include "elements/page_element_visitor.h"
-#include "geometry/rectangle.h"
+#include "engine/base/geometry/rectangle.h"
+#include "engine/page/elements/page_element_visitor.h"
 
 namespace Core {
 class GraphicsObject;

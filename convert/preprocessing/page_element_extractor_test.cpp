@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
-#include "colour/test_resource_context.h"
 #include "convert/preprocessing/test_page_files.h"
 #include "convert/working_sequence.h"
-#include "elements/graphics_object.h"
-#include "elements/phrase.h"
-#include "elements/test_text_font.h"
-#include "elements/text_object.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
-#include "tables/table_items.h"
-#include "text_blocks/text_block.h"
+#include "engine/analysis/tables/table_items.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/page/elements/graphics_object.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/page/elements/test_text_font.h"
+#include "engine/page/elements/text_object.h"
+#include "engine/render/colour/test_resource_context.h"
+#include "engine/text/blocks/text_block.h"
 
 namespace Converter::Preprocessing {
 namespace {

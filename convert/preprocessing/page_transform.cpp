@@ -1,8 +1,8 @@
 #include "convert/preprocessing/page_transform.h"
 
-#include "document/pdf_page.h"
-#include "geometry/tetragon.h"
-#include "pdf_document/page.h"
+#include "engine/base/geometry/tetragon.h"
+#include "engine/document/model/page.h"
+#include "engine/document/structure/pdf_page.h"
 
 namespace Converter::Preprocessing {
 

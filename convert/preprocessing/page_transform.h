@@ -1,7 +1,7 @@
 #pragma once
 
-#include "geometry/matrix.h"
-#include "geometry/rectangle.h"
+#include "engine/base/geometry/matrix.h"
+#include "engine/base/geometry/rectangle.h"
 
 namespace Core {
 class Page;

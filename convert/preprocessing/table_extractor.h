@@ -10,9 +10,9 @@
 
 #include "convert/preprocessing/table_object.h"
 #include "convert/preprocessing/text_range.h"
-#include "geometry/matrix.h"
-#include "tables/table_items.h"
-#include "text_blocks/text_block.h"
+#include "engine/analysis/tables/table_items.h"
+#include "engine/base/geometry/matrix.h"
+#include "engine/text/blocks/text_block.h"
 
 namespace Converter::Preprocessing {
 

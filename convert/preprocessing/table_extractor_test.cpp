@@ -7,8 +7,8 @@
 
 #include "convert/preprocessing/page_transform.h"
 #include "convert/preprocessing/text_object.h"
-#include "tables/cell_border.h"
-#include "tables/test_text_blocks.h"
+#include "engine/analysis/tables/cell_border.h"
+#include "engine/analysis/tables/test_text_blocks.h"
 
 namespace Converter::Preprocessing {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/rectangle.h"
+#include "engine/base/geometry/rectangle.h"
 
 namespace Converter::Preprocessing {
 

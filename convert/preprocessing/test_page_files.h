@@ -11,14 +11,14 @@
 
 #include "convert/page_context.h"
 #include "convert/working_sequence.h"
-#include "elements/graphics_object.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/page/elements/graphics_object.h"
 
 #include <gtest/gtest.h>
 
-#include "base/test_scratch_folder.h"
-#include "parser/test_pdf_builder.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/syntax/parser/test_pdf_builder.h"
 
 namespace Converter::Preprocessing::Testing {
 

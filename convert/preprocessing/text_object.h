@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "convert/preprocessing/text_run.h"
-#include "geometry/rectangle.h"
+#include "engine/base/geometry/rectangle.h"
 
 namespace Core {
 class CPhrase;

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "colour/color.h"
-#include "colour/test_resource_context.h"
-#include "elements/phrase.h"
-#include "elements/test_text_font.h"
-#include "elements/text_object.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/page/elements/test_text_font.h"
+#include "engine/page/elements/text_object.h"
+#include "engine/render/colour/color.h"
+#include "engine/render/colour/test_resource_context.h"
 
 namespace Converter::Preprocessing {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "text_blocks/text_block_iterators.h"
+#include "engine/text/blocks/text_block_iterators.h"
 
 namespace Core {
 class TextBlock;

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <locale>
 
-#include "Common/strings/string_helpers.h"
-#include "colour/color.h"
-#include "elements/phrase.h"
-#include "fonts/font_resource.h"
+#include "common/strings/string_helpers.h"
+#include "engine/fonts/font_resource.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/render/colour/color.h"
 
 namespace Converter::Preprocessing {
 

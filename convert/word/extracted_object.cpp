@@ -9,7 +9,7 @@
 #include "convert/word/table_writer.h"
 #include "convert/word/text_block_paragraphs.h"
 #include "convert/word/word_art_exporter.h"
-#include "geometry/tetragon.h"
+#include "engine/base/geometry/tetragon.h"
 
 namespace Converter::WordConverter {
 

@@ -11,8 +11,8 @@
 #include "convert/word/rotated_text_block.h"
 #include "convert/word/vector_path.h"
 #include "convert/word/write_context.h"
-#include "geometry/matrix.h"
-#include "geometry/rectangle.h"
+#include "engine/base/geometry/matrix.h"
+#include "engine/base/geometry/rectangle.h"
 
 namespace Converter::WordConverter {
 

@@ -6,12 +6,12 @@
 #include <set>
 #include <string>
 
-#include "Common/filelock/file_locker.h"
-#include "base/test_scratch_folder.h"
+#include "common/filelock/file_locker.h"
 #include "convert/font_mapper.h"
 #include "convert/word/main_stream.h"
 #include "convert/word/table_writer.h"
 #include "convert/word/word_test_support.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 
 namespace Converter::WordConverter {
 namespace {

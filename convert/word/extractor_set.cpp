@@ -3,12 +3,12 @@
 #include <stdexcept>
 
 #include "convert/preprocessing/page_transform.h"
-#include "elements/graphics_object.h"
-#include "pdf_document/colontitle.h"
-#include "pdf_document/core_colontitle_mng.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
-#include "text_blocks/text_block.h"
+#include "engine/document/model/colontitle.h"
+#include "engine/document/model/core_colontitle_mng.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/page/elements/graphics_object.h"
+#include "engine/text/blocks/text_block.h"
 
 namespace Converter::WordConverter {
 

@@ -11,7 +11,7 @@
 #include "convert/word/page_element_extractors.h"
 #include "convert/word/table_extractor.h"
 #include "convert/word/text_extractor.h"
-#include "geometry/matrix.h"
+#include "engine/base/geometry/matrix.h"
 
 namespace Common {
 class FileLocker;

@@ -1,7 +1,7 @@
 #include "convert/word/failure_report.h"
 
-#include "Common/logger/logger.h"
-#include "Common/strings/string_helpers.h"
+#include "common/logger/logger.h"
+#include "common/strings/string_helpers.h"
 
 namespace Converter::WordConverter {
 

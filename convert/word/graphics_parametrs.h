@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "elements/graphics_parameters.h"
+#include "engine/page/elements/graphics_parameters.h"
 
 namespace Converter::WordConverter {
 

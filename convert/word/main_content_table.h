@@ -9,7 +9,7 @@
 #include "convert/word/extracted_object.h"
 #include "convert/word/section_property.h"
 #include "convert/word/write_context.h"
-#include "geometry/rectangle.h"
+#include "engine/base/geometry/rectangle.h"
 
 namespace Converter::WordConverter {
 

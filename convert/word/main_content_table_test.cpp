@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "Common/filelock/file_locker.h"
-#include "base/test_scratch_folder.h"
+#include "common/filelock/file_locker.h"
 #include "convert/word/main_stream.h"
 #include "convert/word/open_xml_document.h"
 #include "convert/word/word_test_support.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 
 namespace Converter::WordConverter {
 namespace {

@@ -5,12 +5,12 @@
 #include <system_error>
 #include <utility>
 
-#include "Common/strings/string_helpers.h"
+#include "common/strings/string_helpers.h"
 #include "convert/replace_all.h"
 #include "convert/word/critical_document_exception.h"
 #include "convert/word/failure_report.h"
 #include "convert/word/open_xml_document.h"
-#include "engine/pdf_core.h"
+#include "engine/document/startup/pdf_core.h"
 
 namespace Converter::WordConverter {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Common/filelock/file_locker.h"
+#include "common/filelock/file_locker.h"
 #include "convert/word/wide_stream.h"
 
 namespace Converter::WordConverter {

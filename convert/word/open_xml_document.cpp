@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "Common/zip/archive.h"
+#include "common/zip/archive.h"
 #include "convert/number_format.h"
 #include "convert/utf16_file_writer.h"
 #include "convert/word/critical_document_exception.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "Common/filelock/file_locker.h"
+#include "common/filelock/file_locker.h"
 #include "convert/word/wide_stream.h"
 
 namespace Converter::WordConverter {

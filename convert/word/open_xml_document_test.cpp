@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
 #include "convert/word/critical_document_exception.h"
 #include "convert/word/main_stream.h"
 #include "convert/word/word_test_support.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace Converter::WordConverter {

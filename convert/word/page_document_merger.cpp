@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "Common/strings/native_path.h"
+#include "common/strings/native_path.h"
 #include "convert/word/critical_document_exception.h"
 #include "convert/word/critical_page_exception.h"
-#include "engine/pdf_core.h"
+#include "engine/document/startup/pdf_core.h"
 
 namespace Converter::WordConverter {
 

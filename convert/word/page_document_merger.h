@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Common/filelock/file_locker.h"
+#include "common/filelock/file_locker.h"
 #include "convert/word/word_automation.h"
 
 namespace Converter::WordConverter {

@@ -3,17 +3,17 @@
 #include <cmath>
 #include <string>
 
-#include "Common/filelock/file_locker.h"
+#include "common/filelock/file_locker.h"
 #include "convert/preprocessing/image_renderer.h"
 #include "convert/preprocessing/page_transform.h"
-#include "elements/graphics_object.h"
-#include "elements/shading_image.h"
-#include "elements/vector_image.h"
-#include "engine/pdf_core.h"
-#include "geometry/tetragon.h"
-#include "graphics/image.h"
-#include "pdf_document/page.h"
-#include "resources/shading.h"
+#include "engine/base/geometry/tetragon.h"
+#include "engine/document/model/page.h"
+#include "engine/document/startup/pdf_core.h"
+#include "engine/page/elements/graphics_object.h"
+#include "engine/page/elements/shading_image.h"
+#include "engine/page/elements/vector_image.h"
+#include "engine/page/resources/shading.h"
+#include "engine/render/graphics/image.h"
 
 namespace Converter::WordConverter {
 

@@ -6,7 +6,7 @@
 #include "convert/preprocessing/image_data_source.h"
 #include "convert/preprocessing/page_element_extractor.h"
 #include "convert/word/extracted_object.h"
-#include "geometry/matrix.h"
+#include "engine/base/geometry/matrix.h"
 
 namespace Common {
 class FileLocker;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "Common/filelock/file_locker.h"
+#include "common/filelock/file_locker.h"
 #include "convert/preprocessing/page_transform.h"
 #include "convert/preprocessing/test_page_files.h"
 #include "convert/word/extractor_set.h"

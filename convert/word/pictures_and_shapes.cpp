@@ -6,13 +6,13 @@
 #include <iterator>
 #include <system_error>
 
-#include "Common/filelock/file_locker.h"
-#include "colour/color.h"
+#include "common/filelock/file_locker.h"
 #include "convert/word/failure_report.h"
 #include "convert/word/main_stream.h"
 #include "convert/word/open_xml_document.h"
 #include "convert/word/vml_shape_properties.h"
-#include "engine/pdf_core.h"
+#include "engine/document/startup/pdf_core.h"
+#include "engine/render/colour/color.h"
 
 namespace Converter::WordConverter {
 

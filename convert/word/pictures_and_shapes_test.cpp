@@ -6,12 +6,12 @@
 #include <fstream>
 #include <string>
 
-#include "Common/filelock/file_locker.h"
-#include "base/test_scratch_folder.h"
-#include "colour/color.h"
+#include "common/filelock/file_locker.h"
 #include "convert/word/open_xml_document.h"
 #include "convert/word/vml_shape_properties.h"
 #include "convert/word/word_test_support.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/render/colour/color.h"
 
 namespace Converter::WordConverter {
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "convert/preprocessing/text_run.h"
-#include "geometry/rectangle.h"
+#include "engine/base/geometry/rectangle.h"
 
 namespace Converter::WordConverter {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "base/test_scratch_folder.h"
 #include "convert/word/word_test_support.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 
 namespace Converter::WordConverter {
 namespace {

@@ -1,6 +1,6 @@
 #include "convert/word/table_extractor.h"
 
-#include "tables/table_items.h"
+#include "engine/analysis/tables/table_items.h"
 
 namespace Converter::WordConverter {
 

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "convert/preprocessing/page_transform.h"
-#include "tables/cell_border.h"
-#include "tables/table_items.h"
-#include "text_blocks/text_block.h"
+#include "engine/analysis/tables/cell_border.h"
+#include "engine/analysis/tables/table_items.h"
+#include "engine/text/blocks/text_block.h"
 
 namespace Converter::WordConverter {
 namespace {

@@ -19,9 +19,9 @@
 #include "convert/word/text_extractor.h"
 #include "convert/word_cell_text_param_analyser.h"
 #include "convert/working_sequence.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
-#include "text_blocks/text_block.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/text/blocks/text_block.h"
 
 namespace Converter::WordConverter::Testing {
 

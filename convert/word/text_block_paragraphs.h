@@ -7,7 +7,7 @@
 #include "convert/word/main_content_table.h"
 #include "convert/word/paragraph_property.h"
 #include "convert/word/write_context.h"
-#include "geometry/rectangle.h"
+#include "engine/base/geometry/rectangle.h"
 
 namespace Converter::WordConverter {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "convert/word/extracted_object.h"
-#include "elements/phrase.h"
-#include "elements/phrase_glyph.h"
-#include "geometry/tetragon.h"
-#include "text_blocks/paragraph.h"
-#include "text_blocks/text_block.h"
+#include "engine/base/geometry/tetragon.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/page/elements/phrase_glyph.h"
+#include "engine/text/blocks/paragraph.h"
+#include "engine/text/blocks/text_block.h"
 
 namespace Converter::WordConverter {
 

@@ -10,8 +10,8 @@
 #include "convert/preprocessing/text_range.h"
 #include "convert/preprocessing/text_run.h"
 #include "convert/run_box_adjuster.h"
-#include "geometry/matrix.h"
-#include "geometry/rectangle.h"
+#include "engine/base/geometry/matrix.h"
+#include "engine/base/geometry/rectangle.h"
 
 namespace Core {
 class CPhrase;

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
 #include "convert/preprocessing/page_transform.h"
 #include "convert/word/extracted_object.h"
 #include "convert/word/test_word_page_objects.h"
 #include "convert/word/word_test_support.h"
-#include "parser/test_pdf_builder.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/syntax/parser/test_pdf_builder.h"
 
 namespace Converter::WordConverter {
 namespace {

@@ -11,7 +11,7 @@
 #include "convert/word/extracted_object.h"
 #include "convert/word/word_art_exporter.h"
 #include "convert/word/word_test_support.h"
-#include "text_blocks/test_text_model.h"
+#include "engine/text/blocks/test_text_model.h"
 
 namespace Converter::WordConverter {
 namespace {

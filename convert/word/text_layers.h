@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "convert/word/extracted_object.h"
-#include "geometry/rectangle.h"
-#include "tables/layers_builder.h"
+#include "engine/analysis/tables/layers_builder.h"
+#include "engine/base/geometry/rectangle.h"
 
 namespace Converter::WordConverter {
 

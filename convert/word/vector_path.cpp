@@ -1,7 +1,7 @@
 #include "convert/word/vector_path.h"
 
 #include "convert/word/vml_path_builder.h"
-#include "elements/path_element.h"
+#include "engine/page/elements/path_element.h"
 
 namespace Converter::WordConverter {
 

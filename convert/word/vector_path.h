@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "elements/base_vector_visitor.h"
-#include "geometry/matrix.h"
-#include "geometry/point.h"
-#include "geometry/rectangle.h"
-#include "geometry/tetragon.h"
+#include "engine/base/geometry/matrix.h"
+#include "engine/base/geometry/point.h"
+#include "engine/base/geometry/rectangle.h"
+#include "engine/base/geometry/tetragon.h"
+#include "engine/page/elements/base_vector_visitor.h"
 
 namespace Converter::WordConverter {
 

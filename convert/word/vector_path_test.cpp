@@ -7,8 +7,8 @@
 
 #include "convert/word/vml_path_builder.h"
 #include "convert/word/word_test_support.h"
-#include "elements/path_element.h"
-#include "elements/path_subpath.h"
+#include "engine/page/elements/path_element.h"
+#include "engine/page/elements/path_subpath.h"
 
 namespace Converter::WordConverter {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "convert/word/extracted_object.h"
-#include "geometry/tetragon.h"
+#include "engine/base/geometry/tetragon.h"
 
 namespace Converter::WordConverter {
 

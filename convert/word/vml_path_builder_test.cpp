@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "base/test_scratch_folder.h"
 #include "convert/word/vml_shape_properties.h"
 #include "convert/word/word_test_support.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 
 namespace Converter::WordConverter {
 namespace {

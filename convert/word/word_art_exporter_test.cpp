@@ -5,9 +5,9 @@
 #include <set>
 #include <string>
 
-#include "base/test_scratch_folder.h"
 #include "convert/font_mapper.h"
 #include "convert/word/word_test_support.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 
 namespace Converter::WordConverter {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "Common/strings/native_path.h"
-#include "Common/strings/string_helpers.h"
+#include "common/strings/native_path.h"
+#include "common/strings/string_helpers.h"
 #include "convert/office_dialog_watcher.h"
 #include "convert/word/critical_document_exception.h"
 #include "convert/word/failure_report.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Common/strings/native_path.h"
-#include "Common/strings/string_helpers.h"
+#include "common/strings/native_path.h"
+#include "common/strings/string_helpers.h"
 #include "convert/word/word_automation.h"
 #include "convert/word/word_object_model.h"
 #include "convert/word/word_test_support.h"

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "Common/strings/native_path.h"
-#include "base/test_scratch_folder.h"
+#include "common/strings/native_path.h"
 #include "convert/word/critical_document_exception.h"
 #include "convert/word/critical_page_exception.h"
 #include "convert/word/page_document_merger.h"
 #include "convert/word/word_automation_fakes.h"
 #include "convert/word/word_test_support.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 
 namespace Converter::WordConverter {
 namespace {

@@ -7,11 +7,11 @@
 #include <mutex>
 #include <string>
 
-#include "Common/logger/logger.h"
-#include "Common/office/office_extensions.h"
-#include "Common/strings/native_path.h"
-#include "app/localization/localization.h"
-#include "app/system_info/system_information.h"
+#include "app/shell/system_info/system_information.h"
+#include "common/localization/localization.h"
+#include "common/logger/logger.h"
+#include "common/office/office_extensions.h"
+#include "common/strings/native_path.h"
 #include "convert/font_mapper.h"
 #include "convert/preprocessing/page_transform.h"
 #include "convert/word/critical_document_exception.h"
@@ -25,9 +25,9 @@
 #include "convert/word/write_context.h"
 #include "convert/word_cell_text_param_analyser.h"
 #include "convert/worker_dialogs.h"
-#include "engine/pdf_core.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/document/startup/pdf_core.h"
 
 namespace Converter::WordConverter {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "Common/filelock/file_locker.h"
+#include "common/filelock/file_locker.h"
 #include "convert/base_converter.h"
 #include "convert/word/page_objects.h"
 #include "convert/word/word_automation.h"
-#include "geometry/matrix.h"
+#include "engine/base/geometry/matrix.h"
 
 namespace Core {
 class Page;

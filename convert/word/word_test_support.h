@@ -14,7 +14,7 @@
 #include <iterator>
 #include <string>
 
-#include "Common/strings/string_helpers.h"
+#include "common/strings/string_helpers.h"
 #include "convert/word/paragraph_property.h"
 #include "convert/word/section_property.h"
 #include "convert/word/wide_stream.h"

@@ -1,9 +1,9 @@
 #include "launcher/app/application.h"
 
-#include "Common/logger/logger.h"
-#include "Common/strings/utf8.h"
-#include "Common/system/path_helpers.h"
-#include "app/skin_dialog/ui_fonts.h"
+#include "app/dialogs/skin_dialog/ui_fonts.h"
+#include "common/logger/logger.h"
+#include "common/strings/utf8.h"
+#include "common/system/path_helpers.h"
 #include "launcher/message/message_dialog.h"
 #include "launcher/message/smart_bitmap.h"
 #include "launcher/start/process_starter.h"

@@ -16,8 +16,8 @@
 #include <wx/font.h>
 #include <wx/settings.h>
 
-#include "Common/registry/registry.h"
-#include "app/gui_test_support/gui_driver.h"
+#include "app/shell/gui_test_support/gui_driver.h"
+#include "common/registry/registry.h"
 #include "launcher/update/soap_test_server.h"
 #include "launcher/update/update_client.h"
 #include "platform/process/run_program.h"

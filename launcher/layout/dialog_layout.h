@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/message_markup/message_text.h"
-#include "app/message_markup/text_measurer.h"
-#include "geometry/win_structs.h"
+#include "app/dialogs/message_markup/message_text.h"
+#include "app/dialogs/message_markup/text_measurer.h"
+#include "engine/base/geometry/win_structs.h"
 
 namespace Message {
 

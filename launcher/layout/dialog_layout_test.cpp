@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "app/message_markup/fake_text_measurer.h"
-#include "app/message_markup/markup.h"
+#include "app/dialogs/message_markup/fake_text_measurer.h"
+#include "app/dialogs/message_markup/markup.h"
 #include "launcher/texts/localization.h"
 
 namespace Message {

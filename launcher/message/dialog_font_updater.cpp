@@ -2,7 +2,7 @@
 
 #include <wx/font.h>
 
-#include "app/skin_dialog/ui_fonts.h"
+#include "app/dialogs/skin_dialog/ui_fonts.h"
 
 DialogFontUpdater::DialogFontUpdater() = default;
 DialogFontUpdater::~DialogFontUpdater() = default;

@@ -5,10 +5,10 @@
 #include <wx/icon.h>
 #include <wx/settings.h>
 
-#include "app/message_box/wx_text_measurer.h"
-#include "app/message_markup/link_opener.h"
-#include "app/message_markup/markup.h"
-#include "app/skin_dialog/wx_strings.h"
+#include "app/dialogs/message_box/wx_text_measurer.h"
+#include "app/dialogs/message_markup/link_opener.h"
+#include "app/dialogs/message_markup/markup.h"
+#include "app/dialogs/skin_dialog/wx_strings.h"
 #include "launcher/message/center_dialog.h"
 #include "launcher/texts/localization.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/message_markup/message_text.h"
+#include "app/dialogs/message_markup/message_text.h"
 #include "launcher/layout/dialog_layout.h"
 #include "launcher/message/dialog_font_updater.h"
 #include "launcher/message/smart_bitmap.h"

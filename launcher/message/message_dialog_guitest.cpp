@@ -5,7 +5,7 @@
 #include <wx/button.h>
 #include <wx/frame.h>
 
-#include "app/gui_test_support/gui_driver.h"
+#include "app/shell/gui_test_support/gui_driver.h"
 #include "launcher/message/message_dialog.h"
 #include "platform/process/run_program.h"
 

@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "Common/logger/logger.h"
-#include "Common/strings/native_path.h"
-#include "Common/strings/string_helpers.h"
+#include "common/logger/logger.h"
+#include "common/strings/native_path.h"
+#include "common/strings/string_helpers.h"
 
 extern char** environ;
 

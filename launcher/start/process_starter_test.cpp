@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "Common/strings/native_path.h"
+#include "common/strings/native_path.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <memory>
 
-#include "Common/logger/logger.h"
-#include "Common/registry/registry.h"
-#include "Common/strings/string_helpers.h"
-#include "Common/strings/utf8.h"
-#include "Common/strings/xml_text.h"
+#include "common/logger/logger.h"
+#include "common/registry/registry.h"
+#include "common/strings/string_helpers.h"
+#include "common/strings/utf8.h"
+#include "common/strings/xml_text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "Common/strings/utf8.h"
+#include "common/strings/utf8.h"
 
 namespace Platform {
 

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Common/strings/utf8.h"
+#include "common/strings/utf8.h"
 #include "platform/shell_folders/shell_folders.h"
 
 namespace Platform {

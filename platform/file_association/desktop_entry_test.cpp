@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/test_scratch_folder.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/shell_folders/test_environment.h"
 
 namespace Platform {
@@ -36,10 +36,11 @@ TEST(DesktopEntry, ExecArgumentsComeBackAsTheyWere) {
 
 TEST(DesktopEntry, ReadsKeysOfTheEntryGroupOnly) {
     ScratchFolder scratch;
-    const auto file = scratch.Write("a.desktop",
-                                    "[Desktop Action x]\nExec=no\n"
-                                    "[Desktop Entry]\nName=A\nExecX=no\nExec = \"/a\\\\\\\\\\\"b\" %u\n"
-                                    "Comment=\\sline\\none\n");
+    const auto file =
+        scratch.Write("a.desktop",
+                      "[Desktop Action x]\nExec=no\n"
+                      "[Desktop Entry]\nName=A\nExecX=no\nExec = \"/a\\\\\\\\\\\"b\" %u\n"
+                      "Comment=\\sline\\none\n");
     EXPECT_EQ(DesktopEntry::ReadKey(file, "Exec"), "\"/a\\\\\\\"b\" %u");
     EXPECT_EQ(DesktopEntry::SplitExec(*DesktopEntry::ReadKey(file, "Exec")),
               (std::vector<std::string>{"/a\\\"b", "%u"}));

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <system_error>
 
-#include "Common/registry/registry.h"
-#include "Common/strings/native_path.h"
-#include "Common/strings/utf8.h"
+#include "common/registry/registry.h"
+#include "common/strings/native_path.h"
+#include "common/strings/utf8.h"
 #include "platform/file_association/desktop_entry.h"
 #include "platform/file_association/mime_apps_list.h"
 #include "platform/process/run_program.h"

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "Common/registry/registry.h"
-#include "Common/strings/native_path.h"
-#include "base/test_scratch_folder.h"
+#include "common/registry/registry.h"
+#include "common/strings/native_path.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/file_association/desktop_entry.h"
 #include "platform/file_association/mime_apps_list.h"
 #include "platform/process/run_program.h"

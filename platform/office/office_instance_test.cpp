@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "base/test_scratch_folder.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/shell_folders/test_environment.h"
 
 extern char** environ;

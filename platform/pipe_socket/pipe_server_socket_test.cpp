@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "base/test_scratch_folder.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/shell_folders/test_environment.h"
 
 namespace Platform {

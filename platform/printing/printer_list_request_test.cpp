@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/printing/printer_list.h"
 #include "platform/printing/printer_list_request.h"
 #include "platform/process/run_program.h"

@@ -7,7 +7,7 @@
 #include <charconv>
 #include <utility>
 
-#include "Common/strings/utf8.h"
+#include "common/strings/utf8.h"
 
 namespace Platform {
 namespace {

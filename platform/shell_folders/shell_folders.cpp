@@ -1,4 +1,4 @@
-#include "shell_folders.h"
+#include "platform/shell_folders/shell_folders.h"
 
 #include <errno.h>
 #include <pwd.h>

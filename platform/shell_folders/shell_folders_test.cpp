@@ -1,4 +1,4 @@
-#include "shell_folders.h"
+#include "platform/shell_folders/shell_folders.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>

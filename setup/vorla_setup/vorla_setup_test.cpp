@@ -9,8 +9,8 @@
 
 #include <cstdlib>
 
-#include "Common/registry/registry.h"
-#include "base/test_scratch_folder.h"
+#include "common/registry/registry.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/process/run_program.h"
 
 namespace {

@@ -12,22 +12,22 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
-#include "document/file_info.h"
-#include "document/pdf_page.h"
-#include "forms/annotations_manager.h"
-#include "forms/ink_annotation.h"
-#include "forms/markup_annotation.h"
-#include "objects/pdf_objects.h"
-#include "parser/save_context.h"
-#include "pdf_document/page.h"
-#include "pdf_document/test_document.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/document/model/page.h"
+#include "engine/document/model/test_document.h"
+#include "engine/document/structure/file_info.h"
+#include "engine/document/structure/pdf_page.h"
+#include "engine/forms/annotations_manager.h"
+#include "engine/forms/ink_annotation.h"
+#include "engine/forms/markup_annotation.h"
+#include "engine/page/wrappers/pdf_object_wrapper.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/save_context.h"
 #include "tests/annotations/annotation_listing.h"
 #include "tests/annotations/tool_drawing.h"
 #include "tests/annotations/widget_interop_suite.h"
 #include "tests/codecs/tool_runner.h"
 #include "tests/document/ppm_raster.h"
-#include "wrappers/pdf_object_wrapper.h"
 
 namespace {
 

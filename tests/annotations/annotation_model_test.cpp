@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "base/core_exception.h"
-#include "base/ui_texts.h"
-#include "colour/color.h"
-#include "elements/raster_image.h"
-#include "elements/test_canvas.h"
-#include "forms/annotation.h"
-#include "forms/markup_annotation.h"
-#include "forms/popup_annotation.h"
-#include "objects/pdf_date.h"
-#include "parser/indirect_object_store.h"
-#include "parser/test_pdf_builder.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/base/runtime/ui_texts.h"
+#include "engine/forms/annotation.h"
+#include "engine/forms/markup_annotation.h"
+#include "engine/forms/popup_annotation.h"
+#include "engine/page/elements/raster_image.h"
+#include "engine/page/elements/test_canvas.h"
+#include "engine/render/colour/color.h"
+#include "engine/syntax/objects/pdf_date.h"
+#include "engine/syntax/parser/indirect_object_store.h"
+#include "engine/syntax/parser/test_pdf_builder.h"
 #include "tests/annotations/annotation_test_support.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "base/output_buffer.h"
-#include "forms/markup_annotation.h"
-#include "objects/pdf_objects.h"
-#include "pdf_document/engine_resource_factory.h"
-#include "resources/repository.h"
-#include "resources/test_object_file.h"
+#include "engine/base/runtime/output_buffer.h"
+#include "engine/document/model/engine_resource_factory.h"
+#include "engine/forms/markup_annotation.h"
+#include "engine/page/resources/repository.h"
+#include "engine/page/resources/test_object_file.h"
+#include "engine/syntax/objects/pdf_objects.h"
 
 namespace AnnotationTesting {
 

@@ -6,13 +6,13 @@
 #include <set>
 #include <string>
 
-#include "elements/graphics_parameters.h"
-#include "elements/page_element_sequence.h"
-#include "elements/raster_image.h"
-#include "elements/x_object_form.h"
-#include "forms/appearance_dictionary.h"
-#include "parser/test_pdf_builder.h"
-#include "resources/page_resources.h"
+#include "engine/forms/appearance_dictionary.h"
+#include "engine/page/elements/graphics_parameters.h"
+#include "engine/page/elements/page_element_sequence.h"
+#include "engine/page/elements/raster_image.h"
+#include "engine/page/elements/x_object_form.h"
+#include "engine/page/resources/page_resources.h"
+#include "engine/syntax/parser/test_pdf_builder.h"
 #include "tests/annotations/annotation_test_support.h"
 
 namespace {

@@ -9,19 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "colour/color.h"
-#include "elements/marked_content.h"
-#include "elements/page_element_sequence.h"
-#include "elements/phrase.h"
-#include "elements/raster_image.h"
-#include "elements/test_canvas.h"
-#include "elements/text_object.h"
-#include "elements/vector_image.h"
-#include "elements/x_object_form.h"
-#include "forms/appearance_dictionary.h"
-#include "forms/choice_widget_annotation.h"
-#include "forms/text_widget_annotation.h"
-#include "forms/variable_text.h"
+#include "engine/forms/appearance_dictionary.h"
+#include "engine/forms/choice_widget_annotation.h"
+#include "engine/forms/text_widget_annotation.h"
+#include "engine/forms/variable_text.h"
+#include "engine/page/elements/marked_content.h"
+#include "engine/page/elements/page_element_sequence.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/page/elements/raster_image.h"
+#include "engine/page/elements/test_canvas.h"
+#include "engine/page/elements/text_object.h"
+#include "engine/page/elements/vector_image.h"
+#include "engine/page/elements/x_object_form.h"
+#include "engine/render/colour/color.h"
 #include "tests/annotations/widget_form_fixture.h"
 
 namespace {

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "forms/acro_form.h"
-#include "forms/button_form_field.h"
-#include "forms/button_widget_annotation.h"
-#include "forms/choice_form_field.h"
-#include "forms/choice_widget_annotation.h"
-#include "forms/form_field.h"
-#include "forms/signature_form_field.h"
-#include "forms/text_form_field.h"
-#include "forms/text_widget_annotation.h"
-#include "forms/variable_text.h"
-#include "objects/pdf_objects.h"
+#include "engine/forms/acro_form.h"
+#include "engine/forms/button_form_field.h"
+#include "engine/forms/button_widget_annotation.h"
+#include "engine/forms/choice_form_field.h"
+#include "engine/forms/choice_widget_annotation.h"
+#include "engine/forms/form_field.h"
+#include "engine/forms/signature_form_field.h"
+#include "engine/forms/text_form_field.h"
+#include "engine/forms/text_widget_annotation.h"
+#include "engine/forms/variable_text.h"
+#include "engine/syntax/objects/pdf_objects.h"
 #include "tests/annotations/widget_form_fixture.h"
 
 namespace {

@@ -10,21 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
-#include "document/file_info.h"
-#include "document/pdf_page.h"
-#include "forms/acro_form.h"
-#include "forms/form_field.h"
-#include "forms/link_annotation.h"
-#include "forms/widget_annotation.h"
-#include "objects/pdf_objects.h"
-#include "parser/save_context.h"
-#include "pdf_document/page.h"
-#include "pdf_document/test_document.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/document/model/page.h"
+#include "engine/document/model/test_document.h"
+#include "engine/document/structure/file_info.h"
+#include "engine/document/structure/pdf_page.h"
+#include "engine/forms/acro_form.h"
+#include "engine/forms/form_field.h"
+#include "engine/forms/link_annotation.h"
+#include "engine/forms/widget_annotation.h"
+#include "engine/page/wrappers/pdf_object_wrapper.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/save_context.h"
 #include "tests/annotations/annotation_listing.h"
 #include "tests/annotations/widget_interop_suite.h"
 #include "tests/codecs/tool_runner.h"
-#include "wrappers/pdf_object_wrapper.h"
 
 namespace {
 

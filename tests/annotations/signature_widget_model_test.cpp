@@ -9,15 +9,15 @@
 #include <memory>
 #include <string>
 
-#include "elements/page_element_sequence.h"
-#include "elements/phrase.h"
-#include "elements/raster_image.h"
-#include "elements/text_object.h"
-#include "elements/x_object_form.h"
-#include "forms/predefined_app_streams_man.h"
-#include "forms/signature_form_field.h"
-#include "forms/signature_widget_annotation.h"
-#include "signatures/signature_certificate.h"
+#include "engine/forms/predefined_app_streams_man.h"
+#include "engine/forms/signature_form_field.h"
+#include "engine/forms/signature_widget_annotation.h"
+#include "engine/page/elements/page_element_sequence.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/page/elements/raster_image.h"
+#include "engine/page/elements/text_object.h"
+#include "engine/page/elements/x_object_form.h"
+#include "engine/security/signatures/signature_certificate.h"
 #include "tests/annotations/widget_form_fixture.h"
 
 namespace AnnotationTesting {

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
-#include "geometry/matrix.h"
-#include "graphics/cairo_image.h"
-#include "graphics/cairo_surface.h"
-#include "graphics/graphics_test_support.h"
-#include "pdf_document/page.h"
+#include "engine/base/geometry/matrix.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/document/model/page.h"
+#include "engine/render/graphics/cairo_image.h"
+#include "engine/render/graphics/cairo_surface.h"
+#include "engine/render/graphics/graphics_test_support.h"
 #include "tests/codecs/tool_runner.h"
 #include "tests/document/ppm_raster.h"
 

@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "document/pdf_root.h"
-#include "forms/acro_form.h"
-#include "forms/form_field.h"
-#include "forms/widget_annotation.h"
+#include "engine/document/structure/pdf_root.h"
+#include "engine/forms/acro_form.h"
+#include "engine/forms/form_field.h"
+#include "engine/forms/widget_annotation.h"
 #include "tests/annotations/annotation_test_support.h"
 
 namespace AnnotationTesting {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 #include "tests/annotations/annotation_listing.h"
 #include "tests/codecs/tool_runner.h"
 #include "tests/document/ppm_raster.h"

@@ -23,16 +23,16 @@
 #include <thread>
 #include <vector>
 
-#include "Common/assist_client/previewers_switcher.h"
-#include "Common/bus/service_interfaces.h"
-#include "Common/records/conversion_context.h"
-#include "Common/records/serialization.h"
-#include "Common/registry/registry.h"
-#include "Common/strings/utf8.h"
-#include "base/test_scratch_folder.h"
+#include "common/assist_client/previewers_switcher.h"
+#include "common/bus/service_interfaces.h"
+#include "common/records/conversion_context.h"
+#include "common/records/serialization.h"
+#include "common/registry/registry.h"
+#include "common/strings/utf8.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "integrations/file_manager/peek_handler/peek_registration.h"
 #include "platform/file_association/desktop_entry.h"
 #include "platform/process/run_program.h"
-#include "viewers/PeekHandler/peek_registration.h"
 
 extern char** environ;
 

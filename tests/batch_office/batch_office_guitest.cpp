@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "Common/strings/utf8.h"
-#include "app/dialogs/batch_dialog.h"
-#include "app/gui_test_support/gui_driver.h"
-#include "base/test_scratch_folder.h"
+#include "app/dialogs/command_dialogs/batch_dialog.h"
+#include "app/shell/gui_test_support/gui_driver.h"
+#include "common/strings/utf8.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/process/run_program.h"
 #include "tests/jobspooler/conversion_road.h"
 

@@ -28,10 +28,10 @@
 #include <thread>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
-#include "frontends/FoxDocConvert/host/json_value.h"
-#include "frontends/FoxDocConvert/host/native_message_channel.h"
-#include "frontends/FoxDocConvert/manifest/native_host_manifest.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "integrations/browser/fox_doc_convert/host/json_value.h"
+#include "integrations/browser/fox_doc_convert/host/native_message_channel.h"
+#include "integrations/browser/fox_doc_convert/manifest/native_host_manifest.h"
 #include "platform/process/run_program.h"
 #include "tests/gui/x_desktop.h"
 #include "tests/jobspooler/private_print_server.h"
@@ -46,8 +46,8 @@ using FoxDocConvert::NativeMessageChannel;
 
 Core::Testing::ScratchFolder* scratch = nullptr;
 const fs::path kExtension = VORLA_BROWSER_EXTENSION;
-const fs::path kHost =
-    fs::path(VORLA_BINARY_DIR) / "frontends" / "FoxDocConvert" / "vorla-foxdocconvert";
+const fs::path kHost = fs::path(VORLA_BINARY_DIR) / "integrations" / "browser" / "fox_doc_convert" /
+                       "vorla-foxdocconvert";
 const fs::path kService = fs::path(VORLA_BINARY_DIR) / "JobSpooler" / "jobspooler";
 const fs::path kPort = fs::path(VORLA_BINARY_DIR) / "JobSpooler" / "port" / "vorla-port";
 const fs::path kEngine = fs::path(VORLA_BINARY_DIR) / "PrintForge" / "printforge";

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
-#include "codecs/ccitt_fax_decoder.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/syntax/codecs/ccitt_fax_decoder.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace {

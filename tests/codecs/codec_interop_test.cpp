@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
-#include "codecs/ascii85.h"
-#include "codecs/flate_compress.h"
-#include "codecs/flate_filter.h"
-#include "codecs/lzw_filter.h"
-#include "codecs/run_length.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/syntax/codecs/ascii85.h"
+#include "engine/syntax/codecs/flate_compress.h"
+#include "engine/syntax/codecs/flate_filter.h"
+#include "engine/syntax/codecs/lzw_filter.h"
+#include "engine/syntax/codecs/run_length.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace {

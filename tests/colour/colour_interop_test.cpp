@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "base/output_buffer.h"
-#include "base/test_scratch_folder.h"
-#include "colour/color.h"
-#include "colour/color_space_icc_based.h"
-#include "colour/resource_name_table.h"
-#include "colour/test_resource_context.h"
-#include "colour/test_started_engine.h"
-#include "engine/pdf_core.h"
-#include "engine/test_home.h"
-#include "parser/test_pdf_builder.h"
+#include "engine/base/runtime/output_buffer.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/document/startup/pdf_core.h"
+#include "engine/document/startup/test_home.h"
+#include "engine/render/colour/color.h"
+#include "engine/render/colour/color_space_icc_based.h"
+#include "engine/render/colour/resource_name_table.h"
+#include "engine/render/colour/test_resource_context.h"
+#include "engine/render/colour/test_started_engine.h"
+#include "engine/syntax/parser/test_pdf_builder.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace Core {

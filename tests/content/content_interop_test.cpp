@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 #include "tests/codecs/tool_runner.h"
 #include "tests/content/qpdf_page_contents.h"
 

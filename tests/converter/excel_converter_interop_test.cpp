@@ -24,8 +24,8 @@
 #include <thread>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
 #include "convert/excel/excel_application.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/office/office_instance.h"
 #include "platform/shell_folders/test_environment.h"
 #include "tests/codecs/tool_runner.h"

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
 #include "convert/html/html_images.h"
 #include "convert/html/html_page_element_extractor.h"
 #include "convert/html/html_style_manager.h"
@@ -29,11 +28,12 @@
 #include "convert/preprocessing/page_element_extractor.h"
 #include "convert/preprocessing/page_transform.h"
 #include "convert/working_sequence.h"
-#include "elements/graphics_object.h"
-#include "elements/shading_image.h"
-#include "parser/test_pdf_builder.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/page/elements/graphics_object.h"
+#include "engine/page/elements/shading_image.h"
+#include "engine/syntax/parser/test_pdf_builder.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace Converter::HtmlConverter {

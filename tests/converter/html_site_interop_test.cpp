@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
-#include "parser/test_pdf_builder.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/syntax/parser/test_pdf_builder.h"
 #include "tests/codecs/tool_runner.h"
 #include "tests/tables/office_documents.h"
 

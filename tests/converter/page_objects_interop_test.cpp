@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
 #include "convert/preprocessing/image_renderer.h"
 #include "convert/working_sequence.h"
-#include "elements/graphics_object.h"
-#include "graphics/image.h"
-#include "parser/test_pdf_builder.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/page/elements/graphics_object.h"
+#include "engine/render/graphics/image.h"
+#include "engine/syntax/parser/test_pdf_builder.h"
 #include "tests/codecs/tool_runner.h"
 #include "tests/tables/office_documents.h"
 

@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "Common/strings/utf8.h"
-#include "base/test_scratch_folder.h"
+#include "common/strings/utf8.h"
 #include "convert/font_mapper.h"
 #include "convert/run_box_adjuster.h"
-#include "elements/phrase.h"
-#include "elements/text_object.h"
-#include "fonts/font_resource.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
-#include "pdf_document/page_repository.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/document/model/page_repository.h"
+#include "engine/fonts/font_resource.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/page/elements/text_object.h"
+#include "engine/text/blocks/text_block.h"
 #include "tests/codecs/tool_runner.h"
-#include "text_blocks/text_block.h"
 
 namespace Converter {
 namespace {

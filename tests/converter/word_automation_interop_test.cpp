@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Common/filelock/file_locker.h"
-#include "base/test_scratch_folder.h"
+#include "common/filelock/file_locker.h"
 #include "convert/word/critical_document_exception.h"
 #include "convert/word/main_stream.h"
 #include "convert/word/page_document_merger.h"
@@ -21,6 +20,7 @@
 #include "convert/word/word_automation.h"
 #include "convert/word/word_test_support.h"
 #include "convert/word/writer_word_application.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/office/office_instance.h"
 #include "platform/shell_folders/test_environment.h"
 #include "tests/codecs/tool_runner.h"

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/office/office_instance.h"
 #include "platform/shell_folders/test_environment.h"
 #include "tests/codecs/tool_runner.h"

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
 #include "convert/font_mapper.h"
 #include "convert/word/main_content_table.h"
 #include "convert/word/main_stream.h"
@@ -24,6 +23,7 @@
 #include "convert/word/vml_shape_properties.h"
 #include "convert/word/word_art_exporter.h"
 #include "convert/word/word_test_support.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace Converter::WordConverter {

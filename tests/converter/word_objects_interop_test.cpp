@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "Common/filelock/file_locker.h"
-#include "base/test_scratch_folder.h"
+#include "common/filelock/file_locker.h"
 #include "convert/font_mapper.h"
 #include "convert/word/main_content_table.h"
 #include "convert/word/main_stream.h"
 #include "convert/word/open_xml_document.h"
 #include "convert/word/test_word_page_objects.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace Converter::WordConverter {

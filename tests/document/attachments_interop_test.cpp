@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "base/file.h"
-#include "base/test_scratch_folder.h"
-#include "document/embedded_file_manager.h"
-#include "document/name_tree_map.h"
-#include "engine/test_home.h"
-#include "filespec/embedded_file.h"
-#include "filespec/pdf_file_specification.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "parser/save_context.h"
-#include "parser/xref_table.h"
+#include "engine/base/runtime/file.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/document/filespec/embedded_file.h"
+#include "engine/document/filespec/pdf_file_specification.h"
+#include "engine/document/startup/test_home.h"
+#include "engine/document/structure/embedded_file_manager.h"
+#include "engine/document/structure/name_tree_map.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/save_context.h"
+#include "engine/syntax/parser/xref_table.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace {

@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "base/file.h"
-#include "base/test_scratch_folder.h"
-#include "document/file_info.h"
-#include "document/pdf_page.h"
-#include "document/pdf_page_node.h"
-#include "document/pdf_page_tree.h"
-#include "document/pdf_root.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "parser/save_context.h"
-#include "parser/xref_table.h"
+#include "engine/base/runtime/file.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/document/structure/file_info.h"
+#include "engine/document/structure/pdf_page.h"
+#include "engine/document/structure/pdf_page_node.h"
+#include "engine/document/structure/pdf_page_tree.h"
+#include "engine/document/structure/pdf_root.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/save_context.h"
+#include "engine/syntax/parser/xref_table.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace {

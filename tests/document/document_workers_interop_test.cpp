@@ -17,18 +17,18 @@
 #include <utility>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
-#include "document/pdf_page.h"
-#include "graphics/cairo_image.h"
-#include "graphics/cairo_surface.h"
-#include "objects/pdf_objects.h"
-#include "parser/save_context.h"
-#include "pdf_document/document.h"
-#include "pdf_document/insert_page_context.h"
-#include "pdf_document/page.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/insert_page_context.h"
+#include "engine/document/model/page.h"
+#include "engine/document/structure/pdf_page.h"
+#include "engine/page/wrappers/pdf_object_wrapper.h"
+#include "engine/render/graphics/cairo_image.h"
+#include "engine/render/graphics/cairo_surface.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/save_context.h"
 #include "tests/codecs/tool_runner.h"
 #include "tests/document/open_document.h"
-#include "wrappers/pdf_object_wrapper.h"
 
 namespace {
 

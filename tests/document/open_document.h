@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "pdf_document/document.h"
+#include "engine/document/model/document.h"
 
 namespace DocumentInterop {
 

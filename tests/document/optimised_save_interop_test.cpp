@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
-#include "document/optimize_settings.h"
-#include "parser/save_context.h"
-#include "parser/test_pdf_builder.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/document/structure/optimize_settings.h"
+#include "engine/syntax/parser/save_context.h"
+#include "engine/syntax/parser/test_pdf_builder.h"
 #include "tests/codecs/tool_runner.h"
 #include "tests/document/open_document.h"
 

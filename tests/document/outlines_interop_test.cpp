@@ -6,22 +6,22 @@
 #include <memory>
 #include <string>
 
-#include "Common/strings/string_helpers.h"
-#include "base/file.h"
-#include "base/test_scratch_folder.h"
-#include "document/pdf_destination.h"
-#include "document/pdf_outline_hierarchy.h"
-#include "document/pdf_root.h"
-#include "editing/change_dictionary_entry_action.h"
-#include "editing/multiple_action.h"
-#include "editing/undo_history.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "parser/save_context.h"
-#include "parser/xref_table.h"
-#include "pdf_document/test_document.h"
+#include "common/strings/string_helpers.h"
+#include "engine/base/runtime/file.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/document/model/test_document.h"
+#include "engine/document/structure/pdf_destination.h"
+#include "engine/document/structure/pdf_outline_hierarchy.h"
+#include "engine/document/structure/pdf_root.h"
+#include "engine/edit/undo/change_dictionary_entry_action.h"
+#include "engine/edit/undo/multiple_action.h"
+#include "engine/edit/undo/undo_history.h"
+#include "engine/page/wrappers/pdf_object_wrapper.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/save_context.h"
+#include "engine/syntax/parser/xref_table.h"
 #include "tests/codecs/tool_runner.h"
-#include "wrappers/pdf_object_wrapper.h"
 
 namespace {
 

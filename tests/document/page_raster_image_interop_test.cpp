@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
-#include "colour/color_space_device.h"
-#include "elements/raster_image.h"
-#include "images/image1.h"
-#include "parser/save_context.h"
-#include "parser/test_pdf_builder.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/page/elements/raster_image.h"
+#include "engine/render/colour/color_space_device.h"
+#include "engine/render/images/image1.h"
+#include "engine/syntax/parser/save_context.h"
+#include "engine/syntax/parser/test_pdf_builder.h"
 #include "tests/codecs/tool_runner.h"
 #include "tests/document/open_document.h"
 #include "tests/document/ppm_raster.h"

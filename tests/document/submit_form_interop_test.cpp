@@ -16,18 +16,18 @@
 #include <thread>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
-#include "document/pdf_action_tree.h"
-#include "document/pdf_form_actions.h"
-#include "document/pdf_root.h"
-#include "engine/pdf_core.h"
-#include "engine/test_home.h"
-#include "forms/acro_form.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "parser/test_pdf_builder.h"
-#include "resources/repository.h"
-#include "wrappers/pdf_object_wrapper.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/document/startup/pdf_core.h"
+#include "engine/document/startup/test_home.h"
+#include "engine/document/structure/pdf_action_tree.h"
+#include "engine/document/structure/pdf_form_actions.h"
+#include "engine/document/structure/pdf_root.h"
+#include "engine/forms/acro_form.h"
+#include "engine/page/resources/repository.h"
+#include "engine/page/wrappers/pdf_object_wrapper.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/test_pdf_builder.h"
 
 extern char** environ;
 

@@ -6,16 +6,16 @@
 #include <cstdint>
 #include <string>
 
-#include "base/test_scratch_folder.h"
-#include "elements/draw_context.h"
-#include "elements/page_element_sequence.h"
-#include "fonts/type3_font_resource.h"
-#include "graphics/cairo_image.h"
-#include "graphics/cairo_surface.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
-#include "pdf_document/page_repository.h"
-#include "resources/repository.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/document/model/page_repository.h"
+#include "engine/fonts/type3_font_resource.h"
+#include "engine/page/elements/draw_context.h"
+#include "engine/page/elements/page_element_sequence.h"
+#include "engine/page/resources/repository.h"
+#include "engine/render/graphics/cairo_image.h"
+#include "engine/render/graphics/cairo_surface.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace Core {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 #include "tests/annotations/widget_interop_suite.h"
 #include "tests/codecs/tool_runner.h"
 #include "tests/document/ppm_raster.h"

@@ -10,13 +10,13 @@
 #include <set>
 #include <string>
 
-#include "Common/strings/string_helpers.h"
-#include "base/input_buffer.h"
-#include "base/test_scratch_folder.h"
-#include "fonts/font_cmap.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "parser/xref_table.h"
+#include "common/strings/string_helpers.h"
+#include "engine/base/runtime/input_buffer.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/fonts/font_cmap.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/xref_table.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace Core {

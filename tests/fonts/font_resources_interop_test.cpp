@@ -8,18 +8,18 @@
 #include <memory>
 #include <string>
 
-#include "base/file.h"
-#include "base/output_buffer.h"
-#include "base/test_scratch_folder.h"
-#include "fonts/test_simple_font.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "parser/save_context.h"
-#include "parser/test_pdf_builder.h"
-#include "parser/xref_table.h"
-#include "resources/page_resources.h"
-#include "resources/repository.h"
-#include "resources/test_resources.h"
+#include "engine/base/runtime/file.h"
+#include "engine/base/runtime/output_buffer.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/fonts/test_simple_font.h"
+#include "engine/page/resources/page_resources.h"
+#include "engine/page/resources/repository.h"
+#include "engine/page/resources/test_resources.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/save_context.h"
+#include "engine/syntax/parser/test_pdf_builder.h"
+#include "engine/syntax/parser/xref_table.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace Core {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
-#include "fonts/free_type.h"
-#include "fonts/free_type_face.h"
-#include "fonts/standard_fonts.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/fonts/free_type.h"
+#include "engine/fonts/free_type_face.h"
+#include "engine/fonts/standard_fonts.h"
 #include "tests/codecs/tool_runner.h"
 #include "tests/fonts/pfb_segments.h"
 

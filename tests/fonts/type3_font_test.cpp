@@ -1,4 +1,4 @@
-#include "fonts/type3_font_resource.h"
+#include "engine/fonts/type3_font_resource.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "colour/test_resource_context.h"
-#include "fonts/free_type.h"
-#include "fonts/test_font_loading.h"
-#include "graphics/cairo_image.h"
-#include "graphics/cairo_surface.h"
-#include "objects/pdf_objects.h"
-#include "resources/page_resources.h"
+#include "engine/fonts/free_type.h"
+#include "engine/fonts/test_font_loading.h"
+#include "engine/page/resources/page_resources.h"
+#include "engine/render/colour/test_resource_context.h"
+#include "engine/render/graphics/cairo_image.h"
+#include "engine/render/graphics/cairo_surface.h"
+#include "engine/syntax/objects/pdf_objects.h"
 
 namespace Core {
 namespace {

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/viewer_pipe/test_pipe_messages.h"
+#include "app/shell/viewer_pipe/test_pipe_messages.h"
 #include "platform/pipe_socket/pipe_server_socket.h"
 #include "tests/gui/program_session.h"
 

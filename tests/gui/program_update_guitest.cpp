@@ -10,10 +10,10 @@
 #include <fstream>
 #include <string>
 
-#include "Common/registry/registry.h"
-#include "Common/strings/utf8.h"
-#include "app/shell/test_desktop_opener.h"
-#include "app/shell/test_update_stub.h"
+#include "app/shell/frame/test_desktop_opener.h"
+#include "app/shell/frame/test_update_stub.h"
+#include "common/registry/registry.h"
+#include "common/strings/utf8.h"
 #include "tests/gui/program_session.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/gui_test_support/gui_driver.h"
+#include "app/shell/gui_test_support/gui_driver.h"
 #include "tests/gui/page_screenshot.h"
 
 namespace {

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
-#include "codecs/flate_compress.h"
-#include "colour/color_space_device.h"
-#include "filters/stream_filter_chain.h"
-#include "filters/stream_makers.h"
-#include "filters/test_stream_file.h"
-#include "images/image1.h"
-#include "images/jbig2_test_data.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/render/colour/color_space_device.h"
+#include "engine/render/images/image1.h"
+#include "engine/render/images/jbig2_test_data.h"
+#include "engine/syntax/codecs/flate_compress.h"
+#include "engine/syntax/filters/stream_filter_chain.h"
+#include "engine/syntax/filters/stream_makers.h"
+#include "engine/syntax/filters/test_stream_file.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace {

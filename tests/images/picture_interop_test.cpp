@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
-#include "images/image1.h"
-#include "pictures/image_import.h"
-#include "pictures/picture.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/render/images/image1.h"
+#include "engine/render/pictures/image_import.h"
+#include "engine/render/pictures/picture.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include <string>
 #include <thread>
 
-#include "Common/bus/service_interfaces.h"
+#include "common/bus/service_interfaces.h"
 
 #include "platform/office/office_instance.h"
 #include "platform/process/run_program.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/localization/localization.h"
-#include "base/test_scratch_folder.h"
+#include "common/localization/localization.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/shell_folders/test_environment.h"
 #include "tests/codecs/tool_runner.h"
 

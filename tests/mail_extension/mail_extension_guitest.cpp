@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "Common/conversion_client/conversion_interfaces.h"
-#include "Common/sessions/session_helpers.h"
-#include "base/test_scratch_folder.h"
-#include "frontends/FoxDocConvert/manifest/native_host_manifest.h"
-#include "frontends/outlook/addin/outlook_identity.h"
+#include "common/conversion_client/conversion_interfaces.h"
+#include "common/sessions/session_helpers.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "integrations/browser/fox_doc_convert/manifest/native_host_manifest.h"
+#include "integrations/mail/outlook/addin/outlook_identity.h"
 #include "platform/process/run_program.h"
 #include "tests/gui/x_desktop.h"
 #include "tests/jobspooler/conversion_road.h"
@@ -38,7 +38,8 @@ using namespace XDesktop;
 
 Core::Testing::ScratchFolder* scratch = nullptr;
 const fs::path kExtension = VORLA_MAIL_EXTENSION;
-const fs::path kHost = fs::path(VORLA_BINARY_DIR) / "frontends" / "outlook" / "vorla-outlookaddin";
+const fs::path kHost =
+    fs::path(VORLA_BINARY_DIR) / "integrations" / "mail" / "outlook" / "vorla-outlookaddin";
 
 constexpr char kSubject[] = "Quarterly report 3";
 constexpr char kBody[] = "Northwind revenue 48213 units in the third quarter.";

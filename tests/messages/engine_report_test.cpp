@@ -6,11 +6,11 @@
 #include <iterator>
 #include <string>
 
-#include "Common/strings/string_helpers.h"
-#include "app/message_markup/markup.h"
-#include "base/core_exception.h"
-#include "base/input_buffer.h"
-#include "parser/tokens.h"
+#include "app/dialogs/message_markup/markup.h"
+#include "common/strings/string_helpers.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/base/runtime/input_buffer.h"
+#include "engine/syntax/parser/tokens.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "base/output_buffer.h"
-#include "base/test_scratch_folder.h"
-#include "geometry/rectangle.h"
-#include "objects/pdf_objects.h"
+#include "engine/base/geometry/rectangle.h"
+#include "engine/base/runtime/output_buffer.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/syntax/objects/pdf_objects.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace Core {

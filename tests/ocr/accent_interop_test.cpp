@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "OCR/OCR/accent_detection.h"
-#include "OCR/OCR/box.h"
-#include "OCR/OCR/job_holder.h"
-#include "OCR/OCR/page_driver.h"
-#include "OCR/OCR/page_segmentation.h"
-#include "OCR/OCR/pnm.h"
+#include "ocr/accent_detection.h"
+#include "ocr/box.h"
+#include "ocr/job_holder.h"
+#include "ocr/page_driver.h"
+#include "ocr/page_segmentation.h"
+#include "ocr/pnm.h"
 #include "tests/ocr/page_maker.h"
 
 namespace Ocr {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "OCR/OCR/barcode.h"
-#include "OCR/OCR/box.h"
-#include "OCR/OCR/box_scan.h"
-#include "OCR/OCR/job_holder.h"
-#include "OCR/OCR/page_cleanup.h"
-#include "OCR/OCR/page_segmentation.h"
-#include "OCR/OCR/pnm.h"
+#include "ocr/barcode.h"
+#include "ocr/box.h"
+#include "ocr/box_scan.h"
+#include "ocr/job_holder.h"
+#include "ocr/page_cleanup.h"
+#include "ocr/page_segmentation.h"
+#include "ocr/pnm.h"
 #include "tests/ocr/page_maker.h"
 
 namespace Ocr {

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "OCR/OCR/box.h"
-#include "OCR/OCR/box_scan.h"
-#include "OCR/OCR/job_holder.h"
-#include "OCR/OCR/page_cleanup.h"
-#include "OCR/OCR/page_measures.h"
-#include "OCR/OCR/page_segmentation.h"
-#include "OCR/OCR/pixel_access.h"
-#include "OCR/OCR/pnm.h"
-#include "OCR/OCR/test_job.h"
+#include "ocr/box.h"
+#include "ocr/box_scan.h"
+#include "ocr/job_holder.h"
+#include "ocr/page_cleanup.h"
+#include "ocr/page_measures.h"
+#include "ocr/page_segmentation.h"
+#include "ocr/pixel_access.h"
+#include "ocr/pnm.h"
+#include "ocr/test_job.h"
 #include "tests/ocr/page_maker.h"
 
 namespace Ocr {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "OCR/OCR/code_to_text.h"
-#include "OCR/OCR/compose.h"
-#include "OCR/OCR/ocr_job.h"
-#include "OCR/OCR/pixmap.h"
-#include "base/test_scratch_folder.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "ocr/code_to_text.h"
+#include "ocr/compose.h"
+#include "ocr/ocr_job.h"
+#include "ocr/pixmap.h"
 #include "platform/process/run_program.h"
 
 namespace Ocr {

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "OCR/OCR/job_holder.h"
-#include "OCR/OCR/page_driver.h"
-#include "OCR/OCR/pnm.h"
+#include "ocr/job_holder.h"
+#include "ocr/page_driver.h"
+#include "ocr/pnm.h"
 #include "tests/ocr/page_maker.h"
 
 namespace Ocr {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "OCR/OCR/box.h"
-#include "OCR/OCR/glued_boxes.h"
-#include "OCR/OCR/job_holder.h"
-#include "OCR/OCR/page_driver.h"
-#include "OCR/OCR/pnm.h"
+#include "ocr/box.h"
+#include "ocr/glued_boxes.h"
+#include "ocr/job_holder.h"
+#include "ocr/page_driver.h"
+#include "ocr/pnm.h"
 #include "tests/ocr/page_maker.h"
 
 namespace Ocr {

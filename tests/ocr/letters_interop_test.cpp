@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "OCR/OCR/box.h"
-#include "OCR/OCR/job_holder.h"
-#include "OCR/OCR/page_segmentation.h"
-#include "OCR/OCR/pnm.h"
-#include "OCR/OCR/recognition_passes.h"
+#include "ocr/box.h"
+#include "ocr/job_holder.h"
+#include "ocr/page_segmentation.h"
+#include "ocr/pnm.h"
+#include "ocr/recognition_passes.h"
 #include "tests/ocr/page_maker.h"
 
 namespace Ocr {

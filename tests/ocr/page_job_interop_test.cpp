@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "OCR/OCR/ocr_page_job.h"
-#include "pictures/pixel_buffer.h"
+#include "engine/render/pictures/pixel_buffer.h"
+#include "ocr/ocr_page_job.h"
 #include "tests/ocr/page_maker.h"
 
 namespace Ocr {

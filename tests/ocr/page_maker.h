@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "OCR/OCR/pixmap.h"
-#include "OCR/OCR/pnm.h"
-#include "base/test_scratch_folder.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "ocr/pixmap.h"
+#include "ocr/pnm.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace Ocr::Testing {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "OCR/OCR/ocr_job.h"
-#include "OCR/OCR/pnm.h"
+#include "ocr/ocr_job.h"
+#include "ocr/pnm.h"
 #include "tests/ocr/page_maker.h"
 
 namespace Ocr {

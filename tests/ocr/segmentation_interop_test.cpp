@@ -14,15 +14,15 @@
 #include <tuple>
 #include <vector>
 
-#include "OCR/OCR/box.h"
-#include "OCR/OCR/box_scan.h"
-#include "OCR/OCR/job_holder.h"
-#include "OCR/OCR/page_cleanup.h"
-#include "OCR/OCR/page_measures.h"
-#include "OCR/OCR/page_segmentation.h"
-#include "OCR/OCR/pnm.h"
-#include "OCR/OCR/test_job.h"
-#include "OCR/OCR/text_lines.h"
+#include "ocr/box.h"
+#include "ocr/box_scan.h"
+#include "ocr/job_holder.h"
+#include "ocr/page_cleanup.h"
+#include "ocr/page_measures.h"
+#include "ocr/page_segmentation.h"
+#include "ocr/pnm.h"
+#include "ocr/test_job.h"
+#include "ocr/text_lines.h"
 #include "tests/ocr/page_maker.h"
 
 namespace Ocr {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "OCR/OCR/object_fill.h"
-#include "OCR/OCR/ocr_job.h"
-#include "OCR/OCR/threshold.h"
+#include "ocr/object_fill.h"
+#include "ocr/ocr_job.h"
+#include "ocr/threshold.h"
 #include "tests/ocr/page_maker.h"
 
 namespace Ocr {

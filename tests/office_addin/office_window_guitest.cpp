@@ -21,9 +21,9 @@
 
 #include <com/sun/star/frame/XFrame.hpp>
 
-#include "Common/conversion_client/conversion_interfaces.h"
-#include "Common/sessions/session_helpers.h"
-#include "base/test_scratch_folder.h"
+#include "common/conversion_client/conversion_interfaces.h"
+#include "common/sessions/session_helpers.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/process/run_program.h"
 #include "tests/gui/x_desktop.h"
 #include "tests/jobspooler/conversion_road.h"

@@ -23,10 +23,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/localization/localization.h"
-#include "base/test_scratch_folder.h"
+#include "common/localization/localization.h"
 #include "convert/office_dialog_watcher.h"
 #include "convert/worker_dialogs.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/display_windows/display_windows.h"
 #include "platform/display_windows/window_process.h"
 

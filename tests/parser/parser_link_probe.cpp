@@ -1,6 +1,6 @@
 // A program that needs only the file reader: what it links is what reading PDF files costs a
 // program. The parser link test reads its shared libraries.
-#include "parser/pdf_file.h"
+#include "engine/syntax/parser/pdf_file.h"
 
 int main(int argc, char** argv) {
     Core::PDFFile file;

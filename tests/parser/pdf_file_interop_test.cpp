@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "base/output_buffer.h"
-#include "base/test_scratch_folder.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "parser/xref_table.h"
+#include "engine/base/runtime/output_buffer.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/xref_table.h"
 #include "tests/codecs/tool_runner.h"
 #include "tests/parser/pdf_syntax_canonical.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "base/core_exception.h"
-#include "base/input_buffer.h"
-#include "parser/tokens.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/base/runtime/input_buffer.h"
+#include "engine/syntax/parser/tokens.h"
 
 namespace Core::Testing {
 

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "base/core_exception.h"
-#include "base/input_buffer.h"
-#include "base/test_scratch_folder.h"
-#include "parser/tokens.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/base/runtime/input_buffer.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/syntax/parser/tokens.h"
 #include "tests/codecs/tool_runner.h"
 #include "tests/parser/pdf_syntax_canonical.h"
 

@@ -14,10 +14,10 @@
 #include <optional>
 #include <sstream>
 
-#include "PrintForge/server/job_threads.h"
-#include "PrintForge/server/print_forge_impl.h"
-#include "PrintForge/server/save_dialog.h"
-#include "engine/pdf_core.h"
+#include "engine/document/startup/pdf_core.h"
+#include "services/engine_server/server/job_threads.h"
+#include "services/engine_server/server/print_forge_impl.h"
+#include "services/engine_server/server/save_dialog.h"
 #include "tests/printforge/notification_recorder.h"
 #include "tests/printforge/test_environment.h"
 

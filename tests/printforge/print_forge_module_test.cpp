@@ -6,8 +6,8 @@
 #include <sdbus-c++/sdbus-c++.h>
 #include <future>
 
-#include "Common/bus/service_interfaces.h"
-#include "PrintForge/server/print_forge_module.h"
+#include "common/bus/service_interfaces.h"
+#include "services/engine_server/server/print_forge_module.h"
 #include "tests/printforge/test_environment.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <iostream>
 #include <memory>
 
-#include "Common/bus/service_interfaces.h"
+#include "common/bus/service_interfaces.h"
 #include "print_forge_proxy.h"
 #include "tests/printforge/notification_recorder.h"
 #include "tests/printforge/test_environment.h"

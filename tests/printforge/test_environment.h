@@ -18,12 +18,12 @@
 #include <thread>
 #include <vector>
 
-#include "Common/records/conversion_context.h"
-#include "Common/records/serialization.h"
-#include "Common/sessions/session_helpers.h"
-#include "Common/strings/utf8.h"
-#include "Common/sync/event.h"
-#include "base/test_scratch_folder.h"
+#include "common/records/conversion_context.h"
+#include "common/records/serialization.h"
+#include "common/sessions/session_helpers.h"
+#include "common/strings/utf8.h"
+#include "common/sync/event.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/process/run_program.h"
 
 namespace PrintForgeTesting {

@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "Common/office_managers/office_managers.h"
-#include "Common/strings/native_path.h"
-#include "base/test_scratch_folder.h"
+#include "common/office_managers/office_managers.h"
+#include "common/strings/native_path.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/process/run_program.h"
 #include "platform/process/test_process_list.h"
 #include "platform/shell_folders/test_environment.h"

@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "parser/xref_table.h"
-#include "security/aes_cipher.h"
-#include "security/cipher_test_util.h"
-#include "security/crypt_algorithm.h"
-#include "security/crypt_algorithm_aes_bit_count_128.h"
-#include "security/crypt_algorithm_rc4_bit_count_40.h"
-#include "security/crypt_algorithm_rc4_bit_count_from_40_to_128.h"
-#include "security/crypt_system.h"
-#include "security/md5.h"
-#include "security/rc4.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/security/encryption/aes_cipher.h"
+#include "engine/security/encryption/cipher_test_util.h"
+#include "engine/security/encryption/crypt_algorithm.h"
+#include "engine/security/encryption/crypt_algorithm_aes_bit_count_128.h"
+#include "engine/security/encryption/crypt_algorithm_rc4_bit_count_40.h"
+#include "engine/security/encryption/crypt_algorithm_rc4_bit_count_from_40_to_128.h"
+#include "engine/security/encryption/crypt_system.h"
+#include "engine/security/encryption/md5.h"
+#include "engine/security/encryption/rc4.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/xref_table.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace Core {

@@ -21,12 +21,12 @@
 #include <string>
 #include <tuple>
 
-#include "Common/bus/service_interfaces.h"
-#include "Common/records/conversion_context.h"
-#include "Common/records/serialization.h"
-#include "Common/sessions/session_helpers.h"
-#include "Common/strings/utf8.h"
-#include "Common/sync/event.h"
+#include "common/bus/service_interfaces.h"
+#include "common/records/conversion_context.h"
+#include "common/records/serialization.h"
+#include "common/sessions/session_helpers.h"
+#include "common/strings/utf8.h"
+#include "common/sync/event.h"
 
 namespace {
 

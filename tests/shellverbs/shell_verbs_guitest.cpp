@@ -17,10 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "Common/registry/registry.h"
-#include "Common/strings/utf8.h"
-#include "app/gui_test_support/gui_driver.h"
-#include "base/test_scratch_folder.h"
+#include "app/shell/gui_test_support/gui_driver.h"
+#include "common/registry/registry.h"
+#include "common/strings/utf8.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/process/run_program.h"
 #include "tests/jobspooler/conversion_road.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "parser/test_pdf_builder.h"
+#include "engine/syntax/parser/test_pdf_builder.h"
 #include "tests/tables/sample_files.h"
 
 namespace TablesInterop {

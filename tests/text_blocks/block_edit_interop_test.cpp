@@ -9,21 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "base/output_buffer.h"
-#include "base/test_scratch_folder.h"
-#include "editing/undo_history.h"
-#include "elements/content_write_context.h"
-#include "parser/save_context.h"
-#include "pdf_document/caret.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
-#include "pdf_document/text_location.h"
-#include "resources/page_resources.h"
+#include "engine/base/runtime/output_buffer.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/document/model/caret.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/document/model/text_location.h"
+#include "engine/edit/text/text_block_geometry_actions.h"
+#include "engine/edit/undo/undo_history.h"
+#include "engine/page/elements/content_write_context.h"
+#include "engine/page/resources/page_resources.h"
+#include "engine/syntax/parser/save_context.h"
+#include "engine/text/blocks/text_block.h"
+#include "engine/text/blocks/word.h"
 #include "tests/codecs/tool_runner.h"
 #include "tests/text_blocks/text_interop_support.h"
-#include "text_blocks/text_block.h"
-#include "text_blocks/word.h"
-#include "text_editing/text_block_geometry_actions.h"
 
 namespace Core {
 namespace {

@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
-#include "elements/phrase.h"
-#include "elements/text_object.h"
-#include "parser/save_context.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
-#include "pdf_document/page_repository.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/document/model/page_repository.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/page/elements/text_object.h"
+#include "engine/syntax/parser/save_context.h"
+#include "engine/text/blocks/text_block.h"
 #include "tests/codecs/tool_runner.h"
 #include "tests/document/ppm_raster.h"
-#include "text_blocks/text_block.h"
 
 namespace Core {
 namespace {

@@ -6,13 +6,13 @@
 #include <mutex>
 #include <string>
 
-#include "base/output_buffer.h"
-#include "elements/content_write_context.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
-#include "pdf_document/text_location.h"
-#include "resources/page_resources.h"
-#include "text_blocks/word.h"
+#include "engine/base/runtime/output_buffer.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/document/model/text_location.h"
+#include "engine/page/elements/content_write_context.h"
+#include "engine/page/resources/page_resources.h"
+#include "engine/text/blocks/word.h"
 
 namespace Core::Testing {
 

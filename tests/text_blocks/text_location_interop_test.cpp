@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "base/test_scratch_folder.h"
-#include "pdf_document/caret.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
-#include "pdf_document/text_location.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+#include "engine/document/model/caret.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/document/model/text_location.h"
+#include "engine/text/blocks/text_block.h"
+#include "engine/text/blocks/text_char.h"
+#include "engine/text/blocks/word.h"
 #include "tests/codecs/tool_runner.h"
-#include "text_blocks/text_block.h"
-#include "text_blocks/text_char.h"
-#include "text_blocks/word.h"
 
 namespace Core {
 namespace {

@@ -15,12 +15,12 @@
 #include <thread>
 #include <vector>
 
-#include "Common/registry/registry.h"
+#include "common/registry/registry.h"
+#include "integrations/file_manager/peek_handler/peek_handler.h"
 #include "platform/display_windows/display_windows.h"
 #include "tests/gui/program_session.h"
 #include "tests/viewers/socket_host.h"
 #include "tests/viewers/window_children.h"
-#include "viewers/PeekHandler/peek_handler.h"
 
 // Last: Xlib's macros would rename what the headers above declare.
 #include <X11/Xlib.h>
@@ -32,7 +32,8 @@ using namespace ProgramSession;
 using namespace std::chrono_literals;
 using Core::Testing::ScratchFolder;
 
-const std::string kPeekHost = std::string(VORLA_BINARY_DIR) + "/viewers/PeekHost/vorla-peekhost";
+const std::string kPeekHost =
+    std::string(VORLA_BINARY_DIR) + "/integrations/file_manager/peek_host/vorla-peekhost";
 
 // The preview program, ended with the test.
 class PeekHost {

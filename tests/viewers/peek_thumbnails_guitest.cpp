@@ -24,7 +24,8 @@ using namespace std::chrono_literals;
 using CodecInterop::RunTool;
 using Core::Testing::ScratchFolder;
 
-const std::string kPeekHost = std::string(VORLA_BINARY_DIR) + "/viewers/PeekHost/vorla-peekhost";
+const std::string kPeekHost =
+    std::string(VORLA_BINARY_DIR) + "/integrations/file_manager/peek_host/vorla-peekhost";
 const fs::path kThumbnailService = "/usr/lib/x86_64-linux-gnu/tumbler-1/tumblerd";
 constexpr char kService[] = "org.freedesktop.thumbnails.Thumbnailer1";
 

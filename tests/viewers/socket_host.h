@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/gui_test_support/gui_driver.h"
+#include "app/shell/gui_test_support/gui_driver.h"
 
 // Last: the toolkit's X headers bring Xlib's macros.
 #include <gtk/gtk.h>

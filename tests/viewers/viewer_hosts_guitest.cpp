@@ -19,14 +19,14 @@
 #include <thread>
 #include <vector>
 
-#include "Common/strings/utf8.h"
+#include "common/strings/utf8.h"
+#include "integrations/viewer_hosts/channel/viewer_channel.h"
+#include "integrations/viewer_hosts/fox_view_plug/plugin_instance.h"
 #include "platform/process/run_program.h"
 #include "tests/gui/program_session.h"
 #include "tests/viewers/private_session_bus.h"
 #include "tests/viewers/socket_host.h"
 #include "tests/viewers/window_children.h"
-#include "viewers/NPFoxViewPlug/plugin_instance.h"
-#include "viewers/channel/viewer_channel.h"
 
 // Last: Xlib's and the toolkit's macros would rename what the headers above declare.
 #include <X11/Xlib.h>
@@ -339,8 +339,9 @@ TEST_F(ViewerHostsTest, TheFetchingViewerShowsItsDocumentInASocket) {
     fs::create_directories(folder);
     fs::copy_file(Document(), folder / "a b.pdf");
     SocketHost host(800, 600);
-    Child viewer({std::string(VORLA_BINARY_DIR) + "/viewers/ViewCtlAX/vorla-viewctl", "--parent",
-                  std::to_string(host.Id()), "file://" + folder.string() + "/a%20b.pdf"});
+    Child viewer(
+        {std::string(VORLA_BINARY_DIR) + "/integrations/viewer_hosts/view_ctl/vorla-viewctl",
+         "--parent", std::to_string(host.Id()), "file://" + folder.string() + "/a%20b.pdf"});
     uint32_t frame = 0;
     ASSERT_TRUE(PlugHoldsTheMainWindowAt(scratch_, service, host, 800, 600, frame));
     const char* cache = std::getenv("XDG_CACHE_HOME");
@@ -365,8 +366,8 @@ TEST_F(ViewerHostsTest, TheFetchingViewerShowsItsDocumentInASocket) {
 TEST_F(ViewerHostsTest, TheStreamedViewerShowsWhatArrivesAndNothingForAnEmptyStream) {
     ServiceOnPrivateBus service(scratch_);
     ASSERT_TRUE(service.Ready());
-    const std::string program =
-        std::string(VORLA_BINARY_DIR) + "/viewers/NPFoxViewPlug/vorla-foxviewplug";
+    const std::string program = std::string(VORLA_BINARY_DIR) +
+                                "/integrations/viewer_hosts/fox_view_plug/vorla-foxviewplug";
     {
         SocketHost host(800, 600);
         const int input = ::open(Document().c_str(), O_RDONLY | O_CLOEXEC);

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "Common/zip/archive.h"
-#include "Common/zip/test_zip_layout.h"
-#include "Common/zip/zip_writer.h"
-#include "base/test_scratch_folder.h"
+#include "common/zip/archive.h"
+#include "common/zip/test_zip_layout.h"
+#include "common/zip/zip_writer.h"
+#include "engine/base/runtime/test_scratch_folder.h"
 #include "tests/codecs/tool_runner.h"
 
 namespace {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "document/file_info.h"
-#include "forms/annotations_manager.h"
-#include "forms/widget_annotation.h"
-#include "parser/save_context.h"
-#include "pdf_document/document.h"
-#include "pdf_document/page.h"
-#include "pdf_document/page_repository.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/document/model/page_repository.h"
+#include "engine/document/structure/file_info.h"
+#include "engine/forms/annotations_manager.h"
+#include "engine/forms/widget_annotation.h"
+#include "engine/syntax/parser/save_context.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <ostream>
 
-#include "base/core_exception.h"
-#include "document/embedded_file_manager.h"
-#include "document/name_tree_map.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "parser/xref_table.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/document/structure/embedded_file_manager.h"
+#include "engine/document/structure/name_tree_map.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/xref_table.h"
 #include "tools/pdfcore/tool_support.h"
 
 namespace PdfcoreTool {

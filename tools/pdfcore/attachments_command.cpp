@@ -2,12 +2,12 @@
 // name in UTF-8, a tab, and the size of the file in bytes.
 #include <ostream>
 
-#include "Common/strings/string_helpers.h"
-#include "document/embedded_file_manager.h"
-#include "filespec/embedded_file.h"
-#include "filespec/pdf_file_specification.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
+#include "common/strings/string_helpers.h"
+#include "engine/document/filespec/embedded_file.h"
+#include "engine/document/filespec/pdf_file_specification.h"
+#include "engine/document/structure/embedded_file_manager.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
 #include "tools/pdfcore/attachment_support.h"
 #include "tools/pdfcore/commands.h"
 

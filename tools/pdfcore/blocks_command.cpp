@@ -12,10 +12,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "base/core_exception.h"
-#include "pdf_document/page.h"
-#include "pdf_document/text_location.h"
-#include "text_blocks/text_block.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/document/model/page.h"
+#include "engine/document/model/text_location.h"
+#include "engine/text/blocks/text_block.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/document_support.h"
 #include "tools/pdfcore/engine_document.h"

@@ -12,10 +12,10 @@
 #include <system_error>
 #include <vector>
 
-#include "Common/strings/string_helpers.h"
-#include "Common/system/system_helpers.h"
-#include "document_combine/document_combiner.h"
-#include "parser/save_context.h"
+#include "common/strings/string_helpers.h"
+#include "common/system/system_helpers.h"
+#include "engine/document/combine/document_combiner.h"
+#include "engine/syntax/parser/save_context.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
 #include "tools/pdfcore/tool_support.h"

@@ -3,10 +3,10 @@
 #include <exception>
 #include <ostream>
 
-#include "app/localization/localization.h"
-#include "base/core_exception.h"
-#include "base/engine_module.h"
-#include "base/ui_texts.h"
+#include "common/localization/localization.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/base/runtime/engine_module.h"
+#include "engine/base/runtime/ui_texts.h"
 #include "tools/pdfcore/tool_support.h"
 #include "vorla_version.h"
 

@@ -11,10 +11,10 @@
 #include <system_error>
 #include <thread>
 
-#include "Common/strings/utf8.h"
-#include "Common/sync/event.h"
-#include "document_compare/compare_documents.h"
-#include "engine/pdf_core.h"
+#include "common/strings/utf8.h"
+#include "common/sync/event.h"
+#include "engine/analysis/compare/compare_documents.h"
+#include "engine/document/startup/pdf_core.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
 #include "tools/pdfcore/engine_session.h"

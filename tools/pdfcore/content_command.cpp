@@ -6,14 +6,14 @@
 #include <ostream>
 #include <unordered_set>
 
-#include "base/core_exception.h"
-#include "content/content_stream_input.h"
-#include "content/content_stream_lexer.h"
-#include "content/content_stream_parser.h"
-#include "content/content_stream_token_stream.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "parser/xref_table.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/page/content/content_stream_input.h"
+#include "engine/page/content/content_stream_lexer.h"
+#include "engine/page/content/content_stream_parser.h"
+#include "engine/page/content/content_stream_token_stream.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/xref_table.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/content_printer.h"
 #include "tools/pdfcore/tool_support.h"

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "objects/pdf_object_array.h"
-#include "objects/pdf_object_dictionary.h"
-#include "objects/pdf_object_string.h"
-#include "objects/pdf_syntax_writer.h"
+#include "engine/syntax/objects/pdf_object_array.h"
+#include "engine/syntax/objects/pdf_object_dictionary.h"
+#include "engine/syntax/objects/pdf_object_string.h"
+#include "engine/syntax/objects/pdf_syntax_writer.h"
 
 namespace PdfcoreTool {
 

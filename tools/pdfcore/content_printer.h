@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/output_buffer.h"
-#include "content/content_stream_adaptor.h"
-#include "objects/pdf_object.h"
+#include "engine/base/runtime/output_buffer.h"
+#include "engine/page/content/content_stream_adaptor.h"
+#include "engine/syntax/objects/pdf_object.h"
 
 namespace PdfcoreTool {
 

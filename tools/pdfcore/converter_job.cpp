@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "convert/base_converter.h"
-#include "pdf_document/document.h"
+#include "engine/document/model/document.h"
 #include "tools/pdfcore/document_support.h"
 #include "tools/pdfcore/engine_document.h"
 

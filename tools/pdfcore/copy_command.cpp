@@ -3,11 +3,11 @@
 #include <ostream>
 #include <system_error>
 
-#include "base/core_exception.h"
-#include "base/file.h"
-#include "engine/pdf_core.h"
-#include "parser/pdf_file.h"
-#include "parser/save_context.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/base/runtime/file.h"
+#include "engine/document/startup/pdf_core.h"
+#include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/save_context.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/tool_support.h"
 

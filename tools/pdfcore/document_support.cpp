@@ -3,16 +3,16 @@
 
 #include <ostream>
 
-#include "Common/strings/utf8.h"
-#include "base/core_exception.h"
-#include "document/pdf_page_labels.h"
-#include "document/pdf_page_node.h"
-#include "document/pdf_page_tree.h"
-#include "document/pdf_root.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "parser/xref_table.h"
-#include "text_blocks/paragraph.h"
+#include "common/strings/utf8.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/document/structure/pdf_page_labels.h"
+#include "engine/document/structure/pdf_page_node.h"
+#include "engine/document/structure/pdf_page_tree.h"
+#include "engine/document/structure/pdf_root.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/xref_table.h"
+#include "engine/text/blocks/paragraph.h"
 
 namespace PdfcoreTool {
 

@@ -6,11 +6,11 @@
 #include <ostream>
 #include <string>
 
-#include "elements/marked_content.h"
-#include "elements/page_element_sequence.h"
-#include "elements/phrase.h"
-#include "elements/text_object.h"
-#include "pdf_document/page.h"
+#include "engine/document/model/page.h"
+#include "engine/page/elements/marked_content.h"
+#include "engine/page/elements/page_element_sequence.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/page/elements/text_object.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
 #include "tools/pdfcore/tool_support.h"

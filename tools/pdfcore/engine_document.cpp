@@ -2,13 +2,13 @@
 
 #include <ostream>
 
-#include "Common/pagerange/page_range_parser.h"
-#include "base/core_exception.h"
-#include "document/file_info.h"
-#include "parser/save_context.h"
-#include "pdf_document/page.h"
-#include "pdf_document/page_repository.h"
-#include "security/crypt_system.h"
+#include "common/pagerange/page_range_parser.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/document/model/page.h"
+#include "engine/document/model/page_repository.h"
+#include "engine/document/structure/file_info.h"
+#include "engine/security/encryption/crypt_system.h"
+#include "engine/syntax/parser/save_context.h"
 #include "tools/pdfcore/tool_support.h"
 
 namespace PdfcoreTool {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "pdf_document/document.h"
+#include "engine/document/model/document.h"
 
 namespace Core {
 class Page;

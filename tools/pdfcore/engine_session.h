@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "engine/pdf_core.h"
+#include "engine/document/startup/pdf_core.h"
 #include "vorla_version.h"
 
 namespace PdfcoreTool {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Common/office/office_detection.h"
-#include "Common/strings/native_path.h"
+#include "common/office/office_detection.h"
+#include "common/strings/native_path.h"
 #include "convert/excel/excel_converter.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/converter_job.h"

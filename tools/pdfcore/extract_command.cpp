@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <ostream>
 
-#include "Common/strings/string_helpers.h"
-#include "document/embedded_file_manager.h"
-#include "parser/pdf_file.h"
+#include "common/strings/string_helpers.h"
+#include "engine/document/structure/embedded_file_manager.h"
+#include "engine/syntax/parser/pdf_file.h"
 #include "tools/pdfcore/attachment_support.h"
 #include "tools/pdfcore/commands.h"
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "Common/strings/string_helpers.h"
-#include "document/fdf_document.h"
-#include "forms/acro_form.h"
-#include "forms/annotations_manager.h"
-#include "forms/form_field.h"
-#include "forms/widget_annotation.h"
-#include "pdf_document/page.h"
+#include "common/strings/string_helpers.h"
+#include "engine/document/model/page.h"
+#include "engine/document/structure/fdf_document.h"
+#include "engine/forms/acro_form.h"
+#include "engine/forms/annotations_manager.h"
+#include "engine/forms/form_field.h"
+#include "engine/forms/widget_annotation.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
 

@@ -11,22 +11,22 @@
 #include <utility>
 #include <vector>
 
-#include "Common/strings/string_helpers.h"
-#include "document/pdf_page.h"
-#include "forms/acro_form.h"
-#include "forms/annotations_manager.h"
-#include "forms/button_form_field.h"
-#include "forms/choice_form_field.h"
-#include "forms/form_field.h"
-#include "forms/text_form_field.h"
-#include "forms/widget_annotation.h"
-#include "objects/pdf_objects.h"
-#include "pdf_document/page.h"
+#include "common/strings/string_helpers.h"
+#include "engine/document/model/page.h"
+#include "engine/document/structure/pdf_page.h"
+#include "engine/forms/acro_form.h"
+#include "engine/forms/annotations_manager.h"
+#include "engine/forms/button_form_field.h"
+#include "engine/forms/choice_form_field.h"
+#include "engine/forms/form_field.h"
+#include "engine/forms/text_form_field.h"
+#include "engine/forms/widget_annotation.h"
+#include "engine/page/wrappers/pdf_object_wrapper.h"
+#include "engine/syntax/objects/pdf_objects.h"
 #include "tools/pdfcore/annotation_listing.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/document_support.h"
 #include "tools/pdfcore/engine_document.h"
-#include "wrappers/pdf_object_wrapper.h"
 
 namespace PdfcoreTool {
 

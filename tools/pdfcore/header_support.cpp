@@ -3,10 +3,10 @@
 #include <memory>
 #include <ostream>
 
-#include "base/core_exception.h"
-#include "pdf_document/core_colontitle_mng.h"
-#include "pdf_document/page.h"
-#include "pdf_document/page_repository.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/document/model/core_colontitle_mng.h"
+#include "engine/document/model/page.h"
+#include "engine/document/model/page_repository.h"
 #include "tools/pdfcore/document_support.h"
 #include "tools/pdfcore/engine_document.h"
 #include "tools/pdfcore/tool_support.h"

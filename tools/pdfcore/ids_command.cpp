@@ -6,12 +6,12 @@
 #include <ostream>
 #include <string>
 
-#include "Common/strings/string_helpers.h"
-#include "app/localization/localization.h"
-#include "signatures/crypto_library.h"
-#include "signatures/open_ssl_initializer.h"
-#include "signatures/signature_certificates.h"
-#include "signatures/ui_text_source.h"
+#include "common/localization/localization.h"
+#include "common/strings/string_helpers.h"
+#include "engine/security/signatures/crypto_library.h"
+#include "engine/security/signatures/open_ssl_initializer.h"
+#include "engine/security/signatures/signature_certificates.h"
+#include "engine/security/signatures/ui_text_source.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/tool_support.h"
 

@@ -1,10 +1,10 @@
 // pdfcore info FILE: the structure the reader found, and the security it opened.
 #include <ostream>
 
-#include "objects/pdf_object.h"
-#include "parser/pdf_file.h"
-#include "parser/xref_table.h"
-#include "security/crypt_system.h"
+#include "engine/security/encryption/crypt_system.h"
+#include "engine/syntax/objects/pdf_object.h"
+#include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/xref_table.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/document_support.h"
 #include "tools/pdfcore/tool_support.h"

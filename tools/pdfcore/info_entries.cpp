@@ -1,10 +1,10 @@
 // The document information part of pdfcore info.
 #include <ostream>
 
-#include "document/file_info.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "parser/xref_table.h"
+#include "engine/document/structure/file_info.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/xref_table.h"
 #include "tools/pdfcore/document_support.h"
 
 namespace PdfcoreTool {

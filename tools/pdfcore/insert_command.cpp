@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "pdf_document/insert_page_context.h"
+#include "engine/document/model/insert_page_context.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
 

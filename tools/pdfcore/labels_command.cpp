@@ -1,10 +1,10 @@
 // pdfcore labels FILE: the page number and the label of every page.
 #include <ostream>
 
-#include "document/pdf_page_labels.h"
-#include "document/pdf_page_node.h"
-#include "document/pdf_page_tree.h"
-#include "parser/pdf_file.h"
+#include "engine/document/structure/pdf_page_labels.h"
+#include "engine/document/structure/pdf_page_node.h"
+#include "engine/document/structure/pdf_page_tree.h"
+#include "engine/syntax/parser/pdf_file.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/document_support.h"
 #include "tools/pdfcore/tool_support.h"

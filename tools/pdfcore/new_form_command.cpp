@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Common/strings/string_helpers.h"
-#include "app/form_templates/form_template_generator.h"
-#include "editing/undo_history.h"
+#include "app/document/form_templates/form_template_generator.h"
+#include "common/strings/string_helpers.h"
+#include "engine/edit/undo/undo_history.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
 

@@ -2,9 +2,9 @@
 // stream data.
 #include <ostream>
 
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "parser/xref_table.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/xref_table.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/tool_support.h"
 

@@ -12,14 +12,14 @@
 #include <thread>
 #include <vector>
 
-#include "OCR/OCR/box.h"
-#include "OCR/OCR/code_to_text.h"
-#include "OCR/OCR/debug_listing.h"
-#include "OCR/OCR/job_holder.h"
-#include "OCR/OCR/ocr_job.h"
-#include "OCR/OCR/page_driver.h"
-#include "OCR/OCR/page_segmentation.h"
-#include "OCR/OCR/pnm.h"
+#include "ocr/box.h"
+#include "ocr/code_to_text.h"
+#include "ocr/debug_listing.h"
+#include "ocr/job_holder.h"
+#include "ocr/ocr_job.h"
+#include "ocr/page_driver.h"
+#include "ocr/page_segmentation.h"
+#include "ocr/pnm.h"
 #include "tools/pdfcore/commands.h"
 
 namespace PdfcoreTool {

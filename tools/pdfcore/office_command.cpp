@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "Common/conversion_client/conversion_interfaces.h"
-#include "Common/office/office_detection.h"
-#include "Common/office_managers/office_manager.h"
-#include "Common/strings/utf8.h"
+#include "common/conversion_client/conversion_interfaces.h"
+#include "common/office/office_detection.h"
+#include "common/office_managers/office_manager.h"
+#include "common/strings/utf8.h"
 #include "tools/pdfcore/commands.h"
 
 namespace PdfcoreTool {

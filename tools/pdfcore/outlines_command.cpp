@@ -3,16 +3,16 @@
 #include <memory>
 #include <ostream>
 
-#include "Common/strings/string_helpers.h"
-#include "base/core_exception.h"
-#include "document/pdf_outline_hierarchy.h"
-#include "document/pdf_root.h"
-#include "objects/pdf_objects.h"
-#include "parser/pdf_file.h"
-#include "parser/xref_table.h"
+#include "common/strings/string_helpers.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/document/structure/pdf_outline_hierarchy.h"
+#include "engine/document/structure/pdf_root.h"
+#include "engine/page/wrappers/pdf_object_wrapper.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/xref_table.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/tool_support.h"
-#include "wrappers/pdf_object_wrapper.h"
 
 namespace PdfcoreTool {
 

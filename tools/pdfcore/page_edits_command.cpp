@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "Common/strings/string_helpers.h"
-#include "app/page_edits/page_margin_fit.h"
-#include "app/page_edits/page_numbering.h"
-#include "editing/undo_history.h"
+#include "app/document/page_edits/page_margin_fit.h"
+#include "app/document/page_edits/page_numbering.h"
+#include "common/strings/string_helpers.h"
+#include "engine/edit/undo/undo_history.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
 #include "tools/pdfcore/tool_support.h"

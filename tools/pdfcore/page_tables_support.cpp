@@ -2,8 +2,8 @@
 
 #include "convert/page_tables.h"
 #include "convert/working_sequence.h"
-#include "pdf_document/page.h"
-#include "tables/base_cell_text_param_analyser.h"
+#include "engine/analysis/tables/base_cell_text_param_analyser.h"
+#include "engine/document/model/page.h"
 
 namespace PdfcoreTool {
 

@@ -2,9 +2,9 @@
 #include <charconv>
 #include <ostream>
 
-#include "document/pdf_page.h"
-#include "document/pdf_page_tree.h"
-#include "parser/pdf_file.h"
+#include "engine/document/structure/pdf_page.h"
+#include "engine/document/structure/pdf_page_tree.h"
+#include "engine/syntax/parser/pdf_file.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/document_support.h"
 #include "tools/pdfcore/tool_support.h"

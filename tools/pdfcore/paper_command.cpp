@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Common/strings/string_helpers.h"
-#include "paper_sizes/paper_size.h"
+#include "common/strings/string_helpers.h"
+#include "engine/document/paper_sizes/paper_size.h"
 #include "tools/pdfcore/commands.h"
 
 namespace PdfcoreTool {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/pdf_core.h"
+#include "engine/document/startup/pdf_core.h"
 #include "tools/pdfcore/commands.h"
 
 namespace PdfcoreTool {

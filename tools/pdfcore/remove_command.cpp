@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "pdf_document/page.h"
+#include "engine/document/model/page.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
 

@@ -7,11 +7,11 @@
 #include <ostream>
 #include <string>
 
-#include "base/core_exception.h"
-#include "engine/pdf_core.h"
-#include "graphics/cairo_image.h"
-#include "graphics/cairo_surface.h"
-#include "pdf_document/page.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/document/model/page.h"
+#include "engine/document/startup/pdf_core.h"
+#include "engine/render/graphics/cairo_image.h"
+#include "engine/render/graphics/cairo_surface.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
 #include "tools/pdfcore/engine_session.h"

@@ -10,13 +10,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "base/core_exception.h"
-#include "elements/phrase.h"
-#include "elements/phrase_glyph.h"
-#include "pdf_document/page.h"
-#include "rtf/rtf_builder.h"
-#include "rtf/text_table_exporter.h"
-#include "text_blocks/text_block.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/document/model/page.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/page/elements/phrase_glyph.h"
+#include "engine/text/blocks/text_block.h"
+#include "engine/text/rtf/rtf_builder.h"
+#include "engine/text/rtf/text_table_exporter.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/document_support.h"
 #include "tools/pdfcore/engine_document.h"

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "Common/strings/string_helpers.h"
+#include "common/strings/string_helpers.h"
 #include "convert/font_mapper.h"
 #include "convert/run_box_adjuster.h"
-#include "elements/page_element_sequence.h"
-#include "elements/phrase.h"
-#include "elements/text_object.h"
-#include "fonts/font_resource.h"
-#include "pdf_document/page.h"
-#include "text_blocks/text_block.h"
+#include "engine/document/model/page.h"
+#include "engine/fonts/font_resource.h"
+#include "engine/page/elements/page_element_sequence.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/page/elements/text_object.h"
+#include "engine/text/blocks/text_block.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/document_support.h"
 #include "tools/pdfcore/engine_document.h"

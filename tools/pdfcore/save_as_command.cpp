@@ -8,14 +8,14 @@
 #include <string>
 #include <system_error>
 
-#include "Common/strings/utf8.h"
-#include "base/core_exception.h"
-#include "parser/save_context.h"
-#include "pdf_document/page.h"
-#include "pdf_document/page_image_export.h"
-#include "pdf_document/recent_thumbnail.h"
-#include "security/crypt_system.h"
-#include "security/zad_security.h"
+#include "common/strings/utf8.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/document/model/page.h"
+#include "engine/document/model/page_image_export.h"
+#include "engine/document/model/recent_thumbnail.h"
+#include "engine/security/encryption/crypt_system.h"
+#include "engine/security/encryption/zad_security.h"
+#include "engine/syntax/parser/save_context.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
 #include "tools/pdfcore/engine_session.h"

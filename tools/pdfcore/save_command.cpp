@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "Common/strings/utf8.h"
-#include "app/localization/localization.h"
-#include "document/file_info.h"
-#include "document/optimize_settings.h"
-#include "parser/save_context.h"
+#include "common/localization/localization.h"
+#include "common/strings/utf8.h"
+#include "engine/document/structure/file_info.h"
+#include "engine/document/structure/optimize_settings.h"
+#include "engine/syntax/parser/save_context.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
 

@@ -21,22 +21,22 @@
 #include <string>
 #include <vector>
 
-#include "Common/strings/string_helpers.h"
-#include "app/scripting/document_script_context.h"
-#include "app/scripting/field_events.h"
-#include "app/scripting/script_engine.h"
-#include "document/pdf_action_tree.h"
-#include "document/pdf_root.h"
-#include "forms/acro_form.h"
-#include "forms/form_field.h"
-#include "objects/pdf_objects.h"
-#include "pdf_document/page.h"
+#include "app/scripting/runtime/document_script_context.h"
+#include "app/scripting/runtime/field_events.h"
+#include "app/scripting/runtime/script_engine.h"
+#include "common/strings/string_helpers.h"
+#include "engine/document/model/page.h"
+#include "engine/document/structure/pdf_action_tree.h"
+#include "engine/document/structure/pdf_root.h"
+#include "engine/forms/acro_form.h"
+#include "engine/forms/form_field.h"
+#include "engine/page/wrappers/pdf_object_wrapper.h"
+#include "engine/syntax/objects/pdf_objects.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
 #include "tools/pdfcore/engine_session.h"
 #include "tools/pdfcore/script_host.h"
 #include "tools/pdfcore/tool_support.h"
-#include "wrappers/pdf_object_wrapper.h"
 
 namespace PdfcoreTool {
 

@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "Common/strings/string_helpers.h"
-#include "app/scripting/document_script_context.h"
+#include "app/scripting/runtime/document_script_context.h"
+#include "common/strings/string_helpers.h"
 #include "tools/pdfcore/engine_document.h"
 
 namespace PdfcoreTool {

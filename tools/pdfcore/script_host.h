@@ -4,7 +4,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "app/scripting/document_host.h"
+#include "app/scripting/runtime/document_host.h"
 
 namespace JSApi {
 class DocumentScriptContext;

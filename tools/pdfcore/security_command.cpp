@@ -5,11 +5,11 @@
 #include <ostream>
 #include <string>
 
-#include "Common/strings/string_helpers.h"
-#include "app/permission_rules/permission_rules.h"
-#include "security/crypt_params.h"
-#include "security/crypt_system.h"
-#include "security/permission_choice.h"
+#include "app/document/permission_rules/permission_rules.h"
+#include "common/strings/string_helpers.h"
+#include "engine/security/encryption/crypt_params.h"
+#include "engine/security/encryption/crypt_system.h"
+#include "engine/security/encryption/permission_choice.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
 #include "tools/pdfcore/tool_support.h"

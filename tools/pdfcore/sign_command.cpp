@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "Common/strings/string_helpers.h"
-#include "forms/signature_form_field.h"
-#include "forms/signature_widget_annotation.h"
-#include "pdf_document/signature_field_adder.h"
-#include "signatures/open_ssl_initializer.h"
-#include "signatures/signature_certificate.h"
-#include "signatures/signature_certificates.h"
+#include "common/strings/string_helpers.h"
+#include "engine/document/model/signature_field_adder.h"
+#include "engine/forms/signature_form_field.h"
+#include "engine/forms/signature_widget_annotation.h"
+#include "engine/security/signatures/open_ssl_initializer.h"
+#include "engine/security/signatures/signature_certificate.h"
+#include "engine/security/signatures/signature_certificates.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
 #include "tools/pdfcore/tool_support.h"

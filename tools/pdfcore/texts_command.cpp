@@ -6,9 +6,9 @@
 #include <ostream>
 #include <string>
 
-#include "Common/strings/string_helpers.h"
-#include "app/localization/localization.h"
-#include "app/localization/text_format.h"
+#include "common/localization/localization.h"
+#include "common/localization/text_format.h"
+#include "common/strings/string_helpers.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/document_support.h"
 

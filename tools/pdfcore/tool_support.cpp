@@ -6,13 +6,13 @@
 #include <ostream>
 #include <sstream>
 
-#include "Common/strings/string_helpers.h"
-#include "base/core_exception.h"
-#include "base/output_buffer.h"
-#include "objects/pdf_object.h"
-#include "parser/pdf_file.h"
-#include "security/crypt_params.h"
-#include "security/crypt_system.h"
+#include "common/strings/string_helpers.h"
+#include "engine/base/runtime/core_exception.h"
+#include "engine/base/runtime/output_buffer.h"
+#include "engine/security/encryption/crypt_params.h"
+#include "engine/security/encryption/crypt_system.h"
+#include "engine/syntax/objects/pdf_object.h"
+#include "engine/syntax/parser/pdf_file.h"
 
 namespace PdfcoreTool {
 

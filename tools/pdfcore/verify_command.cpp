@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "Common/strings/string_helpers.h"
-#include "forms/acro_form.h"
-#include "forms/signature_form_field.h"
-#include "signatures/signature_certificate.h"
+#include "common/strings/string_helpers.h"
+#include "engine/forms/acro_form.h"
+#include "engine/forms/signature_form_field.h"
+#include "engine/security/signatures/signature_certificate.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
 

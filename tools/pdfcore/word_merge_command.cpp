@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Common/filelock/file_locker.h"
-#include "Common/strings/utf8.h"
+#include "common/filelock/file_locker.h"
+#include "common/strings/utf8.h"
 #include "convert/word/critical_document_exception.h"
 #include "convert/word/critical_page_exception.h"
 #include "convert/word/page_document_merger.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "Common/filelock/file_locker.h"
+#include "common/filelock/file_locker.h"
 #include "convert/preprocessing/page_transform.h"
 #include "convert/word/extracted_object.h"
 #include "convert/word/extractor_set.h"
@@ -28,8 +28,8 @@
 #include "convert/word/text_layers.h"
 #include "convert/word_cell_text_param_analyser.h"
 #include "convert/working_sequence.h"
-#include "pdf_document/page.h"
-#include "text_blocks/text_block.h"
+#include "engine/document/model/page.h"
+#include "engine/text/blocks/text_block.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/document_support.h"
 #include "tools/pdfcore/engine_document.h"

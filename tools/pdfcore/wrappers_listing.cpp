@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "convert/working_sequence.h"
-#include "elements/phrase.h"
-#include "elements/text_object.h"
-#include "elements/vector_image.h"
-#include "tables/objects_for_table_extractor.h"
-#include "tables/page_element_wrapper.h"
-#include "tables/phrases_store_wrapper.h"
-#include "tables/vector_image_checker.h"
-#include "tables/vector_image_wrapper.h"
+#include "engine/analysis/tables/objects_for_table_extractor.h"
+#include "engine/analysis/tables/page_element_wrapper.h"
+#include "engine/analysis/tables/phrases_store_wrapper.h"
+#include "engine/analysis/tables/vector_image_checker.h"
+#include "engine/analysis/tables/vector_image_wrapper.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/page/elements/text_object.h"
+#include "engine/page/elements/vector_image.h"
 #include "tools/pdfcore/document_support.h"
 #include "tools/pdfcore/tool_support.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Common/datestamp/date_stamp.h"
-#include "Common/strings/string_helpers.h"
-#include "Common/zip/zip_writer.h"
+#include "common/datestamp/date_stamp.h"
+#include "common/strings/string_helpers.h"
+#include "common/zip/zip_writer.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/tool_support.h"
 

@@ -1,6 +1,0 @@
-#include "app/actions/action_params.h"
-
-const ActionParams& EmptyParams() {
-    static const ActionParams empty;
-    return empty;
-}

@@ -1,0 +1,374 @@
+// The number and page-range fields typed into through the X server, and the rich-text tip:
+// what it reads of the program's RTF, how it looks and where it goes on the screen.
+#include <gtest/gtest.h>
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <atomic>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+
+#include "app/dialogs/edit_fields/numeric_float_edit.h"
+#include "app/dialogs/edit_fields/page_range_edit.h"
+#include "app/dialogs/edit_fields/rich_text_reader.h"
+#include "app/dialogs/edit_fields/rtf_tip_window.h"
+#include "app/shell/gui_test_support/gui_driver.h"
+#include "engine/text/rtf/rtf_builder.h"
+#include "tests/gui/page_screenshot.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+void Pump(std::chrono::milliseconds time) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    GuiTest::PumpUntil([&] { return std::chrono::steady_clock::now() > end; }, time + 1s);
+}
+
+// A frame with the two fields, shown and found on the X server.
+class FieldsFrame {
+public:
+    FieldsFrame() {
+        frame_ = new wxFrame(nullptr, wxID_ANY, "fields", wxPoint(50, 50), wxSize(400, 200));
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        number = new NumericFloatEdit(frame_, wxID_ANY);
+        range = new PageRangeEdit(frame_, wxID_ANY);
+        sizer->Add(number, 0, wxEXPAND | wxALL, 4);
+        sizer->Add(range, 0, wxEXPAND | wxALL, 4);
+        frame_->SetSizer(sizer);
+        frame_->Show();
+        std::thread find([this] { window_ = GuiTest::WaitForWindow("^fields$", 10s); });
+        GuiTest::PumpUntil([this] { return !window_.empty(); }, 15s);
+        find.join();
+        Pump(200ms);
+    }
+    ~FieldsFrame() {
+        frame_->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+    // Types the keys into the field from outside, one after another, as a user would.
+    void Type(wxTextCtrl* field, const std::vector<std::string>& keys, bool atEnd = true) {
+        field->SetFocus();
+        Pump(100ms);
+        std::atomic<bool> done{false};
+        std::thread typing([&] {
+            GuiTest::Activate(window_);
+            // Typing goes on after the text, as a user clicking behind it would.
+            if (atEnd)
+                GuiTest::RunOnGuiThread([&] { field->SetInsertionPointEnd(); });
+            for (const std::string& key : keys)
+                GuiTest::Xdotool({"key", "--clearmodifiers", key});
+            done = true;
+        });
+        GuiTest::PumpUntil([&] { return done.load(); }, 20s);
+        typing.join();
+        Pump(300ms);
+    }
+    const std::string& Window() const { return window_; }
+
+    NumericFloatEdit* number = nullptr;
+    PageRangeEdit* range = nullptr;
+
+private:
+    wxFrame* frame_ = nullptr;
+    std::string window_;
+};
+
+TEST(EditFieldsTest, TheNumberFieldTakesDigitsAndOnePoint) {
+    FieldsFrame frame;
+    ASSERT_FALSE(frame.Window().empty());
+    frame.Type(frame.number, {"1", "period", "5"});
+    EXPECT_EQ(frame.number->GetValue(), "1.5");
+    EXPECT_FLOAT_EQ(frame.number->GetNumber(), 1.5f);
+    frame.Type(frame.number, {"period", "minus", "a", "plus", "space"});
+    EXPECT_EQ(frame.number->GetValue(), "1.5");
+    // Nor does a point replace a selection that holds the one there is.
+    frame.number->SelectAll();
+    frame.Type(frame.number, {"period"}, false);
+    EXPECT_EQ(frame.number->GetValue(), "1.5");
+    frame.Type(frame.number, {"BackSpace", "BackSpace", "2"});
+    EXPECT_EQ(frame.number->GetValue(), "12");
+    // The point is refused wherever the caret stands once there is one.
+    frame.number->ChangeValue("3.25");
+    frame.number->SetInsertionPoint(0);
+    EXPECT_FALSE(NumericFloatEdit::Accepts('.', frame.number->GetValue()));
+}
+
+TEST(EditFieldsTest, TheNumberIsTheLeadingDecimalOfTheText) {
+    FieldsFrame frame;
+    const std::pair<const char*, float> cases[] = {
+        {"1.5", 1.5f}, {"0.79", 0.79f},  {"12", 12.0f}, {"", 0.0f},
+        {".5", 0.5f},  {"7.5abc", 7.5f}, {"abc", 0.0f}, {"3.", 3.0f},
+    };
+    for (const auto& [text, value] : cases) {
+        frame.number->ChangeValue(text);
+        EXPECT_FLOAT_EQ(frame.number->GetNumber(), value) << text;
+    }
+}
+
+TEST(EditFieldsTest, TheRangeFieldKeepsItsTextWellFormed) {
+    FieldsFrame frame;
+    ASSERT_FALSE(frame.Window().empty());
+    struct Case {
+        std::vector<std::string> keys;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{"1", "minus", "3", "comma", "5", "minus", "7"}, "1-3,5-7"},
+        {{"minus", "1"}, "1"},  // a separator first
+        {{"comma", "2"}, "2"},
+        {{"1", "comma", "comma", "4"}, "1,4"},  // a separator after a separator
+        {{"1", "minus", "comma", "4"}, "1-4"},
+        {{"1", "minus", "3", "minus", "5"}, "1-35"},  // a second "-" in one item
+        {{"1", "a", "space", "2"}, "12"},
+    };
+    for (const Case& c : cases) {
+        frame.range->ChangeValue("");
+        frame.Type(frame.range, c.keys);
+        EXPECT_EQ(frame.range->GetValue(), c.text);
+    }
+}
+
+TEST(EditFieldsTest, ASeparatorDependsOnTheCharactersAroundTheSelection) {
+    struct Case {
+        const char* text;
+        long start;
+        long end;
+        wxChar character;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"1-3", 3, 3, ',', true},   {"1-3", 3, 3, '-', false},  // the item has its "-"
+        {"1-3,5", 5, 5, '-', true},                             // a new item
+        {"12", 1, 1, '-', true},                                // between the digits
+        {"1,2", 1, 1, '-', false},                              // right before a ","
+        {"1-", 2, 2, ',', false},   {"", 0, 0, ',', false},    {"5", 0, 0, '-', false},
+        {"5", 1, 1, '7', true},     {"5", 1, 1, 'x', false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PageRangeEdit::Accepts(c.character, c.text, c.start, c.end), c.accepted)
+            << c.text << " at " << c.start << " " << static_cast<char>(c.character);
+}
+
+TEST(RichTextReaderTest, RunsLinesAndEscapes) {
+    const RichText::Document document = RichText::Read(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Helvetica;}{\\f1 Times-Roman;}}"
+        "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+        "{\\*\\generator hidden;}"
+        "Plain {\\b bold} {\\i\\cf1 red italic}\\par"
+        "{\\f1\\fs40\\ul under\\ulnone\\tab caf\\'e9 \\u8364?}\\line\\cf2 blue}");
+    ASSERT_EQ(document.lines.size(), 3u);
+    const RichText::Line& first = document.lines[0];
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(first[0].text, u"Plain ");
+    EXPECT_EQ(first[2].text, u" ");
+    EXPECT_EQ(first[1].text, u"bold");
+    EXPECT_TRUE(first[1].bold);
+    EXPECT_FALSE(first[0].bold);
+    EXPECT_EQ(first[3].text, u"red italic");
+    EXPECT_TRUE(first[3].italic);
+    EXPECT_TRUE(first[3].hasColour);
+    EXPECT_EQ(first[3].colour, 0xFF0000u);
+    const RichText::Line& second = document.lines[1];
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0].text, u"under");
+    EXPECT_TRUE(second[0].underline);
+    EXPECT_EQ(second[0].face, "Times-Roman");
+    EXPECT_EQ(second[0].halfPoints, 40);
+    EXPECT_EQ(second[1].text, u"\tcaf\u00e9 \u20ac");
+    EXPECT_FALSE(second[1].underline);
+    ASSERT_EQ(document.lines[2].size(), 1u);
+    EXPECT_EQ(document.lines[2][0].text, u"blue");
+    EXPECT_EQ(document.lines[2][0].colour, 0x0000FFu);
+    EXPECT_EQ(document.characters, 6u + 4 + 1 + 10 + 5 + 7 + 4);
+    // Text that does not start as RTF has nothing to show as rich text.
+    EXPECT_EQ(RichText::Read("plain words").characters, 0u);
+    EXPECT_EQ(RichText::Read(" {\\rtf1 x}").characters, 0u);
+    EXPECT_EQ(RichText::Read("{\\rtf1 }").characters, 0u);
+}
+
+TEST(RichTextReaderTest, ReadsWhatTheCopyOfTextWrites) {
+    // The copy writes a run's font name as the file has it, its size in half points, its colour
+    // from the table and every character as a Unicode escape with its fallback.
+    Core::RTFBuilder builder(nullptr, nullptr, nullptr, nullptr);
+    builder.AddFont("Helvetica-Bold");
+    builder.AddColor(0xFFFF0000u);
+    const std::string rtf = "{\\rtf" + builder.GetFontTable() + builder.GetColorTable() +
+                            "{\\f0\\fs48\\cf1 " + Core::RTFBuilder::EncodeUnicode(u"Bold{1}") +
+                            "}}";
+    const RichText::Document document = RichText::Read(rtf);
+    ASSERT_EQ(document.lines.size(), 1u);
+    ASSERT_EQ(document.lines[0].size(), 1u);
+    const RichText::Run& run = document.lines[0][0];
+    EXPECT_EQ(run.text, u"Bold{1}");
+    EXPECT_EQ(run.face, "Helvetica-Bold");
+    EXPECT_EQ(run.halfPoints, 48);
+    EXPECT_EQ(run.colour, 0xFF0000u);
+}
+
+// The tip's pixels on the screen.
+PageScreenshot::Picture ShotOf(const Core::Testing::ScratchFolder& scratch, const wxRect& area) {
+    return PageScreenshot::CaptureScreenArea(scratch, area.x, area.y, area.width, area.height,
+                                             "tip.png");
+}
+
+int CountPixels(const PageScreenshot::Picture& shot, const std::function<bool(uint32_t)>& match) {
+    int count = 0;
+    for (uint32_t pixel : shot.pixels)
+        count += match(pixel) ? 1 : 0;
+    return count;
+}
+
+bool IsRed(uint32_t pixel) {
+    return (pixel >> 16 & 0xFF) > 170 && (pixel >> 8 & 0xFF) < 90 && (pixel & 0xFF) < 90;
+}
+
+class TipTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frame_ = new wxFrame(nullptr, wxID_ANY, "tips", wxPoint(0, 0), wxSize(300, 200));
+        frame_->Show();
+        tip_ = new RtfTipWindow();
+        ASSERT_TRUE(tip_->Create(frame_));
+        Pump(200ms);
+    }
+    void TearDown() override {
+        tip_->HideTip();
+        tip_->Destroy();
+        frame_->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+    // The word as the copy of text writes it, in the font named.
+    static std::string Word(const std::string& font) {
+        Core::RTFBuilder builder(nullptr, nullptr, nullptr, nullptr);
+        builder.AddFont(font);
+        builder.AddColor(0xFFFF0000u);
+        return "{\\rtf" + builder.GetFontTable() + builder.GetColorTable() + "{\\f0\\fs40\\cf1 " +
+               Core::RTFBuilder::EncodeUnicode(u"Heavy") + "}}";
+    }
+    PageScreenshot::Picture ShowAndShoot(const std::string& text) {
+        tip_->HideTip();
+        Pump(200ms);
+        tip_->SetRtfText(std::string_view(text));
+        EXPECT_TRUE(tip_->ShowAt(wxPoint(20, 20), 0, 0, 0, false));
+        Pump(400ms);
+        EXPECT_TRUE(tip_->IsShown());
+        return ShotOf(scratch_, tip_->GetScreenRect());
+    }
+
+    wxFrame* frame_ = nullptr;
+    RtfTipWindow* tip_ = nullptr;
+    Core::Testing::ScratchFolder scratch_;
+};
+
+TEST_F(TipTest, ABoldRedWordShowsBoldAndRed) {
+    const PageScreenshot::Picture regular = ShowAndShoot(Word("Helvetica"));
+    EXPECT_TRUE(tip_->IsRichMode());
+    const PageScreenshot::Picture bold = ShowAndShoot(Word("Helvetica-Bold"));
+    ASSERT_GT(regular.width, 0);
+    ASSERT_GT(bold.width, 0);
+    const int regularInk = CountPixels(regular, IsRed);
+    const int boldInk = CountPixels(bold, IsRed);
+    EXPECT_GT(regularInk, 100);
+    // The same word in bold takes clearly more ink, all of it red.
+    EXPECT_GT(boldInk, regularInk * 5 / 4);
+    // Inside its frame the tip holds no ink but the red on its background.
+    const uint32_t background = bold.At(2, 2);
+    auto channel = [](uint32_t pixel, int shift) {
+        return static_cast<int>(pixel >> shift & 0xFF);
+    };
+    int otherInk = 0;
+    for (int y = 1; y + 1 < bold.height; ++y) {
+        for (int x = 1; x + 1 < bold.width; ++x) {
+            const uint32_t pixel = bold.At(x, y);
+            const bool nearBackground =
+                std::abs(channel(pixel, 16) - channel(background, 16)) < 40 &&
+                std::abs(channel(pixel, 8) - channel(background, 8)) < 40 &&
+                std::abs(channel(pixel, 0) - channel(background, 0)) < 40;
+            const bool reddish = channel(pixel, 16) > channel(pixel, 8) + 40;
+            otherInk += nearBackground || reddish ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(otherInk, 0);
+    // The \b of a group makes bold as well.
+    const PageScreenshot::Picture grouped = ShowAndShoot(
+        "{\\rtf1{\\fonttbl{\\f0 Helvetica;}}{\\colortbl;\\red255\\green0\\blue0;}"
+        "{\\f0\\fs40\\cf1\\b Heavy}}");
+    EXPECT_GT(CountPixels(grouped, IsRed), regularInk * 5 / 4);
+}
+
+TEST_F(TipTest, TextThatIsNotRtfShowsPlain) {
+    const PageScreenshot::Picture shot = ShowAndShoot("Heavy {not rich} \\b text");
+    EXPECT_FALSE(tip_->IsRichMode());
+    ASSERT_GT(shot.width, 0);
+    EXPECT_EQ(CountPixels(shot, IsRed), 0);
+    // Its text in the theme's colour of tip texts.
+    const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT);
+    EXPECT_GT(CountPixels(shot,
+                          [&](uint32_t p) {
+                              return std::abs(static_cast<int>(p >> 16 & 0xFF) - text.Red()) < 30 &&
+                                     std::abs(static_cast<int>(p >> 8 & 0xFF) - text.Green()) <
+                                         30 &&
+                                     std::abs(static_cast<int>(p & 0xFF) - text.Blue()) < 30;
+                          }),
+              50);
+    // The braces and the backslash are part of what it shows: a tip wider than the word.
+    EXPECT_GT(shot.width, 100);
+}
+
+TEST_F(TipTest, ATipAtTheBottomRightCornerMovesIntoTheWorkArea) {
+    tip_->SetRtfText(std::string_view(Word("Helvetica")));
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    const wxPoint corner = frame_->ScreenToClient(area.GetBottomRight() - wxPoint(2, 2));
+    ASSERT_TRUE(tip_->ShowAt(corner, 0, 0, 0, false));
+    // While it is shown, another show is refused.
+    EXPECT_FALSE(tip_->ShowAt(wxPoint(0, 0), 0, 0, 0, false));
+    Pump(400ms);
+    const wxSize size = tip_->GetSize();
+    const wxRect placed = tip_->GetScreenRect();
+    EXPECT_EQ(placed.GetRight(), area.GetRight());
+    EXPECT_EQ(placed.GetBottom(), area.GetBottom());
+    EXPECT_EQ(placed.GetSize(), size);
+    // What the X server says of it.
+    const GuiTest::WindowGeometry geometry = GuiTest::Geometry(
+        std::to_string(gdk_x11_window_get_xid(gtk_widget_get_window(tip_->GetHandle()))));
+    EXPECT_EQ(geometry.x + geometry.width, area.GetRight() + 1);
+    EXPECT_EQ(geometry.y + geometry.height, area.GetBottom() + 1);
+}
+
+TEST_F(TipTest, ADelayedTipShowsLaterAndADurationHidesIt) {
+    tip_->SetRtfText(std::string_view(Word("Helvetica")));
+    ASSERT_TRUE(tip_->ShowAt(wxPoint(10, 10), 0, 300, 400, false));
+    EXPECT_FALSE(tip_->IsShown());
+    EXPECT_FALSE(tip_->ShowAt(wxPoint(10, 10), 0, 0, 0, false));  // a show is pending
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return tip_->IsShown(); }, 2s));
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return !tip_->IsShown(); }, 2s));
+}
+
+TEST(TipPlacementTest, KeptInsideTheWorkArea) {
+    const wxRect area(0, 0, 1000, 700);
+    struct Case {
+        wxPoint point;
+        wxPoint placed;
+    };
+    const wxSize size(100, 40);
+    const Case cases[] = {
+        {{10, 10}, {10, 10}},      // fits
+        {{-30, 10}, {0, 10}},      // moved right
+        {{950, 10}, {900, 10}},    // moved left
+        {{10, 690}, {10, 660}},    // moved up
+        {{990, 695}, {900, 660}},  // the corner: up and left
+        {{10, -20}, {10, -20}},    // above is left as it is
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RtfTipWindow::PlaceInWorkArea(c.point, size, area), c.placed)
+            << c.point.x << "," << c.point.y;
+}
+
+}  // namespace

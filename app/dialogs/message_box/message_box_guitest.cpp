@@ -1,0 +1,183 @@
+// The message box on a real display, driven by keys and clicks: the result of each way out, the
+// error report's caption, and the cursor over a link.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+
+#include <atomic>
+#include <thread>
+
+#include "app/dialogs/message_box/message_box.h"
+#include "app/dialogs/message_box/message_dialog.h"
+#include "app/dialogs/skin_dialog/wx_strings.h"
+#include "app/shell/gui_test_support/gui_driver.h"
+#include "app/shell/ui_images/cursor.h"
+
+namespace Message {
+namespace {
+
+// The screen point of a client point of the box, from the X server.
+wxPoint OnScreen(Dialog& dialog, wxPoint client) {
+    std::string window = GuiTest::WaitForWindow("^" + dialog.GetTitle().utf8_string() + "$");
+    GuiTest::WindowGeometry g = GuiTest::Geometry(window);
+    return wxPoint(g.x + client.x, g.y + client.y);
+}
+
+wxPoint CentreOf(const RECT& r) {
+    return wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+void Click(Dialog& dialog, wxPoint client) {
+    wxPoint p = OnScreen(dialog, client);
+    GuiTest::MoveMouse(p.x, p.y);
+    GuiTest::Xdotool({"click", "1"});
+}
+
+TEST(MessageBox, KeysAndClicksGiveTheButtonIdentifiers) {
+    struct Case {
+        const char* name;
+        ButtonList buttons;
+        const char* key;  // Pressed when set; "close" asks the box to close...
+        int32_t clicked;  // ...else this button is clicked.
+        int expected;
+    };
+    const Case cases[] = {
+        {"OK and Cancel, Enter", ButtonList(kOk).Add(kCancel), "Return", 0, 1},
+        {"OK and Cancel, Escape", ButtonList(kOk).Add(kCancel), "Escape", 0, 2},
+        {"Yes and No, Escape", ButtonList(kYes).Add(kNo), "Escape", 0, 2},
+        {"Yes and No, click on No", ButtonList(kYes).Add(kNo), nullptr, kNo, 7},
+        // Enter gives 1 also when no button has that identifier.
+        {"Yes and No, Enter", ButtonList(kYes).Add(kNo), "Return", 0, 1},
+        // The box has no close box; a close request of the program ends it as Escape does.
+        {"close request", ButtonList(kYes).Add(kNo), "close", 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A caption of its own: the window of the case before may not be gone yet.
+        std::string caption = std::string("Question ") + std::to_string(&c - cases);
+        Dialog dialog(std::u16string(caption.begin(), caption.end()), u"Do it?", c.buttons,
+                      kIconQuestion, nullptr);
+        int result = GuiTest::RunModal(dialog, [&] {
+            std::string window = GuiTest::WaitForWindow("^" + caption + "$");
+            ASSERT_FALSE(window.empty());
+            if (c.key != nullptr && std::string(c.key) == "close") {
+                dialog.CallAfter([&] { dialog.Close(); });
+                return;
+            }
+            if (c.key != nullptr) {
+                GuiTest::Key(window, c.key);
+                return;
+            }
+            GuiTest::Activate(window);
+            Click(dialog, CentreOf(dialog.GetLayout().buttons.at(1)));
+        });
+        EXPECT_EQ(result, c.expected);
+    }
+}
+
+TEST(MessageBox, ButtonsCarryTheirTextsAndIdentifiers) {
+    Dialog dialog(u"Buttons", u"Text", ButtonList(kOk).Add(u"Mine", 11).Add(42), 0, nullptr);
+    std::u16string labels[3];
+    int result = GuiTest::RunModal(dialog, [&] {
+        std::atomic<bool> read{false};
+        dialog.CallAfter([&] {
+            for (int32_t id : {1, 11, 42}) {
+                if (wxButton* b = dialog.GetButton(id)) {
+                    labels[id == 1 ? 0 : id == 11 ? 1 : 2] = FromWxString(b->GetLabel());
+                    EXPECT_GE(b->GetSize().GetWidth(), 80);
+                }
+            }
+            read = true;
+        });
+        GuiTest::WaitUntil([&] { return read.load(); });
+        // Identifier 42 is out of range: a click on it does nothing; 11 ends the box.
+        std::string window = GuiTest::WaitForWindow("^Buttons$");
+        GuiTest::Activate(window);
+        Click(dialog, CentreOf(dialog.GetLayout().buttons.at(2)));
+        Click(dialog, CentreOf(dialog.GetLayout().buttons.at(1)));
+    });
+    EXPECT_EQ(result, 11);
+    EXPECT_EQ(labels[0], u"&OK");
+    EXPECT_EQ(labels[1], u"Mine");
+    EXPECT_EQ(labels[2], u"");
+}
+
+TEST(MessageBox, ErrorReportIsCaptionedAndHasTheErrorIcon) {
+    std::thread driver([] {
+        std::string window = GuiTest::WaitForWindow("^Error Report$");
+        if (window.empty()) {
+            ADD_FAILURE() << "no error report";
+            GuiTest::EndAllModal();
+            return;
+        }
+        GuiTest::Key(window, "Return");
+    });
+    int result =
+        ShowError(std::string("Message: failed\nIn file: {hl}a.cpp{hl=file:///src/a.cpp}"));
+    driver.join();
+    EXPECT_EQ(result, 1);
+}
+
+TEST(MessageBox, LinkCursorFollowsThePointer) {
+    // A scheme that opens nothing: the click must not start anything.
+    Dialog dialog(u"Link box", u"Go {hl}over here{hl=telnet://example.org} now", ButtonList(kOk), 0,
+                  nullptr);
+    std::vector<int> seen;
+    // The cursors are made on the GUI thread.
+    Cursor::Instance().Set(Cursor::kArrow);
+    int result = GuiTest::RunModal(dialog, [&] {
+        std::string window = GuiTest::WaitForWindow("^Link box$");
+        ASSERT_FALSE(window.empty());
+        GuiTest::Activate(window);
+        const MessageLayout& layout = dialog.GetLayout();
+        auto* link = dynamic_cast<HyperLink*>(dialog.GetElements().at(1).get());
+        ASSERT_NE(link, nullptr);
+        const RECT& word = link->GetWords().at(0)->GetParts().at(0)->GetRect();
+        wxPoint overLink(layout.text.left + (word.left + word.right) / 2,
+                         layout.text.top + (word.top + word.bottom) / 2);
+        wxPoint overPlain(layout.text.left + 2, overLink.y);
+        auto expect = [&](int index) {
+            bool reached = GuiTest::WaitUntil(
+                [&] { return Cursor::Instance().GetCurrent() == index; }, std::chrono::seconds(5));
+            seen.push_back(reached ? index : -Cursor::Instance().GetCurrent() - 100);
+        };
+        wxPoint p = OnScreen(dialog, overLink);
+        GuiTest::MoveMouse(p.x, p.y);
+        expect(Cursor::kLink);
+        p = OnScreen(dialog, overPlain);
+        GuiTest::MoveMouse(p.x, p.y);
+        expect(Cursor::kArrow);
+        p = OnScreen(dialog, overLink);
+        GuiTest::MoveMouse(p.x, p.y);
+        expect(Cursor::kLink);
+        GuiTest::Xdotool({"mousedown", "1"});
+        expect(Cursor::kLinkPressed);
+        GuiTest::Xdotool({"mouseup", "1"});
+        expect(Cursor::kLink);
+        // Out of the box.
+        GuiTest::WindowGeometry g = GuiTest::Geometry(window);
+        GuiTest::MoveMouse(g.x + g.width + 40, g.y + g.height + 40);
+        expect(Cursor::kArrow);
+        GuiTest::Key(window, "Escape");
+    });
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(seen, (std::vector<int>{7, 0, 7, 6, 7, 0}));
+}
+
+TEST(MessageBox, IconPushesTheTextRight) {
+    Dialog dialog(u"Icon box", u"Beside the icon", ButtonList(kOk), kIconInformation, nullptr);
+    int result = GuiTest::RunModal(dialog, [&] {
+        std::string window = GuiTest::WaitForWindow("^Icon box$");
+        ASSERT_FALSE(window.empty());
+        GuiTest::Key(window, "Return");
+    });
+    EXPECT_EQ(result, 1);
+    ASSERT_FALSE(dialog.GetIcon().IsEmpty());
+    EXPECT_EQ(dialog.GetLayout().text.left, 12 + dialog.GetIcon().GetWidth() + 12);
+    // An unknown icon kind gives none.
+    Dialog plain(u"No icon", u"Text", ButtonList(kOk), 5, nullptr);
+    EXPECT_TRUE(plain.GetIcon().IsEmpty());
+}
+
+}  // namespace
+}  // namespace Message

@@ -1,0 +1,285 @@
+// The search pane in the main frame, as a user drives it: a ten-page LibreOffice document with
+// "alpha" on three pages searched from the pane, the page progress, the summary, the hits with
+// the found word in bold, a click on a hit, a stale hit after typing, no hits, the case box,
+// Clear All, Stop, and a closed document's groups.
+#include "app/panes/search_pane/search_pane_view.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/textctrl.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app/commands/buttons/unborder_button.h"
+#include "app/dialogs/message_box/message_dialog.h"
+#include "app/dialogs/progress_dialog/text_progress_ctrl.h"
+#include "app/dialogs/skin_dialog/wx_strings.h"
+#include "app/panes/docking/pane_manager.h"
+#include "app/panes/tree_view/tree_label_markup.h"
+#include "app/panes/tree_view/tree_view.h"
+#include "app/shell/frame/frame_document_test.h"
+#include "engine/syntax/parser/test_pdf_builder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Node = SearchPaneView::Node;
+
+std::string Utf8(const std::u16string& text) {
+    return ToWxString(text).utf8_string();
+}
+
+class SearchPaneTest : public ShellTesting::FrameDocumentTest {
+protected:
+    void SetUp() override {
+        ShowFrame();
+        std::vector<std::string> pages;
+        for (int page = 1; page <= 10; ++page)
+            pages.push_back(page == 2   ? "The first alpha stands here."
+                            : page == 5 ? "A second Alpha on the fifth page."
+                            : page == 8 ? "The last alpha of all."
+                                        : "Nothing to find on page " + std::to_string(page) + ".");
+        Open(ShellTesting::WrittenByLibreOffice(scratch_, "ten", pages));
+        // View > Search > Find shows the pane.
+        ActionRegistry::Instance().ExecuteAction(57636);
+        GuiTest::PumpUntil(
+            [] { return PaneManager::Instance().IsPaneVisible(PaneManager::kSearch); });
+        wxWindow* host = PaneManager::Instance().GetPaneWindow(PaneManager::kSearch);
+        ASSERT_NE(host, nullptr);
+        pane_ = dynamic_cast<SearchPaneView*>(host->GetChildren().GetFirst()->GetData());
+        ASSERT_NE(pane_, nullptr);
+        GuiTest::Pump(300ms);
+    }
+    void TearDown() override { CloseFrame(); }
+
+    wxPoint Middle(wxWindow* window) {
+        const wxRect rect = window->GetScreenRect();
+        return rect.GetPosition() + rect.GetSize() / 2;
+    }
+    // Types the text into the search box, as the user does.
+    void TypeSearchText(const std::string& text) {
+        const wxPoint box = Middle(pane_->GetSearchEdit());
+        GuiTest::Drive([&] {
+            GuiTest::Activate(window_);
+            GuiTest::ClickAt(box.x, box.y);
+            std::this_thread::sleep_for(150ms);
+            GuiTest::Xdotool({"key", "ctrl+a"});
+            GuiTest::Xdotool({"type", "--delay", "30", text});
+        });
+        GuiTest::PumpUntil([&] { return pane_->GetSearchEdit()->GetValue() == text; });
+    }
+    // Clicks New Search and waits for the summary.
+    void NewSearch() {
+        ASSERT_TRUE(pane_->GetNewSearchButton()->IsEnabled());
+        Click(Middle(pane_->GetNewSearchButton()));
+        ASSERT_TRUE(GuiTest::PumpUntil([&] { return !pane_->IsRunning(); }, 30s));
+        GuiTest::Pump(200ms);
+    }
+    Node* LastGroup() { return pane_->GetRoot()->GetLastChild(); }
+    std::vector<std::string> Labels(Node* group) {
+        std::vector<std::string> labels;
+        for (Node* node = group != nullptr ? group->GetFirstChild() : nullptr; node != nullptr;
+             node = node->GetNext())
+            labels.push_back(Utf8(pane_->GetText(node)));
+        return labels;
+    }
+    // The row's middle on the screen, counted from the first row (the view shows it at the top).
+    wxPoint RowPoint(Node* node) {
+        TreeView* tree = pane_->GetTree();
+        const std::shared_ptr<TreeViewController> controller = tree->GetController();
+        int row = 0;
+        for (TreeNode at = controller->GetFirstItem(); at != nullptr && at != node;
+             at = controller->GetNextVisible(at))
+            ++row;
+        const int height = tree->GetItemHeight();
+        return tree->ClientToScreen(wxPoint(60, row * height + height / 2));
+    }
+    void ClickRow(Node* node) { Click(RowPoint(node)); }
+
+    SearchPaneView* pane_ = nullptr;
+};
+
+TEST_F(SearchPaneTest, NewSearchShowsEachPageThenTheSummaryAndTheHitsWithTheWordInBold) {
+    EXPECT_FALSE(pane_->GetNewSearchButton()->IsEnabled());  // nothing typed yet
+    EXPECT_FALSE(pane_->GetProgressBar()->IsShown());
+    TypeSearchText("alpha");
+    NewSearch();
+    std::vector<std::string> progress;
+    for (const wxString& text : pane_->GetShownProgress())
+        progress.push_back(text.utf8_string());
+    const std::vector<std::string> expected = {"Page 1 of 10", "Page 2 of 10", "Page 3 of 10",
+                                               "Page 4 of 10", "Page 5 of 10", "Page 6 of 10",
+                                               "Page 7 of 10", "Page 8 of 10", "Page 9 of 10"};
+    EXPECT_EQ(progress, expected);
+    EXPECT_FALSE(pane_->GetProgressBar()->IsShown());
+
+    Node* group = LastGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(Utf8(pane_->GetText(group)), "ten.pdf - \"alpha\"");
+    const std::vector<std::string> labels = Labels(group);
+    ASSERT_EQ(labels.size(), 4u);
+    EXPECT_EQ(labels[0], "3  result(s) found");
+    // The hits in page order, the found word (as the page writes it) bold between its
+    // surroundings, which pdftotext shows on the same pages.
+    for (const auto& [row, word] : std::vector<std::pair<size_t, std::string>>{
+             {1, "{\\b alpha}"}, {2, "{\\b Alpha}"}, {3, "{\\b alpha}"}})
+        EXPECT_NE(labels[row].find(word), std::string::npos) << labels[row];
+    const auto parts = TreeLabelMarkup::Split(pane_->GetText(group->GetFirstChild()->GetNext()));
+    EXPECT_EQ(Utf8(parts.marked), "alpha");
+    EXPECT_NE(Utf8(parts.before).find("first"), std::string::npos);
+    EXPECT_NE(Utf8(parts.after).find("stands"), std::string::npos);
+    // The summary row has no picture, the others have theirs.
+    EXPECT_TRUE(pane_->GetImage(group->GetFirstChild())->IsEmpty());
+    EXPECT_FALSE(pane_->GetImage(group)->IsEmpty());
+    EXPECT_FALSE(pane_->GetImage(group->GetLastChild())->IsEmpty());
+}
+
+TEST_F(SearchPaneTest, AClickOnAHitSelectsItThenAfterTypingItIsNoLongerValid) {
+    TypeSearchText("alpha");
+    NewSearch();
+    Node* group = LastGroup();
+    ASSERT_NE(group, nullptr);
+    Node* second = group->GetFirstChild()->GetNext()->GetNext();
+    auto* item = dynamic_cast<SearchPaneView::SearchResultTreeItem*>(second->GetPayload().get());
+    ASSERT_NE(item, nullptr);
+    const std::shared_ptr<Core::SearchResult> hit = item->GetResult();
+
+    GuiTest::Drive([&] { GuiTest::Activate(window_); });
+    view_->SetEditMode(DocumentView::kHand);
+    ClickRow(second);
+    // The hand gave way to the text selection tool; the hit is selected on its page, page 5.
+    EXPECT_EQ(view_->GetEditMode(), DocumentView::kSelectText);
+    Core::CCaret& caret = document_->GetCaret();
+    ASSERT_TRUE(caret.HasSelection());
+    const auto [start, end] = caret.GetSelectionRange();
+    EXPECT_FALSE(start.NotEqual(hit->start));
+    EXPECT_FALSE(end.NotEqual(hit->end));
+    EXPECT_EQ(view_->GetCentralPage(), 5);
+
+    // Typing over the selection with the Edit tool changes the text: the hits are stale.
+    // In the Edit tool a click on the hit puts the text block frame on its block; then the
+    // user types there.
+    ActionRegistry::Instance().ExecuteAction(2308);
+    ClickRow(second);
+    EXPECT_EQ(view_->GetEditMode(), DocumentView::kEdit);
+    view_->SetFocus();
+    GuiTest::Pump(200ms);
+    // Letters the page's embedded font holds.
+    GuiTest::Drive([&] { GuiTest::Xdotool({"key", "h", "a"}); });
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return !hit->current; }, 10s));
+
+    std::string shown;
+    Node* first = group->GetFirstChild()->GetNext();
+    const wxPoint row = RowPoint(first);
+    GuiTest::Drive([&] {
+        GuiTest::ClickAt(row.x, row.y);
+        const std::string box = GuiTest::WaitForWindow("^Vorla PDF$", 10s);
+        ASSERT_FALSE(box.empty());
+        GuiTest::RunOnGuiThread([&] {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<Message::Dialog*>(window))
+                    shown = Utf8(dialog->GetText());
+        });
+        GuiTest::Key(box, "Return");
+    });
+    EXPECT_EQ(shown,
+              "Because the document has been modified since it was last searched, the search "
+              "results are no longer valid.");
+}
+
+TEST_F(SearchPaneTest, NoHitsCaseClearAllAndAClosedDocumentsGroups) {
+    TypeSearchText("zzz");
+    NewSearch();
+    EXPECT_EQ(Labels(LastGroup()), std::vector<std::string>{"No results found for \"zzz\""});
+
+    // With the case box ticked "Alpha" is found once; without it three times. The older groups
+    // are collapsed and stay.
+    TypeSearchText("Alpha");
+    Click(Middle(pane_->GetCaseBox()));
+    ASSERT_TRUE(pane_->GetCaseBox()->GetValue());
+    NewSearch();
+    EXPECT_EQ(Labels(LastGroup()).front(), "1  result(s) found");
+    Click(Middle(pane_->GetCaseBox()));
+    NewSearch();
+    EXPECT_EQ(Labels(LastGroup()).front(), "3  result(s) found");
+    size_t groups = 0;
+    for (Node* node = pane_->GetRoot()->GetFirstChild(); node != nullptr;
+         node = node->GetNext(), ++groups)
+        EXPECT_EQ(node->GetPayload()->IsExpanded(), node == LastGroup());
+    EXPECT_EQ(groups, 3u);
+
+    Click(Middle(pane_->GetClearButton()));
+    EXPECT_EQ(pane_->GetRoot()->GetFirstChild(), nullptr);
+    EXPECT_EQ(pane_->GetTree()->GetController()->GetVisibleCount(), 0);
+
+    NewSearch();
+    ASSERT_NE(pane_->GetRoot()->GetFirstChild(), nullptr);
+    // Closing the document takes its groups away.
+    view_->DetachDocument();
+    EXPECT_EQ(pane_->GetRoot()->GetFirstChild(), nullptr);
+}
+
+// Six hundred pages of manual-like text, written directly.
+std::filesystem::path LongFile(const Core::Testing::ScratchFolder& scratch) {
+    Core::Testing::PdfBuilder pdf;
+    constexpr int kPages = 600;
+    std::string kids;
+    for (int i = 0; i < kPages; ++i)
+        kids += std::to_string(10 + 2 * i) + " 0 R ";
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) +
+                      " /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> >>");
+    pdf.Object(3, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    for (int i = 0; i < kPages; ++i) {
+        std::string content = "BT /F1 10 Tf 72 740 Td 12 TL ";
+        for (int line = 0; line < 50; ++line)
+            content += "(the alpha of the shell reads the commands of line " +
+                       std::to_string(line) + ") '\n";
+        content += "ET";
+        const auto number = static_cast<uint32_t>(10 + 2 * i);
+        pdf.Object(number, "<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(number + 1) +
+                               " 0 R >>");
+        pdf.Object(number + 1, Core::Testing::PdfBuilder::Stream("", content));
+    }
+    const int64_t xref =
+        pdf.Xref(pdf.Objects(), "/Size " + std::to_string(12 + 2 * kPages) + " /Root 1 0 R");
+    return scratch.Write("long.pdf", pdf.Finish(xref));
+}
+
+TEST_F(SearchPaneTest, StopEndsTheSearchWithOneSummaryInItsOwnGroup) {
+    view_->DetachDocument();
+    Open(LongFile(scratch_));
+    TypeSearchText("alpha");
+    // New Search, then at once the stop button, with no event handled in between: the search
+    // still runs. Its end and the thread's give one summary.
+    wxCommandEvent start(wxEVT_BUTTON, SearchPaneView::kNewSearchId);
+    start.SetEventObject(pane_->GetNewSearchButton());
+    pane_->GetNewSearchButton()->ProcessWindowEvent(start);
+    ASSERT_TRUE(pane_->IsRunning());
+    EXPECT_TRUE(pane_->GetStopButton()->IsShown());
+    EXPECT_TRUE(pane_->GetProgressBar()->IsShown());
+    EXPECT_FALSE(pane_->GetCaseBox()->IsEnabled());
+    EXPECT_FALSE(pane_->GetNewSearchButton()->IsEnabled());
+    wxCommandEvent click(wxEVT_BUTTON, SearchPaneView::kStopId);
+    click.SetEventObject(pane_->GetStopButton());
+    pane_->GetStopButton()->ProcessWindowEvent(click);
+    EXPECT_FALSE(pane_->IsRunning());
+    EXPECT_FALSE(document_->GetCaret().IsSearching());
+    GuiTest::Pump(500ms);
+    int summaries = 0;
+    size_t hits = 0;
+    for (Node* node = LastGroup()->GetFirstChild(); node != nullptr; node = node->GetNext()) {
+        const auto* item = dynamic_cast<const SearchPaneView::TreeItem*>(node->GetPayload().get());
+        summaries += item != nullptr && item->GetKind() == 2 ? 1 : 0;
+        hits += item != nullptr && item->GetKind() == 1 ? 1 : 0;
+    }
+    EXPECT_EQ(summaries, 1);
+    EXPECT_LT(hits, 600u * 50u);
+    EXPECT_TRUE(pane_->GetCaseBox()->IsEnabled());
+    EXPECT_FALSE(pane_->GetProgressBar()->IsShown());
+}
+
+}  // namespace

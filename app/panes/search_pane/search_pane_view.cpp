@@ -1,0 +1,455 @@
+#include "app/panes/search_pane/search_pane_view.h"
+
+#include <wx/app.h>
+#include <wx/aui/auibook.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/settings.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/commands/actions/action_helpers.h"
+#include "app/commands/actions/action_registry.h"
+#include "app/commands/buttons/unborder_button.h"
+#include "app/dialogs/message_box/message_box.h"
+#include "app/dialogs/progress_dialog/text_progress_ctrl.h"
+#include "app/dialogs/skin_dialog/wx_strings.h"
+#include "app/document/model/pdf_document.h"
+#include "app/panes/tree_view/tree_view.h"
+#include "app/view/document_views/document_view.h"
+#include "common/localization/localization.h"
+#include "engine/document/model/caret.h"
+#include "engine/document/model/document.h"
+#include "vorla_version.h"
+
+namespace {
+
+// The pictures of the three kinds, shared by every item; the summary's is never loaded.
+SmartBitmap& DocumentImage() {
+    static SmartBitmap picture;
+    return picture;
+}
+SmartBitmap& ResultImage() {
+    static SmartBitmap picture;
+    return picture;
+}
+SmartBitmap& SearchInfoImage() {
+    static SmartBitmap picture;
+    return picture;
+}
+
+wxString Text(uint32_t id) {
+    return ToWxString(Localization::LoadText(id));
+}
+
+wxBitmap StopPicture() {
+    SmartBitmap picture;
+    picture.LoadResource(4501, u"PNG");
+    return picture.GetHBITMAP();
+}
+
+// The engine document a view shows, when it is loaded.
+Core::Document* LoadedDocument(DocumentView* view) {
+    if (view == nullptr)
+        return nullptr;
+    Core::Document* document = view->GetEngineDocument();
+    return document != nullptr && document->IsLoaded() ? document : nullptr;
+}
+
+constexpr uint32_t kPageNumberCommand = 2612;
+
+}  // namespace
+
+const SmartBitmap* SearchPaneView::SearchInfoTreeItem::GetImage() {
+    return &SearchInfoImage();
+}
+
+const SmartBitmap* SearchPaneView::DocumentTreeItem::GetImage() {
+    return &DocumentImage();
+}
+
+const SmartBitmap* SearchPaneView::SearchResultTreeItem::GetImage() {
+    return &ResultImage();
+}
+
+std::u16string SearchPaneView::SearchResultTreeItem::GetText() {
+    std::u16string label;
+    if (result_ == nullptr)
+        return label;
+    label += result_->textBefore;
+    label += u"{\\b ";
+    label += result_->matchText;
+    label += u"}";
+    label += result_->textAfter;
+    return label;
+}
+
+SearchPaneView::SearchPaneView(wxWindow* parent)
+    : SkinControlDialog(parent, wxID_ANY),
+      resultTree_(std::shared_ptr<TreeNodeData>()),
+      relay_([this](std::function<void()> call) { CallAfter(std::move(call)); },
+             SearchReportRelay::Handlers{
+                 [this](uint64_t id) {
+                     if (relay_.IsRunning(id))
+                         ActionRegistry::Instance().UpdateAction(kPageNumberCommand);
+                 },
+                 [this](uint64_t id, int32_t page, int percent, int pages) {
+                     ShowPage(id, page, percent, pages);
+                 },
+                 [this] { AddResults(); }, [this](uint64_t id) { FinishSearch(id); }}) {
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    const auto units = [this](int x, int y) { return ConvertDialogToPixels(wxSize(x, y)); };
+    searchEdit_ = new wxTextCtrl(this, kEditId, wxString(), wxDefaultPosition, units(143, 14),
+                                 wxTE_PROCESS_ENTER);
+    searchEdit_->SetMaxLength(kMaxText);
+    caseBox_ = new wxCheckBox(this, kCaseId, Text(4503), wxDefaultPosition, units(144, 10));
+    newSearch_ = new wxButton(this, kNewSearchId, Text(240), wxDefaultPosition, units(57, 18));
+    clear_ = new wxButton(this, kClearId, Text(241), wxDefaultPosition, units(57, 18));
+    resultsLabel_ =
+        new wxStaticText(this, kResultsLabelId, Text(242), wxDefaultPosition, units(53, 8));
+    progressBar_ = new CTextProgressCtrl(this, kProgressId, wxDefaultPosition, units(99, 14));
+    stopButton_ = new UnborderButton(StopPicture());
+    stopButton_->Create(this, kStopId, wxString(), wxDefaultPosition, units(17, 16));
+    stopButton_->SetButtonStyle(0x46, true);
+    treeView_ = new TreeView(this, kTreeId, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN);
+    treeView_->SetMarkupLabels(true);
+    controller_ = std::make_shared<Controller>(*this);
+    controller_->Attach(&resultTree_, treeView_);
+
+    // The control heights are the windows' own: the toolkit's text box may need more.
+    for (wxWindow* control : std::initializer_list<wxWindow*>{searchEdit_, caseBox_, newSearch_,
+                                                              clear_, resultsLabel_}) {
+        const wxSize best = control->GetBestSize();
+        const wxSize now = control->GetSize();
+        control->SetSize(std::max(now.x, control == resultsLabel_ ? best.x : 0),
+                         std::max(now.y, best.y));
+    }
+    const wxSize stopBest = stopButton_->GetBestSize();
+    stopButton_->SetSize(std::max(stopButton_->GetSize().x, stopBest.x),
+                         std::max(stopButton_->GetSize().y, stopBest.y));
+
+    // Black text over the bar; the page text, not the percentage.
+    progressBar_->SetShowText(0);
+    progressBar_->SetPos(0);
+    progressBar_->SetTextBkColour(0);
+
+    newSearch_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { StartSearch(); });
+    clear_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ClearResults(); });
+    stopButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnStopButton(); });
+    searchEdit_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnTextChanged(); });
+    searchEdit_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) {
+        if (newSearch_->IsEnabled())
+            StartSearch();
+    });
+    Bind(wxEVT_SIZE, &SearchPaneView::OnSizeEvent, this);
+    Bind(wxEVT_SET_FOCUS, &SearchPaneView::OnFocus, this);
+
+    UpdateTexts();
+    ReloadImages();
+    ArrangeControls(false);
+    languageConnection_ = Localization::ConnectLanguageChanged([this] { UpdateTexts(); });
+    PaneManager::Instance().SetSearchPane(this);
+}
+
+SearchPaneView::~SearchPaneView() {
+    // No search thread may report to a pane that is gone.
+    StopSearch();
+    if (PaneManager::Instance().GetSearchPane() == this)
+        PaneManager::Instance().SetSearchPane(nullptr);
+}
+
+void SearchPaneView::UpdateTexts() {
+    resultsLabel_->SetLabel(Text(242));
+    newSearch_->SetLabel(Text(240));
+    clear_->SetLabel(Text(241));
+    caseBox_->SetLabel(Text(4503));
+    UpdateDialogFont();
+    ArrangeControls(IsRunning());
+}
+
+void SearchPaneView::UpdateDialogFont() {
+    SkinControlDialog::UpdateDialogFont();
+    if (treeView_ != nullptr) {
+        treeView_->UpdateFont();
+        treeView_->Refresh();
+    }
+}
+
+void SearchPaneView::ArrangeControls(bool running) {
+    const wxSize client = GetClientSize();
+    const int x = kMargin;
+    int y = kMargin;
+    const int bottom = client.GetHeight() - kMargin;
+    const int width = std::max(client.GetWidth() - 2 * kMargin, 0);
+
+    searchEdit_->SetSize(x, y, width, searchEdit_->GetSize().GetHeight());
+    searchEdit_->SetEditable(!running);
+    y += searchEdit_->GetSize().GetHeight() + kGap;
+
+    caseBox_->SetSize(x, y, width, caseBox_->GetSize().GetHeight());
+    caseBox_->Enable(!running);
+    y += caseBox_->GetSize().GetHeight() + kGap;
+
+    newSearch_->Move(x, y);
+    newSearch_->Enable(!running && !searchEdit_->GetValue().empty());
+    clear_->Move(x + newSearch_->GetSize().GetWidth() + kGap, y);
+    clear_->Enable(!running);
+    y += clear_->GetSize().GetHeight() + kGap;
+
+    if (running) {
+        const wxSize stop = stopButton_->GetSize();
+        const int hp = progressBar_->GetSize().GetHeight();
+        progressBar_->SetSize(x, y + stop.GetHeight() / 2 - hp / 2,
+                              std::max(width - kGap - stop.GetWidth(), 0), hp);
+        stopButton_->Move(x + width - stop.GetWidth(), y);
+        y += stop.GetHeight() + kGap;
+    }
+    progressBar_->Show(running);
+    stopButton_->Show(running);
+
+    resultsLabel_->SetSize(x, y, width, resultsLabel_->GetSize().GetHeight());
+    y += resultsLabel_->GetSize().GetHeight();
+
+    treeView_->SetSize(x, y, width, std::max(bottom - y, 0));
+    wxWindow::Refresh(true);
+    treeView_->Refresh();
+}
+
+void SearchPaneView::OnSizeEvent(wxSizeEvent& event) {
+    event.Skip();
+    if (searchEdit_ != nullptr)
+        ArrangeControls(IsRunning());
+}
+
+void SearchPaneView::OnFocus(wxFocusEvent& event) {
+    event.Skip();
+    searchEdit_->SetFocus();
+    searchEdit_->SelectAll();
+    searchEdit_->ShowPosition(searchEdit_->GetLastPosition());
+}
+
+void SearchPaneView::OnTextChanged() {
+    newSearch_->Enable(!IsRunning() && !searchEdit_->GetValue().empty());
+}
+
+std::u16string SearchPaneView::GetText(Node* node) {
+    auto* item = node != nullptr ? dynamic_cast<TreeItem*>(node->GetPayload().get()) : nullptr;
+    return item != nullptr ? item->GetText() : std::u16string();
+}
+
+const SmartBitmap* SearchPaneView::GetImage(Node* node) {
+    auto* item = node != nullptr ? dynamic_cast<TreeItem*>(node->GetPayload().get()) : nullptr;
+    return item != nullptr ? item->GetImage() : nullptr;
+}
+
+void SearchPaneView::ReloadImages() {
+    DocumentImage().LoadResource(4406, u"PNG");
+    ResultImage().LoadResource(4412, u"PNG");
+    if (treeView_ != nullptr)
+        treeView_->Refresh();
+}
+
+void SearchPaneView::StartSearch() {
+    if (IsRunning())
+        return;
+    auto item = std::make_shared<DocumentTreeItem>();
+    DocumentView* view = GetActiveDocumentView();
+    Core::Document* document = LoadedDocument(view);
+    if (document == nullptr)
+        return;
+    item->SetView(view);
+    const std::u16string text = FromWxString(searchEdit_->GetValue());
+    std::u16string name;
+    if (const auto* pdf = dynamic_cast<const PDFDocument*>(document))
+        name = pdf->GetPathName().filename().u16string();
+    item->AppendText(name + u" - \"" + text + u"\"");
+    for (Node* node = GetRoot()->GetFirstChild(); node != nullptr; node = node->GetNext())
+        node->GetPayload()->Collapse();
+    item->SetSearchId(relay_.Begin(document->GetPageCount()));
+    runningNode_ = resultTree_.AppendChild(GetRoot(), std::make_unique<Node>(item));
+    hitCount_ = 0;
+    shownProgress_.clear();
+    progressBar_->SetPos(0);
+    progressBar_->SetText(wxString());
+    treeView_->Refresh();
+    ArrangeControls(true);
+
+    if (!document->GetCaret().StartSearch(text, caseBox_->GetValue(), &relay_)) {
+        // The caret is busy: the search ends at once, with its summary.
+        FinishSearch(relay_.GetRunningId());
+    }
+}
+
+void SearchPaneView::ShowPage(uint64_t searchId, int32_t pageIndex, int percent, int pageCount) {
+    if (!relay_.IsRunning(searchId))
+        return;
+    const wxString text =
+        Text(45) + wxString::Format("%d", pageIndex) + Text(42) + wxString::Format("%d", pageCount);
+    shownProgress_.push_back(text);
+    progressBar_->SetText(text);
+    progressBar_->SetPos(percent);
+}
+
+bool SearchPaneView::AppendHits(Node* group, uint64_t searchId) {
+    bool added = false;
+    for (SearchReportRelay::Hit& hit : relay_.TakeHits()) {
+        if (group == nullptr || hit.result == nullptr || hit.searchId != searchId)
+            continue;
+        group->GetPayload()->Expand();
+        auto item = std::make_shared<SearchResultTreeItem>();
+        item->SetResult(std::move(hit.result));
+        resultTree_.AppendChild(group, std::make_unique<Node>(std::move(item)));
+        ++hitCount_;
+        added = true;
+    }
+    return added;
+}
+
+void SearchPaneView::AddResults() {
+    ++hitBatches_;
+    // One repaint for the whole batch.
+    if (AppendHits(runningNode_, relay_.GetRunningId()))
+        treeView_->Refresh();
+}
+
+void SearchPaneView::OnStopButton() {
+    FinishSearch(relay_.GetRunningId());
+}
+
+SearchPaneView::Node* SearchPaneView::FindGroup(uint64_t searchId) const {
+    for (Node* node = GetRoot()->GetFirstChild(); node != nullptr; node = node->GetNext()) {
+        const auto* item = dynamic_cast<const DocumentTreeItem*>(node->GetPayload().get());
+        if (item != nullptr && item->GetSearchId() == searchId)
+            return node;
+    }
+    return nullptr;
+}
+
+void SearchPaneView::FinishSearch(uint64_t searchId) {
+    // An end of a search already ended (the thread's own after the stop button's), or of one
+    // whose group is gone, adds nothing.
+    if (!relay_.IsRunning(searchId))
+        return;
+    Node* group = runningNode_;
+    StopSearch();
+    // Hits found before the thread ended still belong to the search.
+    AppendHits(group, searchId);
+    if (group != nullptr && group == FindGroup(searchId)) {
+        resultTree_.InsertFirstChild(
+            group,
+            std::make_unique<Node>(std::make_shared<SearchInfoTreeItem>(BuildSummaryText())));
+    }
+    treeView_->Refresh();
+    hitCount_ = 0;
+}
+
+std::u16string SearchPaneView::BuildSummaryText() const {
+    if (hitCount_ > 0) {
+        const std::string number = std::to_string(hitCount_);
+        return std::u16string(number.begin(), number.end()) + u" " + Localization::LoadText(4504);
+    }
+    const std::u16string quoted = u"\"" + FromWxString(searchEdit_->GetValue()) + u"\"";
+    std::u16string text = Localization::LoadText(4505);
+    const size_t at = text.find(u"%s");
+    if (at != std::u16string::npos)
+        text.replace(at, 2, quoted);
+    return text;
+}
+
+void SearchPaneView::StopSearch() {
+    if (runningNode_ == nullptr)
+        return;
+    const auto* item = dynamic_cast<const DocumentTreeItem*>(runningNode_->GetPayload().get());
+    if (Core::Document* document = LoadedDocument(item != nullptr ? item->GetView() : nullptr))
+        document->GetCaret().StopSearch();
+    runningNode_ = nullptr;
+    relay_.Finish(relay_.GetRunningId());
+    ArrangeControls(false);
+    ActionRegistry::Instance().UpdateAction(kPageNumberCommand);
+}
+
+void SearchPaneView::ClearResults() {
+    if (IsRunning())
+        return;
+    while (Node* node = GetRoot()->GetFirstChild())
+        resultTree_.Unlink(node);
+    treeView_->SetFirstVisible(nullptr);
+    treeView_->SelectItem(nullptr);
+    treeView_->Refresh();
+}
+
+void SearchPaneView::RemoveDocumentResults(const DocumentView* view) {
+    StopSearch();
+    for (Node* node = GetRoot()->GetFirstChild(); node != nullptr;) {
+        Node* next = node->GetNext();
+        const auto* item = dynamic_cast<const DocumentTreeItem*>(node->GetPayload().get());
+        if (item != nullptr && item->GetView() == view)
+            resultTree_.Unlink(node);
+        node = next;
+    }
+    treeView_->SetFirstVisible(nullptr);
+    treeView_->SelectItem(nullptr);
+    treeView_->Refresh();
+}
+
+void SearchPaneView::ActivateSelection() {
+    Node* selected = DefaultTreeController::NodeOf(treeView_->GetSelectedItem());
+    if (selected == nullptr)
+        return;
+    Node* parent = selected->GetParent() != GetRoot() ? selected->GetParent() : nullptr;
+    Node* documentNode = parent != nullptr ? parent : selected;
+    Node* resultNode = parent != nullptr ? selected : nullptr;
+    const auto* item = dynamic_cast<const TreeItem*>(selected->GetPayload().get());
+    if (item == nullptr || item->GetKind() == 2)
+        return;
+    const auto* documentItem =
+        dynamic_cast<const DocumentTreeItem*>(documentNode->GetPayload().get());
+    DocumentView* view = documentItem != nullptr ? documentItem->GetView() : nullptr;
+    if (view == nullptr)
+        return;
+    if (view != GetActiveDocumentView()) {
+        // The document's tab comes to the front.
+        wxWindow* frame = view->GetParent();
+        if (auto* tabs =
+                dynamic_cast<wxAuiNotebook*>(frame != nullptr ? frame->GetParent() : nullptr)) {
+            const int page = tabs->GetPageIndex(frame);
+            if (page != wxNOT_FOUND)
+                tabs->SetSelection(static_cast<size_t>(page));
+        }
+    }
+    if (resultNode != nullptr) {
+        const auto* resultItem =
+            dynamic_cast<const SearchResultTreeItem*>(resultNode->GetPayload().get());
+        std::shared_ptr<Core::SearchResult> hit =
+            resultItem != nullptr ? resultItem->GetResult() : nullptr;
+        Core::Document* document = LoadedDocument(view);
+        if (hit == nullptr || document == nullptr)
+            return;
+        if (!hit->current) {
+            Message::Show(u"" VORLA_PRODUCT_NAME, Localization::LoadText(4502), 1, 0,
+                          wxTheApp->GetTopWindow());
+            return;
+        }
+        auto updateTools = [] {
+            for (uint32_t id : {2306u, 2307u, 2308u})
+                ActionRegistry::Instance().UpdateAction(id);
+        };
+        if (view->GetEditMode() == DocumentView::kHand) {
+            view->SetEditMode(DocumentView::kSelectText);
+            updateTools();
+        }
+        document->GetCaret().SelectSearchResult(hit);
+        view->ScrollToCaret();
+        view->UpdateCaretPosition();
+        view->Invalidate();
+        if (view->GetEditMode() == DocumentView::kEdit) {
+            // The Edit tool's text block frame goes onto the hit's block.
+            view->AttachTextTransformer(*document, document->GetCaret().GetCaretPageIndex(), true);
+            updateTools();
+        }
+    }
+    treeView_->SetFocus();
+}

@@ -1,0 +1,274 @@
+#include "app/shell/gui_test_support/gui_driver.h"
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <sstream>
+
+#include "platform/process/run_program.h"
+#include "platform/save_file_chooser/save_file_chooser.h"
+
+namespace GuiTest {
+
+namespace {
+
+// Set once a modal dialog's watchdog ended it: the driver's remaining waits return at once, so a
+// lost click fails the test within the dialog's timeout instead of running every later wait out.
+std::atomic<bool>& DriverGaveUp() {
+    static std::atomic<bool> gaveUp{false};
+    return gaveUp;
+}
+
+}  // namespace
+
+std::string Xdotool(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Platform::RunProgram(argv).output;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline || DriverGaveUp()) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+std::string WaitForWindow(const std::string& namePattern, std::chrono::milliseconds timeout) {
+    std::string id;
+    WaitUntil(
+        [&] {
+            std::istringstream out(Xdotool({"search", "--onlyvisible", "--name", namePattern}));
+            return static_cast<bool>(out >> id);
+        },
+        timeout);
+    return id;
+}
+
+void Activate(const std::string& window) {
+    Xdotool({"windowactivate", "--sync", window});
+    WaitUntil([&] {
+        std::istringstream out(Xdotool({"getactivewindow"}));
+        std::string active;
+        out >> active;
+        return active == window;
+    });
+}
+
+void Key(const std::string& window, const std::string& keys) {
+    Activate(window);
+    Xdotool({"key", "--clearmodifiers", keys});
+}
+
+WindowGeometry Geometry(const std::string& window) {
+    // The X server's own account of the window (xdotool's counts a reparenting manager's frame
+    // twice).
+    WindowGeometry g;
+    std::istringstream out(Platform::RunProgram({"xwininfo", "-id", window}).output);
+    std::string line;
+    auto valueOf = [&](const std::string& key, int& value) {
+        auto at = line.find(key);
+        if (at != std::string::npos) {
+            value = std::stoi(line.substr(at + key.size()));
+        }
+    };
+    while (std::getline(out, line)) {
+        valueOf("Absolute upper-left X:", g.x);
+        valueOf("Absolute upper-left Y:", g.y);
+        valueOf("Width:", g.width);
+        valueOf("Height:", g.height);
+    }
+    return g;
+}
+
+void MoveMouse(int x, int y) {
+    // xdotool's --sync waits for the pointer to move, which it never does when it is already
+    // there: the command would only return after xdotool's own long timeout.
+    std::istringstream location(Xdotool({"getmouselocation", "--shell"}));
+    std::string line;
+    int atX = -1;
+    int atY = -1;
+    while (std::getline(location, line)) {
+        if (line.rfind("X=", 0) == 0) {
+            atX = std::stoi(line.substr(2));
+        } else if (line.rfind("Y=", 0) == 0) {
+            atY = std::stoi(line.substr(2));
+        }
+    }
+    if (atX == x && atY == y) {
+        return;
+    }
+    Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
+
+void ClickAt(int x, int y) {
+    MoveMouse(x, y);
+    Xdotool({"click", "1"});
+}
+
+int RunModal(wxDialog& dialog, std::function<void()> driver, std::chrono::milliseconds timeout) {
+    DriverGaveUp() = false;
+    // Shared with the call that starts the driver: a job may end the dialog before that call
+    // came, which then comes only while the ended dialog's events are handled below, or never.
+    struct Driver {
+        std::thread worker;
+        std::atomic<bool> done{false};
+        bool over = false;
+    };
+    auto state = std::make_shared<Driver>();
+    dialog.CallAfter([state, driver] {
+        if (state->over)
+            return;
+        state->worker = std::thread([state, driver] {
+            driver();
+            state->done = true;
+        });
+    });
+    auto joinDriver = [&] {
+        if (state->worker.joinable()) {
+            // The driver may still be waiting for a call it queued on this thread.
+            PumpUntil([&] { return state->done.load(); }, std::chrono::hours(1));
+            state->worker.join();
+        }
+    };
+    wxTimer watchdog;
+    watchdog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (dialog.IsModal()) {
+            DriverGaveUp() = true;
+            dialog.EndModal(-1);
+        }
+    });
+    watchdog.StartOnce(static_cast<int>(timeout.count()));
+    int result = dialog.ShowModal();
+    watchdog.Stop();
+    joinDriver();
+    DriverGaveUp() = false;
+    // What the ended dialog still has coming (the release of the key that ended it) is handled
+    // now, as the program's main loop would; else it is lost to the next modal dialog.
+    auto quietSince = std::chrono::steady_clock::now();
+    auto deadline = quietSince + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < deadline &&
+           std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(50)) {
+        if (wxTheApp->Pending()) {
+            wxTheApp->Dispatch();
+            quietSince = std::chrono::steady_clock::now();
+        } else {
+            wxTheApp->Yield(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    joinDriver();
+    state->over = true;
+    return result;
+}
+
+wxPoint OnGuiThread(const std::function<wxPoint()>& compute) {
+    // Shared, so that a call the GUI thread reaches only after the driver stopped waiting finds
+    // it withdrawn: the computation refers to the driver's stack.
+    struct Call {
+        std::mutex mutex;
+        std::function<wxPoint()> compute;
+        bool withdrawn = false;
+        std::atomic<bool> done{false};
+        wxPoint result;
+    };
+    auto call = std::make_shared<Call>();
+    call->compute = compute;
+    wxTheApp->CallAfter([call] {
+        std::lock_guard lock(call->mutex);
+        if (!call->withdrawn) {
+            call->result = call->compute();
+        }
+        call->done = true;
+    });
+    WaitUntil([&] { return call->done.load(); });
+    std::lock_guard lock(call->mutex);
+    call->withdrawn = true;
+    return call->result;
+}
+
+void RunOnGuiThread(const std::function<void()>& work) {
+    OnGuiThread([&] {
+        work();
+        return wxPoint();
+    });
+}
+
+bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+}  // namespace GuiTest
+
+namespace GuiTest {
+
+void EndAllModal() {
+    wxTheApp->CallAfter([] {
+        for (wxWindow* window : wxTopLevelWindows) {
+            if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) {
+                dialog->EndModal(-1);
+            }
+        }
+        // The desktop's save chooser is no window of the toolkit's.
+        if (Platform::SaveFileChooser* chooser = Platform::SaveFileChooser::GetShown())
+            chooser->Cancel();
+    });
+}
+
+}  // namespace GuiTest
+
+namespace GuiTest {
+
+void Pump(std::chrono::milliseconds time) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    PumpUntil([&] { return std::chrono::steady_clock::now() > end; },
+              time + std::chrono::seconds(1));
+}
+
+void Drive(const std::function<void()>& driver, std::chrono::milliseconds timeout) {
+    std::atomic<bool> done{false};
+    std::thread thread([&] {
+        driver();
+        done = true;
+    });
+    PumpUntil([&] { return done.load(); }, timeout);
+    thread.join();
+}
+
+WindowCloser::WindowCloser(std::string namePattern)
+    : pattern_(std::move(namePattern)), thread_([this] {
+          while (!done_) {
+              const std::string id = WaitForWindow(pattern_, std::chrono::milliseconds(200));
+              if (!id.empty()) {
+                  ++seen_;
+                  Key(id, "Return");
+                  WaitUntil(
+                      [&] { return WaitForWindow(pattern_, std::chrono::milliseconds(50)) != id; },
+                      std::chrono::seconds(5));
+              }
+          }
+      }) {}
+
+WindowCloser::~WindowCloser() {
+    done_ = true;
+    thread_.join();
+}
+
+}  // namespace GuiTest

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/view/layout/state_simple.h"
+#include "app/view/layout/state_two_pages.h"
+
+// One row of two pages at a time (layout mode 2), in the coordinates of the whole two-page
+// column; the row is centred in the client when it is smaller. A lone first page stands alone
+// in the middle.
+class StateFacing final : public StateSimple, public StateTwoPages {
+public:
+    StateFacing(BaseDocumentView& view, PageViewList& pageViews, PageGeometry& geometry);
+    // Takes over from another state.
+    explicit StateFacing(const LayoutState& other);
+
+    void ComputeExtent(const Math::Matrix& matrix) override;
+    void BuildPageViews(const Math::Matrix& matrix) override;
+    void ScrollToPagePoint(int32_t page, const Math::Point& point, bool centre) override;
+    int32_t CurrentPageFromPosition(const Math::Matrix& matrix) override;
+    bool GoToPage(int32_t page, bool topVisible) override;
+    bool PreviousPage(bool topVisible) override;
+    std::shared_ptr<LayoutState> ToSinglePage(int32_t pageIndex, float x, float y) override;
+    std::shared_ptr<LayoutState> ToContinuous(int32_t pageIndex, float x, float y) override;
+    std::shared_ptr<LayoutState> ToFacing(int32_t pageIndex, float x, float y) override;
+    std::shared_ptr<LayoutState> ToFacingContinuous(int32_t pageIndex, float x, float y) override;
+    std::shared_ptr<LayoutState> ToFlipper(int32_t pageIndex, float x, float y) override;
+
+protected:
+    int32_t PageForPosition(int32_t position, int32_t kind) override;
+    int32_t PageForStep(int32_t from, int32_t to, int32_t kind) override;
+    int32_t StepCount() override { return Pairing().RowCount(); }
+    int32_t CurrentStep() override;
+};

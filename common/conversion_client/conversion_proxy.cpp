@@ -1,0 +1,209 @@
+#include "common/conversion_client/conversion_proxy.h"
+
+#include <memory>
+#include <optional>
+
+#include "common/bus/service_connection.h"
+#include "common/logger/logger.h"
+#include "common/office_managers/office_managers.h"
+#include "common/records/serialization.h"
+#include "common/sessions/session_helpers.h"
+#include "common/singleton/singleton.h"
+#include "common/strings/utf8.h"
+#include "common/sync/event.h"
+
+namespace JobSpoolerLib {
+
+namespace Bus = Common::Bus;
+namespace Spooler = Common::Bus::JobSpooler;
+using Common::Conversion::ClientSettings;
+using Common::Conversion::ConversionContext;
+using Common::Conversion::ConversionSettings;
+
+namespace {
+
+// How often a waiting client looks whether the service is still there.
+constexpr uint32_t kOwnerPollMilliseconds = 250;
+
+std::string Narrow(std::u16string_view text) {
+    std::string out;
+    Common::Utf8::Encode(text, out);
+    return out;
+}
+
+Bus::ServiceConnection ConnectToSpooler() {
+    return Bus::ServiceConnection(Spooler::kService, Spooler::kObject);
+}
+
+// The completion events of a job, made before it is submitted so that no answer is missed.
+struct CompletionEvents {
+    explicit CompletionEvents(const std::u16string& conversionId)
+        : fail(SecurityHelper::FailEventName(conversionId)),
+          success(SecurityHelper::SuccessEventName(conversionId)) {}
+
+    bool Made() const { return fail.Handle() >= 0 && success.Handle() >= 0; }
+
+    Event fail;
+    Event success;
+};
+
+// Waits for the engine server's answer; true for success (which wins when both are set). The
+// wait also ends, false, when the service that took the job, `owner`, leaves the bus: its
+// answer would never come.
+bool AwaitAnswer(CompletionEvents& events, Bus::ServiceConnection& connection,
+                 const std::string& owner) {
+    Event* const both[] = {&events.success, &events.fail};
+    while (true) {
+        const uint32_t result = Event::WaitAny(both, kOwnerPollMilliseconds);
+        if (result == Event::kWaitObject0)
+            return true;
+        if (result != Event::kWaitTimeout)
+            return false;
+        const std::string now = connection.Owner();
+        if (now != owner) {
+            // The answer may have come just before the service went.
+            if (Event::WaitAny(both, 0) == Event::kWaitObject0)
+                return true;
+            Logger::Instance().WriteLine(
+                u"The conversion service left before the job was finished.");
+            return false;
+        }
+    }
+}
+
+std::unique_ptr<OfficeManager> MakeManager(int kind) {
+    switch (kind) {
+        case kWordDocuments:
+        case kWordWebPages:
+            return std::make_unique<WordManager>();
+        case kExcelWorkbooks:
+            return std::make_unique<ExcelManager>();
+        case kPowerPointPresentations:
+            return std::make_unique<PowerPointManager>();
+        case kShellPrinting:
+            return std::make_unique<UnknownFormatManager>();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool ConversionProxy::Convert(const ConversionSettings& settings,
+                              const std::function<bool()>& print, bool wait) {
+    ConversionContext context(settings);
+    context.SetNeedResponse(false);
+    const std::string job = Narrow(Common::Serialization::ToXmlBstr(context));
+    try {
+        Bus::ServiceConnection connection = ConnectToSpooler();
+        std::optional<CompletionEvents> events;
+        if (wait)
+            events.emplace(context.GetConversionId());
+        const bool awaitable = events && events->Made();
+        if (events && !awaitable)
+            events.reset();
+        connection.Call(Spooler::kInterface, Spooler::kAddJob, job);
+        // The process that took the job, after any that handed it back as it was ending.
+        const std::string owner = connection.Peer();
+        if (!print()) {
+            connection.Call(Spooler::kInterface, Spooler::kDeleteJob, job);
+            return false;
+        }
+        if (!wait)
+            return true;
+        if (!awaitable)
+            return false;
+        return AwaitAnswer(*events, connection, owner);
+    } catch (const Bus::ServiceFailure& failure) {
+        failure.WriteToLog();
+        return false;
+    }
+}
+
+bool ConversionProxy::ConvertFile(ConversionSettings& settings, const std::u16string& sourcePath,
+                                  bool wait) {
+    const int kind = ChooseOfficeManager(sourcePath);
+    std::shared_ptr<OfficeManager> manager = MakeManager(kind);
+    if (!manager)
+        return false;
+    if (kind == kWordDocuments)
+        settings.DisableSetDefaultPrinter();
+    // Whatever the conversion answers (or throws), what the manager opened is closed.
+    struct CloseAllAtEnd {
+        OfficeManager& manager;
+        ~CloseAllAtEnd() { manager.CloseAll(); }
+    } closeAll{*manager};
+    return Convert(
+        settings, [manager, sourcePath] { return manager->OpenAndPrint(sourcePath); }, wait);
+}
+
+void ConversionProxy::SetAlwaysUseDefaultPrinter(bool on) {
+    try {
+        Bus::ServiceConnection connection = ConnectToSpooler();
+        connection.Call(Spooler::kInterface, Spooler::kSetAlwaysUseDefaultPrinter,
+                        on ? Bus::kVariantTrue : Bus::kVariantFalse);
+    } catch (const Bus::ServiceFailure& failure) {
+        failure.WriteToLog();
+    }
+}
+
+bool HelperProxy::StartMainApp(const std::u16string& arguments) {
+    try {
+        Bus::ServiceConnection connection = ConnectToSpooler();
+        connection.Call(Spooler::kInterface, Spooler::kStartMainAppForPreviwer, Narrow(arguments));
+        return true;
+    } catch (const Bus::ServiceFailure& failure) {
+        failure.WriteToLog();
+        return false;
+    }
+}
+
+bool ClientSettingsProxy::Load(ClientSettings& settings) {
+    try {
+        Bus::ServiceConnection connection = ConnectToSpooler();
+        std::u16string document;
+        if (!Common::Serialization::ToXmlString(settings, document))
+            return false;
+        const std::string stored = connection.CallForText(
+            Spooler::kInterface, Spooler::kLoadClientSettings, Narrow(document));
+        return Common::Serialization::FromXmlString(Common::Utf8::Decode(stored), settings);
+    } catch (const Bus::ServiceFailure& failure) {
+        failure.WriteToLog();
+        return false;
+    }
+}
+
+bool ClientSettingsProxy::Save(const ClientSettings& settings) {
+    try {
+        Bus::ServiceConnection connection = ConnectToSpooler();
+        std::u16string document;
+        if (!Common::Serialization::ToXmlString(settings, document))
+            return false;
+        connection.Call(Spooler::kInterface, Spooler::kSaveClientSettings, Narrow(document));
+        return true;
+    } catch (const Bus::ServiceFailure& failure) {
+        failure.WriteToLog();
+        return false;
+    }
+}
+
+}  // namespace JobSpoolerLib
+
+namespace Common::Conversion {
+
+IConversion& Conversion() {
+    return Common::Singleton<JobSpoolerLib::ConversionProxy>::Instance();
+}
+
+IIEPrintHelper& IEPrintHelper() {
+    return Common::Singleton<JobSpoolerLib::ConversionProxy>::Instance();
+}
+
+IHelper& Helper() {
+    return Common::Singleton<JobSpoolerLib::HelperProxy>::Instance();
+}
+
+IClientSettings& ClientSettingsStore() {
+    return Common::Singleton<JobSpoolerLib::ClientSettingsProxy>::Instance();
+}
+
+}  // namespace Common::Conversion

@@ -1,0 +1,86 @@
+#include "common/filelock/file_locker.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "common/strings/native_path.h"
+#include "engine/base/runtime/test_scratch_folder.h"
+
+namespace {
+
+using Core::Testing::ScratchFolder;
+
+std::u16string Wide(const std::filesystem::path& path) {
+    return StringHelpers::FromNativePath(path);
+}
+
+TEST(FileLocker, OneEntryPerPathSpelling) {
+    ScratchFolder scratch;
+    const auto file = scratch.Write("a b.pdf", "data");
+    Common::FileLocker locker;
+    EXPECT_TRUE(locker.Lock(Wide(file)));
+    const auto first = locker.GetStream(Wide(file));
+    EXPECT_TRUE(locker.Lock(Wide(file)));
+    EXPECT_EQ(locker.GetStream(Wide(file)), first);  // Still the first stream.
+    const std::u16string other = Wide(scratch.Path() / "." / "a b.pdf");
+    EXPECT_TRUE(locker.Lock(other));
+    EXPECT_NE(locker.GetStream(other), first);
+    EXPECT_TRUE(locker.Unlock(Wide(file)));
+    EXPECT_FALSE(locker.IsLocked(Wide(file)));
+    EXPECT_FALSE(locker.Unlock(Wide(file)));
+    EXPECT_TRUE(locker.IsLocked(other));
+    locker.UnlockAll();
+    EXPECT_FALSE(locker.IsLocked(other));
+}
+
+TEST(FileLocker, MissingFilesAreNotKept) {
+    ScratchFolder scratch;
+    Common::FileLocker locker;
+    EXPECT_FALSE(locker.Lock(Wide(scratch / "missing.pdf")));
+    EXPECT_FALSE(locker.IsLocked(Wide(scratch / "missing.pdf")));
+    EXPECT_FALSE(locker.CreateAndLock(Wide(scratch / "no folder/x.pdf")));
+    EXPECT_FALSE(locker.IsLocked(Wide(scratch / "no folder/x.pdf")));
+}
+
+TEST(FileLocker, CreateAndLockEmptiesAnExistingFile) {
+    ScratchFolder scratch;
+    const auto file = scratch.Write("out.docx", "old contents");
+    Common::FileLocker locker;
+    EXPECT_TRUE(locker.CreateAndLock(Wide(file)));
+    EXPECT_TRUE(locker.IsLocked(Wide(file)));
+    EXPECT_EQ(ScratchFolder::Read(file), "");
+    EXPECT_TRUE(locker.CreateAndLock(Wide(scratch / "new.marker")));
+    EXPECT_TRUE(std::filesystem::exists(scratch / "new.marker"));
+}
+
+TEST(FileLocker, OthersWriteTheLockedFileAndItsDataOutlivesAnUnlink) {
+    ScratchFolder scratch;
+    const auto file = scratch.Write("doc.pdf", "%PDF-1.7 first");
+    Common::FileLocker locker;
+    ASSERT_TRUE(locker.Lock(Wide(file)));
+    // Another process may open the file for writing while it is held.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::ofstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+        out.seekp(9);
+        out << "other";
+        out.close();
+        ::_exit(out.fail() ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    std::filesystem::remove(file);
+    std::string data;
+    std::getline(*locker.GetStream(Wide(file)), data);
+    EXPECT_EQ(data, "%PDF-1.7 other");
+    // The path names no file any more: a new lock is refused, the old stream stays.
+    EXPECT_FALSE(locker.Lock(Wide(file)));
+    EXPECT_TRUE(locker.IsLocked(Wide(file)));
+}
+
+}  // namespace

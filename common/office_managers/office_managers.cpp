@@ -1,0 +1,49 @@
+#include "common/office_managers/office_managers.h"
+
+#include <chrono>
+
+#include "common/logger/logger.h"
+#include "common/office_managers/virtual_printer.h"
+#include "common/strings/native_path.h"
+#include "common/strings/utf8.h"
+#include "platform/process/run_program.h"
+
+namespace JobSpoolerLib {
+
+void PrivateOfficeManager::CloseDocument(const std::u16string& name) {
+    office_.Close(name);
+    // Our instance is never visible and keeps only what we opened: once it holds nothing it
+    // ends.
+    if (!office_.HasDocuments())
+        office_.Quit();
+}
+
+bool PrivateOfficeManager::OpenAndPrint(const std::u16string& sourcePath) {
+    try {
+        const std::u16string name = office_.Open(sourcePath);
+        documents_.push_back(name);
+        office_.Print(name);
+        return true;
+    } catch (const AutomationError& error) {
+        if (logFailures_)
+            Logger::Instance().WriteLine(Common::Utf8::Decode(error.what()));
+        return false;
+    }
+}
+
+WordManager::WordManager() : PrivateOfficeManager(kVirtualPrinterQueue, true) {}
+
+ExcelManager::ExcelManager() : PrivateOfficeManager("", false) {}
+
+PowerPointManager::PowerPointManager() : PrivateOfficeManager("", false) {}
+
+bool UnknownFormatManager::OpenAndPrint(const std::u16string& sourcePath) {
+    const std::filesystem::path source = StringHelpers::ToNativePath(sourcePath);
+    // A relative name starting with "-" would be taken for an option.
+    const std::filesystem::path file = source.is_absolute() ? source : "./" / source;
+    const Platform::ProgramResult spooled =
+        Platform::RunProgram({"lp", file.string()}, Platform::RunOptions{std::chrono::minutes(1)});
+    return spooled.started && spooled.exitCode == 0;
+}
+
+}  // namespace JobSpoolerLib

@@ -1,0 +1,29 @@
+#include "common/system/system_helpers.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "common/strings/utf8.h"
+
+namespace SystemHelpers {
+
+std::u16string GetCurrentUserName() {
+    long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 1024);
+    passwd entry{};
+    passwd* found = nullptr;
+    while (true) {
+        const int error = ::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE && buffer.size() < (1u << 20)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (error != 0 || found == nullptr || found->pw_name == nullptr)
+            return {};
+        return Common::Utf8::Decode(found->pw_name);
+    }
+}
+
+}  // namespace SystemHelpers

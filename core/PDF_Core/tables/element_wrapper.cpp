@@ -1,9 +1,0 @@
-#include "tables/element_wrapper.h"
-
-namespace Core {
-
-bool LessById(const std::shared_ptr<ElementWrapper>& a, const std::shared_ptr<ElementWrapper>& b) {
-    return a->id < b->id;
-}
-
-}  // namespace Core

@@ -1,0 +1,538 @@
+#include "engine/analysis/tables/line_assembly.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <utility>
+
+#include "engine/fonts/font_resource.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/page/elements/phrase_glyph.h"
+#include "engine/page/elements/text_object.h"
+
+namespace Core {
+
+namespace {
+
+// A space that reads as nothing (closed up by the spacing) separates no words.
+bool IsSpaceGlyph(const CPhrase& run, size_t index) {
+    if (index >= run.GetChars().size())
+        return false;
+    const PhraseGlyph& glyph = *run.GetChars()[index];
+    return glyph.unicode == 32 && !IsSilent(glyph.text);
+}
+
+bool IsOneSpace(const CPhrase& run) {
+    return run.GetChars().size() == 1 && IsSpaceGlyph(run, 0);
+}
+
+float Width(const CPhrase& run) {
+    return run.GetSize().width;
+}
+
+// Whether the character spacing behind the glyph at the index opens a word gap before the
+// next glyph, as a gap between runs would: a whole space or more, to a rounding error (groff
+// sets exactly one space's width as spacing between two words).
+bool OpensWordGap(const CPhrase& run, size_t index, float threshold) {
+    const PhraseGlyph& glyph = *run.GetChars()[index];
+    return glyph.advance - glyph.GetPlainAdvance(run.GetTextState()) >= 0.999f * threshold;
+}
+
+// A store found beside the seed: on its baseline, or raised or lowered within the line's height
+// (a superscript, the letters of the TeX logos), which joins only where it touches the line.
+struct LineCandidate {
+    std::shared_ptr<PhrasesStoreWrapper> store;
+    bool onBaseline = false;
+};
+using LineCandidates = std::vector<LineCandidate>;
+
+// Whether the store lies on the line's present baseline as the scan tells it.
+bool OnBaseline(const PhrasesStoreWrapper& store, float baseline) {
+    const float h = store.GetBounds().Height();
+    return store.GetLowestBaseline() >= baseline - 0.2f * h &&
+           store.GetHighestBaseline() <= baseline + 0.2f * h;
+}
+
+bool OnLine(const LineCandidate& candidate, const TextLineLayout& line) {
+    return candidate.onBaseline || OnBaseline(*candidate.store, line.baseline);
+}
+
+// Whether a raised or lowered store can join the line: its baselines stay within the line's
+// height of the line's, nearer than the next line's (a line is at least its height below).
+// The taller of the two counts: a raised mark that seeds a line is shifted from the text
+// beside it by that text's measure, not its own.
+bool WithinLineHeight(const PhrasesStoreWrapper& store, float baseline, float height) {
+    const float shift = 0.6f * std::max(height, store.GetBounds().Height());
+    return store.GetLowestBaseline() >= baseline - shift &&
+           store.GetHighestBaseline() <= baseline + shift;
+}
+
+// Whether a raised or lowered store stands beside the line rather than on the line above or
+// below: the boxes overlap in height, and it reaches into the line (by `overlap`) no more than
+// kerned letters do, less than half the taller one's height and three quarters of its own
+// width.
+bool Touches(const Math::Rectangle& box, const Math::Rectangle& line, float overlap) {
+    return box.top > line.bottom && box.bottom < line.top && overlap < 0.75f * box.Width() &&
+           overlap < 0.5f * std::max(line.Height(), box.Height());
+}
+
+// The shifted store that touches the line's left end (it reaches past it and leaves no word gap
+// before it), the one furthest right; or the end.
+LineCandidates::iterator FindShiftedLeft(LineCandidates& candidates, const TextLineLayout& line) {
+    const float left = line.bounds.left;
+    const float height = line.bounds.Height();
+    auto best = candidates.end();
+    for (auto it = candidates.begin(); it != candidates.end(); ++it) {
+        if (OnLine(*it, line) || !WithinLineHeight(*it->store, line.baseline, height))
+            continue;
+        const Math::Rectangle& box = it->store->GetBounds();
+        const float g = RunSpaceWidth(*it->store->GetLastPhrase());
+        if (box.left < left && box.right >= left - 0.25f * g &&
+            Touches(box, line.bounds, box.right - left) &&
+            (best == candidates.end() || box.right > best->store->GetBounds().right))
+            best = it;
+    }
+    return best;
+}
+
+// The same at the line's right end (`right`, where its text ends), the one furthest left.
+LineCandidates::iterator FindShiftedRight(LineCandidates& candidates, const TextLineLayout& line,
+                                          float right) {
+    const float height = line.bounds.Height();
+    auto best = candidates.end();
+    for (auto it = candidates.begin(); it != candidates.end(); ++it) {
+        if (OnLine(*it, line) || !WithinLineHeight(*it->store, line.baseline, height))
+            continue;
+        const Math::Rectangle& box = it->store->GetBounds();
+        const float g = RunSpaceWidth(*it->store->GetFirstPhrase());
+        if (box.right > right && box.left <= right + 0.25f * g &&
+            Touches(box, line.bounds, right - box.left) &&
+            (best == candidates.end() || box.left < best->store->GetBounds().left))
+            best = it;
+    }
+    return best;
+}
+
+// The nearest store of the sorted candidates on the line's baseline that ends just left of the
+// line's text on its baseline (which starts at `left`, with the run `first`), or the end. The
+// store that the line's first run continues in one TJ array joins further off too, when nothing
+// else stands between: a sentence's space stretched in a justified line, or the gap after a
+// section number, can be wider than three spaces.
+LineCandidates::iterator FindLeftNeighbour(LineCandidates& candidates, const TextLineLayout& line,
+                                           float left, const CPhrase& first) {
+    const Math::Point anchor(left, line.baseline);
+    auto best = candidates.end();
+    float bestDistance = 0.0f;
+    auto continued = candidates.end();
+    float between = -std::numeric_limits<float>::infinity();
+    for (auto it = candidates.begin(); it != candidates.end(); ++it) {
+        if (!OnLine(*it, line))
+            continue;
+        const CPhrase& start = *it->store->GetFirstPhrase();
+        const Math::Rectangle& box = it->store->GetBounds();
+        const float g = RunSpaceWidth(start);
+        const float e = RunEndsWithSpace(start) ? 0.0f : g;
+        if (box.right - 3.0f > left)
+            break;
+        if (!(box.right > left - 2.0f * g - e && box.right < left + g)) {
+            if (box.right < left) {
+                if (it->store->GetLastPhrase()->ShownInOneArrayWith(first))
+                    continued = it;
+                else
+                    between = std::max(between, box.right);
+            }
+            continue;
+        }
+        const float distance = anchor.Distance(Math::Point(box.right, start.GetOrigin().y));
+        if (best == candidates.end() || distance < bestDistance) {
+            best = it;
+            bestDistance = distance;
+        }
+    }
+    if (best == candidates.end() && continued != candidates.end() &&
+        continued->store->GetBounds().right > between)
+        return continued;
+    return best;
+}
+
+// The store of the sorted candidates on the line's baseline that starts just right of the
+// line's text (which ends at `right`, with the run `last`), or the end: the one that starts
+// first, the nearest of those that start together. A letter lowered a little (the E of a TeX
+// logo set large) lies further from the line's baseline than the letter after it, and once that
+// one joined, the search would end at the lowered one. Past the word gaps, the first store
+// further right joins when the line's last run continues in it in one TJ array; so does one of
+// that array that is kerned back over the last run.
+LineCandidates::iterator FindRightNeighbour(LineCandidates& candidates, const TextLineLayout& line,
+                                            float right, const CPhrase& last) {
+    const Math::Point anchor(right, line.baseline);
+    auto best = candidates.end();
+    float bestDistance = 0.0f;
+    for (auto it = candidates.begin(); it != candidates.end(); ++it) {
+        if (!OnLine(*it, line))
+            continue;
+        const CPhrase& first = *it->store->GetFirstPhrase();
+        const CPhrase& end = *it->store->GetLastPhrase();
+        const Math::Rectangle& box = it->store->GetBounds();
+        const float g = RunSpaceWidth(end);
+        const float e = RunEndsWithSpace(end) ? 0.0f : g;
+        // A string of the array kerned back over the line's last run (a letter set under the
+        // accent drawn before it) is the line's next text, though it ends short of the line.
+        if (box.left < right && first.GetBounds().right > last.GetBounds().left &&
+            last.ShownInOneArrayWith(first))
+            return it;
+        if (first.GetBounds().right < right)
+            break;
+        if (!(box.left >= right - 3.0f && box.left > right - g))
+            continue;
+        if (box.left > right + 2.0f * g + e) {
+            if (best == candidates.end() && last.ShownInOneArrayWith(first))
+                best = it;
+            break;
+        }
+        const float distance = anchor.Distance(Math::Point(box.left, end.GetOrigin().y));
+        const float bestLeft = best == candidates.end() ? 0.0f : best->store->GetBounds().left;
+        if (best == candidates.end() || box.left < bestLeft ||
+            (box.left == bestLeft && distance < bestDistance)) {
+            best = it;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// The store that joins the line next on one side: the neighbour on the baseline, or a shifted
+// store that touches the line nearer to it in reading order.
+LineCandidates::iterator NextLeft(LineCandidates& candidates, const TextLineLayout& line,
+                                  float left, const CPhrase& first) {
+    const auto regular = FindLeftNeighbour(candidates, line, left, first);
+    const auto shifted = FindShiftedLeft(candidates, line);
+    if (shifted == candidates.end())
+        return regular;
+    if (regular == candidates.end() ||
+        shifted->store->GetBounds().right > regular->store->GetBounds().right)
+        return shifted;
+    return regular;
+}
+
+LineCandidates::iterator NextRight(LineCandidates& candidates, const TextLineLayout& line,
+                                   float right, const CPhrase& last) {
+    const auto regular = FindRightNeighbour(candidates, line, right, last);
+    const auto shifted = FindShiftedRight(candidates, line, right);
+    if (shifted == candidates.end())
+        return regular;
+    if (regular == candidates.end() ||
+        shifted->store->GetBounds().left < regular->store->GetBounds().left)
+        return shifted;
+    return regular;
+}
+
+// Whether the store's baseline is the line's, to the tolerance of the runs of one store (a
+// tenth of the height). A store on the line whose baseline stands further off (the lowered E of
+// a TeX logo, in a font whose box is tall enough to keep it on the line) is text of the line,
+// but its box would make the line taller than its text, and the line under it would then no
+// longer be found for a line of the same height.
+bool Level(const PhrasesStoreWrapper& store, float baseline) {
+    return std::fabs(store.GetFirstBaseline() - baseline) <= 0.1f * store.GetBounds().Height();
+}
+
+// Joins the store's box to the line's. A raised or lowered store widens the line only, unless
+// it is the taller: then the line was the small raised text, and the store's baseline and
+// height become the line's. A store on the line that is not level with it widens it only.
+// True when the store's baseline is the line's from now on.
+bool JoinBounds(TextLineLayout& line, const LineCandidate& joined, bool onLine, bool level) {
+    const PhrasesStoreWrapper& store = *joined.store;
+    const Math::Rectangle& box = store.GetBounds();
+    if (onLine) {
+        if (level) {
+            line.bounds.Unite(box);
+        } else {
+            line.bounds.left = std::min(line.bounds.left, box.left);
+            line.bounds.right = std::max(line.bounds.right, box.right);
+        }
+        return true;
+    }
+    if (box.Height() > line.bounds.Height()) {
+        const float left = std::min(line.bounds.left, box.left);
+        const float right = std::max(line.bounds.right, box.right);
+        line.bounds = box;
+        line.bounds.left = left;
+        line.bounds.right = right;
+        line.baseline = store.GetFirstBaseline();
+        return true;
+    }
+    line.bounds.left = std::min(line.bounds.left, box.left);
+    line.bounds.right = std::max(line.bounds.right, box.right);
+    return false;
+}
+
+// A taller store that joined a line of raised text gave the line its baseline: what lies on
+// the line's baseline is measured from that one now, not from the raised seed's.
+void RebaseCandidates(LineCandidates& candidates, const TextLineLayout& line) {
+    for (LineCandidate& candidate : candidates)
+        candidate.onBaseline = OnBaseline(*candidate.store, line.baseline);
+}
+
+// A space of its own behind the run, outside the content, where the run ends.
+std::shared_ptr<CPhrase> MadeSpace(const CPhrase& run) {
+    std::shared_ptr<CPhrase> space = MakeSpaceRun(run);
+    space->RecalculateWidths();
+    const Math::Point origin = run.GetOrigin();
+    space->SetPosition(Math::Point(origin.x + Width(run), origin.y));
+    return space;
+}
+
+}  // namespace
+
+std::shared_ptr<CPhrase> MakeSpaceRun(const CPhrase& run) {
+    std::shared_ptr<CPhrase> space = run.CloneEmpty();
+    const TextState& state = space->GetTextState();
+    std::unique_ptr<PhraseGlyph> glyph =
+        state.font.font != nullptr ? std::make_unique<PhraseGlyph>(state, *state.font.font, u' ')
+                                   : std::make_unique<PhraseGlyph>(state, std::string(" "));
+    glyph->unicode = 32;
+    space->InsertGlyph(0, std::move(glyph));
+    return space;
+}
+
+TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
+    TextLineLayout line;
+    const std::shared_ptr<PhrasesStoreWrapper> seed = pool.at(index);
+    pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(index));
+    line.bounds = seed->GetBounds();
+    line.baseline = seed->GetFirstBaseline();
+    std::vector<CPhrase*> runs = seed->GetPhrases();
+
+    // The stores on the seed's baseline, in pool order, and those raised or lowered within the
+    // line's height; the scan ends at the first store that lies lower still. The line is as
+    // tall as the tallest store found on it: a raised footnote mark that seeds a line reaches
+    // the lowered letter of a logo (the E of TeX) on the line of text it is raised over.
+    // A raised seed (a footnote mark) stands over the line of text it belongs to, whose
+    // baseline is that of the tallest store found so far: what is lowered within the height of
+    // that line (the E of a TeX logo beside the mark) belongs to it too.
+    float lineHeight = line.bounds.Height();
+    float tallestBaseline = line.baseline;
+    LineCandidates candidates;
+    size_t examined = 0;
+    size_t scanned = 0;
+    std::vector<bool> taken;
+    for (; scanned < pool.size(); ++scanned) {
+        const PhrasesStoreWrapper& store = *pool[scanned];
+        const float h = store.GetBounds().Height();
+        const bool below = store.GetLowestBaseline() < line.baseline - 0.2f * h;
+        const float lowest = std::min(line.baseline, tallestBaseline);
+        if (below && store.GetLowestBaseline() < lowest - 0.6f * std::max(lineHeight, h))
+            break;
+        ++examined;
+        const bool onLine = !below && store.GetHighestBaseline() <= line.baseline + 0.2f * h;
+        const bool shifted = !onLine && (WithinLineHeight(store, line.baseline, lineHeight) ||
+                                         WithinLineHeight(store, tallestBaseline, lineHeight));
+        taken.push_back(onLine || shifted);
+        if (onLine || shifted) {
+            candidates.push_back({pool[scanned], onLine});
+            if (h > lineHeight) {
+                lineHeight = h;
+                tallestBaseline = store.GetFirstBaseline();
+            }
+        }
+    }
+    // The candidates leave the pool in one pass over what was scanned.
+    size_t kept = 0;
+    for (size_t i = 0; i < scanned; ++i) {
+        if (!taken[i])
+            pool[kept++] = std::move(pool[i]);
+    }
+    pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(kept),
+               pool.begin() + static_cast<std::ptrdiff_t>(scanned));
+    const size_t count = candidates.size();
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const LineCandidate& a, const LineCandidate& b) {
+                         return StoreLeftLess(a.store, b.store);
+                     });
+
+    // Where the line's text ends, without the character spacing behind its last glyph, and
+    // where its text on the baseline starts: a raised letter kerned over the text before it
+    // (the A of the LaTeX logo) leaves that text to join as it would without it.
+    float right = seed->GetPlainRight();
+    float left = line.bounds.left;
+    for (auto next = NextLeft(candidates, line, left, *runs.front()); next != candidates.end();
+         next = NextLeft(candidates, line, left, *runs.front())) {
+        const bool onLine = OnLine(*next, line);
+        const bool level = Level(*next->store, line.baseline);
+        if (onLine)
+            line.baseline = next->store->GetFirstBaseline();
+        if (JoinBounds(line, *next, onLine, level)) {
+            left = std::min(left, next->store->GetBounds().left);
+            if (!onLine)
+                RebaseCandidates(candidates, line);
+        }
+        right = std::max(right, next->store->GetPlainRight());
+        const std::vector<CPhrase*>& joined = next->store->GetPhrases();
+        runs.insert(runs.begin(), joined.begin(), joined.end());
+        candidates.erase(next);
+    }
+    for (auto next = NextRight(candidates, line, right, *runs.back()); next != candidates.end();
+         next = NextRight(candidates, line, right, *runs.back())) {
+        const bool onLine = OnLine(*next, line);
+        if (JoinBounds(line, *next, onLine, Level(*next->store, line.baseline)) && !onLine)
+            RebaseCandidates(candidates, line);
+        right = std::max(right, next->store->GetPlainRight());
+        const std::vector<CPhrase*>& joined = next->store->GetPhrases();
+        runs.insert(runs.end(), joined.begin(), joined.end());
+        candidates.erase(next);
+    }
+    line.runs = runs;
+    line.words = MakeWords(line.baseline, std::move(runs));
+    line.right = MeasureLine(line);
+
+    if (!candidates.empty()) {
+        // The stores not joined go back in front; what the scan touched is sorted again, the
+        // rest of the pool is as it was.
+        std::vector<std::shared_ptr<PhrasesStoreWrapper>> left;
+        left.reserve(candidates.size());
+        for (LineCandidate& candidate : candidates)
+            left.push_back(std::move(candidate.store));
+        pool.insert(pool.begin(), left.begin(), left.end());
+        examined -= count - left.size();
+        std::stable_sort(
+            pool.begin(),
+            pool.begin() + static_cast<std::ptrdiff_t>(std::min(examined, pool.size())), StoreLess);
+    }
+    return line;
+}
+
+int FindNextLineSeed(const Math::Rectangle& above, const TextStorePool& pool) {
+    const float height = above.Height();
+    const float tolerance = 0.2f * height;
+    int best = -1;
+    float bestDistance = 0.0f;
+    for (size_t i = 0; i < pool.size(); ++i) {
+        const Math::Rectangle& box = pool[i]->GetBounds();
+        if (box.top < above.bottom - tolerance)
+            break;
+        const bool candidate = box.top <= above.bottom + tolerance &&
+                               std::fabs((box.Height() - height) / height) <= 0.1 &&
+                               box.top < above.top && above.left < box.right &&
+                               above.right > box.left;
+        if (!candidate)
+            continue;
+        const float distance = std::fabs(above.bottom - box.top);
+        if (best < 0 || distance < bestDistance) {
+            best = static_cast<int>(i);
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+TextLineLayout NextLine(const TextLineLayout& above, TextStorePool& pool) {
+    const int index = FindNextLineSeed(above.bounds, pool);
+    if (index < 0)
+        return TextLineLayout();
+    return SeedLine(pool, static_cast<size_t>(index));
+}
+
+float MeasureLine(const TextLineLayout& line) {
+    float right = line.bounds.left;
+    for (size_t i = 0; i < line.words.size(); ++i) {
+        // The width of Word::GetSize, without the heights it measures too.
+        float width = 0.0f;
+        for (const WordPart& part : line.words[i].GetParts())
+            width += part.GetAdvance();
+        right += width;
+        if (i + 1 < line.words.size())
+            right += line.words[i].GetSpace().GetAdvance();
+    }
+    return right;
+}
+
+void SplitRunsAtSpaces(std::vector<CPhrase*>& runs) {
+    // Each space becomes a run of its own between the runs of the other characters. All cuts
+    // of a run are made at once: one at a time, each moved the text object's later runs.
+    std::vector<CPhrase*> split;
+    split.reserve(runs.size());
+    std::vector<size_t> cuts;
+    for (CPhrase* run : runs) {
+        split.push_back(run);
+        const size_t glyphs = run->GetChars().size();
+        cuts.clear();
+        // Letter-spaced text: spacing of a whole space or more after a glyph is a word gap of
+        // its own (justified lines); less spreads the letters of a word (titles).
+        const float threshold = run->GetTextSpaceWordSpaceWidth();
+        const bool spaced = run->GetTextState().characterSpacing > 0.0f;
+        for (size_t index = 0; index < glyphs; ++index) {
+            if (!IsSpaceGlyph(*run, index)) {
+                if (spaced && index + 1 < glyphs && !IsSpaceGlyph(*run, index + 1) &&
+                    OpensWordGap(*run, index, threshold))
+                    cuts.push_back(index + 1);
+                continue;
+            }
+            if (index > 0 && (cuts.empty() || cuts.back() != index))
+                cuts.push_back(index);
+            if (index + 1 < glyphs)
+                cuts.push_back(index + 1);
+        }
+        const std::vector<CPhrase*> pieces = run->SplitAtEach(cuts);
+        split.insert(split.end(), pieces.begin(), pieces.end());
+    }
+    runs = std::move(split);
+}
+
+Word TakeWord(float baseline, std::vector<CPhrase*>& runs, size_t& next) {
+    CPhrase* first = runs.at(next++);
+    if (IsSpaceGlyph(*first, 0))
+        return Word(WordSpace(first->GetOrigin().y - baseline, first));
+    std::vector<WordPart> parts;
+    parts.emplace_back(first->GetOrigin().y - baseline, first);
+    CPhrase* current = first;
+    // The word gap is measured from as far as the runs that read as text reach: an accent
+    // combined with the letter after it may start left of that letter (over a dotless i) and
+    // end right of it, and a letter kerned back under an accent read as a character of its own
+    // ends short of the accent, where the word goes on. A gap of just the threshold, to the
+    // rounding of the numbers a file writes (groff sets a twelfth of an em between a page
+    // number and its dashes), stays inside the word as an exactly equal one does.
+    bool reading = !RunReadsAsNothing(*first);
+    // Each run's end is measured once, as the word's reach and then as the start of the gap.
+    float currentEnd = RunPlainEnd(*first);
+    float reach = reading ? currentEnd : 0.0f;
+    while (next < runs.size()) {
+        CPhrase* following = runs[next];
+        const Math::Point origin = following->GetOrigin();
+        const float gap = origin.x - currentEnd;
+        const bool readsAsText = !RunReadsAsNothing(*following);
+        if (reading && readsAsText && 1.001f * 0.25f * RunSpaceWidth(*following) < origin.x - reach)
+            break;
+        parts.back().SetSpacing(gap);
+        ++next;
+        if (IsOneSpace(*following))
+            return Word(std::move(parts), WordSpace(origin.y - baseline, following));
+        parts.emplace_back(origin.y - baseline, following);
+        current = following;
+        currentEnd = RunPlainEnd(*following);
+        if (readsAsText) {
+            reach = reading ? std::max(reach, currentEnd) : currentEnd;
+            reading = true;
+        }
+    }
+    // No space stands behind the word in the content: it gets one of its own.
+    return Word(std::move(parts),
+                WordSpace(current->GetOrigin().y - baseline, MadeSpace(*current), current));
+}
+
+std::vector<Word> MakeWords(float baseline, std::vector<CPhrase*> runs) {
+    SplitRunsAtSpaces(runs);
+    std::vector<Word> words;
+    size_t next = 0;
+    if (runs.empty())
+        return words;
+    words.push_back(TakeWord(baseline, runs, next));
+    while (next < runs.size()) {
+        Word word = TakeWord(baseline, runs, next);
+        WordSpace& previous = words.back().GetSpace();
+        previous.SetSpacing(word.GetBounds().left - previous.GetSymbol().GetGlyphBox().right);
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+}  // namespace Core

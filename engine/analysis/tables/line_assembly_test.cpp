@@ -1,0 +1,278 @@
+#include "engine/analysis/tables/line_assembly.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/analysis/tables/test_text_pool.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/page/elements/text_object.h"
+
+namespace Core {
+namespace {
+
+using Testing::ContentPage;
+using Testing::SortedPool;
+using Testing::WordTexts;
+
+// The index of the store whose first run is the run.
+size_t IndexOf(const TextStorePool& pool, const CPhrase* run) {
+    for (size_t i = 0; i < pool.size(); ++i) {
+        if (pool[i]->GetFirstPhrase() == run)
+            return i;
+    }
+    ADD_FAILURE() << "no such store";
+    return 0;
+}
+
+CPhrase& RunOf(ContentPage& page, size_t text, size_t run = 0) {
+    return *page.Text(text).GetRuns().at(run);
+}
+
+float Right(const CPhrase& run) {
+    return run.GetBounds().right;
+}
+
+TEST(LineAssembly, ARunIsSplitAtItsSpacesIntoWordsAndTheLineEndGetsASpaceOfItsOwn) {
+    ContentPage page;
+    page.Load("BT /F1 10 Tf 100 100 Td (ab cd) Tj ET");
+    TextStorePool pool = SortedPool(page);
+    const TextLineLayout line = SeedLine(pool, 0);
+    EXPECT_TRUE(pool.empty());
+    TextObject& text = page.Text();
+    ASSERT_EQ(text.GetRuns().size(), 3u);
+    EXPECT_EQ(text.GetRuns()[0]->GetText(), u"ab");
+    EXPECT_EQ(text.GetRuns()[1]->GetText(), u" ");
+    EXPECT_EQ(text.GetRuns()[2]->GetText(), u"cd");
+    EXPECT_EQ(WordTexts(line.words), "ab |cd |");
+    const WordSpace& first = line.words[0].GetSpace();
+    EXPECT_FALSE(first.HasOwnedPhrase());
+    EXPECT_EQ(first.GetPhrase(), text.GetRuns()[1].get());
+    // The made space stands where "cd" ends, belongs to the word and not to the content.
+    const WordSpace& last = line.words[1].GetSpace();
+    ASSERT_TRUE(last.HasOwnedPhrase());
+    EXPECT_EQ(last.GetAnchor(), text.GetRuns()[2].get());
+    EXPECT_FLOAT_EQ(last.GetPhrase()->GetOrigin().x, Right(*text.GetRuns()[2]));
+    EXPECT_EQ(text.IndexOf(last.GetPhrase()), -1);
+    EXPECT_EQ(last.GetSpacing(), 0.0f);
+    // The runs of the line as gathered: the one run before the split.
+    EXPECT_EQ(line.runs.size(), 1u);
+    EXPECT_FLOAT_EQ(line.right, MeasureLine(line));
+    EXPECT_FLOAT_EQ(line.right, 100.0f + line.words[0].GetSize().width + first.GetAdvance() +
+                                    line.words[1].GetSize().width);
+}
+
+// A store ending `gap` left of the seed "right" at x = 100 joins it when the gap is below
+// three space widths, two when the store's first run ends in a space.
+TEST(LineAssembly, LeftJoinsWithinThreeSpacesOrTwoAfterASpace) {
+    struct Case {
+        const char* text;
+        float spaces;
+        bool joins;
+    };
+    const Case cases[] = {
+        {"(left)", 2.95f, true},  {"(left)", 3.05f, false},  {"(left)", 0.5f, true},
+        {"(left )", 1.95f, true}, {"(left )", 2.05f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.spaces));
+        ContentPage page;
+        page.Load(std::string("BT /F1 10 Tf 100 100 Td (right) Tj ET BT /F1 10 Tf 0 100 Td ") +
+                  c.text + " Tj ET");
+        CPhrase& left = RunOf(page, 1);
+        const float g = RunSpaceWidth(left);
+        left.SetPosition(Math::Point(100.0f - c.spaces * g - left.GetSize().width, 100.0f));
+        TextStorePool pool = SortedPool(page);
+        const TextLineLayout line = SeedLine(pool, IndexOf(pool, &RunOf(page, 0)));
+        EXPECT_EQ(line.runs.size(), c.joins ? 2u : 1u);
+        EXPECT_EQ(pool.size(), c.joins ? 0u : 1u);
+        if (c.joins)
+            EXPECT_EQ(line.runs.front(), &left);
+    }
+}
+
+TEST(LineAssembly, AStoreReachingPastTheLinesLeftEndsTheLeftSearch) {
+    ContentPage page;
+    page.Load(
+        "BT /F1 10 Tf 100 100 Td (right) Tj ET "
+        "BT /F1 10 Tf 10 100 Td (aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa) Tj ET "
+        "BT /F1 10 Tf 80 100 Td (left) Tj ET");
+    CPhrase& left = RunOf(page, 2);
+    left.SetPosition(Math::Point(99.0f - left.GetSize().width, 100.0f));
+    TextStorePool pool = SortedPool(page);
+    const TextLineLayout line = SeedLine(pool, IndexOf(pool, &RunOf(page, 0)));
+    // "left" would fit, but the long store comes first by its left and reaches past x = 103.
+    EXPECT_EQ(line.runs, (std::vector<CPhrase*>{&RunOf(page, 0)}));
+    ASSERT_EQ(pool.size(), 2u);
+    EXPECT_TRUE(StoreLess(pool[0], pool[1]) || !StoreLess(pool[1], pool[0]));
+}
+
+TEST(LineAssembly, ALoweredStoreApartStaysInThePoolARaisedOneTooWhereTextStandsBetween) {
+    {
+        ContentPage page;
+        // "tail" is small enough to sort after the lowered store: the scan goes on past a store
+        // lowered by less than the line's height, so "tail" still joins; the lowered store, a
+        // word gap away, does not.
+        page.Load(
+            "BT /F1 10 Tf 100 100 Td (base) Tj ET BT /F1 10 Tf 130 97 Td (sub) Tj ET "
+            "BT /F1 5 Tf 0 100 Td (tail) Tj ET");
+        CPhrase& tail = RunOf(page, 2);
+        tail.SetPosition(Math::Point(Right(RunOf(page, 0)), 100.0f));
+        TextStorePool pool = SortedPool(page);
+        const TextLineLayout line = SeedLine(pool, IndexOf(pool, &RunOf(page, 0)));
+        EXPECT_EQ(line.runs, (std::vector<CPhrase*>{&RunOf(page, 0), &tail}));
+        ASSERT_EQ(pool.size(), 1u);
+        EXPECT_EQ(pool[0]->GetFirstPhrase(), &RunOf(page, 1));
+    }
+    {
+        ContentPage page;
+        page.Load(
+            "BT /F1 10 Tf 100 100 Td (base) Tj ET BT /F1 10 Tf 0 103 Td (sup) Tj ET "
+            "BT /F1 10 Tf 0 100 Td (tail) Tj ET");
+        // The raised store stands a word gap behind "tail": it touches nothing and stays.
+        CPhrase& base = RunOf(page, 0);
+        CPhrase& tail = RunOf(page, 2);
+        tail.SetPosition(Math::Point(Right(base) + 1.0f, 100.0f));
+        RunOf(page, 1).SetPosition(Math::Point(Right(tail) + 8.0f, 103.0f));
+        TextStorePool pool = SortedPool(page);
+        const TextLineLayout line = SeedLine(pool, IndexOf(pool, &base));
+        EXPECT_EQ(line.runs, (std::vector<CPhrase*>{&base, &tail}));
+        ASSERT_EQ(pool.size(), 1u);
+        EXPECT_EQ(pool[0]->GetFirstPhrase(), &RunOf(page, 1));
+    }
+}
+
+TEST(LineAssembly, RaisedAndLoweredLettersThatTouchTheLineJoinIt) {
+    // The TeX logo: a T, an E lowered by half an x-height and kerned under it, an X kerned
+    // back; and a raised mark right behind a word. Each touches its neighbour.
+    ContentPage page;
+    page.Load(
+        "BT /F1 10 Tf 100 100 Td (the T) Tj ET BT /F1 10 Tf 0 97.85 Td (E) Tj ET "
+        "BT /F1 10 Tf 0 100 Td (X logo) Tj ET BT /F1 7 Tf 0 104 Td (1) Tj ET "
+        "BT /F1 10 Tf 300 80 Td (next line) Tj ET");
+    CPhrase& first = RunOf(page, 0);
+    CPhrase& lowered = RunOf(page, 1);
+    CPhrase& rest = RunOf(page, 2);
+    CPhrase& mark = RunOf(page, 3);
+    lowered.SetPosition(Math::Point(Right(first) - 1.67f, 97.85f));
+    rest.SetPosition(Math::Point(Right(lowered) - 1.25f, 100.0f));
+    mark.SetPosition(Math::Point(Right(rest), 104.0f));
+    TextStorePool pool = SortedPool(page);
+    const TextLineLayout line = SeedLine(pool, IndexOf(pool, &first));
+    EXPECT_EQ(line.runs, (std::vector<CPhrase*>{&first, &lowered, &rest, &mark}));
+    ASSERT_EQ(pool.size(), 1u) << "the line below stays";
+    EXPECT_EQ(line.baseline, 100.0f);
+    EXPECT_EQ(WordTexts(line.words), "the |TEX |logo1 |");
+    // The shifted letters widen the line, not its height: the line below is still found.
+    EXPECT_FLOAT_EQ(line.bounds.Height(), first.GetBounds().Height());
+}
+
+// The line under "upper": a store whose top lies `drop` line heights below upper's bottom,
+// of the given size and at the given x.
+TEST(LineAssembly, TheLineUnderALineIsNearItsBottomOfAboutItsHeightAndOverlapsIt) {
+    struct Case {
+        const char* name;
+        float drop;
+        float size;
+        float x;
+        bool found;
+    };
+    const Case cases[] = {
+        {"a tenth below", 0.1f, 10, 100, true},
+        {"just within a fifth below", 0.19f, 10, 100, true},
+        {"a quarter below", 0.25f, 10, 100, false},
+        {"a tenth above the bottom", -0.1f, 10, 100, true},
+        {"5 % taller", 0.1f, 10.5f, 100, true},
+        {"15 % taller", 0.1f, 11.5f, 100, false},
+        {"beside", 0.1f, 10, 300, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContentPage page;
+        page.Load("BT /F1 10 Tf 100 100 Td (upper line) Tj ET BT /F1 " + std::to_string(c.size) +
+                  " Tf 0 0 Td (lower line) Tj ET");
+        const Math::Rectangle upper = RunOf(page, 0).GetBounds();
+        CPhrase& lower = RunOf(page, 1);
+        const float ascent = lower.GetBounds().top - lower.GetOrigin().y;
+        lower.SetPosition(Math::Point(c.x, upper.bottom - c.drop * upper.Height() - ascent));
+        TextStorePool pool = SortedPool(page);
+        pool.erase(pool.begin());  // the upper line is taken already
+        EXPECT_EQ(FindNextLineSeed(upper, pool), c.found ? 0 : -1);
+    }
+}
+
+TEST(LineAssembly, WordsOfRunsByTheirGaps) {
+    struct Case {
+        const char* name;
+        const char* second;
+        float spaces;  // the gap in space widths of the second run
+        const char* words;
+        size_t firstParts;
+        bool firstOwnsItsSpace;
+    };
+    const Case cases[] = {
+        {"parts closer than a quarter space", "(cd)", 0.2f, "abcd |", 2, true},
+        {"parts a third space apart", "(cd)", 0.3f, "ab |cd |", 1, true},
+        // A quarter to the rounding of written coordinates (a thousandth of a point in 1.04)
+        // joins as an exact quarter does; a hundredth more is a word gap.
+        {"parts a quarter space apart, rounded up", "(cd)", 0.25f * 1.0008f, "abcd |", 2, true},
+        {"parts a hundredth over a quarter space", "(cd)", 0.25f * 1.01f, "ab |cd |", 1, true},
+        {"a space right behind", "( )", 0.0f, "ab |", 1, false},
+        {"a space after a wider gap", "( )", 0.5f, "ab | |", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContentPage page;
+        page.Load(std::string("BT /F1 10 Tf 100 100 Td (ab) Tj ") + c.second + " Tj ET");
+        CPhrase& first = RunOf(page, 0, 0);
+        CPhrase& second = RunOf(page, 0, 1);
+        const float gap = c.spaces * RunSpaceWidth(second);
+        second.SetPosition(Math::Point(Right(first) + gap, 100.0f));
+        const std::vector<Word> words = MakeWords(100.0f, {&first, &second});
+        EXPECT_EQ(WordTexts(words), c.words);
+        ASSERT_FALSE(words.empty());
+        EXPECT_EQ(words[0].GetPartCount(), c.firstParts);
+        EXPECT_EQ(words[0].GetSpace().HasOwnedPhrase(), c.firstOwnsItsSpace);
+        if (c.firstParts == 2)
+            EXPECT_NEAR(words[0].GetPart(0).GetSpacing(), gap, 1e-4);
+        if (words.size() == 2 && words[1].GetPartCount() == 0)
+            EXPECT_EQ(words[1].GetSpace().GetPhrase(), &second);
+    }
+}
+
+TEST(LineAssembly, ADoubleSpaceLeavesTheFirstSpaceASmallGapNotAPagePosition) {
+    ContentPage page;
+    page.Load("BT /F1 10 Tf 300 500 Td (ab  cd) Tj ET");
+    TextStorePool pool = SortedPool(page);
+    const TextLineLayout line = SeedLine(pool, 0);
+    ASSERT_EQ(WordTexts(line.words), "ab | |cd |");
+    EXPECT_EQ(line.words[1].GetPartCount(), 0u);
+    const float spacing = line.words[0].GetSpace().GetSpacing();
+    EXPECT_GT(spacing, -1e-4f);  // none but the rounding of the split
+    EXPECT_LT(spacing, 0.01f);
+    EXPECT_LT(std::fabs(line.words[1].GetSpace().GetSpacing()), 0.01f);
+    EXPECT_EQ(page.Text().GetRuns().size(), 4u);
+}
+
+TEST(LineAssembly, SplittingKeepsEverySpaceARunOfItsOwn) {
+    ContentPage page;
+    page.Load("BT /F1 10 Tf 100 100 Td ( lead) Tj (a b) Tj (x) Tj (trail ) Tj ET");
+    TextObject& text = page.Text();
+    std::vector<CPhrase*> runs;
+    for (const auto& run : text.GetRuns())
+        runs.push_back(run.get());
+    SplitRunsAtSpaces(runs);
+    std::vector<std::u16string> texts;
+    for (const CPhrase* run : runs)
+        texts.push_back(run->GetText());
+    EXPECT_EQ(texts,
+              (std::vector<std::u16string>{u" ", u"lead", u"a", u" ", u"b", u"x", u"trail", u" "}));
+    // The list and the text object hold the same runs in the same order.
+    ASSERT_EQ(text.GetRuns().size(), runs.size());
+    for (size_t i = 0; i < runs.size(); ++i)
+        EXPECT_EQ(text.GetRuns()[i].get(), runs[i]);
+}
+
+}  // namespace
+}  // namespace Core

@@ -1,0 +1,230 @@
+#include "engine/analysis/tables/text_block_builder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/analysis/tables/line_assembly.h"
+#include "engine/analysis/tables/paragraph_assembly.h"
+#include "engine/page/elements/phrase.h"
+
+namespace Core {
+
+namespace {
+
+Math::Rectangle Window(float left, float right, float bottom, float top) {
+    return Math::Rectangle(left, top, right, bottom);
+}
+
+// The runs of the line's words in the content, split at spaces: the spaces the line made
+// itself are not among them.
+std::vector<CPhrase*> ContentRuns(const TextLineLayout& line) {
+    std::vector<CPhrase*> runs;
+    for (const Word& word : line.words) {
+        for (const WordPart& part : word.GetParts())
+            runs.push_back(part.GetPhrase());
+        if (!word.GetSpace().HasOwnedPhrase())
+            runs.push_back(word.GetSpace().GetPhrase());
+    }
+    return runs;
+}
+
+// A block as it is built, with the first line it starts with, which decides where it reads.
+struct BuiltBlock {
+    TextBlock block;
+    Math::Rectangle head;
+    float baseline = 0.0f;
+};
+
+// Whether block `a` reads before block `b`: it starts on b's first line and ends left of it (a
+// bullet or a number set apart from its item, the left one of two columns). Blocks are built
+// from the top down, and a smaller glyph on the same line, further left, tops out lower.
+bool ReadsBefore(const BuiltBlock& a, const BuiltBlock& b) {
+    const float tolerance = 0.2f * std::max(a.head.Height(), b.head.Height());
+    return std::fabs(a.baseline - b.baseline) <= tolerance && a.head.right <= b.head.left;
+}
+
+// Files a built block in reading order: before the first one built earlier that it reads before,
+// else last.
+void Place(std::vector<BuiltBlock>& built, BuiltBlock block) {
+    const auto before = std::find_if(built.begin(), built.end(), [&](const BuiltBlock& other) {
+        return ReadsBefore(block, other);
+    });
+    built.insert(before, std::move(block));
+}
+
+void Append(std::vector<BuiltBlock>& built, std::vector<TextBlock>& blocks) {
+    blocks.reserve(blocks.size() + built.size());
+    for (BuiltBlock& block : built)
+        blocks.push_back(std::move(block.block));
+}
+
+// Builds one block from the pending line (a seed when it has no words) and reports progress;
+// answers the line that ended the block, or an empty one.
+TextLineLayout BuildBlock(const TextGroupKey& key, TextStorePool& pool, TextLineLayout line,
+                          std::vector<BuiltBlock>& blocks) {
+    if (!line.HasWords())
+        line = SeedLine(pool, 0);
+    const Math::Rectangle head = line.bounds;
+    const float baseline = line.baseline;
+    TextBlockLayout block;
+    do {
+        TextLineLayout next;
+        block.paragraphs.push_back(BuildParagraph(std::move(line), pool, next));
+        line = std::move(next);
+        UpdateBlockBounds(block);
+    } while (line.HasWords() && BlockContinues(block, line, pool));
+    UpdateBlockBounds(block);
+    FinishParagraphs(block);
+    Place(blocks, BuiltBlock{MakeTextBlock(std::move(block), key), head, baseline});
+    return line;
+}
+
+void Report(const TextBlocksProgress& progress, float share, size_t total, size_t left, float done,
+            float& step) {
+    step = total == 0 ? share
+                      : std::clamp(share / static_cast<float>(total) *
+                                       static_cast<float>(total - std::min(total, left)),
+                                   0.0f, share);
+    if (progress)
+        progress(done + step);
+}
+
+}  // namespace
+
+void BuildPageTextBlocks(TextGroupMap& group, std::vector<TextBlock>& blocks,
+                         const TextBlocksProgress& progress) {
+    if (group.empty())
+        return;
+    float done = 0.0f;
+    const float share = 100.0f / static_cast<float>(group.size());
+    for (auto& [key, pool] : group) {
+        if (!pool.empty())
+            BuildGroupTextBlocks(key, pool, blocks, progress, share, done);
+    }
+}
+
+void BuildGroupTextBlocks(const TextGroupKey& key, TextStorePool& pool,
+                          std::vector<TextBlock>& blocks, const TextBlocksProgress& progress,
+                          float share, float& done) {
+    const size_t total = pool.size();
+    std::stable_sort(pool.begin(), pool.end(), StoreLess);
+    TextLineLayout line;
+    std::vector<BuiltBlock> built;
+    float step = 0.0f;
+    while (!pool.empty() || line.HasWords()) {
+        // A line that ended a block starts the next one, also once the pool is empty.
+        line = BuildBlock(key, pool, std::move(line), built);
+        Report(progress, share, total, pool.size(), done, step);
+    }
+    Append(built, blocks);
+    done += step;
+}
+
+void BuildCellTextBlocks(const TextGroupKey& key, TextStorePool& pool,
+                         std::vector<TextBlock>& blocks, const TextBlocksProgress& progress,
+                         float share, float& done) {
+    const size_t total = pool.size();
+    std::stable_sort(pool.begin(), pool.end(), StoreLess);
+    std::vector<BuiltBlock> built;
+    float step = 0.0f;
+    while (!pool.empty()) {
+        const TextLineLayout refused = BuildBlock(key, pool, TextLineLayout(), built);
+        if (refused.HasWords()) {
+            // The line goes back as one store of the runs it was split into; it seeds a later
+            // block.
+            auto store = std::make_shared<PhrasesStoreWrapper>(0);
+            for (CPhrase* run : ContentRuns(refused))
+                store->Append(run);
+            // Into its place: the pool is sorted, and a sort would put it after its equals.
+            pool.insert(std::upper_bound(pool.begin(), pool.end(), store, StoreLess),
+                        std::move(store));
+        }
+        Report(progress, share, total, pool.size(), done, step);
+    }
+    Append(built, blocks);
+    done += step;
+}
+
+bool BlockContinues(const TextBlockLayout& block, const TextLineLayout& line,
+                    const TextStorePool& pool) {
+    const TextParagraphLayout& last = block.paragraphs.back();
+    const Math::Rectangle& n = line.bounds;
+    const float h = n.Height();
+    const float right = block.left + block.width;
+    const float besideBottom = last.origin.y - (last.height - 0.2f * h);
+    if (n.left < block.left &&
+        AnyStoreInWindow(pool, Window(n.left, block.left, besideBottom, block.top)))
+        return false;
+    if (n.right > right && AnyStoreInWindow(pool, Window(right, n.right, besideBottom, block.top)))
+        return false;
+    if (n.left > block.left &&
+        AnyStoreInWindow(pool, Window(block.left, n.left, n.top - 0.8f * h, n.top)))
+        return false;
+    if (n.right < right && AnyStoreInWindow(pool, Window(n.right, right, n.top - 0.8f * h, n.top)))
+        return false;
+    return true;
+}
+
+void UpdateBlockBounds(TextBlockLayout& block) {
+    if (block.paragraphs.empty())
+        return;
+    block.top = block.paragraphs.front().origin.y;
+    float left = block.paragraphs.front().origin.x;
+    float right = left + block.paragraphs.front().width;
+    for (const TextParagraphLayout& paragraph : block.paragraphs) {
+        left = std::min(left, paragraph.origin.x);
+        right = std::max(right, paragraph.origin.x + paragraph.width);
+    }
+    block.left = left;
+    block.width = right - left;
+}
+
+void FinishParagraphs(TextBlockLayout& block) {
+    float y = block.top;
+    const float right = block.left + block.width;
+    for (TextParagraphLayout& paragraph : block.paragraphs) {
+        paragraph.spaceBefore = y - paragraph.origin.y;
+        paragraph.height += paragraph.spaceBefore;
+        paragraph.leftIndent = paragraph.origin.x - block.left;
+        y -= paragraph.height;
+        paragraph.rightIndent =
+            paragraph.moreLines.empty() ? 0.0f : right - (paragraph.origin.x + paragraph.width);
+        paragraph.origin.x = block.left;
+    }
+}
+
+void AppendLineWords(Paragraph& paragraph, TextLineLayout line) {
+    for (Word& word : line.words)
+        paragraph.AppendWord(std::move(word));
+}
+
+Paragraph MakeTextParagraph(TextParagraphLayout layout) {
+    Paragraph paragraph(layout.origin, layout.spaceBefore, layout.leftIndent, layout.rightIndent,
+                        layout.firstLineIndent, layout.spacingKind, layout.spacing,
+                        layout.alignment);
+    // The content height: the layout's height less the space before.
+    paragraph.SetHeight(layout.height);
+    // The page's lines stay the paragraph's visual lines until a layout breaks it anew.
+    std::vector<int32_t> starts;
+    const auto append = [&paragraph, &starts](TextLineLayout line) {
+        if (!line.words.empty())
+            starts.push_back(static_cast<int32_t>(paragraph.GetWordCount()));
+        AppendLineWords(paragraph, std::move(line));
+    };
+    append(std::move(layout.firstLine));
+    for (TextLineLayout& line : layout.moreLines)
+        append(std::move(line));
+    paragraph.SetLineStarts(std::move(starts));
+    return paragraph;
+}
+
+TextBlock MakeTextBlock(TextBlockLayout block, const TextGroupKey& key) {
+    TextBlock text(Math::Point(block.left, block.top), block.width, key.angle, key.mirrored);
+    for (TextParagraphLayout& paragraph : block.paragraphs)
+        text.AppendParagraph(MakeTextParagraph(std::move(paragraph)));
+    text.UpdateWidth();
+    return text;
+}
+
+}  // namespace Core

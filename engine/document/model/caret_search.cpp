@@ -1,0 +1,441 @@
+// The caret's text search: the document-wide scan on the caret's own thread, and the quick
+// find that selects the next or previous match, round the text.
+#include <algorithm>
+#include <deque>
+#include <optional>
+#include <stdexcept>
+
+#include "engine/base/runtime/execution_log.h"
+#include "engine/document/model/caret.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page_search_text.h"
+#include "engine/document/model/search_result.h"
+#include "engine/document/model/text_walker.h"
+#include "engine/text/blocks/text_char.h"
+#include "engine/text/blocks/word.h"
+#include "engine/text/blocks/word_part.h"
+#include "engine/text/blocks/word_space.h"
+#include "engine/text/rtf/rtf_builder.h"
+
+namespace Core {
+
+namespace {
+
+// Process-wide, as the find box of every view shares them: a find cycle is in progress.
+bool forwardCycle = false;
+bool backwardCycle = false;
+
+// The symbols from the location whose text is `text` (a ligature stands for several of its
+// units); 0 when the text does not stand there. The text may start inside the first symbol
+// when that reads as several letters ("file" in "gffile" set with an ffi ligature): the match
+// then takes the whole symbol.
+int32_t MatchesAt(TextLocation at, const std::u16string& text, bool matchCase) {
+    if (at.IsEnd() || text.empty())
+        return 0;
+    const size_t units = at.GetSymbol().TextLength();
+    for (size_t from = 0; from < std::max<size_t>(units, 1); ++from) {
+        TextLocation next = at;
+        int32_t symbols = 0;
+        size_t matched = 0;
+        for (; matched < text.size(); ++symbols) {
+            if (next.IsEnd())
+                break;
+            const TextChar& symbol = next.GetSymbol();
+            if (matched > 0 && symbol.ReadsAsNothing()) {
+                next.NextSymbol();
+                continue;
+            }
+            const size_t length = symbol.MatchLength(std::u16string_view(text).substr(matched),
+                                                     matchCase, symbols == 0 ? from : 0);
+            if (length == 0)
+                break;
+            matched += length;
+            next.NextSymbol();
+        }
+        if (matched == text.size())
+            return symbols;
+    }
+    return 0;
+}
+
+// The texts of the pages with text in order, as the scan reads them: the page being searched
+// first, then those read ahead for a match that runs on past its end. A page's blocks are built
+// only when the scan reaches it (or a match runs on into it), as a location stepping through the
+// text would build them.
+class PageTexts {
+public:
+    PageTexts(const TextLocation& begin, const SearchFolding& folding)
+        : next_(begin), folding_(folding) {}
+
+    // The text `ahead` pages with text after the current one; null past the last.
+    const PageSearchText* At(size_t ahead) {
+        while (texts_.size() <= ahead) {
+            if (begun_)
+                next_.NextPage();
+            begun_ = true;
+            if (next_.IsEnd())
+                return nullptr;
+            texts_.emplace_back(next_.GetPage(), next_.GetPageField(), folding_);
+        }
+        return &texts_[ahead];
+    }
+    // The current page is searched: the next one becomes current.
+    void Pass() {
+        if (!texts_.empty())
+            texts_.pop_front();
+    }
+
+private:
+    TextLocation next_;
+    const SearchFolding& folding_;
+    bool begun_ = false;
+    std::deque<PageSearchText> texts_;
+};
+
+// The end of the match that starts at the location: as many symbols as it takes, which is
+// fewer than the text's units where a ligature stands for several.
+TextLocation MatchEnd(const TextLocation& start, const std::u16string& text, int32_t length) {
+    const int32_t symbols = MatchesAt(start, text, false);
+    return start.Advanced(symbols > 0 ? symbols : length);
+}
+
+// What the walker's symbol reads as, escaped for the search pane's labels, after the text.
+void AppendEscaped(const TextWalker& walker, std::u16string& text) {
+    const size_t from = text.size();
+    walker.GetSymbol().AppendText(text);
+    if (std::any_of(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
+                    RTFBuilder::IsSpecialChar)) {
+        const std::u16string plain = text.substr(from);
+        text.resize(from);
+        RTFBuilder::EscapeSpecialChars(plain, text);
+    }
+}
+
+// The characters of [from, to), escaped.
+std::u16string Escaped(const TextLocation& from, const TextLocation& to) {
+    std::u16string text;
+    for (TextWalker walker(from); !walker.IsEnd() && !walker.IsAt(to); walker.NextSymbol())
+        AppendEscaped(walker, text);
+    return text;
+}
+
+// `begin` is where the text begins (TextLocation::Begin).
+std::shared_ptr<SearchResult> MakeResult(const TextLocation& begin, const TextLocation& start,
+                                         size_t length) {
+    auto result = std::make_shared<SearchResult>();
+    result->start = start;
+    {
+        // The match's symbols, up to the end of the text.
+        TextWalker walker(start);
+        for (size_t i = 0; i < length && !walker.IsEnd(); ++i) {
+            AppendEscaped(walker, result->matchText);
+            walker.NextSymbol();
+        }
+        result->end = walker.GetLocation();
+    }
+    TextLocation before = start;
+    if (before.NotEqual(begin)) {
+        if (before.IsWordStart())
+            before.PreviousWord();
+        else
+            before = before.WordStart();
+    }
+    TextLocation after = result->end;
+    if (!after.IsEnd()) {
+        TextWalker walker(after);
+        walker.NextWordStart();
+        if (!walker.IsEnd()) {
+            walker.NextSymbol();
+            if (!walker.IsEnd())
+                walker.NextWordStart();
+        }
+        after = walker.GetLocation();
+    }
+    result->textBefore = Escaped(before, start);
+    result->textAfter = Escaped(result->end, after);
+    return result;
+}
+
+}  // namespace
+
+bool CCaret::StartSearch(const std::u16string& text, bool matchCase, SearchTextProgress* progress) {
+    // A second search must not take over the listener and text of the one that runs.
+    if (progress == nullptr || IsSearching() || IsRunning())
+        return false;
+    searchText_ = text;
+    searchMatchCase_ = matchCase;
+    searchProgress_.store(progress);
+    if (!Start()) {
+        searchProgress_.store(nullptr);
+        return false;
+    }
+    return true;
+}
+
+bool CCaret::StopSearch() {
+    Wait();
+    return false;
+}
+
+uint32_t CCaret::Run() {
+    SearchTextProgress* progress = searchProgress_.load();
+    if (progress == nullptr)
+        return 0;
+    int32_t lastPage = 0;
+    try {
+        progress->OnStart();
+        PageRepository* pages = &document_.GetPageRepository();
+        const SearchFolding folding(searchMatchCase_);
+        const std::u32string text = folding.Fold(searchText_);
+        const size_t length = text.size();
+        const bool keep = progress->KeepsResults();
+        const TextLocation begin = TextLocation::Begin(pages);
+        PageTexts texts(begin, folding);
+        const auto report = [&](const PageSearchText& page, size_t unit, int32_t symbols) {
+            const TextLocation start(pages, page.GetPosition(page.SymbolOf(unit)));
+            std::shared_ptr<SearchResult> result =
+                MakeResult(begin, start, static_cast<size_t>(symbols));
+            if (keep)
+                searchResults_.push_back(result);
+            progress->OnFound(result);
+        };
+        for (const PageSearchText* page = texts.At(0); page != nullptr && !IsStopRequested();
+             texts.Pass(), page = texts.At(0)) {
+            if (page->GetPageIndex() != lastPage) {
+                lastPage = page->GetPageIndex();
+                progress->OnPage(lastPage);
+            }
+            if (length == 0)
+                continue;
+            const std::u32string& units = page->GetUnits();
+            // A match starts at a symbol's first unit, or inside a symbol that reads as several
+            // letters (a ligature), once for each symbol.
+            std::optional<uint32_t> reported;
+            const auto starts = [&](size_t at) {
+                if (!page->StartsSymbol(at) && reported == page->SymbolOf(at))
+                    return false;
+                reported = page->SymbolOf(at);
+                return true;
+            };
+            for (size_t at = units.find(text); at != std::u32string::npos && !IsStopRequested();
+                 at = units.find(text, at + 1)) {
+                if (starts(at)) {
+                    report(*page, at,
+                           static_cast<int32_t>(page->SymbolOf(at + length - 1) -
+                                                page->SymbolOf(at) + 1));
+                }
+            }
+            // Matches that begin in the page's last units and run on into the next pages.
+            const size_t count = units.size();
+            for (size_t at = count >= length ? count - length + 1 : 0;
+                 at < count && !IsStopRequested(); ++at) {
+                if (units.compare(at, count - at, text, 0, count - at) != 0 || !starts(at))
+                    continue;
+                size_t matched = count - at;
+                auto symbols = static_cast<int32_t>(page->GetSymbolCount() - page->SymbolOf(at));
+                for (size_t ahead = 1; matched < length; ++ahead) {
+                    const PageSearchText* next = texts.At(ahead);
+                    if (next == nullptr)
+                        break;
+                    const std::u32string& more = next->GetUnits();
+                    const size_t taken = std::min(more.size(), length - matched);
+                    if (more.compare(0, taken, text, matched, taken) != 0)
+                        break;
+                    matched += taken;
+                    symbols += static_cast<int32_t>(
+                        matched == length ? next->SymbolOf(taken - 1) + 1 : next->GetSymbolCount());
+                }
+                if (matched == length)
+                    report(*page, at, symbols);
+            }
+            if (!IsStopRequested())
+                progress->OnPageSearched(page->GetPageIndex());
+        }
+    } catch (const std::exception& error) {
+        // Escaping, it would end the process; the listener hears of it and still of the end.
+        (void)WriteExecutionLog(std::string("Text search failed: ") + error.what());
+        try {
+            progress->OnFailed(lastPage, error);
+        } catch (...) {
+            (void)WriteExecutionLog("Text search: the listener failed on the failure");
+        }
+    } catch (...) {
+        (void)WriteExecutionLog("Text search failed");
+    }
+    try {
+        progress->OnFinish();
+    } catch (...) {
+        (void)WriteExecutionLog("Text search: the listener failed at the end");
+    }
+    // The editing commands run again from here on.
+    searchProgress_.store(nullptr);
+    return 0;
+}
+
+void CCaret::ClearSearchResults() {
+    // The results and the text may change next: no scan may read them any longer.
+    StopSearch();
+    for (const std::shared_ptr<SearchResult>& result : searchResults_)
+        result->current = false;
+    searchResults_.clear();
+    findCursor_ = findOrigin_ = caret_;
+}
+
+void CCaret::SelectSearchResult(const std::shared_ptr<SearchResult>& result) {
+    if (result == nullptr)
+        return;
+    MarkSelection(false);
+    Attach(&document_.GetPageRepository());
+    SetAnchor(result->start);
+    caret_ = findCursor_ = findOrigin_ = result->end;
+    MarkSelection(true);
+}
+
+TextLocation CCaret::FindForward(const TextLocation& from, const TextLocation& to,
+                                 const std::u16string& text) const {
+    for (TextLocation at = from; !at.IsEnd() && at.Less(to); at.NextSymbol()) {
+        if (MatchesAt(at, text, false))
+            return at;
+    }
+    return to;
+}
+
+bool CCaret::QuickFind(const std::u16string& text, bool backward) {
+    return backward ? QuickFindPrevious(text) : QuickFindNext(text);
+}
+
+bool CCaret::QuickFindNext(const std::u16string& text) {
+    bool detached = false;
+    if (repository_ == nullptr) {
+        Attach(&document_.GetPageRepository());
+        detached = true;
+    }
+    const TextLocation begin = TextLocation::Begin(repository_);
+    const TextLocation end = TextLocation::End(repository_);
+    const auto length = static_cast<int32_t>(text.size());
+    TextLocation r;
+    if (forwardCycle && lastFindText_ == text) {
+        if (findCursor_.Less(findOrigin_)) {
+            r = FindForward(findCursor_, findOrigin_, text);
+        } else {
+            MarkSelection(false);
+            if (findCursor_.Equal(findOrigin_)) {
+                caret_ = findOrigin_;
+                forwardCycle = false;
+                return false;
+            }
+            findCursor_ = anchor_ = caret_;
+            r = FindForward(findCursor_, end, text);
+            if (r.Equal(end))
+                r = FindForward(begin, findOrigin_, text);
+        }
+        if (r.Equal(findOrigin_)) {
+            findCursor_ = caret_ = findOrigin_;
+            forwardCycle = false;
+            return false;
+        }
+        MarkSelection(false);
+        SetAnchor(r);
+        caret_ = MatchEnd(r, text, length);
+    } else {
+        forwardCycle = true;
+        if (!lastFindText_.empty())
+            MarkSelection(false);
+        if (begin.Equal(end) || text.empty()) {
+            forwardCycle = false;
+            return false;
+        }
+        if (detached || caret_.IsEnd() || !caret_.IsValid())
+            caret_ = TextLocation::PageStart(repository_, findStartPage_);
+        findCursor_ = anchor_ = findOrigin_ = caret_;
+        r = FindForward(findCursor_, end, text);
+        if (r.NotEqual(findOrigin_) && r.Equal(end)) {
+            r = FindForward(begin, findCursor_, text);
+            if (r.Equal(findOrigin_)) {
+                caret_ = findCursor_ = findOrigin_;
+                forwardCycle = false;
+                return false;
+            }
+        }
+        lastFindText_ = text;
+        MarkSelection(false);
+        SetAnchor(r);
+        caret_ = MatchEnd(r, text, length);
+    }
+    findCursor_ = r;
+    findCursor_.NextSymbol();
+    if (findCursor_.IsEnd())
+        findCursor_ = begin;
+    MarkSelection(true);
+    return true;
+}
+
+// The mirror of QuickFindNext: matches are taken nearest first before the cursor, then,
+// wrapped, from the end of the text back to the origin. The match is selected with the caret at
+// its first symbol and the anchor after it.
+bool CCaret::QuickFindPrevious(const std::u16string& text) {
+    bool detached = false;
+    if (repository_ == nullptr) {
+        Attach(&document_.GetPageRepository());
+        detached = true;
+    }
+    const TextLocation begin = TextLocation::Begin(repository_);
+    const TextLocation end = TextLocation::End(repository_);
+    const auto length = static_cast<int32_t>(text.size());
+    // The nearest match that starts in [low, high).
+    const auto last = [&](const TextLocation& low,
+                          const TextLocation& high) -> std::optional<TextLocation> {
+        if (!low.Less(high))
+            return std::nullopt;
+        TextLocation at = high;
+        do {
+            at.PreviousSymbol();
+            if (at.Less(low))
+                break;
+            if (MatchesAt(at, text, false))
+                return at;
+        } while (at.NotEqual(begin) && at.NotEqual(low));
+        return std::nullopt;
+    };
+    std::optional<TextLocation> r;
+    if (backwardCycle && lastFindText_ == text) {
+        MarkSelection(false);
+        if (!backwardWrapped_) {
+            r = last(begin, findCursor_);
+            if (!r) {
+                backwardWrapped_ = true;
+                r = last(findOrigin_, end);
+            }
+        } else {
+            r = last(findOrigin_, findCursor_);
+        }
+    } else {
+        if (!lastFindText_.empty())
+            MarkSelection(false);
+        if (begin.Equal(end) || text.empty())
+            return false;
+        backwardCycle = true;
+        backwardWrapped_ = false;
+        if (detached || caret_.IsEnd() || !caret_.IsValid())
+            caret_ = TextLocation::PageStart(repository_, findStartPage_);
+        findCursor_ = findOrigin_ = caret_;
+        lastFindText_ = text;
+        r = last(begin, findCursor_);
+        if (!r) {
+            backwardWrapped_ = true;
+            r = last(findOrigin_, end);
+        }
+    }
+    if (!r) {
+        anchor_ = caret_ = findCursor_ = findOrigin_;
+        backwardCycle = false;
+        return false;
+    }
+    SetAnchor(MatchEnd(*r, text, length));
+    caret_ = *r;
+    findCursor_ = *r;
+    MarkSelection(true);
+    return true;
+}
+
+}  // namespace Core

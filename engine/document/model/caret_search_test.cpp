@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/document/model/caret.h"
+#include "engine/document/model/page.h"
+#include "engine/document/model/page_repository.h"
+#include "engine/document/model/rotate_page_action.h"
+#include "engine/document/model/search_result.h"
+#include "engine/document/model/test_document.h"
+#include "engine/document/model/test_text_pages.h"
+#include "engine/edit/undo/undo_history.h"
+
+namespace Core {
+namespace {
+
+using Testing::Show;
+
+// Hears a search and lets the test wait for its end.
+class Recorder final : public SearchTextProgress {
+public:
+    void OnStart() override { ++starts; }
+    void OnPage(int32_t page) override {
+        pages.push_back(page);
+        events.push_back("page " + std::to_string(page));
+        if (throwAtPage == page)
+            throw std::runtime_error("blocks failed");
+    }
+    void OnFound(const std::shared_ptr<SearchResult>& result) override {
+        found.push_back(result);
+        events.push_back("found " + std::to_string(result->start.GetPageField()));
+    }
+    // Lets the page go when `release` is set, as a listener that reads each page once does.
+    void OnPageSearched(int32_t page) override {
+        events.push_back("searched " + std::to_string(page));
+        if (release != nullptr)
+            release->Release(page);
+    }
+    void OnFinish() override {
+        std::lock_guard lock(mutex_);
+        ++finishes;
+        finished_.notify_all();
+    }
+    void WaitForFinish() {
+        std::unique_lock lock(mutex_);
+        finished_.wait(lock, [this] { return finishes > 0; });
+    }
+
+    int starts = 0;
+    int finishes = 0;
+    int32_t throwAtPage = -1;
+    std::vector<int32_t> pages;
+    std::vector<std::shared_ptr<SearchResult>> found;
+    std::vector<std::string> events;
+    PageRepository* release = nullptr;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable finished_;
+};
+
+class CaretSearchTest : public Testing::DocumentTest {
+protected:
+    void SetUp() override {
+        std::map<uint32_t, std::string> objects = {
+            {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+            {2,
+             "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /MediaBox [0 0 612 792] "
+             "/Resources << /Font << /F1 6 0 R >> >> >>"},
+            {3, "<< /Type /Page /Parent 2 0 R /Contents 7 0 R >>"},
+            {4, "<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>"},
+            {5, "<< /Type /Page /Parent 2 0 R /Contents 9 0 R >>"},
+            {6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+            {7, Testing::PdfBuilder::Stream("", "BT /F1 12 Tf 72 700 Td (aaa banana) Tj ET")},
+            {8, Testing::PdfBuilder::Stream("", "BT /F1 12 Tf 72 700 Td (Text and text) Tj ET")},
+            {9, Testing::PdfBuilder::Stream("", "BT /F1 12 Tf 72 700 Td (a {b} \\\\c) Tj ET")},
+        };
+        document = Open(objects);
+    }
+    CCaret& Caret() { return document->GetCaret(); }
+    std::vector<std::shared_ptr<SearchResult>> Search(const std::u16string& text, bool matchCase) {
+        Recorder recorder;
+        EXPECT_TRUE(Caret().StartSearch(text, matchCase, &recorder));
+        recorder.WaitForFinish();
+        Caret().StopSearch();
+        EXPECT_EQ(recorder.starts, 1);
+        EXPECT_EQ(recorder.finishes, 1);
+        EXPECT_FALSE(Caret().IsSearching());
+        return recorder.found;
+    }
+
+    std::unique_ptr<Testing::TestDocument> document;
+};
+
+TEST_F(CaretSearchTest, MatchesOverlapCrossSpacesAndFollowTheCase) {
+    const auto aa = Search(u"aa", true);
+    ASSERT_EQ(aa.size(), 2u);
+    EXPECT_EQ(aa[0]->textBefore, u"");
+    EXPECT_EQ(aa[0]->matchText, u"aa");
+    EXPECT_EQ(Show(aa[0]->start), "(0 0 0 0 0 0)");
+    EXPECT_EQ(Show(aa[1]->start), "(0 0 0 0 0 1)");
+    EXPECT_EQ(aa[1]->textBefore, u"a");
+    // To the start of the word after the next one's first letter: here the end of the page.
+    EXPECT_EQ(aa[1]->textAfter, u" banana ");
+    EXPECT_EQ(Search(u"ana", true).size(), 2u);
+    EXPECT_EQ(Search(u"AAA", true).size(), 0u);
+    EXPECT_EQ(Search(u"AAA", false).size(), 1u);
+    EXPECT_EQ(Search(u"a b", true).size(), 1u);
+    // A match runs on from the last word of a page into the first of the next.
+    const auto across = Search(u"na Tex", true);
+    ASSERT_EQ(across.size(), 1u);
+    EXPECT_EQ(Show(across[0]->start), "(0 0 0 1 0 4)");
+    EXPECT_EQ(Show(across[0]->end), "(1 0 0 0 0 3)");
+    EXPECT_EQ(across[0]->matchText, u"na Tex");
+    EXPECT_EQ(Search(u"text", true).size(), 1u);
+    EXPECT_EQ(Search(u"text", false).size(), 2u);
+    // Backslashes and braces of the context are escaped.
+    // The caret keeps the results of every search until they are cleared.
+    Caret().ClearSearchResults();
+    const auto braces = Search(u"b", true);
+    ASSERT_EQ(braces.size(), 2u);
+    EXPECT_EQ(braces.back()->textBefore, u"\\{");
+    EXPECT_EQ(braces.back()->textAfter, u"\\} \\\\c ");
+    EXPECT_EQ(Caret().GetSearchResults().size(), 2u);
+}
+
+// Pages of one or two words, one without text, and an accent that TJ draws back over the e
+// before it (Helvetica's StandardEncoding: \302 is the acute accent).
+class CaretSearchPagesTest : public CaretSearchTest {
+protected:
+    void SetUp() override {
+        std::map<uint32_t, std::string> objects = {
+            {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+            {2,
+             "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R 7 0 R] /Count 5 "
+             "/MediaBox [0 0 612 792] /Resources << /Font << /F1 8 0 R >> >> >>"},
+            {3, "<< /Type /Page /Parent 2 0 R /Contents 9 0 R >>"},
+            {4, "<< /Type /Page /Parent 2 0 R /Contents 10 0 R >>"},
+            {5, "<< /Type /Page /Parent 2 0 R /Contents 11 0 R >>"},
+            {6, "<< /Type /Page /Parent 2 0 R /Contents 12 0 R >>"},
+            {7, "<< /Type /Page /Parent 2 0 R /Contents 13 0 R >>"},
+            {8, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+            {9, Testing::PdfBuilder::Stream("", "BT /F1 12 Tf 72 700 Td (ab) Tj ET")},
+            {10, Testing::PdfBuilder::Stream("", "0 0 m 10 10 l S")},
+            {11, Testing::PdfBuilder::Stream("", "BT /F1 12 Tf 72 700 Td (c) Tj ET")},
+            {12, Testing::PdfBuilder::Stream("", "BT /F1 12 Tf 72 700 Td (de) Tj ET")},
+            {13, Testing::PdfBuilder::Stream(
+                     "", "BT /F1 12 Tf 72 700 Td [(cafe) 444 (\\302) 111 ( bar)] TJ ET")},
+        };
+        document = Open(objects);
+    }
+};
+
+TEST_F(CaretSearchPagesTest, AMatchRunsOverAShortPageAndPassesAPageWithoutText) {
+    Recorder recorder;
+    ASSERT_TRUE(Caret().StartSearch(u"b c d", true, &recorder));
+    recorder.WaitForFinish();
+    Caret().StopSearch();
+    ASSERT_EQ(recorder.found.size(), 1u);
+    const SearchResult& found = *recorder.found[0];
+    EXPECT_EQ(Show(found.start), "(0 0 0 0 0 1)");
+    // b and the space of page 1, c and its space on page 3, d on page 4.
+    EXPECT_EQ(Show(found.end), "(3 0 0 0 0 1)");
+    EXPECT_EQ(found.matchText, u"b c d");
+    EXPECT_EQ(found.textBefore, u"a");
+    // Only the pages with text are reached, the first one being where the scan starts.
+    EXPECT_EQ(recorder.pages, (std::vector<int32_t>{2, 3, 4}));
+    // Past the last text nothing runs on.
+    EXPECT_TRUE(Search(u"bar x", false).empty());
+    EXPECT_EQ(Search(u"ar ", false).size(), 1u);
+}
+
+TEST_F(CaretSearchPagesTest, EachPageWithTextIsSaidSearchedAfterTheHitsThatStartOnIt) {
+    Recorder recorder;
+    ASSERT_TRUE(Caret().StartSearch(u"b c d", true, &recorder));
+    recorder.WaitForFinish();
+    Caret().StopSearch();
+    // The match of page 1 runs on to page 4 and is heard while page 1 is searched.
+    EXPECT_EQ(recorder.events,
+              (std::vector<std::string>{"found 0", "searched 0", "page 2", "searched 2", "page 3",
+                                        "searched 3", "page 4", "searched 4"}));
+}
+
+TEST_F(CaretSearchPagesTest, PagesLetGoOnceSearchedGiveTheSameResults) {
+    // The contexts of the hits at the first words of pages read back into the pages before,
+    // which were let go; they are made again for it.
+    for (const std::u16string text : {u"c", u"de", u"b c d", u"a", u"e", u"ar"}) {
+        Recorder kept;
+        ASSERT_TRUE(Caret().StartSearch(text, false, &kept));
+        kept.WaitForFinish();
+        Caret().StopSearch();
+        Recorder released;
+        released.release = &document->GetPageRepository();
+        ASSERT_TRUE(Caret().StartSearch(text, false, &released));
+        released.WaitForFinish();
+        Caret().StopSearch();
+        ASSERT_EQ(released.found.size(), kept.found.size());
+        ASSERT_FALSE(kept.found.empty());
+        for (size_t i = 0; i < kept.found.size(); ++i) {
+            const SearchResult& a = *kept.found[i];
+            const SearchResult& b = *released.found[i];
+            EXPECT_EQ(Show(b.start), Show(a.start));
+            EXPECT_EQ(Show(b.end), Show(a.end));
+            EXPECT_EQ(b.textBefore, a.textBefore);
+            EXPECT_EQ(b.matchText, a.matchText);
+            EXPECT_EQ(b.textAfter, a.textAfter);
+        }
+    }
+    const auto c = Search(u"c", true);
+    ASSERT_EQ(c.size(), 2u);
+    // Before the c of page 3: the word of page 1 (page 2 has no text).
+    EXPECT_EQ(c[0]->textBefore, u"ab ");
+}
+
+TEST_F(CaretSearchPagesTest, AnAccentThatReadsAsNothingIsPassedOverInsideAMatch) {
+    // The accent joins the e before it, which reads as \u00E9, and is itself silent.
+    const auto found = Search(u"\u00C9 B", false);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->matchText, u"\u00E9 b");
+    EXPECT_EQ(found[0]->textBefore, u"caf");
+    EXPECT_EQ(Search(u"f\u00E9", true).size(), 1u);
+    EXPECT_EQ(Search(u"\u00C9", true).size(), 0u);
+    EXPECT_EQ(Search(u"cafe", false).size(), 0u);
+}
+
+// "profile and find" with the fi ligature of Helvetica's StandardEncoding (\256).
+class CaretSearchLigatureTest : public CaretSearchTest {
+protected:
+    void SetUp() override {
+        std::map<uint32_t, std::string> objects = {
+            {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+            {2,
+             "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] /Resources << "
+             "/Font << /F1 4 0 R >> >> >>"},
+            {3, "<< /Type /Page /Parent 2 0 R /Contents 5 0 R >>"},
+            {4, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+            {5, Testing::PdfBuilder::Stream(
+                    "", "BT /F1 12 Tf 72 700 Td (pro\\256le and \\256nd) Tj ET")},
+        };
+        document = Open(objects);
+    }
+};
+
+TEST_F(CaretSearchLigatureTest, AMatchMayStartInsideALigatureAndTakesItWhole) {
+    // As grep finds "ile" in "profile": from the ligature's second letter on.
+    const auto inside = Search(u"ILE", false);
+    ASSERT_EQ(inside.size(), 1u);
+    EXPECT_EQ(Show(inside[0]->start), "(0 0 0 0 0 3)");
+    EXPECT_EQ(Show(inside[0]->end), "(0 0 0 0 1 0)") << "the space after the word";
+    EXPECT_EQ(inside[0]->matchText, u"file");
+    EXPECT_EQ(Search(u"file", true).size(), 1u);
+    // One match for each ligature, as "i" stands once in each.
+    EXPECT_EQ(Search(u"i", true).size(), 2u);
+    EXPECT_TRUE(Search(u"ilf", true).empty());
+    // Past the two ligatures the text has two units more than symbols: each still maps back
+    // to its own symbol.
+    const auto nd = Search(u"nd", true);
+    ASSERT_EQ(nd.size(), 2u);
+    EXPECT_EQ(Show(nd[0]->start), "(0 0 0 1 0 1)");
+    EXPECT_EQ(Show(nd[1]->start), "(0 0 0 2 0 1)");
+    EXPECT_EQ(Show(nd[1]->end), "(0 0 0 2 1 0)");
+    EXPECT_EQ(nd[1]->matchText, u"nd");
+    CCaret& caret = Caret();
+    EXPECT_TRUE(caret.QuickFindNext(u"ind"));
+    EXPECT_EQ(Show(caret.GetAnchor()), "(0 0 0 2 0 0)");
+    EXPECT_EQ(Show(caret.GetCaret()), "(0 0 0 2 1 0)");
+}
+
+TEST_F(CaretSearchTest, ASecondStartWhileOneRunsChangesNothing) {
+    Recorder first;
+    Recorder second;
+    ASSERT_TRUE(Caret().StartSearch(u"a", false, &first));
+    // Whether or not the first is still running, the second start must not disturb it.
+    const bool started = Caret().StartSearch(u"zzz", true, &second);
+    if (started) {
+        second.WaitForFinish();
+    } else {
+        EXPECT_EQ(second.starts, 0);
+        EXPECT_EQ(second.finishes, 0);
+    }
+    first.WaitForFinish();
+    Caret().StopSearch();
+    EXPECT_EQ(first.finishes, 1);
+    EXPECT_FALSE(first.found.empty());
+}
+
+TEST_F(CaretSearchTest, AFailureOnTheSearchThreadStillFinishes) {
+    Recorder recorder;
+    recorder.throwAtPage = 1;
+    ASSERT_TRUE(Caret().StartSearch(u"a", false, &recorder));
+    recorder.WaitForFinish();
+    Caret().StopSearch();
+    EXPECT_EQ(recorder.finishes, 1);
+    EXPECT_FALSE(Caret().IsSearching());
+    // Editing is not locked: a new search starts.
+    EXPECT_EQ(Search(u"banana", false).size(), 1u);
+}
+
+TEST_F(CaretSearchTest, UndoAndPageEditsStopARunningSearch) {
+    document->GetUndoHistory().Add(std::make_unique<CRotate_Page_Action>(true, 0, 90));
+    document->GetUndoHistory().GetCount();
+    for (int i = 0; i < 5; ++i) {
+        Recorder recorder;
+        ASSERT_TRUE(Caret().StartSearch(u"a", false, &recorder));
+        document->Undo();
+        std::unique_ptr<Page> page = document->RemovePage(2);
+        EXPECT_FALSE(Caret().IsSearching());
+        ASSERT_TRUE(Caret().StartSearch(u"a", false, &recorder));
+        document->InsertPage(std::move(page), 1);
+        document->Redo();
+        EXPECT_FALSE(Caret().IsSearching());
+        EXPECT_EQ(recorder.finishes, 2);
+    }
+}
+
+TEST_F(CaretSearchTest, ClearedResultsAreStale) {
+    const auto found = Search(u"an", false);
+    ASSERT_EQ(found.size(), 3u);
+    Caret().ClearSearchResults();
+    EXPECT_FALSE(found[0]->current);
+    EXPECT_TRUE(Caret().GetSearchResults().empty());
+}
+
+TEST_F(CaretSearchTest, QuickFindCyclesRoundTheText) {
+    CCaret& caret = Caret();
+    EXPECT_TRUE(caret.QuickFindNext(u"aa"));
+    EXPECT_EQ(Show(caret.GetAnchor()), "(0 0 0 0 0 0)");
+    EXPECT_EQ(Show(caret.GetCaret()), "(0 0 0 0 0 2)");
+    EXPECT_FALSE(caret.QuickFindNext(u"aa"));
+    EXPECT_TRUE(caret.QuickFindNext(u"aa"));
+
+    // From page 2: "text" twice there, then round to nothing new.
+    caret.Detach();
+    caret.SetFindStartPage(1);
+    EXPECT_TRUE(caret.QuickFindNext(u"TEXT"));
+    EXPECT_EQ(Show(caret.GetAnchor()), "(1 0 0 0 0 0)");
+    EXPECT_TRUE(caret.QuickFindNext(u"TEXT"));
+    EXPECT_EQ(Show(caret.GetAnchor()), "(1 0 0 2 0 0)");
+    EXPECT_FALSE(caret.QuickFindNext(u"TEXT"));
+}
+
+TEST_F(CaretSearchTest, QuickFindPreviousPutsTheCaretAtTheFirstSymbol) {
+    CCaret& caret = Caret();
+    caret.SetFindStartPage(2);
+    EXPECT_TRUE(caret.QuickFindPrevious(u"text"));
+    EXPECT_EQ(Show(caret.GetCaret()), "(1 0 0 2 0 0)");
+    EXPECT_EQ(Show(caret.GetAnchor()), "(1 0 0 2 1 0)");
+    EXPECT_TRUE(caret.QuickFindPrevious(u"text"));
+    EXPECT_EQ(Show(caret.GetCaret()), "(1 0 0 0 0 0)");
+    EXPECT_FALSE(caret.QuickFindPrevious(u"text"));
+    EXPECT_FALSE(caret.QuickFindPrevious(u"nowhere"));
+}
+
+}  // namespace
+}  // namespace Core

@@ -1,0 +1,189 @@
+// Type 3 fonts of an open document: their glyph procedures become page elements and paint
+// through /FontMatrix, in their own colours (d0 with colour operators) or the text's (d1, and d0
+// without any), and procedures that are broken or show text in their own font leave the page
+// drawable.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/document/model/page.h"
+#include "engine/document/model/page_repository.h"
+#include "engine/document/model/test_document.h"
+#include "engine/fonts/type3_font_resource.h"
+#include "engine/page/elements/draw_context.h"
+#include "engine/page/elements/page_element_sequence.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/page/elements/text_object.h"
+#include "engine/page/resources/repository.h"
+#include "engine/render/graphics/cairo_image.h"
+#include "engine/render/graphics/cairo_surface.h"
+
+namespace Core {
+namespace {
+
+using Testing::PdfBuilder;
+
+constexpr uint32_t kTransparent = 0x00000000u;
+constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr uint32_t kBlue = 0xFF0000FFu;
+
+// A page of 100 by 40 points drawn at one pixel per point onto a transparent image.
+class PagePixels {
+public:
+    explicit PagePixels(Page& page) : image_(100, 40, Graphics::kImageFormatArgb32) {
+        Graphics::CairoSurface surface(image_);
+        surface.Transform() = Math::Matrix::MatrixFromCoefficients(1, 0, 0, -1, 0, 40);
+        const CancelFlag notCancelled{false};
+        DrawContext context(&surface, Math::Rectangle(), false);
+        page.GetContent().Draw(&context, notCancelled);
+    }
+
+    // The pixel at page coordinates (x, y), y upwards.
+    uint32_t At(int x, int y) {
+        const Graphics::LockedBits bits = image_.LockBits(false);
+        const uint32_t pixel =
+            reinterpret_cast<const uint32_t*>(bits.second + bits.first * (39 - y))[x];
+        image_.UnlockBits();
+        return pixel;
+    }
+
+private:
+    Graphics::CairoImage image_;
+};
+
+// Font 5 shows a 10 by 10 square per code from A (glyphs 1000 units wide, font size 10):
+//   A "own"    d0 that fills red;
+//   B "shape"  d1 that sets green and fills: the text's colour wins;
+//   C "plain"  d0 without colour operators: the text's colour;
+//   D "mask"   d1 with a one-sample image mask: the text's colour;
+//   E "self"   d1 that shows ten of its own glyphs in its own font, then fills.
+std::map<uint32_t, std::string> Type3Objects(const std::string& pageContent) {
+    const std::string square = " 0 0 1000 1000 re f";
+    return {
+        {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+        {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+        {3,
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 40] /Contents 4 0 R "
+         "/Resources << /Font << /T3 5 0 R /Broken 20 0 R >> >> >>"},
+        {4, PdfBuilder::Stream("", pageContent)},
+        {5,
+         "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] "
+         "/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /own 6 0 R /shape 7 0 R /plain 8 0 R "
+         "/mask 9 0 R /self 10 0 R >> /Encoding << /Differences [65 /own /shape /plain /mask "
+         "/self] >> /FirstChar 65 /LastChar 69 /Widths [1000 1000 1000 1000 1000] "
+         "/Resources << /Font << /Me 5 0 R >> >> >>"},
+        {6, PdfBuilder::Stream("", "1000 0 d0 1 0 0 rg" + square)},
+        {7, PdfBuilder::Stream("", "1000 0 0 0 1000 1000 d1 0 1 0 rg" + square)},
+        {8, PdfBuilder::Stream("", "1000 0 d0" + square)},
+        {9, PdfBuilder::Stream("",
+                               "1000 0 0 0 1000 1000 d1 q 1000 0 0 1000 0 0 cm "
+                               "BI /IM true /W 1 /H 1 /BPC 1 ID " +
+                                   std::string(1, '\0') + "\nEI Q")},
+        {10, PdfBuilder::Stream(
+                 "", "1000 0 0 0 1000 1000 d1 BT /Me 100 Tf (EEEEEEEEEE) Tj ET" + square)},
+        // Font 20: its first procedure (in name order) fails as its elements are built, its
+        // second refers to no stream, its third holds syntax errors the parse recovers from.
+        {20,
+         "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] "
+         "/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /a 21 0 R /b 22 0 R /c 23 0 R >> "
+         "/Encoding << /Differences [65 /a /b /c] >> /FirstChar 65 /LastChar 67 "
+         "/Widths [1000 1000 1000] >>"},
+        {21, PdfBuilder::Stream("", "1000 0 d0 BT /F 1 Tf [(x) /name] TJ ET")},
+        {22, "42"},
+        {23, PdfBuilder::Stream("", "1000 0 d0 ) ] >> 0 0 1000 1000 re f")},
+    };
+}
+
+class DocumentType3Test : public Testing::DocumentTest {
+protected:
+    Page& LoadPage(const std::string& content) {
+        document_ = Open(Type3Objects(content));
+        Page& page = *document_->GetPageRepository().Find(0);
+        page.Load();
+        return page;
+    }
+
+    std::unique_ptr<Testing::TestDocument> document_;
+};
+
+TEST_F(DocumentType3Test, ProceduresPaintInTheirOwnOrTheTextsColour) {
+    Page& page = LoadPage("0 0 1 rg BT /T3 10 Tf 10 10 Td (ABCD) Tj ET");
+    PagePixels pixels(page);
+    const struct {
+        int x;
+        uint32_t colour;
+        const char* what;
+    } cases[] = {
+        {5, kTransparent, "before the text"},
+        {15, kRed, "d0 with its own colour"},
+        {25, kBlue, "d1: the text's colour over the procedure's green"},
+        {35, kBlue, "d0 without colour operators: the text's colour"},
+        {45, kBlue, "d1 image mask: the text's colour"},
+        {55, kTransparent, "after the text"},
+    };
+    for (const auto& expected : cases) {
+        SCOPED_TRACE(expected.what);
+        EXPECT_EQ(pixels.At(expected.x, 15), expected.colour);
+        // Above and below the glyphs' squares nothing is painted.
+        EXPECT_EQ(pixels.At(expected.x, 5), kTransparent);
+        EXPECT_EQ(pixels.At(expected.x, 25), kTransparent);
+    }
+}
+
+TEST_F(DocumentType3Test, TheFontMatrixTextMatrixAndRiseScaleAndPlaceTheGlyphs) {
+    // Twice the size, half the width by Tz, and lifted by the rise.
+    Page& page = LoadPage("0 1 0 rg BT /T3 20 Tf 50 Tz 5 Ts 60 2 Td (B) Tj ET");
+    PagePixels pixels(page);
+    EXPECT_EQ(pixels.At(65, 15), kGreen);
+    EXPECT_EQ(pixels.At(65, 26), kGreen);
+    EXPECT_EQ(pixels.At(65, 5), kTransparent);   // below the rise
+    EXPECT_EQ(pixels.At(72, 15), kTransparent);  // past the halved width
+    EXPECT_EQ(pixels.At(58, 15), kTransparent);
+}
+
+TEST_F(DocumentType3Test, AProcedureShowingItsOwnGlyphsEndsAndStillPaints) {
+    Page& page = LoadPage("1 0 0 rg BT /T3 10 Tf 10 10 Td (E) Tj ET");
+    PagePixels pixels(page);
+    EXPECT_EQ(pixels.At(15, 15), kRed);
+    EXPECT_EQ(pixels.At(25, 15), kTransparent);
+    auto* font = dynamic_cast<Type3FontResource*>(
+        document_->GetRepository()->GetFonts().GetAll().front().get());
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->GetGlyphCache().size(), 5u);
+}
+
+// Font 5 names itself in its own resources, and its parsed glyph E shows text in it: the font
+// holds itself through its glyphs. Closing the document must still free it.
+TEST_F(DocumentType3Test, ClosingTheDocumentFreesAFontThatHoldsItself) {
+    Page& page = LoadPage("1 0 0 rg BT /T3 10 Tf 10 10 Td (E) Tj ET");
+    PagePixels pixels(page);
+    std::weak_ptr<FontResource> font;
+    for (const auto& loaded : document_->GetRepository()->GetFonts().GetAll()) {
+        if (dynamic_cast<Type3FontResource*>(loaded.get()) != nullptr)
+            font = loaded;
+    }
+    ASSERT_FALSE(font.expired());
+    ASSERT_EQ(std::dynamic_pointer_cast<Type3FontResource>(font.lock())->GetGlyphCache().size(),
+              5u);
+    document_.reset();
+    EXPECT_TRUE(font.expired());
+}
+
+TEST_F(DocumentType3Test, BrokenProceduresLeaveThePageDrawable) {
+    // The broken font's text paints nothing; what comes after it on the page still paints.
+    Page& page = LoadPage(
+        "0 0 1 rg BT /Broken 10 Tf 10 10 Td (ABC) Tj ET 0 1 0 rg 80 10 10 10 re f "
+        "BT /T3 10 Tf 60 10 Td (C) Tj ET");
+    PagePixels pixels(page);
+    EXPECT_EQ(pixels.At(15, 15), kTransparent);
+    EXPECT_EQ(pixels.At(25, 15), kTransparent);
+    EXPECT_EQ(pixels.At(85, 15), kGreen);
+    EXPECT_EQ(pixels.At(65, 15), kGreen);
+}
+
+}  // namespace
+}  // namespace Core

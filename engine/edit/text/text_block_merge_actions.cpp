@@ -1,0 +1,170 @@
+#include "engine/edit/text/text_block_merge_actions.h"
+
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/analysis/tables/merged_text_block.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/document/model/phrase_action.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/page/elements/text_object.h"
+#include "engine/text/blocks/paragraph.h"
+#include "engine/text/blocks/text_block.h"
+#include "engine/text/blocks/word.h"
+#include "engine/text/blocks/word_part.h"
+#include "engine/text/blocks/word_space.h"
+
+namespace Core {
+
+namespace {
+
+size_t BlockIndex(const TextLocation& location, int32_t offset = 0) {
+    const int32_t index = location.GetBlockIndex() + offset;
+    if (index < 0)
+        throw std::out_of_range("invalid vector<T> subscript");
+    return static_cast<size_t>(index);
+}
+
+// Takes each run out of its text object and destroys it.
+void Dispose(const std::vector<CPhrase*>& runs) {
+    for (CPhrase* run : runs) {
+        if (TextObject* object = run->GetTextObject()) {
+            std::unique_ptr<CPhrase> removed;
+            object->Remove(run, removed);
+        }
+    }
+}
+
+}  // namespace
+
+RemoveTextBlocksAction::RemoveTextBlocksAction(const TextLocation& location) : location_(location) {
+    pageIndex_ = location.GetPageIndex();
+}
+
+RemoveTextBlocksAction::~RemoveTextBlocksAction() {
+    savedBlock_.reset();
+}
+
+void RemoveTextBlocksAction::Apply(Document& document) {
+    Page* page = document.GetPage(pageIndex_);
+    if (page == nullptr)
+        return;
+    std::lock_guard content(page->GetContentLock());
+    const size_t index = BlockIndex(location_);
+    for (CPhrase* run : location_.GetTextBlock().GetPhrases()) {
+        TextObject* object = run->GetTextObject();
+        const int position = object != nullptr ? object->IndexOf(run) : -1;
+        if (position < 0)
+            continue;
+        auto removal = std::make_unique<PhraseAction>(object, position);
+        removal->SetPageIndex(pageIndex_);
+        removal->Apply(document);
+        Add(std::move(removal));
+    }
+    savedBlock_ = std::make_unique<TextBlock>(location_.GetTextBlock());
+    location_.GetPage().RemoveTextBlock(index);
+}
+
+void RemoveTextBlocksAction::Revert(Document& document) {
+    Page* page = document.GetPage(pageIndex_);
+    if (page == nullptr)
+        return;
+    std::lock_guard content(page->GetContentLock());
+    if (savedBlock_ != nullptr) {
+        location_.GetPage().InsertTextBlock(BlockIndex(location_), *savedBlock_);
+        savedBlock_.reset();
+    }
+    for (size_t i = actions_.size(); i-- > 0;)
+        actions_[i]->Revert(document);
+    actions_.clear();
+}
+
+MergeTextBlocksAction::MergeTextBlocksAction(const TextLocation& location, int32_t count)
+    : RollableAction(false, location.GetPageIndex()), location_(location), count_(count) {}
+
+MergeTextBlocksAction::~MergeTextBlocksAction() = default;
+
+void MergeTextBlocksAction::Apply(Document& document) {
+    Page* page = document.GetPage(pageIndex_);
+    if (page == nullptr)
+        return;
+    {
+        std::lock_guard content(page->GetContentLock());
+        removals_ = std::make_unique<MultipleAction>();
+        Page& model = location_.GetPage();
+        // Each entry: a run of the content to copy, or (owned) a space the model made, whose
+        // copy goes into the content behind its anchor.
+        struct Entry {
+            CPhrase* run;
+            bool owned;
+        };
+        std::vector<Entry> entries;
+        for (int32_t i = 0; i < count_; ++i) {
+            const TextBlock& block = model.GetTextBlock(BlockIndex(location_, i));
+            for (const Paragraph& paragraph : block.GetParagraphs()) {
+                for (const Word& word : paragraph.GetWords()) {
+                    for (const WordPart& part : word.GetParts())
+                        entries.push_back({part.GetPhrase(), false});
+                    const WordSpace& space = word.GetSpace();
+                    entries.push_back({space.GetPhrase(), space.HasOwnedPhrase()});
+                }
+            }
+        }
+        std::vector<CPhrase*> runs;
+        std::vector<CPhrase*> copies;
+        try {
+            for (const Entry& entry : entries) {
+                TextObject* object = entry.run->GetTextObject();
+                if (object == nullptr)
+                    continue;
+                auto copy = std::make_unique<CPhrase>(*entry.run);
+                CPhrase* made = copy.get();
+                if (!entry.owned) {
+                    object->InsertBefore(entry.run, std::move(copy));
+                } else {
+                    // A space the content lacks: without it the words on either side of a
+                    // block or line end would run together in the merged text.
+                    const int anchor = runs.empty() ? -1 : object->IndexOf(runs.back());
+                    object->Insert(anchor < 0 ? -1 : anchor + 1, std::move(copy));
+                }
+                copies.push_back(made);
+                runs.push_back(made);
+            }
+            for (int32_t i = 0; i < count_; ++i) {
+                auto removal = std::make_unique<RemoveTextBlocksAction>(location_);
+                removal->Apply(document);
+                removals_->Add(std::move(removal));
+            }
+            model.InsertTextBlock(BlockIndex(location_), MakeTextBlockFromPhrases(runs));
+        } catch (...) {
+            removals_->Revert(document);
+            removals_.reset();
+            Dispose(copies);
+            throw;
+        }
+        page->MarkContentEdited();
+    }
+    page->ResetRendering();
+}
+
+void MergeTextBlocksAction::Revert(Document& document) {
+    Page* page = document.GetPage(pageIndex_);
+    if (page == nullptr)
+        return;
+    {
+        std::lock_guard content(page->GetContentLock());
+        const std::vector<CPhrase*> copies = location_.GetTextBlock().GetPhrases();
+        location_.GetPage().RemoveTextBlock(BlockIndex(location_));
+        if (removals_ != nullptr) {
+            removals_->Revert(document);
+            removals_.reset();
+        }
+        Dispose(copies);
+        page->MarkContentEdited();
+    }
+    page->ResetRendering();
+}
+
+}  // namespace Core

@@ -1,0 +1,128 @@
+#include "engine/edit/text/text_scale_actions.h"
+
+#include "engine/edit/text/text_block_geometry_actions.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/text/blocks/text_block.h"
+#include "engine/text/blocks/word.h"
+
+namespace Core {
+
+TextBlockScaleAction::TextBlockScaleAction(const TextLocation& location, float factor)
+    : TextRunAction(location), factor_(factor) {}
+
+void TextBlockScaleAction::Apply(Document& document) {
+    UnderContentLock(document, [this] {
+        TextBlock& block = location_.GetTextBlock();
+        savedWidth_ = block.GetSize().width;
+        block.SetWidth(savedWidth_ * factor_);
+    });
+}
+
+void TextBlockScaleAction::Revert(Document& document) {
+    UnderContentLock(document, [this] { location_.GetTextBlock().SetWidth(savedWidth_); });
+}
+
+ParagraphScaleAction::ParagraphScaleAction(const TextLocation& location, float factor)
+    : TextRunAction(location), factor_(factor) {}
+
+void ParagraphScaleAction::Apply(Document& document) {
+    UnderContentLock(document, [this] {
+        Paragraph& paragraph = location_.GetParagraph();
+        savedIndents_ = paragraph.GetIndents();
+        savedLineSpacing_ = paragraph.GetLineSpacing();
+        ParagraphIndents indents = savedIndents_;
+        indents.spaceBefore *= factor_;
+        indents.leftIndent *= factor_;
+        indents.rightIndent *= factor_;
+        indents.firstLineIndent *= factor_;
+        paragraph.SetIndents(indents);
+        // A multiple of the natural height scales with the runs by itself.
+        if (savedLineSpacing_.kind == LineSpacing::kExact) {
+            LineSpacing spacing = savedLineSpacing_;
+            spacing.value *= factor_;
+            paragraph.SetLineSpacing(spacing);
+        }
+    });
+}
+
+void ParagraphScaleAction::Revert(Document& document) {
+    UnderContentLock(document, [this] {
+        Paragraph& paragraph = location_.GetParagraph();
+        paragraph.SetIndents(savedIndents_);
+        paragraph.SetLineSpacing(savedLineSpacing_);
+    });
+}
+
+WordPartScaleAction::WordPartScaleAction(const TextLocation& location, float factor)
+    : TextRunAction(location), factor_(factor) {}
+
+void WordPartScaleAction::Apply(Document& document) {
+    UnderContentLock(document, [this] {
+        const Element element = ElementAt();
+        savedMatrix_ = element.run->params.ctm;
+        // In the run's own space, before its transform: the run grows about its origin.
+        element.run->params.ctm.ScalePercent(factor_ * 100.0f, true);
+        savedRise_ = element.rise;
+        savedSpacing_ = element.spacing;
+        SetRiseAndSpacing(savedRise_ * factor_, savedSpacing_ * factor_);
+    });
+}
+
+void WordPartScaleAction::Revert(Document& document) {
+    UnderContentLock(document, [this] {
+        const Element element = ElementAt();
+        element.run->params.ctm = savedMatrix_;
+        SetRiseAndSpacing(savedRise_, savedSpacing_);
+    });
+}
+
+ParagraphIndentsAction::ParagraphIndentsAction(const TextLocation& location,
+                                               const ParagraphIndents& indents)
+    : TextRunAction(location), indents_(indents) {}
+
+void ParagraphIndentsAction::Exchange() {
+    Paragraph& paragraph = location_.GetParagraph();
+    const ParagraphIndents previous = paragraph.GetIndents();
+    paragraph.SetIndents(indents_);
+    indents_ = previous;
+}
+
+void ParagraphIndentsAction::Apply(Document& document) {
+    UnderContentLock(document, [this] { Exchange(); });
+}
+
+void ParagraphIndentsAction::Revert(Document& document) {
+    UnderContentLock(document, [this] { Exchange(); });
+}
+
+std::unique_ptr<MultipleAction> MakeTextBlockScaleEdit(const TextLocation& block,
+                                                       const Math::Point& origin, float factor) {
+    const TextLocation start = block.GetBlockStart();
+    auto edit = std::make_unique<MultipleAction>();
+    edit->Add(std::make_unique<UpdateTextBlockAction>(true, start));
+    edit->Add(std::make_unique<MoveTextBlockAction>(start.GetRepository(), start.GetPageIndex(),
+                                                    start.GetBlockIndex(), origin));
+    edit->Add(std::make_unique<TextBlockScaleAction>(start, factor));
+    const TextBlock& model = start.GetTextBlock();
+    TextPosition at = start.GetPosition();
+    for (size_t p = 0; p < model.GetParagraphCount(); ++p) {
+        at.paragraph = static_cast<int32_t>(p);
+        at.word = at.part = at.symbol = 0;
+        edit->Add(std::make_unique<ParagraphScaleAction>(TextLocation(start.GetRepository(), at),
+                                                         factor));
+        const Paragraph& paragraph = model.GetParagraph(p);
+        for (size_t w = 0; w < paragraph.GetWordCount(); ++w) {
+            at.word = static_cast<int32_t>(w);
+            // Every part, then the space at the part count.
+            for (size_t part = 0; part <= paragraph.GetWord(w).GetPartCount(); ++part) {
+                at.part = static_cast<int32_t>(part);
+                edit->Add(std::make_unique<WordPartScaleAction>(
+                    TextLocation(start.GetRepository(), at), factor));
+            }
+        }
+    }
+    edit->Add(std::make_unique<UpdateTextBlockAction>(false, start));
+    return edit;
+}
+
+}  // namespace Core

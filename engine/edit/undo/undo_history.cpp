@@ -1,0 +1,54 @@
+#include "engine/edit/undo/undo_history.h"
+
+namespace Core {
+
+UndoHistory::~UndoHistory() {
+    Clear();
+}
+
+void UndoHistory::Add(std::unique_ptr<RollableAction> action) {
+    if (action == nullptr) {
+        return;
+    }
+    for (int32_t index = newestIndex_; index > position_; --index) {
+        actions_.pop_back();
+    }
+    if (savedPosition_ > position_) {
+        savedPosition_ = kLostSaveMark;
+    }
+    actions_.push_back(std::move(action));
+    position_ += 1;
+    newestIndex_ = position_;
+}
+
+ActionLocation UndoHistory::Undo(Document& document) {
+    if (position_ == -1) {
+        return {};
+    }
+    RollableAction& action = *actions_.at(static_cast<size_t>(position_));
+    action.Revert(document);
+    position_ -= 1;
+    return action.GetStartLocation();
+}
+
+ActionLocation UndoHistory::Redo(Document& document) {
+    if (position_ == newestIndex_) {
+        return {};
+    }
+    RollableAction& action = *actions_.at(static_cast<size_t>(position_ + 1));
+    action.Apply(document);
+    position_ += 1;
+    return action.GetEndLocation();
+}
+
+void UndoHistory::Clear() {
+    for (auto& action : actions_) {
+        action.reset();
+    }
+    actions_.clear();
+    position_ = -1;
+    newestIndex_ = -1;
+    savedPosition_ = -1;
+}
+
+}  // namespace Core

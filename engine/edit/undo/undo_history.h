@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/edit/undo/rollable_action.h"
+
+namespace Core {
+
+// The document's recorded edits, oldest first, with the index of the last applied one. The
+// actions after it are the redo tail. Add never applies anything: callers apply before or
+// after adding, or only add when the change was made already.
+//
+// Used from the thread that runs the editing commands; it takes no lock.
+class UndoHistory {
+public:
+    UndoHistory() = default;
+    ~UndoHistory();
+    UndoHistory(const UndoHistory&) = delete;
+    UndoHistory& operator=(const UndoHistory&) = delete;
+
+    // Deletes the redo tail (newest first), then records the action as the newest applied one.
+    void Add(std::unique_ptr<RollableAction> action);
+    // Reverts the last applied action and answers its start location; with nothing to undo,
+    // NoPage with the undefined point.
+    ActionLocation Undo(Document& document);
+    // Applies the oldest undone action and answers its end location; with nothing to redo,
+    // NoPage with the undefined point. An action that throws stays on the redo side.
+    ActionLocation Redo(Document& document);
+
+    // The document was saved as it stands now. Undoing or redoing away from this point
+    // changes the document against its file again; adding past an undone save loses the point.
+    void MarkSaved() noexcept { savedPosition_ = position_; }
+    bool IsAtSaveMark() const noexcept { return position_ == savedPosition_; }
+
+    bool CanUndo() const noexcept { return !actions_.empty() && position_ != -1; }
+    bool CanRedo() const noexcept { return !actions_.empty() && position_ != newestIndex_; }
+    bool HasActions() const noexcept { return !actions_.empty(); }
+    // Deletes every action in list order.
+    void Clear();
+
+    int32_t GetPosition() const noexcept { return position_; }
+    int32_t GetNewestIndex() const noexcept { return newestIndex_; }
+    size_t GetCount() const noexcept { return actions_.size(); }
+    // The last applied action (the next undo), null when there is none.
+    const RollableAction* GetLastApplied() const noexcept {
+        return position_ >= 0 ? actions_[static_cast<size_t>(position_)].get() : nullptr;
+    }
+
+private:
+    std::vector<std::unique_ptr<RollableAction>> actions_;
+    int32_t position_ = -1;
+    int32_t newestIndex_ = -1;
+    // -1: the state before the first action; kLostSaveMark once no position reaches it.
+    static constexpr int32_t kLostSaveMark = -2;
+    int32_t savedPosition_ = -1;
+};
+
+}  // namespace Core

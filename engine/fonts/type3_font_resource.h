@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/fonts/simple_font_resource.h"
+#include "engine/fonts/type3_glyph_content.h"
+#include "engine/fonts/type3_glyphs_description.h"
+
+namespace Core {
+
+// A font of /Subtype /Type3: one byte per code, each glyph a content stream (its procedure)
+// that the page content layer parses once, the first time a content stream selects the font,
+// and that is replayed through /FontMatrix when text is drawn. Glyph indices are positions in
+// the name-ordered cache of parsed procedures.
+//
+// A procedure may select its own font or show text in it; the nesting of glyph parsing and of
+// glyph drawing is bounded so that such fonts end instead of recursing without end.
+class Type3FontResource : public SimpleFontResource<Type3GlyphsDescription, Type3Encoding> {
+public:
+    // Deeper nesting of Type 3 glyphs inside Type 3 glyphs draws nothing.
+    static constexpr int kMaxGlyphNesting = 8;
+    // Glyphs drawn inside the glyphs of one outermost text run, at every depth together; those
+    // beyond draw nothing.
+    static constexpr int kMaxNestedGlyphDraws = 4096;
+
+    // Without a loader nothing parses the procedures: the font measures and decodes but draws
+    // nothing.
+    Type3FontResource(CFree_Type& freeType, std::shared_ptr<Type3ContentLoader> loader);
+
+    // The position of the first byte's glyph name (".notdef" without one) in the glyph cache;
+    // the cache's size for a name it lacks, 0 before the cache is filled.
+    int32_t GetGlyphIndex(std::string_view codes) override;
+    // The description's ascent when it is not 0, else the top of /FontBBox through /FontMatrix.
+    float GetAscent() const override;
+    float GetDescent() const override;
+    // Replays each glyph's procedure under the font matrix, the glyph matrix of size, scaling
+    // and rise, and its place in the run; render mode 3 draws nothing.
+    void DrawPhrase(Graphics::Surface& surface, const GlyphRun& run) override;
+    // The description's family or font name, else the generated name; kind 2.
+    FontFamilyHandle GetName() override;
+    int32_t GetStyle() override { return 0; }
+    bool IsType3() const override { return true; }
+    bool FlipsGlyphSpace() const override {
+        const Math::Matrix& m = GetGlyphSource().fontMatrix;
+        return m.a() * m.d() - m.b() * m.c() < 0.0f;
+    }
+    // Parses every procedure, in name order, with the font's own resources or else these, once
+    // per font: the first call that finds the cache empty fills it.
+    void UpdateGlyphDescription(PageResources& resources) override;
+    bool AcceptsSubtype(std::string_view subtype) const override { return subtype == "Type3"; }
+
+    // Drops the parsed procedures and the font's own resources. Both may hold this font (a
+    // procedure that shows text in its own font) or fonts that hold it; the repository that
+    // owns the fonts calls this as it goes, so that such fonts are freed.
+    void ReleaseGlyphs() noexcept;
+
+    // "Type3_" and the instance number: 0 for the first Type 3 font of the process.
+    std::string GetGeneratedName() const;
+    int32_t GetInstanceNumber() const noexcept { return instance_; }
+    const std::map<std::string, std::shared_ptr<Type3GlyphContent>, std::less<>>& GetGlyphCache()
+        const noexcept {
+        return glyphs_;
+    }
+
+    using SimpleFontResource::GetDescription;
+    using SimpleFontResource::GetEncoding;
+    using SimpleFontResource::GetGlyphSource;
+    using SimpleFontResource::GetWidths;
+
+protected:
+    void CheckBaseFont(const FontDescription& description,
+                       const std::optional<std::string>& baseFont) override;
+    DescriptionPtr DescriptionFromBaseFont(const std::optional<std::string>& baseFont) override;
+    Type3GlyphsDescription LoadGlyphProgram(PDFObjectDictionary& dictionary,
+                                            ResourceContext* context,
+                                            const DescriptionPtr& description) override;
+    EncodingPtr LoadEncoding(const DescriptionPtr& description,
+                             const Type3GlyphsDescription& glyphs, PDFObject& entry,
+                             ResourceContext* context) override;
+    EncodingPtr DefaultEncoding(const DescriptionPtr& description,
+                                const Type3GlyphsDescription& glyphs) override;
+    Math::Matrix GetFontMatrix(const Type3GlyphsDescription& glyphs) const override {
+        return glyphs.fontMatrix;
+    }
+
+private:
+    float BoxExtent(float y) const;
+
+    std::map<std::string, std::shared_ptr<Type3GlyphContent>, std::less<>> glyphs_;
+    int32_t instance_;
+    std::shared_ptr<Type3ContentLoader> loader_;
+    ResourceContext* context_ = nullptr;
+    bool filling_ = false;
+};
+
+}  // namespace Core

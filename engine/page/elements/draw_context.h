@@ -1,0 +1,48 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "engine/base/geometry/rectangle.h"
+
+namespace Graphics {
+class Surface;
+}
+
+namespace Core {
+
+// Set by whoever asked for a drawing (possibly from another thread) to stop it; drawing code
+// reads it before each element.
+using CancelFlag = std::atomic<bool>;
+
+// What every Draw receives: the surface, the part of the current user space that needs
+// painting (the null rectangle means everything) and whether forms may paint through their
+// cached raster.
+class DrawContext {
+public:
+    // Forms and patterns drawn inside one another stop at this depth, so that content that
+    // nests deeply cannot exhaust the stack.
+    static constexpr int32_t kMaxNesting = 32;
+
+    DrawContext() = default;
+    DrawContext(Graphics::Surface* surfaceToPaint, const Math::Rectangle& areaToPaint,
+                bool formCache)
+        : surface(surfaceToPaint), area(areaToPaint), useFormCache(formCache) {}
+
+    // Whether content may be drawn one level deeper than this context's.
+    bool CanNest() const noexcept { return nesting < kMaxNesting; }
+    // This context for the content of a form or pattern drawn from it.
+    DrawContext Nested() const {
+        DrawContext nested(*this);
+        ++nested.nesting;
+        return nested;
+    }
+
+    Graphics::Surface* surface = nullptr;
+    Math::Rectangle area;
+    bool useFormCache = false;
+    // How many forms and patterns enclose the content drawn with this context.
+    int32_t nesting = 0;
+};
+
+}  // namespace Core

@@ -1,0 +1,60 @@
+// How a graphics-state parameter dictionary changes the state of the content that names it
+// with gs: the parameters it holds go into the graphics parameters and the text state.
+#include "engine/page/elements/graphics_parameters.h"
+#include "engine/page/elements/text_state.h"
+#include "engine/page/resources/core_font.h"
+#include "engine/page/resources/graphics_state.h"
+#include "engine/page/resources/soft_mask.h"
+
+namespace Core {
+
+void CGraphics_State::ApplyToGraphicsParameters(GraphicsParameters& target) const {
+    if (IsPresent(kLineWidth))
+        target.lineWidth = lineWidth_;
+    if (IsPresent(kMiterLimit))
+        target.miterLimit = miterLimit_;
+    if (IsPresent(kLineCap))
+        target.lineCap = lineCap_;
+    if (IsPresent(kLineJoin))
+        target.lineJoin = lineJoin_;
+    if (IsPresent(kDash)) {
+        target.dashArray = dashArray_;
+        target.dashPhase = dashPhase_;
+    }
+    if (IsPresent(kRenderingIntent))
+        target.renderingIntent = renderingIntent_;
+    if (IsPresent(kStrokeOverprint))
+        target.strokeOverprint = strokeOverprint_;
+    if (IsPresent(kFillOverprint))
+        target.fillOverprint = fillOverprint_;
+    if (IsPresent(kOverprintMode))
+        target.overprintMode = overprintMode_;
+    if (IsPresent(kFlatness))
+        target.flatness = flatness_;
+    if (IsPresent(kSmoothness))
+        target.smoothness = smoothness_;
+    if (IsPresent(kStrokeAdjustment))
+        target.strokeAdjustment = strokeAdjustment_;
+    if (IsPresent(kBlendMode))
+        target.blendMode = blendMode_;
+    if (IsPresent(kSoftMask)) {
+        if (softMask_ != nullptr)
+            softMask_->matrix = target.ctm;
+        target.softMask = softMask_;
+    }
+    if (IsPresent(kStrokeAlpha))
+        target.strokeAlpha = strokeAlpha_;
+    if (IsPresent(kFillAlpha))
+        target.fillAlpha = fillAlpha_;
+    if (IsPresent(kAlphaIsShape))
+        target.alphaIsShape = alphaIsShape_;
+}
+
+void CGraphics_State::ApplyToTextState(TextState& target) const {
+    if (IsPresent(kFont) && font_ != nullptr)
+        target.font = *font_;
+    if (IsPresent(kTextKnockout))
+        target.textKnockout = textKnockout_;
+}
+
+}  // namespace Core

@@ -1,0 +1,622 @@
+#include "engine/page/elements/page_element_sequence_builder.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/fonts/font_resource.h"
+#include "engine/page/elements/clipping.h"
+#include "engine/page/elements/inline_image.h"
+#include "engine/page/elements/marked_content.h"
+#include "engine/page/elements/page_element_sequence.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/page/elements/phrase_clip_object.h"
+#include "engine/page/elements/raster_image.h"
+#include "engine/page/elements/shading_image.h"
+#include "engine/page/elements/text_object.h"
+#include "engine/page/elements/vector_clip_object.h"
+#include "engine/page/elements/vector_image.h"
+#include "engine/page/resources/graphics_state.h"
+#include "engine/page/resources/page_resources.h"
+#include "engine/page/resources/repository.h"
+#include "engine/page/resources/shading.h"
+#include "engine/page/resources/x_object.h"
+#include "engine/render/colour/color.h"
+#include "engine/render/colour/color_space.h"
+#include "engine/render/colour/icc_transform.h"
+#include "engine/render/colour/pattern.h"
+#include "engine/syntax/objects/pdf_objects.h"
+
+namespace Core {
+
+namespace {
+
+bool IsClippingMode(int32_t mode) {
+    return (mode & 4) != 0;
+}
+
+std::shared_ptr<CClipping> CopyOf(const std::shared_ptr<CClipping>& clipping) {
+    return clipping != nullptr ? clipping->Clone() : std::make_shared<CClipping>();
+}
+
+}  // namespace
+
+PageElementSequenceBuilder::PageElementSequenceBuilder(PageElementSequence& target,
+                                                       PageResources& resources)
+    : target_(&target), resources_(resources) {}
+
+PageElementSequenceBuilder::~PageElementSequenceBuilder() {
+    // Groups a parse left open keep their content: each goes into its parent.
+    while (!openGroups_.empty()) {
+        auto [group, parent] = std::move(openGroups_.back());
+        openGroups_.pop_back();
+        parent->Append(std::move(group));
+    }
+}
+
+std::shared_ptr<Resource> PageElementSequenceBuilder::Lookup(std::string_view name, int32_t kind) {
+    std::shared_ptr<Resource> resource = resources_.Get(name, kind);
+    if (resource == nullptr && resources_.Names(name, kind))
+        ++failures_;
+    return resource;
+}
+
+// Graphics state.
+
+void PageElementSequenceBuilder::SaveGraphicsState() {
+    savedStates_.emplace_back(state_, textState_);
+}
+
+void PageElementSequenceBuilder::RestoreGraphicsState() {
+    // More Q than q: there is nothing to restore and the state stays as it is.
+    if (savedStates_.empty())
+        return;
+    state_ = std::move(savedStates_.back().first);
+    textState_ = std::move(savedStates_.back().second);
+    savedStates_.pop_back();
+}
+
+void PageElementSequenceBuilder::ConcatMatrix(float a, float b, float c, float d, float e,
+                                              float f) {
+    state_.ctm = Math::Matrix::MatrixFromCoefficients(a, b, c, d, e, f) * state_.ctm;
+}
+
+void PageElementSequenceBuilder::SetLineWidth(float width) {
+    state_.lineWidth = width;
+}
+
+void PageElementSequenceBuilder::SetLineCap(int32_t cap) {
+    state_.lineCap = cap;
+}
+
+void PageElementSequenceBuilder::SetLineJoin(int32_t join) {
+    state_.lineJoin = join;
+}
+
+void PageElementSequenceBuilder::SetMiterLimit(float limit) {
+    state_.miterLimit = limit;
+}
+
+void PageElementSequenceBuilder::SetDash(PDFObjectArray& array, float phase) {
+    state_.dashArray.clear();
+    // Elements that are no numbers add nothing to the pattern.
+    for (size_t i = 0; i < array.GetCount(); ++i) {
+        const PDFObject* element = array.Get(i);
+        if (element != nullptr && PDFObjectNumber::ClassOf(*element))
+            state_.dashArray.push_back(
+                static_cast<float>(static_cast<const PDFObjectNumber*>(element)->GetReal()));
+    }
+    state_.dashPhase = phase;
+}
+
+void PageElementSequenceBuilder::SetRenderingIntent(std::string_view intent) {
+    if (intent == "AbsoluteColorimetric")
+        state_.renderingIntent = IccTransform::kAbsoluteColorimetric;
+    else if (intent == "RelativeColorimetric")
+        state_.renderingIntent = IccTransform::kRelativeColorimetric;
+    else if (intent == "Saturation")
+        state_.renderingIntent = IccTransform::kSaturation;
+    else if (intent == "Perceptual")
+        state_.renderingIntent = IccTransform::kPerceptual;
+}
+
+void PageElementSequenceBuilder::SetFlatness(float flatness) {
+    state_.flatness = flatness;
+}
+
+void PageElementSequenceBuilder::SetGraphicsState(std::string_view name) {
+    std::shared_ptr<Resource> state = Lookup(name, Resource::kGraphicsState);
+    if (state != nullptr)
+        ApplyGraphicsState(*state);
+}
+
+void PageElementSequenceBuilder::ApplyGraphicsState(const Resource& resource) {
+    const auto& state = static_cast<const CGraphics_State&>(resource);
+    state.ApplyToGraphicsParameters(state_);
+    state.ApplyToTextState(textState_);
+}
+
+// Paths.
+
+VectorImage& PageElementSequenceBuilder::CurrentPath() {
+    if (path_ == nullptr)
+        path_ = std::make_unique<VectorImage>(state_);
+    return *path_;
+}
+
+void PageElementSequenceBuilder::MoveTo(float x, float y) {
+    CurrentPath().MoveTo(x, y);
+}
+
+void PageElementSequenceBuilder::LineTo(float x, float y) {
+    CurrentPath().LineTo(x, y);
+}
+
+void PageElementSequenceBuilder::CurveTo(float x1, float y1, float x2, float y2, float x3,
+                                         float y3) {
+    CurrentPath().CurveTo(x1, y1, x2, y2, x3, y3);
+}
+
+void PageElementSequenceBuilder::CurveToV(float x2, float y2, float x3, float y3) {
+    CurrentPath().CurveToV(x2, y2, x3, y3);
+}
+
+void PageElementSequenceBuilder::CurveToY(float x1, float y1, float x3, float y3) {
+    CurrentPath().CurveToY(x1, y1, x3, y3);
+}
+
+void PageElementSequenceBuilder::Rectangle(float x, float y, float width, float height) {
+    CurrentPath().AddRect(x, y, width, height);
+}
+
+void PageElementSequenceBuilder::ClosePath() {
+    CurrentPath().ClosePath();
+}
+
+template <class ClipObject, class... Args>
+void PageElementSequenceBuilder::AddClip(Args&&... args) {
+    // Saved states keep the clipping they had: the current one is copied before it grows.
+    std::shared_ptr<CClipping> clipping = CopyOf(state_.clipping);
+    clipping->AddClipObject(std::make_shared<ClipObject>(std::forward<Args>(args)...));
+    state_.clipping = std::move(clipping);
+}
+
+void PageElementSequenceBuilder::Paint(VectorImage::PaintOperation operation) {
+    if (path_ == nullptr)
+        return;
+    std::unique_ptr<VectorImage> path = std::move(path_);
+    path->SetPaintOperation(operation);
+    // The state at the painting operator, not at the path's start.
+    path->params = state_;
+    std::shared_ptr<VectorImage> clip;
+    if (path->IsClip()) {
+        clip = std::shared_ptr<VectorImage>(path->Clone());
+        clip->params.clipping.reset();
+    }
+    if (operation != VectorImage::None)
+        target_->Append(std::move(path));
+    // The clip acts on what is painted after the path.
+    if (clip != nullptr)
+        AddClip<CVector_Clip_Object>(std::move(clip));
+}
+
+void PageElementSequenceBuilder::Stroke() {
+    Paint(VectorImage::Stroke);
+}
+
+void PageElementSequenceBuilder::CloseStroke() {
+    Paint(VectorImage::CloseStroke);
+}
+
+void PageElementSequenceBuilder::Fill() {
+    Paint(VectorImage::Fill);
+}
+
+void PageElementSequenceBuilder::EvenOddFill() {
+    Paint(VectorImage::EvenOddFill);
+}
+
+void PageElementSequenceBuilder::FillStroke() {
+    Paint(VectorImage::FillStroke);
+}
+
+void PageElementSequenceBuilder::EvenOddFillStroke() {
+    Paint(VectorImage::EvenOddFillStroke);
+}
+
+void PageElementSequenceBuilder::CloseFillStroke() {
+    Paint(VectorImage::CloseFillStroke);
+}
+
+void PageElementSequenceBuilder::CloseEvenOddFillStroke() {
+    Paint(VectorImage::CloseEvenOddFillStroke);
+}
+
+void PageElementSequenceBuilder::EndPath() {
+    Paint(VectorImage::None);
+}
+
+void PageElementSequenceBuilder::MarkClip(bool evenOdd) {
+    if (path_ != nullptr) {
+        path_->SetClip(true);
+        path_->SetEvenOddClip(evenOdd);
+    }
+}
+
+void PageElementSequenceBuilder::Clip() {
+    MarkClip(false);
+}
+
+void PageElementSequenceBuilder::EvenOddClip() {
+    MarkClip(true);
+}
+
+// Text objects.
+
+void PageElementSequenceBuilder::OpenTextObject() {
+    textObject_ = std::make_unique<TextObject>(state_.clipping);
+    textObject_->SetClipMode(IsClippingMode(textState_.renderingMode));
+}
+
+void PageElementSequenceBuilder::CloseTextObject(bool addClip) {
+    if (textObject_ == nullptr)
+        return;
+    std::unique_ptr<TextObject> text = std::move(textObject_);
+    if (text->GetRuns().empty())
+        return;
+    TextObject* appended = text.get();
+    const bool clips = addClip && text->IsClipMode();
+    target_->Append(std::move(text));
+    if (clips)
+        AddClip<CPhrase_Clip_Object>(appended);
+}
+
+void PageElementSequenceBuilder::BeginText() {
+    textMatrix_ = Math::Matrix();
+    textLineMatrix_ = Math::Matrix();
+    OpenTextObject();
+}
+
+void PageElementSequenceBuilder::EndText() {
+    CloseTextObject(true);
+}
+
+TextObject& PageElementSequenceBuilder::TextTarget() {
+    if (textObject_ == nullptr)
+        OpenTextObject();
+    return *textObject_;
+}
+
+void PageElementSequenceBuilder::SetCharSpacing(float spacing) {
+    textState_.characterSpacing = spacing;
+}
+
+void PageElementSequenceBuilder::SetWordSpacing(float spacing) {
+    textState_.wordSpacing = spacing;
+}
+
+void PageElementSequenceBuilder::SetHorizontalScaling(float scaling) {
+    textState_.horizontalScaling = scaling;
+}
+
+void PageElementSequenceBuilder::SetTextLeading(float leading) {
+    textState_.leading = leading;
+}
+
+void PageElementSequenceBuilder::SetFont(std::string_view name, float size) {
+    try {
+        std::shared_ptr<Resource> resource = Lookup(name, Resource::kFont);
+        if (resource == nullptr)
+            return;
+        auto font = std::static_pointer_cast<FontResource>(resource);
+        textState_.font = CCore_Font(font, std::string(name));
+        textState_.font.size = size;
+        if (font->IsType3())
+            font->UpdateGlyphDescription(resources_);
+    } catch (const std::runtime_error&) {
+        // A font that does not load leaves the text state as far as it was set; the text shown
+        // in it cannot be laid out as the content means.
+        ++failures_;
+    }
+}
+
+void PageElementSequenceBuilder::SetTextRenderMode(int32_t mode) {
+    textState_.renderingMode = mode;
+    if (textObject_ == nullptr)
+        return;
+    if (!textObject_->IsClipMode() && IsClippingMode(mode)) {
+        // Text that clips goes into a text object of its own; the matrices carry on.
+        CloseTextObject(false);
+        OpenTextObject();
+        textObject_->SetClipMode(true);
+    }
+    if (textObject_->GetRuns().empty())
+        textObject_->SetClipMode(IsClippingMode(mode));
+}
+
+void PageElementSequenceBuilder::SetTextRise(float rise) {
+    textState_.rise = rise;
+}
+
+void PageElementSequenceBuilder::MoveText(float tx, float ty) {
+    textLineMatrix_ = Math::Matrix::MatrixFromCoefficients(1, 0, 0, 1, tx, ty) * textLineMatrix_;
+    textMatrix_ = textLineMatrix_;
+}
+
+void PageElementSequenceBuilder::MoveTextSetLeading(float tx, float ty) {
+    textState_.leading = -ty;
+    MoveText(tx, ty);
+}
+
+void PageElementSequenceBuilder::SetTextMatrix(float a, float b, float c, float d, float e,
+                                               float f) {
+    textMatrix_ = Math::Matrix::MatrixFromCoefficients(a, b, c, d, e, f);
+    textLineMatrix_ = textMatrix_;
+}
+
+void PageElementSequenceBuilder::NextLine() {
+    MoveText(0.0f, -textState_.leading);
+}
+
+void PageElementSequenceBuilder::EnsureFont() {
+    if (textState_.font.font != nullptr)
+        return;
+    Repository* repository = resources_.GetRepository();
+    if (repository == nullptr)
+        return;
+    try {
+        std::shared_ptr<FontResource> font = repository->GetDefaultFont();
+        if (font == nullptr)
+            return;
+        const std::string name = resources_.AddResource(font);
+        textState_.font = CCore_Font(font, name);
+        textState_.font.size = 0.0f;
+    } catch (const std::runtime_error&) {
+        // Without a default font the run is laid out without glyphs.
+    }
+}
+
+template <class AddRuns>
+void PageElementSequenceBuilder::ShowRuns(AddRuns&& addRuns) {
+    EnsureFont();
+    // Without any font the text cannot be laid out.
+    if (textState_.font.font == nullptr) {
+        ++failures_;
+        return;
+    }
+    // Text outside BT and ET goes into a text object of its own.
+    const bool implicit = textObject_ == nullptr;
+    TextObject& object = TextTarget();
+    textState_.textMatrix = textMatrix_;
+    addRuns(object);
+    if (implicit)
+        CloseTextObject(true);
+}
+
+void PageElementSequenceBuilder::ShowText(PDFObjectString& text) {
+    ShowRuns([&](TextObject& object) {
+        object.Insert(static_cast<int>(object.GetRuns().size()),
+                      std::make_unique<CPhrase>(&object, &text, textMatrix_, textState_, state_));
+    });
+}
+
+void PageElementSequenceBuilder::NextLineShowText(PDFObjectString& text) {
+    NextLine();
+    ShowText(text);
+}
+
+void PageElementSequenceBuilder::SetSpacingNextLineShowText(float wordSpacing, float charSpacing,
+                                                            PDFObjectString& text) {
+    SetWordSpacing(wordSpacing);
+    SetCharSpacing(charSpacing);
+    NextLineShowText(text);
+}
+
+void PageElementSequenceBuilder::ShowTextArray(PDFObjectArray& array) {
+    ShowRuns([&](TextObject& object) {
+        std::list<std::unique_ptr<CPhrase>> runs;
+        CPhrase::GetPhrases(runs, &object, &array, textMatrix_, textState_, state_);
+        // Runs are only appended while the content loads: the count so far numbers the array.
+        const auto number = static_cast<uint32_t>(object.GetRuns().size() + 1);
+        for (std::unique_ptr<CPhrase>& run : runs) {
+            run->SetShownArray(number);
+            object.Insert(static_cast<int>(object.GetRuns().size()), std::move(run));
+        }
+    });
+}
+
+void PageElementSequenceBuilder::SetCharWidth(float, float) {
+    // A d0 glyph is coloured by its own operators; without any it keeps the colour of the text
+    // that shows it, which is the graphics state it inherits.
+    if (!target_->IsGlyphDescription())
+        colouredGlyph_ = target_;
+    target_->SetGlyphDescription(true);
+    if (coloursSet_ && colouredGlyph_ != nullptr)
+        colouredGlyph_->SetOwnColours(true);
+}
+
+void PageElementSequenceBuilder::SetCacheDevice(float, float, float, float, float, float) {
+    // A d1 glyph is a shape only: it paints in the colour of the text whatever it sets.
+    target_->SetGlyphDescription(true);
+}
+
+void PageElementSequenceBuilder::NoteColour() {
+    coloursSet_ = true;
+    if (colouredGlyph_ != nullptr)
+        colouredGlyph_->SetOwnColours(true);
+}
+
+// Colours.
+
+std::shared_ptr<Color> PageElementSequenceBuilder::InitialColor(std::string_view spaceName) {
+    std::shared_ptr<Resource> space = Lookup(spaceName, Resource::kColorSpace);
+    if (space == nullptr)
+        return nullptr;
+    return std::make_shared<Color>(std::static_pointer_cast<ColorSpace>(space));
+}
+
+std::shared_ptr<Color> PageElementSequenceBuilder::ColorIn(
+    const std::shared_ptr<Color>& current, const std::vector<float>& components) const {
+    std::shared_ptr<ColorSpace> space =
+        current != nullptr ? current->GetSpace() : Color::MakeGray(0.0f)->GetSpace();
+    return std::make_shared<Color>(std::move(space), components);
+}
+
+std::shared_ptr<Color> PageElementSequenceBuilder::PatternColor(
+    const std::shared_ptr<Color>& current, const std::vector<float>& components,
+    std::string_view name) {
+    if (current == nullptr || current->GetSpace() == nullptr ||
+        current->GetSpace()->GetSpaceKind() != ColorSpace::kPattern)
+        return ColorIn(current, components);
+    std::shared_ptr<Resource> pattern = Lookup(name, Resource::kPattern);
+    return std::make_shared<Color>(current->GetSpace(), std::static_pointer_cast<Pattern>(pattern),
+                                   components);
+}
+
+void PageElementSequenceBuilder::SetStrokeColorSpace(std::string_view name) {
+    NoteColour();
+    if (std::shared_ptr<Color> color = InitialColor(name))
+        state_.strokeColor = std::move(color);
+}
+
+void PageElementSequenceBuilder::SetFillColorSpace(std::string_view name) {
+    NoteColour();
+    if (std::shared_ptr<Color> color = InitialColor(name))
+        state_.fillColor = std::move(color);
+}
+
+void PageElementSequenceBuilder::SetStrokeColor(const std::vector<float>& components) {
+    NoteColour();
+    state_.strokeColor = ColorIn(state_.strokeColor, components);
+}
+
+void PageElementSequenceBuilder::SetStrokeColorPattern(const std::vector<float>& components,
+                                                       std::string_view name) {
+    NoteColour();
+    state_.strokeColor = PatternColor(state_.strokeColor, components, name);
+}
+
+void PageElementSequenceBuilder::SetStrokeColorN(const std::vector<float>& components) {
+    SetStrokeColor(components);
+}
+
+void PageElementSequenceBuilder::SetFillColor(const std::vector<float>& components) {
+    NoteColour();
+    state_.fillColor = ColorIn(state_.fillColor, components);
+}
+
+void PageElementSequenceBuilder::SetFillColorPattern(const std::vector<float>& components,
+                                                     std::string_view name) {
+    NoteColour();
+    state_.fillColor = PatternColor(state_.fillColor, components, name);
+}
+
+void PageElementSequenceBuilder::SetFillColorN(const std::vector<float>& components) {
+    SetFillColor(components);
+}
+
+void PageElementSequenceBuilder::SetStrokeGray(float gray) {
+    NoteColour();
+    state_.strokeColor = Color::MakeGray(gray);
+}
+
+void PageElementSequenceBuilder::SetFillGray(float gray) {
+    NoteColour();
+    state_.fillColor = Color::MakeGray(gray);
+}
+
+void PageElementSequenceBuilder::SetStrokeRgb(float r, float g, float b) {
+    NoteColour();
+    state_.strokeColor = Color::MakeRgb(r, g, b);
+}
+
+void PageElementSequenceBuilder::SetFillRgb(float r, float g, float b) {
+    NoteColour();
+    state_.fillColor = Color::MakeRgb(r, g, b);
+}
+
+void PageElementSequenceBuilder::SetStrokeCmyk(float c, float m, float y, float k) {
+    NoteColour();
+    state_.strokeColor = Color::MakeCmyk(c, m, y, k);
+}
+
+void PageElementSequenceBuilder::SetFillCmyk(float c, float m, float y, float k) {
+    NoteColour();
+    state_.fillColor = Color::MakeCmyk(c, m, y, k);
+}
+
+// Images and shadings.
+
+template <class Element, class Named>
+void PageElementSequenceBuilder::AppendNamed(std::string_view name, int32_t kind) {
+    std::shared_ptr<Resource> resource = Lookup(name, kind);
+    if (resource == nullptr)
+        return;
+    target_->Append(std::make_unique<Element>(
+        std::string(name), std::static_pointer_cast<Named>(std::move(resource)), state_));
+}
+
+void PageElementSequenceBuilder::PaintShading(std::string_view name) {
+    AppendNamed<ShadingImage, Shading>(name, Resource::kShading);
+}
+
+void PageElementSequenceBuilder::DrawInlineImage(PDFObjectDictionary& dictionary,
+                                                 std::span<const uint8_t> data) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+    target_->Append(
+        std::make_unique<InlineImage>(dictionary, bytes, resources_, state_, resources_.GetFile()));
+}
+
+void PageElementSequenceBuilder::DrawXObject(std::string_view name) {
+    AppendNamed<RasterImage, XObject>(name, Resource::kXObject);
+}
+
+// Marked content.
+
+void PageElementSequenceBuilder::MarkPoint(std::string_view tag) {
+    target_->Append(std::make_unique<MPElement>(std::string(tag)));
+}
+
+void PageElementSequenceBuilder::MarkPointWithPropertyName(std::string_view tag,
+                                                           std::string_view properties) {
+    target_->Append(std::make_unique<DPElement>(std::string(tag), std::string(properties)));
+}
+
+void PageElementSequenceBuilder::MarkPointWithProperties(std::string_view tag,
+                                                         PDFObjectDictionary& properties) {
+    target_->Append(std::make_unique<DPElement>(std::string(tag), properties));
+}
+
+void PageElementSequenceBuilder::OpenMarkedContent(std::unique_ptr<PageElementSequence> group) {
+    PageElementSequence* opened = group.get();
+    openGroups_.emplace_back(std::move(group), target_);
+    target_ = opened;
+}
+
+void PageElementSequenceBuilder::BeginMarkedContent(std::string_view tag) {
+    OpenMarkedContent(std::make_unique<BMCElement>(std::string(tag)));
+}
+
+void PageElementSequenceBuilder::BeginMarkedContentWithPropertyName(std::string_view tag,
+                                                                    std::string_view properties) {
+    OpenMarkedContent(std::make_unique<BDCElement>(std::string(tag), std::string(properties)));
+}
+
+void PageElementSequenceBuilder::BeginMarkedContentWithProperties(std::string_view tag,
+                                                                  PDFObjectDictionary& properties) {
+    OpenMarkedContent(std::make_unique<BDCElement>(std::string(tag), properties));
+}
+
+void PageElementSequenceBuilder::EndMarkedContent() {
+    if (openGroups_.empty())
+        return;
+    auto [group, parent] = std::move(openGroups_.back());
+    openGroups_.pop_back();
+    target_ = parent;
+    parent->Append(std::move(group));
+}
+
+void PageElementSequenceBuilder::BeginCompatibility() {}
+
+void PageElementSequenceBuilder::EndCompatibility() {}
+
+}  // namespace Core

@@ -1,0 +1,182 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/base/geometry/matrix.h"
+#include "engine/page/content/content_stream_adaptor.h"
+#include "engine/page/elements/graphics_parameters.h"
+#include "engine/page/elements/text_state.h"
+#include "engine/page/elements/vector_image.h"
+
+namespace Core {
+
+class ColorSpace;
+class Color;
+class PageElementSequence;
+class PageResources;
+class Resource;
+class TextObject;
+
+// Turns the operators a content-stream parse reports into page elements appended to a
+// sequence: it keeps the graphics state, the text state, the current path and the open text
+// object, looks resource names up in the content's resources and opens and closes
+// marked-content groups. Names the resources do not hold make their operator do nothing.
+//
+// One builder serves one parse on one thread; objects the parser passes in die after each call,
+// so what is kept is cloned.
+class PageElementSequenceBuilder final : public ContentStreamAdaptor {
+public:
+    // Neither is owned; both outlive the builder. Elements go after what the sequence holds.
+    PageElementSequenceBuilder(PageElementSequence& target, PageResources& resources);
+    // A text object still open and a path never painted are dropped; the sequence keeps what
+    // was appended.
+    ~PageElementSequenceBuilder();
+    PageElementSequenceBuilder(const PageElementSequenceBuilder&) = delete;
+    PageElementSequenceBuilder& operator=(const PageElementSequenceBuilder&) = delete;
+
+    // The state in force after the parse, for owners that read a default appearance.
+    const GraphicsParameters& GetGraphicsParameters() const noexcept { return state_; }
+    const TextState& GetTextState() const noexcept { return textState_; }
+    // How many operations named a resource that the resources hold but that did not load (or a
+    // font that did not), so that their elements are missing.
+    uint32_t GetFailureCount() const noexcept { return failures_; }
+
+    void SaveGraphicsState() override;
+    void RestoreGraphicsState() override;
+    void ConcatMatrix(float a, float b, float c, float d, float e, float f) override;
+    void SetLineWidth(float width) override;
+    void SetLineCap(int32_t cap) override;
+    void SetLineJoin(int32_t join) override;
+    void SetMiterLimit(float limit) override;
+    void SetDash(PDFObjectArray& array, float phase) override;
+    void SetRenderingIntent(std::string_view intent) override;
+    void SetFlatness(float flatness) override;
+    void SetGraphicsState(std::string_view name) override;
+    void MoveTo(float x, float y) override;
+    void LineTo(float x, float y) override;
+    void CurveTo(float x1, float y1, float x2, float y2, float x3, float y3) override;
+    void CurveToV(float x2, float y2, float x3, float y3) override;
+    void CurveToY(float x1, float y1, float x3, float y3) override;
+    void Rectangle(float x, float y, float width, float height) override;
+    void ClosePath() override;
+    void Stroke() override;
+    void CloseStroke() override;
+    void Fill() override;
+    void EvenOddFill() override;
+    void FillStroke() override;
+    void EvenOddFillStroke() override;
+    void CloseFillStroke() override;
+    void CloseEvenOddFillStroke() override;
+    void EndPath() override;
+    void Clip() override;
+    void EvenOddClip() override;
+    void BeginText() override;
+    void EndText() override;
+    void SetCharSpacing(float spacing) override;
+    void SetWordSpacing(float spacing) override;
+    void SetHorizontalScaling(float scaling) override;
+    void SetTextLeading(float leading) override;
+    void SetFont(std::string_view name, float size) override;
+    void SetTextRenderMode(int32_t mode) override;
+    void SetTextRise(float rise) override;
+    void MoveText(float tx, float ty) override;
+    void MoveTextSetLeading(float tx, float ty) override;
+    void SetTextMatrix(float a, float b, float c, float d, float e, float f) override;
+    void NextLine() override;
+    void ShowText(PDFObjectString& text) override;
+    void NextLineShowText(PDFObjectString& text) override;
+    void SetSpacingNextLineShowText(float wordSpacing, float charSpacing,
+                                    PDFObjectString& text) override;
+    void ShowTextArray(PDFObjectArray& array) override;
+    void SetCharWidth(float wx, float wy) override;
+    void SetCacheDevice(float wx, float wy, float llx, float lly, float urx, float ury) override;
+    void SetStrokeColorSpace(std::string_view name) override;
+    void SetFillColorSpace(std::string_view name) override;
+    void SetStrokeColor(const std::vector<float>& components) override;
+    void SetStrokeColorPattern(const std::vector<float>& components,
+                               std::string_view name) override;
+    void SetStrokeColorN(const std::vector<float>& components) override;
+    void SetFillColor(const std::vector<float>& components) override;
+    void SetFillColorPattern(const std::vector<float>& components, std::string_view name) override;
+    void SetFillColorN(const std::vector<float>& components) override;
+    void SetStrokeGray(float gray) override;
+    void SetFillGray(float gray) override;
+    void SetStrokeRgb(float r, float g, float b) override;
+    void SetFillRgb(float r, float g, float b) override;
+    void SetStrokeCmyk(float c, float m, float y, float k) override;
+    void SetFillCmyk(float c, float m, float y, float k) override;
+    void PaintShading(std::string_view name) override;
+    void DrawInlineImage(PDFObjectDictionary& dictionary, std::span<const uint8_t> data) override;
+    void DrawXObject(std::string_view name) override;
+    void MarkPoint(std::string_view tag) override;
+    void MarkPointWithPropertyName(std::string_view tag, std::string_view properties) override;
+    void MarkPointWithProperties(std::string_view tag, PDFObjectDictionary& properties) override;
+    void BeginMarkedContent(std::string_view tag) override;
+    void BeginMarkedContentWithPropertyName(std::string_view tag,
+                                            std::string_view properties) override;
+    void BeginMarkedContentWithProperties(std::string_view tag,
+                                          PDFObjectDictionary& properties) override;
+    void EndMarkedContent() override;
+    void BeginCompatibility() override;
+    void EndCompatibility() override;
+
+private:
+    // The resource of the kind under the name, or none; a name the resources hold that gives
+    // none counts as a failure.
+    std::shared_ptr<Resource> Lookup(std::string_view name, int32_t kind);
+    // Appends the element of a named resource (Do, sh), painted in the current state; an
+    // unknown name appends nothing.
+    template <class Element, class Named>
+    void AppendNamed(std::string_view name, int32_t kind);
+    VectorImage& CurrentPath();
+    void Paint(VectorImage::PaintOperation operation);
+    // The path being built clips by the rule once painted.
+    void MarkClip(bool evenOdd);
+    // GP's clipping replaced by a copy of itself (or a new one) holding the clip object.
+    template <class ClipObject, class... Args>
+    void AddClip(Args&&... args);
+    void OpenTextObject();
+    // Appends the open text object when it has runs (adding its text clip when asked), drops
+    // it otherwise.
+    void CloseTextObject(bool addClip);
+    // The open text object; one is opened for text shown outside BT and ET.
+    TextObject& TextTarget();
+    void EnsureFont();
+    // Shows text in the current font at the text matrix: `addRuns` (text object) inserts the
+    // runs. Without any font nothing is shown and the operator counts as a failure.
+    template <class AddRuns>
+    void ShowRuns(AddRuns&& addRuns);
+    void ApplyGraphicsState(const Resource& state);
+    std::shared_ptr<Color> ColorIn(const std::shared_ptr<Color>& current,
+                                   const std::vector<float>& components) const;
+    std::shared_ptr<Color> PatternColor(const std::shared_ptr<Color>& current,
+                                        const std::vector<float>& components,
+                                        std::string_view name);
+    std::shared_ptr<Color> InitialColor(std::string_view spaceName);
+    void OpenMarkedContent(std::unique_ptr<PageElementSequence> group);
+    // A colour operator ran: a d0 glyph description that sets colours paints in its own.
+    void NoteColour();
+
+    PageElementSequence* target_;
+    PageResources& resources_;
+    Math::Matrix textLineMatrix_;
+    Math::Matrix textMatrix_;
+    GraphicsParameters state_;
+    TextState textState_;
+    std::unique_ptr<TextObject> textObject_;
+    std::unique_ptr<VectorImage> path_;
+    std::vector<std::pair<GraphicsParameters, TextState>> savedStates_;
+    // Each open group with the target to return to when it ends.
+    std::vector<std::pair<std::unique_ptr<PageElementSequence>, PageElementSequence*>> openGroups_;
+    uint32_t failures_ = 0;
+    // The sequence a d0 marked as a glyph description, and whether a colour operator ran.
+    PageElementSequence* colouredGlyph_ = nullptr;
+    bool coloursSet_ = false;
+};
+
+}  // namespace Core

@@ -1,0 +1,89 @@
+// Content loading: the decoded streams of a content owner joined and parsed into elements.
+
+#include <string>
+
+#include "engine/page/content/content_stream_input.h"
+#include "engine/page/content/content_stream_lexer.h"
+#include "engine/page/content/content_stream_parser.h"
+#include "engine/page/content/content_stream_recognizer_state.h"
+#include "engine/page/content/content_stream_token_stream.h"
+#include "engine/page/elements/page_element_sequence.h"
+#include "engine/page/elements/page_element_sequence_builder.h"
+#include "engine/page/resources/page_resources.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
+
+namespace Core {
+
+namespace {}  // namespace
+
+uint32_t PageElementSequence::LoadContentStream(PDFObject* contents, PageResources& resources) {
+    if (contents == nullptr)
+        return 0;
+    PDFFile& file = resources.GetFile();
+    PDFObject* resolved = contents->Resolve(file);
+    if (resolved == nullptr)
+        return 0;
+
+    std::string buffer;
+    if (PDFObjectArray::ClassOf(*resolved)) {
+        auto& array = static_cast<PDFObjectArray&>(*resolved);
+        bool first = true;
+        for (size_t i = 0; i < array.GetCount(); ++i) {
+            PDFObject* element = array.Get(i);
+            if (element == nullptr || !PDFObjectReference::ClassOf(*element))
+                continue;
+            PDFObjectStream* stream =
+                file.Load_Source_Stream(static_cast<PDFObjectReference&>(*element));
+            if (stream == nullptr)
+                continue;
+            // The division between streams is not significant, but it separates tokens:
+            // "12" and "3 w" are two numbers, not 123.
+            if (!first)
+                buffer.push_back('\n');
+            first = false;
+            // Pages may share a stream, and another thread may release it between the two
+            // calls: it is copied and released in one step, decoded again if need be.
+            file.AppendDecodedData(*stream, buffer);
+        }
+    } else if (PDFObjectStream::ClassOf(*resolved)) {
+        file.AppendDecodedData(static_cast<PDFObjectStream&>(*resolved), buffer);
+    } else {
+        return 0;
+    }
+
+    PageElementSequenceBuilder builder(*this, resources);
+    ContentStreamRecognizerState state;
+    ContentStreamInput input(buffer, ContentStreamInput::Storage::InPlace);
+    std::unique_ptr<ContentStreamLexer> lexer = ContentStreamLexerNewSSD(&input, &state);
+    ContentStreamTokenStream tokens(kContentStreamSizeHint, *lexer);
+    std::unique_ptr<ContentStreamParser> parser = ContentStreamParserNewSSD(&tokens, &state);
+    parser->Content(builder);
+    return state.GetErrorCount() + builder.GetFailureCount();
+}
+
+bool PageElementSequence::IsContentEmpty(PDFObject* contents, PDFFile& file) {
+    if (contents == nullptr)
+        return true;
+    PDFObject* resolved = contents->Resolve(file);
+    if (resolved == nullptr)
+        return true;
+    if (PDFObjectArray::ClassOf(*resolved)) {
+        auto& array = static_cast<PDFObjectArray&>(*resolved);
+        for (size_t i = 0; i < array.GetCount(); ++i) {
+            PDFObject* element = array.Get(i);
+            if (element == nullptr || !PDFObjectReference::ClassOf(*element))
+                continue;
+            PDFObjectStream* stream =
+                file.Load_Source_Stream(static_cast<PDFObjectReference&>(*element));
+            if (stream != nullptr && !stream->IsEmpty(file))
+                return false;
+        }
+        return true;
+    }
+    if (PDFObjectStream::ClassOf(*resolved))
+        return static_cast<PDFObjectStream&>(*resolved).IsEmpty(file);
+    return true;
+}
+
+}  // namespace Core

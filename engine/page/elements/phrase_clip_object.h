@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/page/elements/clip_object.h"
+
+namespace Core {
+
+class TextObject;
+
+// A text clip: a text object shown in a clipping rendering mode (4 to 7). Drawing is clipped
+// to the outlines of its glyphs, as readers of the file clip at ET. The text object itself,
+// written with its rendering mode, makes the clip again, so the clip writes nothing.
+class CPhrase_Clip_Object final : public CClip_Object {
+public:
+    // The page's element sequence owns the text object.
+    explicit CPhrase_Clip_Object(TextObject* text) : CClip_Object(kText), text_(text) {}
+
+    TextObject* GetTextObject() const noexcept { return text_; }
+
+    Math::Rectangle GetBoundingBox() const override;
+    // Intersects the surface clip with the glyph outlines of the runs shown in a clipping mode
+    // (of every run when none is). A font without outlines clips to its characters' boxes.
+    void Apply(DrawContext* context, const CancelFlag& cancel) override;
+    void DrawArea(DrawContext* context, const CancelFlag& cancel) override;
+    void Write(OutputBuffer& out, PageResources& resources, PDFFile& file) override;
+
+private:
+    TextObject* text_;
+};
+
+}  // namespace Core

@@ -1,0 +1,310 @@
+#include "engine/page/elements/x_object_form.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/runtime/core_exception.h"
+#include "engine/base/runtime/output_buffer.h"
+#include "engine/document/structure/optimize_settings.h"
+#include "engine/page/elements/content_write_context.h"
+#include "engine/page/elements/draw_context.h"
+#include "engine/page/elements/page_element_sequence.h"
+#include "engine/page/elements/surface_state_scope.h"
+#include "engine/page/resources/page_resources.h"
+#include "engine/page/resources/repository.h"
+#include "engine/page/resources/resource_factory.h"
+#include "engine/render/colour/color_space.h"
+#include "engine/render/graphics/cairo_image.h"
+#include "engine/render/graphics/cairo_region.h"
+#include "engine/render/graphics/cairo_surface.h"
+#include "engine/syntax/filters/stream_makers.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
+
+namespace Core {
+
+namespace {
+
+constexpr float kCacheScaleTolerance = 0.0001f;
+
+Math::Matrix LinearPart(const Math::Matrix& m) {
+    return Math::Matrix::MatrixFromCoefficients(m.a(), m.b(), m.c(), m.d(), 0.0f, 0.0f);
+}
+
+int64_t CacheSide(float extent) {
+    if (!std::isfinite(extent) || extent < 0.0f)
+        return 2;
+    return static_cast<int64_t>(std::min(extent, 1e12f)) + 2;
+}
+
+bool PassesLimits(int64_t width, int64_t height) {
+    return width * height >= XObjectForm::kMaxCachePixels + 1 ||
+           width >= XObjectForm::kMaxCacheSide + 1 || height >= XObjectForm::kMaxCacheSide + 1;
+}
+
+bool BoolEntry(PDFObjectDictionary& dictionary, std::string_view key, PDFObjectResolver& file) {
+    PDFObject* entry = dictionary.GetObject(key);
+    const PDFObjectBool* value = entry != nullptr ? entry->AsBool(file) : nullptr;
+    return value != nullptr && value->GetValue();
+}
+
+}  // namespace
+
+XObjectForm::XObjectForm() = default;
+
+XObjectForm::~XObjectForm() = default;
+
+bool XObjectForm::IsEmptyContent() const {
+    return content == nullptr || content->empty();
+}
+
+Math::Tetragon XObjectForm::GetCornerTetragon() const {
+    Math::Tetragon corners(bbox);
+    matrix.TransformTetragon(corners);
+    return corners;
+}
+
+Math::Rectangle XObjectForm::GetBoundingBox() const {
+    return GetCornerTetragon().GetBoundingRectangle();
+}
+
+void XObjectForm::ReleaseCache() {
+    cachedImage.reset();
+}
+
+// ---- Loading and saving
+
+void XObjectForm::DoLoad(PDFObject* object, ResourceContext* context) {
+    if (object == nullptr || context == nullptr)
+        return;
+    PDFObjectResolver& file = context->GetFile();
+    PDFObjectStream* stream = object->AsStream(file);
+    if (stream == nullptr)
+        return;
+    Repository* repository = Repository::FromContext(context);
+
+    if (PDFObject* entry = stream->GetObject("FormType"))
+        if (const PDFObjectNumber* number = entry->AsNumber(file))
+            formType = static_cast<int32_t>(
+                std::clamp<int64_t>(number->GetInteger(), INT32_MIN, INT32_MAX));
+    if (PDFObject* entry = stream->GetObject("BBox"))
+        if (const PDFObjectArray* array = entry->AsArray(file))
+            bbox = array->GetRectangle(file);
+    if (PDFObject* entry = stream->GetObject("Matrix")) {
+        const PDFObjectArray* array = entry->AsArray(file);
+        if (array == nullptr)
+            CORE_THROW(CObjects_Exception, 18, "Matrix");
+        matrix = array->GetMatrix(file);
+    }
+    group.reset();
+    if (PDFObject* entry = stream->GetObject("Group")) {
+        if (PDFObjectDictionary* dictionary = entry->AsDictionary(file)) {
+            auto loaded = std::make_shared<FormGroup>();
+            if (PDFObject* space = dictionary->GetObject("CS"))
+                loaded->colorSpace = context->GetColorSpace(space);
+            loaded->isolated = BoolEntry(*dictionary, "I", file);
+            loaded->knockout = BoolEntry(*dictionary, "K", file);
+            group = std::move(loaded);
+        }
+    }
+    metadata.reset();
+    if (PDFObject* entry = stream->GetObject("Metadata"))
+        if (PDFObjectReference::ClassOf(*entry)) {
+            const auto* reference = static_cast<const PDFObjectReference*>(entry);
+            metadata = std::make_unique<PDFObjectReference>(reference->GetObjectNumber(),
+                                                            reference->GetGeneration());
+        }
+
+    resources = std::make_shared<PageResources>(repository);
+    if (PDFObject* entry = stream->GetObject("Resources"))
+        resources->Load(entry->AsDictionary(file));
+    content = std::make_shared<PageElementSequence>();
+    if (repository != nullptr)
+        repository->GetFactory().LoadContent(*stream, *resources, *content);
+}
+
+std::unique_ptr<PDFObject> XObjectForm::DoSave(ResourceContext* context) {
+    const MetadataOptimizeSettings& metadataSettings = OptimizeSettings::GetMetadataSettings();
+    const bool removeMetadata = metadataSettings.IsEnabled() && metadataSettings.GetRemoveForms();
+    if (!removeMetadata && HasReference())
+        return GetReference()->Clone();
+    Repository* repository = Repository::FromContext(context);
+    if (repository == nullptr)
+        return HasReference() ? GetReference()->Clone() : nullptr;
+
+    if (resources == nullptr)
+        resources = std::make_shared<PageResources>(repository);
+    resources->Clear();
+    ContentWriteContext writeContext;
+    CMemory_Output_Buffer out(1024);
+    if (content != nullptr)
+        content->WriteContent(out, *resources, writeContext, repository->GetPDFFile());
+    writeContext.EndClipping(out);
+    std::unique_ptr<PDFObjectStream> stream = MakeFlateStreamFromBuffer(out);
+    if (stream == nullptr) {
+        stream = std::make_unique<PDFObjectStream>();
+        stream->SetDataState(StreamDataState::Decoded);
+    }
+
+    stream->SetObject("Type", PDFObjectName("XObject"));
+    stream->SetObject("Subtype", PDFObjectName("Form"));
+    stream->SetObject("BBox", PDFObjectArray(bbox));
+    if (std::unique_ptr<PDFObjectDictionary> dictionary = resources->BuildDictionary())
+        stream->SetObject("Resources", *dictionary);
+    PDFObjectArray matrixArray;
+    for (float value : {matrix.a(), matrix.b(), matrix.c(), matrix.d(), matrix.e(), matrix.f()})
+        matrixArray.Add(std::make_unique<PDFObjectReal>(value));
+    stream->SetObject("Matrix", matrixArray);
+    if (group != nullptr) {
+        // The group's space and flags go back with it: they change how the content composites.
+        PDFObjectDictionary groupDictionary;
+        groupDictionary.SetObject("S", PDFObjectName("Transparency"));
+        if (group->colorSpace != nullptr)
+            if (std::unique_ptr<PDFObject> space = group->colorSpace->Save(context)) {
+                if (PDFObjectReference::ClassOf(*space))
+                    repository->Register(
+                        group->colorSpace,
+                        static_cast<const PDFObjectReference&>(*space).GetObjectNumber());
+                groupDictionary.SetObject("CS", std::move(space));
+            }
+        if (group->isolated)
+            groupDictionary.SetObject("I", PDFObjectBool(true));
+        if (group->knockout)
+            groupDictionary.SetObject("K", PDFObjectBool(true));
+        stream->SetObject("Group", groupDictionary);
+    }
+    if (metadata != nullptr) {
+        stream->SetObject("Metadata", *metadata);
+        metadata.reset();
+    }
+    std::shared_ptr<PDFObjectReference> reference =
+        context->AddIndirectObject(std::shared_ptr<PDFObject>(std::move(stream)));
+    return reference != nullptr ? reference->Clone() : nullptr;
+}
+
+void XObjectForm::DoUnload() {
+    resources.reset();
+    content.reset();
+    group.reset();
+    cachedImage.reset();
+}
+
+// ---- Drawing
+
+XObjectForm::CacheGeometry XObjectForm::ComputeCacheGeometry(
+    const Math::Matrix& surfaceTransform) const {
+    CacheGeometry geometry;
+    geometry.toDevice = matrix * surfaceTransform;
+    Math::Tetragon corners(bbox);
+    LinearPart(geometry.toDevice).TransformTetragon(corners);
+    geometry.box = corners.GetBoundingRectangle();
+    geometry.width = CacheSide(geometry.box.Width());
+    geometry.height = CacheSide(geometry.box.Height());
+    geometry.limited = PassesLimits(geometry.width, geometry.height);
+    return geometry;
+}
+
+void XObjectForm::Draw(DrawContext* context, const GraphicsParameters& params,
+                       const std::atomic<bool>& cancel) {
+    if (context == nullptr || context->surface == nullptr ||
+        cancel.load(std::memory_order_relaxed) || IsEmptyContent() || !context->CanNest())
+        return;
+    Graphics::Surface& surface = *context->surface;
+    if (context->useFormCache) {
+        const Math::Matrix transform = surface.GetTransform();
+        const std::array<float, 4> linear{transform.a(), transform.b(), transform.c(),
+                                          transform.d()};
+        bool stale = cachedImage == nullptr;
+        for (size_t i = 0; i < linear.size() && !stale; ++i)
+            stale = std::fabs(linear[i] - cacheMatrix[i]) >= kCacheScaleTolerance;
+        // A raster cut to the visible area shows another part after a scroll.
+        const Math::Matrix toDevice = matrix * transform;
+        if (!stale && cacheLimited_)
+            stale = std::fabs(toDevice.e() - cacheOrigin_.x) >= kCacheScaleTolerance ||
+                    std::fabs(toDevice.f() - cacheOrigin_.y) >= kCacheScaleTolerance;
+        if (stale && RenderToImage(context, params, cancel)) {
+            if (cancel.load(std::memory_order_relaxed)) {
+                ReleaseCache();
+                return;
+            }
+            cacheMatrix = linear;
+        }
+        if (cachedImage != nullptr) {
+            DrawCachedImage(context, params);
+            return;
+        }
+    }
+    SurfaceStateScope state(surface);
+    surface.Transform() = matrix * surface.GetTransform();
+    DrawContext inner = context->Nested();
+    inner.area = bbox;
+    surface.SetClip(Graphics::CairoRegion(bbox), Graphics::CombineMode::Intersect);
+    content->Draw(&inner, cancel);
+}
+
+bool XObjectForm::RenderToImage(DrawContext* context, const GraphicsParameters&,
+                                const std::atomic<bool>& cancel) {
+    if (context == nullptr || context->surface == nullptr || IsEmptyContent())
+        return false;
+    Graphics::Surface& surface = *context->surface;
+    const Math::Matrix transform = surface.GetTransform();
+    CacheGeometry geometry = ComputeCacheGeometry(transform);
+    if (geometry.limited) {
+        // Only what can be seen is rendered: the area (the whole surface without one) in
+        // device pixels, relative to the form's device origin.
+        Math::Rectangle visible;
+        if (!context->area.IsEmpty()) {
+            Math::Tetragon corners(context->area);
+            transform.TransformTetragon(corners);
+            visible = corners.GetBoundingRectangle();
+        } else {
+            const Math::Size size = surface.GetPixelSize();
+            visible = Math::Rectangle(0.0f, size.height, size.width, 0.0f);
+        }
+        visible.Offset(-geometry.toDevice.e(), -geometry.toDevice.f());
+        if (!geometry.box.Intersect(visible))
+            geometry.box = Math::Rectangle(geometry.box.left, geometry.box.bottom,
+                                           geometry.box.left, geometry.box.bottom);
+        geometry.width = CacheSide(geometry.box.Width());
+        geometry.height = CacheSide(geometry.box.Height());
+        // A visible area that is itself beyond the limits is cut further.
+        geometry.width = std::min<int64_t>(geometry.width, kMaxCacheSide);
+        geometry.height = std::min<int64_t>(geometry.height, kMaxCacheSide);
+        geometry.height = std::min<int64_t>(geometry.height, kMaxCachePixels / geometry.width);
+    }
+    auto image = std::make_shared<Graphics::CairoImage>(static_cast<uint32_t>(geometry.width),
+                                                        static_cast<uint32_t>(geometry.height),
+                                                        Graphics::kImageFormatArgb32);
+    cachedImage = image;
+    cacheLimited_ = geometry.limited;
+    cacheBox_ = geometry.box;
+    cacheOrigin_ = Math::Point(geometry.toDevice.e(), geometry.toDevice.f());
+    Graphics::CairoSurface target(*image);
+    target.Clear(0x00FFFFFFu);
+    // The content lands one pixel in from the raster's corner.
+    const Math::Matrix& m = geometry.toDevice;
+    target.Transform() = Math::Matrix::MatrixFromCoefficients(
+        m.a(), m.b(), m.c(), m.d(), 1.0f - geometry.box.left, 1.0f - geometry.box.bottom);
+    target.SetClip(Graphics::CairoRegion(bbox), Graphics::CombineMode::Intersect);
+    DrawContext inner = context->Nested();
+    inner.surface = &target;
+    inner.area = bbox;
+    inner.useFormCache = false;
+    content->Draw(&inner, cancel);
+    return true;
+}
+
+void XObjectForm::DrawCachedImage(DrawContext* context, const GraphicsParameters&) {
+    if (context == nullptr || context->surface == nullptr || cachedImage == nullptr)
+        return;
+    Graphics::Surface& surface = *context->surface;
+    const Math::Matrix toDevice = matrix * surface.GetTransform();
+    surface.Transform() = Math::Matrix::MatrixFromCoefficients(
+        1.0f, 0.0f, 0.0f, 1.0f, toDevice.e() + cacheBox_.left - 1.0f,
+        toDevice.f() + cacheBox_.bottom - 1.0f);
+    surface.SetAntialiasing(true);
+    surface.SetHighQualityInterpolation(false);
+    surface.DrawImage(cachedImage);
+}
+
+}  // namespace Core

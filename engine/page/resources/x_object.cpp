@@ -1,0 +1,17 @@
+#include "engine/page/resources/x_object.h"
+
+namespace Core {
+
+void XObject::Draw(DrawContext*, const GraphicsParameters&, const std::atomic<bool>&) {}
+
+Math::Rectangle XObject::GetBoundingBox() const {
+    return Math::Rectangle();
+}
+
+Math::Tetragon XObject::GetCornerTetragon() const {
+    return Math::Tetragon();
+}
+
+void XObject::ReleaseCache() {}
+
+}  // namespace Core

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/geometry/matrix.h"
+#include "engine/base/geometry/transformer.h"
+#include "engine/render/graphics/non_copyable.h"
+
+namespace Graphics {
+
+// A fill description: a solid colour, a texture or a gradient. Its matrix places textures and
+// gradients; every change of it is handed on at once.
+class Brush : public Math::ITransformer, NonCopyable {
+public:
+    Brush() : matrix_(this) {}
+    virtual ~Brush() = default;
+
+    void ApplyTransform() override = 0;
+    // Only a solid brush changes.
+    virtual void SetColor(uint32_t argb) = 0;
+    // The colour of a solid brush; opaque black for every other kind.
+    virtual uint32_t GetColor() const = 0;
+
+    Math::Matrix& Transform() { return matrix_; }
+    const Math::Matrix& GetTransform() const { return matrix_; }
+
+protected:
+    Math::Matrix matrix_;
+};
+
+}  // namespace Graphics

@@ -1,0 +1,197 @@
+#include "engine/render/graphics/cairo_pen.h"
+
+#include <cmath>
+
+#include "engine/render/graphics/cairo_brush.h"
+
+namespace Graphics {
+
+namespace {
+
+constexpr int32_t kCapFlat = 0;
+constexpr int32_t kCapSquare = 1;
+constexpr int32_t kCapRound = 2;
+constexpr int32_t kJoinMiter = 0;
+constexpr int32_t kJoinBevel = 1;
+constexpr int32_t kJoinRound = 2;
+
+}  // namespace
+
+CairoPen::CairoPen(uint32_t argb, float width) : color_(argb), width_(width) {}
+
+CairoPen::CairoPen(const CairoBrush& brush, float width)
+    : color_(0xFF000000u),
+      brushPattern_(cairo_pattern_reference(brush.GetPattern())),
+      width_(width) {}
+
+void CairoPen::SetColor(uint32_t argb) {
+    if (brushPattern_) {
+        status_ = CAIRO_STATUS_PATTERN_TYPE_MISMATCH;
+        return;
+    }
+    color_ = argb;
+}
+
+uint32_t CairoPen::GetColor() const {
+    return brushPattern_ ? 0xFF000000u : color_;
+}
+
+void CairoPen::SetWidth(float width) {
+    if (!(width >= 0.0f) || !std::isfinite(width)) {
+        status_ = CAIRO_STATUS_INVALID_SIZE;
+        return;
+    }
+    width_ = width;
+}
+
+void CairoPen::SetMiterLimit(float limit) {
+    if (!std::isfinite(limit)) {
+        status_ = CAIRO_STATUS_INVALID_SIZE;
+        return;
+    }
+    miterLimit_ = limit < 1.0f ? 1.0f : limit;
+}
+
+void CairoPen::SetLineCap(int32_t cap) {
+    switch (cap) {
+        case kLineCapButt:
+            startCap_ = endCap_ = dashCap_ = kCapFlat;
+            break;
+        case kLineCapRound:
+            startCap_ = endCap_ = dashCap_ = kCapRound;
+            break;
+        case kLineCapSquare:
+            startCap_ = endCap_ = kCapSquare;
+            dashCap_ = kCapFlat;
+            break;
+        default:
+            break;
+    }
+}
+
+int32_t CairoPen::GetLineCap() const {
+    if (startCap_ == kCapRound) {
+        return kLineCapRound;
+    }
+    return startCap_ == kCapSquare ? kLineCapSquare : kLineCapButt;
+}
+
+void CairoPen::SetLineJoin(int32_t join) {
+    switch (join) {
+        case kLineJoinMiter:
+            join_ = kJoinMiter;
+            break;
+        case kLineJoinRound:
+            join_ = kJoinRound;
+            break;
+        case kLineJoinBevel:
+            join_ = kJoinBevel;
+            break;
+        default:
+            break;
+    }
+}
+
+int32_t CairoPen::GetLineJoin() const {
+    if (join_ == kJoinBevel) {
+        return kLineJoinBevel;
+    }
+    return join_ == kJoinRound ? kLineJoinRound : kLineJoinMiter;
+}
+
+void CairoPen::SetDashPattern(const std::vector<float>& dashes) {
+    if (dashes.empty()) {
+        dashes_ = {1.0f};
+        return;
+    }
+    // Lengths the drawing library would refuse (negative, not finite, all zero) are refused
+    // here, leaving the pattern as it was.
+    bool anyPositive = false;
+    for (float d : dashes) {
+        if (!(d >= 0.0f) || !std::isfinite(d)) {
+            status_ = CAIRO_STATUS_INVALID_DASH;
+            return;
+        }
+        anyPositive = anyPositive || d > 0.0f;
+    }
+    if (!anyPositive) {
+        status_ = CAIRO_STATUS_INVALID_DASH;
+        return;
+    }
+    dashes_ = dashes;
+}
+
+void CairoPen::SetDashOffset(float offset) {
+    if (!std::isfinite(offset)) {
+        status_ = CAIRO_STATUS_INVALID_SIZE;
+        return;
+    }
+    dashOffset_ = offset;
+}
+
+bool CairoPen::PrepareStroke(cairo_t* cr, const cairo_matrix_t& userToDevice) const {
+    if (brushPattern_) {
+        cairo_set_source(cr, brushPattern_.get());
+    } else {
+        SetSourceArgb(cr, color_);
+    }
+    // Dash caps decide the ends of dashes; a solid line has only its start and end caps.
+    int32_t cap = dashes_.empty() ? startCap_ : dashCap_;
+    cairo_set_line_cap(cr, cap == kCapRound    ? CAIRO_LINE_CAP_ROUND
+                           : cap == kCapSquare ? CAIRO_LINE_CAP_SQUARE
+                                               : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, join_ == kJoinRound   ? CAIRO_LINE_JOIN_ROUND
+                            : join_ == kJoinBevel ? CAIRO_LINE_JOIN_BEVEL
+                                                  : CAIRO_LINE_JOIN_MITER);
+    cairo_set_miter_limit(cr, miterLimit_);
+    double width = std::fabs(static_cast<double>(width_));
+    if (!std::isfinite(width)) {
+        return false;
+    }
+    double unit = width;
+    // How wide the line comes out on the device: its width times the pen and user scale.
+    double deviceWidth = 0.0;
+    cairo_matrix_t combined;
+    if (width != 0.0) {
+        cairo_matrix_t pen;
+        if (!ToCairoMatrix(matrix_, pen)) {
+            return false;
+        }
+        cairo_matrix_multiply(&combined, &pen, &userToDevice);
+        const double det = combined.xx * combined.yy - combined.xy * combined.yx;
+        if (!std::isfinite(det) || det == 0.0) {
+            return false;
+        }
+        deviceWidth = width * std::sqrt(std::fabs(det));
+    }
+    if (deviceWidth < 1.0) {
+        // A hairline, or a line thinner than a device pixel: one whole pixel at full colour.
+        // Smoothed, a pixel-wide line between two pixel rows would come out as two pale rows.
+        cairo_identity_matrix(cr);
+        cairo_set_line_width(cr, 1.0);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        // Dashes keep their length on the device.
+        unit = width == 0.0 ? 1.0 : deviceWidth;
+    } else {
+        cairo_set_matrix(cr, &combined);
+        cairo_set_line_width(cr, width);
+    }
+    if (dashes_.empty()) {
+        cairo_set_dash(cr, nullptr, 0, 0.0);
+    } else {
+        double lengths[32];
+        std::vector<double> many;
+        double* out = lengths;
+        if (dashes_.size() > 32) {
+            many.resize(dashes_.size());
+            out = many.data();
+        }
+        for (size_t i = 0; i < dashes_.size(); ++i) {
+            out[i] = dashes_[i] * unit;
+        }
+        cairo_set_dash(cr, out, static_cast<int>(dashes_.size()), dashOffset_ * unit);
+    }
+    return true;
+}
+
+}  // namespace Graphics

@@ -1,0 +1,158 @@
+#include "engine/render/shadings/shading_radial.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/runtime/core_exception.h"
+#include "engine/page/elements/draw_context.h"
+#include "engine/render/colour/color.h"
+#include "engine/render/colour/pdf_values.h"
+#include "engine/render/graphics/surface.h"
+#include "engine/syntax/objects/pdf_objects.h"
+
+namespace Core {
+
+namespace {
+
+// The most circles one part of the drawing (start extension, circles, end extension) strokes.
+constexpr double kMaxCircles = 65536.0;
+
+// Whether the ring of the circle, widened by half the pen on either side, reaches the area.
+bool RingMeets(const Math::Rectangle& area, double cx, double cy, double radius, double halfPen) {
+    const double nearX =
+        std::clamp(cx, static_cast<double>(area.left), static_cast<double>(area.right));
+    const double nearY =
+        std::clamp(cy, static_cast<double>(area.bottom), static_cast<double>(area.top));
+    const double nearest = std::hypot(nearX - cx, nearY - cy);
+    const double farX = std::max(std::fabs(area.left - cx), std::fabs(area.right - cx));
+    const double farY = std::max(std::fabs(area.bottom - cy), std::fabs(area.top - cy));
+    const double farthest = std::hypot(farX, farY);
+    return nearest <= radius + halfPen && farthest >= radius - halfPen;
+}
+
+}  // namespace
+
+void ShadingRadial::DoLoad(PDFObject* object, ResourceContext* context) {
+    PDFObjectResolver& file = PdfValues::FileOf(context);
+    PDFObjectDictionary* dictionary = object != nullptr ? object->AsDictionary(file) : nullptr;
+    if (dictionary == nullptr)
+        return;
+    Shading::DoLoad(dictionary, context);
+    axis_.Load(*dictionary, file, coords_);
+}
+
+std::shared_ptr<Color> ShadingRadial::GetColorAt(float t) const {
+    return axis_.functions.GetColorAt(GetColorSpace(), {t});
+}
+
+void ShadingRadial::Draw(DrawContext* context, float smoothness, const std::atomic<bool>& stop) {
+    if (stop.load(std::memory_order_relaxed) || context == nullptr || context->surface == nullptr)
+        return;
+    ShadingDraw::PrepareSurface(*this, *context, stop);
+    const Math::Rectangle area = ShadingDraw::DrawableArea(*this, *context);
+    if (area.IsEmpty())
+        return;
+    Graphics::Surface& surface = *context->surface;
+    surface.SetAntialiasing(true);
+    const double x0 = coords_[0];
+    const double y0 = coords_[1];
+    const double r0 = coords_[2];
+    const double dx = coords_[3] - x0;
+    const double dy = coords_[4] - y0;
+    const double dr = static_cast<double>(coords_[5]) - r0;
+    const double dt = static_cast<double>(axis_.t1) - axis_.t0;
+    if (dt == 0.0 || dr == 0.0 || !std::isfinite(dr) || !std::isfinite(dt))
+        return;
+
+    // The step in s (0 at the start circle, 1 at the end circle): the smoothness in the
+    // domain's units, but no finer than a device pixel of movement and never more than
+    // kMaxCircles circles.
+    const Math::Matrix toDevice = surface.GetTransform();
+    const double scale = std::max(ShadingDraw::DeviceLength(toDevice, 1.0f, 0.0f),
+                                  ShadingDraw::DeviceLength(toDevice, 0.0f, 1.0f));
+    const double movement = std::hypot(dx, dy) + std::fabs(dr);  // per unit of s
+    double ds = ShadingDraw::UsableSmoothness(smoothness) / std::fabs(dt);
+    if (movement * scale > 0.0 && std::isfinite(movement * scale))
+        ds = std::max(ds, 1.0 / (movement * scale));
+    ds = std::max(ds, 1.0 / kMaxCircles);
+
+    std::shared_ptr<Graphics::Pen> pen;
+    uint32_t penColor = 0;
+    double penWidth = -1.0;
+    // The circle of s with a pen of the colour, wide enough to meet the next circle.
+    auto circle = [&](double s, uint32_t rgb, double step) {
+        const double cx = x0 + s * dx;
+        const double cy = y0 + s * dy;
+        const double radius = std::fabs(r0 + s * dr);
+        const double width = std::max(1.5 * movement * step, 0.1 / scale);
+        if (!RingMeets(area, cx, cy, radius, width / 2.0))
+            return;
+        if (pen == nullptr || rgb != penColor || width != penWidth) {
+            pen = surface.CreatePen(rgb, static_cast<float>(width));
+            penColor = rgb;
+            penWidth = width;
+        }
+        surface.DrawCircle(Math::Point(static_cast<float>(cx), static_cast<float>(cy)),
+                           static_cast<float>(radius), pen);
+    };
+    // The steps of one stretch of circles from s = from to s = to, inclusive when asked.
+    auto stretch = [&](double from, double to, bool inclusive, auto colorOf) {
+        const double step = std::max(ds, (to - from) / kMaxCircles);
+        const int64_t count = static_cast<int64_t>(std::floor((to - from) / step));
+        for (int64_t i = 0; i <= count; ++i) {
+            if (stop.load(std::memory_order_relaxed))
+                return false;
+            const double s = from + static_cast<double>(i) * step;
+            if (s > to || (s == to && !inclusive))
+                break;
+            circle(s, colorOf(s), step);
+        }
+        if (inclusive && from + static_cast<double>(count) * step < to)
+            circle(to, colorOf(to), step);
+        return true;
+    };
+
+    // The start extension fills the cone from its tip, where the radius is 0, to the start
+    // circle; it exists only when the tip lies before the start.
+    const double tip = -r0 / dr;
+    if (axis_.extendStart && tip < 0.0) {
+        const uint32_t rgb = GetColorAt(axis_.t0)->ToRGB(0);
+        if (!stretch(tip, 0.0, false, [rgb](double) { return rgb; }))
+            return;
+    }
+    if (!stretch(0.0, 1.0, true, [&](double s) {
+            return GetColorAt(static_cast<float>(axis_.t0 + s * dt))->ToRGB(0);
+        }))
+        return;
+    if (!axis_.extendEnd)
+        return;
+    // The end extension grows the circles until one covers the area: up to s = 6, or further
+    // when the circles grow faster than they move and need longer to cover it.
+    double limit = 6.0;
+    const double centreSpeed = std::hypot(dx, dy);
+    if (dr > centreSpeed) {
+        double farthest = 0.0;
+        for (const Math::Point& p :
+             {area.LeftTop(), area.RightTop(), area.LeftBottom(), area.RightBottom()})
+            farthest = std::max(farthest, std::hypot(p.x - x0, p.y - y0));
+        limit = std::max(limit, (farthest - r0) / (dr - centreSpeed) + ds);
+    }
+    if (!std::isfinite(limit))
+        return;
+    const uint32_t rgb = GetColorAt(axis_.t1)->ToRGB(0);
+    const double step = std::max(ds, (limit - 1.0) / kMaxCircles);
+    for (double s = 1.0 + step; s < limit; s += step) {
+        if (stop.load(std::memory_order_relaxed))
+            return;
+        const double cx = x0 + s * dx;
+        const double cy = y0 + s * dy;
+        const double h = std::fabs(r0 + s * dr) / 1.4142135;
+        const Math::Rectangle inscribed(static_cast<float>(cx - h), static_cast<float>(cy + h),
+                                        static_cast<float>(cx + h), static_cast<float>(cy - h));
+        if (inscribed.ContainsRectangle(area))
+            break;
+        circle(s, rgb, step);
+    }
+}
+
+}  // namespace Core

@@ -1,0 +1,44 @@
+#include "engine/syntax/parser/object_number_map.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace Core {
+namespace {
+
+TEST(ObjectNumberMapTest, DenseAndFarNumbersInOneOrder) {
+    ObjectNumberMap<std::string> map;
+    map.Set(5, "five");
+    map.Set(4000000000u, "far");
+    map.Set(0, "zero");
+    map.Set(5, "FIVE");  // replaces
+    EXPECT_EQ(map.Size(), 3u);
+    EXPECT_EQ(*map.Find(5), "FIVE");
+    EXPECT_EQ(*map.Find(4000000000u), "far");
+    EXPECT_EQ(map.Find(6), nullptr);
+    EXPECT_EQ(map.MaxNumber(), 4000000000u);
+
+    // Filling the numbers in between moves far numbers into the vector as it grows.
+    for (uint32_t i = 1; i < 300000; ++i) {
+        map.Set(i * 3, std::to_string(i));
+    }
+    map.Set(299999u * 3 + 1, "near");
+    std::vector<uint32_t> order;
+    map.ForEach([&order](uint32_t number, const std::string&) { order.push_back(number); });
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+    EXPECT_EQ(order.size(), map.Size());
+    EXPECT_EQ(*map.Find(299999u * 3 + 1), "near");
+    EXPECT_EQ(*map.Find(5), "FIVE");
+
+    EXPECT_TRUE(map.Erase(5));
+    EXPECT_FALSE(map.Erase(5));
+    EXPECT_TRUE(map.Erase(4000000000u));
+    EXPECT_FALSE(map.Contains(4000000000u));
+    map.Clear();
+    EXPECT_TRUE(map.Empty());
+    EXPECT_EQ(map.MaxNumber(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace Core

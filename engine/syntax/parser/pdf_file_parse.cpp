@@ -1,0 +1,212 @@
+// The object syntax of the file reader: indirect objects, dictionaries, arrays and streams
+// built from the tokens of an input buffer.
+#include <cstring>
+#include <limits>
+
+#include "engine/base/runtime/core_exception.h"
+#include "engine/base/runtime/input_buffer.h"
+#include "engine/security/encryption/crypt_system.h"
+#include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/indirect_object_store.h"
+#include "engine/syntax/parser/object_builder.h"
+#include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/token_reader.h"
+
+namespace Core {
+
+namespace {
+
+bool IsWhite(uint8_t c) {
+    return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+}
+
+// Bytes that continue a keyword for the tokenizer.
+bool IsKeywordPart(uint8_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'' || c == '"' || c == '*' ||
+           c == '0' || c == '1';
+}
+
+bool IsKeyword(const CTokenData& token, int32_t code) {
+    return token.kind == TK_Keyword && token.keyword == code;
+}
+
+}  // namespace
+
+void PDFFile::StringRead(PDFObjectString& string, uint32_t number, uint16_t generation,
+                         std::string_view key) {
+    // A hex Contents waits for the end of its dictionary: a signature's stays as stored.
+    if (cryptSystem_ != nullptr && (string.GetType() != EPOT_HexString || key != "Contents")) {
+        cryptSystem_->Decrypt(string, number, generation);
+    }
+}
+
+void PDFFile::DictionaryRead(PDFObjectDictionary& dictionary, uint32_t number,
+                             uint16_t generation) {
+    if (cryptSystem_ == nullptr || CryptSystem::IsSignatureDictionary(dictionary)) {
+        return;
+    }
+    PDFObject* contents = dictionary.GetObject("Contents");
+    if (contents != nullptr && contents->GetType() == EPOT_HexString) {
+        cryptSystem_->Decrypt(*contents, number, generation);
+    }
+}
+
+std::unique_ptr<PDFObject> PDFFile::StreamFollows(TokenReader& reader,
+                                                  std::unique_ptr<PDFObjectDictionary> dictionary) {
+    return Load_Stream_Description(reader, std::move(dictionary));
+}
+
+std::unique_ptr<PDFObject> PDFFile::Get_Obj_From_Token(TokenReader& reader, CTokenData& token,
+                                                       uint32_t number, uint16_t generation,
+                                                       std::string_view key, bool forStore) {
+    ObjectPool* pool = forStore && store_ != nullptr ? &store_->GetPool() : nullptr;
+    return ObjectBuilder(reader, *this, ObjectBuilder::StrayTokens::Fail, pool)
+        .Object(token, number, generation, key);
+}
+
+std::unique_ptr<PDFObjectDictionary> PDFFile::Load_Dictionary(TokenReader& reader, uint32_t number,
+                                                              uint16_t generation) {
+    return ObjectBuilder(reader, *this).Dictionary(number, generation);
+}
+
+int64_t PDFFile::ResolveLength(const PDFObjectReference& reference) {
+    const PDFObject* value = LoadObjByRef(reference);
+    if (value->GetType() == EPOT_Int) {
+        return static_cast<const PDFObjectInt*>(value)->GetInteger();
+    }
+    return 0;
+}
+
+void PDFFile::ResolveDecodeParameters(PDFObjectDictionary& dictionary) {
+    // Decode parameters given by reference or as null are legal and common in generated files;
+    // the stream keeps them only as a dictionary or an array.
+    for (const char* key : {"DecodeParms", "DP", "FDecodeParms"}) {
+        const PDFObject* value = dictionary.GetObject(key);
+        if (value == nullptr)
+            continue;
+        if (value->GetType() == EPOT_Reference) {
+            const PDFObject* target = LoadObjByRef(*static_cast<const PDFObjectReference*>(value));
+            if (target->GetType() == EPOT_Dictionary || target->GetType() == EPOT_Array) {
+                dictionary.SetObject(key, target->Clone());
+            } else {
+                dictionary.RemoveObject(key);
+            }
+        } else if (value->GetType() == EPOT_Null) {
+            dictionary.RemoveObject(key);
+        }
+    }
+}
+
+std::unique_ptr<PDFObjectStream> PDFFile::Load_Stream_Description(
+    TokenReader& reader, std::unique_ptr<PDFObjectDictionary> dictionary) {
+    CTokenData keyword;
+    if (!reader.Next(keyword) || !IsKeyword(keyword, CToken::KW_Stream)) {
+        CORE_THROW(CToken_Exception, 24, "Wrong token instead of obj");
+    }
+    ResolveDecodeParameters(*dictionary);
+    auto stream = std::make_unique<PDFObjectStream>(*dictionary);
+    dictionary.reset();
+    int64_t length = stream->GetLength();
+    if (const PDFObjectReference* reference = stream->GetLengthReference()) {
+        length = ResolveLength(*reference);
+    }
+
+    // The data starts after the end of the line of "stream".
+    InputBuffer& buffer = reader.Buffer();
+    reader.DropPending();
+    buffer.SkipEndOfLine();
+    buffer.Mark();
+    const int64_t dataOffset = buffer.GetPosition();
+    stream->SetDataOffset(static_cast<uint64_t>(dataOffset));
+    stream->SetDataState(StreamDataState::NotLoaded);
+
+    bool complete = false;
+    if (length >= 0 && length <= fileSize_ - dataOffset) {
+        buffer.Skip(length);
+        buffer.SkipEndOfLine();
+        CTokenData end;
+        try {
+            complete = CToken::Scan_Token(buffer, end) && IsKeyword(end, CToken::KW_Endstream);
+        } catch (const CCore_Exception&) {
+            complete = false;
+        }
+    }
+    if (complete) {
+        buffer.DropMark();
+    } else {
+        // The Length is wrong: the data runs up to the white space before "endstream". The
+        // measured length replaces an indirect one, which would be read wrong again.
+        buffer.Restore();
+        length = FindStreamEnd(buffer, dataOffset);
+        stream->SetLengthReference(nullptr);
+    }
+    stream->SetLength(
+        static_cast<int32_t>(std::min<int64_t>(length, std::numeric_limits<int32_t>::max())));
+    return stream;
+}
+
+int64_t PDFFile::FindStreamEnd(InputBuffer& buffer, int64_t dataOffset) {
+    static constexpr char kEndstream[] = "endstream";
+    constexpr size_t kLength = sizeof kEndstream - 1;
+    // The last bytes read, each with the end of the last non-white byte before it.
+    uint8_t window[kLength] = {};
+    int64_t solidBefore[kLength] = {};
+    size_t filled = 0;
+    int64_t position = dataOffset;
+    int64_t solidEnd = dataOffset;
+    for (;;) {
+        const uint8_t c = buffer.ReadByte();
+        if (buffer.GetSize() == 0) {
+            CORE_THROW(CToken_Exception, 26, "Unexpected end of token stream");
+        }
+        std::memmove(window, window + 1, kLength - 1);
+        std::memmove(solidBefore, solidBefore + 1, (kLength - 1) * sizeof solidBefore[0]);
+        window[kLength - 1] = c;
+        solidBefore[kLength - 1] = solidEnd;
+        ++position;
+        if (!IsWhite(c)) {
+            solidEnd = position;
+        }
+        if (filled < kLength) {
+            ++filled;
+        }
+        if (c != 'm' || filled < kLength || std::memcmp(window, kEndstream, kLength) != 0) {
+            continue;
+        }
+        // "endstream" must end as a keyword does; the end of the data ends it too.
+        const uint8_t next = buffer.PeekByte();
+        if ((next == 0xFF && buffer.GetSize() == 0) || !IsKeywordPart(next)) {
+            return solidBefore[0] - dataOffset;
+        }
+    }
+}
+
+PDFObjectIndirect* PDFFile::Load_Indirect_Object(TokenReader& reader, uint32_t number) {
+    CTokenData token;
+    if (!reader.Next(token) || token.kind != TK_Int) {
+        CORE_THROW(CToken_Exception, 30, "Load_Indirect_Object");
+    }
+    const auto generation = static_cast<uint16_t>(token.integer);
+    if (!reader.Next(token) || !IsKeyword(token, CToken::KW_Obj)) {
+        CORE_THROW(CToken_Exception, 24, "Wrong token instead of obj");
+    }
+    if (!reader.Next(token)) {
+        CORE_THROW(CToken_Exception, 26, "Load_Indirect_Object");
+    }
+    // A nested load (an indirect /Length, say) may have read the object meanwhile.
+    if (PDFObjectIndirect* loaded = store_->FindLoaded(number)) {
+        return loaded;
+    }
+    // "N G obj endobj": an object without a value is the null object, as other readers take it
+    // (and then writes as null).
+    std::unique_ptr<PDFObject> object =
+        IsKeyword(token, CToken::KW_Endobj)
+            ? std::make_unique<PDFObjectNull>()
+            : Get_Obj_From_Token(reader, token, number, generation, {}, true);
+    if (object->GetType() == EPOT_Stream) {
+        static_cast<PDFObjectStream&>(*object).SetObjectNumber(number, generation);
+    }
+    return store_->AddLoaded(number, generation, std::move(object));
+}
+
+}  // namespace Core

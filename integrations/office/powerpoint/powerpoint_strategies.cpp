@@ -1,0 +1,35 @@
+#include "integrations/office/powerpoint/powerpoint_strategies.h"
+
+#include <com/sun/star/uno/RuntimeException.hpp>
+
+#include "common/logger/logger.h"
+#include "integrations/office/common/extension/document_file_name.h"
+#include "integrations/office/common/extension/document_printer.h"
+#include "integrations/office/common/extension/page_count.h"
+#include "integrations/office/common/extension/uno_text.h"
+#include "integrations/office/powerpoint/powerpoint_identity.h"
+
+namespace PowerPointAddIn {
+
+using namespace css;
+using uno::Reference;
+
+bool PowerPointPrintStrategy::Print() {
+    try {
+        const Reference<frame::XModel> document = application_->ActiveDocument();
+        // The count is read before the printer is switched: a failure leaves it untouched.
+        const sal_Int32 pages = OfficeExtension::DrawPageCount(document);
+        OfficeExtension::PrintOnPrinter(document, OfficeExtension::VirtualPrinter(),
+                                        OfficeExtension::PageRangeOptions(pages, true));
+        return true;
+    } catch (const uno::Exception& error) {
+        Logger::Instance().WriteLine(OfficeExtension::ErrorText(error));
+        return false;
+    }
+}
+
+std::u16string PowerPointFileNameStrategy::GetFileName() {
+    return OfficeExtension::DocumentFileName(*application_, Identity().defaultFileName);
+}
+
+}  // namespace PowerPointAddIn

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <memory>
+
+#include "integrations/office/common/extension/host_addin.h"
+
+namespace PublisherAddIn {
+
+// The Publisher add-in with its strategies.
+std::unique_ptr<OfficeExtension::HostAddIn> MakeHostAddIn();
+
+}  // namespace PublisherAddIn

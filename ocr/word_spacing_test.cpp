@@ -1,0 +1,97 @@
+#include "ocr/word_spacing.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ocr/box.h"
+#include "ocr/box_list.h"
+#include "ocr/test_job.h"
+
+namespace Ocr {
+namespace {
+
+using Testing::TestJob;
+
+struct Span {
+    int32_t x0, x1;
+};
+
+// One line per list of spans, boxes 20 pixels high, in list order.
+void Lines(TestJob& job, const std::vector<std::vector<Span>>& lines) {
+    job->lines.num_lines = static_cast<int32_t>(lines.size()) + 1;
+    for (size_t l = 0; l < lines.size(); ++l) {
+        for (const Span& s : lines[l]) {
+            box* b = malloc_box(nullptr);
+            b->x0 = s.x0;
+            b->x1 = s.x1;
+            b->y0 = 10 + 40 * static_cast<int32_t>(l);
+            b->y1 = b->y0 + 19;
+            b->line = static_cast<int32_t>(l) + 1;
+            b->c = kUnknown;
+            list_append(&job->boxes, b);
+        }
+    }
+}
+
+// Boxes of widths 4, 10 and 20 in turn, four light columns apart (edge gaps, x0 minus the
+// last x1 plus 1, of 6):
+// their centres lie 11 to 19 apart, so the line is proportional, and with every gap alike
+// there is no word gap: the pitch is the largest gap plus 10.
+TEST(MeasurePitch, EvenGapsGetAPitchTenAboveTheLargest) {
+    TestJob job;
+    std::vector<Span> line;
+    for (int32_t i = 0, x = 0; i < 12; ++i) {
+        const int32_t w = i % 3 == 0 ? 4 : i % 3 == 1 ? 10 : 20;
+        line.push_back({x, x + w - 1});
+        x += w + 4;
+    }
+    Lines(job, {line});
+    measure_pitch(job.get());
+    EXPECT_EQ(job->lines.mono[1], 0);
+    EXPECT_EQ(job->lines.pitch[1], 16);
+    EXPECT_EQ(job->space_width, 16);
+}
+
+// Two lines, the second with far wider gaps: a preset width is every line's pitch and stays.
+TEST(MeasurePitch, APresetWidthHoldsOnEveryLine) {
+    TestJob job;
+    job->space_width = 9;
+    std::vector<Span> narrow, wide;
+    for (int32_t i = 0; i < 10; ++i) {
+        narrow.push_back({15 * i, 15 * i + 9});
+        wide.push_back({40 * i, 40 * i + 9});
+    }
+    Lines(job, {narrow, wide});
+    measure_pitch(job.get());
+    EXPECT_EQ(job->lines.pitch[1], 9);
+    EXPECT_EQ(job->lines.pitch[2], 9);
+    EXPECT_EQ(job->space_width, 9);
+}
+
+// Gap pairs count with centre distances from 4 to 149 only; a page without counted gaps gets
+// the proportional pitch 2, one with two gaps a measured one: edge gaps 6 and 20 (centres 14
+// and 28 apart, proportional), the word gap the last, so 20 + 1.
+TEST(MeasurePitch, GapsCountedAndTooFewGaps) {
+    struct Case {
+        const char* what;
+        std::vector<Span> line;
+        int32_t pitch;
+    };
+    const Case cases[] = {
+        {"one box", {{0, 9}}, 2},
+        // Centre distances 3 (lying over each other) and 150.
+        {"out of range", {{0, 9}, {3, 12}, {153, 162}}, 2},
+        {"two gaps", {{0, 9}, {14, 23}, {42, 51}}, 21},
+    };
+    for (const Case& c : cases) {
+        TestJob job;
+        Lines(job, {c.line});
+        measure_pitch(job.get());
+        EXPECT_EQ(job->space_width, c.pitch) << c.what;
+        EXPECT_EQ(job->lines.pitch[1], c.pitch) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace Ocr

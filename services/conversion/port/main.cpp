@@ -1,0 +1,164 @@
+// The virtual printer's port: a CUPS backend, build/services/conversion/port/vorla-port. Installed
+// with mode 0700 so that CUPS runs it as root, it writes each job's data to FOLDER/USER/JOB.ps for
+// the device URI "vorla-port:FOLDER": the user's folder belongs to the job's user alone, and
+// every job's file is its own, so that no job overwrites another's before the service takes it.
+//
+//   vorla-port                                      list the port for lpinfo
+//   vorla-port job user title copies options [file] write a job (stdin without a file)
+
+#include <errno.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// The backend's exit codes that CUPS knows.
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+
+constexpr std::string_view kScheme = "vorla-port:";
+
+int Refuse(const char* what, int error = 0) {
+    if (error != 0)
+        std::fprintf(stderr, "ERROR: %s: %s\n", what, std::strerror(error));
+    else
+        std::fprintf(stderr, "ERROR: %s\n", what);
+    return kFailed;
+}
+
+bool IsJobId(std::string_view text) {
+    if (text.empty() || text.size() > 10)
+        return false;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+// A user name that names one entry of the port folder and nothing else.
+bool IsPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+bool CopyAll(int from, int to) {
+    char buffer[65536];
+    while (true) {
+        const ssize_t got = ::read(from, buffer, sizeof buffer);
+        if (got == 0)
+            return true;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(to, buffer + done, static_cast<size_t>(got - done));
+            if (put < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            done += put;
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 1) {
+        std::printf("direct vorla-port \"Vorla PDF\" \"Vorla PDF port\"\n");
+        return kOk;
+    }
+    if (argc != 6 && argc != 7) {
+        std::fprintf(stderr, "Usage: %s job user title copies options [file]\n", argv[0]);
+        return kFailed;
+    }
+    const std::string_view job = argv[1];
+    const std::string_view user = argv[2];
+    if (!IsJobId(job))
+        return Refuse("not a job id");
+    if (!IsPlainName(user))
+        return Refuse("not a user name that can name a folder");
+
+    const char* uri = std::getenv("DEVICE_URI");
+    if (uri == nullptr || std::string_view(uri).substr(0, kScheme.size()) != kScheme)
+        return Refuse("no vorla-port device URI");
+    const std::string folder(std::string_view(uri).substr(kScheme.size()));
+    if (folder.empty() || folder.front() != '/')
+        return Refuse("the port folder is not an absolute path");
+
+    // As root the files are the job's user's; otherwise the server runs as its one user, and a
+    // job of another user has no folder it could be handed.
+    const struct passwd* account = ::getpwnam(std::string(user).c_str());
+    if (account == nullptr)
+        return Refuse("unknown user");
+    const bool asRoot = ::geteuid() == 0;
+    if (!asRoot && account->pw_uid != ::geteuid())
+        return Refuse("the job's user is not the server's");
+
+    Descriptor input(argc == 7 ? ::open(argv[6], O_RDONLY | O_CLOEXEC) : ::dup(0));
+    if (input.Get() < 0)
+        return Refuse("cannot read the job", errno);
+
+    Descriptor base(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (base.Get() < 0)
+        return Refuse("cannot open the port folder", errno);
+    const std::string name(user);
+    if (::mkdirat(base.Get(), name.c_str(), 0700) != 0 && errno != EEXIST)
+        return Refuse("cannot make the user's folder", errno);
+    Descriptor own(
+        ::openat(base.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (own.Get() < 0)
+        return Refuse("cannot open the user's folder", errno);
+    struct stat status {};
+    if (::fstat(own.Get(), &status) != 0)
+        return Refuse("cannot read the user's folder", errno);
+    if (asRoot && status.st_uid == 0 && account->pw_uid != 0 &&
+        ::fchown(own.Get(), account->pw_uid, account->pw_gid) != 0)
+        return Refuse("cannot hand the folder to the user", errno);
+    if (::fstat(own.Get(), &status) != 0 || status.st_uid != account->pw_uid)
+        return Refuse("the user's folder belongs to another");
+    if ((status.st_mode & 07777) != 0700 && ::fchmod(own.Get(), 0700) != 0)
+        return Refuse("cannot close the user's folder", errno);
+
+    const std::string file = std::string(job) + ".ps";
+    Descriptor output(::openat(own.Get(), file.c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (output.Get() < 0)
+        return Refuse("cannot make the job's file", errno);
+    if (asRoot && ::fchown(output.Get(), account->pw_uid, account->pw_gid) != 0) {
+        ::unlinkat(own.Get(), file.c_str(), 0);
+        return Refuse("cannot hand the job's file to the user", errno);
+    }
+    if (!CopyAll(input.Get(), output.Get())) {
+        const int error = errno;
+        ::unlinkat(own.Get(), file.c_str(), 0);
+        return Refuse("cannot write the job's file", error);
+    }
+    return kOk;
+}

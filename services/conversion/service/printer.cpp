@@ -1,0 +1,348 @@
+#include "services/conversion/service/printer.h"
+
+#include <cups/cups.h>
+#include <errno.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "common/errors/system_error.h"
+#include "common/logger/logger.h"
+#include "common/records/conversion_context.h"
+#include "common/records/serialization.h"
+#include "common/sessions/session_helpers.h"
+#include "common/strings/utf8.h"
+#include "common/sync/event.h"
+#include "services/conversion/service/com_error.h"
+#include "services/conversion/service/com_print_forge_proxy.h"
+#include "services/conversion/service/impersonation_holder.h"
+#include "services/conversion/service/printer_subscription.h"
+#include "services/conversion/service/process_creator.h"
+#include "services/conversion/service/work_module.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Common::Conversion::ConversionContext;
+
+constexpr char16_t kSource[] = u"JobSpooler/Printer";
+constexpr char kPortScheme[] = "vorla-port:";
+// The first system code with the direct creation of the engine server.
+constexpr uint32_t kDirectCreationVersion = 8;
+constexpr auto kPollInterval = std::chrono::milliseconds(1000);
+// While a client has announced a job, or a job of the user's is on its way through the queue,
+// the events are looked for sooner: the client waits for them.
+constexpr auto kPendingPollInterval = std::chrono::milliseconds(100);
+constexpr auto kStopLook = std::chrono::milliseconds(25);
+constexpr int kSpoolTries = 10;
+constexpr auto kSpoolPause = std::chrono::milliseconds(100);
+constexpr int kCreationTries = 50;
+constexpr auto kCreationPause = std::chrono::milliseconds(100);
+
+void Log(std::u16string_view text) {
+    Logger::Instance().WriteLine(text);
+}
+
+std::string Utf8(std::u16string_view text) {
+    std::string out;
+    Common::Utf8::Encode(text, out);
+    return out;
+}
+
+// Sets the job's failure event for whoever waits on it.
+void SignalFailure(const std::u16string& conversionId) {
+    Event failure(SecurityHelper::FailEventName(conversionId));
+    failure.Set();
+}
+
+// A job id names one file of the port's folder and nothing else.
+bool IsPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+std::string PrinterUri(const std::string& queue) {
+    char uri[1024];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                     "/printers/%s", queue.c_str());
+    return uri;
+}
+
+// One value of an attribute as text.
+std::string ValueText(ipp_attribute_t* attribute, int index) {
+    switch (ippGetValueTag(attribute)) {
+        case IPP_TAG_INTEGER:
+        case IPP_TAG_ENUM:
+            return std::to_string(ippGetInteger(attribute, index));
+        case IPP_TAG_BOOLEAN:
+            return ippGetBoolean(attribute, index) ? "true" : "false";
+        default: {
+            const char* text = ippGetString(attribute, index, nullptr);
+            return text != nullptr ? text : "";
+        }
+    }
+}
+
+// Get-Printer-Attributes of every attribute; null when the queue does not answer.
+ipp_t* QueryAttributes(const std::string& queue) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 PrinterUri(queue).c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "all");
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    if (response == nullptr || ippGetStatusCode(response) > IPP_STATUS_OK_CONFLICTING) {
+        ippDelete(response);
+        return nullptr;
+    }
+    return response;
+}
+
+}  // namespace
+
+std::u16string WriteConversionContext(const ConversionContext& record) {
+    return Common::Serialization::ToXmlBstr(record);
+}
+
+std::string Printer::QueueNameOf(const std::u16string& name) {
+    std::string queue;
+    Common::Utf8::Encode(name, queue);
+    std::replace(queue.begin(), queue.end(), ' ', '_');
+    return queue;
+}
+
+Printer::Printer(const std::u16string& name) : name_(name), queue_(QueueNameOf(name)) {
+    ipp_t* response = QueryAttributes(queue_);
+    if (response == nullptr)
+        throw Common::SystemError(kSource, 49, ENOENT);
+    ippDelete(response);
+    open_ = true;
+}
+
+Printer::~Printer() = default;
+
+bool Printer::GetInfo(Info& info) {
+    if (!open_)
+        return false;
+    ipp_t* response = QueryAttributes(queue_);
+    if (response == nullptr)
+        return false;
+    info.clear();
+    for (ipp_attribute_t* attribute = ippFirstAttribute(response); attribute != nullptr;
+         attribute = ippNextAttribute(response)) {
+        const char* name = ippGetName(attribute);
+        if (name == nullptr || ippGetGroupTag(attribute) != IPP_TAG_PRINTER)
+            continue;
+        std::string value;
+        for (int i = 0; i < ippGetCount(attribute); ++i)
+            value += (i > 0 ? "," : "") + ValueText(attribute, i);
+        info[name] = value;
+    }
+    ippDelete(response);
+    return true;
+}
+
+bool Printer::SetInfo(const Info& info) {
+    if (!open_)
+        return false;
+    ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 PrinterUri(queue_).c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    for (const auto& [name, value] : info) {
+        const ipp_tag_t tag = name == "device-uri" ? IPP_TAG_URI : IPP_TAG_TEXT;
+        ippAddString(request, IPP_TAG_PRINTER, tag, name.c_str(), nullptr, value.c_str());
+    }
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/admin/");
+    const bool done =
+        response != nullptr && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING;
+    ippDelete(response);
+    return done;
+}
+
+std::u16string Printer::GetPortName() {
+    Info info;
+    if (!GetInfo(info))
+        return {};
+    auto found = info.find("device-uri");
+    return found == info.end() ? std::u16string() : Common::Utf8::Decode(found->second);
+}
+
+std::u16string Printer::PortFileOf(const std::u16string& portName, const std::string& user,
+                                   int printJobId) {
+    const std::string uri = Utf8(portName);
+    const std::size_t scheme = sizeof kPortScheme - 1;
+    if (uri.compare(0, scheme, kPortScheme) != 0 || uri.size() == scheme || !IsPlainName(user) ||
+        printJobId <= 0)
+        return {};
+    const fs::path file =
+        fs::path(uri.substr(scheme)) / user / (std::to_string(printJobId) + ".ps");
+    return Common::Utf8::Decode(file.string());
+}
+
+void Printer::WaitForChanges(WorkModule& work) {
+    if (!open_)
+        return;
+    PrinterSubscription subscription(queue_);
+    if (!subscription.Valid())
+        return;
+    const std::string own = cupsUser();
+    // The sender of each job seen, asked once.
+    std::map<int, std::string> senders;
+    std::vector<PrinterSubscription::Change> changes;
+    while (!stop_) {
+        const auto read = std::chrono::steady_clock::now();
+        auto pending = [&] {
+            return work.Queue().Count() > 0 ||
+                   std::any_of(senders.begin(), senders.end(),
+                               [&](const auto& sender) { return sender.second == own; });
+        };
+        // A job announced during the wait shortens it.
+        while (!stop_) {
+            std::this_thread::sleep_for(kStopLook);
+            const auto waited = std::chrono::steady_clock::now() - read;
+            if (waited >= kPollInterval || (waited >= kPendingPollInterval && pending()))
+                break;
+        }
+        if (stop_ || !subscription.Read(changes))
+            continue;
+        for (const PrinterSubscription::Change& change : changes) {
+            auto sender = senders.find(change.jobId);
+            if (sender == senders.end())
+                sender = senders.emplace(change.jobId, subscription.JobUser(change.jobId)).first;
+            // Only the jobs of the service's own user are its own.
+            const bool ours = sender->second == own;
+            if ((change.flags & PrinterSubscription::kJobDeleted) != 0)
+                senders.erase(sender);
+            if (!ours)
+                continue;
+            if ((change.flags & PrinterSubscription::kJobAdded) != 0)
+                work.ResetPrinterGuard();
+            if ((change.flags & PrinterSubscription::kJobDeleted) != 0)
+                HandleJob(work, change.jobId);
+        }
+    }
+    stop_ = false;
+}
+
+void Printer::HandleJob(WorkModule& work, int printJobId) {
+    ConversionContext record;
+    record.SetSessionId(0);
+    record.SetConversionId(Common::Conversion::NewConversionId());
+    record.SetPsFile(u"");
+    bool portFileTaken = false;
+    try {
+        work.ResetPrinterGuard();
+        const uint32_t version = WindowsVersion(versionQuery_).GetVersion();
+        // The oldest record waits longest: each print job takes one, in the order they came.
+        if (work.Queue().Count() == 0 || !work.Queue().TryPop(record)) {
+            // A print nobody announced goes to the console's user, and without a console to
+            // the service's own.
+            uint32_t console =
+                version >= kDirectCreationVersion ? SessionHelpers::GetActiveConsoleSessionId() : 0;
+            if (console == SessionHelpers::kNoSession)
+                console = SessionHelpers::GetProcessSessionId();
+            record.SetSessionId(console);
+        }
+        const std::u16string portPath = PortFileOf(GetPortName(), cupsUser(), printJobId);
+        std::u16string spoolFile;
+        if (!TakeSpoolFile(record.GetConversionId(), spoolFile, portPath)) {
+            SignalFailure(record.GetConversionId());
+            Log(u"printer port is unavailable");
+            return;
+        }
+        portFileTaken = true;
+        record.SetPsFile(spoolFile);
+
+        const uid_t token = WorkModule::SessionToken(record.GetSessionId(), kSource, 205);
+        ComPrintForgeProxy engine;
+        if (version >= kDirectCreationVersion) {
+            ImpersonationHolder impersonation(token);
+            engine.Create();
+        }
+        if (!engine.HasEngine()) {
+            if (version >= kDirectCreationVersion) {
+                StartEngineProcess(work.ServiceFolder(), token);
+                ImpersonationHolder impersonation(token);
+                for (int attempt = 0; attempt < kCreationTries && !engine.Create(); ++attempt)
+                    std::this_thread::sleep_for(kCreationPause);
+            } else {
+                // The server signals its start-up event once its class object is there.
+                std::unique_ptr<Event> started;
+                if (!Event::Exists(SecurityHelper::HelperProcessEventName())) {
+                    ImpersonationHolder impersonation(token);
+                    started = std::make_unique<Event>(SecurityHelper::HelperProcessEventName());
+                    StartEngineProcess(work.ServiceFolder(), token);
+                    started->Wait(Event::kInfinite);
+                }
+                ImpersonationHolder impersonation(token);
+                if (!engine.Create())
+                    throw ComError(ComError::kFail, engine.LastError());
+            }
+        }
+        const std::u16string text = WriteConversionContext(record);
+        if (!engine.HasEngine())
+            throw ComError(ComError::kPointer, engine.LastError());
+        const int32_t result = engine.PsToPDF(Utf8(text), Utf8(spoolFile));
+        if (result < 0)
+            throw ComError(result, engine.LastError());
+    } catch (const Common::SystemError& error) {
+        Log(error.Message());
+        // The client waits without a time-out: it hears of every job that ends here.
+        if (portFileTaken)
+            SignalFailure(record.GetConversionId());
+    } catch (const ComError& error) {
+        Log(error.Message());
+        if (portFileTaken)
+            SignalFailure(record.GetConversionId());
+    } catch (const std::exception& error) {
+        Log(Common::Utf8::Decode(error.what()));
+        if (portFileTaken)
+            SignalFailure(record.GetConversionId());
+    }
+}
+
+bool Printer::TakeSpoolFile(const std::u16string& jobId, std::u16string& outPath,
+                            const std::u16string& portPath) {
+    if (portPath.empty())
+        return false;
+    // The id comes from the client's record: it names a file beside the port file, no other.
+    const std::string id = Utf8(jobId);
+    if (!IsPlainName(id))
+        return false;
+    const fs::path port(Utf8(portPath));
+    const std::string name = port.filename().string();
+    const std::size_t dot = name.rfind('.');
+    const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+    for (int attempt = 0; attempt < kSpoolTries; ++attempt) {
+        std::error_code error;
+        const bool there = fs::exists(port, error);
+        if (error)
+            return false;
+        if (there) {
+            const fs::path target = port.parent_path() / (id + extension);
+            fs::rename(port, target, error);
+            if (error)
+                return false;
+            outPath = Common::Utf8::Decode(target.string());
+            return true;
+        }
+        std::this_thread::sleep_for(kSpoolPause);
+    }
+    return false;
+}
+
+void Printer::StartEngineProcess(const fs::path& serviceFolder, uid_t token) {
+    if (serviceFolder.empty())
+        throw Common::SystemError(kSource, 311, ENOENT);
+    ProcessCreator record(Common::Utf8::Decode((serviceFolder / "printforge").string()), u"");
+    ProcessCreator::Create(token, record);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "common/system/windows_version.h"
+
+class WorkModule;
+
+namespace Common::Conversion {
+class ConversionContext;
+}
+
+// The job record as the text the engine server reads: the XML archive with the item "val".
+std::u16string WriteConversionContext(const Common::Conversion::ConversionContext& record);
+
+// The virtual printer: the CUPS queue of the printer's name with "_" for each blank ("Vorla PDF"
+// is "Vorla_PDF"), reached through the CUPS server of the process (CUPS_SERVER, else the
+// system's). Its information is the queue's attribute set, and its port is the device URI.
+class Printer {
+public:
+    // Attribute names and their values, several values joined with ",".
+    using Info = std::map<std::string, std::string>;
+
+    // Throws Common::SystemError when the queue does not exist or the server does not answer.
+    explicit Printer(const std::u16string& name);
+    virtual ~Printer();
+    Printer(const Printer&) = delete;
+    Printer& operator=(const Printer&) = delete;
+
+    virtual bool GetInfo(Info& info);
+    // Changes the queue's attributes that `info` names (printer-info, device-uri, ...).
+    virtual bool SetInfo(const Info& info);
+    // The device URI; empty when the information cannot be read.
+    std::u16string GetPortName();
+
+    const std::u16string& Name() const noexcept { return name_; }
+    const std::string& QueueName() const noexcept { return queue_; }
+    std::atomic<bool>& StopFlag() noexcept { return stop_; }
+
+    // "Vorla PDF" -> "Vorla_PDF".
+    static std::string QueueNameOf(const std::u16string& name);
+
+    // The watch loop: the queue's job events, polled at most a second apart, until the stop
+    // flag is set (then cleared). A job's creation gives the user's default printer back; a
+    // finished job of the service's user is handled.
+    void WaitForChanges(WorkModule& work);
+    // One finished print job of the queue: its record, its port file, the engine server.
+    // Logs every failure.
+    void HandleJob(WorkModule& work, int printJobId);
+    // Moves the port file to the job id and the port file's extension in its folder, waiting
+    // for it 10 x 100 ms; false when it does not come or cannot be moved.
+    static bool TakeSpoolFile(const std::u16string& jobId, std::u16string& outPath,
+                              const std::u16string& portPath);
+    // Starts the engine server program of the service's folder as the token's user.
+    static void StartEngineProcess(const std::filesystem::path& serviceFolder, uid_t token);
+    // The file the port writes for a print job of a user: FOLDER/USER/JOB.ps for the device
+    // URI "vorla-port:FOLDER"; empty for another URI.
+    static std::u16string PortFileOf(const std::u16string& portName, const std::string& user,
+                                     int printJobId);
+
+    // The system version code the job handling goes by; tests give another.
+    void SetVersionQueryForTesting(WindowsVersion::VersionQuery query) {
+        versionQuery_ = std::move(query);
+    }
+
+private:
+    bool open_ = false;
+    std::u16string name_;
+    std::string queue_;
+    std::atomic<bool> stop_{false};
+    WindowsVersion::VersionQuery versionQuery_ = &WindowsVersion::QueryThisSystem;
+};

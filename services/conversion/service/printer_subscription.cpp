@@ -1,0 +1,159 @@
+#include "services/conversion/service/printer_subscription.h"
+
+#include <cups/cups.h>
+
+#include <cstring>
+
+namespace {
+
+// Seconds the server keeps a subscription nobody renews.
+constexpr int kLeaseSeconds = 600;
+constexpr auto kRenewAfter = std::chrono::seconds(kLeaseSeconds / 2);
+
+std::string PrinterUri(const std::string& queue) {
+    char uri[1024];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                     "/printers/%s", queue.c_str());
+    return uri;
+}
+
+ipp_t* NewRequest(ipp_op_t operation, const std::string& queue) {
+    ipp_t* request = ippNewRequest(operation);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 PrinterUri(queue).c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    return request;
+}
+
+bool Answered(ipp_t* response) {
+    return response != nullptr && ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+}
+
+}  // namespace
+
+PrinterSubscription::PrinterSubscription(std::string queue) : queue_(std::move(queue)) {
+    Subscribe();
+}
+
+PrinterSubscription::~PrinterSubscription() {
+    if (!Valid())
+        return;
+    ipp_t* request = NewRequest(IPP_OP_CANCEL_SUBSCRIPTION, queue_);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "notify-subscription-id", id_);
+    ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+}
+
+bool PrinterSubscription::Subscribe() {
+    id_ = 0;
+    nextSequence_ = 1;
+    ipp_t* request = NewRequest(IPP_OP_CREATE_PRINTER_SUBSCRIPTIONS, queue_);
+    static const char* const events[] = {"job-created", "job-completed"};
+    ippAddString(request, IPP_TAG_SUBSCRIPTION, IPP_TAG_KEYWORD, "notify-pull-method", nullptr,
+                 "ippget");
+    ippAddStrings(request, IPP_TAG_SUBSCRIPTION, IPP_TAG_KEYWORD, "notify-events", 2, nullptr,
+                  events);
+    ippAddInteger(request, IPP_TAG_SUBSCRIPTION, IPP_TAG_INTEGER, "notify-lease-duration",
+                  kLeaseSeconds);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    if (Answered(response)) {
+        if (ipp_attribute_t* id =
+                ippFindAttribute(response, "notify-subscription-id", IPP_TAG_INTEGER))
+            id_ = ippGetInteger(id, 0);
+    }
+    ippDelete(response);
+    renewed_ = std::chrono::steady_clock::now();
+    return Valid();
+}
+
+void PrinterSubscription::Renew() {
+    if (std::chrono::steady_clock::now() - renewed_ < kRenewAfter)
+        return;
+    ipp_t* request = NewRequest(IPP_OP_RENEW_SUBSCRIPTION, queue_);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "notify-subscription-id", id_);
+    ippAddInteger(request, IPP_TAG_SUBSCRIPTION, IPP_TAG_INTEGER, "notify-lease-duration",
+                  kLeaseSeconds);
+    ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+    renewed_ = std::chrono::steady_clock::now();
+}
+
+bool PrinterSubscription::Read(std::vector<Change>& changes) {
+    changes.clear();
+    if (!Valid() && !Subscribe())
+        return false;
+    Renew();
+    ipp_t* request = NewRequest(IPP_OP_GET_NOTIFICATIONS, queue_);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "notify-subscription-ids", id_);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "notify-sequence-numbers",
+                  nextSequence_);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    if (response == nullptr)
+        return false;
+    if (!Answered(response)) {
+        // The server forgot the subscription (it restarted, or the lease ran out): events
+        // from now on reach a new one.
+        const bool lost = ippGetStatusCode(response) == IPP_STATUS_ERROR_NOT_FOUND;
+        ippDelete(response);
+        return lost && Subscribe();
+    }
+    // Each event is one group of event notification attributes.
+    Change change;
+    int sequence = 0;
+    bool inEvent = false;
+    auto finish = [&] {
+        if (inEvent && sequence >= nextSequence_) {
+            nextSequence_ = sequence + 1;
+            if (change.flags != 0 && change.jobId > 0)
+                changes.push_back(change);
+        }
+        change = Change();
+        sequence = 0;
+        inEvent = false;
+    };
+    for (ipp_attribute_t* attribute = ippFirstAttribute(response); attribute != nullptr;
+         attribute = ippNextAttribute(response)) {
+        const char* name = ippGetName(attribute);
+        if (name == nullptr || ippGetGroupTag(attribute) != IPP_TAG_EVENT_NOTIFICATION) {
+            finish();
+            continue;
+        }
+        inEvent = true;
+        if (std::strcmp(name, "notify-sequence-number") == 0) {
+            sequence = ippGetInteger(attribute, 0);
+        } else if (std::strcmp(name, "notify-job-id") == 0) {
+            change.jobId = ippGetInteger(attribute, 0);
+        } else if (std::strcmp(name, "notify-subscribed-event") == 0) {
+            const char* event = ippGetString(attribute, 0, nullptr);
+            if (event != nullptr && std::strcmp(event, "job-created") == 0)
+                change.flags |= kJobAdded;
+            else if (event != nullptr && std::strcmp(event, "job-completed") == 0)
+                change.flags |= kJobDeleted;
+        }
+    }
+    finish();
+    ippDelete(response);
+    return true;
+}
+
+std::string PrinterSubscription::JobUser(int jobId) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    char uri[1024];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                     "/jobs/%d", jobId);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "job-originating-user-name");
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    std::string user;
+    if (Answered(response)) {
+        if (ipp_attribute_t* found =
+                ippFindAttribute(response, "job-originating-user-name", IPP_TAG_NAME)) {
+            if (const char* text = ippGetString(found, 0, nullptr))
+                user = text;
+        }
+    }
+    ippDelete(response);
+    return user;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "services/conversion/service/default_printer_guard.h"
+#include "services/conversion/service/job_queue.h"
+#include "services/conversion/service/printer.h"
+
+// The conversion service's one shared state: the job queue, the virtual printer, the default
+// printer guard and the saved browser switch, and the printer watch thread.
+class WorkModule {
+public:
+    // The process's work module, made on first use; throws when the printer cannot be opened
+    // (the next call tries again).
+    static WorkModule& Instance();
+
+    // A work module of its own, for tests.
+    WorkModule(const std::u16string& printerName, std::filesystem::path serviceFolder);
+    ~WorkModule();
+    WorkModule(const WorkModule&) = delete;
+    WorkModule& operator=(const WorkModule&) = delete;
+
+    // Starts the printer watch thread, once.
+    void Create();
+    // Stops and joins it; nothing when none runs.
+    void Release();
+    // The watch thread's loop: until the printer's stop flag is set.
+    void PrinterNotificationsLoop();
+
+    // The uid of a session's user: the service's own session (0 outside a login manager's) is
+    // the service's user, any other the login manager's. Common::SystemError of the source and
+    // line (ENXIO) without one.
+    static uid_t SessionToken(uint32_t sessionId, const char16_t* source, int32_t line);
+
+    // Whether the session's user is the service's own; a refusal is logged.
+    bool ForOwnUser(uint32_t sessionId);
+
+    bool SetPrinterGuard(uint32_t sessionId);
+    bool ResetPrinterGuard();
+    void SetAlwaysUseDefaultPrinter(bool value);
+
+    bool LoadClientSettings(const std::u16string& request, std::u16string& reply);
+    bool SaveClientSettings(const std::u16string& request);
+
+    // Starts the main program beside the service for the console user, with the command line
+    // as the client sent it.
+    bool StartMainApp(const std::u16string& commandLine);
+
+    JobQueue& Queue() noexcept { return queue_; }
+    // The folder of the service's program, where the programs it starts are.
+    const std::filesystem::path& ServiceFolder() const noexcept { return serviceFolder_; }
+    Printer& VirtualPrinter() noexcept { return *printer_; }
+
+    static constexpr char16_t kSettingsKey[] = u"Software\\Vorla PDF\\Settings\\Plugins Settings";
+    static constexpr char16_t kBrowserKey[] = u"Software\\Microsoft\\Internet Explorer\\Main";
+    static constexpr char16_t kBrowserValue[] = u"AlwaysUseDefaultPrinter";
+
+private:
+    std::filesystem::path serviceFolder_;
+    std::mutex threadGuard_;
+    std::unique_ptr<std::thread> watchThread_;
+    JobQueue queue_;
+    std::unique_ptr<Printer> printer_;
+    std::mutex slots_;
+    std::shared_ptr<std::u16string> savedBrowserValue_;
+    // Held by the bus calls and the watch thread alike, under its own lock.
+    std::mutex guardSlot_;
+    std::shared_ptr<DefaultPrinterGuard> printerGuard_;
+};

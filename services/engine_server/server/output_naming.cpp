@@ -1,0 +1,68 @@
+#include "services/engine_server/server/output_naming.h"
+
+#include <algorithm>
+
+namespace OutputNaming {
+namespace {
+
+// Where the extension starts in the file name, or npos without one.
+std::size_t ExtensionStart(const std::u16string& path) {
+    const std::size_t slash = path.rfind(u'/');
+    const std::size_t dot = path.rfind(u'.');
+    if (dot == std::u16string::npos || (slash != std::u16string::npos && dot < slash))
+        return std::u16string::npos;
+    return dot;
+}
+
+char16_t LowerAscii(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+}  // namespace
+
+bool IsFullPath(const std::u16string& path) {
+    return !path.empty() && path.front() == u'/';
+}
+
+std::u16string DefaultOutputName() {
+    return u"Output.pdf";
+}
+
+void CleanFileName(std::u16string& name) {
+    if (IsFullPath(name))
+        return;
+    for (char16_t removed : std::u16string_view(u"/\\:*?\"<>|"))
+        name.erase(std::remove(name.begin(), name.end(), removed), name.end());
+}
+
+std::u16string FileNamePart(const std::u16string& path) {
+    const std::size_t slash = path.rfind(u'/');
+    return slash == std::u16string::npos ? path : path.substr(slash + 1);
+}
+
+std::u16string FolderPart(const std::u16string& path) {
+    const std::size_t slash = path.rfind(u'/');
+    if (slash == std::u16string::npos)
+        return {};
+    return slash == 0 ? u"/" : path.substr(0, slash);
+}
+
+std::u16string ReplaceExtensionWithPdf(const std::u16string& path) {
+    const std::size_t dot = ExtensionStart(path);
+    return (dot == std::u16string::npos ? path : path.substr(0, dot)) + u".pdf";
+}
+
+std::u16string EnsurePdfExtension(const std::u16string& path) {
+    const std::size_t dot = ExtensionStart(path);
+    std::u16string extension = dot == std::u16string::npos ? u"" : path.substr(dot);
+    std::transform(extension.begin(), extension.end(), extension.begin(), LowerAscii);
+    return extension == u".pdf" ? path : path + u".pdf";
+}
+
+std::u16string Join(const std::u16string& folder, const std::u16string& name) {
+    if (folder.empty())
+        return name;
+    return folder.back() == u'/' ? folder + name : folder + u"/" + name;
+}
+
+}  // namespace OutputNaming
