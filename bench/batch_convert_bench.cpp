@@ -26,8 +26,8 @@
 #include "bench/gui_bench.h"
 #include "bench/gui_bench_main.h"
 #include "bench/ratio_reporter.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "tests/jobspooler/conversion_road.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "bench/bench_programs.h"
 #include "bench/measure_counters.h"
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/page/content/content_stream_input.h"
 #include "engine/page/content/content_stream_lexer.h"
 #include "engine/page/content/recording_content_adaptor.h"
-#include "tests/codecs/tool_runner.h"
 #include "tests/content/qpdf_page_contents.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

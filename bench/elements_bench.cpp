@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/base/runtime/output_buffer.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/page/elements/clipping.h"
 #include "engine/page/elements/content_write_context.h"
 #include "engine/page/elements/graphics_object.h"
@@ -22,6 +21,7 @@
 #include "engine/syntax/objects/pdf_objects.h"
 #include "engine/syntax/parser/pdf_file.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/fonts/font_resource.h"
 #include "engine/fonts/parsed_cmap_cache.h"
 #include "engine/page/resources/repository.h"
 #include "engine/syntax/parser/pdf_file.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 
 #include "app/view/document_views/image_insertion.h"
 #include "bench/bench_programs.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/page/elements/raster_image.h"
 #include "engine/syntax/parser/save_context.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

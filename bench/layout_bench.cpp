@@ -13,8 +13,8 @@
 #include "app/document/controller/stubbed_document_view.h"
 #include "app/document/model/pdf_document.h"
 #include "bench/bench_programs.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/structure/file_info.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "bench/bench_programs.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "ocr/job_holder.h"
 #include "ocr/ocr_job.h"
 #include "ocr/page_driver.h"
 #include "ocr/page_segmentation.h"
 #include "ocr/pnm.h"
 #include "ocr/threshold.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

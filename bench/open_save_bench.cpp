@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench/bench_programs.h"
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 
 #include "bench/bench_programs.h"
 #include "bench/measure_counters.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/recent_thumbnail.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine/base/runtime/output_buffer.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/page/elements/clipping.h"
 #include "engine/page/elements/content_write_context.h"
 #include "engine/page/elements/page_element_sequence.h"
@@ -25,6 +24,7 @@
 #include "engine/render/graphics/cairo_surface.h"
 #include "engine/syntax/parser/pdf_file.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -38,7 +38,7 @@
 #include "engine/document/startup/pdf_core.h"
 #include "engine/render/graphics/cairo_image.h"
 #include "engine/render/graphics/cairo_surface.h"
-#include "tests/printing/private_cups.h"
+#include "tests/support/private_cups.h"
 #include "vorla_version.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #include "common/records/conversion_context.h"
 #include "common/records/serialization.h"
 #include "common/sessions/session_helpers.h"
-#include "common/strings/utf8.h"
 #include "common/sync/event.h"
+#include "platform/utf8/utf8.h"
 #include "print_forge_proxy.h"
 
 namespace {
@@ -36,7 +36,7 @@ fs::path manualPage;
 
 std::string Utf8(std::u16string_view text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 
@@ -91,12 +91,12 @@ public:
         Common::Conversion::ConversionContext context;
         // The named target, without the dialog, the opening or balloons of a user's job.
         Common::Conversion::ConversionSettings& settings = context.GetConversionSetts();
-        settings.SetOutputFile(Common::Utf8::Decode(target.string()));
+        settings.SetOutputFile(Platform::Utf8::Decode(target.string()));
         settings.SetChooseFile(false);
         settings.SetShowResultingPDF(false);
         settings.SetShowBaloon(false);
         context.SetConversionId(id);
-        context.SetPsFile(Common::Utf8::Decode(ps.string()));
+        context.SetPsFile(Platform::Utf8::Decode(ps.string()));
         std::u16string text;
         Common::Serialization::ToXmlString(context, text);
         if (instance_->PsToPDF(Utf8(text), ps.string()) != 0)
@@ -128,7 +128,7 @@ void RunJobs(benchmark::State& state, int count) {
         std::vector<std::unique_ptr<Event>> events;
         for (int i = 0; i < count; ++i) {
             const std::u16string id =
-                Common::Utf8::Decode("r" + std::to_string(round) + "-" + std::to_string(i));
+                Platform::Utf8::Decode("r" + std::to_string(round) + "-" + std::to_string(i));
             events.push_back(std::make_unique<Event>(SecurityHelper::SuccessEventName(id)));
             events.push_back(std::make_unique<Event>(SecurityHelper::FailEventName(id)));
             server.Start(id, *scratch / ("out" + std::to_string(i) + ".pdf"));

@@ -23,8 +23,8 @@
 #include "bench/bench_programs.h"
 #include "common/conversion_client/conversion_proxy.h"
 #include "common/records/conversion_settings.h"
-#include "common/strings/utf8.h"
-#include "tests/jobspooler/private_print_server.h"
+#include "platform/utf8/utf8.h"
+#include "tests/support/private_print_server.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ constexpr double kExpectedPollWaitSeconds = 0.05;
 
 Common::Conversion::ConversionSettings Settings(const fs::path& target) {
     Common::Conversion::ConversionSettings settings;
-    settings.SetOutputFile(Common::Utf8::Decode(target.string()));
+    settings.SetOutputFile(Platform::Utf8::Decode(target.string()));
     settings.SetChooseFile(false);
     settings.SetShowResultingPDF(false);
     settings.SetShowBaloon(false);

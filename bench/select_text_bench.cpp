@@ -11,9 +11,9 @@
 #include "app/document/model/pdf_document.h"
 #include "app/view/document_views/text_existing_checker.h"
 #include "bench/bench_programs.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/caret.h"
 #include "engine/document/structure/file_info.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "engine/analysis/tables/layer_finder_test_support.h"
 #include "engine/analysis/tables/layer_groups.h"
 #include "engine/analysis/tables/table_layer_finder.h"
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "engine/analysis/tables/test_content_page.h"
 #include "engine/analysis/tables/text_block_builder.h"
 #include "engine/analysis/tables/text_element_extractor.h"
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/caret.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
@@ -26,6 +25,7 @@
 #include "engine/text/blocks/word.h"
 #include "engine/text/blocks/word_part.h"
 #include "engine/text/blocks/word_space.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 
 #include "bench/bench_programs.h"
 #include "bench/gui_bench_main.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "integrations/viewer_hosts/channel/viewer_channel.h"
+#include "tests/support/test_scratch_folder.h"
 
 // Last: Xlib's macros would rename what the headers above declare.
 #include <X11/Xlib.h>

@@ -14,11 +14,11 @@
 
 #include "convert/html_cell_text_param_analyser.h"
 #include "convert/worker_dialogs.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "platform/shell_folders/test_child_process.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace Converter {
 namespace {

@@ -12,9 +12,9 @@
 
 #include "convert/font_mapper.h"
 #include "engine/analysis/tables/test_content_page.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/fonts/system_font_list.h"
 #include "engine/text/blocks/text_block.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Converter {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "common/records/conversion_context.h"
 #include "common/records/serialization.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void Check(const std::u16string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::u16string text =
-        Common::Utf8::Decode(std::string_view(reinterpret_cast<const char*>(data), size));
+        Platform::Utf8::Decode(std::string_view(reinterpret_cast<const char*>(data), size));
     Check<Common::Conversion::ConversionContext>(text);
     Check<Common::Conversion::ClientSettings>(text);
     Check<Common::AssistHost::PreviewerSwitcherContext>(text);

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "ocr/box_list.h"
 #include "ocr/pnm.h"
 #include "ocr/test_job.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Ocr {
 namespace {

@@ -12,9 +12,9 @@
 #include <functional>
 
 #include "common/registry/registry.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "setup/installer.h"
 #include "setup/setup_app.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Setup {
 namespace {

@@ -20,14 +20,14 @@
 #include "app/scripting/runtime/document_script_context.h"
 #include "app/scripting/runtime/script_test_support.h"
 #include "app/view/document_views/view_test_support.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/structure/file_info.h"
 #include "engine/document/structure/pdf_action_tree.h"
 #include "engine/forms/acro_form.h"
 #include "engine/forms/form_field.h"
 #include "engine/forms/variable_text.h"
 #include "engine/forms/widget_annotation.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace FormWidgetTesting {
 

@@ -24,7 +24,6 @@
 #include "app/scripting/runtime/script_test_support.h"
 #include "app/view/document_views/view_test_support.h"
 #include "engine/base/runtime/core_exception.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/structure/file_info.h"
 #include "engine/edit/undo/undo_history.h"
 #include "engine/forms/acro_form.h"
@@ -34,7 +33,8 @@
 #include "engine/forms/form_field.h"
 #include "engine/render/graphics/cairo_image.h"
 #include "engine/render/graphics/cairo_surface.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

@@ -19,7 +19,6 @@
 #include "app/document/model/pdf_document.h"
 #include "app/view/document_views/view_test_support.h"
 #include "app/view/layout/page_view.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/edit/undo/undo_history.h"
@@ -31,7 +30,8 @@
 #include "engine/render/graphics/cairo_image.h"
 #include "engine/render/graphics/cairo_surface.h"
 #include "platform/shell_folders/test_environment.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

@@ -27,7 +27,6 @@
 #include "common/localization/localization.h"
 #include "common/system/system_helpers.h"
 #include "engine/base/runtime/core_exception.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/edit/undo/undo_history.h"
@@ -44,7 +43,8 @@
 #include "engine/render/graphics/cairo_surface.h"
 #include "engine/syntax/objects/pdf_date.h"
 #include "platform/shell_folders/test_environment.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

@@ -23,7 +23,6 @@
 #include "app/scripting/runtime/script_test_support.h"
 #include "app/view/document_views/view_test_support.h"
 #include "app/view/layout/page_view.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/page.h"
 #include "engine/document/structure/file_info.h"
 #include "engine/document/structure/pdf_action_tree.h"
@@ -34,7 +33,8 @@
 #include "engine/forms/widget_annotation.h"
 #include "engine/render/colour/color.h"
 #include "engine/render/colour/color_space.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

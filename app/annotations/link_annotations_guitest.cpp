@@ -22,9 +22,9 @@
 #include "app/view/document_views/view_test_support.h"
 #include "app/view/document_views/view_window_test_support.h"
 #include "app/view/layout/page_view.h"
-#include "common/strings/utf8.h"
-#include "engine/base/runtime/test_scratch_folder.h"
-#include "tests/codecs/tool_runner.h"
+#include "platform/utf8/utf8.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 
@@ -273,7 +273,7 @@ TEST(LinkAnnotations, RestingOnTheWebLinkShowsItsAddress) {
     });
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return view.GetToolTip().IsShown(); }, 5s));
     std::string text;
-    Common::Utf8::Encode(view.GetToolTip().GetText(), text);
+    Platform::Utf8::Encode(view.GetToolTip().GetText(), text);
     EXPECT_EQ(text, kWebAddress);
     EXPECT_TRUE(view.GetToolTip().GetTitle().empty());
 }

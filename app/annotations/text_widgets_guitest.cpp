@@ -26,11 +26,11 @@
 #include "app/view/document_views/view_test_support.h"
 #include "app/view/document_views/view_window_test_support.h"
 #include "app/view/layout/page_view.h"
-#include "common/strings/utf8.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/forms/form_field.h"
 #include "engine/forms/text_widget_annotation.h"
-#include "tests/codecs/tool_runner.h"
+#include "platform/utf8/utf8.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ json.dump(d, open(sys.argv[1], "w"))
 
 std::string Narrow(const std::u16string& text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 

@@ -15,12 +15,12 @@
 #include "app/view/document_views/base_document_view.h"
 #include "common/localization/localization.h"
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
 #include "common/sync/event.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/render/graphics/cairo_surface.h"
 #include "platform/printing/printer_device.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ PrintManager::OutputChooser& TheChooser() {
 }
 
 std::u16string Decimal(int32_t value) {
-    return Common::Utf8::Decode(std::to_string(value));
+    return Platform::Utf8::Decode(std::to_string(value));
 }
 
 std::u16string FirstLine(const std::u16string& text) {
@@ -273,7 +273,7 @@ bool PrintManager::PrintPage(int32_t index, Core::Document& document,
                       placement.rotated ? 90.0f : 0.0f, toSheet);
     } catch (const std::exception& error) {
         Logger::Instance().WriteLine(u"printing page " + Decimal(index + 1) + u" failed: " +
-                                     Common::Utf8::Decode(error.what()));
+                                     Platform::Utf8::Decode(error.what()));
         device.AbortDoc();
         return false;
     }

@@ -10,7 +10,7 @@
 
 #include "calculator/engine/key_names.h"
 #include "calculator/engine/recording_outputs.h"
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace TillCalc {
 namespace {

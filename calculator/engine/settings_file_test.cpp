@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace TillCalc {
 namespace {

@@ -19,8 +19,8 @@
 #include "calculator/keypad/keypad_keys.h"
 #include "calculator/keypad/master_access_code.h"
 #include "common/registry/registry.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace TillCalc {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "app/shell/gui_test_support/gui_driver.h"
 #include "calculator/engine/recording_outputs.h"
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace TillCalc {
 namespace {

@@ -17,8 +17,8 @@
 #include "calculator/keypad/dialog_units.h"
 #include "calculator/keypad/keypad_keys.h"
 #include "common/registry/registry.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/process/run_program.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace TillCalc {
 namespace {

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "calculator/engine/settings_file.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/process/run_program.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace TillCalc {
 namespace {

@@ -3,7 +3,7 @@
 #include "common/bus/service_connection.h"
 #include "common/records/serialization.h"
 #include "common/singleton/singleton.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace AssistHostProxyLib {
 
@@ -11,7 +11,7 @@ namespace Helper = Common::Bus::AssistHost;
 
 bool PreviewersSwitcherProxy::Switch(const Common::AssistHost::PreviewerSwitcherContext& request) {
     std::string document;
-    Common::Utf8::Encode(Common::Serialization::ToXmlBstr(request), document);
+    Platform::Utf8::Encode(Common::Serialization::ToXmlBstr(request), document);
     try {
         Common::Bus::ServiceConnection connection(Helper::kService, Helper::kObject);
         connection.Call(Helper::kInterface, Helper::kSwitch, document);

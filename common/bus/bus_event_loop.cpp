@@ -3,7 +3,7 @@
 #include <sdbus-c++/sdbus-c++.h>
 
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace Common::Bus {
 
@@ -12,7 +12,7 @@ BusEventLoop::BusEventLoop(sdbus::IConnection& connection) : connection_(connect
         try {
             connection_.enterEventLoop();
         } catch (const sdbus::Error& error) {
-            Logger::Instance().WriteLine(Common::Utf8::Decode(
+            Logger::Instance().WriteLine(Platform::Utf8::Decode(
                 "the bus went away: " + error.getName() + " " + error.getMessage()));
         }
         ended_ = true;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <thread>
 
-#include "tests/viewers/private_session_bus.h"
+#include "tests/support/private_session_bus.h"
 
 namespace {
 

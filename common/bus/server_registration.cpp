@@ -4,15 +4,15 @@
 #include <system_error>
 
 #include "common/registry/registry.h"
-#include "common/strings/utf8.h"
 #include "platform/shell_folders/shell_folders.h"
+#include "platform/utf8/utf8.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 std::u16string Wide(const fs::path& path) {
-    return Common::Utf8::Decode(path.string());
+    return Platform::Utf8::Decode(path.string());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace Common::Bus {
 
@@ -37,7 +37,7 @@ bool PeerEnding(const sdbus::Error& error) {
 }  // namespace
 
 void ServiceFailure::WriteToLog() const {
-    Logger::Instance().WriteLine(Common::Utf8::Decode(what()));
+    Logger::Instance().WriteLine(Platform::Utf8::Decode(what()));
 }
 
 ServiceConnection::ServiceConnection(const char* service, const char* object)

@@ -9,8 +9,8 @@
 #include "common/records/serialization.h"
 #include "common/sessions/session_helpers.h"
 #include "common/singleton/singleton.h"
-#include "common/strings/utf8.h"
 #include "common/sync/event.h"
+#include "platform/utf8/utf8.h"
 
 namespace JobSpoolerLib {
 
@@ -27,7 +27,7 @@ constexpr uint32_t kOwnerPollMilliseconds = 250;
 
 std::string Narrow(std::u16string_view text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 
@@ -165,7 +165,7 @@ bool ClientSettingsProxy::Load(ClientSettings& settings) {
             return false;
         const std::string stored = connection.CallForText(
             Spooler::kInterface, Spooler::kLoadClientSettings, Narrow(document));
-        return Common::Serialization::FromXmlString(Common::Utf8::Decode(stored), settings);
+        return Common::Serialization::FromXmlString(Platform::Utf8::Decode(stored), settings);
     } catch (const Bus::ServiceFailure& failure) {
         failure.WriteToLog();
         return false;

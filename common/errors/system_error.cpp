@@ -5,7 +5,7 @@
 
 #include <charconv>
 
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace Common {
 namespace {
@@ -42,7 +42,7 @@ std::u16string BuildMessage(const char16_t* file, int32_t line, uint32_t code) {
     if (known.empty()) {
         text += u"Unknown error.";
     } else {
-        text += Utf8::Decode(known);
+        text += Platform::Utf8::Decode(known);
         text += u".";
     }
     return text;

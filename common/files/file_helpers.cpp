@@ -6,13 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace FileHelpers {
 
 bool IsFileLocked(const std::u16string& path) {
     std::string native;
-    Common::Utf8::Encode(path, native);
+    Platform::Utf8::Encode(path, native);
     struct stat status {};
     if (::lstat(native.c_str(), &status) != 0)
         return errno != ENOENT && errno != ENOTDIR;

@@ -16,8 +16,8 @@
 #include "common/localization/text_format.h"
 #include "common/localization/text_tables.h"
 #include "common/registry/registry.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Localization {
 namespace {

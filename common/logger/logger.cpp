@@ -12,9 +12,9 @@
 #include <string>
 
 #include "common/strings/native_path.h"
-#include "common/strings/utf8.h"
 #include "common/system/path_helpers.h"
 #include "platform/shell_folders/shell_folders.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ void Logger::WriteLine(std::u16string_view text) {
     if (fd_ < 0)
         return;
     std::string message;
-    Common::Utf8::Encode(text.substr(0, text.find(u'\0')), message);
+    Platform::Utf8::Encode(text.substr(0, text.find(u'\0')), message);
     CutUtf8(message, kMaxTextBytes);
 
     const time_t now = ::time(nullptr);

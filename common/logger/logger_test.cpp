@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/shell_folders/test_child_process.h"
+#include "tests/support/test_scratch_folder.h"
 
 // The logger is one per process and finds its folder once: every case runs in a child process
 // of its own, and this program's own process never makes the logger.

@@ -158,6 +158,26 @@ TEST_F(Installed, WordAndExcelExtensionsFollowTheGenerations) {
     EXPECT_EQ(OfficeFormats::GetExcelExtensions(), (std::vector<std::u16string>{u"xml"}));
 }
 
+TEST_F(Installed, WordAndExcelFiltersFollowTheInstalledGenerations) {
+    InstallerProducts::Catalogue catalogue;
+    // Word 2003 alone (hand-written code: "1B" at 3, the 2003 tail at 9).
+    catalogue.products.push_back({u"{A11B0000-6000-11D3-8CFE-0150048383C9}", {}});
+    InstallerProducts::SetCatalogueForTesting(catalogue);
+    EXPECT_EQ(SystemHelpers::GetWordFileFilter(), u"MS Word Files (*.doc)|*.doc||");
+    EXPECT_EQ(SystemHelpers::GetExcelFileFilter(), u"MS Excel Files (*.xml)|*.xml||");
+    // With LibreOffice's Writer and Calc besides.
+    catalogue.products.push_back(
+        {InstallerProducts::kOfficeSuiteCode,
+         {{InstallerProducts::kWriterFeature, InstallerProducts::kStateLocal},
+          {InstallerProducts::kCalcFeature, InstallerProducts::kStateLocal}}});
+    InstallerProducts::SetCatalogueForTesting(catalogue);
+    EXPECT_EQ(SystemHelpers::GetWordFileFilter(), u"MS Word Files (*.docx, *.doc)|*.docx;*.doc||");
+    EXPECT_EQ(SystemHelpers::GetExcelFileFilter(),
+              u"MS Excel Files (*.xlsx, *.xls)|*.xlsx;*.xls||");
+    InstallerProducts::SetCatalogueForTesting(InstallerProducts::Catalogue{});
+    EXPECT_EQ(SystemHelpers::GetWordFileFilter(), u"MS Word Files (*.docx)|*.docx||");
+}
+
 // LibreOffice as this system lists it: one suite whose features are the applications whose
 // libraries are in the program folder.
 TEST_F(Installed, LibreOfficeIsOneSuiteOfItsApplications) {

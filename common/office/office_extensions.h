@@ -10,5 +10,8 @@ namespace SystemHelpers {
 std::vector<std::u16string> GetWordExtensions();
 // The same for workbooks: "xlsx" then "xls"; "xls"; else "xml".
 std::vector<std::u16string> GetExcelExtensions();
+// The file-dialog filters of Word and Excel output, by the same generations.
+std::u16string GetWordFileFilter();
+std::u16string GetExcelFileFilter();
 
 }  // namespace SystemHelpers

@@ -5,8 +5,8 @@
 #include "common/logger/logger.h"
 #include "common/office_managers/virtual_printer.h"
 #include "common/strings/native_path.h"
-#include "common/strings/utf8.h"
 #include "platform/process/run_program.h"
+#include "platform/utf8/utf8.h"
 
 namespace JobSpoolerLib {
 
@@ -26,7 +26,7 @@ bool PrivateOfficeManager::OpenAndPrint(const std::u16string& sourcePath) {
         return true;
     } catch (const AutomationError& error) {
         if (logFailures_)
-            Logger::Instance().WriteLine(Common::Utf8::Decode(error.what()));
+            Logger::Instance().WriteLine(Platform::Utf8::Decode(error.what()));
         return false;
     }
 }

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "common/strings/native_path.h"
-#include "common/strings/utf8.h"
 #include "platform/process/run_program.h"
 #include "platform/shell_folders/shell_folders.h"
+#include "platform/utf8/utf8.h"
 
 namespace JobSpoolerLib {
 
@@ -40,7 +40,7 @@ std::string FileUrl(const fs::path& path) {
 
 std::string Narrow(std::u16string_view text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 

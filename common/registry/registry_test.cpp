@@ -12,9 +12,9 @@
 #include <string>
 #include <thread>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/shell_folders/test_child_process.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

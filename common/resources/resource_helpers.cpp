@@ -4,10 +4,10 @@
 #include <mutex>
 #include <vector>
 
+#include "common/resources/encoding_resources.h"
 #include "common/resources/overlay_images_data.h"
 #include "common/resources/text_resources.h"
 #include "common/resources/toolbar_images_data.h"
-#include "engine/fonts/encoding_resources.h"
 
 namespace ResourceHelpers {
 

@@ -2,8 +2,8 @@
 
 #include <cwchar>
 
-#include "common/strings/utf8.h"
 #include "common/strings/windows_1252.h"
+#include "platform/utf8/utf8.h"
 
 namespace StringHelpers {
 namespace {
@@ -30,16 +30,16 @@ std::string ToNarrow(std::u16string_view text, char defaultChar) {
 
 std::vector<uint8_t> ToUtf8(std::u16string_view text) {
     std::string bytes;
-    Common::Utf8::Encode(text, bytes);
+    Platform::Utf8::Encode(text, bytes);
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 std::u16string FromUtf8(std::string_view bytes) {
-    return Common::Utf8::Decode(bytes);
+    return Platform::Utf8::Decode(bytes);
 }
 
 std::u16string FromUtf8(std::span<const uint8_t> bytes) {
-    return Common::Utf8::Decode(
+    return Platform::Utf8::Decode(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 

@@ -8,7 +8,7 @@
 
 #include "common/strings/native_path.h"
 #include "common/strings/string_helpers.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 

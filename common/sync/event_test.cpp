@@ -15,9 +15,9 @@
 
 #include "common/sync/scoped_handle.h"
 #include "common/sync/sync_object.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/events/named_event_file.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

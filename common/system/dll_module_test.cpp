@@ -9,7 +9,7 @@
 #include "common/strings/native_path.h"
 #include "common/system/path_helpers.h"
 #include "common/system/system_libraries.h"
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "common/strings/native_path.h"
 #include "common/system/system_helpers.h"
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 extern char** environ;
 

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "common/strings/native_path.h"
-#include "common/strings/utf8.h"
 #include "common/system/path_helpers.h"
 #include "common/system/system_libraries.h"
+#include "platform/utf8/utf8.h"
 
 bool ShellIdentity::SetApplicationId(std::u16string id) {
     id_ = std::move(id);
@@ -17,7 +17,7 @@ bool ShellIdentity::SetApplicationId(std::u16string id) {
     if (!gtk.Hasgdk_set_program_class())
         return false;
     std::string programClass;
-    Common::Utf8::Encode(id_, programClass);
+    Platform::Utf8::Encode(id_, programClass);
     gtk.gdk_set_program_class(programClass.c_str());
     return true;
 }
@@ -44,11 +44,11 @@ bool ShellIdentity::AddToRecentDocuments(const std::u16string& path) {
     if (!uri || !type)
         return false;
     std::string name;
-    Common::Utf8::Encode(id_.empty() ? u"Vorla PDF" : id_, name);
+    Platform::Utf8::Encode(id_.empty() ? u"Vorla PDF" : id_, name);
     std::string exec;
     try {
         std::string program;
-        Common::Utf8::Encode(PathHelpers::GetModuleFileName(nullptr), program);
+        Platform::Utf8::Encode(PathHelpers::GetModuleFileName(nullptr), program);
         exec = "'" + program + "' %u";
     } catch (const std::exception&) {
         return false;

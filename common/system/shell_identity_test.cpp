@@ -11,8 +11,8 @@
 #include "common/strings/native_path.h"
 #include "common/system/system_libraries.h"
 #include "common/system/test_display.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/shell_folders/test_child_process.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace SystemHelpers {
 
@@ -22,7 +22,7 @@ std::u16string GetCurrentUserName() {
         }
         if (error != 0 || found == nullptr || found->pw_name == nullptr)
             return {};
-        return Common::Utf8::Decode(found->pw_name);
+        return Platform::Utf8::Decode(found->pw_name);
     }
 }
 

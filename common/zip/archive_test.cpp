@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/zip/test_zip_layout.h"
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

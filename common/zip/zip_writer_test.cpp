@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "common/zip/test_zip_layout.h"
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <exception>
 #include <system_error>
 
-#include "app/shell/system_info/system_information.h"
 #include "common/localization/localization.h"
 #include "common/office/office_extensions.h"
 #include "common/strings/native_path.h"

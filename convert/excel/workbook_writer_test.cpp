@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "convert/excel/excel_style_manager.h"
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Converter::ExcelConverter {
 namespace {

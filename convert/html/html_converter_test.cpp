@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "convert/worker_dialogs.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/colontitle.h"
 #include "engine/document/model/colontitle_page.h"
 #include "engine/document/model/core_colontitle_mng.h"
@@ -21,6 +20,7 @@
 #include "engine/page/resources/repository.h"
 #include "engine/syntax/objects/pdf_object_stream.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Converter::HtmlConverter {
 namespace {

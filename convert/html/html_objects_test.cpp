@@ -8,7 +8,7 @@
 
 #include "convert/html/html_images.h"
 #include "convert/html/html_style_manager.h"
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Converter::HtmlConverter {
 namespace {

@@ -8,13 +8,13 @@
 
 #include "convert/preprocessing/test_page_files.h"
 #include "convert/working_sequence.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/page/elements/graphics_object.h"
 #include "engine/page/elements/shading_image.h"
 #include "engine/render/graphics/image.h"
 #include "platform/shell_folders/test_child_process.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Converter::Preprocessing {
 namespace {

@@ -9,7 +9,6 @@
 #include "convert/preprocessing/test_page_files.h"
 #include "convert/working_sequence.h"
 #include "engine/analysis/tables/table_items.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/page/elements/graphics_object.h"
@@ -18,6 +17,7 @@
 #include "engine/page/elements/text_object.h"
 #include "engine/render/colour/test_resource_context.h"
 #include "engine/text/blocks/text_block.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Converter::Preprocessing {
 namespace {

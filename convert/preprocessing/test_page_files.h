@@ -17,8 +17,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Converter::Preprocessing::Testing {
 

@@ -11,7 +11,7 @@
 #include "convert/word/main_stream.h"
 #include "convert/word/table_writer.h"
 #include "convert/word/word_test_support.h"
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Converter::WordConverter {
 namespace {

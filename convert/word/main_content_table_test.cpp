@@ -8,7 +8,7 @@
 #include "convert/word/main_stream.h"
 #include "convert/word/open_xml_document.h"
 #include "convert/word/word_test_support.h"
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Converter::WordConverter {
 namespace {

@@ -10,8 +10,8 @@
 #include "convert/word/critical_document_exception.h"
 #include "convert/word/main_stream.h"
 #include "convert/word/word_test_support.h"
-#include "engine/base/runtime/test_scratch_folder.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace Converter::WordConverter {
 namespace {

@@ -10,8 +10,8 @@
 #include "convert/word/open_xml_document.h"
 #include "convert/word/vml_shape_properties.h"
 #include "convert/word/word_test_support.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/render/colour/color.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Converter::WordConverter {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "convert/word/word_test_support.h"
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Converter::WordConverter {
 namespace {

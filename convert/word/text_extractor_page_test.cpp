@@ -13,8 +13,8 @@
 #include "convert/word/extracted_object.h"
 #include "convert/word/test_word_page_objects.h"
 #include "convert/word/word_test_support.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Converter::WordConverter {
 namespace {

@@ -19,7 +19,7 @@
 #include "convert/word/page_document_merger.h"
 #include "convert/word/word_automation_fakes.h"
 #include "convert/word/word_test_support.h"
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Converter::WordConverter {
 namespace {

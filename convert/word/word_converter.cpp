@@ -7,7 +7,6 @@
 #include <mutex>
 #include <string>
 
-#include "app/shell/system_info/system_information.h"
 #include "common/localization/localization.h"
 #include "common/logger/logger.h"
 #include "common/office/office_extensions.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/fonts/encoding_resources.h"
+#include "common/resources/encoding_resources.h"
 #include "engine/fonts/tex_glyph_names.h"
 
 namespace Core {

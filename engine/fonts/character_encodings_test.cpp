@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/resources/encoding_resources.h"
 #include "engine/fonts/code_converter.h"
-#include "engine/fonts/encoding_resources.h"
 
 namespace Core {
 namespace {

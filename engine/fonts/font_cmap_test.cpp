@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "engine/base/runtime/input_buffer.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/syntax/objects/pdf_objects.h"
 #include "engine/syntax/objects/test_resolver.h"
 #include "platform/shell_folders/shell_folders.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Core {
 namespace {

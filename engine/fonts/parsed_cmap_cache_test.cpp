@@ -6,10 +6,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/fonts/cmap_writer.h"
 #include "engine/syntax/objects/pdf_objects.h"
 #include "engine/syntax/objects/test_resolver.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Core {
 namespace {

@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/fonts/test_simple_font.h"
 #include "engine/render/colour/test_resource_context.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Core {
 namespace {

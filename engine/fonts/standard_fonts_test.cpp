@@ -18,7 +18,7 @@
 #include "engine/fonts/free_type.h"
 #include "engine/fonts/free_type_face.h"
 #include "engine/fonts/standard_font_builders.h"
-#include "tests/fonts/pfb_segments.h"
+#include "tests/support/pfb_segments.h"
 
 namespace Core {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/fonts/font_family_handle.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Core {
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/structure/fdf_document.h"
 #include "engine/page/resources/repository.h"
 #include "engine/syntax/objects/pdf_objects.h"
 #include "engine/syntax/parser/pdf_file.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Core {
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "engine/base/runtime/output_buffer.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/render/colour/test_resource_context.h"
 #include "engine/syntax/objects/pdf_objects.h"
 #include "engine/syntax/objects/test_resolver.h"
 #include "engine/syntax/parser/pdf_file.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Core {
 namespace {

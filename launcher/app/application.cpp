@@ -2,7 +2,6 @@
 
 #include "app/dialogs/skin_dialog/ui_fonts.h"
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
 #include "common/system/path_helpers.h"
 #include "launcher/message/message_dialog.h"
 #include "launcher/message/smart_bitmap.h"
@@ -10,6 +9,7 @@
 #include "launcher/texts/localization.h"
 #include "launcher/update/update_client.h"
 #include "platform/process/start_program.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -111,6 +111,6 @@ bool Application::OpenDownload(std::u16string_view url) {
         return false;
     }
     std::string address;
-    Common::Utf8::Encode(url, address);
+    Platform::Utf8::Encode(url, address);
     return Platform::StartProgram({"xdg-open", address});
 }

@@ -9,8 +9,8 @@
 #include "common/logger/logger.h"
 #include "common/registry/registry.h"
 #include "common/strings/string_helpers.h"
-#include "common/strings/utf8.h"
 #include "common/strings/xml_text.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -95,8 +95,8 @@ UpdateClient UpdateClient::FromSettings() {
     Registry::ReadString(HKEY_CURRENT_USER, kSettingsKey, kNamespaceValue, ns);
     std::string narrowServer;
     std::string narrowNs;
-    Common::Utf8::Encode(server, narrowServer);
-    Common::Utf8::Encode(ns, narrowNs);
+    Platform::Utf8::Encode(server, narrowServer);
+    Platform::Utf8::Encode(ns, narrowNs);
     return UpdateClient(std::move(narrowServer), std::move(narrowNs));
 }
 
@@ -134,7 +134,7 @@ std::optional<std::u16string> UpdateClient::ReadResult(const std::string& body) 
     if (reader.sawFault || !reader.sawResult) {
         return std::nullopt;
     }
-    return Common::Utf8::Decode(reader.text);
+    return Platform::Utf8::Decode(reader.text);
 }
 
 std::optional<std::u16string> UpdateClient::GetVersionInfo(int32_t productId) const {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace Platform {
 
@@ -29,7 +29,8 @@ bool IsWindowOfProcess(const DisplayWindows& display, WindowId window,
                        std::u16string_view lowerCaseName) {
     if (window == 0)
         return false;
-    std::u16string name = Common::Utf8::Decode(ProcessExecutableName(display.GetProcessId(window)));
+    std::u16string name =
+        Platform::Utf8::Decode(ProcessExecutableName(display.GetProcessId(window)));
     if (name.empty())
         return false;
     for (char16_t& c : name) {

@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/strings/utf8.h"
 #include "platform/shell_folders/shell_folders.h"
+#include "platform/utf8/utf8.h"
 
 namespace Platform {
 namespace {
@@ -49,7 +49,7 @@ bool StillNamed(int fd, const std::string& path) {
 
 std::string NamedEventFile::FileName(std::u16string_view name) {
     std::string bytes;
-    Common::Utf8::Encode(name, bytes);
+    Platform::Utf8::Encode(name, bytes);
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string file;
     for (unsigned char c : bytes) {

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <string>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/test_scratch_folder.h"
 
 extern char** environ;
 

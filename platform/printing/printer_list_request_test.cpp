@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/printing/printer_list.h"
 #include "platform/printing/printer_list_request.h"
 #include "platform/process/run_program.h"
-#include "tests/printing/private_cups.h"
+#include "tests/support/private_cups.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

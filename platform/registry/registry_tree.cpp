@@ -7,7 +7,7 @@
 #include <charconv>
 #include <utility>
 
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace Platform {
 namespace {
@@ -57,14 +57,14 @@ void AppendEscaped(std::u16string_view name, std::string& out) {
                 out.push_back(static_cast<char>(c));
             }
         } else if (IsHigh(c) && i + 1 < name.size() && IsLow(name[i + 1])) {
-            Common::Utf8::Encode(name.substr(i, 2), out);
+            Platform::Utf8::Encode(name.substr(i, 2), out);
             ++i;
         } else if (IsHigh(c) || IsLow(c)) {
             out += "%u";
             for (int shift = 12; shift >= 0; shift -= 4)
                 out.push_back(kHex[(c >> shift) & 0xF]);
         } else {
-            Common::Utf8::Encode(name.substr(i, 1), out);
+            Platform::Utf8::Encode(name.substr(i, 1), out);
         }
     }
 }
@@ -94,7 +94,7 @@ std::optional<std::u16string> Unescape(std::string_view text) {
                     c == '"' || c == '=')
                     return std::nullopt;
             }
-            std::u16string decoded = Common::Utf8::Decode(plain);
+            std::u16string decoded = Platform::Utf8::Decode(plain);
             if (decoded.find(u'\uFFFD') != std::u16string::npos &&
                 plain.find("\xEF\xBF\xBD") == std::string_view::npos)
                 return std::nullopt;

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/shell_folders/shell_folders.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Platform {
 namespace {

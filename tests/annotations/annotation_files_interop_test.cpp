@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/page.h"
 #include "engine/document/model/test_document.h"
 #include "engine/document/structure/file_info.h"
@@ -29,8 +28,9 @@
 #include "tests/annotations/annotation_test_support.h"
 #include "tests/annotations/tool_drawing.h"
 #include "tests/annotations/widget_interop_suite.h"
-#include "tests/codecs/tool_runner.h"
-#include "tests/document/ppm_raster.h"
+#include "tests/support/ppm_raster.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

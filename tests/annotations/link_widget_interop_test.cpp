@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/page.h"
 #include "engine/document/model/test_document.h"
 #include "engine/document/structure/file_info.h"
@@ -24,7 +23,8 @@
 #include "engine/syntax/parser/save_context.h"
 #include "tests/annotations/annotation_listing.h"
 #include "tests/annotations/widget_interop_suite.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "engine/base/geometry/matrix.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/page.h"
 #include "engine/render/graphics/cairo_image.h"
 #include "engine/render/graphics/cairo_surface.h"
 #include "engine/render/graphics/graphics_test_support.h"
-#include "tests/codecs/tool_runner.h"
-#include "tests/document/ppm_raster.h"
+#include "tests/support/ppm_raster.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace AnnotationTesting {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "tests/annotations/annotation_listing.h"
-#include "tests/codecs/tool_runner.h"
-#include "tests/document/ppm_raster.h"
+#include "tests/support/ppm_raster.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace AnnotationTesting {
 

@@ -25,14 +25,14 @@
 
 #include "common/assist_client/previewers_switcher.h"
 #include "common/bus/service_interfaces.h"
+#include "common/file_association/desktop_entry.h"
 #include "common/records/conversion_context.h"
 #include "common/records/serialization.h"
 #include "common/registry/registry.h"
-#include "common/strings/utf8.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "integrations/file_manager/peek_handler/peek_registration.h"
-#include "platform/file_association/desktop_entry.h"
 #include "platform/process/run_program.h"
+#include "platform/utf8/utf8.h"
+#include "tests/support/test_scratch_folder.h"
 
 extern char** environ;
 
@@ -106,7 +106,7 @@ std::string CallSwitch(const std::string& record) {
 
 std::string Record(const PreviewerSwitcherContext& context) {
     std::string text;
-    Common::Utf8::Encode(Common::Serialization::ToXmlBstr(context), text);
+    Platform::Utf8::Encode(Common::Serialization::ToXmlBstr(context), text);
     return text;
 }
 
@@ -219,7 +219,7 @@ TEST_F(AssistHostService, RegisteringAsAPlainServer) {
     EXPECT_FALSE(Registry::ValueExists(HKEY_CLASSES_ROOT, kAppIdKey, u"LocalService"));
     EXPECT_EQ(Read(HKEY_CLASSES_ROOT,
                    u"CLSID\\{2CBE9533-5682-472F-9011-EAEB2FE6562D}\\LocalServer32", u""),
-              Common::Utf8::Decode(kProgram.string()));
+              Platform::Utf8::Decode(kProgram.string()));
     EXPECT_EQ(Read(HKEY_CLASSES_ROOT, u"AssistHost.VorlaCOMPreviewerSwitcher\\CurVer", u""),
               u"AssistHost.VorlaCOMPreviewerSwitcher.1");
     ASSERT_EQ(Register("-UnregServer"), 0);

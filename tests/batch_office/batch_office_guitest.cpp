@@ -16,10 +16,10 @@
 
 #include "app/dialogs/command_dialogs/batch_dialog.h"
 #include "app/shell/gui_test_support/gui_driver.h"
-#include "common/strings/utf8.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/process/run_program.h"
+#include "platform/utf8/utf8.h"
 #include "tests/jobspooler/conversion_road.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 
@@ -161,7 +161,7 @@ TEST(BatchOfficeFiles, WordExcelAndPowerPointFilesBecomePdfsThroughTheConversion
     dialog.Wait();
     std::string questionsAsked;
     for (const std::u16string& text : asked)
-        Common::Utf8::Encode(text + u"\n", questionsAsked);
+        Platform::Utf8::Encode(text + u"\n", questionsAsked);
     EXPECT_TRUE(asked.empty()) << asked.size() << " questions:\n" << questionsAsked << Logs();
     EXPECT_EQ(dialog.GetCreatedFiles().size(), sources.size());
     for (const Source& source : sources) {

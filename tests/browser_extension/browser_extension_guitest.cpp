@@ -28,13 +28,13 @@
 #include <thread>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "integrations/browser/fox_doc_convert/host/json_value.h"
 #include "integrations/browser/fox_doc_convert/host/native_message_channel.h"
 #include "integrations/browser/fox_doc_convert/manifest/native_host_manifest.h"
 #include "platform/process/run_program.h"
 #include "tests/gui/x_desktop.h"
-#include "tests/jobspooler/private_print_server.h"
+#include "tests/support/private_print_server.h"
+#include "tests/support/test_scratch_folder.h"
 
 extern char** environ;
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/syntax/codecs/ascii85.h"
 #include "engine/syntax/codecs/flate_compress.h"
 #include "engine/syntax/codecs/flate_filter.h"
 #include "engine/syntax/codecs/lzw_filter.h"
 #include "engine/syntax/codecs/run_length.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/base/runtime/output_buffer.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/startup/pdf_core.h"
 #include "engine/document/startup/test_home.h"
 #include "engine/render/colour/color.h"
@@ -18,7 +17,8 @@
 #include "engine/render/colour/test_resource_context.h"
 #include "engine/render/colour/test_started_engine.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace Core {
 namespace {

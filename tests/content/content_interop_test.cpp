@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
-#include "tests/codecs/tool_runner.h"
 #include "tests/content/qpdf_page_contents.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace Core {
 namespace {

@@ -25,10 +25,10 @@
 #include <vector>
 
 #include "convert/excel/excel_application.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/office/office_instance.h"
 #include "platform/shell_folders/test_environment.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 #include "tests/tables/office_documents.h"
 
 namespace Converter {

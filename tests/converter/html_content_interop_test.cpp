@@ -28,13 +28,13 @@
 #include "convert/preprocessing/page_element_extractor.h"
 #include "convert/preprocessing/page_transform.h"
 #include "convert/working_sequence.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/page/elements/graphics_object.h"
 #include "engine/page/elements/shading_image.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace Converter::HtmlConverter {
 namespace {

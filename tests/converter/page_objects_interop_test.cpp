@@ -14,13 +14,13 @@
 
 #include "convert/preprocessing/image_renderer.h"
 #include "convert/working_sequence.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/page/elements/graphics_object.h"
 #include "engine/render/graphics/image.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 #include "tests/tables/office_documents.h"
 
 namespace Converter::Preprocessing {

@@ -10,10 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "common/strings/utf8.h"
 #include "convert/font_mapper.h"
 #include "convert/run_box_adjuster.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/document/model/page_repository.h"
@@ -21,7 +19,9 @@
 #include "engine/page/elements/phrase.h"
 #include "engine/page/elements/text_object.h"
 #include "engine/text/blocks/text_block.h"
-#include "tests/codecs/tool_runner.h"
+#include "platform/utf8/utf8.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace Converter {
 namespace {
@@ -91,7 +91,7 @@ TEST(RunBoxesInterop, LibreOfficeLiberationSerifKeepsItsBoxes) {
         EXPECT_EQ(box.left, plain.left);
         EXPECT_EQ(box.right, plain.right);
         EXPECT_EQ(box.top, plain.top) << "the substitutes reach higher than the text";
-        const FontMetricsRecord& record = adjuster.GetMetrics().at(Common::Utf8::Decode(name));
+        const FontMetricsRecord& record = adjuster.GetMetrics().at(Platform::Utf8::Decode(name));
         // The bold subset's "g" reaches below its substitute: the box loses that much of the
         // run's size.
         const float unreached = std::max(record.pdfDescent - record.substituteDescent, 0.0f);

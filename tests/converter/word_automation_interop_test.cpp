@@ -20,10 +20,10 @@
 #include "convert/word/word_automation.h"
 #include "convert/word/word_test_support.h"
 #include "convert/word/writer_word_application.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/office/office_instance.h"
 #include "platform/shell_folders/test_environment.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace Converter::WordConverter {
 namespace {

@@ -23,8 +23,8 @@
 #include "convert/word/vml_shape_properties.h"
 #include "convert/word/word_art_exporter.h"
 #include "convert/word/word_test_support.h"
-#include "engine/base/runtime/test_scratch_folder.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace Converter::WordConverter {
 namespace {

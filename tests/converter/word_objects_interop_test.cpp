@@ -21,8 +21,8 @@
 #include "convert/word/main_stream.h"
 #include "convert/word/open_xml_document.h"
 #include "convert/word/test_word_page_objects.h"
-#include "engine/base/runtime/test_scratch_folder.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace Converter::WordConverter {
 namespace {

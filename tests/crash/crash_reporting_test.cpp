@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 extern char** environ;
 

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/base/runtime/file.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/filespec/embedded_file.h"
 #include "engine/document/filespec/pdf_file_specification.h"
 #include "engine/document/startup/test_home.h"
@@ -23,7 +22,8 @@
 #include "engine/syntax/parser/pdf_file.h"
 #include "engine/syntax/parser/save_context.h"
 #include "engine/syntax/parser/xref_table.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/base/runtime/file.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/structure/file_info.h"
 #include "engine/document/structure/pdf_page.h"
 #include "engine/document/structure/pdf_page_node.h"
@@ -20,7 +19,8 @@
 #include "engine/syntax/parser/pdf_file.h"
 #include "engine/syntax/parser/save_context.h"
 #include "engine/syntax/parser/xref_table.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

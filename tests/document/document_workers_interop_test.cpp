@@ -17,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/insert_page_context.h"
 #include "engine/document/model/page.h"
@@ -27,8 +26,9 @@
 #include "engine/render/graphics/cairo_surface.h"
 #include "engine/syntax/objects/pdf_objects.h"
 #include "engine/syntax/parser/save_context.h"
-#include "tests/codecs/tool_runner.h"
 #include "tests/document/open_document.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 
 #include "common/strings/string_helpers.h"
 #include "engine/base/runtime/file.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/test_document.h"
 #include "engine/document/structure/pdf_destination.h"
 #include "engine/document/structure/pdf_outline_hierarchy.h"
@@ -21,7 +20,8 @@
 #include "engine/syntax/parser/pdf_file.h"
 #include "engine/syntax/parser/save_context.h"
 #include "engine/syntax/parser/xref_table.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

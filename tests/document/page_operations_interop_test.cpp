@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/form_xobject_holder.h"
 #include "engine/document/model/page.h"
@@ -28,9 +27,10 @@
 #include "engine/syntax/objects/pdf_objects.h"
 #include "engine/syntax/parser/save_context.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
-#include "tests/codecs/tool_runner.h"
 #include "tests/document/open_document.h"
-#include "tests/document/ppm_raster.h"
+#include "tests/support/ppm_raster.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/startup/pdf_core.h"
 #include "engine/document/startup/test_home.h"
 #include "engine/document/structure/pdf_action_tree.h"
@@ -28,6 +27,7 @@
 #include "engine/syntax/objects/pdf_objects.h"
 #include "engine/syntax/parser/pdf_file.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
+#include "tests/support/test_scratch_folder.h"
 
 extern char** environ;
 

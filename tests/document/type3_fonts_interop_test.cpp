@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/document/model/page_repository.h"
@@ -16,7 +15,8 @@
 #include "engine/page/resources/repository.h"
 #include "engine/render/graphics/cairo_image.h"
 #include "engine/render/graphics/cairo_surface.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace Core {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/annotations/widget_interop_suite.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

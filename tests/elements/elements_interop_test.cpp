@@ -9,7 +9,6 @@
 
 #include "engine/base/runtime/file.h"
 #include "engine/base/runtime/output_buffer.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/page/elements/clipping.h"
 #include "engine/page/elements/content_write_context.h"
 #include "engine/page/elements/marked_content.h"
@@ -32,7 +31,8 @@
 #include "engine/syntax/parser/save_context.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
 #include "engine/syntax/parser/xref_table.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace Core {
 namespace {

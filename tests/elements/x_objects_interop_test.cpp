@@ -18,7 +18,6 @@
 
 #include "engine/base/runtime/file.h"
 #include "engine/base/runtime/output_buffer.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/page/elements/x_object_factory.h"
 #include "engine/page/elements/x_object_image.h"
 #include "engine/page/resources/repository.h"
@@ -30,7 +29,8 @@
 #include "engine/syntax/objects/pdf_objects.h"
 #include "engine/syntax/parser/pdf_file.h"
 #include "engine/syntax/parser/save_context.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace Core {
 namespace {

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "engine/base/runtime/output_buffer.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/structure/optimize_settings.h"
 #include "engine/page/elements/content_write_context.h"
 #include "engine/page/elements/form_bound_calculator.h"
@@ -35,6 +34,7 @@
 #include "engine/syntax/objects/pdf_objects.h"
 #include "engine/syntax/parser/pdf_file.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Core {
 namespace {

@@ -12,12 +12,12 @@
 
 #include "common/strings/string_helpers.h"
 #include "engine/base/runtime/input_buffer.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/fonts/font_cmap.h"
 #include "engine/syntax/objects/pdf_objects.h"
 #include "engine/syntax/parser/pdf_file.h"
 #include "engine/syntax/parser/xref_table.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace Core {
 namespace {

@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/fonts/font_cmap.h"
 #include "engine/fonts/font_factory.h"
 #include "engine/fonts/free_type.h"
@@ -31,7 +30,8 @@
 #include "engine/syntax/parser/pdf_file.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
 #include "engine/syntax/parser/xref_table.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace Core {
 namespace {

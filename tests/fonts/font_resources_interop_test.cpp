@@ -10,7 +10,6 @@
 
 #include "engine/base/runtime/file.h"
 #include "engine/base/runtime/output_buffer.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/fonts/test_simple_font.h"
 #include "engine/page/resources/page_resources.h"
 #include "engine/page/resources/repository.h"
@@ -20,7 +19,8 @@
 #include "engine/syntax/parser/save_context.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
 #include "engine/syntax/parser/xref_table.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace Core {
 namespace {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/fonts/free_type.h"
 #include "engine/fonts/free_type_face.h"
 #include "engine/fonts/standard_fonts.h"
-#include "tests/codecs/tool_runner.h"
-#include "tests/fonts/pfb_segments.h"
+#include "tests/support/pfb_segments.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace Core {
 namespace {

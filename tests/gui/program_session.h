@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/shell/gui_test_support/gui_driver.h"
-#include "tests/gui/page_screenshot.h"
+#include "tests/support/page_screenshot.h"
 
 namespace ProgramSession {
 

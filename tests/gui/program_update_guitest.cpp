@@ -13,7 +13,7 @@
 #include "app/shell/frame/test_desktop_opener.h"
 #include "app/shell/frame/test_update_stub.h"
 #include "common/registry/registry.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 #include "tests/gui/program_session.h"
 
 namespace {
@@ -32,10 +32,10 @@ protected:
         ASSERT_TRUE(stub_.Ready());
         const std::u16string key = std::u16string(kSettings) + u"\\Update Service";
         Registry::WriteString(HKEY_CURRENT_USER, key, u"Endpoint",
-                              Common::Utf8::Decode(stub_.Endpoint()));
+                              Platform::Utf8::Decode(stub_.Endpoint()));
         Registry::WriteString(HKEY_CURRENT_USER, key, u"Namespace", u"https://update.test/");
         Registry::WriteString(HKEY_CURRENT_USER, key, u"CA File",
-                              Common::Utf8::Decode(stub_.CaFile()));
+                              Platform::Utf8::Decode(stub_.CaFile()));
         Registry::WriteDWORD(HKEY_CURRENT_USER, kSettings, u"allow automatic updates", 1);
     }
 

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/colontitle.h"
 #include "engine/document/model/colontitle_page.h"
 #include "engine/document/model/core_colontitle_mng.h"
@@ -24,8 +23,9 @@
 #include "engine/page/resources/repository.h"
 #include "engine/syntax/objects/pdf_object_stream.h"
 #include "engine/syntax/parser/save_context.h"
-#include "tests/codecs/tool_runner.h"
-#include "tests/document/ppm_raster.h"
+#include "tests/support/ppm_raster.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

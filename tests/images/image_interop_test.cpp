@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/render/colour/color_space_device.h"
 #include "engine/render/images/image1.h"
 #include "engine/render/images/jbig2_test_data.h"
@@ -21,7 +20,8 @@
 #include "engine/syntax/filters/test_stream_file.h"
 #include "engine/syntax/objects/pdf_objects.h"
 #include "engine/syntax/parser/pdf_file.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/render/images/image1.h"
 #include "engine/render/pictures/image_import.h"
 #include "engine/render/pictures/picture.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 
 #include "platform/office/office_instance.h"
 #include "platform/process/run_program.h"
-#include "tests/jobspooler/private_print_server.h"
+#include "tests/support/private_print_server.h"
 
 extern char** environ;
 

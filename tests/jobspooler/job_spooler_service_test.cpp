@@ -37,15 +37,15 @@
 #include "common/records/serialization.h"
 #include "common/registry/registry.h"
 #include "common/sessions/session_helpers.h"
-#include "common/strings/utf8.h"
 #include "common/sync/event.h"
 #include "common/system/windows_version.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/process/run_program.h"
+#include "platform/utf8/utf8.h"
 #include "services/conversion/service/com_print_forge_proxy.h"
 #include "services/conversion/service/job_spooler_module.h"
 #include "services/conversion/service/work_module.h"
-#include "tests/jobspooler/private_print_server.h"
+#include "tests/support/private_print_server.h"
+#include "tests/support/test_scratch_folder.h"
 
 extern char** environ;
 
@@ -66,7 +66,7 @@ const std::string kFail = std::to_string(static_cast<int32_t>(0x80004005));
 
 std::string Utf8(std::u16string_view text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 
@@ -273,7 +273,7 @@ TEST(JobSpoolerService, ClientSettingsAreStoredPerApplication) {
     ASSERT_EQ(answer.rfind("is 0 ", 0), 0u) << answer;
     ClientSettings loaded;
     ASSERT_TRUE(
-        Common::Serialization::FromXmlString(Common::Utf8::Decode(AnsweredText(answer)), loaded))
+        Common::Serialization::FromXmlString(Platform::Utf8::Decode(AnsweredText(answer)), loaded))
         << answer;
     EXPECT_EQ(loaded, saved);
     // An empty name is the key's default value; another user's session is refused.
@@ -751,7 +751,7 @@ TEST(JobSpoolerService, PrintingALoadOfFourClientsLosesNothing) {
             JobSpoolerLib::ConversionProxy client;
             for (int j = 0; j < kJobs; ++j) {
                 const std::u16string name =
-                    Common::Utf8::Decode("load " + std::to_string(c) + "-" + std::to_string(j));
+                    Platform::Utf8::Decode("load " + std::to_string(c) + "-" + std::to_string(j));
                 if (client.Convert(
                         PrintSettings(name, true), [&] { return Print(sources[c]); }, true))
                     ++answered[c];
@@ -900,7 +900,7 @@ bool PrintThroughAWorkModule(const fs::path& serviceFolder, const std::string& n
     work.VirtualPrinter().SetVersionQueryForTesting(&OldSystem);
     EXPECT_LT(WindowsVersion(&OldSystem).GetVersion(), 8u);
     work.Create();
-    const Printed job{.output = Common::Utf8::Decode(name)};
+    const Printed job{.output = Platform::Utf8::Decode(name)};
     AnswerEvents answer(job.id);
     ConversionContext record(PrintSettings(job.output, true));
     record.SetConversionId(job.id);

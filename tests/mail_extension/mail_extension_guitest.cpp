@@ -22,12 +22,12 @@
 
 #include "common/conversion_client/conversion_interfaces.h"
 #include "common/sessions/session_helpers.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "integrations/browser/fox_doc_convert/manifest/native_host_manifest.h"
 #include "integrations/mail/outlook/addin/outlook_identity.h"
 #include "platform/process/run_program.h"
 #include "tests/gui/x_desktop.h"
 #include "tests/jobspooler/conversion_road.h"
+#include "tests/support/test_scratch_folder.h"
 
 extern char** environ;
 

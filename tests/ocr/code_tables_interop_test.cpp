@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "ocr/code_to_text.h"
 #include "ocr/compose.h"
 #include "ocr/ocr_job.h"
 #include "ocr/pixmap.h"
 #include "platform/process/run_program.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Ocr {
 namespace {

@@ -32,10 +32,10 @@
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/view/XPrintable.hpp>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/process/run_program.h"
-#include "tests/jobspooler/private_print_server.h"
 #include "tests/office_addin/office_session.h"
+#include "tests/support/private_print_server.h"
+#include "tests/support/test_scratch_folder.h"
 
 extern char** environ;
 

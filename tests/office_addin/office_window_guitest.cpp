@@ -23,11 +23,11 @@
 
 #include "common/conversion_client/conversion_interfaces.h"
 #include "common/sessions/session_helpers.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/process/run_program.h"
 #include "tests/gui/x_desktop.h"
 #include "tests/jobspooler/conversion_road.h"
 #include "tests/office_addin/office_session.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

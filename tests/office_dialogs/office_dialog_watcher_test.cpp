@@ -26,9 +26,9 @@
 #include "common/localization/localization.h"
 #include "convert/office_dialog_watcher.h"
 #include "convert/worker_dialogs.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/display_windows/display_windows.h"
 #include "platform/display_windows/window_process.h"
+#include "tests/support/test_scratch_folder.h"
 
 extern char** environ;
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
-#include "tests/codecs/tool_runner.h"
 #include "tests/content/qpdf_page_contents.h"
-#include "tests/document/ppm_raster.h"
+#include "tests/support/ppm_raster.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 
 #include "engine/base/runtime/core_exception.h"
 #include "engine/base/runtime/input_buffer.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/syntax/parser/tokens.h"
-#include "tests/codecs/tool_runner.h"
 #include "tests/parser/pdf_syntax_canonical.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace Core {
 namespace {

@@ -21,10 +21,10 @@
 #include "common/records/conversion_context.h"
 #include "common/records/serialization.h"
 #include "common/sessions/session_helpers.h"
-#include "common/strings/utf8.h"
 #include "common/sync/event.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/process/run_program.h"
+#include "platform/utf8/utf8.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace PrintForgeTesting {
 
@@ -37,12 +37,12 @@ inline Core::Testing::ScratchFolder*& Scratch() {
 
 inline std::string Utf8(std::u16string_view text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 
 inline std::u16string Wide(const fs::path& path) {
-    return Common::Utf8::Decode(path.string());
+    return Platform::Utf8::Decode(path.string());
 }
 
 // The folders of a new user: nothing in them yet.

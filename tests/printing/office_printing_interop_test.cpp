@@ -16,11 +16,11 @@
 
 #include "common/office_managers/office_managers.h"
 #include "common/strings/native_path.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/process/run_program.h"
 #include "platform/process/test_process_list.h"
 #include "platform/shell_folders/test_environment.h"
-#include "tests/printing/private_cups.h"
+#include "tests/support/private_cups.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 
 #include "engine/base/runtime/file.h"
 #include "engine/base/runtime/output_buffer.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/fonts/font_resource.h"
 #include "engine/fonts/free_type.h"
 #include "engine/fonts/free_type_face.h"
@@ -27,7 +26,8 @@
 #include "engine/syntax/parser/pdf_file.h"
 #include "engine/syntax/parser/save_context.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace Core {
 namespace {

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/security/encryption/aes_cipher.h"
 #include "engine/security/encryption/cipher_test_util.h"
 #include "engine/security/encryption/crypt_algorithm.h"
@@ -23,7 +22,8 @@
 #include "engine/syntax/objects/pdf_objects.h"
 #include "engine/syntax/parser/pdf_file.h"
 #include "engine/syntax/parser/xref_table.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace Core {
 namespace {

@@ -25,8 +25,8 @@
 #include "common/records/conversion_context.h"
 #include "common/records/serialization.h"
 #include "common/sessions/session_helpers.h"
-#include "common/strings/utf8.h"
 #include "common/sync/event.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ void Record(const std::string& method, const std::string& argument) {
 
 Common::Conversion::ConversionContext Job(const std::string& job) {
     Common::Conversion::ConversionContext context;
-    Common::Serialization::FromXmlString(Common::Utf8::Decode(job), context);
+    Common::Serialization::FromXmlString(Platform::Utf8::Decode(job), context);
     return context;
 }
 
@@ -63,7 +63,7 @@ void WriteOutput(const std::string& job) {
     if (pdf.empty())
         return;
     std::string target;
-    Common::Utf8::Encode(Job(job).GetConversionSetts().GetOutputFile(), target);
+    Platform::Utf8::Encode(Job(job).GetConversionSetts().GetOutputFile(), target);
     std::ifstream in(pdf, std::ios::binary);
     std::ofstream(target, std::ios::binary) << in.rdbuf();
 }

@@ -23,12 +23,12 @@
 #include "common/logger/logger.h"
 #include "common/records/serialization.h"
 #include "common/sessions/session_helpers.h"
-#include "common/strings/utf8.h"
 #include "common/sync/event.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/installer_products/installer_products.h"
 #include "platform/process/run_program.h"
 #include "platform/process/test_process_list.h"
+#include "platform/utf8/utf8.h"
+#include "tests/support/test_scratch_folder.h"
 
 extern char** environ;
 
@@ -45,7 +45,7 @@ ScratchFolder* scratch = nullptr;
 
 std::string Utf8(std::u16string_view text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 
@@ -139,7 +139,7 @@ std::vector<std::string> LoggedBy(const std::function<void()>& body) {
 
 ConversionContext ReadJob(const std::string& document) {
     ConversionContext context;
-    EXPECT_TRUE(Common::Serialization::FromXmlString(Common::Utf8::Decode(document), context));
+    EXPECT_TRUE(Common::Serialization::FromXmlString(Platform::Utf8::Decode(document), context));
     return context;
 }
 
@@ -304,7 +304,7 @@ TEST(ConversionClient, ConvertingADocumentPrintsItByNameAndKeepsTheDefaultPrinte
         FakeService service("spooler", {"--on-add", "success"});
         ConversionSettings settings;
         EXPECT_TRUE(Common::Conversion::Conversion().ConvertFile(
-            settings, Common::Utf8::Decode(document.string()), true));
+            settings, Platform::Utf8::Decode(document.string()), true));
         EXPECT_TRUE(settings.GetDisableSetDefaultPrinter());
         const std::vector<Call> calls = service.Calls();
         ASSERT_EQ(calls.size(), 1u);
@@ -320,7 +320,7 @@ TEST(ConversionClient, ConvertingADocumentPrintsItByNameAndKeepsTheDefaultPrinte
         FakeService service("spooler", {"--on-add", "success"});
         ConversionSettings settings;
         EXPECT_TRUE(Common::Conversion::Conversion().ConvertFile(
-            settings, Common::Utf8::Decode(scratch->Write("sums.xlsx", "x").string()), false));
+            settings, Platform::Utf8::Decode(scratch->Write("sums.xlsx", "x").string()), false));
         EXPECT_FALSE(settings.GetDisableSetDefaultPrinter());
         const std::vector<std::string> programs = ProgramCalls();
         ASSERT_EQ(programs.size(), 2u);
@@ -485,7 +485,7 @@ TEST(ClientSettingsClient, SaveSendsTheRecord) {
     ASSERT_EQ(calls.size(), 1u);
     ClientSettings sent;
     EXPECT_TRUE(
-        Common::Serialization::FromXmlString(Common::Utf8::Decode(calls[0].argument), sent));
+        Common::Serialization::FromXmlString(Platform::Utf8::Decode(calls[0].argument), sent));
     EXPECT_EQ(sent, settings);
 
     service.Stop();

@@ -19,10 +19,10 @@
 
 #include "app/shell/gui_test_support/gui_driver.h"
 #include "common/registry/registry.h"
-#include "common/strings/utf8.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/process/run_program.h"
+#include "platform/utf8/utf8.h"
 #include "tests/jobspooler/conversion_road.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ protected:
                                          u"Software\\Vorla Office Vovodoz\\Settings",
                                          u"ShowAssociationDialog", 0));
         ASSERT_TRUE(Registry::WriteString(HKEY_CURRENT_USER, u"Software\\Vorla PDF\\Settings", u"",
-                                          Common::Utf8::Decode((scratch_ / "install").string())));
+                                          Platform::Utf8::Decode((scratch_ / "install").string())));
     }
     void TearDown() override {
         const std::string pid = ScratchFolder::Read(scratch_ / "install" / "vorla-pdf.pid");

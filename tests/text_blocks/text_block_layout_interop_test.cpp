@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/document/model/page_repository.h"
@@ -20,8 +19,9 @@
 #include "engine/page/elements/text_object.h"
 #include "engine/syntax/parser/save_context.h"
 #include "engine/text/blocks/text_block.h"
-#include "tests/codecs/tool_runner.h"
-#include "tests/document/ppm_raster.h"
+#include "tests/support/ppm_raster.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace Core {
 namespace {

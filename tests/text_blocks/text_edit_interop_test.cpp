@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "engine/base/runtime/output_buffer.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/caret.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
@@ -33,7 +32,8 @@
 #include "engine/text/blocks/text_block.h"
 #include "engine/text/blocks/word.h"
 #include "engine/text/blocks/word_part.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 #include "tests/text_blocks/text_interop_support.h"
 
 namespace Core {

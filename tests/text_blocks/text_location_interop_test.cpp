@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/caret.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
@@ -22,7 +21,8 @@
 #include "engine/text/blocks/text_block.h"
 #include "engine/text/blocks/text_char.h"
 #include "engine/text/blocks/word.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace Core {
 namespace {

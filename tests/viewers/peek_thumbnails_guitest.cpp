@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "tests/gui/program_session.h"
-#include "tests/viewers/private_session_bus.h"
+#include "tests/support/private_session_bus.h"
 
 namespace {
 

@@ -19,12 +19,12 @@
 #include <thread>
 #include <vector>
 
-#include "common/strings/utf8.h"
 #include "integrations/viewer_hosts/channel/viewer_channel.h"
 #include "integrations/viewer_hosts/fox_view_plug/plugin_instance.h"
 #include "platform/process/run_program.h"
+#include "platform/utf8/utf8.h"
 #include "tests/gui/program_session.h"
-#include "tests/viewers/private_session_bus.h"
+#include "tests/support/private_session_bus.h"
 #include "tests/viewers/socket_host.h"
 #include "tests/viewers/window_children.h"
 
@@ -201,7 +201,7 @@ protected:
 TEST_F(ViewerHostsTest, ByRequestTheMainProgramPutsItsWindowIntoTheHost) {
     HostWindow host(800, 600);
     MainProgramStarter starter;
-    ViewerChannel channel(Common::Utf8::Decode(Document().string()), host.Id(),
+    ViewerChannel channel(Platform::Utf8::Decode(Document().string()), host.Id(),
                           AttachMode::ByRequest, starter.Starter());
     channel.Start();
     ASSERT_TRUE(GuiTest::WaitUntil(

@@ -18,7 +18,6 @@
 #include "convert/word/word_automation_fakes.h"
 #include "convert/word/word_test_support.h"
 #include "convert/worker_dialogs.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/colontitle.h"
 #include "engine/document/model/colontitle_page.h"
 #include "engine/document/model/core_colontitle_mng.h"
@@ -31,7 +30,8 @@
 #include "engine/page/resources/repository.h"
 #include "engine/syntax/objects/pdf_object_stream.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace Converter::WordConverter {
 namespace {

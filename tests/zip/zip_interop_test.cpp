@@ -11,8 +11,8 @@
 #include "common/zip/archive.h"
 #include "common/zip/test_zip_layout.h"
 #include "common/zip/zip_writer.h"
-#include "engine/base/runtime/test_scratch_folder.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

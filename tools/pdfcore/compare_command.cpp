@@ -11,10 +11,10 @@
 #include <system_error>
 #include <thread>
 
-#include "common/strings/utf8.h"
 #include "common/sync/event.h"
 #include "engine/analysis/compare/compare_documents.h"
 #include "engine/document/startup/pdf_core.h"
+#include "platform/utf8/utf8.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
 #include "tools/pdfcore/engine_session.h"
@@ -75,7 +75,7 @@ bool ParseRange(const std::string& text, int32_t& first, int32_t& last) {
 
 std::string Utf8(std::u16string_view text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 

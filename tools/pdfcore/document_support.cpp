@@ -3,7 +3,6 @@
 
 #include <ostream>
 
-#include "common/strings/utf8.h"
 #include "engine/base/runtime/core_exception.h"
 #include "engine/document/structure/pdf_page_labels.h"
 #include "engine/document/structure/pdf_page_node.h"
@@ -13,6 +12,7 @@
 #include "engine/syntax/parser/pdf_file.h"
 #include "engine/syntax/parser/xref_table.h"
 #include "engine/text/blocks/paragraph.h"
+#include "platform/utf8/utf8.h"
 
 namespace PdfcoreTool {
 
@@ -63,7 +63,7 @@ std::unique_ptr<Core::PDFPageLabels> LoadLabels(Core::PDFFile& file,
 
 std::string Utf8(const std::u16string& text) {
     std::string bytes;
-    Common::Utf8::Encode(text, bytes);
+    Platform::Utf8::Encode(text, bytes);
     return bytes;
 }
 

@@ -14,7 +14,6 @@
 #include <string>
 
 #include "common/strings/string_helpers.h"
-#include "common/strings/utf8.h"
 #include "engine/base/runtime/core_exception.h"
 #include "engine/document/model/caret.h"
 #include "engine/document/model/page.h"
@@ -24,6 +23,7 @@
 #include "engine/text/blocks/text_block.h"
 #include "engine/text/blocks/text_char.h"
 #include "engine/text/rtf/rtf_builder.h"
+#include "platform/utf8/utf8.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/document_support.h"
 #include "tools/pdfcore/engine_document.h"
@@ -108,7 +108,7 @@ private:
         const auto append = [this](const std::u16string& escaped) {
             text_.clear();
             Core::RTFBuilder::UnescapeSpecialChars(escaped, text_);
-            Common::Utf8::Encode(text_, line_);
+            Platform::Utf8::Encode(text_, line_);
         };
         append(result.textBefore);
         line_.push_back('[');

@@ -5,7 +5,7 @@
 #include "common/conversion_client/conversion_interfaces.h"
 #include "common/office/office_detection.h"
 #include "common/office_managers/office_manager.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 #include "tools/pdfcore/commands.h"
 
 namespace PdfcoreTool {
@@ -32,7 +32,7 @@ int RunOffice(const std::vector<std::string>& arguments, std::ostream& out, std:
     out << "compatibility pack=" << (OfficeDetection::IsCompatibilityPackInstalled() ? "yes" : "no")
         << "\n";
     for (const std::string& path : arguments) {
-        const int kind = JobSpoolerLib::ChooseOfficeManager(Common::Utf8::Decode(path));
+        const int kind = JobSpoolerLib::ChooseOfficeManager(Platform::Utf8::Decode(path));
         out << path << ": " << kind << " " << kKinds[kind] << "\n";
     }
     return 0;
@@ -53,7 +53,7 @@ int RunConvert(const std::vector<std::string>& arguments, std::ostream& out, std
     }
     Common::Conversion::ConversionSettings settings;
     const bool converted = Common::Conversion::Conversion().ConvertFile(
-        settings, Common::Utf8::Decode(files[0]), wait);
+        settings, Platform::Utf8::Decode(files[0]), wait);
     out << (converted ? "converted" : "not converted") << "\n";
     return converted ? 0 : 1;
 }

@@ -8,7 +8,6 @@
 #include <string>
 #include <system_error>
 
-#include "common/strings/utf8.h"
 #include "engine/base/runtime/core_exception.h"
 #include "engine/document/model/page.h"
 #include "engine/document/model/page_image_export.h"
@@ -16,6 +15,7 @@
 #include "engine/security/encryption/crypt_system.h"
 #include "engine/security/encryption/zad_security.h"
 #include "engine/syntax/parser/save_context.h"
+#include "platform/utf8/utf8.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
 #include "tools/pdfcore/engine_session.h"
@@ -98,7 +98,7 @@ int RunImages(const std::vector<std::string>& arguments, std::ostream& out, std:
             out << file.string() << "\n";
         } else {
             std::string name;
-            Common::Utf8::Encode(Core::PageImageExport::PageName(label, i), name);
+            Platform::Utf8::Encode(Core::PageImageExport::PageName(label, i), name);
             err << "pdfcore: cannot save page " << name << ": " << why << "\n";
             status = 1;
         }

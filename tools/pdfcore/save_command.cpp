@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "common/localization/localization.h"
-#include "common/strings/utf8.h"
 #include "engine/document/structure/file_info.h"
 #include "engine/document/structure/optimize_settings.h"
 #include "engine/syntax/parser/save_context.h"
+#include "platform/utf8/utf8.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
 
@@ -48,13 +48,13 @@ protected:
         lastText_ = text;
         lastPercent_ = percent;
         std::string line;
-        Common::Utf8::Encode(text, line);
+        Platform::Utf8::Encode(text, line);
         out_ << line << percent << "%\n";
     }
     void NotifyFuture(bool completed) override {
         if (print_ && completed) {
             std::string line;
-            Common::Utf8::Encode(Localization::LoadText(StatusTextId(GetStage())), line);
+            Platform::Utf8::Encode(Localization::LoadText(StatusTextId(GetStage())), line);
             out_ << line << "\n";
         }
     }

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "common/filelock/file_locker.h"
-#include "common/strings/utf8.h"
 #include "convert/word/critical_document_exception.h"
 #include "convert/word/critical_page_exception.h"
 #include "convert/word/page_document_merger.h"
 #include "convert/word/word_automation.h"
+#include "platform/utf8/utf8.h"
 #include "tools/pdfcore/commands.h"
 
 namespace PdfcoreTool {
@@ -38,7 +38,7 @@ int RunWordMerge(const std::vector<std::string>& arguments, std::ostream& out, s
         err << "pdfcore: the word processor cannot be reached\n";
         return 1;
     }
-    const std::u16string output = Common::Utf8::Decode(files[0]);
+    const std::u16string output = Platform::Utf8::Decode(files[0]);
     bool saved = false;
     {
         Common::FileLocker locker;
@@ -46,7 +46,7 @@ int RunWordMerge(const std::vector<std::string>& arguments, std::ostream& out, s
         for (size_t i = 1; i < files.size(); ++i) {
             const size_t before = merger.GetPageDocuments().size();
             try {
-                merger.AddPage(Common::Utf8::Decode(files[i]));
+                merger.AddPage(Platform::Utf8::Decode(files[i]));
                 out << "page " << i << ": "
                     << (merger.GetPageDocuments().size() > before ? "added" : "left out") << "\n";
             } catch (const CriticalPageException&) {

@@ -8,8 +8,8 @@
 #include "app/shell/frame/application.h"
 #include "app/shell/frame/main_frame.h"
 #include "app/view/document_views/document_view.h"
-#include "common/strings/utf8.h"
 #include "common/system/path_helpers.h"
+#include "platform/utf8/utf8.h"
 
 bool HasMainFrame() {
     return GetMainFrame() != nullptr;
@@ -38,7 +38,7 @@ Application* GetApplication() {
 wxString GetModulePath() {
     try {
         std::string path;
-        Common::Utf8::Encode(PathHelpers::GetModuleFileName(nullptr), path);
+        Platform::Utf8::Encode(PathHelpers::GetModuleFileName(nullptr), path);
         return wxString::FromUTF8(path);
     } catch (const std::exception&) {
         return wxString();

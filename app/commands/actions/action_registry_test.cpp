@@ -12,7 +12,7 @@
 
 #include "app/commands/actions/basic_actions.h"
 #include "app/commands/actions/file_actions.h"
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 
@@ -162,7 +162,7 @@ TEST_F(RegistryTest, TabAndGroupActionsFollowTheirRules) {
     EXPECT_TRUE(registry.GetAction(2590)->IsVisible());
     EXPECT_FALSE(registry.GetAction(2213)->IsEnabled());  // No main window.
     EXPECT_FALSE(registry.GetAction(1937)->IsEnabled());
-    // Placeholders keep their first state through refreshes and runs.
+    // Without a view a fixed image resolution keeps its first state through refreshes and runs.
     registry.ExecuteAction(2545);
     EXPECT_FALSE(registry.GetAction(2545)->IsEnabled());
     EXPECT_TRUE(registry.GetAction(2545)->IsVisible());

@@ -33,6 +33,13 @@ private:
     }
 };
 
+// An action that does nothing of its own: the state and control protocol of the base alone.
+class InertAction : public Action {
+public:
+    void Execute(const ActionParams&) override {}
+    void Update(const ActionParams&) override {}
+};
+
 class ActionTest : public ::testing::Test {
 protected:
     ActionTest() {
@@ -117,7 +124,7 @@ TEST(ActionState, PushesOnlyWhatThePartsRulesSay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlaceholderAction action("Test");
+        InertAction action;
         RecordingControl control;
         action.ApplyStateToControl(&control);
         // A new action shows disabled, unchecked, visible.
@@ -131,7 +138,7 @@ TEST(ActionState, PushesOnlyWhatThePartsRulesSay) {
 }
 
 TEST(ActionState, AControlAttachedTwiceGetsEveryPushTwiceAndOneDetachRemovesBoth) {
-    PlaceholderAction action("Test");
+    InertAction action;
     RecordingControl twice, once;
     action.AttachControl(&twice);
     action.AttachControl(&once);
@@ -151,7 +158,7 @@ TEST(ActionState, AControlAttachedTwiceGetsEveryPushTwiceAndOneDetachRemovesBoth
 }
 
 TEST(ActionState, GetValueWithoutAValueLeavesTheObjectAlone) {
-    PlaceholderAction action("Test");
+    InertAction action;
     Params<int> value(41);
     action.GetValue(value);
     EXPECT_EQ(value.value, 41);
@@ -177,7 +184,7 @@ TEST(ActionParameters, DefaultsAreTheZeroOfTheirTypeOnly) {
     // Many runs later the defaults still hold zero: nothing can write into them.
     static_assert(
         std::is_const_v<std::remove_reference_t<decltype(GetParamValue<int>(EmptyParams()))>>);
-    PlaceholderAction action("Test");
+    InertAction action;
     action.Enable();
     for (int i = 0; i < 1000; ++i) {
         Params<int> value(i);

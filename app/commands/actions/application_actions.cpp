@@ -22,11 +22,11 @@
 #include "app/shell/frame/main_frame.h"
 #include "app/shell/system_info/system_information.h"
 #include "app/view/document_views/document_view.h"
+#include "common/file_association/file_association.h"
 #include "common/localization/localization.h"
 #include "common/registry/registry.h"
-#include "common/strings/utf8.h"
-#include "platform/file_association/file_association.h"
 #include "platform/process/start_program.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ constexpr uint32_t kSaveCommand = 57603;
 
 std::string Utf8(std::u16string_view text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 

@@ -61,16 +61,3 @@ public:
     void Execute(const ActionParams&) override {}
     void Update(const ActionParams&) override;
 };
-
-// Holds the place of a command whose class comes with a later part of the program: it keeps
-// its first state and does nothing.
-class PlaceholderAction : public Action {
-public:
-    explicit PlaceholderAction(const char* className) : className_(className) {}
-    void Execute(const ActionParams&) override {}
-    void Update(const ActionParams&) override {}
-    const char* ClassName() const noexcept { return className_; }
-
-private:
-    const char* className_;
-};

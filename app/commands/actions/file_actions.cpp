@@ -27,10 +27,10 @@
 #include "common/localization/localization.h"
 #include "common/logger/logger.h"
 #include "common/strings/native_path.h"
-#include "common/strings/utf8.h"
 #include "common/sync/event.h"
 #include "common/system/system_helpers.h"
 #include "engine/forms/acro_form.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -435,7 +435,7 @@ void BatchProcessAction::Execute(const ActionParams&) {
     }
     dialog.OpenCreatedFiles([](const std::u16string& path) {
         std::string narrow;
-        Common::Utf8::Encode(path, narrow);
+        Platform::Utf8::Encode(path, narrow);
         FileDialogManager::Instance().OpenAnyFile(narrow);
     });
 }
@@ -478,7 +478,7 @@ void ExportImageAction::Execute(const ActionParams& parameters) {
         return;
     }
     const std::filesystem::path file = document->GetPathName();
-    std::u16string stem = Common::Utf8::Decode(file.stem().string());
+    std::u16string stem = Platform::Utf8::Decode(file.stem().string());
     if (stem.empty()) {
         stem = document->GetTitle();
     }

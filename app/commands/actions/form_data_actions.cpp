@@ -15,13 +15,13 @@
 #include "app/shell/frame/main_frame.h"
 #include "app/view/document_views/document_view.h"
 #include "common/localization/localization.h"
-#include "common/strings/utf8.h"
 #include "engine/base/runtime/file_helpers.h"
 #include "engine/document/startup/pdf_core.h"
 #include "engine/document/structure/fdf_document.h"
 #include "engine/forms/acro_form.h"
 #include "engine/forms/form_field.h"
 #include "engine/forms/widget_annotation.h"
+#include "platform/utf8/utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -208,7 +208,7 @@ void FormExportAction::Execute(const ActionParams& parameters) {
     if (data == nullptr)
         return;
     std::string title;
-    Common::Utf8::Encode(document->GetTitle(), title);
+    Platform::Utf8::Encode(document->GetTitle(), title);
     const fs::path proposed(ProposedFileName(document->GetPathName().string(), title));
     wxWindow* mainWindow = GetMainFrame();
     std::optional<fs::path> chosen = GetDialogs().chooseExport(mainWindow, proposed);

@@ -10,7 +10,7 @@
 #include "app/ribbon/bar/ribbon_builder.h"
 #include "app/shell/frame/main_frame.h"
 #include "app/view/document_views/edit_view.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 

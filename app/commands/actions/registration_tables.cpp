@@ -33,10 +33,6 @@ ActionFactory Highlight(uint32_t command) {
     return [command] { return std::make_shared<HighlightAction>(command); };
 }
 
-ActionFactory Placeholder(const char* className) {
-    return [className] { return std::make_shared<PlaceholderAction>(className); };
-}
-
 }  // namespace
 
 const std::vector<ActionRow>& ActionRegistry::GroupRows() {

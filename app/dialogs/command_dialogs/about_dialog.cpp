@@ -13,8 +13,8 @@
 #include "app/shell/system_info/system_information.h"
 #include "app/shell/ui_images/smart_bitmap.h"
 #include "common/localization/localization.h"
-#include "common/strings/utf8.h"
 #include "platform/process/start_program.h"
+#include "platform/utf8/utf8.h"
 #include "vorla_version.h"
 
 namespace {
@@ -104,7 +104,7 @@ bool AboutDialog::OnInitDialog() {
 
 void AboutDialog::OpenLink() {
     std::string address;
-    Common::Utf8::Encode(SystemHelpers::GetSupportLink(), address);
+    Platform::Utf8::Encode(SystemHelpers::GetSupportLink(), address);
     if (!address.empty())
         Platform::StartProgram({"xdg-open", address});
 }

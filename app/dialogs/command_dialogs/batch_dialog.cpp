@@ -30,10 +30,10 @@
 #include "common/filter_builder/filter_builder.h"
 #include "common/localization/localization.h"
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
 #include "common/sync/event.h"
 #include "engine/base/runtime/file_helpers.h"
 #include "engine/document/startup/pdf_core.h"
+#include "platform/utf8/utf8.h"
 
 namespace fs = std::filesystem;
 

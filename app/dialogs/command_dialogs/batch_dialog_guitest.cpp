@@ -25,9 +25,9 @@
 #include "app/shell/gui_test_support/gui_driver.h"
 #include "common/localization/localization.h"
 #include "common/sync/event.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/startup/pdf_core.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/dialogs/command_dialogs/batch_dialog.h"
-#include "engine/base/runtime/test_scratch_folder.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

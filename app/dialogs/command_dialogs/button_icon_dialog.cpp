@@ -19,8 +19,8 @@
 #include "app/document/model/document_helpers.h"
 #include "app/document/model/pdf_document.h"
 #include "common/localization/localization.h"
-#include "common/strings/utf8.h"
 #include "engine/document/structure/file_info.h"
+#include "platform/utf8/utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -255,7 +255,7 @@ void ButtonIconDialog::UseFile(const fs::path& chosen) {
     if (!LoadIconDocument(pdf))
         return;
     EnablePageChoice(true, iconDocument_->GetPageCount());
-    file_->ChangeValue(ToWxString(Common::Utf8::Decode(chosen.filename().string())));
+    file_->ChangeValue(ToWxString(Platform::Utf8::Decode(chosen.filename().string())));
 }
 
 bool ButtonIconDialog::LoadIconDocument(const fs::path& pdf) {

@@ -27,11 +27,11 @@
 #include "common/filter_builder/filter_builder.h"
 #include "common/localization/localization.h"
 #include "common/office/office_detection.h"
-#include "common/strings/utf8.h"
 #include "common/sync/wait_result.h"
 #include "common/system/system_helpers.h"
 #include "engine/document/structure/file_info.h"
 #include "engine/syntax/parser/save_context.h"
+#include "platform/utf8/utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -65,7 +65,7 @@ std::u16string Text(uint32_t id) {
 
 std::string Narrow(const std::u16string& text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 
@@ -86,7 +86,7 @@ std::u16string LowerExtension(const std::u16string& path) {
 
 bool IsZad(const PDFDocument& document) {
     return document.zadDocument ||
-           LowerExtension(Common::Utf8::Decode(document.GetPathName().string())) == u".zad";
+           LowerExtension(Platform::Utf8::Decode(document.GetPathName().string())) == u".zad";
 }
 
 // A document loaded by the dialog's workers: its open password is asked on the GUI thread.
@@ -109,7 +109,7 @@ CombineFilesDialog::Questions RealQuestions() {
         wxDirDialog dialog(owner, wxString(), wxString(), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
         if (dialog.ShowModal() != wxID_OK)
             return {};
-        return Common::Utf8::Decode(dialog.GetPath().utf8_string());
+        return Platform::Utf8::Decode(dialog.GetPath().utf8_string());
     };
     questions.message = [](const std::u16string& caption, const std::u16string& text,
                            const Message::ButtonList& buttons, int icon, wxWindow* owner) {
@@ -442,7 +442,7 @@ void CombineFilesDialog::AppendRecord(std::unique_ptr<FileListRecord> record) {
 
 std::unique_ptr<FileListRecord> CombineFilesDialog::MakePathRecord(const fs::path& path) {
     auto record = std::make_unique<PathRecord>(path);
-    const std::u16string text = Common::Utf8::Decode(path.string());
+    const std::u16string text = Platform::Utf8::Decode(path.string());
     record->SetName(std::make_unique<FileListItemFileName>(text));
     std::error_code error;
     const uintmax_t size = fs::file_size(path, error);
@@ -472,9 +472,9 @@ void CombineFilesDialog::FillDocumentRecord(FileListRecord& record, PDFDocument&
         // A document made from another file shows as the PDF it becomes.
         fs::path titled = PathOf(document.GetTitle());
         titled.replace_extension(".pdf");
-        name = Common::Utf8::Decode(titled.string());
+        name = Platform::Utf8::Decode(titled.string());
     } else {
-        name = Common::Utf8::Decode(document.GetFilePath().string());
+        name = Platform::Utf8::Decode(document.GetFilePath().string());
     }
     record.SetName(std::make_unique<FileListItemFileName>(name));
     record.SetRange(std::make_unique<FileListItemRange>(
@@ -837,7 +837,7 @@ void CombineFilesDialog::CombineWorker(std::vector<Core::DocumentCombiner::Sourc
             return shown != nullptr && shown->IsModified();
         };
         host.isSupported = [](const fs::path& path) {
-            return IsSupportedFile(Common::Utf8::Decode(path.string()));
+            return IsSupportedFile(Platform::Utf8::Decode(path.string()));
         };
         host.couldNotAdd = [this](const std::u16string& name, bool last) {
             return ReportCouldNotAdd(name, last);
@@ -858,7 +858,7 @@ void CombineFilesDialog::CombineWorker(std::vector<Core::DocumentCombiner::Sourc
                 const fs::path saved = Core::DocumentCombiner::SaveResult(*result, *context);
                 if (!saved.empty()) {
                     std::lock_guard lock(outputMutex_);
-                    outputPath_ = Common::Utf8::Decode(saved.string());
+                    outputPath_ = Platform::Utf8::Decode(saved.string());
                     combined = true;
                 }
             }

@@ -26,10 +26,10 @@
 #include "app/dialogs/skin_dialog/wx_strings.h"
 #include "app/document/model/pdf_document.h"
 #include "app/shell/gui_test_support/gui_driver.h"
-#include "common/strings/utf8.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/page.h"
-#include "tests/codecs/tool_runner.h"
+#include "platform/utf8/utf8.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 
@@ -39,12 +39,12 @@ using CodecInterop::RunTool;
 using Core::Testing::ScratchFolder;
 
 std::u16string U(const std::string& text) {
-    return Common::Utf8::Decode(text);
+    return Platform::Utf8::Decode(text);
 }
 
 fs::path PathOf(const std::u16string& path) {
     std::string narrow;
-    Common::Utf8::Encode(path, narrow);
+    Platform::Utf8::Encode(path, narrow);
     return fs::path(narrow);
 }
 

@@ -21,7 +21,7 @@
 #include "app/dialogs/skin_dialog/wx_strings.h"
 #include "common/filter_builder/filter_builder.h"
 #include "common/localization/localization.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ const wxColour kBandColour(0xDC, 0xEA, 0xFB);
 
 std::string Narrow(const std::u16string& text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 
@@ -134,7 +134,7 @@ std::vector<std::u16string> ConvertDialog::AskFiles(const wxString& wildcard, wx
     wxArrayString paths;
     dialog.GetPaths(paths);
     for (const wxString& path : paths)
-        chosen.push_back(Common::Utf8::Decode(path.utf8_string()));
+        chosen.push_back(Platform::Utf8::Decode(path.utf8_string()));
     return chosen;
 }
 

@@ -19,12 +19,12 @@
 #include "app/document/model/pdf_document.h"
 #include "app/ribbon/bar/stamp_info.h"
 #include "common/localization/localization.h"
-#include "common/strings/utf8.h"
 #include "engine/base/runtime/file_helpers.h"
 #include "engine/document/model/insert_page_context.h"
 #include "engine/document/model/page.h"
 #include "engine/document/startup/pdf_core.h"
 #include "engine/document/structure/file_info.h"
+#include "platform/utf8/utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -44,7 +44,7 @@ wxString Text(uint32_t id) {
 }
 
 std::u16string Decoded(const fs::path& path) {
-    return Common::Utf8::Decode(path.string());
+    return Platform::Utf8::Decode(path.string());
 }
 
 // The part of the file name after its last dot, lower-cased; empty without a dot.

@@ -15,8 +15,8 @@
 #include "app/dialogs/message_box/message_dialog.h"
 #include "app/dialogs/skin_dialog/wx_strings.h"
 #include "app/shell/gui_test_support/gui_driver.h"
-#include "engine/base/runtime/test_scratch_folder.h"
-#include "tests/gui/page_screenshot.h"
+#include "tests/support/page_screenshot.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace DialogTesting {
 

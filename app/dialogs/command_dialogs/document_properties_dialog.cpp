@@ -12,9 +12,9 @@
 #include "app/dialogs/skin_dialog/wx_strings.h"
 #include "app/document/model/pdf_document.h"
 #include "common/localization/localization.h"
-#include "common/strings/utf8.h"
 #include "engine/document/model/page.h"
 #include "engine/document/structure/file_info.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ wxString Text(uint32_t id) {
 }
 
 std::u16string FromBytes(const std::string& text) {
-    return Common::Utf8::Decode(text);
+    return Platform::Utf8::Decode(text);
 }
 
 std::u16string Printed(const char* format, auto... values) {

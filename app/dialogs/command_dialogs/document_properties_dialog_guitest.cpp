@@ -17,10 +17,10 @@
 #include "app/dialogs/skin_dialog/wx_strings.h"
 #include "app/document/model/pdf_document.h"
 #include "app/shell/gui_test_support/gui_driver.h"
-#include "common/strings/utf8.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/syntax/parser/save_context.h"
 #include "platform/process/run_program.h"
+#include "platform/utf8/utf8.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -27,7 +27,6 @@
 #include "app/dialogs/skin_dialog/wx_strings.h"
 #include "app/document/model/pdf_document.h"
 #include "app/shell/gui_test_support/gui_driver.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/page.h"
 #include "engine/document/structure/file_info.h"
 #include "engine/forms/acro_form.h"
@@ -38,7 +37,8 @@
 #include "engine/render/colour/test_started_engine.h"
 #include "engine/syntax/parser/save_context.h"
 #include "platform/process/run_program.h"
-#include "tests/gui/page_screenshot.h"
+#include "tests/support/page_screenshot.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

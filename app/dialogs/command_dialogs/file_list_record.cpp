@@ -6,8 +6,8 @@
 
 #include "app/document/model/pdf_document.h"
 #include "common/localization/localization.h"
-#include "common/strings/utf8.h"
 #include "engine/document/combine/document_combiner.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr uint32_t kAllPagesText = 41;
 
 std::string Narrow(const std::u16string& text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 

@@ -21,9 +21,9 @@
 #include "app/dialogs/skin_dialog/wx_strings.h"
 #include "app/shell/gui_test_support/gui_driver.h"
 #include "common/localization/localization.h"
-#include "engine/base/runtime/test_scratch_folder.h"
-#include "tests/codecs/tool_runner.h"
-#include "tests/gui/page_screenshot.h"
+#include "tests/support/page_screenshot.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "app/document/permission_rules/permission_rules.h"
 #include "common/localization/localization.h"
 #include "common/pagerange/page_range_parser.h"
-#include "common/strings/utf8.h"
 #include "engine/document/structure/file_info.h"
+#include "platform/utf8/utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -68,7 +68,7 @@ wxString WithColon(uint32_t id) {
 }
 
 std::u16string LowerExtension(const fs::path& path) {
-    std::u16string extension = Common::Utf8::Decode(path.extension().string());
+    std::u16string extension = Platform::Utf8::Decode(path.extension().string());
     for (char16_t& c : extension) {
         if (c >= u'A' && c <= u'Z')
             c = static_cast<char16_t>(c - u'A' + u'a');
@@ -240,7 +240,7 @@ void InsertPagesDialog::UpdateControls() {
     path_->Enable(fromFile);
     browse_->Enable(fromFile);
     const bool loaded = fromFile && source_ != nullptr;
-    path_->ChangeValue(loaded ? ToWxString(Common::Utf8::Decode(source_->GetFilePath().string()))
+    path_->ChangeValue(loaded ? ToWxString(Platform::Utf8::Decode(source_->GetFilePath().string()))
                               : Text(kChooseDocument));
 
     allPages_->Enable(loaded);

@@ -25,11 +25,11 @@
 #include "app/document/model/pdf_document.h"
 #include "app/ribbon/bar/stamp_info.h"
 #include "app/shell/gui_test_support/gui_driver.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/startup/pdf_core.h"
 #include "engine/render/colour/test_started_engine.h"
 #include "engine/syntax/parser/save_context.h"
 #include "platform/process/run_program.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

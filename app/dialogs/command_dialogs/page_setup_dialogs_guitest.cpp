@@ -24,13 +24,13 @@
 #include "app/dialogs/edit_fields/numeric_float_edit.h"
 #include "app/dialogs/skin_dialog/wx_strings.h"
 #include "common/localization/localization.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/document/model/test_document.h"
 #include "engine/document/structure/file_info.h"
 #include "engine/edit/undo/multiple_action.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "app/shell/ui_images/smart_bitmap.h"
 #include "app/view/document_views/document_view.h"
 #include "common/localization/localization.h"
-#include "common/strings/utf8.h"
 #include "common/strings/windows_1252.h"
 #include "engine/document/structure/pdf_action_tree.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -233,7 +233,7 @@ void PDFActionControl::AddOpenFile() {
                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (ask.ShowModal() != wxID_OK)
         return;
-    const std::u16string path = Common::Utf8::Decode(ask.GetPath().utf8_string());
+    const std::u16string path = Platform::Utf8::Decode(ask.GetPath().utf8_string());
     actions_->AddLaunch(Common::Windows1252::Encode(path, kLostCharacter));
     MarkDocumentChanged();
 }

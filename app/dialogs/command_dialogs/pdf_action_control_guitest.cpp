@@ -23,12 +23,12 @@
 #include "app/dialogs/command_dialogs/pdf_action_control.h"
 #include "app/panes/tree_view/tree_view.h"
 #include "app/shell/gui_test_support/gui_driver.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/filespec/pdf_file_specification.h"
 #include "engine/document/structure/pdf_action_kinds.h"
 #include "engine/document/structure/pdf_action_tree.h"
-#include "tests/codecs/tool_runner.h"
-#include "tests/gui/page_screenshot.h"
+#include "tests/support/page_screenshot.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include "app/shell/gui_test_support/gui_driver.h"
 #include "common/localization/localization.h"
 #include "common/registry/registry.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/security/signatures/signature_certificates.h"
 #include "platform/process/run_program.h"
+#include "tests/support/test_scratch_folder.h"
 #include "vorla_version.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "app/dialogs/command_dialogs/optimized_save_dialog.h"
 #include "app/dialogs/message_box/message_box.h"
 #include "common/localization/localization.h"
-#include "common/strings/utf8.h"
 #include "platform/save_file_chooser/save_file_chooser.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr uint32_t kReplaceText = 60439;
 
 std::string Utf8(const std::u16string& text) {
     std::string utf8;
-    Common::Utf8::Encode(text, utf8);
+    Platform::Utf8::Encode(text, utf8);
     return utf8;
 }
 
@@ -138,7 +138,7 @@ std::u16string SaveAsDialog::CurrentPath() const {
     if (!chooser_->GetName().empty()) {
         const fs::path path = chooser_->GetPath();
         if (!path.empty())
-            return Common::Utf8::Decode(path.string());
+            return Platform::Utf8::Decode(path.string());
     }
     return fileName_;
 }

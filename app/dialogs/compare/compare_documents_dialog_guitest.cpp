@@ -22,8 +22,8 @@
 #include "app/document/model/pdf_document.h"
 #include "app/shell/gui_test_support/gui_driver.h"
 #include "common/localization/localization.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/process/run_program.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "app/view/document_views/timer_driver.h"
 #include "common/localization/localization.h"
 #include "common/sync/event.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/base/runtime/ui_texts.h"
 #include "platform/process/run_program.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

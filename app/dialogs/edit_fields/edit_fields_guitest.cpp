@@ -20,7 +20,7 @@
 #include "app/dialogs/edit_fields/rtf_tip_window.h"
 #include "app/shell/gui_test_support/gui_driver.h"
 #include "engine/text/rtf/rtf_builder.h"
-#include "tests/gui/page_screenshot.h"
+#include "tests/support/page_screenshot.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <thread>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Message {
 namespace {

@@ -23,10 +23,10 @@
 #include "common/localization/localization.h"
 #include "common/localization/text_format.h"
 #include "common/observer/thread_launcher.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/document.h"
 #include "engine/document/structure/file_info.h"
 #include "platform/process/run_program.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace ObserverGUI::Controls {
 namespace {

@@ -21,7 +21,6 @@
 #include "app/document/model/pdf_document.h"
 #include "app/shell/gui_test_support/gui_driver.h"
 #include "app/view/document_views/timer_driver.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/page.h"
 #include "engine/page/elements/decoded_element_image.h"
 #include "engine/page/elements/graphics_object.h"
@@ -29,6 +28,7 @@
 #include "engine/render/colour/color_space_device.h"
 #include "engine/render/images/image1.h"
 #include "platform/process/run_program.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <exception>
 
-#include "common/strings/utf8.h"
 #include "common/sync/event.h"
 #include "engine/render/images/image1.h"
 #include "ocr/ocr_page_job.h"
+#include "platform/utf8/utf8.h"
 
 CRecognize_Thread::~CRecognize_Thread() {
     Stop();
@@ -48,7 +48,7 @@ uint32_t CRecognize_Thread::Run() {
         text.clear();
     }
     // The engine writes UTF-8.
-    const std::u16string wide = Common::Utf8::Decode(text);
+    const std::u16string wide = Platform::Utf8::Decode(text);
     if (cancel_.load() == 0 && !IsStopRequested() && dialog_ != nullptr)
         dialog_->OnDone(wide);
     return kRecognized;

@@ -17,7 +17,6 @@
 #include "app/view/document_views/document_view.h"
 #include "common/localization/localization.h"
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
 #include "engine/base/runtime/core_exception.h"
 #include "engine/document/structure/pdf_action_tree.h"
 #include "engine/document/structure/pdf_destination.h"
@@ -25,6 +24,7 @@
 #include "engine/edit/undo/multiple_action.h"
 #include "engine/edit/undo/undo_history.h"
 #include "engine/syntax/objects/pdf_object_dictionary.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -140,7 +140,7 @@ void BookmarkController::ActivateSelection() {
             }
         } catch (const Core::CCore_Exception& error) {
             Logger::Instance().WriteLine(u"bookmark action left out: " +
-                                         Common::Utf8::Decode(error.what()));
+                                         Platform::Utf8::Decode(error.what()));
         }
     }
     if (documentView != nullptr) {

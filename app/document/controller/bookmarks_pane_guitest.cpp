@@ -27,11 +27,11 @@
 #include "app/panes/tree_view/tree_view.h"
 #include "app/shell/gui_test_support/gui_driver.h"
 #include "app/view/document_views/view_test_support.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/document.h"
 #include "engine/document/structure/file_info.h"
 #include "engine/document/structure/pdf_action_tree.h"
 #include "engine/edit/undo/undo_history.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -27,13 +27,13 @@
 #include "app/view/transform/transformer.h"
 #include "common/localization/language.h"
 #include "common/localization/localization.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/edit/undo/undo_history.h"
 #include "engine/forms/annotations_manager.h"
 #include "engine/forms/markup_annotation.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

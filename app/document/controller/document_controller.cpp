@@ -29,7 +29,6 @@
 #include "common/logger/logger.h"
 #include "common/observer/thread_launcher.h"
 #include "common/strings/string_helpers.h"
-#include "common/strings/utf8.h"
 #include "engine/base/runtime/core_exception.h"
 #include "engine/document/filespec/pdf_file_specification.h"
 #include "engine/document/model/core_colontitle_mng.h"
@@ -47,6 +46,7 @@
 #include "engine/page/wrappers/pdf_object_wrapper.h"
 #include "engine/syntax/objects/pdf_objects.h"
 #include "platform/mail/xdg_email.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ std::string Extension(const std::filesystem::path& path) {
 
 std::string Utf8(std::u16string_view text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 
@@ -182,7 +182,7 @@ bool DocumentController::Save(const std::filesystem::path& target, bool copy) {
     const std::filesystem::path path = target.empty() ? document_->GetFilePath() : target;
     std::u16string caption = Localization::LoadText(kSavingCaption);
     if (const size_t at = caption.find(u"%s"); at != std::u16string::npos) {
-        caption.replace(at, 2, Common::Utf8::Decode(path.filename().string()));
+        caption.replace(at, 2, Platform::Utf8::Decode(path.filename().string()));
     }
     ObserverGUI::SaveJob context;
     if (auto* view = dynamic_cast<DocumentView*>(view_)) {
@@ -287,7 +287,7 @@ void DocumentController::InsertPages(Core::Document& source, int32_t position,
             document_->InsertPages(source, position, pages, job);
         } catch (const std::exception& error) {
             Logger::Instance().WriteLine(u"pages not inserted: " +
-                                         Common::Utf8::Decode(error.what()));
+                                         Platform::Utf8::Decode(error.what()));
         }
         if (!job.IsDone()) {
             job.Finish();
@@ -453,7 +453,7 @@ Core::Document* DocumentController::GetScriptDocument() {
 }
 
 std::u16string DocumentController::GetScriptPathName() {
-    return document_ != nullptr ? Common::Utf8::Decode(document_->GetPathName().string())
+    return document_ != nullptr ? Platform::Utf8::Decode(document_->GetPathName().string())
                                 : std::u16string();
 }
 
@@ -564,11 +564,11 @@ void DocumentController::ConfirmOutsideActions(Core::PDFActionTree& actions) {
         bool outside = false;
         if (auto* uri = dynamic_cast<Core::PDFActionURI*>(action.get())) {
             outside = true;
-            target = Common::Utf8::Decode(uri->GetURI());
+            target = Platform::Utf8::Decode(uri->GetURI());
         } else if (auto* launch = dynamic_cast<Core::PDFActionLaunch*>(action.get())) {
             outside = true;
             target = launch->GetFileSpecification() ? launch->GetFileSpecification()->GetPathText()
-                                                    : Common::Utf8::Decode(launch->GetFileName());
+                                                    : Platform::Utf8::Decode(launch->GetFileName());
         }
         if (outside) {
             const std::u16string question = Localization::LoadText(kTrustConnect) + u"\r\n" +
@@ -617,7 +617,7 @@ void DocumentController::ApplyInitialView() {
         }
     } catch (const Core::CCore_Exception& error) {
         Logger::Instance().WriteLine(u"open action left out: " +
-                                     Common::Utf8::Decode(error.what()));
+                                     Platform::Utf8::Decode(error.what()));
     }
 }
 

@@ -9,11 +9,11 @@
 #include "app/document/controller/document_controller.h"
 #include "app/document/model/pdf_document.h"
 #include "app/shell/gui_test_support/gui_driver.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/structure/fdf_document.h"
 #include "engine/document/structure/file_info.h"
 #include "engine/forms/acro_form.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "engine/document/structure/pdf_page.h"
 #include "engine/edit/undo/multiple_action.h"
 #include "platform/shell_folders/test_environment.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

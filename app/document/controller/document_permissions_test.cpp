@@ -13,7 +13,7 @@
 #include "app/view/document_views/view_test_support.h"
 #include "engine/document/structure/file_info.h"
 #include "engine/security/encryption/crypt_system.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

@@ -20,13 +20,13 @@
 #include "app/shell/gui_test_support/gui_driver.h"
 #include "app/view/document_views/view_test_support.h"
 #include "common/localization/localization.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/document/structure/file_info.h"
 #include "engine/document/structure/pdf_action_tree.h"
 #include "engine/forms/annotations_manager.h"
 #include "engine/forms/link_annotation.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -16,13 +16,13 @@
 #include "app/panes/docking/pane_manager.h"
 #include "app/view/document_views/raster_reference.h"
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
 #include "engine/base/geometry/math_helpers.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/document/model/page_workers.h"
 #include "engine/render/graphics/cairo_surface.h"
 #include "platform/scroll_bar/scroll_bar_code.h"
+#include "platform/utf8/utf8.h"
 
 // The pane's child window: it hands its messages to the view and tells it when it goes.
 class PagesPreview::Window : public wxWindow {
@@ -382,7 +382,8 @@ void PagesPreview::OnDraw(Graphics::Surface& screen, const RECT& clip) {
         }
     } catch (const std::exception& error) {
         // The window keeps the last frame for the damaged area.
-        Logger::Instance().WriteLine(u"thumbnails left out: " + Common::Utf8::Decode(error.what()));
+        Logger::Instance().WriteLine(u"thumbnails left out: " +
+                                     Platform::Utf8::Decode(error.what()));
     }
     // One copy of the damaged part of the client.
     const int32_t left = std::max<int32_t>(clip.left, 0);

@@ -29,16 +29,16 @@
 #include "app/view/transform/transformer.h"
 #include "common/localization/language.h"
 #include "common/localization/localization.h"
-#include "common/strings/utf8.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/page.h"
 #include "engine/document/structure/file_info.h"
 #include "engine/forms/acro_form.h"
 #include "engine/forms/signature_form_field.h"
 #include "engine/security/signatures/signature_certificate.h"
 #include "engine/security/signatures/signature_certificates.h"
-#include "tests/codecs/tool_runner.h"
-#include "tests/gui/page_screenshot.h"
+#include "platform/utf8/utf8.h"
+#include "tests/support/page_screenshot.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdf
 
 std::string Narrow(const std::u16string& text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "app/document/form_templates/form_button_artwork.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/document.h"
 #include "engine/edit/undo/undo_history.h"
 #include "engine/syntax/codecs/flate_filter.h"
 #include "engine/syntax/parser/save_context.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

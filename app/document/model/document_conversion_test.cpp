@@ -14,11 +14,11 @@
 #include "app/document/model/document_helpers.h"
 #include "app/document/model/pdf_document.h"
 #include "app/document/model/text_pages_builder.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/startup/pdf_core.h"
 #include "engine/document/structure/file_info.h"
 #include "engine/syntax/parser/save_context.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

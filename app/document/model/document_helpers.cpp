@@ -17,7 +17,6 @@
 #include "common/logger/logger.h"
 #include "common/records/conversion_settings.h"
 #include "common/strings/text_file_reader.h"
-#include "common/strings/utf8.h"
 #include "common/system/system_helpers.h"
 #include "engine/document/startup/pdf_core.h"
 #include "engine/document/structure/file_info.h"
@@ -26,6 +25,7 @@
 #include "engine/syntax/objects/pdf_object_stream.h"
 #include "engine/syntax/parser/save_context.h"
 #include "platform/shell_folders/shell_folders.h"
+#include "platform/utf8/utf8.h"
 
 namespace DocumentHelpers {
 
@@ -75,7 +75,7 @@ bool SaveConverted(PDFDocument& document, const fs::path& target) {
         result = document.SaveAs(target, false, false, context, Core::FileInfoDefaults{});
     } catch (const std::exception& error) {
         Logger::Instance().WriteLine(u"conversion not saved: " +
-                                     Common::Utf8::Decode(std::string(error.what())));
+                                     Platform::Utf8::Decode(std::string(error.what())));
     }
     document.StopPageWorkers();
     std::error_code ec;
@@ -140,7 +140,7 @@ bool ConvertTextToPdf(const fs::path& source, const fs::path& target, const fs::
         placed = builder.Build(text);
     } catch (const std::exception& error) {
         Logger::Instance().WriteLine(u"text not placed: " +
-                                     Common::Utf8::Decode(std::string(error.what())));
+                                     Platform::Utf8::Decode(std::string(error.what())));
     }
     if (!placed) {
         // Part of the text found no page: a document without it would lose the user's text.

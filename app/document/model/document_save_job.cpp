@@ -6,9 +6,9 @@
 #include "app/document/progress_jobs/save_job.h"
 #include "common/localization/localization.h"
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
 #include "engine/base/runtime/core_exception.h"
 #include "engine/document/structure/file_info.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -60,9 +60,9 @@ void DocumentSaveJob::Run(const std::filesystem::path& targetPath, bool& ok, boo
             result_ = document_.SaveAs(targetPath, false, false, context_, defaults);
         }
     } catch (const Core::CCore_Exception& error) {
-        failure_ = Common::Utf8::Decode(error.what());
+        failure_ = Platform::Utf8::Decode(error.what());
     } catch (const std::exception& error) {
-        failure_ = Common::Utf8::Decode(error.what());
+        failure_ = Platform::Utf8::Decode(error.what());
     }
     context_.Finish();
     ok = !failure_ && result_ == Core::kSaved;

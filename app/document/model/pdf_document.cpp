@@ -18,7 +18,6 @@
 #include "app/panes/docking/pane_manager.h"
 #include "common/localization/localization.h"
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
 #include "common/sync/event.h"
 #include "engine/document/model/core_colontitle_mng.h"
 #include "engine/document/model/page_repository.h"
@@ -26,6 +25,7 @@
 #include "engine/document/structure/file_info.h"
 #include "engine/security/encryption/crypt_system.h"
 #include "platform/shell_folders/shell_folders.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -134,7 +134,7 @@ bool PDFDocument::OnOpenDocument(const std::filesystem::path& path,
 
 void PDFDocument::SetPathName(const std::filesystem::path& path) {
     pathName_ = path;
-    SetTitle(Common::Utf8::Decode(path.stem().string()));
+    SetTitle(Platform::Utf8::Decode(path.stem().string()));
 }
 
 void PDFDocument::SetTitle(std::u16string title) {
@@ -186,8 +186,8 @@ void PDFDocument::UpdateRecentThumbnail(const std::filesystem::path& path, bool 
     std::string why;
     if (!Core::RecentThumbnail::Write(*this, file, why)) {
         Logger::Instance().WriteLine(u"no recent picture of " +
-                                     Common::Utf8::Decode(path.string()) + u": " +
-                                     Common::Utf8::Decode(why));
+                                     Platform::Utf8::Decode(path.string()) + u": " +
+                                     Platform::Utf8::Decode(why));
     }
 }
 
@@ -246,7 +246,7 @@ bool PDFDocument::Authenticate() {
         return true;
     }
     const std::u16string prompt = Replace(Localization::LoadText(kOpenPasswordPrompt), u"%s",
-                                          Common::Utf8::Decode(GetFile().GetPath().string()));
+                                          Platform::Utf8::Decode(GetFile().GetPath().string()));
     return AskUntilAccepted(prompt, [&crypt](const std::u16string& password) {
         return crypt->CheckUserPassword(password);
     });
@@ -258,7 +258,7 @@ bool PDFDocument::AskOwnerPassword(const std::u16string& name) {
         return true;
     }
     const std::u16string shown =
-        name.empty() ? Common::Utf8::Decode(GetFile().GetPath().string()) : name;
+        name.empty() ? Platform::Utf8::Decode(GetFile().GetPath().string()) : name;
     const std::u16string prompt =
         Replace(Localization::LoadText(kOwnerPasswordPrompt), u"%s", shown);
     return AskUntilAccepted(prompt, [&crypt](const std::u16string& password) {
@@ -268,7 +268,7 @@ bool PDFDocument::AskOwnerPassword(const std::u16string& name) {
 
 std::u16string PDFDocument::GetDisplayName() const {
     if (!pathName_.empty()) {
-        return Common::Utf8::Decode(pathName_.stem().string());
+        return Platform::Utf8::Decode(pathName_.stem().string());
     }
     if (!title_.empty()) {
         return title_;

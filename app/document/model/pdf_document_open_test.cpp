@@ -14,10 +14,10 @@
 #include "app/document/controller/document_controller.h"
 #include "app/document/model/pdf_document.h"
 #include "app/view/document_views/view_test_support.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/structure/file_info.h"
 #include "platform/shell_folders/test_environment.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

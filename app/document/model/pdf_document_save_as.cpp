@@ -12,9 +12,9 @@
 #include "app/document/model/pdf_document.h"
 #include "app/view/document_views/base_document_view.h"
 #include "common/localization/localization.h"
-#include "common/strings/utf8.h"
 #include "engine/document/structure/optimize_settings.h"
 #include "engine/security/encryption/zad_security.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ bool PDFDocument::SaveAsWithDialog(bool full, DocumentController& controller,
         if (!images && fs::is_directory(path, error)) {
             std::u16string text = Localization::LoadText(kTargetInTheWay);
             if (const size_t at = text.find(u"%1%"); at != std::u16string::npos) {
-                text.replace(at, 3, Common::Utf8::Decode(path.string()));
+                text.replace(at, 3, Platform::Utf8::Decode(path.string()));
             }
             if (Message::Show(u"Vorla PDF", text,
                               Message::ButtonList().Add(Message::kYes).Add(Message::kNo),

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "app/document/model/pdf_document.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/page.h"
 #include "engine/document/model/page_repository.h"
 #include "engine/page/elements/graphics_object.h"
 #include "engine/page/elements/page_element_sequence.h"
 #include "engine/syntax/parser/save_context.h"
 #include "engine/text/blocks/text_block.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace RetainTesting {
 

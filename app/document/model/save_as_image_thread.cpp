@@ -12,12 +12,12 @@
 #include "common/localization/localization.h"
 #include "common/localization/text_format.h"
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
 #include "common/sync/event.h"
 #include "engine/document/model/page.h"
 #include "engine/document/model/page_image_export.h"
 #include "platform/process/start_program.h"
 #include "platform/save_file_chooser/save_file_chooser.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -36,12 +36,12 @@ constexpr size_t kMaxPath = 260;
 
 std::string Utf8(const std::u16string& text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 
 std::u16string Utf16(const std::string& text) {
-    return Common::Utf8::Decode(text);
+    return Platform::Utf8::Decode(text);
 }
 
 }  // namespace
@@ -210,7 +210,7 @@ void PDFDocument::SetExtensionForType(fs::path& path, uint32_t typeCode,
     if (owner == static_cast<int64_t>(typeCode))
         return;
     std::string wanted;
-    Common::Utf8::Encode(chosen, wanted);
+    Platform::Utf8::Encode(chosen, wanted);
     if (owner >= 0) {
         path.replace_extension(wanted);
     } else {

@@ -9,8 +9,8 @@
 #include "app/document/progress_jobs/insert_pages_job.h"
 #include "common/localization/language.h"
 #include "common/localization/localization.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace ObserverGUI {
 namespace {

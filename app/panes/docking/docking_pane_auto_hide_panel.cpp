@@ -13,7 +13,7 @@
 #include <wx/weakref.h>
 
 #include "common/localization/localization.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ public:
         title_->SetLabel(panes.GetPaneTitle(paneId));
         {
             std::string dock;
-            Common::Utf8::Encode(Localization::LoadText(PaneManager::kDockText), dock);
+            Platform::Utf8::Encode(Localization::LoadText(PaneManager::kDockText), dock);
             pin_->SetToolTip(wxString::FromUTF8(dock));
         }
         pin_->Unbind(wxEVT_BUTTON, &SlideWindow::OnPin, this);

@@ -13,13 +13,13 @@
 #include "app/panes/docking/docking_pane_auto_hide_panel.h"
 #include "common/localization/localization.h"
 #include "common/registry/registry.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
 wxString Text(const std::u16string& text) {
     std::string utf8;
-    Common::Utf8::Encode(text, utf8);
+    Platform::Utf8::Encode(text, utf8);
     return wxString::FromUTF8(utf8);
 }
 
@@ -689,7 +689,7 @@ void PaneManager::SaveLayout() {
     if (manager_ == nullptr || hideMode_ || panes_.empty())
         return;
     Registry::WriteString(HKEY_CURRENT_USER, kLayoutKey, kLayoutName,
-                          Common::Utf8::Decode(GetLayout()));
+                          Platform::Utf8::Decode(GetLayout()));
 }
 
 bool PaneManager::LoadLayout() {
@@ -698,7 +698,7 @@ bool PaneManager::LoadLayout() {
         !Registry::ReadString(HKEY_CURRENT_USER, kLayoutKey, kLayoutName, layout) || layout.empty())
         return false;
     std::string utf8;
-    Common::Utf8::Encode(layout, utf8);
+    Platform::Utf8::Encode(layout, utf8);
     return ApplyLayout(utf8);
 }
 

@@ -4,8 +4,8 @@
 #include <wx/settings.h>
 
 #include "app/shell/ui_images/gui_metrics.h"
-#include "common/strings/utf8.h"
 #include "engine/render/graphics/cairo_font.h"
+#include "platform/utf8/utf8.h"
 
 TreeFont::TreeFont(std::u16string family, float pixelSize, int weight, bool italic, bool underline,
                    bool strikeOut)
@@ -42,7 +42,7 @@ std::shared_ptr<Graphics::CairoFont> TreeFont::GetFace() const {
 
 std::shared_ptr<TreeFont> TreeFont::StandardGuiFont() {
     const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    const std::u16string family = Common::Utf8::Decode(font.GetFaceName().utf8_string());
+    const std::u16string family = Platform::Utf8::Decode(font.GetFaceName().utf8_string());
     // Points to pixels at the screen's vertical resolution.
     const float pixels = static_cast<float>(font.GetFractionalPointSize()) *
                          static_cast<float>(ScreenPixelsPerInch().y) / 72.0f;

@@ -12,12 +12,12 @@
 #include "app/panes/tree_view/tree_surface.h"
 #include "app/shell/ui_images/gui_metrics.h"
 #include "app/shell/ui_images/smart_bitmap.h"
-#include "common/strings/utf8.h"
 #include "engine/render/graphics/cairo_font.h"
 #include "engine/render/graphics/cairo_image.h"
 #include "engine/render/graphics/cairo_region.h"
 #include "engine/render/graphics/cairo_surface.h"
 #include "platform/scroll_bar/scroll_bar_code.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -776,7 +776,7 @@ std::string TreeView::BuildTipRtf(TreeNode node) {
     }
     if (tip_ != nullptr) {
         std::string family;
-        Common::Utf8::Encode(font->GetFamily(), family);
+        Platform::Utf8::Encode(font->GetFamily(), family);
         const wxFont tipFont(
             wxFontInfo(wxSize(0, static_cast<int>(std::lround(font->GetPixelSize()))))
                 .FaceName(wxString::FromUTF8(family))
@@ -1070,7 +1070,7 @@ void TreeView::EditLabel(TreeNode node) {
     if (controller != nullptr) {
         if (const std::shared_ptr<TreeFont> font = controller->GetFont(node)) {
             std::string family;
-            Common::Utf8::Encode(font->GetFamily(), family);
+            Platform::Utf8::Encode(font->GetFamily(), family);
             edit_->SetFont(
                 wxFont(wxFontInfo(wxSize(0, static_cast<int>(std::lround(font->GetPixelSize()))))
                            .FaceName(wxString::FromUTF8(family))
@@ -1078,7 +1078,7 @@ void TreeView::EditLabel(TreeNode node) {
                            .Italic((font->GetStyle() & TreeFont::kItalic) != 0)));
         }
         std::string text;
-        Common::Utf8::Encode(controller->GetText(node), text);
+        Platform::Utf8::Encode(controller->GetText(node), text);
         edit_->ChangeValue(wxString::FromUTF8(text));
         edit_->SelectAll();
         edit_->ShowPosition(edit_->GetLastPosition());
@@ -1118,7 +1118,7 @@ void TreeView::EndLabelEdit(bool cancel) {
     if (cancel) {
         if (auto controller = controller_.lock(); controller != nullptr && selection_ != nullptr) {
             std::string text;
-            Common::Utf8::Encode(controller->GetText(selection_), text);
+            Platform::Utf8::Encode(controller->GetText(selection_), text);
             edit_->ChangeValue(wxString::FromUTF8(text));
         }
     }
@@ -1132,7 +1132,7 @@ void TreeView::CloseEditor() {
     }
     wxTextCtrl* edit = edit_;
     edit_ = nullptr;
-    const std::u16string text = Common::Utf8::Decode(edit->GetValue().utf8_string());
+    const std::u16string text = Platform::Utf8::Decode(edit->GetValue().utf8_string());
     edit->Destroy();
     if (auto controller = controller_.lock(); controller != nullptr && selection_ != nullptr) {
         // Exactly the old label, case included, renames nothing.

@@ -19,8 +19,8 @@
 #include "app/panes/tree_view/tree_font.h"
 #include "app/panes/tree_view/tree_view.h"
 #include "app/shell/gui_test_support/gui_driver.h"
-#include "engine/base/runtime/test_scratch_folder.h"
-#include "tests/gui/page_screenshot.h"
+#include "tests/support/page_screenshot.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "app/commands/actions/action_helpers.h"
 #include "app/shell/ui_images/command_images.h"
 #include "app/view/document_views/document_view.h"
-#include "common/strings/utf8.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/forms/predefined_app_streams_man.h"
@@ -20,6 +19,7 @@
 #include "engine/page/elements/raster_image.h"
 #include "engine/page/resources/x_object.h"
 #include "engine/render/graphics/cairo_surface.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr float kInset = 10.0f;
 
 wxString ToWx(const std::u16string& text) {
     std::string utf8;
-    Common::Utf8::Encode(text, utf8);
+    Platform::Utf8::Encode(text, utf8);
     return wxString::FromUTF8(utf8);
 }
 

@@ -36,7 +36,7 @@
 #include "app/ribbon/bar/test_ribbon_host.h"
 #include "app/shell/gui_test_support/gui_driver.h"
 #include "app/shell/ui_images/command_images.h"
-#include "tests/gui/page_screenshot.h"
+#include "tests/support/page_screenshot.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "app/ribbon/bar/gallery_item_stamps.h"
 #include "common/localization/localization.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr uint32_t kCreateDynamicPicture = 2623;
 
 wxString ToWx(const std::u16string& text) {
     std::string utf8;
-    Common::Utf8::Encode(text, utf8);
+    Platform::Utf8::Encode(text, utf8);
     return wxString::FromUTF8(utf8);
 }
 

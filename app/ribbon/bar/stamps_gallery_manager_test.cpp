@@ -14,12 +14,12 @@
 
 #include "app/document/model/pdf_document.h"
 #include "app/ribbon/bar/gallery_item_stamps.h"
-#include "common/strings/utf8.h"
 #include "common/system/system_helpers.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/startup/pdf_core.h"
 #include "engine/document/structure/file_info.h"
-#include "tests/codecs/tool_runner.h"
+#include "platform/utf8/utf8.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace fs = std::filesystem;
 using Core::Testing::ScratchFolder;
@@ -51,7 +51,7 @@ fs::path StampPdf(const std::string& name, const std::string& title) {
 
 std::string Utf8(const std::u16string& text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 

@@ -13,7 +13,7 @@
 #include "app/ribbon/custom_tab/command_list_box.h"
 #include "common/localization/localization.h"
 #include "common/registry/registry.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ const std::set<uint32_t> kExcluded = {2334, 2337, 2554, 57606};
 
 wxString Text(const std::u16string& text) {
     std::string utf8;
-    Common::Utf8::Encode(text, utf8);
+    Platform::Utf8::Encode(text, utf8);
     return wxString::FromUTF8(utf8);
 }
 

@@ -10,7 +10,7 @@
 #include "app/shell/gui_test_support/gui_driver.h"
 #include "common/localization/localization.h"
 #include "common/registry/registry.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 
 wxString Wx(const std::u16string& text) {
     std::string utf8;
-    Common::Utf8::Encode(text, utf8);
+    Platform::Utf8::Encode(text, utf8);
     return wxString::FromUTF8(utf8);
 }
 

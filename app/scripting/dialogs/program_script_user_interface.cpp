@@ -5,8 +5,8 @@
 
 #include "app/dialogs/message_box/message_box.h"
 #include "app/dialogs/message_box/message_dialog.h"
-#include "common/strings/utf8.h"
 #include "platform/event_sounds/event_sounds.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -44,5 +44,5 @@ std::optional<std::u16string> ProgramScriptUserInterface::ChooseFileToSubmit() {
                         wxS("All Files(*.*)|*.*"), wxFD_OPEN);
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
-    return Common::Utf8::Decode(dialog.GetPath().utf8_string());
+    return Platform::Utf8::Decode(dialog.GetPath().utf8_string());
 }

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/base/runtime/engine_notification.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/syntax/objects/pdf_objects.h"
 #include "engine/syntax/parser/pdf_file.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

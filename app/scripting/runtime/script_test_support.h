@@ -17,13 +17,13 @@
 #include "app/scripting/runtime/field_events.h"
 #include "app/scripting/runtime/script_engine.h"
 #include "common/strings/string_helpers.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/forms/acro_form.h"
 #include "engine/forms/form_field.h"
 #include "engine/syntax/parser/save_context.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace ScriptTesting {
 

@@ -23,9 +23,9 @@ extern char** environ;
 #include "app/shell/error_report/report_test_support.h"
 #include "app/shell/gui_test_support/gui_driver.h"
 #include "common/registry/registry.h"
-#include "common/strings/utf8.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/startup/pdf_core.h"
+#include "platform/utf8/utf8.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 
@@ -171,7 +171,7 @@ TEST(CrashReporter, AProgramThatCrashesSendsItsDumpThroughTheReporterAndEndsByIt
     // The reporter reads the addresses from the user's settings, as after a real crash.
     const auto store = [](const char16_t* name, const std::string& value) {
         Registry::WriteString(HKEY_CURRENT_USER, ErrorReport::kSettingsKey, name,
-                              Common::Utf8::Decode(value));
+                              Platform::Utf8::Decode(value));
     };
     store(u"Service", settings.serviceAddress);
     store(u"Namespace", settings.xmlNamespace);

@@ -24,8 +24,8 @@
 #include "app/shell/error_report/bug_report_info_dialog.h"
 #include "app/shell/error_report/report_test_support.h"
 #include "app/shell/gui_test_support/gui_driver.h"
-#include "common/strings/utf8.h"
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "platform/utf8/utf8.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/error_report/bug_report_info_dialog.h"
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

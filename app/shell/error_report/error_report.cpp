@@ -8,8 +8,8 @@
 
 #include "app/shell/error_report/bug_report_info_dialog.h"
 #include "app/shell/system_info/system_information.h"
-#include "common/strings/utf8.h"
 #include "engine/net/http/http_client.h"
+#include "platform/utf8/utf8.h"
 #include "vorla_version.h"
 
 namespace ErrorReport {
@@ -119,7 +119,7 @@ std::string XmlText(std::u16string_view text) {
         kept += c;
     }
     std::string utf8;
-    Common::Utf8::Encode(kept, utf8);
+    Platform::Utf8::Encode(kept, utf8);
     for (const char c : utf8) {
         switch (c) {
             case '&':
@@ -151,7 +151,7 @@ Report::Report() : info_(std::make_shared<Info>()) {
 
 void Report::CollectEnvironment() {
     Info& info = *info_;
-    info.programVersion = Common::Utf8::Decode(VORLA_VERSION_STRING);
+    info.programVersion = Platform::Utf8::Decode(VORLA_VERSION_STRING);
     info.windowsVersion = SystemHelpers::GetOSDescription();
     info.officeVersions = SystemHelpers::GetInstalledOfficeVersions();
     info.internetExplorerVersion = SystemHelpers::GetInternetExplorerVersion();
@@ -200,7 +200,7 @@ std::string Report::RequestEnvelope(const std::string& xmlNamespace) const {
            "<soap:Envelope xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
            "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
            "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">\n<soap:Body>\n<" +
-           std::string(kOperation) + " xmlns=\"" + Text(Common::Utf8::Decode(xmlNamespace)) +
+           std::string(kOperation) + " xmlns=\"" + Text(Platform::Utf8::Decode(xmlNamespace)) +
            "\">\n" + body + "</" + std::string(kOperation) + ">\n</soap:Body>\n</soap:Envelope>\n";
 }
 

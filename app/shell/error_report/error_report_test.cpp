@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "app/shell/error_report/report_test_support.h"
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/shell/error_report/report_settings.h"
 
 #include "common/registry/registry.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace ErrorReport {
 
@@ -14,7 +14,7 @@ std::string ReadSetting(const char16_t* name) {
     if (!Registry::ReadString(HKEY_CURRENT_USER, kSettingsKey, name, value))
         return {};
     std::string text;
-    Common::Utf8::Encode(value, text);
+    Platform::Utf8::Encode(value, text);
     return text;
 }
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "common/strings/native_path.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace ErrorReport {
 
@@ -73,7 +73,7 @@ bool ReportUploader::Upload(const std::vector<std::u16string>& paths) {
         return finish(false);
     for (const std::u16string& path : paths) {
         std::string name;
-        Common::Utf8::Encode(LastComponent(path), name);
+        Platform::Utf8::Encode(LastComponent(path), name);
         curl_mimepart* file = curl_mime_addpart(form.get());
         // File names here are UTF-8 bytes: the path goes to libcurl as the system names it.
         const std::string native = StringHelpers::ToNativePath(path).string();

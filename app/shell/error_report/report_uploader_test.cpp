@@ -9,7 +9,7 @@
 
 #include "app/shell/error_report/report_test_support.h"
 #include "app/shell/error_report/upload_worker.h"
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -38,12 +38,12 @@
 #include "app/shell/viewer_pipe/server_pipe.h"
 #include "app/view/document_views/child_frame.h"
 #include "app/view/document_views/timer_driver.h"
+#include "common/file_association/file_association.h"
 #include "common/filelock/file_locker.h"
 #include "common/localization/localization.h"
 #include "common/logger/logger.h"
 #include "common/registry/registry.h"
 #include "common/strings/native_path.h"
-#include "common/strings/utf8.h"
 #include "common/system/shell_identity.h"
 #include "common/system/system_libraries.h"
 #include "common/system/windows_version.h"
@@ -51,9 +51,9 @@
 #include "convert/worker_dialogs.h"
 #include "engine/document/startup/pdf_core.h"
 #include "engine/forms/acro_form.h"
-#include "platform/file_association/file_association.h"
 #include "platform/recent_documents/recent_documents.h"
 #include "platform/single_instance/instance_channel.h"
+#include "platform/utf8/utf8.h"
 #include "vorla_version.h"
 
 namespace {
@@ -88,7 +88,7 @@ std::string Absolute(const std::string& path) {
 }
 
 void LogLine(const std::string& line) {
-    Logger::Instance().WriteLine(Common::Utf8::Decode(line));
+    Logger::Instance().WriteLine(Platform::Utf8::Decode(line));
 }
 
 }  // namespace
@@ -192,7 +192,7 @@ bool Application::InitInstance() {
 
     Common::FileLocker locker;
     if (commandLine_.shellCommand == CommandLineInfoEx::ShellCommand::Open)
-        locker.Lock(Common::Utf8::Decode(Absolute(commandLine_.fileName)));
+        locker.Lock(Platform::Utf8::Decode(Absolute(commandLine_.fileName)));
 
     SetUpEnvironment();
     // The UI font faces name aliases; fontconfig learns them before the first window.

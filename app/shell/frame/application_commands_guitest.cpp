@@ -28,12 +28,12 @@
 #include "app/shell/frame/main_frame.h"
 #include "app/shell/frame/test_desktop_opener.h"
 #include "app/shell/gui_test_support/gui_driver.h"
+#include "common/file_association/file_association.h"
 #include "common/localization/localization.h"
 #include "common/registry/registry.h"
-#include "common/strings/utf8.h"
-#include "engine/base/runtime/test_scratch_folder.h"
-#include "platform/file_association/file_association.h"
 #include "platform/process/run_program.h"
+#include "platform/utf8/utf8.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ TEST_F(ApplicationCommands, DefaultAnsweredYesMakesThisTheDesktopsPdfProgramAndC
               "other-viewer.desktop\n");
     // The program's desktop entry, as its installation puts it in place.
     FileAssociation(u"Vorla PDF", u"vorla-pdf.desktop", kShellSettingsKey)
-        .Register(Common::Utf8::Decode(std::string(VORLA_BINARY_DIR) + "/app"));
+        .Register(Platform::Utf8::Decode(std::string(VORLA_BINARY_DIR) + "/app"));
     RibbonControl* control = RibbonControlOf(2329);
     ASSERT_NE(control, nullptr);
     ActionRegistry::Instance().UpdateAction(2329);
@@ -165,7 +165,7 @@ std::u16string AssociationQuestion() {
     std::u16string text;
     for (wxWindow* top : wxTopLevelWindows)
         if (auto* dialog = dynamic_cast<AssociationDialog*>(top); dialog && dialog->IsShown())
-            text = Common::Utf8::Decode(dialog->GetQuestion()->GetLabel().utf8_string());
+            text = Platform::Utf8::Decode(dialog->GetQuestion()->GetLabel().utf8_string());
     // The question is wrapped to its field's width.
     std::replace(text.begin(), text.end(), u'\n', u' ');
     return text;
@@ -174,7 +174,7 @@ std::u16string AssociationQuestion() {
 TEST_F(ApplicationCommands, DefaultAgainAsksToRemoveAndYesGivesTheEarlierProgramBack) {
     OtherViewerIsTheDefault();
     const FileAssociation association(u"Vorla PDF", u"vorla-pdf.desktop", kShellSettingsKey);
-    association.Register(Common::Utf8::Decode(std::string(VORLA_BINARY_DIR) + "/app"));
+    association.Register(Platform::Utf8::Decode(std::string(VORLA_BINARY_DIR) + "/app"));
     const auto query = [] {
         return Platform::RunProgram({"xdg-mime", "query", "default", "application/pdf"}).output;
     };
@@ -328,7 +328,7 @@ TEST_F(ApplicationCommands, BugReportSendsTheReportWithAPictureOfTheMainWindow) 
     const ErrorReport::ServiceSettings settings = ReportTesting::Settings(stub);
     const auto store = [](const char16_t* name, const std::string& value) {
         Registry::WriteString(HKEY_CURRENT_USER, ErrorReport::kSettingsKey, name,
-                              Common::Utf8::Decode(value));
+                              Platform::Utf8::Decode(value));
     };
     store(u"Service", settings.serviceAddress);
     store(u"Namespace", settings.xmlNamespace);

@@ -25,11 +25,11 @@
 #include "common/logger/logger.h"
 #include "common/registry/registry.h"
 #include "common/strings/native_path.h"
-#include "common/strings/utf8.h"
 #include "engine/base/runtime/ui_texts.h"
 #include "engine/document/startup/pdf_core.h"
 #include "platform/process/start_program.h"
 #include "platform/shell_folders/shell_folders.h"
+#include "platform/utf8/utf8.h"
 #include "vorla_version.h"
 
 namespace fs = std::filesystem;
@@ -43,7 +43,7 @@ constexpr int32_t kDownload = 6;
 
 std::string Utf8(std::u16string_view text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 
@@ -139,7 +139,7 @@ void Application::SetUpEnvironment() {
         engineStarted_ = Core::PDFCore::Initialize(&JSApi::EngineNoticeHandler,
                                                    VORLA_VERSION_STRING, u"" VORLA_PRODUCT_NAME);
     } catch (const std::exception& error) {
-        LogLine(u"engine start failed: " + Common::Utf8::Decode(error.what()));
+        LogLine(u"engine start failed: " + Platform::Utf8::Decode(error.what()));
     }
     InstallScripting();
 }

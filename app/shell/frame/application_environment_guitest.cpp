@@ -27,9 +27,9 @@
 #include "app/shell/frame/test_update_stub.h"
 #include "app/shell/gui_test_support/gui_driver.h"
 #include "common/registry/registry.h"
-#include "common/strings/utf8.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/process/run_program.h"
+#include "platform/utf8/utf8.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ Application& TheApp() {
 
 std::string Utf8(std::u16string_view text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 
@@ -100,10 +100,10 @@ protected:
     void UseService(const UpdateTesting::UpdateStub& stub) {
         const std::u16string key = std::u16string(kShellSettingsKey) + u"\\Update Service";
         Registry::WriteString(HKEY_CURRENT_USER, key, u"Endpoint",
-                              Common::Utf8::Decode(stub.Endpoint()));
+                              Platform::Utf8::Decode(stub.Endpoint()));
         Registry::WriteString(HKEY_CURRENT_USER, key, u"Namespace", u"https://update.test/");
         Registry::WriteString(HKEY_CURRENT_USER, key, u"CA File",
-                              Common::Utf8::Decode(stub.CaFile()));
+                              Platform::Utf8::Decode(stub.CaFile()));
     }
 
     ScratchFolder scratch_;

@@ -21,7 +21,7 @@
 #include "app/shell/gui_test_support/gui_driver.h"
 #include "app/view/document_views/view_test_support.h"
 #include "engine/document/structure/file_info.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "app/commands/actions/action_registry.h"
 #include "app/dialogs/skin_dialog/wx_strings.h"
+#include "common/file_association/file_association.h"
 #include "common/localization/localization.h"
 #include "common/registry/registry.h"
-#include "platform/file_association/file_association.h"
 
 const char16_t* const kShellSettingsKey = u"Software\\Vorla Office Vovodoz\\Settings";
 

@@ -46,7 +46,7 @@
 #include "engine/document/structure/file_info.h"
 #include "engine/forms/annotation_pictures.h"
 #include "engine/syntax/parser/save_context.h"
-#include "tests/gui/page_screenshot.h"
+#include "tests/support/page_screenshot.h"
 
 namespace {
 

@@ -38,12 +38,12 @@
 #include "app/shell/gui_test_support/gui_driver.h"
 #include "app/view/document_views/document_view.h"
 #include "app/view/document_views/view_test_support.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/caret.h"
 #include "engine/document/model/search_result.h"
 #include "engine/edit/undo/undo_history.h"
 #include "engine/syntax/parser/save_context.h"
 #include "platform/process/run_program.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "app/document/model/pdf_document.h"
 #include "app/view/document_views/child_frame.h"
 #include "app/view/document_views/document_view.h"
-#include "common/strings/utf8.h"
 #include "engine/document/structure/file_info.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -36,10 +36,10 @@ std::list<OpenEntry>::iterator FindEntry(const PDFDocument* document) {
 // The logged-on user's name, the author of documents the program makes.
 std::u16string UserName() {
     if (const char* name = ::getlogin()) {
-        return Common::Utf8::Decode(name);
+        return Platform::Utf8::Decode(name);
     }
     if (const char* name = ::getenv("USER")) {
-        return Common::Utf8::Decode(name);
+        return Platform::Utf8::Decode(name);
     }
     return {};
 }

@@ -16,8 +16,8 @@
 #include "app/document/open_documents/open_document_list.h"
 #include "app/shell/frame/document_templates.h"
 #include "app/shell/gui_test_support/gui_driver.h"
-#include "engine/base/runtime/test_scratch_folder.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

@@ -46,13 +46,13 @@
 #include "app/shell/status_bar/status_bar.h"
 #include "app/view/document_views/document_view.h"
 #include "common/localization/localization.h"
-#include "common/strings/utf8.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/base/runtime/ui_texts.h"
 #include "platform/installer_products/installer_products.h"
 #include "platform/office/office_instance.h"
 #include "platform/process/run_program.h"
-#include "tests/codecs/tool_runner.h"
+#include "platform/utf8/utf8.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ Application& TheApp() {
 
 std::string Utf8(std::u16string_view text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 

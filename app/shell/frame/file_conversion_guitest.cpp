@@ -31,11 +31,11 @@
 #include "app/shell/gui_test_support/gui_driver.h"
 #include "app/view/document_views/document_view.h"
 #include "common/localization/localization.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/base/runtime/ui_texts.h"
 #include "engine/document/startup/pdf_core.h"
 #include "platform/process/run_program.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "common/filter_builder/filter_builder.h"
 #include "common/localization/localization.h"
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
 #include "platform/process/start_program.h"
 #include "platform/shell_folders/shell_folders.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ std::string LowerExtension(const std::string& path) {
 
 std::string ToUtf8(const std::u16string& text) {
     std::string utf8;
-    Common::Utf8::Encode(text, utf8);
+    Platform::Utf8::Encode(text, utf8);
     return utf8;
 }
 
@@ -295,7 +295,7 @@ std::u16string FileDialogManager::MakeNumberedTitle(const std::u16string& title,
     if (commit) {
         titleCounters_[title] = number;
     }
-    return title + u" " + Common::Utf8::Decode(std::to_string(number));
+    return title + u" " + Platform::Utf8::Decode(std::to_string(number));
 }
 
 void FileDialogManager::NameDocument(const std::shared_ptr<DocumentController>& controller,
@@ -350,7 +350,7 @@ std::shared_ptr<DocumentController> FileDialogManager::OpenAnyFile(const std::st
                 // Nothing could convert it: for the user the file is of a kind the program
                 // does not open; the log says why.
                 Logger::Instance().WriteLine(u"not opened: " +
-                                             Common::Utf8::Decode(fs::path(path).string()) +
+                                             Platform::Utf8::Decode(fs::path(path).string()) +
                                              u": no converter to PDF is reachable");
                 if (services_.message) {
                     services_.message(u"Vorla PDF", Localization::LoadText(kUnsupportedFormat));
@@ -362,7 +362,7 @@ std::shared_ptr<DocumentController> FileDialogManager::OpenAnyFile(const std::st
                 std::shared_ptr<DocumentController> controller =
                     services_.openTemporary ? services_.openTemporary(converted.string()) : nullptr;
                 // Named after the source and offered for saving under a name of the user's choice.
-                NameDocument(controller, Common::Utf8::Decode(fs::path(path).stem().string()),
+                NameDocument(controller, Platform::Utf8::Decode(fs::path(path).stem().string()),
                              true);
                 return controller;
             }
@@ -371,7 +371,7 @@ std::shared_ptr<DocumentController> FileDialogManager::OpenAnyFile(const std::st
                 const size_t field = text.find(u"%1%");
                 if (field != std::u16string::npos) {
                     text.replace(field, 3,
-                                 Common::Utf8::Decode(fs::path(path).filename().string()));
+                                 Platform::Utf8::Decode(fs::path(path).filename().string()));
                 }
                 services_.message(u"Vorla PDF", text);
             }

@@ -15,9 +15,9 @@
 #include "app/document/model/document_helpers.h"
 #include "app/document/model/pdf_document.h"
 #include "common/logger/logger.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/startup/pdf_core.h"
 #include "platform/shell_folders/shell_folders.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

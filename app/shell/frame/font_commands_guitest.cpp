@@ -46,7 +46,7 @@
 #include "engine/fonts/system_font_list.h"
 #include "engine/page/resources/repository.h"
 #include "engine/render/colour/test_started_engine.h"
-#include "tests/gui/page_screenshot.h"
+#include "tests/support/page_screenshot.h"
 
 namespace {
 

@@ -47,14 +47,14 @@
 #include "app/view/document_views/view_test_support.h"
 #include "common/localization/localization.h"
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/caret.h"
 #include "engine/document/startup/pdf_core.h"
 #include "engine/forms/form_field.h"
 #include "engine/forms/widget_annotation.h"
 #include "platform/shell_folders/shell_folders.h"
-#include "tests/codecs/tool_runner.h"
+#include "platform/utf8/utf8.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 
@@ -958,7 +958,7 @@ TEST_F(SignatureCommands, ViewSignedVersionOpensTheSecondRevisionTitledWithItsNu
     ASSERT_NE(shown, view);
     PDFDocument* revision = shown->GetDocument()->GetDocument();
     const std::u16string title =
-        Common::Utf8::Decode((scratch_ / "thrice.pdf").string()) + u" - Revision 2 of 3";
+        Platform::Utf8::Decode((scratch_ / "thrice.pdf").string()) + u" - Revision 2 of 3";
     EXPECT_EQ(revision->GetTitle(), title);
     EXPECT_FALSE(revision->IsModified());
     // The file it shows holds what pdfcore cuts out of the source for S2: S1 and S2, both
@@ -1016,7 +1016,7 @@ TEST_F(SignatureCommands, CompareSignedVersionComparesTheFileOrASavedCopyOfUnsav
     // Unchanged: the revision against the file, whose page says the same.
     DocumentView* plain = Open(source, "plain.pdf");
     ASSERT_NE(plain, nullptr);
-    const std::u16string plainPath = Common::Utf8::Decode((scratch_ / "plain.pdf").string());
+    const std::u16string plainPath = Platform::Utf8::Decode((scratch_ / "plain.pdf").string());
     PDFDocument* first = compare(*plain);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetTitle(),

@@ -31,13 +31,13 @@
 #include "app/shell/status_bar/status_bar.h"
 #include "app/view/document_views/child_frame.h"
 #include "app/view/document_views/document_view.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/caret.h"
 #include "engine/document/structure/file_info.h"
 #include "engine/fonts/system_font_list.h"
 #include "engine/page/resources/repository.h"
 #include "platform/process/run_program.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace ShellTesting {
 

@@ -9,7 +9,7 @@
 
 #include "app/shell/frame/main_frame.h"
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 // Last: Xlib's macros (None, Status, Bool) would change the names of the headers above.
 #include <X11/Xlib.h>
@@ -19,7 +19,7 @@
 namespace {
 
 void LogLine(const std::string& line) {
-    Logger::Instance().WriteLine(Common::Utf8::Decode("viewer pipe: " + line));
+    Logger::Instance().WriteLine(Platform::Utf8::Decode("viewer pipe: " + line));
 }
 
 GdkWindow* X11WindowOf(MainFrame* frame) {
@@ -66,7 +66,7 @@ uint32_t FramePipeWindow::WindowIdOf(MainFrame* frame) {
 
 std::optional<int32_t> FramePipeWindow::OpenDocument(const std::u16string& path) {
     std::string utf8;
-    Common::Utf8::Encode(path, utf8);
+    Platform::Utf8::Encode(path, utf8);
     return OnGuiThread<int32_t>(
         [utf8](MainFrame* frame) {
             return static_cast<int32_t>(frame->OnOpenDocumentRequest(utf8));

@@ -37,8 +37,8 @@
 #include "app/view/layout/flipper_view.h"
 #include "app/view/overlay/fullscreen_navigation_dialog.h"
 #include "app/view/overlay/overlay_pictures.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/process/run_program.h"
+#include "tests/support/test_scratch_folder.h"
 
 extern char** environ;
 

@@ -35,7 +35,6 @@
 #include "app/view/document_views/image_resolution_dlg.h"
 #include "app/view/document_views/view_test_support.h"
 #include "app/view/layout/page_view.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/caret.h"
 #include "engine/document/model/page.h"
 #include "engine/document/structure/file_info.h"
@@ -44,7 +43,8 @@
 #include "engine/page/resources/repository.h"
 #include "engine/render/colour/test_started_engine.h"
 #include "platform/process/run_program.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/registry/registry.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -24,14 +24,14 @@ bool Record(const fs::path& programFolder) {
     std::u16string stored;
     if (Registry::ReadString(HKEY_CURRENT_USER, kSettings, u"", stored) && !stored.empty()) {
         std::string folder;
-        Common::Utf8::Encode(stored, folder);
+        Platform::Utf8::Encode(stored, folder);
         std::error_code error;
         const fs::path program = MainProgram(folder);
         if (fs::is_regular_file(program, error) && ::access(program.c_str(), X_OK) == 0)
             return false;
     }
     return Registry::WriteString(HKEY_CURRENT_USER, kSettings, u"",
-                                 Common::Utf8::Decode(programFolder.string()));
+                                 Platform::Utf8::Decode(programFolder.string()));
 }
 
 }  // namespace InstallationFolder

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "common/registry/registry.h"
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

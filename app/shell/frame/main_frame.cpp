@@ -54,10 +54,10 @@
 #include "app/view/document_views/print_dialog_view.h"
 #include "common/localization/localization.h"
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
 #include "engine/page/resources/repository.h"
 #include "platform/clipboard_watch/clipboard_watcher.h"
 #include "platform/session_end/session_end_watcher.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ const wxString kFrameTitle = wxS("Vorla PDF ");
 
 wxString Text(const std::u16string& text) {
     std::string utf8;
-    Common::Utf8::Encode(text, utf8);
+    Platform::Utf8::Encode(text, utf8);
     return wxString::FromUTF8(utf8);
 }
 
@@ -608,14 +608,15 @@ int MainFrame::EndSession() {
         if (!error && Documents().SaveCopy(document, path)) {
             ++copies;
             LogLine(u"session end: recovery copy of \"" + title + u"\" in " +
-                    Common::Utf8::Decode(path.string()));
+                    Platform::Utf8::Decode(path.string()));
         } else {
             LogLine(u"session end: no recovery copy of \"" + title + u"\" could be written to " +
-                    Common::Utf8::Decode(path.string()));
+                    Platform::Utf8::Decode(path.string()));
         }
         Documents().SetModified(document, false);
     }
-    LogLine(u"session end: " + Common::Utf8::Decode(std::to_string(copies)) + u" recovery copies");
+    LogLine(u"session end: " + Platform::Utf8::Decode(std::to_string(copies)) +
+            u" recovery copies");
     // Every open dialog ends first, so that nothing waits for an answer.
     for (wxWindow* window : wxTopLevelWindows) {
         if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog != nullptr && dialog->IsModal())
@@ -846,7 +847,7 @@ void MainFrame::RegisterCommandImages() {
         LoadToolbarImages(images_, number);
     // The pictures users know, from the icon theme or drawn, in front of the strips'.
     for (const uint32_t command : CommandPictures::Register(images_))
-        LogLine(u"no picture for command " + Common::Utf8::Decode(std::to_string(command)));
+        LogLine(u"no picture for command " + Platform::Utf8::Decode(std::to_string(command)));
     if (commandBar_ != nullptr)
         commandBar_->Refresh();
 }

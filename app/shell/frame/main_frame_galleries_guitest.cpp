@@ -32,7 +32,7 @@
 #include "engine/fonts/font_resource.h"
 #include "engine/fonts/system_font_list.h"
 #include "engine/page/resources/repository.h"
-#include "tests/gui/page_screenshot.h"
+#include "tests/support/page_screenshot.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include "app/document/model/pdf_document.h"
 #include "app/shell/frame/application.h"
 #include "app/shell/gui_test_support/gui_driver.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/edit/undo/undo_history.h"
 #include "platform/process/run_program.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

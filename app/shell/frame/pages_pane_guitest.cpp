@@ -36,12 +36,12 @@
 #include "app/view/layout/zoomer.h"
 #include "common/registry/registry.h"
 #include "engine/base/runtime/access_gate.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/page.h"
 #include "engine/document/startup/pdf_core.h"
 #include "platform/shell_folders/shell_folders.h"
-#include "tests/codecs/tool_runner.h"
-#include "tests/gui/page_screenshot.h"
+#include "tests/support/page_screenshot.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 #include "vorla_version.h"
 
 namespace {

@@ -23,8 +23,8 @@
 #include "app/view/document_views/view_test_support.h"
 #include "engine/document/structure/file_info.h"
 #include "engine/syntax/parser/pdf_file.h"
-#include "tests/codecs/tool_runner.h"
-#include "tests/gui/page_screenshot.h"
+#include "tests/support/page_screenshot.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

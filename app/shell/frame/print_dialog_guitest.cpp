@@ -49,12 +49,12 @@
 #include "app/shell/gui_test_support/gui_driver.h"
 #include "app/view/document_views/document_view.h"
 #include "app/view/document_views/view_test_support.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/startup/pdf_core.h"
 #include "engine/render/graphics/cairo_image.h"
 #include "engine/render/graphics/cairo_surface.h"
 #include "platform/process/run_program.h"
-#include "tests/printing/private_cups.h"
+#include "tests/support/private_cups.h"
+#include "tests/support/test_scratch_folder.h"
 #include "vorla_version.h"
 
 namespace {

@@ -24,12 +24,12 @@
 #include "app/view/document_views/print_dialog_view.h"
 #include "app/view/document_views/view_test_support.h"
 #include "app/view/layout/page_manager.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/startup/pdf_core.h"
 #include "engine/render/graphics/cairo_image.h"
 #include "engine/render/graphics/cairo_surface.h"
 #include "engine/render/graphics/font_face_cache.h"
 #include "platform/process/run_program.h"
+#include "tests/support/test_scratch_folder.h"
 #include "vorla_version.h"
 
 namespace {

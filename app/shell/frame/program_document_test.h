@@ -23,7 +23,7 @@
 #include "app/shell/frame/main_frame.h"
 #include "app/shell/gui_test_support/gui_driver.h"
 #include "app/view/document_views/document_view.h"
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace ShellTesting {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/registry/registry.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ std::vector<std::filesystem::path> RecentFileList::Read() {
         std::u16string text;
         if (Registry::ReadString(HKEY_CURRENT_USER, kKey, ValueName(i), text) && !text.empty()) {
             std::string utf8;
-            Common::Utf8::Encode(text, utf8);
+            Platform::Utf8::Encode(text, utf8);
             paths.emplace_back(utf8);
         }
     }
@@ -35,7 +35,7 @@ void RecentFileList::Add(const std::filesystem::path& path) {
     paths.resize(std::min(paths.size(), kSize));
     for (size_t i = 0; i < kSize; ++i) {
         const std::u16string text =
-            i < paths.size() ? Common::Utf8::Decode(paths[i].string()) : std::u16string();
+            i < paths.size() ? Platform::Utf8::Decode(paths[i].string()) : std::u16string();
         Registry::WriteString(HKEY_CURRENT_USER, kKey, ValueName(i), text);
     }
 }

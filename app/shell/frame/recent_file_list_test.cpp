@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/registry/registry.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/shell/frame/recovery_copies.h"
 
-#include "common/strings/utf8.h"
 #include "platform/shell_folders/shell_folders.h"
+#include "platform/utf8/utf8.h"
 
 namespace RecoveryCopies {
 
@@ -16,7 +16,7 @@ constexpr size_t kMaxStemBytes = 200;
 
 std::string Stem(const std::u16string& title) {
     std::string name;
-    Common::Utf8::Encode(title, name);
+    Platform::Utf8::Encode(title, name);
     for (char& c : name) {
         if (c == '/' || (static_cast<unsigned char>(c) < 0x20))
             c = '_';

@@ -36,12 +36,12 @@
 #include "app/view/document_views/document_view.h"
 #include "app/view/document_views/view_test_support.h"
 #include "common/localization/localization.h"
-#include "common/strings/utf8.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/base/runtime/ui_texts.h"
 #include "engine/document/structure/optimize_settings.h"
 #include "platform/process/run_program.h"
 #include "platform/save_file_chooser/save_file_chooser.h"
+#include "platform/utf8/utf8.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ Application& TheApp() {
 
 std::string Utf8(std::u16string_view text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 

@@ -24,8 +24,8 @@
 #include "app/shell/gui_test_support/gui_driver.h"
 #include "app/view/document_views/document_view.h"
 #include "app/view/document_views/view_test_support.h"
-#include "engine/base/runtime/test_scratch_folder.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

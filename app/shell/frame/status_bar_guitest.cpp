@@ -36,7 +36,7 @@
 #include "common/localization/language.h"
 #include "common/localization/localization.h"
 #include "engine/document/structure/file_info.h"
-#include "tests/gui/page_screenshot.h"
+#include "tests/support/page_screenshot.h"
 
 namespace {
 

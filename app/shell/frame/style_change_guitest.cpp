@@ -25,7 +25,7 @@
 #include "app/view/document_views/document_view.h"
 #include "app/view/document_views/view_test_support.h"
 #include "common/registry/registry.h"
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "app/shell/frame/association_dialog.h"
 #include "common/registry/registry.h"
-#include "common/strings/utf8.h"
 #include "engine/net/http/http_client.h"
+#include "platform/utf8/utf8.h"
 
 namespace UpdateCheck {
 
@@ -17,7 +17,7 @@ std::string ReadSetting(const char16_t* name, const char* fallback) {
     const std::u16string key = std::u16string(kShellSettingsKey) + u"\\Update Service";
     if (Registry::ReadString(HKEY_CURRENT_USER, key, name, value) && !value.empty()) {
         std::string text;
-        Common::Utf8::Encode(value, text);
+        Platform::Utf8::Encode(value, text);
         return text;
     }
     return fallback;
@@ -67,7 +67,7 @@ std::string Unescape(std::string_view text) {
             } else {
                 unit += static_cast<char16_t>(code);
             }
-            Common::Utf8::Encode(unit, out);
+            Platform::Utf8::Encode(unit, out);
         } else {
             out += text.substr(i, end - i + 1);
         }
@@ -182,7 +182,7 @@ std::optional<std::u16string> ReadResult(std::string_view answer) {
         ElementContent(*response, "GetVersionInfoResult");
     if (!result)
         return std::nullopt;
-    return Common::Utf8::Decode(Unescape(*result));
+    return Platform::Utf8::Decode(Unescape(*result));
 }
 
 std::optional<std::u16string> GetVersionInfo(const Settings& settings) {

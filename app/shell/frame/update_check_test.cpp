@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "app/shell/frame/test_update_stub.h"
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

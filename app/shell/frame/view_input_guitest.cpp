@@ -34,7 +34,7 @@
 #include "engine/forms/stamp_annotation.h"
 #include "engine/page/elements/graphics_object.h"
 #include "engine/syntax/parser/save_context.h"
-#include "tests/document/ppm_raster.h"
+#include "tests/support/ppm_raster.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "app/shell/gui_test_support/gui_driver.h"
 #include "convert/base_converter.h"
 #include "convert/html_cell_text_param_analyser.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/document.h"
 #include "platform/process/run_program.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -14,14 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "common/office/office_detection.h"
 #include "common/registry/registry.h"
 #include "common/strings/native_path.h"
-#include "common/strings/utf8.h"
 #include "engine/document/startup/pdf_core.h"
 #include "platform/display_windows/window_process.h"
 #include "platform/process/run_program.h"
 #include "platform/shell_folders/shell_folders.h"
+#include "platform/utf8/utf8.h"
 
 namespace SystemHelpers {
 
@@ -33,7 +32,7 @@ namespace {
 constexpr std::chrono::seconds kProgramTimeLimit{10};
 
 std::u16string Wide(std::string_view text) {
-    return Common::Utf8::Decode(text);
+    return Platform::Utf8::Decode(text);
 }
 
 std::string Trim(std::string text) {
@@ -84,16 +83,6 @@ std::string ProcessorFromCpuinfo() {
         }
     }
     return {};
-}
-
-std::u16string FilterFor(int application, const char16_t* both, const char16_t* older,
-                         const char16_t* fallback) {
-    if (OfficeDetection::IsApplicationInstalled(application, OfficeDetection::Office2007) ||
-        OfficeDetection::IsApplicationInstalled(application, OfficeDetection::Office2010))
-        return both;
-    if (OfficeDetection::IsApplicationInstalled(application, OfficeDetection::Office2003))
-        return older;
-    return fallback;
 }
 
 }  // namespace
@@ -186,7 +175,7 @@ std::u16string GetProcessorName() {
 
 bool IsProcessRunning(std::u16string_view fileName) {
     std::string wanted;
-    Common::Utf8::Encode(fileName, wanted);
+    Platform::Utf8::Encode(fileName, wanted);
     std::error_code error;
     for (const auto& entry : fs::directory_iterator("/proc", error)) {
         const std::string pid = entry.path().filename().string();
@@ -227,16 +216,6 @@ uint32_t GetAvailableMemoryMB() {
         }
     }
     return 0;
-}
-
-std::u16string GetWordFileFilter() {
-    return FilterFor(OfficeDetection::Word, u"MS Word Files (*.docx, *.doc)|*.docx;*.doc||",
-                     u"MS Word Files (*.doc)|*.doc||", u"MS Word Files (*.docx)|*.docx||");
-}
-
-std::u16string GetExcelFileFilter() {
-    return FilterFor(OfficeDetection::Excel, u"MS Excel Files (*.xlsx, *.xls)|*.xlsx;*.xls||",
-                     u"MS Excel Files (*.xls)|*.xls||", u"MS Excel Files (*.xml)|*.xml||");
 }
 
 bool IsWindowOfProcess(Platform::WindowId window, std::u16string_view lowerCaseName) {

@@ -6,9 +6,8 @@
 
 #include "platform/display_windows/display_windows.h"
 
-// The machine the program runs on, for the problem report, the converters' file filters and the
-// Support command. Nothing is kept between calls and nothing is reported: what cannot be found
-// is empty, false or 0.
+// The machine the program runs on, for the problem report and the Support command. Nothing is
+// kept between calls and nothing is reported: what cannot be found is empty, false or 0.
 namespace SystemHelpers {
 
 // The system's name ("PRETTY_NAME" of /etc/os-release), " (kernel " and its release ")", and
@@ -34,9 +33,6 @@ std::u16string GetProgramFolder();
 uint32_t GetTempFreeSpaceGB();
 // Whole MiB of memory the system can still give to programs.
 uint32_t GetAvailableMemoryMB();
-// The file-dialog filters of Word and Excel output, by the office applications installed.
-std::u16string GetWordFileFilter();
-std::u16string GetExcelFileFilter();
 // Whether the window belongs to a process whose executable name, in lower case, is that name.
 bool IsWindowOfProcess(Platform::WindowId window, std::u16string_view lowerCaseName);
 // The stored "SUPPORT_LINK" of "Software\Vorla PDF\Settings\Links", else the support page

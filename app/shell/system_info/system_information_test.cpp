@@ -8,12 +8,12 @@
 #include <string>
 
 #include "common/registry/registry.h"
-#include "common/strings/utf8.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/startup/pdf_core.h"
 #include "platform/installer_products/installer_products.h"
 #include "platform/process/run_program.h"
 #include "platform/shell_folders/test_environment.h"
+#include "platform/utf8/utf8.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ using Platform::InstallerProducts;
 
 std::string Utf8(std::u16string_view text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 
@@ -81,12 +81,12 @@ TEST_F(SystemInformation, TheProcessorIsTheOneProcCpuinfoNames) {
 
 TEST_F(SystemInformation, ARunningProgramIsFoundByItsExactFileName) {
     const std::string self = fs::read_symlink("/proc/self/exe").filename().string();
-    EXPECT_TRUE(SystemHelpers::IsProcessRunning(Common::Utf8::Decode(self)));
+    EXPECT_TRUE(SystemHelpers::IsProcessRunning(Platform::Utf8::Decode(self)));
     std::string upper = self;
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     ASSERT_NE(upper, self);
-    EXPECT_FALSE(SystemHelpers::IsProcessRunning(Common::Utf8::Decode(upper)));
+    EXPECT_FALSE(SystemHelpers::IsProcessRunning(Platform::Utf8::Decode(upper)));
     EXPECT_FALSE(SystemHelpers::IsProcessRunning(u"PrintForge.exe"));
     EXPECT_EQ(Utf8(SystemHelpers::GetProgramFolder()),
               fs::read_symlink("/proc/self/exe").parent_path().string());
@@ -101,26 +101,6 @@ TEST_F(SystemInformation, DiskAndMemoryAgreeWithDfAndMeminfo) {
     const long long kib = std::stoll(Shell("awk '/^MemAvailable:/ {print $2}' /proc/meminfo"));
     const long long mib = static_cast<long long>(SystemHelpers::GetAvailableMemoryMB());
     EXPECT_LE(std::llabs(mib - (kib >> 10)), 512);
-}
-
-TEST_F(SystemInformation, WordAndExcelFiltersFollowTheInstalledGenerations) {
-    InstallerProducts::Catalogue catalogue;
-    // Word 2003 alone (hand-written code: "1B" at 3, the 2003 tail at 9).
-    catalogue.products.push_back({u"{A11B0000-6000-11D3-8CFE-0150048383C9}", {}});
-    InstallerProducts::SetCatalogueForTesting(catalogue);
-    EXPECT_EQ(SystemHelpers::GetWordFileFilter(), u"MS Word Files (*.doc)|*.doc||");
-    EXPECT_EQ(SystemHelpers::GetExcelFileFilter(), u"MS Excel Files (*.xml)|*.xml||");
-    // With LibreOffice's Writer and Calc besides.
-    catalogue.products.push_back(
-        {InstallerProducts::kOfficeSuiteCode,
-         {{InstallerProducts::kWriterFeature, InstallerProducts::kStateLocal},
-          {InstallerProducts::kCalcFeature, InstallerProducts::kStateLocal}}});
-    InstallerProducts::SetCatalogueForTesting(catalogue);
-    EXPECT_EQ(SystemHelpers::GetWordFileFilter(), u"MS Word Files (*.docx, *.doc)|*.docx;*.doc||");
-    EXPECT_EQ(SystemHelpers::GetExcelFileFilter(),
-              u"MS Excel Files (*.xlsx, *.xls)|*.xlsx;*.xls||");
-    InstallerProducts::SetCatalogueForTesting(InstallerProducts::Catalogue{});
-    EXPECT_EQ(SystemHelpers::GetWordFileFilter(), u"MS Word Files (*.docx)|*.docx||");
 }
 
 TEST_F(SystemInformation, BrowsersAndVersionsComeFromTheDesktopsPrograms) {

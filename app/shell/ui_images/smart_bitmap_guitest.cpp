@@ -10,10 +10,10 @@
 #include <wx/wfstream.h>
 
 #include "app/shell/ui_images/smart_bitmap.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/render/graphics/cairo_bitmap.h"
 #include "engine/render/graphics/cairo_image.h"
 #include "engine/render/graphics/cairo_surface.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

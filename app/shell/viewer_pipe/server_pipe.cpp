@@ -6,7 +6,7 @@
 #include "app/shell/viewer_pipe/pipe_command.h"
 #include "app/shell/viewer_pipe/pipe_window.h"
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 ServerPipe::ServerPipe(std::string pipeName, PipeWindow& window)
     : pipeName_(std::move(pipeName)), window_(window) {}
@@ -29,7 +29,7 @@ void ServerPipe::Stop() {
 }
 
 void ServerPipe::Log(const std::string& line) const {
-    Logger::Instance().WriteLine(Common::Utf8::Decode("viewer pipe: " + line));
+    Logger::Instance().WriteLine(Platform::Utf8::Decode("viewer pipe: " + line));
 }
 
 int ServerPipe::ThreadProc(ServerPipe* pipe) {

@@ -19,9 +19,9 @@
 #include "app/shell/viewer_pipe/pipe_window.h"
 #include "app/shell/viewer_pipe/server_pipe.h"
 #include "app/shell/viewer_pipe/test_pipe_messages.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/pipe_socket/pipe_server_socket.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -22,11 +22,11 @@
 #include "app/view/document_views/view_window_test_support.h"
 #include "app/view/layout/page_view.h"
 #include "app/view/transform/annotation_transformer.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/document.h"
 #include "engine/edit/undo/undo_history.h"
 #include "engine/forms/annotation.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

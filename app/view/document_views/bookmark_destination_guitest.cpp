@@ -27,13 +27,13 @@
 #include "app/view/document_views/view_window_test_support.h"
 #include "common/localization/language.h"
 #include "common/localization/localization.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/document.h"
 #include "engine/document/structure/pdf_action_tree.h"
 #include "engine/document/structure/pdf_destination.h"
 #include "engine/edit/undo/undo_history.h"
-#include "tests/codecs/tool_runner.h"
-#include "tests/gui/page_screenshot.h"
+#include "tests/support/page_screenshot.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "app/document/controller/document_controller.h"
 #include "app/document/model/pdf_document.h"
 #include "app/view/document_views/document_view.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ CChildFrame::Hooks& FrameHooks() {
 
 wxString ToWx(const std::u16string& text) {
     std::string utf8;
-    Common::Utf8::Encode(text, utf8);
+    Platform::Utf8::Encode(text, utf8);
     return wxString::FromUTF8(utf8);
 }
 

@@ -4,7 +4,7 @@
 #include <wx/dataobj.h>
 
 #include "app/commands/actions/action_registry.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace ClipboardExchange {
 
@@ -97,7 +97,7 @@ bool CopyText(const std::u16string& text, const std::string& rtf) {
         return false;
     auto* both = new wxDataObjectComposite();  // The clipboard takes ownership.
     std::string utf8;
-    Common::Utf8::Encode(text, utf8);
+    Platform::Utf8::Encode(text, utf8);
     both->Add(new wxTextDataObject(wxString::FromUTF8(utf8)), true);
     if (!rtf.empty()) {
         auto* rich = new wxCustomDataObject(RtfFormat());
@@ -122,7 +122,7 @@ std::u16string GetText() {
         return {};
     // The text held while its bytes are read: a buffer of a temporary would dangle.
     const wxString value = data.GetText();
-    return Common::Utf8::Decode(value.utf8_string());
+    return Platform::Utf8::Decode(value.utf8_string());
 }
 
 }  // namespace ClipboardExchange

@@ -3,7 +3,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 std::u16string ReadClipboardText() {
     wxClipboard* clipboard = wxTheClipboard;
@@ -25,7 +25,7 @@ std::u16string ReadClipboardText() {
         bytes.assign(utf8.data(), utf8.length());
     }
     clipboard->Close();
-    const std::u16string text = Common::Utf8::Decode(bytes);
+    const std::u16string text = Platform::Utf8::Decode(bytes);
     std::u16string typed;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')

@@ -39,7 +39,6 @@
 #include "common/localization/localization.h"
 #include "common/logger/logger.h"
 #include "common/strings/string_helpers.h"
-#include "common/strings/utf8.h"
 #include "common/system/system_helpers.h"
 #include "engine/base/geometry/math_helpers.h"
 #include "engine/base/runtime/core_exception.h"
@@ -64,6 +63,7 @@
 #include "engine/render/graphics/cairo_surface.h"
 #include "platform/scroll_bar/scroll_bar_code.h"
 #include "platform/shell_folders/shell_folders.h"
+#include "platform/utf8/utf8.h"
 #include "vorla_version.h"
 
 namespace {
@@ -851,7 +851,7 @@ void DocumentView::OnDraw(Graphics::Surface& screen) {
     } catch (const Core::CCore_Exception& error) {
         // The window keeps what it showed; GTK wants the damaged area painted, so the last
         // complete frame is presented again.
-        Logger::Instance().WriteLine(u"paint left out: " + Common::Utf8::Decode(error.what()));
+        Logger::Instance().WriteLine(u"paint left out: " + Platform::Utf8::Decode(error.what()));
         if (const std::shared_ptr<Graphics::Surface>& back = GetSurface()) {
             SIZE client;
             GetClientSize(client);

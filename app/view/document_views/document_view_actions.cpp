@@ -22,7 +22,6 @@
 #include "app/view/document_views/document_view.h"
 #include "common/localization/localization.h"
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
 #include "engine/base/runtime/core_exception.h"
 #include "engine/document/filespec/pdf_file_specification.h"
 #include "engine/document/model/document.h"
@@ -39,6 +38,7 @@
 #include "engine/syntax/objects/pdf_object_string.h"
 #include "engine/syntax/parser/save_context.h"
 #include "platform/process/start_program.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ namespace fs = std::filesystem;
 
 std::string Utf8(std::u16string_view text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 
@@ -144,7 +144,7 @@ void DocumentView::RunActions(Core::PDFActionTree& actions) {
             RunAction(*action);
         } catch (const Core::CCore_Exception& error) {
             // An action that cannot run is skipped; the next one runs.
-            Log(u"An action was skipped: " + Common::Utf8::Decode(error.what()));
+            Log(u"An action was skipped: " + Platform::Utf8::Decode(error.what()));
         }
     }
 }
@@ -217,7 +217,7 @@ void DocumentView::RunAction(Core::PDFAction& action) {
             // Web pages and mail open at once; any other scheme names a program or a file that
             // the document would choose.
             if (scheme != "http" && scheme != "https" && scheme != "mailto" &&
-                !AskTrust(Common::Utf8::Decode(uri)))
+                !AskTrust(Platform::Utf8::Decode(uri)))
                 return;
             if (!Platform::StartProgram({"xdg-open", uri}))
                 Log(u"xdg-open could not be started for a web link.");
@@ -284,7 +284,7 @@ void DocumentView::OpenActionFile(const fs::path& path,
     const bool here =
         kind == FileDialogManager::FileKind::Pdf || kind == FileDialogManager::FileKind::Zad;
     FileDialogManager& opener = FileDialogManager::Instance();
-    if ((!here || opener.GetServices().hideMode) && !AskTrust(Common::Utf8::Decode(file)))
+    if ((!here || opener.GetServices().hideMode) && !AskTrust(Platform::Utf8::Decode(file)))
         return;
     const std::shared_ptr<DocumentController> opened = opener.OpenOrLaunch(file);
     if (opened == nullptr || destination == nullptr)

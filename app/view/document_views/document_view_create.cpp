@@ -33,7 +33,6 @@
 #include "app/view/transform/multi_selection_transformer.h"
 #include "common/localization/localization.h"
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
 #include "common/system/system_helpers.h"
 #include "engine/base/runtime/core_exception.h"
 #include "engine/document/model/caret.h"
@@ -49,6 +48,7 @@
 #include "engine/forms/text_markup_annotation.h"
 #include "engine/page/elements/x_object_form.h"
 #include "engine/syntax/objects/pdf_date.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ constexpr float kStampMinimum = 20.0f;
 
 std::string Utf8(std::u16string_view text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 
@@ -135,7 +135,7 @@ bool DocumentView::CreateNote(const PageView& pageView, const Math::Point& pageP
     } catch (const Core::CCore_Exception& error) {
         // The new object is dropped without a word to the user.
         Logger::Instance().WriteLine(u"A new note was not made: " +
-                                     Common::Utf8::Decode(error.what()));
+                                     Platform::Utf8::Decode(error.what()));
         return false;
     }
 }
@@ -158,7 +158,7 @@ bool DocumentView::CreateShape(const PageView& pageView, const Math::Rectangle& 
         return true;
     } catch (const Core::CCore_Exception& error) {
         Logger::Instance().WriteLine(u"A new shape was not made: " +
-                                     Common::Utf8::Decode(error.what()));
+                                     Platform::Utf8::Decode(error.what()));
         return false;
     }
 }
@@ -199,7 +199,7 @@ bool DocumentView::CreateInkFromPencil(const PageView& pageView) {
             return false;
     } catch (const Core::CCore_Exception& error) {
         Logger::Instance().WriteLine(u"A new ink drawing was not made: " +
-                                     Common::Utf8::Decode(error.what()));
+                                     Platform::Utf8::Decode(error.what()));
         return false;
     }
     ActionRegistry::Instance().UpdateAction(kSaveCommand);
@@ -349,7 +349,7 @@ bool DocumentView::PlaceStamp(const PageView& pageView, const Math::Rectangle* r
         return AddNewMarkup(pageView.PageIndex(), stamp) != nullptr;
     } catch (const Core::CCore_Exception& error) {
         Logger::Instance().WriteLine(u"A new stamp was not made: " +
-                                     Common::Utf8::Decode(error.what()));
+                                     Platform::Utf8::Decode(error.what()));
         return false;
     }
 }
@@ -383,7 +383,7 @@ bool DocumentView::CreateHighlight(const PageView& pageView, int32_t pageIndex) 
         GetTextMarkupAnnotations().SetCurrent(added);
     } catch (const Core::CCore_Exception& error) {
         Logger::Instance().WriteLine(u"A new highlight was not made: " +
-                                     Common::Utf8::Decode(error.what()));
+                                     Platform::Utf8::Decode(error.what()));
         return false;
     }
     ActionRegistry& registry = ActionRegistry::Instance();
@@ -455,7 +455,7 @@ int32_t DocumentView::CreateLink(const PageView& pageView, const Math::Rectangle
         object = std::make_shared<GUILinkAnnotation>(link, page, std::move(placed), this);
     } catch (const Core::CCore_Exception& error) {
         Logger::Instance().WriteLine(u"A new link was not made: " +
-                                     Common::Utf8::Decode(error.what()));
+                                     Platform::Utf8::Decode(error.what()));
         return -1;
     }
     page->GetAnnotationsManager().AddLink(link);

@@ -40,11 +40,11 @@
 #include "app/view/layout/page_manager.h"
 #include "app/view/layout/page_view.h"
 #include "app/view/transform/transformer.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/document.h"
 #include "engine/edit/undo/undo_history.h"
 #include "engine/syntax/parser/save_context.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

@@ -25,7 +25,6 @@
 #include "app/view/transform/image_transformer.h"
 #include "app/view/transform/multi_selection_transformer.h"
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
 #include "engine/base/runtime/core_exception.h"
 #include "engine/document/model/caret.h"
 #include "engine/document/model/change_resolution_action.h"
@@ -43,6 +42,7 @@
 #include "engine/render/images/image1.h"
 #include "engine/render/pictures/image_export.h"
 #include "engine/render/pictures/pixel_buffer.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "app/view/document_views/view_window_test_support.h"
 #include "engine/base/runtime/core_exception.h"
 #include "engine/document/structure/file_info.h"
-#include "tests/gui/page_screenshot.h"
+#include "tests/support/page_screenshot.h"
 
 namespace {
 

@@ -33,15 +33,15 @@
 #include "app/view/document_views/document_view.h"
 #include "app/view/document_views/view_test_support.h"
 #include "app/view/document_views/view_window_test_support.h"
-#include "common/strings/utf8.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/document.h"
 #include "engine/document/startup/pdf_core.h"
 #include "engine/edit/undo/multiple_action.h"
 #include "engine/edit/undo/undo_history.h"
 #include "engine/forms/acro_form.h"
 #include "engine/forms/form_field.h"
-#include "tests/codecs/tool_runner.h"
+#include "platform/utf8/utf8.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ using ViewTesting::WaitForFrame;
 
 std::string Utf8(const std::u16string& text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 

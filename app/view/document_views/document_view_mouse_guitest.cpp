@@ -25,7 +25,6 @@
 #include "app/view/transform/multi_selection_transformer.h"
 #include "app/view/transform/text_block_transformer.h"
 #include "engine/analysis/header_capture/colontitle_capture.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/colontitle_action_wrapper.h"
 #include "engine/document/model/core_colontitle_mng.h"
 #include "engine/document/model/document.h"
@@ -37,8 +36,9 @@
 #include "engine/page/elements/vector_clip_object.h"
 #include "engine/page/elements/vector_image.h"
 #include "engine/syntax/parser/save_context.h"
-#include "tests/codecs/tool_runner.h"
-#include "tests/document/ppm_raster.h"
+#include "tests/support/ppm_raster.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include "app/shell/frame/main_frame.h"
 #include "app/view/document_views/document_view.h"
 #include "common/localization/localization.h"
-#include "common/strings/utf8.h"
 #include "common/system/system_helpers.h"
 #include "engine/document/startup/pdf_core.h"
 #include "engine/document/structure/file_info.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ private:
 };
 
 std::u16string PathText(const std::filesystem::path& path) {
-    return Common::Utf8::Decode(path.string());
+    return Platform::Utf8::Decode(path.string());
 }
 
 void ReplaceAll(std::u16string& text, const std::u16string& key, const std::u16string& value) {

@@ -20,7 +20,6 @@
 #include "app/view/document_views/view_test_support.h"
 #include "app/view/document_views/view_window_test_support.h"
 #include "app/view/transform/image_transformer.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/caret.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
@@ -29,9 +28,10 @@
 #include "engine/page/elements/phrase.h"
 #include "engine/page/elements/text_object.h"
 #include "engine/syntax/parser/save_context.h"
-#include "tests/codecs/tool_runner.h"
-#include "tests/document/ppm_raster.h"
-#include "tests/gui/page_screenshot.h"
+#include "tests/support/page_screenshot.h"
+#include "tests/support/ppm_raster.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

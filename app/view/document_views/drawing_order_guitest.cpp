@@ -20,7 +20,7 @@
 #include "engine/document/model/page.h"
 #include "engine/page/elements/graphics_object.h"
 #include "engine/page/elements/page_element_sequence.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "engine/page/elements/graphics_object.h"
 #include "engine/render/images/image1.h"
 #include "engine/syntax/parser/save_context.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

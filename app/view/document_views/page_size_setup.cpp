@@ -7,13 +7,13 @@
 #include "app/shell/frame/main_frame.h"
 #include "app/view/document_views/document_view.h"
 #include "common/localization/localization.h"
-#include "common/strings/utf8.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/document/model/page_size_action.h"
 #include "engine/document/structure/pdf_page_labels.h"
 #include "engine/edit/undo/multiple_action.h"
 #include "engine/edit/undo/undo_history.h"
+#include "platform/utf8/utf8.h"
 #include "vorla_version.h"
 
 namespace {
@@ -70,10 +70,10 @@ int PageSizeSetup::GetProgress() const {
 
 std::u16string PageSizeSetup::StatusText(const std::u16string& label, int32_t current,
                                          int32_t total) {
-    const std::u16string number = Common::Utf8::Decode(std::to_string(current + 1));
+    const std::u16string number = Platform::Utf8::Decode(std::to_string(current + 1));
     return u"\"" + (label.empty() ? number : label) + u"\" (" + Localization::LoadText(kPageText) +
            number + u" " + Localization::LoadText(kOfText) + u" " +
-           Common::Utf8::Decode(std::to_string(total)) + u") ";
+           Platform::Utf8::Decode(std::to_string(total)) + u") ";
 }
 
 std::u16string PageSizeSetup::GetStatusText() const {
@@ -107,7 +107,7 @@ int32_t PageSizeSetup::Ask(int32_t pageIndex) {
     std::u16string text = Localization::LoadText(kQuestionText);
     const size_t at = text.find(u"%d");
     if (at != std::u16string::npos) {
-        text.replace(at, 2, Common::Utf8::Decode(std::to_string(pageIndex + 1)));
+        text.replace(at, 2, Platform::Utf8::Decode(std::to_string(pageIndex + 1)));
     }
     Message::ButtonList buttons;
     buttons.Add(Message::kYes)

@@ -17,14 +17,14 @@
 #include <thread>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/edit/undo/multiple_action.h"
 #include "engine/edit/undo/undo_history.h"
 #include "engine/render/graphics/cairo_image.h"
 #include "engine/render/graphics/cairo_surface.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <boost/serialization/version.hpp>
 
 #include "common/registry/registry.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

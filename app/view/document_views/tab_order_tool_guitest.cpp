@@ -23,7 +23,7 @@
 #include "engine/forms/annotations_manager.h"
 #include "engine/forms/form_field.h"
 #include "engine/forms/widget_annotation.h"
-#include "tests/gui/page_screenshot.h"
+#include "tests/support/page_screenshot.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/document/model/page_repository.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

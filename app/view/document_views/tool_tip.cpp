@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "app/dialogs/edit_fields/click_relay.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr int kPointerOffset = 16;
 
 wxString ToolkitText(const std::u16string& text) {
     std::string utf8;
-    Common::Utf8::Encode(text, utf8);
+    Platform::Utf8::Encode(text, utf8);
     return wxString::FromUTF8(utf8);
 }
 

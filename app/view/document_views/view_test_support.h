@@ -18,9 +18,9 @@
 #include "app/document/controller/document_controller.h"
 #include "app/document/model/pdf_document.h"
 #include "app/view/document_views/base_document_view.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/structure/file_info.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace ViewTesting {
 

@@ -25,7 +25,7 @@
 #include "app/view/document_views/document_view.h"
 #include "app/view/document_views/view_test_support.h"
 #include "engine/document/structure/file_info.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/tool_runner.h"
 
 namespace ViewTesting {
 

@@ -23,14 +23,14 @@
 #include "app/view/layout/page_view.h"
 #include "app/view/transform/matrix_anchor.h"
 #include "app/view/transform/transform_test_support.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/edit/undo/undo_history.h"
 #include "engine/forms/annotation.h"
 #include "engine/forms/form_field.h"
 #include "platform/shell_folders/test_environment.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 

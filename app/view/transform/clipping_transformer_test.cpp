@@ -14,7 +14,7 @@
 #include "engine/page/elements/clipping.h"
 #include "engine/page/elements/vector_clip_object.h"
 #include "engine/page/elements/vector_image.h"
-#include "tests/document/ppm_raster.h"
+#include "tests/support/ppm_raster.h"
 
 namespace {
 

@@ -17,14 +17,14 @@
 
 #include "app/commands/actions/action_registry.h"
 #include "app/view/transform/transformer.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/page.h"
 #include "engine/document/model/test_document.h"
 #include "engine/page/elements/graphics_object.h"
 #include "engine/page/elements/page_element_sequence.h"
 #include "engine/render/graphics/cairo_surface.h"
 #include "engine/syntax/parser/save_context.h"
-#include "tests/codecs/tool_runner.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace TransformTesting {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace Core {
 
@@ -139,8 +139,8 @@ bool IsFileReadOnly(const std::filesystem::path& path) {
 }
 
 bool MatchFileMask(std::string_view name, std::string_view mask) {
-    const std::u16string decodedName = Common::Utf8::Decode(name);
-    const std::vector<MaskItem> items = ParseMask(Common::Utf8::Decode(mask));
+    const std::u16string decodedName = Platform::Utf8::Decode(name);
+    const std::vector<MaskItem> items = ParseMask(Platform::Utf8::Decode(mask));
     MaskMatcher matcher(items, decodedName);
     return matcher.Match(0, 0);
 }
@@ -163,13 +163,13 @@ bool FindFiles(std::vector<std::filesystem::path>& results, const std::filesyste
     }
     std::sort(names.begin(), names.end());
 
-    const std::vector<MaskItem> items = ParseMask(Common::Utf8::Decode(mask));
+    const std::vector<MaskItem> items = ParseMask(Platform::Utf8::Decode(mask));
     bool found = false;
     for (const std::string& name : names) {
         if (name == "." || name == "..")
             continue;
         if (!mask.empty()) {
-            const std::u16string decoded = Common::Utf8::Decode(name);
+            const std::u16string decoded = Platform::Utf8::Decode(name);
             MaskMatcher matcher(items, decoded);
             if (!matcher.Match(0, 0))
                 continue;

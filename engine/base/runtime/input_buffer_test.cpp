@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/base/runtime/file.h"
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Core {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "engine/base/runtime/core_exception.h"
 #include "engine/base/runtime/file.h"
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Core {
 namespace {

@@ -11,13 +11,13 @@
 
 #include "engine/base/runtime/file.h"
 #include "engine/base/runtime/output_buffer.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/filespec/embedded_file.h"
 #include "engine/syntax/objects/pdf_objects.h"
 #include "engine/syntax/parser/pdf_file.h"
 #include "engine/syntax/parser/save_context.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
 #include "engine/syntax/parser/xref_table.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Core {
 namespace {

@@ -3,7 +3,6 @@
 #include <unordered_set>
 #include <utility>
 
-#include "common/strings/utf8.h"
 #include "engine/base/runtime/core_exception.h"
 #include "engine/base/runtime/file.h"
 #include "engine/document/model/colontitle_page.h"
@@ -28,6 +27,7 @@
 #include "engine/security/encryption/crypt_system.h"
 #include "engine/syntax/objects/pdf_objects.h"
 #include "engine/syntax/parser/xref_table.h"
+#include "platform/utf8/utf8.h"
 
 namespace Core {
 
@@ -298,7 +298,7 @@ fs::path Document::GetFilePath() const {
 }
 
 std::u16string Document::GetNativeFilePath() const {
-    return Common::Utf8::Decode(GetFilePath().string());
+    return Platform::Utf8::Decode(GetFilePath().string());
 }
 
 std::shared_ptr<AcroForm> Document::GetAcroForm() const {

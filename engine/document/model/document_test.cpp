@@ -8,7 +8,6 @@
 #include <typeinfo>
 #include <vector>
 
-#include "common/strings/utf8.h"
 #include "engine/base/runtime/core_exception.h"
 #include "engine/document/model/page.h"
 #include "engine/document/model/test_document.h"
@@ -23,6 +22,7 @@
 #include "engine/page/resources/repository.h"
 #include "engine/page/wrappers/pdf_object_wrapper.h"
 #include "engine/syntax/objects/pdf_objects.h"
+#include "platform/utf8/utf8.h"
 
 namespace Core {
 namespace {
@@ -73,7 +73,7 @@ TEST_F(DocumentLoadTest, LoadsPagesInTreeOrderWithTheirSizes) {
     ASSERT_NE(document->GetRepository(), nullptr);
     EXPECT_EQ(&document->GetRepository()->GetPDFFile(), &document->GetFile());
     EXPECT_EQ(document->GetNativeFilePath(),
-              Common::Utf8::Decode(document->GetFilePath().string()));
+              Platform::Utf8::Decode(document->GetFilePath().string()));
 }
 
 // Pages are made as they are asked for, from any thread: every caller gets the one page of its

@@ -4,12 +4,12 @@
 #include <exception>
 #include <string_view>
 
-#include "common/strings/utf8.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/document/structure/pdf_page_labels.h"
 #include "engine/render/graphics/cairo_image.h"
 #include "engine/render/graphics/cairo_surface.h"
+#include "platform/utf8/utf8.h"
 
 namespace Core {
 
@@ -35,7 +35,7 @@ std::filesystem::path PageImageExport::NextFile(const std::u16string& label, int
             }
         }
         std::string utf8;
-        Common::Utf8::Encode(cleaned, utf8);
+        Platform::Utf8::Encode(cleaned, utf8);
         name += utf8;
     }
     std::string unique = name;
@@ -54,7 +54,7 @@ std::u16string PageImageExport::LabelOf(const Document& document, int32_t index)
 }
 
 std::u16string PageImageExport::PageName(const std::u16string& label, int32_t index) {
-    return label.empty() ? Common::Utf8::Decode(std::to_string(index)) : label;
+    return label.empty() ? Platform::Utf8::Decode(std::to_string(index)) : label;
 }
 
 bool PageImageExport::WritePage(Document& document, int32_t index,

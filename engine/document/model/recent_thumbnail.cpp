@@ -4,11 +4,11 @@
 #include <cmath>
 #include <exception>
 
-#include "common/strings/utf8.h"
 #include "engine/document/model/document.h"
 #include "engine/render/graphics/cairo_image.h"
 #include "engine/render/graphics/cairo_surface.h"
 #include "engine/render/graphics/image_encoders.h"
+#include "platform/utf8/utf8.h"
 
 namespace Core {
 
@@ -21,7 +21,7 @@ uint32_t RecentThumbnail::PathHash(std::u16string_view path) {
 }
 
 std::string RecentThumbnail::FileName(const std::filesystem::path& path) {
-    return std::to_string(PathHash(Common::Utf8::Decode(path.string())));
+    return std::to_string(PathHash(Platform::Utf8::Decode(path.string())));
 }
 
 Math::Size RecentThumbnail::FittedSize(Math::Size page) {

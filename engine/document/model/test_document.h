@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/model/core_colontitle_mng.h"
 #include "engine/document/model/document.h"
 #include "engine/document/structure/file_info.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Core::Testing {
 

@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/strings/utf8.h"
 #include "engine/document/model/test_text_pages.h"
 #include "engine/text/blocks/text_block.h"
 #include "engine/text/blocks/text_char.h"
+#include "platform/utf8/utf8.h"
 
 namespace Core {
 namespace {
@@ -46,7 +46,7 @@ TEST_F(TextWalkerTest, StepsThroughEverySymbolInReadingOrderOverPagesToTheEnd) {
         std::u16string text;
         walker.GetSymbol().AppendText(text);
         std::string bytes;
-        Common::Utf8::Encode(text, bytes);
+        Platform::Utf8::Encode(text, bytes);
         EXPECT_EQ(Show(walker.GetLocation()) + " " + bytes, step);
         EXPECT_TRUE(walker.IsAt(walker.GetLocation()));
         walker.NextSymbol();

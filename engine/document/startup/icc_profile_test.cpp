@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Core {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Core::Testing {
 

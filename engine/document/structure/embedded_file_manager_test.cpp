@@ -10,7 +10,6 @@
 
 #include "common/strings/string_helpers.h"
 #include "engine/base/runtime/core_exception.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/document/filespec/embedded_file.h"
 #include "engine/document/filespec/pdf_file_specification.h"
 #include "engine/document/startup/pdf_core.h"
@@ -21,6 +20,7 @@
 #include "engine/syntax/parser/pdf_file.h"
 #include "engine/syntax/parser/save_context.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Core {
 namespace {

@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/syntax/objects/pdf_object_reference.h"
 #include "engine/syntax/parser/pdf_file.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Core::Testing {
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "common/strings/utf8.h"
 #include "engine/render/graphics/font_face_cache.h"
+#include "platform/utf8/utf8.h"
 
 namespace Graphics {
 
@@ -16,7 +16,7 @@ CairoFont::CairoFont(const std::u16string& family, float size)
 CairoFont::CairoFont(const std::u16string& family, float size, int weight, bool italic)
     : family_(family), size_(size), weight_(weight), italic_(italic) {
     std::string name;
-    Common::Utf8::Encode(family, name);
+    Platform::Utf8::Encode(family, name);
     FontFaceCache& faces = FontFaceCache::Instance();
     if (cairo_font_face_t* kept = faces.Find(name, weight, italic)) {
         face_ = kept;

@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "common/strings/utf8.h"
 #include "engine/base/geometry/tetragon.h"
 #include "engine/render/graphics/blend_modes.h"
 #include "engine/render/graphics/cairo_brush.h"
@@ -21,6 +20,7 @@
 #include "engine/render/graphics/cairo_region.h"
 #include "engine/render/graphics/glyph_mask_cache.h"
 #include "engine/render/graphics/pixel_formats.h"
+#include "platform/utf8/utf8.h"
 
 namespace Graphics {
 
@@ -92,7 +92,7 @@ double TextWidth(cairo_scaled_font_t* font, const std::string& utf8) {
 
 std::string ToUtf8(std::u16string_view text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     // The toy text interface stops at a zero byte.
     out.erase(std::remove(out.begin(), out.end(), '\0'), out.end());
     return out;

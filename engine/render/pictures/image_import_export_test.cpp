@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/render/colour/color_space_device.h"
 #include "engine/render/colour/color_space_indexed.h"
 #include "engine/render/graphics/cairo_image.h"
@@ -15,6 +14,7 @@
 #include "engine/render/pictures/image_import.h"
 #include "engine/render/pictures/picture.h"
 #include "engine/render/pictures/pixel_buffer.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Core {
 namespace {

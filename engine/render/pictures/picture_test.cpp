@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/render/graphics/cairo_image.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Core {
 namespace {

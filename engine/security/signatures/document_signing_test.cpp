@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/base/runtime/file.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/security/signatures/open_ssl_initializer.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Core {
 namespace {

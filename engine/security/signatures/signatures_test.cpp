@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/security/signatures/open_ssl_initializer.h"
 #include "engine/security/signatures/signature_certificates.h"
 #include "engine/security/signatures/ui_text_source.h"
 #include "platform/user_certificate_store/user_certificate_store.h"
 #include "platform/user_data_protector/user_data_protector.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Core {
 namespace {

@@ -11,9 +11,9 @@
 #include "engine/base/runtime/file.h"
 #include "engine/base/runtime/input_buffer.h"
 #include "engine/base/runtime/output_buffer.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/syntax/codecs/codec_test_util.h"
 #include "engine/syntax/codecs/flate_compress.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

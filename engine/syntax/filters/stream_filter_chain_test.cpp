@@ -6,7 +6,6 @@
 #include <string>
 
 #include "engine/base/runtime/file.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/render/colour/color_space_cie.h"
 #include "engine/render/colour/color_space_device.h"
 #include "engine/render/images/dct_codec.h"
@@ -17,6 +16,7 @@
 #include "engine/syntax/codecs/malloc_buffer.h"
 #include "engine/syntax/filters/test_stream_file.h"
 #include "engine/syntax/objects/pdf_objects.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Core {
 namespace {

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "engine/base/runtime/output_buffer.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/render/colour/color_space_device.h"
 #include "engine/render/images/image1.h"
 #include "engine/syntax/codecs/flate_filter.h"
 #include "engine/syntax/filters/stream_filter_chain.h"
 #include "engine/syntax/filters/test_stream_file.h"
 #include "engine/syntax/objects/pdf_objects.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Core {
 namespace {

@@ -11,13 +11,13 @@
 #include "engine/base/runtime/access_gate.h"
 #include "engine/base/runtime/core_exception.h"
 #include "engine/base/runtime/object_pool.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/security/encryption/crypt_system.h"
 #include "engine/syntax/codecs/flate_filter.h"
 #include "engine/syntax/objects/pdf_objects.h"
 #include "engine/syntax/parser/indirect_object_store.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
 #include "engine/syntax/parser/xref_table.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Core {
 namespace {

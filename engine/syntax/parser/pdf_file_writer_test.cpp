@@ -13,7 +13,6 @@
 
 #include "engine/base/runtime/core_exception.h"
 #include "engine/base/runtime/file.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/security/encryption/crypt_params.h"
 #include "engine/security/encryption/crypt_system.h"
 #include "engine/syntax/objects/pdf_objects.h"
@@ -22,6 +21,7 @@
 #include "engine/syntax/parser/save_context.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
 #include "engine/syntax/parser/xref_table.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Core {
 namespace {

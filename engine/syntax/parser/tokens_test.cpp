@@ -13,8 +13,8 @@
 #include "engine/base/runtime/core_exception.h"
 #include "engine/base/runtime/file.h"
 #include "engine/base/runtime/input_buffer.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "engine/syntax/parser/token_reader.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Core {
 namespace {

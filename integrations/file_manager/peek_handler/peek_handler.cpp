@@ -4,9 +4,9 @@
 
 #include "common/logger/logger.h"
 #include "common/registry/registry.h"
-#include "common/strings/utf8.h"
 #include "platform/display_windows/display_windows.h"
 #include "platform/process/start_program.h"
+#include "platform/utf8/utf8.h"
 
 PeekHandler::PeekHandler(ProgramStarter starter) : starter_(std::move(starter)) {}
 
@@ -64,14 +64,14 @@ bool PeekHandler::LaunchViewer(const std::u16string& tail) {
         return false;
     }
     std::string program;
-    Common::Utf8::Encode(folder, program);
+    Platform::Utf8::Encode(folder, program);
     while (program.size() > 1 && program.back() == '/')
         program.pop_back();
     program += '/';
     program += kProgramName;
     // The tail's words: the switches of a hosted run, then the pipe name (which has no blank).
     std::string words;
-    Common::Utf8::Encode(tail, words);
+    Platform::Utf8::Encode(tail, words);
     std::vector<std::string> argv = {program};
     std::istringstream split(words);
     for (std::string word; split >> word;)
@@ -79,6 +79,6 @@ bool PeekHandler::LaunchViewer(const std::u16string& tail) {
     const bool started = starter_ ? starter_(argv) : Platform::StartProgram(argv);
     if (!started)
         Logger::Instance().WriteLine(
-            Common::Utf8::Decode("previewer: " + program + " could not be started"));
+            Platform::Utf8::Decode("previewer: " + program + " could not be started"));
     return started;
 }

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "common/registry/registry.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "integrations/viewer_hosts/channel/fake_main_program.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

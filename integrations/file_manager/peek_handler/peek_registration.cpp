@@ -4,11 +4,11 @@
 #include <fstream>
 #include <system_error>
 
+#include "common/file_association/desktop_entry.h"
 #include "common/registry/registry.h"
-#include "common/strings/utf8.h"
 #include "integrations/file_manager/peek_handler/peek_handler.h"
-#include "platform/file_association/desktop_entry.h"
 #include "platform/shell_folders/shell_folders.h"
+#include "platform/utf8/utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -101,7 +101,7 @@ void RemoveClass(Writes& writes, std::u16string_view id, std::u16string_view pro
 
 std::string Narrow(std::u16string_view text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 
@@ -157,7 +157,7 @@ bool PeekRegistration::Register() const {
             handler != PeekHandler::kClassId)
             Registry::WriteString(HKEY_CLASSES_ROOT, type.key, type.kept, handler);
     }
-    const std::u16string module = Common::Utf8::Decode(program_.string());
+    const std::u16string module = Platform::Utf8::Decode(program_.string());
     Writes writes;
     // The host's identities: its AppID names it as the surrogate of our class.
     writes.String(HKEY_CLASSES_ROOT, Key(u"AppID", kHostAppId), u"", u"VorlaPeekHandler");

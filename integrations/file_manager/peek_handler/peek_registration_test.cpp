@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "common/file_association/desktop_entry.h"
 #include "common/registry/registry.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "integrations/file_manager/peek_handler/peek_handler.h"
-#include "platform/file_association/desktop_entry.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <thread>
 
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
 #include "integrations/file_manager/peek_handler/peek_picture.h"
 #include "integrations/file_manager/peek_handler/peek_registration.h"
 #include "integrations/file_manager/peek_host/preview_surrogate.h"
 #include "integrations/viewer_hosts/plug_window/plug_window.h"
+#include "platform/utf8/utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -85,7 +85,7 @@ PeekHostModule::CommandLine PeekHostModule::ParseCommandLine(
         }
         if (!word.empty() && word.front() == '{') {
             const std::u16string id =
-                PreviewerFactory::NormalisedClassId(Common::Utf8::Decode(word));
+                PreviewerFactory::NormalisedClassId(Platform::Utf8::Decode(word));
             if (!id.empty()) {
                 line.clsid = id;
                 continue;
@@ -203,7 +203,7 @@ int PeekHostModule::RunPreview(const CommandLine& line, int& argc, char**& argv)
                 return;
             // An address that is no local file can only be streamed, which has no preview.
             if (path.empty()) {
-                handler->InitializeWithStream(Common::Utf8::Decode(line.subject));
+                handler->InitializeWithStream(Platform::Utf8::Decode(line.subject));
                 return;
             }
             // A file the main program cannot open would have it report so with a message of
@@ -211,10 +211,10 @@ int PeekHostModule::RunPreview(const CommandLine& line, int& argc, char**& argv)
             // preview.
             std::string error;
             if (!PeekPicture::Opens(path, error)) {
-                Logger::Instance().WriteLine(Common::Utf8::Decode("previewer: " + error));
+                Logger::Instance().WriteLine(Platform::Utf8::Decode("previewer: " + error));
                 return;
             }
-            handler->Initialize(Common::Utf8::Decode(path));
+            handler->Initialize(Platform::Utf8::Decode(path));
             handler->SetWindow(id, rectangle);
             handler->DoPreview();
         },

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_association/desktop_entry.h"
-#include "tests/gui/page_screenshot.h"
+#include "common/file_association/desktop_entry.h"
+#include "tests/support/page_screenshot.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/registry/registry.h"
-#include "common/strings/utf8.h"
 #include "platform/process/start_program.h"
+#include "platform/utf8/utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -67,7 +67,7 @@ PDFShellVerbs::HResult PDFShellVerbs::GetCommandString(uint32_t offset,
 
 fs::path PDFShellVerbs::MainProgram(const std::u16string& folder) {
     std::string path;
-    Common::Utf8::Encode(folder, path);
+    Platform::Utf8::Encode(folder, path);
     // An empty folder leaves the program's name alone, found on the path.
     if (!path.empty() && path.back() != '/')
         path += '/';

@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "common/file_association/desktop_entry.h"
 #include "common/registry/registry.h"
-#include "engine/base/runtime/test_scratch_folder.h"
-#include "platform/file_association/desktop_entry.h"
 #include "platform/process/run_program.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace OfficeCommon {
 
@@ -49,7 +49,7 @@ CommandPanel::~CommandPanel() {
     try {
         bars_->DeleteBar();
     } catch (const std::exception& error) {
-        Logger::Instance().WriteLine(Common::Utf8::Decode(error.what()));
+        Logger::Instance().WriteLine(Platform::Utf8::Decode(error.what()));
     } catch (...) {
         Logger::Instance().WriteLine(u"The toolbar could not be deleted.");
     }

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

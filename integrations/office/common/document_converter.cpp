@@ -4,7 +4,7 @@
 
 #include "common/logger/logger.h"
 #include "common/sessions/session_helpers.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace OfficeCommon {
 
@@ -60,7 +60,7 @@ bool DocumentConverter::Convert(bool sendMail) {
         return conversion_.Convert(
             settings, [print] { return print->Print(); }, false);
     } catch (const std::exception& error) {
-        Logger::Instance().WriteLine(Common::Utf8::Decode(error.what()));
+        Logger::Instance().WriteLine(Platform::Utf8::Decode(error.what()));
         return false;
     }
 }

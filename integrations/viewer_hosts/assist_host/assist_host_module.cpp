@@ -14,8 +14,8 @@
 #include "common/bus/service_interfaces.h"
 #include "common/errors/system_error.h"
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
 #include "integrations/viewer_hosts/assist_host/com_previewer_switcher.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ CAssistHostModule::HResult CAssistHostModule::Run() {
             connection->requestName(Common::Bus::AssistHost::kService);
         } catch (const sdbus::Error& error) {
             // Another process serves the name: this one has nothing to do.
-            Log(Common::Utf8::Decode(error.getName() + " " + error.getMessage()));
+            Log(Platform::Utf8::Decode(error.getName() + " " + error.getMessage()));
             registered = false;
         }
         if (registered) {
@@ -108,7 +108,7 @@ CAssistHostModule::HResult CAssistHostModule::Run() {
         Log(error.Message());
         return Common::Bus::kFail;
     } catch (const sdbus::Error& error) {
-        Log(Common::Utf8::Decode(error.getName() + " " + error.getMessage()));
+        Log(Platform::Utf8::Decode(error.getName() + " " + error.getMessage()));
         return Common::Bus::kFail;
     }
     Log(u"Helper Service stopped");

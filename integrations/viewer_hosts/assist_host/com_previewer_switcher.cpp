@@ -7,8 +7,8 @@
 #include "common/bus/service_interfaces.h"
 #include "common/records/conversion_context.h"
 #include "common/records/serialization.h"
-#include "common/strings/utf8.h"
 #include "integrations/viewer_hosts/assist_host/previewer_switch_set.h"
+#include "platform/utf8/utf8.h"
 
 namespace Names = Common::Bus::AssistHost;
 
@@ -28,7 +28,7 @@ CCOMPreviewerSwitcher::CCOMPreviewerSwitcher(sdbus::IConnection& connection)
                                    "Only the service's own user may call it");
             if (activity_)
                 activity_();
-            const std::u16string text = Common::Utf8::Decode(switchContext);
+            const std::u16string text = Platform::Utf8::Decode(switchContext);
             return Switch(&text);
         });
     object_->finishRegistration();

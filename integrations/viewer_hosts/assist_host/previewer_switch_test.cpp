@@ -12,12 +12,12 @@
 #include "common/records/serialization.h"
 #include "common/registry/registry.h"
 #include "common/sessions/session_helpers.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "integrations/file_manager/peek_handler/peek_registration.h"
 #include "integrations/viewer_hosts/assist_host/com_previewer_switcher.h"
 #include "integrations/viewer_hosts/assist_host/previewer_switch_set.h"
 #include "integrations/viewer_hosts/assist_host/previewers.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <fstream>
 #include <system_error>
 
-#include "common/strings/utf8.h"
 #include "integrations/browser/fox_doc_convert/manifest/native_host_manifest.h"
 #include "integrations/file_manager/peek_handler/peek_handler.h"
 #include "integrations/file_manager/peek_handler/peek_registration.h"
 #include "platform/installer_components/installer_components.h"
+#include "platform/utf8/utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -50,7 +50,7 @@ bool MozillaPreviewer::Apply() {
     if (program.empty() || file.empty())
         return false;
     std::string path;
-    Common::Utf8::Encode(program, path);
+    Platform::Utf8::Encode(program, path);
     std::error_code error;
     fs::create_directories(file.parent_path(), error);
     // Replaced whole, so the browser reads the old manifest or the new one.
@@ -100,6 +100,6 @@ void OutlookPreviewer::UpdateEntries() {
                          std::u16string(PeekRegistration::kClassKey) + u"\\InprocServer32", u"",
                          module);
     std::string program;
-    Common::Utf8::Encode(module, program);
+    Platform::Utf8::Encode(module, program);
     PeekRegistration(program).WriteEntries();
 }

@@ -10,9 +10,9 @@
 #include "common/conversion_client/conversion_interfaces.h"
 #include "common/logger/logger.h"
 #include "common/records/conversion_context.h"
-#include "common/strings/utf8.h"
 #include "platform/display_windows/display_windows.h"
 #include "platform/pipe_socket/pipe_server_socket.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ ViewerChannel::~ViewerChannel() {
 }
 
 void ViewerChannel::Log(const std::string& line) const {
-    Logger::Instance().WriteLine(Common::Utf8::Decode("viewer channel: " + line));
+    Logger::Instance().WriteLine(Platform::Utf8::Decode("viewer channel: " + line));
 }
 
 std::string ViewerChannel::MakePipeName(const std::u16string& guid) {
@@ -66,7 +66,7 @@ std::string ViewerChannel::MakePipeName(const std::u16string& guid) {
     if (guid.empty())
         return name + "DefaultPipeName";
     std::string text;
-    Common::Utf8::Encode(guid, text);
+    Platform::Utf8::Encode(guid, text);
     return name + text;
 }
 
@@ -75,7 +75,7 @@ std::string ViewerChannel::MakePipeName() {
 }
 
 std::u16string ViewerChannel::CommandTail(const std::string& pipeName) {
-    return kFixedTail + Common::Utf8::Decode(pipeName);
+    return kFixedTail + Platform::Utf8::Decode(pipeName);
 }
 
 std::string ViewerChannel::GetPipeName() const {

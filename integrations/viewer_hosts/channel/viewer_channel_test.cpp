@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "app/shell/viewer_pipe/test_pipe_messages.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "integrations/viewer_hosts/channel/fake_main_program.h"
 #include "integrations/viewer_hosts/channel/pipe_message_queue.h"
 #include "integrations/viewer_hosts/channel/viewer_channel.h"
 #include "platform/pipe_socket/pipe_server_socket.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -9,16 +9,16 @@
 #include <system_error>
 
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
 #include "integrations/viewer_hosts/url_cache/url_cache.h"
 #include "platform/display_windows/display_windows.h"
+#include "platform/utf8/utf8.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 void Log(const std::string& line) {
-    Logger::Instance().WriteLine(Common::Utf8::Decode("viewer plug-in: " + line));
+    Logger::Instance().WriteLine(Platform::Utf8::Decode("viewer plug-in: " + line));
 }
 
 }  // namespace
@@ -99,7 +99,7 @@ void PluginInstance::DestroyStream() {
         fs::remove(file, ec);
         return;
     }
-    documentPath_ = Common::Utf8::Decode(UrlCache::Unescaped(file).string());
+    documentPath_ = Platform::Utf8::Decode(UrlCache::Unescaped(file).string());
     if (!channel_) {
         channel_ = std::make_unique<ViewerChannel>(documentPath_, window_, AttachMode::InProcess,
                                                    starter_);

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "common/strings/utf8.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "integrations/viewer_hosts/fox_view_plug/plugin_module.h"
 #include "platform/shell_folders/test_environment.h"
+#include "platform/utf8/utf8.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ protected:
     fs::path Cache() const { return scratch_ / "cache" / "vorla-pdf" / "url-cache"; }
     static std::string Path(const std::u16string& path) {
         std::string out;
-        Common::Utf8::Encode(path, out);
+        Platform::Utf8::Encode(path, out);
         return out;
     }
     // A starter that starts nothing and counts.

@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
 #include "platform/shell_folders/shell_folders.h"
+#include "platform/utf8/utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -26,7 +26,7 @@ constexpr size_t kLongestName = 200;
 constexpr size_t kPdfSearch = 1024;
 
 void Log(const std::string& line) {
-    Logger::Instance().WriteLine(Common::Utf8::Decode("url cache: " + line));
+    Logger::Instance().WriteLine(Platform::Utf8::Decode("url cache: " + line));
 }
 
 struct CurlDeleter {

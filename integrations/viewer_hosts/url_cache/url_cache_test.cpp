@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "integrations/viewer_hosts/url_cache/test_http_server.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

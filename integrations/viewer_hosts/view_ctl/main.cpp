@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "common/strings/utf8.h"
 #include "integrations/viewer_hosts/plug_window/plug_window.h"
 #include "integrations/viewer_hosts/view_ctl/pdf_reader.h"
+#include "platform/utf8/utf8.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     PDFReader reader;
-    if (reader.Load(Common::Utf8::Decode(parsed.subject)) != PDFReader::kOk) {
+    if (reader.Load(Platform::Utf8::Decode(parsed.subject)) != PDFReader::kOk) {
         std::fprintf(stderr, "vorla-viewctl: no PDF document at %s\n", parsed.subject.c_str());
         return 1;
     }

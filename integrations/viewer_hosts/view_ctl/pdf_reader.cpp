@@ -3,11 +3,11 @@
 #include <system_error>
 
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
 #include "engine/document/startup/pdf_core.h"
 #include "engine/document/startup/private_temp_folder.h"
 #include "integrations/viewer_hosts/url_cache/url_cache.h"
 #include "platform/shell_folders/shell_folders.h"
+#include "platform/utf8/utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -30,7 +30,7 @@ int32_t PDFReader::Load(const std::u16string& source) {
     if (source.empty())
         return kOk;
     std::string url;
-    Common::Utf8::Encode(source, url);
+    Platform::Utf8::Encode(source, url);
     std::string error;
     const fs::path cached = UrlCache::Download(url, error);
     if (cached.empty())
@@ -47,10 +47,10 @@ int32_t PDFReader::Load(const std::u16string& source) {
             shown = copy;
         else
             Logger::Instance().WriteLine(
-                Common::Utf8::Decode("viewer: no copy in the temporary folder (" + ec.message() +
-                                     "), showing " + unescaped.string()));
+                Platform::Utf8::Decode("viewer: no copy in the temporary folder (" + ec.message() +
+                                       "), showing " + unescaped.string()));
     }
-    documentPath_ = Common::Utf8::Decode(shown.string());
+    documentPath_ = Platform::Utf8::Decode(shown.string());
     return kOk;
 }
 

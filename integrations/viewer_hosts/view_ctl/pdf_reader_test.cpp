@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "common/strings/utf8.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "integrations/viewer_hosts/url_cache/test_http_server.h"
 #include "platform/shell_folders/test_environment.h"
+#include "platform/utf8/utf8.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ protected:
     fs::path Temporary() const { return scratch_ / "cache" / "Temporary PDF Files"; }
     static std::string Path(const std::u16string& path) {
         std::string out;
-        Common::Utf8::Encode(path, out);
+        Platform::Utf8::Encode(path, out);
         return out;
     }
 
@@ -61,7 +61,7 @@ protected:
 
 TEST_F(PDFReaderTest, TheDocumentGoesThroughTheCacheIntoTheTemporaryFolder) {
     PDFReader reader;
-    ASSERT_EQ(reader.Load(Common::Utf8::Decode(server_.Url("/a%20b.pdf"))), PDFReader::kOk);
+    ASSERT_EQ(reader.Load(Platform::Utf8::Decode(server_.Url("/a%20b.pdf"))), PDFReader::kOk);
     EXPECT_EQ(Files(Cache()), std::vector<std::string>{"a b.pdf"});
     EXPECT_EQ(Path(reader.GetDocumentPath()), (Temporary() / "a b.pdf").string());
     EXPECT_EQ(ScratchFolder::Read(Temporary() / "a b.pdf"), kPdf);
@@ -72,17 +72,17 @@ TEST_F(PDFReaderTest, ACopyAlreadyThereIsShownUnchanged) {
     Put(Temporary() / "a b.pdf", "%PDF-1.4 the older copy");
     ::chmod(Temporary().c_str(), 0700);
     PDFReader reader;
-    ASSERT_EQ(reader.Load(Common::Utf8::Decode(server_.Url("/a%20b.pdf"))), PDFReader::kOk);
+    ASSERT_EQ(reader.Load(Platform::Utf8::Decode(server_.Url("/a%20b.pdf"))), PDFReader::kOk);
     EXPECT_EQ(Path(reader.GetDocumentPath()), (Temporary() / "a b.pdf").string());
     EXPECT_EQ(ScratchFolder::Read(Temporary() / "a b.pdf"), "%PDF-1.4 the older copy");
 }
 
 TEST_F(PDFReaderTest, WhatIsNoPdfDocumentOpensNothingAndLeavesNothing) {
     PDFReader reader;
-    ASSERT_EQ(reader.Load(Common::Utf8::Decode(server_.Url("/a%20b.pdf"))), PDFReader::kOk);
+    ASSERT_EQ(reader.Load(Platform::Utf8::Decode(server_.Url("/a%20b.pdf"))), PDFReader::kOk);
     const std::u16string before = reader.GetDocumentPath();
-    EXPECT_EQ(reader.Load(Common::Utf8::Decode(server_.Url("/a.pdf"))), PDFReader::kFail);
-    EXPECT_EQ(reader.Load(Common::Utf8::Decode(server_.Url("/gone.pdf"))), PDFReader::kFail);
+    EXPECT_EQ(reader.Load(Platform::Utf8::Decode(server_.Url("/a.pdf"))), PDFReader::kFail);
+    EXPECT_EQ(reader.Load(Platform::Utf8::Decode(server_.Url("/gone.pdf"))), PDFReader::kFail);
     EXPECT_EQ(reader.GetDocumentPath(), before);
     EXPECT_EQ(Files(Cache()), std::vector<std::string>{"a b.pdf"});
     EXPECT_EQ(Files(Temporary()), std::vector<std::string>{"a b.pdf"});

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/errors/system_error.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 Account::Account(uid_t token) : token_(token) {
     std::vector<char> buffer(16384);
@@ -16,9 +16,9 @@ Account::Account(uid_t token) : token_(token) {
     const int error = ::getpwuid_r(token, &entry, buffer.data(), buffer.size(), &found);
     if (error != 0 || found == nullptr)
         throw Common::SystemError(u"Account", 62, error != 0 ? error : ENOENT);
-    userName_ = Common::Utf8::Decode(entry.pw_name);
+    userName_ = Platform::Utf8::Decode(entry.pw_name);
     home_ = entry.pw_dir != nullptr ? entry.pw_dir : "";
     char host[256] = {};
     if (::gethostname(host, sizeof host - 1) == 0)
-        domainName_ = Common::Utf8::Decode(host);
+        domainName_ = Platform::Utf8::Decode(host);
 }

@@ -11,8 +11,8 @@
 #include "common/logger/logger.h"
 #include "common/records/conversion_context.h"
 #include "common/records/serialization.h"
-#include "common/strings/utf8.h"
 #include "job_spooler_adaptor.h"
+#include "platform/utf8/utf8.h"
 #include "services/conversion/service/work_module.h"
 
 namespace Bus = Common::Bus;
@@ -75,7 +75,7 @@ private:
         if (closed_)
             throw sdbus::Error(Bus::kLeavingError, "The service is ending; submit the job again");
         ConversionContext record;
-        if (!Common::Serialization::FromXmlString(Common::Utf8::Decode(jobCtx), record))
+        if (!Common::Serialization::FromXmlString(Platform::Utf8::Decode(jobCtx), record))
             return Bus::kFail;
         if (!work_.ForOwnUser(record.GetSessionId()))
             return Bus::kFail;
@@ -92,7 +92,7 @@ private:
             return Bus::kFail;
         // The caller's own record goes, not the oldest, which may be another client's.
         ConversionContext record;
-        if (!Common::Serialization::FromXmlString(Common::Utf8::Decode(jobCtx), record))
+        if (!Common::Serialization::FromXmlString(Platform::Utf8::Decode(jobCtx), record))
             return Bus::kFail;
         return work_.Queue().TryRemove(record.GetConversionId()) ? Bus::kOk : Bus::kFail;
     }
@@ -101,22 +101,23 @@ private:
         const std::string& inClientSettings) override {
         CheckCaller();
         std::u16string reply;
-        const bool loaded = work_.LoadClientSettings(Common::Utf8::Decode(inClientSettings), reply);
+        const bool loaded =
+            work_.LoadClientSettings(Platform::Utf8::Decode(inClientSettings), reply);
         std::string text;
         if (loaded)
-            Common::Utf8::Encode(reply, text);
+            Platform::Utf8::Encode(reply, text);
         return {loaded ? Bus::kOk : Bus::kFail, text};
     }
 
     int32_t SaveClientSettings(const std::string& inClientSettings) override {
         CheckCaller();
-        return work_.SaveClientSettings(Common::Utf8::Decode(inClientSettings)) ? Bus::kOk
-                                                                                : Bus::kFail;
+        return work_.SaveClientSettings(Platform::Utf8::Decode(inClientSettings)) ? Bus::kOk
+                                                                                  : Bus::kFail;
     }
 
     int32_t StartMainAppForPreviwer(const std::string& cmdLine) override {
         CheckCaller();
-        return work_.StartMainApp(Common::Utf8::Decode(cmdLine)) ? Bus::kOk : Bus::kFail;
+        return work_.StartMainApp(Platform::Utf8::Decode(cmdLine)) ? Bus::kOk : Bus::kFail;
     }
 
     int32_t SetAlwaysUseDefaultPrinter(const int16_t& value) override {

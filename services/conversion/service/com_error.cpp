@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 ComError::ComError(int32_t result, std::string detail)
     : result_(result), detail_(std::move(detail)) {}
@@ -20,5 +20,5 @@ std::u16string ComError::Message() const {
     }
     if (!detail_.empty())
         text += " (" + detail_ + ")";
-    return Common::Utf8::Decode(text);
+    return Platform::Utf8::Decode(text);
 }

@@ -3,7 +3,7 @@
 #include <cups/cups.h>
 
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ DefaultPrinterGuard::DefaultPrinterGuard(uint32_t sessionId, const std::string& 
         return;
     }
     remembered_ = current;
-    Log(u"Old default printer is " + Common::Utf8::Decode(current));
+    Log(u"Old default printer is " + Platform::Utf8::Decode(current));
     if (!SetDefaultPrinter(virtualQueue))
         Log(u"SetDefaultPrinter printer has failed.");
     Log(u"DefaultPrinterGuard::DefaultPrinterGuard() construction has been completed");

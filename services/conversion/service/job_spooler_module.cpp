@@ -13,7 +13,7 @@
 #include "common/bus/service_interfaces.h"
 #include "common/errors/system_error.h"
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 #include "services/conversion/service/com_conversion.h"
 #include "services/conversion/service/work_module.h"
 
@@ -137,7 +137,7 @@ JobSpoolerModule::HResult JobSpoolerModule::Run() {
         Log(error.Message());
         return Common::Bus::kFail;
     } catch (const sdbus::Error& error) {
-        Log(Common::Utf8::Decode(error.getName() + " " + error.getMessage()));
+        Log(Platform::Utf8::Decode(error.getName() + " " + error.getMessage()));
         return Common::Bus::kFail;
     }
     Log(u"PDF Conversion Service stopped");

@@ -16,8 +16,8 @@
 #include "common/records/conversion_context.h"
 #include "common/records/serialization.h"
 #include "common/sessions/session_helpers.h"
-#include "common/strings/utf8.h"
 #include "common/sync/event.h"
+#include "platform/utf8/utf8.h"
 #include "services/conversion/service/com_error.h"
 #include "services/conversion/service/com_print_forge_proxy.h"
 #include "services/conversion/service/impersonation_holder.h"
@@ -50,7 +50,7 @@ void Log(std::u16string_view text) {
 
 std::string Utf8(std::u16string_view text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 
@@ -113,7 +113,7 @@ std::u16string WriteConversionContext(const ConversionContext& record) {
 
 std::string Printer::QueueNameOf(const std::u16string& name) {
     std::string queue;
-    Common::Utf8::Encode(name, queue);
+    Platform::Utf8::Encode(name, queue);
     std::replace(queue.begin(), queue.end(), ' ', '_');
     return queue;
 }
@@ -173,7 +173,7 @@ std::u16string Printer::GetPortName() {
     if (!GetInfo(info))
         return {};
     auto found = info.find("device-uri");
-    return found == info.end() ? std::u16string() : Common::Utf8::Decode(found->second);
+    return found == info.end() ? std::u16string() : Platform::Utf8::Decode(found->second);
 }
 
 std::u16string Printer::PortFileOf(const std::u16string& portName, const std::string& user,
@@ -185,7 +185,7 @@ std::u16string Printer::PortFileOf(const std::u16string& portName, const std::st
         return {};
     const fs::path file =
         fs::path(uri.substr(scheme)) / user / (std::to_string(printJobId) + ".ps");
-    return Common::Utf8::Decode(file.string());
+    return Platform::Utf8::Decode(file.string());
 }
 
 void Printer::WaitForChanges(WorkModule& work) {
@@ -304,7 +304,7 @@ void Printer::HandleJob(WorkModule& work, int printJobId) {
         if (portFileTaken)
             SignalFailure(record.GetConversionId());
     } catch (const std::exception& error) {
-        Log(Common::Utf8::Decode(error.what()));
+        Log(Platform::Utf8::Decode(error.what()));
         if (portFileTaken)
             SignalFailure(record.GetConversionId());
     }
@@ -332,7 +332,7 @@ bool Printer::TakeSpoolFile(const std::u16string& jobId, std::u16string& outPath
             fs::rename(port, target, error);
             if (error)
                 return false;
-            outPath = Common::Utf8::Decode(target.string());
+            outPath = Platform::Utf8::Decode(target.string());
             return true;
         }
         std::this_thread::sleep_for(kSpoolPause);
@@ -343,6 +343,6 @@ bool Printer::TakeSpoolFile(const std::u16string& jobId, std::u16string& outPath
 void Printer::StartEngineProcess(const fs::path& serviceFolder, uid_t token) {
     if (serviceFolder.empty())
         throw Common::SystemError(kSource, 311, ENOENT);
-    ProcessCreator record(Common::Utf8::Decode((serviceFolder / "printforge").string()), u"");
+    ProcessCreator record(Platform::Utf8::Decode((serviceFolder / "printforge").string()), u"");
     ProcessCreator::Create(token, record);
 }

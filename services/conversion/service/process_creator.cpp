@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "common/errors/system_error.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 #include "services/conversion/service/environment_holder.h"
 #include "services/conversion/service/impersonation_holder.h"
 #include "services/conversion/service/profile_holder.h"
@@ -23,7 +23,7 @@ ProcessCreator::~ProcessCreator() {
 
 std::vector<std::string> ProcessCreator::SplitCommandLine(const std::u16string& commandLine) {
     std::string text;
-    Common::Utf8::Encode(commandLine, text);
+    Platform::Utf8::Encode(commandLine, text);
     std::vector<std::string> arguments;
     std::string current;
     bool inArgument = false;
@@ -80,7 +80,7 @@ void ProcessCreator::Create(uid_t token, ProcessCreator& record) {
     EnvironmentHolder environment(token);
     ImpersonationHolder impersonation(token);
     std::string program;
-    Common::Utf8::Encode(record.applicationPath_, program);
+    Platform::Utf8::Encode(record.applicationPath_, program);
     std::vector<std::string> arguments = SplitCommandLine(record.commandLine_);
     arguments.insert(arguments.begin(), program);
     std::vector<char*> argv;

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "common/errors/system_error.h"
-#include "engine/base/runtime/test_scratch_folder.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

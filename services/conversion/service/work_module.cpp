@@ -10,8 +10,8 @@
 #include "common/logger/logger.h"
 #include "common/registry/registry.h"
 #include "common/sessions/session_helpers.h"
-#include "common/strings/utf8.h"
 #include "platform/shell_folders/shell_folders.h"
+#include "platform/utf8/utf8.h"
 #include "services/conversion/service/client_settings_archive.h"
 #include "services/conversion/service/com_error.h"
 #include "services/conversion/service/impersonation_holder.h"
@@ -228,7 +228,7 @@ bool WorkModule::StartMainApp(const std::u16string& commandLine) {
             throw Common::SystemError(kSource, 220);
         const std::filesystem::path program = serviceFolder_ / "vorla-pdf";
         const uid_t token = ConsoleToken(228);
-        ProcessCreator record(Common::Utf8::Decode(program.string()), commandLine);
+        ProcessCreator record(Platform::Utf8::Decode(program.string()), commandLine);
         ProcessCreator::Create(token, record);
         return true;
     } catch (const Common::SystemError& error) {

@@ -3,7 +3,7 @@
 #include <sdbus-c++/sdbus-c++.h>
 
 #include "common/bus/service_interfaces.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 #include "print_forge_adaptor.h"
 
 namespace Names = Common::Bus::PrintForge;
@@ -61,12 +61,12 @@ private:
     }
     int32_t PsToPDF(const std::string& context, const std::string& psFile) override {
         CheckAlive();
-        return owner_.implementation_.PsToPDF(Common::Utf8::Decode(context),
-                                              Common::Utf8::Decode(psFile));
+        return owner_.implementation_.PsToPDF(Platform::Utf8::Decode(context),
+                                              Platform::Utf8::Decode(psFile));
     }
     int32_t ShowInfo(const std::string& message) override {
         CheckAlive();
-        return owner_.implementation_.ShowInfo(Common::Utf8::Decode(message));
+        return owner_.implementation_.ShowInfo(Platform::Utf8::Decode(message));
     }
     void Release() override {
         CheckAlive();

@@ -4,8 +4,8 @@
 
 #include "common/logger/logger.h"
 #include "common/records/serialization.h"
-#include "common/strings/utf8.h"
 #include "platform/shell_folders/shell_folders.h"
+#include "platform/utf8/utf8.h"
 #include "services/engine_server/server/save_dialog.h"
 
 using Common::Conversion::ConversionContext;
@@ -30,7 +30,7 @@ int32_t EngineServer::PsToPDF(const std::u16string& context, const std::u16strin
         impl_->QueueJob(threads_, JobLock(), record, psFile);
     } catch (const boost::thread_resource_error& error) {
         // The client waits without a time-out: it learns of the job that never ran.
-        Logger::Instance().WriteLine(Common::Utf8::Decode(error.what()));
+        Logger::Instance().WriteLine(Platform::Utf8::Decode(error.what()));
         PrintForgeImpl::SignalFailure(record.GetConversionId());
         return kFail;
     } catch (const std::bad_alloc&) {

@@ -12,12 +12,12 @@
 #include "common/files/file_helpers.h"
 #include "common/logger/logger.h"
 #include "common/sessions/session_helpers.h"
-#include "common/strings/utf8.h"
 #include "common/sync/event.h"
 #include "engine/document/startup/pdf_core.h"
 #include "engine/document/startup/private_temp_folder.h"
 #include "platform/process/start_program.h"
 #include "platform/shell_folders/shell_folders.h"
+#include "platform/utf8/utf8.h"
 #include "services/engine_server/server/child_process.h"
 #include "services/engine_server/server/job_threads.h"
 #include "services/engine_server/server/output_naming.h"
@@ -33,12 +33,12 @@ constexpr int kTempNameTries = 100;
 
 std::string Utf8(const std::u16string& text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 
 std::u16string Wide(const fs::path& path) {
-    return Common::Utf8::Decode(path.string());
+    return Platform::Utf8::Decode(path.string());
 }
 
 fs::path Native(const std::u16string& path) {
@@ -72,7 +72,7 @@ std::u16string AccountHome() {
         errno = error != 0 ? error : ENOENT;
         return {};
     }
-    return Common::Utf8::Decode(entry.pw_dir);
+    return Platform::Utf8::Decode(entry.pw_dir);
 }
 
 }  // namespace
@@ -103,13 +103,13 @@ void PrintForgeImpl::ProcessJob(ConversionContext context, const std::u16string&
     try {
         RunJob(context, psFile, module, outputName);
     } catch (const fs::filesystem_error& error) {
-        Logger::Instance().WriteLine(Common::Utf8::Decode(error.what()));
+        Logger::Instance().WriteLine(Platform::Utf8::Decode(error.what()));
         if (balloons)
             ShowFailedBalloon(outputName);
     } catch (const Common::SystemError& error) {
         Logger::Instance().WriteLine(error.Message());
     } catch (const std::exception& error) {
-        Logger::Instance().WriteLine(Common::Utf8::Decode(error.what()));
+        Logger::Instance().WriteLine(Platform::Utf8::Decode(error.what()));
     }
 }
 
@@ -300,7 +300,7 @@ void PrintForgeImpl::MailThread(ModuleLock* module, std::u16string target) {
     try {
         SendMail(target);
     } catch (const std::exception& error) {
-        Logger::Instance().WriteLine(Common::Utf8::Decode(error.what()));
+        Logger::Instance().WriteLine(Platform::Utf8::Decode(error.what()));
     }
 }
 

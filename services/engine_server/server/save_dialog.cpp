@@ -8,19 +8,19 @@
 #include <future>
 #include <memory>
 
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
 wxString ToWx(const std::u16string& text) {
     std::string bytes;
-    Common::Utf8::Encode(text, bytes);
+    Platform::Utf8::Encode(text, bytes);
     return wxString::FromUTF8(bytes.data(), bytes.size());
 }
 
 std::u16string FromWx(const wxString& text) {
     const wxScopedCharBuffer bytes = text.utf8_str();
-    return Common::Utf8::Decode(std::string_view(bytes.data(), bytes.length()));
+    return Platform::Utf8::Decode(std::string_view(bytes.data(), bytes.length()));
 }
 
 // The toolkit's application object of the GUI thread: no windows of its own, and the loop

@@ -7,8 +7,8 @@
 #include <map>
 #include <vector>
 
-#include "common/strings/utf8.h"
 #include "platform/shell_folders/shell_folders.h"
+#include "platform/utf8/utf8.h"
 #include "services/engine_server/server/tray_icon_image.h"
 
 namespace {
@@ -63,7 +63,7 @@ void TrayIcon::AddIcon() {
 
 bool TrayIcon::ShowBalloon(const std::u16string& text) {
     std::string body;
-    Common::Utf8::Encode(std::u16string_view(text).substr(0, kMaxText), body);
+    Platform::Utf8::Encode(std::u16string_view(text).substr(0, kMaxText), body);
     std::lock_guard<std::mutex> lock(block_);
     if (!shown_)
         return false;
@@ -78,7 +78,7 @@ bool TrayIcon::Notify(const std::string& body) {
                 sdbus::createProxy(*connection_, kNotificationsService, kNotificationsObject);
         }
         std::string title;
-        Common::Utf8::Encode(Title(), title);
+        Platform::Utf8::Encode(Title(), title);
         const std::vector<std::string> actions;
         const std::map<std::string, sdbus::Variant> hints;
         uint32_t id = 0;

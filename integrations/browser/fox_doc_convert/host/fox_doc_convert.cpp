@@ -5,7 +5,7 @@
 #include "common/logger/logger.h"
 #include "common/registry/registry.h"
 #include "common/sessions/session_helpers.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace FoxDocConvert {
 
@@ -56,7 +56,7 @@ Result FoxDocConvert::Convert(const std::u16string* outputName, int32_t mail) {
                 settings, [this] { return PrintPage(); }, false))
             return Result::Unexpected;
     } catch (const std::exception& error) {
-        Logger::Instance().WriteLine(Common::Utf8::Decode(error.what()));
+        Logger::Instance().WriteLine(Platform::Utf8::Decode(error.what()));
         return Result::Unexpected;
     }
     return Result::Ok;
@@ -119,7 +119,7 @@ bool FoxDocConvert::PrintPage() {
     auto fail = [this](const std::string& reason) {
         if (printFailure_.empty())
             printFailure_ = reason;
-        Logger::Instance().WriteLine(Common::Utf8::Decode(reason));
+        Logger::Instance().WriteLine(Platform::Utf8::Decode(reason));
     };
     const IBrowserPrint::PrefValue before = browser_.GetBoolPref(kSilentPrintPref);
     if (!before.reached) {

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
 #include "integrations/browser/web_bar/web_page_name.h"
+#include "platform/utf8/utf8.h"
 
 namespace FoxDocConvert {
 
@@ -34,7 +34,7 @@ std::optional<std::u16string> Text(const JsonValue& request, const char* name) {
     const JsonValue* member = request.Member(name);
     if (!member || !member->AsString())
         return std::nullopt;
-    return Common::Utf8::Decode(*member->AsString());
+    return Platform::Utf8::Decode(*member->AsString());
 }
 
 JsonValue Error(const JsonValue* id, const std::string& text) {
@@ -107,7 +107,8 @@ JsonValue HostSession::Handle(const std::string& message) {
         return Error(id, "Unknown operation " + op + ".");
     }
     if (result != Result::Ok)
-        Logger::Instance().WriteLine(Common::Utf8::Decode(op + " answered " + ResultName(result)));
+        Logger::Instance().WriteLine(
+            Platform::Utf8::Decode(op + " answered " + ResultName(result)));
     JsonValue::Object reply{{"op", op}, {"result", ResultName(result)}};
     if (id)
         reply["id"] = *id;

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "common/registry/registry.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "integrations/browser/fox_doc_convert/host/print_job_watch.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "integrations/browser/fox_doc_convert/host/native_message_peer.h"
 
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace FoxDocConvert {
 
@@ -78,7 +78,7 @@ bool NativeMessagePeer::Answered(const std::optional<JsonValue>& answer) {
     const JsonValue* error = answer->Member("error");
     if (error && error->AsString())
         Logger::Instance().WriteLine(u"The extension answered: " +
-                                     Common::Utf8::Decode(*error->AsString()));
+                                     Platform::Utf8::Decode(*error->AsString()));
     return ok && ok->AsBool() && *ok->AsBool();
 }
 

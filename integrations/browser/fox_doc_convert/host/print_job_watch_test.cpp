@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/process/run_program.h"
-#include "tests/jobspooler/private_print_server.h"
+#include "tests/support/private_print_server.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 namespace OutlookAddIn {
 
@@ -28,7 +28,7 @@ ComError::ComError(uint32_t code, const std::string& text)
     : std::runtime_error(text.empty() ? SystemMessage(code) : text), code_(code) {}
 
 std::u16string ComError::Text() const {
-    return Common::Utf8::Decode(what());
+    return Platform::Utf8::Decode(what());
 }
 
 }  // namespace OutlookAddIn

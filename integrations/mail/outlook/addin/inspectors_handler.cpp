@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
 #include "integrations/mail/outlook/addin/com_error.h"
+#include "platform/utf8/utf8.h"
 
 namespace OutlookAddIn {
 
@@ -35,7 +35,7 @@ void InspectorsHandler::OnNewInspector(Inspector inspector) {
         handlers_.insert(std::move(handler));
     } catch (const std::exception& error) {
         // The display stays without a bar and without a handler.
-        Logger::Instance().WriteLine(Common::Utf8::Decode(error.what()));
+        Logger::Instance().WriteLine(Platform::Utf8::Decode(error.what()));
     }
 }
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
 #include "integrations/browser/fox_doc_convert/host/fox_doc_convert.h"
 #include "integrations/mail/outlook/addin/com_error.h"
 #include "integrations/office/common/command_panel.h"
+#include "platform/utf8/utf8.h"
 
 namespace OutlookAddIn {
 
@@ -17,7 +17,7 @@ namespace {
 
 std::string Narrow(std::u16string_view text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 
@@ -119,7 +119,7 @@ std::optional<JsonValue> OutlookSession::Handle(const std::string& message) {
     const JsonValue* command = request->Member("command");
     if (!command || !command->AsString())
         return Error(id, "Click needs a \"command\".");
-    const std::u16string name = Common::Utf8::Decode(*command->AsString());
+    const std::u16string name = Platform::Utf8::Decode(*command->AsString());
     if (!handler->Panel().Handles(name))
         return Error(id, "The bar has no button " + *command->AsString() + ".");
     // The click may close nothing but runs the conversion, which asks the extension in turn.
@@ -205,7 +205,7 @@ std::optional<std::u16string> OutlookSession::MailSubject(Inspector inspector) {
     const JsonValue* subject = answer.Member("value");
     if (!subject || !subject->AsString())
         return std::nullopt;
-    return Common::Utf8::Decode(*subject->AsString());
+    return Platform::Utf8::Decode(*subject->AsString());
 }
 
 void OutlookSession::PrintOut(Inspector inspector) {

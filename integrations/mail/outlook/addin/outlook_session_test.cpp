@@ -20,11 +20,11 @@
 #include <thread>
 #include <vector>
 
-#include "common/strings/utf8.h"
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "integrations/mail/outlook/addin/com_error.h"
 #include "integrations/office/common/command_panel.h"
 #include "platform/shell_folders/test_environment.h"
+#include "platform/utf8/utf8.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ using OutlookAddIn::OutlookSession;
 
 std::string Narrow(std::u16string_view text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 

@@ -4,13 +4,13 @@
 #include <com/sun/star/util/URLTransformer.hpp>
 
 #include "common/logger/logger.h"
-#include "common/strings/utf8.h"
 #include "integrations/office/common/button_images.h"
 #include "integrations/office/common/extension/extension_folder.h"
 #include "integrations/office/common/extension/layout_manager_bars.h"
 #include "integrations/office/common/extension/uno_text.h"
 #include "integrations/office/common/host_version.h"
 #include "integrations/office/common/ribbon_text.h"
+#include "platform/utf8/utf8.h"
 
 namespace OfficeExtension {
 
@@ -21,7 +21,7 @@ namespace {
 
 std::string Narrow(std::u16string_view text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 
@@ -78,7 +78,7 @@ bool CConnect::OnConnection() {
     } catch (const uno::Exception& error) {
         Logger::Instance().WriteLine(ErrorText(error));
     } catch (const std::exception& error) {
-        Logger::Instance().WriteLine(Common::Utf8::Decode(error.what()));
+        Logger::Instance().WriteLine(Platform::Utf8::Decode(error.what()));
     }
     panel_.reset();
     LeaveConverter();

@@ -10,9 +10,9 @@
 
 #include "common/logger/logger.h"
 #include "common/office_managers/virtual_printer.h"
-#include "common/strings/utf8.h"
 #include "integrations/browser/fox_doc_convert/host/print_job_watch.h"
 #include "integrations/office/common/extension/uno_text.h"
+#include "platform/utf8/utf8.h"
 
 namespace OfficeExtension {
 
@@ -60,7 +60,7 @@ public:
 }  // namespace
 
 std::u16string VirtualPrinter() {
-    return Common::Utf8::Decode(JobSpoolerLib::kVirtualPrinterQueue);
+    return Platform::Utf8::Decode(JobSpoolerLib::kVirtualPrinterQueue);
 }
 
 std::u16string PrinterOf(const Reference<frame::XModel>& document) {
@@ -97,7 +97,7 @@ void PrintOnPrinter(const Reference<frame::XModel>& document, const std::u16stri
     arguments.realloc(count + 1);
     arguments.getArray()[count] = Property("Wait", uno::Any(true));
     std::string queue;
-    Common::Utf8::Encode(printer, queue);
+    Platform::Utf8::Encode(printer, queue);
     FoxDocConvert::CupsPrintJobs jobs;
     const int mark = jobs.Mark(queue);
     try {

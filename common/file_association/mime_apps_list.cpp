@@ -1,4 +1,4 @@
-#include "platform/file_association/mime_apps_list.h"
+#include "common/file_association/mime_apps_list.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

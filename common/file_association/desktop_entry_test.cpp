@@ -1,9 +1,9 @@
-#include "platform/file_association/desktop_entry.h"
+#include "common/file_association/desktop_entry.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/base/runtime/test_scratch_folder.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace Platform {
 namespace {

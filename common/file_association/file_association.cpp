@@ -1,17 +1,17 @@
-#include "platform/file_association/file_association.h"
+#include "common/file_association/file_association.h"
 
 #include <gio/gio.h>
 
 #include <fstream>
 #include <system_error>
 
+#include "common/file_association/desktop_entry.h"
+#include "common/file_association/mime_apps_list.h"
 #include "common/registry/registry.h"
 #include "common/strings/native_path.h"
-#include "common/strings/utf8.h"
-#include "platform/file_association/desktop_entry.h"
-#include "platform/file_association/mime_apps_list.h"
 #include "platform/process/run_program.h"
 #include "platform/shell_folders/shell_folders.h"
+#include "platform/utf8/utf8.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr const char* kZadIcon = "application-x-zad";
 
 std::string Narrow(std::u16string_view text) {
     std::string out;
-    Common::Utf8::Encode(text, out);
+    Platform::Utf8::Encode(text, out);
     return out;
 }
 

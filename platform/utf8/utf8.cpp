@@ -1,8 +1,8 @@
-#include "common/strings/utf8.h"
+#include "platform/utf8/utf8.h"
 
 #include <cstdint>
 
-namespace Common::Utf8 {
+namespace Platform::Utf8 {
 namespace {
 
 constexpr char16_t kReplacement = u'\uFFFD';
@@ -123,4 +123,4 @@ std::u16string Decode(std::string_view bytes) {
     return out;
 }
 
-}  // namespace Common::Utf8
+}  // namespace Platform::Utf8

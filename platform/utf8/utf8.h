@@ -4,7 +4,7 @@
 #include <string_view>
 
 // UTF-8 to and from UTF-16 without failure: ill-formed input is replaced, never reported.
-namespace Common::Utf8 {
+namespace Platform::Utf8 {
 
 // Appends the UTF-8 form of `text`; a surrogate without its partner becomes U+FFFD.
 void Encode(std::u16string_view text, std::string& out);
@@ -14,4 +14,4 @@ void Encode(std::u16string_view text, std::string& out);
 // and decoding goes on at the next byte that could start a sequence. Zero bytes are kept.
 std::u16string Decode(std::string_view bytes);
 
-}  // namespace Common::Utf8
+}  // namespace Platform::Utf8

@@ -1,17 +1,17 @@
-#include "platform/file_association/file_association.h"
+#include "common/file_association/file_association.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
 
+#include "common/file_association/desktop_entry.h"
+#include "common/file_association/mime_apps_list.h"
 #include "common/registry/registry.h"
 #include "common/strings/native_path.h"
-#include "engine/base/runtime/test_scratch_folder.h"
-#include "platform/file_association/desktop_entry.h"
-#include "platform/file_association/mime_apps_list.h"
 #include "platform/process/run_program.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 

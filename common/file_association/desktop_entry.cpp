@@ -1,4 +1,4 @@
-#include "platform/file_association/desktop_entry.h"
+#include "common/file_association/desktop_entry.h"
 
 #include <fstream>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "engine/fonts/encoding_resources.h"
+#include "common/resources/encoding_resources.h"
 
 #include <algorithm>
 
