@@ -62,7 +62,7 @@ public:
 class Server {
 public:
     Server() {
-        const std::string program = std::string(VORLA_BINARY_DIR) + "/PrintForge/printforge";
+        const std::string program = std::string(VORLA_BINARY_DIR) + "/services/engine_server/printforge";
         char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
         if (::posix_spawn(&pid_, argv[0], nullptr, nullptr, argv, environ) != 0)
             throw std::runtime_error("cannot start the engine server");

@@ -48,9 +48,9 @@ Core::Testing::ScratchFolder* scratch = nullptr;
 const fs::path kExtension = VORLA_BROWSER_EXTENSION;
 const fs::path kHost = fs::path(VORLA_BINARY_DIR) / "integrations" / "browser" / "fox_doc_convert" /
                        "vorla-foxdocconvert";
-const fs::path kService = fs::path(VORLA_BINARY_DIR) / "JobSpooler" / "jobspooler";
-const fs::path kPort = fs::path(VORLA_BINARY_DIR) / "JobSpooler" / "port" / "vorla-port";
-const fs::path kEngine = fs::path(VORLA_BINARY_DIR) / "PrintForge" / "printforge";
+const fs::path kService = fs::path(VORLA_BINARY_DIR) / "services" / "conversion" / "jobspooler";
+const fs::path kPort = fs::path(VORLA_BINARY_DIR) / "services" / "conversion" / "port" / "vorla-port";
+const fs::path kEngine = fs::path(VORLA_BINARY_DIR) / "services" / "engine_server" / "printforge";
 
 constexpr char kTitle[] = "Q1: sales/2024?";
 constexpr char kPageText[] = "Northwind revenue 48213 units";

@@ -44,14 +44,14 @@ public:
         std::ofstream(folder / "config" / "user-dirs.dirs")
             << "XDG_DOCUMENTS_DIR=\"" << (folder / "home" / "Documents").string() << "\"\n";
         const fs::path service = folder / "bin" / "jobspooler";
-        fs::copy_file(buildDir / "JobSpooler" / "jobspooler", service,
+        fs::copy_file(buildDir / "services" / "conversion" / "jobspooler", service,
                       fs::copy_options::overwrite_existing);
         fs::permissions(service, fs::perms::owner_all);
         std::error_code error;
-        fs::create_symlink(buildDir / "PrintForge" / "printforge", folder / "bin" / "printforge",
+        fs::create_symlink(buildDir / "services" / "engine_server" / "printforge", folder / "bin" / "printforge",
                            error);
         cups_ = PrivatePrintServer::Start(
-            folder / "cups", buildDir / "JobSpooler" / "port" / "vorla-port", folder / "port");
+            folder / "cups", buildDir / "services" / "conversion" / "port" / "vorla-port", folder / "port");
         if (cups_ <= 0 || PrivatePrintServer::AddVirtualQueue(folder / "port") != 0)
             return;
         // The user's own default printer, which the service swaps for the virtual one while a

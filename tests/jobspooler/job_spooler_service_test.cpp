@@ -59,9 +59,9 @@ using Common::Conversion::ConversionContext;
 using Common::Conversion::ConversionSettings;
 
 Core::Testing::ScratchFolder* scratch = nullptr;
-const fs::path kBuilt = fs::path(VORLA_BINARY_DIR) / "JobSpooler" / "jobspooler";
-const fs::path kPort = fs::path(VORLA_BINARY_DIR) / "JobSpooler" / "port" / "vorla-port";
-const fs::path kEngine = fs::path(VORLA_BINARY_DIR) / "PrintForge" / "printforge";
+const fs::path kBuilt = fs::path(VORLA_BINARY_DIR) / "services" / "conversion" / "jobspooler";
+const fs::path kPort = fs::path(VORLA_BINARY_DIR) / "services" / "conversion" / "port" / "vorla-port";
+const fs::path kEngine = fs::path(VORLA_BINARY_DIR) / "services" / "engine_server" / "printforge";
 const std::string kFail = std::to_string(static_cast<int32_t>(0x80004005));
 
 std::string Utf8(std::u16string_view text) {

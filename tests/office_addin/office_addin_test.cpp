@@ -49,9 +49,9 @@ using uno::Reference;
 
 Core::Testing::ScratchFolder* scratch = nullptr;
 const fs::path kExtension = VORLA_OFFICE_EXTENSION;
-const fs::path kService = fs::path(VORLA_BINARY_DIR) / "JobSpooler" / "jobspooler";
-const fs::path kPort = fs::path(VORLA_BINARY_DIR) / "JobSpooler" / "port" / "vorla-port";
-const fs::path kEngine = fs::path(VORLA_BINARY_DIR) / "PrintForge" / "printforge";
+const fs::path kService = fs::path(VORLA_BINARY_DIR) / "services" / "conversion" / "jobspooler";
+const fs::path kPort = fs::path(VORLA_BINARY_DIR) / "services" / "conversion" / "port" / "vorla-port";
+const fs::path kEngine = fs::path(VORLA_BINARY_DIR) / "services" / "engine_server" / "printforge";
 
 constexpr char kConvert[] = "vnd.vorla.pdf:PDFBUTTON_DOC2PDF";
 constexpr char kConvertAndMail[] = "vnd.vorla.pdf:PDFBUTTON_CONV_MAIL";

@@ -26,7 +26,7 @@ namespace {
 
 using namespace PrintForgeTesting;
 
-const fs::path kBuiltServerFolder = fs::path(VORLA_BINARY_DIR) / "PrintForge";
+const fs::path kBuiltServerFolder = fs::path(VORLA_BINARY_DIR) / "services" / "engine_server";
 
 std::string Xdotool(const std::vector<std::string>& arguments) {
     std::vector<std::string> argv = {"xdotool"};

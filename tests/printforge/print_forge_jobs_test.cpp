@@ -26,7 +26,7 @@ namespace {
 using namespace PrintForgeTesting;
 using Common::Conversion::ConversionContext;
 
-const fs::path kBuiltServerFolder = fs::path(VORLA_BINARY_DIR) / "PrintForge";
+const fs::path kBuiltServerFolder = fs::path(VORLA_BINARY_DIR) / "services" / "engine_server";
 
 // Answers the save dialog's questions from a list and keeps what it was asked.
 class ScriptedDialog : public OutputFileDialog {

@@ -29,7 +29,7 @@ bool GoneSoon(const std::filesystem::path& file) {
 namespace Names = Common::Bus::PrintForge;
 using Clock = std::chrono::steady_clock;
 
-const std::string kServer = std::string(VORLA_BINARY_DIR) + "/PrintForge/printforge";
+const std::string kServer = std::string(VORLA_BINARY_DIR) + "/services/engine_server/printforge";
 constexpr int32_t kFail = static_cast<int32_t>(0x80004005);
 
 class ClassFactory : public sdbus::ProxyInterfaces<org::vorla::PrintForge::IClassFactory_proxy> {
