@@ -275,8 +275,52 @@ bool DocumentView::CanPasteNow() {
     }
 }
 
+bool DocumentView::CheckDeleteAllowed() {
+    constexpr uint32_t kCutting = 7;
+    constexpr uint32_t kFormFilling = 27;
+    DocumentPermissions* permissions = GetEditPermissions();
+    if (permissions == nullptr)
+        return false;
+    if (GetWidgetAnnotations().HasSelection())
+        return permissions->IsAllowed(kFormFilling, true);
+    if (editMode_ != kSelectText && HasSelectedText())
+        return permissions->IsAllowed(kCutting, true);
+    const int32_t kind = GetTransformerKind();
+    if (IsTransformerActive() &&
+        (kind == Transformer::kImage || kind == Transformer::kMultipleSelection))
+        return permissions->IsAllowed(kCutting, true);
+    return false;
+}
+
+bool DocumentView::CheckPasteAllowed() {
+    constexpr uint32_t kPasting = 9;
+    constexpr uint32_t kFormFilling = 27;
+    constexpr int32_t kBitmap = 1;
+    constexpr int32_t kMetafile = 2;
+    constexpr int32_t kText = 3;
+    DocumentPermissions* permissions = GetEditPermissions();
+    Core::Document* document = GetEngineDocument();
+    if (permissions == nullptr || document == nullptr || !document->IsLoaded())
+        return false;
+    const int32_t kind = ClipboardKind();
+    if ((kind == kBitmap || kind == kMetafile) && editMode_ == kEdit)
+        return permissions->IsAllowed(kPasting, true);
+    if (kind != kText)
+        return false;
+    if (GetWidgetAnnotations().GetFocusedWidget() != nullptr)
+        return permissions->IsAllowed(kFormFilling, true);
+    if (document->GetCaret().IsPlaced() && editMode_ != kSelectText)
+        return permissions->IsAllowed(kPasting, true);
+    return false;
+}
+
 MultiSelectionTransformer* DocumentView::GetMultiSelection() const {
     return dynamic_cast<MultiSelectionTransformer*>(activeTransformer_.get());
+}
+
+bool DocumentView::HasMultiSelection() const {
+    const auto* group = dynamic_cast<const MultiSelectionTransformer*>(activeTransformer_.get());
+    return group != nullptr && group->Count() > 1;
 }
 
 bool DocumentView::HasMultiSelectedTextBlocks() const {
