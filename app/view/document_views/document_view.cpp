@@ -529,6 +529,10 @@ void DocumentView::ClearSelection() {
 }
 
 void DocumentView::UpdateTools() {
+    RefreshTransformer();
+}
+
+void DocumentView::RefreshTransformer() {
     if (!activeTransformer_) {
         return;
     }
