@@ -174,9 +174,10 @@ FileDialogManager::~FileDialogManager() = default;
 
 void FileDialogManager::SetServices(Services services) {
     if (!services.converterReachable) {
-        services.converterReachable =
-            services.convert ? std::function<bool()>([] { return true; })
-                             : std::function<bool()>(&DocumentHelpers::IsConverterReachable);
+        if (services.convert)
+            services.converterReachable = [](const fs::path&) { return true; };
+        else
+            services.converterReachable = &DocumentHelpers::IsConverterReachable;
     }
     if (!services.convert) {
         services.convert = services_.convert;
@@ -346,7 +347,7 @@ std::shared_ptr<DocumentController> FileDialogManager::OpenAnyFile(const std::st
         }
         case FileKind::Other: {
             const std::string source = Target(path);
-            if (!services_.converterReachable || !services_.converterReachable()) {
+            if (!services_.converterReachable || !services_.converterReachable(source)) {
                 // Nothing could convert it: for the user the file is of a kind the program
                 // does not open; the log says why.
                 Logger::Instance().WriteLine(u"not opened: " +

@@ -256,6 +256,41 @@ TEST_F(FileOpenerTest, TheProgramsOwnConverterOpensATextFileAsATemporaryDocument
     fs::remove(temporary[0]);
 }
 
+// With the program's own services and no session bus, nothing could convert an office
+// document: the file counts as one of a kind the program does not open, and no conversion is
+// tried. Pictures and text still have the program's own converter.
+TEST_F(FileOpenerTest, WithoutAReachableConverterAnOfficeDocumentIsAnUnsupportedFormat) {
+    FileDialogManager::Services services;
+    services.message = [this](const std::u16string& title, const std::u16string& text) {
+        messages.push_back(title + u"|" + text);
+    };
+    services.openTemporary = [this](const std::string& path) {
+        temporary.push_back(path);
+        return Open();
+    };
+    // The converter and the check the program's own services hold.
+    services.convert = &DocumentHelpers::ConvertFileToPdf;
+    services.converterReachable = &DocumentHelpers::IsConverterReachable;
+    Manager().SetServices(std::move(services));
+    const char* bus = ::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string saved = bus != nullptr ? bus : "";
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (scratch / "no-bus").string()).c_str(), 1);
+    const std::string letter = scratch.Write("letter.docx", "not really a document").string();
+    EXPECT_EQ(Manager().OpenAnyFile(letter), nullptr);
+    EXPECT_EQ(messages, std::vector<std::u16string>{u"Vorla PDF|Unsupported format."});
+    EXPECT_TRUE(temporary.empty());
+    messages.clear();
+    const std::string note = scratch.Write("note.txt", "a note").string();
+    EXPECT_NE(Manager().OpenAnyFile(note), nullptr);
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(temporary.size(), 1u);
+    fs::remove(temporary[0]);
+    if (bus != nullptr)
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
+    else
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
 TEST_F(FileOpenerTest, AConvertedFileOpensTitledAfterItsSourceAndIsSavedUnderANewName) {
     converterWrites = true;
     SetUp();
