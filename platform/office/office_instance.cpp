@@ -144,6 +144,35 @@ void OfficeInstance::StopRunning(const fs::path& runtimeFolder) {
     fs::remove(instance.folder_ / "process", error);
 }
 
+std::vector<std::string> OfficeInstance::OpenDialogs() {
+    {
+        std::lock_guard lock(mutex_);
+        if (bridge_ == 0 || !GroupAlive(office_)) {
+            Drop(false);
+            if (folder_.empty()) {
+                const fs::path runtime = RuntimeFolder();
+                if (runtime.empty())
+                    return {};
+                UseFolder(runtime / "office");
+            }
+            office_ = RecordedOffice(folder_, pipeName_);
+            if (office_ == 0)
+                return {};
+            try {
+                StartBridge(kStopLimit);
+            } catch (const OfficeFailure&) {
+                Drop(false);
+                return {};
+            }
+        }
+    }
+    try {
+        return Call({"dialogs"});
+    } catch (const OfficeFailure&) {
+        return {};
+    }
+}
+
 void OfficeInstance::UseFolder(const fs::path& folder) {
     folder_ = folder;
     std::stringstream name;
