@@ -28,6 +28,7 @@
 #include "platform/process/run_program.h"
 #include "platform/process/test_process_list.h"
 #include "platform/utf8/utf8.h"
+#include "tests/support/private_session_bus.h"
 #include "tests/support/test_scratch_folder.h"
 
 extern char** environ;
@@ -386,62 +387,18 @@ TEST(ConversionClient, TheProgramsOtherFilesBecomeWhatTheServiceWrote) {
     UninstallFakePrinting();
 }
 
-// A session bus of the test's own whose one service folder the test fills, named in
-// DBUS_SESSION_BUS_ADDRESS while it lives; the earlier bus's address comes back afterwards.
-class ActivatingBus {
-public:
-    explicit ActivatingBus(const fs::path& folder) {
-        fs::create_directories(folder / "services");
-        const fs::path config = folder / "bus.conf";
-        std::ofstream(config)
-            << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
-               "1.0//EN\"\n"
-               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-               "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>\n<servicedir>"
-            << (folder / "services").string()
-            << "</servicedir>\n<policy context=\"default\"><allow send_destination=\"*\"/>"
-               "<allow receive_sender=\"*\"/><allow own=\"*\"/></policy></busconfig>\n";
-        const char* earlier = ::getenv("DBUS_SESSION_BUS_ADDRESS");
-        earlier_ = earlier != nullptr ? earlier : "";
-        int out[2];
-        if (::pipe(out) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        std::string argv0 = "dbus-daemon", file = "--config-file=" + config.string(),
-                    nofork = "--nofork", print = "--print-address=1";
-        char* argv[] = {argv0.data(), file.data(), nofork.data(), print.data(), nullptr};
-        if (::posix_spawnp(&daemon_, "dbus-daemon", &actions, nullptr, argv, environ) != 0)
-            daemon_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        std::string address;
-        char c = 0;
-        while (::read(out[0], &c, 1) == 1 && c != '\n')
-            address.push_back(c);
-        ::close(out[0]);
-        if (daemon_ > 0 && !address.empty())
-            ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-        running_ = daemon_ > 0 && !address.empty();
-    }
-    ~ActivatingBus() {
-        if (daemon_ > 0) {
-            ::kill(daemon_, SIGTERM);
-            ::waitpid(daemon_, nullptr, 0);
-        }
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", earlier_.c_str(), 1);
-    }
-    ActivatingBus(const ActivatingBus&) = delete;
-    ActivatingBus& operator=(const ActivatingBus&) = delete;
-
-    bool Running() const { return running_; }
-
-private:
-    pid_t daemon_ = -1;
-    std::string earlier_;
-    bool running_ = false;
-};
+// A session bus of the test's own whose one service folder holds what the test put there.
+std::string ActivatingBusConfig(const fs::path& folder) {
+    const fs::path config = folder / "bus.conf";
+    std::ofstream(config)
+        << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+           "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>\n<servicedir>"
+        << (folder / "services").string()
+        << "</servicedir>\n<policy context=\"default\"><allow send_destination=\"*\"/>"
+           "<allow receive_sender=\"*\"/><allow own=\"*\"/></policy></busconfig>\n";
+    return config.string();
+}
 
 // Whether the program has a converter for a file: its own for pictures and text; for other
 // files the conversion service, running or started by the bus, and the programs that print
@@ -483,7 +440,7 @@ TEST(ConversionClient, AConverterIsReachableThroughTheServiceAndThePrintingProgr
         std::ofstream(folder / "services" / "org.vorla.JobSpooler.service")
             << "[D-BUS Service]\nName=org.vorla.JobSpooler\nExec=/bin/sh -c 'touch "
             << started.string() << "'\n";
-        ActivatingBus bus(folder);
+        ViewerTesting::PrivateSessionBus bus(ActivatingBusConfig(folder));
         ASSERT_TRUE(bus.Running());
         EXPECT_EQ(reachable(), "1111");
         EXPECT_FALSE(fs::exists(started));

@@ -185,6 +185,21 @@ protected:
         return std::make_shared<DocumentController>(&documents.back());
     }
     FileDialogManager& Manager() { return FileDialogManager::Instance(); }
+    // Messages and temporary documents recorded, with the converter and the check that the
+    // program's own services hold.
+    void UseProgramsConverter() {
+        FileDialogManager::Services services;
+        services.message = [this](const std::u16string& title, const std::u16string& text) {
+            messages.push_back(title + u"|" + text);
+        };
+        services.openTemporary = [this](const std::string& path) {
+            temporary.push_back(path);
+            return Open();
+        };
+        services.convert = &DocumentHelpers::ConvertFileToPdf;
+        services.converterReachable = &DocumentHelpers::IsConverterReachable;
+        Manager().SetServices(std::move(services));
+    }
 
     ScratchFolder scratch;
     std::list<PDFDocument> documents;
@@ -234,17 +249,7 @@ TEST_F(FileOpenerTest, EachKindOfFileOpensOrIsAnsweredByItsKind) {
 // The program's own converter: a text file becomes a temporary PDF in the program's temporary
 // folder, which opens titled after the source; nothing is said.
 TEST_F(FileOpenerTest, TheProgramsOwnConverterOpensATextFileAsATemporaryDocument) {
-    FileDialogManager::Services services;
-    services.message = [this](const std::u16string& title, const std::u16string& text) {
-        messages.push_back(title + u"|" + text);
-    };
-    services.openTemporary = [this](const std::string& path) {
-        temporary.push_back(path);
-        return Open();
-    };
-    // The converter the program's own services hold.
-    services.convert = &DocumentHelpers::ConvertFileToPdf;
-    Manager().SetServices(std::move(services));
+    UseProgramsConverter();
     const std::string note = scratch.Write("note.txt", "a note").string();
     const std::shared_ptr<DocumentController> controller = Manager().OpenAnyFile(note);
     ASSERT_NE(controller, nullptr);
@@ -260,18 +265,7 @@ TEST_F(FileOpenerTest, TheProgramsOwnConverterOpensATextFileAsATemporaryDocument
 // document: the file counts as one of a kind the program does not open, and no conversion is
 // tried. Pictures and text still have the program's own converter.
 TEST_F(FileOpenerTest, WithoutAReachableConverterAnOfficeDocumentIsAnUnsupportedFormat) {
-    FileDialogManager::Services services;
-    services.message = [this](const std::u16string& title, const std::u16string& text) {
-        messages.push_back(title + u"|" + text);
-    };
-    services.openTemporary = [this](const std::string& path) {
-        temporary.push_back(path);
-        return Open();
-    };
-    // The converter and the check the program's own services hold.
-    services.convert = &DocumentHelpers::ConvertFileToPdf;
-    services.converterReachable = &DocumentHelpers::IsConverterReachable;
-    Manager().SetServices(std::move(services));
+    UseProgramsConverter();
     const char* bus = ::getenv("DBUS_SESSION_BUS_ADDRESS");
     const std::string saved = bus != nullptr ? bus : "";
     ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (scratch / "no-bus").string()).c_str(), 1);
