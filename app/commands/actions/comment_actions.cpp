@@ -335,8 +335,8 @@ void LinkObjectAction::Update(const ActionParams&) {
 
 namespace {
 
-// The stamp's appearance form as a stream of its own document's file, written there when it
-// has none yet; unreferenced, the stream is not part of that document's next save.
+// The stamp's appearance form as a stream of its own document's file, written there for the
+// copy; nothing refers to that stream, so the document's next save leaves it out.
 class AppearanceFormHolder final : public Core::FormXObjectHolder {
 public:
     AppearanceFormHolder(std::shared_ptr<Core::XObjectForm> form, Core::Document& document)

@@ -185,21 +185,6 @@ protected:
         return std::make_shared<DocumentController>(&documents.back());
     }
     FileDialogManager& Manager() { return FileDialogManager::Instance(); }
-    // Messages and temporary documents recorded, with the converter and the check that the
-    // program's own services hold.
-    void UseProgramsConverter() {
-        FileDialogManager::Services services;
-        services.message = [this](const std::u16string& title, const std::u16string& text) {
-            messages.push_back(title + u"|" + text);
-        };
-        services.openTemporary = [this](const std::string& path) {
-            temporary.push_back(path);
-            return Open();
-        };
-        services.convert = &DocumentHelpers::ConvertFileToPdf;
-        services.converterReachable = &DocumentHelpers::IsConverterReachable;
-        Manager().SetServices(std::move(services));
-    }
 
     ScratchFolder scratch;
     std::list<PDFDocument> documents;
@@ -249,7 +234,17 @@ TEST_F(FileOpenerTest, EachKindOfFileOpensOrIsAnsweredByItsKind) {
 // The program's own converter: a text file becomes a temporary PDF in the program's temporary
 // folder, which opens titled after the source; nothing is said.
 TEST_F(FileOpenerTest, TheProgramsOwnConverterOpensATextFileAsATemporaryDocument) {
-    UseProgramsConverter();
+    FileDialogManager::Services services;
+    services.message = [this](const std::u16string& title, const std::u16string& text) {
+        messages.push_back(title + u"|" + text);
+    };
+    services.openTemporary = [this](const std::string& path) {
+        temporary.push_back(path);
+        return Open();
+    };
+    // The converter the program's own services hold.
+    services.convert = &DocumentHelpers::ConvertFileToPdf;
+    Manager().SetServices(std::move(services));
     const std::string note = scratch.Write("note.txt", "a note").string();
     const std::shared_ptr<DocumentController> controller = Manager().OpenAnyFile(note);
     ASSERT_NE(controller, nullptr);
@@ -261,24 +256,32 @@ TEST_F(FileOpenerTest, TheProgramsOwnConverterOpensATextFileAsATemporaryDocument
     fs::remove(temporary[0]);
 }
 
-// With the program's own services and no session bus, nothing could convert an office
-// document: the file counts as one of a kind the program does not open, and no conversion is
-// tried. Pictures and text still have the program's own converter.
-TEST_F(FileOpenerTest, WithoutAReachableConverterAnOfficeDocumentIsAnUnsupportedFormat) {
-    UseProgramsConverter();
+// With the program's own check and no session bus, nothing could convert an office document:
+// no conversion is tried, and the conversion error is shown at once.
+// Pictures and text still go to a converter, the program's own.
+TEST_F(FileOpenerTest, WithoutAReachableConverterNoConversionIsTriedAndTheErrorShows) {
+    FileDialogManager::Services services;
+    services.message = [this](const std::u16string& title, const std::u16string& text) {
+        messages.push_back(title + u"|" + text);
+    };
+    services.convert = [this](const fs::path& source, fs::path&) {
+        converted.push_back(source.string());
+        return false;
+    };
+    services.converterReachable = &DocumentHelpers::IsConverterReachable;
+    Manager().SetServices(std::move(services));
     const char* bus = ::getenv("DBUS_SESSION_BUS_ADDRESS");
     const std::string saved = bus != nullptr ? bus : "";
     ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (scratch / "no-bus").string()).c_str(), 1);
     const std::string letter = scratch.Write("letter.docx", "not really a document").string();
-    EXPECT_EQ(Manager().OpenAnyFile(letter), nullptr);
-    EXPECT_EQ(messages, std::vector<std::u16string>{u"Vorla PDF|Unsupported format."});
-    EXPECT_TRUE(temporary.empty());
-    messages.clear();
     const std::string note = scratch.Write("note.txt", "a note").string();
-    EXPECT_NE(Manager().OpenAnyFile(note), nullptr);
-    EXPECT_TRUE(messages.empty());
-    ASSERT_EQ(temporary.size(), 1u);
-    fs::remove(temporary[0]);
+    EXPECT_EQ(Manager().OpenAnyFile(letter), nullptr);
+    EXPECT_TRUE(converted.empty());
+    EXPECT_EQ(messages, std::vector<std::u16string>{
+                            u"Vorla PDF|An error occurred while converting the file letter.docx. "
+                            u"If the problem recurs, please contact technical support team."});
+    EXPECT_EQ(Manager().OpenAnyFile(note), nullptr);
+    EXPECT_EQ(converted, std::vector<std::string>{note});
     if (bus != nullptr)
         ::setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
     else
