@@ -53,8 +53,10 @@ struct BaseCellStyle {
     size_t Hash() const {
         size_t hash = hasFill ? 0x9E3779B9u ^ fillColour : 0;
         for (const StyleBorder& border : styleBorders) {
+            // 0 and -0 compare equal but differ in their bits: both hash as 0.
+            const float value = border.width == 0.0f ? 0.0f : border.width;
             uint32_t width = 0;
-            std::memcpy(&width, &border.width, sizeof width);
+            std::memcpy(&width, &value, sizeof width);
             hash = Combine(hash, border.present ? 0x85EBCA6Bu ^ border.colour : 0);
             hash = Combine(hash, width);
         }

@@ -43,18 +43,21 @@ void WaitForOfficeDialogs(const std::u16string& processName,
     const Platform::DisplayWindows display;
     if (!display.IsOpen())
         return;
+    WaitForOfficeDialogs(
+        [&] {
+            for (const std::u16string& windowClass : windowClasses) {
+                if (HasDialogOfClass(display, processName, windowClass))
+                    return true;
+            }
+            return false;
+        },
+        textId);
+}
+
+void WaitForOfficeDialogs(const std::function<bool()>& dialogShown, int32_t textId) {
     const std::shared_ptr<WorkerDialogs> dialogs = GetWorkerDialogs();
     bool asked = false;
-    for (;;) {
-        bool open = false;
-        for (const std::u16string& windowClass : windowClasses) {
-            if (HasDialogOfClass(display, processName, windowClass)) {
-                open = true;
-                break;
-            }
-        }
-        if (!open)
-            return;
+    while (dialogShown()) {
         // Only the user closing the dialog ends the wait: the answer is not looked at.
         if (dialogs->IsInteractive() || !asked) {
             WorkerMessage message;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -13,5 +14,8 @@ namespace Converter {
 // every second. No display: returns at once.
 void WaitForOfficeDialogs(const std::u16string& processName,
                           const std::set<std::u16string>& windowClasses, int32_t textId);
+// The same wait and the same messages while `dialogShown` answers that the office program shows
+// a dialog: for an office whose dialogs are known by asking the office itself.
+void WaitForOfficeDialogs(const std::function<bool()>& dialogShown, int32_t textId);
 
 }  // namespace Converter

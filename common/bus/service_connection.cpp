@@ -2,9 +2,11 @@
 
 #include <sdbus-c++/sdbus-c++.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "common/logger/logger.h"
 #include "platform/utf8/utf8.h"
@@ -135,6 +137,27 @@ std::string ServiceConnection::CallForText(const char* interfaceName, const char
     });
     Check(result);
     return answer;
+}
+
+bool ServiceConnection::IsReachable(const char* service) {
+    try {
+        const std::unique_ptr<sdbus::IConnection> connection = sdbus::createSessionBusConnection();
+        auto bus = sdbus::createProxy(*connection, "org.freedesktop.DBus", "/org/freedesktop/DBus");
+        bool owned = false;
+        bus->callMethod("NameHasOwner")
+            .onInterface("org.freedesktop.DBus")
+            .withArguments(std::string(service))
+            .storeResultsTo(owned);
+        if (owned)
+            return true;
+        std::vector<std::string> activatable;
+        bus->callMethod("ListActivatableNames")
+            .onInterface("org.freedesktop.DBus")
+            .storeResultsTo(activatable);
+        return std::find(activatable.begin(), activatable.end(), service) != activatable.end();
+    } catch (const sdbus::Error&) {
+        return false;
+    }
 }
 
 std::string ServiceConnection::Owner() {

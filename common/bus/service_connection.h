@@ -50,6 +50,9 @@ public:
 
     // Throws the failure of a result, when it failed.
     static void Check(HResult result);
+    // Whether a call to the service could be made now: a process owns its name on the session
+    // bus, or the bus would start it. Nothing is started; no bus is no service.
+    static bool IsReachable(const char* service);
 
 private:
     template <typename Argument>

@@ -48,6 +48,11 @@ public:
     virtual bool Save(const ClientSettings& settings) = 0;
 };
 
+// Whether ConvertFile could convert the file now: the conversion service can be reached on the
+// bus (running, or started by the bus on the first call), and the programs that print a file of
+// its kind are installed. Nothing is started.
+bool CanConvertFile(const std::u16string& sourcePath);
+
 // The process-wide clients, made on first use. Every call connects anew, and a failure of the
 // service is written to the process log and answered false.
 IConversion& Conversion();

@@ -190,6 +190,13 @@ bool ClientSettingsProxy::Save(const ClientSettings& settings) {
 
 namespace Common::Conversion {
 
+bool CanConvertFile(const std::u16string& sourcePath) {
+    const std::unique_ptr<JobSpoolerLib::OfficeManager> manager =
+        JobSpoolerLib::MakeManager(JobSpoolerLib::ChooseOfficeManager(sourcePath));
+    return manager != nullptr && manager->CanPrint() &&
+           Common::Bus::ServiceConnection::IsReachable(Common::Bus::JobSpooler::kService);
+}
+
 IConversion& Conversion() {
     return Common::Singleton<JobSpoolerLib::ConversionProxy>::Instance();
 }

@@ -15,6 +15,8 @@ public:
     virtual bool OpenAndPrint(const std::u16string& sourcePath) = 0;
     // Closes one remembered document.
     virtual void CloseDocument(const std::u16string& name) = 0;
+    // Whether the programs it prints with are installed.
+    virtual bool CanPrint() const = 0;
 
     // Closes every remembered document, first to last, and forgets them.
     void CloseAll();

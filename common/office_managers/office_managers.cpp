@@ -31,6 +31,10 @@ bool PrivateOfficeManager::OpenAndPrint(const std::u16string& sourcePath) {
     }
 }
 
+bool PrivateOfficeManager::CanPrint() const {
+    return PrivateOffice::IsInstalled();
+}
+
 WordManager::WordManager() : PrivateOfficeManager(kVirtualPrinterQueue, true) {}
 
 ExcelManager::ExcelManager() : PrivateOfficeManager("", false) {}
@@ -44,6 +48,10 @@ bool UnknownFormatManager::OpenAndPrint(const std::u16string& sourcePath) {
     const Platform::ProgramResult spooled =
         Platform::RunProgram({"lp", file.string()}, Platform::RunOptions{std::chrono::minutes(1)});
     return spooled.started && spooled.exitCode == 0;
+}
+
+bool UnknownFormatManager::CanPrint() const {
+    return Platform::IsProgramOnPath("lp");
 }
 
 }  // namespace JobSpoolerLib

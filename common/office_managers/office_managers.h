@@ -16,6 +16,8 @@ public:
     // Opens, remembers and prints the document.
     bool OpenAndPrint(const std::u16string& sourcePath) override;
     void CloseDocument(const std::u16string& name) override;
+    // LibreOffice lays the documents out, the spooler's lp prints them.
+    bool CanPrint() const override;
 
 protected:
     PrivateOfficeManager(std::string printer, bool logFailures)
@@ -50,6 +52,7 @@ class UnknownFormatManager : public OfficeManager {
 public:
     bool OpenAndPrint(const std::u16string& sourcePath) override;
     void CloseDocument(const std::u16string&) override {}
+    bool CanPrint() const override;
 };
 
 }  // namespace JobSpoolerLib

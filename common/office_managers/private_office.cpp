@@ -95,6 +95,10 @@ std::u16string PrivateOffice::Open(const std::u16string& sourcePath) {
     return name;
 }
 
+bool PrivateOffice::IsInstalled() {
+    return Platform::IsProgramOnPath("soffice") && Platform::IsProgramOnPath("lp");
+}
+
 void PrivateOffice::Print(const std::u16string& name) {
     const auto found = documents_.find(name);
     if (found == documents_.end())

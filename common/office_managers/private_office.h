@@ -36,6 +36,8 @@ public:
     bool HasDocuments() const noexcept { return !documents_.empty(); }
     // Ends the program and removes the private folder with the profile.
     void Quit();
+    // Whether the office program and the spooler's lp, which Open and Print run, are installed.
+    static bool IsInstalled();
 
 private:
     std::filesystem::path EnsureFolder();

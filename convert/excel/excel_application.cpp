@@ -20,11 +20,15 @@ constexpr int kOpenXmlWorkbook = 51;
 constexpr int kWorkbook97 = -4143;
 constexpr int32_t kDialogOpenText = 10214;
 
-void WaitForDialogs() {
-    WaitForOfficeDialogs(u"soffice.bin", ExcelApplication::GetDialogClasses(), kDialogOpenText);
-}
-
 }  // namespace
+
+void ExcelApplication::WaitForDialogs() {
+    // LibreOffice's dialogs are no windows of the spreadsheet program's classes: the office
+    // the application is connected to is asked for them.
+    if (instance_ == nullptr || ExcelApplication::GetDialogClasses().empty())
+        return;
+    WaitForOfficeDialogs([this] { return !instance_->OpenDialogs().empty(); }, kDialogOpenText);
+}
 
 ExcelApplication::ExcelApplication(std::chrono::milliseconds callLimit) : callLimit_(callLimit) {}
 

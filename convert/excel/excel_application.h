@@ -47,6 +47,9 @@ public:
     int OfficeProcess() const;
 
 private:
+    // Returns once the office shows no dialog, asking the user to close the ones it shows.
+    void WaitForDialogs();
+
     std::chrono::milliseconds callLimit_;
     std::unique_ptr<Platform::OfficeInstance> instance_;
 };

@@ -44,6 +44,29 @@ TEST(ExcelStyleManagerTest, StylesAreNamedInTheOrderTheyAreFirstMet) {
     EXPECT_EQ(styles.GetStyles()[3].styleName, u"s3");
 }
 
+// Styles that compare equal share one name whatever the bits of their widths: 0 and -0 are
+// equal numbers.
+TEST(ExcelStyleManagerTest, EqualWidthsOfEitherSignOfZeroShareAName) {
+    struct Case {
+        const char* name;
+        float first;
+        float second;
+        bool present;
+    };
+    const Case cases[] = {
+        {"a line of width 0 then -0", 0.0f, -0.0f, true},
+        {"a line of width -0 then 0", -0.0f, 0.0f, true},
+        {"no line, width 0 then -0", 0.0f, -0.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StyleManager styles;
+        EXPECT_EQ(styles.GetStyleName(*Cell(c.first, c.present)), u"s0");
+        EXPECT_EQ(styles.GetStyleName(*Cell(c.second, c.present)), u"s0");
+        EXPECT_EQ(styles.GetStyleCount(), 1);
+    }
+}
+
 TEST(ExcelStyleManagerTest, NumberCellsNeverShareAStyle) {
     StyleManager styles;
     auto a = Cell(0.1f);

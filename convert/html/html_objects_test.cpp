@@ -187,5 +187,17 @@ TEST(HtmlStyleManagerTest, TheStyleSheetHoldsOneRulePerDistinctCellStyle) {
     EXPECT_TRUE(std::filesystem::is_directory(scratch / "blocked" / "style.css"));
 }
 
+// Borders of widths 0 and -0 are equal, and so are their styles: one class serves both.
+TEST(HtmlStyleManagerTest, BordersOfWidthZeroAndMinusZeroShareAClass) {
+    StyleManager styles;
+    CellRecord positive;
+    positive.borders[3] = {0x00FF00, 0.0f, true};
+    CellRecord negative;
+    negative.borders[3] = {0x00FF00, -0.0f, true};
+    EXPECT_EQ(styles.GetStyleName(positive), u"BorderStyle0");
+    EXPECT_EQ(styles.GetStyleName(negative), u"BorderStyle0");
+    EXPECT_EQ(styles.GetStyleCount(), 1);
+}
+
 }  // namespace
 }  // namespace Converter::HtmlConverter

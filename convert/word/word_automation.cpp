@@ -48,12 +48,19 @@ std::u16string PathExtension(const std::u16string& path) {
 
 WordAutomation::Environment WordAutomation::DefaultEnvironment() {
     Environment environment;
-    environment.attach = []() -> std::shared_ptr<WordApplication> {
-        return WriterWordApplication::Attach();
+    // The guard asks the office that the automation attached to for its dialogs: LibreOffice's
+    // dialogs are no windows of the word processor's classes.
+    auto attached = std::make_shared<std::weak_ptr<WriterWordApplication>>();
+    environment.attach = [attached]() -> std::shared_ptr<WordApplication> {
+        std::shared_ptr<WriterWordApplication> application = WriterWordApplication::Attach();
+        *attached = application;
+        return application;
     };
-    environment.waitForDialogs = [](const std::set<std::u16string>& classes) {
-        if (!classes.empty())
-            WaitForOfficeDialogs(u"soffice.bin", classes, kDialogOpenText);
+    environment.waitForDialogs = [attached](const std::set<std::u16string>& classes) {
+        // A version without dialog classes has no guard.
+        const std::shared_ptr<WriterWordApplication> application = attached->lock();
+        if (!classes.empty() && application != nullptr)
+            WaitForOfficeDialogs([&] { return application->ShowsDialog(); }, kDialogOpenText);
     };
     environment.show = [](const std::u16string& path) {
         const fs::path file = fs::absolute(StringHelpers::ToNativePath(path));

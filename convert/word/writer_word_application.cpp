@@ -234,6 +234,10 @@ std::shared_ptr<WriterWordApplication> WriterWordApplication::Attach() {
     return app;
 }
 
+bool WriterWordApplication::ShowsDialog() {
+    return !instance_->OpenDialogs().empty();
+}
+
 std::vector<std::string> WriterWordApplication::Call(const std::vector<std::string>& request) {
     try {
         return instance_->Call(request);

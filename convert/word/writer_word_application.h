@@ -23,6 +23,9 @@ public:
     std::u16string Version() override;
     void Quit() override;
 
+    // Whether the instance shows a dialog that waits for a person.
+    bool ShowsDialog();
+
     // One request; the instance's failures become ComFailure.
     std::vector<std::string> Call(const std::vector<std::string>& request);
 

@@ -20,6 +20,7 @@ extern char** environ;
 #include <thread>
 
 #include "platform/office/office_protocol.h"
+#include "platform/process/run_program.h"
 #include "platform/shell_folders/shell_folders.h"
 
 namespace Platform {
@@ -72,21 +73,6 @@ pid_t RecordedOffice(const fs::path& folder, const std::string& pipeName) {
     return text.str().find("name=" + pipeName + ";") != std::string::npos ? pid : 0;
 }
 
-bool Executable(const std::string& program) {
-    if (program.find('/') != std::string::npos)
-        return ::access(program.c_str(), X_OK) == 0;
-    const char* path = std::getenv("PATH");
-    if (path == nullptr)
-        return false;
-    std::stringstream folders(path);
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        if (::access((fs::path(folder.empty() ? "." : folder) / program).c_str(), X_OK) == 0)
-            return true;
-    }
-    return false;
-}
-
 class FolderLock {
 public:
     explicit FolderLock(const fs::path& file)
@@ -131,7 +117,7 @@ OfficeInstance::~OfficeInstance() {
 }
 
 bool OfficeInstance::IsAvailable() {
-    return Executable("soffice") && Executable(BridgeProgram().string());
+    return IsProgramOnPath("soffice") && IsProgramOnPath(BridgeProgram().string());
 }
 
 pid_t OfficeInstance::OfficeProcess() const {
@@ -156,6 +142,35 @@ void OfficeInstance::StopRunning(const fs::path& runtimeFolder) {
     instance.Quit();
     std::error_code error;
     fs::remove(instance.folder_ / "process", error);
+}
+
+std::vector<std::string> OfficeInstance::OpenDialogs() {
+    {
+        std::lock_guard lock(mutex_);
+        if (bridge_ == 0 || !GroupAlive(office_)) {
+            Drop(false);
+            if (folder_.empty()) {
+                const fs::path runtime = RuntimeFolder();
+                if (runtime.empty())
+                    return {};
+                UseFolder(runtime / "office");
+            }
+            office_ = RecordedOffice(folder_, pipeName_);
+            if (office_ == 0)
+                return {};
+            try {
+                StartBridge(kStopLimit);
+            } catch (const OfficeFailure&) {
+                Drop(false);
+                return {};
+            }
+        }
+    }
+    try {
+        return Call({"dialogs"});
+    } catch (const OfficeFailure&) {
+        return {};
+    }
 }
 
 void OfficeInstance::UseFolder(const fs::path& folder) {

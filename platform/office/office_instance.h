@@ -40,6 +40,9 @@ public:
     std::vector<std::string> Call(const std::vector<std::string>& request);
     // Asks the office program to end and waits for it; kills it when it does not.
     void Quit();
+    // The titles of the dialogs the office program shows now, waiting for a person to answer
+    // them; empty when none is shown, and when no instance runs (none is started for asking).
+    std::vector<std::string> OpenDialogs();
     // The office program's process, 0 when none was reached yet.
     pid_t OfficeProcess() const;
 

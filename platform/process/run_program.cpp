@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <sstream>
 
 extern char** environ;
 
@@ -119,6 +122,25 @@ ProgramResult RunProgram(const std::vector<std::string>& argv) {
 
 ProgramResult RunProgram(const std::vector<std::string>& argv, const RunOptions& options) {
     return Run(argv, options);
+}
+
+bool IsProgramOnPath(const std::string& program) {
+    if (program.empty())
+        return false;
+    if (program.find('/') != std::string::npos)
+        return ::access(program.c_str(), X_OK) == 0;
+    const char* path = std::getenv("PATH");
+    if (path == nullptr)
+        return false;
+    std::stringstream folders(path);
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        const std::filesystem::path file =
+            std::filesystem::path(folder.empty() ? "." : folder) / program;
+        if (::access(file.c_str(), X_OK) == 0)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace Platform

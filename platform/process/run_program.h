@@ -27,4 +27,8 @@ ProgramResult RunProgram(const std::vector<std::string>& argv);
 // started and left running in the group is killed too.
 ProgramResult RunProgram(const std::vector<std::string>& argv, const RunOptions& options);
 
+// Whether the program can be started: a name with a slash is that file, any other name is
+// looked for in PATH, as RunProgram looks for argv[0]; true when the file found is executable.
+bool IsProgramOnPath(const std::string& program);
+
 }  // namespace Platform

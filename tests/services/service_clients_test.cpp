@@ -28,6 +28,7 @@
 #include "platform/process/run_program.h"
 #include "platform/process/test_process_list.h"
 #include "platform/utf8/utf8.h"
+#include "tests/support/private_session_bus.h"
 #include "tests/support/test_scratch_folder.h"
 
 extern char** environ;
@@ -381,6 +382,70 @@ TEST(ConversionClient, TheProgramsOtherFilesBecomeWhatTheServiceWrote) {
     }
     std::ifstream kept(beside);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "mine");
+    ProgramCalls();
+    InstallerProducts::SetCatalogueForTesting(std::nullopt);
+    UninstallFakePrinting();
+}
+
+// A session bus of the test's own whose one service folder holds what the test put there.
+std::string ActivatingBusConfig(const fs::path& folder) {
+    const fs::path config = folder / "bus.conf";
+    std::ofstream(config)
+        << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+           "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>\n<servicedir>"
+        << (folder / "services").string()
+        << "</servicedir>\n<policy context=\"default\"><allow send_destination=\"*\"/>"
+           "<allow receive_sender=\"*\"/><allow own=\"*\"/></policy></busconfig>\n";
+    return config.string();
+}
+
+// Whether the program has a converter for a file: its own for pictures and text; for other
+// files the conversion service, running or started by the bus, and the programs that print
+// them. Asking starts nothing.
+TEST(ConversionClient, AConverterIsReachableThroughTheServiceAndThePrintingPrograms) {
+    InstallFakePrinting();
+    HaveLibreOffice();
+    const fs::path letter = scratch->Write("letter.docx", "a letter");
+    const fs::path sheet = scratch->Write("plain.ps", "%!PS\nshowpage\n");
+    const fs::path photo = scratch->Write("photo.png", "not decoded");
+    const fs::path readme = scratch->Write("readme.txt", "text");
+    const auto reachable = [&] {
+        std::string answers;
+        for (const fs::path& file : {letter, sheet, photo, readme})
+            answers += DocumentHelpers::IsConverterReachable(file) ? '1' : '0';
+        return answers;
+    };
+    // No service on the bus, none the bus could start: only the program's own converters.
+    EXPECT_EQ(reachable(), "0011");
+    {
+        FakeService service("spooler");
+        EXPECT_EQ(reachable(), "1111");
+        // Without the office program only what the spooler prints by itself.
+        const std::string path = ::getenv("PATH");
+        const fs::path spoolerOnly = *scratch / "spooler-only";
+        fs::create_directories(spoolerOnly);
+        fs::copy_file(*scratch / "bin" / "lp", spoolerOnly / "lp",
+                      fs::copy_options::overwrite_existing);
+        ::setenv("PATH", spoolerOnly.c_str(), 1);
+        EXPECT_EQ(reachable(), "0111");
+        ::setenv("PATH", path.c_str(), 1);
+        EXPECT_TRUE(service.Calls().empty()) << "asking called the service";
+    }
+    // A service the bus starts on the first call is reachable too; asking does not start it.
+    {
+        const fs::path folder = *scratch / "activating";
+        const fs::path started = folder / "started";
+        fs::create_directories(folder / "services");
+        std::ofstream(folder / "services" / "org.vorla.JobSpooler.service")
+            << "[D-BUS Service]\nName=org.vorla.JobSpooler\nExec=/bin/sh -c 'touch "
+            << started.string() << "'\n";
+        ViewerTesting::PrivateSessionBus bus(ActivatingBusConfig(folder));
+        ASSERT_TRUE(bus.Running());
+        EXPECT_EQ(reachable(), "1111");
+        EXPECT_FALSE(fs::exists(started));
+    }
+    EXPECT_EQ(reachable(), "0011");
     ProgramCalls();
     InstallerProducts::SetCatalogueForTesting(std::nullopt);
     UninstallFakePrinting();

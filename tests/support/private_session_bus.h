@@ -1,7 +1,8 @@
 #pragma once
 
 // Test support: a session bus of the test's own, named in DBUS_SESSION_BUS_ADDRESS while it
-// lives, so that what the test starts finds it and nothing else.
+// lives, so that what the test starts finds it and nothing else; the address named before comes
+// back afterwards.
 
 #include <signal.h>
 #include <spawn.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 
 extern char** environ;
@@ -17,7 +19,10 @@ namespace ViewerTesting {
 
 class PrivateSessionBus {
 public:
-    PrivateSessionBus() {
+    // With a configuration file, the bus that file describes; else a session bus.
+    explicit PrivateSessionBus(const std::string& configFile = {}) {
+        if (const char* earlier = ::getenv("DBUS_SESSION_BUS_ADDRESS"))
+            earlier_ = earlier;
         int out[2];
         if (::pipe(out) != 0)
             return;
@@ -25,7 +30,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         std::string daemon = "dbus-daemon";
-        std::string session = "--session";
+        std::string session = configFile.empty() ? "--session" : "--config-file=" + configFile;
         std::string nofork = "--nofork";
         std::string print = "--print-address=1";
         char* argv[] = {daemon.data(), session.data(), nofork.data(), print.data(), nullptr};
@@ -45,7 +50,10 @@ public:
             ::kill(bus_, SIGTERM);
             ::waitpid(bus_, nullptr, 0);
         }
-        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        if (earlier_)
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", earlier_->c_str(), 1);
+        else
+            ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
     PrivateSessionBus(const PrivateSessionBus&) = delete;
     PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
@@ -55,6 +63,7 @@ public:
 private:
     pid_t bus_ = 0;
     std::string address_;
+    std::optional<std::string> earlier_;
 };
 
 }  // namespace ViewerTesting

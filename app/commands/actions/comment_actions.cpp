@@ -1,13 +1,17 @@
 #include "app/commands/actions/comment_actions.h"
 
+#include <exception>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <vector>
 
+#include "app/annotations/gui_stamp_annotation.h"
 #include "app/commands/actions/action_helpers.h"
 #include "app/dialogs/command_dialogs/custom_stamp_dialog.h"
 #include "app/document/controller/document_controller.h"
 #include "app/document/controller/document_permissions.h"
+#include "app/document/model/document_helpers.h"
 #include "app/document/model/pdf_document.h"
 #include "app/panes/docking/pane_manager.h"
 #include "app/panes/properties_pane/properties_view.h"
@@ -18,10 +22,19 @@
 #include "app/view/transform/multi_selection_transformer.h"
 #include "app/view/transform/transformer.h"
 #include "common/logger/logger.h"
+#include "engine/base/runtime/critical_section.h"
 #include "engine/document/model/caret.h"
+#include "engine/document/model/document.h"
+#include "engine/document/model/form_xobject_holder.h"
+#include "engine/document/structure/file_info.h"
 #include "engine/page/elements/graphics_object.h"
+#include "engine/page/elements/x_object_form.h"
+#include "engine/page/resources/repository.h"
+#include "engine/syntax/objects/pdf_objects.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int32_t kPageFlip = 4;
 constexpr int32_t kAttachmentsPane = 4;
@@ -320,15 +333,64 @@ void LinkObjectAction::Update(const ActionParams&) {
 
 // Saving a dynamic stamp.
 
+namespace {
+
+// The stamp's appearance form as a stream of its own document's file, written there for the
+// copy; nothing refers to that stream, so the document's next save leaves it out.
+class AppearanceFormHolder final : public Core::FormXObjectHolder {
+public:
+    AppearanceFormHolder(std::shared_ptr<Core::XObjectForm> form, Core::Document& document)
+        : form_(std::move(form)), document_(document) {}
+
+    std::shared_ptr<const Core::PDFObject> GetFormReference(
+        Core::Repository& repository) const override {
+        if (form_ == nullptr)
+            return nullptr;
+        // The document's page workers stay out while the form is written into its file.
+        const Core::Locker workersOut(document_.GetFileLock());
+        return std::shared_ptr<const Core::PDFObject>(form_->Save(&repository));
+    }
+
+private:
+    std::shared_ptr<Core::XObjectForm> form_;
+    Core::Document& document_;
+};
+
+}  // namespace
+
 void StampSaveDynamicAction::Execute(const ActionParams& parameters) {
     DocumentView* view = GetActiveDocumentView();
     StampsGalleryManager* stamps = GetStampsGalleryManager();
-    // The stamp to save is the view's current on-screen stamp when it is a dynamic one with a
-    // name; while the view places no on-screen stamps there is none, and nothing is saved.
-    if (view != nullptr && stamps != nullptr && Allowed() &&
-        view->GetStampAnnotations().GetCurrent() != nullptr)
-        Logger::Instance().WriteLine(
-            u"StampSaveDynamicAction: the on-screen stamp is still to come");
+    Core::Document* document = view != nullptr ? view->GetEngineDocument() : nullptr;
+    const auto* stamp =
+        view != nullptr
+            ? dynamic_cast<GUIStampAnnotation*>(view->GetStampAnnotations().GetCurrent())
+            : nullptr;
+    if (document == nullptr || stamps == nullptr || !Allowed() || stamp == nullptr ||
+        !stamp->IsDynamic() || stamp->GetCaption().empty()) {
+        Refresh(parameters);
+        return;
+    }
+    // The saved stamp is a document of its own: the empty template's page showing the stamp.
+    auto made = std::make_shared<PDFDocument>();
+    try {
+        const fs::path templatePath = DocumentHelpers::GetEmptyTemplatePath();
+        if (templatePath.empty() || !made->Load(templatePath, Core::FileInfoDefaults{}))
+            return;
+    } catch (const std::exception&) {
+        return;
+    }
+    try {
+        const AppearanceFormHolder holder(stamp->GetAppearanceXObject(), *document);
+        if (made->SetFirstPageFromForm(&holder, document)) {
+            auto record = std::make_shared<StampInfoDynamic>();
+            record->name = stamp->GetCaption();
+            record->document = made;
+            stamps->AddDynamicStamp(record);
+        }
+    } catch (const std::exception&) {
+        // The gallery stays as it was.
+    }
     Refresh(parameters);
 }
 

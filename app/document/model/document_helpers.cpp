@@ -234,8 +234,9 @@ std::u16string NewGuidString() {
     return u"{" + std::u16string(guid.begin(), guid.end()) + u"}";
 }
 
-bool IsConverterReachable() {
-    return true;
+bool IsConverterReachable(const fs::path& source) {
+    return ChooseConverter(source) != Converter::Service ||
+           Common::Conversion::CanConvertFile(source.u16string());
 }
 
 }  // namespace DocumentHelpers

@@ -24,8 +24,10 @@ bool ConvertTextToPdf(const std::filesystem::path& source, const std::filesystem
 // answer.
 bool ConvertWithVirtualPrinter(const std::filesystem::path& source,
                                const std::filesystem::path& target);
-// Whether a converter answers requests at all: the program's own always do.
-bool IsConverterReachable();
+// Whether ConvertFileToPdf has a converter for the source at all: the program's own, for
+// pictures and text, always; for any other file the conversion service and the programs that
+// print it (LibreOffice for office documents). It converts nothing.
+bool IsConverterReachable(const std::filesystem::path& source);
 
 // The folder of the program's templates: "Templates" beside the program file.
 std::filesystem::path TemplatesFolder();

@@ -4,6 +4,7 @@
 // annotations, and the stamp tool's gallery. Saved files are read back with pdfcore.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include "app/annotations/gui_stamp_annotation.h"
 #include "app/commands/actions/action.h"
 #include "app/commands/actions/action_registry.h"
 #include "app/dialogs/command_dialogs/custom_stamp_dialog.h"
@@ -758,6 +760,197 @@ TEST_F(CommentCommands, ACustomStampMadeFromPageThreeOfAFileStampsThatPagesText)
     EXPECT_NE(text.find("Logo page 3"), std::string::npos) << text;
     EXPECT_EQ(text.find("Logo page 1\n"), std::string::npos) << text;
     stamps.DeleteStamp(stamps.GetCustomMap().rbegin()->first);
+}
+
+// A dynamic stamp saved from its own menu: the gallery lists it at once and after a restart,
+// its file is a page of the stamp's size showing its caption, and chosen from the gallery it
+// stamps another page with the same picture (pdftotext finds the caption there, qpdf reads the
+// stamp's appearance of 300 x 100 points on page 2).
+TEST_F(CommentCommands, ADynamicStampSavedFromItsMenuJoinsTheGalleryAndStampsAnotherPage) {
+    const fs::path two = scratch_ / "two.pdf";
+    ASSERT_EQ(RunTool(scratch_, {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
+                                 "-sPAPERSIZE=letter", "-sOutputFile=" + two.string(),
+                                 scratch_
+                                     .Write("two.ps",
+                                            "%!PS\n/Helvetica findfont 24 scalefont setfont\n"
+                                            "72 720 moveto (First page) show showpage\n"
+                                            "72 720 moveto (Second page) show showpage\n")
+                                     .string()})
+                  .exitCode,
+              0);
+    const fs::path work = Copy(two, "dynamic.pdf");
+    Open(work);
+    StampsGalleryManager& stamps = *frame_->GetGalleries().stamps;
+    stamps.GetLoader().WaitUntilLoaded();
+    const size_t before = stamps.GetDynamicMap().size();
+    view_->SetZoom(100.0f);
+    const auto screenOf = [&](int32_t pageIndex, const Math::Point& pagePoint) {
+        const std::shared_ptr<PageView> page = view_->GetPageManager().PageViewOfPage(pageIndex);
+        EXPECT_TRUE(page) << "page " << pageIndex << " is not laid out";
+        Math::Point client = pagePoint;
+        if (page)
+            view_->GetPageViewMatrix(*page).TransformPoint(client);
+        return view_->ClientToScreen(wxPoint(static_cast<int>(std::lround(client.x)),
+                                             static_cast<int>(std::lround(client.y))));
+    };
+
+    // A new dynamic stamp on page 1, its top-left corner at (100, 700), with its caption.
+    ASSERT_TRUE(view_->GoToPage(1));
+    stamps.SetCurrentId(StampsGalleryManager::CreateDynamicStampId);
+    view_->SetEditMode(DocumentView::kStamp);
+    Click(screenOf(0, {100.0f, 700.0f}));
+    ASSERT_TRUE(
+        GuiTest::PumpUntil([&] { return document_->GetUndoHistory().GetCount() == 1; }, 10s));
+    ASSERT_FALSE(view_->GetStampAnnotations().GetObjects().empty());
+    auto* placed =
+        dynamic_cast<GUIStampAnnotation*>(view_->GetStampAnnotations().GetObjects().back().get());
+    ASSERT_NE(placed, nullptr);
+    ASSERT_TRUE(placed->IsDynamic());
+    placed->SetCaption(u"PAID IN FULL");
+
+    // The right button on it opens its menu; Save Dynamic Stamp is the third entry, chosen
+    // with the keys once the menu is open.
+    std::atomic<bool> menuOpen{false};
+    const auto opened = [&menuOpen](wxMenuEvent& event) {
+        event.Skip();
+        menuOpen = true;
+    };
+    view_->Bind(wxEVT_MENU_OPEN, opened);
+    const wxPoint stampCentre = screenOf(0, {250.0f, 650.0f});
+    std::thread keys([&] {
+        if (!GuiTest::WaitUntil([&] { return menuOpen.load(); }, 15s))
+            return;
+        for (int i = 0; i < 3; ++i)
+            GuiTest::Xdotool({"key", "Down"});
+        GuiTest::Xdotool({"key", "Return"});
+    });
+    GuiTest::Drive([&] {
+        GuiTest::Activate(window_);
+        GuiTest::MoveMouse(stampCentre.x, stampCentre.y);
+        GuiTest::Xdotool({"click", "3"});
+    });
+    const bool saved =
+        GuiTest::PumpUntil([&] { return stamps.GetDynamicMap().size() == before + 1; }, 20s);
+    if (!menuOpen)
+        GuiTest::Xdotool({"key", "Escape"});
+    keys.join();
+    view_->Unbind(wxEVT_MENU_OPEN, opened);
+    EXPECT_EQ(view_->GetLastContextMenu().size(), 3u);
+    ASSERT_TRUE(saved) << "no dynamic stamp joined the gallery";
+    const int32_t id = stamps.GetDynamicMap().rbegin()->first;
+    const std::shared_ptr<StampInfoUser> record = stamps.GetDynamicMap().rbegin()->second;
+    EXPECT_EQ(record->name, u"PAID IN FULL");
+    ASSERT_NE(record->document, nullptr);
+    EXPECT_EQ(record->document->GetPageCount(), 1);
+    bool itemShown = false;
+    for (size_t i = 0; i < stamps.Items().Count(); ++i)
+        itemShown = itemShown || stamps.Items().At(i)->id == static_cast<uint32_t>(id);
+    EXPECT_TRUE(itemShown);
+
+    // Its file: one page of the stamp's 300 x 100 points, titled with the caption, showing it.
+    const fs::path file = Core::PDFCore::GetDynamicStampsDirectory() / "Dynamic Stamp 1.pdf";
+    ASSERT_TRUE(fs::exists(file));
+    const std::string info = RunTool(scratch_, {"pdfinfo", file.string()}).out;
+    EXPECT_NE(info.find("Title:           PAID IN FULL"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page size:       300 x 100 pts"), std::string::npos) << info;
+    EXPECT_NE(RunTool(scratch_, {"pdftotext", file.string(), "-"}).out.find("PAID IN FULL"),
+              std::string::npos);
+
+    // A gallery made anew, as after a restart, lists it under its caption.
+    {
+        StampsGalleryManager restarted;
+        restarted.GetLoader().WaitUntilLoaded();
+        bool listed = false;
+        for (const auto& [otherId, other] : restarted.GetDynamicMap()) {
+            std::lock_guard lock(other->lock);
+            listed = listed || (other->name == u"PAID IN FULL" && other->document != nullptr);
+        }
+        EXPECT_TRUE(listed);
+    }
+
+    // Chosen from the gallery and placed on page 2 with its top-left corner at (200, 400).
+    ClickTab(2209);
+    Click(ButtonPoint(2417, true));
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [] { return RibbonBuilder::Instance().GetOpenGallery() != nullptr; }, 10s));
+    GalleryPopup* popup = RibbonBuilder::Instance().GetOpenGallery();
+    size_t index = stamps.Items().Count();
+    for (size_t i = 0; i < stamps.Items().Count(); ++i) {
+        if (stamps.Items().At(i)->id == static_cast<uint32_t>(id))
+            index = i;
+    }
+    ASSERT_LT(index, stamps.Items().Count());
+    popup->Choose(static_cast<int>(index));
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] { return stamps.GetCurrentId() == id && view_->GetEditMode() == DocumentView::kStamp; },
+        10s));
+    ASSERT_TRUE(view_->GoToPage(2));
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] { return view_->GetPageManager().PageViewOfPage(1) != nullptr; }, 10s));
+    Click(screenOf(1, {200.0f, 400.0f}));
+    ASSERT_TRUE(
+        GuiTest::PumpUntil([&] { return document_->GetUndoHistory().GetCount() >= 2; }, 10s));
+    const fs::path result = scratch_ / "dynamic-saved.pdf";
+    ASSERT_TRUE(controller_->Save(result, true));
+
+    // Page 2 holds one stamp of 300 x 100 points whose appearance shows the caption.
+    const std::string second =
+        RunTool(scratch_, {"pdftotext", "-f", "2", "-l", "2", result.string(), "-"}).out;
+    EXPECT_NE(second.find("PAID IN FULL"), std::string::npos) << second;
+    EXPECT_NE(second.find("Second page"), std::string::npos) << second;
+    const std::vector<std::array<double, 4>> rects = SavedStampRects(scratch_, result);
+    ASSERT_EQ(rects.size(), 2u);
+    for (const std::array<double, 4>& r : rects) {
+        EXPECT_NEAR(r[2] - r[0], 300.0, 0.5);
+        EXPECT_NEAR(r[3] - r[1], 100.0, 0.5);
+    }
+    // Page 2's stamp, as qpdf shows the objects: at (200, 400), its normal appearance a form of
+    // the stamp's box.
+    const auto show = [&](const std::string& number) {
+        return RunTool(scratch_, {"qpdf", "--show-object=" + number, result.string()}).out;
+    };
+    const std::string pages =
+        RunTool(scratch_, {"qpdf", "--json=2", "--json-key=pages", result.string()}).out;
+    std::vector<std::string> pageObjects;
+    const std::regex pageObject("\"object\": \"([0-9]+) 0 R\"");
+    for (auto it = std::sregex_iterator(pages.begin(), pages.end(), pageObject);
+         it != std::sregex_iterator(); ++it)
+        pageObjects.push_back((*it)[1].str());
+    ASSERT_EQ(pageObjects.size(), 2u) << pages;
+    std::smatch found;
+    std::string annots = show(pageObjects[1]);
+    ASSERT_TRUE(std::regex_search(annots, found, std::regex("/Annots ([0-9]+) 0 R|/Annots \\[")))
+        << annots;
+    if (found[1].matched)
+        annots = show(found[1].str());
+    std::string stampTwo;
+    const std::regex member("([0-9]+) 0 R");
+    for (auto it = std::sregex_iterator(annots.begin(), annots.end(), member);
+         it != std::sregex_iterator() && stampTwo.empty(); ++it) {
+        const std::string body = show((*it)[1].str());
+        if (body.find("/Subtype /Stamp") != std::string::npos)
+            stampTwo = body;
+    }
+    ASSERT_FALSE(stampTwo.empty()) << annots;
+    EXPECT_NE(stampTwo.find("/Subj (PAID IN FULL)"), std::string::npos) << stampTwo;
+    ASSERT_TRUE(std::regex_search(stampTwo, found,
+                                  std::regex("/Rect \\[ ([-0-9.]+) ([-0-9.]+) ([-0-9.]+) "
+                                             "([-0-9.]+) \\]")))
+        << stampTwo;
+    EXPECT_NEAR(std::stod(found[1]), 200.0, 0.5);
+    EXPECT_NEAR(std::stod(found[4]), 400.0, 0.5);
+    ASSERT_TRUE(std::regex_search(stampTwo, found, std::regex("/AP << /N ([0-9]+) 0 R")))
+        << stampTwo;
+    const std::string form = show(found[1].str());
+    EXPECT_NE(form.find("/Subtype /Form"), std::string::npos) << form;
+    ASSERT_TRUE(std::regex_search(form, found,
+                                  std::regex("/BBox \\[ ([-0-9.]+) ([-0-9.]+) ([-0-9.]+) "
+                                             "([-0-9.]+) \\]")))
+        << form;
+    EXPECT_NEAR(std::stod(found[3]) - std::stod(found[1]), 300.0, 0.5);
+    EXPECT_NEAR(std::stod(found[4]) - std::stod(found[2]), 100.0, 0.5);
+    stamps.DeleteStamp(id);
+    EXPECT_FALSE(fs::exists(file));
 }
 
 TEST_F(CommentCommands, WordsDraggedOverWithSelectThenHighlightedAreCoveredAndNothingMakesNothing) {

@@ -174,9 +174,10 @@ FileDialogManager::~FileDialogManager() = default;
 
 void FileDialogManager::SetServices(Services services) {
     if (!services.converterReachable) {
-        services.converterReachable =
-            services.convert ? std::function<bool()>([] { return true; })
-                             : std::function<bool()>(&DocumentHelpers::IsConverterReachable);
+        if (services.convert)
+            services.converterReachable = [](const fs::path&) { return true; };
+        else
+            services.converterReachable = &DocumentHelpers::IsConverterReachable;
     }
     if (!services.convert) {
         services.convert = services_.convert;
@@ -346,19 +347,14 @@ std::shared_ptr<DocumentController> FileDialogManager::OpenAnyFile(const std::st
         }
         case FileKind::Other: {
             const std::string source = Target(path);
-            if (!services_.converterReachable || !services_.converterReachable()) {
-                // Nothing could convert it: for the user the file is of a kind the program
-                // does not open; the log says why.
-                Logger::Instance().WriteLine(u"not opened: " +
+            fs::path converted;
+            if (!services_.converterReachable || !services_.converterReachable(source)) {
+                // A conversion that nothing could answer is not tried: it fails as any other
+                // would, and the log says why.
+                Logger::Instance().WriteLine(u"not converted: " +
                                              Platform::Utf8::Decode(fs::path(path).string()) +
                                              u": no converter to PDF is reachable");
-                if (services_.message) {
-                    services_.message(u"Vorla PDF", Localization::LoadText(kUnsupportedFormat));
-                }
-                return nullptr;
-            }
-            fs::path converted;
-            if (services_.convert && services_.convert(source, converted)) {
+            } else if (services_.convert && services_.convert(source, converted)) {
                 std::shared_ptr<DocumentController> controller =
                     services_.openTemporary ? services_.openTemporary(converted.string()) : nullptr;
                 // Named after the source and offered for saving under a name of the user's choice.

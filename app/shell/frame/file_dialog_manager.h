@@ -41,8 +41,9 @@ public:
         // Converts another file to a new temporary PDF file; false when it could not.
         std::function<bool(const std::filesystem::path& source, std::filesystem::path& target)>
             convert;
-        // Whether a converter answers at all; a converter the program was given does.
-        std::function<bool()> converterReachable;
+        // Whether a converter for the file answers at all; a converter the program was given
+        // does.
+        std::function<bool(const std::filesystem::path& source)> converterReachable;
         // The desktop's default action on the path.
         std::function<void(const std::string& path)> launch;
         // The desktop's recent documents.

@@ -256,6 +256,38 @@ TEST_F(FileOpenerTest, TheProgramsOwnConverterOpensATextFileAsATemporaryDocument
     fs::remove(temporary[0]);
 }
 
+// With the program's own check and no session bus, nothing could convert an office document:
+// no conversion is tried, and the conversion error is shown at once.
+// Pictures and text still go to a converter, the program's own.
+TEST_F(FileOpenerTest, WithoutAReachableConverterNoConversionIsTriedAndTheErrorShows) {
+    FileDialogManager::Services services;
+    services.message = [this](const std::u16string& title, const std::u16string& text) {
+        messages.push_back(title + u"|" + text);
+    };
+    services.convert = [this](const fs::path& source, fs::path&) {
+        converted.push_back(source.string());
+        return false;
+    };
+    services.converterReachable = &DocumentHelpers::IsConverterReachable;
+    Manager().SetServices(std::move(services));
+    const char* bus = ::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string saved = bus != nullptr ? bus : "";
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (scratch / "no-bus").string()).c_str(), 1);
+    const std::string letter = scratch.Write("letter.docx", "not really a document").string();
+    const std::string note = scratch.Write("note.txt", "a note").string();
+    EXPECT_EQ(Manager().OpenAnyFile(letter), nullptr);
+    EXPECT_TRUE(converted.empty());
+    EXPECT_EQ(messages, std::vector<std::u16string>{
+                            u"Vorla PDF|An error occurred while converting the file letter.docx. "
+                            u"If the problem recurs, please contact technical support team."});
+    EXPECT_EQ(Manager().OpenAnyFile(note), nullptr);
+    EXPECT_EQ(converted, std::vector<std::string>{note});
+    if (bus != nullptr)
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
+    else
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
 TEST_F(FileOpenerTest, AConvertedFileOpensTitledAfterItsSourceAndIsSavedUnderANewName) {
     converterWrites = true;
     SetUp();

@@ -18,6 +18,7 @@
 #include "app/annotations/gui_markup_annotations_manager.h"
 #include "app/annotations/gui_stamp_annotation.h"
 #include "app/annotations/gui_widget_annotations_manager.h"
+#include "app/commands/actions/action_registry.h"
 #include "app/document/model/retain_test_support.h"
 #include "app/ribbon/bar/stamps_gallery_manager.h"
 #include "app/shell/frame/frame_document_test.h"
@@ -182,6 +183,44 @@ TEST_F(ViewInput, TheEditToolsMenusFollowWhatLiesUnderThePointerAndSelectItFirst
     view_->OnRButtonDown(0, POINT{2, 2});
     EXPECT_EQ(view_->GetContextMenuCount(), menus);
     EXPECT_EQ(document_->GetUndoHistory().GetCount(), 0u);
+}
+
+// The fits change the zoom without a paint: the selected image's frame takes the page's new
+// place at once, so that a press on a handle lands where the handle is drawn.
+TEST_F(ViewInput, TheSelectedImagesFrameFollowsTheFitCommandsAtOnce) {
+    OpenEditPage();
+    view_->OnLButtonDown(DocumentView::kLeftButtonFlag, Client(kImageA));
+    view_->OnLButtonUp(0, Client(kImageA));
+    ASSERT_NE(SelectedImage(), nullptr);
+    const Transformer* frame = view_->GetActiveTransformer();
+    ASSERT_NE(frame, nullptr);
+    // Where the frame puts the image's right-middle handle, and where the page shows it.
+    const auto framed = [&] {
+        Math::Point handle(300.0f, 450.0f);
+        frame->GetViewMatrix().TransformPoint(handle);
+        return handle;
+    };
+    const auto shown = [&] {
+        const POINT client = Client({300.0f, 450.0f});
+        return Math::Point(static_cast<float>(client.x), static_cast<float>(client.y));
+    };
+    struct Case {
+        const char* name;
+        uint32_t command;
+    };
+    for (const Case& c :
+         {Case{"fit width", 2327}, Case{"fit page", 2326}, Case{"actual size", 2328}}) {
+        SCOPED_TRACE(c.name);
+        view_->SetZoom(400.0f);
+        const Math::Point before = shown();
+        ASSERT_NEAR(framed().x, before.x, 1.0f);
+        ActionRegistry::Instance().ExecuteAction(c.command);
+        const Math::Point after = shown();
+        EXPECT_GT(std::abs(after.x - before.x) + std::abs(after.y - before.y), 20.0f)
+            << "the command did not move the page";
+        EXPECT_NEAR(framed().x, after.x, 1.0f);
+        EXPECT_NEAR(framed().y, after.y, 1.0f);
+    }
 }
 
 TEST_F(ViewInput, TheTextSelectionToolOffersCopyOnlyInsideTheSelection) {

@@ -197,7 +197,7 @@ public:
 
     // Paints the view on the screen surface (the paint's own context).
     void OnDraw(Graphics::Surface& screen);
-    // Brings the tools up to date after a change of the view.
+    // Brings the tools up to date after a change of the view: the frames follow it.
     void UpdateTools();
     // Gives the transformer the page-to-client matrix of its page's view; nothing for no
     // transformer or a page that is not laid out.
@@ -587,8 +587,9 @@ public:
     // text is selected and the caret put there; without one the view says so (and a hand tool
     // that made way for the search comes back). Whether it was found.
     bool QuickFind(const std::u16string& text, bool backward);
-    // The interactive frame follows a new zoom or layout; without one there is nothing to do.
-    void RefreshTransformer() {}
+    // The interactive frame (and, while clipping, the clipping frame) follows a new zoom,
+    // rotation or layout; without a frame there is nothing to do.
+    void RefreshTransformer();
     // The pop-up of the current pop-up target's comment opens or closes; without a target there
     // is nothing to do.
     void ToggleSelectedPopup() { GetShapeAnnotations().ToggleCurrentPopup(); }

@@ -191,6 +191,10 @@ void DocumentView::SetToolMode(bool enter, int32_t mode) {
 }
 
 void DocumentView::UpdateTools() {
+    RefreshTransformer();
+}
+
+void DocumentView::RefreshTransformer() {
     if (!activeTransformer_) {
         return;
     }

@@ -6,6 +6,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include <com/sun/star/awt/Toolkit.hpp>
+#include <com/sun/star/awt/XDialog.hpp>
+#include <com/sun/star/awt/XExtendedToolkit.hpp>
+#include <com/sun/star/awt/XTopWindow.hpp>
+#include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
@@ -230,6 +235,7 @@ OfficeBridge::OfficeBridge(const std::string& pipeName, double limitSeconds) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     }
+    remote_ = remote;
     desktop_ = frame::Desktop::create(remote);
 }
 
@@ -268,6 +274,8 @@ std::vector<std::string> OfficeBridge::Answer(const std::vector<std::string>& re
         return wants(2), Include(request[1], request[2]);
     if (name == "quit")
         return wants(0), Quit();
+    if (name == "dialogs")
+        return wants(0), Dialogs();
     throw std::runtime_error("unknown request " + name);
 }
 
@@ -495,6 +503,21 @@ OfficeBridge::Fields OfficeBridge::Quit() {
     } catch (const uno::Exception&) {
     }
     return {};
+}
+
+// A dialog the office runs waits for a person: it is one of the toolkit's top windows, shown.
+// A headless office cancels its dialogs instead of showing them, and so has none.
+OfficeBridge::Fields OfficeBridge::Dialogs() {
+    const Reference<awt::XExtendedToolkit> toolkit(awt::Toolkit::create(remote_), UNO_QUERY_THROW);
+    Fields titles;
+    for (sal_Int32 i = 0, count = toolkit->getTopWindowCount(); i < count; ++i) {
+        const Reference<awt::XTopWindow> window = toolkit->getTopWindow(i);
+        const Reference<awt::XDialog> dialog(window, UNO_QUERY);
+        const Reference<awt::XWindow2> shown(window, UNO_QUERY);
+        if (dialog.is() && shown.is() && shown->isVisible())
+            titles.push_back(Narrow(dialog->getTitle()));
+    }
+    return titles;
 }
 
 }  // namespace Platform

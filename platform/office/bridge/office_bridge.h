@@ -43,7 +43,9 @@ private:
     Fields PageBreak(const std::string& number);
     Fields Include(const std::string& number, const std::string& url);
     Fields Quit();
+    Fields Dialogs();
 
+    css::uno::Reference<css::uno::XComponentContext> remote_;
     css::uno::Reference<css::frame::XDesktop2> desktop_;
     std::vector<std::pair<int, Document>> order_;
     int last_ = 0;
