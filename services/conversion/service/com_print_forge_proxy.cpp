@@ -34,6 +34,12 @@ bool ComPrintForgeProxy::Create() {
             return false;
         }
         instance_ = path;
+        // The server that answered is the one whose life the job depends on.
+        sdbus::createProxy(*connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus")
+            ->callMethod("GetNameOwner")
+            .onInterface("org.freedesktop.DBus")
+            .withArguments(std::string(Names::kService))
+            .storeResultsTo(owner_);
         return true;
     } catch (const sdbus::Error& error) {
         lastError_ = error.getName() + ": " + error.getMessage();
@@ -68,4 +74,5 @@ void ComPrintForgeProxy::Release() {
         // The server went with its instance.
     }
     instance_.clear();
+    owner_.clear();
 }
