@@ -489,6 +489,19 @@ TEST(JobSpoolerService, TheServersDefaultStaysTheServersAfterAJob) {
     // A default of the user's own would hide what the administrator chooses next.
     ASSERT_EQ(Platform::RunProgram({"lpadmin", "-d", "Other"}).exitCode, 0);
     EXPECT_EQ(DefaultDestination(), "Other");
+    // A default of the user's that names a queue that went hides the server's: lpadmin -d
+    // answers 0 and lpstat still sees no default. A job's guard leaves the user without it.
+    ASSERT_EQ(
+        Platform::RunProgram({"lpadmin", "-p", "Gone", "-v", "file:///dev/null", "-E"}).exitCode,
+        0);
+    ASSERT_EQ(Platform::RunProgram({"lpoptions", "-d", "Gone"}).exitCode, 0);
+    ASSERT_EQ(Platform::RunProgram({"lpadmin", "-x", "Gone"}).exitCode, 0);
+    ASSERT_EQ(Platform::RunProgram({"lpadmin", "-d", "Office"}).exitCode, 0);
+    ASSERT_EQ(DefaultDestination(), "");
+    EXPECT_EQ(Call(Names::kAddJob, "s", JobText(u"stale", false)), "i 0\n");
+    EXPECT_EQ(DefaultDestination(), "Vorla_PDF");
+    EXPECT_EQ(Call(Names::kDeleteJob, "s", JobText(u"stale", false)), "i 0\n");
+    EXPECT_EQ(DefaultDestination(), "Office");
 }
 
 // A CUPS server of the test's own, with the virtual printer's queue.
