@@ -5,6 +5,7 @@
 // by qpdf.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,19 +51,10 @@ TEST(PdfcoreScript, TellsWhyAScriptStoppedAndWhatItAlerted) {
                           "--run",   "app.alert('Yes or no?', 1, 2) + app.alert('Done')",
                           "--run",   "6 * 7"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::vector<std::string> lines = [&] {
-        std::vector<std::string> split;
-        std::string line;
-        for (const char c : run.out) {
-            if (c == '\n') {
-                split.push_back(line);
-                line.clear();
-            } else {
-                line += c;
-            }
-        }
-        return split;
-    }();
+    std::vector<std::string> lines;
+    std::istringstream out(run.out);
+    for (std::string line; std::getline(out, line);)
+        lines.push_back(line);
     ASSERT_EQ(lines.size(), 11u) << run.out;
     // The document's own script, as it opened.
     EXPECT_EQ(lines[0], "alert: Opened with 1 page");

@@ -2,6 +2,7 @@
 
 #include <sdbus-c++/sdbus-c++.h>
 
+#include "common/bus/name_owner.h"
 #include "common/bus/service_interfaces.h"
 #include "services/conversion/service/com_error.h"
 
@@ -35,11 +36,7 @@ bool ComPrintForgeProxy::Create() {
         }
         instance_ = path;
         // The server that answered is the one whose life the job depends on.
-        sdbus::createProxy(*connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus")
-            ->callMethod("GetNameOwner")
-            .onInterface("org.freedesktop.DBus")
-            .withArguments(std::string(Names::kService))
-            .storeResultsTo(owner_);
+        owner_ = Common::Bus::NameOwner(*connection_, Names::kService);
         return true;
     } catch (const sdbus::Error& error) {
         lastError_ = error.getName() + ": " + error.getMessage();

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "common/bus/name_owner.h"
 #include "common/logger/logger.h"
 #include "common/sync/event.h"
 #include "platform/utf8/utf8.h"
@@ -106,18 +107,10 @@ bool EngineJobWatch::Look() {
 
 bool EngineJobWatch::Present(const std::string& engine) {
     try {
-        if (!bus_) {
+        if (!bus_)
             bus_ = sdbus::createSessionBusConnection();
-            daemon_ = sdbus::createProxy(*bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus");
-        }
-        bool has = false;
-        daemon_->callMethod("NameHasOwner")
-            .onInterface("org.freedesktop.DBus")
-            .withArguments(engine)
-            .storeResultsTo(has);
-        return has;
+        return !Common::Bus::NameOwner(*bus_, engine).empty();
     } catch (const sdbus::Error&) {
-        daemon_.reset();
         bus_.reset();
         return true;
     }

@@ -3,7 +3,6 @@
 #include <sys/types.h>
 
 #include <sdbus-c++/IConnection.h>
-#include <sdbus-c++/IProxy.h>
 
 #include <condition_variable>
 #include <cstddef>
@@ -59,7 +58,6 @@ private:
     std::size_t count_ = 0;
     // The watch thread's own.
     std::unique_ptr<sdbus::IConnection> bus_;
-    std::unique_ptr<sdbus::IProxy> daemon_;
     std::vector<pid_t> processes_;
     bool stopping_ = false;
     std::thread thread_;

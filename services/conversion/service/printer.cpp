@@ -280,21 +280,15 @@ void Printer::WaitForChanges(WorkModule& work) {
 }
 
 void Printer::SetWatching() {
-    {
-        std::lock_guard<std::mutex> lock(watchingGuard_);
-        watching_ = true;
-    }
-    watchingChanged_.notify_all();
+    watching_.Set();
 }
 
 void Printer::ResetWatching() {
-    std::lock_guard<std::mutex> lock(watchingGuard_);
-    watching_ = false;
+    watching_.Reset();
 }
 
 bool Printer::WaitUntilWatching(std::chrono::milliseconds limit) {
-    std::unique_lock<std::mutex> lock(watchingGuard_);
-    return watchingChanged_.wait_for(lock, limit, [this] { return watching_; });
+    return watching_.Wait(static_cast<uint32_t>(limit.count())) == Event::kWaitObject0;
 }
 
 std::u16string Printer::OutputNameOf(const std::string& title) {

@@ -4,13 +4,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "common/sync/event.h"
 #include "common/system/windows_version.h"
 
 class WorkModule;
@@ -90,9 +89,8 @@ private:
     void SetWatching();
 
     bool open_ = false;
-    std::mutex watchingGuard_;
-    std::condition_variable watchingChanged_;
-    bool watching_ = false;
+    // Set once the watch loop watches.
+    Event watching_{true};
     std::u16string name_;
     std::string queue_;
     std::atomic<bool> stop_{false};
