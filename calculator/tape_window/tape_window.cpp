@@ -3,6 +3,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <utility>
+
 namespace TillCalc {
 namespace {
 
@@ -92,8 +94,14 @@ void TapeWindow::ShowEntry(const std::string& text) {
 }
 
 void TapeWindow::ShowClock(const std::string& date, const std::string& time) {
-    date_->SetLabel(wxString::FromUTF8(date));
-    time_->SetLabel(wxString::FromUTF8(time));
+    for (auto [label, text] : {std::pair{date_, &date}, std::pair{time_, &time}}) {
+        label->SetLabel(wxString::FromUTF8(*text));
+        // The size its text needs in its font: a label set before the window showed keeps the
+        // size the toolkit reckoned then, too narrow, and the same text set again (the date,
+        // all day) does not change it.
+        label->InvalidateBestSize();
+        label->SetSize(label->GetBestSize());
+    }
 }
 
 void TapeWindow::OnLayoutArranged() {

@@ -151,6 +151,36 @@ TEST(TapeWindow, TheTapeFollowsItsNewestLine) {
     EXPECT_EQ(tape->Tape()->GetBackgroundColour(), wxColour(255, 255, 202));
 }
 
+// The lines of a label as the toolkit lays it out.
+int LineCount(wxStaticText* label) {
+    return pango_layout_get_line_count(gtk_label_get_layout(GTK_LABEL(label->GetHandle())));
+}
+
+TEST(TapeWindow, TheClockShowsTheWholeDateAndTime) {
+    MemoryStore store;
+    Keypad keypad;
+    auto* tape = new TapeWindow(keypad.Window(), store);
+    // As the keypad's clock writes them every second, the first time before the window has
+    // settled on the screen; the date stays the same all day.
+    tape->ShowClock("01-01-27", "09: 49: 15");
+    for (const auto& [date, time] :
+         {std::pair{"01-01-27", "09: 49: 16"}, std::pair{"12-27-26", "23: 59: 59"}}) {
+        SCOPED_TRACE(date);
+        Settle();
+        tape->ShowClock(date, time);
+        Settle();
+        for (wxStaticText* label : {tape->DateLabel(), tape->TimeLabel()}) {
+            SCOPED_TRACE(label->GetLabel().ToStdString());
+            EXPECT_EQ(LineCount(label), 1);
+            EXPECT_GE(label->GetSize().x, label->GetTextExtent(label->GetLabel()).x);
+            // Left of the display, which would hide what runs under it.
+            EXPECT_LT(label->GetRect().GetRight(), tape->Display()->GetRect().GetLeft());
+        }
+    }
+    tape->Destroy();
+    Settle();
+}
+
 TEST(TapeWindow, PlacementIsKeptInTheProfile) {
     Keypad keypad;
     wxRect work = wxDisplay(0u).GetClientArea();

@@ -1,5 +1,7 @@
 #include "common/bus/service_connection.h"
 
+#include "common/bus/name_owner.h"
+
 #include <sdbus-c++/sdbus-c++.h>
 
 #include <algorithm>
@@ -162,14 +164,7 @@ bool ServiceConnection::IsReachable(const char* service) {
 
 std::string ServiceConnection::Owner() {
     try {
-        auto bus =
-            sdbus::createProxy(*connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus");
-        std::string owner;
-        bus->callMethod("GetNameOwner")
-            .onInterface("org.freedesktop.DBus")
-            .withArguments(service_)
-            .storeResultsTo(owner);
-        return owner;
+        return NameOwner(*connection_, service_);
     } catch (const sdbus::Error&) {
         return {};
     }

@@ -1,5 +1,8 @@
 #include "launcher/app/application.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "app/dialogs/skin_dialog/ui_fonts.h"
 #include "common/logger/logger.h"
 #include "common/system/path_helpers.h"
@@ -41,8 +44,11 @@ bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
 }  // namespace
 
 Application::Application(std::u16string editionFile, std::vector<std::string> arguments,
-                         std::span<const uint8_t> icon)
-    : editionFile_(std::move(editionFile)), arguments_(std::move(arguments)), icon_(icon) {}
+                         std::span<const uint8_t> icon, bool* started)
+    : editionFile_(std::move(editionFile)),
+      arguments_(std::move(arguments)),
+      icon_(icon),
+      started_(started) {}
 
 bool Application::OnInit() {
     // The dialog's face "Tahoma" is an alias of the UI font file beside the program, as in the
@@ -52,16 +58,25 @@ bool Application::OnInit() {
     }
     // The edition's icon on the launcher's box, where the desktop shows a program's icon.
     Message::Dialog::SetWindowIcon(SmartBitmap(icon_.data(), icon_.size()));
-    StartEdition();
+    const bool started = StartEdition();
+    if (started_ != nullptr)
+        *started_ = started;
     return false;
 }
 
-void Application::StartEdition() {
+bool Application::StartEdition() {
     OfferUpdate();
     const std::u16string target = GetTargetPath(PathHelpers::GetModuleDirectory(nullptr));
     ProcessStarter starter(target, arguments_);
-    // A failed start is in the log; the launcher ends either way and does not wait.
-    starter.Start();
+    // The launcher ends either way and does not wait; a program that is not there is no
+    // launch, and whoever started the launcher hears why.
+    if (starter.Start())
+        return true;
+    std::string path;
+    Platform::Utf8::Encode(target, path);
+    std::fprintf(stderr, "%s: cannot start %s: %s\n", GetAppName().utf8_str().data(), path.c_str(),
+                 std::strerror(starter.Error()));
+    return false;
 }
 
 void Application::OfferUpdate() {

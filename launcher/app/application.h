@@ -13,15 +13,17 @@
 // starts the edition's program beside the launcher with the launcher's arguments, and ends.
 class Application : public wxApp {
 public:
-    // `icon`: the edition's icon as PNG bytes, the icon of the launcher's windows.
+    // `icon`: the edition's icon as PNG bytes, the icon of the launcher's windows; `started`,
+    // when given, learns whether the edition's program started.
     Application(std::u16string editionFile, std::vector<std::string> arguments,
-                std::span<const uint8_t> icon = {});
+                std::span<const uint8_t> icon = {}, bool* started = nullptr);
 
     // Runs the whole launch and returns false, so that the program ends without an event loop.
     bool OnInit() override;
 
-    // The update offer, then the start of the edition.
-    void StartEdition();
+    // The update offer, then the start of the edition; false, said on the standard error,
+    // when the edition's program could not be started.
+    bool StartEdition();
     // The check and the dialog it calls for.
     void OfferUpdate();
     // The service call and the version rule; `url` gets the download address of the reply.
@@ -37,4 +39,5 @@ private:
     std::u16string editionFile_;
     std::vector<std::string> arguments_;
     std::span<const uint8_t> icon_;
+    bool* started_;
 };

@@ -317,6 +317,21 @@ TEST_F(LauncherTest, WithoutAServiceAddressNothingIsAskedAndTheEditionStarts) {
     EXPECT_EQ(EditionRecord(), fs::canonical(folder_).string() + "\n[only]\n");
 }
 
+TEST_F(LauncherTest, WithoutItsProgramTheLauncherSaysWhatIsMissingAndFails) {
+    fs::remove(folder_ / "tallyroll-en.bim");
+    // What it says on its standard error.
+    const Platform::ProgramResult run =
+        Platform::RunProgram({"sh", "-c", "\"$0\" only 2>&1", (folder_ / "tallybox-en").string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("tallybox-en: cannot start " + fs::canonical(folder_).string() +
+                              "/tallyroll-en.bim: No such file or directory\n"),
+              std::string::npos)
+        << run.output;
+    // With it, the launch is a success.
+    WriteScript(folder_ / "tallyroll-en.bim", "exit 0\n");
+    EXPECT_EQ(Platform::RunProgram({(folder_ / "tallybox-en").string()}).exitCode, 0);
+}
+
 // The box's face "Tahoma" is the alias that the UI font file beside the launcher gives it: with a
 // file that maps it to a monospaced family the error box grows by as much as its text does in
 // that family, as the text layout tool measures it.

@@ -4,13 +4,14 @@
 #include "launcher/icons/edition_icon.h"
 
 // One launcher per edition: VORLA_EDITION_FILE names the program file it starts, EditionIcon is
-// the icon built into it.
+// the icon built into it. The exit code is 0 once the edition has started, 1 otherwise.
 int main(int argc, char** argv) {
     // The edition gets the arguments as they came, before the toolkit reads any of them.
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    bool started = false;
     // The toolkit owns its application object and deletes it when wxEntry ends.
     wxApp::SetInstance(
-        new Application(u"" VORLA_EDITION_FILE, std::move(arguments), EditionIcon()));
+        new Application(u"" VORLA_EDITION_FILE, std::move(arguments), EditionIcon(), &started));
     wxEntry(argc, argv);
-    return 0;
+    return started ? 0 : 1;
 }

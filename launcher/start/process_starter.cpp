@@ -37,6 +37,7 @@ bool ProcessStarter::Start() {
     pid_t child = 0;
     int error = posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    error_ = error;
     if (error != 0) {
         Logger::Instance().WriteLine(u"Cannot start " + applicationPath_ + u": " +
                                      StringHelpers::ToWide(std::strerror(error)));

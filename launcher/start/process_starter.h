@@ -18,6 +18,8 @@ public:
     const std::vector<std::string>& GetArguments() const { return arguments_; }
     // The started process, 0 before a successful start.
     pid_t GetProcess() const { return process_; }
+    // Why the last start failed (an errno value), 0 after a successful one.
+    int Error() const { return error_; }
     // The folder the program starts in: its path up to the last "/".
     std::u16string WorkingDirectory() const;
 
@@ -25,6 +27,7 @@ private:
     std::u16string applicationPath_;
     std::vector<std::string> arguments_;
     pid_t process_ = 0;
+    int error_ = 0;
 };
 
 // The edition's program file in the launcher's folder; a "/" is put between them only when the

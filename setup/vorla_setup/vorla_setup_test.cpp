@@ -105,7 +105,11 @@ TEST_F(VorlaSetupTest, FailuresReachStandardErrorAndTheExitStatus) {
          {"-x"},
          87,
          "Setup: Invalid command line option '-x'. Please use '-?' for help.\n"},
-        {"the usage text", {"-?"}, 254, "Setup: Usage:\n   -? :  Shows this dialog.\n"},
+        {"the usage text",
+         {"-?"},
+         254,
+         "Setup: Usage:\n   -? :  Shows this dialog.\n   -a :  Performs an administrative "
+         "installation.\n   -q[n] : Do not show any user interface (silent mode).\n"},
         {"quiet", {"-qn"}, 2, ""},
     };
     for (const Case& c : cases) {

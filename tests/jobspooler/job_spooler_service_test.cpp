@@ -24,6 +24,7 @@
 #include <functional>
 #include <future>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -60,7 +61,8 @@ using Common::Conversion::ConversionSettings;
 
 Core::Testing::ScratchFolder* scratch = nullptr;
 const fs::path kBuilt = fs::path(VORLA_BINARY_DIR) / "services" / "conversion" / "jobspooler";
-const fs::path kPort = fs::path(VORLA_BINARY_DIR) / "services" / "conversion" / "port" / "vorla-port";
+const fs::path kPort =
+    fs::path(VORLA_BINARY_DIR) / "services" / "conversion" / "port" / "vorla-port";
 const fs::path kEngine = fs::path(VORLA_BINARY_DIR) / "services" / "engine_server" / "printforge";
 const std::string kFail = std::to_string(static_cast<int32_t>(0x80004005));
 
@@ -455,16 +457,51 @@ TEST(JobSpoolerService, ASubmittedJobMakesTheVirtualPrinterTheDefaultUntilItIsWi
     Platform::RunProgram({"lpadmin", "-x", "Office"});
 }
 
-TEST(JobSpoolerService, WithoutADefaultPrinterTheGuardChangesNothing) {
+TEST(JobSpoolerService, WithoutADefaultPrinterTheVirtualOneIsTheDefaultOnlyWhileAJobIsAnnounced) {
     Platform::RunProgram({"lpadmin", "-x", "Office"});
+    ASSERT_EQ(DefaultDestination(), "");
     ServiceProcess service;
     ASSERT_TRUE(service.WaitReady());
-    const std::string before = DefaultDestination();
     EXPECT_EQ(Call(Names::kAddJob, "s", JobText(u"nodefault", false)), "i 0\n");
-    EXPECT_EQ(DefaultDestination(), before);
+    // A client prints to "the default printer": there must be one.
+    EXPECT_EQ(DefaultDestination(), "Vorla_PDF");
     EXPECT_EQ(Call(Names::kDeleteJob, "s", JobText(u"nodefault", false)), "i 0\n");
-    EXPECT_EQ(DefaultDestination(), before);
-    EXPECT_NE(LogOf(service.Pid()).find("GetDefaultPrinter has failed"), std::string::npos);
+    EXPECT_EQ(DefaultDestination(), "");
+    EXPECT_NE(LogOf(service.Pid()).find("Old default printer is (none)"), std::string::npos);
+    // The server's default governs again: the user has no default of their own left.
+    ASSERT_EQ(Platform::RunProgram({"lpadmin", "-d", "Vorla_PDF"}).exitCode, 0);
+    EXPECT_EQ(DefaultDestination(), "Vorla_PDF");
+}
+
+TEST(JobSpoolerService, TheServersDefaultStaysTheServersAfterAJob) {
+    for (const char* queue : {"Office", "Other"})
+        ASSERT_EQ(
+            Platform::RunProgram({"lpadmin", "-p", queue, "-v", "file:///dev/null", "-E"}).exitCode,
+            0);
+    ASSERT_EQ(Platform::RunProgram({"lpadmin", "-d", "Office"}).exitCode, 0);
+    ASSERT_EQ(DefaultDestination(), "Office");
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    EXPECT_EQ(Call(Names::kAddJob, "s", JobText(u"server", false)), "i 0\n");
+    EXPECT_EQ(DefaultDestination(), "Vorla_PDF");
+    EXPECT_EQ(Call(Names::kDeleteJob, "s", JobText(u"server", false)), "i 0\n");
+    EXPECT_EQ(DefaultDestination(), "Office");
+    // A default of the user's own would hide what the administrator chooses next.
+    ASSERT_EQ(Platform::RunProgram({"lpadmin", "-d", "Other"}).exitCode, 0);
+    EXPECT_EQ(DefaultDestination(), "Other");
+    // A default of the user's that names a queue that went hides the server's: lpadmin -d
+    // answers 0 and lpstat still sees no default. A job's guard leaves the user without it.
+    ASSERT_EQ(
+        Platform::RunProgram({"lpadmin", "-p", "Gone", "-v", "file:///dev/null", "-E"}).exitCode,
+        0);
+    ASSERT_EQ(Platform::RunProgram({"lpoptions", "-d", "Gone"}).exitCode, 0);
+    ASSERT_EQ(Platform::RunProgram({"lpadmin", "-x", "Gone"}).exitCode, 0);
+    ASSERT_EQ(Platform::RunProgram({"lpadmin", "-d", "Office"}).exitCode, 0);
+    ASSERT_EQ(DefaultDestination(), "");
+    EXPECT_EQ(Call(Names::kAddJob, "s", JobText(u"stale", false)), "i 0\n");
+    EXPECT_EQ(DefaultDestination(), "Vorla_PDF");
+    EXPECT_EQ(Call(Names::kDeleteJob, "s", JobText(u"stale", false)), "i 0\n");
+    EXPECT_EQ(DefaultDestination(), "Office");
 }
 
 // A CUPS server of the test's own, with the virtual printer's queue.
@@ -524,6 +561,29 @@ private:
 
 bool Print(const fs::path& file) {
     return Platform::RunProgram({"lp", "-d", "Vorla_PDF", file.string()}).exitCode == 0;
+}
+
+// The process that owns a name, 0 for none.
+pid_t OwnerPid(const char* name) {
+    const Platform::ProgramResult status = ServiceProcess::Busctl({"status", name});
+    const std::string lines = "\n" + status.output;
+    const std::size_t at = lines.find("\nPID=");
+    return status.exitCode == 0 && at != std::string::npos
+               ? static_cast<pid_t>(std::atoi(lines.c_str() + at + 5))
+               : 0;
+}
+
+// The CUPS job id of a print of the virtual printer, 0 when it was not taken.
+int PrintForId(const fs::path& file) {
+    const std::string said = Platform::RunProgram({"lp", "-d", "Vorla_PDF", file.string()}).output;
+    const std::size_t at = said.find("Vorla_PDF-");
+    return at == std::string::npos ? 0 : std::atoi(said.c_str() + at + 10);
+}
+
+bool Completed(int jobId) {
+    const std::string done =
+        Platform::RunProgram({"lpstat", "-W", "completed", "-o", "Vorla_PDF"}).output;
+    return done.find("Vorla_PDF-" + std::to_string(jobId) + " ") != std::string::npos;
 }
 
 fs::path OutputFolder() {
@@ -647,30 +707,63 @@ TEST(JobSpoolerService, PrintingFailsWhenThePortWritesNothing) {
     ASSERT_EQ(AddVirtualQueue(), 0);
 }
 
-TEST(JobSpoolerService, PrintingWhatNobodyAnnouncedUsesTheDefaultsAndEndsCancelled) {
+// What ps2pdf makes of a copy of the file, for the text to compare with.
+std::string ReferenceText(const fs::path& ps) {
+    const fs::path copy = *scratch / ("reference-" + ps.filename().string());
+    const fs::path pdf = *scratch / (copy.stem().string() + ".pdf");
+    fs::copy_file(ps, copy, fs::copy_options::overwrite_existing);
+    if (Platform::RunProgram({"ps2pdf", copy.string(), pdf.string()}).exitCode != 0)
+        return "(ps2pdf failed)";
+    return PdfText(pdf);
+}
+
+TEST(JobSpoolerService, PrintingWhatNobodyAnnouncedGivesThePdfNamedAfterTheDocument) {
     ServiceProcess service;
     ASSERT_TRUE(service.WaitReady());
-    const std::size_t before =
-        Empty(OutputFolder()) ? 0 : std::distance(fs::directory_iterator(OutputFolder()), {});
-    ASSERT_TRUE(Print(PagesPostScript("unannounced", 1)));
-    // Its port file is taken under a fresh id: a file of a braced GUID and ".ps".
-    fs::path spoolFile;
-    ASSERT_TRUE(WaitUntil([&] {
-        std::error_code error;
-        for (const auto& entry : fs::directory_iterator(UserPortFolder(), error)) {
-            const std::string name = entry.path().filename().string();
-            if (name.size() == 41 && name.front() == '{' && name.substr(37) == "}.ps")
-                spoolFile = entry.path();
-        }
-        return !spoolFile.empty();
-    })) << LogOf(service.Pid());
-    // The default record asks for a file name; without a display no dialog opens and the job
-    // is cancelled, its PostScript removed.
-    EXPECT_TRUE(WaitUntil([&] { return !fs::exists(spoolFile); }, std::chrono::seconds(30)))
-        << LogOf(service.Pid());
-    const std::size_t after =
-        Empty(OutputFolder()) ? 0 : std::distance(fs::directory_iterator(OutputFolder()), {});
-    EXPECT_EQ(after, before);
+    const fs::path ps = PagesPostScript("Invoice 12", 2);
+    const std::string reference = ReferenceText(ps);
+    ASSERT_NE(reference.find("Invoice 12 page 2"), std::string::npos) << reference;
+    auto run = [](const std::vector<std::string>& command) {
+        return Platform::RunProgram(command).exitCode == 0;
+    };
+    struct Case {
+        const char* what;
+        std::function<bool()> setUp;
+        std::string defaultAfter;
+    };
+    const Case cases[] = {
+        {"no default printer", [] { return true; }, ""},
+        {"a default of the user's",
+         [&] {
+             return run({"lpadmin", "-p", "Office", "-v", "file:///dev/null", "-E"}) &&
+                    run({"lpoptions", "-d", "Office"});
+         },
+         "Office"},
+        {"a default of the server's",
+         [&] {
+             // The user's own choices are the file lpoptions writes.
+             std::error_code ignored;
+             fs::remove(*scratch / "home" / ".cups" / "lpoptions", ignored);
+             return run({"lpadmin", "-d", "Office"});
+         },
+         "Office"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.setUp());
+        ASSERT_EQ(DefaultDestination(), c.defaultAfter);
+        ASSERT_TRUE(Print(ps));
+        // Without a display nobody can be asked for the name: the job is named after the
+        // printed document and lands in the default folder.
+        const fs::path pdf = OutputFolder() / "Invoice 12.pdf";
+        ASSERT_TRUE(WaitUntil([&] { return fs::exists(pdf); }, std::chrono::seconds(60)))
+            << LogOf(service.Pid());
+        EXPECT_TRUE(WaitUntil([] { return Empty(UserPortFolder()); }));
+        EXPECT_EQ(PdfText(pdf), reference);
+        EXPECT_EQ(Platform::RunProgram({"qpdf", "--check", pdf.string()}).exitCode, 0);
+        EXPECT_EQ(DefaultDestination(), c.defaultAfter);
+        fs::remove(pdf);
+    }
     EXPECT_EQ(LogOf(service.Pid()).find("printer port is unavailable"), std::string::npos);
 }
 
@@ -697,20 +790,22 @@ bool PrintAndWaitUntilTaken(ServiceProcess& service, TakenJob& taken, const std:
     return WaitUntil([&] { return fs::exists(taken.spoolFile); }) || (service.Ended(), false);
 }
 
-TEST(JobSpoolerService, PrintingWithoutAnEngineProgramFailsTheJobAndKeepsItsFile) {
+TEST(JobSpoolerService, PrintingWithoutAnEngineProgramFailsTheJobAndRemovesItsFile) {
     ASSERT_TRUE(NoEngineRunning());
     ServiceProcess service(BareProgram());
     ASSERT_TRUE(service.WaitReady());
     TakenJob taken{.job = {.output = u"no program"}};
+    taken.spoolFile = UserPortFolder() / (Utf8(taken.job.id) + ".ps");
     AnswerEvents answer(taken.job.id);
-    ASSERT_TRUE(PrintAndWaitUntilTaken(service, taken, "noprogram")) << LogOf(service.Pid());
+    ASSERT_EQ(Call(Names::kAddJob, "s", PrintedJobText(taken.job)), "i 0\n");
+    ASSERT_TRUE(Print(PagesPostScript("noprogram", 1)));
     ASSERT_TRUE(answer.Wait(20000));
     EXPECT_TRUE(answer.Failed());
     EXPECT_TRUE(WaitUntil([&] {
         return LogOf(service.Pid()).find("file ProcessCreator in line 56") != std::string::npos;
     })) << LogOf(service.Pid());
-    EXPECT_TRUE(fs::exists(taken.spoolFile));
-    fs::remove(taken.spoolFile);
+    // Nobody can take up a failed job's spool file: it goes with the job.
+    EXPECT_FALSE(fs::exists(taken.spoolFile));
 }
 
 TEST(JobSpoolerService, PrintingWithAnEngineThatNeverAnswersFailsAfterItsTriesAndAStopWaits) {
@@ -732,8 +827,162 @@ TEST(JobSpoolerService, PrintingWithAnEngineThatNeverAnswersFailsAfterItsTriesAn
     EXPECT_NE(log.find("Invalid pointer"), std::string::npos) << log;
     EXPECT_LT(log.find("Invalid pointer"), log.find("PrinterNotificationsLoop end")) << log;
     EXPECT_LT(log.find("PrinterNotificationsLoop end"), log.find("PDF Conversion Service stopped"));
-    EXPECT_TRUE(fs::exists(taken.spoolFile));
-    fs::remove(taken.spoolFile);
+    EXPECT_FALSE(fs::exists(taken.spoolFile));
+}
+
+// A client's conversion on a thread of its own, whose answer the test awaits with a deadline:
+// a client that never hears of its job is left behind when the test ends.
+class WaitingClient {
+public:
+    WaitingClient(ConversionSettings settings, fs::path file)
+        : answer_(std::make_shared<std::promise<bool>>()) {
+        result_ = answer_->get_future();
+        std::thread([answer = answer_, settings, file] {
+            JobSpoolerLib::ConversionProxy client;
+            answer->set_value(client.Convert(
+                settings, [&] { return Print(file); }, true));
+        }).detach();
+    }
+    // The client's answer, or nothing when it did not come within the limit.
+    std::optional<bool> Answer(std::chrono::milliseconds limit) {
+        if (result_.wait_for(limit) != std::future_status::ready)
+            return std::nullopt;
+        return result_.get();
+    }
+
+private:
+    std::shared_ptr<std::promise<bool>> answer_;
+    std::future<bool> result_;
+};
+
+// Whether a process runs the program as a child of the process.
+bool RunsChild(pid_t parent, const std::string& program) {
+    std::error_code error;
+    for (const auto& task :
+         fs::directory_iterator("/proc/" + std::to_string(parent) + "/task", error)) {
+        std::ifstream children(task.path() / "children");
+        pid_t child = 0;
+        while (children >> child) {
+            std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+            std::string name;
+            if (std::getline(comm, name) && name == program)
+                return true;
+        }
+    }
+    return false;
+}
+
+// PostScript that keeps the converter busy for many seconds.
+fs::path SlowPostScript() {
+    const fs::path file = *scratch / "slow.ps";
+    std::ofstream(file) << "%!PS\n0 1 800000000 { pop } for showpage\n";
+    return file;
+}
+
+TEST(JobSpoolerService, PrintingThroughAnEngineThatIsKilledFailsTheJobAtOnce) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    ConversionSettings unasked = PrintSettings(u"killed", true);
+    // The default settings ask for the name; there is no display to ask on.
+    ConversionSettings asking = unasked;
+    asking.SetChooseFile(true);
+    for (const ConversionSettings& settings : {unasked, asking}) {
+        SCOPED_TRACE(settings.GetChooseFile() ? "asking" : "unasked");
+        ASSERT_TRUE(NoEngineRunning());
+        WaitingClient client(settings, SlowPostScript());
+        // The engine's converter works on the job's spool file.
+        fs::path spoolFile;
+        pid_t engine = 0;
+        ASSERT_TRUE(WaitUntil([&] {
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator(UserPortFolder(), error)) {
+                if (entry.path().filename().string().front() == '{')
+                    spoolFile = entry.path();
+            }
+            engine = OwnerPid("org.vorla.PrintForge");
+            return !spoolFile.empty() && engine > 0 && RunsChild(engine, "ps2pdf");
+        })) << LogOf(service.Pid());
+        ASSERT_NE(engine, ::getpid());
+        ASSERT_EQ(::kill(engine, SIGKILL), 0);
+        const auto killed = Clock::now();
+        const std::optional<bool> answer = client.Answer(std::chrono::seconds(10));
+        ASSERT_TRUE(answer.has_value()) << "the client still waits";
+        EXPECT_FALSE(*answer);
+        EXPECT_LT(Clock::now() - killed, std::chrono::seconds(2));
+        EXPECT_FALSE(fs::exists(spoolFile));
+        EXPECT_TRUE(Empty(UserPortFolder()));
+    }
+    EXPECT_NE(LogOf(service.Pid()).find("The engine server ended before the job"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(OutputFolder() / "killed.pdf"));
+}
+
+TEST(JobSpoolerService, WithADisplayThatDoesNotAnswerTheEngineConvertsUnasked) {
+    ASSERT_TRUE(NoEngineRunning());
+    // The engine server runs in the service's environment, which names a display no server
+    // answers for.
+    ::setenv("DISPLAY", ":97531", 1);
+    ServiceProcess service;
+    ::unsetenv("DISPLAY");
+    ASSERT_TRUE(service.WaitReady());
+    ConversionSettings settings = PrintSettings(u"unanswered", true);
+    settings.SetChooseFile(true);
+    const fs::path ps = PagesPostScript("unanswered", 1);
+    WaitingClient client(settings, ps);
+    const std::optional<bool> answer = client.Answer(std::chrono::seconds(60));
+    ASSERT_TRUE(answer.has_value()) << "the client still waits " << LogOf(service.Pid());
+    EXPECT_TRUE(*answer);
+    const fs::path pdf = OutputFolder() / "unanswered.pdf";
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(pdf); }));
+    EXPECT_EQ(PdfText(pdf), ReferenceText(ps));
+}
+
+TEST(JobSpoolerService, TheSuitesClientsConvertAFileWithoutADefaultPrinter) {
+    ASSERT_EQ(DefaultDestination(), "");
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    const fs::path ps = PagesPostScript("Invoice 13", 1);
+    // The default settings, as pdfcore convert sends them, but no main program opening it.
+    ConversionSettings settings;
+    settings.SetShowResultingPDF(false);
+    JobSpoolerLib::ConversionProxy client;
+    EXPECT_TRUE(client.ConvertFile(settings, Platform::Utf8::Decode(ps.string()), true))
+        << LogOf(service.Pid());
+    const fs::path pdf = OutputFolder() / "Invoice 13.pdf";
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(pdf); }));
+    EXPECT_EQ(PdfText(pdf), ReferenceText(ps));
+    EXPECT_EQ(DefaultDestination(), "");
+}
+
+// The port files of a job, the files in the user's port folder named by its id.
+fs::path PortFileOf(int jobId) {
+    return UserPortFolder() / (std::to_string(jobId) + ".ps");
+}
+
+TEST(JobSpoolerService, AJobPrintedWhileNoServiceRunsBecomesAPdfOnceItRuns) {
+    const fs::path ps = PagesPostScript("Late letter", 3);
+    const int printed = PrintForId(ps);
+    ASSERT_GT(printed, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Completed(printed); }));
+    ASSERT_TRUE(fs::exists(PortFileOf(printed)));
+    // A cancelled job's file, as a port that was stopped half-way leaves it.
+    const std::string held =
+        Platform::RunProgram({"lp", "-d", "Vorla_PDF", "-H", "hold", ps.string()}).output;
+    const int cancelled = std::atoi(held.c_str() + held.find("Vorla_PDF-") + 10);
+    ASSERT_GT(cancelled, printed);
+    ASSERT_EQ(Platform::RunProgram({"cancel", "Vorla_PDF-" + std::to_string(cancelled)}).exitCode,
+              0);
+    std::ofstream(PortFileOf(cancelled)) << "%!PS\n(half a job";
+
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    const fs::path pdf = OutputFolder() / "Late letter.pdf";
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(pdf); }, std::chrono::seconds(60)))
+        << LogOf(service.Pid());
+    EXPECT_EQ(PdfText(pdf), ReferenceText(ps));
+    EXPECT_EQ(PageCount(pdf), 3);
+    EXPECT_TRUE(WaitUntil([] { return Empty(UserPortFolder()); }));
+    EXPECT_FALSE(fs::exists(PortFileOf(cancelled)));
 }
 
 TEST(JobSpoolerService, PrintingALoadOfFourClientsLosesNothing) {
@@ -1037,16 +1286,6 @@ std::string AddJobAnswer(const std::string& job) {
     }
 }
 
-// The process that owns a name, 0 for none.
-pid_t OwnerPid(const char* name) {
-    const Platform::ProgramResult status = ServiceProcess::Busctl({"status", name});
-    const std::string lines = "\n" + status.output;
-    const std::size_t at = lines.find("\nPID=");
-    return status.exitCode == 0 && at != std::string::npos
-               ? static_cast<pid_t>(std::atoi(lines.c_str() + at + 5))
-               : 0;
-}
-
 // The bus starts the service program of the test's folders when the name has no owner.
 class ActivatableService {
 public:
@@ -1134,17 +1373,30 @@ TEST(JobSpoolerService, TheIdleEndHandsAJobThatComesAsItClosesToTheNextService) 
     EXPECT_NE(tookIt, ::getpid());
 }
 
-// The CUPS job id of a print of the virtual printer, 0 when it was not taken.
-int PrintForId(const fs::path& file) {
-    const std::string said = Platform::RunProgram({"lp", "-d", "Vorla_PDF", file.string()}).output;
-    const std::size_t at = said.find("Vorla_PDF-");
-    return at == std::string::npos ? 0 : std::atoi(said.c_str() + at + 10);
-}
-
-bool Completed(int jobId) {
-    const std::string done =
-        Platform::RunProgram({"lpstat", "-W", "completed", "-o", "Vorla_PDF"}).output;
-    return done.find("Vorla_PDF-" + std::to_string(jobId) + " ") != std::string::npos;
+TEST(JobSpoolerService, APrintStartsTheServiceOfItsUser) {
+    const char* folder = std::getenv("VORLA_ACTIVATION_DIR");
+    if (folder == nullptr)
+        GTEST_SKIP() << "needs a bus that starts the services of VORLA_ACTIVATION_DIR";
+    // The port reaches the user's session bus where the system keeps it: here the test's bus.
+    const std::string address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string kPath = "unix:path=";
+    if (address.rfind(kPath, 0) != 0)
+        GTEST_SKIP() << "the test's bus has no socket file: " << address;
+    const fs::path socket = address.substr(kPath.size(), address.find(',') - kPath.size());
+    const fs::path runtime =
+        PrivatePrintServer::UserRuntimeRoot(*scratch / "cups") / std::to_string(::geteuid());
+    fs::create_directories(runtime);
+    fs::create_symlink(socket, runtime / "bus");
+    ActivatableService activatable(folder);
+    ASSERT_EQ(OwnerPid(Names::kService), 0);
+    const fs::path ps = PagesPostScript("Sent from afar", 1);
+    ASSERT_TRUE(Print(ps));
+    const fs::path pdf = OutputFolder() / "Sent from afar.pdf";
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(pdf); }, std::chrono::seconds(60)));
+    EXPECT_GT(OwnerPid(Names::kService), 0);
+    EXPECT_EQ(PdfText(pdf), ReferenceText(ps));
+    EXPECT_TRUE(WaitUntil([] { return Empty(UserPortFolder()); }));
+    fs::remove(runtime / "bus");
 }
 
 TEST(JobSpoolerService, TheIdleEndWatchesThePrinterNoLongerOnceTheNameIsGiven) {
@@ -1159,6 +1411,9 @@ TEST(JobSpoolerService, TheIdleEndWatchesThePrinterNoLongerOnceTheNameIsGiven) {
     ASSERT_GT(before, 0);
     ASSERT_TRUE(WaitUntil([&] { return Completed(before); }));
     const fs::path portFile = UserPortFolder() / (std::to_string(before) + ".ps");
+    // A watcher reads the printer's events a second apart at most.
+    EXPECT_FALSE(WaitUntil([&] { return !fs::exists(portFile); }, std::chrono::milliseconds(1500)))
+        << LogOf(::getpid());
     // The next service, started by the bus for a client, converts its job meanwhile.
     JobSpoolerLib::ConversionProxy client;
     EXPECT_TRUE(client.Convert(
@@ -1166,13 +1421,13 @@ TEST(JobSpoolerService, TheIdleEndWatchesThePrinterNoLongerOnceTheNameIsGiven) {
         true))
         << LogOf(::getpid());
     EXPECT_TRUE(WaitUntil([] { return fs::exists(OutputFolder() / "after the name.pdf"); }));
-    // A watcher reads the printer's events a second apart at most.
-    EXPECT_FALSE(WaitUntil([&] { return !fs::exists(portFile); }, std::chrono::milliseconds(1500)))
+    // The next service took up the job that ended before it watched.
+    EXPECT_TRUE(WaitUntil([] { return fs::exists(OutputFolder() / "pause.pdf"); }))
         << LogOf(::getpid());
+    EXPECT_FALSE(fs::exists(portFile));
     leaving.Go();
     ASSERT_TRUE(leaving.WaitEnd());
     EXPECT_EQ(leaving.Result(), 0);
-    fs::remove(portFile);
 }
 
 }  // namespace

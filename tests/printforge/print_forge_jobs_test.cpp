@@ -34,6 +34,7 @@ public:
     struct Question {
         std::u16string folder;
         std::u16string name;
+        bool folderThere = false;
     };
 
     void Answer(std::optional<std::u16string> answer) {
@@ -47,7 +48,9 @@ public:
     std::optional<std::u16string> Ask(const std::u16string& folder,
                                       const std::u16string& name) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        questions_.push_back({folder, name});
+        std::string path;
+        Platform::Utf8::Encode(folder, path);
+        questions_.push_back({folder, name, fs::is_directory(path)});
         if (answers_.empty())
             return std::nullopt;
         std::optional<std::u16string> answer = answers_.front();
@@ -301,22 +304,54 @@ TEST_F(JobTest, ACancelledDialogConvertsNothingAndSaysSo) {
     EXPECT_EQ(notifications.Bodies(), std::vector<std::string>{"Conversion canceled!"});
 }
 
-TEST_F(JobTest, WithoutADisplayTheDialogCountsAsCancelled) {
+TEST_F(JobTest, WithoutADisplayToAskOnTheJobGoesToTheDefaultPathUnasked) {
     UseRealConverter();
-    ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
-    PrintForgeImpl headless(engine_, std::make_unique<SaveDialog>());
-    ASSERT_TRUE(headless.Create());
-    const fs::path ps = NewPostScript();
-    JobEvents events(u"headless");
-    headless.ProcessJob(
-        MakeContext(
-            {.id = u"headless", .outputFile = u"report", .chooseFile = true, .psFile = Wide(ps)}),
-        Wide(ps), &lock_);
-    EXPECT_TRUE(events.Failed());
-    EXPECT_FALSE(events.Succeeded());
-    EXPECT_FALSE(fs::exists(ps));
-    EXPECT_EQ(MainRuns(), "");
+    // None named, and one named that no server answers for: the toolkit must not end the
+    // server over it.
+    for (const char* display : {static_cast<const char*>(nullptr), ":97531"}) {
+        SCOPED_TRACE(display == nullptr ? "no display" : display);
+        if (display == nullptr)
+            ::unsetenv("DISPLAY");
+        else
+            ::setenv("DISPLAY", display, 1);
+        PrintForgeImpl headless(engine_, std::make_unique<SaveDialog>());
+        ASSERT_TRUE(headless.Create());
+        const fs::path ps = NewPostScript();
+        const std::u16string id = display == nullptr ? u"headless" : u"unanswered";
+        JobEvents events(id);
+        headless.ProcessJob(
+            MakeContext(
+                {.id = id, .outputFile = u"report.ps", .chooseFile = true, .psFile = Wide(ps)}),
+            Wide(ps), &lock_);
+        ::unsetenv("DISPLAY");
+        EXPECT_TRUE(events.Succeeded());
+        EXPECT_FALSE(events.Failed());
+        EXPECT_FALSE(fs::exists(ps));
+        const fs::path made = DocumentsOutputFolder() / "report.pdf";
+        EXPECT_NE(PdfText(made).find("Hello printer"), std::string::npos);
+        fs::remove(made);
+    }
+    EXPECT_EQ(MainRuns(), "[" + (DocumentsOutputFolder() / "report.pdf").string() + "][-cc]\n[" +
+                              (DocumentsOutputFolder() / "report.pdf").string() + "][-cc]\n");
+}
+
+TEST_F(JobTest, TheDialogOpensInTheDefaultFolderMadeForItWithTheJobsName) {
+    UseRealConverter();
+    fs::remove_all(DocumentsOutputFolder().parent_path());
+    dialog_->Answer(std::nullopt);
+    Run({.id = u"asked",
+         .outputFile = u"Invoice 12.ps",
+         .chooseFile = true,
+         .psFile = Wide(NewPostScript())});
+    const std::vector<ScriptedDialog::Question> questions = dialog_->Questions();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].folder, Wide(DocumentsOutputFolder()));
+    EXPECT_EQ(questions[0].name, u"Invoice 12.pdf");
+    EXPECT_TRUE(questions[0].folderThere);
+    // Cancelled: nothing was written into it.
+    EXPECT_TRUE(Failed(u"asked"));
+    EXPECT_TRUE(FilesIn(DocumentsOutputFolder()).empty());
 }
 
 TEST_F(JobTest, ALockedChoiceIsRefusedWithABalloonAndAskedAgain) {

@@ -32,13 +32,21 @@ inline int AddVirtualQueue(const std::filesystem::path& portFolder) {
         .exitCode;
 }
 
+// Where the port of the server in `folder` looks for the session buses of the jobs' users
+// (UID/bus below it) in place of the system's runtime folders: nothing there unless a test
+// puts a bus there.
+inline std::filesystem::path UserRuntimeRoot(const std::filesystem::path& folder) {
+    return folder / "user-runtime";
+}
+
 // Starts cupsd on a socket in `folder`, with `port` as its one backend and `portFolder` made;
 // sets CUPS_SERVER and CUPS_SERVERROOT (root keeps its destinations in the server's folder).
 // Answers the server's process, -1 when it does not start.
 inline pid_t Start(const std::filesystem::path& folder, const std::filesystem::path& port,
                    const std::filesystem::path& portFolder) {
     namespace fs = std::filesystem;
-    for (const char* name : {"root", "spool", "cache", "state", "log", "tmp", "bin/backend"})
+    for (const char* name :
+         {"root", "spool", "cache", "state", "log", "tmp", "bin/backend", "user-runtime"})
         fs::create_directories(folder / name);
     for (const char* name : {"filter", "daemon", "cgi-bin", "notifier", "monitor", "driver"})
         fs::create_directory_symlink(fs::path("/usr/lib/cups") / name, folder / "bin" / name);
@@ -60,7 +68,8 @@ inline pid_t Start(const std::filesystem::path& folder, const std::filesystem::p
           << (folder / "tmp").string() << "\nAccessLog " << (folder / "log" / "access").string()
           << "\nErrorLog " << (folder / "log" / "error").string() << "\nPageLog "
           << (folder / "log" / "page").string() << "\nServerBin " << (folder / "bin").string()
-          << "\nDataDir /usr/share/cups\nFileDevice Yes\n";
+          << "\nDataDir /usr/share/cups\nFileDevice Yes\nSetEnv VORLA_USER_RUNTIME_ROOT "
+          << UserRuntimeRoot(folder).string() << "\n";
     if (::geteuid() == 0)
         files << "User lp\nGroup lp\n";
     files.close();

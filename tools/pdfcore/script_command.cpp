@@ -24,6 +24,7 @@
 #include "app/scripting/runtime/document_script_context.h"
 #include "app/scripting/runtime/field_events.h"
 #include "app/scripting/runtime/script_engine.h"
+#include "app/scripting/runtime/script_user_interface.h"
 #include "common/strings/string_helpers.h"
 #include "engine/document/model/page.h"
 #include "engine/document/structure/pdf_action_tree.h"
@@ -36,6 +37,7 @@
 #include "tools/pdfcore/engine_document.h"
 #include "tools/pdfcore/engine_session.h"
 #include "tools/pdfcore/script_host.h"
+#include "tools/pdfcore/tool_script_user_interface.h"
 #include "tools/pdfcore/tool_support.h"
 
 namespace PdfcoreTool {
@@ -74,6 +76,19 @@ std::unique_ptr<Core::PDFActionTree> OpenActions(ToolDocument& document) {
     auto actions = std::make_unique<Core::PDFActionTree>(root);
     actions->Load(Core::CPDF_Dictionary(dictionary, 39, "Wrong Next Action"));
     return actions;
+}
+
+// Why a script stopped, for the output: the time limit, or the error's name, message and line.
+std::string StopText(const JSApi::ScriptStop& stop) {
+    if (stop.timedOut)
+        return "the time limit of " + std::to_string(JSApi::GetScriptTimeLimit().count()) +
+               " ms ran out";
+    std::string text = Utf8Text(stop.name);
+    if (!stop.message.empty())
+        text += (text.empty() ? "" : ": ") + Utf8Text(stop.message);
+    if (stop.line > 0)
+        text += (text.empty() ? "line " : ", line ") + std::to_string(stop.line);
+    return text;
 }
 
 void PrintTerminalValues(const Core::FormField& field, std::ostream& out) {
@@ -137,6 +152,16 @@ int RunScript(const std::vector<std::string>& arguments, std::ostream& out, std:
         return 1;
     }
     host.SetContext(&context);
+    // Nobody sees a message box here: the alerts and the scripts that stop are written out.
+    ToolScriptUserInterface userInterface(out);
+    JSApi::SetScriptUserInterface(&userInterface);
+    struct UserInterfaceScope {
+        ~UserInterfaceScope() { JSApi::SetScriptUserInterface(nullptr); }
+    } userInterfaceScope;
+    context.SetStopReporter([&out](const JSApi::ScriptStop& stop) {
+        const std::string why = StopText(stop);
+        out << "script stopped" << (why.empty() ? "" : ": " + why) << "\n";
+    });
     if (!noLibrary)
         context.RunFormLibrary(library.get());
     document.ForEachJavaScript(
@@ -176,8 +201,12 @@ int RunScript(const std::vector<std::string>& arguments, std::ostream& out, std:
         const std::string& value = steps[++i];
         if (step == "--run") {
             std::u16string result;
-            const bool completed = context.Run(StringHelpers::FromUtf8(value), &result);
-            out << (completed ? "= " + Utf8Text(result) : std::string("(stopped)")) << "\n";
+            JSApi::ScriptStop stop;
+            const bool completed = context.Run(StringHelpers::FromUtf8(value), &result, &stop);
+            const std::string why = StopText(stop);
+            out << (completed ? "= " + Utf8Text(result)
+                              : "(stopped" + (why.empty() ? "" : ": " + why) + ")")
+                << "\n";
         } else if (step == "--save") {
             if (!SaveDocument(document, value, err))
                 return 1;

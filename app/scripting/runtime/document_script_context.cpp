@@ -46,16 +46,25 @@ bool DocumentScriptContext::Create(DocumentHost* host) {
     return true;
 }
 
-bool DocumentScriptContext::Run(std::u16string_view script, std::u16string* result) {
+bool DocumentScriptContext::Run(std::u16string_view script, std::u16string* result,
+                                ScriptStop* stop) {
     if (global_ == nullptr)
         return false;
+    ScriptStop reported;
+    ScriptStop* why = stop != nullptr ? stop : reporter_ ? &reported : nullptr;
+    bool completed = false;
     // A field event of this document has entered its context already; a context of another
     // document entered (its script waits in a dialog) is not this document's.
     JSContext* cx = GetEngine();
-    if (JS::CurrentGlobalOrNull(cx) == global_->get())
-        return RunScript(script, result);
-    ContextScope enter(global_->get());
-    return RunScript(script, result);
+    if (JS::CurrentGlobalOrNull(cx) == global_->get()) {
+        completed = RunScript(script, result, why);
+    } else {
+        ContextScope enter(global_->get());
+        completed = RunScript(script, result, why);
+    }
+    if (!completed && why == &reported)
+        reporter_(reported);
+    return completed;
 }
 
 bool DocumentScriptContext::RunFormLibrary(const std::u16string* text) {

@@ -7,6 +7,8 @@
 
 #include <jsapi.h>
 
+#include "app/scripting/runtime/script_engine.h"
+
 namespace Core {
 class PDFAction;
 class PDFActionTree;
@@ -34,13 +36,21 @@ public:
     JSObject* GetGlobal() const { return global_ ? global_->get() : nullptr; }
 
     // Runs the text in this context, entering it for the duration unless a field event of the
-    // document has entered it already. False when it did not run to its end.
-    bool Run(std::u16string_view script, std::u16string* result = nullptr);
+    // document has entered it already. False when it did not run to its end: the reason goes
+    // into `stop` when given, else to the stop reporter when there is one.
+    bool Run(std::u16string_view script, std::u16string* result = nullptr,
+             ScriptStop* stop = nullptr);
+    // Who hears of the scripts of this context that did not run to their end (its document's
+    // scripts, field events and actions); none by default: they stop without a word.
+    void SetStopReporter(std::function<void(const ScriptStop&)> reporter) {
+        reporter_ = std::move(reporter);
+    }
     // Runs the form script library: the given text, or the program's own when none is given.
     bool RunFormLibrary(const std::u16string* text = nullptr);
 
 private:
     std::unique_ptr<JS::PersistentRooted<JSObject*>> global_;
+    std::function<void(const ScriptStop&)> reporter_;
 };
 
 // The program's form script library: resource "JavaScript" 65000 up to its zero byte, widened

@@ -171,7 +171,41 @@ bool IsContextEntered() {
     return cx != nullptr && JS::GetCurrentRealmOrNull(cx) != nullptr;
 }
 
-bool RunScript(std::u16string_view text, std::u16string* result) {
+namespace {
+
+// What was thrown: an error's name, message and line, or the value itself as text. The
+// exception is taken, so that reading its properties runs as script of its own.
+ScriptStop ThrownStop(JSContext* cx) {
+    ScriptStop stop;
+    JS::RootedValue thrown(cx);
+    if (!JS_GetPendingException(cx, &thrown))
+        return stop;
+    JS_ClearPendingException(cx);
+    if (!thrown.isObject()) {
+        stop.message = ToText(cx, thrown);
+        return stop;
+    }
+    JS::RootedObject error(cx, &thrown.toObject());
+    JS::RootedValue value(cx);
+    auto text = [&](const char* name) {
+        const bool got = JS_GetProperty(cx, error, name, &value);
+        JS_ClearPendingException(cx);
+        return got && !value.isUndefined() ? ToText(cx, value) : std::u16string();
+    };
+    stop.name = text("name");
+    stop.message = text("message");
+    if (stop.name.empty() && stop.message.empty())
+        stop.message = ToText(cx, thrown);
+    if (JS_GetProperty(cx, error, "lineNumber", &value) && value.isNumber() &&
+        value.toNumber() >= 1)
+        stop.line = static_cast<uint32_t>(value.toNumber());
+    JS_ClearPendingException(cx);
+    return stop;
+}
+
+}  // namespace
+
+bool RunScript(std::u16string_view text, std::u16string* result, ScriptStop* stop) {
     JSContext* cx = GetEngine();
     if (cx == nullptr || !IsContextEntered())
         return false;
@@ -185,10 +219,16 @@ bool RunScript(std::u16string_view text, std::u16string* result) {
     watchdog.Arm(GetScriptTimeLimit());
     JS::RootedValue value(cx);
     const bool completed = JS::Evaluate(cx, options, source, &value);
-    if (!completed && watchdog.HasExpired())
+    const bool expired = !completed && watchdog.HasExpired();
+    if (expired)
         ++timeouts;
     watchdog.Disarm();
-    // A thrown value, a syntax error or an interruption: nothing is reported.
+    // A thrown value, a syntax error or an interruption goes no further than the caller's
+    // report.
+    if (!completed && stop != nullptr) {
+        *stop = expired ? ScriptStop{} : ThrownStop(cx);
+        stop->timedOut = expired;
+    }
     JS_ClearPendingException(cx);
     if (result != nullptr)
         *result = completed ? ToText(cx, value) : std::u16string();

@@ -32,11 +32,20 @@ JSObject* GetGlobalContext();
 // The object that carries "app", "util", "xfa_installed" and "xfa_version"; "Doc" inherits it.
 JSObject* GetGlobalTemplate();
 
+// Why a script did not run to its end.
+struct ScriptStop {
+    bool timedOut = false;   // its time ran out
+    std::u16string name;     // the name of the error thrown ("TypeError"); empty for another value
+    std::u16string message;  // the error's message, or the thrown value as text
+    uint32_t line = 0;       // the script's line it was thrown at, from 1; 0 when not known
+};
+
 // Compiles and runs the text in the realm entered now, under the time limit; a syntax error,
 // an uncaught exception or the end of the time leaves what the script did before. False when
-// the script did not run to its end. `result`, when given, receives the string form of the
-// script's completion value.
-bool RunScript(std::u16string_view text, std::u16string* result = nullptr);
+// the script did not run to its end, with the reason in `stop` when given. `result`, when
+// given, receives the string form of the script's completion value.
+bool RunScript(std::u16string_view text, std::u16string* result = nullptr,
+               ScriptStop* stop = nullptr);
 // Whether a script context (a realm) is entered now.
 bool IsContextEntered();
 

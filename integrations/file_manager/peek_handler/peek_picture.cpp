@@ -3,12 +3,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <system_error>
 
+#include "engine/base/runtime/core_exception.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/document/startup/pdf_core.h"
@@ -66,6 +69,20 @@ private:
     bool kept_ = false;
 };
 
+// Why a file gave no picture, in the words of its user: the engine's own report names its
+// source files and system calls, which tell the user nothing.
+std::string LoadFailure(const fs::path& input, const std::exception* failure) {
+    const std::string lead = "cannot load " + input.string() + ": ";
+    if (::access(input.c_str(), R_OK) != 0)
+        return lead + std::strerror(errno);
+    if (dynamic_cast<const Core::CFile_Level_Exception*>(failure) != nullptr ||
+        dynamic_cast<const Core::CDocument_Structure_Exception*>(failure) != nullptr)
+        return lead + "it is damaged or is no PDF document";
+    if (dynamic_cast<const std::bad_alloc*>(failure) != nullptr)
+        return lead + "there is not enough memory";
+    return lead + "the document cannot be read";
+}
+
 std::string ReadWhole(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -98,9 +115,9 @@ bool PeekPicture::Opens(const fs::path& input, std::string& error) {
         PictureDocument document;
         return LoadFirstPage(document, input, error) != nullptr;
     } catch (const std::exception& e) {
-        error = "cannot load " + input.string() + ": " + e.what();
+        error = LoadFailure(input, &e);
     } catch (...) {
-        error = "cannot load " + input.string();
+        error = LoadFailure(input, nullptr);
     }
     return false;
 }
@@ -174,9 +191,9 @@ bool PeekPicture::Write(const fs::path& input, int size, const fs::path& output,
         file.Keep();
         return true;
     } catch (const std::exception& e) {
-        error = "cannot load " + input.string() + ": " + e.what();
+        error = LoadFailure(input, &e);
     } catch (...) {
-        error = "cannot load " + input.string();
+        error = LoadFailure(input, nullptr);
     }
     return false;
 }

@@ -181,10 +181,29 @@ TEST_F(PeekPictureTest, NoPictureOfAFileThatDoesNotOpen) {
     const fs::path truncated = scratch_->Write("truncated.pdf", whole.substr(0, whole.size() / 3));
     const fs::path text = scratch_->Write("text.pdf", "no PDF at all\n");
     const fs::path empty = scratch_->Write("empty.pdf", "");
-    for (const fs::path& file : {locked, truncated, text, empty, *scratch_ / "missing.pdf"}) {
-        SCOPED_TRACE(file.filename().string());
-        const fs::path out = *scratch_ / ("none-" + file.stem().string() + ".png");
-        EXPECT_EQ(Run({"-s", "256", file.string(), out.string()}), 1);
+    const fs::path missing = *scratch_ / "missing.pdf";
+    // One line for the file manager's log, in the user's words: no source file, function or
+    // system call of the engine.
+    const std::string damaged = ": it is damaged or is no PDF document\n";
+    struct Case {
+        fs::path file;
+        std::string said;
+    };
+    const Case cases[] = {
+        {locked, locked.string() + " needs a password\n"},
+        {truncated, "cannot load " + truncated.string() + damaged},
+        {text, "cannot load " + text.string() + damaged},
+        {empty, "cannot load " + empty.string() + damaged},
+        {missing, "cannot load " + missing.string() + ": No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        const fs::path out = *scratch_ / ("none-" + c.file.stem().string() + ".png");
+        std::vector<std::string> argv = Program();
+        argv.insert(argv.end(), {"-s", "256", c.file.string(), out.string()});
+        const CodecInterop::ToolResult run = RunTool(*scratch_, argv);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "vorla-peekhost: " + c.said);
         EXPECT_FALSE(fs::exists(out));
     }
     // A picture there already stays as it was.

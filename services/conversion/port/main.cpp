@@ -2,14 +2,21 @@
 // with mode 0700 so that CUPS runs it as root, it writes each job's data to FOLDER/USER/JOB.ps for
 // the device URI "vorla-port:FOLDER": the user's folder belongs to the job's user alone, and
 // every job's file is its own, so that no job overwrites another's before the service takes it.
+// Then it has the user's session bus start the user's conversion service, which takes the job
+// as it ends; a user without a session bus (nobody logged in) has the job taken up when the
+// service next starts. The bus is RUNTIME/UID/bus, RUNTIME being "/run/user" unless the
+// scheduler's SetEnv gives VORLA_USER_RUNTIME_ROOT.
 //
 //   vorla-port                                      list the port for lpinfo
 //   vorla-port job user title copies options [file] write a job (stdin without a file)
 
 #include <errno.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <systemd/sd-bus.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -87,6 +94,72 @@ bool CopyAll(int from, int to) {
     }
 }
 
+// A bus address value: everything but the characters the address syntax keeps as %XX.
+std::string AddressValue(const std::string& text) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : text) {
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+            std::strchr("-_/.\\*", c) != nullptr) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+    }
+    return out;
+}
+
+// Asks the user's session bus to start the conversion service, as the user: a child process
+// gives up root for the user's identity before it connects. Waits until the bus answered,
+// so that the service watches the queue before the job ends.
+void StartConversionService(const struct passwd& account, bool asRoot) {
+    const char* root = std::getenv("VORLA_USER_RUNTIME_ROOT");
+    const std::string socket = std::string(root != nullptr && *root == '/' ? root : "/run/user") +
+                               "/" + std::to_string(account.pw_uid) + "/bus";
+    struct stat status {};
+    if (::stat(socket.c_str(), &status) != 0 || !S_ISSOCK(status.st_mode) ||
+        status.st_uid != account.pw_uid) {
+        std::fprintf(stderr, "DEBUG: no session bus of the user at %s\n", socket.c_str());
+        return;
+    }
+    std::fflush(stderr);
+    const pid_t child = ::fork();
+    if (child < 0)
+        return;
+    if (child == 0) {
+        if (asRoot && (::initgroups(account.pw_name, account.pw_gid) != 0 ||
+                       ::setgid(account.pw_gid) != 0 || ::setuid(account.pw_uid) != 0 ||
+                       ::getuid() != account.pw_uid || ::geteuid() != account.pw_uid))
+            ::_exit(kFailed);
+        sd_bus* bus = nullptr;
+        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_message* reply = nullptr;
+        int result = sd_bus_new(&bus);
+        if (result >= 0)
+            result = sd_bus_set_address(bus, ("unix:path=" + AddressValue(socket)).c_str());
+        if (result >= 0)
+            result = sd_bus_set_bus_client(bus, 1);
+        if (result >= 0)
+            result = sd_bus_start(bus);
+        if (result >= 0)
+            result = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                        "org.freedesktop.DBus", "StartServiceByName", &error,
+                                        &reply, "su", "org.vorla.JobSpooler", 0u);
+        if (result < 0)
+            std::fprintf(stderr, "DEBUG: the conversion service was not started: %s\n",
+                         error.message != nullptr ? error.message : std::strerror(-result));
+        sd_bus_message_unref(reply);
+        sd_bus_error_free(&error);
+        sd_bus_flush_close_unref(bus);
+        ::_exit(result < 0 ? kFailed : kOk);
+    }
+    int ended = 0;
+    while (::waitpid(child, &ended, 0) < 0 && errno == EINTR) {
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,5 +233,6 @@ int main(int argc, char** argv) {
         ::unlinkat(own.Get(), file.c_str(), 0);
         return Refuse("cannot write the job's file", error);
     }
+    StartConversionService(*account, asRoot);
     return kOk;
 }

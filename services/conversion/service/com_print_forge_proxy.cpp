@@ -2,6 +2,7 @@
 
 #include <sdbus-c++/sdbus-c++.h>
 
+#include "common/bus/name_owner.h"
 #include "common/bus/service_interfaces.h"
 #include "services/conversion/service/com_error.h"
 
@@ -34,6 +35,8 @@ bool ComPrintForgeProxy::Create() {
             return false;
         }
         instance_ = path;
+        // The server that answered is the one whose life the job depends on.
+        owner_ = Common::Bus::NameOwner(*connection_, Names::kService);
         return true;
     } catch (const sdbus::Error& error) {
         lastError_ = error.getName() + ": " + error.getMessage();
@@ -68,4 +71,5 @@ void ComPrintForgeProxy::Release() {
         // The server went with its instance.
     }
     instance_.clear();
+    owner_.clear();
 }

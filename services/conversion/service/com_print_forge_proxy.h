@@ -26,9 +26,12 @@ public:
     // Gives the instance back; nothing without one.
     void Release();
     const std::string& LastError() const noexcept { return lastError_; }
+    // The bus connection of the engine server that made the instance; empty without one.
+    const std::string& Owner() const noexcept { return owner_; }
 
 private:
     std::unique_ptr<sdbus::IConnection> connection_;
     std::string instance_;
+    std::string owner_;
     std::string lastError_;
 };

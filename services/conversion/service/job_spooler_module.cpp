@@ -94,10 +94,11 @@ JobSpoolerModule::HResult JobSpoolerModule::Run() {
                 sd_notify(0, "READY=1");
                 Journal("Service started");
             }
-            // A plain server keeps its queued jobs: their clients wait for them.
+            // A plain server keeps its queued jobs, and the jobs it watches on their way
+            // through the engine server: their clients wait for them.
             auto idle = [&] {
                 const auto since = Clock::now() - Clock::time_point(Clock::duration(lastCall));
-                return since > idle_ && work.Queue().Count() == 0;
+                return since > idle_ && work.Queue().Count() == 0 && work.EngineJobs().Count() == 0;
             };
             bool leaving = false;
             const timespec tick{0, 100 * 1000 * 1000};

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/utf8/utf8.h"
 #include "services/conversion/service/com_error.h"
 #include "services/conversion/service/com_print_forge_proxy.h"
+#include "services/conversion/service/engine_job_watch.h"
 #include "services/conversion/service/impersonation_holder.h"
 #include "services/conversion/service/printer_subscription.h"
 #include "services/conversion/service/process_creator.h"
@@ -188,13 +190,55 @@ std::u16string Printer::PortFileOf(const std::u16string& portName, const std::st
     return Platform::Utf8::Decode(file.string());
 }
 
+std::vector<int> Printer::WaitingPortFiles(const std::u16string& portName) {
+    std::vector<int> waiting;
+    const std::u16string any = PortFileOf(portName, cupsUser(), 1);
+    if (any.empty())
+        return waiting;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(fs::path(Utf8(any)).parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        const std::size_t digits = name.size() > 3 ? name.size() - 3 : 0;
+        if (digits == 0 || digits > 10 || name.compare(digits, 3, ".ps") != 0 ||
+            !std::all_of(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(digits),
+                         [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const int jobId = std::atoi(name.c_str());
+        const PrinterSubscription::Job job = PrinterSubscription::JobInfo(jobId);
+        // A job the server no longer knows ended long ago: the port removes the file of a job
+        // it fails, so what is left is a whole job.
+        if (!job.known || job.state == PrinterSubscription::kCompleted) {
+            waiting.push_back(jobId);
+        } else if (job.state == PrinterSubscription::kCanceled ||
+                   job.state == PrinterSubscription::kAborted) {
+            fs::remove(entry.path(), error);
+        }
+    }
+    std::sort(waiting.begin(), waiting.end());
+    return waiting;
+}
+
 void Printer::WaitForChanges(WorkModule& work) {
-    if (!open_)
+    if (!open_) {
+        SetWatching();
         return;
+    }
     PrinterSubscription subscription(queue_);
-    if (!subscription.Valid())
+    if (!subscription.Valid()) {
+        SetWatching();
         return;
+    }
     const std::string own = cupsUser();
+    // The jobs that ended while no service watched, taken up now: from here on the
+    // subscription tells of every other.
+    const std::vector<int> waiting = WaitingPortFiles(GetPortName());
+    std::set<int> takenUp(waiting.begin(), waiting.end());
+    SetWatching();
+    for (int jobId : waiting) {
+        if (stop_)
+            break;
+        HandleJob(work, jobId, false);
+    }
     // The sender of each job seen, asked once.
     std::map<int, std::string> senders;
     std::vector<PrinterSubscription::Change> changes;
@@ -217,9 +261,11 @@ void Printer::WaitForChanges(WorkModule& work) {
         for (const PrinterSubscription::Change& change : changes) {
             auto sender = senders.find(change.jobId);
             if (sender == senders.end())
-                sender = senders.emplace(change.jobId, subscription.JobUser(change.jobId)).first;
+                sender =
+                    senders.emplace(change.jobId, PrinterSubscription::JobInfo(change.jobId).user)
+                        .first;
             // Only the jobs of the service's own user are its own.
-            const bool ours = sender->second == own;
+            const bool ours = sender->second == own && takenUp.count(change.jobId) == 0;
             if ((change.flags & PrinterSubscription::kJobDeleted) != 0)
                 senders.erase(sender);
             if (!ours)
@@ -227,23 +273,67 @@ void Printer::WaitForChanges(WorkModule& work) {
             if ((change.flags & PrinterSubscription::kJobAdded) != 0)
                 work.ResetPrinterGuard();
             if ((change.flags & PrinterSubscription::kJobDeleted) != 0)
-                HandleJob(work, change.jobId);
+                HandleJob(work, change.jobId, true);
         }
     }
     stop_ = false;
 }
 
-void Printer::HandleJob(WorkModule& work, int printJobId) {
+void Printer::SetWatching() {
+    watching_.Set();
+}
+
+void Printer::ResetWatching() {
+    watching_.Reset();
+}
+
+bool Printer::WaitUntilWatching(std::chrono::milliseconds limit) {
+    return watching_.Wait(static_cast<uint32_t>(limit.count())) == Event::kWaitObject0;
+}
+
+std::u16string Printer::OutputNameOf(const std::string& title) {
+    // A title may be a path or an address: its last part names the document.
+    std::string name = title.substr(
+        title.find_last_of('/') == std::string::npos ? 0 : title.find_last_of('/') + 1);
+    name.erase(std::remove_if(name.begin(), name.end(),
+                              [](char c) { return static_cast<unsigned char>(c) < 0x20; }),
+               name.end());
+    // What would make a hidden file, and what lp calls a job read from its input.
+    name.erase(0, name.find_first_not_of(". "));
+    if (name == "(stdin)")
+        name.clear();
+    // Room for ".pdf" in a file name, cut where no character is cut in two.
+    constexpr std::size_t kLongest = 200;
+    if (name.size() > kLongest) {
+        std::size_t cut = kLongest;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut;
+        name.resize(cut);
+    }
+    return Platform::Utf8::Decode(name);
+}
+
+void Printer::HandleJob(WorkModule& work, int printJobId, bool announced) {
     ConversionContext record;
     record.SetSessionId(0);
     record.SetConversionId(Common::Conversion::NewConversionId());
     record.SetPsFile(u"");
     bool portFileTaken = false;
+    // A job that ends here, after its spool file was taken, fails: its client hears of it
+    // (it waits without a time-out) and the spool file goes.
+    auto fail = [&](std::u16string_view text) {
+        Log(text);
+        if (!portFileTaken)
+            return;
+        std::error_code ignored;
+        fs::remove(fs::path(Utf8(record.GetPsFile())), ignored);
+        SignalFailure(record.GetConversionId());
+    };
     try {
         work.ResetPrinterGuard();
         const uint32_t version = WindowsVersion(versionQuery_).GetVersion();
         // The oldest record waits longest: each print job takes one, in the order they came.
-        if (work.Queue().Count() == 0 || !work.Queue().TryPop(record)) {
+        if (!announced || work.Queue().Count() == 0 || !work.Queue().TryPop(record)) {
             // A print nobody announced goes to the console's user, and without a console to
             // the service's own.
             uint32_t console =
@@ -252,6 +342,10 @@ void Printer::HandleJob(WorkModule& work, int printJobId) {
                 console = SessionHelpers::GetProcessSessionId();
             record.SetSessionId(console);
         }
+        // Without a name of its own the PDF is named after the printed document.
+        if (record.GetConversionSetts().GetOutputFile().empty())
+            record.GetConversionSetts().SetOutputFile(
+                OutputNameOf(PrinterSubscription::JobInfo(printJobId).title));
         const std::u16string portPath = PortFileOf(GetPortName(), cupsUser(), printJobId);
         std::u16string spoolFile;
         if (!TakeSpoolFile(record.GetConversionId(), spoolFile, portPath)) {
@@ -270,7 +364,7 @@ void Printer::HandleJob(WorkModule& work, int printJobId) {
         }
         if (!engine.HasEngine()) {
             if (version >= kDirectCreationVersion) {
-                StartEngineProcess(work.ServiceFolder(), token);
+                work.EngineJobs().AddProcess(StartEngineProcess(work.ServiceFolder(), token));
                 ImpersonationHolder impersonation(token);
                 for (int attempt = 0; attempt < kCreationTries && !engine.Create(); ++attempt)
                     std::this_thread::sleep_for(kCreationPause);
@@ -280,7 +374,7 @@ void Printer::HandleJob(WorkModule& work, int printJobId) {
                 if (!Event::Exists(SecurityHelper::HelperProcessEventName())) {
                     ImpersonationHolder impersonation(token);
                     started = std::make_unique<Event>(SecurityHelper::HelperProcessEventName());
-                    StartEngineProcess(work.ServiceFolder(), token);
+                    work.EngineJobs().AddProcess(StartEngineProcess(work.ServiceFolder(), token));
                     started->Wait(Event::kInfinite);
                 }
                 ImpersonationHolder impersonation(token);
@@ -291,22 +385,21 @@ void Printer::HandleJob(WorkModule& work, int printJobId) {
         const std::u16string text = WriteConversionContext(record);
         if (!engine.HasEngine())
             throw ComError(ComError::kPointer, engine.LastError());
+        // The answer may come at once: the events are held from before the hand-over.
+        EngineJobWatch::Job watched{
+            record.GetConversionId(), spoolFile, engine.Owner(),
+            std::make_unique<Event>(SecurityHelper::SuccessEventName(record.GetConversionId())),
+            std::make_unique<Event>(SecurityHelper::FailEventName(record.GetConversionId()))};
         const int32_t result = engine.PsToPDF(Utf8(text), Utf8(spoolFile));
         if (result < 0)
             throw ComError(result, engine.LastError());
+        work.EngineJobs().Add(std::move(watched));
     } catch (const Common::SystemError& error) {
-        Log(error.Message());
-        // The client waits without a time-out: it hears of every job that ends here.
-        if (portFileTaken)
-            SignalFailure(record.GetConversionId());
+        fail(error.Message());
     } catch (const ComError& error) {
-        Log(error.Message());
-        if (portFileTaken)
-            SignalFailure(record.GetConversionId());
+        fail(error.Message());
     } catch (const std::exception& error) {
-        Log(Platform::Utf8::Decode(error.what()));
-        if (portFileTaken)
-            SignalFailure(record.GetConversionId());
+        fail(Platform::Utf8::Decode(error.what()));
     }
 }
 
@@ -340,9 +433,10 @@ bool Printer::TakeSpoolFile(const std::u16string& jobId, std::u16string& outPath
     return false;
 }
 
-void Printer::StartEngineProcess(const fs::path& serviceFolder, uid_t token) {
+pid_t Printer::StartEngineProcess(const fs::path& serviceFolder, uid_t token) {
     if (serviceFolder.empty())
         throw Common::SystemError(kSource, 311, ENOENT);
     ProcessCreator record(Platform::Utf8::Decode((serviceFolder / "printforge").string()), u"");
     ProcessCreator::Create(token, record);
+    return record.Process();
 }

@@ -3,10 +3,13 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "common/sync/event.h"
 #include "common/system/windows_version.h"
 
 class WorkModule;
@@ -45,19 +48,33 @@ public:
     // "Vorla PDF" -> "Vorla_PDF".
     static std::string QueueNameOf(const std::u16string& name);
 
-    // The watch loop: the queue's job events, polled at most a second apart, until the stop
-    // flag is set (then cleared). A job's creation gives the user's default printer back; a
+    // The watch loop: first the jobs of the service's user that ended while no service
+    // watched, then the queue's job events, polled at most a second apart, until the stop flag
+    // is set (then cleared). A job's creation gives the user's default printer back; a
     // finished job of the service's user is handled.
     void WaitForChanges(WorkModule& work);
-    // One finished print job of the queue: its record, its port file, the engine server.
-    // Logs every failure.
-    void HandleJob(WorkModule& work, int printJobId);
+    // Until the watch loop has taken its subscription and listed the waiting jobs, at most the
+    // limit; false when it did not come to that in time.
+    bool WaitUntilWatching(std::chrono::milliseconds limit);
+    // Before a new watch loop starts.
+    void ResetWatching();
+    // One finished print job of the queue: its record (the oldest announced one, or the
+    // default settings for a job nobody announced), its port file, the engine server. Logs
+    // every failure; a job that fails after its port file was taken loses its spool file.
+    void HandleJob(WorkModule& work, int printJobId, bool announced = true);
+    // The job ids of the port files of the service's user whose jobs ended (or that the
+    // server forgot), oldest first; the files of cancelled and aborted jobs are removed.
+    std::vector<int> WaitingPortFiles(const std::u16string& portName);
+    // The output name a job's title gives: its last path part, without control characters or
+    // leading dots, at most 200 bytes; empty for none and for lp's "(stdin)".
+    static std::u16string OutputNameOf(const std::string& title);
     // Moves the port file to the job id and the port file's extension in its folder, waiting
     // for it 10 x 100 ms; false when it does not come or cannot be moved.
     static bool TakeSpoolFile(const std::u16string& jobId, std::u16string& outPath,
                               const std::u16string& portPath);
-    // Starts the engine server program of the service's folder as the token's user.
-    static void StartEngineProcess(const std::filesystem::path& serviceFolder, uid_t token);
+    // Starts the engine server program of the service's folder as the token's user; its
+    // process.
+    static pid_t StartEngineProcess(const std::filesystem::path& serviceFolder, uid_t token);
     // The file the port writes for a print job of a user: FOLDER/USER/JOB.ps for the device
     // URI "vorla-port:FOLDER"; empty for another URI.
     static std::u16string PortFileOf(const std::u16string& portName, const std::string& user,
@@ -69,7 +86,11 @@ public:
     }
 
 private:
+    void SetWatching();
+
     bool open_ = false;
+    // Set once the watch loop watches.
+    Event watching_{true};
     std::u16string name_;
     std::string queue_;
     std::atomic<bool> stop_{false};

@@ -135,7 +135,7 @@ bool PrinterSubscription::Read(std::vector<Change>& changes) {
     return true;
 }
 
-std::string PrinterSubscription::JobUser(int jobId) {
+PrinterSubscription::Job PrinterSubscription::JobInfo(int jobId) {
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     char uri[1024];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
@@ -143,17 +143,23 @@ std::string PrinterSubscription::JobUser(int jobId) {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                  cupsUser());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                 "job-originating-user-name");
+    static const char* const wanted[] = {"job-originating-user-name", "job-name", "job-state"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr,
+                  wanted);
     ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
-    std::string user;
+    Job job;
     if (Answered(response)) {
-        if (ipp_attribute_t* found =
-                ippFindAttribute(response, "job-originating-user-name", IPP_TAG_NAME)) {
-            if (const char* text = ippGetString(found, 0, nullptr))
-                user = text;
-        }
+        job.known = true;
+        auto text = [&](const char* name) {
+            ipp_attribute_t* found = ippFindAttribute(response, name, IPP_TAG_NAME);
+            const char* value = found != nullptr ? ippGetString(found, 0, nullptr) : nullptr;
+            return std::string(value != nullptr ? value : "");
+        };
+        job.user = text("job-originating-user-name");
+        job.title = text("job-name");
+        if (ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM))
+            job.state = ippGetInteger(state, 0);
     }
     ippDelete(response);
-    return user;
+    return job;
 }

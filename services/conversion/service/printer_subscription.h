@@ -30,8 +30,19 @@ public:
     // The job events since the last read, oldest first; a subscription the server lost is made
     // anew. False when the server did not answer.
     bool Read(std::vector<Change>& changes);
-    // The user who sent the job; empty when the server does not say.
-    std::string JobUser(int jobId);
+    // What the server tells of a job.
+    struct Job {
+        bool known = false;  // false: the server does not answer for it
+        int state = 0;       // job-state: 3 pending ... 7 canceled, 8 aborted, 9 completed
+        std::string user;    // the user who sent it
+        std::string title;   // job-name
+    };
+    static constexpr int kCanceled = 7;
+    static constexpr int kAborted = 8;
+    static constexpr int kCompleted = 9;
+
+    // The job's state, sender and title; empty where the server does not say.
+    static Job JobInfo(int jobId);
 
 private:
     bool Subscribe();

@@ -80,7 +80,9 @@ void WorkModule::Create() {
     std::lock_guard<std::mutex> lock(threadGuard_);
     if (watchThread_)
         return;
+    printer_->ResetWatching();
     watchThread_ = std::make_unique<std::thread>(&WorkModule::PrinterNotificationsLoop, this);
+    printer_->WaitUntilWatching(std::chrono::seconds(5));
 }
 
 void WorkModule::Release() {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "services/conversion/service/default_printer_guard.h"
+#include "services/conversion/service/engine_job_watch.h"
 #include "services/conversion/service/job_queue.h"
 #include "services/conversion/service/printer.h"
 
@@ -25,7 +26,8 @@ public:
     WorkModule(const WorkModule&) = delete;
     WorkModule& operator=(const WorkModule&) = delete;
 
-    // Starts the printer watch thread, once.
+    // Starts the printer watch thread, once, and returns when it watches the printer (or after
+    // a few seconds): no job can be announced before the jobs left from before are listed.
     void Create();
     // Stops and joins it; nothing when none runs.
     void Release();
@@ -52,6 +54,8 @@ public:
     bool StartMainApp(const std::u16string& commandLine);
 
     JobQueue& Queue() noexcept { return queue_; }
+    // The jobs handed to an engine server and not yet answered.
+    EngineJobWatch& EngineJobs() noexcept { return engineJobs_; }
     // The folder of the service's program, where the programs it starts are.
     const std::filesystem::path& ServiceFolder() const noexcept { return serviceFolder_; }
     Printer& VirtualPrinter() noexcept { return *printer_; }
@@ -71,4 +75,5 @@ private:
     // Held by the bus calls and the watch thread alike, under its own lock.
     std::mutex guardSlot_;
     std::shared_ptr<DefaultPrinterGuard> printerGuard_;
+    EngineJobWatch engineJobs_;
 };

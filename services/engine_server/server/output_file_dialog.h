@@ -11,4 +11,6 @@ public:
     // cancelled or the dialog could not be shown.
     virtual std::optional<std::u16string> Ask(const std::u16string& folder,
                                               const std::u16string& name) = 0;
+    // Whether the question can be put at all: false without a display to show it on.
+    virtual bool CanAsk() { return true; }
 };

@@ -155,7 +155,11 @@ void PrintForgeImpl::RunJob(ConversionContext& context, const std::u16string& ps
 
 std::u16string PrintForgeImpl::ChooseOutputFile(const ConversionContext& context) {
     std::u16string name = context.GetConversionSetts().GetOutputFile();
-    if (context.GetConversionSetts().GetChooseFile()) {
+    // Without a display nobody can be asked: the job goes where it goes unasked.
+    const bool ask = context.GetConversionSetts().GetChooseFile() && dialog_ && dialog_->CanAsk();
+    if (context.GetConversionSetts().GetChooseFile() && !ask)
+        Logger::Instance().WriteLine(u"No display to ask for the output file name on");
+    if (ask) {
         if (!AskOutputFileName(name))
             return {};
         while (FileHelpers::IsFileLocked(name)) {
@@ -173,7 +177,12 @@ std::u16string PrintForgeImpl::ChooseOutputFile(const ConversionContext& context
 
 bool PrintForgeImpl::AskOutputFileName(std::u16string& path) {
     const bool full = OutputNaming::IsFullPath(path);
-    const std::u16string folder = full ? OutputNaming::FolderPart(path) : DefaultOutputFolder();
+    std::u16string folder = OutputNaming::FolderPart(path);
+    if (!full) {
+        // The dialog can open only in a folder that is there.
+        folder = DefaultOutputFolder();
+        MakeDefaultOutputFolder(folder);
+    }
     if (!path.empty())
         path = OutputNaming::ReplaceExtensionWithPdf(path);
     const std::u16string name = full ? OutputNaming::FileNamePart(path) : path;
@@ -203,14 +212,18 @@ void PrintForgeImpl::DefaultOutputPath(std::u16string& name) {
         name.empty() ? OutputNaming::DefaultOutputName()
                      : OutputNaming::FileNamePart(OutputNaming::ReplaceExtensionWithPdf(name));
     const std::u16string folder = DefaultOutputFolder();
-    if (!fs::exists(Native(folder))) {
-        // A new account may have no documents folder yet; the desktop would have made it.
-        const fs::path documents = Native(folder).parent_path();
-        if (!fs::exists(documents))
-            fs::create_directories(documents);
-        fs::create_directory(Native(folder));
-    }
+    MakeDefaultOutputFolder(folder);
     name = OutputNaming::Join(folder, file);
+}
+
+void PrintForgeImpl::MakeDefaultOutputFolder(const std::u16string& folder) {
+    if (fs::exists(Native(folder)))
+        return;
+    // A new account may have no documents folder yet; the desktop would have made it.
+    const fs::path documents = Native(folder).parent_path();
+    if (!fs::exists(documents))
+        fs::create_directories(documents);
+    fs::create_directory(Native(folder));
 }
 
 std::u16string PrintForgeImpl::ConverterPath() const {

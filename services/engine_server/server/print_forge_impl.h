@@ -37,14 +37,17 @@ public:
                     ModuleLock* module);
 
     // The output name: the save dialog (asked again while the file is locked) when the
-    // settings say so, else the name itself when full, else the default path. Empty when the
-    // user cancelled.
+    // settings say so and there is a display to ask on, else the name itself when full, else
+    // the default path. Empty when the user cancelled.
     std::u16string ChooseOutputFile(const Common::Conversion::ConversionContext& context);
     bool AskOutputFileName(std::u16string& path);
     // "Vorla PDF Files" in the user's documents folder; not created here.
     std::u16string DefaultOutputFolder();
     // The name made a file name with ".pdf" in the default folder, which is made when missing.
     void DefaultOutputPath(std::u16string& name);
+    // Makes the default folder (and the documents folder above it) when missing; throws the
+    // file-system error when it cannot.
+    static void MakeDefaultOutputFolder(const std::u16string& folder);
 
     // The converter on `input`, its PDF copied to `target`; false when nothing came of it.
     bool RunPs2Pdf(const std::u16string& input, const std::u16string& target);

@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <cstdlib>
 #include <future>
@@ -73,7 +74,15 @@ bool SaveDialog::EnsureRunning() {
     return state_ == State::Running;
 }
 
+bool SaveDialog::CanAsk() {
+    return EnsureRunning();
+}
+
 void SaveDialog::GuiThread() {
+    // The toolkit reports a display it cannot open in a message box of its own, which it then
+    // cannot show and ends the process for: its reports go to the standard error instead. The
+    // toolkit deletes the log target as it cleans up.
+    delete wxLog::SetActiveTarget(std::make_unique<wxLogStderr>().release());
     // The toolkit takes ownership of its application object.
     wxApp::SetInstance(std::make_unique<DialogApp>().release());
     int argc = 1;
@@ -85,12 +94,10 @@ void SaveDialog::GuiThread() {
         state_ = started ? State::Running : State::Failed;
     }
     changed_.notify_all();
-    if (!started) {
-        wxEntryCleanup();
-        return;
+    if (started) {
+        wxTheApp->OnRun();
+        wxTheApp->OnExit();
     }
-    wxTheApp->OnRun();
-    wxTheApp->OnExit();
     wxEntryCleanup();
 }
 

@@ -10,8 +10,8 @@
 
 // The save dialog of the desktop toolkit, for job threads. The toolkit is single-threaded: a
 // GUI thread of the server's own, started at the first question, owns it and shows each dialog
-// for the job thread that waits on it. Without a display every question is answered as
-// cancelled.
+// for the job thread that waits on it. Without a display (none named, or one that does not
+// answer) no question can be put.
 class SaveDialog : public OutputFileDialog {
 public:
     static constexpr char16_t kTitle[] = u"Set output file name for Vorla PDF";
@@ -23,6 +23,7 @@ public:
 
     std::optional<std::u16string> Ask(const std::u16string& folder,
                                       const std::u16string& name) override;
+    bool CanAsk() override;
 
 private:
     enum class State { NotStarted, Starting, Running, Failed, Stopped };
