@@ -1,7 +1,8 @@
 #include "app/panes/properties_pane/item_certificate_view.h"
 
 #include <wx/propgrid/propgrid.h>
-#include <wx/textentry.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include "app/dialogs/command_dialogs/new_digital_id_dialog.h"
 #include "app/dialogs/message_box/message_box.h"
@@ -66,7 +67,10 @@ void ItemCertificateView::FillCertificateList() {
         choices.Add(ToWxString(list.GetAt(i)->GetName()), i);
     choices.Add(ToWxString(Localization::LoadText(kNewText)) + "...", -2);
     choices.Add(ToWxString(Localization::LoadText(kFromFileText)) + "...", -3);
+    // New choices put the grid's default value in the row: the shown name stays.
+    const wxVariant shown = GetValue();
     SetChoices(choices);
+    SetValue(shown);
 }
 
 void ItemCertificateView::OnGridChanged() {
@@ -116,17 +120,29 @@ void ItemCertificateView::AddBlankCertificate() {
     FillCertificateList();
     currentIndex_ = chosen_ = List().GetCount() - 1;
     ValueChanged(id->GetName());
-    // The name is selected for typing once the grid is through with the change.
+    // The name is selected for typing once the grid is through with the change. The change may
+    // have made the pane build its rows anew meanwhile, so this row is not kept: the certificate
+    // row of that time is looked up by its caption (other rows may share it).
     if (wxPropertyGrid* grid = GetGrid()) {
-        grid->CallAfter([grid, this] {
-            if (grid->GetSelection() != this)
-                grid->SelectProperty(this, true);
-            else
-                grid->RefreshEditor();
-            wxWindow* control = grid->GetEditorControl();
-            if (auto* entry = dynamic_cast<wxTextEntry*>(control)) {
-                control->SetFocus();
-                entry->SelectAll();
+        grid->CallAfter([grid = wxWeakRef<wxPropertyGrid>(grid), caption = GetLabel()] {
+            if (!grid)
+                return;
+            ItemCertificateView* row = nullptr;
+            for (wxPropertyGridIterator it = grid->GetIterator(); !it.AtEnd() && !row; ++it) {
+                auto* certificate = dynamic_cast<ItemCertificateView*>(*it);
+                if (certificate != nullptr && certificate->GetLabel() == caption)
+                    row = certificate;
+            }
+            if (row == nullptr || !row->IsNameEditable())
+                return;
+            // The editor made for the drop-down list cannot be typed in: a new one is made.
+            if (grid->GetSelection() == row)
+                grid->ClearSelection(false);
+            grid->SelectProperty(row, true);
+            // The typing goes to the edit inside the drop-down control.
+            if (wxTextCtrl* edit = grid->GetEditorTextCtrl()) {
+                edit->SetFocus();
+                edit->SelectAll();
             }
         });
     }

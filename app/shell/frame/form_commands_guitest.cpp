@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <wx/button.h>
+#include <wx/odcombo.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/textentry.h>
 
 #include <chrono>
 #include <cmath>
@@ -21,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/annotations/gui_signature_widget_annotation.h"
 #include "app/annotations/gui_widget_annotation.h"
 #include "app/annotations/gui_widget_annotations_manager.h"
 #include "app/commands/actions/action.h"
@@ -34,6 +38,7 @@
 #include "app/document/controller/document_permissions.h"
 #include "app/document/controller/signatures_view.h"
 #include "app/document/model/pdf_document.h"
+#include "app/panes/properties_pane/item_certificate_view.h"
 #include "app/panes/properties_pane/properties_view.h"
 #include "app/ribbon/bar/ribbon_builder.h"
 #include "app/ribbon/bar/ribbon_controls.h"
@@ -51,6 +56,7 @@
 #include "engine/document/startup/pdf_core.h"
 #include "engine/forms/form_field.h"
 #include "engine/forms/widget_annotation.h"
+#include "engine/security/signatures/signature_certificate.h"
 #include "platform/shell_folders/shell_folders.h"
 #include "platform/utf8/utf8.h"
 #include "tests/support/test_scratch_folder.h"
@@ -1169,6 +1175,114 @@ TEST_F(SignatureCommands, TabOrderClickedWithTheMouseIsOneStepAndSavedAsClicked)
         CodecInterop::RunTool(scratch_, {"qpdf", "--check", (scratch_ / "clicked.pdf").string()})
             .exitCode,
         0);
+}
+
+// A page with one unsigned signature field "Sig", written byte by byte.
+const char kUnsignedFieldScript[] = R"(import sys
+objs = {}
+objs[1] = "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] /SigFlags 1 >> >>"
+objs[2] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"
+objs[3] = ("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R "
+           "/Resources << /Font << /F1 6 0 R >> >> /Annots [4 0 R] >>")
+objs[4] = "<< /FT /Sig /T (Sig) /Type /Annot /Subtype /Widget /Rect [300 400 500 480] /F 4 /P 3 0 R >>"
+stream = "BT /F1 24 Tf 72 700 Td (To be signed) Tj ET"
+objs[5] = "<< /Length %d >>\nstream\n%s\nendstream" % (len(stream), stream)
+objs[6] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
+out = bytearray(b"%PDF-1.7\n%\xe2\xe3\xcf\xd3\n")
+offsets = {}
+for n in sorted(objs):
+    offsets[n] = len(out)
+    out += b"%d 0 obj\n%s\nendobj\n" % (n, objs[n].encode("latin-1"))
+xref = len(out)
+out += b"xref\n0 7\n0000000000 65535 f \n"
+for n in range(1, 7):
+    out += b"%010d 00000 n \n" % offsets[n]
+out += b"trailer\n<< /Size 7 /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % xref
+open(sys.argv[1], "wb").write(out)
+)";
+
+TEST_F(SignatureCommands, ANewDigitalIdFromThePropertiesIsNamedInPlaceAndSignsTheSavedFile) {
+    const fs::path script = scratch_.Write("unsigned.py", kUnsignedFieldScript);
+    const fs::path source = scratch_ / "unsigned-source.pdf";
+    ASSERT_EQ(
+        CodecInterop::RunTool(scratch_, {"/usr/bin/python3", script.string(), source.string()})
+            .exitCode,
+        0);
+    DocumentView* view = Open(source, "unsigned.pdf");
+    ASSERT_NE(view, nullptr);
+    ActionRegistry::Instance().ExecuteAction(kEditTool);
+    const std::shared_ptr<PropertiesView> properties = controller_->GetPropertiesView();
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Widget(*view, "Sig") != nullptr; }, 20s));
+    GUIWidgetAnnotation* widget = Widget(*view, "Sig");
+    properties->ShowAnnotation(widget);
+    wxPropertyGrid* grid = properties->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    // The grid rebuilds its rows after a change: the row is looked up anew each time.
+    const auto certificateRow = [grid]() -> ItemCertificateView* {
+        for (wxPropertyGridIterator it = grid->GetIterator(); !it.AtEnd(); ++it)
+            if (auto* row = dynamic_cast<ItemCertificateView*>(*it))
+                return row;
+        return nullptr;
+    };
+    ItemCertificateView* row = certificateRow();
+    ASSERT_NE(row, nullptr);
+    const int newChoice = row->GetChoices().Index("New...");
+    ASSERT_NE(newChoice, wxNOT_FOUND);
+    // "New..." picked in the row's drop-down list, as the list tells the grid of a pick.
+    grid->SelectProperty(row, true);
+    auto* list = dynamic_cast<wxOwnerDrawnComboBox*>(grid->GetEditorControl());
+    ASSERT_NE(list, nullptr);
+    list->SetSelection(newChoice);
+    wxCommandEvent picked(wxEVT_COMBOBOX, list->GetId());
+    picked.SetEventObject(list);
+    picked.SetInt(newChoice);
+    list->GetEventHandler()->ProcessEvent(picked);
+    // The row of the new ID takes the typed name at once: its edit has the focus, all selected.
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] {
+            ItemCertificateView* current = certificateRow();
+            wxTextCtrl* edit = grid->GetEditorTextCtrl();
+            long from = 0, to = 0;
+            if (edit != nullptr)
+                edit->GetSelection(&from, &to);
+            return current != nullptr && grid->GetSelection() == current && edit != nullptr &&
+                   edit->GetValue() == "Enter Name" &&
+                   (wxWindow::FindFocus() == edit ||
+                    wxWindow::FindFocus() == grid->GetEditorControl()) &&
+                   from == 0 && to == 10;
+        },
+        10s))
+        << (certificateRow() ? certificateRow()->GetDisplayedString() : wxString("<no row>"));
+    ASSERT_NE(certificateRow(), nullptr);
+    EXPECT_TRUE(certificateRow()->IsNameEditable());
+    // The name typed over the selected text, as the user types it.
+    GuiTest::Drive(
+        [&] {
+            GuiTest::Activate(window_);
+            GuiTest::Xdotool({"type", "--delay", "20", "Robin Tester"});
+            GuiTest::Xdotool({"key", "Return"});
+        },
+        30s);
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] {
+            ItemCertificateView* current = certificateRow();
+            return current != nullptr && current->GetDisplayedString() == "Robin Tester";
+        },
+        10s));
+    const auto* signature = dynamic_cast<GUISignatureWidgetAnnotation*>(widget);
+    ASSERT_NE(signature, nullptr);
+    ASSERT_NE(signature->GetCertificate(), nullptr);
+    EXPECT_EQ(signature->GetCertificate()->GetName(), u"Robin Tester");
+
+    // Saved: the field signed with the ID made for it, which pdfsig holds valid.
+    ActionRegistry::Instance().ExecuteAction(kSave);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return !Document().IsModified(); }, 60s));
+    const fs::path saved = scratch_ / "unsigned.pdf";
+    EXPECT_EQ(PdfsigValid(scratch_, saved), (std::vector<bool>{true}));
+    const CodecInterop::ToolResult info =
+        CodecInterop::RunTool(scratch_, {"pdfsig", saved.string()});
+    EXPECT_NE(info.out.find("Robin Tester"), std::string::npos) << info.out;
+    EXPECT_EQ(CodecInterop::RunTool(scratch_, {"qpdf", "--check", saved.string()}).exitCode, 0);
 }
 
 }  // namespace
