@@ -60,6 +60,10 @@ AcroForm::AcroForm(const PDFObject* formDictionary, Repository* repository, CPDF
         defaultResources_ = std::make_shared<PageResources>(repository_);
         defaultResources_->Load(dr_.get());
     }
+    // Read before the fields: their widgets build their appearances when the form asks for it.
+    if (const auto* need =
+            FieldEntries::Resolved<PDFObjectBool>(form.GetObject("NeedAppearances"), file))
+        needAppearances_ = need->GetValue();
     if (const auto* fields =
             FieldEntries::Resolved<PDFObjectArray>(form.GetObject("Fields"), file)) {
         const std::unique_ptr<PDFObject> copy = fields->Clone();
@@ -71,9 +75,6 @@ AcroForm::AcroForm(const PDFObject* formDictionary, Repository* repository, CPDF
                 fields_.push_back(std::move(field));
         }
     }
-    if (const auto* need =
-            FieldEntries::Resolved<PDFObjectBool>(form.GetObject("NeedAppearances"), file))
-        needAppearances_ = need->GetValue();
     FieldEntries::ReadInteger(form.GetObject("SigFlags"), file, signatureFlags_);
     if (const auto* co = FieldEntries::Resolved<PDFObjectArray>(form.GetObject("CO"), file)) {
         for (size_t i = 0; i < co->GetCount(); ++i) {

@@ -197,7 +197,7 @@ std::shared_ptr<FormField> ChoiceFormField::CreateChild(const PDFObject& kid, CP
 
 std::shared_ptr<WidgetAnnotation> ChoiceFormField::CreateWidget(
     const PDFObjectDictionary& dictionary, const PDFObjectReference& reference, CPDF_Root* root) {
-    return AttachWidget(
+    return AttachTextShowingWidget(
         std::make_shared<ChoiceWidgetAnnotation>(GetAcroForm()->GetRepository(), root), dictionary,
         reference);
 }

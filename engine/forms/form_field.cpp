@@ -246,6 +246,16 @@ std::shared_ptr<WidgetAnnotation> FormField::AttachWidget(std::shared_ptr<Widget
     return widget;
 }
 
+std::shared_ptr<WidgetAnnotation> FormField::AttachTextShowingWidget(
+    std::shared_ptr<WidgetAnnotation> widget, const PDFObjectDictionary& dictionary,
+    const PDFObjectReference& reference) {
+    std::shared_ptr<WidgetAnnotation> attached =
+        AttachWidget(std::move(widget), dictionary, reference);
+    if (attached != nullptr && form_ != nullptr && form_->GetNeedAppearances())
+        attached->UpdateAppearance();
+    return attached;
+}
+
 std::shared_ptr<WidgetAnnotation> FormField::CreateWidget(const PDFObjectDictionary& dictionary,
                                                           const PDFObjectReference& reference,
                                                           CPDF_Root* root) {

@@ -160,6 +160,12 @@ protected:
     std::shared_ptr<WidgetAnnotation> AttachWidget(std::shared_ptr<WidgetAnnotation> widget,
                                                    const PDFObjectDictionary& dictionary,
                                                    const PDFObjectReference& reference);
+    // The same for a widget that shows the field's text: when the form asks for its
+    // appearances to be built (NeedAppearances), the stored one (often empty) gives way to one
+    // built from the value, so that the value shows before the widget is ever edited.
+    std::shared_ptr<WidgetAnnotation> AttachTextShowingWidget(
+        std::shared_ptr<WidgetAnnotation> widget, const PDFObjectDictionary& dictionary,
+        const PDFObjectReference& reference);
     PDFFile& GetFile() const;
     // The field's dictionary in the file (a merged widget's own); null without a reference.
     PDFObjectDictionary* Dictionary() const;

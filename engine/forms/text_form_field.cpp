@@ -85,7 +85,7 @@ std::shared_ptr<FormField> TextFormField::CreateChild(const PDFObject& kid, CPDF
 std::shared_ptr<WidgetAnnotation> TextFormField::CreateWidget(const PDFObjectDictionary& dictionary,
                                                               const PDFObjectReference& reference,
                                                               CPDF_Root* root) {
-    return AttachWidget(
+    return AttachTextShowingWidget(
         std::make_shared<TextWidgetAnnotation>(GetAcroForm()->GetRepository(), root), dictionary,
         reference);
 }
