@@ -439,4 +439,38 @@ TEST(FormWidgetsOnScreen, ButtonsAndListsAreFilledInByMouseAndKeys) {
     EXPECT_NE(saved.find("number u:five"), std::string::npos) << saved;
 }
 
+TEST(FormWidgetsOnScreen, ARadioButtonClickIsOneUndoStep) {
+    ViewWindow window(ChoicesPdf());
+    Ready(window, DocumentView::kHand);
+    window.View().GoToPage(2);
+    window.View().Refresh();
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] {
+            GUIWidgetAnnotation* found = Named(window, "size", 1);
+            return found != nullptr && found->GetPageView() != nullptr;
+        },
+        10s));
+    ViewTesting::Pump(300ms);
+    GUIWidgetAnnotation* small = Named(window, "size", 0);
+    GUIWidgetAnnotation* medium = Named(window, "size", 1);
+    ASSERT_TRUE(small && medium);
+    ClickOn(window, *small, Centre(*small));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return State(*small) != "Off"; }, 10s));
+    const std::string smallOn = State(*small);
+    ClickOn(window, *medium, Centre(*medium));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return State(*medium) != "Off"; }, 10s));
+    ASSERT_EQ(State(*small), "Off");
+
+    // Undo gives the earlier choice back, Redo the later one, as with a check box.
+    ASSERT_TRUE(window.View().CanUndo());
+    window.View().Undo();
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return State(*small) == smallOn; }, 10s));
+    EXPECT_EQ(State(*medium), "Off");
+    EXPECT_EQ(Value(*small), smallOn);
+    window.View().Redo();
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return State(*medium) != "Off"; }, 10s));
+    EXPECT_EQ(State(*small), "Off");
+    EXPECT_EQ(Value(*medium), State(*medium));
+}
+
 }  // namespace
