@@ -6,6 +6,7 @@
 #include <wx/app.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -16,6 +17,8 @@
 #include "app/document/page_actions/delete_page_action.h"
 #include "app/shell/frame/frame_document_test.h"
 #include "app/view/document_views/page_size_setup.h"
+#include "app/view/layout/page_manager.h"
+#include "app/view/layout/page_view.h"
 #include "engine/document/model/core_colontitle_mng.h"
 #include "engine/document/model/page.h"
 #include "engine/document/model/page_repository.h"
@@ -388,6 +391,38 @@ TEST_F(ViewPageCommands, TheDeleteActionWithTheViewPutsPageOneBackFirstAndKeepsA
     view_->GoToPage(1);
     GuiTest::Pump(200ms);
     EXPECT_EQ(Numbers(Save("back.pdf")), "1 2 3 4 5");
+}
+
+// The shape of the first page as the view lays it out: its width over its height.
+double LaidOutShape(DocumentView& view) {
+    const std::shared_ptr<PageView> page = view.GetPageManager().PageViewOfPage(0);
+    if (page == nullptr)
+        return 0.0;
+    const Math::Rectangle& r = page->PageRectangle();
+    return std::abs(static_cast<double>(r.right - r.left) / (r.bottom - r.top));
+}
+
+TEST_F(ViewPageCommands, TheLayoutFollowsNewPageSizesAndTheirUndo) {
+    OpenFive();
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return LaidOutShape(*view_) > 0.0; }, 10s));
+    // Letter (pdfinfo: 612 x 792) to A4 (595 x 842).
+    EXPECT_NEAR(LaidOutShape(*view_), 612.0 / 792.0, 0.01);
+    ASSERT_TRUE(view_->ChangePageSizes({0, 1, 2, 3, 4}, 595.0f, 842.0f,
+                                       [](int32_t) { return PageSizeSetup::kChangeAll; }));
+    ASSERT_EQ(PdfInfo(Save("a4-all.pdf"), "size"),
+              std::vector<std::string>(5, "595 x 842 pts (A4)"));
+    EXPECT_TRUE(GuiTest::PumpUntil(
+        [&] { return std::abs(LaidOutShape(*view_) - 595.0 / 842.0) < 0.01; }, 10s))
+        << LaidOutShape(*view_);
+    view_->Undo();
+    EXPECT_TRUE(GuiTest::PumpUntil(
+        [&] { return std::abs(LaidOutShape(*view_) - 612.0 / 792.0) < 0.01; }, 10s))
+        << LaidOutShape(*view_);
+    // A quarter turn lies the page on its side.
+    ASSERT_TRUE(view_->RotatePages({0}, 90));
+    EXPECT_TRUE(GuiTest::PumpUntil(
+        [&] { return std::abs(LaidOutShape(*view_) - 792.0 / 612.0) < 0.01; }, 10s))
+        << LaidOutShape(*view_);
 }
 
 }  // namespace

@@ -740,6 +740,9 @@ private:
     // the place of the edit shown.
     void AfterHistoryStep(Core::Document& document, const Core::CaretState& before,
                           const Core::ActionLocation& place);
+    // After an edit of the pages' boxes or turns, which the document does not signal: the
+    // pages are laid out again at their new sizes.
+    void LayOutNewPageSizes();
     void ShowColontitlePlace(const Core::ActionLocation& place, Core::Document& document);
     void MoveImageInDrawingOrder(bool toFront);
     static int32_t LowestImagePlace(Core::Page& page);

@@ -537,6 +537,8 @@ void DocumentView::AfterHistoryStep(Core::Document& document, const Core::CaretS
             page->ResetRendering();
         }
     }
+    // The step may have given pages their earlier sizes or turns back.
+    LayOutNewPageSizes();
     OnContentChanged();
     ActionRegistry::Instance().UpdateAction(kSaveCommand);
     ShowUndoPlace(place, document);

@@ -190,6 +190,7 @@ bool DocumentView::RotatePages(const std::vector<int32_t>& pages, int32_t rotati
     }
     ApplyAndRecord(*document, std::move(step));
     SetAnnotationManagersActive(false);
+    LayOutNewPageSizes();
     return true;
 }
 
@@ -214,7 +215,13 @@ bool DocumentView::ChangePageSizes(const std::vector<int32_t>& pages, float widt
         job.SinglePage();
     }
     SetAnnotationManagersActive(false);
+    LayOutNewPageSizes();
     return document->GetUndoHistory().GetCount() != steps;
+}
+
+void DocumentView::LayOutNewPageSizes() {
+    GetPageManager().OnPageSizesChanged();
+    GetPageManager().Relayout();
 }
 
 std::unique_ptr<Core::MultipleAction> DocumentView::FitAnnotationsToPage(
