@@ -4,12 +4,19 @@
 #include <wx/propgrid/propgrid.h>
 
 #include "app/annotations/gui_annotation.h"
+#include "app/commands/actions/action_registry.h"
 #include "app/document/controller/document_controller.h"
 #include "app/panes/docking/pane_manager.h"
 #include "app/panes/docking/pane_view.h"
 #include "app/panes/properties_pane/property_item_view.h"
 #include "app/panes/tree_view/tree_view_controller.h"
 #include "common/localization/localization.h"
+
+namespace {
+
+constexpr uint32_t kSaveCommand = 57603;
+
+}  // namespace
 
 // The pane's window: the grid fills it, and it tells the view when it goes.
 class PropertiesView::Window : public PaneView {
@@ -294,10 +301,13 @@ wxPGProperty* PropertiesView::CreateItemView(const std::shared_ptr<BaseProperty>
 
 void PropertiesView::RunEdit(const std::function<void()>& edit) {
     ++editDepth_;
-    if (IsObjectAlive())
+    if (IsObjectAlive()) {
         edit();
-    else
+        // Whatever the edit changed, Save offers it at once.
+        ActionRegistry::Instance().UpdateAction(kSaveCommand);
+    } else {
         Forget();
+    }
     --editDepth_;
 }
 

@@ -38,6 +38,8 @@
 #include "app/document/controller/document_permissions.h"
 #include "app/document/controller/signatures_view.h"
 #include "app/document/model/pdf_document.h"
+#include "app/panes/properties/properties.h"
+#include "app/panes/properties_pane/item_list_views.h"
 #include "app/panes/properties_pane/item_certificate_view.h"
 #include "app/panes/properties_pane/properties_view.h"
 #include "app/ribbon/bar/ribbon_builder.h"
@@ -1283,6 +1285,54 @@ TEST_F(SignatureCommands, ANewDigitalIdFromThePropertiesIsNamedInPlaceAndSignsTh
         CodecInterop::RunTool(scratch_, {"pdfsig", saved.string()});
     EXPECT_NE(info.out.find("Robin Tester"), std::string::npos) << info.out;
     EXPECT_EQ(CodecInterop::RunTool(scratch_, {"qpdf", "--check", saved.string()}).exitCode, 0);
+}
+
+TEST_F(FormCommands, AnItemAddedInTheValueListIsAChangeThatSaveOffersAndWrites) {
+    DocumentView* view = Open(Form(false), "values.pdf");
+    ASSERT_NE(view, nullptr);
+    ActionRegistry::Instance().ExecuteAction(kEditTool);
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] {
+            for (const auto& object : view->GetWidgetAnnotations().GetWidgets())
+                if (FieldNameOf(*object) == "colour")
+                    return true;
+            return false;
+        },
+        20s));
+    GUIAnnotation* colour = nullptr;
+    for (const auto& object : view->GetWidgetAnnotations().GetWidgets())
+        if (FieldNameOf(*object) == "colour")
+            colour = object.get();
+    ASSERT_NE(colour, nullptr);
+    ASSERT_FALSE(Document().IsModified());
+    ASSERT_FALSE(Enabled(kSave));
+    // The Value List row of the pane, its dialog confirmed with one more item: the row takes
+    // the dialog's list and writes it, as after the dialog.
+    const std::shared_ptr<PropertiesView> properties = controller_->GetPropertiesView();
+    properties->ShowAnnotation(colour);
+    wxPropertyGrid* grid = properties->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    ItemStringPairListView* row = nullptr;
+    for (wxPropertyGridIterator it = grid->GetIterator(); !it.AtEnd() && row == nullptr; ++it)
+        row = dynamic_cast<ItemStringPairListView*>(*it);
+    ASSERT_NE(row, nullptr);
+    StringPairList list = row->GetStringPairList();
+    ASSERT_EQ(list.pairs.size(), 3u);
+    list.Add(u"Yellow", u"Yellow");
+    row->SetStringPairList(list);
+    dynamic_cast<PropertyItem&>(*row).WriteBack();
+    EXPECT_TRUE(Document().IsModified());
+    // The ribbon's Save is offered at once, without another command looking at it first.
+    EXPECT_TRUE(Command(kSave).IsEnabled());
+    ActionRegistry::Instance().ExecuteAction(kSave);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return !Document().IsModified(); }, 30s));
+    // qpdf reads the fourth option from the saved file.
+    EXPECT_EQ(ReadByQpdf(scratch_, scratch_ / "values.pdf",
+                         "for f in v(root['/AcroForm'])['/Fields']:\n"
+                         "    f=v(f)\n"
+                         "    if f.get('/T')=='u:colour': print(','.join("
+                         "(x if isinstance(x,str) else v(x)[1])[2:] for x in v(f['/Opt'])))\n"),
+              "Red,Green,Blue,Yellow");
 }
 
 }  // namespace
