@@ -39,8 +39,8 @@
 #include "app/document/controller/signatures_view.h"
 #include "app/document/model/pdf_document.h"
 #include "app/panes/properties/properties.h"
-#include "app/panes/properties_pane/item_list_views.h"
 #include "app/panes/properties_pane/item_certificate_view.h"
+#include "app/panes/properties_pane/item_list_views.h"
 #include "app/panes/properties_pane/properties_view.h"
 #include "app/ribbon/bar/ribbon_builder.h"
 #include "app/ribbon/bar/ribbon_controls.h"
@@ -1179,37 +1179,14 @@ TEST_F(SignatureCommands, TabOrderClickedWithTheMouseIsOneStepAndSavedAsClicked)
         0);
 }
 
-// A page with one unsigned signature field "Sig", written byte by byte.
-const char kUnsignedFieldScript[] = R"(import sys
-objs = {}
-objs[1] = "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] /SigFlags 1 >> >>"
-objs[2] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"
-objs[3] = ("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R "
-           "/Resources << /Font << /F1 6 0 R >> >> /Annots [4 0 R] >>")
-objs[4] = "<< /FT /Sig /T (Sig) /Type /Annot /Subtype /Widget /Rect [300 400 500 480] /F 4 /P 3 0 R >>"
-stream = "BT /F1 24 Tf 72 700 Td (To be signed) Tj ET"
-objs[5] = "<< /Length %d >>\nstream\n%s\nendstream" % (len(stream), stream)
-objs[6] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
-out = bytearray(b"%PDF-1.7\n%\xe2\xe3\xcf\xd3\n")
-offsets = {}
-for n in sorted(objs):
-    offsets[n] = len(out)
-    out += b"%d 0 obj\n%s\nendobj\n" % (n, objs[n].encode("latin-1"))
-xref = len(out)
-out += b"xref\n0 7\n0000000000 65535 f \n"
-for n in range(1, 7):
-    out += b"%010d 00000 n \n" % offsets[n]
-out += b"trailer\n<< /Size 7 /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % xref
-open(sys.argv[1], "wb").write(out)
-)";
-
 TEST_F(SignatureCommands, ANewDigitalIdFromThePropertiesIsNamedInPlaceAndSignsTheSavedFile) {
-    const fs::path script = scratch_.Write("unsigned.py", kUnsignedFieldScript);
     const fs::path source = scratch_ / "unsigned-source.pdf";
-    ASSERT_EQ(
-        CodecInterop::RunTool(scratch_, {"/usr/bin/python3", script.string(), source.string()})
-            .exitCode,
-        0);
+    ASSERT_EQ(CodecInterop::RunTool(
+                  scratch_, {"/usr/bin/python3",
+                             std::string(VORLA_FIXTURES_DIR) + "/forms/unsigned_signature_form.py",
+                             source.string()})
+                  .exitCode,
+              0);
     DocumentView* view = Open(source, "unsigned.pdf");
     ASSERT_NE(view, nullptr);
     ActionRegistry::Instance().ExecuteAction(kEditTool);
