@@ -19,6 +19,7 @@
 #include "app/document/controller/document_controller.h"
 #include "app/document/model/pdf_document.h"
 #include "app/shell/frame/application.h"
+#include "app/shell/frame/file_dialog_manager.h"
 #include "app/shell/frame/main_frame.h"
 #include "app/shell/frame/recent_file_list.h"
 #include "app/shell/gui_test_support/gui_driver.h"
@@ -282,6 +283,17 @@ TEST_F(DocumentOutput, PrintAndEnterWriteEveryPageToTheDefaultQueue) {
         std::erase_if(text, [](char c) { return c == '\n' || c == '\f'; });
         EXPECT_EQ(text, "Printed page " + n) << "page " << n;
     }
+}
+
+TEST_F(DocumentOutput, ADocumentMadeFromOtherContentOffersSaveAtOnce) {
+    // A converted picture opens as a new document that asks to be saved.
+    const std::shared_ptr<DocumentController> made =
+        FileDialogManager::Instance().OpenAsNewDocument(Letters(1).string(), u"Picture", true,
+                                                        true);
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(made->GetDocument()->IsModified());
+    // Save is offered without another command looking at it first.
+    EXPECT_TRUE(ActionRegistry::Instance().GetAction(57603)->IsEnabled());
 }
 
 }  // namespace

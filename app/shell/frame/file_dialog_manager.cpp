@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "app/commands/actions/action_registry.h"
 #include "app/dialogs/command_dialogs/save_as_dialog.h"
 #include "app/document/controller/document_controller.h"
 #include "app/document/model/document_helpers.h"
@@ -22,6 +23,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr uint32_t kSaveCommand = 57603;
 
 constexpr uint32_t kUnsupportedFormat = 502;
 constexpr uint32_t kConversionFailed = 5454;
@@ -308,6 +311,8 @@ void FileDialogManager::NameDocument(const std::shared_ptr<DocumentController>& 
     document->SetTitle(title);
     if (markModified) {
         document->forcedModified = true;
+        // The document asks to be saved from the start: Save is offered at once.
+        ActionRegistry::Instance().UpdateAction(kSaveCommand);
     }
     if (CChildFrame* frame = PDFDocumentTemplate::FindFrame(document)) {
         frame->OnUpdateFrameTitle();
