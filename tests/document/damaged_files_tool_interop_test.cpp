@@ -3,7 +3,9 @@
 // object without a value (null to other readers) is saved, and qpdf and pdftotext read the copy.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/syntax/parser/test_pdf_builder.h"
@@ -80,6 +82,67 @@ TEST(DamagedFileTool, EveryPageCommandRefusesAPageThatCannotLoadWithItsReasonAnd
 }
 
 }  // namespace
+
+// A one-page file reading "Potato" in Helvetica, its content stream (object 4) as given.
+std::string PotatoPage(const std::string& content) {
+    PdfBuilder pdf;
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Object(3,
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+               "/Resources << /Font << /F1 5 0 R >> >> >>");
+    pdf.Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    std::map<uint32_t, PdfBuilder::Entry> entries = pdf.Objects();
+    entries[4] = {pdf.Offset(), 0, 'n'};
+    pdf.Raw("4 0 obj\n" + content);
+    return pdf.Finish(pdf.Xref(entries, "/Size 6 /Root 1 0 R"));
+}
+
+TEST(DamagedFileTool, ASaveKeepsTheTextOfAStreamOfWrongLengthOrEndOrRefusesNamingTheObject) {
+    const ScratchFolder scratch;
+    const std::string data = "BT /F1 24 Tf 72 720 Td (Potato) Tj ET";
+    const std::string length = std::to_string(data.size());
+    const fs::path fixtures = fs::path(VORLA_FIXTURES_DIR) / "damaged";
+    const std::vector<std::pair<std::string, fs::path>> sources = {
+        {"fixture with /Length ()", fixtures / "save-loss-bad-length.pdf"},
+        {"fixture with endstream misspelt", fixtures / "save-loss-bad-endstream.pdf"},
+        {"/Length ()",
+         scratch.Write("empty-length.pdf",
+                       PotatoPage("<< /Length () >>\nstream\n" + data + "\nendstream\nendobj\n"))},
+        {"/Length too long",
+         scratch.Write("long-length.pdf",
+                       PotatoPage("<< /Length 500 >>\nstream\n" + data + "\nendstream\nendobj\n"))},
+        {"endstream misspelt",
+         scratch.Write("misspelt.pdf", PotatoPage("<< /Length " + length + " >>\nstream\n" + data +
+                                                  "\nendstraem\nendobj\n"))},
+    };
+    for (const auto& [name, source] : sources) {
+        SCOPED_TRACE(name);
+        const fs::path copy = scratch / "copy.pdf";
+        const ToolResult save =
+            RunTool(scratch, {kPdfcore, "save", source.string(), copy.string()});
+        ASSERT_EQ(save.exitCode, 0) << save.err;
+        // poppler reads the page's text from the source, and the same from the copy; qpdf finds
+        // the copy sound.
+        const std::string before = RunTool(scratch, {"pdftotext", source.string(), "-"}).out;
+        EXPECT_NE(before.find("Potato"), std::string::npos) << before;
+        EXPECT_EQ(RunTool(scratch, {"pdftotext", copy.string(), "-"}).out, before);
+        const ToolResult check = RunTool(scratch, {"qpdf", "--check", copy.string()});
+        EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    }
+
+    // Neither "endstream" nor "endobj": the stream cannot be read, and nothing is written.
+    const fs::path unended =
+        scratch.Write("unended.pdf", PotatoPage("<< /Length () >>\nstream\n" + data + "\n"));
+    const fs::path refused = scratch / "refused.pdf";
+    const ToolResult save =
+        RunTool(scratch, {kPdfcore, "save", unended.string(), refused.string()});
+    EXPECT_EQ(save.exitCode, 1);
+    EXPECT_NE(save.err.find("object 4 0: cannot be read: Unexpected end of token stream"),
+              std::string::npos)
+        << save.err;
+    EXPECT_FALSE(fs::exists(refused));
+}
 
 TEST(DamagedFileTool, AnObjectWithoutAValueIsReadAndSavedAsNull) {
     const ScratchFolder scratch;

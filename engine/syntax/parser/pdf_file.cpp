@@ -386,6 +386,7 @@ PDFObject* PDFFile::LoadObjByRef(const PDFObjectReference& reference) {
     }
     LoadingScope scope(loading_, number);
     parseCount_.fetch_add(1, std::memory_order_relaxed);
+    std::string reason = "not found in its object stream";
     try {
         if (copy.type == 1) {
             return LoadFromFile(number, copy);
@@ -395,12 +396,14 @@ PDFObject* PDFFile::LoadObjByRef(const PDFObjectReference& reference) {
                 return object;
             }
         }
-    } catch (const std::exception&) {
-        // A broken object reads as null; the error stays in the engine trace.
+    } catch (const std::exception& failure) {
+        // A broken object reads as null; the error stays in the engine trace, and its reason
+        // with the number, for a save that would leave the object out.
+        reason = FailureReason(failure);
     }
     // Read as null until the file changes: a broken object named many times is parsed once.
     if (copy.type == 1 || copy.type == 2) {
-        store_->MarkBroken(number);
+        store_->MarkBroken(number, std::move(reason));
     }
     return NullObject();
 }
