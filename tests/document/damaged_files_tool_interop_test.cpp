@@ -3,6 +3,9 @@
 // object without a value (null to other readers) is saved, and qpdf and pdftotext read the copy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -72,13 +75,142 @@ TEST(DamagedFileTool, EveryPageCommandRefusesAPageThatCannotLoadWithItsReasonAnd
     // The whole text: the first pages', then the refusal of the third.
     const std::string text = RunTool(scratch, {kPdfcore, "text", file}).out;
     EXPECT_EQ(text.substr(0, text.find('\f')), "Hello\n") << text;
-    // The search says that it had to stop, and why.
+    // The search finds the first pages' hits and names the third.
     const ToolResult found = RunTool(scratch, {kPdfcore, "find", file, "hello"});
     EXPECT_EQ(found.exitCode, 1);
-    EXPECT_NE(found.err.find("pdfcore: the search stopped after page "), std::string::npos)
-        << found.err;
-    EXPECT_NE(found.err.find(": error code 21: Reference is not Dictionary"), std::string::npos)
-        << found.err;
+    EXPECT_NE(found.out.find("page 1 box"), std::string::npos) << found.out;
+    EXPECT_NE(found.out.find("page 2 box"), std::string::npos) << found.out;
+    EXPECT_NE(found.err.find("pdfcore: " + refusal), std::string::npos) << found.err;
+}
+
+// Three pages of a heading ("Alpha page", "Bravo page", "Charlie page") over a ruled table of
+// two rows ("Alpha north" 12, "Alpha south" 34, ...); the middle page's resources are the
+// number 42, so that page cannot be loaded.
+std::string MiddlePageUnreadable() {
+    PdfBuilder pdf;
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>");
+    const char* const words[] = {"Alpha", "Bravo", "Charlie"};
+    for (int i = 0; i < 3; ++i) {
+        pdf.Object(3 + i, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " +
+                              std::to_string(6 + i) + " 0 R /Resources " +
+                              (i == 1 ? std::string("10 0 R") : "<< /Font << /F1 9 0 R >> >>") +
+                              " >>");
+    }
+    for (int i = 0; i < 3; ++i) {
+        const std::string word = words[i];
+        pdf.Object(6 + i,
+                   PdfBuilder::Stream(
+                       "", "BT /F1 24 Tf 72 720 Td (" + word +
+                               " page) Tj ET\n0.8 w 72 600 200 50 re 272 600 200 50 re 72 550 200 "
+                               "50 re 272 550 200 50 re S\nBT /F1 14 Tf 80 620 Td (" +
+                               word + " north) Tj ET\nBT /F1 14 Tf 280 620 Td (12) Tj ET\n" +
+                               "BT /F1 14 Tf 80 570 Td (" + word +
+                               " south) Tj ET\nBT /F1 14 Tf 280 570 Td (34) Tj ET"));
+    }
+    pdf.Object(9,
+               "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    pdf.Object(10, "42");
+    return pdf.Finish(pdf.Xref(pdf.Objects(), "/Size 11 /Root 1 0 R"));
+}
+
+// The texts of a Word package's paragraphs, those of its tables and text boxes too, a line
+// each, as Python's own zip and XML readers find them.
+constexpr const char* kDocxText = R"(
+import sys, zipfile, xml.etree.ElementTree as tree
+W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'
+with zipfile.ZipFile(sys.argv[1]) as package:
+    body = tree.fromstring(package.read('word/document.xml'))
+for paragraph in body.iter(W + 'p'):
+    print(''.join(text.text or '' for text in paragraph.iter(W + 't')))
+)";
+
+// The cell data of an XML Spreadsheet 2003 workbook and the text of the HTML files given, as
+// Python's own parsers read them.
+constexpr const char* kWorkbookText = R"(
+import sys, xml.etree.ElementTree as tree
+for element in tree.parse(sys.argv[1]).iter('{urn:schemas-microsoft-com:office:spreadsheet}Data'):
+    print(''.join(element.itertext()))
+)";
+constexpr const char* kHtmlText = R"(
+import sys, html5lib
+for name in sys.argv[1:]:
+    with open(name, 'rb') as f:
+        document = html5lib.parse(f.read(), namespaceHTMLElements=False)
+    print(name.rsplit('/', 1)[-1], ' '.join(''.join(document.itertext()).split()))
+)";
+
+TEST(DamagedFileTool, EveryCommandOverThePagesDoesTheReadableOnesAndNamesTheOneThatIsNot) {
+    const ScratchFolder scratch;
+    const std::string file = scratch.Write("middle.pdf", MiddlePageUnreadable()).string();
+    // poppler reads the first and the last page.
+    for (const char* page : {"1", "3"}) {
+        const std::string text =
+            RunTool(scratch, {"pdftotext", "-f", page, "-l", page, file, "-"}).out;
+        EXPECT_NE(text.find(page[0] == '1' ? "Alpha north" : "Charlie north"), std::string::npos)
+            << text;
+    }
+    const fs::path docx = scratch / "out.docx";
+    const fs::path excel = scratch / "excel.xml";
+    const fs::path workbook = scratch / "workbook.xml";
+    const fs::path site = scratch / "site";
+    const auto python = [&](const char* script, std::vector<std::string> args) {
+        args.insert(args.begin(), {"/usr/bin/python3", scratch.Write("read.py", script).string()});
+        const ToolResult read = RunTool(scratch, args);
+        EXPECT_EQ(read.exitCode, 0) << read.err;
+        return read.out;
+    };
+    struct Case {
+        std::vector<std::string> command;
+        // What the result holds, read back.
+        std::function<std::string(const ToolResult&)> result;
+    };
+    const auto printed = [](const ToolResult& run) { return run.out; };
+    const std::vector<Case> cases = {
+        {{"text", file}, printed},
+        // Each hit's context without the brackets around the match.
+        {{"find", file, "north"},
+         [](const ToolResult& run) {
+             std::string text = run.out;
+             std::erase_if(text, [](char c) { return c == '[' || c == ']'; });
+             return text;
+         }},
+        {{"runs", file}, printed},
+        {{"page-objects", file, "all"}, printed},
+        {{"html", file, site.string()},
+         [&](const ToolResult&) {
+             std::vector<std::string> pages;
+             std::error_code missing;
+             for (const auto& entry : fs::directory_iterator(site, missing)) {
+                 if (entry.path().filename().string().starts_with("pg_0"))
+                     pages.push_back(entry.path().string());
+             }
+             std::sort(pages.begin(), pages.end());
+             return python(kHtmlText, pages);
+         }},
+        {{"word", file, docx.string(), "--no-office"},
+         [&](const ToolResult&) { return python(kDocxText, {docx.string()}); }},
+        {{"excel", file, excel.string(), "--no-office"},
+         [&](const ToolResult&) { return python(kWorkbookText, {excel.string()}); }},
+        {{"workbook", file, workbook.string()},
+         [&](const ToolResult&) { return python(kWorkbookText, {workbook.string()}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command[0]);
+        std::vector<std::string> command = c.command;
+        command.insert(command.begin(), kPdfcore);
+        const ToolResult run = RunTool(scratch, command);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find("pdfcore: page 2 cannot be loaded: error code 21: Reference is not "
+                               "Dictionary"),
+                  std::string::npos)
+            << run.err;
+        const std::string result = c.result(run);
+        for (const char* word : {"Alpha north", "Charlie north"}) {
+            EXPECT_NE(result.find(word), std::string::npos) << word << " in\n" << result;
+        }
+        EXPECT_EQ(result.find("Bravo"), std::string::npos) << result;
+    }
 }
 
 }  // namespace
