@@ -47,6 +47,7 @@
 #include "app/view/document_views/document_view.h"
 #include "common/localization/localization.h"
 #include "engine/base/runtime/ui_texts.h"
+#include "engine/syntax/parser/test_pdf_builder.h"
 #include "platform/installer_products/installer_products.h"
 #include "platform/office/office_instance.h"
 #include "platform/process/run_program.h"
@@ -1145,4 +1146,68 @@ TEST_F(FileCommands, TheWordDialogAsksBeforeReplacingWantsAPathAndRefusesARangeO
     // Nothing was converted.
     EXPECT_EQ(ScratchFolder::Read(scratch_ / "open/report.docx"), "an older conversion");
     EXPECT_FALSE(fs::exists(scratch_ / "elsewhere" / "notes.txt.docx"));
+}
+
+// Three pages of a heading over a ruled table; the middle page's resources are the number 42,
+// so that page cannot be loaded.
+static fs::path MiddlePageUnreadable(const ScratchFolder& scratch) {
+    Core::Testing::PdfBuilder pdf;
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>");
+    const char* const words[] = {"Alpha", "Bravo", "Charlie"};
+    for (int i = 0; i < 3; ++i) {
+        pdf.Object(3 + i, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " +
+                              std::to_string(6 + i) + " 0 R /Resources " +
+                              (i == 1 ? std::string("10 0 R") : "<< /Font << /F1 9 0 R >> >>") +
+                              " >>");
+        pdf.Object(6 + i, Core::Testing::PdfBuilder::Stream(
+                              "", std::string("BT /F1 24 Tf 72 720 Td (") + words[i] +
+                                      " page) Tj ET\n0.8 w 72 600 400 50 re S\nBT /F1 14 Tf 80 "
+                                      "620 Td (" +
+                                      words[i] + " north) Tj ET"));
+    }
+    pdf.Object(9, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    pdf.Object(10, "42");
+    return scratch.Write("middle.pdf", pdf.Finish(pdf.Xref(pdf.Objects(), "/Size 11 /Root 1 0 R")));
+}
+
+// A conversion in the window converts the pages it can read and, at its end, names the page it
+// had to leave out.
+TEST_F(FileCommands, AConversionTellsAtItsEndWhichPagesItLeftOut) {
+    const std::shared_ptr<DocumentController> controller =
+        Open(MiddlePageUnreadable(scratch_), "middle.pdf");
+    ASSERT_NE(controller, nullptr);
+    RecordingDesktop desktop(scratch_ / "desktop");
+    const wxPoint button = Button(kCreateAndConvertTab, kToHtml);
+    std::string told;
+    bool progressUnderMessage = false;
+    GuiTest::Drive(
+        [&] {
+            GuiTest::ClickAt(button.x, button.y);
+            const std::string dialog = GuiTest::WaitForWindow("^Convert to HTML Document$", 15s);
+            ASSERT_FALSE(dialog.empty());
+            ClickControl(PagesRangeDialog::kAllPages);
+            GuiTest::Activate(dialog);
+            GuiTest::Key(dialog, "Return");
+            ASSERT_TRUE(GuiTest::WaitUntil([&] { return !(told = MessageShown()).empty(); }, 60s));
+            progressUnderMessage = !LookForProgressWindow().title.empty();
+            ClickMessageButton(Message::kOk);
+            GuiTest::WaitUntil([&] { return fs::exists(scratch_ / "desktop/opened"); }, 60s);
+        },
+        120s);
+    EXPECT_EQ(told, "An error occurred during conversion of page 2");
+    // Told while the conversion's window is still up, before the result is opened.
+    EXPECT_TRUE(progressUnderMessage);
+    EXPECT_EQ(desktop.Take(), (scratch_ / "open/middle_pdf/index.htm").string() + "\n");
+    const std::string site = RunPython(scratch_, R"(
+import sys, html5lib, os
+folder = os.path.dirname(sys.argv[1])
+for name in sorted(os.listdir(folder)):
+    if name.startswith('pg_0'):
+        with open(os.path.join(folder, name), 'rb') as f:
+            tree = html5lib.parse(f.read(), namespaceHTMLElements=False)
+        print(name, ' '.join(''.join(tree.itertext()).split()))
+)",
+                                       scratch_ / "open/middle_pdf/index.htm");
+    EXPECT_EQ(site, "pg_0001.htm Alpha page Alpha north\npg_0003.htm Charlie page Charlie north\n");
 }
