@@ -54,6 +54,7 @@
 #include "platform/utf8/utf8.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
+#include "engine/document/model/test_unreadable_page_pdf.h"
 
 namespace {
 
@@ -895,6 +896,16 @@ static void ClickControl(int id) {
     GuiTest::ClickAt(at.x, at.y);
 }
 
+// Starts the HTML conversion of every page from the ribbon's button, through its dialog.
+static void ConvertAllPagesToHtml(const wxPoint& button) {
+    GuiTest::ClickAt(button.x, button.y);
+    const std::string dialog = GuiTest::WaitForWindow("^Convert to HTML Document$", 15s);
+    ASSERT_FALSE(dialog.empty());
+    ClickControl(PagesRangeDialog::kAllPages);
+    GuiTest::Activate(dialog);
+    GuiTest::Key(dialog, "Return");
+}
+
 // A site the converter could not begin is not opened: the frameset is written before the page
 // list, in whose place a folder stands, so the folder holds a frameset of nothing.
 TEST_F(FileCommands, AnHtmlSiteThatCouldNotBeBegunIsNotOpened) {
@@ -906,12 +917,9 @@ TEST_F(FileCommands, AnHtmlSiteThatCouldNotBeBegunIsNotOpened) {
     const wxPoint button = Button(kCreateAndConvertTab, kToHtml);
     GuiTest::Drive(
         [&] {
-            GuiTest::ClickAt(button.x, button.y);
-            const std::string dialog = GuiTest::WaitForWindow("^Convert to HTML Document$", 15s);
-            ASSERT_FALSE(dialog.empty());
-            ClickControl(PagesRangeDialog::kAllPages);
-            GuiTest::Activate(dialog);
-            GuiTest::Key(dialog, "Return");
+            ConvertAllPagesToHtml(button);
+            if (::testing::Test::HasFatalFailure())
+                return;
             // The folder is there: replace it.
             ASSERT_TRUE(GuiTest::WaitUntil(
                 [] {
@@ -1148,34 +1156,11 @@ TEST_F(FileCommands, TheWordDialogAsksBeforeReplacingWantsAPathAndRefusesARangeO
     EXPECT_FALSE(fs::exists(scratch_ / "elsewhere" / "notes.txt.docx"));
 }
 
-// Three pages of a heading over a ruled table; the middle page's resources are the number 42,
-// so that page cannot be loaded.
-static fs::path MiddlePageUnreadable(const ScratchFolder& scratch) {
-    Core::Testing::PdfBuilder pdf;
-    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    pdf.Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>");
-    const char* const words[] = {"Alpha", "Bravo", "Charlie"};
-    for (int i = 0; i < 3; ++i) {
-        pdf.Object(3 + i, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " +
-                              std::to_string(6 + i) + " 0 R /Resources " +
-                              (i == 1 ? std::string("10 0 R") : "<< /Font << /F1 9 0 R >> >>") +
-                              " >>");
-        pdf.Object(6 + i, Core::Testing::PdfBuilder::Stream(
-                              "", std::string("BT /F1 24 Tf 72 720 Td (") + words[i] +
-                                      " page) Tj ET\n0.8 w 72 600 400 50 re S\nBT /F1 14 Tf 80 "
-                                      "620 Td (" +
-                                      words[i] + " north) Tj ET"));
-    }
-    pdf.Object(9, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-    pdf.Object(10, "42");
-    return scratch.Write("middle.pdf", pdf.Finish(pdf.Xref(pdf.Objects(), "/Size 11 /Root 1 0 R")));
-}
-
 // A conversion in the window converts the pages it can read and, at its end, names the page it
 // had to leave out.
 TEST_F(FileCommands, AConversionTellsAtItsEndWhichPagesItLeftOut) {
     const std::shared_ptr<DocumentController> controller =
-        Open(MiddlePageUnreadable(scratch_), "middle.pdf");
+        Open(scratch_.Write("middle.pdf", Core::Testing::MiddlePageUnreadablePdf()), "middle.pdf");
     ASSERT_NE(controller, nullptr);
     RecordingDesktop desktop(scratch_ / "desktop");
     const wxPoint button = Button(kCreateAndConvertTab, kToHtml);
@@ -1183,12 +1168,9 @@ TEST_F(FileCommands, AConversionTellsAtItsEndWhichPagesItLeftOut) {
     bool progressUnderMessage = false;
     GuiTest::Drive(
         [&] {
-            GuiTest::ClickAt(button.x, button.y);
-            const std::string dialog = GuiTest::WaitForWindow("^Convert to HTML Document$", 15s);
-            ASSERT_FALSE(dialog.empty());
-            ClickControl(PagesRangeDialog::kAllPages);
-            GuiTest::Activate(dialog);
-            GuiTest::Key(dialog, "Return");
+            ConvertAllPagesToHtml(button);
+            if (::testing::Test::HasFatalFailure())
+                return;
             ASSERT_TRUE(GuiTest::WaitUntil([&] { return !(told = MessageShown()).empty(); }, 60s));
             progressUnderMessage = !LookForProgressWindow().title.empty();
             ClickMessageButton(Message::kOk);
@@ -1209,5 +1191,7 @@ for name in sorted(os.listdir(folder)):
         print(name, ' '.join(''.join(tree.itertext()).split()))
 )",
                                        scratch_ / "open/middle_pdf/index.htm");
-    EXPECT_EQ(site, "pg_0001.htm Alpha page Alpha north\npg_0003.htm Charlie page Charlie north\n");
+    EXPECT_EQ(site,
+              "pg_0001.htm Alpha page Alpha north 12 Alpha south 34\n"
+              "pg_0003.htm Charlie page Charlie north 12 Charlie south 34\n");
 }

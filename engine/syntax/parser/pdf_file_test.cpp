@@ -463,6 +463,16 @@ std::string DataOf(PDFObjectStream& stream) {
     return std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetDataSize());
 }
 
+// The decoded data of the file's stream `number`, or what it is instead.
+std::string DecodedData(PDFFile& file, uint32_t number) {
+    PDFObject* object = file.LoadObjByRef(PDFObjectReference(number, 0));
+    if (object->GetType() != EPOT_Stream) {
+        return "(no stream)";
+    }
+    auto& stream = static_cast<PDFObjectStream&>(*object);
+    return file.LoadStreamData(stream) ? DataOf(stream) : "(not decoded)";
+}
+
 TEST_F(PdfFileTest, StreamLengthsRightWrongAndIndirect) {
     const std::string data = "0123456789 some stream bytes\nendstreamX not the end";
     PdfBuilder pdf;
@@ -539,12 +549,11 @@ TEST_F(PdfFileTest, StreamsWithAnUnusableLengthOrNoEndstreamKeepTheirData) {
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
+        EXPECT_EQ(DecodedData(*file, c.number), c.expected);
         PDFObject* object = Get(*file, c.number);
         ASSERT_EQ(object->GetType(), EPOT_Stream);
-        auto& stream = static_cast<PDFObjectStream&>(*object);
-        ASSERT_TRUE(file->LoadStreamData(stream));
-        EXPECT_EQ(DataOf(stream), c.expected);
-        EXPECT_EQ(stream.GetLength(), static_cast<int32_t>(c.expected.size()));
+        EXPECT_EQ(static_cast<PDFObjectStream*>(object)->GetLength(),
+                  static_cast<int32_t>(c.expected.size()));
     }
     EXPECT_EQ(Get(*file, 21), PDFFile::NullObject());
     EXPECT_EQ(file->GetObjectStore()->GetBrokenReason(21), "Unexpected end of token stream");
@@ -622,11 +631,7 @@ TEST_F(PdfFileTest, DecodeParametersByReferenceOrNull) {
     };
     for (const Case& c : {Case{3, decoded}, Case{4, decoded}, Case{5, text}, Case{6, text}}) {
         SCOPED_TRACE(c.number);
-        PDFObject* object = Get(*file, c.number);
-        ASSERT_EQ(object->GetType(), EPOT_Stream);
-        auto& stream = static_cast<PDFObjectStream&>(*object);
-        ASSERT_TRUE(file->LoadStreamData(stream));
-        EXPECT_EQ(DataOf(stream), c.expected);
+        EXPECT_EQ(DecodedData(*file, c.number), c.expected);
     }
 }
 
