@@ -271,7 +271,8 @@ private:
 
     // The two kinds of entry, inside the own section.
     PDFObject* LoadFromFile(uint32_t number, const XrefEntry& entry);
-    PDFObject* LoadFromObjectStream(uint32_t number, const XrefEntry& entry);
+    // Null, with the reason, for an object its stream cannot give.
+    PDFObject* LoadFromObjectStream(uint32_t number, const XrefEntry& entry, std::string& reason);
     // The object stream an entry of type 2 names, decoded (and kept in the cache); null when it
     // cannot be read. Under the own section.
     const DecodedObjectStream* DecodedObjectStreamOf(const XrefEntry& entry);

@@ -715,6 +715,20 @@ std::string ObjectStreamFile(bool compressed, const std::string& objectStreamBod
     return pdf.Finish(xref);
 }
 
+TEST_F(PdfFileTest, AnObjectItsObjectStreamCannotGiveReadsAsNullWithTheReason) {
+    // Data that does not inflate; then a stream whose header names other numbers only.
+    auto file = Load(ObjectStreamFile(
+        false, PdfBuilder::Stream("/Type /ObjStm /N 3 /First 12 /Filter /FlateDecode", "no zlib")));
+    EXPECT_EQ(Get(*file, 4), PDFFile::NullObject());
+    EXPECT_EQ(file->GetObjectStore()->GetBrokenReason(4), "its object stream 10 cannot be read");
+    size_t first = 0;
+    const std::string others = PdfBuilder::ObjectStreamData({{7, "(seven)"}}, first);
+    file = Load(ObjectStreamFile(
+        false, PdfBuilder::Stream("/Type /ObjStm /N 1 /First " + std::to_string(first), others)));
+    EXPECT_EQ(Get(*file, 4), PDFFile::NullObject());
+    EXPECT_EQ(file->GetObjectStore()->GetBrokenReason(4), "not in its object stream 10");
+}
+
 TEST_F(PdfFileTest, ReadsCrossReferenceAndObjectStreams) {
     for (bool compressed : {false, true}) {
         SCOPED_TRACE(compressed);
