@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/document/model/test_unreadable_page_pdf.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
-#include "engine/document/model/test_unreadable_page_pdf.h"
 
 namespace {
 
@@ -234,17 +234,21 @@ TEST(DamagedFileTool, ASaveKeepsTheTextOfAStreamOfWrongLengthOrEndOrRefusesNamin
         EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
     }
 
-    // Neither "endstream" nor "endobj": the stream cannot be read, and nothing is written.
+    // Neither "endstream" nor "endobj": the stream cannot be read, and nothing is written, by
+    // the document's save or by the file's own.
     const fs::path unended =
         scratch.Write("unended.pdf", PotatoPage("<< /Length () >>\nstream\n" + data + "\n"));
-    const fs::path refused = scratch / "refused.pdf";
-    const ToolResult save =
-        RunTool(scratch, {kPdfcore, "save", unended.string(), refused.string()});
-    EXPECT_EQ(save.exitCode, 1);
-    EXPECT_NE(save.err.find("object 4 0: cannot be read: Unexpected end of token stream"),
-              std::string::npos)
-        << save.err;
-    EXPECT_FALSE(fs::exists(refused));
+    for (const char* command : {"save", "copy"}) {
+        SCOPED_TRACE(command);
+        const fs::path refused = scratch / "refused.pdf";
+        const ToolResult save =
+            RunTool(scratch, {kPdfcore, command, unended.string(), refused.string()});
+        EXPECT_EQ(save.exitCode, 1);
+        EXPECT_NE(save.err.find("object 4 0: cannot be read: Unexpected end of token stream"),
+                  std::string::npos)
+            << save.err;
+        EXPECT_FALSE(fs::exists(refused));
+    }
 }
 
 TEST(DamagedFileTool, AnObjectWithoutAValueIsReadAndSavedAsNull) {
