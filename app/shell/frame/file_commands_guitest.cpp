@@ -47,14 +47,13 @@
 #include "app/view/document_views/document_view.h"
 #include "common/localization/localization.h"
 #include "engine/base/runtime/ui_texts.h"
-#include "engine/syntax/parser/test_pdf_builder.h"
+#include "engine/document/model/test_unreadable_page_pdf.h"
 #include "platform/installer_products/installer_products.h"
 #include "platform/office/office_instance.h"
 #include "platform/process/run_program.h"
 #include "platform/utf8/utf8.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
-#include "engine/document/model/test_unreadable_page_pdf.h"
 
 namespace {
 
