@@ -55,14 +55,15 @@ int RunExcel(const std::vector<std::string>& given, std::ostream& out, std::ostr
         StringHelpers::FromNativePath(std::filesystem::absolute(command.out)), command.open,
         StringHelpers::FromNativePath(command.in), useExcel);
     job.SetDialogs(answerer);
-    RunConverterJob(job, command.options, out);
+    // Pages left out make the result incomplete: the exit status says so.
+    const int status = RunConverterJob(job, command.options, out, err) ? 0 : 1;
     if (!job.IsDelivered()) {
         out << "no output\n";
-        return 0;
+        return status;
     }
     out << StringHelpers::ToNativePath(job.GetOutputPath()).string() << "\n";
     job.OpenResult();
-    return 0;
+    return status;
 }
 
 }  // namespace PdfcoreTool

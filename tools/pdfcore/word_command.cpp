@@ -56,14 +56,15 @@ int RunWord(const std::vector<std::string>& given, std::ostream& out, std::ostre
     Converter::WordConverter::Converter job(&document, std::move(pages), &output, command.open,
                                             wordInstalled);
     job.SetDialogs(answerer);
-    RunConverterJob(job, command.options, out);
+    // Pages left out make the result incomplete: the exit status says so.
+    const int status = RunConverterJob(job, command.options, out, err) ? 0 : 1;
     if (!job.IsSucceeded()) {
         out << "no output\n";
-        return 0;
+        return status;
     }
     out << StringHelpers::ToNativePath(job.GetResultPath()).string() << "\n";
     job.OpenResult();
-    return 0;
+    return status;
 }
 
 }  // namespace PdfcoreTool

@@ -47,6 +47,7 @@
 #include "app/view/document_views/document_view.h"
 #include "common/localization/localization.h"
 #include "engine/base/runtime/ui_texts.h"
+#include "engine/document/model/test_unreadable_page_pdf.h"
 #include "platform/installer_products/installer_products.h"
 #include "platform/office/office_instance.h"
 #include "platform/process/run_program.h"
@@ -894,6 +895,16 @@ static void ClickControl(int id) {
     GuiTest::ClickAt(at.x, at.y);
 }
 
+// Starts the HTML conversion of every page from the ribbon's button, through its dialog.
+static void ConvertAllPagesToHtml(const wxPoint& button) {
+    GuiTest::ClickAt(button.x, button.y);
+    const std::string dialog = GuiTest::WaitForWindow("^Convert to HTML Document$", 15s);
+    ASSERT_FALSE(dialog.empty());
+    ClickControl(PagesRangeDialog::kAllPages);
+    GuiTest::Activate(dialog);
+    GuiTest::Key(dialog, "Return");
+}
+
 // A site the converter could not begin is not opened: the frameset is written before the page
 // list, in whose place a folder stands, so the folder holds a frameset of nothing.
 TEST_F(FileCommands, AnHtmlSiteThatCouldNotBeBegunIsNotOpened) {
@@ -905,12 +916,9 @@ TEST_F(FileCommands, AnHtmlSiteThatCouldNotBeBegunIsNotOpened) {
     const wxPoint button = Button(kCreateAndConvertTab, kToHtml);
     GuiTest::Drive(
         [&] {
-            GuiTest::ClickAt(button.x, button.y);
-            const std::string dialog = GuiTest::WaitForWindow("^Convert to HTML Document$", 15s);
-            ASSERT_FALSE(dialog.empty());
-            ClickControl(PagesRangeDialog::kAllPages);
-            GuiTest::Activate(dialog);
-            GuiTest::Key(dialog, "Return");
+            ConvertAllPagesToHtml(button);
+            if (::testing::Test::HasFatalFailure())
+                return;
             // The folder is there: replace it.
             ASSERT_TRUE(GuiTest::WaitUntil(
                 [] {
@@ -1145,4 +1153,44 @@ TEST_F(FileCommands, TheWordDialogAsksBeforeReplacingWantsAPathAndRefusesARangeO
     // Nothing was converted.
     EXPECT_EQ(ScratchFolder::Read(scratch_ / "open/report.docx"), "an older conversion");
     EXPECT_FALSE(fs::exists(scratch_ / "elsewhere" / "notes.txt.docx"));
+}
+
+// A conversion in the window converts the pages it can read and, at its end, names the page it
+// had to leave out.
+TEST_F(FileCommands, AConversionTellsAtItsEndWhichPagesItLeftOut) {
+    const std::shared_ptr<DocumentController> controller =
+        Open(scratch_.Write("middle.pdf", Core::Testing::MiddlePageUnreadablePdf()), "middle.pdf");
+    ASSERT_NE(controller, nullptr);
+    RecordingDesktop desktop(scratch_ / "desktop");
+    const wxPoint button = Button(kCreateAndConvertTab, kToHtml);
+    std::string told;
+    bool progressUnderMessage = false;
+    GuiTest::Drive(
+        [&] {
+            ConvertAllPagesToHtml(button);
+            if (::testing::Test::HasFatalFailure())
+                return;
+            ASSERT_TRUE(GuiTest::WaitUntil([&] { return !(told = MessageShown()).empty(); }, 60s));
+            progressUnderMessage = !LookForProgressWindow().title.empty();
+            ClickMessageButton(Message::kOk);
+            GuiTest::WaitUntil([&] { return fs::exists(scratch_ / "desktop/opened"); }, 60s);
+        },
+        120s);
+    EXPECT_EQ(told, "An error occurred during conversion of page 2");
+    // Told while the conversion's window is still up, before the result is opened.
+    EXPECT_TRUE(progressUnderMessage);
+    EXPECT_EQ(desktop.Take(), (scratch_ / "open/middle_pdf/index.htm").string() + "\n");
+    const std::string site = RunPython(scratch_, R"(
+import sys, html5lib, os
+folder = os.path.dirname(sys.argv[1])
+for name in sorted(os.listdir(folder)):
+    if name.startswith('pg_0'):
+        with open(os.path.join(folder, name), 'rb') as f:
+            tree = html5lib.parse(f.read(), namespaceHTMLElements=False)
+        print(name, ' '.join(''.join(tree.itertext()).split()))
+)",
+                                       scratch_ / "open/middle_pdf/index.htm");
+    EXPECT_EQ(site,
+              "pg_0001.htm Alpha page Alpha north 12 Alpha south 34\n"
+              "pg_0003.htm Charlie page Charlie north 12 Charlie south 34\n");
 }
