@@ -354,8 +354,11 @@ int RunOcr(const std::vector<std::string>& arguments, std::ostream& out, std::os
             job->certainty = options.certainty;
         }
         more = reader.Read(options.image.c_str(), &job->image);
-        if (more < 0) {
+        // A file cut short is refused, as one with a bad header is: the white the reader puts
+        // in place of the missing pixels would be read as a page.
+        if (more < 0 || reader.Truncated()) {
             err << "pdfcore ocr: " << options.image << ": " << reader.LastError() << "\n";
+            reader.Close();
             return 1;
         }
         if (options.stage.empty()) {
