@@ -372,12 +372,14 @@ int RunOcr(const std::vector<std::string>& arguments, std::ostream& out, std::os
                 reporter = std::thread([&]() {
                     int32_t shown = -1;
                     while (true) {
+                        // Done is read first: the last percentage stored before it is shown.
+                        const bool finished = done.load();
                         const int32_t now = progress.load();
                         if (now != shown && now >= 0) {
                             err << now << "%\n";
                             shown = now;
                         }
-                        if (done.load()) {
+                        if (finished) {
                             break;
                         }
                         std::this_thread::sleep_for(std::chrono::milliseconds(2));
