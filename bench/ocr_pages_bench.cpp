@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/bench_programs.h"
+#include "tests/support/edit_distance.h"
 #include "tests/support/test_scratch_folder.h"
 
 namespace {
@@ -94,20 +95,7 @@ double CharactersRight(const std::string& read, const std::string& reference) {
     if (b.empty()) {
         return a.empty() ? 1.0 : 0.0;
     }
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) {
-        row[j] = j;
-    }
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
-        }
-    }
-    const double distance = static_cast<double>(row[b.size()]);
+    const double distance = static_cast<double>(Core::Testing::EditDistance(a, b));
     return std::max(0.0, 1.0 - distance / static_cast<double>(b.size()));
 }
 
