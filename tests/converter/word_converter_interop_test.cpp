@@ -235,6 +235,7 @@ TEST_F(WordConverterInterop, AJobStoppedAfterTwoPagesKeepsThemOnYesAndNothingOnN
         {source.string(), dropped.string(), "--no-office", "--cancel-at", "3", "--keep", "no"});
     EXPECT_NE(no.err.find("Do you want to save completed conversion?"), std::string::npos);
     EXPECT_EQ(no.out, "no output\n");
+    EXPECT_EQ(no.exitCode, 1);
     EXPECT_FALSE(fs::exists(dropped));
 
     // Stopped before the first page: nothing is asked.
@@ -242,6 +243,7 @@ TEST_F(WordConverterInterop, AJobStoppedAfterTwoPagesKeepsThemOnYesAndNothingOnN
         {source.string(), dropped.string(), "--no-office", "--cancel-at", "1", "--keep", "yes"});
     EXPECT_EQ(first.err.find("Do you want"), std::string::npos) << first.err;
     EXPECT_EQ(first.out, "no output\n");
+    EXPECT_EQ(first.exitCode, 1);
     EXPECT_FALSE(fs::exists(dropped));
 }
 
@@ -256,6 +258,7 @@ TEST_F(WordConverterInterop, ADestinationThatCannotBeWrittenAsksForAnotherFile) 
         std::string::npos)
         << declined.err;
     EXPECT_EQ(declined.out, "no output\n");
+    EXPECT_EQ(declined.exitCode, 1);
     const auto other = Word({source.string(), (scratch_ / "taken.docx").string(), "--no-office",
                              "--other", (scratch_ / "notes.txt").string()});
     ASSERT_EQ(other.exitCode, 0) << other.err;

@@ -52,9 +52,10 @@ int RunHtml(const std::vector<std::string>& given, std::ostream& out, std::ostre
                                             std::filesystem::absolute(command.out));
     job.SetDialogs(answerer);
     RunConverterJob(job, command.options, out);
+    // A discarded site leaves nothing behind: the caller gets no site.
     if (job.IsDiscarded()) {
         out << "discarded\n";
-        return 0;
+        return 1;
     }
     for (const std::filesystem::path& path : job.GetWrittenFiles())
         out << path.string() << "\n";

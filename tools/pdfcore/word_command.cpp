@@ -4,7 +4,7 @@
 // page document that it joins and saves in the format OUT's extension names; --no-office, or
 // its absence, zips a DOCX package of our own. A destination that cannot be written is asked
 // about; --other answers Yes with that path. --open shows the result afterwards. Prints the
-// path saved, or "no output". The document is not changed.
+// path saved, or "no output" and exits 1. The document is not changed.
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -57,9 +57,10 @@ int RunWord(const std::vector<std::string>& given, std::ostream& out, std::ostre
                                             wordInstalled);
     job.SetDialogs(answerer);
     RunConverterJob(job, command.options, out);
+    // Nothing saved is a failure for the caller, whatever the reason.
     if (!job.IsSucceeded()) {
         out << "no output\n";
-        return 0;
+        return 1;
     }
     out << StringHelpers::ToNativePath(job.GetResultPath()).string() << "\n";
     job.OpenResult();
