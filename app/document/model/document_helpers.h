@@ -26,6 +26,9 @@ bool ConvertWithVirtualPrinter(const std::filesystem::path& source,
                                const std::filesystem::path& target);
 // Whether a converter answers requests at all: the program's own always do.
 bool IsConverterReachable();
+// Whether the source is of a kind only the conversion service converts, and the service neither
+// runs nor can be started: what the user must be told is missing.
+bool IsConversionServiceMissing(const std::filesystem::path& source);
 
 // The folder of the program's templates: "Templates" beside the program file.
 std::filesystem::path TemplatesFolder();
