@@ -165,7 +165,8 @@ TEST(HtmlSiteInterop, AStopOnPageTwoKeepsOrRemovesWhatWasWritten) {
     fs::create_directories(existing);
     scratch.Write("existing/notes.txt", "mine");
     run = Html(scratch, {kManual.string(), existing.string(), "--cancel-at", "2", "--keep", "no"});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.out, "discarded\n");
     std::vector<fs::path> left;
     for (const auto& entry : fs::directory_iterator(existing))
         left.push_back(entry.path());

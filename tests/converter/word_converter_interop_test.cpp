@@ -408,6 +408,37 @@ fs::path DrawingsAndTables(const ScratchFolder& scratch) {
     return pdf;
 }
 
+// The cells LibreOffice reads from a document: the cells of its tables, in the flow or in text
+// boxes, after it saves the document in its own format.
+constexpr const char* kCountCells = R"(
+import sys, zipfile, re
+content = zipfile.ZipFile(sys.argv[1]).read('content.xml').decode()
+print(len(re.findall(r'<(?:table|loext):table-cell[ />]', content)),
+      len(re.findall(r'<draw:image[ />]', content)))
+)";
+
+TEST_F(WordConverterInterop, TheWordProcessorKeepsEveryTableCellAndPictureOfThePage) {
+    const fs::path source = DrawingsAndTables(scratch_);
+    const fs::path out = scratch_ / "drawings.docx";
+    const auto run = Word({source.string(), out.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const fs::path folder = scratch_ / "odt";
+    const auto converted = RunTool(
+        scratch_, {"soffice", "-env:UserInstallation=file://" + (scratch_ / "profile").string(),
+                   "--headless", "--convert-to", "odt", "--outdir", folder.string(), out.string()});
+    ASSERT_EQ(converted.exitCode, 0) << converted.err;
+    const auto counted =
+        RunTool(scratch_, {"/usr/bin/python3", scratch_.Write("cells.py", kCountCells).string(),
+                           (folder / "drawings.odt").string()});
+    ASSERT_EQ(counted.exitCode, 0) << counted.err;
+    // Eight cells of the first page's table (two of its heading are one) and 2 x 63 of the
+    // second's; the cyan picture.
+    EXPECT_EQ(counted.out, "134 1\n");
+    const std::set<std::string> shown = Words(ToPdf(out));
+    for (const char* word : {"Merged", "heading", "Third", "Alder", "Fig", "a1", "b63"})
+        EXPECT_TRUE(shown.count(word)) << word;
+}
+
 TEST_F(WordConverterInterop, ShapesAPictureTurnedTextAndTablesStandWhereTheSourceDrewThem) {
     const fs::path source = DrawingsAndTables(scratch_);
     const fs::path out = scratch_ / "drawings.docx";
