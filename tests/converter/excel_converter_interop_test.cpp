@@ -295,7 +295,8 @@ TEST_F(ExcelConverterInterop, ADocumentWithoutTablesWritesNothing) {
         SCOPED_TRACE(c.source);
         const fs::path out = scratch_ / "none.xlsx";
         const auto run = Excel({(scratch_ / c.source).string(), out.string(), "--open"});
-        EXPECT_EQ(run.exitCode, 0) << run.err;
+        // Nothing written: the run failed for whoever wanted the workbook.
+        EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_NE(run.out.find("no output"), std::string::npos) << run.out;
         EXPECT_FALSE(fs::exists(out));

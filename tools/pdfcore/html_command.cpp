@@ -57,7 +57,7 @@ int RunHtml(const std::vector<std::string>& given, std::ostream& out, std::ostre
     const int status = RunConverterJob(job, command.options, out, err) ? 0 : 1;
     if (job.IsDiscarded()) {
         out << "discarded\n";
-        return status;
+        return 1;
     }
     for (const std::filesystem::path& path : job.GetWrittenFiles())
         out << path.string() << "\n";

@@ -189,15 +189,20 @@ TEST_F(FileConversion, AFileThatCannotBeConvertedShowsTheConversionError) {
         return found;
     };
     const std::vector<fs::path> before = temporaryPdfs();
-    // A picture that is none, and a file for the conversion service, which is not running.
-    for (const char* name : {"broken.png", "notes.rtf"}) {
-        SCOPED_TRACE(name);
-        const fs::path source = scratch_.Write(name, "not what it says");
+    // A picture that is none fails as a conversion; files for the conversion service, which is
+    // not running, say that the service is what is missing.
+    const struct {
+        const char* name;
+        uint32_t text;
+    } cases[] = {{"broken.png", 5454}, {"notes.rtf", 5456}, {"scan.tif", 5456}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path source = scratch_.Write(c.name, "not what it says");
         std::shared_ptr<DocumentController> controller;
         const std::u16string shown =
             MessageShownBy([&] { controller = OpenAsTheProgramDoes(source); });
         EXPECT_FALSE(controller);
-        std::u16string expected = Localization::LoadText(5454);
+        std::u16string expected = Localization::LoadText(c.text);
         expected.replace(expected.find(u"%1%"), 3, std::u16string(source.filename().u16string()));
         EXPECT_EQ(shown, expected);
     }
