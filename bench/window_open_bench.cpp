@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/bench_programs.h"
+#include "bench/gui_bench_main.h"
 #include "tests/support/test_scratch_folder.h"
 
 namespace {
@@ -211,22 +212,9 @@ BENCHMARK(BM_Open9840PageMerge)->UseManualTime()->Unit(benchmark::kMillisecond)-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (std::getenv("DISPLAY") == nullptr) {
-        const std::string script = std::string(VORLA_SOURCE_DIR) + "/scripts/run-with-display";
-        std::vector<char*> args = {const_cast<char*>(script.c_str())};
-        for (int i = 0; i < argc; ++i)
-            args.push_back(argv[i]);
-        args.push_back(nullptr);
-        ::execv(script.c_str(), args.data());
-        std::fprintf(stderr, "window_open_bench: no display and no %s\n", script.c_str());
-        return 1;
-    }
     if (!fs::exists(kManual)) {
         std::fprintf(stderr, "window_open_bench: %s is not installed\n", kManual.c_str());
         return 0;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return GuiBench::RunBenchmarks(argc, argv, "window_open_bench", VORLA_SOURCE_DIR);
 }
