@@ -366,3 +366,56 @@ TEST(LinkAnnotations, TheEditToolDeletesALinkUntilUndoPutsItBackInItsPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int kLongCount = 9840;
+
+// 9,840 Letter pages; the last one links back to page 2 from a box around (300, 350).
+fs::path LongLinkedPdf() {
+    const std::string mark =
+        "[/Rect [200 300 400 400] /Border [0 0 1] /Page 2 "
+        "/View [/XYZ 0 792 null] /Subtype /Link /SrcPg " +
+        std::to_string(kLongCount) + " /ANN pdfmark\n";
+    return ViewTesting::MakePdf("links-9840", ViewTesting::Letters(kLongCount), mark);
+}
+
+}  // namespace
+
+TEST(LinkAnnotations, ALinkOnTheLastOfNineThousandPagesIsFollowed) {
+    const fs::path pdf = LongLinkedPdf();
+    // What pdfinfo and qpdf read of the file: its page count, and where the last page's link
+    // goes (the object of page 2).
+    const Core::Testing::ScratchFolder& folder = ViewTesting::FixtureFolder();
+    EXPECT_EQ(ViewTesting::PdfInfoOfPages(pdf, "size").size(), static_cast<size_t>(kLongCount));
+    static const char kTarget[] =
+        "import json,subprocess,sys\n"
+        "d=json.loads(subprocess.run(['qpdf','--json',sys.argv[1]],capture_output=True).stdout)\n"
+        "o=d['qpdf'][1]\n"
+        "p=d['pages']\n"
+        "a=[o['obj:'+x]['value'] for x in o['obj:'+p[-1]['object']]['value']['/Annots']]\n"
+        "print(a[0]['/Dest'][0]==p[1]['object'])\n";
+    EXPECT_EQ(CodecInterop::RunTool(folder, {"python3", "-c", kTarget, pdf.string()}).out,
+              "True\n");
+
+    ViewWindow window(pdf);
+    DocumentView& view = window.View();
+    Ready(window, DocumentView::kHand);
+    ASSERT_TRUE(view.GoToPage(kLongCount));
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] {
+            return view.GetCurrentPage() == kLongCount &&
+                   view.GetPageManager().PageViewOfPage(kLongCount - 1) != nullptr;
+        },
+        10s));
+    ViewTesting::Pump(300ms);
+    const std::shared_ptr<PageView> last = view.GetPageManager().PageViewOfPage(kLongCount - 1);
+    ASSERT_NE(last, nullptr);
+    Math::Point centre{300.0f, 350.0f};
+    view.GetPageViewMatrix(*last).TransformPoint(centre);
+    const wxPoint screen = view.ClientToScreen(
+        wxPoint(static_cast<int>(std::lround(centre.x)), static_cast<int>(std::lround(centre.y))));
+    PressAndRelease(window, screen, screen);
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return view.GetCurrentPage() == 2; }, 10s))
+        << view.GetCurrentPage();
+}
