@@ -421,6 +421,102 @@ TEST_F(FrameWithDocument, QuickFindShowsTheWordsPageAndAnAbsentWordSaysSo) {
     EXPECT_EQ(previous->GetSearchText(), u"Page 4");
 }
 
+// Seven Letter pages; "kerning" stands on pages 2, 4 and 6 only.
+fs::path KerningPdf(const Core::Testing::ScratchFolder& scratch) {
+    const std::string ps =
+        "%!PS\n/Helvetica findfont 40 scalefont setfont\n1 1 7 {\n /n exch def"
+        " << /PageSize [612 792] >> setpagedevice\n 72 680 moveto (Page ) show n 3 string cvs "
+        "show\n"
+        " n 2 mod 0 eq { 72 400 moveto (about kerning) show } if showpage\n} for\n";
+    const fs::path pdf = scratch / "kerning.pdf";
+    const CodecInterop::ToolResult gs = CodecInterop::RunTool(
+        scratch, {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
+                  "-sOutputFile=" + pdf.string(), scratch.Write("kerning.ps", ps).string()});
+    EXPECT_EQ(gs.exitCode, 0) << gs.err;
+    return pdf;
+}
+
+TEST_F(FrameWithDocument, FindNextWalksEveryPageWithTheWordWrapsAndFindPreviousWalksBack) {
+    const fs::path pdf = KerningPdf(scratch_);
+    // The pages pdftotext reads the word on.
+    std::vector<int> pages;
+    for (int page = 1; page <= 7; ++page) {
+        const CodecInterop::ToolResult text =
+            CodecInterop::RunTool(scratch_, {"pdftotext", "-f", std::to_string(page), "-l",
+                                             std::to_string(page), pdf.string(), "-"});
+        ASSERT_EQ(text.exitCode, 0) << text.err;
+        if (text.out.find("kerning") != std::string::npos)
+            pages.push_back(page);
+    }
+    ASSERT_EQ(pages, (std::vector<int>{2, 4, 6}));
+    Open(pdf);
+    // Closes each "No matches were found" and counts them.
+    GuiTest::WindowCloser closer("^Vorla PDF$");
+    // The hit's page: the page of the selected text.
+    const auto hitPage = [&] {
+        Core::CCaret& caret = document_->GetCaret();
+        return caret.HasSelection() ? caret.GetCaretPageIndex() + 1 : 0;
+    };
+    const auto press = [&](const std::vector<std::string>& keys) {
+        GuiTest::Drive([&] {
+            GuiTest::Activate(window_);
+            for (const std::string& key : keys)
+                GuiTest::Xdotool({"key", key});
+        });
+    };
+    const auto expectHit = [&](int page, const char* step) {
+        GuiTest::PumpUntil([&] { return hitPage() == page; }, 10s);
+        EXPECT_EQ(hitPage(), page) << step;
+        // Scrolled to.
+        EXPECT_TRUE(view_->GetPageManager().IsPageLaidOut(page - 1)) << step;
+    };
+    // Typed into the find box, then Return, as a user does.
+    const wxPoint box = PaneCentre(*Bar().FindPanes(1931).at(0));
+    GuiTest::Drive([&] {
+        GuiTest::Activate(window_);
+        GuiTest::ClickAt(box.x, box.y);
+        std::this_thread::sleep_for(150ms);
+        GuiTest::Xdotool({"type", "--delay", "40", "kerning"});
+        GuiTest::Xdotool({"key", "Return"});
+    });
+    expectHit(pages[0], "Return");
+    press({"F3"});
+    expectHit(pages[1], "F3");
+    // The button beside the box.
+    const wxPoint button = PaneCentre(*Bar().FindPanes(1931).at(1));
+    GuiTest::Drive([&] {
+        GuiTest::Activate(window_);
+        GuiTest::ClickAt(button.x, button.y);
+    });
+    expectHit(pages[2], "the find button");
+    EXPECT_EQ(closer.Seen(), 0);
+    // Round the document from page 1 the cycle ends: it says so once, then wraps to the first.
+    press({"F3"});
+    GuiTest::PumpUntil([&] { return closer.Seen() > 0; }, 10s);
+    EXPECT_EQ(closer.Seen(), 1);
+    press({"F3"});
+    expectHit(pages[0], "wrapped");
+    press({"F3"});
+    expectHit(pages[1], "after the wrap");
+    // Elsewhere in the document the find goes on from the page shown.
+    ASSERT_TRUE(view_->GoToPage(7));
+    GuiTest::PumpUntil([&] { return view_->GetCentralPage() == 7; }, 10s);
+    // The first-page button of the bar.
+    ClickPane(1935);
+    GuiTest::PumpUntil([&] { return view_->GetCentralPage() == 1; }, 10s);
+    press({"F3"});
+    expectHit(pages[0], "after the first page");
+    ASSERT_TRUE(view_->GoToPage(7));
+    GuiTest::PumpUntil([&] { return view_->GetCentralPage() == 7; }, 10s);
+    press({"shift+F3"});
+    expectHit(pages[2], "Shift+F3 from the last page");
+    press({"shift+F3"});
+    expectHit(pages[1], "Shift+F3 again");
+    press({"shift+F3"});
+    expectHit(pages[0], "Shift+F3 a third time");
+    EXPECT_EQ(closer.Seen(), 1);
+}
+
 TEST_F(FrameWithDocument, AnotherDocumentsTabSwapsTheDocumentPanesTheProgramWideOnesStay) {
     Open(NumberedPdf(scratch_, "first", 2));
     PaneManager& panes = PaneManager::Instance();
