@@ -517,6 +517,35 @@ TEST_F(FrameWithDocument, FindNextWalksEveryPageWithTheWordWrapsAndFindPreviousW
     EXPECT_EQ(closer.Seen(), 1);
 }
 
+TEST_F(FrameWithDocument, TheStatusBarKeepsItsWidthsThroughManyPageChanges) {
+    Open(NumberedPdf(scratch_, "many", 150));
+    // From page 100 on the count and the box hold three digits, as they will at the end.
+    ASSERT_TRUE(view_->GoToPage(100));
+    GuiTest::PumpUntil([&] { return PageBoxText() == "100"; }, 10s);
+    GuiTest::Pump(300ms);
+    const auto widths = [&] {
+        std::vector<int> all;
+        for (const auto& pane : Bar().GetPanes())
+            all.push_back(Bar().GetPaneRect(*pane).GetWidth());
+        return all;
+    };
+    const std::vector<int> before = widths();
+    const wxRect zoomBefore = Bar().GetPaneRect(*Bar().FindPanes(2573).back());
+    // Page Down, 49 times, as a user presses it.
+    GuiTest::Drive([&] {
+        GuiTest::Activate(window_);
+        for (int i = 0; i < 49; ++i)
+            GuiTest::Xdotool({"key", "Next"});
+    });
+    GuiTest::PumpUntil([&] { return PageBoxText() == "149"; }, 30s);
+    ASSERT_EQ(PageBoxText(), "149");
+    GuiTest::Pump(300ms);
+    EXPECT_EQ(widths(), before);
+    const wxRect zoomAfter = Bar().GetPaneRect(*Bar().FindPanes(2573).back());
+    EXPECT_EQ(zoomAfter, zoomBefore);
+    EXPECT_LE(zoomAfter.GetRight(), Bar().GetClientSize().x);
+}
+
 TEST_F(FrameWithDocument, AnotherDocumentsTabSwapsTheDocumentPanesTheProgramWideOnesStay) {
     Open(NumberedPdf(scratch_, "first", 2));
     PaneManager& panes = PaneManager::Instance();
