@@ -10,6 +10,7 @@
 #include <wx/aui/auibook.h>
 #include <wx/weakref.h>
 
+#include "app/annotations/markup_dialog_window.h"
 #include "app/commands/actions/action.h"
 #include "app/commands/actions/action_registry.h"
 #include "app/commands/actions/view_actions.h"
@@ -544,6 +545,58 @@ TEST_F(FrameWithDocument, TheStatusBarKeepsItsWidthsThroughManyPageChanges) {
     const wxRect zoomAfter = Bar().GetPaneRect(*Bar().FindPanes(2573).back());
     EXPECT_EQ(zoomAfter, zoomBefore);
     EXPECT_LE(zoomAfter.GetRight(), Bar().GetClientSize().x);
+}
+
+// Whether a note's pop-up window is on the screen.
+bool NoteWindowShown() {
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (dynamic_cast<MarkupDialogWindow*>(window) != nullptr && window->IsShown())
+            return true;
+    }
+    return false;
+}
+
+TEST_F(FrameWithDocument, ANotesPopupGoesWithItsDocumentsTabAndComesBackWithIt) {
+    // A note whose pop-up the file keeps open, written by Ghostscript.
+    const std::string ps =
+        "%!PS\n<< /PageSize [612 792] >> setpagedevice\n"
+        "[ /_objdef {pop1} /type /dict /OBJ pdfmark\n"
+        "[ /Rect [72 700 92 720] /Contents (A note) /T (Anna) /Subtype /Text /Popup {pop1} "
+        "/_objdef {note1} /ANN pdfmark\n"
+        "[ {pop1} << /Type /Annot /Subtype /Popup /Rect [100 560 300 700] /Open true "
+        "/Parent {note1} >> /PUT pdfmark\nshowpage\n";
+    const fs::path pdf = scratch_ / "note.pdf";
+    const CodecInterop::ToolResult gs = CodecInterop::RunTool(
+        scratch_, {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
+                   "-sOutputFile=" + pdf.string(), scratch_.Write("note.ps", ps).string()});
+    ASSERT_EQ(gs.exitCode, 0) << gs.err;
+    Open(pdf);
+    ASSERT_TRUE(GuiTest::PumpUntil(NoteWindowShown, 20s));
+
+    // Another document in a tab of its own, made active as a click on its tab does.
+    const fs::path path = NumberedPdf(scratch_, "other", 2);
+    auto document = std::make_unique<PDFDocument>();
+    ASSERT_TRUE(document->Load(path, Core::FileInfoDefaults{}));
+    document->SetPathName(path);
+    auto controller = std::make_shared<DocumentController>(document.get());
+    wxAuiNotebook* tabs = frame_->GetTabWorkspace();
+    auto* child = new CChildFrame(tabs);
+    auto* view = new DocumentView();
+    ASSERT_TRUE(view->Create(child, document.get(), controller));
+    child->SetView(view);
+    tabs->AddPage(child, "other.pdf", true);
+    view->OnInitialUpdate();
+    GuiTest::PumpUntil([&] { return !view->GetPageManager().IsEmpty(); }, 20s);
+    tabs->SetSelection(1);
+    GuiTest::PumpUntil([&] { return !NoteWindowShown(); }, 10s);
+    EXPECT_FALSE(NoteWindowShown());
+
+    tabs->SetSelection(0);
+    EXPECT_TRUE(GuiTest::PumpUntil(NoteWindowShown, 10s));
+    view->DetachDocument();
+    controller.reset();
+    document->StopPageWorkers();
+    document.reset();
 }
 
 TEST_F(FrameWithDocument, AnotherDocumentsTabSwapsTheDocumentPanesTheProgramWideOnesStay) {
