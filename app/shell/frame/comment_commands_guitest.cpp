@@ -185,8 +185,9 @@ protected:
         return view_->ClientToScreen(wxPoint(static_cast<int>(std::lround(client.x)),
                                              static_cast<int>(std::lround(client.y))));
     }
-    // The left button pressed at one point, moved through the middle and released at another.
-    void DragOnScreen(const wxPoint& from, const wxPoint& to) {
+    // The left button pressed at one point, moved through the middle and released at another
+    // (still held when `release` is false).
+    void DragOnScreen(const wxPoint& from, const wxPoint& to, bool release = true) {
         GuiTest::Drive([&] {
             GuiTest::Activate(window_);
             GuiTest::MoveMouse(from.x, from.y);
@@ -197,7 +198,8 @@ protected:
             std::this_thread::sleep_for(60ms);
             GuiTest::MoveMouse(to.x, to.y);
             std::this_thread::sleep_for(60ms);
-            GuiTest::Xdotool({"mouseup", "1"});
+            if (release)
+                GuiTest::Xdotool({"mouseup", "1"});
         });
         GuiTest::Pump(200ms);
     }
@@ -814,21 +816,8 @@ TEST_F(CommentCommands, APencilDragDrawsAsItGoesAndEndsAsOneInkAnnotationThatIsS
     // The pencil of the drawing tools' menu.
     ActionRegistry::Instance().ExecuteAction(2388);
     ASSERT_EQ(view_->GetEditMode(), DocumentView::kPencil);
-    // A drag from (100, 300) to (300, 400) on the page, through (200, 350).
-    const wxPoint from = PageToScreen({100.0f, 300.0f});
-    const wxPoint middle = PageToScreen({200.0f, 350.0f});
-    const wxPoint to = PageToScreen({300.0f, 400.0f});
-    GuiTest::Drive([&] {
-        GuiTest::Activate(window_);
-        GuiTest::MoveMouse(from.x, from.y);
-        std::this_thread::sleep_for(300ms);
-        GuiTest::Xdotool({"mousedown", "1"});
-        std::this_thread::sleep_for(60ms);
-        GuiTest::MoveMouse(middle.x, middle.y);
-        std::this_thread::sleep_for(60ms);
-        GuiTest::MoveMouse(to.x, to.y);
-        std::this_thread::sleep_for(60ms);
-    });
+    // A drag from (100, 300) to (300, 400) on the page, the button still held.
+    DragOnScreen(PageToScreen({100.0f, 300.0f}), PageToScreen({300.0f, 400.0f}), false);
     // While the button is held the stroke is drawn: points reached the pencil.
     GuiTest::PumpUntil([&] { return !view_->GetPencil().GetStrokes().empty(); }, 5s);
     ASSERT_FALSE(view_->GetPencil().GetStrokes().empty());

@@ -88,6 +88,34 @@ protected:
         GuiTest::Pump(300ms);
     }
     wxString PageBoxText() { return Creator().GetPageEdit()->wxTextCtrl::GetValue(); }
+    // A second document in a tab of its own, made active, as the document template opens one.
+    struct SecondTab {
+        std::unique_ptr<PDFDocument> document;
+        std::shared_ptr<DocumentController> controller;
+        DocumentView* view = nullptr;
+        ~SecondTab() {
+            if (view != nullptr)
+                view->DetachDocument();
+            controller.reset();
+            if (document)
+                document->StopPageWorkers();
+        }
+    };
+    void OpenSecondTab(const fs::path& path, SecondTab& tab) {
+        tab.document = std::make_unique<PDFDocument>();
+        ASSERT_TRUE(tab.document->Load(path, Core::FileInfoDefaults{}));
+        tab.document->SetPathName(path);
+        tab.controller = std::make_shared<DocumentController>(tab.document.get());
+        wxAuiNotebook* tabs = frame_->GetTabWorkspace();
+        auto* child = new CChildFrame(tabs);
+        tab.view = new DocumentView();
+        ASSERT_TRUE(tab.view->Create(child, tab.document.get(), tab.controller));
+        child->SetView(tab.view);
+        tabs->AddPage(child, path.filename().string(), true);
+        tab.view->OnInitialUpdate();
+        child->OnChildActivate();
+        GuiTest::PumpUntil([&] { return !tab.view->GetPageManager().IsEmpty(); }, 20s);
+    }
     // Types into the page box as a user would: a click into it, the keys, then Return.
     void TypeIntoPageBox(const std::string& text, bool enter = true) {
         const wxPoint at = PaneCentre(*Bar().FindPane(2314));
@@ -573,30 +601,16 @@ TEST_F(FrameWithDocument, ANotesPopupGoesWithItsDocumentsTabAndComesBackWithIt) 
     Open(pdf);
     ASSERT_TRUE(GuiTest::PumpUntil(NoteWindowShown, 20s));
 
-    // Another document in a tab of its own, made active as a click on its tab does.
-    const fs::path path = NumberedPdf(scratch_, "other", 2);
-    auto document = std::make_unique<PDFDocument>();
-    ASSERT_TRUE(document->Load(path, Core::FileInfoDefaults{}));
-    document->SetPathName(path);
-    auto controller = std::make_shared<DocumentController>(document.get());
+    // Another document in a tab of its own.
+    SecondTab other;
+    OpenSecondTab(NumberedPdf(scratch_, "other", 2), other);
     wxAuiNotebook* tabs = frame_->GetTabWorkspace();
-    auto* child = new CChildFrame(tabs);
-    auto* view = new DocumentView();
-    ASSERT_TRUE(view->Create(child, document.get(), controller));
-    child->SetView(view);
-    tabs->AddPage(child, "other.pdf", true);
-    view->OnInitialUpdate();
-    GuiTest::PumpUntil([&] { return !view->GetPageManager().IsEmpty(); }, 20s);
     tabs->SetSelection(1);
     GuiTest::PumpUntil([&] { return !NoteWindowShown(); }, 10s);
     EXPECT_FALSE(NoteWindowShown());
 
     tabs->SetSelection(0);
     EXPECT_TRUE(GuiTest::PumpUntil(NoteWindowShown, 10s));
-    view->DetachDocument();
-    controller.reset();
-    document->StopPageWorkers();
-    document.reset();
 }
 
 TEST_F(FrameWithDocument, AnotherDocumentsTabSwapsTheDocumentPanesTheProgramWideOnesStay) {
@@ -612,20 +626,11 @@ TEST_F(FrameWithDocument, AnotherDocumentsTabSwapsTheDocumentPanesTheProgramWide
     ASSERT_NE(search, nullptr);
 
     // A second document in a tab of its own, made active.
-    const fs::path path = NumberedPdf(scratch_, "second", 3);
-    auto document = std::make_unique<PDFDocument>();
-    ASSERT_TRUE(document->Load(path, Core::FileInfoDefaults{}));
-    document->SetPathName(path);
-    auto controller = std::make_shared<DocumentController>(document.get());
+    SecondTab second;
+    OpenSecondTab(NumberedPdf(scratch_, "second", 3), second);
+    DocumentView* view = second.view;
+    const std::shared_ptr<DocumentController>& controller = second.controller;
     wxAuiNotebook* tabs = frame_->GetTabWorkspace();
-    auto* child = new CChildFrame(tabs);
-    auto* view = new DocumentView();
-    ASSERT_TRUE(view->Create(child, document.get(), controller));
-    child->SetView(view);
-    tabs->AddPage(child, "second.pdf", true);
-    view->OnInitialUpdate();
-    child->OnChildActivate();
-    GuiTest::PumpUntil([&] { return !view->GetPageManager().IsEmpty(); }, 20s);
 
     EXPECT_EQ(panes.GetAttachedWindow(PaneId::Bookmarks),
               controller->GetBookmarksPaneView()->GetTree());
@@ -645,11 +650,6 @@ TEST_F(FrameWithDocument, AnotherDocumentsTabSwapsTheDocumentPanesTheProgramWide
     EXPECT_EQ(panes.GetAttachedWindow(PaneId::Bookmarks), firstTree);
     EXPECT_EQ(panes.GetAttachedWindow(PaneId::PagePreview), firstPreview);
     EXPECT_EQ(panes.GetAttachedWindow(PaneId::Search), search);
-
-    view->DetachDocument();
-    controller.reset();
-    document->StopPageWorkers();
-    document.reset();
 }
 
 TEST_F(FrameWithDocument, FindBookmarksAndPagePreviewTogglePanesFiveSixAndSeven) {
