@@ -450,19 +450,25 @@ TEST_F(FrameWithDocument, QuickFindShowsTheWordsPageAndAnAbsentWordSaysSo) {
     EXPECT_EQ(previous->GetSearchText(), u"Page 4");
 }
 
+// The PDF that Ghostscript writes from the PostScript, NAME.pdf in the scratch folder.
+fs::path PdfFromPostScript(const Core::Testing::ScratchFolder& scratch, const std::string& name,
+                           const std::string& ps) {
+    const fs::path pdf = scratch / (name + ".pdf");
+    const CodecInterop::ToolResult gs = CodecInterop::RunTool(
+        scratch, {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
+                  "-sOutputFile=" + pdf.string(), scratch.Write(name + ".ps", ps).string()});
+    EXPECT_EQ(gs.exitCode, 0) << gs.err;
+    return pdf;
+}
+
 // Seven Letter pages; "kerning" stands on pages 2, 4 and 6 only.
 fs::path KerningPdf(const Core::Testing::ScratchFolder& scratch) {
-    const std::string ps =
+    return PdfFromPostScript(
+        scratch, "kerning",
         "%!PS\n/Helvetica findfont 40 scalefont setfont\n1 1 7 {\n /n exch def"
         " << /PageSize [612 792] >> setpagedevice\n 72 680 moveto (Page ) show n 3 string cvs "
         "show\n"
-        " n 2 mod 0 eq { 72 400 moveto (about kerning) show } if showpage\n} for\n";
-    const fs::path pdf = scratch / "kerning.pdf";
-    const CodecInterop::ToolResult gs = CodecInterop::RunTool(
-        scratch, {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
-                  "-sOutputFile=" + pdf.string(), scratch.Write("kerning.ps", ps).string()});
-    EXPECT_EQ(gs.exitCode, 0) << gs.err;
-    return pdf;
+        " n 2 mod 0 eq { 72 400 moveto (about kerning) show } if showpage\n} for\n");
 }
 
 TEST_F(FrameWithDocument, FindNextWalksEveryPageWithTheWordWrapsAndFindPreviousWalksBack) {
@@ -593,12 +599,7 @@ TEST_F(FrameWithDocument, ANotesPopupGoesWithItsDocumentsTabAndComesBackWithIt) 
         "/_objdef {note1} /ANN pdfmark\n"
         "[ {pop1} << /Type /Annot /Subtype /Popup /Rect [100 560 300 700] /Open true "
         "/Parent {note1} >> /PUT pdfmark\nshowpage\n";
-    const fs::path pdf = scratch_ / "note.pdf";
-    const CodecInterop::ToolResult gs = CodecInterop::RunTool(
-        scratch_, {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
-                   "-sOutputFile=" + pdf.string(), scratch_.Write("note.ps", ps).string()});
-    ASSERT_EQ(gs.exitCode, 0) << gs.err;
-    Open(pdf);
+    Open(PdfFromPostScript(scratch_, "note", ps));
     ASSERT_TRUE(GuiTest::PumpUntil(NoteWindowShown, 20s));
 
     // Another document in a tab of its own.
