@@ -46,6 +46,17 @@ namespace fs = std::filesystem;
 using ShellTesting::ActionOf;
 using ShellTesting::RibbonButton;
 
+// The PDF that Ghostscript writes from the PostScript, NAME.pdf in the scratch folder.
+fs::path PdfFromPostScript(const Core::Testing::ScratchFolder& scratch, const std::string& name,
+                           const std::string& ps) {
+    const fs::path pdf = scratch / (name + ".pdf");
+    const CodecInterop::ToolResult gs = CodecInterop::RunTool(
+        scratch, {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
+                  "-sOutputFile=" + pdf.string(), scratch.Write(name + ".ps", ps).string()});
+    EXPECT_EQ(gs.exitCode, 0) << gs.err;
+    return pdf;
+}
+
 // Letter pages, each with its number in large type, made by Ghostscript.
 fs::path NumberedPdf(const Core::Testing::ScratchFolder& scratch, const std::string& name,
                      int pages) {
@@ -55,12 +66,7 @@ fs::path NumberedPdf(const Core::Testing::ScratchFolder& scratch, const std::str
                      " 0.9 0.3 0.2 setrgbcolor 72 n 50 mul 100 add 250 120 rectfill\n"
                      " 0 0 0.6 setrgbcolor 300 680 n 40 mul sub moveto (Page ) show n 3 string "
                      "cvs show showpage\n} for\n";
-    const fs::path pdf = scratch / (name + ".pdf");
-    const CodecInterop::ToolResult gs = CodecInterop::RunTool(
-        scratch, {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
-                  "-sOutputFile=" + pdf.string(), scratch.Write(name + ".ps", ps).string()});
-    EXPECT_EQ(gs.exitCode, 0) << gs.err;
-    return pdf;
+    return PdfFromPostScript(scratch, name, ps);
 }
 
 // The main frame with its ribbon and status bar and the real commands, showing a document as
@@ -448,17 +454,6 @@ TEST_F(FrameWithDocument, QuickFindShowsTheWordsPageAndAnAbsentWordSaysSo) {
     EXPECT_EQ(view_->GetCentralPage(), 4);
     EXPECT_EQ(next->GetSearchText(), u"Nowhere");
     EXPECT_EQ(previous->GetSearchText(), u"Page 4");
-}
-
-// The PDF that Ghostscript writes from the PostScript, NAME.pdf in the scratch folder.
-fs::path PdfFromPostScript(const Core::Testing::ScratchFolder& scratch, const std::string& name,
-                           const std::string& ps) {
-    const fs::path pdf = scratch / (name + ".pdf");
-    const CodecInterop::ToolResult gs = CodecInterop::RunTool(
-        scratch, {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
-                  "-sOutputFile=" + pdf.string(), scratch.Write(name + ".ps", ps).string()});
-    EXPECT_EQ(gs.exitCode, 0) << gs.err;
-    return pdf;
 }
 
 // Seven Letter pages; "kerning" stands on pages 2, 4 and 6 only.
