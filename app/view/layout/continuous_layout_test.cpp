@@ -384,10 +384,11 @@ TEST(TwoColumnPreparation, ThePositionMovesIntoThePairRows) {
     FakeView& view = opened.view;
     auto* state = dynamic_cast<StateContinuous*>(&view.State());
     ASSERT_NE(state, nullptr);
-    // Page 2 (the right page of the first pair), 100 pixels into it.
+    // Page 2 (the right page of the first pair), 100 pixels into it: the jump leaves its top
+    // edge below the 23-pixel ruler.
     view.GoToPage(2);
     view.GetPageManager().ScrollVertically(view.State().GetVerticalPosition(),
-                                           view.State().GetVerticalPosition() + 100,
+                                           view.State().GetVerticalPosition() + 23 + 100,
                                            LayoutState::kByPixels);
     view.Refresh();
     ASSERT_EQ(view.State().GetVerticalPosition(), 1185);
