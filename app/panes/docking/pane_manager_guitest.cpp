@@ -191,6 +191,24 @@ TEST(PaneManager, TheDeferredActionClearsTheMarkAndRunsOnToggles) {
     left->Collapse();
 }
 
+// The pin on a docked pane's caption hides it to its edge's strip; the pane never floats. The
+// click reaches the frame's handlers as the layout manager sends it: the frame's handler chain,
+// on which the manager has pushed itself, first.
+TEST(PaneManager, ThePinOnADockedPanesCaptionHidesItToItsStrip) {
+    PaneFrame frame;
+    const int id = PaneId::RecentDocuments;
+    ASSERT_EQ(Panes().GetPaneState(id), State::Docked);
+    wxAuiPaneInfo& info = frame.manager().GetPane(Panes().GetPaneFrame(id));
+    ASSERT_TRUE(info.IsOk());
+    wxAuiManagerEvent pin(wxEVT_AUI_PANE_BUTTON);
+    pin.SetManager(&frame.manager());
+    pin.SetPane(&info);
+    pin.SetButton(wxAUI_BUTTON_PIN);
+    frame.frame()->GetEventHandler()->ProcessEvent(pin);
+    EXPECT_TRUE(GuiTest::PumpUntil([id] { return Panes().IsPaneAutoHidden(id); }, 5s));
+    EXPECT_FALSE(frame.manager().GetPane(Panes().GetPaneFrame(id)).IsFloating());
+}
+
 TEST(PaneManager, ShowingAndClosingByCommand) {
     PaneFrame frame;
     // Shown: an auto-hidden pane slides out; closed: it leaves its strip.

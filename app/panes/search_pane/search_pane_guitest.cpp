@@ -222,10 +222,11 @@ TEST_F(SearchPaneTest, NoHitsCaseClearAllAndAClosedDocumentsGroups) {
     EXPECT_EQ(pane_->GetRoot()->GetFirstChild(), nullptr);
 }
 
-// Six hundred pages of manual-like text, written directly.
-std::filesystem::path LongFile(const Core::Testing::ScratchFolder& scratch) {
+// Pages of manual-like text, written directly: 50 lines each, the first `alphas` of them with
+// one "alpha".
+std::filesystem::path LongFile(const Core::Testing::ScratchFolder& scratch, int kPages = 600,
+                               int alphas = 50) {
     Core::Testing::PdfBuilder pdf;
-    constexpr int kPages = 600;
     std::string kids;
     for (int i = 0; i < kPages; ++i)
         kids += std::to_string(10 + 2 * i) + " 0 R ";
@@ -236,8 +237,8 @@ std::filesystem::path LongFile(const Core::Testing::ScratchFolder& scratch) {
     for (int i = 0; i < kPages; ++i) {
         std::string content = "BT /F1 10 Tf 72 740 Td 12 TL ";
         for (int line = 0; line < 50; ++line)
-            content += "(the alpha of the shell reads the commands of line " +
-                       std::to_string(line) + ") '\n";
+            content += std::string(line < alphas ? "(the alpha" : "(the beta") +
+                       " of the shell reads the commands of line " + std::to_string(line) + ") '\n";
         content += "ET";
         const auto number = static_cast<uint32_t>(10 + 2 * i);
         pdf.Object(number, "<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(number + 1) +
@@ -280,6 +281,48 @@ TEST_F(SearchPaneTest, StopEndsTheSearchWithOneSummaryInItsOwnGroup) {
     EXPECT_LT(hits, 600u * 50u);
     EXPECT_TRUE(pane_->GetCaseBox()->IsEnabled());
     EXPECT_FALSE(pane_->GetProgressBar()->IsShown());
+}
+
+// Stop clicked while the bar shows a page: the group holds the hits up to where the search
+// was, every page before it whole, and its summary gives that count and says it was stopped.
+TEST_F(SearchPaneTest, StopClickedMidwayKeepsTheHitsUpToThePageShownAndSaysSo) {
+    view_->DetachDocument();
+    // Long enough for the click to come while the search runs.
+    constexpr int kPages = 4000;
+    constexpr size_t kPerPage = 2;
+    Open(LongFile(scratch_, kPages, kPerPage));
+    TypeSearchText("alpha");
+    Click(Middle(pane_->GetNewSearchButton()));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return !pane_->GetShownProgress().empty(); }, 30s));
+    ASSERT_TRUE(pane_->IsRunning());
+    const wxPoint stop = Middle(pane_->GetStopButton());
+    Click(stop);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return !pane_->IsRunning(); }, 30s));
+    GuiTest::Pump(500ms);
+    // The page the bar showed last: "Page N of 600".
+    const std::string shown = pane_->GetShownProgress().back().utf8_string();
+    int pageShown = -1;
+    ASSERT_EQ(std::sscanf(shown.c_str(), "Page %d of 4000", &pageShown), 1) << shown;
+    std::vector<std::string> labels = Labels(LastGroup());
+    ASSERT_FALSE(labels.empty());
+    int32_t lastPage = 0;
+    size_t hits = 0;
+    for (Node* node = LastGroup()->GetFirstChild(); node != nullptr; node = node->GetNext()) {
+        const auto* hit =
+            dynamic_cast<const SearchPaneView::SearchResultTreeItem*>(node->GetPayload().get());
+        if (hit == nullptr)
+            continue;
+        ++hits;
+        lastPage = std::max(lastPage, hit->GetResult()->start.GetPageIndex());
+    }
+    // Nothing after the page shown; every page before it whole.
+    EXPECT_LE(lastPage, pageShown);
+    EXPECT_GE(hits, kPerPage * static_cast<size_t>(pageShown));
+    EXPECT_LE(hits, kPerPage * static_cast<size_t>(pageShown + 1));
+    ASSERT_LT(hits, kPages * kPerPage) << shown;
+    EXPECT_EQ(labels.front(), std::to_string(hits) + "  result(s) found (Canceled by user)");
+    // The thread has ended too.
+    EXPECT_FALSE(document_->GetCaret().IsSearching());
 }
 
 }  // namespace

@@ -187,8 +187,9 @@ protected:
         return view_->ClientToScreen(wxPoint(static_cast<int>(std::lround(client.x)),
                                              static_cast<int>(std::lround(client.y))));
     }
-    // The left button pressed at one point, moved through the middle and released at another.
-    void DragOnScreen(const wxPoint& from, const wxPoint& to) {
+    // The left button pressed at one point, moved through the middle and released at another
+    // (still held when `release` is false).
+    void DragOnScreen(const wxPoint& from, const wxPoint& to, bool release = true) {
         GuiTest::Drive([&] {
             GuiTest::Activate(window_);
             GuiTest::MoveMouse(from.x, from.y);
@@ -199,7 +200,8 @@ protected:
             std::this_thread::sleep_for(60ms);
             GuiTest::MoveMouse(to.x, to.y);
             std::this_thread::sleep_for(60ms);
-            GuiTest::Xdotool({"mouseup", "1"});
+            if (release)
+                GuiTest::Xdotool({"mouseup", "1"});
         });
         GuiTest::Pump(200ms);
     }
@@ -998,4 +1000,41 @@ TEST_F(CommentCommands, WordsDraggedOverWithSelectThenHighlightedAreCoveredAndNo
     EXPECT_TRUE(std::abs(left - xMin) <= 1.0 || std::abs(left - (xMin - 6.672)) <= 1.0) << annots;
     EXPECT_NEAR(std::max({q[0], q[2], q[4], q[6]}), xMax, 1.0);
     EXPECT_EQ(RunTool(scratch_, {"qpdf", "--check", saved.string()}).exitCode, 0);
+}
+
+TEST_F(CommentCommands, APencilDragDrawsAsItGoesAndEndsAsOneInkAnnotationThatIsSaved) {
+    const fs::path work = Copy(original_, "pencil.pdf");
+    Open(work);
+    ClickTab(2209);
+    // The pencil of the drawing tools' menu.
+    ActionRegistry::Instance().ExecuteAction(2388);
+    ASSERT_EQ(view_->GetEditMode(), DocumentView::kPencil);
+    // A drag from (100, 300) to (300, 400) on the page, the button still held.
+    DragOnScreen(PageToScreen({100.0f, 300.0f}), PageToScreen({300.0f, 400.0f}), false);
+    // While the button is held the stroke is drawn: points reached the pencil.
+    GuiTest::PumpUntil([&] { return !view_->GetPencil().GetStrokes().empty(); }, 5s);
+    ASSERT_FALSE(view_->GetPencil().GetStrokes().empty());
+    EXPECT_GE(view_->GetPencil().GetStrokes().front()->size(), 3u);
+    GuiTest::Drive([&] { GuiTest::Xdotool({"mouseup", "1"}); });
+    // The pause commits the stroke as one ink annotation.
+    ASSERT_TRUE(
+        GuiTest::PumpUntil([&] { return view_->GetInkAnnotations().GetCount() == 1; }, 10s));
+    const fs::path saved = scratch_ / "pencil-saved.pdf";
+    ASSERT_TRUE(controller_->Save(saved, true));
+    // qpdf reads the ink list back: one stroke through the dragged points.
+    const std::string json =
+        RunTool(scratch_, {"qpdf", "--json", "--json-key=qpdf", saved.string()}).out;
+    const size_t list = json.find("\"/InkList\"");
+    ASSERT_NE(list, std::string::npos) << json;
+    const size_t open = json.find('[', json.find('[', list) + 1);
+    const size_t close = json.find(']', open);
+    std::vector<double> numbers;
+    std::istringstream points(json.substr(open + 1, close - open - 1));
+    for (std::string item; std::getline(points, item, ',');)
+        numbers.push_back(std::stod(item));
+    ASSERT_GE(numbers.size(), 6u);
+    EXPECT_NEAR(numbers[0], 100.0, 3.0);
+    EXPECT_NEAR(numbers[1], 300.0, 3.0);
+    EXPECT_NEAR(numbers[numbers.size() - 2], 300.0, 3.0);
+    EXPECT_NEAR(numbers.back(), 400.0, 3.0);
 }

@@ -205,6 +205,42 @@ TEST(CommentTools, AClickWithTheNoteToolMakesAnEighteenPointNoteAtTheClick) {
     EXPECT_TRUE(SavedAnnotations(window, "Text").empty());
 }
 
+// A note's pop-up: 180 by 120 points, 50 to the right of the note and 50 below it; near the
+// page's right or bottom edge it moves onto the 612 by 792 page.
+TEST(CommentTools, ANotesPopupStandsRightOfAndBelowItOrAsCloseAsThePageAllows) {
+    const struct {
+        Math::Point click;
+        int32_t scroll;  // pixels down before the click, to reach the page's bottom
+    } cases[] = {{{200.0f, 600.0f}, 0}, {{560.0f, 600.0f}, 0}, {{200.0f, 60.0f}, 800}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.click.x + c.click.y);
+        ViewWindow window(ThreePages());
+        Ready(window, DocumentView::kStickyNote);
+        if (c.scroll != 0) {
+            window.View().GetPageManager().ScrollBy(0, c.scroll);
+            window.View().Refresh();
+            WaitForFrame(window.View());
+        }
+        Click(window, PagePixel(window, 0, c.click));
+        Core::UndoHistory& history = window.Document().GetUndoHistory();
+        ASSERT_TRUE(GuiTest::PumpUntil([&] { return history.GetCount() == 1u; }, 5s));
+        const std::vector<std::string> popups = SavedAnnotations(window, "Popup");
+        ASSERT_EQ(popups.size(), 1u);
+        const std::vector<double> rect = Numbers(popups[0], "Rect");
+        ASSERT_EQ(rect.size(), 4u);
+        const std::vector<double> note = Numbers(SavedAnnotations(window, "Text").at(0), "Rect");
+        ASSERT_EQ(note.size(), 4u);
+        std::vector<double> expected = {note[2] + 50.0, note[1] - 170.0, note[2] + 230.0,
+                                        note[1] - 50.0};
+        if (c.click.x > 500.0f)  // no room on the right: against the right edge
+            expected = {432.0, note[1] - 170.0, 612.0, note[1] - 50.0};
+        if (c.click.y < 100.0f)  // no room below: on the bottom edge
+            expected = {note[2] + 50.0, 0.0, note[2] + 230.0, 120.0};
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(rect[i], expected[i], 0.01) << i;
+    }
+}
+
 TEST(CommentTools, RectanglesAndOvalsTakeTheDragAboveTheirThresholdElseOneHundredPoints) {
     ViewWindow window(ThreePages());
     struct Case {

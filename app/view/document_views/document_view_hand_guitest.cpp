@@ -35,6 +35,7 @@
 #include "app/view/document_views/view_window_test_support.h"
 #include "engine/document/model/document.h"
 #include "engine/document/startup/pdf_core.h"
+#include "engine/document/structure/pdf_destination.h"
 #include "engine/edit/undo/multiple_action.h"
 #include "engine/edit/undo/undo_history.h"
 #include "engine/forms/acro_form.h"
@@ -380,6 +381,40 @@ TEST(HandTool, AClickOnAGoToLinkShowsItsPageButADragFromItPansAndHiddenCommentsS
     Ready(window, DocumentView::kHand);
     Click(window, {130.0f, 625.0f});
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return view.GetCurrentPage() == 3; }, 5s));
+}
+
+// A jump's target starts on the first row below the horizontal ruler, 23 pixels thick: a link
+// to a page's top, a page number and a destination's point.
+TEST(HandTool, AJumpsTargetLiesOnTheFirstRowBelowTheRuler) {
+    ViewWindow window(LinksPdf());
+    DocumentView& view = window.View();
+    ASSERT_TRUE(view.GetRulers().AreShown());
+    constexpr float kRuler = 23.0f;
+    // Where a page point lies in the window (client y).
+    auto clientY = [&](int32_t pageIndex, float pageY) {
+        Math::Point client;
+        view.PageToClient(client, Math::Point(100.0f, pageY), pageIndex);
+        return client.y;
+    };
+    Ready(window, DocumentView::kHand);
+    Click(window, {130.0f, 625.0f});
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return view.GetCurrentPage() == 3; }, 5s));
+    WaitForFrame(view);
+    EXPECT_GE(clientY(2, 792.0f), kRuler);
+    EXPECT_LE(clientY(2, 792.0f), kRuler + 2.0f);
+
+    view.GoToPage(2);
+    WaitForFrame(view);
+    EXPECT_EQ(view.GetCurrentPage(), 2);
+    EXPECT_GE(clientY(1, 792.0f), kRuler);
+    EXPECT_LE(clientY(1, 792.0f), kRuler + 2.0f);
+
+    // A heading at 500 points on page 3.
+    view.GoToDestination(Core::CPDF_Destination(2, 0.0f, 500.0f, 0.0f));
+    WaitForFrame(view);
+    EXPECT_EQ(view.GetCurrentPage(), 3);
+    EXPECT_GE(clientY(2, 500.0f), kRuler);
+    EXPECT_LE(clientY(2, 500.0f), kRuler + 2.0f);
 }
 
 TEST(HandTool, WebLinksOpenAtOnceOtherAddressesAfterTheQuestion) {
