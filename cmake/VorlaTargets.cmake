@@ -64,6 +64,7 @@ function(vorla_tests name)
     target_compile_definitions(${name}_tests PRIVATE
         VORLA_FIXTURES_DIR="${VORLA_FIXTURES_DIR}"
         VORLA_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+        VORLA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         VORLA_BINARY_DIR="${PROJECT_BINARY_DIR}")
     if(NOT ARG_WORKING_DIRECTORY)
         set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

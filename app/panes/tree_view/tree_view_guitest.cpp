@@ -258,15 +258,9 @@ TEST(TreeViewInAWindow, TheFirstScreenDrawsRowsLinesAndBoxes) {
     const int dotted = (shot.At(11, 16 * 5) == grey) + (shot.At(11, 16 * 5 + 1) == grey);
     EXPECT_EQ(dotted, 1);
 
-    const fs::path golden = fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / "tree-first-screen.png";
-    if (std::getenv("VORLA_WRITE_GOLDENS") != nullptr) {
-        fs::create_directories(golden.parent_path());
-        fs::copy_file(scratch / "first-screen.png", golden, fs::copy_options::overwrite_existing);
-    }
-    const PageScreenshot::Picture expected = PageScreenshot::ReadPng(golden);
-    ASSERT_EQ(shot.width, expected.width);
-    ASSERT_EQ(shot.height, expected.height);
-    EXPECT_LT(PageScreenshot::DifferingShareOfWhole(shot, expected), 0.01);
+    EXPECT_TRUE(PageScreenshot::MatchesGolden(
+        scratch / "first-screen.png",
+        fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / "tree-first-screen.png"));
 }
 
 TEST(TreeViewInAWindow, ArrowKeysMoveTheSelectionAndOpenOrCloseIt) {

@@ -244,15 +244,8 @@ TEST_F(PageRangeDialogsInTheProgram, RotatedPagesAreSavedTurnedAndTheDialogLooks
     EXPECT_EQ(turns[1], "270");
     EXPECT_EQ(turns[2], "0");
 
-    const fs::path golden = fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / "rotate-pages-dialog.png";
-    if (std::getenv("VORLA_WRITE_GOLDENS") != nullptr)
-        fs::copy_file(shotFile, golden, fs::copy_options::overwrite_existing);
-    shot = PageScreenshot::ReadPng(shotFile);
-    const PageScreenshot::Picture expected = PageScreenshot::ReadPng(golden);
-    ASSERT_GT(shot.width, 0);
-    ASSERT_EQ(shot.width, expected.width);
-    ASSERT_EQ(shot.height, expected.height);
-    EXPECT_LT(PageScreenshot::DifferingShareOfWhole(shot, expected), 0.01);
+    EXPECT_TRUE(PageScreenshot::MatchesGolden(
+        shotFile, fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / "rotate-pages-dialog.png"));
 }
 
 TEST_F(PageRangeDialogsInTheProgram, SelectedTextOfTwoPagesIsCopiedInOrder) {

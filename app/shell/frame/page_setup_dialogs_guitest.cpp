@@ -78,23 +78,6 @@ PageScreenshot::Picture ShootClientArea(const ScratchFolder& scratch, wxWindow& 
     return PageScreenshot::ReadPng(file);
 }
 
-// The share of pixels whose channels differ by more than 24; 1 for pictures of other sizes.
-double DifferingShare(const PageScreenshot::Picture& a, const PageScreenshot::Picture& b) {
-    if (a.width != b.width || a.height != b.height || a.width == 0)
-        return 1.0;
-    size_t differing = 0;
-    for (size_t i = 0; i < a.pixels.size(); ++i) {
-        for (const int shift : {0, 8, 16}) {
-            if (std::abs(static_cast<int>(a.pixels[i] >> shift & 0xFF) -
-                         static_cast<int>(b.pixels[i] >> shift & 0xFF)) > 24) {
-                ++differing;
-                break;
-            }
-        }
-    }
-    return static_cast<double>(differing) / static_cast<double>(a.pixels.size());
-}
-
 TEST(PageSetupDialogPictures, TheSizeAndMarginDialogsLookAsTheirGoldensInEnglishAndSpanish) {
     const ScratchFolder scratch;
     const uint32_t before = Localization::GetLanguage();
@@ -109,19 +92,16 @@ TEST(PageSetupDialogPictures, TheSizeAndMarginDialogsLookAsTheirGoldensInEnglish
                 dialog = std::make_unique<PageSizeSetupDialog>(10, 0, nullptr);
             else
                 dialog = std::make_unique<PageMarginSetupDialog>(10, 0, nullptr, nullptr);
-            PageScreenshot::Picture shot;
             const std::string title = dialog->GetTitle().utf8_string();
             GuiTest::RunModal(*dialog, [&] {
                 const std::string window = GuiTest::WaitForWindow(".");
                 GuiTest::MoveMouse(5, 5);
                 std::this_thread::sleep_for(600ms);
-                shot = ShootClientArea(scratch, *dialog, scratch / name);
+                ShootClientArea(scratch, *dialog, scratch / name);
                 GuiTest::EndAllModal();
             });
-            const fs::path golden = fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / name;
-            if (std::getenv("VORLA_WRITE_GOLDENS") != nullptr)
-                fs::copy_file(scratch / name, golden, fs::copy_options::overwrite_existing);
-            EXPECT_LT(DifferingShare(shot, PageScreenshot::ReadPng(golden)), 0.01) << name;
+            EXPECT_TRUE(PageScreenshot::MatchesGolden(
+                scratch / name, fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / name));
         }
     }
     Localization::SetLanguage(before);

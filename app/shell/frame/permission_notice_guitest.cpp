@@ -167,13 +167,8 @@ TEST_F(PermissionNotice, TheTickSilencesTheKindUntilTheDocumentIsAttachedAgain) 
     EXPECT_GT(shield & 0xFF, (shield >> 16 & 0xFF) + 60) << std::hex << shield;  // blue
     const uint32_t stop = shot.At(52 + 28, 28 + 24 - 4);
     EXPECT_GT(stop >> 16 & 0xFF, (stop & 0xFF) + 80) << std::hex << stop;  // red
-    const fs::path golden = fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / "permission-notice.png";
-    if (std::getenv("VORLA_WRITE_GOLDENS") != nullptr)
-        fs::copy_file(shotFile, golden, fs::copy_options::overwrite_existing);
-    const PageScreenshot::Picture expected = PageScreenshot::ReadPng(golden);
-    ASSERT_EQ(shot.width, expected.width);
-    ASSERT_EQ(shot.height, expected.height);
-    EXPECT_LT(PageScreenshot::DifferingShareOfWhole(shot, expected), 0.01);
+    EXPECT_TRUE(PageScreenshot::MatchesGolden(
+        shotFile, fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / "permission-notice.png"));
 
     // Silenced: refused without a notice.
     std::string appeared = "none";

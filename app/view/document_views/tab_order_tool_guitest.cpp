@@ -173,16 +173,10 @@ TEST_F(TabOrder, TheToolShowsEachPlaceInAYellowBoxOverItsField) {
         EXPECT_EQ(pixel(x - 12, y), 0xFFFF00u) << x << "," << y;
         EXPECT_NE(pixel(x - 20, y), 0xFFFF00u) << x << "," << y;
     }
-    // The numbers as the clicks gave them, against the golden (VORLA_WRITE_GOLDENS set: written
-    // anew, to be checked by eye).
-    const fs::path golden = fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / "tab-order-overlay.png";
-    if (std::getenv("VORLA_WRITE_GOLDENS") != nullptr)
-        fs::copy_file(folder / "tab-order-overlay.png", golden,
-                      fs::copy_options::overwrite_existing);
-    const PageScreenshot::Picture expected = PageScreenshot::ReadPng(golden);
-    EXPECT_EQ(taken.width, expected.width);
-    EXPECT_EQ(taken.height, expected.height);
-    EXPECT_LT(PageScreenshot::DifferingShareOfWhole(taken, expected), 0.01);
+    // The numbers as the clicks gave them, against the golden.
+    EXPECT_TRUE(PageScreenshot::MatchesGolden(
+        folder / "tab-order-overlay.png",
+        fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / "tab-order-overlay.png"));
     // Out of the tool, no boxes.
     View().SetEditMode(DocumentView::kEdit);
     const uint64_t later = View().GetPresentedFrames();
