@@ -44,6 +44,7 @@
 #include "services/conversion/service/com_print_forge_proxy.h"
 #include "services/conversion/service/job_spooler_module.h"
 #include "services/conversion/service/work_module.h"
+#include "tests/support/polling.h"
 #include "tests/support/private_print_server.h"
 #include "tests/support/test_scratch_folder.h"
 
@@ -60,7 +61,8 @@ using Common::Conversion::ConversionSettings;
 
 Core::Testing::ScratchFolder* scratch = nullptr;
 const fs::path kBuilt = fs::path(VORLA_BINARY_DIR) / "services" / "conversion" / "jobspooler";
-const fs::path kPort = fs::path(VORLA_BINARY_DIR) / "services" / "conversion" / "port" / "vorla-port";
+const fs::path kPort =
+    fs::path(VORLA_BINARY_DIR) / "services" / "conversion" / "port" / "vorla-port";
 const fs::path kEngine = fs::path(VORLA_BINARY_DIR) / "services" / "engine_server" / "printforge";
 const std::string kFail = std::to_string(static_cast<int32_t>(0x80004005));
 
@@ -327,9 +329,9 @@ TEST(JobSpoolerService, APlainServerStaysWhileJobsWait) {
     ServiceProcess service;
     ASSERT_TRUE(service.WaitReady());
     EXPECT_EQ(Call(Names::kAddJob, "s", JobText(u"waiting")), "i 0\n");
-    // Past the idle time and the pause: the waiting job keeps it.
-    std::this_thread::sleep_for(std::chrono::seconds(8));
-    EXPECT_FALSE(service.Ended());
+    // Past the idle time and the pause: the waiting job keeps it. The five idle seconds and the
+    // pause are the service's own timing.
+    EXPECT_TRUE(Polling::Stays([&] { return service.Ended(); }, false, std::chrono::seconds(8)));
     EXPECT_EQ(Call(Names::kDeleteJob, "s", JobText(u"waiting")), "i 0\n");
     const Clock::time_point last = Clock::now();
     ASSERT_TRUE(service.WaitEnd(std::chrono::seconds(15)));
@@ -386,7 +388,7 @@ TEST(JobSpoolerService, AsAUserServiceItTellsTheServiceManager) {
     ASSERT_TRUE(service.WaitReady());
     // A request it does not know leaves it running; the stop control ends it.
     ::kill(service.Pid(), SIGHUP);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(Polling::SignalTaken(service.Pid(), SIGHUP));
     EXPECT_FALSE(service.Ended());
     ::kill(service.Pid(), SIGTERM);
     EXPECT_EQ(next(), "STOPPING=1");

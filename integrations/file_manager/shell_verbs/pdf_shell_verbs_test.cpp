@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "common/registry/registry.h"
 #include "platform/process/run_program.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/polling.h"
 #include "tests/support/test_scratch_folder.h"
 
 namespace {
@@ -55,9 +57,22 @@ protected:
         }
         return std::nullopt;
     }
+    // Whether a process runs the installation's main program now.
+    bool MainProgramRuns() const {
+        const std::string stub = (Folder() / "vorla-pdf").string();
+        std::error_code error;
+        for (const auto& process : fs::directory_iterator("/proc", error)) {
+            std::string line = Core::Testing::ScratchFolder::Read(process.path() / "cmdline");
+            std::replace(line.begin(), line.end(), '\0', ' ');
+            if (line.find(stub) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
     bool NotStarted() const {
-        // A started stub writes at once; give a started one its chance to show.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The verb has ended, and a program it started was running by then: once none runs,
+        // a started one would have left its record.
+        EXPECT_TRUE(Polling::Holds([&] { return !MainProgramRuns(); }, "the main program ended"));
         return !fs::exists(Record());
     }
     int Run(std::vector<std::string> arguments) const {
