@@ -75,8 +75,7 @@ void Ready(ViewWindow& window, int32_t mode) {
     view.SetZoom(100.0f);
     view.OnVScroll(6, 0);
     view.SetEditMode(mode);
-    view.Refresh();
-    ViewTesting::Pump(200ms);
+    ViewTesting::Redrawn(view);
 }
 
 void ClickAt(ViewWindow& window, const Math::Point& pagePoint) {

@@ -62,8 +62,7 @@ void Ready(ViewWindow& window, int32_t mode) {
     view.SetZoom(100.0f);
     view.OnVScroll(6, 0);
     view.SetEditMode(mode);
-    view.Refresh();
-    ViewTesting::Pump(300ms);
+    ViewTesting::Redrawn(view);
 }
 
 void Repainted(DocumentView& view) {

@@ -65,8 +65,7 @@ void Ready(ViewWindow& window, int32_t mode) {
     view.SetZoom(100.0f);
     view.OnVScroll(6, 0);
     view.SetEditMode(mode);
-    view.Refresh();
-    ViewTesting::Pump(300ms);
+    ViewTesting::Redrawn(view);
 }
 
 GUIMarkupAnnotation& Note(DocumentView& view) {

@@ -102,8 +102,7 @@ void Ready(ViewWindow& window) {
     view.SetEditMode(DocumentView::kHand);
     // The field scripts run in the document's context, as in the program.
     window.Controller().InitJavaScript();
-    view.Refresh();
-    ViewTesting::Pump(200ms);
+    ViewTesting::Redrawn(view);
 }
 
 // Focuses the widget with its middle in the middle of the view.
@@ -111,8 +110,7 @@ void FocusShown(ViewWindow& window, GUIWidgetAnnotation* widget) {
     DocumentView& view = window.View();
     view.ScrollToPagePoint(widget->GetPageIndex(), widget->GetRect().Center(), true);
     view.GetWidgetAnnotations().SetFocusedWidget(widget);
-    view.Refresh();
-    ViewTesting::Pump(300ms);
+    ViewTesting::Redrawn(view);
 }
 
 GUITextWidgetAnnotation* Field(ViewWindow& window, const std::string& name) {

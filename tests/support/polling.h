@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -142,6 +143,24 @@ inline ::testing::AssertionResult SignalTaken(
     if (!taken)
         return taken;
     return Asleep(process, timeout, process);
+}
+
+// Whether a process of this machine runs with the text in its command line (a program started
+// from a test's folder, say). A program started with posix_spawn has its command line once the
+// call returns: once none runs, such a program has done what it was to do.
+inline bool ProcessRuns(const std::string& text) {
+    std::error_code error;
+    for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
+        std::ifstream in(process.path() / "cmdline", std::ios::binary);
+        std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (char& c : line) {
+            if (c == '\0')
+                c = ' ';
+        }
+        if (line.find(text) != std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 // Waits until every other thread of this process sleeps in the kernel at once: the workers have

@@ -112,8 +112,7 @@ TEST(PropertiesPaneLink, ALinkClickedWithTheEditToolIsEditedInThePaneAndSaved) {
     view.SetZoom(100.0f);
     view.OnVScroll(6, 0);
     view.SetEditMode(DocumentView::kEdit);
-    view.Refresh();
-    ViewTesting::Pump(200ms);
+    ViewTesting::Redrawn(view);
 
     // The pane's window, beside the view.
     auto* paneFrame =

@@ -1,9 +1,11 @@
 #include "app/shell/gui_test_support/gui_driver.h"
 
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
+#include <wx/window.h>
 
 #include <atomic>
 #include <memory>
@@ -203,16 +205,77 @@ void RunOnGuiThread(const std::function<void()>& work) {
     });
 }
 
+void PumpStep() {
+    wxTheApp->Yield(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
         }
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        PumpStep();
     }
     return true;
+}
+
+namespace {
+
+// Handles events until two turns in a row leave nothing pending (the second sees what the
+// first's work posted); false when work kept coming past the deadline.
+bool HandleUntilQuiet(std::chrono::steady_clock::time_point deadline) {
+    int quiet = 0;
+    while (quiet < 2) {
+        wxTheApp->Yield(true);
+        const bool pending = gtk_events_pending() || wxTheApp->HasPendingEvents();
+        quiet = pending ? 0 : quiet + 1;
+        if (pending && std::chrono::steady_clock::now() > deadline)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Settle(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    GdkDisplay* display = gdk_display_get_default();
+    gdk_display_sync(display);
+    if (!HandleUntilQuiet(deadline))
+        return false;
+    // What was invalidated is drawn now rather than at the next frame, and reaches the server.
+    for (wxWindow* top : wxTopLevelWindows) {
+        if (top->IsShownOnScreen())
+            top->Update();
+    }
+    gdk_display_sync(display);
+    return HandleUntilQuiet(deadline);
+}
+
+void PastDoubleClickTime() {
+    const int milliseconds =
+        OnGuiThread([] {
+            gint time = 400;
+            g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &time, nullptr);
+            return wxPoint(time, 0);
+        }).x;
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds + 50));
+}
+
+void SettleFromDriver() {
+    RunOnGuiThread([] { gdk_display_sync(gdk_display_get_default()); });
+    // Each call runs after the events the loop found before it.
+    for (int turn = 0; turn < 3; ++turn)
+        RunOnGuiThread([] {});
+    RunOnGuiThread([] {
+        for (wxWindow* top : wxTopLevelWindows) {
+            if (top->IsShownOnScreen())
+                top->Update();
+        }
+        gdk_display_sync(gdk_display_get_default());
+    });
 }
 
 }  // namespace GuiTest

@@ -5,9 +5,13 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <wx/gdicmn.h>
+
+#include "tests/support/polling.h"
 
 class wxDialog;
 
@@ -58,6 +62,38 @@ void RunOnGuiThread(const std::function<void()>& work);
 // Lets the GUI thread handle what is pending, for up to the given time or until the condition.
 bool PumpUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// One turn of the GUI thread's waiting: what is pending is handled, then a short pause.
+void PumpStep();
+
+// Pumps until the probe gives the expected answer; a failure names the last answer.
+template <class Probe, class Expected>
+::testing::AssertionResult PumpUntilEqual(
+    Probe&& probe, const Expected& expected,
+    std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    return Polling::Equals(std::forward<Probe>(probe), expected, timeout, [] { PumpStep(); });
+}
+
+// Pumps until the condition holds; a failure says what was awaited.
+inline ::testing::AssertionResult PumpUntilHolds(
+    const std::function<bool()>& condition, const std::string& what,
+    std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    return Polling::Holds(condition, what, timeout, [] { PumpStep(); });
+}
+
+// Lets the GUI thread handle everything the X server and the toolkit have for it now: a round
+// trip to the server (input that another program, such as xdotool, sent before it is then
+// queued for this process), then the toolkit's events, the calls and events posted and the idle
+// work, until none is left; what is invalidated is then drawn, so that the screen shows it. On
+// the GUI thread. False when work kept coming for the whole time. What a timer or another
+// thread brings later is not waited for: wait on its condition.
+bool Settle(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+// The same from the driver's thread: the GUI thread makes the round trip, then handles what
+// followed it over a few turns of its loop.
+void SettleFromDriver();
+// From the driver: waits out the toolkit's double-click time (the desktop's setting), so that
+// the next click counts as a click of its own. A wait on the toolkit's own timing.
+void PastDoubleClickTime();
 
 }  // namespace GuiTest
 

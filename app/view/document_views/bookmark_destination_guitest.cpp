@@ -269,7 +269,7 @@ TEST(SelectDestinationDialog, ThePickerShowsItsHintAndCancelAsTheGoldenShows) {
         const std::string window = GuiTest::WaitForWindow("^Go to a Page Position$");
         GuiTest::Activate(window);
         GuiTest::MoveMouse(1, 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        GuiTest::SettleFromDriver();
         wxRect area;
         GuiTest::RunOnGuiThread([&] {
             wxWindow* dialog = picker.GetWindow();

@@ -73,11 +73,12 @@ TEST(DocumentViewWindow, OpensAndClosesManyTimesWhileItsPagesRender) {
         // sooner or later in each round.
         ASSERT_TRUE(GuiTest::PumpUntil([&] { return window.View().GetPresentedFrames() > 0; }, 20s))
             << "round " << round;
-        Pump(std::chrono::milliseconds(round % 4 * 15));
+        // A time drawn from the round, the test's input: the view closes at other moments.
+        GuiTest::Pump(std::chrono::milliseconds(round % 4 * 15));
         presented += window.View().GetPresentedFrames();
         window.Close();
         // What the renderer posted in the meantime runs now, against no view.
-        Pump(30ms);
+        GuiTest::Settle();
     }
     EXPECT_GE(presented, 16u);
 
@@ -119,7 +120,7 @@ TEST(DocumentViewWindow, AFailingPaintReportsOnceAfterThePaintAndTheViewPaintsOn
     });
     view.Redraw();
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return !reports.empty(); }, 10s));
-    Pump(200ms);
+    GuiTest::Settle();
     EXPECT_EQ(reports, std::vector<std::u16string>{u"Rendering error"});
     EXPECT_EQ(paintsUnderTheMessage, 2);
 
@@ -134,7 +135,7 @@ TEST(DocumentViewWindow, AFailingPaintReportsOnceAfterThePaintAndTheViewPaintsOn
     const int before = paints;
     view.Redraw();
     EXPECT_TRUE(GuiTest::PumpUntil([&] { return paints > before; }, 10s));
-    Pump(100ms);
+    GuiTest::Settle();
     EXPECT_EQ(reports.size(), 1u);
     engineError = false;
 

@@ -153,10 +153,7 @@ TEST_F(TabOrder, TheToolShowsEachPlaceInAYellowBoxOverItsField) {
     View().SetEditMode(DocumentView::kTabOrder);
     for (const char* name : {"C", "A", "B"})
         ClickField(name);
-    const uint64_t frames = View().GetPresentedFrames();
-    View().Refresh();
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return View().GetPresentedFrames() > frames; }, 10s));
-    ViewTesting::Pump(300ms);
+    ViewTesting::Redrawn(View());
     const wxPoint topLeft = ViewTesting::ScreenPixel(*window_, {60.0f, 740.0f});
     const wxPoint bottomRight = ViewTesting::ScreenPixel(*window_, {540.0f, 490.0f});
     const Core::Testing::ScratchFolder& folder = ViewTesting::FixtureFolder();
@@ -179,10 +176,7 @@ TEST_F(TabOrder, TheToolShowsEachPlaceInAYellowBoxOverItsField) {
         fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / "tab-order-overlay.png"));
     // Out of the tool, no boxes.
     View().SetEditMode(DocumentView::kEdit);
-    const uint64_t later = View().GetPresentedFrames();
-    View().Refresh();
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return View().GetPresentedFrames() > later; }, 10s));
-    ViewTesting::Pump(300ms);
+    ViewTesting::Redrawn(View());
     const PageScreenshot::Picture plain =
         PageScreenshot::CaptureScreenArea(folder, topLeft.x, topLeft.y, bottomRight.x - topLeft.x,
                                           bottomRight.y - topLeft.y, "tab-order-plain.png");

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -57,22 +56,12 @@ protected:
         }
         return std::nullopt;
     }
-    // Whether a process runs the installation's main program now.
-    bool MainProgramRuns() const {
-        const std::string stub = (Folder() / "vorla-pdf").string();
-        std::error_code error;
-        for (const auto& process : fs::directory_iterator("/proc", error)) {
-            std::string line = Core::Testing::ScratchFolder::Read(process.path() / "cmdline");
-            std::replace(line.begin(), line.end(), '\0', ' ');
-            if (line.find(stub) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
     bool NotStarted() const {
         // The verb has ended, and a program it started was running by then: once none runs,
         // a started one would have left its record.
-        EXPECT_TRUE(Polling::Holds([&] { return !MainProgramRuns(); }, "the main program ended"));
+        EXPECT_TRUE(
+            Polling::Holds([&] { return !Polling::ProcessRuns((Folder() / "vorla-pdf").string()); },
+                           "the main program ended"));
         return !fs::exists(Record());
     }
     int Run(std::vector<std::string> arguments) const {
