@@ -237,13 +237,42 @@ bool HandleUntilQuiet(std::chrono::steady_clock::time_point deadline) {
     return true;
 }
 
+// The frame clock of a shown window of the toolkit's, null when none is shown.
+GdkFrameClock* ShownFrameClock() {
+    for (wxWindow* top : wxTopLevelWindows) {
+        if (!top->IsShownOnScreen() || top->GetHandle() == nullptr)
+            continue;
+        if (GdkWindow* window = gtk_widget_get_window(top->GetHandle()))
+            return gdk_window_get_frame_clock(window);
+    }
+    return nullptr;
+}
+
+// The toolkit holds the last motion event it read until a window's next frame, which begins by
+// handing the display's events on: a whole frame is asked for and waited for (its counter
+// moves on at its start).
+bool PassFrame(std::chrono::steady_clock::time_point deadline) {
+    GdkFrameClock* clock = ShownFrameClock();
+    if (clock == nullptr)
+        return true;
+    const gint64 frame = gdk_frame_clock_get_frame_counter(clock);
+    gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
+    while (gdk_frame_clock_get_frame_counter(clock) == frame) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 }  // namespace
 
 bool Settle(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     GdkDisplay* display = gdk_display_get_default();
     gdk_display_sync(display);
-    if (!HandleUntilQuiet(deadline))
+    if (!HandleUntilQuiet(deadline) || !PassFrame(deadline) || !HandleUntilQuiet(deadline))
         return false;
     // What was invalidated is drawn now rather than at the next frame, and reaches the server.
     for (wxWindow* top : wxTopLevelWindows) {
@@ -252,6 +281,12 @@ bool Settle(std::chrono::milliseconds timeout) {
     }
     gdk_display_sync(display);
     return HandleUntilQuiet(deadline);
+}
+
+bool WaitShown(wxWindow& window, std::chrono::milliseconds timeout) {
+    const bool shown = PumpUntil([&] { return window.IsShownOnScreen(); }, timeout);
+    Settle();
+    return shown;
 }
 
 void PastDoubleClickTime() {
@@ -266,6 +301,29 @@ void PastDoubleClickTime() {
 
 void SettleFromDriver() {
     RunOnGuiThread([] { gdk_display_sync(gdk_display_get_default()); });
+    // A frame of a shown window hands on the motion event the toolkit holds (see PassFrame).
+    struct Frame {
+        GdkFrameClock* clock = nullptr;
+        gint64 counter = 0;
+    } frame;
+    RunOnGuiThread([&] {
+        frame.clock = ShownFrameClock();
+        if (frame.clock != nullptr) {
+            // Kept should its window go meanwhile.
+            g_object_ref(frame.clock);
+            frame.counter = gdk_frame_clock_get_frame_counter(frame.clock);
+            gdk_frame_clock_request_phase(frame.clock, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
+        }
+    });
+    if (frame.clock != nullptr) {
+        WaitUntil([&] {
+            bool passed = false;
+            RunOnGuiThread(
+                [&] { passed = gdk_frame_clock_get_frame_counter(frame.clock) != frame.counter; });
+            return passed;
+        });
+        RunOnGuiThread([&] { g_object_unref(frame.clock); });
+    }
     // Each call runs after the events the loop found before it.
     for (int turn = 0; turn < 3; ++turn)
         RunOnGuiThread([] {});

@@ -14,6 +14,7 @@
 #include "tests/support/polling.h"
 
 class wxDialog;
+class wxWindow;
 
 // Drives windows of the test process from outside, as a user would: xdotool finds them, types
 // and clicks. The driver runs on a thread of its own while the GUI thread runs its modal loop; it
@@ -91,6 +92,9 @@ bool Settle(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 // The same from the driver's thread: the GUI thread makes the round trip, then handles what
 // followed it over a few turns of its loop.
 void SettleFromDriver();
+// On the GUI thread: waits until the window is on the screen (mapped by the window manager) and
+// settled; false when it was not shown within the time.
+bool WaitShown(wxWindow& window, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 // From the driver: waits out the toolkit's double-click time (the desktop's setting), so that
 // the next click counts as a click of its own. A wait on the toolkit's own timing.
 void PastDoubleClickTime();

@@ -25,6 +25,7 @@
 #include "app/view/document_views/child_frame.h"
 #include "app/view/document_views/document_view.h"
 #include "app/view/document_views/view_test_support.h"
+#include "engine/document/model/page.h"
 #include "engine/document/structure/file_info.h"
 #include "tests/support/polling.h"
 #include "tests/support/test_scratch_folder.h"
@@ -97,6 +98,32 @@ private:
 inline void Pump(std::chrono::milliseconds time) {
     const auto end = std::chrono::steady_clock::now() + time;
     GuiTest::PumpUntil([&] { return std::chrono::steady_clock::now() > end; }, time + 1s);
+}
+
+// Waits until every page the view shows has its raster made at the view's zoom, and then for a
+// frame that shows them.
+inline void ShownPagesDrawn(DocumentView& view, Core::Document& document) {
+    const auto redrawn = [&view] {
+        const uint64_t before = view.GetPresentedFrames();
+        view.Invalidate();
+        EXPECT_TRUE(GuiTest::PumpUntil([&] { return view.GetPresentedFrames() > before; }, 30s));
+    };
+    // The frame asks for the rasters at the view's zoom.
+    redrawn();
+    EXPECT_TRUE(GuiTest::PumpUntilHolds(
+        [&] {
+            PageManager& pages = view.GetPageManager();
+            for (std::shared_ptr<PageView> shown = pages.FirstPageView(); shown;
+                 shown = pages.NextPageView()) {
+                const Core::Page* page = document.GetPageRepository().Find(shown->PageIndex());
+                if (page == nullptr || page->GetRenderState() != Core::Page::RenderDone)
+                    return false;
+            }
+            return true;
+        },
+        "the shown pages drawn", 30s));
+    redrawn();
+    GuiTest::Settle();
 }
 
 // An "xdg-open" first on PATH, in a folder of its own, that writes its arguments, one a line,
