@@ -152,12 +152,11 @@ public:
         prompts.chooseFiles = [this] { return chosenFiles; };
         pane()->SetPrompts(std::move(prompts));
         GuiTest::PumpUntil([this] { return frame_->IsShownOnScreen(); }, 10s);
-        GuiTest::Pump(100ms);
+        GuiTest::Settle();
     }
     ~PaneSession() {
         frame_->Destroy();
-        wxTheApp->ProcessIdle();
-        GuiTest::Pump(50ms);
+        GuiTest::Settle();
         controller.reset();
         document->StopPageWorkers();
         DocumentPermissions::SetReporter(nullptr);

@@ -97,13 +97,12 @@ public:
         frame_->SetSizer(sizer);
         frame_->Show();
         GuiTest::PumpUntil([this] { return frame_->IsShownOnScreen(); }, 10s);
-        GuiTest::Pump(100ms);
+        GuiTest::Settle();
     }
     ~CommentsSession() {
         pane()->DestroyWindow();
         frame_->Destroy();
-        wxTheApp->ProcessIdle();
-        GuiTest::Pump(50ms);
+        GuiTest::Settle();
     }
     std::shared_ptr<CommentsListView> pane() { return window.Controller().GetCommentsListView(); }
     // The rows as text, two spaces per level.
@@ -221,7 +220,7 @@ TEST(CommentsList, AClickOnTheSquareShowsPageTwoWithTheSquareSelected) {
     view.GetShapeAnnotations().ClearSelection();
     view.SetCommentsHidden(true);
     ASSERT_TRUE(session.pane()->ClickRow(session.RowOf("  Oval")));
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     EXPECT_EQ(view.GetShapeAnnotations().GetSelected(), nullptr);
     view.SetCommentsHidden(false);
 }

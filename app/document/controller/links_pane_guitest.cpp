@@ -100,12 +100,11 @@ public:
         frame_->SetSizer(sizer);
         frame_->Show();
         GuiTest::PumpUntil([this] { return frame_->IsShownOnScreen(); }, 10s);
-        GuiTest::Pump(100ms);
+        GuiTest::Settle();
     }
     ~LinksSession() {
         frame_->Destroy();
-        wxTheApp->ProcessIdle();
-        GuiTest::Pump(50ms);
+        GuiTest::Settle();
         controller.reset();
         document->StopPageWorkers();
     }
@@ -255,7 +254,7 @@ TEST(LinksPane, ALinksChangedActionsRebuildItsActionRows) {
     EXPECT_EQ(rows.back(), "    JavaScript");
     // Also below a link the user expanded.
     session.pane()->ExpandAll();
-    GuiTest::Pump(50ms);
+    GuiTest::Settle();
     link->GetActionTree()->AddURI("https://example.net/");
     EXPECT_EQ(session.Rows().back(), "    Open a Web Page");
     // A whole rebuild comes with the language.

@@ -141,7 +141,7 @@ protected:
             pane->GetWindow()->Show();
             paneFrame->Show();
             pane->Refresh();
-            ViewTesting::Pump(200ms);
+            GuiTest::WaitShown(*paneFrame);
         }
         ~Opened() {
             pane->DestroyWindow();
