@@ -184,20 +184,6 @@ GuiTest::WindowGeometry PumpUntilGeometry(
     return seen;
 }
 
-// The window's geometry once a look after a round trip to the server finds it unchanged: the
-// window manager has done what it was asked.
-GuiTest::WindowGeometry SettledGeometry(const std::string& window) {
-    GuiTest::WindowGeometry seen = GuiTest::Geometry(window);
-    GuiTest::PumpUntil([&] {
-        GuiTest::Settle();
-        const GuiTest::WindowGeometry now = GuiTest::Geometry(window);
-        const bool same = SameGeometry(now, seen);
-        seen = now;
-        return same;
-    });
-    return seen;
-}
-
 // The frame's normal rectangle once the toolkit has learnt of a new size, which comes some time
 // after the server has it: a width other than the initial one, unchanged for a while.
 RECT SettledNormalRect(MainFrame* frame, const RECT& initial) {
@@ -322,7 +308,7 @@ TEST_F(MainFrameTest, AMovedAndResizedFrameComesBackWhereItWas) {
     GuiTest::Xdotool({"windowmove", window, "120", "90"});
     const GuiTest::WindowGeometry placed = PumpUntilGeometry(
         window, [](const GuiTest::WindowGeometry& g) { return g.width == 700 && g.height == 450; });
-    const GuiTest::WindowGeometry before = SettledGeometry(window);
+    const GuiTest::WindowGeometry before = GuiTest::SettledGeometry(window);
     ASSERT_EQ(before.width, 700) << Describe(placed);
     CloseFrame(frame);
 
@@ -349,7 +335,7 @@ TEST_F(MainFrameTest, MaximisedStaysMaximisedWithItsNormalPlaceKept) {
     ASSERT_NE(normal.right - normal.left, initial.right - initial.left) << "no new size arrived";
     frame->Maximize(true);
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return frame->IsMaximized(); }));
-    SettledGeometry(window);
+    GuiTest::SettledGeometry(window);
     CloseFrame(frame);
     const auto stored = WindowPlacement::Read();
     ASSERT_TRUE(stored.has_value());
@@ -383,7 +369,7 @@ TEST_F(MainFrameTest, MinimisedComesBackNormal) {
     EXPECT_EQ(frame->RestoreWindowPosition(), WindowPlacement::kShowNormal);
     window = FrameWindow();
     EXPECT_FALSE(window.empty());
-    SettledGeometry(window);
+    GuiTest::SettledGeometry(window);
     EXPECT_FALSE(frame->IsIconized());
     EXPECT_FALSE(frame->IsMaximized());
 }
@@ -786,7 +772,7 @@ TEST_F(MainFrameTest, FullScreenShowsOnlyTheDocumentAndComesBackAsItWas) {
     tabs->AddPage(second, wxS("second.pdf"), false);
     PaneManager::Instance().DockPane(PaneManager::kPagePreview);
     GuiTest::Settle();
-    const GuiTest::WindowGeometry before = SettledGeometry(window);
+    const GuiTest::WindowGeometry before = GuiTest::SettledGeometry(window);
     const std::string perspective = frame->GetLayoutManager().SavePerspective().utf8_string();
     GuiTest::Activate(window);
     first->SetFocus();

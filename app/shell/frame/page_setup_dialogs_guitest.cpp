@@ -96,7 +96,7 @@ TEST(PageSetupDialogPictures, TheSizeAndMarginDialogsLookAsTheirGoldensInEnglish
             GuiTest::RunModal(*dialog, [&] {
                 const std::string window = GuiTest::WaitForWindow(".");
                 GuiTest::MoveMouse(5, 5);
-                std::this_thread::sleep_for(600ms);
+                GuiTest::SettleFromDriver();
                 ShootClientArea(scratch, *dialog, scratch / name);
                 GuiTest::EndAllModal();
             });
@@ -114,7 +114,6 @@ protected:
         ShowMainFrame();
         // Ten Letter pages.
         OpenCopy(ViewTesting::MakePdf("setup-letters", ViewTesting::Letters(10)), "letters.pdf");
-        GuiTest::Pump(800ms);
         RibbonMouse::ClickTab(RibbonBuilder::Instance().GetRibbon(), window_, kEditTab);
     }
 
@@ -128,7 +127,7 @@ protected:
             for (int i = 0; i < questions; ++i) {
                 const std::string question = GuiTest::WaitForWindow("^Vorla PDF$", 15s);
                 ASSERT_FALSE(question.empty()) << "question " << i + 1;
-                std::this_thread::sleep_for(300ms);
+                GuiTest::SettleFromDriver();
                 GuiTest::Key(question, "space");
                 GuiTest::WaitUntil(
                     [&] { return GuiTest::WaitForWindow("^Vorla PDF$", 100ms) != question; }, 10s);
@@ -202,7 +201,6 @@ protected:
     }
     void Open(const fs::path& pdf, const std::string& name) {
         OpenCopy(pdf, name);
-        GuiTest::Pump(800ms);
         RibbonMouse::ClickTab(RibbonBuilder::Instance().GetRibbon(), window_, kEditTab);
     }
     void InPageDialog(uint32_t command, const std::string& title,
@@ -341,7 +339,7 @@ void PickColour(const std::string& name) {
     ClickControl(PageBackgroundDialog::kColourButton);
     const std::string colours = GuiTest::WaitForWindow("^Choose colou?r$", 10s);
     ASSERT_FALSE(colours.empty());
-    std::this_thread::sleep_for(500ms);
+    GuiTest::SettleFromDriver();
     // The name field and the Select button, where the toolkit places them.
     const GuiTest::WindowGeometry g = GuiTest::Geometry(colours);
     GuiTest::ClickAt(g.x + 369, g.y + 155);
@@ -412,12 +410,12 @@ TEST_F(PageDialogsInTheProgram,
     const auto keys = [this](const std::string& pressed) {
         if (DocumentView* view = GetActiveDocumentView())
             view->SetFocus();
-        GuiTest::Pump(100ms);
+        GuiTest::Settle();
         GuiTest::Drive([&] {
             GuiTest::Activate(window_);
             GuiTest::Key(window_, pressed);
         });
-        GuiTest::Pump(300ms);
+        GuiTest::Settle();
     };
     const auto looksAs = [this](const fs::path& pdf, const fs::path& expected) {
         return PageScreenshot::DifferingShareOfWhole(

@@ -283,6 +283,21 @@ bool Settle(std::chrono::milliseconds timeout) {
     return HandleUntilQuiet(deadline);
 }
 
+WindowGeometry SettledGeometry(const std::string& window, std::chrono::milliseconds timeout) {
+    WindowGeometry seen = Geometry(window);
+    PumpUntil(
+        [&] {
+            Settle();
+            const WindowGeometry now = Geometry(window);
+            const bool same = now.x == seen.x && now.y == seen.y && now.width == seen.width &&
+                              now.height == seen.height;
+            seen = now;
+            return same;
+        },
+        timeout);
+    return seen;
+}
+
 bool WaitShown(wxWindow& window, std::chrono::milliseconds timeout) {
     const bool shown = PumpUntil([&] { return window.IsShownOnScreen(); }, timeout);
     Settle();

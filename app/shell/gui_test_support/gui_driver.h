@@ -40,6 +40,10 @@ std::string WaitForWindow(const std::string& namePattern,
 void Activate(const std::string& window);
 void Key(const std::string& window, const std::string& keys);
 WindowGeometry Geometry(const std::string& window);
+// On the GUI thread: the window's geometry once a look after a round trip to the server finds it
+// unchanged: the window manager has done what it was asked.
+WindowGeometry SettledGeometry(const std::string& window,
+                               std::chrono::milliseconds timeout = std::chrono::seconds(10));
 // Moves the pointer to the screen point and waits until it is there.
 void MoveMouse(int x, int y);
 // Moves the pointer there and clicks the first button.
