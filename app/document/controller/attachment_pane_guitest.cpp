@@ -151,8 +151,7 @@ public:
         prompts.tell = [this](const std::u16string& text) { notices.push_back(text); };
         prompts.chooseFiles = [this] { return chosenFiles; };
         pane()->SetPrompts(std::move(prompts));
-        GuiTest::PumpUntil([this] { return frame_->IsShownOnScreen(); }, 10s);
-        GuiTest::Settle();
+        GuiTest::WaitShown(*frame_);
     }
     ~PaneSession() {
         frame_->Destroy();

@@ -96,8 +96,7 @@ public:
         sizer->Add(pane()->GetWindow(), 1, wxEXPAND);
         frame_->SetSizer(sizer);
         frame_->Show();
-        GuiTest::PumpUntil([this] { return frame_->IsShownOnScreen(); }, 10s);
-        GuiTest::Settle();
+        GuiTest::WaitShown(*frame_);
     }
     ~CommentsSession() {
         pane()->DestroyWindow();

@@ -124,8 +124,7 @@ public:
         std::thread find([this] { window_ = GuiTest::WaitForWindow("^tree-test$", 10s); });
         GuiTest::PumpUntil([this] { return !window_.empty(); }, 15s);
         find.join();
-        GuiTest::PumpUntil([this] { return frame_->IsShownOnScreen(); });
-        GuiTest::Settle();
+        GuiTest::WaitShown(*frame_);
     }
     ~TreeFrame() {
         frame_->Destroy();

@@ -8,9 +8,12 @@
 #include <wx/window.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "platform/process/run_program.h"
 #include "platform/save_file_chooser/save_file_chooser.h"
@@ -18,6 +21,28 @@
 namespace GuiTest {
 
 namespace {
+
+// The toolkit's double-click time and distance (the desktop's settings), read at the start.
+std::atomic<int>& DoubleClickTime() {
+    static std::atomic<int> milliseconds{400};
+    return milliseconds;
+}
+std::atomic<int>& DoubleClickDistance() {
+    static std::atomic<int> pixels{5};
+    return pixels;
+}
+
+// Where and when the last click of the driver went.
+struct LastClick {
+    std::mutex mutex;
+    int x = -1000;
+    int y = -1000;
+    std::chrono::steady_clock::time_point at;
+};
+LastClick& TheLastClick() {
+    static LastClick last;
+    return last;
+}
 
 // Set once a modal dialog's watchdog ended it: the driver's remaining waits return at once, so a
 // lost click fails the test within the dialog's timeout instead of running every later wait out.
@@ -112,9 +137,30 @@ void MoveMouse(int x, int y) {
     Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
 }
 
+void ReadToolkitSettings() {
+    gint time = 400;
+    gint distance = 5;
+    g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &time,
+                 "gtk-double-click-distance", &distance, nullptr);
+    DoubleClickTime() = time;
+    DoubleClickDistance() = distance;
+}
+
 void ClickAt(int x, int y) {
     MoveMouse(x, y);
+    LastClick& last = TheLastClick();
+    std::lock_guard lock(last.mutex);
+    // A click where the one before went, within the double-click time, would make the two a
+    // double click: the rest of that time, the toolkit's own, is waited out.
+    const int distance = DoubleClickDistance();
+    if (std::abs(x - last.x) <= distance && std::abs(y - last.y) <= distance) {
+        const auto free = last.at + std::chrono::milliseconds(DoubleClickTime() + 50);
+        std::this_thread::sleep_until(free);
+    }
     Xdotool({"click", "1"});
+    last.x = x;
+    last.y = y;
+    last.at = std::chrono::steady_clock::now();
 }
 
 int RunModal(wxDialog& dialog, std::function<void()> driver, std::chrono::milliseconds timeout) {
@@ -237,27 +283,50 @@ bool HandleUntilQuiet(std::chrono::steady_clock::time_point deadline) {
     return true;
 }
 
-// The frame clock of a shown window of the toolkit's, null when none is shown.
-GdkFrameClock* ShownFrameClock() {
-    for (wxWindow* top : wxTopLevelWindows) {
-        if (!top->IsShownOnScreen() || top->GetHandle() == nullptr)
-            continue;
-        if (GdkWindow* window = gtk_widget_get_window(top->GetHandle()))
-            return gdk_window_get_frame_clock(window);
+// A frame asked of each shown window's frame clock: each window has a clock of its own, which
+// lays the window out (the size the window manager gave it) and paints it. Each clock is kept
+// until the frames are released, should its window go meanwhile.
+class Frames {
+public:
+    Frames() {
+        for (wxWindow* top : wxTopLevelWindows) {
+            if (!top->IsShownOnScreen() || top->GetHandle() == nullptr)
+                continue;
+            GdkWindow* window = gtk_widget_get_window(top->GetHandle());
+            GdkFrameClock* clock = window != nullptr ? gdk_window_get_frame_clock(window) : nullptr;
+            if (clock == nullptr)
+                continue;
+            g_object_ref(clock);
+            clocks_.emplace_back(clock, gdk_frame_clock_get_frame_counter(clock));
+            gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
+        }
     }
-    return nullptr;
-}
+    ~Frames() {
+        for (const auto& [clock, counter] : clocks_)
+            g_object_unref(clock);
+    }
+    Frames(const Frames&) = delete;
+    Frames& operator=(const Frames&) = delete;
+
+    // Whether every clock has begun its frame since (its counter moves on at the start).
+    bool Passed() const {
+        for (const auto& [clock, counter] : clocks_) {
+            if (gdk_frame_clock_get_frame_counter(clock) == counter)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    std::vector<std::pair<GdkFrameClock*, gint64>> clocks_;
+};
 
 // The toolkit holds the last motion event it read until a window's next frame, which begins by
-// handing the display's events on: a whole frame is asked for and waited for (its counter
-// moves on at its start).
+// handing the display's events on, and lays a window out in its frame: a frame of every shown
+// window is asked for and waited for.
 bool PassFrame(std::chrono::steady_clock::time_point deadline) {
-    GdkFrameClock* clock = ShownFrameClock();
-    if (clock == nullptr)
-        return true;
-    const gint64 frame = gdk_frame_clock_get_frame_counter(clock);
-    gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
-    while (gdk_frame_clock_get_frame_counter(clock) == frame) {
+    const Frames frames;
+    while (!frames.Passed()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
         wxTheApp->Yield(true);
@@ -299,46 +368,42 @@ WindowGeometry SettledGeometry(const std::string& window, std::chrono::milliseco
 }
 
 bool WaitShown(wxWindow& window, std::chrono::milliseconds timeout) {
-    const bool shown = PumpUntil([&] { return window.IsShownOnScreen(); }, timeout);
-    Settle();
-    return shown;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    if (!PumpUntil([&] { return window.IsShownOnScreen(); }, timeout))
+        return false;
+    // The window manager answers the toolkit's requests of a window just mapped (its place,
+    // its decorations) in its own time: settled is when a round trip leaves its place and size
+    // as they were.
+    wxRect seen = window.GetScreenRect();
+    wxSize client = window.GetClientSize();
+    for (;;) {
+        Settle();
+        const wxRect now = window.GetScreenRect();
+        const wxSize clientNow = window.GetClientSize();
+        if (now == seen && clientNow == client)
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        seen = now;
+        client = clientNow;
+    }
 }
 
 void PastDoubleClickTime() {
-    const int milliseconds =
-        OnGuiThread([] {
-            gint time = 400;
-            g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &time, nullptr);
-            return wxPoint(time, 0);
-        }).x;
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds + 50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(DoubleClickTime() + 50));
 }
 
 void SettleFromDriver() {
     RunOnGuiThread([] { gdk_display_sync(gdk_display_get_default()); });
-    // A frame of a shown window hands on the motion event the toolkit holds (see PassFrame).
-    struct Frame {
-        GdkFrameClock* clock = nullptr;
-        gint64 counter = 0;
-    } frame;
-    RunOnGuiThread([&] {
-        frame.clock = ShownFrameClock();
-        if (frame.clock != nullptr) {
-            // Kept should its window go meanwhile.
-            g_object_ref(frame.clock);
-            frame.counter = gdk_frame_clock_get_frame_counter(frame.clock);
-            gdk_frame_clock_request_phase(frame.clock, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
-        }
+    // A frame of each shown window (see PassFrame).
+    std::unique_ptr<Frames> frames;
+    RunOnGuiThread([&] { frames = std::make_unique<Frames>(); });
+    WaitUntil([&] {
+        bool passed = false;
+        RunOnGuiThread([&] { passed = frames->Passed(); });
+        return passed;
     });
-    if (frame.clock != nullptr) {
-        WaitUntil([&] {
-            bool passed = false;
-            RunOnGuiThread(
-                [&] { passed = gdk_frame_clock_get_frame_counter(frame.clock) != frame.counter; });
-            return passed;
-        });
-        RunOnGuiThread([&] { g_object_unref(frame.clock); });
-    }
+    RunOnGuiThread([&] { frames.reset(); });
     // Each call runs after the events the loop found before it.
     for (int turn = 0; turn < 3; ++turn)
         RunOnGuiThread([] {});

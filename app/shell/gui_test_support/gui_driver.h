@@ -46,8 +46,11 @@ WindowGeometry SettledGeometry(const std::string& window,
                                std::chrono::milliseconds timeout = std::chrono::seconds(10));
 // Moves the pointer to the screen point and waits until it is there.
 void MoveMouse(int x, int y);
-// Moves the pointer there and clicks the first button.
+// Moves the pointer there and clicks the first button. A click where the one before went waits
+// out the rest of the toolkit's double-click time first, so that it is a click of its own.
 void ClickAt(int x, int y);
+// On the GUI thread, at the start: reads the toolkit's double-click time and distance.
+void ReadToolkitSettings();
 
 // Waits until the condition holds, checking every few milliseconds; false after the timeout.
 bool WaitUntil(const std::function<bool()>& condition,
@@ -99,8 +102,8 @@ void SettleFromDriver();
 // On the GUI thread: waits until the window is on the screen (mapped by the window manager) and
 // settled; false when it was not shown within the time.
 bool WaitShown(wxWindow& window, std::chrono::milliseconds timeout = std::chrono::seconds(10));
-// From the driver: waits out the toolkit's double-click time (the desktop's setting), so that
-// the next click counts as a click of its own. A wait on the toolkit's own timing.
+// Waits out the toolkit's double-click time (the desktop's setting), so that the next press
+// counts as a press of its own. A wait on the toolkit's own timing.
 void PastDoubleClickTime();
 
 }  // namespace GuiTest
