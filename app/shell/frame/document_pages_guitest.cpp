@@ -496,7 +496,7 @@ protected:
     // Runs the ribbon's Insert with the driver in its dialog; the driver gets the dialog's
     // window and ends it.
     void Insert(const std::function<void(const std::string& window)>& driver) {
-        std::thread thread([&] {
+        GuiTest::DriverThread thread([&] {
             const std::string window = GuiTest::WaitForWindow("^Insert$", 15s);
             if (window.empty()) {
                 ADD_FAILURE() << "no insert dialog";
@@ -523,7 +523,7 @@ protected:
             GuiTest::Activate(window_);
             GuiTest::ClickAt(at.x, at.y);
         });
-        thread.join();
+        thread.Join();
         GuiTest::Settle();
     }
     // Ctrl+S, and the saved file once the document is no longer modified.

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/thread.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
@@ -353,17 +354,23 @@ bool Settle(std::chrono::milliseconds timeout) {
 }
 
 WindowGeometry SettledGeometry(const std::string& window, std::chrono::milliseconds timeout) {
+    const bool gui = wxThread::IsMain();
     WindowGeometry seen = Geometry(window);
-    PumpUntil(
-        [&] {
+    const auto unchanged = [&] {
+        if (gui)
             Settle();
-            const WindowGeometry now = Geometry(window);
-            const bool same = now.x == seen.x && now.y == seen.y && now.width == seen.width &&
-                              now.height == seen.height;
-            seen = now;
-            return same;
-        },
-        timeout);
+        else
+            SettleFromDriver();
+        const WindowGeometry now = Geometry(window);
+        const bool same = now.x == seen.x && now.y == seen.y && now.width == seen.width &&
+                          now.height == seen.height;
+        seen = now;
+        return same;
+    };
+    if (gui)
+        PumpUntil(unchanged, timeout);
+    else
+        WaitUntil(unchanged, timeout);
     return seen;
 }
 
@@ -451,6 +458,23 @@ void Drive(const std::function<void()>& driver, std::chrono::milliseconds timeou
     });
     PumpUntil([&] { return done.load(); }, timeout);
     thread.join();
+}
+
+DriverThread::DriverThread(std::function<void()> driver)
+    : thread_([this, driver = std::move(driver)] {
+          driver();
+          done_ = true;
+      }) {}
+
+DriverThread::~DriverThread() {
+    Join();
+}
+
+void DriverThread::Join(std::chrono::milliseconds timeout) {
+    if (!thread_.joinable())
+        return;
+    PumpUntil([this] { return done_.load(); }, timeout);
+    thread_.join();
 }
 
 WindowCloser::WindowCloser(std::string namePattern)

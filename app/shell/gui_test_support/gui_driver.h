@@ -40,8 +40,8 @@ std::string WaitForWindow(const std::string& namePattern,
 void Activate(const std::string& window);
 void Key(const std::string& window, const std::string& keys);
 WindowGeometry Geometry(const std::string& window);
-// On the GUI thread: the window's geometry once a look after a round trip to the server finds it
-// unchanged: the window manager has done what it was asked.
+// The window's geometry once a look after a round trip to the server finds it unchanged: the
+// window manager has done what it was asked. From the GUI thread or the driver's.
 WindowGeometry SettledGeometry(const std::string& window,
                                std::chrono::milliseconds timeout = std::chrono::seconds(10));
 // Moves the pointer to the screen point and waits until it is there.
@@ -120,6 +120,22 @@ void Pump(std::chrono::milliseconds time);
 // driver is done (or the timeout passed).
 void Drive(const std::function<void()>& driver,
            std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+// A driver on a thread of its own, started at once, beside what the GUI thread does itself (a
+// command's modal dialog, say). Its Join lets the GUI thread handle its events until the driver
+// is done, so that the driver's calls on the GUI thread are answered to its end.
+class DriverThread {
+public:
+    explicit DriverThread(std::function<void()> driver);
+    ~DriverThread();
+    DriverThread(const DriverThread&) = delete;
+    DriverThread& operator=(const DriverThread&) = delete;
+    void Join(std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+private:
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
 
 // Closes the windows named by the pattern with Return from beside the GUI thread, counting them,
 // until it goes.
