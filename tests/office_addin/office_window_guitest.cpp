@@ -208,6 +208,7 @@ void Settle(const std::string& window) {
 void Click(std::pair<int, int> at) {
     Xdotool({"mousemove", "--sync", std::to_string(at.first), std::to_string(at.second)});
     // A press the office sees as one: a drop-down opens on it, a button acts on the release.
+    // The time held is the office's own: it reads a press shorter than that as none.
     Xdotool({"mousedown", "1"});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Xdotool({"mouseup", "1"});

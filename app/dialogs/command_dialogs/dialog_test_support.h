@@ -39,7 +39,7 @@ inline void ExpectLooksAsGolden(wxDialog& dialog, const Core::Testing::ScratchFo
     namespace fs = std::filesystem;
     using namespace std::chrono_literals;
     GuiTest::MoveMouse(1, 1);
-    GuiTest::Pump(300ms);
+    GuiTest::SettleFromDriver();
     const wxPoint origin = GuiTest::OnGuiThread([&] { return dialog.ClientToScreen({0, 0}); });
     const wxPoint size = GuiTest::OnGuiThread([&] {
         const wxSize s = dialog.GetClientSize();

@@ -114,7 +114,7 @@ public:
     }
     void Screenshot(const std::string& name) {
         GuiTest::MoveMouse(1, 1);
-        GuiTest::Pump(300ms);
+        GuiTest::SettleFromDriver();
         const fs::path shot = scratch_ / (name + ".png");
         const wxPoint origin =
             GuiTest::OnGuiThread([&] { return wizard_.ClientToScreen(wxPoint(0, 0)); });

@@ -407,7 +407,7 @@ TEST(FormEventDialog, LooksAsItsGoldenWithThreeActions) {
             CentreOf([&]() -> wxWindow* { return dialog.GetEditor()->GetTreeView(); });
         GuiTest::ClickAt(tree.x, tree.y + 60);
         GuiTest::MoveMouse(1, 1);
-        GuiTest::Pump(300ms);
+        GuiTest::SettleFromDriver();
         const wxPoint origin =
             GuiTest::OnGuiThread([&] { return dialog.ClientToScreen(wxPoint(0, 0)); });
         const wxPoint size = GuiTest::OnGuiThread([&] {

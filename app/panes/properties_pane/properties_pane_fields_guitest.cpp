@@ -141,7 +141,7 @@ protected:
     void PressDialogButton(wxPGProperty* row, const std::function<void()>& driver) {
         wxPropertyGrid& grid = *pane_->GetGrid();
         ASSERT_TRUE(grid.SelectProperty(row, true));
-        GuiTest::Pump(100ms);
+        GuiTest::Settle();
         wxWindow* button = grid.GetEditorControlSecondary();
         ASSERT_NE(button, nullptr);
         GuiTest::Drive([&] {

@@ -147,7 +147,7 @@ TEST(PropertiesPaneLink, ALinkClickedWithTheEditToolIsEditedInThePaneAndSaved) {
     // 7 typed into the width: the link keeps 3 at most.
     wxPGProperty* width = grid.GetPropertyByLabel("Border Width");
     ASSERT_TRUE(grid.SelectProperty(width, true));
-    GuiTest::Pump(100ms);
+    GuiTest::Settle();
     auto* edit = dynamic_cast<wxTextCtrl*>(grid.GetEditorControl());
     ASSERT_NE(edit, nullptr);
     edit->ChangeValue(wxEmptyString);
@@ -170,8 +170,7 @@ TEST(PropertiesPaneLink, ALinkClickedWithTheEditToolIsEditedInThePaneAndSaved) {
 
     // The dashed border as the view draws it, the pointer away from the link.
     GuiTest::Drive([] { GuiTest::MoveMouse(1, 1); });
-    view.Refresh();
-    GuiTest::Pump(300ms);
+    ViewTesting::Redrawn(view);
     const PageScreenshot::Picture dashed = ExpectLinkLooksAsGolden(window, "dashed-link");
     // Independently of the golden: the top and bottom edges of the link's rectangle (8 pixels
     // in from the picture's edges) are dashed lines. The style's dash [3] is counted in pen

@@ -89,7 +89,7 @@ protected:
         frame_->SetSize(wxRect(0, 0, 1200, 700));
         frame_->Show();
         GuiTest::Drive([this] { window_ = GuiTest::WaitForWindow("^Vorla PDF", 15s); });
-        GuiTest::Pump(500ms);
+        GuiTest::WaitShown(*frame_);
         ribbon_ = RibbonBuilder::Instance().GetRibbon();
     }
     void TearDown() override {

@@ -102,7 +102,7 @@ TEST_F(PermissionNotice, ShowsTheTextsAndEnterLeavesItOpen) {
         const std::string window = GuiTest::WaitForWindow("^Secure Permissions$", 10s);
         GuiTest::Activate(window);
         GuiTest::Key(window, "Return");
-        std::this_thread::sleep_for(400ms);
+        GuiTest::SettleFromDriver();
         openAfterEnter =
             GuiTest::OnGuiThread([] { return wxPoint(OpenNotice() != nullptr ? 1 : 0, 0); }).x == 1;
         const wxPoint ok = ControlCentre(PermissionDialog::kOkButton);
@@ -131,7 +131,7 @@ TEST_F(PermissionNotice, TheTickSilencesTheKindUntilTheDocumentIsAttachedAgain) 
         EXPECT_NE(shownText.find(u'\n'), std::u16string::npos);
         std::replace(shownText.begin(), shownText.end(), u'\n', u' ');
         GuiTest::MoveMouse(2, 2);
-        std::this_thread::sleep_for(500ms);
+        GuiTest::SettleFromDriver();
         const wxPoint origin =
             GuiTest::OnGuiThread([] { return OpenNotice()->ClientToScreen(wxPoint(0, 0)); });
         const wxPoint size = GuiTest::OnGuiThread([] {
