@@ -114,7 +114,8 @@ namespace GuiTest {
 // driver that gave up.
 void EndAllModal();
 
-// Lets the GUI thread handle its events for the time.
+// Lets the GUI thread handle its events for the time: for a time that is the test's input (a
+// moment drawn at random), never to wait for something to happen; wait on its condition.
 void Pump(std::chrono::milliseconds time);
 // Runs the driver on a thread of its own while the GUI thread handles its events, until the
 // driver is done (or the timeout passed).

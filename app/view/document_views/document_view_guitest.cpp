@@ -35,7 +35,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-using ViewTesting::Pump;
 using ViewTesting::ViewWindow;
 
 // Runs a nested event loop, as a modal message does, until the condition holds.

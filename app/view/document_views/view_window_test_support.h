@@ -94,12 +94,6 @@ private:
     std::shared_ptr<DocumentController> controller_;
 };
 
-// Lets the GUI thread run for the time.
-inline void Pump(std::chrono::milliseconds time) {
-    const auto end = std::chrono::steady_clock::now() + time;
-    GuiTest::PumpUntil([&] { return std::chrono::steady_clock::now() > end; }, time + 1s);
-}
-
 // Waits until every page the view shows has its raster made at the view's zoom, and then for a
 // frame that shows them.
 inline void ShownPagesDrawn(DocumentView& view, Core::Document& document) {
