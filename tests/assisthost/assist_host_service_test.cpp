@@ -196,7 +196,19 @@ protected:
         std::error_code error;
         fs::remove(Manifest(), error);
     }
-    void TearDown() override { Register("-UnregServer"); }
+    // The bus reads the removed activation file only when it reloads, which it does on its own
+    // a moment later: asked to reload at once, it answers once done, and a test after this one
+    // never finds the service still started on demand.
+    void TearDown() override {
+        Register("-UnregServer");
+        Busctl({"call", "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                "ReloadConfig"});
+        EXPECT_TRUE(WaitUntil([] {
+            return Busctl({"call", "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                           "org.freedesktop.DBus", "ListActivatableNames"})
+                       .output.find(Names::kService) == std::string::npos;
+        })) << "the bus still starts the service on demand";
+    }
 };
 
 TEST_F(AssistHostService, UnregisteredItEndsAtOnce) {

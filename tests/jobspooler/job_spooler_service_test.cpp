@@ -619,8 +619,13 @@ TEST(JobSpoolerService, PrintingTakesTheOldestRecordFirstAndEachOnce) {
     ASSERT_TRUE(Print(PagesPostScript("one", 1)));
     ASSERT_TRUE(firstAnswer.Wait()) << LogOf(service.Pid());
     EXPECT_TRUE(firstAnswer.Succeeded());
-    // The second record waits for the next print.
-    EXPECT_FALSE(secondAnswer.Wait(2500));
+    // The second record waits for the next print: once the queue has handed the first print
+    // over and holds nothing more, nothing may have answered it.
+    ASSERT_TRUE(WaitUntil([] {
+        const Platform::ProgramResult jobs = Platform::RunProgram({"lpstat", "-o", "Vorla_PDF"});
+        return jobs.exitCode == 0 && jobs.output.empty();
+    })) << "the queue still holds the first print";
+    EXPECT_FALSE(secondAnswer.Wait(0));
     ASSERT_TRUE(Print(PagesPostScript("two", 2)));
     ASSERT_TRUE(secondAnswer.Wait()) << LogOf(service.Pid());
     EXPECT_TRUE(secondAnswer.Succeeded());
