@@ -4,6 +4,9 @@
 // Delete on the selected object, the end of a Shift selection and the context-menu key.
 #include <gtest/gtest.h>
 
+#include <wx/eventfilter.h>
+
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -69,6 +72,22 @@ fs::path FivePages(const Core::Testing::ScratchFolder& scratch) {
     return pdf;
 }
 
+// Counts the menus the toolkit has mapped on the screen: a menu takes the keys only then, some
+// time after the view asked for it.
+class MenusMapped final : public wxEventFilter {
+public:
+    MenusMapped() { wxEvtHandler::AddFilter(this); }
+    ~MenusMapped() override { wxEvtHandler::RemoveFilter(this); }
+    MenusMapped(const MenusMapped&) = delete;
+    MenusMapped& operator=(const MenusMapped&) = delete;
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_MENU_OPEN)
+            ++count;
+        return wxEventFilter::Event_Skip;
+    }
+    std::atomic<size_t> count{0};
+};
+
 class ViewInput : public ShellTesting::FrameDocumentTest {
 protected:
     void SetUp() override { ShowFrame(); }
@@ -115,8 +134,10 @@ protected:
                        }).x != 0;
             },
             10s);
+        GuiTest::WaitUntil([&] { return mapped_.count >= count; }, 10s);
         GuiTest::SettleFromDriver();
     }
+    MenusMapped mapped_;
     std::string RightClick(const Math::Point& pagePoint) {
         shown_ = "(none)";
         view_->OnRButtonDown(0, Client(pagePoint));
@@ -271,18 +292,30 @@ TEST_F(ViewInput, CopyOriginalImageChosenFromTheRealMenuPutsTheImageOnTheClipboa
     GuiTest::Drive([&] {
         GuiTest::Activate(window_);
         GuiTest::Xdotool({"mousemove", std::to_string(at.x), std::to_string(at.y)});
+        // The first menu's press went to the same place: without the toolkit's double-click
+        // time between them, the two presses are one double click and no menu comes.
+        GuiTest::PastDoubleClickTime();
         GuiTest::Xdotool({"click", "3"});
     });
-    GuiTest::PumpUntil([&] { return view_->GetContextMenuCount() > 1; }, 10s);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return view_->GetContextMenuCount() > 1; }, 10s));
     GuiTest::PumpUntil([&] { return chosen.load(); }, 20s);
     choose.join();
     GuiTest::Settle();
 
+    // The command runs once the menu's loop has handed the choice back; the clipboard is read
+    // until it holds the picture.
     std::string png;
-    GuiTest::Drive([&] {
-        const Core::Testing::ScratchFolder scratch;
-        png = RunTool(scratch, {"xclip", "-selection", "clipboard", "-t", "image/png", "-o"}).out;
-    });
+    GuiTest::PumpUntil(
+        [&] {
+            GuiTest::Drive([&] {
+                const Core::Testing::ScratchFolder scratch;
+                png =
+                    RunTool(scratch, {"xclip", "-selection", "clipboard", "-t", "image/png", "-o"})
+                        .out;
+            });
+            return !png.empty();
+        },
+        20s);
     ASSERT_FALSE(png.empty());
     const fs::path copied = scratch_ / "copied.png";
     std::ofstream(copied, std::ios::binary) << png;
